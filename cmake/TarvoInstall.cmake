@@ -35,6 +35,12 @@ foreach(size ${TARVO_ICON_SIZES})
   install(FILES ${icon_folder}/${size}/tarvo-zezuzoz.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT app)
 endforeach()
+# The diagram library, where the installed app looks for it (share/tarvo-zezuzoz beside bin).
+foreach(data_file mermaid.min.js mermaid.LICENSE)
+  if(EXISTS ${CMAKE_BINARY_DIR}/share/tarvo-zezuzoz/${data_file})
+    install(FILES ${CMAKE_BINARY_DIR}/share/tarvo-zezuzoz/${data_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvo-zezuzoz COMPONENT app)
+  endif()
+endforeach()
 install(TARGETS tarvo-runner RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runner)
 
 # One Debian package a program, installed under /usr, where the app knows that its package manager

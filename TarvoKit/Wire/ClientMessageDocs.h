@@ -52,8 +52,11 @@ struct ClientMessageDocCreate {
     std::string title;
     std::optional<std::string> goal;
     std::optional<std::string> icon;
+    // The sender's own id for this request, which the factory echoes on the first "doc.updated" of
+    // the doc it made, or as the "error"'s `requestId` "doc.create:" and the id when it refuses.
+    std::optional<std::string> requestId;
 };
-BOOST_DESCRIBE_STRUCT(ClientMessageDocCreate, (), (title, goal, icon))
+BOOST_DESCRIBE_STRUCT(ClientMessageDocCreate, (), (title, goal, icon, requestId))
 
 struct ClientMessageDocRename {
     std::string id;

@@ -57,8 +57,8 @@ struct ServerToClientCheckLog {
 };
 BOOST_DESCRIBE_STRUCT(ServerToClientCheckLog, (), (id, check, url, text, truncated, failedStep))
 
-// `requestId` names the failed request: "task.get:", "events:", "checkLog:" or "goal.save:" and the
-// request's key.
+// `requestId` names the failed request: "task.get:", "events:", "checkLog:", "goal.save:" or
+// "doc.create:" and the request's key.
 struct ServerToClientError {
     std::string message;
     std::optional<std::string> requestId;

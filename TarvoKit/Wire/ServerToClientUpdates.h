@@ -81,8 +81,10 @@ BOOST_DESCRIBE_STRUCT(ServerToClientNoteRemoved, (), (id))
 
 struct ServerToClientDocUpdated {
     Doc doc;
+    // The "doc.create" request this doc answers, on the first update of a doc made by that request.
+    std::optional<std::string> requestId;
 };
-BOOST_DESCRIBE_STRUCT(ServerToClientDocUpdated, (), (doc))
+BOOST_DESCRIBE_STRUCT(ServerToClientDocUpdated, (), (doc, requestId))
 
 struct ServerToClientDocRemoved {
     std::string id;

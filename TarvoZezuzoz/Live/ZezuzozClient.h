@@ -148,7 +148,8 @@ public:
 
     const std::vector<EndRecord>& ends() const { return m_ends; }
     const std::vector<Note>& notes() const { return m_notes; }
-    const std::optional<std::string>& pendingDocTitle() const { return m_pendingDocTitle; }
+    // The id of this person's "doc.create" still waiting for its doc.
+    const std::optional<std::string>& pendingDocRequest() const { return m_pendingDocRequest; }
     const std::vector<Wire::Memory>& memories() const { return m_memories; }
     const std::map<std::string, Wire::Draft>& drafts() const { return m_drafts; }
     // The factory's follow choices with this person's unanswered ones on top.
@@ -270,10 +271,11 @@ public:
     // The doc editor's page on the factory. It carries no token: the long-lived bearer token never
     // reaches a web page, so the page signs in on its own or says it cannot.
     std::optional<std::string> docEmbedURL() const;
-    static std::optional<std::string> createdDocId(const std::optional<std::string>& pendingTitle,
-                                                   const std::optional<std::string>& me, const Wire::ServerToClient& message);
+    // The doc a message announces as made by the pending "doc.create": only its echo of the request's id counts.
+    static std::optional<std::string> createdDocId(const std::optional<std::string>& pendingRequest, const Wire::ServerToClient& message);
 
-    void createDoc(std::string title, std::optional<std::string> goal);
+    // Sends "doc.create" with a new request id, which it returns; the doc that answers it is opened.
+    std::string createDoc(std::string title, std::optional<std::string> goal);
     void renameDoc(std::string id, std::string title);
     void moveDoc(std::string id, std::optional<std::string> goal);
     void archiveDoc(std::string id, bool archived);
@@ -406,7 +408,7 @@ signals:
     void goalSaveAnswered();
     void endsChanged();
     void sessionStoresChanged();
-    void pendingDocTitleChanged();
+    void pendingDocRequestChanged();
     void goalRenamesChanged();
     void sidebarPicksChanged();
     void goalOrderChanged();
@@ -546,7 +548,7 @@ private:
 
     std::vector<EndRecord> m_ends;
     std::vector<Note> m_notes;
-    std::optional<std::string> m_pendingDocTitle;
+    std::optional<std::string> m_pendingDocRequest;
     std::vector<Wire::Memory> m_memories;
     std::map<std::string, Wire::Draft> m_drafts;
     std::map<std::string, bool> m_localFollows;

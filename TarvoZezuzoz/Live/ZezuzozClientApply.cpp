@@ -62,6 +62,7 @@ std::string lowerCased(std::string text)
 constexpr std::string_view taskGetPrefix = "task.get:";
 constexpr std::string_view eventsPrefix = "events:";
 constexpr std::string_view goalSavePrefix = "goal.save:";
+constexpr std::string_view docCreatePrefix = "doc.create:";
 
 } // namespace
 
@@ -414,6 +415,9 @@ bool ZezuzozClient::applyError(const Wire::ServerToClientError& error)
     const std::string_view request = error.requestId ? std::string_view(*error.requestId) : std::string_view();
     if (request.starts_with(taskGetPrefix))
         return false;
+    // A refused doc is never opened later: a doc that happens to carry its title is not it.
+    if (request.starts_with(docCreatePrefix) && m_pendingDocRequest && request.substr(docCreatePrefix.size()) == *m_pendingDocRequest)
+        assign(m_pendingDocRequest, {}, &ZezuzozClient::pendingDocRequestChanged);
     if (request.starts_with(eventsPrefix)) {
         if (NativeSessionStore* found = sessionStore(std::string(request.substr(eventsPrefix.size()))))
             found->setUnavailable(true);
@@ -447,11 +451,10 @@ void ZezuzozClient::answerGoalSave(GoalSaveAnswer answer)
 
 void ZezuzozClient::recogniseCreatedDoc(const Wire::ServerToClient& message)
 {
-    const std::optional<std::string> login = me() ? std::optional(me()->login) : std::nullopt;
-    const std::optional<std::string> id = createdDocId(m_pendingDocTitle, login, message);
+    const std::optional<std::string> id = createdDocId(m_pendingDocRequest, message);
     if (!id)
         return;
-    assign(m_pendingDocTitle, {}, &ZezuzozClient::pendingDocTitleChanged);
+    assign(m_pendingDocRequest, {}, &ZezuzozClient::pendingDocRequestChanged);
     if (onDocCreated)
         onDocCreated(*id);
 }

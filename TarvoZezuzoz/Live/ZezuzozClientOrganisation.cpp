@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <QUuid>
 
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/json/parse.hpp>
@@ -96,21 +97,23 @@ std::optional<std::string> ZezuzozClient::docEmbedURL() const
     return std::string(embed.buffer());
 }
 
-std::optional<std::string> ZezuzozClient::createdDocId(const std::optional<std::string>& pendingTitle,
-                                                       const std::optional<std::string>& me, const Wire::ServerToClient& message)
+std::optional<std::string> ZezuzozClient::createdDocId(const std::optional<std::string>& pendingRequest, const Wire::ServerToClient& message)
 {
-    if (!pendingTitle || !me)
+    if (!pendingRequest)
         return std::nullopt;
     const auto* updated = message.get<Wire::ServerToClientDocUpdated>();
-    if (!updated || updated->doc.title != *pendingTitle || updated->doc.createdBy != *me)
+    if (!updated || updated->requestId != pendingRequest)
         return std::nullopt;
     return updated->doc.id;
 }
 
-void ZezuzozClient::createDoc(std::string title, std::optional<std::string> goal)
+std::string ZezuzozClient::createDoc(std::string title, std::optional<std::string> goal)
 {
-    assign(m_pendingDocTitle, std::optional(title), &ZezuzozClient::pendingDocTitleChanged);
-    send(Wire::ClientMessageDocCreate{std::move(title), std::move(goal), std::nullopt});
+    std::string request = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    // Offline nothing was sent, so no doc will answer it.
+    const bool sent = send(Wire::ClientMessageDocCreate{std::move(title), std::move(goal), std::nullopt, request});
+    assign(m_pendingDocRequest, sent ? std::optional(request) : std::nullopt, &ZezuzozClient::pendingDocRequestChanged);
+    return request;
 }
 
 void ZezuzozClient::renameDoc(std::string id, std::string title)

@@ -154,7 +154,7 @@ void ZezuzozClient::resetFactoryState()
     m_savedPolicy.reset();
     assign(m_ends, {}, &ZezuzozClient::endsChanged);
     assign(m_notes, {}, &ZezuzozClient::notesChanged);
-    assign(m_pendingDocTitle, {}, &ZezuzozClient::pendingDocTitleChanged);
+    assign(m_pendingDocRequest, {}, &ZezuzozClient::pendingDocRequestChanged);
     assign(m_memories, {}, &ZezuzozClient::memoriesChanged);
     assign(m_drafts, {}, &ZezuzozClient::draftsChanged);
     if (m_quietHours)

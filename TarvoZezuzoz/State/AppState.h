@@ -111,11 +111,10 @@ struct ProofLightbox {
         bool scripts = false;
         friend bool operator==(const Page&, const Page&) = default;
     };
-    // A diagram the app draws itself from its source; `query` is the viewer's search to start with.
+    // A task diagram's page for the large viewer, built when it was opened (its theme and search fixed then).
     struct Diagram {
-        std::string source;
+        std::string html;
         std::string caption;
-        std::optional<std::string> query;
         friend bool operator==(const Diagram&, const Diagram&) = default;
     };
 

@@ -188,8 +188,10 @@ void doc(AppState& s, const Words& w)
     if (w.size() < 3 || !s.client())
         return;
     const std::string& action = w[1];
-    if (action == "create")
-        return s.client()->createDoc(w[2], std::nullopt);
+    if (action == "create") {
+        s.client()->createDoc(w[2], std::nullopt);
+        return;
+    }
     const Wire::Doc* found = docTitled(s, w[2]);
     if (!found)
         return;

@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QHash>
+#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -15,7 +17,16 @@
 
 namespace {
 
+// Agent pages get an opaque origin: they may load nothing at all, not even from their own scheme.
 constexpr char sandboxScheme[] = "tarvo-artifact";
+// Pages of our own that load what the view serves beside them: an origin of their own. Not a local
+// scheme, whose pages could load nothing from it either; only the view's own profile answers it.
+constexpr char sandboxOwnScheme[] = "tarvo-sandboxed";
+
+const char* sandboxSchemeOf(SandboxedPage::Origin origin)
+{
+    return origin == SandboxedPage::Origin::own ? sandboxOwnScheme : sandboxScheme;
+}
 
 // The web engine learns of its schemes only before the application object exists.
 const bool artifactSchemeRegistered = [] {
@@ -23,17 +34,27 @@ const bool artifactSchemeRegistered = [] {
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::NoAccessAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
+    QWebEngineUrlScheme own(sandboxOwnScheme);
+    own.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    own.setFlags(QWebEngineUrlScheme::SecureScheme);
+    QWebEngineUrlScheme::registerScheme(own);
     return true;
 }();
 
-QUrl sandboxDocumentAddress(int generation)
+QUrl sandboxAddress(const char* scheme, const QString& name)
 {
     QUrl url;
-    url.setScheme(QString::fromLatin1(sandboxScheme));
+    url.setScheme(QString::fromLatin1(scheme));
     url.setHost(QStringLiteral("page"));
-    url.setPath(QStringLiteral("/") + QString::number(generation) + QStringLiteral(".html"));
+    url.setPath(QStringLiteral("/") + name);
     return url;
 }
+
+// A file served beside the document.
+struct SandboxServed {
+    QByteArray mimeType;
+    QByteArray bytes;
+};
 
 } // namespace
 
@@ -47,7 +68,7 @@ public:
 
         void interceptRequest(QWebEngineUrlRequestInfo& info) override
         {
-            if (info.requestUrl() == m_allowed)
+            if (info.requestUrl() == m_allowed || m_served.contains(info.requestUrl()))
                 return;
             info.block(true);
             const QString url = info.requestUrl().toString();
@@ -58,19 +79,20 @@ public:
         }
 
         QUrl m_allowed;
+        QHash<QUrl, SandboxServed> m_served;
 
     private:
         QPointer<SandboxedPage> m_owner;
     };
 
-    explicit Profile(SandboxedPage& owner) : m_profile(new QWebEngineProfile), m_interceptor(owner)
+    Profile(SandboxedPage& owner, Origin origin) : m_scheme(sandboxSchemeOf(origin)), m_profile(new QWebEngineProfile), m_interceptor(owner)
     {
         Q_UNUSED(artifactSchemeRegistered);
         m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         m_profile->setSpellCheckEnabled(false);
         m_profile->setUrlRequestInterceptor(&m_interceptor);
-        m_profile->installUrlSchemeHandler(sandboxScheme, this);
+        m_profile->installUrlSchemeHandler(m_scheme, this);
     }
 
     ~Profile() override
@@ -81,26 +103,49 @@ public:
 
     void requestStarted(QWebEngineUrlRequestJob* job) override
     {
-        if (job->requestUrl() != m_interceptor.m_allowed) {
+        if (job->requestUrl() == m_interceptor.m_allowed) {
+            reply(*job, "text/html;charset=utf-8", m_document);
+            return;
+        }
+        const auto served = m_interceptor.m_served.constFind(job->requestUrl());
+        if (served == m_interceptor.m_served.cend()) {
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
             return;
         }
-        auto* body = new QBuffer(job);
-        body->setData(m_document);
-        body->open(QIODevice::ReadOnly);
-        job->reply("text/html;charset=utf-8", body);
+        reply(*job, served->mimeType, served->bytes);
+    }
+
+    void serveBeside(const QString& name, const QByteArray& mimeType, const QByteArray& bytes)
+    {
+        m_interceptor.m_served.insert(sandboxAddress(m_scheme, name), SandboxServed{mimeType, bytes});
+    }
+
+    // Our scheme is ours only when the engine learnt of it before the application started and the
+    // profile took our handler for it; without both, requests would not come to us to refuse.
+    bool blocking() const
+    {
+        return !QWebEngineUrlScheme::schemeByName(m_scheme).name().isEmpty() && m_profile->urlSchemeHandler(m_scheme) == this;
     }
 
     QUrl serve(const QString& html)
     {
         m_document = html.toUtf8();
-        m_interceptor.m_allowed = sandboxDocumentAddress(++m_generation);
+        m_interceptor.m_allowed = sandboxAddress(m_scheme, QString::number(++m_generation) + QStringLiteral(".html"));
         return m_interceptor.m_allowed;
     }
 
     QWebEngineProfile& profile() { return *m_profile; }
 
 private:
+    static void reply(QWebEngineUrlRequestJob& job, const QByteArray& mimeType, const QByteArray& bytes)
+    {
+        auto* body = new QBuffer(&job);
+        body->setData(bytes);
+        body->open(QIODevice::ReadOnly);
+        job.reply(mimeType, body);
+    }
+
+    const char* m_scheme;
     // The profile outlives the pages that use it: the page is deleted first, in the view's destructor.
     std::unique_ptr<QWebEngineProfile> m_profile;
     Interceptor m_interceptor;
@@ -143,8 +188,8 @@ private:
     bool m_started = false;
 };
 
-SandboxedPage::SandboxedPage(bool scripts, QWidget* parent)
-    : QWidget(parent), m_scripts(scripts), m_profile(std::make_unique<Profile>(*this)), m_view(new QWebEngineView(this))
+SandboxedPage::SandboxedPage(bool scripts, QWidget* parent, Origin origin)
+    : QWidget(parent), m_scripts(scripts), m_profile(std::make_unique<Profile>(*this, origin)), m_view(new QWebEngineView(this))
 {
     setObjectName(QStringLiteral("SandboxedPage"));
     m_page = new Page(m_profile->profile(), *this);
@@ -179,19 +224,45 @@ SandboxedPage::~SandboxedPage()
     delete m_page;
 }
 
-QString SandboxedPage::scheme()
+QString SandboxedPage::scheme(Origin origin)
 {
-    return QString::fromLatin1(sandboxScheme);
+    return QString::fromLatin1(sandboxSchemeOf(origin));
 }
 
 void SandboxedPage::setHtml(const QString& html)
 {
-    if (html == m_html && !m_page->url().isEmpty())
+    if (html == m_html && (!m_page->url().isEmpty() || m_unsandboxed))
         return;
     m_html = html;
+    if (!sandboxed()) {
+        showUnsandboxed();
+        return;
+    }
     m_page->expected = m_profile->serve(html);
     m_page->restart();
     m_page->load(m_page->expected);
+}
+
+void SandboxedPage::serve(const QString& name, const QByteArray& mimeType, const QByteArray& bytes)
+{
+    m_profile->serveBeside(name, mimeType, bytes);
+}
+
+bool SandboxedPage::sandboxed() const
+{
+    return m_profile->blocking();
+}
+
+void SandboxedPage::showUnsandboxed()
+{
+    if (m_unsandboxed)
+        return;
+    m_unsandboxed = new QLabel(tr("Couldn't sandbox this page."), this);
+    m_unsandboxed->setObjectName(QStringLiteral("sandboxedPage.unsandboxed"));
+    m_unsandboxed->setAlignment(Qt::AlignCenter);
+    m_unsandboxed->setStyleSheet(QStringLiteral("color: gray"));
+    m_view->hide();
+    layout()->addWidget(m_unsandboxed);
 }
 
 void SandboxedPage::setZoom(double factor)

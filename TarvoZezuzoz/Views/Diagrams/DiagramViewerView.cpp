@@ -1,24 +1,25 @@
 #include "DiagramViewerView.h"
 
-#include "DiagramCanvas.h"
+#include "DiagramSandbox.h"
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/CountText.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Artifacts/SandboxedPage.h>
 
 #include <QAction>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 using namespace SymbolLiterals;
 
@@ -31,7 +32,7 @@ constexpr double viewerBackdrop = 0.44;
 constexpr int viewerHeaderHeight = 28;
 constexpr int viewerSpacing = 12;
 
-// The drawing on the text background, in a rounded frame that casts a shadow.
+// The page on the text background, in a rounded frame that casts a shadow.
 class DiagramViewerPage final : public QWidget {
 public:
     explicit DiagramViewerPage(QWidget* parent) : QWidget(parent)
@@ -81,28 +82,25 @@ protected:
 
 } // namespace
 
-DiagramViewerView::DiagramViewerView(AppState& state, const std::string& source, const std::string& caption,
-                                     const std::optional<std::string>& query, QWidget* parent)
+DiagramViewerView::DiagramViewerView(AppState& state, const std::string& html, const std::string& caption, QWidget* parent)
     : QWidget(parent), m_state(state)
 {
     setObjectName(QStringLiteral("DiagramViewerView"));
     setMinimumSize(480, 320);
     m_header = header(caption);
-    m_page = new DiagramViewerPage(this);
-    m_page->setAttribute(Qt::WA_NoMousePropagation);
-    auto* pageLayout = new QVBoxLayout(m_page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    m_canvas = new DiagramCanvas(source, DiagramCanvas::Mode::viewer, m_page);
-    pageLayout->addWidget(m_canvas);
+    m_frame = new DiagramViewerPage(this);
+    m_frame->setAttribute(Qt::WA_NoMousePropagation);
+    auto* pageLayout = new QVBoxLayout(m_frame);
+    pageLayout->setContentsMargins(4, 4, 4, 4);
+    m_page = makeDiagramSandbox(m_frame);
+    m_page->setObjectName(QStringLiteral("diagramViewer.page"));
+    pageLayout->addWidget(m_page);
+    m_page->setHtml(QString::fromStdString(html));
     auto* find = new QAction(this);
     find->setShortcut(QKeySequence::Find);
     find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(find, &QAction::triggered, this, &DiagramViewerView::openSearch);
     addAction(find);
-    if (query) {
-        openSearch();
-        m_search->setText(QString::fromStdString(*query));
-    }
 }
 
 QWidget* DiagramViewerView::header(const std::string& caption)
@@ -124,19 +122,6 @@ QWidget* DiagramViewerView::header(const std::string& caption)
     hint->setElidedAtEnd(true);
     row->addWidget(hint, 1);
     row->addSpacing(16);
-    m_search = new QLineEdit(bar);
-    m_search->setObjectName(QStringLiteral("diagramViewer.search"));
-    m_search->setPlaceholderText(tr("Search the diagram"));
-    m_search->setClearButtonEnabled(true);
-    m_search->setFixedWidth(220);
-    m_search->hide();
-    connect(m_search, &QLineEdit::textChanged, this, &DiagramViewerView::searchFor);
-    connect(m_search, &QLineEdit::returnPressed, this, [this] { m_canvas->showNextMatch(); });
-    row->addWidget(m_search);
-    m_found = new ThemedLabel(QString(), viewerHint, Theme::font(12), bar);
-    m_found->setObjectName(QStringLiteral("diagramViewer.found"));
-    m_found->hide();
-    row->addWidget(m_found);
     auto* close = new DiagramCloseButton(bar);
     connect(close, &QToolButton::clicked, this, [this] { m_state.closeLightbox(); });
     row->addWidget(close);
@@ -145,23 +130,8 @@ QWidget* DiagramViewerView::header(const std::string& caption)
 
 void DiagramViewerView::openSearch()
 {
-    m_search->show();
-    m_found->setVisible(!m_search->text().trimmed().isEmpty());
-    m_search->setFocus(Qt::ShortcutFocusReason);
-    m_search->selectAll();
-}
-
-void DiagramViewerView::searchFor(const QString& text)
-{
-    m_canvas->setQuery(text);
-    m_found->setVisible(!text.trimmed().isEmpty());
-    m_found->setText(foundText());
-}
-
-QString DiagramViewerView::foundText() const
-{
-    const std::size_t count = m_canvas->matches().size();
-    return count == 0 ? tr("None found") : QString::fromStdString(countText(count, "box", "boxes"));
+    m_page->view().setFocus(Qt::ShortcutFocusReason);
+    m_page->view().page()->runJavaScript(QStringLiteral("window.tarvoDiagram && window.tarvoDiagram.openSearch()"));
 }
 
 QSize DiagramViewerView::sizeHint() const
@@ -179,10 +149,10 @@ void DiagramViewerView::resizeEvent(QResizeEvent*)
 {
     const QRect content = rect().adjusted(inset, inset, -inset, -inset);
     m_header->setGeometry(content.left(), content.top(), content.width(), viewerHeaderHeight);
-    m_page->setGeometry(content.adjusted(0, viewerHeaderHeight + viewerSpacing, 0, 0));
+    m_frame->setGeometry(content.adjusted(0, viewerHeaderHeight + viewerSpacing, 0, 0));
 }
 
-// Only the backdrop takes this click: the header and the drawing take their own.
+// Only the backdrop takes this click: the header and the page take their own.
 void DiagramViewerView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)

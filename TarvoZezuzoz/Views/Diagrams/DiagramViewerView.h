@@ -1,19 +1,18 @@
 #pragma once
 
-// One task diagram over the whole workspace: the caption and the hint above the drawing, which
-// zooms by the wheel or a pinch, pans by dragging and searches its boxes (Ctrl+F, Enter for the
-// next match). A search given on opening starts filled in. A click on the dimmed backdrop, the
-// close button or Escape closes it; a click inside the drawing does not.
+// One task diagram over the whole workspace: the caption and the hint above the diagram's page,
+// which zooms by the wheel, a pinch or Ctrl +/-, pans by dragging and searches its labels (Ctrl+F,
+// Enter for the next match) in its own script; the page was built when the viewer was opened, with
+// the search to start with. A click on the dimmed backdrop, the close button or Escape closes it; a
+// click inside the page does not.
 
+#include <QString>
 #include <QWidget>
 
-#include <optional>
 #include <string>
 
 class AppState;
-class DiagramCanvas;
-class QLineEdit;
-class ThemedLabel;
+class SandboxedPage;
 
 class DiagramViewerView final : public QWidget {
     Q_OBJECT
@@ -21,12 +20,10 @@ class DiagramViewerView final : public QWidget {
 public:
     static constexpr int inset = 32;
 
-    DiagramViewerView(AppState& state, const std::string& source, const std::string& caption, const std::optional<std::string>& query,
-                      QWidget* parent = nullptr);
+    DiagramViewerView(AppState& state, const std::string& html, const std::string& caption, QWidget* parent = nullptr);
 
-    DiagramCanvas& canvas() const { return *m_canvas; }
-    QLineEdit& search() const { return *m_search; }
-    QString foundText() const;
+    SandboxedPage& page() const { return *m_page; }
+    // Opens the page's search box and puts the typing there.
     void openSearch();
 
     QSize sizeHint() const override;
@@ -39,12 +36,9 @@ protected:
 
 private:
     QWidget* header(const std::string& caption);
-    void searchFor(const QString& text);
 
     AppState& m_state;
     QWidget* m_header = nullptr;
-    QLineEdit* m_search = nullptr;
-    ThemedLabel* m_found = nullptr;
-    QWidget* m_page = nullptr;
-    DiagramCanvas* m_canvas = nullptr;
+    QWidget* m_frame = nullptr;
+    SandboxedPage* m_page = nullptr;
 };

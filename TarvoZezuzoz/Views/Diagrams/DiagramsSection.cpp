@@ -1,10 +1,11 @@
 #include "DiagramsSection.h"
 
-#include "DiagramCanvas.h"
+#include "DiagramPreview.h"
+#include "DiagramPreviews.h"
 
-#include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/Diagrams/DiagramPage.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
@@ -23,29 +24,6 @@ using namespace SymbolLiterals;
 
 namespace {
 
-// The preview's frame: the drawing on the page's background, clipped to a rounded outline.
-class DiagramPreviewFrame final : public QWidget {
-public:
-    DiagramPreviewFrame(const std::string& source, QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("diagrams.preview"));
-        setFixedHeight(DiagramsSection::previewHeight);
-        setCursor(Qt::PointingHandCursor);
-        m_canvas = new DiagramCanvas(source, DiagramCanvas::Mode::preview, this);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(1, 1, 1, 1);
-        layout->addWidget(m_canvas);
-    }
-
-    DiagramCanvas& canvas() const { return *m_canvas; }
-
-protected:
-    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 8, Theme::editorBG, Theme::stroke); }
-
-private:
-    DiagramCanvas* m_canvas;
-};
-
 QString diagramText(const std::string& text)
 {
     return QString::fromStdString(text);
@@ -54,7 +32,7 @@ QString diagramText(const std::string& text)
 } // namespace
 
 DiagramsSection::DiagramsSection(AppState& state, std::string taskID, QWidget* parent)
-    : QWidget(parent), m_state(state), m_taskID(std::move(taskID))
+    : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_previews(DiagramPreviews::shared())
 {
     setObjectName(QStringLiteral("DiagramsSection"));
     auto* content = new QWidget;
@@ -120,7 +98,7 @@ QWidget* DiagramsSection::card(const Wire::Diagram& diagram)
     header->addWidget(open);
     column->addLayout(header);
 
-    auto* preview = new DiagramPreviewFrame(diagram.source, card);
+    auto* preview = new DiagramPreview(diagram.source, m_previews, card);
     column->addWidget(preview);
 
     if (!diagram.notes.empty()) {
@@ -137,13 +115,14 @@ QWidget* DiagramsSection::card(const Wire::Diagram& diagram)
     }
     const Wire::Diagram shown = diagram;
     connect(open, &QPushButton::clicked, this, [this, shown] { this->open(shown, std::nullopt); });
-    connect(&preview->canvas(), &DiagramCanvas::clicked, this, [this, shown] { this->open(shown, std::nullopt); });
+    connect(preview, &DiagramPreview::clicked, this, [this, shown] { this->open(shown, std::nullopt); });
     return card;
 }
 
 void DiagramsSection::open(const Wire::Diagram& diagram, const std::optional<std::string>& query)
 {
-    m_state.showLightbox(ProofLightbox{ProofLightbox::Diagram{diagram.source, diagram.title, query}});
+    const QString html = DiagramPage::html(diagram.source, DiagramPage::Mode::viewer, schemeOf(*this) == Scheme::dark, query);
+    m_state.showLightbox(ProofLightbox{ProofLightbox::Diagram{html.toStdString(), diagram.title}});
 }
 
 void DiagramsSection::openFirst()

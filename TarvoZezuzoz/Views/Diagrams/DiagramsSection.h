@@ -1,9 +1,9 @@
 #pragma once
 
 // The task page's "Diagrams" section: a card per diagram of the task, in its order, with the
-// diagram's title and id, a button that opens it large, a preview the app draws itself (a click
-// on it opens it large too) and its numbered notes. A card is made again only when its diagram
-// changes; the theme is followed as the palette changes, with nothing to reload.
+// diagram's title and id, a button that opens it large, a preview of the diagram rendered by the
+// Mermaid library (a click on it opens it large too) and its numbered notes. A card is made again
+// only when its diagram changes; a change of theme draws the previews again in the other theme.
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 
@@ -15,7 +15,7 @@
 
 class AppState;
 class CoalescedCall;
-class QVBoxLayout;
+class DiagramPreviews;
 
 namespace Wire {
 struct Diagram;
@@ -28,8 +28,6 @@ public:
     // The scripted demo's notice that opens the task's first diagram, searching for the
     // "diagramquery" default when one is stored.
     static constexpr const char* demoOpen = "DiagramsSection.demoOpen";
-    static constexpr int previewHeight = 280;
-
     DiagramsSection(AppState& state, std::string taskID, QWidget* parent = nullptr);
     ~DiagramsSection() override;
 
@@ -45,4 +43,5 @@ private:
     std::string m_taskID;
     std::optional<KeyedWidgets> m_cards;
     std::unique_ptr<CoalescedCall> m_later;
+    std::shared_ptr<DiagramPreviews> m_previews;
 };

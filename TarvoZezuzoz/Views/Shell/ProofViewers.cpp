@@ -38,7 +38,7 @@ QWidget* lightboxViewer(const ProofLightbox& lightbox, AppState& state, QWidget*
     if (const auto* page = std::get_if<ProofLightbox::Page>(&lightbox.proof))
         return new PageViewerView(state, page->html, page->caption, page->scripts, parent);
     const auto& diagram = std::get<ProofLightbox::Diagram>(lightbox.proof);
-    return new DiagramViewerView(state, diagram.source, diagram.caption, diagram.query, parent);
+    return new DiagramViewerView(state, diagram.html, diagram.caption, parent);
 }
 
 } // namespace ProofViewers

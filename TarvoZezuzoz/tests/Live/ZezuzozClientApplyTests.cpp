@@ -1,5 +1,7 @@
 #include "ClientFixture.h"
 
+#include <mutex>
+
 namespace livetest {
 namespace {
 
@@ -204,24 +206,89 @@ TEST_F(ClientApply, AMachineReportingAnAgentSignedInEndsItsSignIn)
     EXPECT_TRUE(client().machines().agentLogins().contains("m1:codex"));
 }
 
-TEST_F(ClientApply, ADocThisPersonCreatedIsOpened)
+// The factory answers "doc.create" as the test scripts it: only the doc that echoes this request's id
+// is opened; a refusal ends the wait, so a doc that merely carries the same title by the same person
+// is never taken for it.
+TEST_F(ClientApply, OnlyTheDocThatEchoesTheCreateRequestIsOpened)
 {
+    enum class Answer { echo, sameTitleNoEcho, otherRequest, refusal };
+    struct Row {
+        const char* name;
+        Answer answer;
+        std::string docID;
+        std::vector<std::string> opened;
+        bool stillWaiting;
+    };
+    const std::vector<Row> rows{
+        {"the echoed doc", Answer::echo, "d1", {"d1"}, false},
+        {"a same-titled doc of mine without the echo", Answer::sameTitleNoEcho, "d2", {}, true},
+        {"another request's doc", Answer::otherRequest, "d3", {}, true},
+        {"a refusal", Answer::refusal, "", {}, false},
+    };
+    std::atomic<int> answering = 0;
+    std::mutex docMutex;
+    std::string answeringDoc;
+    factory.onFrame(Endpoint::Client, [&](FakeSocket socket, const tarvo::fake::Frame& frame) {
+        if (!frame.isText())
+            return;
+        const boost::json::object message = json(frame.data).as_object();
+        if (message.at("type") != "doc.create")
+            return;
+        const std::string request(message.at("requestId").as_string());
+        Wire::Doc doc;
+        doc.title = std::string(message.at("title").as_string());
+        doc.createdBy = "tester";
+        {
+            const std::lock_guard lock(docMutex);
+            doc.id = answeringDoc;
+        }
+        switch (Answer(answering.load())) {
+        case Answer::echo:
+            socket.sendText(text(Wire::ServerToClientDocUpdated{doc, request}));
+            break;
+        case Answer::sameTitleNoEcho:
+            socket.sendText(text(Wire::ServerToClientDocUpdated{doc, std::nullopt}));
+            break;
+        case Answer::otherRequest:
+            socket.sendText(text(Wire::ServerToClientDocUpdated{doc, std::string("another-request")}));
+            break;
+        case Answer::refusal:
+            socket.sendText(text(Wire::ServerToClientError{"Docs are read-only here", "doc.create:" + request}));
+            break;
+        }
+    });
     FakeSocket socket = goLive();
+    const auto hasDoc = [&](const std::string& id) {
+        return std::ranges::any_of(client().feed().docs(), [&](const Wire::Doc& doc) { return doc.id == id; });
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        answering = int(row.answer);
+        {
+            const std::lock_guard lock(docMutex);
+            answeringDoc = row.docID;
+        }
+        std::vector<std::string> opened;
+        client().onDocCreated = [&](const std::string& id) { opened.push_back(id); };
+        const std::string request = client().createDoc("Plan", "g1");
+        EXPECT_EQ(client().pendingDocRequest(), std::optional(request));
+        EXPECT_TRUE(waitUntil([&] { return sent(socket).back() == json(R"({"type":"doc.create","title":"Plan","goal":"g1","requestId":")" + request + R"("})"); }))
+            << "the request carries its id";
+        if (row.answer == Answer::refusal)
+            ASSERT_TRUE(waitUntil([&] { return client().notice() == std::optional<std::string>("Docs are read-only here"); }));
+        else
+            ASSERT_TRUE(waitUntil([&] { return hasDoc(row.docID); }));
+        EXPECT_EQ(opened, row.opened);
+        EXPECT_EQ(client().pendingDocRequest().has_value(), row.stillWaiting);
+    }
+    Wire::Doc lookalike;
+    lookalike.id = "d7";
+    lookalike.title = "Plan";
+    lookalike.createdBy = "tester";
     std::vector<std::string> opened;
     client().onDocCreated = [&](const std::string& id) { opened.push_back(id); };
-    client().createDoc("Plan", std::nullopt);
-    Wire::Doc someoneElses;
-    someoneElses.id = "d0";
-    someoneElses.title = "Plan";
-    someoneElses.createdBy = "mira";
-    Wire::Doc mine = someoneElses;
-    mine.id = "d1";
-    mine.createdBy = "tester";
-    deliverAll(socket, {Wire::ServerToClientDocUpdated{someoneElses}, Wire::ServerToClientDocUpdated{mine},
-                        Wire::ServerToClientDocUpdated{mine}});
-    EXPECT_EQ(opened, std::vector<std::string>{"d1"});
-    EXPECT_FALSE(client().pendingDocTitle());
-    EXPECT_EQ(client().feed().docs().size(), 2u);
+    deliver(socket, Wire::ServerToClientDocUpdated{lookalike, std::nullopt}, [&] { return hasDoc("d7"); });
+    EXPECT_TRUE(opened.empty()) << "after a refusal, a doc with its title is not taken for it";
 }
 
 TEST_F(ClientApply, AFetchedTaskJoinsWithoutMovingOthers)

@@ -45,7 +45,6 @@ TEST_P(LiveActions, ArriveAsTheirExactJSON)
 INSTANTIATE_TEST_SUITE_P(
     Client, LiveActions,
     ::testing::Values(
-        ActionCase{"createDoc", [](ZezuzozClient& c) { c.createDoc("Plan", "g1"); }, R"({"type":"doc.create","title":"Plan","goal":"g1"})"},
         ActionCase{"renameDoc", [](ZezuzozClient& c) { c.renameDoc("d1", "New"); }, R"({"type":"doc.rename","id":"d1","title":"New"})"},
         ActionCase{"moveDocOut", [](ZezuzozClient& c) { c.moveDoc("d1", std::nullopt); }, R"({"type":"doc.move","id":"d1"})"},
         ActionCase{"archiveDoc", [](ZezuzozClient& c) { c.archiveDoc("d1", true); }, R"({"type":"doc.archive","id":"d1","archived":true})"},

@@ -26,6 +26,12 @@ set(expected
 foreach(size 16 22 24 32 48 64 128 256 512)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/tarvo-zezuzoz.png)
 endforeach()
+# The diagram library goes with the app when the build found it.
+foreach(data_file mermaid.min.js mermaid.LICENSE)
+  if(EXISTS ${BUILD}/share/tarvo-zezuzoz/${data_file})
+    list(APPEND expected share/tarvo-zezuzoz/${data_file})
+  endif()
+endforeach()
 list(SORT expected)
 file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE ${PREFIX} ${PREFIX}/*)
 list(SORT found)

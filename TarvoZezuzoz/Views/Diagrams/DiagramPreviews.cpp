@@ -1,0 +1,120 @@
+#include "DiagramPreviews.h"
+
+#include "DiagramSandbox.h"
+
+#include <TarvoZezuzoz/Views/Artifacts/SandboxedPage.h>
+
+#include <QPalette>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <algorithm>
+
+namespace {
+
+// What the page's script sets its title to once the diagram is on screen, or shows the library's error.
+bool diagramPreviewFinished(const QString& title)
+{
+    return title == QLatin1String("rendered") || title == QLatin1String("failed");
+}
+
+// A page that does not say it is drawn (a broken library) is pictured as it is after this long.
+constexpr int diagramPreviewDeadline = 15000;
+
+} // namespace
+
+std::shared_ptr<DiagramPreviews> DiagramPreviews::shared()
+{
+    static std::weak_ptr<DiagramPreviews> alive;
+    std::shared_ptr<DiagramPreviews> drawer = alive.lock();
+    if (!drawer) {
+        drawer = std::make_shared<DiagramPreviews>();
+        alive = drawer;
+    }
+    return drawer;
+}
+
+DiagramPreviews::DiagramPreviews() : m_page(makeDiagramSandbox(nullptr))
+{
+    // Drawn, never seen: a window of its own the screen does not show, so the engine paints it.
+    m_page->setAttribute(Qt::WA_DontShowOnScreen);
+    m_page->setObjectName(QStringLiteral("diagrams.drawer"));
+    m_deadline.setSingleShot(true);
+    m_deadline.setInterval(diagramPreviewDeadline);
+    connect(&m_deadline, &QTimer::timeout, this, &DiagramPreviews::finish);
+    connect(m_page->view().page(), &QWebEnginePage::titleChanged, this, &DiagramPreviews::pageTitled);
+    connect(m_page.get(), &SandboxedPage::loadFinished, this, &DiagramPreviews::pageLoaded);
+}
+
+DiagramPreviews::~DiagramPreviews() = default;
+
+void DiagramPreviews::draw(QObject& owner, const QString& html, QSize size, const QColor& background, Done done)
+{
+    forget(owner);
+    m_waiting.push_back(Job{&owner, html, size, background, std::move(done)});
+    if (!m_drawing)
+        start();
+}
+
+void DiagramPreviews::forget(const QObject& owner)
+{
+    std::erase_if(m_waiting, [&](const Job& job) { return job.owner == &owner || !job.owner; });
+}
+
+void DiagramPreviews::start()
+{
+    while (!m_waiting.empty() && !m_waiting.front().owner)
+        m_waiting.pop_front();
+    if (m_waiting.empty())
+        return;
+    m_drawing = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    const bool sameSize = m_page->size() == m_drawing->size;
+    if (!sameSize)
+        m_page->resize(m_drawing->size);
+    // The page draws no background of its own: the card's shows through, as it would on the card.
+    QPalette palette = m_page->palette();
+    palette.setColor(QPalette::Window, m_drawing->background);
+    m_page->setPalette(palette);
+    m_page->setAutoFillBackground(true);
+    if (!m_page->isVisible())
+        m_page->show();
+    m_deadline.start();
+    if (m_drawn && sameSize && m_page->html() == m_drawing->html) {
+        QMetaObject::invokeMethod(this, &DiagramPreviews::finish, Qt::QueuedConnection);
+        return;
+    }
+    m_drawn = false;
+    if (m_page->html() == m_drawing->html)
+        // The same page at another size: the page fits itself to the new size on its own, one frame later.
+        m_page->view().page()->runJavaScript(QStringLiteral("requestAnimationFrame(() => requestAnimationFrame(() => "
+                                                            "{ document.title = ''; document.title = 'rendered'; }))"));
+    else
+        m_page->setHtml(m_drawing->html);
+}
+
+void DiagramPreviews::pageTitled(const QString& title)
+{
+    if (m_drawing && diagramPreviewFinished(title))
+        finish();
+}
+
+// A page without the diagram script (the library missing) is drawn once it has loaded.
+void DiagramPreviews::pageLoaded()
+{
+    if (m_drawing && !m_drawing->html.contains(QLatin1String("window.TARVO_DIAGRAM")))
+        finish();
+}
+
+void DiagramPreviews::finish()
+{
+    m_deadline.stop();
+    if (!m_drawing)
+        return;
+    Job job = std::move(*m_drawing);
+    m_drawing.reset();
+    m_drawn = true;
+    if (job.owner)
+        job.done(m_page->grab().toImage());
+    start();
+}

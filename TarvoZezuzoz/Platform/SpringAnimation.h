@@ -1,0 +1,21 @@
+#pragma once
+
+// Drives a change along a spring: each frame gets the spring's position, from 0 when it starts to 1
+// at rest (a little past 1 on the way for a spring that overshoots). While the desktop asks for less
+// motion the change lands at once.
+
+#include <TarvoZezuzoz/Platform/Spring.h>
+
+#include <functional>
+
+class QObject;
+class QVariantAnimation;
+
+namespace SpringAnimation {
+
+// Runs `frame` with the spring's position over its settling time, then `done`; both only while
+// `owner` lives, and the animation goes with it. With motion reduced `frame(1)` and `done` run
+// before it returns and there is no animation.
+QVariantAnimation* run(QObject& owner, const Spring& spring, std::function<void(double)> frame, std::function<void()> done = {});
+
+} // namespace SpringAnimation

@@ -32,4 +32,20 @@ QVariantAnimation* run(QObject& owner, const Spring& spring, std::function<void(
     return clock;
 }
 
+QVariantAnimation* replace(QObject& owner, const QString& name, const Spring& spring, std::function<void(double)> frame,
+                           std::function<void()> done)
+{
+    delete running(owner, name);
+    QVariantAnimation* animation = run(owner, spring, std::move(frame), std::move(done));
+    if (animation)
+        animation->setObjectName(name);
+    return animation;
+}
+
+QVariantAnimation* running(const QObject& owner, const QString& name)
+{
+    QVariantAnimation* animation = owner.findChild<QVariantAnimation*>(name, Qt::FindDirectChildrenOnly);
+    return animation && animation->state() == QAbstractAnimation::Running ? animation : nullptr;
+}
+
 } // namespace SpringAnimation

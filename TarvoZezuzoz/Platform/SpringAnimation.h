@@ -9,6 +9,7 @@
 #include <functional>
 
 class QObject;
+class QString;
 class QVariantAnimation;
 
 namespace SpringAnimation {
@@ -17,5 +18,11 @@ namespace SpringAnimation {
 // `owner` lives, and the animation goes with it. With motion reduced `frame(1)` and `done` run
 // before it returns and there is no animation.
 QVariantAnimation* run(QObject& owner, const Spring& spring, std::function<void(double)> frame, std::function<void()> done = {});
+// The same, named `name` among `owner`'s children: one still running under that name stops first,
+// so a newer change takes over from an older one.
+QVariantAnimation* replace(QObject& owner, const QString& name, const Spring& spring, std::function<void(double)> frame,
+                           std::function<void()> done = {});
+// The animation running under `name` for `owner`, if one is.
+QVariantAnimation* running(const QObject& owner, const QString& name);
 
 } // namespace SpringAnimation

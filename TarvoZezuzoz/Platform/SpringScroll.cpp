@@ -39,7 +39,7 @@ namespace SpringScroll {
 
 void glide(QAbstractScrollArea& area, const Spring& spring, const std::function<void()>& scroll)
 {
-    delete area.findChild<QVariantAnimation*>(glideName, Qt::FindDirectChildrenOnly);
+    delete SpringAnimation::running(area, glideName);
     QScrollBar* horizontal = area.horizontalScrollBar();
     QScrollBar* vertical = area.verticalScrollBar();
     const int fromX = horizontal->value();
@@ -54,23 +54,21 @@ void glide(QAbstractScrollArea& area, const Spring& spring, const std::function<
     auto bars = std::make_shared<std::pair<BarGlide, BarGlide>>(BarGlide{horizontal, fromX, toX, horizontal->value()},
                                                                 BarGlide{vertical, fromY, toY, vertical->value()});
     auto animation = std::make_shared<QPointer<QVariantAnimation>>();
-    *animation = SpringAnimation::run(area, spring, [bars, animation](double position) {
+    *animation = SpringAnimation::replace(area, glideName, spring, [bars, animation](double position) {
         const bool horizontalOurs = bars->first.step(position);
         const bool verticalOurs = bars->second.step(position);
         // A person's scroll ends the glide where it left the bars.
         if (!horizontalOurs || !verticalOurs)
-            if (QVariantAnimation* running = *animation) {
-                running->stop();
-                running->deleteLater();
+            if (QVariantAnimation* glideNow = *animation) {
+                glideNow->stop();
+                glideNow->deleteLater();
             }
     });
-    if (QVariantAnimation* running = *animation)
-        running->setObjectName(glideName);
 }
 
 bool gliding(const QAbstractScrollArea& area)
 {
-    return area.findChild<QVariantAnimation*>(glideName, Qt::FindDirectChildrenOnly) != nullptr;
+    return SpringAnimation::running(area, glideName) != nullptr;
 }
 
 } // namespace SpringScroll

@@ -189,8 +189,13 @@ namespace Transitions {
 
 void enter(QWidget& widget, const Transition& transition, const QString& name)
 {
-    if (QWidget* parent = widget.parentWidget())
+    QWidget* parent = widget.parentWidget();
+    if (parent)
         dropLeavingPicture(*parent, pictureName(widget, name));
+    // A widget just put in a layout of a shown parent shows on the next pass of the event loop; it
+    // comes in from its first frame.
+    if (parent && parent->isVisible() && !widget.isVisible() && !widget.testAttribute(Qt::WA_WState_ExplicitShowHide))
+        widget.show();
     if (!moves(widget) || !takesEffect(widget))
         return;
     auto* effect = new TransitionEffect(transition, &widget);
@@ -211,6 +216,17 @@ void leave(QWidget& widget, const Transition& transition, const QString& name)
     const QRect place = widget.geometry();
     startLeaving(*widget.parentWidget(), pictureName(widget, name), place, {{settledPicture(widget), QRect({0, 0}, place.size()), transition}},
                  transition.out);
+}
+
+void setShown(QWidget& widget, bool shows, const Transition& transition, const QString& name)
+{
+    if (shows == !widget.isHidden())
+        return;
+    if (!shows)
+        leave(widget, transition, name);
+    widget.setVisible(shows);
+    if (shows)
+        enter(widget, transition, name);
 }
 
 void enterOverlay(QWidget& layer, QWidget& card, const Transition& transition)

@@ -53,6 +53,8 @@ void enter(QWidget& widget, const Transition& transition, const QString& name = 
 // A picture of `widget` leaves over its parent, named after it with ".leaving"; the caller may hide
 // or delete the widget right after. Nothing while motion is reduced or the widget is hidden.
 void leave(QWidget& widget, const Transition& transition, const QString& name = {});
+// Shows or hides `widget`, coming or going by `transition` only when that changes whether it shows.
+void setShown(QWidget& widget, bool shows, const Transition& transition, const QString& name = {});
 // An overlay over the whole of its parent: its backdrop, `layer`, fades while `card`, a child of it,
 // comes from the transition's scale. Going, a picture of both leaves the same way.
 void enterOverlay(QWidget& layer, QWidget& card, const Transition& transition);

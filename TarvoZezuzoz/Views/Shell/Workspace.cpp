@@ -22,6 +22,7 @@
 #include <TarvoZezuzoz/Views/Sidebar/UpdateFooter.h>
 #include <TarvoZezuzoz/Views/Sidebar/WorkspaceSwitcher.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozSidebar.h>
 
@@ -296,11 +297,19 @@ void Workspace::syncFloating()
 
 void Workspace::syncOverlays()
 {
-    replace(m_palette, m_paletteKey, m_state.showPalette() ? QStringLiteral("palette") : QString(), [&] {
+    // The palette drops in from a hair smaller at its top; the lightbox grows from a hair smaller about
+    // its centre. Each comes and goes only when nothing was or will be shown: a lightbox replaced by
+    // another stays in place.
+    static const Transition paletteMotion = Transition::scaleFade(0.98, Transition::Anchor::top, Springs::palette, Springs::palette);
+    static const Transition lightboxMotion = Transition::scaleFade(0.97, Transition::Anchor::centre, Springs::overlayIn, Springs::quick);
+    const QString paletteKey = m_state.showPalette() ? QStringLiteral("palette") : QString();
+    if (m_palette && paletteKey.isEmpty())
+        Transitions::leaveOverlay(*m_palette, *m_palette->card(), paletteMotion);
+    replace(m_palette, m_paletteKey, paletteKey, [&] {
         auto* layer = new CommandPaletteView(m_state, this);
         layer->show();
         layer->setFocus();
-        WorkspaceMotion::fadeIn(*layer, 180);
+        Transitions::enterOverlay(*layer, *layer->card(), paletteMotion);
         return layer;
     });
     const auto& lightbox = m_state.lightbox();
@@ -309,12 +318,16 @@ void Workspace::syncOverlays()
         const ProofViewers::Viewer viewer = ProofViewers::viewerOf(*lightbox);
         lightboxKey = viewer.view + QLatin1Char('\n') + viewer.caption + QLatin1Char('\n') + viewer.identity;
     }
+    if (m_lightbox && lightboxKey.isEmpty())
+        Transitions::leaveOverlay(*m_lightbox, *m_lightbox->view(), lightboxMotion);
+    const bool lightboxComes = !m_lightbox;
     replace(m_lightbox, m_lightboxKey, lightboxKey, [&] {
         auto* layer = new OverlayLayer(ProofViewers::lightboxViewer(*lightbox, m_state, nullptr), true, [this] { m_state.closeLightbox(); }, this);
         layer->setObjectName(QStringLiteral("lightbox.layer"));
         layer->show();
         layer->setFocus();
-        WorkspaceMotion::fadeIn(*layer, 200);
+        if (lightboxComes)
+            Transitions::enterOverlay(*layer, *layer->view(), lightboxMotion);
         return layer;
     });
     // Front to back: a headless run's banner, the lightbox, the palette, the toasts.

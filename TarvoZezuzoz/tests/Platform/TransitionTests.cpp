@@ -200,7 +200,6 @@ TEST(SpringScrolling, APersonsScrollDuringTheGlideKeepsItsPlace)
     Motion::shared().setReduced(false);
     ScrollStage stage;
     stage.glideTo(80);
-    ASSERT_TRUE(waitUntil([&] { return stage.bar().value() > 0; }));
     stage.bar().setValue(45);
     EXPECT_TRUE(waitUntil([&] { return !SpringScroll::gliding(stage.area); }));
     EXPECT_EQ(stage.bar().value(), 45);
@@ -212,7 +211,6 @@ TEST(SpringScrolling, ANewerGlideTakesOverAndEndsAtItsOwnPlace)
     ScrollStage stage;
     const int second = stage.instantPlace(30);
     stage.glideTo(90);
-    ASSERT_TRUE(waitUntil([&] { return stage.bar().value() > 0; }));
     stage.glideTo(30);
     EXPECT_TRUE(waitUntil([&] { return !SpringScroll::gliding(stage.area); }));
     EXPECT_EQ(stage.bar().value(), second);

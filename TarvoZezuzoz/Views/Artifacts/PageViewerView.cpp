@@ -138,6 +138,7 @@ void PageViewerView::setViewport(PageViewport viewport)
     m_leftViewport = m_viewport;
     m_viewport = viewport;
     m_switched = 0;
+    place();
     SpringAnimation::replace(*m_frame, QStringLiteral("pageViewer.switch"), Springs::page, [this](double position) {
         m_switched = position;
         place();

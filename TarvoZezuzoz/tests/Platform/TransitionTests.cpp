@@ -8,7 +8,9 @@
 #include <TarvoZezuzoz/tests/Live/EventLoopWait.h>
 
 #include <QGraphicsOpacityEffect>
+#include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -121,6 +123,39 @@ TEST(Transitions, AnOverlayFadesItsBackdropAndScalesItsCardAndLeavesAsOnePicture
     delete layer;
     EXPECT_TRUE(Transitions::leaving(window, QStringLiteral("layer")));
     EXPECT_TRUE(waitUntil([&] { return !Transitions::leaving(window, QStringLiteral("layer")); }));
+}
+
+// What a person sees: at its first frame a coming card is not drawn yet and a going one is still
+// drawn in full where it was; once settled the coming card is drawn plainly and the going one is gone.
+TEST(Transitions, TheFirstAndLastFramesDrawWhatCameAndWhatWent)
+{
+    Motion::shared().setReduced(false);
+    Stage stage;
+    stage.window.setAutoFillBackground(true);
+    QPalette colours = stage.window.palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    stage.window.setPalette(colours);
+    stage.card->setAutoFillBackground(true);
+    QPalette red = stage.card->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    stage.card->setPalette(red);
+    const auto middle = [&] { return stage.window.grab().toImage().pixelColor(200, 150); };
+    ASSERT_EQ(middle(), QColor(Qt::red));
+
+    for (const TransitionRow& row : transitionRows) {
+        SCOPED_TRACE(row.name);
+        Transitions::enter(*stage.card, row.transition);
+        EXPECT_EQ(middle(), QColor(Qt::white)) << "not drawn at its first frame";
+        EXPECT_TRUE(waitUntil([&] { return stage.card->graphicsEffect() == nullptr; }));
+        EXPECT_EQ(middle(), QColor(Qt::red)) << "drawn plainly once in";
+
+        Transitions::leave(*stage.card, row.transition);
+        stage.card->hide();
+        EXPECT_EQ(middle(), QColor(Qt::red)) << "its picture is drawn in full as it starts to go";
+        EXPECT_TRUE(waitUntil([&] { return !stage.leaving(); }));
+        EXPECT_EQ(middle(), QColor(Qt::white)) << "nothing is drawn once it went";
+        stage.card->show();
+    }
 }
 
 TEST(Transitions, WithMotionReducedNothingMovesAndNothingIsPictured)

@@ -187,11 +187,11 @@ void startLeaving(QWidget& parent, const QString& name, const QRect& place, std:
 
 namespace Transitions {
 
-void enter(QWidget& widget, const Transition& transition, const QString& name)
+void enter(QWidget& widget, const Transition& transition, const QString& name, QWidget* over)
 {
     QWidget* parent = widget.parentWidget();
-    if (parent)
-        dropLeavingPicture(*parent, pictureName(widget, name));
+    if (QWidget* host = over ? over : parent)
+        dropLeavingPicture(*host, pictureName(widget, name));
     // A widget just put in a layout of a shown parent shows on the next pass of the event loop; it
     // comes in from its first frame.
     if (parent && parent->isVisible() && !widget.isVisible() && !widget.testAttribute(Qt::WA_WState_ExplicitShowHide))
@@ -209,12 +209,13 @@ void enter(QWidget& widget, const Transition& transition, const QString& name)
         });
 }
 
-void leave(QWidget& widget, const Transition& transition, const QString& name)
+void leave(QWidget& widget, const Transition& transition, const QString& name, QWidget* over)
 {
     if (!moves(widget))
         return;
-    const QRect place = widget.geometry();
-    startLeaving(*widget.parentWidget(), pictureName(widget, name), place, {{settledPicture(widget), QRect({0, 0}, place.size()), transition}},
+    QWidget& host = over ? *over : *widget.parentWidget();
+    const QRect place(widget.mapTo(&host, QPoint(0, 0)), widget.size());
+    startLeaving(host, pictureName(widget, name), place, {{settledPicture(widget), QRect({0, 0}, place.size()), transition}},
                  transition.out);
 }
 

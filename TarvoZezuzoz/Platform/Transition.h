@@ -46,13 +46,15 @@ struct Transition {
 
 namespace Transitions {
 
-// Brings `widget` in, where it already is; any picture of it still leaving its parent goes first.
-// Nothing while motion is reduced or the widget is hidden. Pictures go by `name`, the widget's own
-// name unless one is given (one per item where a list's items share a name).
-void enter(QWidget& widget, const Transition& transition, const QString& name = {});
-// A picture of `widget` leaves over its parent, named after it with ".leaving"; the caller may hide
-// or delete the widget right after. Nothing while motion is reduced or the widget is hidden.
-void leave(QWidget& widget, const Transition& transition, const QString& name = {});
+// Brings `widget` in, where it already is; any picture of it still leaving its parent (or `over`,
+// where its pictures leave over an ancestor) goes first. Nothing while motion is reduced or the
+// widget is hidden. Pictures go by `name`, the widget's own name unless one is given (one per item
+// where a list's items share a name).
+void enter(QWidget& widget, const Transition& transition, const QString& name = {}, QWidget* over = nullptr);
+// A picture of `widget` leaves over its parent, or over `over` (an ancestor) where the parent itself
+// may go or hide, named after it with ".leaving"; the caller may hide or delete the widget right
+// after. Nothing while motion is reduced or the widget is hidden.
+void leave(QWidget& widget, const Transition& transition, const QString& name = {}, QWidget* over = nullptr);
 // Shows or hides `widget`, coming or going by `transition` only when that changes whether it shows.
 void setShown(QWidget& widget, bool shows, const Transition& transition, const QString& name = {});
 // An overlay over the whole of its parent: its backdrop, `layer`, fades while `card`, a child of it,

@@ -100,6 +100,12 @@ namespace {
 
 constexpr int shadowReach = 20;
 
+const Transition& toastMotion()
+{
+    static const Transition motion = Transition::fade(Springs::overlayIn);
+    return motion;
+}
+
 // A shadow falling from `edgeX` away from the panel, `towardsLeft` when it falls to the left.
 void paintEdgeShadow(QPainter& painter, int edgeX, int height, bool towardsLeft, double opacity)
 {
@@ -196,6 +202,9 @@ void ToastStack::showToasts(const std::optional<Toast>& toast, Updater& updater,
     const bool fresh = id != m_shown;
     if (fresh) {
         m_shown = id;
+        // The stack hides once it holds no toast, so the going toast's picture fades over its parent.
+        if (m_current)
+            Transitions::leave(*m_current, toastMotion(), {}, parentWidget());
         delete m_current;
         if (toast) {
             m_current = new ToastView(*toast, this);
@@ -216,7 +225,7 @@ void ToastStack::showToasts(const std::optional<Toast>& toast, Updater& updater,
     raise();
     // A new toast fades in once the stack that holds it shows.
     if (fresh && m_current)
-        Transitions::enter(*m_current, Transition::fade(Springs::overlayIn));
+        Transitions::enter(*m_current, toastMotion(), {}, parentWidget());
 }
 
 void ToastStack::fitParent()

@@ -63,6 +63,8 @@ const std::vector<OverlayRow>& overlayRows()
          workspaceOf},
         {"lightbox", [](AppState& state) { state.showLightbox(ProofLightbox{ProofLightbox::Diagram{"flowchart LR\n a --> b", "Flow"}}); },
          [](AppState& state) { state.closeLightbox(); }, "lightbox.layer", workspaceOf},
+        {"toast", [](AppState& state) { state.showToast("Saved", "checkmark.circle.fill", Palette::merged); },
+         [](AppState& state) { state.setToast(std::nullopt); }, "toast", workspaceOf},
         {"goal editor", [](AppState& state) { state.setGoalSheet(MachineSheet::makeNew()); },
          [](AppState& state) { state.setGoalSheet(std::nullopt); }, "GoalEditorView",
          [](MainWindow& window) -> QWidget* { return window.findChild<DestinationRouter*>(); }},

@@ -252,14 +252,26 @@ void Workspace::syncColumns()
     });
 }
 
+// The task panel fades in as it opens and out as it closes, along the panel's spring; showing
+// another task in an open panel changes it in place.
+const Transition& Workspace::panelMotion()
+{
+    static const Transition motion = Transition::fade(Springs::overlayIn);
+    return motion;
+}
+
 void Workspace::syncInspector()
 {
     const bool docked = m_state.taskPanelVisible() && m_state.isWide() && m_state.task(m_state.selectedTask());
+    if (m_dockedInspector && !docked)
+        Transitions::leave(*m_dockedInspector, panelMotion());
+    const bool opens = !m_dockedInspector;
     replace(m_dockedInspector, m_dockedInspectorKey, docked ? QStringLiteral("task:") + QString::fromStdString(m_state.selectedTask()) : QString(), [&] {
         QWidget* dock = dockedInspector(m_state, m_centralArea);
         m_centralRow->addWidget(dock);
         dock->show();
-        WorkspaceMotion::fadeIn(*dock, 250);
+        if (opens)
+            Transitions::enter(*dock, panelMotion());
         return dock;
     });
 }
@@ -280,12 +292,16 @@ void Workspace::syncFloating()
         m_floatingSidebar->raise();
     }
     const bool floats = narrow && m_state.taskPanelVisible() && m_state.task(m_state.selectedTask());
+    if (m_floatingInspector && !floats)
+        Transitions::leave(*m_floatingInspector, panelMotion());
+    const bool floatsIn = !m_floatingInspector;
     replace(m_floatingInspector, m_floatingInspectorKey, floats ? QStringLiteral("task:") + QString::fromStdString(m_state.selectedTask()) : QString(), [&] {
         auto* layer = new ScrimLayer(ScrimLayer::Edge::trailing, new TaskInspector(m_state, m_state.selectedTask(), nullptr),
                                      [this] { m_state.setShowInspector(false); }, m_centralArea);
         layer->setObjectName(QStringLiteral("inspector.floating"));
         layer->show();
-        WorkspaceMotion::fadeIn(*layer, 250);
+        if (floatsIn)
+            Transitions::enter(*layer, panelMotion());
         return layer;
     });
     if (m_floatingInspector) {

@@ -65,6 +65,14 @@ const std::vector<OverlayRow>& overlayRows()
          [](AppState& state) { state.closeLightbox(); }, "lightbox.layer", workspaceOf},
         {"toast", [](AppState& state) { state.showToast("Saved", "checkmark.circle.fill", Palette::merged); },
          [](AppState& state) { state.setToast(std::nullopt); }, "toast", workspaceOf},
+        {"task panel",
+         [](AppState& state) {
+             state.setTaskOpening(AppState::TaskOpening::panel);
+             state.setSelectedTask(std::string(AppState::startTask));
+             state.setShowInspector(true);
+         },
+         [](AppState& state) { state.setShowInspector(false); }, "inspector.docked",
+         [](MainWindow& window) { return window.findChild<QWidget*>(QStringLiteral("centralArea")); }},
         {"goal editor", [](AppState& state) { state.setGoalSheet(MachineSheet::makeNew()); },
          [](AppState& state) { state.setGoalSheet(std::nullopt); }, "GoalEditorView",
          [](MainWindow& window) -> QWidget* { return window.findChild<DestinationRouter*>(); }},

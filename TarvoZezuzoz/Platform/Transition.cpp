@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
@@ -154,13 +155,25 @@ bool takesEffect(const QWidget& widget)
     return !widget.graphicsEffect() || dynamic_cast<TransitionEffect*>(widget.graphicsEffect());
 }
 
-// How `widget` looks settled: an effect of a transition still under way is left out.
-QPixmap settledPicture(QWidget& widget)
+enum class Pictured { withChildren, alone };
+
+// How `widget` looks settled, with its children or only what it paints itself: an effect of a
+// transition still under way is left out.
+QPixmap settledPicture(QWidget& widget, Pictured what = Pictured::withChildren)
 {
     auto* coming = dynamic_cast<TransitionEffect*>(widget.graphicsEffect());
     if (coming)
         coming->setEnabled(false);
-    QPixmap picture = widget.grab();
+    QPixmap picture;
+    if (what == Pictured::withChildren) {
+        picture = widget.grab();
+    } else {
+        const qreal ratio = widget.devicePixelRatioF();
+        picture = QPixmap(widget.size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        widget.render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+    }
     if (coming)
         coming->setEnabled(true);
     return picture;
@@ -251,10 +264,7 @@ void leaveOverlay(QWidget& layer, QWidget& card, const QPixmap& cardPicture, con
     if (!moves(layer))
         return;
     // The backdrop is pictured without its card, which leaves on its own.
-    const bool wasHidden = card.isHidden();
-    card.setVisible(false);
-    const QPixmap backdrop = settledPicture(layer);
-    card.setVisible(!wasHidden);
+    const QPixmap backdrop = settledPicture(layer, Pictured::alone);
     const QRect cardPlace(card.mapTo(&layer, QPoint(0, 0)), card.size());
     startLeaving(*layer.parentWidget(), layer.objectName(), layer.geometry(),
                  {{backdrop, QRect({0, 0}, layer.size()), Transition::fade(transition.out)}, {cardPicture, cardPlace, transition}},

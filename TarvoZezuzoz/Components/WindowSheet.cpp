@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Platform/Transition.h>
 
 #include <QDialog>
 #include <QEvent>
@@ -11,6 +12,13 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The card grows from a hair smaller over a backdrop that fades in, and goes the same way.
+const Transition& sheetMotion()
+{
+    static const Transition motion = Transition::scaleFade(0.97, Transition::Anchor::centre, Springs::overlayIn, Springs::quick);
+    return motion;
+}
 
 // The card the dialog lies on.
 class SheetCard final : public QWidget {
@@ -31,6 +39,7 @@ WindowSheet* WindowSheet::present(QDialog& dialog, QWidget& window)
     sheet->show();
     sheet->raise();
     sheet->focusFirstField();
+    Transitions::enterOverlay(*sheet, *sheet->m_card, sheetMotion());
     return sheet;
 }
 
@@ -50,7 +59,10 @@ WindowSheet::WindowSheet(QDialog& dialog, QWidget& window)
     window.installEventFilter(this);
     // The sheet goes in the next pass of the event loop once its dialog finishes, with the dialog when
     // that one goes when closed; a dialog the caller keeps goes back to being a hidden window of its own.
-    connect(&dialog, &QDialog::finished, this, &WindowSheet::leaveSoon);
+    connect(&dialog, &QDialog::finished, this, [this] {
+        pictureLeaving();
+        leaveSoon();
+    });
     connect(&dialog, &QObject::destroyed, this, &WindowSheet::leaveSoon);
 }
 
@@ -67,6 +79,19 @@ void WindowSheet::leaveSoon()
         if (sheet)
             sheet->leave();
     });
+}
+
+// The dialog hid as it finished: the card is pictured with the dialog drawn back onto it.
+void WindowSheet::pictureLeaving()
+{
+    if (!m_dialog || !isVisible())
+        return;
+    QPixmap picture = m_card->grab();
+    {
+        QPainter painter(&picture);
+        m_dialog->render(&painter, m_dialog->pos(), QRegion(), QWidget::DrawChildren);
+    }
+    Transitions::leaveOverlay(*this, *m_card, picture, sheetMotion());
 }
 
 void WindowSheet::leave()

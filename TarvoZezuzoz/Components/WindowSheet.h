@@ -38,6 +38,7 @@ private:
     void focusFirstField();
     // Takes the sheet away in the next pass of the event loop, once its dialog finished or went.
     void leaveSoon();
+    void pictureLeaving();
     void leave();
 
     QPointer<QDialog> m_dialog;

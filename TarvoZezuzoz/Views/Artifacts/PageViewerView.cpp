@@ -4,6 +4,7 @@
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
@@ -59,7 +60,7 @@ protected:
 PageViewerView::PageViewerView(AppState& state, std::string html, std::string caption, bool scripts, QWidget* parent)
     : QWidget(parent),
       m_state(state),
-      m_viewport(PageViewports::fromStored(state.appDefaults().string(defaultsKey).value_or(std::string())))
+      m_viewport(PageViewports::fromStored(state.appDefaults().string(defaultsKey).value_or(std::string()))), m_leftViewport(m_viewport)
 {
     setObjectName(QStringLiteral("PageViewerView"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -132,8 +133,16 @@ void PageViewerView::setViewport(PageViewport viewport)
     m_state.appDefaults().setString(defaultsKey, PageViewports::rawValue(viewport));
     if (viewport == m_viewport)
         return;
+    // The frame's size, scale and corners move from the old viewport's to the new one's; the scale
+    // text tells the new one at once.
+    m_leftViewport = m_viewport;
     m_viewport = viewport;
+    m_switched = 0;
     place();
+    SpringAnimation::replace(*m_frame, QStringLiteral("pageViewer.switch"), Springs::page, [this](double position) {
+        m_switched = position;
+        place();
+    });
 }
 
 PageViewports::Layout PageViewerView::currentLayout() const
@@ -165,14 +174,18 @@ bool PageViewerView::eventFilter(QObject* watched, QEvent* event)
 
 void PageViewerView::place()
 {
-    const PageViewports::Layout layout = currentLayout();
-    m_scale->setText(QString::fromStdString(PageViewports::scaleText(layout)));
+    const PageViewports::Layout target = currentLayout();
+    m_scale->setText(QString::fromStdString(PageViewports::scaleText(target)));
+    const PageViewports::Layout left = PageViewports::layout(m_leftViewport, width(), height());
+    const auto between = [this](double from, double to) { return from + (to - from) * m_switched; };
+    const PageViewports::Layout layout{between(left.width, target.width), between(left.height, target.height),
+                                       between(left.scale, target.scale)};
     const int barWidth = std::max(0, width() - 2 * viewerMargin);
     m_toolbar->setGeometry(viewerMargin, viewerMargin, barWidth, viewerToolbarHeight);
     const double zoom = std::max(layout.scale, viewerSmallestZoom);
     const int shownWidth = std::min(int(layout.width * layout.scale + 0.5), barWidth);
     const int shownHeight = int(layout.height * layout.scale + 0.5);
-    m_frame->radius = PageViewports::cornerRadius(m_viewport);
+    m_frame->radius = std::max(0.0, between(PageViewports::cornerRadius(m_leftViewport), PageViewports::cornerRadius(m_viewport)));
     m_frame->setGeometry((width() - shownWidth) / 2, viewerMargin + viewerToolbarHeight + viewerToolbarGap, shownWidth, shownHeight);
     m_page->setGeometry(m_frame->rect());
     // The page draws over its frame: its own corners are cut, one pixel inside the frame's, so the

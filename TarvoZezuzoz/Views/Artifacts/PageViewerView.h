@@ -52,6 +52,9 @@ private:
 
     AppState& m_state;
     PageViewport m_viewport;
+    // While a switch of viewports runs: the viewport it came from and how far along the spring it is.
+    PageViewport m_leftViewport;
+    double m_switched = 1;
     QWidget* m_toolbar = nullptr;
     QButtonGroup* m_segments = nullptr;
     ThemedLabel* m_scale = nullptr;

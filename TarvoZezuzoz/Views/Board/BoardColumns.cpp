@@ -7,6 +7,7 @@
 #include "ColumnCards.h"
 
 #include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
 
@@ -212,8 +213,8 @@ void BoardColumns::followCursor()
         applyLimits();
     for (BoardColumnView* view : shownColumns())
         if (const int row = view->page().row(*cursor); row >= 0) {
-            m_scroll->ensureWidgetVisible(view, 0, 0);
-            view->cards().scrollTo(view->page().index(row));
+            SpringScroll::glide(*m_scroll, Springs::quick, [this, view] { m_scroll->ensureWidgetVisible(view, 0, 0); });
+            SpringScroll::glide(view->cards(), Springs::quick, [view, row] { view->cards().scrollTo(view->page().index(row)); });
         }
 }
 

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/DayReport/DayReportRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QDateTime>
@@ -109,6 +110,13 @@ QWidget* sectionCard(AppState& state, const Wire::ReportSection& section, QWidge
         items->addWidget(itemRow(state, item, card));
     column->addLayout(items);
     return card;
+}
+
+// The copy confirmation fades in and out.
+const Transition& copiedMotion()
+{
+    static const Transition motion = Transition::fade(Springs::quick);
+    return motion;
 }
 
 } // namespace
@@ -301,13 +309,13 @@ void DayReportView::copy(const std::string& text, const QString& label)
     AppState::copyWithDesktop(text);
     m_copied = label;
     m_copiedLabel->setText(QStringLiteral("✓ Copied for ") + label);
-    m_copiedLabel->show();
+    Transitions::setShown(*m_copiedLabel, true, copiedMotion());
     // Each copy clears its own confirmation, unless a copy of another kind took its place.
     m_state.clock().after(std::chrono::milliseconds(copiedMilliseconds), this, [this, label] {
         if (m_copied != label)
             return;
         m_copied.reset();
-        m_copiedLabel->hide();
+        Transitions::setShown(*m_copiedLabel, false, copiedMotion());
     });
 }
 

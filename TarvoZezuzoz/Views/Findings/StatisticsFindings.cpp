@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Views/Findings/FindingsPicks.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsView.h>
 #include <TarvoZezuzoz/Views/Statistics/StatisticsView.h>
+#include <TarvoZezuzoz/Platform/Transition.h>
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -50,10 +51,12 @@ void mountFindingsExplorer(StatisticsView& statistics, AppState& state)
     auto* picks = new FindingsPicks(&statistics);
     QWidget* inset = pickBarInset(statistics);
     auto shown = std::make_shared<QPointer<FindingsView>>();
-    // The bar shows while the explorer does, something is picked and the summary breaks findings down.
+    // The bar shows while the explorer does, something is picked and the summary breaks findings down;
+    // it rises from the bottom edge as it comes and sinks back as it goes.
     const auto placeBar = [&statistics, picks, inset] {
+        static const Transition barMotion = Transition::riseFromBottom(Springs::overlayIn);
         const auto& summary = statistics.shownSummary();
-        inset->setVisible(statistics.section() == "findings" && summary && summary->findings && !picks->empty());
+        Transitions::setShown(*inset, statistics.section() == "findings" && summary && summary->findings && !picks->empty(), barMotion);
     };
     // Opening the section or a new summary makes a new explorer, which takes the person's filters from
     // the one it replaces; the picks live on the screen.

@@ -7,6 +7,8 @@
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Platform/SpringScroll.h>
+#include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QHBoxLayout>
@@ -33,6 +35,7 @@ GoalEditorView::GoalEditorView(AppState& state, std::optional<std::string> goalI
     column->addWidget(header());
     m_fields->failure = new EditorParts::FailureLine(this);
     auto* failureRow = new QWidget(this);
+    failureRow->setObjectName(QStringLiteral("goalEditor.failureRow"));
     auto* failureBox = new QVBoxLayout(failureRow);
     failureBox->setContentsMargins(20, 0, 20, 10);
     failureBox->addWidget(m_fields->failure);
@@ -215,11 +218,18 @@ void GoalEditorView::bindHeader()
     m_fields->primary->setText(QString::fromStdString(primaryLabel(creating(), m_saving)));
     m_fields->primary->setDimmed(m_saving || !problems(m_form).empty());
     m_fields->primary->updateGeometry();
-    m_fields->failureRow->setVisible(m_failure.has_value());
+    showFailureRow(m_failure.has_value());
     m_fields->failure->setText(QString::fromStdString(m_failure.value_or(std::string())));
     m_fields->previewName->setText(QString::fromStdString(previewName(m_form)));
     m_fields->previewName->setColor(trimmedText(m_form.name).empty() ? Theme::textFaint : Theme::text);
     m_fields->previewID->setText(QString::fromStdString(previewTaskID(m_form)));
+}
+
+// The failure line fades in as it comes and out as it goes.
+void GoalEditorView::showFailureRow(bool shows)
+{
+    static const Transition failureMotion = Transition::fade(Springs::quick);
+    Transitions::setShown(*m_fields->failureRow, shows, failureMotion);
 }
 
 QWidget* GoalEditorView::rail()
@@ -267,7 +277,9 @@ void GoalEditorView::jumpTo(GoalEditor::Section section)
     using namespace GoalEditor;
     QWidget* card = sectionCard(section);
     m_fields->scroll->widget()->layout()->activate();
-    m_fields->scroll->verticalScrollBar()->setValue(card->mapTo(m_fields->scroll->widget(), QPoint(0, 0)).y());
+    SpringScroll::glide(*m_fields->scroll, Springs::fold, [this, card] {
+        m_fields->scroll->verticalScrollBar()->setValue(card->mapTo(m_fields->scroll->widget(), QPoint(0, 0)).y());
+    });
 }
 
 QWidget* GoalEditorView::sectionCard(GoalEditor::Section section) const

@@ -73,6 +73,7 @@ public:
     void fill(const std::string& field, const std::string& value);
     // Scrolls the form so the section's card is at the top.
     void jumpTo(GoalEditor::Section section);
+    void showFailureRow(bool shows);
     QWidget* sectionCard(GoalEditor::Section section) const;
     // Applies a pending refresh at once.
     void flush();

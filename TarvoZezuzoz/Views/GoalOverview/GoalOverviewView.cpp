@@ -361,7 +361,7 @@ void GoalOverviewView::presentNeedsYou(const OverviewCollapse& folds)
     m_needsHeader->setVisible(count > 0);
     m_needsHeader->present(QStringLiteral("Needs you"), count, !folded);
     m_nothingWaiting->setVisible(count == 0);
-    m_cardGrid->setVisible(count > 0 && !folded);
+    Transitions::setShown(*m_cardGrid, count > 0 && !folded, OverviewLane::foldMotion());
 }
 
 void GoalOverviewView::presentWorkArea(const OverviewCollapse& folds)
@@ -382,7 +382,7 @@ void GoalOverviewView::presentWorkArea(const OverviewCollapse& folds)
     const auto showLane = [&](OverviewSection section, bool shown) {
         OverviewLane& made = *m_lanes.at(section);
         made.present(folds.folds(section));
-        made.setVisible(shown && !upNextFolded);
+        Transitions::setShown(made, shown && !upNextFolded, OverviewLane::foldMotion());
     };
     showLane(OverviewSection::queue, true);
     showLane(OverviewSection::planning, !ids(OverviewGrouping::List::planning).empty());

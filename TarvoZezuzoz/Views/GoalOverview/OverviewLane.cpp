@@ -268,6 +268,7 @@ OverviewLane::OverviewLane(AppState& state, Spec spec, QWidget* parent)
         });
         column->addWidget(m_header);
     }
+    m_box->setObjectName(QStringLiteral("overview.lane.box"));
     auto* inside = new QVBoxLayout(m_box);
     inside->setContentsMargins(laneBoxInset, laneBoxInset, laneBoxInset, laneBoxInset);
     inside->setSpacing(0);
@@ -306,13 +307,19 @@ QWidget& OverviewLane::header() const
     return *m_header;
 }
 
+const Transition& OverviewLane::foldMotion()
+{
+    static const Transition motion = Transition::fade(Springs::fold);
+    return motion;
+}
+
 void OverviewLane::present(bool folded)
 {
     const bool empty = m_model->rowCount() == 0;
     m_folded = folded && m_spec.section.has_value();
     if (m_header)
         m_header->present(m_spec.title, headerCount(), !m_folded);
-    m_box->setVisible(!m_folded && !m_spec.headerOnly);
+    Transitions::setShown(*m_box, !m_folded && !m_spec.headerOnly, foldMotion());
     if (m_placeholder)
         m_placeholder->setVisible(empty);
     m_list->setVisible(!empty);

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Models/GoalOverview/OverviewRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
+#include <TarvoZezuzoz/Platform/Transition.h>
 
 #include <QListView>
 #include <QWidget>
@@ -94,6 +95,9 @@ public:
     };
 
     OverviewLane(AppState& state, Spec spec, QWidget* parent = nullptr);
+
+    // How a block or lane folds and unfolds: its rows fade out and in on a slow spring.
+    static const Transition& foldMotion();
 
     // Shows the rows as they stand in `rowsModel()`; `folded` hides them.
     void present(bool folded);

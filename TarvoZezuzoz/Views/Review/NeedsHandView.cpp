@@ -7,7 +7,9 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
+#include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QActionGroup>
@@ -235,10 +237,30 @@ void NeedsHandView::refresh()
     for (const ZezuzozTask& task : shown)
         if (task.hand)
             ids.push_back(task.id);
-    m_cards->show(ids, [this](const std::string& id) { return new HandRaiseCard(m_state, id, true, m_cardsBox); });
-    m_cardsBox->setVisible(!ids.empty());
+    showCards(ids);
     publishNavigation(ids);
     followCursor();
+}
+
+// A card comes in from the leading edge and goes back there, fading; the first cards the page shows
+// are simply there.
+void NeedsHandView::showCards(const std::vector<std::string>& ids)
+{
+    static const Transition cardMotion = Transition::fromLeadingEdge(Springs::quick);
+    const auto pictureName = [](const std::string& id) { return QStringLiteral("handRaise:") + QString::fromStdString(id); };
+    const bool animated = m_cardsShownOnce && isVisible();
+    const std::vector<std::string> before = m_cards->keys();
+    if (animated)
+        for (const std::string& id : before)
+            if (HandRaiseCard* going = card(id); going && std::ranges::find(ids, id) == ids.end())
+                Transitions::leave(*going, cardMotion, pictureName(id));
+    m_cards->show(ids, [this](const std::string& id) { return new HandRaiseCard(m_state, id, true, m_cardsBox); });
+    m_cardsBox->setVisible(!ids.empty());
+    if (animated)
+        for (const std::string& id : ids)
+            if (HandRaiseCard* coming = card(id); coming && std::ranges::find(before, id) == before.end())
+                Transitions::enter(*coming, cardMotion, pictureName(id));
+    m_cardsShownOnce = m_cardsShownOnce || isVisible();
 }
 
 void NeedsHandView::refreshFilters(std::size_t everyone, std::size_t mine, std::size_t hidden)
@@ -311,6 +333,6 @@ void NeedsHandView::followCursor()
         const bool ringed = cursor == id;
         shown->setCursorRing(ringed);
         if (ringed && isVisible())
-            m_scroll->ensureWidgetVisible(shown, 0, 40);
+            SpringScroll::glide(*m_scroll, Springs::quick, [this, shown] { m_scroll->ensureWidgetVisible(shown, 0, 40); });
     }
 }

@@ -46,12 +46,15 @@ private:
     QWidget* header();
     QWidget* filterRow();
     QWidget* chip(const QString& name);
+    void showCards(const std::vector<std::string>& ids);
     void refreshFilters(std::size_t everyone, std::size_t mine, std::size_t hidden);
     void refreshSummary();
     void refreshEmpty(bool empty, std::size_t inScope);
 
     AppState& m_state;
     bool m_mineOnly = false;
+    // Cards come and go animated only once the page has shown its first ones.
+    bool m_cardsShownOnce = false;
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_everyone = nullptr;

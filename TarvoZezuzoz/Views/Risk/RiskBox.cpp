@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/Risk/RiskBoxRules.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QHBoxLayout>
@@ -142,6 +143,8 @@ void RiskBox::showParts(const ZezuzozTask& task, const RiskAssessment& risk)
         keys.push_back(m_parts->versioned("acceptance", std::make_tuple(*risk.acceptance, task.goalName)));
     if (split)
         keys.push_back(m_parts->versioned("split", RiskBoxRules::splitSentence(task, *split, policy)));
+    else
+        fadeOutSplitOffer();
     m_parts->show(keys, [&](const std::string& key) -> QWidget* {
         if (key.starts_with("why"))
             return why(risk);
@@ -153,6 +156,15 @@ void RiskBox::showParts(const ZezuzozTask& task, const RiskAssessment& risk)
             return acceptance(task, *risk.acceptance);
         return splitOffer(task, *split);
     });
+}
+
+// A split offer taken away (kept whole, or no longer needed) fades out rather than vanishing.
+void RiskBox::fadeOutSplitOffer()
+{
+    static const Transition splitMotion = Transition::fade(Springs::overlayIn);
+    for (const std::string& key : m_parts->keys())
+        if (QWidget* offer = m_parts->part(key); offer && key.starts_with("split"))
+            Transitions::leave(*offer, splitMotion);
 }
 
 QWidget* RiskBox::why(const RiskAssessment& risk)

@@ -37,6 +37,7 @@ public:
 private:
     QWidget* header();
     void showParts(const ZezuzozTask& task, const RiskAssessment& risk);
+    void fadeOutSplitOffer();
     QWidget* why(const RiskAssessment& risk);
     QWidget* requirements(const RiskAssessment& risk);
     QWidget* acceptance(const ZezuzozTask& task, const RiskAcceptance& acceptance);

@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Components/ZezuzozLoadingView.h>
 #include <TarvoZezuzoz/Models/ComposeLayout.h>
+#include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Review/NeedsHandView.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeView.h>
@@ -28,7 +29,7 @@ bool signedIn(const AppState& state)
 
 constexpr QLatin1String composeKey("compose");
 // The composer comes up from the bottom edge and goes back down, fading.
-constexpr int composerMotion = 300;
+constexpr Spring composerMotion = Springs::page;
 
 QString sheetTarget(const MachineSheet& sheet)
 {
@@ -147,8 +148,11 @@ void DestinationRouter::placeEditor()
     auto* layers = static_cast<QStackedLayout*>(layout());
     const auto& sheet = m_state.goalSheet();
     const QString key = sheet ? sheetTarget(*sheet) : QString();
+    // The editor fades in over the page and out again; a picture of it is what fades out.
+    static const Transition editorMotion = Transition::fade(Springs::quick);
     // The editor often closes itself from its own button or its own signal, so it goes later.
     if (key != m_editorKey && m_editor) {
+        Transitions::leave(*m_editor, editorMotion);
         layers->removeWidget(m_editor);
         m_editor->hide();
         m_editor->deleteLater();
@@ -159,6 +163,7 @@ void DestinationRouter::placeEditor()
         layers->addWidget(m_editor);
         m_editor->show();
         m_editor->raise();
+        Transitions::enter(*m_editor, editorMotion);
     }
     m_editorKey = key;
     // The page stays in place under the editor, invisible and out of reach, keeping its state.

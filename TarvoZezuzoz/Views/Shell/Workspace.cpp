@@ -22,6 +22,7 @@
 #include <TarvoZezuzoz/Views/Sidebar/UpdateFooter.h>
 #include <TarvoZezuzoz/Views/Sidebar/WorkspaceSwitcher.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozSidebar.h>
 
@@ -251,14 +252,26 @@ void Workspace::syncColumns()
     });
 }
 
+// The task panel fades in as it opens and out as it closes, along the panel's spring; showing
+// another task in an open panel changes it in place.
+const Transition& Workspace::panelMotion()
+{
+    static const Transition motion = Transition::fade(Springs::overlayIn);
+    return motion;
+}
+
 void Workspace::syncInspector()
 {
     const bool docked = m_state.taskPanelVisible() && m_state.isWide() && m_state.task(m_state.selectedTask());
+    if (m_dockedInspector && !docked)
+        Transitions::leave(*m_dockedInspector, panelMotion());
+    const bool opens = !m_dockedInspector;
     replace(m_dockedInspector, m_dockedInspectorKey, docked ? QStringLiteral("task:") + QString::fromStdString(m_state.selectedTask()) : QString(), [&] {
         QWidget* dock = dockedInspector(m_state, m_centralArea);
         m_centralRow->addWidget(dock);
         dock->show();
-        WorkspaceMotion::fadeIn(*dock, 250);
+        if (opens)
+            Transitions::enter(*dock, panelMotion());
         return dock;
     });
 }
@@ -279,12 +292,16 @@ void Workspace::syncFloating()
         m_floatingSidebar->raise();
     }
     const bool floats = narrow && m_state.taskPanelVisible() && m_state.task(m_state.selectedTask());
+    if (m_floatingInspector && !floats)
+        Transitions::leave(*m_floatingInspector, panelMotion());
+    const bool floatsIn = !m_floatingInspector;
     replace(m_floatingInspector, m_floatingInspectorKey, floats ? QStringLiteral("task:") + QString::fromStdString(m_state.selectedTask()) : QString(), [&] {
         auto* layer = new ScrimLayer(ScrimLayer::Edge::trailing, new TaskInspector(m_state, m_state.selectedTask(), nullptr),
                                      [this] { m_state.setShowInspector(false); }, m_centralArea);
         layer->setObjectName(QStringLiteral("inspector.floating"));
         layer->show();
-        WorkspaceMotion::fadeIn(*layer, 250);
+        if (floatsIn)
+            Transitions::enter(*layer, panelMotion());
         return layer;
     });
     if (m_floatingInspector) {
@@ -296,11 +313,19 @@ void Workspace::syncFloating()
 
 void Workspace::syncOverlays()
 {
-    replace(m_palette, m_paletteKey, m_state.showPalette() ? QStringLiteral("palette") : QString(), [&] {
+    // The palette drops in from a hair smaller at its top; the lightbox grows from a hair smaller about
+    // its centre. Each comes and goes only when nothing was or will be shown: a lightbox replaced by
+    // another stays in place.
+    static const Transition paletteMotion = Transition::scaleFade(0.98, Transition::Anchor::top, Springs::palette, Springs::palette);
+    static const Transition lightboxMotion = Transition::scaleFade(0.97, Transition::Anchor::centre, Springs::overlayIn, Springs::quick);
+    const QString paletteKey = m_state.showPalette() ? QStringLiteral("palette") : QString();
+    if (m_palette && paletteKey.isEmpty())
+        Transitions::leaveOverlay(*m_palette, *m_palette->card(), paletteMotion);
+    replace(m_palette, m_paletteKey, paletteKey, [&] {
         auto* layer = new CommandPaletteView(m_state, this);
         layer->show();
         layer->setFocus();
-        WorkspaceMotion::fadeIn(*layer, 180);
+        Transitions::enterOverlay(*layer, *layer->card(), paletteMotion);
         return layer;
     });
     const auto& lightbox = m_state.lightbox();
@@ -309,12 +334,16 @@ void Workspace::syncOverlays()
         const ProofViewers::Viewer viewer = ProofViewers::viewerOf(*lightbox);
         lightboxKey = viewer.view + QLatin1Char('\n') + viewer.caption + QLatin1Char('\n') + viewer.identity;
     }
+    if (m_lightbox && lightboxKey.isEmpty())
+        Transitions::leaveOverlay(*m_lightbox, *m_lightbox->view(), lightboxMotion);
+    const bool lightboxComes = !m_lightbox;
     replace(m_lightbox, m_lightboxKey, lightboxKey, [&] {
         auto* layer = new OverlayLayer(ProofViewers::lightboxViewer(*lightbox, m_state, nullptr), true, [this] { m_state.closeLightbox(); }, this);
         layer->setObjectName(QStringLiteral("lightbox.layer"));
         layer->show();
         layer->setFocus();
-        WorkspaceMotion::fadeIn(*layer, 200);
+        if (lightboxComes)
+            Transitions::enterOverlay(*layer, *layer->view(), lightboxMotion);
         return layer;
     });
     // Front to back: a headless run's banner, the lightbox, the palette, the toasts.

@@ -24,6 +24,7 @@ class ScrimLayer;
 class ShellCommands;
 class ShellRefresh;
 class ToastStack;
+struct Transition;
 class ZezuzozStatusBar;
 class ZezuzozTopBar;
 
@@ -58,6 +59,7 @@ private:
     QWidget* makeSlab(AppearanceSetting& appearance, ConnectionBanner::WallClock now);
     void sync();
     void syncColumns();
+    static const Transition& panelMotion();
     void syncInspector();
     void syncFloating();
     void syncOverlays();

@@ -5,6 +5,8 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/SpringAnimation.h>
+#include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QAction>
@@ -19,8 +21,8 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -46,28 +48,9 @@ void fadeIn(QWidget& widget, int milliseconds)
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-namespace {
-
-// Runs `frame` with the progress from 0 to 1 over `duration`, eased out, then `done`; both only
-// while `owner` lives.
-void animate(QWidget& owner, int duration, std::function<void(double)> frame, std::function<void()> done)
+void riseIn(QWidget& page, const Spring& spring)
 {
-    auto* motion = new QVariantAnimation(&owner);
-    motion->setDuration(duration);
-    motion->setStartValue(0.0);
-    motion->setEndValue(1.0);
-    motion->setEasingCurve(QEasingCurve::OutCubic);
-    QObject::connect(motion, &QVariantAnimation::valueChanged, &owner, [frame](const QVariant& value) { frame(value.toDouble()); });
-    QObject::connect(motion, &QAbstractAnimation::finished, &owner, std::move(done));
-    motion->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-} // namespace
-
-void riseIn(QWidget& page, int milliseconds)
-{
-    const int duration = Motion::shared().duration(milliseconds);
-    if (duration == 0 || !page.parentWidget())
+    if (Motion::shared().reduced() || !page.parentWidget())
         return;
     auto* effect = new QGraphicsOpacityEffect(&page);
     effect->setOpacity(0);
@@ -75,12 +58,12 @@ void riseIn(QWidget& page, int milliseconds)
     // The parent's layout places the page; the rise is an offset from there that each frame sets
     // again, so a layout pass during the rise does not cut it short.
     QWidget* parent = page.parentWidget();
-    animate(
-        page, duration,
+    SpringAnimation::run(
+        page, spring,
         [&page, effect, parent](double progress) {
             const QPoint home = parent->contentsRect().topLeft();
             page.move(home.x(), home.y() + int(std::lround((1 - progress) * parent->height())));
-            effect->setOpacity(progress);
+            effect->setOpacity(std::clamp(progress, 0.0, 1.0));
         },
         [&page, parent] {
             page.move(parent->contentsRect().topLeft());
@@ -88,10 +71,9 @@ void riseIn(QWidget& page, int milliseconds)
         });
 }
 
-void sinkOut(QWidget& page, QWidget& host, int milliseconds)
+void sinkOut(QWidget& page, QWidget& host, const Spring& spring)
 {
-    const int duration = Motion::shared().duration(milliseconds);
-    if (duration == 0 || !page.isVisible())
+    if (Motion::shared().reduced() || !page.isVisible())
         return;
     auto* picture = new QLabel(&host);
     picture->setObjectName(QStringLiteral("page.leaving"));
@@ -103,11 +85,11 @@ void sinkOut(QWidget& page, QWidget& host, int milliseconds)
     picture->setGraphicsEffect(effect);
     picture->show();
     picture->raise();
-    animate(
-        *picture, duration,
+    SpringAnimation::run(
+        *picture, spring,
         [picture, effect, start, &host](double progress) {
             picture->move(start.x(), start.y() + int(std::lround(progress * (host.height() - start.y()))));
-            effect->setOpacity(1 - progress);
+            effect->setOpacity(std::clamp(1 - progress, 0.0, 1.0));
         },
         [picture] { picture->deleteLater(); });
 }
@@ -117,6 +99,12 @@ void sinkOut(QWidget& page, QWidget& host, int milliseconds)
 namespace {
 
 constexpr int shadowReach = 20;
+
+const Transition& toastMotion()
+{
+    static const Transition motion = Transition::fade(Springs::overlayIn);
+    return motion;
+}
 
 // A shadow falling from `edgeX` away from the panel, `towardsLeft` when it falls to the left.
 void paintEdgeShadow(QPainter& painter, int edgeX, int height, bool towardsLeft, double opacity)
@@ -211,14 +199,17 @@ void ToastStack::showToasts(const std::optional<Toast>& toast, Updater& updater,
 {
     m_leadingInset = leadingInset;
     const std::optional<QUuid> id = toast ? std::optional<QUuid>(toast->id) : std::nullopt;
-    if (id != m_shown) {
+    const bool fresh = id != m_shown;
+    if (fresh) {
         m_shown = id;
+        // The stack hides once it holds no toast, so the going toast's picture fades over its parent.
+        if (m_current)
+            Transitions::leave(*m_current, toastMotion(), {}, parentWidget());
         delete m_current;
         if (toast) {
             m_current = new ToastView(*toast, this);
             m_current->adjustSize();
             m_current->show();
-            WorkspaceMotion::fadeIn(*m_current, 200);
         }
     }
     if (updater.showsToast() != (m_update != nullptr)) {
@@ -232,6 +223,9 @@ void ToastStack::showToasts(const std::optional<Toast>& toast, Updater& updater,
     setVisible(m_current || m_update);
     fitParent();
     raise();
+    // A new toast fades in once the stack that holds it shows.
+    if (fresh && m_current)
+        Transitions::enter(*m_current, toastMotion(), {}, parentWidget());
 }
 
 void ToastStack::fitParent()

@@ -5,6 +5,7 @@
 // two full-window overlays, the command palette and the proof lightbox. Each is a child widget that
 // follows its parent's size; none keeps state of its own beyond what it shows.
 
+#include <TarvoZezuzoz/Platform/Spring.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QPointer>
@@ -97,9 +98,9 @@ private:
 namespace WorkspaceMotion {
 // Fades the widget in over `milliseconds`, or shows it at once while motion is reduced.
 void fadeIn(QWidget& widget, int milliseconds);
-// Brings a page in from the bottom edge of its parent while it fades in.
-void riseIn(QWidget& page, int milliseconds);
+// Brings a page in from the bottom edge of its parent along `spring` while it fades in.
+void riseIn(QWidget& page, const Spring& spring);
 // A picture of a page that is going sinks to the bottom edge of `host` while it fades out, over
 // whatever takes the page's place; the page itself may go at once. Nothing while motion is reduced.
-void sinkOut(QWidget& page, QWidget& host, int milliseconds);
+void sinkOut(QWidget& page, QWidget& host, const Spring& spring);
 } // namespace WorkspaceMotion

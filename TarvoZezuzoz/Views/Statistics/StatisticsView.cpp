@@ -10,7 +10,7 @@
 #include <TarvoZezuzoz/Models/Statistics/StatsSample.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
-#include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Statistics/MergeCalendar.h>
@@ -18,7 +18,6 @@
 
 #include <QButtonGroup>
 #include <QGridLayout>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -498,12 +497,10 @@ void StatisticsView::glideTo(const QString& name)
     QWidget* target = m_column->findChild<QWidget*>(name);
     if (!target || !target->isVisibleTo(m_column))
         return;
-    QScrollBar* bar = m_scroll->verticalScrollBar();
-    auto* glide = new QPropertyAnimation(bar, "value", bar);
-    glide->setDuration(Motion::shared().duration(400));
-    glide->setEasingCurve(QEasingCurve::OutCubic);
-    glide->setEndValue(std::min(target->mapTo(m_scroll->widget(), QPoint(0, 0)).y(), bar->maximum()));
-    glide->start(QAbstractAnimation::DeleteWhenStopped);
+    SpringScroll::glide(*m_scroll, Springs::glide, [this, target] {
+        QScrollBar* bar = m_scroll->verticalScrollBar();
+        bar->setValue(std::min(target->mapTo(m_scroll->widget(), QPoint(0, 0)).y(), bar->maximum()));
+    });
 }
 
 void StatisticsView::onDemo(const QString& name, const QVariant& object)

@@ -7,6 +7,7 @@
 #include "TaskRowMenu.h"
 
 #include <TarvoZezuzoz/Models/TaskList/TaskListRules.h>
+#include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
 #include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
@@ -277,10 +278,12 @@ void TaskListView::scrollToCursor()
     const QModelIndex row = m_groups->rowOf(*m_lastCursor);
     if (!row.isValid())
         return;
-    m_view->scrollTo(row, QAbstractItemView::EnsureVisible);
-    const QRect shown = m_view->visualRect(row);
-    if (shown.top() < TaskRowPainter::headerHeight && m_view->verticalScrollBar()->value() > 0)
-        m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value() - (TaskRowPainter::headerHeight - shown.top()));
+    SpringScroll::glide(*m_view, Springs::quick, [this, row] {
+        m_view->scrollTo(row, QAbstractItemView::EnsureVisible);
+        const QRect shown = m_view->visualRect(row);
+        if (shown.top() < TaskRowPainter::headerHeight && m_view->verticalScrollBar()->value() > 0)
+            m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value() - (TaskRowPainter::headerHeight - shown.top()));
+    });
 }
 
 void TaskListView::rowClicked(const QModelIndex& index)

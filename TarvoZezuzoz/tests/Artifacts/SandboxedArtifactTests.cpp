@@ -5,6 +5,8 @@
 
 #include <TarvoZezuzoz/Models/Artifacts/ArtifactFiles.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Views/Artifacts/ArtifactViewer.h>
 #include <TarvoZezuzoz/Views/Artifacts/ArtifactsSection.h>
 #include <TarvoZezuzoz/Views/Artifacts/PageViewerView.h>
@@ -27,6 +29,8 @@
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace sandboxedartifacts {
 namespace {
@@ -312,6 +316,37 @@ TEST_F(ArtifactViews, PageViewerRemembersItsWidthAndFollowsTheDemo)
     reopened.show();
     QTest::mouseClick(&reopened, Qt::LeftButton, {}, QPoint(5, 300));
     EXPECT_FALSE(state().lightbox()) << "a click on the backdrop closes it";
+}
+
+// With motion allowed a switch of viewports moves the frame from the old size to the new one along a
+// spring; the scale text tells the new choice at once, and a second switch during the first ends at
+// the second's size and corners.
+TEST_F(ArtifactViews, SwitchingViewportsMovesTheFrameAndEndsAtTheNewestChoice)
+{
+    Motion::shared().setReduced(false);
+    const Wire::Artifact chart = ZezuzozData::seedArtifacts().at("ATL-152").front();
+    const QString html = ArtifactFiles::page(ArtifactFiles::demoFiles().at(chart.file), chart.kind);
+    state().appDefaults().setString(PageViewerView::defaultsKey, "desktop");
+    PageViewerView viewer(state(), html.toStdString(), chart.title, true);
+    viewer.resize(1000, 700);
+    viewer.show();
+    const auto* page = viewer.findChild<SandboxedPage*>();
+    ASSERT_TRUE(page);
+    const auto settledWidth = [&](PageViewport viewport) {
+        const PageViewports::Layout layout = PageViewports::layout(viewport, viewer.width(), viewer.height());
+        return std::min(int(layout.width * layout.scale + 0.5), viewer.width() - 2 * 32);
+    };
+    const int desktop = page->width();
+    ASSERT_EQ(viewer.viewport(), PageViewport::desktop);
+    QTest::mouseClick(viewer.findChild<QAbstractButton*>(QStringLiteral("pageViewer.mobile")), Qt::LeftButton);
+    EXPECT_EQ(viewer.findChild<QLabel*>(QStringLiteral("pageViewer.scale"))->text(), QStringLiteral("390 pt")) << "the choice shows at once";
+    EXPECT_EQ(page->width(), desktop) << "the frame starts from where it was";
+    QTest::mouseClick(viewer.findChild<QAbstractButton*>(QStringLiteral("pageViewer.tablet")), Qt::LeftButton);
+    EXPECT_EQ(viewer.viewport(), PageViewport::tablet);
+    QWidget* frame = page->parentWidget();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !SpringAnimation::running(*frame, QStringLiteral("pageViewer.switch")); }, engineDeadline));
+    EXPECT_EQ(page->width(), settledWidth(PageViewport::tablet)) << "it ends at the newest choice";
 }
 
 } // namespace

@@ -81,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, RobotMotion,
 
 TEST(RobotFace, GoingOnlineStartsTheBobAndOfflineBringsItToRest)
 {
+    Motion::shared().setReduced(false);
     RobotFace face(Theme::State::building, 24, true, false);
     EXPECT_FALSE(face.isBobbing());
     face.setOnline(true);
@@ -95,6 +96,7 @@ TEST(RobotFace, GoingOnlineStartsTheBobAndOfflineBringsItToRest)
 
 TEST(RobotFace, FollowsTheDesktopsWishForLessMotion)
 {
+    Motion::shared().setReduced(false);
     RobotFace moving(Theme::State::building, 24, true, true);
     ASSERT_TRUE(moving.isBobbing());
     Motion::shared().setReduced(true);

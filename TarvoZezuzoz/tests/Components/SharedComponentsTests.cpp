@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/tests/Components/ComponentSamples.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -88,6 +89,7 @@ TEST(AgentAvatar, MobileMarkHasAMinimumOfNine)
 
 TEST(AgentAvatar, APersonShowsInitialsAndAnAgentARobotFace)
 {
+    Motion::shared().setReduced(false);
     AgentAvatar person(samplePerson(), 24);
     EXPECT_EQ(person.robotFace(), nullptr);
     EXPECT_EQ(person.toolTip(), QStringLiteral("Ada Lovelace"));

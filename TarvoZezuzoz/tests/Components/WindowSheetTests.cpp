@@ -2,6 +2,8 @@
 // takes the page's clicks, kept inside as the window shrinks, with its own keys, gone when it closes.
 
 #include <TarvoZezuzoz/Components/WindowSheet.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/Transition.h>
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -69,6 +71,31 @@ TEST(WindowSheet, TheDialogSitsOnACardInsideItsWindowOverABackdrop)
     QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("field")), Qt::Key_Escape);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !guard && !dialog; })) << "the backdrop goes with the dialog";
+}
+
+// With motion allowed the card grows in over a fading backdrop and a picture of it leaves: the sheet
+// and its dialog still go at once, the picture lets clicks through to the page, and it goes too.
+TEST(WindowSheet, WithMotionItComesAndGoesWithoutHoldingThePageBack)
+{
+    Motion::shared().setReduced(false);
+    QWidget window;
+    window.resize(900, 600);
+    QPushButton page(QStringLiteral("Page"), &window);
+    page.setGeometry(10, 10, 80, 30);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QPointer<QDialog> dialog = fieldDialog();
+    QPointer<WindowSheet> sheet = WindowSheet::present(*dialog, window);
+    EXPECT_NE(sheet->graphicsEffect(), nullptr) << "the backdrop fades in";
+    EXPECT_NE(sheet->card()->graphicsEffect(), nullptr) << "the card grows in";
+    EXPECT_TRUE(dialog->findChild<QLineEdit*>(QStringLiteral("field"))->hasFocus()) << "typing goes to the sheet from the start";
+
+    QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("field")), Qt::Key_Escape);
+    EXPECT_TRUE(Transitions::leaving(window, QStringLiteral("windowSheet"))) << "a picture of the sheet leaves";
+    EXPECT_EQ(window.childAt(50, 25), &page) << "the leaving picture lets the pointer reach the page";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet && !dialog; })) << "the sheet itself goes with its dialog";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Transitions::leaving(window, QStringLiteral("windowSheet")); }));
 }
 
 } // namespace

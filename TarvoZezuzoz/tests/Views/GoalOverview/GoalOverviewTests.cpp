@@ -2,6 +2,8 @@
 #include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 #include <TarvoZezuzoz/Models/GoalOverview/GoalOverviewSections.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/Views/Board/BoardDrag.h>
 #include <TarvoZezuzoz/Views/Docs/GoalDocsSection.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
@@ -132,6 +134,33 @@ TEST_F(GoalOverviewTest, FoldingIsOneStoredTextForAllGoals)
     EXPECT_EQ(state().appDefaults().string("overviewCollapsed"), std::string("queue,inMotion"));
     EXPECT_TRUE(page.lane(OverviewSection::queue).folded());
     EXPECT_TRUE(page.lane(OverviewSection::inMotion).folded());
+}
+
+// With motion allowed a fold fades the lane's rows out as a picture and an unfold fades them in; a
+// second click before the fade is over ends as the clicks say, with no picture left.
+TEST_F(GoalOverviewTest, FoldingFadesTheRowsAndASecondClickEndsAsItSays)
+{
+    Motion::shared().setReduced(false);
+    GoalOverviewView& page = overview();
+    OverviewLane& queue = page.lane(OverviewSection::queue);
+    auto* box = queue.findChild<QWidget*>(QStringLiteral("overview.lane.box"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisibleTo(&page));
+    const auto leaving = [&] { return Transitions::leaving(queue, QStringLiteral("overview.lane.box")); };
+    page.toggle(OverviewSection::queue);
+    EXPECT_TRUE(queue.folded());
+    EXPECT_FALSE(box->isVisibleTo(&page)) << "folded at once";
+    EXPECT_TRUE(leaving()) << "a picture of the rows fades out";
+    page.toggle(OverviewSection::queue);
+    EXPECT_FALSE(queue.folded());
+    EXPECT_TRUE(box->isVisibleTo(&page));
+    EXPECT_FALSE(leaving()) << "the rows coming back take the picture's place";
+    EXPECT_NE(box->graphicsEffect(), nullptr) << "and fade in";
+    EXPECT_TRUE(livetest::waitUntil([&] { return box->graphicsEffect() == nullptr; }));
+    page.toggle(OverviewSection::queue);
+    EXPECT_TRUE(livetest::waitUntil([&] { return !leaving(); }));
+    EXPECT_TRUE(queue.folded());
+    EXPECT_FALSE(box->isVisibleTo(&page));
 }
 
 // A task moving from the drafts to the queue moves one row; the page, its other rows and its scroll stay.

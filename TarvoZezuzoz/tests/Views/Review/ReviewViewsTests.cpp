@@ -5,6 +5,8 @@
 
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskInspector.h>
 #include <TarvoZezuzoz/Views/Review/AutoReviewSection.h>
 #include <TarvoZezuzoz/Views/Review/HandRaiseCard.h>
@@ -311,6 +313,46 @@ TEST_F(ReviewViews, NeedsAHandListsEveryRaisedHandWithItsFiltersAndKeyboard)
         settle();
         return view;
     }));
+}
+
+// With motion allowed a card that leaves the list leaves a picture sliding to the leading edge and
+// one that comes slides in; the page's first cards are simply there. Switching back before the
+// pictures are gone ends with every card shown, in place, and no picture left.
+TEST_F(ReviewViews, NeedsAHandCardsComeAndGoFromTheLeadingEdge)
+{
+    Motion::shared().setReduced(false);
+    state().setGoalScope(AppState::GoalScope::all);
+    auto page = shown(std::make_unique<NeedsHandView>(state()), 1000);
+    const std::vector<std::string> everyone = page->shownTasks();
+    ASSERT_EQ(everyone.size(), 4u);
+    for (const std::string& id : everyone)
+        EXPECT_EQ(page->card(id)->graphicsEffect(), nullptr) << "the first cards do not slide in";
+    QWidget* cards = page->findChild<QWidget*>(QStringLiteral("needsHand.cards"));
+    ASSERT_NE(cards, nullptr);
+    const auto picture = [&](const std::string& id) { return Transitions::leaving(*cards, QStringLiteral("handRaise:") + QString::fromStdString(id)); };
+
+    page->setMineOnly(true);
+    const std::vector<std::string> mine = page->shownTasks();
+    ASSERT_LT(mine.size(), everyone.size());
+    std::vector<std::string> gone;
+    for (const std::string& id : everyone)
+        if (std::ranges::find(mine, id) == mine.end())
+            gone.push_back(id);
+    for (const std::string& id : gone)
+        EXPECT_TRUE(picture(id)) << id << " leaves as a picture";
+
+    page->setMineOnly(false);
+    EXPECT_EQ(page->shownTasks(), everyone);
+    for (const std::string& id : gone) {
+        EXPECT_FALSE(picture(id)) << id << ": the card coming back takes its picture's place";
+        EXPECT_NE(page->card(id)->graphicsEffect(), nullptr) << id << " slides back in";
+    }
+    EXPECT_TRUE(livetest::waitUntil([&] {
+        return std::ranges::all_of(everyone, [&](const std::string& id) { return page->card(id)->graphicsEffect() == nullptr; });
+    }));
+    settle();
+    for (const std::string& id : everyone)
+        EXPECT_TRUE(page->card(id)->isVisibleTo(page.get()));
 }
 
 TEST_F(ReviewViews, NeedsAHandWithNothingRaisedSaysNoOnesStuck)

@@ -4,6 +4,8 @@
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/Views/Risk/BudgetMeter.h>
 #include <TarvoZezuzoz/Views/Risk/RiskBadge.h>
 #include <TarvoZezuzoz/Views/Risk/RiskBox.h>
@@ -118,6 +120,21 @@ TEST_F(RiskBoxView, SplitOfferSplitsInDemoAndKeepAsOneHidesItForThatTaskOnly)
     const std::size_t before = state().tasks().size();
     click(QStringLiteral("riskBox.splitButton"));
     EXPECT_EQ(state().tasks().size(), before + std::size_t(*suggested - 1)) << "the demo split made the new tasks";
+}
+
+// With motion allowed the offer kept whole fades out as a picture; the box ends without it and
+// without the picture.
+TEST_F(RiskBoxView, KeepAsOneFadesTheOfferOut)
+{
+    Motion::shared().setReduced(false);
+    useTasks({overBudget("ATL-1", 4, 30, 2000)});
+    RiskBox& shown = box("ATL-1");
+    ASSERT_TRUE(part(QStringLiteral("riskBox.split")));
+    click(QStringLiteral("riskBox.keepWhole"));
+    EXPECT_FALSE(part(QStringLiteral("riskBox.split"))) << "the offer itself goes at once";
+    EXPECT_TRUE(livetest::waitUntil([&] { return !Transitions::leaving(shown, QStringLiteral("riskBox.split")); }));
+    EXPECT_FALSE(part(QStringLiteral("riskBox.split")));
+    EXPECT_EQ(state().keptWhole(), (std::set<std::string>{"ATL-1"}));
 }
 
 TEST_F(RiskBoxView, SplitSignedInSendsTaskSplit)

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Models/Statistics/StatsSample.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsView.h>
 #include <TarvoZezuzoz/Views/Findings/StatisticsFindings.h>
 #include <TarvoZezuzoz/Views/Statistics/StatisticsView.h>
@@ -254,6 +256,36 @@ TEST_F(StatisticsViewTest, ThePickBarFollowsThePicksUnderTheExplorer)
     settle();
     EXPECT_TRUE(state().isComposing());
     EXPECT_FALSE(inset->isVisible());
+}
+
+// With motion allowed the bar rises in and sinks away, there or gone at once as the picks say; picking
+// again while it sinks brings it back with no picture of it left behind.
+TEST_F(StatisticsViewTest, ThePickBarRisesAndSinksEndingAsThePicksSay)
+{
+    Motion::shared().setReduced(false);
+    mountFindingsExplorer(screen(), state());
+    auto* inset = find("stats.pickBarInset");
+    ASSERT_NE(inset, nullptr);
+    find<QAbstractButton>("stats.seeAllFindings")->click();
+    settle();
+    auto* explorer = screen().findChild<FindingsView*>();
+    ASSERT_NE(explorer, nullptr);
+    const auto leaving = [&] { return Transitions::leaving(screen(), QStringLiteral("stats.pickBarInset")); };
+    // A pick reaches the bar at once, so each step is checked before a transition could run on.
+    explorer->toggle(0);
+    EXPECT_TRUE(inset->isVisible());
+    EXPECT_NE(inset->graphicsEffect(), nullptr) << "it rises in";
+    EXPECT_TRUE(waitUntil([&] { return inset->graphicsEffect() == nullptr; }));
+
+    explorer->toggle(0);
+    EXPECT_FALSE(inset->isVisible()) << "unpicked, the bar itself goes at once";
+    EXPECT_TRUE(leaving()) << "and a picture of it sinks away";
+    explorer->toggle(0);
+    EXPECT_TRUE(inset->isVisible());
+    EXPECT_FALSE(leaving()) << "picked again, the bar takes the picture's place";
+    explorer->toggle(0);
+    EXPECT_TRUE(waitUntil([&] { return !leaving(); }));
+    EXPECT_FALSE(inset->isVisible()) << "the newest change wins";
 }
 
 TEST_F(StatisticsViewTest, TopTasksOpenOnlyWhenSignedIn)

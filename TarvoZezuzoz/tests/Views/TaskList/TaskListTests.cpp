@@ -1,6 +1,8 @@
 #include "TaskListFixture.h"
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
 
 #include <QScrollBar>
@@ -219,6 +221,7 @@ TEST_F(TaskListTest, AClickOnTheTaskInTheOpenPanelClosesIt)
     EXPECT_FALSE(state().focusedTask());
 }
 
+// With motion allowed the list glides there along a spring; it ends where the jump would.
 TEST_F(TaskListTest, TheKeyboardCursorScrollsItsRowIntoSightBelowThePinnedHeader)
 {
     std::vector<ZezuzozTask> many;
@@ -226,18 +229,47 @@ TEST_F(TaskListTest, TheKeyboardCursorScrollsItsRowIntoSightBelowThePinnedHeader
         many.push_back(sampleTask("T" + std::to_string(i), i < 30 ? TS::building : TS::reviewing));
     state().setTasks(many);
     goalList("goal-auth", {1200, 300});
-    state().setKeyboardCursor("T45");
+    std::optional<int> jumped;
+    for (const bool reduced : {true, false}) {
+        SCOPED_TRACE(reduced ? "reduced" : "allowed");
+        Motion::shared().setReduced(reduced);
+        list().view().verticalScrollBar()->setValue(0);
+        state().setKeyboardCursor("T45");
+        settle();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !SpringScroll::gliding(list().view()); }, 5000));
+        const QRect row = list().rowRect("T45");
+        EXPECT_GE(row.top(), 34);
+        EXPECT_LE(row.bottom(), list().view().viewport()->height());
+        ASSERT_TRUE(list().pinnedHeader().group());
+        EXPECT_EQ(*list().pinnedHeader().group(), TS::reviewing);
+        EXPECT_TRUE(list().pinnedHeader().isVisible());
+        if (jumped)
+            EXPECT_EQ(list().view().verticalScrollBar()->value(), *jumped) << "the glide ends where the jump went";
+        jumped = list().view().verticalScrollBar()->value();
+
+        state().setKeyboardCursor("T1");
+        settle();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !SpringScroll::gliding(list().view()); }, 5000));
+        EXPECT_GE(list().rowRect("T1").top(), 34);
+    }
+}
+
+TEST_F(TaskListTest, ACursorMovedAgainDuringTheGlideEndsAtTheNewestRow)
+{
+    std::vector<ZezuzozTask> many;
+    for (int i = 0; i < 60; ++i)
+        many.push_back(sampleTask("T" + std::to_string(i), TS::building));
+    state().setTasks(many);
+    goalList("goal-auth", {1200, 300});
+    Motion::shared().setReduced(false);
+    state().setKeyboardCursor("T55");
     settle();
-    const QRect row = list().rowRect("T45");
+    state().setKeyboardCursor("T20");
+    settle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !SpringScroll::gliding(list().view()); }, 5000));
+    const QRect row = list().rowRect("T20");
     EXPECT_GE(row.top(), 34);
     EXPECT_LE(row.bottom(), list().view().viewport()->height());
-    ASSERT_TRUE(list().pinnedHeader().group());
-    EXPECT_EQ(*list().pinnedHeader().group(), TS::reviewing);
-    EXPECT_TRUE(list().pinnedHeader().isVisible());
-
-    state().setKeyboardCursor("T1");
-    settle();
-    EXPECT_GE(list().rowRect("T1").top(), 34);
 }
 
 TEST_F(TaskListTest, ThePinnedHeaderFoldsItsGroupAndBringsItsHeaderBack)

@@ -59,6 +59,7 @@ TEST_F(CountdownButton, CountsDownOneMillisecondAfterEachWholeSecondThenMerges)
 
 TEST_F(CountdownButton, FadesInUnlessMotionIsReduced)
 {
+    Motion::shared().setReduced(false);
     const auto fading = button(8000ms);
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(fading->graphicsEffect());
     ASSERT_TRUE(effect);
@@ -88,6 +89,7 @@ TEST_F(CountdownButton, TheBarStartsAtTheShareOfTimeLeft)
 
 TEST_F(CountdownButton, TheBarMovesOnlyWhileShownAndWhileMotionIsWanted)
 {
+    Motion::shared().setReduced(false);
     const auto countdown = button(8000ms);
     const CountdownBar& bar = countdown->bar();
     EXPECT_TRUE(bar.animating()) << "on screen";

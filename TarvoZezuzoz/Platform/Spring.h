@@ -28,7 +28,6 @@ struct Spring {
 // The springs the app moves with: a quick one for small changes in place, and the ones overlays,
 // bars and pages come and go with.
 namespace Springs {
-inline constexpr Spring snappy{0.15, 0.85};
 inline constexpr Spring quick{0.2, 0.85};
 inline constexpr Spring overlayIn{0.25, 0.85};
 inline constexpr Spring palette{0.18, 0.85};

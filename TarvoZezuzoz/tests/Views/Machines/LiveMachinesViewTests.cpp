@@ -78,11 +78,15 @@ TEST_F(LiveMachinesViewTest, ManyMachinesScrollAndNoCardIsSqueezed)
         settle();
         return screen().findChildren<LiveMachineCard*>().size() == qsizetype(many.size());
     }));
-    for (const Wire::Machine& machine : many) {
-        LiveMachineCard* placed = card(machine.id);
-        ASSERT_TRUE(placed) << machine.id;
-        EXPECT_GE(placed->height(), placed->sizeHint().height()) << machine.id;
-    }
+    // The row made last is placed on the layout's next turn, which a loaded machine may not have reached.
+    const auto squeezed = [&] {
+        std::vector<std::string> ids;
+        for (const Wire::Machine& machine : many)
+            if (LiveMachineCard* placed = card(machine.id); !placed || placed->height() < placed->sizeHint().height())
+                ids.push_back(machine.id);
+        return ids;
+    };
+    EXPECT_TRUE(waitUntil([&] { settle(); return squeezed().empty(); })) << "squeezed or missing: " << testing::PrintToString(squeezed());
 }
 
 TEST_F(LiveMachinesViewTest, MachinesComingGoingAndChangingKeepTheOpenDialogAndItsText)

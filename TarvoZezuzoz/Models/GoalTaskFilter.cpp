@@ -19,7 +19,10 @@ std::optional<GoalTaskFilter> goalTaskFilterFromArgument(std::string_view argume
 
 bool GoalTaskScope::shows(const ZezuzozTask& task) const
 {
-    if (task.goalID != goalID)
-        return false;
+    return task.goalID == goalID && passesFilter(task);
+}
+
+bool GoalTaskScope::passesFilter(const ZezuzozTask& task) const
+{
     return filter == GoalTaskFilter::everyone || isSameMember(task.owner, me);
 }

@@ -23,6 +23,8 @@ struct GoalTaskScope {
     Agent me;
 
     bool shows(const ZezuzozTask& task) const;
+    // The filter alone, for a task already known to be of the goal.
+    bool passesFilter(const ZezuzozTask& task) const;
 
     friend bool operator==(const GoalTaskScope&, const GoalTaskScope&) = default;
 };

@@ -183,9 +183,9 @@ void GoalView::giveScope()
     if (m_list)
         m_list->setScope(scope);
     if (m_overview)
-        m_overview->setGoal(m_goalID);
+        m_overview->setScope(scope);
     if (m_timeline)
-        m_timeline->setGoal(m_goalID);
+        m_timeline->setScope(scope);
 }
 
 QWidget* GoalView::emptyState(const Goal& goal, const GoalContent::EmptyKind& kind, std::size_t goalTasks)

@@ -76,7 +76,7 @@ QString overviewText(std::string_view text)
 } // namespace
 
 GoalOverviewView::GoalOverviewView(AppState& state, std::string goalID, QWidget* parent)
-    : QWidget(parent), m_state(state), m_goalID(std::move(goalID)), m_refresh(*this, [this] { refresh(); }),
+    : QWidget(parent), m_state(state), m_goalID(std::move(goalID)), m_scope(state.goalTaskScope(m_goalID)), m_refresh(*this, [this] { refresh(); }),
       m_scroll(new QScrollArea(this)), m_content(new QWidget), m_column(new QVBoxLayout(m_content))
 {
     setObjectName(QStringLiteral("GoalOverview"));
@@ -115,13 +115,19 @@ GoalOverviewView::GoalOverviewView(AppState& state, std::string goalID, QWidget*
 
 GoalOverviewView::~GoalOverviewView() = default;
 
-void GoalOverviewView::setGoal(std::string goalID)
+void GoalOverviewView::setScope(GoalTaskScope scope)
 {
-    if (goalID == m_goalID)
+    if (scope == m_scope)
         return;
-    m_goalID = std::move(goalID);
+    m_goalID = scope.goalID;
+    m_scope = std::move(scope);
     m_regroup = true;
     refresh();
+}
+
+bool GoalOverviewView::shows(const ZezuzozTask& task, const std::string& goalID) const
+{
+    return task.goalID == goalID && m_scope.passesFilter(task);
 }
 
 void GoalOverviewView::flush()
@@ -308,7 +314,7 @@ void GoalOverviewView::regroup()
     const std::string goalID = ZezuzozData::goal(m_state.liveData(), m_goalID).id;
     std::vector<const ZezuzozTask*> tasks;
     for (const ZezuzozTask& task : m_state.tasks())
-        if (task.goalID == goalID)
+        if (shows(task, goalID))
             tasks.push_back(&task);
     m_grouping.regroup(tasks, rules());
     for (const auto& [section, list] : {std::pair{OverviewSection::drafts, OverviewGrouping::List::drafts}, std::pair{OverviewSection::queue, OverviewGrouping::List::queued},
@@ -326,7 +332,7 @@ void GoalOverviewView::placeChanged()
     const std::string goalID = ZezuzozData::goal(m_state.liveData(), m_goalID).id;
     const auto lookup = [this, &goalID](std::string_view id) -> const ZezuzozTask* {
         const ZezuzozTask* task = m_state.task(id);
-        return task && task->goalID == goalID ? task : nullptr;
+        return task && shows(*task, goalID) ? task : nullptr;
     };
     const std::vector<OverviewGrouping::RowChange> changes = m_grouping.place(m_changed, lookup, rules());
     m_changed.clear();

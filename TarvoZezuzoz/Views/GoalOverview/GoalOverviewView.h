@@ -9,6 +9,7 @@
 
 #include <TarvoZezuzoz/Models/GoalOverview/GoalOverviewSections.h>
 #include <TarvoZezuzoz/Models/GoalOverview/OverviewGrouping.h>
+#include <TarvoZezuzoz/Models/GoalTaskFilter.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QPointer>
@@ -46,7 +47,8 @@ public:
     GoalOverviewView(AppState& state, std::string goalID, QWidget* parent = nullptr);
     ~GoalOverviewView() override;
 
-    void setGoal(std::string goalID);
+    // The goal and whose tasks of it show: everyone's, or the person's own ("You").
+    void setScope(GoalTaskScope scope);
     // Runs a pending refresh now.
     void flush();
 
@@ -78,8 +80,11 @@ private:
     void onDemo(const QString& name, const QVariant& object);
     void wireDrops();
 
+    bool shows(const ZezuzozTask& task, const std::string& goalID) const;
+
     AppState& m_state;
     std::string m_goalID;
+    GoalTaskScope m_scope;
     OverviewGrouping m_grouping;
     // What the next refresh does: all the goal's tasks grouped afresh, or these tasks placed again.
     bool m_regroup = true;

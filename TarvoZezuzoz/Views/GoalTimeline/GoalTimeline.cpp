@@ -325,7 +325,7 @@ private:
 } // namespace
 
 GoalTimeline::GoalTimeline(AppState& state, std::string goalID, QWidget* parent)
-    : QWidget(parent), m_state(state), m_goalID(std::move(goalID)), m_refresh(*this, [this] { refresh(); }), m_scroll(new QScrollArea(this)),
+    : QWidget(parent), m_state(state), m_goalID(std::move(goalID)), m_scope(state.goalTaskScope(m_goalID)), m_refresh(*this, [this] { refresh(); }), m_scroll(new QScrollArea(this)),
       m_columns(new QWidget), m_labels(new TimelineLabels(*this, m_columns)), m_chartScroll(new QScrollArea(m_columns)),
       m_chart(new TimelineChart(*this, nullptr)), m_toggle(new MergedToggleButton(m_labels)), m_loadOlder(new LoadOlderButton(m_labels))
 {
@@ -370,11 +370,12 @@ GoalTimeline::GoalTimeline(AppState& state, std::string goalID, QWidget* parent)
 
 GoalTimeline::~GoalTimeline() = default;
 
-void GoalTimeline::setGoal(std::string goalID)
+void GoalTimeline::setScope(GoalTaskScope scope)
 {
-    if (goalID == m_goalID)
+    if (scope == m_scope)
         return;
-    m_goalID = std::move(goalID);
+    m_goalID = scope.goalID;
+    m_scope = std::move(scope);
     refresh();
 }
 
@@ -388,6 +389,7 @@ void GoalTimeline::refresh()
     m_refresh.cancel();
     const Goal goal = ZezuzozData::goal(m_state.liveData(), m_goalID);
     std::vector<ZezuzozTask> tasks = m_state.tasks(goal);
+    std::erase_if(tasks, [this](const ZezuzozTask& task) { return !m_scope.passesFilter(task); });
     const bool showMerged = m_state.timelineShowsMerged();
     m_mergedCount = TimelineRules::mergedCount(tasks);
     m_rows = TimelineRules::visibleRows(std::move(tasks), showMerged);

@@ -7,6 +7,7 @@
 // Merged tasks show on request ("Show merged"), and finished tasks the factory holds back load on
 // request. It follows the tasks, the selection and the setting in place, keeping both scrolls.
 
+#include <TarvoZezuzoz/Models/GoalTaskFilter.h>
 #include <TarvoZezuzoz/Models/GoalTimeline/GoalTimelineRules.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
@@ -30,7 +31,8 @@ public:
     GoalTimeline(AppState& state, std::string goalID, QWidget* parent = nullptr);
     ~GoalTimeline() override;
 
-    void setGoal(std::string goalID);
+    // The goal and whose tasks of it show: everyone's, or the person's own ("You").
+    void setScope(GoalTaskScope scope);
     void flush();
 
     const std::vector<ZezuzozTask>& rows() const { return m_rows; }
@@ -59,6 +61,7 @@ private:
 
     AppState& m_state;
     std::string m_goalID;
+    GoalTaskScope m_scope;
     CoalescedCall m_refresh;
     std::vector<ZezuzozTask> m_rows;
     std::vector<GoalTimelineRules::Day> m_days;

@@ -381,6 +381,59 @@ TEST_F(GoalViewTest, TheBoardGetsEachNewScopeAndKeepsItsOwnWhenATaskChanges)
     EXPECT_EQ(page().content(), board) << "a task changing state keeps the board and its pages";
 }
 
+// The ids the overview or the timeline on the page shows, whichever the layout made.
+std::set<std::string> overviewOrTimelineIds(QWidget* content)
+{
+    std::set<std::string> ids;
+    if (auto* overview = qobject_cast<GoalOverviewView*>(content))
+        for (const OverviewGrouping::List list : OverviewGrouping::allLists)
+            ids.insert(overview->ids(list).begin(), overview->ids(list).end());
+    if (auto* timeline = qobject_cast<GoalTimeline*>(content))
+        for (const ZezuzozTask& row : timeline->rows())
+            ids.insert(row.id);
+    return ids;
+}
+
+TEST_F(GoalViewTest, TheOverviewAndTheTimelineShowOnlyThePersonsOwnTasksUnderYou)
+{
+    for (const GoalLayout layout : {GoalLayout::overview, GoalLayout::timeline}) {
+        SCOPED_TRACE(std::string(rawValue(layout)));
+        state().setGoalTaskFilter(GoalTaskFilter::everyone);
+        state().setLayout(layout);
+        page(authGoal);
+        settle();
+        QWidget* content = page().content();
+        const std::set<std::string> everyones = overviewOrTimelineIds(content);
+        std::set<std::string> own;
+        for (const std::string& id : everyones)
+            if (isSameMember(state().task(id)->owner, state().me()))
+                own.insert(id);
+        ASSERT_FALSE(own.empty()) << "the sample person owns some of the goal's tasks";
+        ASSERT_LT(own.size(), everyones.size()) << "and others own the rest";
+
+        state().setGoalTaskFilter(GoalTaskFilter::mine);
+        settle();
+        EXPECT_EQ(page().content(), content) << "a new scope, not a new view";
+        EXPECT_EQ(overviewOrTimelineIds(content), own);
+
+        // Someone else's task handed to the person appears under "You" without a new view.
+        const std::string handed = *std::ranges::find_if(everyones, [&](const std::string& id) { return !own.contains(id); });
+        const std::vector<ZezuzozTask> before = state().tasks();
+        std::vector<ZezuzozTask> tasks = before;
+        std::ranges::find(tasks, handed, &ZezuzozTask::id)->owner = state().me();
+        state().setTasks(tasks);
+        settle();
+        own.insert(handed);
+        EXPECT_EQ(overviewOrTimelineIds(content), own);
+
+        state().setGoalTaskFilter(GoalTaskFilter::everyone);
+        settle();
+        EXPECT_EQ(overviewOrTimelineIds(content), everyones);
+        state().setTasks(before);
+        settle();
+    }
+}
+
 TEST_F(GoalViewTest, ATaskChangeUpdatesTheHeaderInPlace)
 {
     state().setLayout(GoalLayout::list);

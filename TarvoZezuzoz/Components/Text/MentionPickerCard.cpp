@@ -58,6 +58,13 @@ MentionPickerCard::MentionPickerCard(int width, QWidget* parent) : QWidget(paren
     setGraphicsEffect(shadow);
 }
 
+// Hidden while whole: its shadow reaches past its frame, and a card taken from the window only as it
+// is destroyed, its rows already gone, left a picture of itself where it was.
+MentionPickerCard::~MentionPickerCard()
+{
+    hide();
+}
+
 MentionPickerRow* MentionPickerCard::addRow()
 {
     auto* row = new MentionPickerRow(this);

@@ -39,6 +39,7 @@ public:
     static constexpr int heightFor(int rows) { return 31 * rows - 1 + 8; }
 
     MentionPickerCard(int width, QWidget* parent = nullptr);
+    ~MentionPickerCard() override;
 
     int rowCount() const { return int(m_rows.size()); }
     MentionPickerRow* row(int index) const { return m_rows.at(std::size_t(index)); }

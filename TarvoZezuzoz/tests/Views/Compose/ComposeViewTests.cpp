@@ -8,6 +8,11 @@
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeTemplates.h>
 
+#include <QScreen>
+
+#include <algorithm>
+#include <functional>
+
 namespace composetest {
 namespace {
 
@@ -150,6 +155,39 @@ TEST_F(Composer, TypingTheSuggestedHeadingOpensNothing)
             EXPECT_TRUE(top->windowFlags().testFlag(Qt::ToolTip)) << "open over the composer: " << top->metaObject()->className()
                                                                   << " " << top->objectName().toStdString();
     EXPECT_EQ(state().draft().body, "## Done when");
+}
+
+// A picker that goes leaves nothing of itself on the screen: what the window shows where it was is
+// what the window draws afresh. Either picker, closed by the key that ends its query.
+TEST_F(Composer, APickerThatGoesLeavesNoPictureOfItselfOnScreen)
+{
+    struct Row {
+        const char* name;
+        QString opening;
+        std::function<void(QWidget&)> closing;
+    };
+    const std::vector<Row> rows{
+        {"a second # ends a task reference", QStringLiteral("#"), [](QWidget& editor) { QTest::keyClicks(&editor, QStringLiteral("#")); }},
+        {"the @ taken back ends a mention", QStringLiteral("@"), [](QWidget& editor) { QTest::keyClick(&editor, Qt::Key_Backspace); }},
+    };
+    composer();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        brief().clear();
+        typeInto(brief(), row.opening);
+        MentionPickerCard* picker = nullptr;
+        for (MentionPickerCard* found : window().findChildren<MentionPickerCard*>())
+            if (found->isVisible())
+                picker = found;
+        ASSERT_NE(picker, nullptr) << "the key opens a picker";
+        const QRect where = QRect(picker->mapTo(&window(), QPoint(0, 0)), picker->size()).adjusted(-30, -30, 30, 30);
+        row.closing(brief());
+        catchUp();
+        ASSERT_TRUE(std::ranges::none_of(window().findChildren<MentionPickerCard*>(), &QWidget::isVisible));
+        const QImage shown = window().screen()->grabWindow(window().winId()).toImage().copy(where);
+        const QImage drawn = window().grab().toImage().copy(where);
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 TEST_F(Composer, ThePreviewTabRendersTheBriefAtTheComposersSize)

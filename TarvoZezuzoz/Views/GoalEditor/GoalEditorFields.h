@@ -83,6 +83,7 @@ struct GoalEditorView::Fields {
     QToolButton* dueMenu = nullptr;
     QDateEdit* duePicker = nullptr;
     ThemedLabel* dueHint = nullptr;
+    ThemedLabel* dueProblem = nullptr;
 
     // Look.
     std::array<EditorParts::SwatchCell*, 16> swatches{};

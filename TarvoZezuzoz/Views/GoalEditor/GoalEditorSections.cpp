@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -481,14 +482,15 @@ QWidget* GoalEditorView::teamAndDue()
         QMenu* menu = m_fields->dueMenu->menu();
         menu->clear();
         if (m_form.due) {
-            connect(menu->addAction(QStringLiteral("Remove due date")), &QAction::triggered, this, [this] { change([](Form& f) { f.due.reset(); }); });
+            connect(menu->addAction(QStringLiteral("Remove due date")), &QAction::triggered, this,
+                    [this] { change([](Form& f) { setDue(f, std::nullopt); }); });
         } else {
             connect(menu->addAction(QStringLiteral("Set a due date")), &QAction::triggered, this, [this] {
                 const QDate inTwoWeeks = QDateTime::fromMSecsSinceEpoch(
                                              std::chrono::duration_cast<std::chrono::milliseconds>(m_state.clock().wallNow().time_since_epoch()).count())
                                              .date()
                                              .addDays(14);
-                change([&](Form& f) { f.due = inTwoWeeks; });
+                change([&](Form& f) { setDue(f, inTwoWeeks); });
             });
         }
     });
@@ -496,17 +498,19 @@ QWidget* GoalEditorView::teamAndDue()
     m_fields->duePicker = new QDateEdit(holder);
     m_fields->duePicker->setObjectName(QStringLiteral("goalEditor.duePicker"));
     m_fields->duePicker->setCalendarPopup(true);
-    // A due moment is counted from 1970, so no earlier day can be sent.
-    m_fields->duePicker->setMinimumDate(QDate(1970, 1, 2));
+    m_fields->duePicker->setMinimumDate(earliestDue());
     connect(m_fields->duePicker, &QDateEdit::dateChanged, this, [this](QDate day) {
         if (m_form.due != day)
-            change([&](Form& f) { f.due = day; });
+            change([&](Form& f) { setDue(f, day); });
     });
     dueLine->addWidget(m_fields->duePicker);
     m_fields->dueHint = EditorParts::wrapped(QString(), Theme::textFaint, 11.5, holder);
     m_fields->dueHint->setObjectName(QStringLiteral("goalEditor.dueHint"));
     dueLine->addWidget(m_fields->dueHint, 1);
     dueBlock->addLayout(dueLine);
+    m_fields->dueProblem = EditorParts::wrapped(QString(), Theme::State::cancelled, 11.5, holder);
+    m_fields->dueProblem->setObjectName(QStringLiteral("goalEditor.dueProblem"));
+    dueBlock->addWidget(m_fields->dueProblem);
     column->addLayout(dueBlock);
     return holder;
 }
@@ -537,9 +541,13 @@ void GoalEditorView::bindTeam()
     EditorParts::show(*m_fields->team, m_form.team);
     m_fields->dueMenu->setText(QString::fromStdString(dueText(m_form.due)));
     m_fields->duePicker->setVisible(m_form.due.has_value());
-    if (m_form.due && m_fields->duePicker->date() != *m_form.due)
+    // The picker shows the form's day; one before its minimum stays in the form, and its problem says why.
+    if (m_form.due && m_fields->duePicker->date() != *m_form.due) {
+        const QSignalBlocker quiet(m_fields->duePicker);
         m_fields->duePicker->setDate(*m_form.due);
+    }
     m_fields->dueHint->setText(m_form.due ? QStringLiteral("Move it later to extend it.") : QStringLiteral("Shows on the goal and its timeline."));
+    showProblem(*m_fields->dueProblem, problem(m_form, Field::due));
 }
 
 QWidget* GoalEditorView::look()

@@ -3,6 +3,8 @@
 
 #include <TarvoZezuzoz/Components/MemberAvatar.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/Views/GoalEditor/EditorParts.h>
 #include <TarvoZezuzoz/Views/GoalEditor/GoalEditorView.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
@@ -317,6 +319,50 @@ TEST_F(GoalEditorViewTest, NoAnswerWithinFifteenSecondsTimesOut)
     EXPECT_TRUE(state().goalSheet().has_value());
 }
 
+// A timer of the monotonic clock stands still while the computer sleeps; the wait counts the sleep.
+TEST_F(GoalEditorViewTest, TheTimeOutCountsTheTimeTheComputerSlept)
+{
+    auto socket = live();
+    GoalEditorView& shown = editor();
+    fillNewGoal();
+    clickSave();
+    ASSERT_TRUE(socket.waitFor(tarvo::fake::jsonType("goal.save")));
+    clock.advance(5s);
+    clock.suspend(20s);
+    settle();
+    EXPECT_TRUE(shown.saving()) << "nothing runs while the computer sleeps";
+    clock.advance(1s);
+    settle();
+    EXPECT_FALSE(shown.saving()) << "the first look after waking finds the 15 seconds gone";
+    EXPECT_FALSE(client().savingGoal());
+    EXPECT_EQ(shown.failure(), std::string(GoalEditor::timeoutFailure));
+}
+
+// A due day the factory cannot be sent keeps the goal from going out and says why under the date.
+TEST_F(GoalEditorViewTest, ADueDayBefore1970IsSaidAndNotSent)
+{
+    auto socket = live();
+    GoalEditorView& shown = editor();
+    fillNewGoal();
+    shown.fill("due", "1969-07-20");
+    settle();
+    EXPECT_TRUE(shows(QStringLiteral("goalEditor.dueProblem")));
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.dueProblem")), QStringLiteral("Pick a day after 1 January 1970."));
+    EXPECT_FALSE(find<EditorParts::RailRow>(QStringLiteral("goalEditor.rail.team"))->isFinished());
+    EXPECT_EQ(shown.form().due, QDate(1969, 7, 20)) << "the picker's minimum does not rewrite the day";
+    clickSave();
+    EXPECT_FALSE(shown.saving());
+    EXPECT_TRUE(shown.form().attempted);
+
+    shown.fill("due", "1970-01-02");
+    settle();
+    EXPECT_FALSE(shows(QStringLiteral("goalEditor.dueProblem")));
+    clickSave();
+    auto frame = socket.waitFor(tarvo::fake::jsonType("goal.save"));
+    ASSERT_TRUE(frame) << frame.error();
+    EXPECT_TRUE(livetest::json(frame->data).at("goal").as_object().contains("due"));
+}
+
 TEST_F(GoalEditorViewTest, EditingARenamedGoalClosesOnItsID)
 {
     auto socket = live();
@@ -354,19 +400,30 @@ TEST_F(GoalEditorViewTest, CancelWhileWaitingTurnsTheFlagOff)
     EXPECT_FALSE(client().savingGoal());
 }
 
+// The demo's jump lands at once even with motion on; the rail's glides there.
 TEST_F(GoalEditorViewTest, DemoFillJumpsToASectionOnlyByItsExactName)
 {
+    Motion::shared().setReduced(false);
     GoalEditorView& shown = editor();
     shown.resize(1100, 500);
     settle();
     auto* scroll = find<QScrollArea>(QStringLiteral("goalEditor.form"));
     ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    const auto top = [&](Section section) { return std::min(shown.sectionCard(section)->mapTo(scroll->widget(), QPoint()).y(), bar->maximum()); };
     state().postDemo("GoalEditorView.demoFill", {}, {{"field", QStringLiteral("section")}, {"value", QStringLiteral("Look")}});
     settle();
-    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(bar->value(), 0);
     state().postDemo("GoalEditorView.demoFill", {}, {{"field", QStringLiteral("section")}, {"value", QStringLiteral("look")}});
     settle();
-    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(bar->value(), top(Section::look));
+    EXPECT_FALSE(SpringScroll::gliding(*scroll));
+
+    QTest::mouseClick(find(QStringLiteral("goalEditor.rail.code")), Qt::LeftButton);
+    EXPECT_TRUE(SpringScroll::gliding(*scroll));
+    EXPECT_TRUE(livetest::waitUntil([&] { return !SpringScroll::gliding(*scroll); }));
+    EXPECT_EQ(bar->value(), top(Section::code));
     state().postDemo("GoalEditorView.demoFill", {}, {{"field", QStringLiteral("color")}, {"value", QStringLiteral("indigo")}});
     settle();
     EXPECT_EQ(labelText(QStringLiteral("goalEditor.colorName")), QStringLiteral("Indigo"));

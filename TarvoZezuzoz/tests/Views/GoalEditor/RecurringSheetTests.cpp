@@ -192,6 +192,21 @@ TEST_F(RecurringSheetTest, AddSendsANewRunWithALowerCaseID)
     EXPECT_EQ(sheet().editor(), nullptr);
 }
 
+// The editor's Save answers Return while it shows; once it is gone, Return is Done's again.
+TEST_F(RecurringSheetTest, ReturnClosesTheListAgainAfterTheEditor)
+{
+    auto socket = live(withRuns());
+    click(find<QAbstractButton>(QStringLiteral("recurring.add")));
+    ASSERT_NE(sheet().editor(), nullptr);
+    click(find<QPushButton>(QStringLiteral("recurringEditor.cancel"), sheet().editor()));
+    ASSERT_EQ(sheet().editor(), nullptr);
+    EXPECT_TRUE(find<QPushButton>(QStringLiteral("recurring.done"))->isDefault());
+    QTest::keyClick(&sheet(), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(sheet().isVisible());
+    EXPECT_EQ(sheet().result(), QDialog::Accepted);
+}
+
 TEST_F(RecurringSheetTest, OfflineSaveKeepsTheEditorOpenWithWhatWasTyped)
 {
     auto socket = live(withRuns());

@@ -8,12 +8,14 @@
 #include <TarvoZezuzoz/Components/GrowingTextField.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/MemberAvatar.h>
+#include <TarvoZezuzoz/Components/SegmentWell.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
 
 #include <QButtonGroup>
 #include <QColorDialog>
@@ -151,6 +153,20 @@ private:
     std::function<void()> m_toggle;
 };
 
+// A segment of the source switch: the chosen one raised on the card's colour.
+ChromeButton::Face sourceFace(GoalEditor::Source source, bool selected)
+{
+    ChromeButton::Face face;
+    face.label = qtext(GoalEditor::sourceLabel(source));
+    face.font = Theme::font(12, selected ? QFont::Medium : QFont::Normal);
+    face.textColor = selected ? Theme::text : Theme::textMuted;
+    face.fill = selected ? std::optional<ThemeColor>(Theme::cardBG) : std::nullopt;
+    face.leftPadding = face.rightPadding = 10;
+    face.height = 22;
+    face.cornerRadius = 5;
+    return face;
+}
+
 std::string choiceKey(const GoalEditor::Form& form)
 {
     return form.repo;
@@ -250,18 +266,24 @@ QWidget* GoalEditorView::code()
     column->setSpacing(8);
     auto* sourceRow = new QHBoxLayout;
     sourceRow->setSpacing(0);
-    auto* group = new QButtonGroup(holder);
+    auto* track = new SegmentWell(7, holder);
+    track->setObjectName(QStringLiteral("goalEditor.source"));
+    track->setAccessibleName(QStringLiteral("Where the code lives"));
+    track->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* segments = new QHBoxLayout(track);
+    segments->setContentsMargins(2, 2, 2, 2);
+    segments->setSpacing(2);
+    auto* group = new QButtonGroup(track);
     for (const Source source : {Source::folder, Source::repo}) {
-        auto* segment = new QToolButton(holder);
+        auto* segment = new ChromeButton(sourceFace(source, false), track);
         segment->setObjectName(source == Source::folder ? QStringLiteral("goalEditor.source.folder") : QStringLiteral("goalEditor.source.repo"));
-        segment->setText(qtext(sourceLabel(source)));
         segment->setCheckable(true);
-        segment->setAutoRaise(false);
         group->addButton(segment);
-        connect(segment, &QToolButton::clicked, this, [this, source] { change([&](Form& f) { f.source = source; }); });
+        connect(segment, &QAbstractButton::clicked, this, [this, source] { change([&](Form& f) { f.source = source; }); });
         m_fields->sources[std::size_t(source)] = segment;
-        sourceRow->addWidget(segment);
+        segments->addWidget(segment);
     }
+    sourceRow->addWidget(track);
     sourceRow->addStretch(1);
     column->addLayout(sourceRow);
 
@@ -354,7 +376,11 @@ void GoalEditorView::bindCode()
     using namespace GoalEditorSections;
     const bool repoSource = m_form.source == Source::repo;
     const std::vector<Wire::OrgRepo> orgRepos = client() ? client()->feed().repos() : std::vector<Wire::OrgRepo>{};
-    m_fields->sources[std::size_t(m_form.source)]->setChecked(true);
+    for (const Source source : {Source::folder, Source::repo}) {
+        ChromeButton* segment = m_fields->sources[std::size_t(source)];
+        segment->setChecked(source == m_form.source);
+        segment->setFace(sourceFace(source, source == m_form.source));
+    }
     m_fields->folderRow->setVisible(!repoSource);
     m_fields->repoRow->setVisible(repoSource && orgRepos.empty());
     m_fields->picker->setVisible(repoSource && !orgRepos.empty());

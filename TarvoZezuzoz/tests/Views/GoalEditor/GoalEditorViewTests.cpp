@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/Views/GoalEditor/EditorParts.h>
+#include <TarvoZezuzoz/Views/GoalEditor/GoalEditorFields.h>
 #include <TarvoZezuzoz/Views/GoalEditor/GoalEditorView.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -588,6 +590,37 @@ TEST_F(GoalEditorViewTest, RepositoryPickerChoosesOrdersAndFilters)
     settle();
     EXPECT_EQ(shown.form().repoFilter, "");
     EXPECT_NE(find(QStringLiteral("goalEditor.repo.b/y")), nullptr);
+}
+
+// A palette cell picks its colour; the custom cell opens the colour panel, whose every colour is
+// taken at once; a stored text that is no colour opens as custom, its look gray.
+TEST_F(GoalEditorViewTest, LookCellsAndTheCustomColour)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.goals.back().color = "plum-ish";
+    auto socket = live(first);
+    GoalEditorView& shown = editor();
+    QTest::mouseClick(find(QStringLiteral("goalEditor.color.13")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.colorName")), QStringLiteral("Indigo"));
+    QTest::mouseClick(find(QStringLiteral("goalEditor.color.custom")), Qt::LeftButton);
+    settle();
+    auto* panel = find<QColorDialog>(QStringLiteral("goalEditor.colorPanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    panel->setCurrentColor(QColor(0x12, 0x34, 0xab));
+    settle();
+    EXPECT_EQ(shown.form().color, GoalColors::Choice(GoalColors::CustomChoice{"#1234AB"}));
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.colorName")), QStringLiteral("Custom"));
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.colorHex")), QStringLiteral("#1234AB"));
+    m_editor.reset();
+
+    GoalEditorView& stored = editor("g2");
+    EXPECT_EQ(stored.form().color, GoalColors::Choice(GoalColors::CustomChoice{"plum-ish"}));
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.colorName")), QStringLiteral("Custom"));
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.colorHex")), QStringLiteral("PLUM-ISH"));
+    EXPECT_EQ(stored.form().customColor, "#6366F1") << "the custom cell keeps the editor's first custom colour";
+    EXPECT_EQ(GoalEditorFields::swatchColor(stored.form().color), QColor(Qt::gray));
 }
 
 TEST_F(GoalEditorViewTest, EditingARenamedGoalClosesOnItsID)

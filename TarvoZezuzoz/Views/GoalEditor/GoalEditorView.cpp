@@ -27,7 +27,7 @@ GoalEditorView::GoalEditorView(AppState& state, std::optional<std::string> goalI
 {
     using namespace GoalEditor;
     setObjectName(QStringLiteral("GoalEditorView"));
-    m_form = filled(editing(), creating() ? m_state.goalPrefill() : std::nullopt, QTimeZone::systemTimeZone());
+    m_form = filled(editing(), m_goalID ? std::nullopt : m_state.goalPrefill(), QTimeZone::systemTimeZone());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -92,7 +92,8 @@ private:
     ZezuzozClient* client() const;
     std::optional<Wire::Member> me() const;
     std::vector<Wire::Member> members() const;
-    bool creating() const { return !m_goalID; }
+    // A goal id the factory does not hold makes a new goal, as no id does.
+    bool creating() const { return !editing(); }
     bool mayEditPrompts() const;
 
     void change(const std::function<void(GoalEditor::Form&)>& edit);

@@ -623,6 +623,26 @@ TEST_F(GoalEditorViewTest, LookCellsAndTheCustomColour)
     EXPECT_EQ(GoalEditorFields::swatchColor(stored.form().color), QColor(Qt::gray));
 }
 
+// The sheet names a goal the factory does not hold: the editor makes a new goal, and says so.
+TEST_F(GoalEditorViewTest, AGoalTheFactoryDoesNotHoldIsMadeAnew)
+{
+    auto socket = live();
+    GoalEditorView& shown = editor("g-gone");
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.title")), QStringLiteral("New goal"));
+    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("goalEditor.save"))->text(), QStringLiteral("Create goal"));
+    EXPECT_EQ(shown.form(), GoalEditor::Form{});
+    fillNewGoal();
+    clickSave();
+    auto frame = socket.waitFor(tarvo::fake::jsonType("goal.save"));
+    ASSERT_TRUE(frame) << frame.error();
+    EXPECT_EQ(livetest::json(frame->data).at("goal").at("id"), "");
+    Wire::Goal created = livetest::goal("g-new", "Auth overhaul");
+    created.prefix = "AO";
+    deliverGoal(socket, created);
+    EXPECT_FALSE(state().goalSheet().has_value());
+    EXPECT_EQ(state().destination(), Destination::goal("g-new"));
+}
+
 TEST_F(GoalEditorViewTest, EditingARenamedGoalClosesOnItsID)
 {
     auto socket = live();

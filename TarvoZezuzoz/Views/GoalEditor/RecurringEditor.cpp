@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/GoalEditor/ZonedTime.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QComboBox>
@@ -169,12 +170,14 @@ RecurringEditor::RecurringEditor(Wire::Goal goal, const Wire::Recurring& item, Q
     auto* whenColumn = new QVBoxLayout(when);
     whenColumn->setContentsMargins(0, 0, 0, 0);
     whenColumn->setSpacing(4);
-    m_when = new QDateTimeEdit(QDateTime::fromMSecsSinceEpoch(m_draft.first), when);
+    m_when = new QDateTimeEdit(when);
     m_when->setObjectName(QStringLiteral("recurringEditor.when"));
+    m_when->setTimeSpec(Qt::UTC);
+    m_when->setDateTime(shownTime(m_draft.first));
     m_when->setCalendarPopup(true);
     m_when->setDisplayFormat(minuteFormat(QLocale()));
     connect(m_when, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& picked) {
-        m_draft.first = picked.toMSecsSinceEpoch();
+        m_draft.first = ZonedTime::fromWallClock(picked, zone());
         bind();
     });
     whenColumn->addWidget(m_when);
@@ -226,7 +229,7 @@ void RecurringEditor::bind()
     m_unit->setCurrentIndex(m_unit->findData(int(m_draft.interval.unit)));
     m_whenLabel->setText(m_draft.once ? QStringLiteral("Runs at") : QStringLiteral("First run"));
     const QSignalBlocker whenQuiet(m_when);
-    m_when->setMinimumDateTime(m_draft.once ? m_now : QDateTime::fromMSecsSinceEpoch(0));
+    m_when->setMinimumDateTime(shownTime(m_draft.once ? m_now.toMSecsSinceEpoch() : 0));
     m_whenNote->setText(m_draft.once ? QStringLiteral("It starts one task then, and is removed; the task is the record.")
                                      : QStringLiteral("Later runs keep this time of day in ") + QString::fromStdString(m_draft.item.timeZone)
                                            + QStringLiteral(", across daylight saving."));
@@ -262,10 +265,20 @@ void RecurringEditor::showValues()
         m_repo->setCurrentText(QString::fromStdString(RecurringRuns::shownRepo(m_draft)));
     m_agent->setCurrentIndex(std::max(0, m_agent->findData(QString::fromStdString(m_draft.item.agent))));
     m_repeats->setCurrentIndex(m_draft.once ? 0 : 1);
-    if (const QDateTime first = QDateTime::fromMSecsSinceEpoch(m_draft.first); m_when->dateTime() != first) {
+    if (const QDateTime first = shownTime(m_draft.first); m_when->dateTime() != first) {
         const QSignalBlocker quiet(m_when);
         m_when->setDateTime(first);
     }
+}
+
+QTimeZone RecurringEditor::zone() const
+{
+    return RecurringRuns::zoneOf(m_draft.item, QTimeZone::systemTimeZone());
+}
+
+QDateTime RecurringEditor::shownTime(std::int64_t millis) const
+{
+    return ZonedTime::wallClock(millis, zone());
 }
 
 void RecurringEditor::save()

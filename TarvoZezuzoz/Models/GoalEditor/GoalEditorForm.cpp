@@ -37,9 +37,32 @@ std::string joined(const std::vector<std::string>& entries)
     return text;
 }
 
-bool wordCharacter(char32_t code)
+// The user-perceived characters of a text, each with the marks that go with it.
+std::vector<QString> graphemes(const QString& text)
 {
-    return QChar::isLetterOrNumber(code) || QChar::isMark(code);
+    std::vector<QString> found;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
+        found.push_back(text.mid(start, end - start));
+        start = end;
+    }
+    return found;
+}
+
+bool startsWith(const QString& character, bool (*test)(char32_t))
+{
+    return !character.isEmpty() && test(character.toUcs4().front());
+}
+
+bool letterOrNumber(char32_t code)
+{
+    return QChar::isLetterOrNumber(code);
+}
+
+bool letter(char32_t code)
+{
+    return QChar::isLetter(code);
 }
 
 std::optional<std::string> nonEmpty(std::string text)
@@ -160,23 +183,25 @@ Form filled(const Wire::Goal* editing, const std::optional<Wire::NewGoalIdea>& p
 
 std::string derivedPrefix(std::string_view name)
 {
-    const QString upper = qtext(name).toUpper();
-    std::vector<std::u32string> words(1);
-    for (const char32_t code : upper.toUcs4()) {
-        if (wordCharacter(code))
-            words.back().push_back(code);
+    std::vector<std::vector<QString>> words(1);
+    for (QString& character : graphemes(qtext(name).toUpper())) {
+        if (startsWith(character, letterOrNumber))
+            words.back().push_back(std::move(character));
         else if (!words.back().empty())
             words.emplace_back();
     }
     if (words.back().empty())
         words.pop_back();
-    std::u32string prefix;
+    std::vector<QString> prefix;
     if (words.size() == 1)
-        prefix = words.front().substr(0, 3);
+        prefix.assign(words.front().begin(), words.front().begin() + std::ptrdiff_t(std::min<std::size_t>(3, words.front().size())));
     for (std::size_t i = 0; words.size() > 1 && i < std::min<std::size_t>(4, words.size()); ++i)
         prefix.push_back(words[i].front());
-    const auto letter = std::ranges::find_if(prefix, [](char32_t code) { return QChar::isLetter(code); });
-    return QString::fromUcs4(std::u32string(letter, prefix.end()).c_str()).toStdString();
+    const auto first = std::ranges::find_if(prefix, [](const QString& character) { return startsWith(character, letter); });
+    QString joined;
+    for (auto each = first; each != prefix.end(); ++each)
+        joined += *each;
+    return joined.toStdString();
 }
 
 std::vector<std::string> parseRepos(std::string_view text)
@@ -229,6 +254,17 @@ void setRepo(Form& form, std::string repo)
     form.touched.insert(Field::code);
 }
 
+void setDue(Form& form, std::optional<QDate> due)
+{
+    form.due = due;
+    form.touched.insert(Field::due);
+}
+
+QDate earliestDue()
+{
+    return {1970, 1, 2};
+}
+
 std::map<Field, std::string> problems(const Form& form)
 {
     std::map<Field, std::string> found;
@@ -238,6 +274,8 @@ std::map<Field, std::string> problems(const Form& form)
         found[Field::prefix] = *prefix;
     if (std::optional<std::string> code = codeProblem(form))
         found[Field::code] = *code;
+    if (form.due && *form.due < earliestDue())
+        found[Field::due] = "Pick a day after 1 January 1970.";
     return found;
 }
 
@@ -258,7 +296,7 @@ bool finished(const Form& form, Section section)
     switch (section) {
     case Section::basics: return !found.contains(Field::name) && !found.contains(Field::prefix);
     case Section::code: return !found.contains(Field::code);
-    case Section::team:
+    case Section::team: return !found.contains(Field::due);
     case Section::look: return true;
     case Section::prompts: return trimmedPrompts(form.prompts).has_value();
     }
@@ -472,7 +510,7 @@ FillResult demoFill(Form& form, const std::string& field, const std::string& val
         form.repoFilter = value;
     else if (field == "due") {
         const QDate day = QDate::fromString(qtext(value), QStringLiteral("yyyy-MM-dd"));
-        form.due = day.isValid() ? std::optional(day) : std::nullopt;
+        setDue(form, day.isValid() ? std::optional(day) : std::nullopt);
     } else if (field == "color") {
         const auto named = std::ranges::find_if(GoalColors::swatches, [&](const GoalColors::Swatch& swatch) {
             return qtext(swatch.name).compare(qtext(value), Qt::CaseInsensitive) == 0;

@@ -27,7 +27,7 @@ namespace GoalEditor {
 
 enum class Source { folder, repo };
 // The parts of the form that problems are told for; `code` stands for the folder or the repositories.
-enum class Field { name, prefix, code };
+enum class Field { name, prefix, code, due };
 enum class Section { basics = 1, code = 2, team = 3, look = 4, prompts = 5 };
 
 inline constexpr std::array<Section, 5> sections{Section::basics, Section::code, Section::team, Section::look, Section::prompts};
@@ -87,6 +87,11 @@ void setName(Form& form, std::string name);
 void setPrefix(Form& form, std::string_view typed);
 void setFolder(Form& form, std::string folder);
 void setRepo(Form& form, std::string repo);
+void setDue(Form& form, std::optional<QDate> due);
+
+// The first day a due date can be: a due moment travels as milliseconds since 1970, and noon of
+// 1 January 1970 is still before then in the zones east of UTC+12.
+QDate earliestDue();
 
 std::map<Field, std::string> problems(const Form& form);
 // The problem shown under a field: only once it was touched or a save was attempted.

@@ -44,6 +44,17 @@ QDateTime at(QDate date, QTime time, const QTimeZone& zone)
     return QDateTime::fromMSecsSinceEpoch(*earliest * 1000 + time.msec(), zone);
 }
 
+QDateTime wallClock(std::int64_t millis, const QTimeZone& zone)
+{
+    const QDateTime there = QDateTime::fromMSecsSinceEpoch(millis, zone);
+    return {there.date(), there.time(), Qt::UTC};
+}
+
+std::int64_t fromWallClock(const QDateTime& wall, const QTimeZone& zone)
+{
+    return at(wall.date(), wall.time(), zone).toMSecsSinceEpoch();
+}
+
 std::string text(std::int64_t millis, std::string_view skeleton, const QLocale& locale, const QTimeZone& zone)
 {
     UErrorCode status = U_ZERO_ERROR;

@@ -18,6 +18,7 @@
 
 class AgentAvatar;
 class CapsuleBadge;
+class ChromeButton;
 class QAbstractButton;
 class QButtonGroup;
 class QColorDialog;
@@ -53,7 +54,7 @@ struct GoalEditorView::Fields {
     ThemedLabel* prefixProblem = nullptr;
 
     // Code.
-    std::array<QAbstractButton*, 2> sources{};
+    std::array<ChromeButton*, 2> sources{};
     QWidget* folderRow = nullptr;
     QLineEdit* folder = nullptr;
     QWidget* repoRow = nullptr;
@@ -83,6 +84,7 @@ struct GoalEditorView::Fields {
     QToolButton* dueMenu = nullptr;
     QDateEdit* duePicker = nullptr;
     ThemedLabel* dueHint = nullptr;
+    ThemedLabel* dueProblem = nullptr;
 
     // Look.
     std::array<EditorParts::SwatchCell*, 16> swatches{};

@@ -167,6 +167,7 @@ QWidget* GoalEditorView::roleCard(std::size_t index)
     card->addWidget(new Hairline(false, frame));
 
     QVBoxLayout* goal = layerRow(*card, false, 3, QStringLiteral("This goal"), &parts.goalDetail, frame);
+    parts.goalDetail->setObjectName(QStringLiteral("goalDetail"));
     auto* editorBox = new QWidget(frame);
     auto* editorLayers = new QVBoxLayout(editorBox);
     editorLayers->setContentsMargins(0, 0, 0, 0);

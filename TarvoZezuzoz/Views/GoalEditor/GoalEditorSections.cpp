@@ -8,12 +8,14 @@
 #include <TarvoZezuzoz/Components/GrowingTextField.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/MemberAvatar.h>
+#include <TarvoZezuzoz/Components/SegmentWell.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
 
 #include <QButtonGroup>
 #include <QColorDialog>
@@ -26,6 +28,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -150,6 +153,20 @@ private:
     std::function<void()> m_toggle;
 };
 
+// A segment of the source switch: the chosen one raised on the card's colour.
+ChromeButton::Face sourceFace(GoalEditor::Source source, bool selected)
+{
+    ChromeButton::Face face;
+    face.label = qtext(GoalEditor::sourceLabel(source));
+    face.font = Theme::font(12, selected ? QFont::Medium : QFont::Normal);
+    face.textColor = selected ? Theme::text : Theme::textMuted;
+    face.fill = selected ? std::optional<ThemeColor>(Theme::cardBG) : std::nullopt;
+    face.leftPadding = face.rightPadding = 10;
+    face.height = 22;
+    face.cornerRadius = 5;
+    return face;
+}
+
 std::string choiceKey(const GoalEditor::Form& form)
 {
     return form.repo;
@@ -249,18 +266,24 @@ QWidget* GoalEditorView::code()
     column->setSpacing(8);
     auto* sourceRow = new QHBoxLayout;
     sourceRow->setSpacing(0);
-    auto* group = new QButtonGroup(holder);
+    auto* track = new SegmentWell(7, holder);
+    track->setObjectName(QStringLiteral("goalEditor.source"));
+    track->setAccessibleName(QStringLiteral("Where the code lives"));
+    track->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* segments = new QHBoxLayout(track);
+    segments->setContentsMargins(2, 2, 2, 2);
+    segments->setSpacing(2);
+    auto* group = new QButtonGroup(track);
     for (const Source source : {Source::folder, Source::repo}) {
-        auto* segment = new QToolButton(holder);
+        auto* segment = new ChromeButton(sourceFace(source, false), track);
         segment->setObjectName(source == Source::folder ? QStringLiteral("goalEditor.source.folder") : QStringLiteral("goalEditor.source.repo"));
-        segment->setText(qtext(sourceLabel(source)));
         segment->setCheckable(true);
-        segment->setAutoRaise(false);
         group->addButton(segment);
-        connect(segment, &QToolButton::clicked, this, [this, source] { change([&](Form& f) { f.source = source; }); });
+        connect(segment, &QAbstractButton::clicked, this, [this, source] { change([&](Form& f) { f.source = source; }); });
         m_fields->sources[std::size_t(source)] = segment;
-        sourceRow->addWidget(segment);
+        segments->addWidget(segment);
     }
+    sourceRow->addWidget(track);
     sourceRow->addStretch(1);
     column->addLayout(sourceRow);
 
@@ -353,7 +376,11 @@ void GoalEditorView::bindCode()
     using namespace GoalEditorSections;
     const bool repoSource = m_form.source == Source::repo;
     const std::vector<Wire::OrgRepo> orgRepos = client() ? client()->feed().repos() : std::vector<Wire::OrgRepo>{};
-    m_fields->sources[std::size_t(m_form.source)]->setChecked(true);
+    for (const Source source : {Source::folder, Source::repo}) {
+        ChromeButton* segment = m_fields->sources[std::size_t(source)];
+        segment->setChecked(source == m_form.source);
+        segment->setFace(sourceFace(source, source == m_form.source));
+    }
     m_fields->folderRow->setVisible(!repoSource);
     m_fields->repoRow->setVisible(repoSource && orgRepos.empty());
     m_fields->picker->setVisible(repoSource && !orgRepos.empty());
@@ -481,14 +508,15 @@ QWidget* GoalEditorView::teamAndDue()
         QMenu* menu = m_fields->dueMenu->menu();
         menu->clear();
         if (m_form.due) {
-            connect(menu->addAction(QStringLiteral("Remove due date")), &QAction::triggered, this, [this] { change([](Form& f) { f.due.reset(); }); });
+            connect(menu->addAction(QStringLiteral("Remove due date")), &QAction::triggered, this,
+                    [this] { change([](Form& f) { setDue(f, std::nullopt); }); });
         } else {
             connect(menu->addAction(QStringLiteral("Set a due date")), &QAction::triggered, this, [this] {
                 const QDate inTwoWeeks = QDateTime::fromMSecsSinceEpoch(
                                              std::chrono::duration_cast<std::chrono::milliseconds>(m_state.clock().wallNow().time_since_epoch()).count())
                                              .date()
                                              .addDays(14);
-                change([&](Form& f) { f.due = inTwoWeeks; });
+                change([&](Form& f) { setDue(f, inTwoWeeks); });
             });
         }
     });
@@ -496,17 +524,19 @@ QWidget* GoalEditorView::teamAndDue()
     m_fields->duePicker = new QDateEdit(holder);
     m_fields->duePicker->setObjectName(QStringLiteral("goalEditor.duePicker"));
     m_fields->duePicker->setCalendarPopup(true);
-    // A due moment is counted from 1970, so no earlier day can be sent.
-    m_fields->duePicker->setMinimumDate(QDate(1970, 1, 2));
+    m_fields->duePicker->setMinimumDate(earliestDue());
     connect(m_fields->duePicker, &QDateEdit::dateChanged, this, [this](QDate day) {
         if (m_form.due != day)
-            change([&](Form& f) { f.due = day; });
+            change([&](Form& f) { setDue(f, day); });
     });
     dueLine->addWidget(m_fields->duePicker);
     m_fields->dueHint = EditorParts::wrapped(QString(), Theme::textFaint, 11.5, holder);
     m_fields->dueHint->setObjectName(QStringLiteral("goalEditor.dueHint"));
     dueLine->addWidget(m_fields->dueHint, 1);
     dueBlock->addLayout(dueLine);
+    m_fields->dueProblem = EditorParts::wrapped(QString(), Theme::State::cancelled, 11.5, holder);
+    m_fields->dueProblem->setObjectName(QStringLiteral("goalEditor.dueProblem"));
+    dueBlock->addWidget(m_fields->dueProblem);
     column->addLayout(dueBlock);
     return holder;
 }
@@ -537,9 +567,13 @@ void GoalEditorView::bindTeam()
     EditorParts::show(*m_fields->team, m_form.team);
     m_fields->dueMenu->setText(QString::fromStdString(dueText(m_form.due)));
     m_fields->duePicker->setVisible(m_form.due.has_value());
-    if (m_form.due && m_fields->duePicker->date() != *m_form.due)
+    // The picker shows the form's day; one before its minimum stays in the form, and its problem says why.
+    if (m_form.due && m_fields->duePicker->date() != *m_form.due) {
+        const QSignalBlocker quiet(m_fields->duePicker);
         m_fields->duePicker->setDate(*m_form.due);
+    }
     m_fields->dueHint->setText(m_form.due ? QStringLiteral("Move it later to extend it.") : QStringLiteral("Shows on the goal and its timeline."));
+    showProblem(*m_fields->dueProblem, problem(m_form, Field::due));
 }
 
 QWidget* GoalEditorView::look()

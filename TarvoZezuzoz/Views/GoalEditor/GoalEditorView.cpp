@@ -27,7 +27,7 @@ GoalEditorView::GoalEditorView(AppState& state, std::optional<std::string> goalI
 {
     using namespace GoalEditor;
     setObjectName(QStringLiteral("GoalEditorView"));
-    m_form = filled(editing(), creating() ? m_state.goalPrefill() : std::nullopt, QTimeZone::systemTimeZone());
+    m_form = filled(editing(), m_goalID ? std::nullopt : m_state.goalPrefill(), QTimeZone::systemTimeZone());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -244,7 +244,7 @@ QWidget* GoalEditorView::rail()
         const SectionText& text = sectionText(section);
         auto* row = new EditorParts::RailRow(int(section), QString::fromUtf8(text.title.data(), qsizetype(text.title.size())), holder);
         row->setObjectName(QStringLiteral("goalEditor.rail.") + QLatin1String(text.name.data(), qsizetype(text.name.size())));
-        connect(row, &QAbstractButton::clicked, this, [this, section] { jumpTo(section); });
+        connect(row, &QAbstractButton::clicked, this, [this, section] { jumpTo(section, Scroll::glide); });
         m_fields->rail[section] = row;
         rows->addWidget(row);
     }
@@ -272,14 +272,18 @@ QWidget* GoalEditorView::intro()
     return holder;
 }
 
-void GoalEditorView::jumpTo(GoalEditor::Section section)
+void GoalEditorView::jumpTo(GoalEditor::Section section, Scroll how)
 {
     using namespace GoalEditor;
     QWidget* card = sectionCard(section);
     m_fields->scroll->widget()->layout()->activate();
-    SpringScroll::glide(*m_fields->scroll, Springs::fold, [this, card] {
+    const auto scroll = [this, card] {
         m_fields->scroll->verticalScrollBar()->setValue(card->mapTo(m_fields->scroll->widget(), QPoint(0, 0)).y());
-    });
+    };
+    if (how == Scroll::glide)
+        SpringScroll::glide(*m_fields->scroll, Springs::fold, scroll);
+    else
+        scroll();
 }
 
 QWidget* GoalEditorView::sectionCard(GoalEditor::Section section) const
@@ -294,7 +298,7 @@ void GoalEditorView::fill(const std::string& field, const std::string& value)
     const FillResult result = demoFill(m_form, field, value);
     refresh();
     if (result.action == FillAction::jump && result.jumpTo)
-        jumpTo(*result.jumpTo);
+        jumpTo(*result.jumpTo, Scroll::atOnce);
     if (result.action == FillAction::save)
         save();
 }

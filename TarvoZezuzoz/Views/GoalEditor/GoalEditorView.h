@@ -71,8 +71,10 @@ public:
     void save();
     void cancel();
     void fill(const std::string& field, const std::string& value);
-    // Scrolls the form so the section's card is at the top.
-    void jumpTo(GoalEditor::Section section);
+    // Scrolls the form so the section's card is at the top: gliding there from the rail, at once
+    // when the scripted demo asks.
+    enum class Scroll { glide, atOnce };
+    void jumpTo(GoalEditor::Section section, Scroll how);
     void showFailureRow(bool shows);
     QWidget* sectionCard(GoalEditor::Section section) const;
     // Applies a pending refresh at once.
@@ -90,7 +92,8 @@ private:
     ZezuzozClient* client() const;
     std::optional<Wire::Member> me() const;
     std::vector<Wire::Member> members() const;
-    bool creating() const { return !m_goalID; }
+    // A goal id the factory does not hold makes a new goal, as no id does.
+    bool creating() const { return !editing(); }
     bool mayEditPrompts() const;
 
     void change(const std::function<void(GoalEditor::Form&)>& edit);

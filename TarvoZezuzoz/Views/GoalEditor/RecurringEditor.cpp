@@ -1,6 +1,9 @@
 #include "RecurringEditor.h"
 
+#include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/GoalEditor/ZonedTime.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QComboBox>
@@ -10,8 +13,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -20,13 +25,36 @@ namespace RecurringEditorParts {
 
 constexpr std::array units{Wire::IntervalUnit::hours, Wire::IntervalUnit::days, Wire::IntervalUnit::weeks};
 
-QFrame* divider(QWidget* parent)
+QWidget* divider(QWidget* parent)
 {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
+    return new Hairline(false, parent);
+}
+
+// The prompt's box: a thin rounded border around the text, on the sheet's own background.
+class PromptFrame final : public QWidget {
+public:
+    PromptFrame(QPlainTextEdit* input, QWidget* parent) : QWidget(parent)
+    {
+        auto* box = new QVBoxLayout(this);
+        box->setContentsMargins(6, 6, 6, 6);
+        input->setParent(this);
+        input->setFrameShape(QFrame::NoFrame);
+        input->viewport()->setAutoFillBackground(false);
+        QPalette palette = input->palette();
+        palette.setColor(QPalette::Base, Qt::transparent);
+        input->setPalette(palette);
+        box->addWidget(input);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 5, Theme::editorBG, Theme::stroke); }
+};
+
+// The locale's short date and time, to the minute.
+QString minuteFormat(const QLocale& locale)
+{
+    static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
+    return locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + locale.timeFormat(QLocale::ShortFormat).remove(seconds);
 }
 
 ThemedLabel* note(QWidget* parent)
@@ -46,10 +74,12 @@ RecurringEditor::RecurringEditor(Wire::Goal goal, const Wire::Recurring& item, Q
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    auto* headingRow = new QVBoxLayout;
+    headingRow->setContentsMargins(20, 20, 20, 20);
     m_heading = new ThemedLabel(QString(), Theme::text, Theme::font(17, QFont::DemiBold), this);
     m_heading->setObjectName(QStringLiteral("recurringEditor.heading"));
-    m_heading->setContentsMargins(20, 20, 20, 20);
-    column->addWidget(m_heading);
+    headingRow->addWidget(m_heading);
+    column->addLayout(headingRow);
     column->addWidget(divider(this));
 
     auto* form = new QFormLayout;
@@ -72,12 +102,13 @@ RecurringEditor::RecurringEditor(Wire::Goal goal, const Wire::Recurring& item, Q
     m_brief = new QPlainTextEdit(QString::fromStdString(m_draft.item.brief), prompt);
     m_brief->setObjectName(QStringLiteral("recurringEditor.brief"));
     m_brief->setFont(Theme::font(12.5));
-    m_brief->setMinimumHeight(110);
     connect(m_brief, &QPlainTextEdit::textChanged, this, [this] {
         m_draft.item.brief = m_brief->toPlainText().toStdString();
         bind();
     });
-    promptColumn->addWidget(m_brief);
+    auto* briefFrame = new PromptFrame(m_brief, prompt);
+    briefFrame->setMinimumHeight(110);
+    promptColumn->addWidget(briefFrame);
     ThemedLabel* briefHelp = note(prompt);
     briefHelp->setText(QStringLiteral("Each run's task brief. Its planner writes a plan from it, and your risk policy says whether that needs approval."));
     promptColumn->addWidget(briefHelp);
@@ -139,12 +170,14 @@ RecurringEditor::RecurringEditor(Wire::Goal goal, const Wire::Recurring& item, Q
     auto* whenColumn = new QVBoxLayout(when);
     whenColumn->setContentsMargins(0, 0, 0, 0);
     whenColumn->setSpacing(4);
-    m_when = new QDateTimeEdit(QDateTime::fromMSecsSinceEpoch(m_draft.first), when);
+    m_when = new QDateTimeEdit(when);
     m_when->setObjectName(QStringLiteral("recurringEditor.when"));
+    m_when->setTimeSpec(Qt::UTC);
+    m_when->setDateTime(shownTime(m_draft.first));
     m_when->setCalendarPopup(true);
-    m_when->setDisplayFormat(QLocale().dateTimeFormat(QLocale::ShortFormat));
+    m_when->setDisplayFormat(minuteFormat(QLocale()));
     connect(m_when, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& picked) {
-        m_draft.first = picked.toMSecsSinceEpoch();
+        m_draft.first = ZonedTime::fromWallClock(picked, zone());
         bind();
     });
     whenColumn->addWidget(m_when);
@@ -196,7 +229,7 @@ void RecurringEditor::bind()
     m_unit->setCurrentIndex(m_unit->findData(int(m_draft.interval.unit)));
     m_whenLabel->setText(m_draft.once ? QStringLiteral("Runs at") : QStringLiteral("First run"));
     const QSignalBlocker whenQuiet(m_when);
-    m_when->setMinimumDateTime(m_draft.once ? m_now : QDateTime::fromMSecsSinceEpoch(0));
+    m_when->setMinimumDateTime(shownTime(m_draft.once ? m_now.toMSecsSinceEpoch() : 0));
     m_whenNote->setText(m_draft.once ? QStringLiteral("It starts one task then, and is removed; the task is the record.")
                                      : QStringLiteral("Later runs keep this time of day in ") + QString::fromStdString(m_draft.item.timeZone)
                                            + QStringLiteral(", across daylight saving."));
@@ -232,10 +265,20 @@ void RecurringEditor::showValues()
         m_repo->setCurrentText(QString::fromStdString(RecurringRuns::shownRepo(m_draft)));
     m_agent->setCurrentIndex(std::max(0, m_agent->findData(QString::fromStdString(m_draft.item.agent))));
     m_repeats->setCurrentIndex(m_draft.once ? 0 : 1);
-    if (const QDateTime first = QDateTime::fromMSecsSinceEpoch(m_draft.first); m_when->dateTime() != first) {
+    if (const QDateTime first = shownTime(m_draft.first); m_when->dateTime() != first) {
         const QSignalBlocker quiet(m_when);
         m_when->setDateTime(first);
     }
+}
+
+QTimeZone RecurringEditor::zone() const
+{
+    return RecurringRuns::zoneOf(m_draft.item, QTimeZone::systemTimeZone());
+}
+
+QDateTime RecurringEditor::shownTime(std::int64_t millis) const
+{
+    return ZonedTime::wallClock(millis, zone());
 }
 
 void RecurringEditor::save()

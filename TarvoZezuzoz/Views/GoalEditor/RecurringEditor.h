@@ -6,8 +6,11 @@
 
 #include <TarvoZezuzoz/Models/GoalEditor/RecurringRuns.h>
 
+#include <QDateTime>
+#include <QTimeZone>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -40,6 +43,10 @@ public:
 private:
     void bind();
     void showValues();
+    // The pickers show and take times on the clocks of the run's zone, in which its later runs keep
+    // their time of day.
+    QTimeZone zone() const;
+    QDateTime shownTime(std::int64_t millis) const;
 
     Wire::Goal m_goal;
     RecurringRuns::RunEditing m_editing;

@@ -4,13 +4,16 @@
 #include "RecurringEditor.h"
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
+#include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/GoalEditor/RecurringRuns.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/ThemeColor.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -25,14 +28,37 @@ using namespace SymbolLiterals;
 
 namespace RecurringSheetParts {
 
-QFrame* divider(QWidget* parent)
+QWidget* divider(QWidget* parent)
 {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
+    return new Hairline(false, parent);
 }
+
+// Keeps a button's symbol in its theme colour when the scheme changes under it.
+class SymbolTint final : public QObject {
+public:
+    SymbolTint(QAbstractButton& button, Symbol symbol, ThemeColor color, double size)
+        : QObject(&button), m_button(button), m_symbol(symbol), m_color(color), m_size(size)
+    {
+        button.installEventFilter(this);
+        paint();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            paint();
+        return false;
+    }
+
+private:
+    void paint() { m_button.setIcon(Icons::icon(m_symbol, m_color.in(m_button), m_size)); }
+
+    QAbstractButton& m_button;
+    Symbol m_symbol;
+    ThemeColor m_color;
+    double m_size;
+};
 
 ThemedLabel* text(const QString& shown, ThemeColor color, double size, QWidget* parent, QFont::Weight weight = QFont::Normal)
 {
@@ -44,7 +70,7 @@ QToolButton* iconButton(const QString& name, Symbol symbol, const QString& help,
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setAutoRaise(true);
-    button->setIcon(Icons::icon(symbol, Theme::textMuted.in(*parent), 11));
+    new SymbolTint(*button, symbol, Theme::textMuted, 11);
     button->setToolTip(help);
     button->setAccessibleName(help);
     button->setFixedSize(24, 22);
@@ -137,16 +163,17 @@ RecurringSheet::RecurringSheet(AppState& state, std::string goalID, bool editFir
 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);
-    auto* add = new QPushButton(Icons::icon("plus"_symbol, Theme::text.in(*this), 12), QStringLiteral("Add\u2026"), list);
+    auto* add = new QPushButton(QStringLiteral("Add\u2026"), list);
+    new SymbolTint(*add, "plus"_symbol, Theme::text, 12);
     add->setObjectName(QStringLiteral("recurring.add"));
     connect(add, &QPushButton::clicked, this, &RecurringSheet::addRun);
     footer->addWidget(add);
     footer->addStretch(1);
-    auto* done = new QPushButton(QStringLiteral("Done"), list);
-    done->setObjectName(QStringLiteral("recurring.done"));
-    done->setDefault(true);
-    connect(done, &QPushButton::clicked, this, &QDialog::accept);
-    footer->addWidget(done);
+    m_done = new QPushButton(QStringLiteral("Done"), list);
+    m_done->setObjectName(QStringLiteral("recurring.done"));
+    m_done->setDefault(true);
+    connect(m_done, &QPushButton::clicked, this, &QDialog::accept);
+    footer->addWidget(m_done);
     column->addLayout(footer);
     m_pages->addWidget(list);
 
@@ -271,6 +298,7 @@ QWidget* RecurringSheet::row(const Wire::Recurring& run, QWidget* parent)
     connect(remove, &QToolButton::clicked, this, [this, id] { askToDelete(id); });
     buttons->addWidget(remove);
     box->addLayout(buttons);
+    box->setAlignment(buttons, Qt::AlignTop);
     return line;
 }
 
@@ -310,6 +338,8 @@ void RecurringSheet::closeEditor()
     m_editor->hide();
     m_editor->deleteLater();
     m_editor = nullptr;
+    // The editor's Save took the Return key while it showed; the list's Done answers it again.
+    m_done->setDefault(true);
 }
 
 void RecurringSheet::askToDelete(const std::string& id)

@@ -22,6 +22,7 @@
 
 class AppState;
 class ClientFollow;
+class QPushButton;
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
@@ -60,6 +61,7 @@ private:
     QWidget* m_empty = nullptr;
     QScrollArea* m_list = nullptr;
     QVBoxLayout* m_rows = nullptr;
+    QPushButton* m_done = nullptr;
     QPointer<RecurringEditor> m_editor;
     QPointer<QMessageBox> m_deleteQuestion;
     std::unique_ptr<ClientFollow> m_follow;

@@ -17,7 +17,7 @@ class ManualClock final : public Clock {
 public:
     Wall::time_point wallNow() const override { return m_wall; }
     Monotonic::time_point monotonicNow() const override { return m_monotonic; }
-    Monotonic::time_point bootNow() const override { return m_monotonic; }
+    Monotonic::time_point bootNow() const override { return m_monotonic + m_slept; }
 
     void after(std::chrono::milliseconds delay, QObject* context, std::function<void()> fire) override
     {
@@ -39,6 +39,14 @@ public:
         m_monotonic = until;
     }
 
+    // The computer sleeps: the wall clock and the clock that runs through sleep move on; the
+    // monotonic clock, and the work waiting on it, stand still.
+    void suspend(std::chrono::milliseconds by)
+    {
+        m_wall += std::chrono::duration_cast<Wall::duration>(by);
+        m_slept += by;
+    }
+
     // The wall clock alone jumps, as when a person changes the computer's time.
     void setWall(Wall::time_point wall) { m_wall = wall; }
     std::size_t pendingCount() const { return m_pending.size(); }
@@ -51,6 +59,7 @@ private:
 
     Wall::time_point m_wall = Wall::time_point(std::chrono::hours(480'000));
     Monotonic::time_point m_monotonic = Monotonic::time_point(std::chrono::hours(1));
+    Monotonic::duration m_slept{};
     std::uint64_t m_order = 0;
     std::map<std::pair<Monotonic::time_point, std::uint64_t>, Pending> m_pending;
 };

@@ -32,7 +32,9 @@ INSTANTIATE_TEST_SUITE_P(Names, PrefixDerivation,
                                            PrefixCase{"Hyphen", "ab-cd", "AC"}, PrefixCase{"DigitsOnly", "42", ""},
                                            PrefixCase{"Empty", "   ", ""}, PrefixCase{"ShortWord", "ux", "UX"},
                                            PrefixCase{"FullUpperCasing", "straße", "STR"},
-                                           PrefixCase{"NonLatinLetters", "über café", "ÜC"}),
+                                           PrefixCase{"NonLatinLetters", "über café", "ÜC"},
+                                           PrefixCase{"DecomposedAccentsStayWithTheirLetters", "e\u0301te\u0301", "E\u0301TE\u0301"},
+                                           PrefixCase{"DecomposedInitials", "e\u0301cole nouvelle", "E\u0301N"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ProblemCase {
@@ -86,7 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"FirstBadRepoNamed", with([](Form& f) { f.source = Source::repo; f.repo = "acme/api, web, x"; }), Field::code,
                     "web isn't owner/name, like acme/api."},
         ProblemCase{"UnicodeWordCharacters", with([](Form& f) { f.source = Source::repo; f.repo = "ünïcode_org/répo.js-2"; }), Field::code,
-                    std::nullopt}),
+                    std::nullopt},
+        ProblemCase{"DueBefore1970", with([](Form& f) { f.due = QDate(1969, 7, 20); }), Field::due, "Pick a day after 1 January 1970."},
+        ProblemCase{"DueOnTheFirstDayOf1970", with([](Form& f) { f.due = QDate(1970, 1, 1); }), Field::due,
+                    "Pick a day after 1 January 1970."},
+        ProblemCase{"DueOnTheFirstDayItCanBe", with([](Form& f) { f.due = QDate(1970, 1, 2); }), Field::due, std::nullopt},
+        ProblemCase{"NoDue", valid(), Field::due, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GoalEditorProblems, ShowOnlyOnceTouchedOrAttempted)
@@ -136,6 +143,8 @@ TEST(GoalEditorSections, AreFinishedFromTheirProblems)
     EXPECT_FALSE(finished(form, Section::prompts));
     form.prompts.builder = "Run make test.";
     EXPECT_TRUE(finished(form, Section::prompts));
+    form.due = QDate(1969, 12, 31);
+    EXPECT_FALSE(finished(form, Section::team)) << "a due date that cannot be sent";
     EXPECT_EQ(sectionNamed("look"), Section::look);
     EXPECT_EQ(sectionNamed("Look"), std::nullopt);
     EXPECT_EQ(sectionNumbered(6), std::nullopt);
@@ -344,6 +353,8 @@ TEST(GoalEditorDemo, FillsFieldsAndAsksForActions)
     EXPECT_EQ(form.due, QDate(2026, 6, 3));
     demoFill(form, "due", "June");
     EXPECT_EQ(form.due, std::nullopt);
+    demoFill(form, "due", "1969-07-20");
+    EXPECT_EQ(problem(form, Field::due), "Pick a day after 1 January 1970.") << "kept, and said, rather than dropped from the save";
     EXPECT_EQ(demoFill(form, "section", "look").jumpTo, Section::look);
     EXPECT_EQ(demoFill(form, "section", "Look").jumpTo, std::nullopt);
     EXPECT_EQ(demoFill(form, "create", "").action, FillAction::save);

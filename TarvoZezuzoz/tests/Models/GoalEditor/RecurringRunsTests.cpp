@@ -116,6 +116,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "2026-02-01T08:00:00Z"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The run editor's pickers know no zones: they show the run's zone's clocks as UTC wall times, and
+// a picked wall time becomes its moment in the zone, skipped times moving on, doubled taking the first.
+TEST(RecurringPickerTimes, ShowTheClocksOfTheRunsZone)
+{
+    const QTimeZone newYork("America/New_York");
+    const auto wall = [](QDate date, QTime time) { return QDateTime(date, time, Qt::UTC); };
+    EXPECT_EQ(ZonedTime::wallClock(std::int64_t(utc("2026-03-03T14:00:00Z")), newYork), wall({2026, 3, 3}, {9, 0}));
+    EXPECT_EQ(ZonedTime::wallClock(std::int64_t(utc("2026-07-03T13:00:00Z")), newYork), wall({2026, 7, 3}, {9, 0}));
+    struct PickedCase {
+        QDateTime picked;
+        const char* moment;
+    };
+    for (const PickedCase& row : {PickedCase{wall({2026, 3, 3}, {9, 0}), "2026-03-03T14:00:00Z"},
+                                  PickedCase{wall({2026, 3, 8}, {2, 30}), "2026-03-08T07:00:00Z"},
+                                  PickedCase{wall({2026, 11, 1}, {1, 30}), "2026-11-01T05:30:00Z"}}) {
+        SCOPED_TRACE(row.moment);
+        EXPECT_EQ(ZonedTime::fromWallClock(row.picked, newYork), std::int64_t(utc(row.moment)));
+    }
+}
+
 TEST(RecurringTexts, EveryScheduleAndStatus)
 {
     const QLocale us(QLocale::English, QLocale::UnitedStates);

@@ -1,23 +1,31 @@
 // The goal editor drawn offscreen: its sections in demo mode and live, what a save sends to the
 // fake factory, and how it ends: confirmed by the factory's update, refused, or timed out.
 
+#include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/MemberAvatar.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/Views/GoalEditor/EditorParts.h>
+#include <TarvoZezuzoz/Views/GoalEditor/GoalEditorFields.h>
 #include <TarvoZezuzoz/Views/GoalEditor/GoalEditorView.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <TarvoKit/Wire/ServerToClient.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -142,6 +150,41 @@ Wire::ServerToClient goalSaveError(std::string message, std::optional<std::strin
     return Wire::ServerToClient(Wire::ServerToClientError{std::move(message), std::move(requestID)});
 }
 
+// The organisation of the section tests: "g1" led by mira, who names herself; teams; prompts of
+// the organisation, the planner's longer than two lines hold.
+Wire::ServerToClientSnapshot ledByMira(std::string myRole)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.goals.front().lead = "mira";
+    first.goals.front().prompts = Wire::PromptAdditions{"", "Run make check.", ""};
+    first.me.role = myRole;
+    first.members = {livetest::member("tester", {"platform"}), livetest::member("mira", {"design", "platform"})};
+    first.members.front().role = myRole;
+    first.members.back().name = "Mira Quist";
+    first.prompts = Wire::PromptAdditions{"Plan in small steps, each with a test that fails first. Name the files each step touches. Say what "
+                                          "is left out and why, and what a reviewer should look at first.",
+                                          "", "Check the tests."};
+    return first;
+}
+
+std::vector<QString> menuTexts(QToolButton& button)
+{
+    emit button.menu()->aboutToShow();
+    std::vector<QString> texts;
+    for (QAction* item : button.menu()->actions())
+        texts.push_back(item->isSeparator() ? QStringLiteral("---") : item->text());
+    return texts;
+}
+
+void choose(QToolButton& button, const QString& text)
+{
+    emit button.menu()->aboutToShow();
+    for (QAction* item : button.menu()->actions())
+        if (item->text() == text)
+            return item->trigger();
+    ADD_FAILURE() << "no menu item " << text.toStdString();
+}
+
 TEST_F(GoalEditorViewTest, RendersEverySectionInBothSchemes)
 {
     auto live = this->live();
@@ -227,6 +270,12 @@ TEST_F(GoalEditorViewTest, DemoModeSectionsWorkAndSaveSaysOffline)
     EXPECT_TRUE(shows(QStringLiteral("goalEditor.failure")));
     EXPECT_EQ(find<QLineEdit>(QStringLiteral("goalEditor.name"))->text(), QStringLiteral("Auth overhaul")) << "everything typed stays";
     EXPECT_TRUE(state().goalSheet().has_value());
+    type(QStringLiteral("goalEditor.prefix"), QStringLiteral("-"));
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        shown.setPalette(Theme::palette(scheme));
+        settle();
+        EXPECT_TRUE(shown.grab().toImage().save(renderPath(QStringLiteral("goal-editor-failure-") + QLatin1String(schemeName(scheme)))));
+    }
 }
 
 TEST_F(GoalEditorViewTest, UntouchedProblemsWaitForTheFirstSave)
@@ -317,6 +366,283 @@ TEST_F(GoalEditorViewTest, NoAnswerWithinFifteenSecondsTimesOut)
     EXPECT_TRUE(state().goalSheet().has_value());
 }
 
+// A timer of the monotonic clock stands still while the computer sleeps; the wait counts the sleep.
+TEST_F(GoalEditorViewTest, TheTimeOutCountsTheTimeTheComputerSlept)
+{
+    auto socket = live();
+    GoalEditorView& shown = editor();
+    fillNewGoal();
+    clickSave();
+    ASSERT_TRUE(socket.waitFor(tarvo::fake::jsonType("goal.save")));
+    clock.advance(5s);
+    clock.suspend(20s);
+    settle();
+    EXPECT_TRUE(shown.saving()) << "nothing runs while the computer sleeps";
+    clock.advance(1s);
+    settle();
+    EXPECT_FALSE(shown.saving()) << "the first look after waking finds the 15 seconds gone";
+    EXPECT_FALSE(client().savingGoal());
+    EXPECT_EQ(shown.failure(), std::string(GoalEditor::timeoutFailure));
+}
+
+// A due day the factory cannot be sent keeps the goal from going out and says why under the date.
+TEST_F(GoalEditorViewTest, ADueDayBefore1970IsSaidAndNotSent)
+{
+    auto socket = live();
+    GoalEditorView& shown = editor();
+    fillNewGoal();
+    shown.fill("due", "1969-07-20");
+    settle();
+    EXPECT_TRUE(shows(QStringLiteral("goalEditor.dueProblem")));
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.dueProblem")), QStringLiteral("Pick a day after 1 January 1970."));
+    EXPECT_FALSE(find<EditorParts::RailRow>(QStringLiteral("goalEditor.rail.team"))->isFinished());
+    EXPECT_EQ(shown.form().due, QDate(1969, 7, 20)) << "the picker's minimum does not rewrite the day";
+    clickSave();
+    EXPECT_FALSE(shown.saving());
+    EXPECT_TRUE(shown.form().attempted);
+
+    shown.fill("due", "1970-01-02");
+    settle();
+    EXPECT_FALSE(shows(QStringLiteral("goalEditor.dueProblem")));
+    clickSave();
+    auto frame = socket.waitFor(tarvo::fake::jsonType("goal.save"));
+    ASSERT_TRUE(frame) << frame.error();
+    EXPECT_TRUE(livetest::json(frame->data).at("goal").as_object().contains("due"));
+}
+
+// Who may hand a goal on and change its agent instructions: its lead or an admin; anyone else sees
+// the lead and the instructions locked, with who may change them.
+TEST_F(GoalEditorViewTest, AGoalIsLockedForAllButItsLeadAndAdmins)
+{
+    struct LockRow {
+        const char* name;
+        std::string login;
+        std::string role;
+        bool locked;
+        bool settingsLink;
+    };
+    for (const LockRow& row : {LockRow{"another member", "tester", "member", true, false}, LockRow{"its lead", "mira", "member", false, false},
+                               LockRow{"an admin", "tester", "admin", false, true}}) {
+        SCOPED_TRACE(row.name);
+        m_editor.reset();
+        Wire::ServerToClientSnapshot first = ledByMira(row.role);
+        first.me = livetest::member(row.login);
+        first.me.role = row.role;
+        auto socket = live(first);
+        editor("g1");
+        EXPECT_EQ(find<QToolButton>(QStringLiteral("goalEditor.lead"))->isEnabled(), !row.locked);
+        EXPECT_EQ(shows(QStringLiteral("goalEditor.leadLock")), row.locked);
+        EXPECT_EQ(shows(QStringLiteral("goalEditor.promptLock")), row.locked);
+        QWidget* builder = find(QStringLiteral("goalEditor.role.builder"));
+        ASSERT_NE(builder, nullptr);
+        EXPECT_EQ(builder->findChild<QPlainTextEdit*>(QStringLiteral("editor"))->isReadOnly(), row.locked);
+        EXPECT_EQ(builder->findChild<QLabel*>(QStringLiteral("goalDetail"))->text(),
+                  row.locked ? QStringLiteral("\u00B7 appended \u00B7 read-only") : QStringLiteral("\u00B7 appended"));
+        EXPECT_EQ(builder->findChild<QWidget*>(QStringLiteral("editInSettings"))->isVisibleTo(builder), row.settingsLink);
+        if (!row.locked)
+            continue;
+        EXPECT_EQ(labelText(QStringLiteral("goalEditor.leadLock")), QStringLiteral("Only mira or an admin can hand it to someone else."));
+        EXPECT_EQ(labelText(QStringLiteral("goalEditor.promptLock")), QStringLiteral("Only mira or an admin can change these."));
+        GoalEditorView& shown = editor("g1");
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            shown.setPalette(Theme::palette(scheme));
+            settle();
+            for (const Section section : {Section::team, Section::prompts}) {
+                const std::string_view name = GoalEditor::sectionText(section).name;
+                EXPECT_TRUE(shown.sectionCard(section)->grab().toImage().save(renderPath(QStringLiteral("goal-editor-locked-")
+                                                                                         + QLatin1String(name.data(), qsizetype(name.size())) + QLatin1Char('-')
+                                                                                         + QLatin1String(schemeName(scheme)))));
+            }
+        }
+    }
+}
+
+// A role card's badge follows what is typed; a long organisation text folds to two lines with
+// "Show all"; the settings link opens the settings on their Prompts pane.
+TEST_F(GoalEditorViewTest, RoleCardsFollowTheGoalsAndTheOrganisationsInstructions)
+{
+    auto socket = live(ledByMira("admin"));
+    auto opened = std::make_shared<int>(0);
+    state().openSettings = [opened] { ++*opened; };
+    editor("g1");
+    QWidget* planner = find(QStringLiteral("goalEditor.role.planner"));
+    QWidget* builder = find(QStringLiteral("goalEditor.role.builder"));
+    QWidget* reviewer = find(QStringLiteral("goalEditor.role.reviewer"));
+    const auto badge = [](QWidget* card) { return card->findChild<CapsuleBadge*>(QStringLiteral("badge"))->style().text; };
+    EXPECT_EQ(badge(planner), QStringLiteral("Not set"));
+    EXPECT_EQ(badge(builder), QStringLiteral("Only addition"));
+    EXPECT_EQ(badge(reviewer), QStringLiteral("Not set"));
+    EXPECT_EQ(builder->findChild<QLabel*>(QStringLiteral("orgText"))->text(), QStringLiteral("None for building."));
+    EXPECT_FALSE(builder->findChild<QWidget*>(QStringLiteral("showAll"))->isVisibleTo(builder));
+    EXPECT_FALSE(reviewer->findChild<QWidget*>(QStringLiteral("showAll"))->isVisibleTo(reviewer)) << "a short line has nothing to unfold";
+
+    auto* editorOfPlanner = planner->findChild<QPlainTextEdit*>(QStringLiteral("editor"));
+    editorOfPlanner->setFocus();
+    QTest::keyClicks(editorOfPlanner, QStringLiteral("   "));
+    settle();
+    EXPECT_EQ(badge(planner), QStringLiteral("Not set")) << "blank text adds nothing";
+    QTest::keyClicks(editorOfPlanner, QStringLiteral("Plan"));
+    settle();
+    EXPECT_EQ(badge(planner), QStringLiteral("Adds to org"));
+
+    auto* showAll = planner->findChild<EditorParts::LinkText*>(QStringLiteral("showAll"));
+    auto* orgText = planner->findChild<QLabel*>(QStringLiteral("orgText"));
+    ASSERT_TRUE(showAll->isVisibleTo(planner));
+    const int folded = orgText->maximumHeight();
+    showAll->click();
+    settle();
+    EXPECT_EQ(showAll->text(), QStringLiteral("Show less"));
+    EXPECT_GT(orgText->maximumHeight(), folded);
+    EXPECT_EQ(reviewer->findChild<QLabel*>(QStringLiteral("orgText"))->maximumHeight(), folded) << "only that card unfolds";
+    showAll->click();
+    settle();
+    EXPECT_EQ(showAll->text(), QStringLiteral("Show all"));
+    EXPECT_EQ(orgText->maximumHeight(), folded);
+
+    planner->findChild<EditorParts::LinkText*>(QStringLiteral("editInSettings"))->click();
+    EXPECT_EQ(state().appDefaults().string("settingsTab"), "prompts");
+    EXPECT_EQ(*opened, 1);
+}
+
+TEST_F(GoalEditorViewTest, LeadTeamAndDueMenus)
+{
+    auto socket = live(ledByMira("member"));
+    GoalEditorView& shown = editor();
+    auto* lead = find<QToolButton>(QStringLiteral("goalEditor.lead"));
+    EXPECT_EQ(lead->text(), QStringLiteral("You"));
+    EXPECT_EQ(menuTexts(*lead), (std::vector<QString>{QStringLiteral("You (@tester)"), QStringLiteral("Mira Quist (@mira)")}));
+    EXPECT_FALSE(lead->menu()->actions().front()->icon().isNull()) << "the shown lead is checked";
+    EXPECT_TRUE(lead->menu()->actions().back()->icon().isNull());
+    choose(*lead, QStringLiteral("Mira Quist (@mira)"));
+    settle();
+    EXPECT_EQ(lead->text(), QStringLiteral("Mira Quist"));
+    EXPECT_EQ(shown.form().lead, "mira");
+
+    auto* team = find<QToolButton>(QStringLiteral("goalEditor.teamMenu"));
+    EXPECT_TRUE(shows(QStringLiteral("goalEditor.teamMenu")));
+    EXPECT_FALSE(shows(QStringLiteral("goalEditor.team"))) << "known teams are picked, not typed";
+    EXPECT_EQ(team->text(), QStringLiteral("No team"));
+    EXPECT_EQ(menuTexts(*team), (std::vector<QString>{QStringLiteral("No team"), QStringLiteral("---"), QStringLiteral("@design"), QStringLiteral("@platform")}));
+    choose(*team, QStringLiteral("@platform"));
+    settle();
+    EXPECT_EQ(team->text(), QStringLiteral("@platform"));
+
+    auto* due = find<QToolButton>(QStringLiteral("goalEditor.due"));
+    EXPECT_EQ(due->text(), QStringLiteral("No due date"));
+    EXPECT_FALSE(shows(QStringLiteral("goalEditor.duePicker")));
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.dueHint")), QStringLiteral("Shows on the goal and its timeline."));
+    choose(*due, QStringLiteral("Set a due date"));
+    settle();
+    const QDate inTwoWeeks =
+        QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(clock.wallNow().time_since_epoch()).count()).date().addDays(14);
+    EXPECT_EQ(shown.form().due, inTwoWeeks);
+    EXPECT_TRUE(shows(QStringLiteral("goalEditor.duePicker")));
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.dueHint")), QStringLiteral("Move it later to extend it."));
+    EXPECT_EQ(menuTexts(*due), std::vector<QString>{QStringLiteral("Remove due date")});
+    choose(*due, QStringLiteral("Remove due date"));
+    settle();
+    EXPECT_EQ(shown.form().due, std::nullopt);
+    EXPECT_FALSE(shows(QStringLiteral("goalEditor.duePicker")));
+}
+
+// The picker rewrites the repository text: a pick goes last, a click again drops it in any letter
+// case, "Make default" puts it first; the search filters only what is not chosen.
+TEST_F(GoalEditorViewTest, RepositoryPickerChoosesOrdersAndFilters)
+{
+    auto socket = live();
+    Wire::OrgRepo ax;
+    ax.name = "a/x";
+    Wire::OrgRepo by;
+    by.name = "b/y";
+    Wire::ServerToClientReposUpdated repos;
+    repos.repos = {ax, by};
+    deliver(socket, Wire::ServerToClient(repos), [&] { return client().feed().repos().size() == 2; });
+    GoalEditorView& shown = editor();
+    QTest::mouseClick(find(QStringLiteral("goalEditor.source.repo")), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(shows(QStringLiteral("goalEditor.picker")));
+    EXPECT_FALSE(shows(QStringLiteral("goalEditor.codeProblem"))) << "switching the source touches nothing";
+    const auto clickRow = [&](const QString& name) {
+        QWidget* line = find(QStringLiteral("goalEditor.repo.") + name);
+        ASSERT_NE(line, nullptr) << name.toStdString();
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(20, line->height() / 2));
+        settle();
+    };
+    clickRow(QStringLiteral("a/x"));
+    clickRow(QStringLiteral("b/y"));
+    EXPECT_EQ(shown.form().repo, "a/x, b/y");
+    EXPECT_NE(find(QStringLiteral("goalEditor.repo.a/x"))->findChild<QLabel*>(QStringLiteral("default")), nullptr);
+    auto* makeDefault = find(QStringLiteral("goalEditor.repo.b/y"))->findChild<QAbstractButton*>(QStringLiteral("makeDefault"));
+    ASSERT_NE(makeDefault, nullptr);
+    makeDefault->click();
+    settle();
+    EXPECT_EQ(shown.form().repo, "b/y, a/x");
+
+    shown.fill("repo", "B/Y, a/x");
+    settle();
+    clickRow(QStringLiteral("b/y"));
+    EXPECT_EQ(shown.form().repo, "a/x") << "the same repository in another letter case is dropped";
+    type(QStringLiteral("goalEditor.repoFilter"), QStringLiteral("zzz"));
+    EXPECT_NE(find(QStringLiteral("goalEditor.repo.a/x")), nullptr) << "a chosen repository stays whatever the search";
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.repo.noMatches")), QStringLiteral("No repos match \u2018zzz\u2019"));
+    EXPECT_TRUE(shows(QStringLiteral("goalEditor.repoFilter.clear")));
+    QTest::mouseClick(find(QStringLiteral("goalEditor.repoFilter.clear")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(shown.form().repoFilter, "");
+    EXPECT_NE(find(QStringLiteral("goalEditor.repo.b/y")), nullptr);
+}
+
+// A palette cell picks its colour; the custom cell opens the colour panel, whose every colour is
+// taken at once; a stored text that is no colour opens as custom, its look gray.
+TEST_F(GoalEditorViewTest, LookCellsAndTheCustomColour)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.goals.back().color = "plum-ish";
+    auto socket = live(first);
+    GoalEditorView& shown = editor();
+    QTest::mouseClick(find(QStringLiteral("goalEditor.color.13")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.colorName")), QStringLiteral("Indigo"));
+    QTest::mouseClick(find(QStringLiteral("goalEditor.color.custom")), Qt::LeftButton);
+    settle();
+    auto* panel = find<QColorDialog>(QStringLiteral("goalEditor.colorPanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    panel->setCurrentColor(QColor(0x12, 0x34, 0xab));
+    settle();
+    EXPECT_EQ(shown.form().color, GoalColors::Choice(GoalColors::CustomChoice{"#1234AB"}));
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.colorName")), QStringLiteral("Custom"));
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.colorHex")), QStringLiteral("#1234AB"));
+    m_editor.reset();
+
+    GoalEditorView& stored = editor("g2");
+    EXPECT_EQ(stored.form().color, GoalColors::Choice(GoalColors::CustomChoice{"plum-ish"}));
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.colorName")), QStringLiteral("Custom"));
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.colorHex")), QStringLiteral("PLUM-ISH"));
+    EXPECT_EQ(stored.form().customColor, "#6366F1") << "the custom cell keeps the editor's first custom colour";
+    EXPECT_EQ(GoalEditorFields::swatchColor(stored.form().color), QColor(Qt::gray));
+}
+
+// The sheet names a goal the factory does not hold: the editor makes a new goal, and says so.
+TEST_F(GoalEditorViewTest, AGoalTheFactoryDoesNotHoldIsMadeAnew)
+{
+    auto socket = live();
+    GoalEditorView& shown = editor("g-gone");
+    EXPECT_EQ(labelText(QStringLiteral("goalEditor.title")), QStringLiteral("New goal"));
+    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("goalEditor.save"))->text(), QStringLiteral("Create goal"));
+    EXPECT_EQ(shown.form(), GoalEditor::Form{});
+    fillNewGoal();
+    clickSave();
+    auto frame = socket.waitFor(tarvo::fake::jsonType("goal.save"));
+    ASSERT_TRUE(frame) << frame.error();
+    EXPECT_EQ(livetest::json(frame->data).at("goal").at("id"), "");
+    Wire::Goal created = livetest::goal("g-new", "Auth overhaul");
+    created.prefix = "AO";
+    deliverGoal(socket, created);
+    EXPECT_FALSE(state().goalSheet().has_value());
+    EXPECT_EQ(state().destination(), Destination::goal("g-new"));
+}
+
 TEST_F(GoalEditorViewTest, EditingARenamedGoalClosesOnItsID)
 {
     auto socket = live();
@@ -354,19 +680,30 @@ TEST_F(GoalEditorViewTest, CancelWhileWaitingTurnsTheFlagOff)
     EXPECT_FALSE(client().savingGoal());
 }
 
+// The demo's jump lands at once even with motion on; the rail's glides there.
 TEST_F(GoalEditorViewTest, DemoFillJumpsToASectionOnlyByItsExactName)
 {
+    Motion::shared().setReduced(false);
     GoalEditorView& shown = editor();
     shown.resize(1100, 500);
     settle();
     auto* scroll = find<QScrollArea>(QStringLiteral("goalEditor.form"));
     ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    const auto top = [&](Section section) { return std::min(shown.sectionCard(section)->mapTo(scroll->widget(), QPoint()).y(), bar->maximum()); };
     state().postDemo("GoalEditorView.demoFill", {}, {{"field", QStringLiteral("section")}, {"value", QStringLiteral("Look")}});
     settle();
-    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(bar->value(), 0);
     state().postDemo("GoalEditorView.demoFill", {}, {{"field", QStringLiteral("section")}, {"value", QStringLiteral("look")}});
     settle();
-    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(bar->value(), top(Section::look));
+    EXPECT_FALSE(SpringScroll::gliding(*scroll));
+
+    QTest::mouseClick(find(QStringLiteral("goalEditor.rail.code")), Qt::LeftButton);
+    EXPECT_TRUE(SpringScroll::gliding(*scroll));
+    EXPECT_TRUE(livetest::waitUntil([&] { return !SpringScroll::gliding(*scroll); }));
+    EXPECT_EQ(bar->value(), top(Section::code));
     state().postDemo("GoalEditorView.demoFill", {}, {{"field", QStringLiteral("color")}, {"value", QStringLiteral("indigo")}});
     settle();
     EXPECT_EQ(labelText(QStringLiteral("goalEditor.colorName")), QStringLiteral("Indigo"));

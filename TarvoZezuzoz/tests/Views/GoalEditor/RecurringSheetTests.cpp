@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -190,6 +191,48 @@ TEST_F(RecurringSheetTest, AddSendsANewRunWithALowerCaseID)
     EXPECT_FALSE(sent.contains("once"));
     EXPECT_FALSE(sent.contains("repo")) << "a run keeps the goal's default repository until one is picked";
     EXPECT_EQ(sheet().editor(), nullptr);
+}
+
+// The editor's Save answers Return while it shows; once it is gone, Return is Done's again.
+TEST_F(RecurringSheetTest, ReturnClosesTheListAgainAfterTheEditor)
+{
+    auto socket = live(withRuns());
+    click(find<QAbstractButton>(QStringLiteral("recurring.add")));
+    ASSERT_NE(sheet().editor(), nullptr);
+    click(find<QPushButton>(QStringLiteral("recurringEditor.cancel"), sheet().editor()));
+    ASSERT_EQ(sheet().editor(), nullptr);
+    EXPECT_TRUE(find<QPushButton>(QStringLiteral("recurring.done"))->isDefault());
+    QTest::keyClick(&sheet(), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(sheet().isVisible());
+    EXPECT_EQ(sheet().result(), QDialog::Accepted);
+}
+
+// The first run is picked on the clocks of the run's zone, whatever the computer's own; a time
+// those clocks skip moves on to the first that exists.
+TEST_F(RecurringSheetTest, TheFirstRunIsPickedOnTheClocksOfTheRunsZone)
+{
+    Wire::ServerToClientSnapshot first = withRuns();
+    Wire::Recurring newYork = run("r-ny", "Morning check", 1'772'700'000'000);
+    newYork.timeZone = "America/New_York";
+    newYork.firstAt = std::uint64_t(QDateTime::fromString(QStringLiteral("2026-03-03T14:00:00Z"), Qt::ISODate).toMSecsSinceEpoch());
+    first.recurring->push_back(newYork);
+    auto socket = live(first);
+    sheet().openEditor(client().recurring().at("r-ny"));
+    RecurringEditor* editor = sheet().editor();
+    ASSERT_NE(editor, nullptr);
+    auto* picker = find<QDateTimeEdit>(QStringLiteral("recurringEditor.when"), editor);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->dateTime(), QDateTime(QDate(2026, 3, 3), QTime(9, 0), Qt::UTC)) << "09:00 on New York's clocks";
+    EXPECT_EQ(find<QLabel>(QStringLiteral("recurringEditor.whenNote"), editor)->text(),
+              QStringLiteral("Later runs keep this time of day in America/New_York, across daylight saving."));
+    picker->setDateTime(QDateTime(QDate(2026, 3, 8), QTime(2, 30), Qt::UTC));
+    settle();
+    click(find<QPushButton>(QStringLiteral("recurringEditor.save"), editor));
+    auto saved = socket.waitFor(tarvo::fake::jsonType("recurring.save"));
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_EQ(livetest::json(saved->data).at("recurring").at("firstAt"),
+              QDateTime::fromString(QStringLiteral("2026-03-08T07:00:00Z"), Qt::ISODate).toMSecsSinceEpoch());
 }
 
 TEST_F(RecurringSheetTest, OfflineSaveKeepsTheEditorOpenWithWhatWasTyped)

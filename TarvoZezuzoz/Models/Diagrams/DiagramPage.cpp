@@ -47,8 +47,10 @@ QString diagramPageConfiguration(const std::string& source, Mode mode, bool dark
         configuration.insert(QStringLiteral("query"), QString::fromStdString(*query));
     const std::optional<QString> json = diagramPageUtf8(QJsonDocument(configuration).toJson(QJsonDocument::Compact));
     QString text = json.value_or(QStringLiteral("{}"));
-    // No text of the diagram may end the script block the configuration is written in.
-    text.replace(QStringLiteral("</"), QStringLiteral("<\\/"));
+    // No text of the diagram may end the script block the configuration is written in, or turn the
+    // rest of it into a comment ("<!--" before "<script"): "<" can stand only inside a JSON string,
+    // where its escape reads the same.
+    text.replace(QLatin1Char('<'), QStringLiteral("\\u003c"));
     return text;
 }
 

@@ -23,7 +23,7 @@ DiagramPage::Bundle bundleWith(const QString& page)
 }
 
 // The configuration as the page's script reads it: the JSON text between the assignment and the
-// script's end, with the escaped "<\/" read as "</".
+// script's end, which holds no "<" of its own.
 QJsonObject configurationIn(const QString& page)
 {
     const qsizetype start = page.indexOf(configurationStart);
@@ -31,9 +31,8 @@ QJsonObject configurationIn(const QString& page)
     const qsizetype from = start + configurationStart.size();
     const qsizetype end = page.indexOf(QStringLiteral(";</script>"), from);
     EXPECT_GT(end, from);
-    QString json = page.mid(from, end - from);
-    EXPECT_FALSE(json.contains(QStringLiteral("</"))) << "the script block stays whole: " << json.toStdString();
-    json.replace(QStringLiteral("<\\/"), QStringLiteral("</"));
+    const QString json = page.mid(from, end - from);
+    EXPECT_FALSE(json.contains(QLatin1Char('<'))) << "the script block stays whole: " << json.toStdString();
     return QJsonDocument::fromJson(json.toUtf8()).object();
 }
 
@@ -58,6 +57,9 @@ TEST(DiagramPage, TheConfigurationTakesTheLibraryTagsPlace)
          DiagramPage::Mode::inlined, true, "</SCRIPT>",
          {{"source", "flowchart LR\n  a[\"</script><script>alert(1)</script>\"] --> b"}, {"mode", "inline"}, {"theme", "dark"},
           {"query", "</SCRIPT>"}}},
+        {"a source that would make the rest of the script a comment", "flowchart LR\n  a[\"<!--<script>\"] --> b",
+         DiagramPage::Mode::inlined, false, "<!--", {{"source", "flowchart LR\n  a[\"<!--<script>\"] --> b"}, {"mode", "inline"},
+                                                     {"theme", "light"}, {"query", "<!--"}}},
         {"text beyond ASCII", "flowchart LR\n  a[Grüße · ✓] --> b[\"quote \\\" and \\\\\"]", DiagramPage::Mode::inlined, false,
          std::nullopt, {{"source", "flowchart LR\n  a[Grüße · ✓] --> b[\"quote \\\" and \\\\\"]"}, {"mode", "inline"}, {"theme", "light"}}},
     };

@@ -79,12 +79,12 @@ std::vector<std::string> rowsManyPaths()
     return paths;
 }
 
-struct RowsCase {
+struct TreeRowsCase {
     const char* what;
     std::vector<std::string> paths;
 };
 
-const std::vector<RowsCase> rowsCases{
+const std::vector<TreeRowsCase> treeRowsCases{
     {"nothing changed", {}},
     {"folders before files, natural order", {"src/b.txt", "README.md", "src/a/x.txt", "docs/guide/intro.md"}},
     {"numbers by value, case ignored", {"file10.txt", "File2.txt", "file1.txt", "a/x", "A/y", "b/file02", "b/file2"}},
@@ -100,7 +100,7 @@ const std::vector<RowsCase> rowsCases{
 // closed: the rows at every step are the whole tree's flattened with the same folders closed.
 TEST(DiffTreeRows, GiveTheWholeTreesRowsAsFoldersCloseAndOpen)
 {
-    for (const RowsCase& item : rowsCases) {
+    for (const TreeRowsCase& item : treeRowsCases) {
         const DiffFileList files = rowsFilesAt(item.paths);
         const std::vector<DiffTreeNode> whole = DiffTreeNode::build(*files);
         std::vector<std::string> folders;
@@ -127,7 +127,7 @@ TEST(DiffTreeRows, GiveTheWholeTreesRowsAsFoldersCloseAndOpen)
 // it is open, its sub-folders staying as they were.
 TEST(DiffTreeRows, RowsUnderAFolderAreThoseShownBelowItOnceOpen)
 {
-    for (const RowsCase& item : rowsCases) {
+    for (const TreeRowsCase& item : treeRowsCases) {
         const DiffTreeRows tree(rowsFilesAt(item.paths));
         for (const std::set<std::string>& closed : {std::set<std::string>{}, std::set<std::string>{"a", "pkg3", "x"}}) {
             const std::vector<DiffTreeRows::Row> shown = tree.rows(closed);
@@ -152,7 +152,7 @@ TEST(DiffTreeRows, RowsUnderAFolderAreThoseShownBelowItOnceOpen)
 // Asked first, before any row is drawn, a file's or folder's row is where the rows from the top put it.
 TEST(DiffTreeRows, FindAFileOrFolderRowWhereTheRowsPutIt)
 {
-    for (const RowsCase& item : rowsCases) {
+    for (const TreeRowsCase& item : treeRowsCases) {
         const DiffFileList files = rowsFilesAt(item.paths);
         std::vector<std::string> ids;
         rowsFolderIDs(DiffTreeNode::build(*files), ids);
@@ -181,7 +181,7 @@ TEST(DiffTreeRows, FindAFileOrFolderRowWhereTheRowsPutIt)
 TEST(DiffTreeRows, TellWhetherAFileUnderAFolderPassesAtAnyDepth)
 {
     const auto everyThird = [](const DiffFile& file) { return file.added() % 3 == 0; };
-    for (const RowsCase& item : rowsCases) {
+    for (const TreeRowsCase& item : treeRowsCases) {
         const DiffFileList files = rowsFilesAt(item.paths);
         const DiffTreeRows tree(files);
         const std::vector<DiffTreeNode> whole = DiffTreeNode::build(*files);

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -24,6 +26,7 @@ int main(int argc, char** argv)
     std::string text(static_cast<std::size_t>(input.tellg()), '\0');
     input.seekg(0);
     input.read(text.data(), static_cast<std::streamsize>(text.size()));
-    const std::vector<DiffFile> files = DiffFile::parse(text);
+    // Handed over as the client hands over an answer's body: the rows share it.
+    const std::vector<DiffFile> files = DiffFile::parse(std::make_shared<const std::string>(std::move(text)));
     std::_Exit(files.empty() ? 1 : 0);
 }

@@ -1,7 +1,8 @@
 // The review screen's first screen for a real 50 MB `git diff` of a generated 13,000-file tree: the
-// text parsed on a worker as the client does, then what the screen does with the files: the toolbar's
-// counts, the changed-file tree of every file, the current file picked and shown alone in the files
-// column, all laid out and painted, beside the same text loaded into a plain QPlainTextEdit and painted, in the
+// text parsed on a worker as the client does (the rows sharing the answer's text, the files in one
+// list the screen shares), then what the screen does with the files: the toolbar's counts, the
+// changed-file tree of every file, the current file picked and shown alone in the files column, all
+// laid out and painted, beside the same text loaded into a plain QPlainTextEdit and painted, in the
 // same run. Counters: the time to the parsed files (parse_ms), to the screen filled (tree_ms) and to the first screen (first_screen_ms), the
 // plain view's time (plain_ms) and the plain view's time over the screen's (vs_plain: above 1 the
 // screen is the faster). Times are wall-clock, since the parse runs on another thread. Aim: the first
@@ -75,10 +76,10 @@ struct ScreenBody {
     }
 
     // What the screen does with the files the client holds.
-    void show(const std::vector<DiffFile>& all)
+    void show(const DiffFileList& all)
     {
-        toolbar->setContent({{}, std::nullopt, DiffScreen::totals(all), {}, true, false});
-        const std::optional<DiffFile> shown = DiffScreen::current(all, DiffScreen::initialSelected(all));
+        toolbar->setContent({{}, std::nullopt, DiffScreen::totals(*all), {}, true, false});
+        const std::optional<DiffFile> shown = DiffScreen::current(*all, DiffScreen::initialSelected(*all));
         tree->setFiles(all);
         files->setFiles(shown ? std::vector<DiffFile>{*shown} : std::vector<DiffFile>{}, "bench");
         tree->setSelected(shown ? std::optional(shown->path()) : std::nullopt);
@@ -113,7 +114,8 @@ BENCHMARK(plainTextView)->UseManualTime()->Iterations(3)->Unit(benchmark::kMilli
 
 void reviewScreen(benchmark::State& state)
 {
-    const std::string& text = bench::generatedDiff().text;
+    // The answer's body as the client holds it when it arrives.
+    const auto answer = std::make_shared<const std::string>(bench::generatedDiff().text);
     double toParsed = 0;
     double toTree = 0;
     double toScreen = 0;
@@ -121,7 +123,8 @@ void reviewScreen(benchmark::State& state)
     for (auto _ : state) {
         auto body = std::make_unique<ScreenBody>();
         const auto start = std::chrono::steady_clock::now();
-        std::vector<DiffFile> files = QtConcurrent::run([&text] { return DiffFile::parse(text); }).result();
+        const DiffFileList files =
+            std::make_shared<const std::vector<DiffFile>>(QtConcurrent::run([&answer] { return DiffFile::parse(answer); }).result());
         toParsed += secondsSince(start);
         body->show(files);
         toTree += secondsSince(start);
@@ -129,7 +132,7 @@ void reviewScreen(benchmark::State& state)
         const double spent = secondsSince(start);
         toScreen += spent;
         state.SetIterationTime(spent);
-        fileCount = files.size();
+        fileCount = files->size();
         body.reset();
         QCoreApplication::processEvents();
     }

@@ -26,15 +26,18 @@ DiffText::DiffText(std::shared_ptr<const std::string> shared, std::string_view p
 }
 
 // Numbers the rows of one hunk as they come, each still carrying its marker, and makes the hunk.
-// The lines are pieces of `shared`, which the rows then share.
+// The lines are pieces of `shared`, which the rows then share. Rows gather in `scratch`, which one
+// parse reuses for every hunk, and the hunk gets a list of exactly its rows: a header's counts
+// overstate them (context rows count on both sides), and room reserved past them would be paged in
+// for nothing.
 class DiffRowsBuilder {
 public:
     DiffRowsBuilder(std::shared_ptr<const std::string> shared, std::int64_t oldStart, std::int64_t newStart,
-                    std::size_t expectedRows = 0)
+                    std::vector<DiffLine>& scratch)
         : m_shared(std::move(shared)), m_oldStart(oldStart), m_newStart(newStart), m_oldLine(oldStart),
-          m_newLine(newStart)
+          m_newLine(newStart), m_rows(scratch)
     {
-        m_rows.reserve(expectedRows);
+        m_rows.clear();
     }
 
     void add(std::string_view line)
@@ -51,7 +54,9 @@ public:
 
     DiffHunk finish(std::string_view context, std::optional<std::int64_t> step)
     {
-        return DiffHunk(std::move(m_rows), m_oldStart, m_oldLine - m_oldStart, m_newStart, m_newLine - m_newStart,
+        std::vector<DiffLine> rows(std::make_move_iterator(m_rows.begin()), std::make_move_iterator(m_rows.end()));
+        m_rows.clear();
+        return DiffHunk(std::move(rows), m_oldStart, m_oldLine - m_oldStart, m_newStart, m_newLine - m_newStart,
                         context, step);
     }
 
@@ -61,7 +66,7 @@ private:
     std::int64_t m_newStart;
     std::int64_t m_oldLine;
     std::int64_t m_newLine;
-    std::vector<DiffLine> m_rows;
+    std::vector<DiffLine>& m_rows;
 };
 
 namespace {
@@ -143,20 +148,9 @@ std::optional<std::int64_t> headerCount(std::string_view word, char marker)
     return readInteger(count);
 }
 
-// A header's counts only size the row list up front; a header claiming more rows than this gets
-// its rows as they come.
-constexpr std::int64_t mostRowsReservedAhead = 1 << 16;
-
-// Each side bounded alone: counts near the largest integer must not overflow their sum.
-std::size_t rowsToReserve(std::int64_t oldCount, std::int64_t newCount)
-{
-    auto bounded = [](std::int64_t count) { return std::clamp<std::int64_t>(count, 0, mostRowsReservedAhead); };
-    return static_cast<std::size_t>(bounded(oldCount) + bounded(newCount));
-}
-
 class OpenHunk {
 public:
-    OpenHunk(const std::shared_ptr<const std::string>& shared, std::string_view header)
+    OpenHunk(const std::shared_ptr<const std::string>& shared, std::string_view header, std::vector<DiffLine>& scratch)
     {
         std::array<std::string_view, 3> words;
         std::size_t wordCount = 0;
@@ -178,7 +172,7 @@ public:
                 m_newLeft = *newCount;
             }
         }
-        m_rows.emplace(shared, oldStart, newStart, m_counted ? rowsToReserve(m_oldLeft, m_newLeft) : 0);
+        m_rows.emplace(shared, oldStart, newStart, scratch);
         // The context is what follows the second "@@", later "@@" included.
         const std::size_t first = header.find("@@");
         const std::size_t second = first == std::string_view::npos ? first : header.find("@@", first + 2);
@@ -228,13 +222,12 @@ bool startsWith(std::string_view text, std::string_view prefix)
 
 class DiffParser {
 public:
-    // Rows and contexts are pieces of one copy of the text, made once.
-    std::vector<DiffFile> run(std::string_view original)
+    // Rows and contexts are pieces of `shared`, which holds `text`.
+    std::vector<DiffFile> run(std::shared_ptr<const std::string> shared, std::string_view text)
     {
-        if (original.empty())
+        if (text.empty())
             return {};
-        m_shared = std::make_shared<const std::string>(original);
-        std::string_view text = *m_shared;
+        m_shared = std::move(shared);
         // The line feed that ends the text ends its last line; no line follows it.
         if (text.back() == '\n')
             text.remove_suffix(1);
@@ -306,7 +299,7 @@ private:
 
     void openHunk(std::string_view header)
     {
-        m_hunk.emplace(m_shared, header);
+        m_hunk.emplace(m_shared, header, m_scratch);
         if (m_hunk->complete())
             closeHunk();
     }
@@ -336,6 +329,7 @@ private:
     std::int64_t m_removed = 0;
     std::vector<DiffHunk> m_hunks;
     std::optional<OpenHunk> m_hunk;
+    std::vector<DiffLine> m_scratch;
 };
 
 } // namespace
@@ -344,7 +338,8 @@ DiffHunk::DiffHunk(std::int64_t oldStart, std::int64_t newStart, std::string_vie
                    std::optional<std::int64_t> step, std::string_view body)
     : DiffHunk([&] {
           auto shared = std::make_shared<const std::string>(body);
-          DiffRowsBuilder rows(shared, oldStart, newStart);
+          std::vector<DiffLine> scratch;
+          DiffRowsBuilder rows(shared, oldStart, newStart, scratch);
           forEachPiece(*shared, [&rows](std::string_view line) { rows.add(line); });
           return rows.finish(context, step);
       }())
@@ -358,7 +353,9 @@ DiffHunk::DiffHunk(std::int64_t oldStart, std::int64_t newStart, std::string_vie
           for (const std::string& line : lines)
               joined += line;
           auto shared = std::make_shared<const std::string>(std::move(joined));
-          DiffRowsBuilder rows(shared, oldStart, newStart, lines.size());
+          std::vector<DiffLine> scratch;
+          scratch.reserve(lines.size());
+          DiffRowsBuilder rows(shared, oldStart, newStart, scratch);
           std::size_t offset = 0;
           for (const std::string& line : lines) {
               rows.add(std::string_view(*shared).substr(offset, line.size()));
@@ -414,13 +411,21 @@ std::vector<std::string_view> runsOfFiles(std::string_view text, std::size_t cou
 
 std::vector<DiffFile> DiffFile::parse(std::string_view text)
 {
+    return parse(std::make_shared<const std::string>(text));
+}
+
+std::vector<DiffFile> DiffFile::parse(std::shared_ptr<const std::string> shared)
+{
+    if (!shared)
+        return {};
+    const std::string_view text = *shared;
     const std::size_t workers = std::min<std::size_t>(
         std::clamp(std::thread::hardware_concurrency(), 1u, mostWorkers), text.size() / leastBytesPerWorker);
     if (workers < 2)
-        return DiffParser().run(text);
+        return DiffParser().run(std::move(shared), text);
     std::vector<std::future<std::vector<DiffFile>>> parts;
     for (std::string_view run : runsOfFiles(text, workers))
-        parts.push_back(std::async(std::launch::async, [run] { return DiffParser().run(run); }));
+        parts.push_back(std::async(std::launch::async, [shared, run] { return DiffParser().run(shared, run); }));
     std::vector<DiffFile> files = parts.front().get();
     for (std::size_t i = 1; i < parts.size(); ++i) {
         std::vector<DiffFile> more = parts[i].get();

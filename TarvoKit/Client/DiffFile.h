@@ -87,6 +87,8 @@ public:
     // The changed files of a unified diff, in the order of the text. Never fails: text that does
     // not follow the grammar yields fewer files, hunks or rows.
     static std::vector<DiffFile> parse(std::string_view text);
+    // The same, the rows sharing the given text instead of a copy of it.
+    static std::vector<DiffFile> parse(std::shared_ptr<const std::string> text);
 
     // The file's identity: its path on the new side.
     const std::string& id() const { return m_path; }
@@ -105,6 +107,10 @@ private:
     std::int64_t m_added = 0;
     std::int64_t m_removed = 0;
 };
+
+// A parsed diff's files as the client holds them: the screens that show them share the one list
+// instead of copying it, and nobody changes it once made.
+using DiffFileList = std::shared_ptr<const std::vector<DiffFile>>;
 
 // One commit of a task's branch as the diff screens show it.
 struct DiffCommit {

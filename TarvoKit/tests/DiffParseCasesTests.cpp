@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,8 @@ class DiffRecordsTable : public ::testing::TestWithParam<DiffRecordsCase> {};
 TEST_P(DiffRecordsTable, GiveTheWrittenRecords)
 {
     EXPECT_EQ(diffRecords(DiffFile::parse(GetParam().diff)), GetParam().records);
+    EXPECT_EQ(diffRecords(DiffFile::parse(std::make_shared<const std::string>(GetParam().diff))), GetParam().records)
+        << "rows sharing the text they were given";
 }
 
 const std::vector<DiffRecordsCase> diffRecordsCases{
@@ -103,6 +107,8 @@ TEST(DiffFile, LargeDiffParsesAsItsFilesOneByOne)
         }
     }
     EXPECT_EQ(diffRecords(DiffFile::parse(diff)), expected);
+    EXPECT_EQ(diffRecords(DiffFile::parse(std::make_shared<const std::string>(diff))), expected)
+        << "every run's rows sharing the one text";
 }
 
 TEST(DiffLine, RowsOutliveTheirFilesAndCompareByText)
@@ -114,6 +120,21 @@ TEST(DiffLine, RowsOutliveTheirFilesAndCompareByText)
     }
     EXPECT_EQ(kept, (DiffLine{DiffLine::Kind::added, "new row", std::nullopt, 1}));
     EXPECT_EQ(kept.text.view(), "new row");
+}
+
+TEST(DiffLine, RowsKeepTheTextTheyShareAlive)
+{
+    auto text = std::make_shared<const std::string>("diff --git a/f b/f\n@@ -1,1 +1,1 @@\n-old row\n+new row\n");
+    const std::weak_ptr<const std::string> watched = text;
+    std::optional<DiffLine> kept;
+    {
+        const auto files = DiffFile::parse(std::move(text));
+        kept = files.at(0).hunks.at(0).lines().at(0);
+    }
+    EXPECT_FALSE(watched.expired()) << "the row still shows a piece of the text";
+    EXPECT_EQ(kept->text.view(), "old row");
+    kept.reset();
+    EXPECT_TRUE(watched.expired());
 }
 
 } // namespace

@@ -349,7 +349,7 @@ public:
     struct TaskChanges {
         std::string diffKey;
         ChangesLoad diff = ChangesLoad::loading;
-        std::vector<DiffFile> files;
+        DiffFileList files = std::make_shared<const std::vector<DiffFile>>();
         std::string commitsKey;
         ChangesLoad commits = ChangesLoad::loading;
         std::vector<DiffCommit> commitList;

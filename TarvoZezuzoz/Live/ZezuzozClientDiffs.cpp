@@ -19,7 +19,7 @@ void ZezuzozClient::loadDiff(const std::string& task, const std::string& key)
         return;
     entry.diffKey = key;
     entry.diff = ChangesLoad::loading;
-    entry.files.clear();
+    entry.files = std::make_shared<const std::vector<DiffFile>>();
     const std::uint64_t load = ++m_diffLoads[task];
     emit taskChangesChanged();
     const QPointer<ZezuzozClient> self(this);
@@ -30,7 +30,7 @@ void ZezuzozClient::loadDiff(const std::string& task, const std::string& key)
         if (current.diffKey != key)
             return;
         current.diff = outcome;
-        current.files = std::move(files);
+        current.files = std::make_shared<const std::vector<DiffFile>>(std::move(files));
         emit self->taskChangesChanged();
     };
     const auto api = m_requests.signedIn();
@@ -45,8 +45,10 @@ void ZezuzozClient::loadDiff(const std::string& task, const std::string& key)
         if (!answer || answer->status != 200)
             return settle(ChangesLoad::failed, {});
         // A large diff is parsed away from the GUI thread; the files come back here, where `settle`
-        // drops them when a newer load for the task started in the meantime.
-        QtConcurrent::run([body = std::move(answer->body)] { return DiffFile::parse(body); })
+        // drops them when a newer load for the task started in the meantime. The rows share the
+        // answer's own text.
+        auto body = std::make_shared<const std::string>(std::move(answer->body));
+        QtConcurrent::run([body = std::move(body)] { return DiffFile::parse(body); })
             .then(self.data(), [settle](std::vector<DiffFile> files) { settle(ChangesLoad::loaded, std::move(files)); });
     });
 }

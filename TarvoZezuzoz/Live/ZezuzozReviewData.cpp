@@ -68,7 +68,7 @@ void ZezuzozReviewData::parseDiff(std::string body, std::function<void(std::vect
     QThreadPool::globalInstance()->start([self = QPointer<ZezuzozReviewData>(this), body = std::move(body),
                                           done = std::move(done), generation = m_requests.link().generation()] {
         const QString text = QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()));
-        auto files = DiffFile::parse(text.toStdString());
+        auto files = DiffFile::parse(std::make_shared<const std::string>(text.toStdString()));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, done, generation, files = std::move(files)]() mutable {
@@ -91,7 +91,7 @@ void ZezuzozReviewData::loadCommitDiff(const std::string& task, const std::strin
         task, sha,
         [this, key](std::vector<DiffFile> files) {
             m_loadingCommitDiffs.erase(key);
-            m_commitDiffs.insert_or_assign(key, std::move(files));
+            m_commitDiffs.insert_or_assign(key, std::make_shared<const std::vector<DiffFile>>(std::move(files)));
             emit commitDiffsChanged();
         },
         [this, key] {

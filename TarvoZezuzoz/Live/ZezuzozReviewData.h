@@ -60,7 +60,7 @@ public:
 
     // By task id, "@" and commit hash.
     static std::string commitDiffKey(const std::string& task, const std::string& sha) { return task + "@" + sha; }
-    const std::map<std::string, std::vector<DiffFile>>& commitDiffs() const { return m_commitDiffs; }
+    const std::map<std::string, DiffFileList>& commitDiffs() const { return m_commitDiffs; }
     // The commit diffs, by the same key, whose last load failed; loading one again clears its mark.
     const std::set<std::string>& failedCommitDiffs() const { return m_failedCommitDiffs; }
     const std::map<std::string, TaskThreads>& threads() const { return m_threads; }
@@ -101,7 +101,7 @@ private:
     void track(HTTPCall call);
 
     ZezuzozRequests m_requests;
-    std::map<std::string, std::vector<DiffFile>> m_commitDiffs;
+    std::map<std::string, DiffFileList> m_commitDiffs;
     std::set<std::string> m_loadingCommitDiffs;
     std::set<std::string> m_failedCommitDiffs;
     std::map<std::string, TaskThreads> m_threads;

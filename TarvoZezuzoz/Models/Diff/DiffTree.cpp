@@ -1,7 +1,7 @@
 #include <TarvoZezuzoz/Models/Diff/DiffTree.h>
 
-#include <QCollator>
-#include <QLocale>
+#include <TarvoZezuzoz/Models/Diff/DiffNameOrder.h>
+
 #include <QString>
 
 #include <algorithm>
@@ -42,33 +42,8 @@ struct Folder {
     }
 };
 
-// Qt's collator compares plain code points under the C locale and ignores the numeric mode there,
-// which would put file10 before file2 for everyone who runs with LANG=C.UTF-8; such sessions sort
-// as English does.
-QLocale collationLocale()
-{
-    const QLocale locale;
-    return locale.language() == QLocale::C ? QLocale(QLocale::English) : locale;
-}
-
-// Locale-aware, case-insensitive, runs of digits compared by value: file2 before file10.
-class NaturalOrder {
-public:
-    NaturalOrder()
-        : m_collator(collationLocale())
-    {
-        m_collator.setNumericMode(true);
-        m_collator.setCaseSensitivity(Qt::CaseInsensitive);
-    }
-
-    bool less(const QString& left, const QString& right) const { return m_collator.compare(left, right) < 0; }
-
-private:
-    QCollator m_collator;
-};
-
 template <typename Item>
-std::vector<const Item*> sortedByName(const std::vector<Item>& items, const NaturalOrder& order,
+std::vector<const Item*> sortedByName(const std::vector<Item>& items, const DiffNameOrder& order,
                                       QString (*nameOf)(const Item&))
 {
     std::vector<std::pair<QString, const Item*>> keyed;
@@ -96,7 +71,7 @@ QString fileName(const DiffFile* const& file)
     return QString::fromStdString(DiffTree::lastComponent(file->path()));
 }
 
-std::vector<DiffTreeNode> nodes(const Folder& folder, const std::string& prefix, const NaturalOrder& order);
+std::vector<DiffTreeNode> nodes(const Folder& folder, const std::string& prefix, const DiffNameOrder& order);
 
 // A row needs the file's name, counts and marks, not its hunks: a large diff's hunks are the bulk
 // of it, and they stay with the list the tree is built from.
@@ -105,7 +80,7 @@ DiffFile rowOf(const DiffFile& file)
     return DiffFile(file.path(), file.added(), file.removed(), file.step, {}, file.inProgress);
 }
 
-DiffTreeNode folderNode(const FolderEntry& entry, const std::string& prefix, const NaturalOrder& order)
+DiffTreeNode folderNode(const FolderEntry& entry, const std::string& prefix, const DiffNameOrder& order)
 {
     std::string label = entry.first;
     std::string path = prefix + entry.first;
@@ -120,7 +95,7 @@ DiffTreeNode folderNode(const FolderEntry& entry, const std::string& prefix, con
     return DiffTreeNode{std::move(path), std::move(label), std::nullopt, std::move(children)};
 }
 
-std::vector<DiffTreeNode> nodes(const Folder& folder, const std::string& prefix, const NaturalOrder& order)
+std::vector<DiffTreeNode> nodes(const Folder& folder, const std::string& prefix, const DiffNameOrder& order)
 {
     std::vector<DiffTreeNode> result;
     result.reserve(folder.folders.size() + folder.files.size());
@@ -153,7 +128,7 @@ std::vector<DiffTreeNode> DiffTreeNode::build(const std::vector<DiffFile>& files
             folder = &folder->child(parts[at]);
         folder->files.push_back(&file);
     }
-    return diffTreeBuild::nodes(root, {}, diffTreeBuild::NaturalOrder());
+    return diffTreeBuild::nodes(root, {}, DiffNameOrder());
 }
 
 std::vector<DiffFile> DiffTreeNode::files() const

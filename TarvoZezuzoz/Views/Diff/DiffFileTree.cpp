@@ -40,14 +40,9 @@ void DiffFileTree::setTask(const ZezuzozTask& task)
     m_model->setTask(task);
 }
 
-void DiffFileTree::setFiles(const std::vector<DiffFile>& files)
+void DiffFileTree::setFiles(DiffFileList files)
 {
-    setNodes(DiffTreeNode::build(files));
-}
-
-void DiffFileTree::setNodes(std::vector<DiffTreeNode> nodes)
-{
-    m_model->setNodes(std::move(nodes));
+    m_model->setFiles(std::move(files));
 }
 
 // The screen may pick a file the person cannot see yet (the first file, or one named by a link), so
@@ -79,11 +74,8 @@ bool DiffFileTree::isOpen(const std::string& folderId) const
 
 void DiffFileTree::activate(const QModelIndex& index)
 {
-    const DiffTreeNode* node = m_model->node(index);
-    if (!node)
-        return;
-    if (node->file)
-        emit fileClicked(*node->file);
+    if (const DiffFile* file = m_model->file(index))
+        emit fileClicked(*file);
     else
         toggle(index);
 }
@@ -91,10 +83,10 @@ void DiffFileTree::activate(const QModelIndex& index)
 // The rows appear or go at once; the chevron turns over the fold's duration.
 void DiffFileTree::toggle(const QModelIndex& index)
 {
-    const DiffTreeNode* folder = m_model->node(index);
-    if (!folder || !folder->isFolder())
+    const std::optional<std::string> folder = m_model->folderID(index);
+    if (!folder)
         return;
-    const std::string id = folder->id;
+    const std::string id = *folder;
     const double from = index.data(DiffFileTreeModel::ChevronTurnRole).toDouble();
     m_model->setChevronTurn(id, from);
     m_model->toggle(index);
@@ -132,12 +124,12 @@ void DiffFileTree::keyPressEvent(QKeyEvent* event)
 bool DiffFileTree::foldWithArrow(int key)
 {
     const QModelIndex current = currentIndex();
-    const DiffTreeNode* node = m_model->node(current);
-    if (!node)
+    const std::optional<std::string> folder = m_model->folderID(current);
+    if (!folder && !m_model->file(current))
         return false;
-    const bool open = node->isFolder() && m_model->isOpen(node->id);
+    const bool open = folder && m_model->isOpen(*folder);
     if (key == Qt::Key_Right) {
-        if (node->isFolder() && !open)
+        if (folder && !open)
             toggle(current);
         return true;
     }

@@ -4,9 +4,9 @@
 // close, each file with its line counts, plan step, in-progress icon, unsent-comment dot and thread
 // mark. The screen tells it which file is shown; a click or Return on a file row reports that file
 // and leaves the highlight to the screen. Folders start open and stay as the person left them
-// while the tree lives, also across new file lists.
+// while the tree lives, also across new file lists. The tree shares the file list it is given.
 
-#include <TarvoZezuzoz/Models/Diff/DiffTree.h>
+#include <TarvoKit/Client/DiffFile.h>
 
 #include <QListView>
 
@@ -26,8 +26,7 @@ public:
 
     // The task whose plan names the step tags.
     void setTask(const ZezuzozTask& task);
-    void setFiles(const std::vector<DiffFile>& files);
-    void setNodes(std::vector<DiffTreeNode> nodes);
+    void setFiles(DiffFileList files);
     // The path of the file the diff shows; none highlights no row.
     void setSelected(std::optional<std::string> path);
     // Paths with draft comments not yet sent.

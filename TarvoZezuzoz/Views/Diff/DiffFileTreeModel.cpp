@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Views/Diff/StepTag.h>
 
+#include <algorithm>
 #include <utility>
 
 DiffFileTreeModel::DiffFileTreeModel(QObject* parent)
@@ -15,12 +16,11 @@ void DiffFileTreeModel::setTask(ZezuzozTask task)
     marksChanged();
 }
 
-void DiffFileTreeModel::setNodes(std::vector<DiffTreeNode> nodes)
+void DiffFileTreeModel::setFiles(DiffFileList files)
 {
     beginResetModel();
-    m_nodes = std::move(nodes);
-    m_rows.clear();
-    appendRows(m_nodes, 0, m_rows);
+    m_tree = DiffTreeRows(std::move(files));
+    m_rows = m_tree.rows(m_collapsed);
     endResetModel();
 }
 
@@ -48,24 +48,40 @@ void DiffFileTreeModel::setThreaded(std::set<std::string> paths)
     marksChanged();
 }
 
-const DiffTreeNode* DiffFileTreeModel::node(const QModelIndex& index) const
+const DiffTreeRows::Row* DiffFileTreeModel::row(const QModelIndex& index) const
 {
     if (!index.isValid() || index.row() >= int(m_rows.size()))
         return nullptr;
-    return m_rows[std::size_t(index.row())].node;
+    return &m_rows[std::size_t(index.row())];
 }
 
+const DiffFile* DiffFileTreeModel::file(const QModelIndex& index) const
+{
+    const DiffTreeRows::Row* shown = row(index);
+    return shown ? m_tree.file(*shown) : nullptr;
+}
+
+std::optional<std::string> DiffFileTreeModel::folderID(const QModelIndex& index) const
+{
+    const DiffTreeRows::Row* shown = row(index);
+    if (!shown || !shown->isFolder())
+        return std::nullopt;
+    return m_tree.id(*shown);
+}
+
+// The tree tells where the row would be; it is shown when no folder above it is closed.
 QModelIndex DiffFileTreeModel::indexOf(const std::string& id, bool folder) const
 {
-    for (std::size_t row = 0; row < m_rows.size(); ++row)
-        if (m_rows[row].node->id == id && m_rows[row].node->isFolder() == folder)
-            return index(int(row));
-    return {};
+    const std::optional<DiffTreeRows::Row> wanted = folder ? m_tree.folderRow(id) : m_tree.fileRow(id);
+    if (!wanted)
+        return {};
+    const auto found = std::ranges::find(m_rows, *wanted);
+    return found == m_rows.end() ? QModelIndex() : index(int(found - m_rows.begin()));
 }
 
 QModelIndex DiffFileTreeModel::parentFolder(const QModelIndex& index) const
 {
-    if (!node(index))
+    if (!row(index))
         return {};
     const int depth = m_rows[std::size_t(index.row())].depth;
     for (int row = index.row() - 1; row >= 0; --row)
@@ -76,28 +92,28 @@ QModelIndex DiffFileTreeModel::parentFolder(const QModelIndex& index) const
 
 void DiffFileTreeModel::toggle(const QModelIndex& index)
 {
-    const DiffTreeNode* folder = node(index);
-    if (!folder || !folder->isFolder())
+    const DiffTreeRows::Row* shownFolder = row(index);
+    if (!shownFolder || !shownFolder->isFolder())
         return;
-    const int row = index.row();
-    const int depth = m_rows[std::size_t(row)].depth;
-    if (isOpen(folder->id)) {
-        int last = row;
-        while (last + 1 < int(m_rows.size()) && m_rows[std::size_t(last + 1)].depth > depth)
+    const DiffTreeRows::Row folder = *shownFolder;
+    const std::string& id = m_tree.id(folder);
+    const int at = index.row();
+    if (isOpen(id)) {
+        int last = at;
+        while (last + 1 < int(m_rows.size()) && m_rows[std::size_t(last + 1)].depth > folder.depth)
             ++last;
-        m_collapsed.insert(folder->id);
-        if (last > row) {
-            beginRemoveRows({}, row + 1, last);
-            m_rows.erase(m_rows.begin() + row + 1, m_rows.begin() + last + 1);
+        m_collapsed.insert(id);
+        if (last > at) {
+            beginRemoveRows({}, at + 1, last);
+            m_rows.erase(m_rows.begin() + at + 1, m_rows.begin() + last + 1);
             endRemoveRows();
         }
     } else {
-        m_collapsed.erase(folder->id);
-        std::vector<Row> shown;
-        appendRows(folder->children, depth + 1, shown);
+        m_collapsed.erase(id);
+        const std::vector<DiffTreeRows::Row> shown = m_tree.rowsUnder(folder, m_collapsed);
         if (!shown.empty()) {
-            beginInsertRows({}, row + 1, row + int(shown.size()));
-            m_rows.insert(m_rows.begin() + row + 1, shown.begin(), shown.end());
+            beginInsertRows({}, at + 1, at + int(shown.size()));
+            m_rows.insert(m_rows.begin() + at + 1, shown.begin(), shown.end());
             endInsertRows();
         }
     }
@@ -122,28 +138,29 @@ int DiffFileTreeModel::rowCount(const QModelIndex& parent) const
 
 QVariant DiffFileTreeModel::data(const QModelIndex& index, int role) const
 {
-    const DiffTreeNode* shown = node(index);
+    const DiffTreeRows::Row* shown = row(index);
     if (!shown)
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return QString::fromStdString(shown->name);
-    case Qt::ToolTipRole:
-        return QString::fromStdString(shown->id);
-    case Qt::AccessibleTextRole:
-        return QString::fromStdString(shown->id);
+    // Asked for every row when the list lays itself out: answered without putting files in order.
     case IsFolderRole:
         return shown->isFolder();
     case DepthRole:
-        return m_rows[std::size_t(index.row())].depth;
+        return shown->depth;
+    case Qt::DisplayRole:
+        return QString::fromStdString(m_tree.name(*shown));
+    case Qt::ToolTipRole:
+    case Qt::AccessibleTextRole:
+        return QString::fromStdString(m_tree.id(*shown));
     case OpenRole:
-        return shown->isFolder() && isOpen(shown->id);
+        return shown->isFolder() && isOpen(m_tree.id(*shown));
     case ChevronTurnRole:
-        return shown->isFolder() ? QVariant(chevronTurn(shown->id)) : QVariant();
+        return shown->isFolder() ? QVariant(chevronTurn(m_tree.id(*shown))) : QVariant();
     case PendingRole:
-        return shown->isFolder() ? !isOpen(shown->id) && pendingBelow(*shown) : m_pending.contains(shown->id);
+        return shown->isFolder() ? !isOpen(m_tree.id(*shown)) && pendingBelow(*shown)
+                                 : m_pending.contains(m_tree.id(*shown));
     default:
-        return shown->file ? fileData(*shown->file, role) : QVariant();
+        return shown->isFolder() ? QVariant() : fileData(*m_tree.file(*shown), role);
     }
 }
 
@@ -169,22 +186,9 @@ QVariant DiffFileTreeModel::fileData(const DiffFile& file, int role) const
     }
 }
 
-void DiffFileTreeModel::appendRows(const std::vector<DiffTreeNode>& nodes, int depth, std::vector<Row>& rows) const
+bool DiffFileTreeModel::pendingBelow(const DiffTreeRows::Row& folder) const
 {
-    for (const DiffTreeNode& child : nodes) {
-        rows.push_back(Row{&child, depth});
-        if (child.isFolder() && isOpen(child.id))
-            appendRows(child.children, depth + 1, rows);
-    }
-}
-
-bool DiffFileTreeModel::pendingBelow(const DiffTreeNode& folder) const
-{
-    for (const DiffTreeNode& child : folder.children) {
-        if (child.isFolder() ? pendingBelow(child) : m_pending.contains(child.id))
-            return true;
-    }
-    return false;
+    return m_tree.anyFileUnder(folder, [this](const DiffFile& file) { return m_pending.contains(file.path()); });
 }
 
 double DiffFileTreeModel::chevronTurn(const std::string& folderId) const

@@ -1,10 +1,11 @@
 #pragma once
 
-// The rows the changed-file tree shows: its nodes flattened in display order, skipping what lies
-// below a closed folder, with the marks each row carries. Folders are remembered as closed by id, so
-// a closed folder stays closed when the file list is rebuilt and the folder is still there.
+// The rows the changed-file tree shows: the shared file list's tree in display order, skipping what
+// lies below a closed folder, with the marks each row carries. A file's name and marks are read
+// only when its row is drawn. Folders are remembered as closed by id, so a closed folder stays closed
+// when the file list is rebuilt and the folder is still there.
 
-#include <TarvoZezuzoz/Models/Diff/DiffTree.h>
+#include <TarvoZezuzoz/Models/Diff/DiffTreeRows.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <QAbstractListModel>
@@ -40,13 +41,15 @@ public:
     explicit DiffFileTreeModel(QObject* parent = nullptr);
 
     void setTask(ZezuzozTask task);
-    void setNodes(std::vector<DiffTreeNode> nodes);
+    void setFiles(DiffFileList files);
     void setSelected(std::optional<std::string> path);
     void setPending(std::set<std::string> paths);
     void setThreaded(std::set<std::string> paths);
 
-    const std::vector<DiffTreeNode>& nodes() const { return m_nodes; }
-    const DiffTreeNode* node(const QModelIndex& index) const;
+    // The file of a file row; none on a folder row or past the rows.
+    const DiffFile* file(const QModelIndex& index) const;
+    // The id of a folder row; none on a file row or past the rows.
+    std::optional<std::string> folderID(const QModelIndex& index) const;
     // The row of a file by path, or of a folder by id; invalid when it is not shown.
     QModelIndex indexOf(const std::string& id, bool folder) const;
     // The row of the folder that holds the row's node; invalid at the top level.
@@ -63,20 +66,15 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    struct Row {
-        const DiffTreeNode* node;
-        int depth;
-    };
-
-    void appendRows(const std::vector<DiffTreeNode>& nodes, int depth, std::vector<Row>& rows) const;
-    bool pendingBelow(const DiffTreeNode& folder) const;
+    const DiffTreeRows::Row* row(const QModelIndex& index) const;
+    bool pendingBelow(const DiffTreeRows::Row& folder) const;
     double chevronTurn(const std::string& folderId) const;
     QVariant fileData(const DiffFile& file, int role) const;
     void marksChanged();
 
     ZezuzozTask m_task;
-    std::vector<DiffTreeNode> m_nodes;
-    std::vector<Row> m_rows;
+    DiffTreeRows m_tree;
+    std::vector<DiffTreeRows::Row> m_rows;
     std::set<std::string> m_collapsed;
     std::optional<std::string> m_selected;
     std::set<std::string> m_pending;

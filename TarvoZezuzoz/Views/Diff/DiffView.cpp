@@ -286,9 +286,9 @@ DiffView::Status DiffView::loadStatus() const
     return Status::files;
 }
 
-const std::vector<DiffFile>& DiffView::shownFiles() const
+DiffFileList DiffView::shownList() const
 {
-    static const std::vector<DiffFile> none;
+    static const DiffFileList none = std::make_shared<const std::vector<DiffFile>>();
     if (!signedIn())
         return m_sampleFiles;
     if (loadStatus() != Status::files)
@@ -297,6 +297,9 @@ const std::vector<DiffFile>& DiffView::shownFiles() const
         return m_state.client()->review().commitDiffs().at(commitKey(*m_commit));
     return m_state.client()->taskChanges().at(m_taskID).files;
 }
+
+// The list stays held by its owner (the client, or this screen for the sample files).
+const std::vector<DiffFile>& DiffView::shownFiles() const { return *shownList(); }
 
 std::vector<DiffFile> DiffView::files() const { return shownFiles(); }
 
@@ -386,18 +389,20 @@ void DiffView::choose(const std::optional<std::string>& sha)
 
 void DiffView::stepCommit(int delta) { choose(DiffScreen::stepTarget(commits(), m_commit, delta)); }
 
-// The tree's rows carry no hunks; whether the file has any is the shown list's to say.
+// Whether the file has hunks is the shown list's to say. The file may be a row of a list that the
+// refresh replaces, so its path is kept first.
 void DiffView::pick(const DiffFile& file)
 {
-    m_selected = file.path();
+    const std::string path = file.path();
+    m_selected = path;
     m_selectedChosen = true;
     const std::vector<DiffFile>& listed = shownFiles();
-    const auto found = std::ranges::find(listed, file.path(), &DiffFile::path);
+    const auto found = std::ranges::find(listed, path, &DiffFile::path);
     const bool withoutHunks = found == listed.end() || found->hunks.empty();
-    if (withoutHunks && !m_loaded.contains(file.path()) && !m_loading.contains(file.path()))
+    if (withoutHunks && !m_loaded.contains(path) && !m_loading.contains(path))
         loadHunks(found == listed.end() ? file : *found);
     refresh();
-    m_filesView->scrollToFile(file.path());
+    m_filesView->scrollToFile(path);
 }
 
 void DiffView::loadHunks(const DiffFile& file)
@@ -507,7 +512,7 @@ void DiffView::refresh()
         show();
     loadFor();
     if (!signedIn())
-        m_sampleFiles = sampleFilesWithLoadedHunks();
+        m_sampleFiles = std::make_shared<const std::vector<DiffFile>>(sampleFilesWithLoadedHunks());
     const std::vector<DiffFile>& shownFiles = this->shownFiles();
     if (!m_selectedChosen && m_selected.empty())
         m_selected = DiffScreen::initialSelected(shownFiles);
@@ -549,7 +554,7 @@ void DiffView::refreshFiles(const std::vector<DiffFile>& shownFiles)
         const bool otherFile = !m_shown || m_shown->path != now.path;
         m_shown = now;
         m_tree->setTask(*task());
-        m_tree->setFiles(shownFiles);
+        m_tree->setFiles(shownList());
         m_filesView->setTask(*task());
         m_filesView->setFiles(alone, now.key);
         if (otherFile)
@@ -668,8 +673,8 @@ void DiffView::playDemo(const QStringList& parts)
     if (!step)
         return;
     if (step->verb == "file") {
-        const auto list = files();
-        if (const auto found = std::ranges::find(list, step->rest, &DiffFile::path); found != list.end())
+        const DiffFileList list = shownList();
+        if (const auto found = std::ranges::find(*list, step->rest, &DiffFile::path); found != list->end())
             pick(*found);
     } else if (step->verb == "commit") {
         choose(DiffScreen::demoCommit(commits(), step->rest));

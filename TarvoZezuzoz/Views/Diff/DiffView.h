@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -128,6 +129,8 @@ private:
     void connectParts();
     void watchClient();
     bool signedIn() const;
+    // The list on show, shared with the client (or the sample files' own).
+    DiffFileList shownList() const;
     const std::vector<DiffFile>& shownFiles() const;
     std::string filesKey() const;
     const ZezuzozTask* task() const;
@@ -171,7 +174,7 @@ private:
     std::string m_demoText;
     std::vector<Wire::ReviewThread> m_elsewhere;
     // The sample files with the hunks loaded for them, in demo mode.
-    std::vector<DiffFile> m_sampleFiles;
+    DiffFileList m_sampleFiles = std::make_shared<const std::vector<DiffFile>>();
     std::optional<Shown> m_shown;
     std::vector<std::string> m_elsewhereShown;
     std::optional<std::string> m_diffAskedFor;

@@ -135,11 +135,12 @@ const ZezuzozClient::TaskChanges* TaskFocusView::currentChanges() const
     return entry == all.end() ? nullptr : &entry->second;
 }
 
-std::vector<DiffFile> TaskFocusView::diffFiles() const
+// Signed in, the client's own list, shared rather than copied.
+DiffFileList TaskFocusView::diffFiles() const
 {
     if (!signedIn())
-        return ZezuzozData::sampleFiles(m_taskID);
-    return diffLoaded() ? currentChanges()->files : std::vector<DiffFile>();
+        return std::make_shared<const std::vector<DiffFile>>(ZezuzozData::sampleFiles(m_taskID));
+    return diffLoaded() ? currentChanges()->files : std::make_shared<const std::vector<DiffFile>>();
 }
 
 bool TaskFocusView::diffLoaded() const

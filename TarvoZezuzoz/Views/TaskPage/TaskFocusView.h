@@ -72,7 +72,7 @@ public:
     std::vector<Comment> comments() const;
     // Signed in, the diff loaded for the task's current change set: none while it loads, when its
     // load failed, or when the loaded one belongs to an older change set.
-    std::vector<DiffFile> diffFiles() const;
+    DiffFileList diffFiles() const;
     int commitCount() const;
     // The diff of the task's current change set failed to load.
     bool changesFailed() const;

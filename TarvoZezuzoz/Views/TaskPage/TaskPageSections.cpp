@@ -109,7 +109,7 @@ std::string TaskPageMainColumn::sectionKey(TaskPageSection section, const Zezuzo
     const std::string name(rawValue(section));
     switch (section) {
     case Section::banners: return name;
-    case Section::reviewSummary: return m_sections.versioned(name, ReviewSummaryStrip::shownKey(task, m_page.diffFiles(), ReviewRules::summaryJumps(task)));
+    case Section::reviewSummary: return m_sections.versioned(name, ReviewSummaryStrip::shownKey(task, *m_page.diffFiles(), ReviewRules::summaryJumps(task)));
     // The done-when and checks cards follow the task themselves.
     case Section::doneWhen: return m_sections.versioned(name, std::make_tuple(task.doneWhen.empty(), task.checksNotRun.empty()));
     case Section::autoReview: return m_sections.versioned(name, bool(task.autoReview) && !(task.state == TaskState::cancelled && task.autoReview->rounds.empty()));
@@ -209,10 +209,10 @@ void TaskPageMainColumn::showBanners(const ZezuzozTask& task)
 
 QWidget* TaskPageMainColumn::reviewSummary(const ZezuzozTask& task)
 {
-    const std::vector<DiffFile> files = m_page.diffFiles();
-    if (task.doneWhen.empty() && !task.autoReview && !task.pr && files.empty())
+    const DiffFileList files = m_page.diffFiles();
+    if (task.doneWhen.empty() && !task.autoReview && !task.pr && files->empty())
         return nullptr;
-    auto* strip = new ReviewSummaryStrip(task, files, ReviewRules::summaryJumps(task), this);
+    auto* strip = new ReviewSummaryStrip(task, *files, ReviewRules::summaryJumps(task), this);
     connect(strip, &ReviewSummaryStrip::jump, &m_page, &TaskFocusView::jump);
     connect(strip, &ReviewSummaryStrip::openChanges, &m_page, [this] { m_page.setTab(TaskPageTab::diff); });
     connect(strip, &ReviewSummaryStrip::openLink, &m_page, [this](const QUrl& page) { m_page.state().openInBrowser(page); });

@@ -127,7 +127,7 @@ TaskPageTabButton* TaskPageTabBar::button(TaskPageTab tab) const
 
 void TaskPageTabBar::refresh()
 {
-    const bool hasFiles = !m_page.diffFiles().empty();
+    const bool hasFiles = !m_page.diffFiles()->empty();
     button(TaskPageTab::overview)->show(m_page.tab() == TaskPageTab::overview, true, {});
     button(TaskPageTab::diff)->show(m_page.tab() == TaskPageTab::diff, hasFiles, changesBadge());
     button(TaskPageTab::session)->show(m_page.tab() == TaskPageTab::session, m_page.hasSession(), sessionBadge());
@@ -135,7 +135,8 @@ void TaskPageTabBar::refresh()
 
 TaskPageBadge TaskPageTabBar::changesBadge() const
 {
-    const std::vector<DiffFile> files = m_page.diffFiles();
+    const DiffFileList list = m_page.diffFiles();
+    const std::vector<DiffFile>& files = *list;
     const ZezuzozTask* task = m_page.task();
     if (m_page.changesFailed())
         return {std::nullopt, {{tr("Changes didn't load"), Theme::textFaint}}};

@@ -50,7 +50,7 @@ TEST_F(ZezuzozReviewDataTest, ACommitsDiffIsFetchedOnceWhateverTheKey)
     factory.route("GET", "/api/tasks/T-1/diff", fake::Reply::text(200, diffOf("c.txt")));
     settleParsed([&] { review.loadCommitDiff("T-1", "abc"); }, &ZezuzozReviewData::commitDiffsChanged);
     ASSERT_TRUE(review.commitDiffs().contains("T-1@abc"));
-    EXPECT_EQ(pathsOf(review.commitDiffs().at("T-1@abc")), std::vector<std::string>{"c.txt"});
+    EXPECT_EQ(pathsOf(*review.commitDiffs().at("T-1@abc")), std::vector<std::string>{"c.txt"});
     review.loadCommitDiff("T-1", "abc");
     EXPECT_EQ(requestCount(factory, "GET", "/api/tasks/T-1/diff"), 1);
     EXPECT_EQ(factory.requests().back().query("commit"), "abc");
@@ -80,14 +80,14 @@ TEST_F(ZezuzozReviewDataTest, AFailedCommitsDiffIsMarkedFailedUntilAskedForAgain
     settleParsed([&] { review.loadCommitDiff("T-1", "abc"); }, &ZezuzozReviewData::commitDiffsChanged);
     EXPECT_FALSE(review.failedCommitDiffs().contains("T-1@abc")) << "asking again clears the mark at once";
     ASSERT_TRUE(waitUntil([&] { return review.commitDiffs().contains("T-1@abc"); }));
-    EXPECT_EQ(pathsOf(review.commitDiffs().at("T-1@abc")), std::vector<std::string>{"c.txt"});
+    EXPECT_EQ(pathsOf(*review.commitDiffs().at("T-1@abc")), std::vector<std::string>{"c.txt"});
 }
 
 TEST_F(ZezuzozReviewDataTest, InvalidTextInADiffBecomesReplacementCharacters)
 {
     factory.route("GET", "/api/tasks/T-1/diff", fake::Reply::text(200, diffOf("caf\xe9.txt")));
     settleParsed([&] { review.loadCommitDiff("T-1", "abc"); }, &ZezuzozReviewData::commitDiffsChanged);
-    EXPECT_EQ(pathsOf(review.commitDiffs().at("T-1@abc")), std::vector<std::string>{"caf\xef\xbf\xbd.txt"});
+    EXPECT_EQ(pathsOf(*review.commitDiffs().at("T-1@abc")), std::vector<std::string>{"caf\xef\xbf\xbd.txt"});
 }
 
 TEST_F(ZezuzozReviewDataTest, ThreadsStoreListsNotNullAndRefetchOnlyForANewKeyOrWhenForced)

@@ -1,6 +1,7 @@
 // The changed-file tree drawn offscreen: what a click or a key reports, folding, the marks on rows,
 // the step tag's words, and pictures of a realistic change.
 
+#include <TarvoZezuzoz/Models/Diff/DiffTree.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Views/Diff/DiffFileTree.h>
 #include <TarvoZezuzoz/Views/Diff/DiffFileTreeDelegate.h>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +46,7 @@ public:
     {
         tree.resize(320, 400);
         tree.setTask(treeTaskWithPlan({"Split the parser", "Add the cache", "Write the guide"}));
-        tree.setFiles(files);
+        tree.setFiles(std::make_shared<const std::vector<DiffFile>>(files));
         QObject::connect(&tree, &DiffFileTree::fileClicked, &tree,
                          [this](const DiffFile& file) { reported.push_back(file.path()); });
         tree.show();
@@ -124,7 +126,7 @@ TEST(DiffFileTreeFolding, AClickClosesAndOpensAFolderAndTheStateOutlivesANewFile
 
     std::vector<DiffFile> more = treeSampleFiles();
     more.emplace_back("src/c.txt", 1, 1);
-    tree.tree.setFiles(more);
+    tree.tree.setFiles(std::make_shared<const std::vector<DiffFile>>(more));
     EXPECT_EQ(tree.names(), (QStringList{"docs/guide", "intro.md", "src", "README.md"}));
 
     tree.click("src", true);
@@ -215,6 +217,85 @@ TEST(DiffFileTreeRows, HoverHelpNamesThePartUnderThePointer)
     EXPECT_TRUE(foundDot);
 }
 
+// The whole tree built and flattened with the model's closed folders, as "depth name (id)" lines.
+void treeModelFlattened(const std::vector<DiffTreeNode>& nodes, int depth, const DiffFileTreeModel& model,
+                        QStringList& lines)
+{
+    for (const DiffTreeNode& node : nodes) {
+        lines.append(QStringLiteral("%1 %2 (%3)").arg(depth).arg(QString::fromStdString(node.name), QString::fromStdString(node.id)));
+        if (node.isFolder() && model.isOpen(node.id))
+            treeModelFlattened(node.children, depth + 1, model, lines);
+    }
+}
+
+QStringList treeModelLines(const DiffFileTreeModel& model)
+{
+    QStringList lines;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row);
+        lines.append(QStringLiteral("%1 %2 (%3)")
+                         .arg(index.data(DiffFileTreeModel::DepthRole).toInt())
+                         .arg(index.data().toString(), index.data(Qt::ToolTipRole).toString()));
+    }
+    return lines;
+}
+
+std::vector<DiffFile> treeModelFiles(int modules, int perModule)
+{
+    std::vector<DiffFile> files;
+    for (int module = 0; module < modules; ++module)
+        for (int unit = perModule; unit > 0; --unit)
+            files.emplace_back("src/module" + std::to_string(module) + "/unit" + std::to_string(unit) + ".cpp", unit, 0);
+    files.emplace_back("docs/guide/intro.md", 3, 0);
+    files.emplace_back("README.md", 1, 1);
+    return files;
+}
+
+// The model makes its rows as they are shown and splices them as folders fold; at every step its rows
+// are the whole tree's, and a file is found where the whole tree has it.
+TEST(DiffFileTreeRows, RowsFollowTheWholeTreeAsFoldersFoldAndListsChange)
+{
+    struct Step {
+        const char* what;
+        std::function<void(DiffFileTreeModel&)> apply;
+        std::vector<DiffFile> files;
+    };
+    std::vector<DiffFile> files = treeModelFiles(12, 30);
+    std::vector<DiffFile> fewer = treeModelFiles(9, 31);
+    const auto toggleFolder = [](const std::string& id) {
+        return [id](DiffFileTreeModel& model) { model.toggle(model.indexOf(id, true)); };
+    };
+    const std::vector<Step> steps{
+        {"a new list", [&](DiffFileTreeModel& model) { model.setFiles(std::make_shared<const std::vector<DiffFile>>(files)); }, files},
+        {"a module closed", toggleFolder("src/module10"), files},
+        {"another closed", toggleFolder("src/module2"), files},
+        {"the folder above closed", toggleFolder("src"), files},
+        {"a list without module10", [&](DiffFileTreeModel& model) { model.setFiles(std::make_shared<const std::vector<DiffFile>>(fewer)); }, fewer},
+        {"the folder above opened", toggleFolder("src"), fewer},
+        {"the module opened", toggleFolder("src/module2"), fewer},
+        {"the first list again", [&](DiffFileTreeModel& model) { model.setFiles(std::make_shared<const std::vector<DiffFile>>(files)); }, files},
+    };
+    DiffFileTreeModel model;
+    for (const Step& step : steps) {
+        step.apply(model);
+        const std::vector<DiffTreeNode> whole = DiffTreeNode::build(step.files);
+        QStringList expected;
+        treeModelFlattened(whole, 0, model, expected);
+        EXPECT_EQ(treeModelLines(model), expected) << step.what;
+        for (const std::string path : {"src/module1/unit7.cpp", "README.md", "docs/guide/intro.md"}) {
+            const QModelIndex found = model.indexOf(path, false);
+            EXPECT_EQ(found.row(), int(expected.indexOf(QStringLiteral("%1 %2 (%3)")
+                                                             .arg(path == "README.md" ? 0 : path.starts_with("src") ? 2 : 1)
+                                                             .arg(QString::fromStdString(DiffTree::lastComponent(path)),
+                                                                  QString::fromStdString(path)))))
+                << step.what << ", " << path;
+            if (found.isValid())
+                EXPECT_EQ(model.file(found)->path(), path) << step.what;
+        }
+    }
+    EXPECT_FALSE(model.isOpen("src/module10")) << "a closed folder stays closed across lists it is missing from";
+}
+
 TEST(DiffFileTreeRows, AnEmptyFileListShowsNoRows)
 {
     TreeUnderTest tree({});
@@ -281,7 +362,7 @@ TEST(DiffFileTreeRenders, ARealisticChangeInBothSchemesWideAndNarrow)
             auto tree = std::make_unique<DiffFileTree>();
             tree->resize(size.width, 1060);
             tree->setTask(treeTaskWithPlan({"Parse the diff", "Cache the rows", "Draw the tree", "Tag the steps", "Docs"}));
-            tree->setFiles(realisticChange());
+            tree->setFiles(std::make_shared<const std::vector<DiffFile>>(realisticChange()));
             tree->setSelected("TarvoZezuzoz/Views/Diff/DiffFileTree.cpp");
             tree->setPending({"TarvoZezuzoz/Models/DiffTree.cpp", "docs/design/review/screen.md"});
             tree->setThreaded({"TarvoZezuzoz/Views/Diff/StepTag.h", "README.md"});

@@ -373,7 +373,7 @@ TEST_F(DiffScreenDemo, TheTaskPagesChangesTabIsTheReviewScreen)
     page.resize(1400, 900);
     page.show();
     settle();
-    EXPECT_EQ(page.diffFiles().size(), 9u) << "the sample changes count on the page as on the screen";
+    EXPECT_EQ(page.diffFiles()->size(), 9u) << "the sample changes count on the page as on the screen";
     EXPECT_EQ(page.commitCount(), int(ZezuzozData::commits("ATL-141", clock.wallNow()).size()));
     TaskPageTabButton& changes = *page.tabBar()->button(TaskPageTab::diff);
     EXPECT_TRUE(changes.canBeChosen());

@@ -283,7 +283,7 @@ TEST_F(TaskPageLive, TheDiffAndCommitsOfTheCurrentChangeSetShow)
     TaskFocusView& shown = open("t1");
     ASSERT_TRUE(livetest::waitUntil([&] { settle(); return shown.commitCount() == 1; }));
     settle();
-    EXPECT_EQ(shown.diffFiles().size(), 1u);
+    EXPECT_EQ(shown.diffFiles()->size(), 1u);
     EXPECT_TRUE(tab(TaskPageTab::diff).canBeChosen());
     EXPECT_EQ(tab(TaskPageTab::diff).badgeText(), QStringLiteral("1 file · 1 commit +1 \u22121"));
     EXPECT_EQ(labelText(shown, "taskPage.id"), "t1");
@@ -301,7 +301,7 @@ TEST_F(TaskPageLive, AFailedReloadNeverShowsTheOldDiffAsCurrent)
     changeDiff(2);
     ASSERT_TRUE(livetest::waitUntil([&] { settle(); return shown.changesFailed(); }));
     settle();
-    EXPECT_TRUE(shown.diffFiles().empty()) << "the old change set's files are not the task's changes";
+    EXPECT_TRUE(shown.diffFiles()->empty()) << "the old change set's files are not the task's changes";
     EXPECT_EQ(tab(TaskPageTab::diff).badgeText(), "Changes didn't load");
     EXPECT_FALSE(tab(TaskPageTab::diff).canBeChosen());
     const auto diffLoads = [&] {
@@ -323,7 +323,7 @@ TEST_F(TaskPageLive, AnEmptyDiffIsStoredAsEmpty)
     factory.route("GET", "/api/tasks/t1/commits", fake::Reply::json(200, oneCommit));
     goLiveWith(withChanges(1));
     TaskFocusView& shown = open("t1");
-    ASSERT_TRUE(livetest::waitUntil([&] { settle(); return shown.diffFiles().size() == 1; }));
+    ASSERT_TRUE(livetest::waitUntil([&] { settle(); return shown.diffFiles()->size() == 1; }));
     settle();
     factory.route("GET", "/api/tasks/t1/diff", fake::Reply::text(200, ""));
     factory.route("GET", "/api/tasks/t1/commits", fake::Reply::json(200, "[]"));
@@ -336,7 +336,7 @@ TEST_F(TaskPageLive, AnEmptyDiffIsStoredAsEmpty)
                entry->second.commits == ZezuzozClient::ChangesLoad::loaded;
     }));
     settle();
-    EXPECT_TRUE(shown.diffFiles().empty());
+    EXPECT_TRUE(shown.diffFiles()->empty());
     EXPECT_EQ(shown.commitCount(), 0);
     EXPECT_FALSE(shown.changesFailed());
     EXPECT_EQ(tab(TaskPageTab::diff).badgeText(), "No changes yet");

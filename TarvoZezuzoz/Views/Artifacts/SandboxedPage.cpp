@@ -1,6 +1,7 @@
 #include "SandboxedPage.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QCoreApplication>
 #include <QHash>
 #include <QLabel>
@@ -268,6 +269,11 @@ void SandboxedPage::showUnsandboxed()
 void SandboxedPage::setZoom(double factor)
 {
     m_page->setZoomFactor(factor);
+}
+
+void SandboxedPage::setBackground(const QColor& color)
+{
+    m_page->setBackgroundColor(color);
 }
 
 void SandboxedPage::refuse(const QString& what)

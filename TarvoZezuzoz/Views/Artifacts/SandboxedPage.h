@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class QColor;
 class QLabel;
 class QWebEngineView;
 
@@ -40,6 +41,8 @@ public:
     bool sandboxed() const;
     // The zoom of the page's content, as the page viewer scales a wide page into a narrow window.
     void setZoom(double factor);
+    // What shows behind the page where it draws no background of its own; clear at first.
+    void setBackground(const QColor& color);
 
     // What the page tried and was refused, in order: "request <url>", "navigate <url>", "window".
     const QStringList& refused() const { return m_refused; }

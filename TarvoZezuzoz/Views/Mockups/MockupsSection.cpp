@@ -2,12 +2,14 @@
 
 #include "MockViews.h"
 
+#include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Models/SteeringRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Artifacts/PageViewerView.h>
 #include <TarvoZezuzoz/Views/Artifacts/SandboxedPage.h>
@@ -301,7 +303,9 @@ void MockupsSection::refresh()
             return canvas(shownTask, shown);
         return notes(shownTask, shown);
     });
-    m_box->setVisible(m_commenting && canRequest);
+    // The change box opens and closes in place along the quick spring.
+    static const Transition boxMotion = Transition::fade(Springs::quick);
+    Transitions::setShown(*m_box, m_commenting && canRequest, boxMotion);
 }
 
 QWidget* MockupsSection::tabs(const ZezuzozTask& task, const Mockup& current)
@@ -417,14 +421,16 @@ QWidget* MockupsSection::notes(const ZezuzozTask& task, const Mockup& current)
     }
     QHBoxLayout* status = mockupRow(10);
     status->setContentsMargins(0, 2, 0, 0);
-    auto* dot = new QWidget(box);
+    // The status colour in the scheme on show, light or dark.
+    auto* dot = new ColorDot(ThemeColor::of(MockupsRules::statusColor(current.status)), box);
+    dot->setObjectName(QStringLiteral("mockups.statusDot"));
     dot->setFixedSize(6, 6);
-    const ThemeColor tint = ThemeColor::of(MockupsRules::statusColor(current.status));
-    dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;").arg(tint.in(Scheme::light).name()));
-    status->addWidget(dot);
     auto* line = new ThemedLabel(mockupText(MockupsRules::statusLine(current, task, ZezuzozData::reviewer().name)), Theme::textMuted, Theme::font(12), box);
     line->setObjectName(QStringLiteral("mockups.status"));
-    status->addWidget(line);
+    QHBoxLayout* word = mockupRow(5);
+    word->addWidget(dot);
+    word->addWidget(line);
+    status->addLayout(word);
     status->addStretch(1);
     if (Steering::canRequestMockupChange(task)) {
         auto* request = new QPushButton(m_commenting ? tr("Cancel") : tr("Request a change to this mockup"), box);

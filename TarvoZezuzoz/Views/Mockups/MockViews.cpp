@@ -1,5 +1,6 @@
 #include "MockViews.h"
 
+#include <TarvoZezuzoz/Components/SoftShadow.h>
 #include <TarvoZezuzoz/Models/Mockups/MockupsRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -82,6 +83,8 @@ void CalloutDot::paint(QPainter& painter, QPointF centre, int number, const QCol
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    // Black at 15 %, a point down, fading over 2 points.
+    SoftShadow{0.15, 2, 1}.paint(painter, QRectF(centre.x() - 9, centre.y() - 9, 18, 18), 9);
     painter.setBrush(fill);
     painter.setPen(QPen(Qt::white, 1.5));
     painter.drawEllipse(centre, 9, 9);
@@ -379,12 +382,19 @@ void TerminalMock::paintEvent(QPaintEvent*)
 void DotGrid::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    paint(painter, rect(), *this);
+}
+
+void DotGrid::paint(QPainter& painter, const QRectF& area, const QWidget& widget)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), Theme::fillSubtle.in(*this));
-    QColor dot = Theme::textFaint.in(*this);
+    painter.fillRect(area, Theme::fillSubtle.in(widget));
+    QColor dot = Theme::textFaint.in(widget);
     dot.setAlphaF(0.35f);
     painter.setPen(Qt::NoPen);
     painter.setBrush(dot);
-    for (const auto& [x, y] : MockupsRules::dotGrid(width(), height()))
-        painter.drawEllipse(QRectF(x, y, 1.4, 1.4));
+    for (const auto& [x, y] : MockupsRules::dotGrid(area.width(), area.height()))
+        painter.drawEllipse(QRectF(area.left() + x, area.top() + y, 1.4, 1.4));
+    painter.restore();
 }

@@ -94,6 +94,9 @@ class DotGrid final : public QWidget {
 public:
     using QWidget::QWidget;
 
+    // The backdrop over `area`, in `widget`'s scheme, for a surface that paints it under its own children.
+    static void paint(QPainter& painter, const QRectF& area, const QWidget& widget);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

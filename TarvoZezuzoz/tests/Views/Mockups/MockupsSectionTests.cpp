@@ -81,6 +81,13 @@ TEST_F(Mockups, AwaitingApprovalRequestsAChangeInDemo)
     EXPECT_FALSE(m_section->commenting());
     EXPECT_EQ(draft->text(), QStringLiteral("  Put the countdown in the banner  ")) << "Cancel keeps the draft";
     click(QStringLiteral("mockups.request"));
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("mockups-change-box"), [&] {
+        auto view = std::make_unique<MockupsSection>(state(), "ATL-152");
+        view->select("api");
+        view->setCommenting(true);
+        view->resize(760, 640);
+        return view;
+    }));
     QTest::keyClick(draft, Qt::Key_Return);
     settle();
     EXPECT_TRUE(draft->text().isEmpty());

@@ -427,7 +427,10 @@ TEST_F(ArtifactViews, OpenWritesOnlyIntoAFolderOfItsOwn)
     bool opened = false;
     viewer.openWithDesktop = [&](const QString&) { return opened = true; };
     viewer.open();
-    qputenv("XDG_RUNTIME_DIR", was);
+    if (was.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", was);
     EXPECT_FALSE(opened);
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot)) << "nothing written through the link";
     ASSERT_TRUE(state().toast());

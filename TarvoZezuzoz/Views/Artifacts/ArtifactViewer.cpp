@@ -43,6 +43,7 @@ namespace {
 constexpr qsizetype artifactTextLimit = 524'288;
 constexpr int artifactPageHeight = 420;
 constexpr int artifactPdfHeight = 480;
+constexpr int artifactBoxRadius = 9;
 
 QString artifactText(const std::string& text)
 {
@@ -55,7 +56,7 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 9, Theme::cardBG, Theme::stroke); }
+    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, artifactBoxRadius, Theme::cardBG, Theme::stroke); }
 };
 
 // A PDF in Qt's PDF view, fitted to the width; the bytes stay with the view.
@@ -254,6 +255,7 @@ QWidget* ArtifactViewer::makeContent(const QByteArray& bytes)
         // A page that sets no colours of its own is written for a browser's white, its text black:
         // over the dark card it could not be read.
         page->setBackground(Qt::white);
+        page->setCornerRadius(artifactBoxRadius - 1);
         page->setHtml(ArtifactFiles::page(bytes, kind));
         auto* expand = new ExpandPageButton(page);
         connect(expand, &ExpandPageButton::clicked, this, &ArtifactViewer::openLarge);

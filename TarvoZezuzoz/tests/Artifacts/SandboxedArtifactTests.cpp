@@ -250,6 +250,10 @@ TEST_F(ArtifactViews, TheSampleChartRunsItsScriptAndFindsItselfSandboxed)
         return runScript(*page, QStringLiteral("document.getElementById('net').textContent")).contains(QStringLiteral("blocked (sandboxed)"));
     }, engineDeadline));
     EXPECT_TRUE(viewer.findChild<QAbstractButton*>(QStringLiteral("artifact.openLarge"))->isEnabled());
+    // The page is cut to its box's rounded corners rather than drawn square over them.
+    EXPECT_FALSE(page->mask().contains(QPoint(1, 1)));
+    EXPECT_FALSE(page->mask().contains(QPoint(page->width() - 2, page->height() - 2)));
+    EXPECT_TRUE(page->mask().contains(QPoint(page->width() / 2, 1)));
 }
 
 // The same page as an artifact from the factory, through the viewer: its policy refuses first, the

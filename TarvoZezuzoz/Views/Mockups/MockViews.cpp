@@ -379,12 +379,6 @@ void TerminalMock::paintEvent(QPaintEvent*)
     }
 }
 
-void DotGrid::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    paint(painter, rect(), *this);
-}
-
 void DotGrid::paint(QPainter& painter, const QRectF& area, const QWidget& widget)
 {
     painter.save();

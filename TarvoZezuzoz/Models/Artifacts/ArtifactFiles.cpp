@@ -1,5 +1,7 @@
 #include "ArtifactFiles.h"
 
+#include <TarvoKit/Client/HTTPTransport.h>
+
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -81,7 +83,7 @@ std::optional<std::string> refusal(qsizetype size)
 {
     if (size <= sizeCap)
         return std::nullopt;
-    return "It's over " + std::to_string(sizeCap / (1024 * 1024)) + " MB, too large to show here. Save it to look at it.";
+    return TransportError::tooLarge(sizeCap).description;
 }
 
 } // namespace ArtifactFiles

@@ -20,7 +20,8 @@ inline constexpr std::string_view contentSecurityPolicy =
     "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src data: blob:; font-src data:; "
     "media-src data: blob:";
 
-// The largest artifact the app loads into a view: past it the viewer says so rather than load it.
+// The largest artifact the app loads into a view: past it the viewer says so rather than load it,
+// and a download that grows past it is stopped, whatever size the factory announced.
 inline constexpr qsizetype sizeCap = 16 * 1024 * 1024;
 
 // The policy of a copy opened in the person's browser: no scripts at all there, since a page
@@ -44,7 +45,8 @@ bool isPageKind(Wire::ArtifactKind kind);
 const std::map<std::string, QByteArray>& demoFiles();
 const std::map<std::string, std::string>& demoNames();
 std::string_view symbolName(Wire::ArtifactKind kind);
-// Why the bytes are not loaded, when they are over the cap.
+// Why the bytes are not loaded, when they are over the cap: the words a download stopped at the cap
+// fails with, so both read the same.
 std::optional<std::string> refusal(qsizetype size);
 
 } // namespace ArtifactFiles

@@ -20,9 +20,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPlainTextEdit>
@@ -34,11 +36,14 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr qsizetype artifactTextLimit = 524'288;
 constexpr int artifactPageHeight = 420;
 constexpr int artifactPdfHeight = 480;
+constexpr int artifactBoxRadius = 9;
 
 QString artifactText(const std::string& text)
 {
@@ -51,7 +56,7 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 9, Theme::cardBG, Theme::stroke); }
+    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, artifactBoxRadius, Theme::cardBG, Theme::stroke); }
 };
 
 // A PDF in Qt's PDF view, fitted to the width; the bytes stay with the view.
@@ -77,6 +82,46 @@ private:
     QByteArray m_bytes;
     QBuffer m_buffer;
     QPdfDocument m_document;
+};
+
+// An image scaled down to fit, never up: at most its own width and 460 points high, centred across
+// the width it is given, with 8 points around it. A wide image narrows with the page, never widens it.
+class FittedImage final : public QWidget {
+public:
+    static constexpr int tallest = 460;
+    static constexpr int padding = 8;
+
+    FittedImage(QImage image, QWidget* parent) : QWidget(parent), m_image(std::move(image))
+    {
+        setObjectName(QStringLiteral("artifact.image"));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+
+    // The size the image is drawn at in `width`, padding left out.
+    QSize shownSize(int width) const
+    {
+        const QSize room = m_image.size().boundedTo(QSize(std::max(0, width - 2 * padding), tallest));
+        return room.isEmpty() ? QSize() : m_image.size().scaled(room, Qt::KeepAspectRatio);
+    }
+
+    QSize sizeHint() const override { return QSize(m_image.width() + 2 * padding, shownSize(m_image.width() + 2 * padding).height() + 2 * padding); }
+    QSize minimumSizeHint() const override { return QSize(2 * padding + 1, 2 * padding + 1); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return shownSize(width).height() + 2 * padding; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QSize shown = shownSize(width());
+        if (shown.isEmpty())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(QPoint((width() - shown.width()) / 2, padding), shown), m_image);
+    }
+
+private:
+    QImage m_image;
 };
 
 QPushButton* artifactFooterButton(const QString& title, const QString& help, QWidget* parent)
@@ -106,6 +151,8 @@ ArtifactViewer::ArtifactViewer(AppState& state, Wire::Artifact artifact, QWidget
     m_boxLayout->setContentsMargins(1, 1, 1, 1);
     column->addWidget(m_box);
     column->addWidget(footer());
+    // Height to spare stays below the footer, which keeps its lines together.
+    column->addStretch(1);
     // The scripted demo opens the page large, unless something is open there already.
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name) {
         if (name == QLatin1String("PageViewerView.demoOpen") && !m_state.lightbox())
@@ -143,13 +190,17 @@ void ArtifactViewer::load()
     if (!client)
         return fail("Not signed in.");
     QPointer<ArtifactViewer> self(this);
-    m_download = client->attachments().attachment(m_artifact.file, [self, generation](ZezuzozAttachments::Bytes bytes) {
-        if (!self || generation != self->m_generation)
-            return;
-        if (!bytes)
-            return self->fail(ZezuzozAPI::describe(bytes.error()));
-        self->loaded(*bytes);
-    });
+    // The announced size may be wrong: the download itself stops at the cap.
+    m_download = client->attachments().attachment(
+        m_artifact.file,
+        [self, generation](ZezuzozAttachments::Bytes bytes) {
+            if (!self || generation != self->m_generation)
+                return;
+            if (!bytes)
+                return self->fail(ZezuzozAPI::describe(bytes.error()));
+            self->loaded(*bytes);
+        },
+        std::uint64_t(ArtifactFiles::sizeCap));
 }
 
 void ArtifactViewer::loaded(QByteArray bytes)
@@ -201,6 +252,10 @@ QWidget* ArtifactViewer::makeContent(const QByteArray& bytes)
         auto* page = new SandboxedPage(true, m_box);
         page->setObjectName(QStringLiteral("artifact.page"));
         page->setFixedHeight(artifactPageHeight);
+        // A page that sets no colours of its own is written for a browser's white, its text black:
+        // over the dark card it could not be read.
+        page->setBackground(Qt::white);
+        page->setCornerRadius(artifactBoxRadius - 1);
         page->setHtml(ArtifactFiles::page(bytes, kind));
         auto* expand = new ExpandPageButton(page);
         connect(expand, &ExpandPageButton::clicked, this, &ArtifactViewer::openLarge);
@@ -218,13 +273,7 @@ QWidget* ArtifactViewer::makeContent(const QByteArray& bytes)
             unreadable->setMinimumHeight(120);
             return unreadable;
         }
-        auto* shown = new QLabel(m_box);
-        shown->setObjectName(QStringLiteral("artifact.image"));
-        const QSize fitted = image.size().boundedTo(QSize(image.width(), 460));
-        shown->setPixmap(QPixmap::fromImage(image.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-        shown->setAlignment(Qt::AlignCenter);
-        shown->setContentsMargins(8, 8, 8, 8);
-        return shown;
+        return new FittedImage(image, m_box);
     }
     if (kind == Wire::ArtifactKind::pdf)
         return new PdfArtifact(bytes, m_box);
@@ -324,10 +373,23 @@ std::optional<std::string> ArtifactViewer::fileName(const Wire::Artifact& artifa
     return std::nullopt;
 }
 
+// Never the shared temporary folder, where another account could have placed the folder first: the
+// runtime folder is this person's alone, and without one their own cache folder.
 QString ArtifactViewer::copiesFolder()
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return QDir(runtime.isEmpty() ? QDir::tempPath() : runtime).filePath(QStringLiteral("tarvo-artifacts"));
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return QDir(base).filePath(QStringLiteral("tarvo-artifacts"));
+}
+
+// The copies' folder is a real folder of this person's, readable by no one else.
+bool ArtifactViewer::ownCopiesFolder(const QString& root)
+{
+    const QFileInfo folder(root);
+    if (folder.isSymLink() || !folder.isDir() || folder.ownerId() != ::getuid())
+        return false;
+    return QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 bool ArtifactViewer::writeFile(const QString& file, const QByteArray& bytes, bool privateCopy)
@@ -362,10 +424,9 @@ void ArtifactViewer::open()
                                  "exclamationmark.triangle.fill", Palette::cancelled);
     const QString root = copiesFolder();
     const QString folder = QDir(root).filePath(ArtifactFiles::safeComponent(m_artifact.id));
-    if (!QDir().mkpath(folder))
+    if (!QDir().mkpath(root) || !ownCopiesFolder(root) || !QDir().mkpath(folder))
         return m_state.showToast("Couldn't create the folder " + folder.toStdString() + ".", "exclamationmark.triangle.fill",
                                  Palette::cancelled);
-    QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString path = QDir(folder).filePath(file);
     const QByteArray bytes = page ? ArtifactFiles::externalPage(*m_data, m_artifact.kind).toUtf8() : *m_data;
     if (!writeFile(path, bytes, true))

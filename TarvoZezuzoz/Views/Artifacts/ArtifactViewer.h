@@ -60,6 +60,7 @@ private:
     QWidget* footer();
     void bindFooter();
     bool writeFile(const QString& file, const QByteArray& bytes, bool privateCopy);
+    static bool ownCopiesFolder(const QString& root);
 
     AppState& m_state;
     Wire::Artifact m_artifact;

@@ -2,6 +2,7 @@
 
 #include "SandboxedPage.h"
 
+#include <TarvoZezuzoz/Components/SoftShadow.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
@@ -207,28 +208,8 @@ void PageViewerView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, 0.75f));
-    paintShadow(painter, QRectF(m_frame->geometry()), m_frame->radius);
-}
-
-// Black at 40 % under the frame, 8 points down, fading over 24 points: layered rounded rectangles,
-// each a little wider and fainter, add up to the soft edge a blur would give.
-void PageViewerView::paintShadow(QPainter& painter, const QRectF& frame, double radius)
-{
-    constexpr int layers = 12;
-    constexpr double spread = 24;
-    constexpr double drop = 8;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    for (int layer = layers; layer >= 1; --layer) {
-        const double grow = spread * layer / layers - spread / 2;
-        const double fade = 1.0 - double(layer) / (layers + 1);
-        painter.setBrush(QColor::fromRgbF(0, 0, 0, float(0.4 * fade * fade / layers * 3)));
-        const QRectF shape = frame.translated(0, drop).adjusted(-grow, -grow, grow, grow);
-        const double corner = std::max(0.0, radius + grow);
-        painter.drawRoundedRect(shape, corner, corner);
-    }
-    painter.restore();
+    // Black at 40 % under the frame, 8 points down, fading over 24 points.
+    SoftShadow{0.4, 24, 8}.paint(painter, QRectF(m_frame->geometry()), m_frame->radius);
 }
 
 // The margins around the page are the backdrop: a click there closes the viewer.

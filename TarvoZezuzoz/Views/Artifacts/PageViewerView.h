@@ -14,8 +14,6 @@
 
 class AppState;
 class QAbstractButton;
-class QPainter;
-class QRectF;
 class QButtonGroup;
 class SandboxedPage;
 class ThemedLabel;
@@ -48,7 +46,6 @@ private:
     QWidget* toolbar(const std::string& caption, bool scripts);
     void place();
     static QRegion roundedRegion(const QRect& rect, double radius);
-    static void paintShadow(QPainter& painter, const QRectF& frame, double radius);
 
     AppState& m_state;
     PageViewport m_viewport;

@@ -1,9 +1,13 @@
 #include "SandboxedPage.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QCoreApplication>
 #include <QHash>
 #include <QLabel>
+#include <QPainterPath>
+#include <QPolygon>
+#include <QRegion>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -268,6 +272,33 @@ void SandboxedPage::showUnsandboxed()
 void SandboxedPage::setZoom(double factor)
 {
     m_page->setZoomFactor(factor);
+}
+
+void SandboxedPage::setBackground(const QColor& color)
+{
+    m_page->setBackgroundColor(color);
+}
+
+void SandboxedPage::setCornerRadius(double radius)
+{
+    m_cornerRadius = radius;
+    cutCorners();
+}
+
+void SandboxedPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    cutCorners();
+}
+
+// Without a radius the page keeps whatever mask its holder gave it.
+void SandboxedPage::cutCorners()
+{
+    if (m_cornerRadius <= 0)
+        return;
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+    setMask(QRegion(shape.toFillPolygon().toPolygon()));
 }
 
 void SandboxedPage::refuse(const QString& what)

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class QColor;
 class QLabel;
 class QWebEngineView;
 
@@ -40,6 +41,10 @@ public:
     bool sandboxed() const;
     // The zoom of the page's content, as the page viewer scales a wide page into a narrow window.
     void setZoom(double factor);
+    // What shows behind the page where it draws no background of its own; clear at first.
+    void setBackground(const QColor& color);
+    // Cuts the page's corners round, so that it sits inside a rounded box; square at first.
+    void setCornerRadius(double radius);
 
     // What the page tried and was refused, in order: "request <url>", "navigate <url>", "window".
     const QStringList& refused() const { return m_refused; }
@@ -51,6 +56,9 @@ signals:
     void refusedChanged();
     void loadFinished(bool ok);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     class Profile;
     class Page;
@@ -58,6 +66,7 @@ private:
 
     void refuse(const QString& what);
     void showUnsandboxed();
+    void cutCorners();
 
     bool m_scripts;
     QString m_html;
@@ -66,4 +75,5 @@ private:
     QWebEngineView* m_view;
     Page* m_page;
     QLabel* m_unsandboxed = nullptr;
+    double m_cornerRadius = 0;
 };

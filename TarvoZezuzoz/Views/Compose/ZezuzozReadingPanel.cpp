@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Risk/RiskBadge.h>
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -270,19 +271,6 @@ std::optional<std::string> panelChosen(const QVariant& value)
 {
     const QString text = value.toString();
     return text.isEmpty() ? std::nullopt : std::optional(text.toStdString());
-}
-
-QString panelRiskTitle(RiskLevel level)
-{
-    switch (level) {
-    case RiskLevel::low:
-        return QStringLiteral("Low risk");
-    case RiskLevel::medium:
-        return QStringLiteral("Medium risk");
-    case RiskLevel::high:
-        return QStringLiteral("High risk");
-    }
-    return QStringLiteral("Low risk");
 }
 
 Symbol panelProofSymbol(DoneCriterion::ProofKind kind)
@@ -554,7 +542,7 @@ QWidget* ZezuzozReadingPanel::riskCard()
     const ThemeColor areaColor = ThemeColor::of(ReadingPanel::areaColour(level));
     auto* card = new PanelCard(9, m_content);
     card->setObjectName(QStringLiteral("readingPanel.risk"));
-    auto* badge = new PanelTag(panelRiskTitle(level), areaColor, false, card, Icons::find(riskShieldSymbol(level)), 11);
+    auto* badge = new RiskBadge(level, false, card);
     badge->setObjectName(QStringLiteral("readingPanel.riskBadge"));
     card->rows().addWidget(panelHeaderRow(card, new SectionLabel(QStringLiteral("Risk preview"), card), badge));
     if (m_reading.areas.empty()) {

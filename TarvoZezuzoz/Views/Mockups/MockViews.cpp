@@ -1,11 +1,19 @@
 #include "MockViews.h"
 
+#include <TarvoZezuzoz/Components/SoftShadow.h>
 #include <TarvoZezuzoz/Models/Mockups/MockupsRules.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <array>
+#include <string_view>
+
+using namespace SymbolLiterals;
 
 namespace {
 
@@ -46,6 +54,23 @@ void mockText(QPainter& painter, const QRectF& box, const QString& shown, double
     painter.drawText(box, flags, shown);
 }
 
+// A symbol of the screen, in one colour, centred in its box.
+void mockSymbol(QPainter& painter, Symbol symbol, const QRectF& box, double size, const QColor& color)
+{
+    const QPixmap drawn = Icons::pixmap(symbol, color, size, painter.device()->devicePixelRatioF());
+    painter.drawPixmap(QPointF(box.center().x() - size / 2, box.center().y() - size / 2), drawn);
+}
+
+// One row of a screen's list: the thing's symbol in a 16-point slot, then its name.
+constexpr double mockSymbolSlot = 16;
+constexpr double mockNameInset = mockSymbolSlot + 6;
+
+void mockRowSymbol(QPainter& painter, std::string_view name, const QRectF& line)
+{
+    if (const auto symbol = Icons::find(name))
+        mockSymbol(painter, *symbol, QRectF(line.left(), line.top(), mockSymbolSlot, line.height()), 11, MockPalette::muted);
+}
+
 } // namespace
 
 CalloutDot::CalloutDot(int number, QWidget* parent) : QWidget(parent), m_number(number)
@@ -58,6 +83,8 @@ void CalloutDot::paint(QPainter& painter, QPointF centre, int number, const QCol
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    // Black at 15 %, a point down, fading over 2 points.
+    SoftShadow{0.15, 2, 1}.paint(painter, QRectF(centre.x() - 9, centre.y() - 9, 18, 18), 9);
     painter.setBrush(fill);
     painter.setPen(QPen(Qt::white, 1.5));
     painter.drawEllipse(centre, 9, 9);
@@ -180,8 +207,9 @@ void MockScreen::login(QPainter& painter, bool locked)
     if (locked) {
         const QRectF banner(left, y, inner, 40);
         mockBox(painter, banner, 6, mockAlpha(MockPalette::danger, 0.08), mockAlpha(MockPalette::danger, 0.3));
-        mockText(painter, banner.adjusted(10, 0, -8, 0), QStringLiteral("Too many sign-in attempts. Try again in 14:52."), 11.5, QFont::Normal,
-             MockPalette::danger, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
+        mockSymbol(painter, "lock.fill"_symbol, QRectF(banner.left() + 8, banner.top() + 7, 12, 12), 10, MockPalette::danger);
+        mockText(painter, banner.adjusted(26, 5, -8, -5), QStringLiteral("Too many sign-in attempts. Try again in 14:52."), 11.5, QFont::Normal,
+             MockPalette::danger, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
         pin(painter, banner, 1);
         y += 50;
     }
@@ -228,11 +256,13 @@ void MockScreen::sessions(QPainter& painter, bool confirm)
     const QRectF list(left, 44, inner, 90);
     mockBox(painter, list, 7, Qt::transparent, MockPalette::border);
     const QStringList names{QStringLiteral("MacBook Pro \u00B7 Chrome"), QStringLiteral("iPhone 15 \u00B7 Derir app"), QStringLiteral("Windows \u00B7 Edge")};
+    const std::array<std::string_view, 3> symbols{"laptopcomputer", "iphone", "pc"};
     for (int row = 0; row < 3; ++row) {
         const QRectF line(left + 10, 44 + row * 30, inner - 20, 30);
-        mockText(painter, line, names[row], 11.5, QFont::Normal, MockPalette::ink);
+        mockRowSymbol(painter, symbols[std::size_t(row)], line);
+        mockText(painter, line.adjusted(mockNameInset, 0, 0, 0), names[row], 11.5, QFont::Normal, MockPalette::ink);
         if (row == 0) {
-            const double badgeX = line.left() + QFontMetricsF(Theme::font(11.5)).horizontalAdvance(names[row]) + 8;
+            const double badgeX = line.left() + mockNameInset + QFontMetricsF(Theme::font(11.5)).horizontalAdvance(names[row]) + 8;
             const QRectF badge(badgeX, line.center().y() - 7.5, 62, 15);
             mockBox(painter, badge, 7.5, mockAlpha(MockPalette::link, 0.1), Qt::transparent);
             mockText(painter, badge, QStringLiteral("This device"), 9.5, QFont::DemiBold, MockPalette::link, Qt::AlignCenter);
@@ -278,9 +308,11 @@ void MockScreen::passkeys(QPainter& painter)
     const QRectF list(left, 74, inner, 60);
     mockBox(painter, list, 7, Qt::transparent, MockPalette::border);
     const std::array<std::pair<const char*, const char*>, 2> rows{std::pair{"iCloud Keychain", "Used today"}, std::pair{"YubiKey 5C", "Used 12 days ago"}};
+    const std::array<std::string_view, 2> symbols{"key.fill", "key.horizontal.fill"};
     for (std::size_t row = 0; row < rows.size(); ++row) {
         const QRectF line(left + 10, 74 + double(row) * 30, inner - 20, 30);
-        mockText(painter, line, QString::fromUtf8(rows[row].first), 11.5, QFont::Normal, MockPalette::ink);
+        mockRowSymbol(painter, symbols[row], line);
+        mockText(painter, line.adjusted(mockNameInset, 0, 0, 0), QString::fromUtf8(rows[row].first), 11.5, QFont::Normal, MockPalette::ink);
         mockText(painter, line, QString::fromUtf8(rows[row].second), 10.5, QFont::Normal, MockPalette::muted, Qt::AlignRight | Qt::AlignVCenter);
         if (row > 0)
             painter.fillRect(QRectF(left, line.top(), inner, 1), MockPalette::border);
@@ -347,15 +379,16 @@ void TerminalMock::paintEvent(QPaintEvent*)
     }
 }
 
-void DotGrid::paintEvent(QPaintEvent*)
+void DotGrid::paint(QPainter& painter, const QRectF& area, const QWidget& widget)
 {
-    QPainter painter(this);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), Theme::fillSubtle.in(*this));
-    QColor dot = Theme::textFaint.in(*this);
+    painter.fillRect(area, Theme::fillSubtle.in(widget));
+    QColor dot = Theme::textFaint.in(widget);
     dot.setAlphaF(0.35f);
     painter.setPen(Qt::NoPen);
     painter.setBrush(dot);
-    for (const auto& [x, y] : MockupsRules::dotGrid(width(), height()))
-        painter.drawEllipse(QRectF(x, y, 1.4, 1.4));
+    for (const auto& [x, y] : MockupsRules::dotGrid(area.width(), area.height()))
+        painter.drawEllipse(QRectF(area.left() + x, area.top() + y, 1.4, 1.4));
+    painter.restore();
 }

@@ -87,13 +87,9 @@ private:
     std::vector<TermMockLine> m_lines;
 };
 
-// Dots on a 14-point grid over the subtle fill, drawn in one pass.
-class DotGrid final : public QWidget {
-    Q_OBJECT
-
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
+// The canvas's backdrop: dots on a 14-point grid over the subtle fill, drawn in one pass over
+// `area` in `widget`'s scheme by the surface it lies under, so that what stands on it casts its
+// shadow over the dots.
+namespace DotGrid {
+void paint(QPainter& painter, const QRectF& area, const QWidget& widget);
+}

@@ -2,15 +2,20 @@
 
 #include "MockViews.h"
 
+#include <TarvoZezuzoz/Components/Buttons.h>
+#include <TarvoZezuzoz/Components/ColorDot.h>
+#include <TarvoZezuzoz/Components/SoftShadow.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Models/SteeringRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Artifacts/PageViewerView.h>
 #include <TarvoZezuzoz/Views/Artifacts/SandboxedPage.h>
+#include <TarvoZezuzoz/Views/Risk/PlainControl.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 
 #include <QAbstractButton>
@@ -108,25 +113,33 @@ private:
     bool m_active;
 };
 
-// The canvas: the dotted backdrop behind the mock, clipped to a rounded outline.
+// The canvas: the dotted backdrop behind the mock, clipped to a rounded outline, with the shadows
+// its browser frames and terminal panels cast on it.
 class MockCanvas final : public QWidget {
 public:
-    explicit MockCanvas(QWidget* parent) : QWidget(parent), m_grid(new DotGrid(this)) { m_grid->lower(); }
+    using QWidget::QWidget;
 
 protected:
-    void resizeEvent(QResizeEvent*) override { m_grid->setGeometry(rect()); }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        painter.save();
+        painter.setClipPath(shape);
+        DotGrid::paint(painter, rect(), *this);
+        for (const BrowserFrame* frame : findChildren<BrowserFrame*>())
+            SoftShadow{0.10, 12, 4}.paint(painter, placed(*frame), 9);
+        for (const TerminalMock* terminal : findChildren<TerminalMock*>())
+            SoftShadow{0.15, 12, 4}.paint(painter, placed(*terminal), 9);
+        painter.restore();
         painter.setPen(QPen(Theme::stroke.in(*this), 1));
         painter.drawPath(shape);
     }
 
 private:
-    DotGrid* m_grid;
+    QRectF placed(const QWidget& mock) const { return QRectF(QRect(mock.mapTo(this, QPoint(0, 0)), mock.size())); }
 };
 
 // An HTML mockup's page, shown without its scripts, with the button that opens it large; a double
@@ -192,6 +205,8 @@ MockupsSection::MockupsSection(AppState& state, std::string taskID, QWidget* par
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new TaskSection(tr("Mockups"), content, this));
+    // Height to spare stays below the section, which keeps its parts together under its title.
+    layout->addStretch(1);
     m_later = std::make_unique<CoalescedCall>(*this, [this] { refresh(); });
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name) {
@@ -217,10 +232,10 @@ QWidget* MockupsSection::changeBox()
     m_draft->setPlaceholderText(tr("e.g. Put the countdown in the banner, not the button"));
     m_draft->setFixedHeight(32);
     connect(m_draft, &QLineEdit::returnPressed, this, &MockupsSection::send);
-    auto* sendButton = new QPushButton(tr("Send"), m_box);
+    auto* sendButton = new PrimaryButton(tr("Send"), std::nullopt, Theme::State::planning, m_box);
     sendButton->setObjectName(QStringLiteral("mockups.send"));
-    sendButton->setFixedHeight(32);
-    connect(sendButton, &QPushButton::clicked, this, &MockupsSection::send);
+    sendButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(sendButton, &QAbstractButton::clicked, this, &MockupsSection::send);
     row->addWidget(m_draft, 1);
     row->addWidget(sendButton);
     m_box->hide();
@@ -301,7 +316,9 @@ void MockupsSection::refresh()
             return canvas(shownTask, shown);
         return notes(shownTask, shown);
     });
-    m_box->setVisible(m_commenting && canRequest);
+    // The change box opens and closes in place along the quick spring.
+    static const Transition boxMotion = Transition::fade(Springs::quick);
+    Transitions::setShown(*m_box, m_commenting && canRequest, boxMotion);
 }
 
 QWidget* MockupsSection::tabs(const ZezuzozTask& task, const Mockup& current)
@@ -417,21 +434,22 @@ QWidget* MockupsSection::notes(const ZezuzozTask& task, const Mockup& current)
     }
     QHBoxLayout* status = mockupRow(10);
     status->setContentsMargins(0, 2, 0, 0);
-    auto* dot = new QWidget(box);
+    // The status colour in the scheme on show, light or dark.
+    auto* dot = new ColorDot(ThemeColor::of(MockupsRules::statusColor(current.status)), box);
+    dot->setObjectName(QStringLiteral("mockups.statusDot"));
     dot->setFixedSize(6, 6);
-    const ThemeColor tint = ThemeColor::of(MockupsRules::statusColor(current.status));
-    dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;").arg(tint.in(Scheme::light).name()));
-    status->addWidget(dot);
     auto* line = new ThemedLabel(mockupText(MockupsRules::statusLine(current, task, ZezuzozData::reviewer().name)), Theme::textMuted, Theme::font(12), box);
     line->setObjectName(QStringLiteral("mockups.status"));
-    status->addWidget(line);
+    QHBoxLayout* word = mockupRow(5);
+    word->addWidget(dot);
+    word->addWidget(line);
+    status->addLayout(word);
     status->addStretch(1);
     if (Steering::canRequestMockupChange(task)) {
-        auto* request = new QPushButton(m_commenting ? tr("Cancel") : tr("Request a change to this mockup"), box);
+        auto* request = new PlainControl(m_commenting ? tr("Cancel") : tr("Request a change to this mockup"),
+                                         {std::nullopt, Theme::State::planning, Theme::font(12, QFont::Medium), false}, box);
         request->setObjectName(QStringLiteral("mockups.request"));
-        request->setFlat(true);
-        request->setFocusPolicy(Qt::NoFocus);
-        connect(request, &QPushButton::clicked, this, [this] { setCommenting(!m_commenting); });
+        connect(request, &QAbstractButton::clicked, this, [this] { setCommenting(!m_commenting); });
         status->addWidget(request);
     }
     stack->addLayout(status);

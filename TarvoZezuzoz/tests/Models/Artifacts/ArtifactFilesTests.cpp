@@ -56,7 +56,7 @@ TEST(ArtifactFiles, TheSizeCapRefusesWithAReason)
     EXPECT_FALSE(ArtifactFiles::refusal(ArtifactFiles::sizeCap));
     const auto refused = ArtifactFiles::refusal(ArtifactFiles::sizeCap + 1);
     ASSERT_TRUE(refused);
-    EXPECT_EQ(*refused, "It's over 16 MB, too large to show here. Save it to look at it.");
+    EXPECT_EQ(*refused, "It's over 16 MB.");
 }
 
 TEST(ArtifactFiles, SampleFilesMatchTheirRecords)

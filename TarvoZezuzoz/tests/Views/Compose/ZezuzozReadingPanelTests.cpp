@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Compose/ReadingPanel.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Views/Risk/RiskBadge.h>
 
 #include <QAbstractItemView>
 #include <QPointer>
@@ -46,6 +47,10 @@ protected:
     }
 
     QString assignee() { return QString::fromStdString(state().assignee(state().draft()).name); }
+
+    // The risk badge the panel shows: the shared one, with its text and shield.
+    const RiskBadge* riskBadge() { return inPanel<RiskBadge>(QStringLiteral("readingPanel.riskBadge")); }
+    QString riskBadgeText() { return riskBadge() ? riskBadge()->style().text : QString(); }
 };
 
 TEST_F(Panel, AnEmptyDemoDraftShowsTheBasicRowsTheHintAndALowRisk)
@@ -55,7 +60,7 @@ TEST_F(Panel, AnEmptyDemoDraftShowsTheBasicRowsTheHintAndALowRisk)
     EXPECT_EQ(panelText(QStringLiteral("readingPanel.checksCount")), QStringLiteral("0 checks"));
     EXPECT_TRUE(inPanel(QStringLiteral("readingPanel.checklistHint")));
     EXPECT_EQ(panelText(QStringLiteral("readingPanel.noAreas")), QStringLiteral("No sensitive areas mentioned."));
-    EXPECT_EQ(panelText(QStringLiteral("readingPanel.riskBadge")), QStringLiteral("Low risk"));
+    EXPECT_EQ(riskBadgeText(), QStringLiteral("Low risk"));
     EXPECT_EQ(panelText(QStringLiteral("readingPanel.sizeNote")),
               QString::fromStdString(ReadingPanel::sizeNote(state().policy())));
     EXPECT_EQ(steps()[0], assignee() + QStringLiteral(" drafts a plan: steps, files and estimated size."));
@@ -99,12 +104,9 @@ TEST_F(Panel, TheRiskCardFollowsThePolicysEnabledAreasByExactName)
     };
     for (const Row& row : rows) {
         setBody(row.body);
-        EXPECT_EQ(panelText(QStringLiteral("readingPanel.riskBadge")), row.badge) << row.name;
-        auto* badge = inPanel(QStringLiteral("readingPanel.riskBadge"));
-        ASSERT_TRUE(badge) << row.name;
-        auto* shield = badge->findChild<SymbolView*>(QStringLiteral("readingPanel.tagSymbol"));
-        ASSERT_TRUE(shield) << row.name << ": the badge carries its shield";
-        EXPECT_EQ(shield->symbol().name, row.shield) << row.name;
+        EXPECT_EQ(riskBadgeText(), row.badge) << row.name;
+        ASSERT_TRUE(riskBadge() && riskBadge()->style().symbol) << row.name << ": the badge carries its shield";
+        EXPECT_EQ(riskBadge()->style().symbol->name, row.shield) << row.name;
         const auto chips = composer().readingPanel()->findChildren<QWidget*>(QStringLiteral("readingPanel.areaChip"));
         EXPECT_EQ(chips.size(), row.chips) << row.name;
         for (QWidget* chip : chips) {

@@ -11,9 +11,11 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QWebEngineView>
 
 namespace mockupstest {
 namespace {
@@ -79,6 +81,13 @@ TEST_F(Mockups, AwaitingApprovalRequestsAChangeInDemo)
     EXPECT_FALSE(m_section->commenting());
     EXPECT_EQ(draft->text(), QStringLiteral("  Put the countdown in the banner  ")) << "Cancel keeps the draft";
     click(QStringLiteral("mockups.request"));
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("mockups-change-box"), [&] {
+        auto view = std::make_unique<MockupsSection>(state(), "ATL-152");
+        view->select("api");
+        view->setCommenting(true);
+        view->resize(760, 640);
+        return view;
+    }));
     QTest::keyClick(draft, Qt::Key_Return);
     settle();
     EXPECT_TRUE(draft->text().isEmpty());
@@ -122,6 +131,21 @@ TEST_F(Mockups, DrawnScreensPinTheirNotes)
     EXPECT_EQ(MockScreen::texts("sessions", true).back(), "Sign out of all devices");
     EXPECT_EQ(MockScreen::texts("sessions", false).front(), "Now");
     EXPECT_EQ(TerminalMock::color(TermMockLine::Style::command), QColor(0x4E, 0xD3, 0x8B));
+    // Each list row starts with its thing's symbol, drawn in the muted grey in a 16-point slot.
+    const struct {
+        const char* screen;
+        QRect slot;
+    } symbolRows[] = {{"sessions", {146, 44, 16, 30}}, {"sessions", {146, 104, 16, 30}}, {"passkeys", {26, 74, 16, 30}}, {"passkeys", {26, 104, 16, 30}}};
+    for (const auto& row : symbolRows) {
+        MockScreen screen(row.screen, false, false, false);
+        screen.resize(480, screen.sizeHint().height());
+        const QImage drawn = screen.grab().toImage();
+        int inked = 0;
+        for (int y = row.slot.top(); y <= row.slot.bottom(); ++y)
+            for (int x = row.slot.left(); x <= row.slot.right(); ++x)
+                inked += qGray(drawn.pixel(x, y)) < 200;
+        EXPECT_GT(inked, 10) << row.screen << " " << row.slot.y();
+    }
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("mockups-terminal"), [&] {
         auto view = std::make_unique<MockupsSection>(state(), "ATL-147");
         view->resize(760, 520);
@@ -130,6 +154,27 @@ TEST_F(Mockups, DrawnScreensPinTheirNotes)
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("mockups-locked-out"), [&] {
         auto view = std::make_unique<MockupsSection>(state(), "ATL-152");
         view->resize(760, 700);
+        return view;
+    }));
+}
+
+// The sample HTML mockup, drawn by the web engine without its scripts, in both schemes.
+TEST_F(Mockups, AnHtmlMockupRenders)
+{
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("mockups-html"), [&] {
+        auto view = std::make_unique<MockupsSection>(state(), "ATL-161");
+        view->select("passkeys-html");
+        view->resize(760, 640);
+        view->show();
+        auto* page = view->findChild<SandboxedPage*>();
+        EXPECT_TRUE(page);
+        // The page has drawn at its laid-out size once its white card reaches the view's middle: the
+        // engine's first picture, at the size the view had before layout, holds only its grey there.
+        const auto drawn = [page] {
+            const QImage picture = page->view().grab().toImage();
+            return !picture.isNull() && picture.pixel(picture.width() / 2, picture.height() / 2) == qRgb(0xff, 0xff, 0xff);
+        };
+        EXPECT_TRUE(page && QTest::qWaitFor(drawn, 30000));
         return view;
     }));
 }

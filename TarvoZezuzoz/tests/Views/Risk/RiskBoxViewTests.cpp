@@ -2,6 +2,7 @@
 // in force, the reasons, the requirement rows, the split offer with its two actions in demo mode and
 // against the fake factory, and a box that keeps its open policy popover through updates.
 
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
@@ -215,6 +216,25 @@ TEST_F(RiskBoxView, PolicyPopoverSurvivesABurstOfUpdates)
     settle();
     EXPECT_TRUE(popover && popover->isVisible());
     popover->close();
+}
+
+// In a headless run the open policy popover records its anchor, the "Policy" control, so a picture
+// draws it there; closing it clears the record.
+TEST_F(RiskBoxView, ThePolicyPopoverRecordsItsAnchorForHeadlessPictures)
+{
+    HeadlessAnchor::setRecording(true);
+    useTasks({overBudget("ATL-5", 4, 30, 2000)});
+    box("ATL-5");
+    auto* control = m_box->findChild<QWidget*>(QStringLiteral("riskBox.policy"));
+    ASSERT_TRUE(control);
+    click(QStringLiteral("riskBox.policy"));
+    ASSERT_TRUE(m_box->showingPolicy());
+    EXPECT_EQ(HeadlessAnchor::current(), HeadlessAnchor::inWindow(*control, control->rect()));
+    QPointer<QWidget> popover = m_box->policyPopover();
+    popover->close();
+    settle();
+    EXPECT_EQ(HeadlessAnchor::current(), std::nullopt);
+    HeadlessAnchor::setRecording(false);
 }
 
 TEST_F(RiskBoxView, Renders)

@@ -4,12 +4,11 @@
 // scripted demo, acceptances toast only what happened, and signed in only an admin edits.
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyEditor.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
-#include <TarvoKit/Wire/ClientMessageBuilders.h>
+#include <TarvoKit/Wire/RiskPolicy.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -210,17 +209,39 @@ Wire::ServerToClientSnapshot adminSnapshot(std::string role)
     return first;
 }
 
+// The factory's whole policy, with the fields the editor does not show set away from their defaults.
+Wire::ServerToClientSnapshot fullPolicySnapshot()
+{
+    auto first = adminSnapshot("admin");
+    Wire::RiskPolicy& policy = first.policy;
+    policy.maxLines = 400;
+    policy.areas = {Wire::SensitiveArea{"Payments", {"pay/**"}, Wire::RiskLevel::high, true, std::nullopt}};
+    policy.planApprovals = {{"low", 0}, {"medium", 1}, {"high", 2}};
+    policy.finalReviews = {{"low", 0}, {"medium", 1}, {"high", 2}};
+    policy.autoMerge = {{"low", true}, {"medium", false}, {"high", false}};
+    policy.autoFixMerges = true;
+    policy.autoFixChecks = false;
+    policy.autoMerges = true;
+    policy.scoutItems = 4;
+    policy.taskMinutes = 90;
+    policy.taskCostUsd = 2.5;
+    policy.overBudget = "ask";
+    policy.classifier = Wire::RiskClassifier{true, "Payments need a person."};
+    return first;
+}
+
 TEST_F(PolicyEditor, SignedInAnAdminsClickSendsTheWholePolicy)
 {
-    goLiveWith(adminSnapshot("admin"));
+    goLiveWith(fullPolicySnapshot());
     editor();
     ASSERT_FALSE(editor().lockedReason());
-    const RiskPolicy before = state().policy();
     find<QSpinBox>(QStringLiteral("riskPolicy.maxFiles"))->stepUp();
-    RiskPolicy expected = before;
-    expected.maxFiles = 11;
-    const Wire::ClientMessage message = Wire::ClientMessagePolicySave{LiveAdapter::wire(expected)};
-    EXPECT_EQ(sentOne(), parsed(Wire::encodeJSON(message).value()));
+    EXPECT_EQ(sentOne(), parsed(R"({"type":"policy.save","policy":{"maxFiles":11,"maxLines":400,)"
+                                R"("areas":[{"name":"Payments","paths":["pay/**"],"level":"high","enabled":true}],)"
+                                R"("planApprovals":{"high":2,"low":0,"medium":1},"finalReviews":{"high":2,"low":0,"medium":1},)"
+                                R"("autoMerge":{"high":false,"low":true,"medium":false},"autoFixMerges":true,"autoFixChecks":false,)"
+                                R"("autoMerges":true,"scoutItems":4,"taskMinutes":90,"taskCostUsd":2.5,"overBudget":"ask",)"
+                                R"("classifier":{"enabled":true,"prompt":"Payments need a person."}}})"));
     auto pickers = editor().findChildren<QComboBox*>(QStringLiteral("riskPolicy.acceptance"));
     ASSERT_EQ(pickers.size(), 2) << "the factory's goals only, never the samples";
     emit pickers.front()->activated(1);

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
 
 namespace OverviewRules {
 namespace {
@@ -87,6 +89,30 @@ ColorPair handColor(HandRaise::Reason reason)
     case HandRaise::Reason::mergeFailed: return Palette::cancelled;
     }
     return Palette::cancelled;
+}
+
+std::vector<std::string> keyboardOrder(const OverviewGrouping& grouping, const OverviewCollapse& folds)
+{
+    using List = OverviewGrouping::List;
+    const bool upNextFolded = folds.folds(OverviewSection::upNext);
+    const std::pair<List, bool> blocks[]{
+        {List::needsYou, !folds.folds(OverviewSection::needsYou)},
+        {List::queued, !upNextFolded && !folds.folds(OverviewSection::queue)},
+        {List::planning, !upNextFolded && !folds.folds(OverviewSection::planning)},
+        {List::drafts, !upNextFolded && !folds.folds(OverviewSection::drafts)},
+        {List::inMotion, !folds.folds(OverviewSection::inMotion)},
+        {List::recentlyLanded, !folds.folds(OverviewSection::landed)},
+    };
+    std::vector<std::string> order;
+    std::unordered_set<std::string> taken;
+    for (const auto& [list, shown] : blocks) {
+        if (!shown)
+            continue;
+        for (const std::string& id : grouping.ids(list))
+            if (taken.insert(id).second)
+                order.push_back(id);
+    }
+    return order;
 }
 
 CardLook cardLook(const GoalOverviewSections::Waiting& waiting)

@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Models/ColorPair.h>
 #include <TarvoZezuzoz/Models/GoalOverview/GoalOverviewSections.h>
+#include <TarvoZezuzoz/Models/GoalOverview/OverviewGrouping.h>
 #include <TarvoZezuzoz/Models/Memory/MemoryFilter.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
@@ -45,6 +46,11 @@ bool takesOnDrafts(const std::vector<std::string>& drafts, std::string_view id);
 // draft row only a draft of the same goal that is not queued. A drop of a row on itself is taken
 // and changes nothing.
 bool takesOnRow(const std::vector<ZezuzozTask>& tasks, const ZezuzozTask& row, Drop drop, std::string_view id);
+
+// The tasks the keyboard cursor steps through, in the order the page shows them: the needs-you cards,
+// the queue, planning and drafts lanes, in motion and recently landed, each while its block is
+// unfolded. A task shown twice is stepped on once, where it first shows.
+std::vector<std::string> keyboardOrder(const OverviewGrouping& grouping, const OverviewCollapse& folds);
 
 // How a needs-you card shows its reason.
 struct CardLook {

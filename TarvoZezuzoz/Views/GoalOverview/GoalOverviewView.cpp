@@ -358,6 +358,7 @@ void GoalOverviewView::present()
     presentWorkArea(folds);
     presentMemory(folds);
     presentDocs();
+    m_keyNav.setLayout(TaskKeyNav::Layout::list(OverviewRules::keyboardOrder(m_grouping, folds)));
 }
 
 void GoalOverviewView::presentNeedsYou(const OverviewCollapse& folds)

@@ -8,6 +8,7 @@
 // apart from the client kit's `GoalOverview`, the factory-side grouping of a goal's tasks.
 
 #include <TarvoZezuzoz/Models/GoalOverview/GoalOverviewSections.h>
+#include <TarvoZezuzoz/Components/TaskKeyboardNav.h>
 #include <TarvoZezuzoz/Models/GoalOverview/OverviewGrouping.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
@@ -112,4 +113,6 @@ private:
     std::string m_docsGoal;
     std::unique_ptr<ClientFollow> m_client;
     bool m_sideBySide = false;
+    // Last, so it unregisters while the whole page still lives.
+    TaskKeyboardNav m_keyNav{m_state, *this};
 };

@@ -393,6 +393,11 @@ void GoalTimeline::refresh()
     const bool showMerged = m_state.timelineShowsMerged();
     m_mergedCount = TimelineRules::mergedCount(tasks);
     m_rows = TimelineRules::visibleRows(std::move(tasks), showMerged);
+    std::vector<std::string> rowIDs;
+    rowIDs.reserve(m_rows.size());
+    for (const ZezuzozTask& row : m_rows)
+        rowIDs.push_back(row.id);
+    m_keyNav.setLayout(TaskKeyNav::Layout::list(std::move(rowIDs)));
     m_toggleCount = m_mergedCount + int(m_state.olderMerged(goal));
     const bool older = m_state.hasOlderTasks(goal);
     m_extras = TimelineRules::extras(int(m_rows.size()), m_mergedCount, showMerged, older);

@@ -7,6 +7,7 @@
 // Merged tasks show on request ("Show merged"), and finished tasks the factory holds back load on
 // request. It follows the tasks, the selection and the setting in place, keeping both scrolls.
 
+#include <TarvoZezuzoz/Components/TaskKeyboardNav.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
 #include <TarvoZezuzoz/Models/GoalTimeline/GoalTimelineRules.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
@@ -77,4 +78,6 @@ private:
     QAbstractButton* m_toggle;
     QAbstractButton* m_loadOlder;
     std::unique_ptr<ClientFollow> m_client;
+    // Last, so it unregisters while the whole timeline still lives.
+    TaskKeyboardNav m_keyNav{m_state, *this};
 };

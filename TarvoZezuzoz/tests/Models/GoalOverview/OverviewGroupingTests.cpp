@@ -1,8 +1,10 @@
 #include <TarvoZezuzoz/Models/GoalOverview/GoalOverviewSections.h>
 #include <TarvoZezuzoz/Models/GoalOverview/OverviewGrouping.h>
+#include <TarvoZezuzoz/Models/GoalOverview/OverviewRules.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -114,6 +116,30 @@ TEST(OverviewGrouping, AChangedTaskChangesItsOwnRowsOnly)
         EXPECT_EQ(goal.change(row.id, row.edit), row.expected) << row.name;
         expectSameLists(goal.grouping, goal.fresh(), row.name);
     }
+}
+
+// The keyboard steps through the blocks as the page shows them, skipping folded ones; a task with a
+// needs-you card is stepped on there only.
+TEST(OverviewGrouping, TheKeyboardOrderFollowsTheUnfoldedBlocksDownThePage)
+{
+    std::vector<ZezuzozTask> tasks = start();
+    tasks.push_back(task("Q1", TaskState::drafting, 1));
+    tasks.back().queued = true;
+    std::ranges::find(tasks, std::string("B1"), &ZezuzozTask::id)->hand = HandRaise{};
+    const Goal goal(tasks);
+    struct Row {
+        const char* folded;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Row> rows{
+        {"", {"B1", "Q1", "P1", "D2", "D3", "D1", "B2", "M1"}},
+        {"needsYou", {"Q1", "P1", "D2", "D3", "D1", "B2", "M1"}},
+        {"upNext", {"B1", "B2", "M1"}},
+        {"queue,drafts", {"B1", "P1", "B2", "M1"}},
+        {"inMotion,landed", {"B1", "Q1", "P1", "D2", "D3", "D1"}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(OverviewRules::keyboardOrder(goal.grouping, OverviewCollapse(row.folded)), row.expected) << "folded: " << row.folded;
 }
 
 TEST(OverviewGrouping, AGoneTaskIsOneRemovedRowAndAnUnknownIdNothing)

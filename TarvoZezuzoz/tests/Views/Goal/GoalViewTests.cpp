@@ -4,6 +4,7 @@
 
 #include "GoalFixture.h"
 
+#include <TarvoZezuzoz/Models/GoalOverview/OverviewRules.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>
 #include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
 #include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
@@ -432,6 +433,36 @@ TEST_F(GoalViewTest, TheOverviewAndTheTimelineShowOnlyThePersonsOwnTasksUnderYou
         state().setTasks(before);
         settle();
     }
+}
+
+TEST_F(GoalViewTest, TheOverviewAndTheTimelineGiveTheKeyboardTheRowsTheyShow)
+{
+    state().setLayout(GoalLayout::overview);
+    page(authGoal);
+    settle();
+    auto* overview = qobject_cast<GoalOverviewView*>(page().content());
+    ASSERT_NE(overview, nullptr);
+    const auto overviewOrder = [&] { return OverviewRules::keyboardOrder(overview->grouping(), OverviewCollapse(overview->collapsedRaw())); };
+    const std::vector<std::string> unfolded = overviewOrder();
+    ASSERT_FALSE(unfolded.empty());
+    EXPECT_EQ(state().navLayout().flat(), unfolded);
+    overview->toggle(OverviewSection::upNext);
+    settle();
+    EXPECT_LT(state().navLayout().flat().size(), unfolded.size()) << "a folded block's rows leave the keyboard";
+    EXPECT_EQ(state().navLayout().flat(), overviewOrder());
+    overview->toggle(OverviewSection::upNext);
+    settle();
+
+    state().setLayout(GoalLayout::timeline);
+    settle();
+    auto* timeline = qobject_cast<GoalTimeline*>(page().content());
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_TRUE(livetest::waitUntil([&] { return timeline->isVisible(); })) << "a new layout's view shows on the page's next turn";
+    std::vector<std::string> rows;
+    for (const ZezuzozTask& row : timeline->rows())
+        rows.push_back(row.id);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(state().navLayout().flat(), rows);
 }
 
 TEST_F(GoalViewTest, ATaskChangeUpdatesTheHeaderInPlace)

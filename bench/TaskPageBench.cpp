@@ -116,9 +116,9 @@ struct PageHarness {
         app.state.windowResized(pageSize.width() + app.state.sidebarSpace());
         TaskFocusView first(app.state, taskID);
         first.show();
-        for (int pass = 0; pass < 1000 && first.diffFiles().size() != changedFiles; ++pass)
+        for (int pass = 0; pass < 1000 && first.diffFiles()->size() != changedFiles; ++pass)
             bench::runUntilIdle();
-        if (first.diffFiles().size() != changedFiles)
+        if (first.diffFiles()->size() != changedFiles)
             throw std::runtime_error("the change's files did not load");
     }
 };
@@ -192,7 +192,7 @@ void taskPage(benchmark::State& state)
         auto page = std::make_unique<TaskFocusView>(harness().app.state, taskID);
         page->setPalette(Theme::palette(Scheme::light));
         page->resize(pageSize);
-        files = page->diffFiles().size();
+        files = page->diffFiles()->size();
         return std::unique_ptr<QWidget>(std::move(page));
     });
     state.counters["files"] = static_cast<double>(files);

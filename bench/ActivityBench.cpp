@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include "AgainstBareList.h"
+#include "DemoState.h"
 #include "EventLoopIdle.h"
 #include "PaintWhole.h"
 #include "QtBenchMain.h"
@@ -59,13 +60,7 @@ std::vector<ZezuzozTask> generatedTasks()
     return tasks;
 }
 
-struct ActivityHarness {
-    QTemporaryDir folder;
-    LiveData liveData;
-    SystemClock clock;
-    DefaultsStore boardDefaults{folder.filePath("board.ini")};
-    DefaultsStore appDefaults{folder.filePath("app.ini")};
-    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
+struct ActivityHarness : bench::DemoState {
 
     ActivityHarness()
     {

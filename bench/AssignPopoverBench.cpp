@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include "DemoState.h"
 #include "EventLoopIdle.h"
 #include "PaintWhole.h"
 #include "QtBenchMain.h"
@@ -67,13 +68,7 @@ std::vector<ZezuzozTask> generatedTasks(const std::vector<Agent>& people)
     return tasks;
 }
 
-struct Harness {
-    QTemporaryDir folder;
-    LiveData liveData;
-    SystemClock clock;
-    DefaultsStore boardDefaults{folder.filePath("board.ini")};
-    DefaultsStore appDefaults{folder.filePath("app.ini")};
-    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
+struct Harness : bench::DemoState {
 
     Harness()
     {

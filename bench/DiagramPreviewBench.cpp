@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "DemoState.h"
 #include "QtBenchMain.h"
 
 #include <benchmark/benchmark.h>
@@ -36,14 +37,7 @@ namespace {
 constexpr int engineDeadline = 60000;
 double emptyPageSeconds = 0;
 
-struct DiagramServices {
-    QTemporaryDir folder;
-    LiveData liveData;
-    SystemClock clock;
-    DefaultsStore boardDefaults{folder.filePath("board.ini")};
-    DefaultsStore appDefaults{folder.filePath("app.ini")};
-    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
-};
+struct DiagramServices : bench::DemoState {};
 
 DiagramServices& services()
 {

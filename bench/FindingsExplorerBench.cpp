@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include "AgainstBareList.h"
+#include "DemoState.h"
 #include "EventLoopIdle.h"
 #include "QtBenchMain.h"
 #include "ThreadTime.h"
@@ -74,13 +75,7 @@ Wire::StatsSummary generatedSummary()
     return summary;
 }
 
-struct ExplorerHarness {
-    QTemporaryDir folder;
-    LiveData liveData;
-    SystemClock clock;
-    DefaultsStore boardDefaults{folder.filePath("board.ini")};
-    DefaultsStore appDefaults{folder.filePath("app.ini")};
-    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
+struct ExplorerHarness : bench::DemoState {
     Wire::StatsSummary summary = generatedSummary();
     FindingsPicks picks;
 };

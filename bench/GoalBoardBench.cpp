@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include "AgainstBareList.h"
+#include "DemoState.h"
 #include "EventLoopIdle.h"
 #include "PaintWhole.h"
 #include "QtBenchMain.h"
@@ -90,13 +91,7 @@ void paintChanges()
 }
 
 // The app state in demo mode over the generated tasks.
-struct BoardHarness {
-    QTemporaryDir folder;
-    LiveData liveData;
-    SystemClock clock;
-    DefaultsStore boardDefaults{folder.filePath("board.ini")};
-    DefaultsStore appDefaults{folder.filePath("app.ini")};
-    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
+struct BoardHarness : bench::DemoState {
 
     BoardHarness()
     {

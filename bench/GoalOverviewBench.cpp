@@ -20,6 +20,7 @@
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 
+#include "DemoState.h"
 #include "EventLoopIdle.h"
 #include "QtBenchMain.h"
 #include "ThreadTime.h"
@@ -73,13 +74,7 @@ void paintWhole(QWidget& widget)
     benchmark::DoNotOptimize(frame.constBits());
 }
 
-struct OverviewHarness {
-    QTemporaryDir folder;
-    LiveData liveData;
-    SystemClock clock;
-    DefaultsStore boardDefaults{folder.filePath("board.ini")};
-    DefaultsStore appDefaults{folder.filePath("app.ini")};
-    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
+struct OverviewHarness : bench::DemoState {
 
     OverviewHarness()
     {

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include "AgainstBareList.h"
+#include "DemoState.h"
 #include "EventLoopIdle.h"
 #include "QtBenchMain.h"
 #include "ThreadTime.h"
@@ -59,13 +60,7 @@ std::vector<ZezuzozTask> generatedTasks(const Agent& me)
     return tasks;
 }
 
-struct InboxHarness {
-    QTemporaryDir folder;
-    LiveData liveData;
-    SystemClock clock;
-    DefaultsStore boardDefaults{folder.filePath("board.ini")};
-    DefaultsStore appDefaults{folder.filePath("app.ini")};
-    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
+struct InboxHarness : bench::DemoState {
 
     InboxHarness()
     {

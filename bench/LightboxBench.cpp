@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "DemoState.h"
 #include "EventLoopIdle.h"
 #include "QtBenchMain.h"
 #include "ThreadTime.h"
@@ -60,14 +61,7 @@ const QImage& sharedImage()
 }
 
 // The app state in demo mode, which the lightbox reaches only to close itself.
-struct Services {
-    QTemporaryDir folder;
-    LiveData liveData;
-    SystemClock clock;
-    DefaultsStore boardDefaults{folder.filePath("board.ini")};
-    DefaultsStore appDefaults{folder.filePath("app.ini")};
-    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
-};
+struct Services : bench::DemoState {};
 
 Services& services()
 {

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include "AgainstBareList.h"
+#include "DemoState.h"
 #include "EventLoopIdle.h"
 #include "QtBenchMain.h"
 #include "ThreadTime.h"
@@ -92,13 +93,7 @@ void paintWhole(QWidget& widget)
     benchmark::DoNotOptimize(frame.constBits());
 }
 
-struct Harness {
-    QTemporaryDir folder;
-    LiveData liveData;
-    SystemClock clock;
-    DefaultsStore boardDefaults{folder.filePath("board.ini")};
-    DefaultsStore appDefaults{folder.filePath("app.ini")};
-    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
+struct Harness : bench::DemoState {
 
     Harness()
     {

@@ -19,15 +19,7 @@ namespace {
 ChromeButton::Face segmentFace(GoalTaskFilter filter, bool selected)
 {
     const std::string_view raw = rawValue(filter);
-    ChromeButton::Face face;
-    face.label = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
-    face.font = Theme::font(12, selected ? QFont::Medium : QFont::Normal);
-    face.textColor = selected ? Theme::text : Theme::textMuted;
-    face.fill = selected ? std::optional<ThemeColor>(Theme::cardBG) : std::nullopt;
-    face.leftPadding = face.rightPadding = 10;
-    face.height = 22;
-    face.cornerRadius = 5;
-    return face;
+    return ChromeButton::segment(QString::fromUtf8(raw.data(), qsizetype(raw.size())), selected);
 }
 
 } // namespace

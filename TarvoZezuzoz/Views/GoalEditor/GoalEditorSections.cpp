@@ -156,15 +156,7 @@ private:
 // A segment of the source switch: the chosen one raised on the card's colour.
 ChromeButton::Face sourceFace(GoalEditor::Source source, bool selected)
 {
-    ChromeButton::Face face;
-    face.label = qtext(GoalEditor::sourceLabel(source));
-    face.font = Theme::font(12, selected ? QFont::Medium : QFont::Normal);
-    face.textColor = selected ? Theme::text : Theme::textMuted;
-    face.fill = selected ? std::optional<ThemeColor>(Theme::cardBG) : std::nullopt;
-    face.leftPadding = face.rightPadding = 10;
-    face.height = 22;
-    face.cornerRadius = 5;
-    return face;
+    return ChromeButton::segment(qtext(GoalEditor::sourceLabel(source)), selected);
 }
 
 std::string choiceKey(const GoalEditor::Form& form)

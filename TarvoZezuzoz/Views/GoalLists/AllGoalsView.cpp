@@ -51,15 +51,7 @@ bool signedIn(const AppState& state)
 
 ChromeButton::Face segmentLook(AllGoalsRules::Show show, bool selected)
 {
-    ChromeButton::Face face;
-    face.label = goalsText(AllGoalsRules::label(show));
-    face.font = Theme::font(12, selected ? QFont::Medium : QFont::Normal);
-    face.textColor = selected ? Theme::text : Theme::textMuted;
-    face.fill = selected ? std::optional<ThemeColor>(Theme::cardBG) : std::nullopt;
-    face.leftPadding = face.rightPadding = 10;
-    face.height = 22;
-    face.cornerRadius = 5;
-    return face;
+    return ChromeButton::segment(goalsText(AllGoalsRules::label(show)), selected);
 }
 
 // The accent-filled "New goal" button of the header.

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <utility>
+
 namespace {
 
 constexpr int keyCapHeight = 18;
@@ -18,6 +20,19 @@ QFont keyCapFont()
 }
 
 } // namespace
+
+ChromeButton::Face ChromeButton::segment(QString label, bool selected)
+{
+    Face face;
+    face.label = std::move(label);
+    face.font = Theme::font(12, selected ? QFont::Medium : QFont::Normal);
+    face.textColor = selected ? Theme::text : Theme::textMuted;
+    face.fill = selected ? std::optional<ThemeColor>(Theme::cardBG) : std::nullopt;
+    face.leftPadding = face.rightPadding = 10;
+    face.height = 22;
+    face.cornerRadius = 5;
+    return face;
+}
 
 ChromeButton::ChromeButton(Face face, QWidget* parent) : QAbstractButton(parent), m_face(std::move(face))
 {

@@ -37,6 +37,9 @@ public:
         int square = 0;
     };
 
+    // A segment of a small switch set in a well: the chosen one raised on the card's colour.
+    static Face segment(QString label, bool selected);
+
     explicit ChromeButton(Face face, QWidget* parent = nullptr);
 
     const Face& face() const { return m_face; }

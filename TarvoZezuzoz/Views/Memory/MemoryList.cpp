@@ -167,8 +167,9 @@ void MemoryList::refresh()
         MemoryRow*& row = m_rowById[memory.id];
         if (!row)
             row = new MemoryRow(m_state, memory, m_card);
+        else if (row->isHidden())
+            row->show();
         row->bind(memory, highlighted == memory.id);
-        row->setVisible(true);
         shownIds.insert(memory.id);
         m_rows->addWidget(row);
     }

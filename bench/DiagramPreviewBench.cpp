@@ -17,17 +17,15 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include "DemoState.h"
+#include "ProcessMemory.h"
 #include "QtBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -85,41 +83,6 @@ bool firstDrawn(const DiagramsSection& section)
     return preview && preview->drawn();
 }
 
-// Resident megabytes of a process, from /proc.
-double residentMegabytes(const QString& pid)
-{
-    QFile status(QStringLiteral("/proc/") + pid + QStringLiteral("/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
-    return 0;
-}
-
-// The processes descended from `root`, from /proc.
-std::vector<QString> descendants(const QString& root)
-{
-    std::map<QString, QString> parentOf;
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const qsizetype nameEnd = text.lastIndexOf(')');
-        const QList<QByteArray> fields = text.mid(nameEnd + 2).split(' ');
-        if (fields.size() > 1)
-            parentOf[pid] = QString::fromLatin1(fields[1]);
-    }
-    std::vector<QString> found{root};
-    for (std::size_t at = 0; at < found.size(); ++at)
-        for (const auto& [pid, parent] : parentOf)
-            if (parent == found[at])
-                found.push_back(pid);
-    found.erase(found.begin());
-    return found;
-}
-
 void emptyPage(benchmark::State& state)
 {
     double total = 0;
@@ -173,11 +136,8 @@ void sectionMemory(benchmark::State& state)
         section.show();
         waitFor([&] { return drawn(section); });
         const QString self = QString::number(QCoreApplication::applicationPid());
-        double engine = 0;
-        for (const QString& pid : descendants(self))
-            engine += residentMegabytes(pid);
-        state.counters["app_mb"] = residentMegabytes(self);
-        state.counters["engine_mb"] = engine;
+        state.counters["app_mb"] = bench::residentMegabytes(self);
+        state.counters["engine_mb"] = bench::descendantsResidentMegabytes(self);
         state.SetIterationTime(1);
     }
 }

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <set>
 
 namespace {
 
@@ -158,25 +159,51 @@ void MemoryList::refresh()
 
     while (QLayoutItem* item = m_rows->takeAt(0))
         delete item;
-    for (QWidget* divider : m_dividers)
-        KeyedWidgets::letGo(divider);
-    m_dividers.clear();
-    std::map<std::string, MemoryRow*> kept;
     const std::optional<std::string>& highlighted = m_state.highlightedMemory();
+    std::set<std::string> shownIds;
     for (const Wire::Memory& memory : shown) {
-        if (!kept.empty()) {
-            auto* divider = new Hairline(false, m_card);
-            m_dividers.push_back(divider);
-            m_rows->addWidget(divider);
-        }
-        const auto found = m_rowById.find(memory.id);
-        MemoryRow* row = found == m_rowById.end() ? new MemoryRow(m_state, memory, m_card) : found->second;
+        if (!shownIds.empty())
+            m_rows->addWidget(divider(shownIds.size() - 1));
+        MemoryRow*& row = m_rowById[memory.id];
+        if (!row)
+            row = new MemoryRow(m_state, memory, m_card);
+        else if (row->isHidden())
+            row->show();
         row->bind(memory, highlighted == memory.id);
-        kept[memory.id] = row;
+        shownIds.insert(memory.id);
         m_rows->addWidget(row);
     }
-    for (const auto& [id, row] : m_rowById)
-        if (!kept.contains(id))
-            KeyedWidgets::letGo(row);
-    m_rowById = std::move(kept);
+    for (std::size_t index = shown.empty() ? 0 : shown.size() - 1; index < m_dividers.size(); ++index)
+        m_dividers[index]->setVisible(false);
+    keepHiddenRows(shownIds);
+}
+
+// A row the filter leaves out is hidden and kept for when the filter shows its memory again: taking
+// a widget out of the window walks the window's whole focus chain, which costs the most with the
+// list at its longest. A row whose memory the factory no longer lists is let go.
+void MemoryList::keepHiddenRows(const std::set<std::string>& shownIds)
+{
+    std::set<std::string> listed;
+    for (const Wire::Memory& memory : memoriesOf(m_state))
+        listed.insert(memory.id);
+    for (auto row = m_rowById.begin(); row != m_rowById.end();) {
+        if (shownIds.contains(row->first)) {
+            ++row;
+        } else if (listed.contains(row->first)) {
+            row->second->setVisible(false);
+            ++row;
+        } else {
+            KeyedWidgets::letGo(row->second);
+            row = m_rowById.erase(row);
+        }
+    }
+}
+
+// The divider before the row at `index` + 1, made once and shown again by later refreshes.
+QWidget* MemoryList::divider(std::size_t index)
+{
+    while (m_dividers.size() <= index)
+        m_dividers.push_back(new Hairline(false, m_card));
+    m_dividers[index]->setVisible(true);
+    return m_dividers[index];
 }

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ private:
     void refresh();
     void revealHighlight();
     void showPickers();
+    void keepHiddenRows(const std::set<std::string>& shownIds);
+    QWidget* divider(std::size_t index);
 
     AppState& m_state;
     MemoryFilter m_filter;

@@ -125,16 +125,26 @@ MemoryRow::MemoryRow(AppState& state, Wire::Memory memory, QWidget* parent)
     m_provenance->setObjectName(QStringLiteral("memory.provenance"));
     footer->addWidget(m_provenance, 1);
     column->addLayout(footer);
-    bind(m_memory, false);
+    present();
 }
 
+// A list's refresh binds every row it shows: a row whose memory and highlight stay as they were keeps
+// its chips and buttons rather than making them again.
 void MemoryRow::bind(const Wire::Memory& memory, bool highlighted)
 {
-    m_memory = memory;
     if (highlighted != m_highlighted) {
         m_highlighted = highlighted;
         update();
     }
+    if (memory == m_memory)
+        return;
+    m_memory = memory;
+    present();
+}
+
+void MemoryRow::present()
+{
+    const Wire::Memory& memory = m_memory;
     showHeader();
     m_text->setText(QString::fromStdString(memory.text));
     QPalette palette = m_text->palette();

@@ -37,6 +37,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void present();
     void showHeader();
     void setEditing(bool editing);
     void sendStatus(const Wire::MemoryStatus& status);

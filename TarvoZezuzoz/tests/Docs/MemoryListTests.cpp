@@ -92,6 +92,36 @@ TEST_F(MemoryListTest, filtersActsAndRevealsAHighlightedMemory)
     EXPECT_EQ(state().highlightedMemory(), std::nullopt) << "the highlight does not outlive the list";
 }
 
+// A row the filter leaves out comes back as the person left it: an edit half typed stays open.
+TEST_F(MemoryListTest, aRowTheFilterLeavesOutComesBackWithItsEditorAsLeft)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.memories = std::vector<Wire::Memory>{memory("m1", "active", "Tokens rotate daily.", 2), memory("m2", "proposed", "Use passkeys.", 3)};
+    livetest::FakeSocket socket = live(first);
+    MemoryFilter filter;
+    filter.goalId = "g1";
+    auto list = std::make_unique<MemoryList>(state(), filter, true);
+    list->resize(700, 300);
+    list->show();
+    list->flush();
+    ASSERT_EQ(list->rows().size(), 1u);
+    MemoryRow* editing = list->rows()[0];
+    editing->startEditing();
+    auto* typed = editing->findChild<QPlainTextEdit*>(QStringLiteral("memory.editText"));
+    typed->setPlainText(QStringLiteral("Tokens rotate ho"));
+
+    auto* status = list->findChild<QComboBox*>(QStringLiteral("memories.status"));
+    QTest::keyClick(status, Qt::Key_Down);
+    ASSERT_EQ(list->rows().size(), 1u);
+    EXPECT_EQ(list->rows()[0]->memory().id, "m2");
+    QTest::keyClick(status, Qt::Key_Up);
+    ASSERT_EQ(list->rows().size(), 1u);
+    EXPECT_EQ(list->rows()[0], editing);
+    EXPECT_TRUE(editing->editing());
+    EXPECT_TRUE(typed->isVisibleTo(list.get()));
+    EXPECT_EQ(typed->toPlainText(), QStringLiteral("Tokens rotate ho"));
+}
+
 TEST_F(MemoryListTest, anEditThatCannotBeSentStaysInTheEditor)
 {
     MemoryRow row(state(), memory("m1", "archived", "Old rule.", 1));

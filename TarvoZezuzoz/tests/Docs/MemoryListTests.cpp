@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 namespace memorylist {
 
 Wire::Memory memory(std::string id, const char* status, std::string text, std::uint64_t updated)
@@ -45,6 +47,18 @@ protected:
                 return button;
         return nullptr;
     }
+
+    // The list of goal g1's memories with its scope picker, shown and caught up.
+    std::unique_ptr<MemoryList> goalList()
+    {
+        MemoryFilter filter;
+        filter.goalId = "g1";
+        auto list = std::make_unique<MemoryList>(state(), filter, true);
+        list->resize(700, 300);
+        list->show();
+        list->flush();
+        return list;
+    }
 };
 
 TEST_F(MemoryListTest, filtersActsAndRevealsAHighlightedMemory)
@@ -53,12 +67,7 @@ TEST_F(MemoryListTest, filtersActsAndRevealsAHighlightedMemory)
     first.memories = std::vector<Wire::Memory>{memory("m1", "active", "Tokens rotate daily.", 2), memory("m2", "proposed", "Use passkeys.", 3),
                                                memory("m3", "archived", "Old rule.", 1)};
     livetest::FakeSocket socket = live(first);
-    MemoryFilter filter;
-    filter.goalId = "g1";
-    auto list = std::make_unique<MemoryList>(state(), filter, true);
-    list->resize(700, 300);
-    list->show();
-    list->flush();
+    auto list = goalList();
     ASSERT_EQ(list->rows().size(), 1u);
     auto* status = list->findChild<QComboBox*>(QStringLiteral("memories.status"));
     EXPECT_EQ(status->itemText(0), QStringLiteral("Active · 1"));
@@ -98,12 +107,7 @@ TEST_F(MemoryListTest, aRowTheFilterLeavesOutComesBackWithItsEditorAsLeft)
     Wire::ServerToClientSnapshot first = livetest::snapshot();
     first.memories = std::vector<Wire::Memory>{memory("m1", "active", "Tokens rotate daily.", 2), memory("m2", "proposed", "Use passkeys.", 3)};
     livetest::FakeSocket socket = live(first);
-    MemoryFilter filter;
-    filter.goalId = "g1";
-    auto list = std::make_unique<MemoryList>(state(), filter, true);
-    list->resize(700, 300);
-    list->show();
-    list->flush();
+    auto list = goalList();
     ASSERT_EQ(list->rows().size(), 1u);
     MemoryRow* editing = list->rows()[0];
     editing->startEditing();

@@ -14,15 +14,9 @@ namespace diffTreeBuild {
 
 std::vector<std::string> components(std::string_view path)
 {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t slash = std::min(path.find('/', start), path.size());
-        if (slash > start)
-            parts.emplace_back(path.substr(start, slash - start));
-        start = slash + 1;
-    }
-    return parts;
+    std::vector<std::string_view> parts;
+    DiffTree::splitPath(path, parts);
+    return {parts.begin(), parts.end()};
 }
 
 // Sub-folders keep the order they were first met in, so names that compare equal (differing only in
@@ -161,6 +155,18 @@ std::string lastComponent(const std::string& path)
 {
     const std::vector<std::string> parts = diffTreeBuild::components(path);
     return parts.empty() ? path : parts.back();
+}
+
+void splitPath(std::string_view path, std::vector<std::string_view>& parts)
+{
+    parts.clear();
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        if (slash > start)
+            parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
 }
 
 } // namespace DiffTree

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct DiffTreeNode {
@@ -39,5 +40,7 @@ namespace DiffTree {
 std::vector<DiffFile> files(const std::vector<DiffTreeNode>& nodes);
 // The last non-empty component of a path; a path with none is its own name.
 std::string lastComponent(const std::string& path);
+// The non-empty pieces of a path between slashes, as views into it, in `parts`.
+void splitPath(std::string_view path, std::vector<std::string_view>& parts);
 
 } // namespace DiffTree

@@ -12,19 +12,6 @@
 // Named rather than anonymous: unity builds join this file with others that have helpers of these names.
 namespace diffTreeRows {
 
-// The non-empty pieces of a path between slashes, as views into it.
-void splitPath(std::string_view path, std::vector<std::string_view>& parts)
-{
-    parts.clear();
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t slash = std::min(path.find('/', start), path.size());
-        if (slash > start)
-            parts.push_back(path.substr(start, slash - start));
-        start = slash + 1;
-    }
-}
-
 QString fromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -64,7 +51,7 @@ struct DiffTreeRows::Grouping {
         std::size_t lastGroup = 0;
         for (std::size_t file = 0; file < files.size(); ++file) {
             const std::string_view path = files[file].path();
-            diffTreeRows::splitPath(path, parts);
+            DiffTree::splitPath(path, parts);
             const std::string_view folderPath =
                 parts.size() < 2 ? std::string_view() : path.substr(0, std::size_t(parts.back().data() - path.data()));
             if (lastFolderPath != folderPath) {

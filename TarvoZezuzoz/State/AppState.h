@@ -431,7 +431,13 @@ public:
     bool showsFeedback() const { return m_showsFeedback; }
     void setShowsFeedback(bool shows) { assign(m_showsFeedback, shows, &AppState::sheetsChanged); }
     bool showsStopTheLine() const { return m_showsStopTheLine; }
-    void setShowsStopTheLine(bool shows) { assign(m_showsStopTheLine, shows, &AppState::sheetsChanged); }
+    // Closing the popover forgets a stop that went out part way.
+    void setShowsStopTheLine(bool shows)
+    {
+        if (!shows)
+            m_stopLineAttempt = {};
+        assign(m_showsStopTheLine, shows, &AppState::sheetsChanged);
+    }
     const std::string& stopLineReason() const { return m_stopLineReason; }
     void setStopLineReason(std::string reason) { assign(m_stopLineReason, std::move(reason), &AppState::sheetsChanged); }
     // None until the person picks what to stop.
@@ -455,8 +461,11 @@ public:
     std::vector<StopLineChoice> stopLineChoices() const;
     // Holds merges into every repository of the chosen target with the trimmed reason, then
     // forgets the reason and the target and closes the popover. False, changing nothing, for a
-    // reason that is empty or too long, when everything chosen is held already, or offline.
+    // reason that is empty or too long, when everything chosen is held already, or offline; false
+    // too when the connection drops part way, keeping the reason, the target and what went out.
     bool stopTheLine();
+    // Each repository's result while a stop that went out part way is in the popover.
+    std::optional<std::string> stopLineSummary() const;
     bool confirmsRestartLine() const { return m_confirmsRestartLine; }
     void setConfirmsRestartLine(bool confirms) { assign(m_confirmsRestartLine, confirms, &AppState::sheetsChanged); }
     const std::optional<CheckLogRequest>& checkLogShown() const { return m_checkLogShown; }
@@ -851,6 +860,7 @@ private:
     bool m_showsStopTheLine = false;
     std::string m_stopLineReason;
     std::optional<LineStop::Target> m_stopLineTarget;
+    LineStop::Attempt m_stopLineAttempt;
     bool m_confirmsRestartLine = false;
     std::optional<CheckLogRequest> m_checkLogShown;
 

@@ -77,11 +77,22 @@ bool AppState::stopTheLine()
     const std::vector<std::string> repos = stopLineToHold();
     if (repos.empty())
         return false;
-    for (const std::string& repo : repos)
-        if (!sendAction(Wire::ClientMessageReposHoldMerges{repo, *reason}))
-            return false;
+    const LineStop::Attempt attempt =
+        LineStop::holdEach(repos, [&](const std::string& repo) { return sendAction(Wire::ClientMessageReposHoldMerges{repo, *reason}); });
+    if (!attempt.notSent.empty()) {
+        m_stopLineAttempt = attempt;
+        emit sheetsChanged();
+        return false;
+    }
     setStopLineReason({});
     setStopLineTarget(std::nullopt);
     setShowsStopTheLine(false);
     return true;
+}
+
+std::optional<std::string> AppState::stopLineSummary() const
+{
+    if (!m_client)
+        return std::nullopt;
+    return LineStop::attemptSummary(m_stopLineAttempt, m_client->feed().mergeHolds());
 }

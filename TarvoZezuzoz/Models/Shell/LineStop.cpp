@@ -43,6 +43,25 @@ int graphemes(const QString& text)
     return count;
 }
 
+std::set<std::string> heldNames(const std::vector<Wire::MergeHold>& holds)
+{
+    std::set<std::string> held;
+    for (const Wire::MergeHold& hold : holds)
+        held.insert(folded(hold.repo));
+    return held;
+}
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names) {
+        if (!text.empty())
+            text += ", ";
+        text += name;
+    }
+    return text;
+}
+
 } // namespace
 
 std::vector<std::string> goalRepos(const std::vector<Wire::Goal>& goals)
@@ -87,9 +106,7 @@ std::optional<std::string> repoOf(const Wire::Goal* goal)
 std::vector<std::string> reposFor(const Target& target, const std::vector<Wire::Goal>& goals,
                                   const std::vector<Wire::MergeHold>& holds)
 {
-    std::set<std::string> held;
-    for (const Wire::MergeHold& hold : holds)
-        held.insert(folded(hold.repo));
+    const std::set<std::string> held = heldNames(holds);
     const std::vector<std::string> candidates = target.repo ? std::vector<std::string>{*target.repo} : goalRepos(goals);
     std::vector<std::string> result;
     for (const std::string& candidate : candidates)
@@ -115,6 +132,37 @@ std::string stopButton(std::size_t count)
     title += std::to_string(count);
     title += " repos";
     return title;
+}
+
+Attempt holdEach(const std::vector<std::string>& repos, const std::function<bool(const std::string&)>& send)
+{
+    Attempt attempt;
+    for (const std::string& repo : repos) {
+        if (attempt.notSent.empty() && send(repo))
+            attempt.sent.push_back(repo);
+        else
+            attempt.notSent.push_back(repo);
+    }
+    return attempt;
+}
+
+std::optional<std::string> attemptSummary(const Attempt& attempt, const std::vector<Wire::MergeHold>& holds)
+{
+    if (!attempt.stoppedPartWay())
+        return std::nullopt;
+    const std::set<std::string> held = heldNames(holds);
+    std::vector<std::string> onHold;
+    std::vector<std::string> waiting;
+    for (const std::vector<std::string>* part : {&attempt.sent, &attempt.notSent})
+        for (const std::string& repo : *part)
+            (held.contains(folded(repo)) ? onHold : waiting).push_back(repo);
+    if (waiting.empty())
+        return std::nullopt;
+    std::string summary;
+    if (!onHold.empty())
+        summary = "On hold: " + joined(onHold) + ". ";
+    summary += "Not on hold yet: " + joined(waiting) + ". Stop again to hold them.";
+    return summary;
 }
 
 std::optional<std::string> pillLabel(const std::vector<Wire::MergeHold>& holds)

@@ -7,6 +7,7 @@
 #include <TarvoKit/Wire/Goals.h>
 #include <TarvoKit/Wire/OrgRepos.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,23 @@ inline constexpr int reasonLimit = 200;
 std::optional<std::string> validReason(const std::string& reason);
 // "Stop the line" for fewer than two repositories, else "Stop <n> repos".
 std::string stopButton(std::size_t count);
+
+// A stop sends one hold per repository, and the connection can drop between two: what went out and
+// what did not, so each repository's result can be shown instead of a stop half done in silence.
+struct Attempt {
+    std::vector<std::string> sent;
+    std::vector<std::string> notSent;
+
+    bool stoppedPartWay() const { return !sent.empty() && !notSent.empty(); }
+    friend bool operator==(const Attempt&, const Attempt&) = default;
+};
+// Sends each repository's hold in order until one cannot go out; those after it are not tried.
+Attempt holdEach(const std::vector<std::string>& repos, const std::function<bool(const std::string&)>& send);
+// For a stop that went out part way, each of its repositories by what the factory reports: "On hold:
+// <repos>. Not on hold yet: <repos>. Stop again to hold them." (a part without repositories left out).
+// None for a stop that went out whole or not at all, or once the factory holds every one: a hold sent
+// just before a drop may be lost with it, so only the factory's holds count as held.
+std::optional<std::string> attemptSummary(const Attempt& attempt, const std::vector<Wire::MergeHold>& holds);
 
 // None without holds; "Line stopped · <repo>" for one, "Line stopped · <n> repos" for more.
 std::optional<std::string> pillLabel(const std::vector<Wire::MergeHold>& holds);

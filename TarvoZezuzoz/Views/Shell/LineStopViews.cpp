@@ -213,6 +213,9 @@ StopTheLinePopover::StopTheLinePopover(AppState& state, QWidget* anchor)
     }
     addPicker(*column);
     connect(&m_state, &AppState::sheetsChanged, this, &StopTheLinePopover::refresh);
+    // A stop that went out part way reads each repository's result from the factory's holds.
+    if (client)
+        connect(client, &ZezuzozClient::reposChanged, this, &StopTheLinePopover::refresh);
     refresh();
 }
 
@@ -309,6 +312,9 @@ void StopTheLinePopover::refresh()
     const bool tooLong = !reason && !QString::fromStdString(m_state.stopLineReason()).trimmed().isEmpty();
     if (tooLong) {
         m_note->setText(QStringLiteral("Keep it to %1 characters.").arg(LineStop::reasonLimit));
+        m_note->setColor(LineStopViews::failed());
+    } else if (const std::optional<std::string> summary = m_state.stopLineSummary()) {
+        m_note->setText(QString::fromStdString(*summary));
         m_note->setColor(LineStopViews::failed());
     } else {
         m_note->setText(toHold.empty() ? QStringLiteral("Already on hold.") : QString());

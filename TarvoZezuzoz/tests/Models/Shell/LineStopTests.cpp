@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 Wire::MergeHold hold(std::string repo, std::string by, std::string reason)
@@ -148,6 +150,57 @@ TEST(LineStopTargets, TheStopButtonCountsRepositoriesFromTwo)
     EXPECT_EQ(LineStop::stopButton(0), "Stop the line");
     EXPECT_EQ(LineStop::stopButton(1), "Stop the line");
     EXPECT_EQ(LineStop::stopButton(3), "Stop 3 repos");
+}
+
+TEST(LineStopTargets, AStopSendsEachHoldInOrderUntilOneCannotGoOut)
+{
+    const std::vector<std::string> repos{"acme/api", "acme/web", "acme/docs"};
+    struct Row {
+        const char* name;
+        int accepted; // how many sends go out before the connection drops
+        LineStop::Attempt attempt;
+        bool partWay;
+    };
+    const std::vector<Row> rows{
+        {"whole", 3, {repos, {}}, false},
+        {"droppedAfterOne", 1, {{"acme/api"}, {"acme/web", "acme/docs"}}, true},
+        {"droppedBeforeTheLast", 2, {{"acme/api", "acme/web"}, {"acme/docs"}}, true},
+        {"offline", 0, {{}, repos}, false},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> tried;
+        const LineStop::Attempt attempt = LineStop::holdEach(repos, [&](const std::string& repo) {
+            tried.push_back(repo);
+            return static_cast<int>(tried.size()) <= row.accepted;
+        });
+        EXPECT_EQ(attempt, row.attempt) << row.name;
+        EXPECT_EQ(attempt.stoppedPartWay(), row.partWay) << row.name;
+        EXPECT_EQ(tried.size(), std::min<std::size_t>(repos.size(), row.accepted + 1)) << row.name << ": nothing is tried after a failed send";
+    }
+}
+
+TEST(LineStopTargets, AStopThatWentOutPartWayNamesEachRepositoryByTheFactorysHolds)
+{
+    const LineStop::Attempt partWay{{"acme/api"}, {"acme/web", "acme/docs"}};
+    struct Row {
+        const char* name;
+        LineStop::Attempt attempt;
+        std::vector<Wire::MergeHold> holds;
+        std::optional<std::string> summary;
+    };
+    const std::vector<Row> rows{
+        {"beforeTheEcho", partWay, {}, "Not on hold yet: acme/api, acme/web, acme/docs. Stop again to hold them."},
+        {"theSentOneHeldInAnyCase", partWay, {hold("ACME/API", "ana", "incident")},
+         "On hold: acme/api. Not on hold yet: acme/web, acme/docs. Stop again to hold them."},
+        {"anOtherHoldCountsToo", partWay, {hold("acme/api", "ana", "incident"), hold("acme/docs", "mira", "flaky")},
+         "On hold: acme/api, acme/docs. Not on hold yet: acme/web. Stop again to hold them."},
+        {"everyOneHeld", partWay, {hold("acme/api", "a", "r"), hold("acme/web", "a", "r"), hold("acme/docs", "a", "r")}, std::nullopt},
+        {"wentOutWhole", {{"acme/api", "acme/web"}, {}}, {}, std::nullopt},
+        {"nothingWentOut", {{}, {"acme/api"}}, {}, std::nullopt},
+        {"noStop", {}, {}, std::nullopt},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(LineStop::attemptSummary(row.attempt, row.holds), row.summary) << row.name;
 }
 
 } // namespace

@@ -41,6 +41,12 @@ const std::set<std::string>& ZezuzozAttachments::safeToOpen()
     return extensions;
 }
 
+const std::set<std::string>& ZezuzozAttachments::recordingKinds()
+{
+    static const std::set<std::string> extensions = {"mp4", "mov", "webm"};
+    return extensions;
+}
+
 std::optional<ZezuzozAttachments::Link> ZezuzozAttachments::attachmentLink(std::string_view link)
 {
     static const QRegularExpression pattern(
@@ -184,7 +190,12 @@ void ZezuzozAttachments::finishOpen(const Link& link, const QUrl& origin, const 
     if (!out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return client.showNotice("Couldn't protect " + file.toStdString() + ": " + out.errorString().toStdString());
     quarantine(file, origin);
-    if (safeToOpen().contains(QFileInfo(file).suffix().toLower().toStdString()))
+    hand(file, safeToOpen());
+}
+
+void ZezuzozAttachments::hand(const QString& file, const std::set<std::string>& safe)
+{
+    if (safe.contains(QFileInfo(file).suffix().toLower().toStdString()))
         m_opener.open(file);
     else
         m_opener.reveal(file);

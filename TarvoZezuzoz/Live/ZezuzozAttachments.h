@@ -66,6 +66,12 @@ public:
     // are ignored: not every file system keeps extended attributes.
     static void quarantine(const QString& file, const QUrl& origin);
     static const std::set<std::string>& safeToOpen();
+    // The kinds of recording an outside player is handed; any other file named as a recording is
+    // only shown in the file manager, whatever its name says it is.
+    static const std::set<std::string>& recordingKinds();
+    // Hands a copy already on this machine to the desktop: opened with its default application when
+    // its kind is among `safe`, else shown in the file manager.
+    void hand(const QString& file, const std::set<std::string>& safe);
 
     // Forgets every downloaded attachment: they belong to the factory signed in until now.
     void reset();

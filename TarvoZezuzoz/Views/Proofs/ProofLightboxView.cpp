@@ -8,6 +8,7 @@
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Proofs/VideoRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -182,10 +183,24 @@ ProofLightboxView::ProofLightboxView(AppState& state, ProofLightbox lightbox, QW
     m_percent->setAlignment(Qt::AlignCenter);
     QToolButton* in = barButton("plus.magnifyingglass"_symbol, tr("Zoom in"), QStringLiteral("lightbox.zoomIn"), m_bar);
     QToolButton* fit = barButton("arrow.up.left.and.arrow.down.right"_symbol, tr("Fit"), QStringLiteral("lightbox.fit"), m_bar);
-    QToolButton* close = barButton("xmark"_symbol, tr("Close"), QStringLiteral("lightbox.close"), m_bar);
+    QToolButton* close = barButton("xmark"_symbol, tr("Close (Esc)"), QStringLiteral("lightbox.close"), m_bar);
     m_zoomControls = {out, m_percent, in, fit};
-    for (QWidget* part : std::initializer_list<QWidget*>{out, m_percent, in, fit, close})
+    for (QWidget* part : std::initializer_list<QWidget*>{out, m_percent, in, fit})
         bar->addWidget(part);
+    if (const std::optional<QString> title = openTitle()) {
+        auto* outside = new QToolButton(m_bar);
+        outside->setObjectName(QStringLiteral("lightbox.open"));
+        outside->setText(*title);
+        outside->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        outside->setAutoRaise(true);
+        outside->setFont(Theme::font(12));
+        QPalette white = outside->palette();
+        white.setColor(QPalette::ButtonText, QColor(255, 255, 255, 217));
+        outside->setPalette(white);
+        connect(outside, &QToolButton::clicked, this, &ProofLightboxView::openExternally);
+        bar->addWidget(outside);
+    }
+    bar->addWidget(close);
     connect(out, &QToolButton::clicked, this, [this] { zoomTo(LightboxZoom::previousStop(m_view.zoom), {}); });
     connect(in, &QToolButton::clicked, this, [this] { zoomTo(LightboxZoom::nextStop(m_view.zoom, maxZoom()), {}); });
     connect(fit, &QToolButton::clicked, this, [this] { zoomTo(1, {}); });
@@ -277,7 +292,7 @@ void ProofLightboxView::retry()
 // never handed to the player.
 void ProofLightboxView::startVideo(const ProofLightbox::Video& video)
 {
-    if (!video.url.isLocalFile() || !ProofVideoFiles::isKept(ProofVideoFiles::folder(), video.url.toLocalFile()))
+    if (!keptRecording(video))
         return fail(tr("Only a recording this app downloaded plays here."));
     m_waiting->hide();
     m_player = new QMediaPlayer(this);
@@ -296,6 +311,45 @@ void ProofLightboxView::startVideo(const ProofLightbox::Video& video)
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& problem) { fail(problem); });
     m_player->setSource(video.url);
     m_video->show();
+}
+
+// What hands the proof's own file to an outside viewer: the recording's kept copy, or the image's
+// stored attachment, from a signed-in factory; nothing else has a file of its own to hand over.
+std::optional<QString> ProofLightboxView::openTitle() const
+{
+    if (!m_state.client())
+        return std::nullopt;
+    if (const auto* video = std::get_if<ProofLightbox::Video>(&m_lightbox.proof))
+        return keptRecording(*video) ? std::optional(tr("Open in Video Player")) : std::nullopt;
+    if (const auto* image = std::get_if<ProofLightbox::Image>(&m_lightbox.proof); image && image->attachment)
+        return tr("Open in Image Viewer");
+    return std::nullopt;
+}
+
+std::optional<QString> ProofLightboxView::keptRecording(const ProofLightbox::Video& video)
+{
+    if (!video.url.isLocalFile() || !ProofVideoFiles::isKept(ProofVideoFiles::folder(), video.url.toLocalFile()))
+        return std::nullopt;
+    return video.url.toLocalFile();
+}
+
+// The lightbox stays open. A recording pauses and only its kept copy is handed over, to the player
+// only when its name says it is a recording of a kind players take, else shown in the file manager;
+// an image's attachment goes through the client's own download and its list of kinds safe to open.
+void ProofLightboxView::openExternally()
+{
+    ZezuzozClient* client = m_state.client();
+    if (!client)
+        return;
+    if (const auto* video = std::get_if<ProofLightbox::Video>(&m_lightbox.proof)) {
+        if (m_player)
+            m_player->pause();
+        if (const std::optional<QString> file = keptRecording(*video))
+            client->attachments().hand(*file, ZezuzozAttachments::recordingKinds());
+        return;
+    }
+    if (const auto* image = std::get_if<ProofLightbox::Image>(&m_lightbox.proof); image && image->attachment)
+        client->attachments().open(*image->attachment);
 }
 
 void ProofLightboxView::placeVideo()

@@ -6,7 +6,7 @@
 // every request; the image part only asks. A resize keeps the zoom and clamps the pan again. An
 // image that is not decoded yet is fetched from its attachment, with a loading line, and a failure
 // says why and offers to try again. A recording plays from where it was opened; only a copy the
-// app downloaded into its own folder is handed to the player.
+// app downloaded into its own folder is handed to the player, or to an outside one.
 
 #include <TarvoZezuzoz/Models/Proofs/LightboxZoom.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -14,6 +14,7 @@
 #include <TarvoKit/Client/HTTPTransport.h>
 
 #include <QImage>
+#include <QString>
 #include <QPointF>
 #include <QWidget>
 
@@ -107,6 +108,11 @@ private:
     void fetchImage();
     void fail(const QString& problem);
     void startVideo(const ProofLightbox::Video& video);
+    // The open button's title, or none when the proof has no file of its own to hand over.
+    std::optional<QString> openTitle() const;
+    // The recording's copy, when it is one this app downloaded into its own folder.
+    static std::optional<QString> keptRecording(const ProofLightbox::Video& video);
+    void openExternally();
     void placeVideo();
 
     AppState& m_state;

@@ -159,6 +159,26 @@ TEST_F(Lightbox, AnUndecodedScreenshotLoadsInPlaceAndAFailureCanBeTriedAgain)
     EXPECT_DOUBLE_EQ(view.zoomView().zoom, 1.5);
 }
 
+// The stored screenshot opens outside through the client's own download; a picture without a stored
+// file has nothing to hand over and no button.
+TEST_F(Lightbox, OpensItsStoredScreenshotOutsideOnlyWithAFileToHandOver)
+{
+    goLiveWith();
+    ProofLightboxView bare(state(), picture({40, 30}), "Drawn here");
+    EXPECT_EQ(bare.findChild<QWidget*>(QStringLiteral("lightbox.open")), nullptr) << "no stored file";
+    factory.route("GET", shotLink, Reply::bytes(200, png({40, 30}), "image/png"));
+    ProofLightboxView view(state(), ProofLightbox{ProofLightbox::Image{picture({40, 30}), "Stored", shotLink}});
+    view.resize(1000, 700);
+    view.show();
+    auto* button = view.findChild<QAbstractButton*>(QStringLiteral("lightbox.open"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Open in Image Viewer"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([this] { return !opener.opened.empty(); }));
+    EXPECT_TRUE(opener.opened.front().endsWith(QStringLiteral("/shot.png"))) << opener.opened.front().toStdString();
+    EXPECT_TRUE(view.isVisible());
+}
+
 TEST_F(Lightbox, AnUndecodedScreenshotOutsideTheFactoryIsNeverFetched)
 {
     goLiveWith();

@@ -262,6 +262,43 @@ TEST_F(VideoLightbox, NeverHandsTheComputersOtherFilesOrARemoteAddressToThePlaye
         EXPECT_EQ(view.videoFrame(), nullptr);
         EXPECT_EQ(view.loading().failed(), QStringLiteral("Only a recording this app downloaded plays here."));
         EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("lightbox.retry"))->isVisibleTo(&view));
+        EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("lightbox.open")), nullptr) << "nothing to hand to an outside player";
+    }
+}
+
+// Only the kept copy goes to an outside player, after a pause, and only when its name is of a kind
+// players take; any other is shown in the file manager. The lightbox stays open either way.
+TEST_F(VideoLightbox, HandsItsKeptCopyToAnOutsidePlayerOnlyAsARecording)
+{
+    goLiveWith();
+    struct Row {
+        const char* name;
+        std::string link;
+        bool opened;
+    };
+    const std::vector<Row> rows{
+        {"mp4", "/attachments/0b1c2d3e-0000-4000-8000-00000000beef/clip.mp4", true},
+        {"avi", clipLink, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        factory.route("GET", row.link, Reply::bytes(200, tinyvideo::avi({160, 90}, 30, 10), "video/mp4"));
+        auto proofView = proof(row.link);
+        ASSERT_TRUE(settles(*proofView));
+        ASSERT_FALSE(proofView->file().isEmpty()) << proofView->failure().value_or(QString()).toStdString();
+        ProofLightboxView& view = open({QUrl::fromLocalFile(proofView->file()), proofView->poster(), QSizeF(160, 90), "Sign-in flow", 0});
+        auto* button = view.findChild<QAbstractButton*>(QStringLiteral("lightbox.open"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisibleTo(&view));
+        EXPECT_EQ(button->text(), QStringLiteral("Open in Video Player"));
+        opener.opened.clear();
+        opener.revealed.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_FALSE(view.videoPlaying());
+        const std::vector<QString> kept{proofView->file()};
+        EXPECT_EQ(opener.opened, row.opened ? kept : std::vector<QString>{});
+        EXPECT_EQ(opener.revealed, row.opened ? std::vector<QString>{} : kept);
+        EXPECT_TRUE(view.isVisible());
     }
 }
 

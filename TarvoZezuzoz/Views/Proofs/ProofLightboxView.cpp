@@ -17,6 +17,7 @@
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QPainter>
@@ -296,6 +297,8 @@ void ProofLightboxView::startVideo(const ProofLightbox::Video& video)
         return fail(tr("Only a recording this app downloaded plays here."));
     m_waiting->hide();
     m_player = new QMediaPlayer(this);
+    // Recordings play with their sound; without an audio device they play silent.
+    m_player->setAudioOutput(new QAudioOutput(m_player));
     m_video = new VideoSurface(this);
     m_video->setObjectName(QStringLiteral("lightbox.video"));
     m_player->setVideoSink(m_video->sink());

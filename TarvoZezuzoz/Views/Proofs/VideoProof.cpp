@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QHideEvent>
+#include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QPainter>
@@ -239,6 +240,8 @@ void VideoProof::play()
     if (m_file.isEmpty() || m_player)
         return;
     m_player = new QMediaPlayer(this);
+    // Recordings play with their sound; without an audio device they play silent.
+    m_player->setAudioOutput(new QAudioOutput(m_player));
     m_video = new VideoSurface;
     m_video->setObjectName(QStringLiteral("video.player"));
     m_player->setVideoSink(m_video->sink());

@@ -1,7 +1,6 @@
 #include "VideoProbe.h"
 
 #include <QMediaPlayer>
-#include <QTransform>
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -36,19 +35,27 @@ void VideoProbe::frameArrived(const QVideoFrame& frame)
     if (m_done || m_probed.poster || !frame.isValid())
         return;
     m_player->pause();
+    std::optional<Poster> poster = posterOf(frame);
+    if (!poster)
+        return finish();
+    m_probed.natural = poster->natural;
+    m_probed.poster = std::move(poster->image);
+    if (m_loaded)
+        finish();
+}
+
+// The frame's picture comes turned and mirrored as the recording says it is to be seen: turning
+// it again would show a recording made on a turned device upside down.
+std::optional<VideoProbe::Poster> VideoProbe::posterOf(const QVideoFrame& frame)
+{
     QImage image = frame.toImage();
     if (image.isNull())
-        return finish();
-    if (const int angle = int(frame.rotationAngle()); angle != 0)
-        image = image.transformed(QTransform().rotate(angle));
+        return std::nullopt;
     const VideoRules::Size natural{double(image.width()), double(image.height())};
-    m_probed.natural = natural;
     const VideoRules::Size box = VideoRules::posterBox(natural);
     if (image.width() > box.width || image.height() > box.height)
         image = image.scaled(int(box.width), int(box.height), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    m_probed.poster = image;
-    if (m_loaded)
-        finish();
+    return Poster{natural, std::move(image)};
 }
 
 void VideoProbe::statusChanged()

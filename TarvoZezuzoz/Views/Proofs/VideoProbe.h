@@ -39,6 +39,14 @@ public:
     VideoProbe(const QString& file, QObject* parent = nullptr);
     ~VideoProbe() override;
 
+    struct Poster {
+        VideoRules::Size natural;
+        QImage image;
+    };
+    // A first frame's upright size and its picture no larger than the poster box; none for a frame
+    // with no picture.
+    static std::optional<Poster> posterOf(const QVideoFrame& frame);
+
 signals:
     // Once, then the probe stops its player.
     void finished(const VideoProofParts::Probed& probed);

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Views/Proofs/ProofLightboxView.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofVideoFiles.h>
+#include <TarvoZezuzoz/Views/Proofs/VideoProbe.h>
 #include <TarvoZezuzoz/Views/Proofs/VideoProof.h>
 #include <TarvoZezuzoz/Views/Proofs/VideoSurface.h>
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
@@ -7,10 +8,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
+#include <QVideoSink>
 
 #include <sys/stat.h>
+
+#include <cstring>
 
 namespace prooftest {
 namespace {
@@ -68,6 +75,61 @@ mode_t modeOf(const QString& path)
     struct stat info {};
     ::lstat(QFile::encodeName(path).constData(), &info);
     return info.st_mode & 0777;
+}
+
+// A frame of `size` whose top-left quarter is white on blue, as a player hands it over.
+QVideoFrame playerFrame(QSize size, QVideoFrame::RotationAngle angle, bool mirrored)
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    picture.fill(QColor(0x30, 0x50, 0xC0));
+    QPainter(&picture).fillRect(QRect(QPoint(0, 0), size / 2), Qt::white);
+    QVideoFrame frame(QVideoFrameFormat(size, QVideoFrameFormat::Format_BGRA8888));
+    frame.map(QVideoFrame::WriteOnly);
+    for (int row = 0; row < size.height(); ++row)
+        std::memcpy(frame.bits(0) + row * frame.bytesPerLine(0), picture.constScanLine(row), std::size_t(size.width()) * 4);
+    frame.unmap();
+    frame.setRotationAngle(angle);
+    frame.setMirrored(mirrored);
+    return frame;
+}
+
+// A recording made on a turned device shows upright, in its poster as when it plays: its frames
+// carry their turn, and are turned (after mirroring, when they say so) exactly once.
+TEST(VideoFrames, ShowUprightWhateverTheirTurn)
+{
+    struct Row {
+        const char* name;
+        QVideoFrame::RotationAngle angle;
+        bool mirrored;
+        QSize shown;
+        QPoint white; // a point of the white quarter once upright
+    };
+    const std::vector<Row> rows{
+        {"asRecorded", QVideoFrame::Rotation0, false, {40, 20}, {5, 5}},
+        {"turnedAQuarter", QVideoFrame::Rotation90, false, {20, 40}, {15, 5}},
+        {"upsideDown", QVideoFrame::Rotation180, false, {40, 20}, {35, 15}},
+        {"turnedThreeQuarters", QVideoFrame::Rotation270, false, {20, 40}, {5, 35}},
+        {"mirrored", QVideoFrame::Rotation0, true, {40, 20}, {35, 5}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QVideoFrame frame = playerFrame({40, 20}, row.angle, row.mirrored);
+        const std::optional<VideoProbe::Poster> poster = VideoProbe::posterOf(frame);
+        VideoSurface surface;
+        surface.sink()->setVideoFrame(frame);
+        ASSERT_TRUE(poster);
+        EXPECT_EQ(poster->natural.width, row.shown.width());
+        EXPECT_EQ(poster->natural.height, row.shown.height());
+        const QPoint opposite(row.shown.width() - 1 - row.white.x(), row.shown.height() - 1 - row.white.y());
+        for (const QImage* shown : {&poster->image, &surface.frame()}) {
+            if (shown->size() != row.shown) {
+                ADD_FAILURE() << "shown " << shown->width() << "x" << shown->height();
+                continue;
+            }
+            EXPECT_EQ(shown->pixelColor(row.white), QColor(Qt::white));
+            EXPECT_NE(shown->pixelColor(opposite), QColor(Qt::white));
+        }
+    }
 }
 
 TEST_F(VideoFixture, LoadsIntoThePrivateFolderAndShowsItsPosterAndLength)

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 
 #include "GeneratedTasks.h"
+#include "LongestStall.h"
 #include "SilentTimers.h"
 
 #include <testing/FakeFactory.h>
@@ -21,7 +22,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include "QtBenchMain.h"
 
@@ -125,29 +125,6 @@ void applyTaskUpdates(benchmark::State& state)
 }
 BENCHMARK(applyTaskUpdates)->Arg(1)->Arg(4)->Iterations(updatesPerRun)->Unit(benchmark::kMicrosecond);
 
-// The longest time between two turns of the event loop until `done` holds.
-template <class Done>
-double longestStallMilliseconds(Done done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed();
-    qint64 longest = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    tick.start(0);
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    // The turn that applied the snapshot ends a stall too.
-    QCoreApplication::processEvents();
-    longest = std::max(longest, clock.nsecsElapsed() - last);
-    return static_cast<double>(longest) / 1e6;
-}
-
 template <class Done>
 bool waitFor(Done done)
 {
@@ -200,7 +177,7 @@ void snapshotStall(benchmark::State& state)
             return;
         }
         harness.socket->sendText(text);
-        stall = std::max(stall, longestStallMilliseconds([&] { return harness.client.feed().tasks().size() == taskCount; }));
+        stall = std::max(stall, bench::longestStallMilliseconds([&] { return harness.client.feed().tasks().size() == taskCount; }));
 
         QElapsedTimer clock;
         clock.start();

@@ -1,0 +1,190 @@
+// 200 screenshot proofs appearing in a scrolled section: each fetched from the signed-in factory
+// (a transport that answers at once, so the network does not count), decoded into its thumbnail off
+// the window's thread and shown. "stall_ms" is the window thread's longest stall from the section
+// shown until every thumbnail is in; the aim is under 16 ms. Beside it, in the same run, 200 bare
+// QLabels are given the same picture, decoded off the thread the same way with QImageReader and
+// set as pixmaps as each arrives: "vs_labels" is our stall over theirs. Each run uses addresses of
+// its own, so no thumbnail is taken from the kept ones.
+
+#include <TarvoZezuzoz/Views/Proofs/ScreenshotProof.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFutureWatcher>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "LongestStall.h"
+#include "QtBenchMain.h"
+#include "SignedInApp.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int proofCount = 200;
+const QSize sectionSize(900, 700);
+
+// A 1600x1000 screenshot with enough detail that its PNG takes real decoding.
+QByteArray screenshotPNG()
+{
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (int row = 0; row < 50; ++row)
+        for (int column = 0; column < 80; ++column)
+            painter.fillRect(column * 20, row * 20, 20, 20, QColor::fromHsv((row * 11 + column * 7) % 360, 80 + row, 200 + column % 50));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+const QByteArray& sharedPNG()
+{
+    static const QByteArray bytes = screenshotPNG();
+    return bytes;
+}
+
+// Answers every request with the screenshot, as a factory on the same machine would.
+class ScreenshotTransport final : public HTTPTransport {
+public:
+    using HTTPTransport::HTTPTransport;
+
+protected:
+    std::function<void()> start(const HTTPRequest&, Finish finish) override
+    {
+        finish(HTTPResponse{200, sharedPNG().toStdString()});
+        return {};
+    }
+};
+
+struct SignedIn : bench::SignedInApp {
+    SignedIn() : SignedInApp(Wire::ServerToClientSnapshot{}, [](Executor& on) { return std::make_unique<ScreenshotTransport>(on); }) {}
+};
+
+SignedIn& app()
+{
+    return bench::shared<SignedIn>();
+}
+
+// An attachment address of run `run`, proof `index`.
+std::string attachmentPath(int run, int index)
+{
+    return QStringLiteral("/attachments/%1-0000-4000-8000-%2/shot.png")
+        .arg(run, 8, 16, QLatin1Char('0'))
+        .arg(index, 12, 16, QLatin1Char('0'))
+        .toStdString();
+}
+
+// A section of `count` rows scrolled to its middle once laid out, as a person reading it would be.
+struct Section {
+    QScrollArea area;
+    QWidget* column = new QWidget;
+    QVBoxLayout* rows = new QVBoxLayout(column);
+
+    Section()
+    {
+        area.setWidgetResizable(true);
+        area.setWidget(column);
+        area.resize(sectionSize);
+    }
+    void show()
+    {
+        area.show();
+        area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum() / 2);
+    }
+};
+
+int runs = 0;
+double labelsStall = 0;
+
+void labels(benchmark::State& state)
+{
+    double slowest = 0;
+    for (auto _ : state) {
+        Section section;
+        int arrived = 0;
+        std::vector<std::unique_ptr<QFutureWatcher<QImage>>> decoding;
+        section.show();
+        const double stall = bench::longestStallMilliseconds([&] {
+            if (decoding.empty())
+                for (int index = 0; index < proofCount; ++index) {
+                    auto* label = new QLabel;
+                    label->setMinimumHeight(120);
+                    section.rows->addWidget(label);
+                    auto& watcher = decoding.emplace_back(std::make_unique<QFutureWatcher<QImage>>());
+                    QObject::connect(watcher.get(), &QFutureWatcherBase::finished, label, [label, watcher = watcher.get(), &arrived] {
+                        label->setPixmap(QPixmap::fromImage(watcher->result()));
+                        ++arrived;
+                    });
+                    watcher->setFuture(QtConcurrent::run([] {
+                        QByteArray bytes = sharedPNG();
+                        QBuffer buffer(&bytes);
+                        QImageReader reader(&buffer);
+                        reader.setAutoTransform(true);
+                        reader.setScaledSize(reader.size().scaled(ScreenshotProof::widest, 10'000, Qt::KeepAspectRatio));
+                        return reader.read();
+                    }));
+                }
+            return arrived == proofCount;
+        });
+        slowest = std::max(slowest, stall);
+        state.SetIterationTime(stall / 1e3);
+    }
+    labelsStall = slowest;
+    state.counters["stall_ms"] = slowest;
+}
+BENCHMARK(labels)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void screenshotProofs(benchmark::State& state)
+{
+    double slowest = 0;
+    for (auto _ : state) {
+        const int run = ++runs;
+        Section section;
+        std::vector<ScreenshotProof*> proofs;
+        section.show();
+        const double stall = bench::longestStallMilliseconds([&] {
+            if (proofs.empty())
+                for (int index = 0; index < proofCount; ++index) {
+                    auto* proof = new ScreenshotProof(app().state, "Screenshot " + std::to_string(index), attachmentPath(run, index));
+                    section.rows->addWidget(proof);
+                    proofs.push_back(proof);
+                }
+            return std::ranges::all_of(proofs, [](const ScreenshotProof* proof) { return !proof->thumbnail().isNull() || proof->failure(); });
+        });
+        if (std::ranges::any_of(proofs, [](const ScreenshotProof* proof) { return proof->failure().has_value(); })) {
+            state.SkipWithError("a thumbnail failed");
+            return;
+        }
+        slowest = std::max(slowest, stall);
+        state.SetIterationTime(stall / 1e3);
+    }
+    state.counters["stall_ms"] = slowest;
+    if (labelsStall > 0)
+        state.counters["vs_labels"] = slowest / labelsStall;
+}
+BENCHMARK(screenshotProofs)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bench::drawOffscreen();
+    return bench::runBenchmarks<QApplication>(argc, argv, [] {
+        sharedPNG();
+        app();
+    });
+}

@@ -121,8 +121,10 @@ TEST_F(Lightbox, ASmallImageIsNeverScaledUpAndAResizeKeepsThePanInside)
 
 TEST_F(Lightbox, Renders)
 {
+    goLiveWith();
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("proofs-lightbox"), [this] {
-        auto view = std::make_unique<ProofLightboxView>(state(), picture({1600, 1000}), "Login page on the preview deploy");
+        auto view = std::make_unique<ProofLightboxView>(
+            state(), ProofLightbox{ProofLightbox::Image{picture({1600, 1000}), "Login page on the preview deploy", shotLink}});
         view->resize(1000, 700);
         view->show();
         settle();

@@ -8,10 +8,15 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgRenderer>
+
+#include <cmath>
+#include <map>
 
 using namespace SymbolLiterals;
 
@@ -44,6 +49,18 @@ ChipMetrics chipMetrics(PRStateChip::Style style)
     return {4, 10, Theme::font(10.5, QFont::DemiBold), 6, 6, 18};
 }
 
+const char* bundledName(GitHubMark mark)
+{
+    switch (mark) {
+    case GitHubMark::logo: return "github";
+    case GitHubMark::open: return "pr-open";
+    case GitHubMark::draft: return "pr-draft";
+    case GitHubMark::merged: return "pr-merged";
+    case GitHubMark::closed: return "pr-closed";
+    }
+    return "github";
+}
+
 } // namespace
 
 namespace GitHubMarks {
@@ -58,6 +75,40 @@ Symbol symbol(GitHubMark mark)
     case GitHubMark::closed: return "xmark.circle"_symbol;
     }
     return "chevron.left.forwardslash.chevron.right"_symbol;
+}
+
+std::optional<QByteArray> bundled(GitHubMark mark)
+{
+    static std::map<GitHubMark, QByteArray> kept;
+    if (const auto found = kept.find(mark); found != kept.end())
+        return found->second;
+    QFile file(QStringLiteral(":/github/%1.svg").arg(QLatin1String(bundledName(mark))));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (!QSvgRenderer(bytes).isValid())
+        return std::nullopt;
+    return kept.emplace(mark, bytes).first->second;
+}
+
+QPixmap pixmap(GitHubMark mark, const QColor& color, double size, qreal devicePixelRatio)
+{
+    const std::optional<QByteArray> picture = bundled(mark);
+    if (!picture)
+        return Icons::pixmap(symbol(mark), color, size * 0.8, devicePixelRatio);
+    const int side = static_cast<int>(std::ceil(size * devicePixelRatio));
+    QImage mask(side, side, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QSvgRenderer(*picture).render(&painter, QRectF(0, 0, side, side));
+    // The picture's own colours are ignored: its drawn area takes the colour around it.
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(mask.rect(), color);
+    painter.end();
+    QPixmap drawn = QPixmap::fromImage(std::move(mask));
+    drawn.setDevicePixelRatio(devicePixelRatio);
+    return drawn;
 }
 
 GitHubMark ofState(PullRequest::State state)
@@ -124,6 +175,26 @@ QWidget* checkIcon(CICheck::Status status, QWidget* parent)
 
 } // namespace GitHubMarks
 
+GitHubIcon::GitHubIcon(GitHubMark mark, ThemeColor color, double size, QWidget* parent)
+    : QWidget(parent), m_mark(mark), m_color(color), m_size(size)
+{
+    setObjectName(QStringLiteral("GitHubIcon"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize GitHubIcon::sizeHint() const
+{
+    const int side = static_cast<int>(std::ceil(m_size));
+    return {side, side};
+}
+
+void GitHubIcon::paintEvent(QPaintEvent*)
+{
+    const QPixmap drawn = GitHubMarks::pixmap(m_mark, m_color.in(*this), m_size, devicePixelRatioF());
+    const QSizeF shown = drawn.deviceIndependentSize();
+    QPainter(this).drawPixmap(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), drawn);
+}
+
 PRStateChip::PRStateChip(PullRequest::State state, Style style, QWidget* parent) : QWidget(parent), m_state(state), m_style(style)
 {
     setObjectName(QStringLiteral("PRStateChip"));
@@ -150,7 +221,7 @@ void PRStateChip::paintEvent(QPaintEvent*)
     const QColor ink = large ? QColor(Qt::white) : chip;
     const double iconTop = (height() - metrics.icon) / 2.0;
     painter.drawPixmap(QPointF(metrics.leading, iconTop),
-                       Icons::pixmap(GitHubMarks::symbol(GitHubMarks::ofState(m_state)), ink, metrics.icon, devicePixelRatioF()));
+                       GitHubMarks::pixmap(GitHubMarks::ofState(m_state), ink, metrics.icon, devicePixelRatioF()));
     painter.setFont(metrics.font);
     painter.setPen(ink);
     painter.drawText(QRectF(metrics.leading + metrics.icon + metrics.spacing, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, label());

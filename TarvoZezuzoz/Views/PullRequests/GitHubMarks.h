@@ -9,9 +9,12 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
+#include <QByteArray>
+#include <QPixmap>
 #include <QUrl>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 class AppState;
@@ -20,8 +23,14 @@ enum class GitHubMark { logo, open, draft, merged, closed };
 
 namespace GitHubMarks {
 
-// The symbol each mark is drawn with.
+// The symbol a mark is drawn with when the app carries no picture of it.
 Symbol symbol(GitHubMark mark);
+// The mark's packaged picture, ":/github/<name>.svg", kept once read; none when the app carries
+// none for it or it cannot be read, and then the next ask tries again.
+std::optional<QByteArray> bundled(GitHubMark mark);
+// The mark in a `size` square of `color`: its packaged picture as a mask, else its symbol at four
+// fifths of the size, centred.
+QPixmap pixmap(GitHubMark mark, const QColor& color, double size, qreal devicePixelRatio);
 GitHubMark ofState(PullRequest::State state);
 // "Draft", "Open", "Merged", "Closed".
 QString stateLabel(PullRequest::State state);
@@ -33,6 +42,25 @@ ThemeColor checkColor(CICheck::Status status);
 QWidget* checkIcon(CICheck::Status status, QWidget* parent);
 
 } // namespace GitHubMarks
+
+// A mark in a square of its own, in a theme colour.
+class GitHubIcon final : public QWidget {
+    Q_OBJECT
+
+public:
+    GitHubIcon(GitHubMark mark, ThemeColor color, double size, QWidget* parent = nullptr);
+
+    GitHubMark mark() const { return m_mark; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    GitHubMark m_mark;
+    ThemeColor m_color;
+    double m_size;
+};
 
 // A pull request's state as a capsule: tinted and small beside a peek, solid and larger on its card.
 class PRStateChip final : public QWidget {

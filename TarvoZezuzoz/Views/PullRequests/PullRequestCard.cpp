@@ -152,7 +152,7 @@ QWidget* PullRequestCard::header(const ZezuzozTask& task, const PullRequest& pr)
     column->setSpacing(10);
     auto* first = new QHBoxLayout;
     first->setSpacing(8);
-    first->addWidget(new SymbolView(GitHubMarks::symbol(GitHubMark::logo), Theme::text, 16, box));
+    first->addWidget(new GitHubIcon(GitHubMark::logo, Theme::text, 16, box));
     auto* kind = ProofLooks::plainLabel(pr.isLocal() ? tr("Branch") : tr("Pull request"), Theme::text, Theme::font(12, QFont::DemiBold), box);
     kind->setObjectName(QStringLiteral("pullRequest.kind"));
     first->addWidget(kind);

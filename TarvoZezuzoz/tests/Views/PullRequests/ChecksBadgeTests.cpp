@@ -77,6 +77,37 @@ TEST_F(ChecksBadgeTest, ThePullRequestRowShowsTheCompactStateChip)
     }
 }
 
+// The pull request states draw the marks the app carries, as masks in the colour around them; GitHub's
+// logo, which the app does not carry, is its symbol at four fifths of the square.
+TEST(GitHubMarkPictures, StatesDrawTheirPackagedMarksInTheColourAroundThem)
+{
+    struct Row {
+        GitHubMark mark;
+        bool packaged;
+    };
+    const std::vector<Row> rows{{GitHubMark::logo, false}, {GitHubMark::open, true}, {GitHubMark::draft, true},
+                                {GitHubMark::merged, true}, {GitHubMark::closed, true}};
+    const QColor ink(0xCF, 0x22, 0x2E);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(GitHubMarks::symbol(row.mark).name));
+        EXPECT_EQ(GitHubMarks::bundled(row.mark).has_value(), row.packaged);
+        const QImage drawn = GitHubMarks::pixmap(row.mark, ink, 20, 2).toImage();
+        EXPECT_EQ(drawn.size(), row.packaged ? QSize(40, 40) : QSize(32, 32));
+        int inked = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                if (pixel.alpha() < 255)
+                    continue;
+                ++inked;
+                EXPECT_EQ(pixel.rgb(), ink.rgb()) << "at " << x << "," << y;
+            }
+        EXPECT_GT(inked, 20) << "the mark is drawn";
+    }
+    GitHubIcon icon(GitHubMark::merged, Theme::text, 16);
+    EXPECT_EQ(icon.sizeHint(), QSize(16, 16));
+}
+
 TEST_F(ChecksBadgeTest, Renders)
 {
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("pull-requests-checks-badges"), [] {

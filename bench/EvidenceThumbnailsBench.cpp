@@ -3,7 +3,9 @@
 // the window's thread and shown. "stall_ms" is the window thread's longest stall from the section
 // shown until every thumbnail is in; the aim is under 16 ms. Beside it, in the same run, 200 bare
 // QLabels are given the same picture, decoded off the thread the same way with QImageReader and
-// set as pixmaps as each arrives: "vs_labels" is our stall over theirs. Each run uses addresses of
+// set as pixmaps as each arrives: "vs_labels" is our stall over theirs. Both decode on pools of their
+// own: on Qt's global pool, where its painter splits large fills and waits, a queue of decodes held
+// each repaint for seconds. Each run uses addresses of
 // its own, so no thumbnail is taken from the kept ones.
 
 #include <TarvoZezuzoz/Views/Proofs/ScreenshotProof.h>
@@ -16,6 +18,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -107,6 +110,14 @@ struct Section {
     }
 };
 
+// The peer decodes on a pool of its own, as ours does: Qt's global pool is where its painter splits
+// large fills and waits for them.
+QThreadPool& peerPool()
+{
+    static QThreadPool* pool = new QThreadPool(qApp);
+    return *pool;
+}
+
 int runs = 0;
 double labelsStall = 0;
 
@@ -129,7 +140,7 @@ void labels(benchmark::State& state)
                         label->setPixmap(QPixmap::fromImage(watcher->result()));
                         ++arrived;
                     });
-                    watcher->setFuture(QtConcurrent::run([] {
+                    watcher->setFuture(QtConcurrent::run(&peerPool(), [] {
                         QByteArray bytes = sharedPNG();
                         QBuffer buffer(&bytes);
                         QImageReader reader(&buffer);

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/WindowSheet.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/BackgroundWork.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -353,7 +354,7 @@ void Snapshotter::recordFrame(int number)
     const QImage image = render();
     if (!image.isNull()) {
         const QString path = m_folder.filePath(QStringLiteral("frame-%1.png").arg(number, 4, 10, QLatin1Char('0')));
-        m_frameWrites.push_back(QtConcurrent::run(savePng, image, path));
+        m_frameWrites.push_back(QtConcurrent::run(&backgroundWork(), savePng, image, path));
     }
     const auto due = m_frameInterval * number;
     const auto elapsed = std::chrono::nanoseconds(m_recordingStart.nsecsElapsed());

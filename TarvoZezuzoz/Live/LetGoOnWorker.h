@@ -3,6 +3,8 @@
 // Destroys a large value on a worker thread. Letting go of the thousands of records an organisation
 // replaced took the window's thread longer than a frame; nothing else holds them by then.
 
+#include <TarvoZezuzoz/Models/BackgroundWork.h>
+
 #include <QtConcurrent/QtConcurrent>
 
 #include <type_traits>
@@ -12,5 +14,5 @@ template <class T>
     requires(!std::is_lvalue_reference_v<T>)
 void letGoOnWorker(T&& value)
 {
-    static_cast<void>(QtConcurrent::run([held = std::move(value)]() mutable { const T gone = std::move(held); }));
+    static_cast<void>(QtConcurrent::run(&backgroundWork(), [held = std::move(value)]() mutable { const T gone = std::move(held); }));
 }

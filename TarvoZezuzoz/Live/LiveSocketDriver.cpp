@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Live/LiveSocketDriver.h>
 
 #include <TarvoZezuzoz/Live/WebSocketParts.h>
+#include <TarvoZezuzoz/Models/BackgroundWork.h>
 
 #include <TarvoKit/Wire/ServerToClient.h>
 
@@ -206,7 +207,7 @@ void LiveSocketDriver::textArrived(LiveConnection::SocketId id, const QString& t
     if (large) {
         frame.reading = std::make_unique<QFutureWatcher<ReadFrame>>();
         connect(frame.reading.get(), &QFutureWatcherBase::finished, this, &LiveSocketDriver::readInTurn);
-        frame.reading->setFuture(QtConcurrent::run([text, prepare = m_listener.preparation()] {
+        frame.reading->setFuture(QtConcurrent::run(&backgroundWork(), [text, prepare = m_listener.preparation()] {
             ReadFrame read{Wire::readServerFrame(text.toStdString()), {}};
             if (prepare && read.frame.message)
                 read.prepared = prepare(*read.frame.message);

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 
+#include <TarvoZezuzoz/Models/BackgroundWork.h>
+
 #include <TarvoKit/Wire/CodingImpl.h>
 
 #include <QPointer>
@@ -48,7 +50,7 @@ void ZezuzozClient::loadDiff(const std::string& task, const std::string& key)
         // drops them when a newer load for the task started in the meantime. The rows share the
         // answer's own text.
         auto body = std::make_shared<const std::string>(std::move(answer->body));
-        QtConcurrent::run([body = std::move(body)] { return DiffFile::parse(body); })
+        QtConcurrent::run(&backgroundWork(), [body = std::move(body)] { return DiffFile::parse(body); })
             .then(self.data(), [settle](std::vector<DiffFile> files) { settle(ChangesLoad::loaded, std::move(files)); });
     });
 }

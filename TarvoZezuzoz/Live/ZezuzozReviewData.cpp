@@ -1,4 +1,6 @@
 #include <TarvoZezuzoz/Live/ZezuzozReviewData.h>
+
+#include <TarvoZezuzoz/Models/BackgroundWork.h>
 #include <TarvoZezuzoz/Models/HandOff.h>
 
 #include <TarvoKit/Wire/ClientMessage.h>
@@ -65,8 +67,8 @@ void ZezuzozReviewData::parseDiff(std::string body, std::function<void(std::vect
     // Large diffs are parsed away from the GUI thread. The files come back through the application
     // object, which outlives every worker, and are dropped there when this object is gone or the
     // factory changed in the meantime; the worker itself touches nothing of this object.
-    QThreadPool::globalInstance()->start([self = QPointer<ZezuzozReviewData>(this), body = std::move(body),
-                                          done = std::move(done), generation = m_requests.link().generation()] {
+    backgroundWork().start([self = QPointer<ZezuzozReviewData>(this), body = std::move(body), done = std::move(done),
+                            generation = m_requests.link().generation()] {
         const QString text = QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()));
         auto files = DiffFile::parse(std::make_shared<const std::string>(text.toStdString()));
         QMetaObject::invokeMethod(

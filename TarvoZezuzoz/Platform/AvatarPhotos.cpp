@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Platform/AvatarPhotos.h>
 
+#include <TarvoZezuzoz/Models/BackgroundWork.h>
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFutureWatcher>
@@ -104,7 +106,7 @@ void AvatarPhotos::received(const QUrl& address, QNetworkReply* reply)
         watcher->deleteLater();
         decoded(address, result.photo, result.problem);
     });
-    watcher->setFuture(QtConcurrent::run(decode, bytes));
+    watcher->setFuture(QtConcurrent::run(&backgroundWork(), decode, bytes));
 }
 
 void AvatarPhotos::decoded(const QUrl& address, const QImage& photo, const QString& problem)

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/Text/LinkedImageDownloads.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/BackgroundWork.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QBuffer>
@@ -184,7 +185,7 @@ void LinkedImage::received(std::uint64_t generation, const QByteArray& bytes)
         watcher->deleteLater();
         decoded(generation, watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(decode, bytes));
+    watcher->setFuture(QtConcurrent::run(&backgroundWork(), decode, bytes));
 }
 
 void LinkedImage::decoded(std::uint64_t generation, const Decoded& result)

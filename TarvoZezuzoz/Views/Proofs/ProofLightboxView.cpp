@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/BackgroundWork.h>
 #include <TarvoZezuzoz/Models/Proofs/VideoRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -271,7 +272,7 @@ void ProofLightboxView::fetchImage()
                 return self->fail(decoded.problem);
             self->setImage(decoded.image);
         });
-        watcher->setFuture(QtConcurrent::run(ProofImages::decode, *bytes, std::optional<int>()));
+        watcher->setFuture(QtConcurrent::run(&backgroundWork(), ProofImages::decode, *bytes, std::optional<int>()));
     });
 }
 

@@ -2,6 +2,8 @@
 
 #include "ScreenshotProof.h"
 
+#include <TarvoZezuzoz/Models/BackgroundWork.h>
+
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -72,7 +74,7 @@ void ProofThumbnails::fetched(const QString& key, int width, Fetched fetched)
             m_kept.insert(key, new QImage(decoded.image), std::max<qsizetype>(1, decoded.image.sizeInBytes()));
         finish(key, decoded.image, decoded.problem);
     });
-    watcher->setFuture(QtConcurrent::run(ProofImages::decode, *fetched.bytes, std::optional<int>(width)));
+    watcher->setFuture(QtConcurrent::run(&backgroundWork(), ProofImages::decode, *fetched.bytes, std::optional<int>(width)));
 }
 
 void ProofThumbnails::finish(const QString& key, const QImage& image, const QString& problem)

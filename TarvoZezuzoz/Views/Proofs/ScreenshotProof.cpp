@@ -4,6 +4,7 @@
 #include "ProofFetch.h"
 #include "ProofThumbnails.h"
 
+#include <TarvoZezuzoz/Models/BackgroundWork.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QAbstractButton>
@@ -169,7 +170,7 @@ void ScreenshotProof::openLightbox()
             if (!decoded.image.isNull())
                 self->m_state.showLightbox(ProofLightbox{ProofLightbox::Image{decoded.image, self->m_caption, self->m_path}});
         });
-        watcher->setFuture(QtConcurrent::run(ProofImages::decode, bytes, std::optional<int>()));
+        watcher->setFuture(QtConcurrent::run(&backgroundWork(), ProofImages::decode, bytes, std::optional<int>()));
     }, m_fullCall);
 }
 

@@ -11,8 +11,11 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 template <class Line>
@@ -20,13 +23,17 @@ class KeyedListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
+    // A key as the lookups below hold it: a view of a key the line keeps, a copy of one it makes. A
+    // view stays valid while no line moves, which each lookup's use keeps to.
+    using Key = std::conditional_t<std::is_lvalue_reference_v<decltype(std::declval<const Line&>().key())>, std::string_view, std::string>;
+
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_lines.size()); }
     const Line& line(int row) const { return m_lines[std::size_t(row)]; }
     const std::vector<Line>& lines() const { return m_lines; }
 
     void show(std::vector<Line> lines)
     {
-        std::unordered_set<std::string> wanted;
+        std::unordered_set<Key> wanted;
         for (const Line& line : lines)
             wanted.insert(line.key());
         // The lines that went leave, run by run from the bottom up.
@@ -84,7 +91,7 @@ public:
         const QModelIndexList before = persistentIndexList();
         QModelIndexList after;
         if (!before.isEmpty()) {
-            std::unordered_map<std::string, int> rowOfKey;
+            std::unordered_map<Key, int> rowOfKey;
             for (std::size_t row = 0; row < lines.size(); ++row)
                 rowOfKey.emplace(lines[row].key(), int(row));
             for (const QModelIndex& kept : before) {
@@ -110,10 +117,10 @@ private:
     // stay change places.
     std::size_t runsToShow(const std::vector<Line>& lines) const
     {
-        std::unordered_set<std::string> wanted;
+        std::unordered_set<Key> wanted;
         for (const Line& line : lines)
             wanted.insert(line.key());
-        std::unordered_set<std::string> had;
+        std::unordered_set<Key> had;
         std::size_t runs = 0;
         bool inRun = false;
         for (const Line& line : m_lines) {

@@ -152,7 +152,7 @@ void MemoryList::refresh()
     revealHighlight();
     showPickers();
     const std::vector<Wire::Memory>& memories = memoriesOf(m_state);
-    if (m_memoriesChanged)
+    if (m_memoriesChanged || m_inOrder.size() != memories.size())
         takeMemories(memories);
     const std::vector<const Wire::Memory*> shown = m_filter.select(memories);
     m_empty->setText(m_filter.status == Wire::MemoryStatus::active
@@ -161,7 +161,7 @@ void MemoryList::refresh()
     m_empty->setVisible(shown.empty());
     m_list->setVisible(!shown.empty());
     closeEditors(shown);
-    m_rows->follow(lines(shown));
+    m_rows->follow(lines(memories, shown));
     openEditors();
     fitHeight();
 }
@@ -171,23 +171,28 @@ void MemoryList::takeMemories(const std::vector<Wire::Memory>& memories)
 {
     m_memoriesChanged = false;
     ++m_pass;
+    m_inOrder.clear();
+    m_inOrder.reserve(memories.size());
     for (const Wire::Memory& memory : memories) {
         Kept& kept = m_memories[memory.id];
         if (!kept.shown || !(kept.shown->memory == memory))
             kept.shown = std::make_shared<const ShownMemory>(ShownMemory{memory});
         kept.pass = m_pass;
+        m_inOrder.push_back(kept.shown);
     }
     std::erase_if(m_memories, [this](const auto& entry) { return entry.second.pass != m_pass; });
     std::erase_if(m_drafts, [this](const auto& entry) { return !m_memories.contains(entry.first); });
 }
 
-std::vector<MemoryLine> MemoryList::lines(const std::vector<const Wire::Memory*>& shown) const
+// `shown` points into `memories`, which `m_inOrder` follows place for place.
+std::vector<MemoryLine> MemoryList::lines(const std::vector<Wire::Memory>& memories, const std::vector<const Wire::Memory*>& shown) const
 {
     const std::optional<std::string>& highlighted = m_state.highlightedMemory();
     std::vector<MemoryLine> made;
     made.reserve(shown.size());
     for (const Wire::Memory* memory : shown)
-        made.push_back({m_memories.at(memory->id).shown, highlighted == memory->id, m_drafts.contains(memory->id), made.empty(), false});
+        made.push_back({m_inOrder[std::size_t(memory - memories.data())], highlighted == memory->id,
+                        !m_drafts.empty() && m_drafts.contains(memory->id), made.empty(), false});
     if (!made.empty())
         made.back().last = true;
     return made;

@@ -59,7 +59,7 @@ private:
     void revealHighlight();
     void showPickers();
     void takeMemories(const std::vector<Wire::Memory>& memories);
-    std::vector<MemoryLine> lines(const std::vector<const Wire::Memory*>& shown) const;
+    std::vector<MemoryLine> lines(const std::vector<Wire::Memory>& memories, const std::vector<const Wire::Memory*>& shown) const;
     void closeEditors(const std::vector<const Wire::Memory*>& shown);
     void openEditors();
     void fitHeight();
@@ -83,6 +83,8 @@ private:
         std::uint64_t pass = 0;
     };
     std::unordered_map<std::string, Kept> m_memories;
+    // The same, in the factory's order: what a memory the filter picks shows by its place in the list.
+    std::vector<std::shared_ptr<const ShownMemory>> m_inOrder;
     std::uint64_t m_pass = 0;
     bool m_memoriesChanged = true;
     // What is typed in the editor of each memory being edited, shown or not.

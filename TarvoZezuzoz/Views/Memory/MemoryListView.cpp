@@ -40,14 +40,19 @@ void MemoryListView::copyText(const MemoryLine& line) const
     QApplication::clipboard()->setText(QString::fromStdString(line.memory().text));
 }
 
+// Only the rows whose hovered action or link changed are drawn again.
 void MemoryListView::hover(QPoint at)
 {
     const QModelIndex index = indexAt(at);
     const MemoryLine* line = MemoryRows::lineAt(index);
     const std::optional<MemoryPiece> piece = line ? m_delegate.pieceAt(*line, visualRect(index), at) : std::nullopt;
-    m_delegate.setHovered(index, piece ? std::optional(piece->rect) : std::nullopt);
-    viewport()->setCursor(piece ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    viewport()->update();
+    const std::optional<QRectF> hovered = piece ? std::optional(piece->rect) : std::nullopt;
+    if (hovered == m_delegate.hoveredPiece() && (!hovered || index == m_delegate.hoveredRow()))
+        return;
+    viewport()->update(visualRect(m_delegate.hoveredRow()));
+    m_delegate.setHovered(index, hovered);
+    viewport()->setCursor(hovered ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    viewport()->update(visualRect(index));
 }
 
 void MemoryListView::mouseMoveEvent(QMouseEvent* event)
@@ -59,9 +64,9 @@ void MemoryListView::mouseMoveEvent(QMouseEvent* event)
 void MemoryListView::leaveEvent(QEvent* event)
 {
     QListView::leaveEvent(event);
+    viewport()->update(visualRect(m_delegate.hoveredRow()));
     m_delegate.setHovered({}, std::nullopt);
     viewport()->unsetCursor();
-    viewport()->update();
 }
 
 void MemoryListView::mouseReleaseEvent(QMouseEvent* event)

@@ -6,6 +6,8 @@
 
 #include "MemoryRowLayout.h"
 
+#include <TarvoZezuzoz/Platform/ThemeColor.h>
+
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
@@ -31,6 +33,8 @@ public:
     std::optional<MemoryPiece> pieceAt(const MemoryLine& line, const QRect& rect, QPoint point) const;
     // The action or link under the pointer, drawn as hovered.
     void setHovered(const QModelIndex& index, std::optional<QRectF> piece);
+    const QPersistentModelIndex& hoveredRow() const { return m_hoveredRow; }
+    const std::optional<QRectF>& hoveredPiece() const { return m_hoveredPiece; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

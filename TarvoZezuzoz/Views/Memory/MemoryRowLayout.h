@@ -11,10 +11,13 @@
 #include <TarvoZezuzoz/Models/Memory/MemoryRowRules.h>
 
 #include <QFont>
+#include <QLineF>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 struct MemoryPiece {

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace memorylist {
@@ -292,6 +293,28 @@ TEST_F(MemoryListTest, theKeyboardMovesThroughTheRowsAndCopiesTheText)
     EXPECT_EQ(selectedId(*list), "m1");
     QTest::keyClick(&list->list(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Older."));
+}
+
+// The task link in a row's footer opens its task; the pointer over it, or over an action, turns to a
+// hand, and elsewhere back.
+TEST_F(MemoryListTest, theTaskLinkOpensItsTask)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.memories = std::vector<Wire::Memory>{memory("m1", "active", "Tokens rotate daily.", 2)};
+    livetest::FakeSocket socket = live(first);
+    auto list = goalList();
+    const QRect rect = list->list().visualRect(list->rows().index(0));
+    const MemoryRowLayout laid(list->rows().line(0), rect, clock.wallNow());
+    const auto link = std::ranges::find(laid.pieces(), MemoryPiece::Kind::task, &MemoryPiece::kind);
+    ASSERT_NE(link, laid.pieces().end());
+    EXPECT_EQ(link->text, QStringLiteral("t1"));
+    QWidget* viewport = list->list().viewport();
+    QTest::mouseMove(viewport, link->rect.center().toPoint());
+    EXPECT_EQ(viewport->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(viewport, QPoint(rect.center().x(), laid.editorRoom().center().y()));
+    EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, link->rect.center().toPoint());
+    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("t1"));
 }
 
 // The painted rows, light and dark, wide and narrow: chips, tags, a highlighted and a selected row,

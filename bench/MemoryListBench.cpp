@@ -2,7 +2,7 @@
 // it: one keystroke in its kind picker, narrowing every kind to one (5,000 rows to 1,250) and
 // widening back, beside a bare list view at its best (a plain delegate, rows of one height) over the
 // same 5,000 texts filtered by the same filter, in the same run. A step is the key and all the
-// GUI-thread work it causes until the event loop is idle (the list rebuilt, laid out and painted);
+// GUI-thread work it causes until the event loop is idle (the rows changed, laid out and painted);
 // it reports its time (ms) and its time over the bare list's same step (vs_list). The aim is a
 // keystroke under 16 ms. Times are this thread's time on a core.
 

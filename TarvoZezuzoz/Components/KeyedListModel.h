@@ -9,8 +9,13 @@
 
 #include <cstddef>
 #include <iterator>
+#include <limits>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 template <class Line>
@@ -18,13 +23,17 @@ class KeyedListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
+    // A key as the lookups below hold it: a view of a key the line keeps, a copy of one it makes. A
+    // view stays valid while no line moves, which each lookup's use keeps to.
+    using Key = std::conditional_t<std::is_lvalue_reference_v<decltype(std::declval<const Line&>().key())>, std::string_view, std::string>;
+
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_lines.size()); }
     const Line& line(int row) const { return m_lines[std::size_t(row)]; }
     const std::vector<Line>& lines() const { return m_lines; }
 
     void show(std::vector<Line> lines)
     {
-        std::unordered_set<std::string> wanted;
+        std::unordered_set<Key> wanted;
         for (const Line& line : lines)
             wanted.insert(line.key());
         // The lines that went leave, run by run from the bottom up.
@@ -68,6 +77,33 @@ public:
         }
     }
 
+    // Shows new lines as `show` does while the lines that stay keep their order and few runs of lines
+    // come or go, and otherwise in one change of layout. A filter that leaves out every other line of
+    // thousands would send a removal per run, each moving every line after it, and lines that changed
+    // places would be taken out and put in again, losing what a person holds on them. In one change
+    // of layout the lines kept by key keep their persistent indexes (the selection, the current line,
+    // an open editor) and those that went lose theirs.
+    void follow(std::vector<Line> lines)
+    {
+        if (runsToShow(lines) <= fewRuns)
+            return show(std::move(lines));
+        emit layoutAboutToBeChanged();
+        const QModelIndexList before = persistentIndexList();
+        QModelIndexList after;
+        if (!before.isEmpty()) {
+            std::unordered_map<Key, int> rowOfKey;
+            for (std::size_t row = 0; row < lines.size(); ++row)
+                rowOfKey.emplace(lines[row].key(), int(row));
+            for (const QModelIndex& kept : before) {
+                const auto found = rowOfKey.find(m_lines[std::size_t(kept.row())].key());
+                after.append(found == rowOfKey.end() ? QModelIndex() : index(found->second, kept.column()));
+            }
+        }
+        m_lines = std::move(lines);
+        changePersistentIndexList(before, after);
+        emit layoutChanged();
+    }
+
     void repaintRow(int row)
     {
         if (row >= 0 && row < rowCount())
@@ -75,6 +111,41 @@ public:
     }
 
 private:
+    static constexpr std::size_t fewRuns = 8;
+
+    // How many runs of lines `show` would take out and put in; none countable when the lines that
+    // stay change places.
+    std::size_t runsToShow(const std::vector<Line>& lines) const
+    {
+        std::unordered_set<Key> wanted;
+        for (const Line& line : lines)
+            wanted.insert(line.key());
+        std::unordered_set<Key> had;
+        std::size_t runs = 0;
+        bool inRun = false;
+        for (const Line& line : m_lines) {
+            had.insert(line.key());
+            const bool goes = !wanted.contains(line.key());
+            runs += goes && !inRun ? 1 : 0;
+            inRun = goes;
+        }
+        std::size_t at = 0;
+        inRun = false;
+        for (const Line& line : lines) {
+            const bool comes = !had.contains(line.key());
+            runs += comes && !inRun ? 1 : 0;
+            inRun = comes;
+            if (comes)
+                continue;
+            while (at < m_lines.size() && !wanted.contains(m_lines[at].key()))
+                ++at;
+            if (at == m_lines.size() || m_lines[at].key() != line.key())
+                return std::numeric_limits<std::size_t>::max();
+            ++at;
+        }
+        return runs;
+    }
+
     // Whether the lines that stayed stand in the order the new lines give them.
     bool keepsOrder(const std::vector<Line>& lines) const
     {

@@ -48,10 +48,18 @@ bool MemoryFilter::inScope(const Wire::Memory& memory) const
 std::vector<Wire::Memory> MemoryFilter::apply(const std::vector<Wire::Memory>& memories) const
 {
     std::vector<Wire::Memory> shown;
+    for (const Wire::Memory* memory : select(memories))
+        shown.push_back(*memory);
+    return shown;
+}
+
+std::vector<const Wire::Memory*> MemoryFilter::select(const std::vector<Wire::Memory>& memories) const
+{
+    std::vector<const Wire::Memory*> shown;
     for (const Wire::Memory& memory : memories)
         if (inScope(memory) && memory.status == status && (!kind || memory.kind == *kind))
-            shown.push_back(memory);
-    std::stable_sort(shown.begin(), shown.end(), [](const Wire::Memory& a, const Wire::Memory& b) { return a.updatedAt > b.updatedAt; });
+            shown.push_back(&memory);
+    std::stable_sort(shown.begin(), shown.end(), [](const Wire::Memory* a, const Wire::Memory* b) { return a->updatedAt > b->updatedAt; });
     return shown;
 }
 

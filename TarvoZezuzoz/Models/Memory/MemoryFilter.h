@@ -30,6 +30,9 @@ struct MemoryFilter {
     static std::optional<ScopeChoice> choice(std::string_view label);
 
     std::vector<Wire::Memory> apply(const std::vector<Wire::Memory>& memories) const;
+    // The memories `apply` gives, as pointers into `memories`, for a list that copies only those it
+    // has not shown yet.
+    std::vector<const Wire::Memory*> select(const std::vector<Wire::Memory>& memories) const;
     // Those passing the scope and kind with `status`, whatever this filter's own status.
     std::size_t count(const std::vector<Wire::Memory>& memories, const Wire::MemoryStatus& status) const;
 

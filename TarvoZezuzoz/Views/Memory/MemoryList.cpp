@@ -1,11 +1,10 @@
 #include "MemoryList.h"
 
-#include "MemoryRow.h"
+#include "MemoryListView.h"
+#include "MemoryRowDelegate.h"
 
-#include <TarvoZezuzoz/Components/Hairline.h>
-#include <TarvoZezuzoz/Components/KeyedWidgets.h>
+#include <TarvoKit/Wire/ClientMessageDocs.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/Memory/MemoryRowRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Sidebar/SidebarSchedule.h>
@@ -17,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include <array>
-#include <set>
+#include <unordered_set>
 
 namespace {
 
@@ -41,7 +40,13 @@ const std::vector<Wire::Memory>& memoriesOf(const AppState& state)
 MemoryList::MemoryList(AppState& state, MemoryFilter filter, bool showsScopePicker, QWidget* parent)
     : QWidget(parent), m_state(state), m_filter(std::move(filter)), m_schedule(new SidebarSchedule([this] { refresh(); }, this)),
       m_scopes(new QButtonGroup(this)), m_kind(new QComboBox(this)), m_status(new QComboBox(this)),
-      m_empty(new ThemedLabel(QString(), Theme::textFaint, Theme::font(12), this)), m_card(new QWidget(this)), m_rows(new QVBoxLayout(m_card))
+      m_empty(new ThemedLabel(QString(), Theme::textFaint, Theme::font(12), this)), m_rows(new MemoryRows(this)),
+      m_delegate(new MemoryRowDelegate(state.clock(), [this](QWidget* under, const std::string& id) { return makeEditor(under, id); }, this)),
+      m_list(new MemoryListView(*m_rows, *m_delegate, this)),
+      m_follow(state, *this, {&ZezuzozClient::statusChanged, &ZezuzozClient::memoriesChanged}, [this] {
+          m_memoriesChanged = true;
+          m_schedule->schedule();
+      })
 {
     setObjectName(QStringLiteral("MemoryList"));
     auto* column = new QVBoxLayout(this);
@@ -70,12 +75,9 @@ MemoryList::MemoryList(AppState& state, MemoryFilter filter, bool showsScopePick
     column->addLayout(controls);
     m_empty->setObjectName(QStringLiteral("memories.empty"));
     column->addWidget(m_empty);
-    m_card->setObjectName(QStringLiteral("memories.card"));
-    m_card->setAttribute(Qt::WA_StyledBackground);
-    m_card->setStyleSheet(QStringLiteral("#memories\\.card { border: 1px solid palette(mid); border-radius: 8px; }"));
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(0);
-    column->addWidget(m_card);
+    m_list->setObjectName(QStringLiteral("memories.list"));
+    m_list->setAccessibleName(QStringLiteral("Memories"));
+    column->addWidget(m_list);
     column->addStretch(1);
 
     connect(m_scopes, &QButtonGroup::idClicked, this, [this](int id) {
@@ -91,7 +93,9 @@ MemoryList::MemoryList(AppState& state, MemoryFilter filter, bool showsScopePick
         refresh();
     });
     connect(&m_state, &AppState::popoversChanged, m_schedule, &SidebarSchedule::schedule);
-    m_schedule->followClient(m_state, {&ZezuzozClient::statusChanged, &ZezuzozClient::memoriesChanged});
+    connect(m_list, &MemoryListView::actionClicked, this, &MemoryList::act);
+    connect(m_list, &MemoryListView::taskClicked, this, [this](const std::string& task) { m_state.openTask(task); });
+    connect(m_list, &MemoryListView::widthChanged, this, &MemoryList::fitHeight);
     refresh();
 }
 
@@ -106,13 +110,10 @@ void MemoryList::flush()
     m_schedule->flush();
 }
 
-std::vector<MemoryRow*> MemoryList::rows() const
+MemoryEditor* MemoryList::editor(const std::string& id) const
 {
-    std::vector<MemoryRow*> shown;
-    for (int index = 0; index < m_rows->count(); ++index)
-        if (auto* row = qobject_cast<MemoryRow*>(m_rows->itemAt(index)->widget()))
-            shown.push_back(row);
-    return shown;
+    const auto found = m_editors.find(id);
+    return found == m_editors.end() ? nullptr : found->second.data();
 }
 
 void MemoryList::revealHighlight()
@@ -150,60 +151,143 @@ void MemoryList::refresh()
 {
     revealHighlight();
     showPickers();
-    const std::vector<Wire::Memory> shown = m_filter.apply(memoriesOf(m_state));
+    const std::vector<Wire::Memory>& memories = memoriesOf(m_state);
+    if (m_memoriesChanged || m_inOrder.size() != memories.size())
+        takeMemories(memories);
+    const std::vector<const Wire::Memory*> shown = m_filter.select(memories);
     m_empty->setText(m_filter.status == Wire::MemoryStatus::active
                          ? QStringLiteral("Nothing remembered here yet.")
                          : QStringLiteral("No ") + raw(m_filter.status.rawValue()) + QStringLiteral(" memories here."));
     m_empty->setVisible(shown.empty());
-    m_card->setVisible(!shown.empty());
+    m_list->setVisible(!shown.empty());
+    closeEditors(shown);
+    m_rows->follow(lines(memories, shown));
+    openEditors();
+    fitHeight();
+}
 
-    while (QLayoutItem* item = m_rows->takeAt(0))
-        delete item;
+// A memory the factory changed is taken again; one it no longer lists is let go, with its draft.
+void MemoryList::takeMemories(const std::vector<Wire::Memory>& memories)
+{
+    m_memoriesChanged = false;
+    ++m_pass;
+    m_inOrder.clear();
+    m_inOrder.reserve(memories.size());
+    for (const Wire::Memory& memory : memories) {
+        Kept& kept = m_memories[memory.id];
+        if (!kept.shown || !(kept.shown->memory == memory))
+            kept.shown = std::make_shared<const ShownMemory>(ShownMemory{memory});
+        kept.pass = m_pass;
+        m_inOrder.push_back(kept.shown);
+    }
+    std::erase_if(m_memories, [this](const auto& entry) { return entry.second.pass != m_pass; });
+    std::erase_if(m_drafts, [this](const auto& entry) { return !m_memories.contains(entry.first); });
+}
+
+// `shown` points into `memories`, which `m_inOrder` follows place for place.
+std::vector<MemoryLine> MemoryList::lines(const std::vector<Wire::Memory>& memories, const std::vector<const Wire::Memory*>& shown) const
+{
     const std::optional<std::string>& highlighted = m_state.highlightedMemory();
-    std::set<std::string> shownIds;
-    for (const Wire::Memory& memory : shown) {
-        if (!shownIds.empty())
-            m_rows->addWidget(divider(shownIds.size() - 1));
-        MemoryRow*& row = m_rowById[memory.id];
-        if (!row)
-            row = new MemoryRow(m_state, memory, m_card);
-        else if (row->isHidden())
-            row->show();
-        row->bind(memory, highlighted == memory.id);
-        shownIds.insert(memory.id);
-        m_rows->addWidget(row);
-    }
-    for (std::size_t index = shown.empty() ? 0 : shown.size() - 1; index < m_dividers.size(); ++index)
-        m_dividers[index]->setVisible(false);
-    keepHiddenRows(shownIds);
+    std::vector<MemoryLine> made;
+    made.reserve(shown.size());
+    for (const Wire::Memory* memory : shown)
+        made.push_back({m_inOrder[std::size_t(memory - memories.data())], highlighted == memory->id,
+                        !m_drafts.empty() && m_drafts.contains(memory->id), made.empty(), false});
+    if (!made.empty())
+        made.back().last = true;
+    return made;
 }
 
-// A row the filter leaves out is hidden and kept for when the filter shows its memory again: taking
-// a widget out of the window walks the window's whole focus chain, which costs the most with the
-// list at its longest. A row whose memory the factory no longer lists is let go.
-void MemoryList::keepHiddenRows(const std::set<std::string>& shownIds)
+// An editor whose row goes, or whose memory is no longer edited, closes before the rows change; the
+// draft of a row that goes stays for when it comes back.
+void MemoryList::closeEditors(const std::vector<const Wire::Memory*>& shown)
 {
-    std::set<std::string> listed;
-    for (const Wire::Memory& memory : memoriesOf(m_state))
-        listed.insert(memory.id);
-    for (auto row = m_rowById.begin(); row != m_rowById.end();) {
-        if (shownIds.contains(row->first)) {
-            ++row;
-        } else if (listed.contains(row->first)) {
-            row->second->setVisible(false);
-            ++row;
-        } else {
-            KeyedWidgets::letGo(row->second);
-            row = m_rowById.erase(row);
+    std::erase_if(m_editors, [](const auto& entry) { return !entry.second; });
+    if (m_editors.empty())
+        return;
+    std::unordered_set<std::string_view> shownIds;
+    for (const Wire::Memory* memory : shown)
+        shownIds.insert(memory->id);
+    for (auto open = m_editors.begin(); open != m_editors.end();) {
+        if (m_drafts.contains(open->first) && shownIds.contains(open->first)) {
+            ++open;
+            continue;
         }
+        if (const int row = m_rows->rowOf(open->first); row >= 0)
+            m_list->closePersistentEditor(m_rows->index(row));
+        open = m_editors.erase(open);
     }
 }
 
-// The divider before the row at `index` + 1, made once and shown again by later refreshes.
-QWidget* MemoryList::divider(std::size_t index)
+void MemoryList::openEditors()
 {
-    while (m_dividers.size() <= index)
-        m_dividers.push_back(new Hairline(false, m_card));
-    m_dividers[index]->setVisible(true);
-    return m_dividers[index];
+    for (const auto& [id, draft] : m_drafts)
+        if (const int row = m_rows->rowOf(id); row >= 0 && !m_list->isPersistentEditorOpen(m_rows->index(row)))
+            m_list->openPersistentEditor(m_rows->index(row));
+}
+
+// The list shows all its rows at once: the page scrolls, not the list.
+void MemoryList::fitHeight()
+{
+    const int height = m_list->rowsHeight();
+    if (m_list->height() != height)
+        m_list->setFixedHeight(height);
+}
+
+QWidget* MemoryList::makeEditor(QWidget* parent, const std::string& id)
+{
+    const auto draft = m_drafts.find(id);
+    if (draft == m_drafts.end())
+        return nullptr;
+    auto* editor = new MemoryEditor(draft->second, parent);
+    connect(editor, &MemoryEditor::edited, this, [this, id](const MemoryDraft& typed) {
+        if (const auto kept = m_drafts.find(id); kept != m_drafts.end())
+            kept->second = typed;
+    });
+    connect(editor, &MemoryEditor::saveAsked, this, [this, id] { save(id); });
+    connect(editor, &MemoryEditor::cancelled, this, [this, id] { cancelEditing(id); });
+    m_editors[id] = editor;
+    return editor;
+}
+
+void MemoryList::act(const std::string& id, MemoryRowRules::Action action)
+{
+    using Action = MemoryRowRules::Action;
+    if (action == Action::edit)
+        return startEditing(id);
+    if (ZezuzozClient* client = m_state.client())
+        client->send(Wire::ClientMessageMemoryStatus{id, action == Action::archive ? Wire::MemoryStatus::archived : Wire::MemoryStatus::active});
+}
+
+void MemoryList::startEditing(const std::string& id)
+{
+    const auto kept = m_memories.find(id);
+    if (kept == m_memories.end())
+        return;
+    const Wire::Memory& memory = kept->second.shown->memory;
+    m_drafts[id] = MemoryDraft{QString::fromStdString(memory.text), memory.kind, QString::fromStdString(MemoryRowRules::joinTags(memory.tags))};
+    refresh();
+    if (MemoryEditor* opened = editor(id))
+        opened->focusText();
+}
+
+void MemoryList::save(const std::string& id)
+{
+    const auto draft = m_drafts.find(id);
+    if (draft == m_drafts.end() || draft->second.text.trimmed().isEmpty())
+        return;
+    const Wire::ClientMessageMemoryEdit edit{id, draft->second.text.toStdString(), draft->second.kind,
+                                             MemoryRowRules::parseTags(draft->second.tags.toStdString()), std::nullopt};
+    ZezuzozClient* client = m_state.client();
+    // An edit the factory never got stays in the editor, to send again.
+    if (!client || !client->send(edit))
+        return;
+    m_drafts.erase(draft);
+    refresh();
+}
+
+void MemoryList::cancelEditing(const std::string& id)
+{
+    if (m_drafts.erase(id) > 0)
+        refresh();
 }

@@ -1,25 +1,35 @@
 #pragma once
 
 // The body of a goal's memory section: pickers for scope, kind and status (with each status's count),
-// then the memories that pass, newest first, as one bordered list of rows kept by memory id. A memory
-// the app was asked to point out is revealed (the filter moves to show it) and highlighted; the
-// highlight is let go when the list goes, so a later visit starts plain.
+// then the memories that pass, newest first, as one bordered list of painted rows kept by memory id.
+// A pick changes which rows the list holds, never makes widgets; an update from the factory changes
+// the rows whose memory changed, and the selection, the open editors and what is typed in them stay.
+// A memory the app was asked to point out is revealed (the filter moves to show it) and highlighted;
+// the highlight is let go when the list goes, so a later visit starts plain.
 
+#include "MemoryEditor.h"
+#include "MemoryRows.h"
+
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Models/Memory/MemoryFilter.h>
+#include <TarvoZezuzoz/Models/Memory/MemoryRowRules.h>
 
+#include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
-#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class AppState;
-class MemoryRow;
+class MemoryListView;
+class MemoryRowDelegate;
 class QButtonGroup;
 class QComboBox;
-class QVBoxLayout;
 class SidebarSchedule;
 class ThemedLabel;
 
@@ -31,14 +41,30 @@ public:
 
     void flush();
     const MemoryFilter& filter() const { return m_filter; }
-    std::vector<MemoryRow*> rows() const;
+    const MemoryRows& rows() const { return *m_rows; }
+    MemoryListView& list() const { return *m_list; }
+
+    // Opens the memory's editor from its current text, kind and tags. What is typed stays while the
+    // filter leaves the memory out, and shows again with it.
+    void startEditing(const std::string& id);
+    // Sends the editor's text, kind and tags; an edit the factory never got stays in the editor.
+    void save(const std::string& id);
+    void cancelEditing(const std::string& id);
+    bool editing(const std::string& id) const { return m_drafts.contains(id); }
+    // The memory's open editor; none while it is not edited or not shown.
+    MemoryEditor* editor(const std::string& id) const;
 
 private:
     void refresh();
     void revealHighlight();
     void showPickers();
-    void keepHiddenRows(const std::set<std::string>& shownIds);
-    QWidget* divider(std::size_t index);
+    void takeMemories(const std::vector<Wire::Memory>& memories);
+    std::vector<MemoryLine> lines(const std::vector<Wire::Memory>& memories, const std::vector<const Wire::Memory*>& shown) const;
+    void closeEditors(const std::vector<const Wire::Memory*>& shown);
+    void openEditors();
+    void fitHeight();
+    QWidget* makeEditor(QWidget* parent, const std::string& id);
+    void act(const std::string& id, MemoryRowRules::Action action);
 
     AppState& m_state;
     MemoryFilter m_filter;
@@ -48,8 +74,21 @@ private:
     QComboBox* m_kind;
     QComboBox* m_status;
     ThemedLabel* m_empty;
-    QWidget* m_card;
-    QVBoxLayout* m_rows;
-    std::map<std::string, MemoryRow*> m_rowById;
-    std::vector<QWidget*> m_dividers;
+    MemoryRows* m_rows;
+    MemoryRowDelegate* m_delegate;
+    MemoryListView* m_list;
+    // The factory's memories as the rows show them, by id, each with the pass that last saw it.
+    struct Kept {
+        std::shared_ptr<const ShownMemory> shown;
+        std::uint64_t pass = 0;
+    };
+    std::unordered_map<std::string, Kept> m_memories;
+    // The same, in the factory's order: what a memory the filter picks shows by its place in the list.
+    std::vector<std::shared_ptr<const ShownMemory>> m_inOrder;
+    std::uint64_t m_pass = 0;
+    bool m_memoriesChanged = true;
+    // What is typed in the editor of each memory being edited, shown or not.
+    std::map<std::string, MemoryDraft> m_drafts;
+    std::map<std::string, QPointer<MemoryEditor>> m_editors;
+    ClientFollow m_follow;
 };

@@ -6,7 +6,7 @@
 #include <TarvoZezuzoz/Models/Steering/ChangeRequestRules.h>
 #include <TarvoZezuzoz/Models/Timeline/TimelineCards.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
-#include <TarvoZezuzoz/Views/Memory/MemoryRow.h>
+#include <TarvoZezuzoz/Views/Memory/MemoryTint.h>
 
 #include <QFontMetricsF>
 #include <QTextDocument>

@@ -1,26 +1,36 @@
-// A goal's memory list and its rows over the fake factory, offscreen.
+// A goal's memory list and its painted rows over the fake factory, offscreen.
 
 #include <TarvoZezuzoz/Views/Memory/MemoryList.h>
-#include <TarvoZezuzoz/Views/Memory/MemoryRow.h>
+#include <TarvoZezuzoz/Views/Memory/MemoryListView.h>
+#include <TarvoZezuzoz/Views/Memory/MemoryRowLayout.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace memorylist {
 
-Wire::Memory memory(std::string id, const char* status, std::string text, std::uint64_t updated)
+Wire::Memory memory(std::string id, const char* status, std::string text, std::uint64_t updated, const char* kind = "fact")
 {
     Wire::Memory m;
     m.id = std::move(id);
     m.scope = {Wire::MemoryScopeKind::goal, std::string("g1")};
     m.status = Wire::MemoryStatus::fromRaw(status);
+    m.kind = Wire::MemoryKind::fromRaw(kind);
     m.text = std::move(text);
     m.updatedAt = updated;
     m.source.by = "tester";
@@ -40,24 +50,55 @@ protected:
         return found;
     }
 
-    static QPushButton* action(MemoryRow& row, const QString& title)
-    {
-        for (auto* button : row.findChildren<QPushButton*>(QStringLiteral("memory.action")))
-            if (button->text() == title && !button->isHidden())
-                return button;
-        return nullptr;
-    }
-
     // The list of goal g1's memories with its scope picker, shown and caught up.
-    std::unique_ptr<MemoryList> goalList()
+    std::unique_ptr<MemoryList> goalList(Wire::MemoryStatus status = Wire::MemoryStatus::active, QSize size = {700, 300})
     {
         MemoryFilter filter;
         filter.goalId = "g1";
+        filter.status = status;
         auto list = std::make_unique<MemoryList>(state(), filter, true);
-        list->resize(700, 300);
+        list->resize(size);
         list->show();
         list->flush();
         return list;
+    }
+
+    static std::vector<std::string> shownIds(const MemoryList& list)
+    {
+        std::vector<std::string> ids;
+        for (const MemoryLine& line : list.rows().lines())
+            ids.push_back(line.key());
+        return ids;
+    }
+
+    // The action buttons the memory's row draws, by title, where they are in the list's viewport.
+    std::map<QString, QPoint> actions(const MemoryList& list, const std::string& id)
+    {
+        std::map<QString, QPoint> found;
+        const int row = list.rows().rowOf(id);
+        if (row < 0)
+            return found;
+        const QRect rect = list.list().visualRect(list.rows().index(row));
+        const MemoryRowLayout laid(list.rows().line(row), rect, clock.wallNow());
+        for (const MemoryPiece& piece : laid.pieces())
+            if (piece.kind == MemoryPiece::Kind::action)
+                found.emplace(piece.text, piece.rect.center().toPoint());
+        return found;
+    }
+
+    void clickAction(const MemoryList& list, const std::string& id, const QString& title)
+    {
+        const std::map<QString, QPoint> drawn = actions(list, id);
+        ASSERT_TRUE(drawn.contains(title)) << id << " has no " << title.toStdString();
+        QTest::mouseClick(list.list().viewport(), Qt::LeftButton, {}, drawn.at(title));
+    }
+
+    static std::optional<std::string> selectedId(const MemoryList& list)
+    {
+        const QModelIndexList selected = list.list().selectionModel()->selectedIndexes();
+        if (selected.size() != 1)
+            return std::nullopt;
+        return list.rows().line(selected.front().row()).key();
     }
 };
 
@@ -68,7 +109,7 @@ TEST_F(MemoryListTest, filtersActsAndRevealsAHighlightedMemory)
                                                memory("m3", "archived", "Old rule.", 1)};
     livetest::FakeSocket socket = live(first);
     auto list = goalList();
-    ASSERT_EQ(list->rows().size(), 1u);
+    EXPECT_EQ(shownIds(*list), std::vector<std::string>{"m1"});
     auto* status = list->findChild<QComboBox*>(QStringLiteral("memories.status"));
     EXPECT_EQ(status->itemText(0), QStringLiteral("Active · 1"));
     EXPECT_EQ(status->itemText(1), QStringLiteral("Proposed · 1"));
@@ -78,12 +119,14 @@ TEST_F(MemoryListTest, filtersActsAndRevealsAHighlightedMemory)
         EXPECT_TRUE(list->grab().save(renderPath(QStringLiteral("memory-list-") + QLatin1String(schemeName(scheme)))));
     }
 
-    MemoryRow& row = *list->rows()[0];
-    row.startEditing();
-    row.findChild<QPlainTextEdit*>(QStringLiteral("memory.editText"))->setPlainText(QStringLiteral("  Tokens rotate hourly."));
-    row.findChild<QLineEdit*>(QStringLiteral("memory.editTags"))->setText(QStringLiteral("auth, , tokens "));
-    row.save();
-    EXPECT_FALSE(row.editing());
+    clickAction(*list, "m1", QStringLiteral("Edit"));
+    MemoryEditor* editor = list->editor("m1");
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(actions(*list, "m1").empty()) << "no actions while editing";
+    editor->findChild<QPlainTextEdit*>(QStringLiteral("memory.editText"))->setPlainText(QStringLiteral("  Tokens rotate hourly."));
+    editor->findChild<QLineEdit*>(QStringLiteral("memory.editTags"))->setText(QStringLiteral("auth, , tokens "));
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("memory.save")), Qt::LeftButton);
+    EXPECT_FALSE(list->editing("m1"));
     ASSERT_TRUE(livetest::waitUntil([&] { return sentOf(socket, "memory.edit").size() == 1; }));
     const boost::json::object edit = sentOf(socket, "memory.edit")[0];
     EXPECT_EQ(edit.at("text"), "  Tokens rotate hourly.");
@@ -93,8 +136,9 @@ TEST_F(MemoryListTest, filtersActsAndRevealsAHighlightedMemory)
     state().setHighlightedMemory(std::string("m2"));
     list->flush();
     EXPECT_EQ(list->filter().status, Wire::MemoryStatus::proposed);
-    ASSERT_EQ(list->rows().size(), 1u);
-    QTest::mouseClick(action(*list->rows()[0], QStringLiteral("Accept")), Qt::LeftButton);
+    ASSERT_EQ(shownIds(*list), std::vector<std::string>{"m2"});
+    EXPECT_TRUE(list->rows().line(0).highlighted);
+    clickAction(*list, "m2", QStringLiteral("Accept"));
     ASSERT_TRUE(livetest::waitUntil([&] { return sentOf(socket, "memory.status").size() == 1; }));
     EXPECT_EQ(sentOf(socket, "memory.status")[0].at("status"), "active");
     list.reset();
@@ -108,35 +152,216 @@ TEST_F(MemoryListTest, aRowTheFilterLeavesOutComesBackWithItsEditorAsLeft)
     first.memories = std::vector<Wire::Memory>{memory("m1", "active", "Tokens rotate daily.", 2), memory("m2", "proposed", "Use passkeys.", 3)};
     livetest::FakeSocket socket = live(first);
     auto list = goalList();
-    ASSERT_EQ(list->rows().size(), 1u);
-    MemoryRow* editing = list->rows()[0];
-    editing->startEditing();
-    auto* typed = editing->findChild<QPlainTextEdit*>(QStringLiteral("memory.editText"));
-    typed->setPlainText(QStringLiteral("Tokens rotate ho"));
+    list->startEditing("m1");
+    ASSERT_TRUE(list->editor("m1"));
+    list->editor("m1")->findChild<QPlainTextEdit*>(QStringLiteral("memory.editText"))->setPlainText(QStringLiteral("Tokens rotate ho"));
 
     auto* status = list->findChild<QComboBox*>(QStringLiteral("memories.status"));
     QTest::keyClick(status, Qt::Key_Down);
-    ASSERT_EQ(list->rows().size(), 1u);
-    EXPECT_EQ(list->rows()[0]->memory().id, "m2");
+    EXPECT_EQ(shownIds(*list), std::vector<std::string>{"m2"});
+    EXPECT_FALSE(list->editor("m1"));
+    EXPECT_TRUE(list->editing("m1"));
     QTest::keyClick(status, Qt::Key_Up);
-    ASSERT_EQ(list->rows().size(), 1u);
-    EXPECT_EQ(list->rows()[0], editing);
-    EXPECT_TRUE(editing->editing());
-    EXPECT_TRUE(typed->isVisibleTo(list.get()));
-    EXPECT_EQ(typed->toPlainText(), QStringLiteral("Tokens rotate ho"));
+    EXPECT_EQ(shownIds(*list), std::vector<std::string>{"m1"});
+    MemoryEditor* editor = list->editor("m1");
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isVisibleTo(list.get()));
+    EXPECT_EQ(editor->findChild<QPlainTextEdit*>(QStringLiteral("memory.editText"))->toPlainText(), QStringLiteral("Tokens rotate ho"));
 }
 
 TEST_F(MemoryListTest, anEditThatCannotBeSentStaysInTheEditor)
 {
-    MemoryRow row(state(), memory("m1", "archived", "Old rule.", 1));
-    EXPECT_TRUE(action(row, QStringLiteral("Restore")));
-    EXPECT_FALSE(action(row, QStringLiteral("Archive")));
-    row.startEditing();
-    EXPECT_EQ(row.findChild<QLineEdit*>(QStringLiteral("memory.editTags"))->text(), QStringLiteral("auth"));
-    row.save();
-    EXPECT_TRUE(row.editing());
-    row.findChild<QPlainTextEdit*>(QStringLiteral("memory.editText"))->setPlainText(QStringLiteral("   "));
-    EXPECT_FALSE(row.findChild<QPushButton*>(QStringLiteral("memory.save"))->isEnabled());
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.memories = std::vector<Wire::Memory>{memory("m1", "archived", "Old rule.", 1)};
+    livetest::FakeSocket socket = live(first);
+    auto list = goalList(Wire::MemoryStatus::archived);
+    const std::map<QString, QPoint> drawn = actions(*list, "m1");
+    EXPECT_TRUE(drawn.contains(QStringLiteral("Restore")));
+    EXPECT_FALSE(drawn.contains(QStringLiteral("Archive")));
+    list->startEditing("m1");
+    ASSERT_TRUE(list->editor("m1"));
+    EXPECT_EQ(list->editor("m1")->findChild<QLineEdit*>(QStringLiteral("memory.editTags"))->text(), QStringLiteral("auth"));
+    socket.drop();
+    ASSERT_TRUE(livetest::waitUntil([&] { return client().status().phase != ZezuzozClient::Phase::live; }));
+    list->save("m1");
+    EXPECT_TRUE(list->editing("m1"));
+    ASSERT_TRUE(list->editor("m1"));
+    list->editor("m1")->findChild<QPlainTextEdit*>(QStringLiteral("memory.editText"))->setPlainText(QStringLiteral("   "));
+    EXPECT_FALSE(list->editor("m1")->findChild<QPushButton*>(QStringLiteral("memory.save"))->isEnabled());
+}
+
+// Each pick in the kind and status pickers changes the rows the list holds, in place: no widget is
+// made or let go, and the model never resets.
+TEST_F(MemoryListTest, aPickChangesTheRowsAndMakesNoWidgets)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.memories = std::vector<Wire::Memory>{
+        memory("f1", "active", "Fact one.", 1, "fact"),        memory("c1", "active", "Convention one.", 2, "convention"),
+        memory("f2", "active", "Fact two.", 3, "fact"),        memory("g1", "active", "Gotcha one.", 4, "gotcha"),
+        memory("p1", "proposed", "Proposed fact.", 5, "fact"), memory("c2", "active", "Convention two.", 6, "convention")};
+    livetest::FakeSocket socket = live(first);
+    auto list = goalList();
+    const qsizetype widgets = list->findChildren<QWidget*>().size();
+    QSignalSpy resets(&list->rows(), &QAbstractItemModel::modelReset);
+    auto* kind = list->findChild<QComboBox*>(QStringLiteral("memories.kind"));
+    auto* status = list->findChild<QComboBox*>(QStringLiteral("memories.status"));
+    struct Pick {
+        const char* name;
+        QComboBox* picker;
+        Qt::Key key;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Pick> picks{
+        {"facts", kind, Qt::Key_Down, {"f2", "f1"}},
+        {"conventions", kind, Qt::Key_Down, {"c2", "c1"}},
+        {"proposed conventions", status, Qt::Key_Down, {}},
+        {"proposed facts", kind, Qt::Key_Up, {"p1"}},
+        {"active facts", status, Qt::Key_Up, {"f2", "f1"}},
+        {"every kind", kind, Qt::Key_Up, {"c2", "g1", "f2", "c1", "f1"}},
+    };
+    for (const Pick& pick : picks) {
+        QTest::keyClick(pick.picker, pick.key);
+        EXPECT_EQ(shownIds(*list), pick.shown) << pick.name;
+        EXPECT_EQ(list->list().isVisibleTo(list.get()), !pick.shown.empty()) << pick.name;
+        EXPECT_EQ(list->list().height(), list->list().rowsHeight()) << pick.name;
+        EXPECT_EQ(list->findChildren<QWidget*>().size(), widgets) << pick.name;
+    }
+    EXPECT_EQ(resets.count(), 0);
+}
+
+// The factory's updates change rows in place: the person's selected row, the page's scroll and an
+// editor with what is typed in it stay, while memories arrive, change, move up and go.
+TEST_F(MemoryListTest, anUpdateKeepsTheSelectionTheScrollAndTheEditor)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    std::vector<Wire::Memory> memories;
+    for (int i = 1; i <= 8; ++i)
+        memories.push_back(memory("m" + std::to_string(i), "active", "Memory number " + std::to_string(i) + ".", std::uint64_t(i)));
+    first.memories = memories;
+    livetest::FakeSocket socket = live(first);
+    QScrollArea page;
+    page.setWidgetResizable(true);
+    MemoryFilter filter;
+    filter.goalId = "g1";
+    auto* list = new MemoryList(state(), filter, true);
+    page.setWidget(list);
+    page.resize(700, 260);
+    page.show();
+    list->flush();
+    ASSERT_EQ(shownIds(*list).front(), "m8");
+
+    const int third = list->rows().rowOf("m6");
+    QTest::mouseClick(list->list().viewport(), Qt::LeftButton, {}, list->list().visualRect(list->rows().index(third)).bottomLeft() + QPoint(4, -4));
+    ASSERT_EQ(selectedId(*list), "m6");
+    list->startEditing("m3");
+    MemoryEditor* editor = list->editor("m3");
+    ASSERT_TRUE(editor);
+    auto* typed = editor->findChild<QPlainTextEdit*>(QStringLiteral("memory.editText"));
+    typed->setPlainText(QStringLiteral("Memory number three, half"));
+    page.verticalScrollBar()->setValue(120);
+    const int scrolled = page.verticalScrollBar()->value();
+
+    Wire::Memory changed = memories[6];
+    changed.text = "Memory number 7, changed and moved up.";
+    changed.updatedAt = 20;
+    deliver(socket, Wire::ServerToClient(Wire::ServerToClientMemoryUpdated{changed}),
+            [&] { return client().memories()[6].updatedAt == 20; });
+    deliver(socket, Wire::ServerToClient(Wire::ServerToClientMemoryUpdated{memory("m9", "active", "A new one.", 30)}),
+            [&] { return client().memories().size() == 9; });
+    deliver(socket, Wire::ServerToClient(Wire::ServerToClientMemoryRemoved{"m1"}), [&] { return client().memories().size() == 8; });
+    list->flush();
+
+    EXPECT_EQ(shownIds(*list), (std::vector<std::string>{"m9", "m7", "m8", "m6", "m5", "m4", "m3", "m2"}));
+    EXPECT_EQ(list->rows().line(1).memory().text, "Memory number 7, changed and moved up.");
+    EXPECT_EQ(selectedId(*list), "m6");
+    EXPECT_EQ(list->editor("m3"), editor) << "the same editor, not one made again";
+    EXPECT_EQ(typed->toPlainText(), QStringLiteral("Memory number three, half"));
+    EXPECT_EQ(page.verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(list->list().height(), list->list().rowsHeight());
+}
+
+// The keyboard walks the rows and copies the current one's text.
+TEST_F(MemoryListTest, theKeyboardMovesThroughTheRowsAndCopiesTheText)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.memories = std::vector<Wire::Memory>{memory("m1", "active", "Older.", 1), memory("m2", "active", "Newer.", 2)};
+    livetest::FakeSocket socket = live(first);
+    auto list = goalList();
+    list->list().setFocus();
+    list->list().setCurrentIndex(list->rows().index(0));
+    QTest::keyClick(&list->list(), Qt::Key_Down);
+    EXPECT_EQ(selectedId(*list), "m1");
+    QTest::keyClick(&list->list(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Older."));
+}
+
+// The task link in a row's footer opens its task; the pointer over it, or over an action, turns to a
+// hand, and elsewhere back.
+TEST_F(MemoryListTest, theTaskLinkOpensItsTask)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.memories = std::vector<Wire::Memory>{memory("m1", "active", "Tokens rotate daily.", 2)};
+    livetest::FakeSocket socket = live(first);
+    auto list = goalList();
+    const QRect rect = list->list().visualRect(list->rows().index(0));
+    const MemoryRowLayout laid(list->rows().line(0), rect, clock.wallNow());
+    const auto link = std::ranges::find(laid.pieces(), MemoryPiece::Kind::task, &MemoryPiece::kind);
+    ASSERT_NE(link, laid.pieces().end());
+    EXPECT_EQ(link->text, QStringLiteral("t1"));
+    QWidget* viewport = list->list().viewport();
+    QTest::mouseMove(viewport, link->rect.center().toPoint());
+    EXPECT_EQ(viewport->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(viewport, QPoint(rect.center().x(), laid.editorRoom().center().y()));
+    EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, link->rect.center().toPoint());
+    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("t1"));
+}
+
+// The painted rows, light and dark, wide and narrow: chips, tags, a highlighted and a selected row,
+// a long text wrapping, an open editor, and archived rows' muted text.
+TEST_F(MemoryListTest, rendersItsRows)
+{
+    const std::uint64_t now = std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(clock.wallNow().time_since_epoch()).count());
+    const std::uint64_t day = 86'400'000;
+    Wire::Memory stale = memory("old", "active", "Run the migrations with the staging flag before any deploy.", now - 100 * day, "gotcha");
+    stale.createdAt = now - 120 * day;
+    stale.tags = {"deploy", "staging"};
+    Wire::Memory used = memory("used", "active",
+                               "Payments go through the ledger service; never write to the payments tables directly, even in a "
+                               "migration, because the ledger keeps its own balances and would disagree.",
+                               now - day, "convention");
+    used.createdAt = now - 30 * day;
+    used.lastUsedAt = now - 2 * day;
+    used.uses = 4;
+    used.source.agent = "builder";
+    used.source.machine = "mac-1";
+    Wire::Memory liked = memory("liked", "active", "Short names for branches.", now - 2 * day, "preference");
+    liked.createdAt = now - 3 * day;
+    liked.source.task.reset();
+    liked.tags.clear();
+    Wire::Memory edited = memory("edited", "active", "Tokens rotate daily.", now - 3 * day);
+    edited.createdAt = now - 4 * day;
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.memories = std::vector<Wire::Memory>{stale, used, liked, edited, memory("gone", "archived", "An old rule.", now - day, "custom")};
+    livetest::FakeSocket socket = live(first);
+    state().setHighlightedMemory(std::string("used"));
+    auto list = goalList(Wire::MemoryStatus::active, {760, 640});
+    list->list().setCurrentIndex(list->rows().index(list->rows().rowOf("liked")));
+    list->startEditing("edited");
+    for (const auto& [name, width] : {std::pair("wide", 760), std::pair("narrow", 400)})
+        for (Scheme scheme : {Scheme::light, Scheme::dark}) {
+            list->resize(width, 640);
+            list->flush();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(drawInScheme(*list, scheme).save(
+                renderPath(QStringLiteral("memory-rows-") + QLatin1String(name) + QLatin1Char('-') + QLatin1String(schemeName(scheme)))));
+        }
+    list.reset();
+    auto archived = goalList(Wire::MemoryStatus::archived, {600, 160});
+    QCoreApplication::processEvents();
+    for (Scheme scheme : {Scheme::light, Scheme::dark})
+        EXPECT_TRUE(drawInScheme(*archived, scheme).save(renderPath(QStringLiteral("memory-rows-archived-") + QLatin1String(schemeName(scheme)))));
+    EXPECT_EQ(shownIds(*archived), std::vector<std::string>{"gone"});
 }
 
 } // namespace memorylist

@@ -56,8 +56,15 @@ const std::vector<ApplyCase> applyCases{
 
 TEST(MemoryFilterApply, selectsByScopeStatusAndKind)
 {
-    for (const ApplyCase& row : applyCases)
+    for (const ApplyCase& row : applyCases) {
         EXPECT_EQ(ids(row.filter.apply(memories)), row.shown) << row.name;
+        std::vector<std::string> selected;
+        for (const Wire::Memory* memory : row.filter.select(memories)) {
+            EXPECT_TRUE(memory >= memories.data() && memory < memories.data() + memories.size()) << row.name << ": points into the input";
+            selected.push_back(memory->id);
+        }
+        EXPECT_EQ(selected, row.shown) << row.name;
+    }
 }
 
 TEST(MemoryFilterApply, equalTimesKeepTheirOrderAndCountsIgnoreTheOwnStatus)

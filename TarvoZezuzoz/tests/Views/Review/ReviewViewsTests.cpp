@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
+#include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskInspector.h>
 #include <TarvoZezuzoz/Views/Review/AutoReviewSection.h>
 #include <TarvoZezuzoz/Views/Review/HandRaiseCard.h>
@@ -22,9 +23,11 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -353,6 +356,40 @@ TEST_F(ReviewViews, NeedsAHandCardsComeAndGoFromTheLeadingEdge)
     settle();
     for (const std::string& id : everyone)
         EXPECT_TRUE(page->card(id)->isVisibleTo(page.get()));
+}
+
+// The page's goal scope is the menu every goal-scoped list shares: it names the scope, counts the
+// hands that other goals keep out, and its link and choices change the scope the page lists by.
+TEST_F(ReviewViews, NeedsAHandScopesByTheSharedGoalScopeMenu)
+{
+    state().setGoalScope(AppState::GoalScope::following);
+    for (const auto& goal : ZezuzozData::seedGoals())
+        state().setFollowing(goal, false);
+    const auto raised = std::ranges::count_if(state().tasks(), [](const ZezuzozTask& t) { return t.hand.has_value(); });
+    const long long hidden = (long long)raised - (long long)state().handRaises().size();
+    ASSERT_GT(hidden, 0) << "hands asking a teammate in goals nobody follows now";
+    auto page = shown(std::make_unique<NeedsHandView>(state()), 1000);
+    auto* scope = page->findChild<GoalScopeMenu*>();
+    ASSERT_NE(scope, nullptr);
+    EXPECT_EQ(scope->menuButton().text(), QStringLiteral("Goals I follow"));
+    EXPECT_EQ(scope->menuButton().toolTip(), QStringLiteral("Which goals this shows. Your own tasks, mentions of you and hands raised to you always show."));
+    EXPECT_TRUE(scope->link().isVisibleTo(page.get()));
+    EXPECT_EQ(scope->link().text(), QStringLiteral("+%1 in other goals").arg(hidden));
+    EXPECT_EQ(page->shownTasks().size(), state().handRaises().size());
+
+    scope->link().click();
+    QTRY_COMPARE_WITH_TIMEOUT(page->shownTasks().size(), std::size_t(raised), 5000);
+    EXPECT_EQ(state().goalScope(), AppState::GoalScope::all);
+    EXPECT_EQ(scope->menuButton().text(), QStringLiteral("All goals"));
+    EXPECT_FALSE(scope->link().isVisibleTo(page.get())) << "all goals hide nothing";
+
+    const QList<QAction*> choices = scope->menuButton().menu()->actions();
+    ASSERT_EQ(choices.size(), 2);
+    EXPECT_TRUE(choices[1]->isChecked());
+    choices[0]->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(page->shownTasks().size(), state().handRaises().size(), 5000);
+    EXPECT_EQ(state().goalScope(), AppState::GoalScope::following);
+    EXPECT_TRUE(scope->link().isVisibleTo(page.get()));
 }
 
 TEST_F(ReviewViews, NeedsAHandWithNothingRaisedSaysNoOnesStuck)

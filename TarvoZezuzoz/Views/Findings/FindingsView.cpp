@@ -564,20 +564,30 @@ public:
             painter->drawText(QRect(left, y, right - left, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
             y += lineHeight;
         }
-        QFont metaFont = Theme::font(11.5);
-        painter->setFont(metaFont);
-        painter->setPen(Theme::textMuted.in(on));
-        QString meta = ReviewParts::qt(FindingsTask::capitalised(row.kind.rawValue()) + " \u00B7 " + FindingsTask::capitalised(row.severity.rawValue()));
+        // Draws a run of text from `x` on the line at `top`, cut to `room`; the width it took.
+        const auto run = [&](const QString& text, const QFont& font, ThemeColor ink, int x, int top, int room, Qt::TextElideMode cut) {
+            painter->setFont(font);
+            painter->setPen(ink.in(on));
+            const QString shown = QFontMetrics(font).elidedText(text, cut, std::max(0, room));
+            painter->drawText(QRect(x, top, std::max(0, room), 15), Qt::AlignLeft | Qt::AlignVCenter, shown);
+            return QFontMetrics(font).horizontalAdvance(shown);
+        };
+        const QFont metaFont = Theme::font(11.5);
+        const QFont codeFont = Theme::monospacedFont(11);
+        const QString kind = ReviewParts::qt(FindingsTask::capitalised(row.kind.rawValue()) + " \u00B7 " + FindingsTask::capitalised(row.severity.rawValue()));
+        int x = left + run(kind, metaFont, Theme::textMuted, left, y + 2, right - left, Qt::ElideRight) + 8;
         if (row.file)
-            meta += QStringLiteral("    ") + ReviewParts::qt(*row.file);
-        painter->drawText(QRect(left, y + 2, right - left, 15), Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(metaFont).elidedText(meta, Qt::ElideMiddle, right - left));
-        painter->setPen(Theme::textFaint.in(on));
-        const QString task = ReviewParts::qt(row.task + "  " + row.title + "  \u00B7 round " + std::to_string(row.raisedIn));
-        painter->drawText(QRect(left, y + 18, right - left, 15), Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(metaFont).elidedText(task, Qt::ElideRight, right - left));
-        painter->setPen(QPen(Theme::border.in(on), 1));
-        painter->drawLine(box.left(), box.bottom(), box.right(), box.bottom());
+            run(ReviewParts::qt(*row.file), codeFont, Theme::textMuted, x, y + 2, right - x, Qt::ElideMiddle);
+        x = left + run(ReviewParts::qt(row.task), codeFont, Theme::textFaint, left, y + 18, right - left, Qt::ElideRight) + 6;
+        const QString round = QStringLiteral("\u00B7 round %1").arg(row.raisedIn);
+        const int roundWidth = QFontMetrics(metaFont).horizontalAdvance(round);
+        x += run(ReviewParts::qt(row.title), metaFont, Theme::textFaint, x, y + 18, right - x - 6 - roundWidth, Qt::ElideRight) + 6;
+        run(round, metaFont, Theme::textFaint, x, y + 18, right - x, Qt::ElideRight);
+        // A hairline between rows, none above the first.
+        if (index.row() > 0) {
+            painter->setPen(QPen(Theme::border.in(on), 1));
+            painter->drawLine(box.left(), box.top(), box.right(), box.top());
+        }
         painter->restore();
     }
 

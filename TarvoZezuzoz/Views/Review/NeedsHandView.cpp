@@ -190,6 +190,8 @@ QWidget* NeedsHandView::filterRow()
     items->addWidget(m_mine);
     items->addSpacing(6);
     m_scope = new GoalScopeMenu(m_state, box);
+    // As wide as its menu and link, so the reason summary keeps the room it needs.
+    m_scope->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     items->addWidget(m_scope);
     items->addStretch(1);
     m_summary = new QWidget(box);

@@ -390,6 +390,7 @@ TEST_F(ReviewViews, NeedsAHandScopesByTheSharedGoalScopeMenu)
     QTRY_COMPARE_WITH_TIMEOUT(page->shownTasks().size(), state().handRaises().size(), 5000);
     EXPECT_EQ(state().goalScope(), AppState::GoalScope::following);
     EXPECT_TRUE(scope->link().isVisibleTo(page.get()));
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("needs-hand-scope"), [&] { return shown(std::make_unique<NeedsHandView>(state()), 1000); }));
 }
 
 TEST_F(ReviewViews, NeedsAHandWithNothingRaisedSaysNoOnesStuck)

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskInspector.h>
@@ -24,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -258,6 +261,36 @@ TEST_F(ReviewViews, APermissionPromptIsAnsweredOnceForThePromptItWasShown)
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("permission-card"), [&] {
         return shown(std::make_unique<PermissionPromptCard>(state(), "t1", "builder", waitingFor(bashPrompt, 5)), 560);
     }));
+}
+
+// The detail's box is as tall as the detail needs at the card's width, up to 160, and scrolls beyond.
+TEST_F(ReviewViews, APromptsDetailBoxFitsItsDetailAtTheCardsWidthUpTo160)
+{
+    const int line = QFontMetrics(Theme::monospacedFont(12)).lineSpacing();
+    const auto prompt = [](const std::string& detail) {
+        return R"({"permission":{"tool":"Bash","summary":"run it","detail":")" + detail + R"("}})";
+    };
+    std::string words;
+    while (QFontMetrics(Theme::monospacedFont(12)).horizontalAdvance(QString::fromStdString(words)) < 600)
+        words += "npm run db:migrate ";
+    const auto cardFor = [&](const std::string& detail, int width) {
+        auto card = shown(std::make_unique<PermissionPromptCard>(state(), "t1", "builder", waitingFor(prompt(detail), 1)), width);
+        settle();
+        return card;
+    };
+    const auto wide = cardFor(words, 1000);
+    QWidget* box = wide->findChild<QWidget*>(QStringLiteral("permission.detail"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_LE(box->height(), line + 22 + 2) << "one line on a wide card: the line and its insets";
+    const auto narrow = cardFor(words, 420);
+    EXPECT_GE(narrow->findChild<QWidget*>(QStringLiteral("permission.detail"))->height(), 2 * line + 20) << "the same detail wraps on a narrow card";
+    std::string many;
+    for (int each = 0; each < 30; ++each)
+        many += "step " + std::to_string(each) + "\\n";
+    const auto tall = cardFor(many, 1000);
+    QWidget* tallBox = tall->findChild<QWidget*>(QStringLiteral("permission.detail"));
+    EXPECT_EQ(tallBox->height(), 160);
+    EXPECT_GT(tallBox->findChild<QScrollArea*>()->verticalScrollBar()->maximum(), 0) << "the rest scrolls";
 }
 
 TEST_F(ReviewViews, APromptlessWaitShowsTheMessageAndOnlyOpensTheSession)

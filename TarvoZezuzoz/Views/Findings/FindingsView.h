@@ -82,6 +82,7 @@ private:
         bool outcomes = true;
         bool areas = true;
         bool filterBar = true;
+        bool rows = true;
     };
 
     void refresh();

@@ -335,6 +335,42 @@ TEST_F(FindingsViews, ARowsPartsSayWhatTheyDo)
     QToolTip::hideText();
 }
 
+// A new summary with the same rows in the same places, one of them reworded, shows the new words at
+// the height they need; the picks and filters stay.
+TEST_F(FindingsViews, ANewSummaryRewordingARowLaysItOutAgain)
+{
+    auto view = explorer(true);
+    view->toggle(0);
+    view->setHideFixed(false);
+    QListView* list = view->listView();
+    const auto height = [&](int row) { return list->visualRect(list->model()->index(row, 0)).height(); };
+    const int oneLine = height(1);
+    Wire::StatsSummary next = summary();
+    QString longer;
+    while (QFontMetrics(Theme::font(12.5)).horizontalAdvance(longer) < 1400)
+        longer += QStringLiteral("the edge keeps the session ");
+    next.findings->recent[1].text = longer.toStdString();
+    next.totals.findings = 10;
+    view->setSummary(next);
+    settle();
+    EXPECT_EQ(list->model()->index(1, 0).data().toString(), longer);
+    QTRY_VERIFY_WITH_TIMEOUT(height(1) > oneLine, 5000);
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("findings.totals"))->text(), QStringLiteral("10 findings in 6 rounds"));
+    EXPECT_EQ(picks.keys().size(), 1u);
+    EXPECT_EQ(list->model()->rowCount(), 5);
+
+    Wire::StatsSummary bare = next;
+    bare.findings.reset();
+    view->setSummary(bare);
+    settle();
+    EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("findings.noBreakdown"))->isVisibleTo(view.get()));
+    EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("findings.grid"))->isVisibleTo(view.get()));
+    view->setSummary(next);
+    settle();
+    EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("findings.grid"))->isVisibleTo(view.get()));
+    EXPECT_EQ(list->model()->rowCount(), 5);
+}
+
 TEST_F(FindingsViews, ASummaryWithoutABreakdownSaysSo)
 {
     Wire::StatsSummary bare;

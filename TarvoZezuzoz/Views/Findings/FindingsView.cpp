@@ -380,11 +380,11 @@ public:
         : QAbstractListModel(parent), m_summary(summary), m_keys(keys), m_picks(picks)
     {
     }
-    // The same rows again only repaint, so the list keeps its place; other rows, or rows whose data
-    // was `renewed`, start it over.
-    void show(std::vector<std::size_t> shown, bool renewed)
+    // The same rows again only repaint (and are measured again), so the list keeps its place; other
+    // rows start it over.
+    void show(std::vector<std::size_t> shown)
     {
-        if (!renewed && shown == m_shown) {
+        if (shown == m_shown) {
             rowsRepaint();
             return;
         }
@@ -734,7 +734,7 @@ void FindingsView::bindSummary(const Wire::StatsSummary* before)
         m_keys.clear();
         m_shown.clear();
         if (m_model)
-            m_model->show({}, true);
+            m_model->show({});
         return;
     }
     if (!m_breakdown)
@@ -761,7 +761,6 @@ void FindingsView::bindSummary(const Wire::StatsSummary* before)
         m_keys = FindingsRules::pickKeys(now.recent);
         m_delegate->forgetLines();
         m_stale.filterBar = true;
-        m_stale.rows = true;
     }
     const bool partial = now.recent.size() < m_summary.totals.findings;
     setFindingsCardNote(*m_listNote, partial ? std::optional(QStringLiteral("the newest %1").arg(now.recent.size())) : std::nullopt);
@@ -927,7 +926,7 @@ void FindingsView::refresh()
     m_shown = FindingsRules::visible(m_summary.findings->recent, m_filters);
     // A panel is made again only when the filter it highlights or its own data changed.
     const std::optional<FindingsRules::Filters> before = std::exchange(m_built, m_filters);
-    const Stale stale = std::exchange(m_stale, Stale{false, false, false, false, false});
+    const Stale stale = std::exchange(m_stale, Stale{false, false, false, false});
     const auto changed = [&](auto field) { return !before || (*before).*field != m_filters.*field; };
     using F = FindingsRules::Filters;
     if (stale.grid || changed(&F::kind) || changed(&F::severity))
@@ -939,7 +938,7 @@ void FindingsView::refresh()
     if (stale.filterBar || changed(&F::kind) || changed(&F::severity) || changed(&F::status) || changed(&F::area) || changed(&F::hideFixed))
         fillFilterBar();
     fillStatusLine();
-    m_model->show(m_shown, stale.rows);
+    m_model->show(m_shown);
     m_emptyText->setVisible(m_shown.empty());
     m_emptyText->setText(m_summary.findings->recent.empty() ? tr("No findings in this range.") : tr("No findings match."));
     m_list->setVisible(!m_shown.empty());

@@ -82,7 +82,6 @@ private:
         bool outcomes = true;
         bool areas = true;
         bool filterBar = true;
-        bool rows = true;
     };
 
     void refresh();

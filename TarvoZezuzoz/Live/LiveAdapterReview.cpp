@@ -5,6 +5,9 @@
 
 #include <TarvoZezuzoz/Models/DerivedID.h>
 
+#include <map>
+#include <string>
+
 namespace LiveAdapter {
 
 namespace {
@@ -174,9 +177,12 @@ AutoReview review(const Wire::AutoReview& review, std::string_view taskID, const
         converted.rounds.push_back(round(each, who, now));
     converted.ask = checks(review.ask);
     converted.proofs = checks(review.proofs);
+    // A finding keeps an identity made from the factory's own id, so one that comes in ahead of the
+    // others leaves theirs alone; findings sent under one id are told apart by their order.
     converted.findings.reserve(review.findings.size());
-    for (std::size_t i = 0; i < review.findings.size(); ++i)
-        converted.findings.push_back(finding(review.findings[i], derivedID(taskID, "finding", i)));
+    std::map<std::string, std::size_t> sameID;
+    for (const Wire::Finding& each : review.findings)
+        converted.findings.push_back(finding(each, derivedID(taskID, "finding:" + each.id, sameID[each.id]++)));
     return converted;
 }
 

@@ -47,6 +47,12 @@ FindingsPickBar::FindingsPickBar(AppState& state, Wire::StatsFindings findings, 
     refresh();
 }
 
+void FindingsPickBar::setFindings(Wire::StatsFindings findings)
+{
+    m_findings = std::move(findings);
+    refresh();
+}
+
 std::size_t FindingsPickBar::count() const
 {
     return FindingsRules::pickedRows(m_picks.keys(), m_findings.recent).size();

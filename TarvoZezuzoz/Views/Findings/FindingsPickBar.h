@@ -18,6 +18,8 @@ class FindingsPickBar final : public QWidget {
 public:
     FindingsPickBar(AppState& state, Wire::StatsFindings findings, FindingsPicks& picks, QWidget* parent = nullptr);
 
+    // The findings of a new summary; the picks stay.
+    void setFindings(Wire::StatsFindings findings);
     // Picks whose findings are no longer in the summary are not counted.
     std::size_t count() const;
     void makeTask();

@@ -15,6 +15,7 @@
 
 #include <QAbstractListModel>
 #include <QGridLayout>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
@@ -28,10 +29,13 @@
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 
 using namespace SymbolLiterals;
@@ -54,18 +58,29 @@ protected:
     void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 14, Theme::cardBG, Theme::stroke); }
 };
 
+// A card's title row; its note, when it has one, may change with the summary (`findingsCardNote`).
 QWidget* findingsCardTitle(const QString& title, const std::optional<QString>& note, QWidget* parent)
 {
     auto* box = new QWidget(parent);
     QBoxLayout* items = ReviewParts::row(box, 8);
     items->addWidget(ReviewParts::line(title, Theme::text, Theme::font(14, QFont::DemiBold), box));
     items->addStretch(1);
-    if (note) {
-        auto* text = ReviewParts::line(*note, Theme::textFaint, Theme::font(11.5), box);
-        text->setObjectName(QStringLiteral("findings.cardNote"));
-        items->addWidget(text);
-    }
+    auto* text = ReviewParts::line(note.value_or(QString()), Theme::textFaint, Theme::font(11.5), box);
+    text->setObjectName(QStringLiteral("findings.cardNote"));
+    text->setVisible(note.has_value());
+    items->addWidget(text);
     return box;
+}
+
+ThemedLabel* findingsCardNote(const QWidget& title)
+{
+    return title.findChild<ThemedLabel*>(QStringLiteral("findings.cardNote"), Qt::FindDirectChildrenOnly);
+}
+
+void setFindingsCardNote(ThemedLabel& note, const std::optional<QString>& text)
+{
+    note.setText(text.value_or(QString()));
+    note.setVisible(text.has_value());
 }
 
 ThemedLabel* findingsEmptyNote(QWidget* parent)
@@ -75,52 +90,106 @@ ThemedLabel* findingsEmptyNote(QWidget* parent)
     return note;
 }
 
-// A filter chip, a legend item or an area row: a rounded rectangle that is filled while active.
+// A filter chip or a legend item: a label in a capsule (a rounded rectangle for the legend) that is
+// filled while active. A chip may lead with a dot or a symbol and, removable and active, end in a
+// cross; a legend item ends in its count.
 class FindingsChip final : public QAbstractButton {
 public:
-    FindingsChip(const QString& label, std::optional<ThemeColor> dot, bool active, bool outlined, QWidget* parent)
-        : QAbstractButton(parent), m_dot(dot), m_active(active), m_outlined(outlined)
+    struct Look {
+        std::optional<ThemeColor> dot;
+        std::optional<Symbol> icon;
+        std::optional<QString> count;
+        bool active = false;
+        bool removable = false;
+        bool legend = false;
+    };
+
+    FindingsChip(const QString& label, Look look, QWidget* parent) : QAbstractButton(parent), m_look(std::move(look))
     {
         setText(label);
-        setAccessibleName(label);
+        setAccessibleName(m_look.count ? label + QLatin1Char(' ') + *m_look.count : label);
         setCheckable(false);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
-        setFont(Theme::font(12, active ? QFont::Medium : QFont::Normal));
-        setFixedHeight(26);
+        setFont(Theme::font(12, m_look.active && !m_look.legend ? QFont::Medium : QFont::Normal));
+        setFixedHeight(m_look.legend ? fontMetrics().height() + 6 : 26);
     }
-    bool active() const { return m_active; }
-    QSize sizeHint() const override { return {18 + (m_dot ? 12 : 0) + fontMetrics().horizontalAdvance(text()), 26}; }
+    bool active() const { return m_look.active; }
+    bool removable() const { return m_look.removable; }
+    QSize sizeHint() const override { return {int(std::ceil(contentWidth())) + 2 * sidePadding(), height()}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath capsule;
-        capsule.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 13, 13);
-        if (m_active)
-            painter.fillPath(capsule, Theme::fillSelected.in(*this));
-        else if (m_outlined) {
+        const double radius = m_look.legend ? 6 : height() / 2.0;
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        if (m_look.active)
+            painter.fillPath(shape, Theme::fillSelected.in(*this));
+        else if (!m_look.legend) {
             painter.setPen(QPen(Theme::stroke.in(*this), 1));
-            painter.drawPath(capsule);
+            painter.drawPath(shape);
         }
-        double x = 9;
-        if (m_dot) {
+        double x = sidePadding();
+        const double dpr = devicePixelRatioF();
+        if (m_look.dot) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(m_dot->in(*this));
+            painter.setBrush(m_look.dot->in(*this));
             painter.drawEllipse(QRectF(x, (height() - 7) / 2.0, 7, 7));
-            x += 12;
+            x += 7 + gap;
         }
-        painter.setPen(Theme::text.in(*this));
-        painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        if (m_look.icon) {
+            painter.drawPixmap(QRectF(x, (height() - 10) / 2.0, 10, 10), Icons::pixmap(*m_look.icon, Theme::text.in(*this), 10, dpr), QRectF());
+            x += 10 + gap;
+        }
+        const bool mutedLabel = m_look.legend && !m_look.active;
+        painter.setPen((mutedLabel ? Theme::textMuted : Theme::text).in(*this));
+        const double labelWidth = fontMetrics().horizontalAdvance(text());
+        painter.drawText(QRectF(x, 0, labelWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        x += labelWidth + gap;
+        if (m_look.count) {
+            painter.setFont(countFont());
+            painter.setPen(Theme::text.in(*this));
+            painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, *m_look.count);
+        } else if (crossed()) {
+            painter.drawPixmap(QRectF(x, (height() - 8.5) / 2.0, 8.5, 8.5), Icons::pixmap("xmark"_symbol, Theme::textMuted.in(*this), 8.5, dpr), QRectF());
+        }
     }
 
 private:
-    std::optional<ThemeColor> m_dot;
-    bool m_active;
-    bool m_outlined;
+    static constexpr double gap = 5;
+
+    bool crossed() const { return m_look.removable && m_look.active; }
+    int sidePadding() const { return m_look.legend ? 6 : 9; }
+    QFont countFont() const { return Theme::monospacedFont(12); }
+    double contentWidth() const
+    {
+        double width = fontMetrics().horizontalAdvance(text());
+        if (m_look.dot)
+            width += 7 + gap;
+        if (m_look.icon)
+            width += 10 + gap;
+        if (m_look.count)
+            width += gap + QFontMetrics(countFont()).horizontalAdvance(*m_look.count);
+        else if (crossed())
+            width += gap + 8.5;
+        return width;
+    }
+
+    Look m_look;
 };
+
+// The filter bar's divider: 16 high, 4 clear on either side.
+void addFindingsDivider(QBoxLayout& bar, QWidget* parent)
+{
+    auto* divider = new Hairline(true, parent);
+    divider->setFixedHeight(16);
+    bar.addSpacing(4);
+    bar.addWidget(divider, 0, Qt::AlignVCenter);
+    bar.addSpacing(4);
+}
 
 // One grid cell: the count on a rounded square shaded by severity and share of the largest cell.
 class FindingsCell final : public QAbstractButton {
@@ -157,38 +226,6 @@ private:
     ThemeColor m_base;
     double m_opacity;
     bool m_selected;
-};
-
-// The outcome bar: its segments 2 apart, clipped to a capsule.
-class FindingsOutcomeBar final : public QWidget {
-public:
-    FindingsOutcomeBar(Wire::StatsFindingOutcomes outcomes, QWidget* parent) : QWidget(parent), m_outcomes(outcomes)
-    {
-        setFixedHeight(8);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath capsule;
-        capsule.addRoundedRect(QRectF(rect()), 4, 4);
-        painter.setClipPath(capsule);
-        const std::vector<double> widths = FindingsRules::segmentWidths(m_outcomes, width());
-        std::size_t segment = 0;
-        double x = 0;
-        for (const FindingsRules::OutcomePart& part : FindingsRules::outcomeParts(m_outcomes)) {
-            if (part.count == 0)
-                continue;
-            painter.fillRect(QRectF(x, 0, widths[segment], height()), ReviewParts::tone(part.tone).in(*this));
-            x += widths[segment++] + 2;
-        }
-    }
-
-private:
-    Wire::StatsFindingOutcomes m_outcomes;
 };
 
 void clearFindingsLayout(QLayout* layout)
@@ -298,20 +335,64 @@ private:
     MakeRow m_make;
 };
 
-// The shown rows of the list: positions in the summary's rows, and whether each is picked.
+// The outcome bar: its segments 2 apart, clipped to a capsule.
+class FindingsOutcomeBar final : public QWidget {
+public:
+    explicit FindingsOutcomeBar(QWidget* parent) : QWidget(parent)
+    {
+        setFixedHeight(8);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    void setOutcomes(const Wire::StatsFindingOutcomes& outcomes)
+    {
+        m_outcomes = outcomes;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath capsule;
+        capsule.addRoundedRect(QRectF(rect()), 4, 4);
+        painter.setClipPath(capsule);
+        const std::vector<double> widths = FindingsRules::segmentWidths(m_outcomes, width());
+        std::size_t segment = 0;
+        double x = 0;
+        for (const FindingsRules::OutcomePart& part : FindingsRules::outcomeParts(m_outcomes)) {
+            if (part.count == 0)
+                continue;
+            painter.fillRect(QRectF(x, 0, widths[segment], height()), ReviewParts::tone(part.tone).in(*this));
+            x += widths[segment++] + 2;
+        }
+    }
+
+private:
+    Wire::StatsFindingOutcomes m_outcomes;
+};
+
+// The shown rows of the list: positions in the summary's rows, and whether each is picked. It reads
+// the rows from the explorer's summary as it stands, so a new summary needs only a new `show`.
 class FindingsListModel final : public QAbstractListModel {
 public:
-    FindingsListModel(const std::vector<Row>& recent, const std::vector<std::string>& keys, const FindingsPicks& picks, QObject* parent)
-        : QAbstractListModel(parent), m_recent(recent), m_keys(keys), m_picks(picks)
+    FindingsListModel(const Wire::StatsSummary& summary, const std::vector<std::string>& keys, const FindingsPicks& picks, QObject* parent)
+        : QAbstractListModel(parent), m_summary(summary), m_keys(keys), m_picks(picks)
     {
     }
+    // The same rows again only repaint (and are measured again), so the list keeps its place; other
+    // rows start it over.
     void show(std::vector<std::size_t> shown)
     {
+        if (shown == m_shown) {
+            rowsRepaint();
+            return;
+        }
         beginResetModel();
         m_shown = std::move(shown);
         endResetModel();
     }
-    void picksChanged()
+    void rowsRepaint()
     {
         if (!m_shown.empty())
             emit dataChanged(index(0), index(int(m_shown.size()) - 1));
@@ -321,20 +402,19 @@ public:
     {
         if (!index.isValid() || std::size_t(index.row()) >= m_shown.size())
             return {};
-        const Row& row = m_recent[m_shown[std::size_t(index.row())]];
+        const Row& row = rowAt(index.row());
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
             return ReviewParts::qt(row.text.empty() ? std::string("(no text kept)") : row.text);
-        if (role == Qt::ToolTipRole)
-            return QStringLiteral("Open ") + ReviewParts::qt(row.task);
         return {};
     }
-    const Row& rowAt(int shownRow) const { return m_recent[m_shown[std::size_t(shownRow)]]; }
+    const Row& rowAt(int shownRow) const { return m_summary.findings->recent[m_shown[std::size_t(shownRow)]]; }
     std::size_t recentIndex(int shownRow) const { return m_shown[std::size_t(shownRow)]; }
-    std::size_t recentCount() const { return m_recent.size(); }
-    bool picked(int shownRow) const { return m_picks.contains(m_keys[recentIndex(shownRow)]); }
+    std::size_t recentCount() const { return m_summary.findings ? m_summary.findings->recent.size() : 0; }
+    const std::string& key(int shownRow) const { return m_keys[recentIndex(shownRow)]; }
+    bool picked(int shownRow) const { return m_picks.contains(key(shownRow)); }
 
 private:
-    const std::vector<Row>& m_recent;
+    const Wire::StatsSummary& m_summary;
     const std::vector<std::string>& m_keys;
     const FindingsPicks& m_picks;
     std::vector<std::size_t> m_shown;
@@ -393,11 +473,32 @@ QStringList findingsTextLines(const QString& text, int width)
     return lines;
 }
 
+QRectF findingsDot(const QRect& row)
+{
+    return {double(findingsCheckbox(row).right() + 12), double(row.top() + 15), 8, 8};
+}
+
+// What the pointer over a row is told: the pick box picks, the dot names the severity, the rest opens
+// the task.
+QString findingsRowHelp(const QRect& box, QPoint at, const Row& row, bool picked)
+{
+    if (findingsCheckbox(box).contains(at))
+        return picked ? QStringLiteral("Deselect") : QStringLiteral("Select, to make a task from it");
+    if (findingsDot(box).adjusted(-2, -2, 2, 2).contains(at))
+        return ReviewParts::qt(FindingsTask::capitalised(row.severity.rawValue()));
+    return QStringLiteral("Open ") + ReviewParts::qt(row.task);
+}
+
+} // namespace
+
 // Draws one finding: the pick box, the severity dot, the text, kind and file, task and round, and
 // the status badge; a click on the box picks, anywhere else opens the task.
 class FindingsRowDelegate final : public QStyledItemDelegate {
 public:
     FindingsRowDelegate(FindingsView& view, FindingsListModel& model) : QStyledItemDelegate(&view), m_view(view), m_model(model) {}
+
+    // The rows changed: the line counts kept for them are measured again as they are laid out.
+    void forgetLines() { m_linesWidth = -1; }
 
     // As tall as the text needs, up to three lines; each row's line count is kept for the list's
     // width, so a filter change lays out 10,000 rows without measuring a text again.
@@ -439,7 +540,7 @@ public:
         }
         painter->setPen(Qt::NoPen);
         painter->setBrush(ReviewParts::tone(FindingsRules::severityTone(row.severity)).in(on));
-        painter->drawEllipse(QRectF(check.right() + 12, box.top() + 15, 8, 8));
+        painter->drawEllipse(findingsDot(box));
 
         const ReviewRules::Look status = FindingsRules::statusStyle(row.status);
         QFont badgeFont = findingsBadgeFont();
@@ -464,20 +565,30 @@ public:
             painter->drawText(QRect(left, y, right - left, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
             y += lineHeight;
         }
-        QFont metaFont = Theme::font(11.5);
-        painter->setFont(metaFont);
-        painter->setPen(Theme::textMuted.in(on));
-        QString meta = ReviewParts::qt(FindingsTask::capitalised(row.kind.rawValue()) + " \u00B7 " + FindingsTask::capitalised(row.severity.rawValue()));
+        // Draws a run of text from `x` on the line at `top`, cut to `room`; the width it took.
+        const auto run = [&](const QString& text, const QFont& font, ThemeColor ink, int x, int top, int room, Qt::TextElideMode cut) {
+            painter->setFont(font);
+            painter->setPen(ink.in(on));
+            const QString shown = QFontMetrics(font).elidedText(text, cut, std::max(0, room));
+            painter->drawText(QRect(x, top, std::max(0, room), 15), Qt::AlignLeft | Qt::AlignVCenter, shown);
+            return QFontMetrics(font).horizontalAdvance(shown);
+        };
+        const QFont metaFont = Theme::font(11.5);
+        const QFont codeFont = Theme::monospacedFont(11);
+        const QString kind = ReviewParts::qt(FindingsTask::capitalised(row.kind.rawValue()) + " \u00B7 " + FindingsTask::capitalised(row.severity.rawValue()));
+        int x = left + run(kind, metaFont, Theme::textMuted, left, y + 2, right - left, Qt::ElideRight) + 8;
         if (row.file)
-            meta += QStringLiteral("    ") + ReviewParts::qt(*row.file);
-        painter->drawText(QRect(left, y + 2, right - left, 15), Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(metaFont).elidedText(meta, Qt::ElideMiddle, right - left));
-        painter->setPen(Theme::textFaint.in(on));
-        const QString task = ReviewParts::qt(row.task + "  " + row.title + "  \u00B7 round " + std::to_string(row.raisedIn));
-        painter->drawText(QRect(left, y + 18, right - left, 15), Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(metaFont).elidedText(task, Qt::ElideRight, right - left));
-        painter->setPen(QPen(Theme::border.in(on), 1));
-        painter->drawLine(box.left(), box.bottom(), box.right(), box.bottom());
+            run(ReviewParts::qt(*row.file), codeFont, Theme::textMuted, x, y + 2, right - x, Qt::ElideMiddle);
+        x = left + run(ReviewParts::qt(row.task), codeFont, Theme::textFaint, left, y + 18, right - left, Qt::ElideRight) + 6;
+        const QString round = QStringLiteral("\u00B7 round %1").arg(row.raisedIn);
+        const int roundWidth = QFontMetrics(metaFont).horizontalAdvance(round);
+        x += run(ReviewParts::qt(row.title), metaFont, Theme::textFaint, x, y + 18, right - x - 6 - roundWidth, Qt::ElideRight) + 6;
+        run(round, metaFont, Theme::textFaint, x, y + 18, right - x, Qt::ElideRight);
+        // A hairline between rows, none above the first.
+        if (index.row() > 0) {
+            painter->setPen(QPen(Theme::border.in(on), 1));
+            painter->drawLine(box.left(), box.top(), box.right(), box.top());
+        }
         painter->restore();
     }
 
@@ -495,6 +606,14 @@ public:
         return true;
     }
 
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QToolTip::showText(event->globalPos(), findingsRowHelp(option.rect, event->pos(), m_model.rowAt(index.row()), m_model.picked(index.row())), view);
+        return true;
+    }
+
 private:
     FindingsView& m_view;
     FindingsListModel& m_model;
@@ -503,24 +622,19 @@ private:
     mutable std::vector<std::uint8_t> m_lines;
 };
 
-} // namespace
-
 FindingsView::FindingsView(AppState& state, Wire::StatsSummary summary, bool narrow, FindingsPicks& picks, QWidget* parent)
     : QWidget(parent), m_state(state), m_summary(std::move(summary)), m_narrow(narrow), m_picks(picks)
 {
     setObjectName(QStringLiteral("FindingsView"));
-    if (m_summary.findings)
-        m_keys = FindingsRules::pickKeys(m_summary.findings->recent);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    outer->addWidget(m_scroll);
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 24, 28, 24);
-    column->setSpacing(22);
+    m_column = ReviewParts::column(content, 22);
+    m_column->setContentsMargins(28, 24, 28, 24);
     auto* backLink = new ReviewParts::CardButton(tr("Statistics"), "chevron.left"_symbol,
                                                  {Theme::textMuted, findingsNoFill, std::nullopt, Theme::font(12.5, QFont::Medium), 24, 0, 5, 10.5}, content);
     backLink->setObjectName(QStringLiteral("findings.back"));
@@ -528,42 +642,21 @@ FindingsView::FindingsView(AppState& state, Wire::StatsSummary summary, bool nar
     connect(backLink, &QAbstractButton::clicked, this, &FindingsView::back);
     auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+[")), this);
     connect(shortcut, &QShortcut::activated, this, &FindingsView::back);
-    column->addWidget(backLink, 0, Qt::AlignLeft);
-    column->addWidget(header());
-    if (!m_summary.findings) {
-        auto* card = new FindingsCard(content);
-        card->setObjectName(QStringLiteral("findings.noBreakdown"));
-        card->stack()->addWidget(ReviewParts::wrapped(tr("This server doesn't break findings down yet; it will once it's updated."), Theme::textMuted,
-                                                      Theme::font(13), card));
-        column->addWidget(card);
-    } else {
-        auto* twoUp = new QWidget(content);
-        QBoxLayout* pair = m_narrow ? ReviewParts::column(twoUp, 18) : ReviewParts::row(twoUp, 18);
-        pair->addWidget(gridCard(), 1, m_narrow ? Qt::Alignment() : Qt::AlignTop);
-        auto* side = new QWidget(twoUp);
-        QBoxLayout* sideStack = ReviewParts::column(side, 18);
-        sideStack->addWidget(outcomeCard());
-        sideStack->addWidget(agentCard());
-        pair->addWidget(side, 1, m_narrow ? Qt::Alignment() : Qt::AlignTop);
-        column->addWidget(twoUp);
-        column->addWidget(areaCard());
-        column->addWidget(listCard());
-        m_model = new FindingsListModel(m_summary.findings->recent, m_keys, m_picks, this);
-        m_list->setModel(m_model);
-        m_list->setItemDelegate(new FindingsRowDelegate(*this, *m_model));
-        connect(&m_picks, &FindingsPicks::changed, this, [this] {
-            m_model->picksChanged();
-            fillStatusLine();
-        });
-    }
-    column->addStretch(1);
-    scroll->setWidget(content);
-    if (m_areas)
-        connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_areas, &FindingsAreaGrid::makeExposed);
+    m_column->addWidget(backLink, 0, Qt::AlignLeft);
+    m_column->addWidget(header());
+    auto* card = new FindingsCard(content);
+    card->setObjectName(QStringLiteral("findings.noBreakdown"));
+    card->stack()->addWidget(ReviewParts::wrapped(tr("This server doesn't break findings down yet; it will once it's updated."), Theme::textMuted,
+                                                  Theme::font(13), card));
+    m_noBreakdown = card;
+    m_column->addWidget(card);
+    m_column->addStretch(1);
+    m_scroll->setWidget(content);
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
         if (name == QLatin1String(demoFindings))
             demo(object.toStringList());
     });
+    bindSummary(nullptr);
     refresh();
 }
 
@@ -573,11 +666,153 @@ QWidget* FindingsView::header()
     QBoxLayout* items = ReviewParts::row(box, 8);
     items->addWidget(ReviewParts::line(tr("Review findings"), Theme::text, Theme::font(20, QFont::DemiBold), box));
     items->addStretch(1);
-    auto* totals = ReviewParts::line(ReviewParts::qt(FindingsRules::totalsLine(m_summary.totals.findings, m_summary.totals.reviewRounds)), Theme::textFaint,
-                                     Theme::font(12), box);
-    totals->setObjectName(QStringLiteral("findings.totals"));
-    items->addWidget(totals);
+    m_totals = ReviewParts::line(QString(), Theme::textFaint, Theme::font(12), box);
+    m_totals->setObjectName(QStringLiteral("findings.totals"));
+    items->addWidget(m_totals);
     return box;
+}
+
+// The panels and the list, made once the first summary breaks its findings down.
+void FindingsView::buildBreakdown()
+{
+    QWidget* content = m_scroll->widget();
+    m_breakdown = new QWidget(content);
+    m_breakdown->setObjectName(QStringLiteral("findings.breakdown"));
+    QBoxLayout* stack = ReviewParts::column(m_breakdown, 22);
+    auto* twoUp = new QWidget(m_breakdown);
+    m_twoUp = ReviewParts::row(twoUp, 18);
+    m_gridCard = gridCard();
+    m_twoUp->addWidget(m_gridCard, 1);
+    m_sideCards = new QWidget(twoUp);
+    QBoxLayout* sideStack = ReviewParts::column(m_sideCards, 18);
+    sideStack->addWidget(outcomeCard());
+    sideStack->addWidget(agentCard());
+    m_twoUp->addWidget(m_sideCards, 1);
+    stack->addWidget(twoUp);
+    stack->addWidget(areaCard());
+    stack->addWidget(listCard());
+    m_column->insertWidget(m_column->indexOf(m_noBreakdown) + 1, m_breakdown);
+    m_model = new FindingsListModel(m_summary, m_keys, m_picks, this);
+    m_list->setModel(m_model);
+    m_delegate = new FindingsRowDelegate(*this, *m_model);
+    m_list->setItemDelegate(m_delegate);
+    connect(&m_picks, &FindingsPicks::changed, this, [this] {
+        m_model->rowsRepaint();
+        fillStatusLine();
+    });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_areas, &FindingsAreaGrid::makeExposed);
+    layOutTwoUp();
+}
+
+void FindingsView::layOutTwoUp()
+{
+    m_twoUp->setDirection(m_narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    for (QWidget* card : {m_gridCard, m_sideCards})
+        m_twoUp->setAlignment(card, m_narrow ? Qt::Alignment() : Qt::AlignTop);
+}
+
+void FindingsView::setSummary(Wire::StatsSummary summary)
+{
+    if (summary == m_summary)
+        return;
+    const ListPlace place = listPlace();
+    const Wire::StatsSummary before = std::exchange(m_summary, std::move(summary));
+    bindSummary(&before);
+    refresh();
+    restoreListPlace(place);
+}
+
+// Takes what changed from `before` (everything, without one) into the parts that show it.
+void FindingsView::bindSummary(const Wire::StatsSummary* before)
+{
+    m_totals->setText(ReviewParts::qt(FindingsRules::totalsLine(m_summary.totals.findings, m_summary.totals.reviewRounds)));
+    const bool breakdown = m_summary.findings.has_value();
+    m_noBreakdown->setVisible(!breakdown);
+    if (m_breakdown)
+        m_breakdown->setVisible(breakdown);
+    if (!breakdown) {
+        m_keys.clear();
+        m_shown.clear();
+        if (m_model)
+            m_model->show({});
+        return;
+    }
+    if (!m_breakdown)
+        buildBreakdown();
+    const Wire::StatsFindings& now = *m_summary.findings;
+    const Wire::StatsFindings* old = before && before->findings ? &*before->findings : nullptr;
+    const auto changed = [&](const auto field) { return !old || !(old->*field == now.*field); };
+    if (changed(&Wire::StatsFindings::matrix)) {
+        m_gridEmpty->setVisible(now.matrix.empty());
+        m_stale.grid = true;
+    }
+    if (changed(&Wire::StatsFindings::outcomes)) {
+        setFindingsCardNote(*m_outcomeNote, ReviewParts::qt(FindingsRules::outcomeNote(now.outcomes)));
+        m_outcomeBar->setOutcomes(now.outcomes);
+        m_stale.outcomes = true;
+    }
+    if (changed(&Wire::StatsFindings::byAgent))
+        fillAgents();
+    if (changed(&Wire::StatsFindings::areas)) {
+        m_areasEmpty->setVisible(now.areas.empty());
+        m_stale.areas = true;
+    }
+    if (changed(&Wire::StatsFindings::recent)) {
+        m_keys = FindingsRules::pickKeys(now.recent);
+        m_delegate->forgetLines();
+        m_stale.filterBar = true;
+    }
+    const bool partial = now.recent.size() < m_summary.totals.findings;
+    setFindingsCardNote(*m_listNote, partial ? std::optional(QStringLiteral("the newest %1").arg(now.recent.size())) : std::nullopt);
+}
+
+void FindingsView::setNarrow(bool narrow)
+{
+    if (narrow == m_narrow)
+        return;
+    m_narrow = narrow;
+    if (!m_breakdown)
+        return;
+    layOutTwoUp();
+    m_stale.areas = true;
+    refresh();
+}
+
+FindingsView::ListPlace FindingsView::listPlace() const
+{
+    ListPlace place;
+    if (!m_list || !m_model)
+        return place;
+    const QModelIndex top = m_list->indexAt(QPoint(1, 1));
+    if (top.isValid()) {
+        place.offset = m_list->visualRect(top).top();
+        for (int row = top.row(); row < m_model->rowCount({}); ++row)
+            place.fromTop.push_back(m_model->key(row));
+    }
+    if (const QModelIndex current = m_list->currentIndex(); current.isValid())
+        place.current = m_model->key(current.row());
+    return place;
+}
+
+// The list stands again on the row that was at its top, or on the first after it that is still
+// shown, and the keyboard on the row it was on.
+void FindingsView::restoreListPlace(const ListPlace& place)
+{
+    if (!m_list || !m_model)
+        return;
+    std::unordered_map<std::string, int> rowOf;
+    for (int row = 0; row < m_model->rowCount({}); ++row)
+        rowOf.emplace(m_model->key(row), row);
+    if (place.current)
+        if (const auto found = rowOf.find(*place.current); found != rowOf.end())
+            m_list->selectionModel()->setCurrentIndex(m_model->index(found->second), QItemSelectionModel::NoUpdate);
+    const auto anchor = std::ranges::find_if(place.fromTop, [&](const std::string& key) { return rowOf.contains(key); });
+    if (anchor == place.fromTop.end())
+        return;
+    m_list->doItemsLayout();
+    m_list->scrollTo(m_model->index(rowOf.at(*anchor)), QAbstractItemView::PositionAtTop);
+    if (anchor == place.fromTop.begin())
+        m_list->verticalScrollBar()->setValue(m_list->verticalScrollBar()->value() - place.offset);
 }
 
 void FindingsView::setFilters(FindingsRules::Filters filters)
@@ -689,17 +924,18 @@ void FindingsView::refresh()
     if (!m_summary.findings)
         return;
     m_shown = FindingsRules::visible(m_summary.findings->recent, m_filters);
-    // A panel is made again only when the filter it highlights changed.
+    // A panel is made again only when the filter it highlights or its own data changed.
     const std::optional<FindingsRules::Filters> before = std::exchange(m_built, m_filters);
+    const Stale stale = std::exchange(m_stale, Stale{false, false, false, false});
     const auto changed = [&](auto field) { return !before || (*before).*field != m_filters.*field; };
     using F = FindingsRules::Filters;
-    if (changed(&F::kind) || changed(&F::severity))
+    if (stale.grid || changed(&F::kind) || changed(&F::severity))
         fillGrid();
-    if (changed(&F::status))
+    if (stale.outcomes || changed(&F::status))
         fillOutcomes();
-    if (changed(&F::area))
+    if (stale.areas || changed(&F::area))
         fillAreas();
-    if (changed(&F::kind) || changed(&F::severity) || changed(&F::status) || changed(&F::area) || changed(&F::hideFixed))
+    if (stale.filterBar || changed(&F::kind) || changed(&F::severity) || changed(&F::status) || changed(&F::area) || changed(&F::hideFixed))
         fillFilterBar();
     fillStatusLine();
     m_model->show(m_shown);
@@ -713,8 +949,8 @@ QWidget* FindingsView::gridCard()
     auto* card = new FindingsCard;
     card->setObjectName(QStringLiteral("findings.grid"));
     card->stack()->addWidget(findingsCardTitle(tr("Kind \u00D7 severity"), tr("click a cell to filter"), card));
-    if (m_summary.findings->matrix.empty())
-        card->stack()->addWidget(findingsEmptyNote(card));
+    m_gridEmpty = findingsEmptyNote(card);
+    card->stack()->addWidget(m_gridEmpty);
     m_grid = new QWidget(card);
     auto* grid = new QGridLayout(m_grid);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -768,9 +1004,12 @@ QWidget* FindingsView::outcomeCard()
 {
     auto* card = new FindingsCard;
     card->setObjectName(QStringLiteral("findings.outcomes"));
-    const Wire::StatsFindingOutcomes& outcomes = m_summary.findings->outcomes;
-    card->stack()->addWidget(findingsCardTitle(tr("What happened to them"), ReviewParts::qt(FindingsRules::outcomeNote(outcomes)), card));
-    card->stack()->addWidget(new FindingsOutcomeBar(outcomes, card));
+    card->stack()->setSpacing(12);
+    QWidget* title = findingsCardTitle(tr("What happened to them"), QString(), card);
+    m_outcomeNote = findingsCardNote(*title);
+    card->stack()->addWidget(title);
+    m_outcomeBar = new FindingsOutcomeBar(card);
+    card->stack()->addWidget(m_outcomeBar);
     m_outcomes = new QWidget(card);
     ReviewParts::row(m_outcomes, 6);
     card->stack()->addWidget(m_outcomes);
@@ -785,7 +1024,8 @@ void FindingsView::fillOutcomes()
         if (part.count == 0 && !part.status)
             continue;
         const bool selected = part.status && m_filters.status == part.status;
-        auto* item = new FindingsChip(ReviewParts::qt(part.label + "  " + std::to_string(part.count)), ReviewParts::tone(part.tone), selected, false, m_outcomes);
+        FindingsChip::Look look{ReviewParts::tone(part.tone), std::nullopt, QString::number(part.count), selected, false, true};
+        auto* item = new FindingsChip(ReviewParts::qt(part.label), std::move(look), m_outcomes);
         item->setObjectName(QStringLiteral("findings.outcome"));
         item->setToolTip(!part.status ? tr("Findings of tasks that are gone, whose status wasn't kept")
                          : selected   ? tr("Show every finding again")
@@ -809,12 +1049,23 @@ QWidget* FindingsView::agentCard()
     card->setObjectName(QStringLiteral("findings.agents"));
     card->stack()->setSpacing(12);
     card->stack()->addWidget(findingsCardTitle(tr("Findings per round, by agent"), std::nullopt, card));
+    m_agentsEmpty = findingsEmptyNote(card);
+    card->stack()->addWidget(m_agentsEmpty);
+    m_agentRows = new QWidget(card);
+    ReviewParts::column(m_agentRows, 12);
+    card->stack()->addWidget(m_agentRows);
+    return card;
+}
+
+// The agents' rows take no clicks and hold nothing of the person's: they are made again with the data.
+void FindingsView::fillAgents()
+{
+    clearFindingsLayout(m_agentRows->layout());
     const auto& agents = m_summary.findings->byAgent;
-    if (agents.empty())
-        card->stack()->addWidget(findingsEmptyNote(card));
+    m_agentsEmpty->setVisible(agents.empty());
     const double scale = FindingsRules::agentScale(agents);
     for (const Wire::StatsFindingAgent& agent : agents) {
-        auto* entry = new QWidget(card);
+        auto* entry = new QWidget(m_agentRows);
         entry->setObjectName(QStringLiteral("findings.agent"));
         const std::string title = FindingsRules::agentTitle(agent.agent);
         entry->setToolTip(ReviewParts::qt(title + ": " + std::to_string(agent.findings) + " findings over " + std::to_string(agent.rounds) + " review rounds, "
@@ -831,9 +1082,8 @@ QWidget* FindingsView::agentCard()
         items->addWidget(ReviewParts::line(ReviewParts::qt(FindingsRules::agentRate(agent)), Theme::text, Theme::monospacedFont(12.5), lineBox));
         stack->addWidget(lineBox);
         stack->addWidget(new ReviewParts::CapsuleBar(agent.perRound.value_or(0) / scale, Theme::accent, Theme::fill, 6, 4, entry));
-        card->stack()->addWidget(entry);
+        m_agentRows->layout()->addWidget(entry);
     }
-    return card;
 }
 
 QWidget* FindingsView::areaCard()
@@ -842,8 +1092,8 @@ QWidget* FindingsView::areaCard()
     card->setObjectName(QStringLiteral("findings.areas"));
     card->stack()->setSpacing(12);
     card->stack()->addWidget(findingsCardTitle(tr("Where findings land"), tr("by folder · click to filter"), card));
-    if (m_summary.findings->areas.empty())
-        card->stack()->addWidget(findingsEmptyNote(card));
+    m_areasEmpty = findingsEmptyNote(card);
+    card->stack()->addWidget(m_areasEmpty);
     m_areas = new FindingsAreaGrid(card);
     m_areas->setObjectName(QStringLiteral("findings.areaGrid"));
     card->stack()->addWidget(m_areas);
@@ -898,10 +1148,9 @@ QWidget* FindingsView::listCard()
     auto* card = new FindingsCard;
     card->setObjectName(QStringLiteral("findings-list"));
     card->stack()->setSpacing(10);
-    const auto& recent = m_summary.findings->recent;
-    const std::optional<QString> note
-        = recent.size() < m_summary.totals.findings ? std::optional(QStringLiteral("the newest %1").arg(recent.size())) : std::nullopt;
-    card->stack()->addWidget(findingsCardTitle(tr("Findings"), note, card));
+    QWidget* title = findingsCardTitle(tr("Findings"), std::nullopt, card);
+    m_listNote = findingsCardNote(*title);
+    card->stack()->addWidget(title);
     m_filterBar = new QWidget(card);
     ReviewParts::row(m_filterBar, 6);
     card->stack()->addWidget(m_filterBar);
@@ -930,6 +1179,8 @@ QWidget* FindingsView::listCard()
     m_list->setResizeMode(QListView::Adjust);
     m_list->setWordWrap(true);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    // By the pixel, so the list keeps its exact place when a new summary brings rows above it.
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setMouseTracking(true);
     m_list->setMinimumHeight(findingRowHeight * 6);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -945,45 +1196,53 @@ void FindingsView::fillFilterBar()
     bar->removeWidget(m_search);
     clearFindingsLayout(bar);
     const auto& recent = m_summary.findings->recent;
-    const auto chip = [&](const std::string& label, std::optional<ThemeColor> dot, bool active, auto action) {
-        auto* made = new FindingsChip(ReviewParts::qt(label), dot, active, true, m_filterBar);
+    const auto chip = [&](const std::string& label, FindingsChip::Look look, auto action) {
+        auto* made = new FindingsChip(ReviewParts::qt(label), std::move(look), m_filterBar);
         made->setObjectName(QStringLiteral("findings.chip"));
         connect(made, &QAbstractButton::clicked, this, action);
         bar->addWidget(made);
+        return made;
     };
     for (const Wire::FindingKind& kind : {Wire::FindingKind::scope, Wire::FindingKind::proof, Wire::FindingKind::code, Wire::FindingKind::risk}) {
         if (std::ranges::none_of(recent, [&](const Row& row) { return row.kind == kind; }))
             continue;
-        chip(FindingsTask::capitalised(kind.rawValue()), std::nullopt, m_filters.kind == kind, [this, kind] {
+        chip(FindingsTask::capitalised(kind.rawValue()), {.active = m_filters.kind == kind}, [this, kind] {
             FindingsRules::Filters next = m_filters;
             next.kind = next.kind == kind ? std::nullopt : std::optional(kind);
             setFilters(std::move(next));
         });
     }
-    bar->addSpacing(8);
+    addFindingsDivider(*bar, m_filterBar);
     for (const Wire::Severity& severity : FindingsRules::gridSeverities)
-        chip(FindingsTask::capitalised(severity.rawValue()), ReviewParts::tone(FindingsRules::severityTone(severity)), m_filters.severity == severity, [this, severity] {
-            FindingsRules::Filters next = m_filters;
-            next.severity = next.severity == severity ? std::nullopt : std::optional(severity);
-            setFilters(std::move(next));
-        });
-    bar->addSpacing(8);
-    chip(FindingsRules::fixedChip(recent), std::nullopt, m_filters.hideFixed, [this] { setHideFixed(!m_filters.hideFixed); });
+        chip(FindingsTask::capitalised(severity.rawValue()), {.dot = ReviewParts::tone(FindingsRules::severityTone(severity)), .active = m_filters.severity == severity},
+             [this, severity] {
+                 FindingsRules::Filters next = m_filters;
+                 next.severity = next.severity == severity ? std::nullopt : std::optional(severity);
+                 setFilters(std::move(next));
+             });
+    addFindingsDivider(*bar, m_filterBar);
+    FindingsChip* hideFixed = chip(FindingsRules::fixedChip(recent), {.icon = "eye.slash"_symbol, .active = m_filters.hideFixed, .removable = true},
+                                   [this] { setHideFixed(!m_filters.hideFixed); });
+    hideFixed->setObjectName(QStringLiteral("findings.hideFixed"));
+    hideFixed->setToolTip(m_filters.hideFixed ? tr("Show fixed findings again") : tr("Hide the findings that were fixed, to see what's left"));
     if (m_filters.status) {
         const ReviewRules::Look style = FindingsRules::statusStyle(m_filters.status);
-        chip(style.text + "  \u00D7", ReviewParts::tone(style.tone), true, [this] {
+        chip(style.text, {.dot = ReviewParts::tone(style.tone), .active = true, .removable = true}, [this] {
             FindingsRules::Filters next = m_filters;
             next.status.reset();
             setFilters(std::move(next));
-        });
+        })->setObjectName(QStringLiteral("findings.statusChip"));
     }
-    if (m_filters.area)
-        chip(*m_filters.area + "  \u00D7", std::nullopt, true, [this] {
+    if (m_filters.area) {
+        addFindingsDivider(*bar, m_filterBar);
+        chip(*m_filters.area, {.icon = "folder"_symbol, .active = true, .removable = true}, [this] {
             FindingsRules::Filters next = m_filters;
             next.area.reset();
             setFilters(std::move(next));
-        });
+        })->setObjectName(QStringLiteral("findings.areaChip"));
+    }
     bar->addStretch(1);
+    bar->addSpacing(8);
     bar->addWidget(m_search);
     if (m_search->text().toStdString() != m_filters.query)
         m_search->setText(ReviewParts::qt(m_filters.query));

@@ -9,6 +9,10 @@
 // panels and the list then take their highlights and rows from that one result. The list is an item
 // model over the summary's rows, drawn by a delegate, so 10,000 findings lay out as fast as a
 // plain list.
+//
+// A new summary of the period is taken in place: the filters, the picks, the search text, the
+// page's scroll and the list's place (the row at its top, the row the keyboard is on) stay, and only
+// the panels whose data changed are made again.
 
 #include <TarvoZezuzoz/Models/Findings/FindingsRules.h>
 
@@ -22,11 +26,14 @@
 
 class AppState;
 class FindingsAreaGrid;
+class FindingsOutcomeBar;
 class FindingsPicks;
 class FindingsListModel;
+class FindingsRowDelegate;
 class QBoxLayout;
 class QLineEdit;
 class QListView;
+class QScrollArea;
 class ThemedLabel;
 
 class FindingsView final : public QWidget {
@@ -37,6 +44,10 @@ public:
 
     FindingsView(AppState& state, Wire::StatsSummary summary, bool narrow, FindingsPicks& picks, QWidget* parent = nullptr);
 
+    // The period's summary again, as the factory or the sample gives it anew.
+    void setSummary(Wire::StatsSummary summary);
+    // Narrow, the grid card stands above the outcome and agent cards and the areas form one column.
+    void setNarrow(bool narrow);
     const FindingsRules::Filters& filters() const { return m_filters; }
     void setFilters(FindingsRules::Filters filters);
     // The rows the filters let through, in the summary's order.
@@ -49,6 +60,7 @@ public:
     void compose();
     // A scripted demo's command words.
     void demo(const QStringList& words);
+    // None until a summary breaks its findings down.
     QListView* listView() const { return m_list; }
     // How many of the area panel's rows are made: they are made as they scroll into view.
     std::size_t madeAreaRows() const;
@@ -57,7 +69,27 @@ signals:
     void back();
 
 private:
+    // Where the list stands: the keys of the shown rows from the one at its top on, how far that row
+    // is scrolled past, and the row the keyboard is on.
+    struct ListPlace {
+        std::vector<std::string> fromTop;
+        int offset = 0;
+        std::optional<std::string> current;
+    };
+    // The panels a new summary's data made stale, made again on the next refresh.
+    struct Stale {
+        bool grid = true;
+        bool outcomes = true;
+        bool areas = true;
+        bool filterBar = true;
+    };
+
     void refresh();
+    void bindSummary(const Wire::StatsSummary* before);
+    void buildBreakdown();
+    void layOutTwoUp();
+    ListPlace listPlace() const;
+    void restoreListPlace(const ListPlace& place);
     void unpickHidden();
     QWidget* header();
     QWidget* gridCard();
@@ -67,6 +99,7 @@ private:
     QWidget* listCard();
     void fillGrid();
     void fillOutcomes();
+    void fillAgents();
     void fillAreas();
     QWidget* areaRow(std::size_t index, QWidget* parent);
     void fillFilterBar();
@@ -80,15 +113,32 @@ private:
     FindingsRules::Filters m_filters;
     // The filters the panels were last made for.
     std::optional<FindingsRules::Filters> m_built;
+    Stale m_stale;
     std::vector<std::size_t> m_shown;
     std::vector<std::string> m_keys;
+    QScrollArea* m_scroll = nullptr;
+    QBoxLayout* m_column = nullptr;
+    ThemedLabel* m_totals = nullptr;
+    QWidget* m_noBreakdown = nullptr;
+    QWidget* m_breakdown = nullptr;
+    QBoxLayout* m_twoUp = nullptr;
+    QWidget* m_gridCard = nullptr;
+    QWidget* m_sideCards = nullptr;
+    ThemedLabel* m_gridEmpty = nullptr;
     QWidget* m_grid = nullptr;
+    ThemedLabel* m_outcomeNote = nullptr;
+    FindingsOutcomeBar* m_outcomeBar = nullptr;
     QWidget* m_outcomes = nullptr;
+    ThemedLabel* m_agentsEmpty = nullptr;
+    QWidget* m_agentRows = nullptr;
+    ThemedLabel* m_areasEmpty = nullptr;
     FindingsAreaGrid* m_areas = nullptr;
+    ThemedLabel* m_listNote = nullptr;
     QWidget* m_filterBar = nullptr;
     QWidget* m_statusLine = nullptr;
     ThemedLabel* m_emptyText = nullptr;
     QLineEdit* m_search = nullptr;
     QListView* m_list = nullptr;
     FindingsListModel* m_model = nullptr;
+    FindingsRowDelegate* m_delegate = nullptr;
 };

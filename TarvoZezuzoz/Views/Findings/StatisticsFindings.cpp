@@ -4,6 +4,8 @@
 #include <TarvoZezuzoz/Views/Findings/FindingsPicks.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsView.h>
 #include <TarvoZezuzoz/Views/Statistics/StatisticsView.h>
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
+#include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 
 #include <QHBoxLayout>
@@ -28,17 +30,18 @@ QWidget* pickBarInset(StatisticsView& statistics)
     return inset;
 }
 
-// A new bar over the findings of the summary shown, in place of the one before.
-void replacePickBar(QWidget& inset, AppState& state, const Wire::StatsFindings& findings, FindingsPicks& picks)
+// The bar over the findings of the summary shown: made with the first findings, then told of each
+// new summary's.
+void showPickBarOver(QWidget& inset, AppState& state, const Wire::StatsFindings& findings, FindingsPicks& picks, QPointer<FindingsPickBar>& bar)
 {
-    auto* row = static_cast<QHBoxLayout*>(inset.layout());
-    while (QLayoutItem* item = row->takeAt(0)) {
-        if (QWidget* old = item->widget())
-            old->deleteLater();
-        delete item;
+    if (bar) {
+        bar->setFindings(findings);
+        return;
     }
+    auto* row = static_cast<QHBoxLayout*>(inset.layout());
+    bar = new FindingsPickBar(state, findings, picks, &inset);
     row->addStretch(1);
-    row->addWidget(new FindingsPickBar(state, findings, picks, &inset), 100);
+    row->addWidget(bar, 100);
     row->addStretch(1);
 }
 
@@ -50,6 +53,7 @@ void mountFindingsExplorer(StatisticsView& statistics, AppState& state)
     using namespace statisticsfindings;
     auto* picks = new FindingsPicks(&statistics);
     QWidget* inset = pickBarInset(statistics);
+    auto bar = std::make_shared<QPointer<FindingsPickBar>>();
     auto shown = std::make_shared<QPointer<FindingsView>>();
     // The bar shows while the explorer does, something is picked and the summary breaks findings down;
     // it rises from the bottom edge as it comes and sinks back as it goes.
@@ -58,24 +62,36 @@ void mountFindingsExplorer(StatisticsView& statistics, AppState& state)
         const auto& summary = statistics.shownSummary();
         Transitions::setShown(*inset, statistics.section() == "findings" && summary && summary->findings && !picks->empty(), barMotion);
     };
-    // Opening the section or a new summary makes a new explorer, which takes the person's filters from
-    // the one it replaces; the picks live on the screen.
-    const auto follow = [&statistics, &state, picks, shown, inset, placeBar] {
+    // Opening the section makes an explorer with fresh filters; a new summary reaches the one shown in
+    // place, and leaving the section takes it away. The picks live on the screen.
+    const auto follow = [&statistics, &state, picks, shown, bar, inset, placeBar] {
         const auto& summary = statistics.shownSummary();
         if (summary && summary->findings)
-            replacePickBar(*inset, state, *summary->findings, *picks);
+            showPickBarOver(*inset, state, *summary->findings, *picks, *bar);
         placeBar();
-        if (statistics.section() != "findings" || !summary)
+        if (statistics.section() != "findings") {
+            if (*shown)
+                KeyedWidgets::letGo(shown->data());
+            *shown = nullptr;
             return;
+        }
+        if (!summary)
+            return;
+        if (*shown) {
+            (*shown)->setSummary(*summary);
+            return;
+        }
         auto* explorer = new FindingsView(state, *summary, statistics.narrow(), *picks);
-        if (*shown)
-            explorer->setFilters((*shown)->filters());
         QObject::connect(explorer, &FindingsView::back, &statistics, &StatisticsView::showDashboard);
         statistics.setFindingsPage(explorer);
         *shown = explorer;
     };
     QObject::connect(&statistics, &StatisticsView::shownSummaryChanged, &statistics, follow);
     QObject::connect(&statistics, &StatisticsView::sectionChanged, &statistics, follow);
+    QObject::connect(&state, &AppState::windowChanged, &statistics, [&statistics, shown] {
+        if (*shown)
+            (*shown)->setNarrow(statistics.narrow());
+    });
     QObject::connect(picks, &FindingsPicks::changed, inset, placeBar);
     follow();
 }

@@ -13,8 +13,11 @@
 #include <TarvoKit/Wire/ClientMessage.h>
 
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace SymbolLiterals;
 
@@ -29,6 +32,49 @@ std::optional<std::string> promptTextEntry(const QVariantMap& details, const cha
         return std::nullopt;
     return found->toString().toStdString();
 }
+
+// The tool call's detail, selectable, in a box as tall as the detail at the box's width, up to 160,
+// scrolling beyond that.
+class PromptDetailBox final : public ReviewParts::Frame {
+public:
+    PromptDetailBox(const QString& detail, QWidget* parent) : Frame({Theme::fillSubtle, Theme::stroke, 8, std::nullopt}, parent)
+    {
+        auto* scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setAutoFillBackground(false);
+        scroll->viewport()->setAutoFillBackground(false);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_text = ReviewParts::wrapped(detail, Theme::text, Theme::monospacedFont(12), scroll);
+        m_text->setObjectName(QStringLiteral("permission.detailText"));
+        m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_text->setContentsMargins(10, 10, 10, 10);
+        m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_text->setAutoFillBackground(false);
+        scroll->setWidget(m_text);
+        auto* fill = new QVBoxLayout(this);
+        fill->setContentsMargins(1, 1, 1, 1);
+        fill->addWidget(scroll);
+        fitHeight();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        Frame::resizeEvent(event);
+        fitHeight();
+    }
+
+private:
+    void fitHeight()
+    {
+        const int inside = std::max(1, width() - 2);
+        setFixedHeight(std::min(maxHeight, m_text->heightForWidth(inside) + 2));
+    }
+
+    static constexpr int maxHeight = 160;
+    ThemedLabel* m_text;
+};
 
 } // namespace
 
@@ -81,26 +127,8 @@ QWidget* PermissionPromptCard::promptBlock(const PermissionPrompt& prompt)
     wants->setObjectName(QStringLiteral("permission.wants"));
     stack->addWidget(wants);
     if (prompt.detail) {
-        auto* detailBox = new ReviewParts::Frame({Theme::fillSubtle, Theme::stroke, 8, std::nullopt}, box);
+        auto* detailBox = new PromptDetailBox(ReviewParts::qt(*prompt.detail), box);
         detailBox->setObjectName(QStringLiteral("permission.detail"));
-        auto* scroll = new QScrollArea(detailBox);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setAutoFillBackground(false);
-        scroll->viewport()->setAutoFillBackground(false);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto* text = ReviewParts::wrapped(ReviewParts::qt(*prompt.detail), Theme::text, Theme::monospacedFont(12), scroll);
-        text->setObjectName(QStringLiteral("permission.detailText"));
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        text->setContentsMargins(10, 10, 10, 10);
-        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        text->setAutoFillBackground(false);
-        scroll->setWidget(text);
-        auto* fill = new QVBoxLayout(detailBox);
-        fill->setContentsMargins(0, 0, 0, 0);
-        fill->addWidget(scroll);
-        // As tall as the detail up to 160, scrolling beyond.
-        detailBox->setFixedHeight(std::min(160, text->heightForWidth(480) + 2));
         stack->addWidget(detailBox);
     }
     if (prompt.warning) {

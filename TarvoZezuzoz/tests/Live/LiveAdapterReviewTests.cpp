@@ -125,6 +125,24 @@ TEST(LiveAdapterFinding, IdentitiesFollowTheTaskAndThePlace)
     EXPECT_NE(first[0].id, otherTask[0].id);
 }
 
+// A finding that comes in ahead of the others, as a new round's do, leaves their identities alone.
+TEST(LiveAdapterFinding, IdentitiesFollowTheFactorysIds)
+{
+    Wire::AutoReview review;
+    review.findings = {finding(Wire::FindingKind::code, Wire::Severity::minor, Wire::FindingStatus::open),
+        finding(Wire::FindingKind::risk, Wire::Severity::major, Wire::FindingStatus::open)};
+    review.findings[1].id = "f2";
+    const auto before = LiveAdapter::review(review, "t1", resolve, now).findings;
+    Wire::Finding newer = finding(Wire::FindingKind::scope, Wire::Severity::blocker, Wire::FindingStatus::open);
+    newer.id = "f3";
+    review.findings.insert(review.findings.begin(), newer);
+    const auto after = LiveAdapter::review(review, "t1", resolve, now).findings;
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[1].id, before[0].id);
+    EXPECT_EQ(after[2].id, before[1].id);
+    EXPECT_NE(after[0].id, before[0].id);
+}
+
 struct HandRow {
     const char* label;
     Wire::HandReason reason;

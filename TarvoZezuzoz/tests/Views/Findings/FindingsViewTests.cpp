@@ -3,6 +3,7 @@
 // the scripted demo's words and a summary without a breakdown. Drawn light and dark.
 
 #include <TarvoZezuzoz/Components/AgentMark.h>
+#include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsPickBar.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsPicks.h>
@@ -11,12 +12,14 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QAbstractButton>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -272,6 +275,100 @@ TEST_F(FindingsViews, AreaRowsAreMadeAsTheyScrollIntoView)
     EXPECT_GT(last->geometry().left(), last->parentWidget()->width() / 2) << "two columns, the odd ones on the right";
     click(last);
     EXPECT_EQ(view->filters().area, std::optional<std::string>("lib/area399"));
+}
+
+// The filter bar: kinds, a divider, severities, a divider, the hide-fixed chip with its help, then
+// the removable chips of a status or an area filter (the area's behind a divider of its own).
+TEST_F(FindingsViews, TheFilterBarNamesItsChipsAndTheirHelp)
+{
+    auto view = explorer();
+    const auto dividers = [&] {
+        int count = 0;
+        for (const Hairline* line : view->findChildren<Hairline*>())
+            count += line->isVisibleTo(view.get()) && line->parentWidget()->findChild<QLineEdit*>(QStringLiteral("findings.search"), Qt::FindDirectChildrenOnly);
+        return count;
+    };
+    EXPECT_EQ(dividers(), 2);
+    QAbstractButton* hideFixed = named(*view, QStringLiteral("findings.hideFixed"));
+    ASSERT_NE(hideFixed, nullptr);
+    EXPECT_EQ(hideFixed->text(), QStringLiteral("Hide fixed · 1"));
+    EXPECT_EQ(hideFixed->toolTip(), QStringLiteral("Hide the findings that were fixed, to see what's left"));
+    click(hideFixed);
+    hideFixed = named(*view, QStringLiteral("findings.hideFixed"));
+    EXPECT_EQ(hideFixed->toolTip(), QStringLiteral("Show fixed findings again"));
+
+    click(named(*view, QStringLiteral("findings.outcome"), QStringLiteral("Open")));
+    QAbstractButton* status = named(*view, QStringLiteral("findings.statusChip"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), QStringLiteral("Open"));
+    click(named(*view, QStringLiteral("findings.area")));
+    QAbstractButton* area = named(*view, QStringLiteral("findings.areaChip"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->text(), QStringLiteral("lib/auth"));
+    EXPECT_EQ(dividers(), 3);
+    click(area);
+    EXPECT_EQ(view->filters().area, std::nullopt);
+    click(named(*view, QStringLiteral("findings.statusChip")));
+    EXPECT_EQ(view->filters().status, std::nullopt);
+    EXPECT_EQ(named(*view, QStringLiteral("findings.outcome"))->text(), QStringLiteral("Fixed")) << "the legend's count is drawn beside its label";
+}
+
+// A row tells the pointer what each part does: the box picks, the dot names the severity, the rest
+// opens the task.
+TEST_F(FindingsViews, ARowsPartsSayWhatTheyDo)
+{
+    auto view = explorer();
+    QListView* list = view->listView();
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    const auto help = [&](QPoint at) {
+        QHelpEvent event(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &event);
+        return QToolTip::text();
+    };
+    const QPoint box = first.topLeft() + QPoint(6 + 9, 10 + 9);
+    EXPECT_EQ(help(box), QStringLiteral("Select, to make a task from it"));
+    view->toggle(0);
+    settle();
+    EXPECT_EQ(help(box), QStringLiteral("Deselect"));
+    EXPECT_EQ(help(first.topLeft() + QPoint(6 + 18 + 12 + 4, 15 + 4)), QStringLiteral("Major"));
+    EXPECT_EQ(help(first.center()), QStringLiteral("Open ATL-141"));
+    QToolTip::hideText();
+}
+
+// A new summary with the same rows in the same places, one of them reworded, shows the new words at
+// the height they need; the picks and filters stay.
+TEST_F(FindingsViews, ANewSummaryRewordingARowLaysItOutAgain)
+{
+    auto view = explorer(true);
+    view->toggle(0);
+    view->setHideFixed(false);
+    QListView* list = view->listView();
+    const auto height = [&](int row) { return list->visualRect(list->model()->index(row, 0)).height(); };
+    const int oneLine = height(1);
+    Wire::StatsSummary next = summary();
+    QString longer;
+    while (QFontMetrics(Theme::font(12.5)).horizontalAdvance(longer) < 1400)
+        longer += QStringLiteral("the edge keeps the session ");
+    next.findings->recent[1].text = longer.toStdString();
+    next.totals.findings = 10;
+    view->setSummary(next);
+    settle();
+    EXPECT_EQ(list->model()->index(1, 0).data().toString(), longer);
+    QTRY_VERIFY_WITH_TIMEOUT(height(1) > oneLine, 5000);
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("findings.totals"))->text(), QStringLiteral("10 findings in 6 rounds"));
+    EXPECT_EQ(picks.keys().size(), 1u);
+    EXPECT_EQ(list->model()->rowCount(), 5);
+
+    Wire::StatsSummary bare = next;
+    bare.findings.reset();
+    view->setSummary(bare);
+    settle();
+    EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("findings.noBreakdown"))->isVisibleTo(view.get()));
+    EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("findings.grid"))->isVisibleTo(view.get()));
+    view->setSummary(next);
+    settle();
+    EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("findings.grid"))->isVisibleTo(view.get()));
+    EXPECT_EQ(list->model()->rowCount(), 5);
 }
 
 TEST_F(FindingsViews, ASummaryWithoutABreakdownSaysSo)

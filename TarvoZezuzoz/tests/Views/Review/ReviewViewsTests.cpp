@@ -6,7 +6,9 @@
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
+#include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskInspector.h>
 #include <TarvoZezuzoz/Views/Review/AutoReviewSection.h>
 #include <TarvoZezuzoz/Views/Review/HandRaiseCard.h>
@@ -22,9 +24,13 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -257,6 +263,36 @@ TEST_F(ReviewViews, APermissionPromptIsAnsweredOnceForThePromptItWasShown)
     }));
 }
 
+// The detail's box is as tall as the detail needs at the card's width, up to 160, and scrolls beyond.
+TEST_F(ReviewViews, APromptsDetailBoxFitsItsDetailAtTheCardsWidthUpTo160)
+{
+    const int line = QFontMetrics(Theme::monospacedFont(12)).lineSpacing();
+    const auto prompt = [](const std::string& detail) {
+        return R"({"permission":{"tool":"Bash","summary":"run it","detail":")" + detail + R"("}})";
+    };
+    std::string words;
+    while (QFontMetrics(Theme::monospacedFont(12)).horizontalAdvance(QString::fromStdString(words)) < 600)
+        words += "npm run db:migrate ";
+    const auto cardFor = [&](const std::string& detail, int width) {
+        auto card = shown(std::make_unique<PermissionPromptCard>(state(), "t1", "builder", waitingFor(prompt(detail), 1)), width);
+        settle();
+        return card;
+    };
+    const auto wide = cardFor(words, 1000);
+    QWidget* box = wide->findChild<QWidget*>(QStringLiteral("permission.detail"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_LE(box->height(), line + 22 + 2) << "one line on a wide card: the line and its insets";
+    const auto narrow = cardFor(words, 420);
+    EXPECT_GE(narrow->findChild<QWidget*>(QStringLiteral("permission.detail"))->height(), 2 * line + 20) << "the same detail wraps on a narrow card";
+    std::string many;
+    for (int each = 0; each < 30; ++each)
+        many += "step " + std::to_string(each) + "\\n";
+    const auto tall = cardFor(many, 1000);
+    QWidget* tallBox = tall->findChild<QWidget*>(QStringLiteral("permission.detail"));
+    EXPECT_EQ(tallBox->height(), 160);
+    EXPECT_GT(tallBox->findChild<QScrollArea*>()->verticalScrollBar()->maximum(), 0) << "the rest scrolls";
+}
+
 TEST_F(ReviewViews, APromptlessWaitShowsTheMessageAndOnlyOpensTheSession)
 {
     Wire::Activity plain;
@@ -353,6 +389,41 @@ TEST_F(ReviewViews, NeedsAHandCardsComeAndGoFromTheLeadingEdge)
     settle();
     for (const std::string& id : everyone)
         EXPECT_TRUE(page->card(id)->isVisibleTo(page.get()));
+}
+
+// The page's goal scope is the menu every goal-scoped list shares: it names the scope, counts the
+// hands that other goals keep out, and its link and choices change the scope the page lists by.
+TEST_F(ReviewViews, NeedsAHandScopesByTheSharedGoalScopeMenu)
+{
+    state().setGoalScope(AppState::GoalScope::following);
+    for (const auto& goal : ZezuzozData::seedGoals())
+        state().setFollowing(goal, false);
+    const auto raised = std::ranges::count_if(state().tasks(), [](const ZezuzozTask& t) { return t.hand.has_value(); });
+    const long long hidden = (long long)raised - (long long)state().handRaises().size();
+    ASSERT_GT(hidden, 0) << "hands asking a teammate in goals nobody follows now";
+    auto page = shown(std::make_unique<NeedsHandView>(state()), 1000);
+    auto* scope = page->findChild<GoalScopeMenu*>();
+    ASSERT_NE(scope, nullptr);
+    EXPECT_EQ(scope->menuButton().text(), QStringLiteral("Goals I follow"));
+    EXPECT_EQ(scope->menuButton().toolTip(), QStringLiteral("Which goals this shows. Your own tasks, mentions of you and hands raised to you always show."));
+    EXPECT_TRUE(scope->link().isVisibleTo(page.get()));
+    EXPECT_EQ(scope->link().text(), QStringLiteral("+%1 in other goals").arg(hidden));
+    EXPECT_EQ(page->shownTasks().size(), state().handRaises().size());
+
+    scope->link().click();
+    QTRY_COMPARE_WITH_TIMEOUT(page->shownTasks().size(), std::size_t(raised), 5000);
+    EXPECT_EQ(state().goalScope(), AppState::GoalScope::all);
+    EXPECT_EQ(scope->menuButton().text(), QStringLiteral("All goals"));
+    EXPECT_FALSE(scope->link().isVisibleTo(page.get())) << "all goals hide nothing";
+
+    const QList<QAction*> choices = scope->menuButton().menu()->actions();
+    ASSERT_EQ(choices.size(), 2);
+    EXPECT_TRUE(choices[1]->isChecked());
+    choices[0]->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(page->shownTasks().size(), state().handRaises().size(), 5000);
+    EXPECT_EQ(state().goalScope(), AppState::GoalScope::following);
+    EXPECT_TRUE(scope->link().isVisibleTo(page.get()));
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("needs-hand-scope"), [&] { return shown(std::make_unique<NeedsHandView>(state()), 1000); }));
 }
 
 TEST_F(ReviewViews, NeedsAHandWithNothingRaisedSaysNoOnesStuck)

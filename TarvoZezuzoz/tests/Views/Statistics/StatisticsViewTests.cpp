@@ -12,6 +12,8 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -222,6 +224,82 @@ TEST_F(StatisticsViewTest, TheFindingsExplorerFollowsTheScreensSummaryAndKeepsIt
     settle();
     EXPECT_FALSE(screen().section().has_value());
     EXPECT_NE(body()->currentWidget()->objectName(), "stats.findingsSlot");
+}
+
+// A new summary reaches the open explorer in place: the same explorer keeps its filters, the typed
+// search with the focus, the picks, its own scroll, the row at the list's top and the row the
+// keyboard is on, while the totals and rows follow the summary. A narrower window stacks its cards;
+// leaving for the dashboard and coming back starts the filters afresh.
+TEST_F(StatisticsViewTest, ANewSummaryReachesTheOpenExplorerInPlace)
+{
+    const auto sample = [](std::uint64_t generation, std::size_t newer) {
+        Wire::StatsSummary summary = StatsSample::summary(30, 1'800'000'000'000 + generation, "UTC", QDate(2027, 1, 15));
+        auto& recent = summary.findings->recent;
+        recent.clear();
+        for (std::size_t each = 0; each < 80 + newer; ++each) {
+            Wire::StatsFindingRow row;
+            row.task = "T-" + std::to_string(80 + newer - each);
+            row.title = "Task " + row.task;
+            row.text = "Finding of " + row.task;
+            row.area = "lib/net";
+            row.status = Wire::FindingStatus::open;
+            row.kind = Wire::FindingKind::code;
+            row.severity = Wire::Severity::major;
+            row.raisedIn = 1;
+            recent.push_back(std::move(row));
+        }
+        summary.totals.findings = std::uint32_t(200 + newer);
+        summary.totals.reviewRounds = 83;
+        return summary;
+    };
+    screen().setSampleSource([&](std::uint32_t) { return sample(0, 0); });
+    mountFindingsExplorer(screen(), state());
+    find<QAbstractButton>("stats.seeAllFindings")->click();
+    settle();
+    auto* explorer = screen().findChild<FindingsView*>();
+    ASSERT_NE(explorer, nullptr);
+    auto* search = explorer->findChild<QLineEdit*>("findings.search");
+    search->setFocus();
+    search->setText("finding");
+    explorer->toggle(3);
+    QListView* list = explorer->listView();
+    settle();
+    list->scrollTo(list->model()->index(30, 0), QAbstractItemView::PositionAtTop);
+    list->setCurrentIndex(list->model()->index(33, 0));
+    const auto rowTask = [&](const QModelIndex& index) { return index.data().toString(); };
+    const QString topBefore = rowTask(list->indexAt(QPoint(1, 1)));
+    auto* page = find<QScrollArea>("stats.scroll");
+    page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum() / 2);
+    const int pageBefore = page->verticalScrollBar()->value();
+    ASSERT_GT(pageBefore, 0);
+    const FindingsRules::Filters filters = explorer->filters();
+
+    screen().setSampleSource([&](std::uint32_t) { return sample(1, 3); });
+    settle();
+    ASSERT_EQ(screen().findChildren<FindingsView*>().size(), 1);
+    EXPECT_EQ(screen().findChild<FindingsView*>(), explorer) << "the explorer shown takes the summary";
+    EXPECT_EQ(explorer->findChild<QLabel*>("findings.totals")->text(), QStringLiteral("203 findings in 83 rounds"));
+    EXPECT_EQ(list->model()->rowCount(), 83);
+    EXPECT_EQ(explorer->filters(), filters);
+    EXPECT_EQ(search->text(), "finding");
+    EXPECT_TRUE(search->hasFocus());
+    EXPECT_EQ(explorer->findChild<QListView*>()->model(), list->model());
+    EXPECT_EQ(rowTask(list->indexAt(QPoint(1, 1))), topBefore) << "three newer rows came in above, and the list stays on its row";
+    EXPECT_EQ(rowTask(list->currentIndex()), QStringLiteral("Finding of T-47"));
+    EXPECT_EQ(page->verticalScrollBar()->value(), pageBefore);
+    EXPECT_EQ(find("stats.pickBarInset")->findChild<QLabel*>("pickBar.count")->text(), QStringLiteral("1 selected")) << "the pick stays";
+    const auto top = [&](const char* name) { return explorer->findChild<QWidget*>(name)->mapTo(explorer, QPoint()).y(); };
+    EXPECT_EQ(top("findings.grid"), top("findings.outcomes"));
+    state().windowResized(800);
+    settle();
+    EXPECT_LT(top("findings.grid"), top("findings.outcomes")) << "narrow, the grid stands above the outcomes";
+
+    emit explorer->back();
+    settle();
+    find<QAbstractButton>("stats.seeAllFindings")->click();
+    settle();
+    QTRY_VERIFY_WITH_TIMEOUT(screen().findChildren<FindingsView*>().size() == 1, 5000);
+    EXPECT_EQ(screen().findChild<FindingsView*>()->filters(), FindingsRules::Filters{}) << "shown again, the explorer starts afresh";
 }
 
 // The pick bar stands under the explorer only while something is picked; the picks outlive a trip to

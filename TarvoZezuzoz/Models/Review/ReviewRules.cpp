@@ -340,13 +340,6 @@ EmptyNote needsHandEmpty(bool mineOnly, std::size_t inScope)
     return {"Agents will show up here when they need you.", std::nullopt};
 }
 
-std::optional<std::string> hiddenNote(bool following, std::size_t hidden)
-{
-    if (!following || hidden == 0)
-        return std::nullopt;
-    return "+" + std::to_string(hidden) + " in other goals";
-}
-
 std::string calloutTitle(const std::optional<Agent>& agent)
 {
     return agentName(agent, "Agent") + " needs a hand";

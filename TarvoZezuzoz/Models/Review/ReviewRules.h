@@ -137,8 +137,6 @@ struct EmptyNote {
     friend bool operator==(const EmptyNote&, const EmptyNote&) = default;
 };
 EmptyNote needsHandEmpty(bool mineOnly, std::size_t inScope);
-// "+2 in other goals" while the scope hides some.
-std::optional<std::string> hiddenNote(bool following, std::size_t hidden);
 
 // "Ada needs a hand", "3 options · open to answer".
 std::string calloutTitle(const std::optional<Agent>& agent);

@@ -11,15 +11,13 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
-#include <QActionGroup>
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -191,31 +189,9 @@ QWidget* NeedsHandView::filterRow()
     items->addWidget(m_everyone);
     items->addWidget(m_mine);
     items->addSpacing(6);
-    m_scope = new QToolButton(box);
+    m_scope = new GoalScopeMenu(m_state, box);
     m_scope->setObjectName(QStringLiteral("needsHand.scope"));
-    m_scope->setAutoRaise(true);
-    m_scope->setPopupMode(QToolButton::InstantPopup);
-    m_scope->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_scope->setIcon(Icons::icon("scope"_symbol, Theme::textMuted.in(*this), 12));
-    m_scope->setToolTip(tr("Which goals this shows. Your own tasks, mentions of you and hands raised to you always show."));
-    auto* menu = new QMenu(m_scope);
-    auto* choices = new QActionGroup(menu);
-    for (const auto& choice : {std::pair{AppState::GoalScope::following, tr("Goals I follow")}, std::pair{AppState::GoalScope::all, tr("All goals")}}) {
-        const AppState::GoalScope scope = choice.first;
-        QAction* action = menu->addAction(choice.second);
-        action->setCheckable(true);
-        action->setData(int(scope));
-        choices->addAction(action);
-        connect(action, &QAction::triggered, this, [this, scope] { m_state.setGoalScope(scope); });
-    }
-    m_scope->setMenu(menu);
     items->addWidget(m_scope);
-    auto* hidden = new ReviewParts::ClickArea(box);
-    hidden->setObjectName(QStringLiteral("needsHand.hidden"));
-    ReviewParts::row(hidden, 0)->addWidget(ReviewParts::line(QString(), Theme::textFaint, Theme::font(12), hidden));
-    connect(hidden, &QAbstractButton::clicked, this, [this] { m_state.setGoalScope(AppState::GoalScope::all); });
-    m_hiddenButton = hidden;
-    items->addWidget(hidden);
     items->addStretch(1);
     m_summary = new QWidget(box);
     m_summary->setObjectName(QStringLiteral("needsHand.summary"));
@@ -267,13 +243,7 @@ void NeedsHandView::refreshFilters(std::size_t everyone, std::size_t mine, std::
 {
     static_cast<NeedsHandChip*>(m_everyone)->show(everyone, !m_mineOnly);
     static_cast<NeedsHandChip*>(m_mine)->show(mine, m_mineOnly);
-    const bool following = m_state.goalScope() == AppState::GoalScope::following;
-    m_scope->setText(following ? tr("Goals I follow") : tr("All goals"));
-    for (QAction* action : m_scope->menu()->actions())
-        action->setChecked(action->data().toInt() == int(m_state.goalScope()));
-    const std::optional<std::string> note = ReviewRules::hiddenNote(following, hidden);
-    m_hiddenButton->findChild<ThemedLabel*>()->setText(note ? ReviewParts::qt(*note) : QString());
-    m_hiddenButton->setVisible(note.has_value());
+    m_scope->setHiddenCount(static_cast<long long>(hidden));
 }
 
 void NeedsHandView::refreshSummary()

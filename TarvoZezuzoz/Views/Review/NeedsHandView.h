@@ -17,8 +17,8 @@
 #include <vector>
 
 class AppState;
+class GoalScopeMenu;
 class QScrollArea;
-class QToolButton;
 class QVBoxLayout;
 class ThemedLabel;
 class HandRaiseCard;
@@ -59,8 +59,7 @@ private:
     QVBoxLayout* m_column = nullptr;
     QWidget* m_everyone = nullptr;
     QWidget* m_mine = nullptr;
-    QToolButton* m_scope = nullptr;
-    QWidget* m_hiddenButton = nullptr;
+    GoalScopeMenu* m_scope = nullptr;
     QWidget* m_summary = nullptr;
     QWidget* m_empty = nullptr;
     QWidget* m_cardsBox = nullptr;

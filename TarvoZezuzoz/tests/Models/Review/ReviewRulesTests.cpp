@@ -267,9 +267,6 @@ TEST(ReviewRulesTests, NeedsHandSummaryAndEmptyNotes)
     EXPECT_EQ(needsHandEmpty(false, 0), (EmptyNote{"Agents will show up here when they need you.", std::nullopt}));
     EXPECT_EQ(needsHandEmpty(true, 0), (EmptyNote{"Agents will show up here when they need you.", std::nullopt}));
     EXPECT_EQ(needsHandEmpty(true, 3), (EmptyNote{"No agent is asking you for help. Others are waiting on someone else.", "Show everyone's (3)"}));
-    EXPECT_EQ(hiddenNote(true, 2), "+2 in other goals");
-    EXPECT_EQ(hiddenNote(true, 0), std::nullopt);
-    EXPECT_EQ(hiddenNote(false, 2), std::nullopt);
     EXPECT_EQ(calloutTitle(std::nullopt), "Agent needs a hand");
     EXPECT_EQ(calloutOptions(hand({{"A", "", false}})), "1 options · open to answer");
     EXPECT_EQ(calloutOptions(hand({})), "0 options · open to answer");

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
+#include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskInspector.h>
 #include <TarvoZezuzoz/Views/Review/AutoReviewSection.h>
 #include <TarvoZezuzoz/Views/Review/HandRaiseCard.h>
@@ -353,6 +354,32 @@ TEST_F(ReviewViews, NeedsAHandCardsComeAndGoFromTheLeadingEdge)
     settle();
     for (const std::string& id : everyone)
         EXPECT_TRUE(page->card(id)->isVisibleTo(page.get()));
+}
+
+// The page narrows by the same goal scope menu as the inbox and the activity feed: hands in goals the
+// person does not follow are counted beside it, and its link widens the page to every goal.
+TEST_F(ReviewViews, NeedsAHandScopesWithTheSharedGoalScopeMenu)
+{
+    for (const Goal& goal : ZezuzozData::seedGoals())
+        state().setFollowing(goal, false);
+    state().setGoalScope(AppState::GoalScope::all);
+    const std::size_t everyGoal = state().handRaises().size();
+    state().setGoalScope(AppState::GoalScope::following);
+    const std::size_t followed = state().handRaises().size();
+    ASSERT_GT(everyGoal, followed) << "some raised hands are in goals nobody here follows";
+    auto page = shown(std::make_unique<NeedsHandView>(state()), 1000);
+    auto* scope = page->findChild<GoalScopeMenu*>();
+    ASSERT_NE(scope, nullptr);
+    EXPECT_EQ(scope->menuButton().text(), QStringLiteral("Goals I follow"));
+    ASSERT_TRUE(scope->link().isVisibleTo(page.get()));
+    EXPECT_EQ(scope->link().text(), QStringLiteral("+%1 in other goals").arg(everyGoal - followed));
+    EXPECT_EQ(page->shownTasks().size(), followed);
+    QTest::mouseClick(&scope->link(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(state().goalScope(), AppState::GoalScope::all);
+    EXPECT_EQ(scope->menuButton().text(), QStringLiteral("All goals"));
+    EXPECT_FALSE(scope->link().isVisibleTo(page.get()));
+    EXPECT_EQ(page->shownTasks().size(), everyGoal);
 }
 
 TEST_F(ReviewViews, NeedsAHandWithNothingRaisedSaysNoOnesStuck)

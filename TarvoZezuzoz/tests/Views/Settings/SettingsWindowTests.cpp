@@ -524,6 +524,32 @@ TEST_F(SettingsTest, IconIsCheckedBeforeItIsSent)
         << "a second file while busy is not sent";
 }
 
+// The scripted demo's icon pick names a file on this computer: a development build sends it, a
+// release build takes no file from a script.
+TEST_F(SettingsTest, TheDemosIconPickSendsAFileOnlyInADevelopmentBuild)
+{
+    auto socket = liveAs("admin");
+    auto& appearance = paneOf<AppearanceSettings>(Pane::appearance);
+    const QString folder = this->folder("demo-files");
+    QDir().mkpath(folder);
+    QFile file(QDir(folder).filePath("icon.png"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(livetest::redPng()));
+    file.close();
+    factory.route("PUT", "/api/icon", tarvo::fake::Reply::empty(204));
+    state().postDemo("AppearanceSettings.demoPick", file.fileName());
+#ifdef NDEBUG
+    EXPECT_FALSE(appearance.busy());
+    settle();
+    const auto sent = factory.requests();
+    EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const auto& request) { return request.path == "/api/icon"; }));
+#else
+    EXPECT_TRUE(appearance.busy());
+    EXPECT_TRUE(requestTo("PUT", "/api/icon"));
+    ASSERT_TRUE(waitUntil([&] { return !appearance.busy(); }));
+#endif
+}
+
 TEST_F(SettingsTest, IconRemovalIsOneDeleteAndARefusalSaysWhy)
 {
     factory.route("GET", "/media/icon.png", tarvo::fake::Reply::bytes(200, livetest::redPng(), "image/png"));

@@ -20,14 +20,31 @@ protected:
     void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 10, Theme::cardBG, Theme::stroke); }
 };
 
+// The page a factory pane shows instead of its content: the symbol drawn large, the title under it
+// as the heading and the detail under that, centred, with room above and below.
+class SettingsUnavailable final : public QWidget {
+public:
+    SettingsUnavailable(const QString& title, Symbol systemImage, const QString& detail, QWidget* parent = nullptr)
+        : QWidget(parent), m_title(title), m_detail(detail)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 40, 0, 40);
+        layout->addWidget(new EmptyStateView(EmptyState{title, systemImage, detail, std::nullopt, std::nullopt}, this), 0, Qt::AlignHCenter);
+        layout->addStretch(1);
+    }
+
+    const QString& title() const { return m_title; }
+    const QString& detail() const { return m_detail; }
+
+private:
+    QString m_title;
+    QString m_detail;
+};
+
 // The pane's "Not connected" or "Needs a newer server" page, named `name`.
-inline QWidget* settingsUnavailable(const QString& name, const QString& title, Symbol icon, const QString& detail, QWidget* parent)
+inline SettingsUnavailable* settingsUnavailable(const QString& name, const QString& title, Symbol icon, const QString& detail, QWidget* parent)
 {
-    auto* holder = new QWidget(parent);
-    holder->setObjectName(name);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 40, 0, 40);
-    layout->addWidget(new EmptyStateView(EmptyState{title, icon, detail, std::nullopt, std::nullopt}, holder), 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return holder;
+    auto* page = new SettingsUnavailable(title, icon, detail, parent);
+    page->setObjectName(name);
+    return page;
 }

@@ -16,6 +16,8 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -103,6 +105,43 @@ protected:
 
 } // namespace
 
+namespace {
+
+// To assistive technology a row is one element named by its goal, whose one action opens the goal
+// as a click does.
+class AllGoalsRowAccessible final : public QAccessibleWidget {
+public:
+    explicit AllGoalsRowAccessible(AllGoalsRow& row) : QAccessibleWidget(&row, QAccessible::ListItem) {}
+
+    QStringList actionNames() const override { return {openAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& name) override
+    {
+        if (name == openAction())
+            static_cast<AllGoalsRow*>(widget())->open();
+    }
+
+private:
+    static QString openAction() { return QStringLiteral("Open"); }
+};
+
+QAccessibleInterface* allGoalsRowAccessible(const QString& className, QObject* object)
+{
+    auto* row = qobject_cast<AllGoalsRow*>(object);
+    return row && className == QLatin1String("AllGoalsRow") ? new AllGoalsRowAccessible(*row) : nullptr;
+}
+
+void installAllGoalsRowAccessible()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(allGoalsRowAccessible);
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace
+
 // AllGoalsRow ----------------------------------------------------------------------------------------
 
 AllGoalsRow::AllGoalsRow(AppState& state, const Goal& goal, QWidget* parent)
@@ -116,7 +155,7 @@ AllGoalsRow::AllGoalsRow(AppState& state, const Goal& goal, QWidget* parent)
 {
     setObjectName(QStringLiteral("allGoals.row"));
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(QString::fromStdString(goal.name));
+    installAllGoalsRowAccessible();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(24, 0, 24, 0);
     row->setSpacing(12);
@@ -174,6 +213,7 @@ void AllGoalsRow::present(const Goal& goal)
     m_ring->setColor(ThemeColor::of(goal.color));
     m_ring->setProgress(double(stats.merged) / double(std::max<std::int64_t>(stats.total, 1)));
     m_name->setText(QString::fromStdString(goal.name));
+    setAccessibleName(m_name->text());
     m_prefix->setText(QString::fromStdString(goal.prefix));
     m_prefix->setVisible(!goal.prefix.empty());
     m_team->setText(goal.team ? QStringLiteral("@") + QString::fromStdString(*goal.team) : QString());
@@ -221,7 +261,12 @@ void AllGoalsRow::paintEvent(QPaintEvent*)
 void AllGoalsRow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        m_state.setDestination(Destination::goal(m_goal.id));
+        open();
+}
+
+void AllGoalsRow::open()
+{
+    m_state.setDestination(Destination::goal(m_goal.id));
 }
 
 void AllGoalsRow::contextMenuEvent(QContextMenuEvent* event)

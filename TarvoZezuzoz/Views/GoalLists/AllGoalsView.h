@@ -84,6 +84,8 @@ public:
     AllGoalsRow(AppState& state, const Goal& goal, QWidget* parent = nullptr);
 
     void present(const Goal& goal);
+    // Opens the goal's page, as a click does.
+    void open();
     const Goal& goal() const { return m_goal; }
     QString countText() const;
     QString leadText() const;

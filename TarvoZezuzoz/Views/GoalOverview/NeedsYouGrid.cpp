@@ -2,12 +2,33 @@
 
 #include "NeedsYouCard.h"
 
+#include <TarvoZezuzoz/Platform/SpringAnimation.h>
+#include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+const Transition& needsYouCardMotion()
+{
+    static const Transition motion = Transition::fade(Springs::fold);
+    return motion;
+}
+
+QRect betweenCells(const QRect& from, const QRect& to, double position)
+{
+    const auto at = [position](int a, int b) { return int(std::lround(a + (b - a) * position)); };
+    return {at(from.x(), to.x()), at(from.y(), to.y()), at(from.width(), to.width()), at(from.height(), to.height())};
+}
+
+} // namespace
 
 NeedsYouGrid::NeedsYouGrid(AppState& state, QScrollArea& scroll, QWidget* parent) : QWidget(parent), m_state(state), m_scroll(scroll)
 {
@@ -18,7 +39,8 @@ NeedsYouGrid::NeedsYouGrid(AppState& state, QScrollArea& scroll, QWidget* parent
 void NeedsYouGrid::present(const OverviewGrouping& grouping)
 {
     m_grouping = &grouping;
-    m_order = grouping.ids(OverviewGrouping::List::needsYou);
+    const std::vector<std::string> before = std::exchange(m_order, grouping.ids(OverviewGrouping::List::needsYou));
+    const bool animated = m_shownCards && isVisible() && before != m_order;
     for (auto card = m_cards.begin(); card != m_cards.end();) {
         if (card->second && grouping.wait(card->first)) {
             presentCard(*card->second, grouping, card->first);
@@ -26,13 +48,38 @@ void NeedsYouGrid::present(const OverviewGrouping& grouping)
             continue;
         }
         if (card->second) {
+            if (animated)
+                Transitions::leave(*card->second, needsYouCardMotion(), pictureName(card->first));
             card->second->hide();
             card->second->deleteLater();
         }
         card = m_cards.erase(card);
     }
+    if (animated)
+        for (const std::string& id : m_order)
+            if (std::ranges::find(before, id) == before.end())
+                m_coming.insert(id);
+    m_moving = animated;
     fitHeight();
     layOut();
+    m_coming.clear();
+    m_moving = false;
+}
+
+NeedsYouCard* NeedsYouGrid::card(const std::string& id) const
+{
+    const auto found = m_cards.find(id);
+    return found == m_cards.end() ? nullptr : found->second.data();
+}
+
+QString NeedsYouGrid::glideName()
+{
+    return QStringLiteral("overview.needsYou.glide");
+}
+
+QString NeedsYouGrid::pictureName(const std::string& id)
+{
+    return QStringLiteral("needsYou:") + QString::fromStdString(id);
 }
 
 void NeedsYouGrid::presentOne(const OverviewGrouping& grouping, const std::string& id)
@@ -83,11 +130,33 @@ void NeedsYouGrid::layOut()
     const int cardWidth = std::max(1, (width() - (count - 1) * spacing) / count);
     for (std::size_t i = 0; i < m_order.size(); ++i) {
         const auto found = m_cards.find(m_order[i]);
-        if (found == m_cards.end() || !found->second)
-            continue;
-        found->second->setGeometry(int(i) % count * (cardWidth + spacing), int(i) / count * pitch, cardWidth, rowHeight);
-        found->second->show();
+        if (found != m_cards.end() && found->second)
+            place(*found->second, m_order[i], QRect(int(i) % count * (cardWidth + spacing), int(i) / count * pitch, cardWidth, rowHeight));
     }
+}
+
+// A card put in its cell: at once, or, while the waiting tasks change, fading in when it is new and
+// gliding there from its old cell when it stays. A later layout (a scroll, a resize) ends a glide.
+void NeedsYouGrid::place(NeedsYouCard& card, const std::string& id, const QRect& cell)
+{
+    const bool coming = m_coming.contains(id);
+    const bool shown = card.isVisibleTo(this);
+    const QRect from = card.geometry();
+    m_shownCards = m_shownCards || isVisible();
+    if (QVariantAnimation* gliding = SpringAnimation::running(card, glideName()); gliding && !m_moving)
+        gliding->stop();
+    if (!m_moving || coming || !shown || from == cell) {
+        card.setGeometry(cell);
+        card.show();
+        if (coming)
+            Transitions::enter(card, needsYouCardMotion(), pictureName(id));
+        return;
+    }
+    SpringAnimation::replace(card, glideName(), Springs::fold,
+                             [card = QPointer<NeedsYouCard>(&card), from, cell](double position) {
+                                 if (card)
+                                     card->setGeometry(betweenCells(from, cell, position));
+                             });
 }
 
 void NeedsYouGrid::fitHeight()

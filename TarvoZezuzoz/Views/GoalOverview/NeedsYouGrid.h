@@ -3,7 +3,9 @@
 // The needs-you cards in as many columns as fit at their least width, made only as the page scrolls
 // near them: the grid is as tall as all its rows of cards, so the page scrolls over every card, while
 // card widgets exist only for the rows in view and a screen either side. A card once made stays
-// until its task no longer waits (a dialog opened from it stays with it).
+// until its task no longer waits (a dialog opened from it stays with it). When the waiting tasks
+// change, cards that go fade out, new ones fade in and the cards that stay glide to their new cells,
+// along the fold's spring; the grid's first cards are simply there.
 
 #include <TarvoZezuzoz/Models/GoalOverview/OverviewGrouping.h>
 
@@ -11,6 +13,7 @@
 #include <QWidget>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,12 +35,18 @@ public:
     // Only the card of this id shows its entry again, when it is made.
     void presentOne(const OverviewGrouping& grouping, const std::string& id);
     int columns() const;
+    // The card made for the task, if one is.
+    NeedsYouCard* card(const std::string& id) const;
+    // The name a card's glide runs under, and its picture's name while it leaves.
+    static QString glideName();
+    static QString pictureName(const std::string& id);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void layOut();
+    void place(NeedsYouCard& card, const std::string& id, const QRect& cell);
     void fitHeight();
     QRect nearView() const;
     void presentCard(NeedsYouCard& card, const OverviewGrouping& grouping, const std::string& id);
@@ -47,4 +56,9 @@ private:
     const OverviewGrouping* m_grouping = nullptr;
     std::vector<std::string> m_order;
     std::map<std::string, QPointer<NeedsYouCard>> m_cards;
+    // While a change of the waiting tasks is laid out: the tasks that came with it, whose cards fade
+    // in, and whether the cards that stay glide.
+    std::set<std::string> m_coming;
+    bool m_moving = false;
+    bool m_shownCards = false;
 };

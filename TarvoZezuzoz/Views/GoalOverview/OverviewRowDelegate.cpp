@@ -3,16 +3,20 @@
 #include "OverviewRowsModel.h"
 
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
+#include <TarvoZezuzoz/Models/Assignment/EffortRules.h>
 #include <TarvoZezuzoz/Models/GoalOverview/OverviewRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 
+#include <QAbstractItemView>
 #include <QDateTime>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 using namespace SymbolLiterals;
 
@@ -46,6 +50,18 @@ int drawRowText(QPainter& painter, int x, int centreY, const QString& text, cons
     return x + width;
 }
 
+TaskPaint::Chip effortChip(const std::string& effort, Scheme scheme)
+{
+    return {rowText(effort), Theme::font(11, QFont::Medium), Theme::textMuted.in(scheme), Theme::fill.in(scheme), 7, 18,
+            std::nullopt, "square.stack.3d.up"_symbol, 10, 4};
+}
+
+const ZezuzozTask* rowTask(const QModelIndex& index)
+{
+    const auto* model = qobject_cast<const OverviewRowsModel*>(index.model());
+    return model ? model->task(index.row()) : nullptr;
+}
+
 } // namespace
 
 OverviewRowDelegate::OverviewRowDelegate(AppState& state, Look look, QObject* parent)
@@ -62,8 +78,7 @@ QSize OverviewRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
 // left the lane above them) cost a copy, not a new layout of their texts.
 void OverviewRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const auto* model = qobject_cast<const OverviewRowsModel*>(index.model());
-    const ZezuzozTask* task = model ? model->task(index.row()) : nullptr;
+    const ZezuzozTask* task = rowTask(index);
     if (!task)
         return;
     const Scheme scheme = schemeOf(option.palette);
@@ -82,6 +97,26 @@ void OverviewRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         paintFace(drawn, QRect(QPoint(0, 0), option.rect.size()), *task, key);
     }
     painter->drawPixmap(option.rect.topLeft(), face.pixmap);
+}
+
+bool OverviewRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    const ZezuzozTask* task = event->type() == QEvent::ToolTip ? rowTask(index) : nullptr;
+    const std::optional<QRectF> chip = task ? effortChipRect(option.rect, *task) : std::nullopt;
+    if (!chip || !chip->contains(event->pos()))
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QToolTip::showText(event->globalPos(), rowText(EffortRules::chipHelp(*task->effort)), view->viewport(), chip->toAlignedRect());
+    return true;
+}
+
+std::optional<QRectF> OverviewRowDelegate::effortChipRect(const QRect& rect, const ZezuzozTask& task) const
+{
+    if (!task.effort || m_look.showsProgress)
+        return std::nullopt;
+    const double people = TaskPaint::avatarPair(task.owner, task.agent, rowAvatarSize, Scheme::light, 1).deviceIndependentSize().width();
+    const double width = TaskPaint::chipWidth(effortChip(*task.effort, Scheme::light));
+    const int right = rect.right() - overviewRowInset - int(people) - rowSpacing - int(width);
+    return QRectF(right, rect.center().y() - 9, width, 18);
 }
 
 void OverviewRowDelegate::forget(const std::string& id)
@@ -148,11 +183,9 @@ int OverviewRowDelegate::paintTrailing(QPainter& painter, const QRect& rect, con
     const QPixmap pair = TaskPaint::avatarPair(task.owner, task.agent, rowAvatarSize, scheme, ratio);
     int right = rect.right() - overviewRowInset - int(pair.deviceIndependentSize().width());
     painter.drawPixmap(QPointF(right, centreY - pair.deviceIndependentSize().height() / 2), pair);
-    if (task.effort && !m_look.showsProgress) {
-        TaskPaint::Chip chip{rowText(*task.effort), Theme::font(11, QFont::Medium), Theme::textMuted.in(scheme), Theme::fill.in(scheme), 7, 18,
-                             std::nullopt, "square.stack.3d.up"_symbol, 10, 4};
-        right -= rowSpacing + int(TaskPaint::chipWidth(chip));
-        TaskPaint::paintChip(painter, QPointF(right, centreY - 9), chip);
+    if (const std::optional<QRectF> chip = effortChipRect(rect, task)) {
+        right = int(chip->left());
+        TaskPaint::paintChip(painter, chip->topLeft(), effortChip(*task.effort, scheme));
     }
     if (task.startAt && *task.startAt > m_state.clock().wallNow()) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(task.startAt->time_since_epoch()).count();

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
 #include <QPixmap>
+#include <QRectF>
 #include <QSize>
 #include <QStyledItemDelegate>
 
@@ -40,6 +41,10 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Over the effort chip: "Part of the <effort> effort".
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) override;
+    // Where a row of `rect` shows the task's effort chip, left of its people; none without one.
+    std::optional<QRectF> effortChipRect(const QRect& rect, const ZezuzozTask& task) const;
     // The task's row changed: its face is drawn afresh.
     void forget(const std::string& id);
     void forgetAll();

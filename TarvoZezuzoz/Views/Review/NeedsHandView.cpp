@@ -190,6 +190,7 @@ QWidget* NeedsHandView::filterRow()
     items->addWidget(m_mine);
     items->addSpacing(6);
     m_scope = new GoalScopeMenu(m_state, box);
+    m_scope->setObjectName(QStringLiteral("needsHand.scope"));
     // As wide as its menu and link, so the reason summary keeps the room it needs.
     m_scope->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     items->addWidget(m_scope);
@@ -244,7 +245,7 @@ void NeedsHandView::refreshFilters(std::size_t everyone, std::size_t mine, std::
 {
     static_cast<NeedsHandChip*>(m_everyone)->show(everyone, !m_mineOnly);
     static_cast<NeedsHandChip*>(m_mine)->show(mine, m_mineOnly);
-    m_scope->setHiddenCount((long long)hidden);
+    m_scope->setHiddenCount(static_cast<long long>(hidden));
 }
 
 void NeedsHandView::refreshSummary()

@@ -179,6 +179,9 @@ AppearanceSettings::AppearanceSettings(AppState& state, QWidget* parent) : QWidg
     if (ZezuzozClient* client = m_state.client())
         for (auto signal : {&ZezuzozIcon::iconChanged, &ZezuzozIcon::iconLinkChanged})
             connect(&client->factoryIcon(), signal, this, [this] { m_refreshCall.schedule(); });
+#ifndef NDEBUG
+    // The scripted demo names a file to send as the icon, or "remove". A release build takes no
+    // file from a script: only the person's own choice or drop uploads one.
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
         if (name != QStringLiteral("AppearanceSettings.demoPick") || object.typeId() != QMetaType::QString)
             return;
@@ -186,6 +189,7 @@ AppearanceSettings::AppearanceSettings(AppState& state, QWidget* parent) : QWidg
             return remove();
         upload(object.toString());
     });
+#endif
     refresh();
 }
 

@@ -87,7 +87,7 @@ QWidget* OtherGitHubAccounts::makeOwner(const std::string& login)
     auto* row = new QWidget(m_section);
     row->setObjectName(QStringLiteral("owners.row.") + QString::fromStdString(login));
     auto* line = new QHBoxLayout(row);
-    SettingsKit::rowPadding(*row, *line);
+    settingsRowPadding(*row, *line);
     line->setSpacing(8);
     auto* icon = new SymbolView("building.2"_symbol, Theme::textMuted, 13, row);
     icon->setFixedWidth(16);
@@ -115,7 +115,7 @@ OtherGitHubAccounts::Step OtherGitHubAccounts::makeStep(int number, const QStrin
     step.row = new QWidget(m_section);
     step.row->setObjectName(QStringLiteral("owners.step%1").arg(number));
     auto* line = new QHBoxLayout(step.row);
-    SettingsKit::rowPadding(*step.row, *line);
+    settingsRowPadding(*step.row, *line);
     line->setSpacing(10);
     auto* badge = new ThemedLabel(QString::number(number), Theme::textMuted, Theme::font(11, QFont::DemiBold), step.row);
     badge->setFixedSize(18, 18);

@@ -105,7 +105,7 @@ QWidget* PeopleSettings::makeRow(const std::string& login)
     auto* row = new QWidget(m_section);
     row->setObjectName(QStringLiteral("people.row.") + QString::fromStdString(login));
     auto* line = new QHBoxLayout(row);
-    SettingsKit::rowPadding(*row, *line);
+    settingsRowPadding(*row, *line);
     line->setSpacing(8);
     line->addWidget(new AgentAvatar(LiveAdapter::person(login, client->feed().members()), 22, false, false, row));
     const QString name = QString::fromStdString(found->name.value_or(login));

@@ -162,7 +162,7 @@ QWidget* RepositoriesSettings::makeEntry(const std::string& key)
         return row;
     }
     row->setObjectName(QStringLiteral("repos.noMatches"));
-    SettingsKit::rowPadding(*row, *line);
+    settingsRowPadding(*row, *line);
     line->addWidget(new ThemedLabel(QString::fromStdString("No repos match \u2018" + text + "\u2019"), Theme::textFaint, Theme::font(13), row));
     return row;
 }
@@ -178,7 +178,7 @@ QWidget* RepositoriesSettings::makeRepo(const std::string& name)
     holder->setObjectName(QStringLiteral("repos.row.") + QString::fromStdString(name));
     holder->setToolTip(QString::fromStdString("Open " + name + "'s worktree scripts"));
     auto* column = new QVBoxLayout(holder);
-    SettingsKit::rowPadding(*holder, *column);
+    settingsRowPadding(*holder, *column);
     column->setSpacing(6);
     auto* line = new QHBoxLayout;
     line->setSpacing(10);

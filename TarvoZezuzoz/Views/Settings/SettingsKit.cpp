@@ -25,19 +25,19 @@ QFont caption()
     return Theme::font(11.5);
 }
 
-void rowPadding(QWidget& row, QHBoxLayout& layout)
-{
-    layout.setContentsMargins(16, 11, 16, 11);
-    row.setMinimumHeight(44);
-}
-
-void rowPadding(QWidget& row, QVBoxLayout& layout)
-{
-    layout.setContentsMargins(16, 11, 16, 11);
-    row.setMinimumHeight(44);
-}
-
 } // namespace SettingsKit
+
+void settingsRowPadding(QWidget& row, QHBoxLayout& layout)
+{
+    layout.setContentsMargins(16, 11, 16, 11);
+    row.setMinimumHeight(44);
+}
+
+void settingsRowPadding(QWidget& row, QVBoxLayout& layout)
+{
+    layout.setContentsMargins(16, 11, 16, 11);
+    row.setMinimumHeight(44);
+}
 
 SettingsPaneView::SettingsPaneView(const QString& title, const std::optional<QString>& subtitle, QWidget* parent) : QScrollArea(parent)
 {
@@ -179,7 +179,7 @@ void SettingsSection::showHeader()
 SettingsRow::SettingsRow(const QString& label, const std::optional<QString>& detail, QWidget* parent) : QWidget(parent)
 {
     auto* line = new QHBoxLayout(this);
-    SettingsKit::rowPadding(*this, *line);
+    settingsRowPadding(*this, *line);
     line->setSpacing(16);
     auto* words = new QVBoxLayout;
     words->setSpacing(3);
@@ -290,7 +290,7 @@ void SettingsButtonRow::setValue(const std::optional<QString>& value)
 SettingsBlock::SettingsBlock(int spacing, QWidget* parent) : QWidget(parent)
 {
     m_content = new QVBoxLayout(this);
-    SettingsKit::rowPadding(*this, *m_content);
+    settingsRowPadding(*this, *m_content);
     m_content->setSpacing(spacing);
 }
 
@@ -298,7 +298,7 @@ SettingsNote::SettingsNote(const QString& text, Symbol symbol, ThemeColor color,
 {
     setObjectName(QStringLiteral("settings.note"));
     auto* line = new QHBoxLayout(this);
-    SettingsKit::rowPadding(*this, *line);
+    settingsRowPadding(*this, *line);
     line->setSpacing(6);
     m_symbol = new SymbolView(symbol, color, 12, this);
     m_text = new ThemedLabel(text, color, Theme::font(12), this);

@@ -30,10 +30,12 @@ inline constexpr ThemeColor paneBG = ThemeColor::hex(0xF2F0F1, 0x161419);
 inline constexpr ThemeColor sidebarBG = ThemeColor::hex(0xE8E5E7, 0x211E25);
 inline constexpr ThemeColor groupStroke{Rgba::black(0.06), Rgba::white(0.06)};
 QFont caption();
-// 16 on the left and right, 11 above and below, at least 44 high.
-void rowPadding(QWidget& row, QHBoxLayout& layout);
-void rowPadding(QWidget& row, QVBoxLayout& layout);
 } // namespace SettingsKit
+
+// A row's padding, which the kit's rows take and panes give their own row-like views so that they
+// line up: 16 on the left and right, 11 above and below, at least 44 high.
+void settingsRowPadding(QWidget& row, QHBoxLayout& layout);
+void settingsRowPadding(QWidget& row, QVBoxLayout& layout);
 
 // A pane: its title, subtitle and accessory over a column of sections, in a scroll of its own.
 class SettingsPaneView final : public QScrollArea {

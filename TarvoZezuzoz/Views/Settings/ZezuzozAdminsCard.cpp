@@ -97,7 +97,7 @@ QWidget* ZezuzozAdminsCard::makeRow(const std::string& login)
     auto* row = new QWidget(m_section);
     row->setObjectName(QStringLiteral("admins.row.") + QString::fromStdString(login));
     auto* line = new QHBoxLayout(row);
-    SettingsKit::rowPadding(*row, *line);
+    settingsRowPadding(*row, *line);
     line->setSpacing(8);
     line->addWidget(new AgentAvatar(LiveAdapter::person(login, client->feed().members()), 20, false, false, row));
     line->addWidget(new ThemedLabel(QString::fromStdString(found->name.value_or(login)), Theme::text, Theme::font(12.5), row));

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -172,6 +173,21 @@ TEST_F(AllGoalsTest, TheScopeMenuSwitchesAndCountsWhatItLeavesOut)
     EXPECT_EQ(state().goalScope(), AppState::GoalScope::following);
 }
 
+// A row is one element to assistive technology, named by its goal, whose one action opens the goal
+// as a click does.
+TEST_F(AllGoalsTest, ARowIsOneAccessibleElementThatOpensItsGoal)
+{
+    const Goal goal = view().shown().front();
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(view().row(goal.id));
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->text(QAccessible::Name), QString::fromStdString(goal.name));
+    QAccessibleActionInterface* actions = element->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames(), QStringList{QStringLiteral("Open")});
+    actions->doAction(QStringLiteral("Open"));
+    EXPECT_EQ(state().destination(), Destination::goal(goal.id));
+}
+
 TEST_F(AllGoalsTest, Renders)
 {
     for (const auto& [name, width] : {std::pair{"all-goals-wide", 1200}, std::pair{"all-goals-narrow", 760}}) {
@@ -189,6 +205,9 @@ TEST_F(AllGoalsTest, SignedInTheMenuEditsArchivesAndStartsTasksAndTheFollowIsSen
 {
     auto first = livetest::snapshot();
     first.goals.push_back(livetest::goal("g3", "Quiet"));
+    Wire::Goal old = livetest::goal("g4", "Old");
+    old.archived = true;
+    first.goals.push_back(old);
     goLiveWith(first);
     AllGoalsView& screen = view();
     ASSERT_TRUE(livetest::waitUntil([&] {
@@ -221,6 +240,13 @@ TEST_F(AllGoalsTest, SignedInTheMenuEditsArchivesAndStartsTasksAndTheFollowIsSen
     std::unique_ptr<QMenu> quietMenu(GoalContextMenu::build(state(), quiet, &screen));
     item(*quietMenu, QStringLiteral("Archive Goal…"))->trigger();
     EXPECT_EQ(sentOne(), statetest::parsed(R"({"type":"goal.archive","id":"g3","archived":true})"));
+    // An archived goal comes back at once, and takes no new task until it has.
+    const Goal archived = ZezuzozData::goal(state().liveData(), "g4");
+    std::unique_ptr<QMenu> archivedMenu(GoalContextMenu::build(state(), archived, &screen));
+    EXPECT_TRUE(titles(*archivedMenu).contains(QStringLiteral("New Task in Old… (off)")));
+    EXPECT_EQ(titles(*archivedMenu).back(), QStringLiteral("Unarchive"));
+    item(*archivedMenu, QStringLiteral("Unarchive"))->trigger();
+    EXPECT_EQ(sentOne(), statetest::parsed(R"({"type":"goal.archive","id":"g4","archived":false})"));
     QTest::mouseClick(&screen.newGoal(), Qt::LeftButton);
     EXPECT_EQ(state().goalSheet(), MachineSheet::makeNew());
 }

@@ -3,23 +3,28 @@
 #include <TarvoZezuzoz/Models/GoalOverview/GoalOverviewSections.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/Views/Board/BoardDrag.h>
 #include <TarvoZezuzoz/Views/Docs/GoalDocsSection.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
 #include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
 #include <TarvoZezuzoz/Views/GoalOverview/NeedsYouCard.h>
+#include <TarvoZezuzoz/Views/GoalOverview/NeedsYouGrid.h>
 #include <TarvoZezuzoz/Views/GoalOverview/OverviewLane.h>
+#include <TarvoZezuzoz/Views/GoalOverview/OverviewRowDelegate.h>
 #include <TarvoZezuzoz/Views/GoalOverview/OverviewRowsModel.h>
 #include <TarvoZezuzoz/Views/Memory/MemoryList.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +166,43 @@ TEST_F(GoalOverviewTest, FoldingFadesTheRowsAndASecondClickEndsAsItSays)
     EXPECT_TRUE(livetest::waitUntil([&] { return !leaving(); }));
     EXPECT_TRUE(queue.folded());
     EXPECT_FALSE(box->isVisibleTo(&page));
+}
+
+// When the waiting tasks change, a card that goes leaves as a fading picture, a new one fades in and
+// a card that stays glides to its new cell, the same card throughout; the first cards are simply there.
+TEST_F(GoalOverviewTest, NeedsYouCardsFadeInAndOutAndTheRestGlide)
+{
+    Motion::shared().setReduced(false);
+    const auto raised = [](std::string id) {
+        ZezuzozTask task = statetest::sampleTask(std::move(id), TaskState::building);
+        task.hand = HandRaise{};
+        task.hand->reason = HandRaise::Reason::needsInput;
+        return task;
+    };
+    useTasks({raised("NY-1"), raised("NY-2")});
+    GoalOverviewView& page = overview();
+    auto* grid = page.findChild<NeedsYouGrid*>();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GE(grid->columns(), 2);
+    NeedsYouCard* staying = grid->card("NY-2");
+    ASSERT_NE(staying, nullptr);
+    EXPECT_EQ(staying->graphicsEffect(), nullptr) << "the first cards do not fade in";
+    const QRect secondCell = staying->geometry();
+    const QRect firstCell = grid->card("NY-1")->geometry();
+    ASSERT_NE(firstCell, secondCell);
+
+    useTasks({raised("NY-2"), raised("NY-3")});
+    settle();
+    EXPECT_TRUE(Transitions::leaving(*grid, NeedsYouGrid::pictureName("NY-1"))) << "the card that went fades out";
+    EXPECT_EQ(grid->card("NY-1"), nullptr);
+    EXPECT_EQ(grid->card("NY-2"), staying) << "the card that stays is the same card";
+    EXPECT_NE(SpringAnimation::running(*staying, NeedsYouGrid::glideName()), nullptr) << "and glides";
+    NeedsYouCard* coming = grid->card("NY-3");
+    ASSERT_NE(coming, nullptr);
+    EXPECT_NE(coming->graphicsEffect(), nullptr) << "the new card fades in";
+    EXPECT_EQ(coming->geometry(), secondCell);
+    EXPECT_TRUE(livetest::waitUntil([&] { return staying->geometry() == firstCell && coming->graphicsEffect() == nullptr; }));
+    EXPECT_TRUE(livetest::waitUntil([&] { return !Transitions::leaving(*grid, NeedsYouGrid::pictureName("NY-1")); }));
 }
 
 // A task moving from the drafts to the queue moves one row; the page, its other rows and its scroll stay.
@@ -305,6 +347,34 @@ TEST_F(GoalOverviewTest, DropsTakeOnlyTheAppsOwnTypeAndUnfinishedTasksOfTheGoal)
     EXPECT_EQ(BoardDrag::taskID(&plain), std::nullopt);
     ASSERT_TRUE(queue.laneDrop);
     EXPECT_TRUE(queue.laneDrop(page.ids(List::drafts).front(), false));
+}
+
+// A row's effort chip says, under the pointer, which effort the task is part of; the in-motion rows,
+// which show progress, carry no chip.
+TEST_F(GoalOverviewTest, AnEffortChipNamesItsEffortUnderThePointer)
+{
+    GoalOverviewView& page = overview();
+    const std::string draft = page.ids(List::drafts).front();
+    const std::string moving = page.ids(List::inMotion).front();
+    state().setEffort(draft, std::string("Checkout"));
+    state().setEffort(moving, std::string("Checkout"));
+    settle();
+    OverviewLaneList& list = page.lane(OverviewSection::drafts).list();
+    auto* delegate = qobject_cast<OverviewRowDelegate*>(list.itemDelegate());
+    ASSERT_TRUE(delegate);
+    const QRect row = list.rowRect(draft);
+    const std::optional<QRectF> chip = delegate->effortChipRect(row, *state().task(draft));
+    ASSERT_TRUE(chip);
+    EXPECT_TRUE(QRectF(row).contains(*chip));
+    const QPoint at = chip->center().toPoint();
+    QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list.viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Part of the Checkout effort"));
+    QToolTip::hideText();
+    OverviewLaneList& inMotion = page.lane(OverviewSection::inMotion).list();
+    auto* progress = qobject_cast<OverviewRowDelegate*>(inMotion.itemDelegate());
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->effortChipRect(inMotion.rowRect(moving), *state().task(moving)), std::nullopt);
 }
 
 // A drop lands on a row through the platform's drop events: the app's own type only, ahead of that row.

@@ -399,7 +399,7 @@ TEST_F(ReviewViews, NeedsAHandScopesByTheSharedGoalScopeMenu)
     for (const auto& goal : ZezuzozData::seedGoals())
         state().setFollowing(goal, false);
     const auto raised = std::ranges::count_if(state().tasks(), [](const ZezuzozTask& t) { return t.hand.has_value(); });
-    const long long hidden = (long long)raised - (long long)state().handRaises().size();
+    const long long hidden = static_cast<long long>(raised) - static_cast<long long>(state().handRaises().size());
     ASSERT_GT(hidden, 0) << "hands asking a teammate in goals nobody follows now";
     auto page = shown(std::make_unique<NeedsHandView>(state()), 1000);
     auto* scope = page->findChild<GoalScopeMenu*>();

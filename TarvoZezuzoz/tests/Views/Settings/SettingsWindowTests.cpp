@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Updater.h>
+#include <TarvoZezuzoz/Views/Connectors/SettingsParts.h>
 #include <TarvoZezuzoz/Views/Machines/MachineSettingsSheet.h>
 #include <TarvoZezuzoz/Views/Settings/AppearanceSettings.h>
 #include <TarvoZezuzoz/Views/Settings/MergeHoldBanner.h>
@@ -251,17 +252,30 @@ TEST_F(SettingsTest, SnapshotHeightAndBottomScrollComeFromTheStoredSettings)
 
 TEST_F(SettingsTest, FactoryPanesSayNotConnectedWhileSignedOut)
 {
-    const std::vector<std::pair<Pane, const char*>> rows{
-        {Pane::account, "account.notConnected"}, {Pane::appearance, "appearance.notConnected"}, {Pane::repos, "repos.notConnected"},
-        {Pane::secrets, "secrets.notConnected"}, {Pane::prompts, "prompts.notConnected"}, {Pane::merging, "merging.notConnected"},
-        {Pane::scout, "scout.notConnected"}, {Pane::runner, "runner.notConnected"}};
-    for (const auto& [pane, name] : rows) {
-        SCOPED_TRACE(name);
-        open().select(pane);
+    struct Row {
+        Pane pane;
+        const char* name;
+        const char* detail;
+    };
+    const Row rows[] = {
+        {Pane::account, "account.notConnected", "Add a factory from the factory menu at the top of the sidebar."},
+        {Pane::appearance, "appearance.notConnected", "Connect to a factory to see its name and icon."},
+        {Pane::repos, "repos.notConnected", "Connect to a factory to see its repositories."},
+        {Pane::secrets, "secrets.notConnected", "Connect to a factory to see its secrets."},
+        {Pane::prompts, "prompts.notConnected", "Connect to a factory to see its prompts."},
+        {Pane::merging, "merging.notConnected", "Connect to a factory to see how it merges."},
+        {Pane::scout, "scout.notConnected", "Connect to a factory to see its Scout settings."},
+        {Pane::runner, "runner.notConnected", "Connect to a factory first."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        open().select(row.pane);
         settle();
-        auto* page = find(name);
+        auto* page = dynamic_cast<SettingsUnavailable*>(find(row.name));
         ASSERT_NE(page, nullptr);
         EXPECT_TRUE(page->isVisible());
+        EXPECT_EQ(page->title(), QStringLiteral("Not connected"));
+        EXPECT_EQ(page->detail(), QString::fromUtf8(row.detail));
     }
 }
 
@@ -522,6 +536,32 @@ TEST_F(SettingsTest, IconIsCheckedBeforeItIsSent)
     const auto after = factory.requests();
     EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const auto& request) { return request.path == "/api/icon"; }), 1)
         << "a second file while busy is not sent";
+}
+
+// The scripted demo's icon pick names a file on this computer: a development build sends it, a
+// release build takes no file from a script.
+TEST_F(SettingsTest, TheDemosIconPickSendsAFileOnlyInADevelopmentBuild)
+{
+    auto socket = liveAs("admin");
+    auto& appearance = paneOf<AppearanceSettings>(Pane::appearance);
+    const QString folder = this->folder("demo-files");
+    QDir().mkpath(folder);
+    QFile file(QDir(folder).filePath("icon.png"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(livetest::redPng()));
+    file.close();
+    factory.route("PUT", "/api/icon", tarvo::fake::Reply::empty(204));
+    state().postDemo("AppearanceSettings.demoPick", file.fileName());
+#ifdef NDEBUG
+    EXPECT_FALSE(appearance.busy());
+    settle();
+    const auto sent = factory.requests();
+    EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const auto& request) { return request.path == "/api/icon"; }));
+#else
+    EXPECT_TRUE(appearance.busy());
+    EXPECT_TRUE(requestTo("PUT", "/api/icon"));
+    ASSERT_TRUE(waitUntil([&] { return !appearance.busy(); }));
+#endif
 }
 
 TEST_F(SettingsTest, IconRemovalIsOneDeleteAndARefusalSaysWhy)

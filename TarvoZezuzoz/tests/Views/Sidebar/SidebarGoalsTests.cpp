@@ -229,6 +229,30 @@ TEST_F(SidebarGoalsTest, AllGoalsRowOpensTheGoalsPage)
     EXPECT_TRUE(sidebar().goals().allGoalsRow()->isSelected());
 }
 
+// Signed in, a goal row's menu also edits the goal, starts a task in it and archives it.
+TEST_F(SidebarGoalsTest, SignedInTheGoalMenuEditsStartsATaskAndArchives)
+{
+    auto socket = liveSidebar(followedSnapshot());
+    auto* launch = sidebar().goals().row("g1");
+    ASSERT_TRUE(launch);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), launch->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(launch, &request);
+    auto* menu = sidebar().findChild<QMenu*>(QStringLiteral("sidebar.goalMenu"));
+    ASSERT_TRUE(menu);
+    QStringList shown;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            shown.push_back(action->text());
+    EXPECT_TRUE(shown.contains(QStringLiteral("Edit Goal…")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("New Task in Launch…")));
+    EXPECT_EQ(shown.back(), QStringLiteral("Archive Goal…"));
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("Edit Goal…"))
+            action->trigger();
+    EXPECT_EQ(state().goalSheet(), MachineSheet::edit("g1"));
+    menu->close();
+}
+
 } // namespace
 } // namespace sidebartest
 

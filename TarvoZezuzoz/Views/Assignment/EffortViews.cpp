@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 
 #include <TarvoZezuzoz/Components/ColorDot.h>
+#include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -210,7 +211,7 @@ void EffortRow::paintEvent(QPaintEvent*)
 
 EffortSection::EffortSection(AppState& state, std::string taskID, std::string effort, QWidget* parent)
     : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_effort(std::move(effort)),
-      m_progress(new ThemedLabel(QString(), Theme::textMuted, Theme::font(11.5), this))
+      m_progress(new EqualDigitsLabel(Theme::textMuted, Theme::font(11.5), this))
 {
     setObjectName(QStringLiteral("EffortSection"));
     auto* column = new QVBoxLayout(this);

@@ -19,6 +19,7 @@
 #include <string>
 
 class AppState;
+class EqualDigitsLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -92,7 +93,7 @@ private:
     AppState& m_state;
     std::string m_taskID;
     std::string m_effort;
-    ThemedLabel* m_progress;
+    EqualDigitsLabel* m_progress;
     std::optional<KeyedWidgets> m_rows;
     std::vector<std::string> m_ids;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};

@@ -2,6 +2,7 @@
 
 #include "OverviewRowsModel.h"
 
+#include <TarvoZezuzoz/Components/Task/EffortChip.h>
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
 #include <TarvoZezuzoz/Models/GoalOverview/OverviewRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -13,6 +14,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 using namespace SymbolLiterals;
 
@@ -149,10 +151,10 @@ int OverviewRowDelegate::paintTrailing(QPainter& painter, const QRect& rect, con
     int right = rect.right() - overviewRowInset - int(pair.deviceIndependentSize().width());
     painter.drawPixmap(QPointF(right, centreY - pair.deviceIndependentSize().height() / 2), pair);
     if (task.effort && !m_look.showsProgress) {
-        TaskPaint::Chip chip{rowText(*task.effort), Theme::font(11, QFont::Medium), Theme::textMuted.in(scheme), Theme::fill.in(scheme), 7, 18,
-                             std::nullopt, "square.stack.3d.up"_symbol, 10, 4};
-        right -= rowSpacing + int(TaskPaint::chipWidth(chip));
-        TaskPaint::paintChip(painter, QPointF(right, centreY - 9), chip);
+        const EffortChip chip(rowText(*task.effort));
+        const double width = chip.sizeThatFits({}).width();
+        right -= rowSpacing + qCeil(width);
+        chip.paint(painter, QRectF(right, centreY - EffortChip::height / 2, width, EffortChip::height), scheme);
     }
     if (task.startAt && *task.startAt > m_state.clock().wallNow()) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(task.startAt->time_since_epoch()).count();

@@ -11,6 +11,7 @@
 
 #include <QFont>
 #include <QRect>
+#include <QRectF>
 
 #include <optional>
 #include <string>
@@ -49,6 +50,9 @@ public:
     void paintHeader(QPainter& painter, const QRect& rect, const Header& header, Scheme scheme, qreal devicePixelRatio);
     // The progress column is the task's compact progress footer.
     void paintRow(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer, const Look& look);
+    // Where the effort chip goes in a row `rect` from `x`: inside the form's width cap, offered `room`
+    // (none: the cap) and never past it.
+    static QRectF effortFrame(const std::string& effort, int cap, std::optional<int> room, const QRect& rect, int x);
 
 private:
     int paintTrailing(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer, int progressWidth,
@@ -60,7 +64,6 @@ private:
     void paintTitle(QPainter& painter, const QRect& box, const ZezuzozTask& task, const Look& look);
     void paintMarks(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const Look& look);
     int paintBadges(QPainter& painter, int x, const QRect& rect, const ZezuzozTask& task, const Look& look, bool measureOnly);
-    int paintEffort(QPainter& painter, int x, int cap, const QRect& rect, const std::string& effort, const Look& look, bool measureOnly);
     void paintPeople(QPainter& painter, const QRect& box, const ZezuzozTask& task, const Look& look);
     int paintCapsule(QPainter& painter, int x, const QRect& rect, const CapsuleStyle& style, const Look& look, bool measureOnly);
 
@@ -70,5 +73,4 @@ private:
     QFont m_digitsFont;
     QFont m_headerNameFont;
     QFont m_headerCountFont;
-    QFont m_effortFont;
 };

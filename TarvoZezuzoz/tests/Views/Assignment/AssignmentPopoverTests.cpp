@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Components/Assignment/AssignPopover.h>
 #include <TarvoZezuzoz/Components/Assignment/BuildsOnPopover.h>
 #include <TarvoZezuzoz/Components/Assignment/ReviewersPopover.h>
+#include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 #include <TarvoZezuzoz/Views/Assignment/ReviewersRow.h>
@@ -350,6 +351,7 @@ TEST_F(AssignmentPopovers, TheEffortSectionListsTheEffortByIdWithItsProgress)
     EffortSection& section = shown<EffortSection>("A-9", "Login");
     EXPECT_EQ(section.rowIDs(), (std::vector<std::string>{"A-2", "A-9", "A-10"}));
     EXPECT_EQ(section.progressText(), QStringLiteral("1 of 2 merged"));
+    EXPECT_TRUE(section.findChild<EqualDigitsLabel*>(QStringLiteral("effort.progress"))) << "the figures keep their width as they change";
     auto* own = section.findChild<EffortRow*>(QStringLiteral("effortRow.A-9"));
     ASSERT_TRUE(own);
     EXPECT_TRUE(own->isCurrent());

@@ -51,6 +51,7 @@ private:
     std::string m_taskID;
     QPushButton* m_button;
     ThemedLabel* m_label;
+    QWidget* m_nameBox;
     QLineEdit* m_field;
     QPointer<QMenu> m_menu;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};

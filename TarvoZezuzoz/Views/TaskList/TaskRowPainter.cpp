@@ -77,12 +77,12 @@ void TaskRowPainter::paintHeader(QPainter& painter, const QRect& rect, const Hea
                      QString::number(header.count));
 }
 
-void TaskRowPainter::paintRow(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer,
-                              const Look& look)
+std::optional<QRectF> TaskRowPainter::paintRow(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer,
+                                               const Look& look)
 {
     paintMarks(painter, rect, task, look);
     const int right = paintTrailing(painter, rect, task, footer, progressWidth(painter, rect, task, footer, look), look);
-    paintLeading(painter, rect, right - minimumGap, task, look);
+    return paintLeading(painter, rect, right - minimumGap, task, look);
 }
 
 // The progress column widened into what the leading columns leave at their natural widths.
@@ -142,7 +142,7 @@ int TaskRowPainter::paintTrailing(QPainter& painter, const QRect& rect, const Ze
 
 // The id, then the title at its own width, then the badges at theirs and the effort chip. The badges
 // are never squeezed and the effort ranks above the title, so the title is cut first.
-void TaskRowPainter::paintLeading(QPainter& painter, const QRect& rect, int right, const ZezuzozTask& task, const Look& look)
+std::optional<QRectF> TaskRowPainter::paintLeading(QPainter& painter, const QRect& rect, int right, const ZezuzozTask& task, const Look& look)
 {
     const int top = rect.top();
     const int height = rect.height();
@@ -166,8 +166,11 @@ void TaskRowPainter::paintLeading(QPainter& painter, const QRect& rect, int righ
     x += titleWidth + columnSpacing;
     if (badgesWidth > 0)
         x = paintBadges(painter, x, rect, task, look, false) + columnSpacing;
-    if (effortWidth > 0)
-        EffortChip(qText(*task.effort)).paint(painter, effortFrame(*task.effort, look.columns.effortCap, effortWidth, rect, x), look.scheme);
+    if (effortWidth <= 0)
+        return std::nullopt;
+    const QRectF chip = effortFrame(*task.effort, look.columns.effortCap, effortWidth, rect, x);
+    EffortChip(qText(*task.effort)).paint(painter, chip, look.scheme);
+    return chip;
 }
 
 // A cancelled task's title is muted and struck through.

@@ -48,8 +48,10 @@ public:
     TaskRowPainter();
 
     void paintHeader(QPainter& painter, const QRect& rect, const Header& header, Scheme scheme, qreal devicePixelRatio);
-    // The progress column is the task's compact progress footer.
-    void paintRow(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer, const Look& look);
+    // The progress column is the task's compact progress footer. Returns where the effort chip was
+    // drawn, when the row shows one.
+    std::optional<QRectF> paintRow(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer,
+                                   const Look& look);
     // Where the effort chip goes in a row `rect` from `x`: inside the form's width cap, offered `room`
     // (none: the cap) and never past it.
     static QRectF effortFrame(const std::string& effort, int cap, std::optional<int> room, const QRect& rect, int x);
@@ -60,7 +62,7 @@ private:
     int progressWidth(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer, const Look& look);
     int leadingWidth(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const Look& look);
     int idColumnWidth(const ZezuzozTask& task) const;
-    void paintLeading(QPainter& painter, const QRect& rect, int right, const ZezuzozTask& task, const Look& look);
+    std::optional<QRectF> paintLeading(QPainter& painter, const QRect& rect, int right, const ZezuzozTask& task, const Look& look);
     void paintTitle(QPainter& painter, const QRect& box, const ZezuzozTask& task, const Look& look);
     void paintMarks(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const Look& look);
     int paintBadges(QPainter& painter, int x, const QRect& rect, const ZezuzozTask& task, const Look& look, bool measureOnly);

@@ -336,6 +336,64 @@ TEST_F(AssignmentPopovers, TheEffortPickerNamesANewEffortInPlace)
     EXPECT_EQ(toastText(), "Put A-1 in Sign in");
 }
 
+// Naming ends with Return (the typed name, cleaned, or out of the effort when blank) or Escape
+// (nothing changes, and the next "New effort…" starts empty); only the picker of the task being
+// named shows the field.
+TEST_F(AssignmentPopovers, TheEffortPickersNamingEndsWithReturnOrEscape)
+{
+    struct Row {
+        const char* label;
+        std::optional<std::string> effort;
+        QString typed;
+        Qt::Key key;
+        std::optional<std::string> after;
+        std::string toast;
+    };
+    for (const Row& row : {Row{"blank Return takes it out", "Login", QStringLiteral("   "), Qt::Key_Return, std::nullopt, "Took A-1 out of Login"},
+             Row{"blank Return without an effort", std::nullopt, QString(), Qt::Key_Return, std::nullopt, ""},
+             Row{"Escape changes nothing", "Login", QStringLiteral("Other"), Qt::Key_Escape, "Login", ""},
+             Row{"another case is another effort", "Login", QStringLiteral("login"), Qt::Key_Return, "login", "Put A-1 in login"}}) {
+        ZezuzozTask mine = demoTask("A-1", TS::building);
+        mine.effort = row.effort;
+        useTasks({mine, demoTask("A-2", TS::building)});
+        state().setToast(std::nullopt);
+        EffortPicker& picker = shown<EffortPicker>("A-1");
+        EffortPicker& second = shown<EffortPicker>("A-2");
+        picker.openMenu();
+        ASSERT_TRUE(picker.menu()) << row.label;
+        menuItem(*picker.menu(), QStringLiteral("New effort\u2026"))->trigger();
+        picker.menu()->close();
+        ASSERT_TRUE(waitFor([&] { return picker.nameField()->isVisible(); })) << row.label;
+        EXPECT_FALSE(second.nameField()->isVisible()) << row.label;
+        EXPECT_EQ(picker.nameField()->text(), QString()) << row.label;
+        QTest::keyClicks(picker.nameField(), row.typed);
+        QTest::keyClick(picker.nameField(), row.key);
+        EXPECT_TRUE(waitFor([&] { return !picker.isNaming() && picker.menuButton()->isVisible(); })) << row.label;
+        settle();
+        EXPECT_EQ(taskNamed("A-1").effort, row.after) << row.label;
+        EXPECT_EQ(toastText(), row.toast) << row.label;
+    }
+}
+
+TEST_F(AssignmentPopovers, NewEffortInAnotherPickerMovesTheNameFieldThere)
+{
+    useTasks({demoTask("A-1", TS::building), demoTask("A-2", TS::building)});
+    EffortPicker& first = shown<EffortPicker>("A-1");
+    EffortPicker& second = shown<EffortPicker>("A-2");
+    state().setNamingEffort("A-1");
+    ASSERT_TRUE(waitFor([&] { return first.nameField()->isVisible(); }));
+    EXPECT_FALSE(first.nameField()->hasFrame()) << "a plain field on the picker's own box";
+    const auto* box = first.findChild<QWidget*>(QStringLiteral("effortPicker.nameBox"));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->height(), 22);
+    second.openMenu();
+    ASSERT_TRUE(second.menu());
+    menuItem(*second.menu(), QStringLiteral("New effort\u2026"))->trigger();
+    second.menu()->close();
+    EXPECT_TRUE(waitFor([&] { return second.nameField()->isVisible() && !first.nameField()->isVisible(); }));
+    EXPECT_EQ(state().namingEffort(), std::optional<std::string>("A-2"));
+}
+
 TEST_F(AssignmentPopovers, TheEffortSectionListsTheEffortByIdWithItsProgress)
 {
     std::vector<ZezuzozTask> tasks;
@@ -421,6 +479,10 @@ TEST_F(AssignmentPopovers, RendersOfEveryPopover)
         return section;
     });
     render(QStringLiteral("assignment-reviewers-row"), [&] { return new ReviewersRow(state(), "ATL-147"); });
+    render(QStringLiteral("assignment-effort-picker"), [&] { return new EffortPicker(state(), "ATL-147"); });
+    state().setEffortDraft("Sign-in polish");
+    state().setNamingEffort("ATL-147");
+    render(QStringLiteral("assignment-effort-picker-naming"), [&] { return new EffortPicker(state(), "ATL-147"); });
 }
 
 } // namespace

@@ -108,6 +108,8 @@ void EffortPicker::refresh()
         return;
     const bool naming = isNaming();
     m_label->setText(QString::fromStdString(EffortRules::label(task->effort)));
+    // A button's own size knows nothing of the label laid inside it: it takes the label's whole width.
+    m_button->setFixedSize(m_button->layout()->sizeHint());
     m_label->setColor(task->effort ? Theme::text : Theme::textMuted);
     m_button->setToolTip(QString::fromStdString(EffortRules::pickerHelp(ZezuzozData::goal(m_state.liveData(), task->goalID).name)));
     const QString draft = QString::fromStdString(m_state.effortDraft());

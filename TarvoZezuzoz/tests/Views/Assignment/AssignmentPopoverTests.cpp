@@ -319,6 +319,9 @@ TEST_F(AssignmentPopovers, TheEffortPickerNamesANewEffortInPlace)
     useTasks({mine, other});
     EffortPicker& picker = shown<EffortPicker>("A-1");
     EXPECT_EQ(picker.findChild<QLabel*>(QStringLiteral("effortPicker.label"))->text(), QStringLiteral("None"));
+    EffortPicker& joined = shown<EffortPicker>("A-2");
+    const auto* label = joined.findChild<QLabel*>(QStringLiteral("effortPicker.label"));
+    EXPECT_GE(label->width(), label->sizeHint().width()) << "the effort's name is never cut";
     picker.openMenu();
     ASSERT_TRUE(picker.menu());
     EXPECT_EQ(menuLines(*picker.menu()), (std::vector<std::string>{"Login", "-", "New effort\u2026"}));

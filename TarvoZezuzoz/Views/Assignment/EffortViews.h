@@ -85,6 +85,7 @@ class EffortSection final : public QWidget {
 public:
     EffortSection(AppState& state, std::string taskID, std::string effort, QWidget* parent = nullptr);
 
+    const std::string& effort() const { return m_effort; }
     QString progressText() const;
     // The rows' task ids, in order.
     std::vector<std::string> rowIDs() const;

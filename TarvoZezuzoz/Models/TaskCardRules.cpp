@@ -148,11 +148,6 @@ std::string priorityHelp(std::string_view priority)
     return priorityLabel(priority) + ": " + std::string(found == priorityTitles.end() ? "priority" : found->second);
 }
 
-std::string effortHelp(std::string_view effort)
-{
-    return "Part of the " + std::string(effort) + " effort";
-}
-
 std::string originReference(std::string_view origin)
 {
     const auto found = segments(origin, '#');

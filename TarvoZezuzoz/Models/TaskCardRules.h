@@ -53,9 +53,6 @@ PriorityTone priorityTone(std::string_view priority);
 // "P1: High"; "priority" stands in for a priority the table does not name.
 std::string priorityHelp(std::string_view priority);
 
-// "Part of the Checkout effort".
-std::string effortHelp(std::string_view effort);
-
 // The first non-empty segment before a "#": the task a finding was left on; the whole value when none.
 std::string originReference(std::string_view origin);
 struct OriginLine {

@@ -1,6 +1,8 @@
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 
+#include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
+#include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -25,11 +27,31 @@
 
 using namespace SymbolLiterals;
 
+namespace {
+
+// The name field's box: filled, edged inside with the accent at half strength.
+class EffortNameBox final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ThemeColor edge = Theme::accent;
+        edge.light.alpha *= 0.5;
+        edge.dark.alpha *= 0.5;
+        paintCardSurface(*this, 6, Theme::fill, edge);
+    }
+};
+
+} // namespace
+
 // The picker ------------------------------------------------------------------------------------------
 
 EffortPicker::EffortPicker(AppState& state, std::string taskID, QWidget* parent)
     : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_button(new QPushButton(this)),
-      m_label(new ThemedLabel(QString(), Theme::text, Theme::font(12.5), m_button)), m_field(new QLineEdit(this))
+      m_label(new ThemedLabel(QString(), Theme::text, Theme::font(12.5), m_button)), m_nameBox(new EffortNameBox(this)),
+      m_field(new QLineEdit(m_nameBox))
 {
     setObjectName(QStringLiteral("EffortPicker"));
     auto* stack = new QHBoxLayout(this);
@@ -50,13 +72,18 @@ EffortPicker::EffortPicker(AppState& state, std::string taskID, QWidget* parent)
     label->addWidget(chevron);
     m_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     stack->addWidget(m_button);
+    m_nameBox->setObjectName(QStringLiteral("effortPicker.nameBox"));
+    m_nameBox->setFixedSize(180, 22);
+    auto* box = new QHBoxLayout(m_nameBox);
+    box->setContentsMargins(7, 0, 7, 0);
     m_field->setObjectName(QStringLiteral("effortPicker.name"));
     m_field->setPlaceholderText(QStringLiteral("Effort name"));
     m_field->setFont(Theme::font(12.5));
-    m_field->setFixedHeight(22);
-    m_field->setFixedWidth(180);
+    m_field->setFrame(false);
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     m_field->installEventFilter(this);
-    stack->addWidget(m_field);
+    box->addWidget(m_field);
+    stack->addWidget(m_nameBox);
     stack->addStretch(1);
     connect(m_button, &QPushButton::clicked, this, &EffortPicker::openMenu);
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.setEffortDraft(text.toStdString()); });
@@ -81,14 +108,16 @@ void EffortPicker::refresh()
         return;
     const bool naming = isNaming();
     m_label->setText(QString::fromStdString(EffortRules::label(task->effort)));
+    // A button's own size knows nothing of the label laid inside it: it takes the label's whole width.
+    m_button->setFixedSize(m_button->layout()->sizeHint());
     m_label->setColor(task->effort ? Theme::text : Theme::textMuted);
     m_button->setToolTip(QString::fromStdString(EffortRules::pickerHelp(ZezuzozData::goal(m_state.liveData(), task->goalID).name)));
     const QString draft = QString::fromStdString(m_state.effortDraft());
     if (m_field->text() != draft)
         m_field->setText(draft);
-    const bool wasNaming = m_field->isVisibleTo(this);
+    const bool wasNaming = m_nameBox->isVisibleTo(this);
     m_button->setVisible(!naming);
-    m_field->setVisible(naming);
+    m_nameBox->setVisible(naming);
     if (naming && !wasNaming)
         m_field->setFocus();
 }
@@ -210,7 +239,7 @@ void EffortRow::paintEvent(QPaintEvent*)
 
 EffortSection::EffortSection(AppState& state, std::string taskID, std::string effort, QWidget* parent)
     : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_effort(std::move(effort)),
-      m_progress(new ThemedLabel(QString(), Theme::textMuted, Theme::font(11.5), this))
+      m_progress(new EqualDigitsLabel(Theme::textMuted, Theme::font(11.5), this))
 {
     setObjectName(QStringLiteral("EffortSection"));
     auto* column = new QVBoxLayout(this);

@@ -19,6 +19,7 @@
 #include <string>
 
 class AppState;
+class EqualDigitsLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -50,6 +51,7 @@ private:
     std::string m_taskID;
     QPushButton* m_button;
     ThemedLabel* m_label;
+    QWidget* m_nameBox;
     QLineEdit* m_field;
     QPointer<QMenu> m_menu;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
@@ -83,6 +85,7 @@ class EffortSection final : public QWidget {
 public:
     EffortSection(AppState& state, std::string taskID, std::string effort, QWidget* parent = nullptr);
 
+    const std::string& effort() const { return m_effort; }
     QString progressText() const;
     // The rows' task ids, in order.
     std::vector<std::string> rowIDs() const;
@@ -92,7 +95,7 @@ private:
     AppState& m_state;
     std::string m_taskID;
     std::string m_effort;
-    ThemedLabel* m_progress;
+    EqualDigitsLabel* m_progress;
     std::optional<KeyedWidgets> m_rows;
     std::vector<std::string> m_ids;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Views/Board/TaskCard.h>
 
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
+#include <TarvoZezuzoz/Components/Task/EffortChip.h>
 #include <TarvoZezuzoz/Components/Task/ScheduleBadge.h>
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
 #include <TarvoZezuzoz/Models/RiskLevel.h>
@@ -33,7 +34,6 @@ constexpr double riskSymbolSize = 13;
 constexpr double avatarSize = 18;
 constexpr double titleTextSize = 13;
 constexpr double titleExtraLeading = 2;
-constexpr double effortHeight = 17;
 constexpr double originSymbolSize = 10;
 constexpr double originSpacing = 4;
 constexpr double originTextSize = 11;
@@ -485,22 +485,10 @@ private:
     {
         if (!m_task.effort)
             return;
-        const QString name = fromStd(*m_task.effort);
-        const auto make = [name](Scheme scheme) {
-            const QColor ink = Theme::accent.in(scheme);
-            TaskPaint::Chip chip = markerChip(name, ink, TaskPaint::faded(ink, 0.10), std::nullopt);
-            chip.height = effortHeight;
-            chip.padding = stagePadding;
-            chip.symbol = "square.stack.3d.up"_symbol;
-            chip.symbolSize = originSymbolSize;
-            chip.spacing = 3;
-            return chip;
-        };
-        const double width = qMin<double>(TaskPaint::chipWidth(make(Scheme::light)), m_content);
-        const double top = row(effortHeight);
-        add(QRectF(left(), top, width, effortHeight),
-            [make](QPainter& painter, Scheme scheme, const QRectF& box) { TaskPaint::paintChip(painter, box.topLeft(), make(scheme)); },
-            fromStd(TaskCardRules::effortHelp(*m_task.effort)), name);
+        const EffortChip chip(fromStd(*m_task.effort));
+        const double top = row(EffortChip::height);
+        add(QRectF(left(), top, chip.sizeThatFits({m_content, std::nullopt}).width(), EffortChip::height),
+            [chip](QPainter& painter, Scheme scheme, const QRectF& box) { chip.paint(painter, box, scheme); }, chip.help(), chip.effort());
     }
 
     void originRow(const TaskCardRules::OriginLine& line, Symbol symbol)

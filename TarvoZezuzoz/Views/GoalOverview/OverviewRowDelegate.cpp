@@ -2,8 +2,8 @@
 
 #include "OverviewRowsModel.h"
 
+#include <TarvoZezuzoz/Components/Task/EffortChip.h>
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
-#include <TarvoZezuzoz/Models/Assignment/EffortRules.h>
 #include <TarvoZezuzoz/Models/GoalOverview/OverviewRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
+#include <QtMath>
 
 using namespace SymbolLiterals;
 
@@ -48,12 +49,6 @@ int drawRowText(QPainter& painter, int x, int centreY, const QString& text, cons
     painter.setPen(ink);
     painter.drawText(QRect(x, centreY - metrics.height() / 2, width + 1, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
     return x + width;
-}
-
-TaskPaint::Chip effortChip(const std::string& effort, Scheme scheme)
-{
-    return {rowText(effort), Theme::font(11, QFont::Medium), Theme::textMuted.in(scheme), Theme::fill.in(scheme), 7, 18,
-            std::nullopt, "square.stack.3d.up"_symbol, 10, 4};
 }
 
 const ZezuzozTask* rowTask(const QModelIndex& index)
@@ -105,7 +100,7 @@ bool OverviewRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, 
     const std::optional<QRectF> chip = task ? effortChipRect(option.rect, *task) : std::nullopt;
     if (!chip || !chip->contains(event->pos()))
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    QToolTip::showText(event->globalPos(), rowText(EffortRules::chipHelp(*task->effort)), view->viewport(), chip->toAlignedRect());
+    QToolTip::showText(event->globalPos(), EffortChip(rowText(*task->effort)).help(), view->viewport(), chip->toAlignedRect());
     return true;
 }
 
@@ -114,9 +109,9 @@ std::optional<QRectF> OverviewRowDelegate::effortChipRect(const QRect& rect, con
     if (!task.effort || m_look.showsProgress)
         return std::nullopt;
     const double people = TaskPaint::avatarPair(task.owner, task.agent, rowAvatarSize, Scheme::light, 1).deviceIndependentSize().width();
-    const double width = TaskPaint::chipWidth(effortChip(*task.effort, Scheme::light));
-    const int right = rect.right() - overviewRowInset - int(people) - rowSpacing - int(width);
-    return QRectF(right, rect.center().y() - 9, width, 18);
+    const double width = EffortChip(rowText(*task.effort)).sizeThatFits({}).width();
+    const int right = rect.right() - overviewRowInset - int(people) - rowSpacing - qCeil(width);
+    return QRectF(right, rect.center().y() - EffortChip::height / 2, width, EffortChip::height);
 }
 
 void OverviewRowDelegate::forget(const std::string& id)
@@ -185,7 +180,7 @@ int OverviewRowDelegate::paintTrailing(QPainter& painter, const QRect& rect, con
     painter.drawPixmap(QPointF(right, centreY - pair.deviceIndependentSize().height() / 2), pair);
     if (const std::optional<QRectF> chip = effortChipRect(rect, task)) {
         right = int(chip->left());
-        TaskPaint::paintChip(painter, chip->topLeft(), effortChip(*task.effort, scheme));
+        EffortChip(rowText(*task.effort)).paint(painter, *chip, scheme);
     }
     if (task.startAt && *task.startAt > m_state.clock().wallNow()) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(task.startAt->time_since_epoch()).count();

@@ -2,10 +2,14 @@
 
 #include "TaskGroupsProxy.h"
 
+#include <TarvoZezuzoz/Components/Task/EffortChip.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 TaskRowDelegate::TaskRowDelegate(AppState& state, QObject* parent) : QStyledItemDelegate(parent), m_state(state) {}
 
@@ -32,9 +36,26 @@ void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                                         TaskListRules::isSelected(m_state.showInspector(), m_state.selectedTask(), task->id),
                                         cursor && *cursor == task->id,
                                         ratio};
-        m_painter.paintRow(*painter, option.rect, *task, TaskProgressFooter(m_state, *task, true), look);
+        if (const std::optional<QRectF> chip = m_painter.paintRow(*painter, option.rect, *task, TaskProgressFooter(m_state, *task, true), look))
+            m_effortChips[task->id] = chip->translated(-option.rect.topLeft());
+        else
+            m_effortChips.erase(task->id);
     }
     painter->restore();
+}
+
+// Over a row's effort chip, the chip's help: where the chip was last drawn in that row.
+bool TaskRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    const auto* groups = qobject_cast<const TaskGroupsProxy*>(index.model());
+    const ZezuzozTask* task = groups && !groups->isHeader(index) ? groups->task(index) : nullptr;
+    if (event->type() == QEvent::ToolTip && task && task->effort)
+        if (const auto chip = m_effortChips.find(task->id);
+            chip != m_effortChips.end() && chip->second.contains(QPointF(event->pos() - option.rect.topLeft()))) {
+            QToolTip::showText(event->globalPos(), EffortChip(QString::fromStdString(*task->effort)).help(), view);
+            return true;
+        }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 QSize TaskRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -5,7 +5,11 @@
 
 #include "TaskRowPainter.h"
 
+#include <QRectF>
 #include <QStyledItemDelegate>
+
+#include <string>
+#include <unordered_map>
 
 class AppState;
 
@@ -20,6 +24,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) override;
 
     TaskRowPainter& painter() const { return m_painter; }
 
@@ -27,4 +32,6 @@ private:
     AppState& m_state;
     TaskListRules::Columns m_columns;
     mutable TaskRowPainter m_painter;
+    // Each painted row's effort chip, by task id, from the row's top left corner, for its help.
+    mutable std::unordered_map<std::string, QRectF> m_effortChips;
 };

@@ -3,6 +3,8 @@
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/CursorRing.h>
 #include <TarvoZezuzoz/Components/FittedText.h>
+#include <TarvoZezuzoz/Components/WidthCap.h>
+#include <TarvoZezuzoz/Components/Task/EffortChip.h>
 #include <TarvoZezuzoz/Components/Task/ScheduleBadge.h>
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
@@ -16,6 +18,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <array>
 
 using namespace SymbolLiterals;
 
@@ -27,7 +30,6 @@ constexpr int widestID = 120;
 constexpr int goalWidth = 140;
 constexpr int updatedWidth = 30;
 constexpr int minimumGap = 16;
-constexpr int effortHeight = 17;
 constexpr double avatarSize = 18;
 constexpr int peopleSpacing = 6;
 constexpr int headerSpacing = 8;
@@ -47,8 +49,7 @@ void hairline(QPainter& painter, int left, int right, int y, Scheme scheme)
 
 TaskRowPainter::TaskRowPainter()
     : m_idFont(Theme::monospacedFont(11.5)), m_titleFont(Theme::uiFont()), m_goalFont(Theme::font(12)),
-      m_digitsFont(Theme::monospacedFont(11.5)), m_headerNameFont(Theme::font(12.5, QFont::Medium)), m_headerCountFont(Theme::monospacedFont(12)),
-      m_effortFont(Theme::font(11, QFont::Medium))
+      m_digitsFont(Theme::monospacedFont(11.5)), m_headerNameFont(Theme::font(12.5, QFont::Medium)), m_headerCountFont(Theme::monospacedFont(12))
 {
 }
 
@@ -76,12 +77,12 @@ void TaskRowPainter::paintHeader(QPainter& painter, const QRect& rect, const Hea
                      QString::number(header.count));
 }
 
-void TaskRowPainter::paintRow(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer,
-                              const Look& look)
+std::optional<QRectF> TaskRowPainter::paintRow(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer,
+                                               const Look& look)
 {
     paintMarks(painter, rect, task, look);
     const int right = paintTrailing(painter, rect, task, footer, progressWidth(painter, rect, task, footer, look), look);
-    paintLeading(painter, rect, right - minimumGap, task, look);
+    return paintLeading(painter, rect, right - minimumGap, task, look);
 }
 
 // The progress column widened into what the leading columns leave at their natural widths.
@@ -102,7 +103,7 @@ int TaskRowPainter::leadingWidth(QPainter& painter, const QRect& rect, const Zez
     if (const int badges = paintBadges(painter, 0, rect, task, look, true); badges > 0)
         width += columnSpacing + badges;
     if (task.effort)
-        width += columnSpacing + std::min(paintEffort(painter, 0, look.columns.effortCap, rect, *task.effort, look, true), look.columns.effortCap);
+        width += columnSpacing + qCeil(effortFrame(*task.effort, look.columns.effortCap, std::nullopt, rect, 0).width());
     return width;
 }
 
@@ -141,7 +142,7 @@ int TaskRowPainter::paintTrailing(QPainter& painter, const QRect& rect, const Ze
 
 // The id, then the title at its own width, then the badges at theirs and the effort chip. The badges
 // are never squeezed and the effort ranks above the title, so the title is cut first.
-void TaskRowPainter::paintLeading(QPainter& painter, const QRect& rect, int right, const ZezuzozTask& task, const Look& look)
+std::optional<QRectF> TaskRowPainter::paintLeading(QPainter& painter, const QRect& rect, int right, const ZezuzozTask& task, const Look& look)
 {
     const int top = rect.top();
     const int height = rect.height();
@@ -158,15 +159,18 @@ void TaskRowPainter::paintLeading(QPainter& painter, const QRect& rect, int righ
     const int room = std::max(0, right - x - (badgesWidth > 0 ? badgesWidth + columnSpacing : 0));
     int effortWidth = 0;
     if (task.effort)
-        effortWidth = std::min({paintEffort(painter, 0, look.columns.effortCap, rect, *task.effort, look, true), look.columns.effortCap, room});
+        effortWidth = qCeil(effortFrame(*task.effort, look.columns.effortCap, room, rect, 0).width());
     const int titleRoom = std::max(0, room - (effortWidth > 0 ? effortWidth + columnSpacing : 0));
     const int titleWidth = std::min(titleRoom, qCeil(QFontMetricsF(m_titleFont).horizontalAdvance(qText(task.title))));
     paintTitle(painter, QRect(x, top, titleWidth, height), task, look);
     x += titleWidth + columnSpacing;
     if (badgesWidth > 0)
         x = paintBadges(painter, x, rect, task, look, false) + columnSpacing;
-    if (effortWidth > 0)
-        paintEffort(painter, x, effortWidth, rect, *task.effort, look, false);
+    if (effortWidth <= 0)
+        return std::nullopt;
+    const QRectF chip = effortFrame(*task.effort, look.columns.effortCap, effortWidth, rect, x);
+    EffortChip(qText(*task.effort)).paint(painter, chip, look.scheme);
+    return chip;
 }
 
 // A cancelled task's title is muted and struck through.
@@ -247,34 +251,19 @@ int TaskRowPainter::paintBadges(QPainter& painter, int x, const QRect& rect, con
     return measureOnly ? end - x : end;
 }
 
-int TaskRowPainter::paintEffort(QPainter& painter, int x, int cap, const QRect& rect, const std::string& effort, const Look& look, bool measureOnly)
+QRectF TaskRowPainter::effortFrame(const std::string& effort, int cap, std::optional<int> room, const QRect& rect, int x)
 {
-    constexpr double symbolSize = 10;
-    constexpr double chipPadding = 6;
-    constexpr double spacing = 4;
-    const QString name = qText(effort);
-    const int natural = qCeil(2 * chipPadding + symbolSize + spacing + QFontMetricsF(m_effortFont).horizontalAdvance(name));
-    if (measureOnly)
-        return natural;
-    const int width = std::min(cap, natural);
-    const QColor ink = Theme::accent.in(look.scheme);
-    QColor fill = ink;
-    fill.setAlphaF(0.1f);
-    const QRectF box(x, rect.center().y() - effortHeight / 2.0 + 0.5, width, effortHeight);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath chip;
-    chip.addRoundedRect(box, 4, 4);
-    painter.fillPath(chip, fill);
-    painter.drawPixmap(QPointF(box.left() + chipPadding, box.center().y() - symbolSize / 2),
-                       TaskPaint::symbol("square.stack.3d.up"_symbol, ink, symbolSize, look.devicePixelRatio));
-    const double textLeft = box.left() + chipPadding + symbolSize + spacing;
-    painter.setFont(m_effortFont);
-    painter.setPen(ink);
-    painter.drawText(QRectF(textLeft, box.top(), box.right() - textLeft, box.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                     FittedText::shown(m_effortFont, name, box.right() - chipPadding - textLeft));
-    painter.restore();
-    return x + width;
+    const EffortChip chip(qText(effort));
+    const std::array<WidthCap::Child, 1> children{[&chip](SizeProposal proposal) { return chip.sizeThatFits(proposal); }};
+    const WidthCap widthCap(cap);
+    SizeProposal proposal;
+    if (room)
+        proposal.width = *room;
+    const QSizeF size = widthCap.sizeThatFits(proposal, children);
+    const double width = room ? std::min<double>(size.width(), *room) : size.width();
+    QRectF frame = widthCap.placeSubviews(QRectF(x, rect.top() + 0.5, width, rect.height()), children).value_or(QRectF());
+    frame.setWidth(std::min(frame.width(), width));
+    return frame;
 }
 
 // The owner with the agent and, in the wide form, the owner's label and the first person looking at

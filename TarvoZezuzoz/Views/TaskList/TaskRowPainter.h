@@ -11,6 +11,7 @@
 
 #include <QFont>
 #include <QRect>
+#include <QRectF>
 
 #include <optional>
 #include <string>
@@ -47,8 +48,13 @@ public:
     TaskRowPainter();
 
     void paintHeader(QPainter& painter, const QRect& rect, const Header& header, Scheme scheme, qreal devicePixelRatio);
-    // The progress column is the task's compact progress footer.
-    void paintRow(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer, const Look& look);
+    // The progress column is the task's compact progress footer. Returns where the effort chip was
+    // drawn, when the row shows one.
+    std::optional<QRectF> paintRow(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer,
+                                   const Look& look);
+    // Where the effort chip goes in a row `rect` from `x`: inside the form's width cap, offered `room`
+    // (none: the cap) and never past it.
+    static QRectF effortFrame(const std::string& effort, int cap, std::optional<int> room, const QRect& rect, int x);
 
 private:
     int paintTrailing(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer, int progressWidth,
@@ -56,11 +62,10 @@ private:
     int progressWidth(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer, const Look& look);
     int leadingWidth(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const Look& look);
     int idColumnWidth(const ZezuzozTask& task) const;
-    void paintLeading(QPainter& painter, const QRect& rect, int right, const ZezuzozTask& task, const Look& look);
+    std::optional<QRectF> paintLeading(QPainter& painter, const QRect& rect, int right, const ZezuzozTask& task, const Look& look);
     void paintTitle(QPainter& painter, const QRect& box, const ZezuzozTask& task, const Look& look);
     void paintMarks(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const Look& look);
     int paintBadges(QPainter& painter, int x, const QRect& rect, const ZezuzozTask& task, const Look& look, bool measureOnly);
-    int paintEffort(QPainter& painter, int x, int cap, const QRect& rect, const std::string& effort, const Look& look, bool measureOnly);
     void paintPeople(QPainter& painter, const QRect& box, const ZezuzozTask& task, const Look& look);
     int paintCapsule(QPainter& painter, int x, const QRect& rect, const CapsuleStyle& style, const Look& look, bool measureOnly);
 
@@ -70,5 +75,4 @@ private:
     QFont m_digitsFont;
     QFont m_headerNameFont;
     QFont m_headerCountFont;
-    QFont m_effortFont;
 };

@@ -71,8 +71,12 @@ private:
     QString m_path;
 };
 
+// The section follows its effort's tasks itself, so it is made again only for another effort.
 void effort(QVBoxLayout& column, QWidget* parent, AppState& state, const ZezuzozTask& task)
 {
+    if (const auto* shown = parent->findChild<EffortSection*>(); shown && shown->effort() == *task.effort)
+        return;
+    TaskCardsSupport::clearLayout(&column);
     column.addWidget(new EffortSection(state, task.id, *task.effort, parent));
 }
 
@@ -193,9 +197,11 @@ void TaskInfoCards::fillCard(InfoCard which, QWidget* content, const ZezuzozTask
     if (which == InfoCard::time || which == InfoCard::details || which == InfoCard::risk || which == InfoCard::linkedWork)
         return;
     auto* column = static_cast<QVBoxLayout*>(content->layout());
+    if (which == InfoCard::effort)
+        return InfoCardParts::effort(*column, content, m_state, task);
     TaskCardsSupport::clearLayout(column);
     switch (which) {
-    case InfoCard::effort: return InfoCardParts::effort(*column, content, m_state, task);
+    case InfoCard::effort: return;
     case InfoCard::filesInPlan: return InfoCardParts::filesInPlan(*column, content, task);
     case InfoCard::linkedWork:
     case InfoCard::time:

@@ -89,7 +89,6 @@ TEST(TaskCardTexts, CountsAndNumbersAsPeopleReadThem)
         {"three queued changes", [] { return TaskCardRules::queuedChangesText(3); }, "3 changes queued"},
         {"merge", [] { return TaskCardRules::mergeTitle(false); }, "Merge"},
         {"merging", [] { return TaskCardRules::mergeTitle(true); }, "Merging\u2026"},
-        {"effort help", [] { return TaskCardRules::effortHelp("Checkout"); }, "Part of the Checkout effort"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(row.text(), row.shown) << row.label;

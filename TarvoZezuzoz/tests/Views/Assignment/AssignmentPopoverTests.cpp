@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Components/Assignment/AssignPopover.h>
 #include <TarvoZezuzoz/Components/Assignment/BuildsOnPopover.h>
 #include <TarvoZezuzoz/Components/Assignment/ReviewersPopover.h>
+#include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 #include <TarvoZezuzoz/Views/Assignment/ReviewersRow.h>
@@ -318,6 +319,9 @@ TEST_F(AssignmentPopovers, TheEffortPickerNamesANewEffortInPlace)
     useTasks({mine, other});
     EffortPicker& picker = shown<EffortPicker>("A-1");
     EXPECT_EQ(picker.findChild<QLabel*>(QStringLiteral("effortPicker.label"))->text(), QStringLiteral("None"));
+    EffortPicker& joined = shown<EffortPicker>("A-2");
+    const auto* label = joined.findChild<QLabel*>(QStringLiteral("effortPicker.label"));
+    EXPECT_GE(label->width(), label->sizeHint().width()) << "the effort's name is never cut";
     picker.openMenu();
     ASSERT_TRUE(picker.menu());
     EXPECT_EQ(menuLines(*picker.menu()), (std::vector<std::string>{"Login", "-", "New effort\u2026"}));
@@ -335,6 +339,64 @@ TEST_F(AssignmentPopovers, TheEffortPickerNamesANewEffortInPlace)
     EXPECT_EQ(toastText(), "Put A-1 in Sign in");
 }
 
+// Naming ends with Return (the typed name, cleaned, or out of the effort when blank) or Escape
+// (nothing changes, and the next "New effort…" starts empty); only the picker of the task being
+// named shows the field.
+TEST_F(AssignmentPopovers, TheEffortPickersNamingEndsWithReturnOrEscape)
+{
+    struct Row {
+        const char* label;
+        std::optional<std::string> effort;
+        QString typed;
+        Qt::Key key;
+        std::optional<std::string> after;
+        std::string toast;
+    };
+    for (const Row& row : {Row{"blank Return takes it out", "Login", QStringLiteral("   "), Qt::Key_Return, std::nullopt, "Took A-1 out of Login"},
+             Row{"blank Return without an effort", std::nullopt, QString(), Qt::Key_Return, std::nullopt, ""},
+             Row{"Escape changes nothing", "Login", QStringLiteral("Other"), Qt::Key_Escape, "Login", ""},
+             Row{"another case is another effort", "Login", QStringLiteral("login"), Qt::Key_Return, "login", "Put A-1 in login"}}) {
+        ZezuzozTask mine = demoTask("A-1", TS::building);
+        mine.effort = row.effort;
+        useTasks({mine, demoTask("A-2", TS::building)});
+        state().setToast(std::nullopt);
+        EffortPicker& picker = shown<EffortPicker>("A-1");
+        EffortPicker& second = shown<EffortPicker>("A-2");
+        picker.openMenu();
+        ASSERT_TRUE(picker.menu()) << row.label;
+        menuItem(*picker.menu(), QStringLiteral("New effort\u2026"))->trigger();
+        picker.menu()->close();
+        ASSERT_TRUE(waitFor([&] { return picker.nameField()->isVisible(); })) << row.label;
+        EXPECT_FALSE(second.nameField()->isVisible()) << row.label;
+        EXPECT_EQ(picker.nameField()->text(), QString()) << row.label;
+        QTest::keyClicks(picker.nameField(), row.typed);
+        QTest::keyClick(picker.nameField(), row.key);
+        EXPECT_TRUE(waitFor([&] { return !picker.isNaming() && picker.menuButton()->isVisible(); })) << row.label;
+        settle();
+        EXPECT_EQ(taskNamed("A-1").effort, row.after) << row.label;
+        EXPECT_EQ(toastText(), row.toast) << row.label;
+    }
+}
+
+TEST_F(AssignmentPopovers, NewEffortInAnotherPickerMovesTheNameFieldThere)
+{
+    useTasks({demoTask("A-1", TS::building), demoTask("A-2", TS::building)});
+    EffortPicker& first = shown<EffortPicker>("A-1");
+    EffortPicker& second = shown<EffortPicker>("A-2");
+    state().setNamingEffort("A-1");
+    ASSERT_TRUE(waitFor([&] { return first.nameField()->isVisible(); }));
+    EXPECT_FALSE(first.nameField()->hasFrame()) << "a plain field on the picker's own box";
+    const auto* box = first.findChild<QWidget*>(QStringLiteral("effortPicker.nameBox"));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->height(), 22);
+    second.openMenu();
+    ASSERT_TRUE(second.menu());
+    menuItem(*second.menu(), QStringLiteral("New effort\u2026"))->trigger();
+    second.menu()->close();
+    EXPECT_TRUE(waitFor([&] { return second.nameField()->isVisible() && !first.nameField()->isVisible(); }));
+    EXPECT_EQ(state().namingEffort(), std::optional<std::string>("A-2"));
+}
+
 TEST_F(AssignmentPopovers, TheEffortSectionListsTheEffortByIdWithItsProgress)
 {
     std::vector<ZezuzozTask> tasks;
@@ -350,6 +412,7 @@ TEST_F(AssignmentPopovers, TheEffortSectionListsTheEffortByIdWithItsProgress)
     EffortSection& section = shown<EffortSection>("A-9", "Login");
     EXPECT_EQ(section.rowIDs(), (std::vector<std::string>{"A-2", "A-9", "A-10"}));
     EXPECT_EQ(section.progressText(), QStringLiteral("1 of 2 merged"));
+    EXPECT_TRUE(section.findChild<EqualDigitsLabel*>(QStringLiteral("effort.progress"))) << "the figures keep their width as they change";
     auto* own = section.findChild<EffortRow*>(QStringLiteral("effortRow.A-9"));
     ASSERT_TRUE(own);
     EXPECT_TRUE(own->isCurrent());
@@ -419,6 +482,10 @@ TEST_F(AssignmentPopovers, RendersOfEveryPopover)
         return section;
     });
     render(QStringLiteral("assignment-reviewers-row"), [&] { return new ReviewersRow(state(), "ATL-147"); });
+    render(QStringLiteral("assignment-effort-picker"), [&] { return new EffortPicker(state(), "ATL-147"); });
+    state().setEffortDraft("Sign-in polish");
+    state().setNamingEffort("ATL-147");
+    render(QStringLiteral("assignment-effort-picker-naming"), [&] { return new EffortPicker(state(), "ATL-147"); });
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
 
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QSignalSpy>
 
 namespace tasklisttest {
@@ -139,6 +141,32 @@ TEST_F(TaskListTest, ATaskThatLeavesTheScopeLeavesTheList)
     state().setTasks(tasks);
     settle();
     EXPECT_EQ(lines(), (std::vector<std::string>{"# Reviewing 2", "A1", "A2", "# Cancelled 1", "C1"}));
+}
+
+// Resting the pointer across a row finds the effort chip's help over the chip alone.
+TEST_F(TaskListTest, TheEffortChipOfARowTellsWhichEffortItIs)
+{
+    std::vector<ZezuzozTask> tasks = state().tasks();
+    tasks[1].effort = "Login revamp";
+    state().setTasks(tasks);
+    TaskListView& shown = goalList();
+    shown.view().viewport()->grab();
+    const QRect row = shown.rowRect("B1");
+    ASSERT_FALSE(row.isEmpty());
+    std::vector<int> helped;
+    for (int x = row.left(); x < row.right(); x += 4) {
+        // A tip of its own before each point, which only a help shown for that point replaces.
+        const QPoint at(x, row.center().y());
+        QToolTip::showText(shown.view().viewport()->mapToGlobal(at), QStringLiteral("probe"), shown.view().viewport());
+        QHelpEvent help(QEvent::ToolTip, at, shown.view().viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(shown.view().viewport(), &help);
+        if (QToolTip::isVisible() && QToolTip::text() == QStringLiteral("Part of the Login revamp effort"))
+            helped.push_back(x);
+    }
+    QToolTip::hideText();
+    ASSERT_FALSE(helped.empty()) << "no point of the row tells its effort";
+    EXPECT_GT(helped.front(), row.left() + 100) << "the chip follows the id and the title";
+    EXPECT_LE(helped.back() - helped.front(), TaskListRules::columns(false, true).effortCap) << "within the chip's cap";
 }
 
 TEST_F(TaskListTest, NoTasksShowTheEmptyStateOnlyWhenOneIsGiven)

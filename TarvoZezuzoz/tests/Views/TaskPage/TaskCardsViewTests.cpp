@@ -1,6 +1,7 @@
 #include "TaskCardsFixture.h"
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
 #include <TarvoZezuzoz/Views/TaskPage/StageTrack.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskDecisionCards.h>
@@ -185,6 +186,39 @@ TEST_F(TaskCardsViews, AStaleTaskIDShowsNothingUntilTheTaskArrives)
     settle();
     for (QWidget* view : views)
         EXPECT_TRUE(view->isVisible()) << view->objectName().toStdString();
+}
+
+// The effort card keeps its section through task changes (a row under the pointer stays hovered),
+// and makes a new one only when the task moves to another effort.
+TEST_F(TaskCardsViews, TheEffortSectionStaysThroughUpdatesAndFollowsItsEffort)
+{
+    auto tasks = state().tasks();
+    for (auto& task : tasks)
+        if (task.id == "A-1" || task.id == "A-2")
+            task.effort = "Login";
+    useTasks(tasks);
+    auto infos = std::make_unique<TaskInfoCards>(state(), "A-1");
+    show(infos);
+    const QPointer<EffortSection> section = infos->findChild<EffortSection*>();
+    ASSERT_TRUE(section);
+    const std::vector<std::string> before = section->rowIDs();
+    for (auto& task : tasks)
+        if (task.id == "A-2")
+            task.title = "Renamed while the card is open";
+    useTasks(tasks);
+    settle();
+    ASSERT_TRUE(section) << "an update of a task keeps the section";
+    EXPECT_EQ(infos->findChild<EffortSection*>(), section.data());
+    EXPECT_EQ(section->rowIDs(), before);
+    for (auto& task : tasks)
+        if (task.id == "A-1")
+            task.effort = "Billing";
+    useTasks(tasks);
+    settle();
+    const auto* moved = infos->findChild<EffortSection*>();
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->effort(), "Billing");
+    EXPECT_EQ(moved->rowIDs(), (std::vector<std::string>{"A-1"}));
 }
 
 TEST_F(TaskCardsViews, FilesInPlanListEachPathOnceInPlanOrder)

@@ -1,7 +1,8 @@
 // The command palette over 100,000 tasks, in demo mode: five queries typed a key at a time, each key
 // from its press in the query field to the painted rows (the event loop idle again). Reports the mean
-// and the slowest key (ms) of each query; the aim is under 16 ms for the slowest. Times are this
-// thread's time on a core.
+// and the slowest key (ms) of each query, and the mean of its first and of its second key, which
+// match most of the list; the aim is under 16 ms for the slowest. Times are this thread's time on a
+// core.
 
 #include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
@@ -87,6 +88,8 @@ void typing(benchmark::State& state, const char* query)
 {
     PaletteHarness& shared = harness();
     std::vector<double> keys;
+    // Each key's time by its place in the query, over the iterations.
+    std::vector<double> byPlace;
     std::size_t rows = 0;
     for (auto _ : state) {
         shared.state.setShowPalette(false);
@@ -96,12 +99,15 @@ void typing(benchmark::State& state, const char* query)
         palette->field()->setFocus();
         bench::runUntilIdle();
         double total = 0;
+        std::size_t place = 0;
         for (const QChar character : QString::fromUtf8(query)) {
             const double start = bench::threadSeconds();
             press(*palette->field(), character);
             bench::runUntilIdle();
             const double spent = bench::threadSeconds() - start;
             keys.push_back(spent);
+            byPlace.resize(std::max(byPlace.size(), place + 1));
+            byPlace[place++] += spent;
             total += spent;
         }
         rows = CommandPaletteModel::flatten(shared.state.paletteSections()).size();
@@ -112,6 +118,8 @@ void typing(benchmark::State& state, const char* query)
         sum += key;
     state.counters["mean_key_ms"] = sum / double(keys.size()) * 1e3;
     state.counters["slowest_key_ms"] = *std::ranges::max_element(keys) * 1e3;
+    state.counters["first_key_ms"] = byPlace[0] / double(state.iterations()) * 1e3;
+    state.counters["second_key_ms"] = byPlace[1] / double(state.iterations()) * 1e3;
     state.counters["rows"] = double(rows);
 }
 

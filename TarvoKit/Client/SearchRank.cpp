@@ -505,14 +505,21 @@ struct PooledText {
     std::int32_t unplain = -1;
 };
 
-// One task as the index holds it: its folded id and title, and its goal's name and state's label
-// folded once for all the tasks that share them.
+// A goal name or state label folded once for all the tasks that share it, and its place among
+// such texts.
+struct SharedText {
+    FoldedText text;
+    std::uint32_t place = 0;
+};
+
+// One task as the index holds it: its folded id and title, and the places of its goal's name and
+// state's label among the texts folded once for all the tasks that share them.
 struct IndexedTask {
     const Wire::Task* task = nullptr;
     PooledText id;
     PooledText title;
-    const FoldedText* goal = nullptr;
-    const FoldedText* state = nullptr;
+    std::uint32_t goal = 0;
+    std::uint32_t state = 0;
     bool finished = false;
 };
 
@@ -556,13 +563,22 @@ struct TextStore {
     }
 };
 
-// A task's four fields as scoring reads them.
+// A task's fields as scoring reads them: its own id and title, and what each query word, in order,
+// made of its goal name and state label. Many tasks share those, so a search matches each of them
+// against the words once rather than once per task.
 struct TaskFields {
     FieldView id;
     FieldView title;
-    FieldView goal;
-    FieldView state;
+    const FieldResult* goal = nullptr;
+    const FieldResult* state = nullptr;
 };
+
+// The results of every query word against one shared text, in word order.
+void matchShared(const std::vector<QueryWord>& queryWords, const FieldView& text, std::vector<FieldResult>& results)
+{
+    for (const QueryWord& word : queryWords)
+        results.push_back(match(word, text));
+}
 
 // What a task makes of one query word: its score (below 1 when the task misses the word), and
 // whether some field spells the word at all, which a longer query still needs.
@@ -571,17 +587,18 @@ struct WordResult {
     bool spelt = false;
 };
 
-bool speltAnywhere(const QueryWord& word, const TaskFields& fields)
+// The word numbered `w` in the query.
+bool speltAnywhere(const QueryWord& word, std::size_t w, const TaskFields& fields)
 {
-    return spelt(word, fields.id) || spelt(word, fields.title) || spelt(word, fields.goal) || spelt(word, fields.state);
+    return fields.goal[w].spelt || fields.state[w].spelt || spelt(word, fields.id) || spelt(word, fields.title);
 }
 
-WordResult scoreWord(const QueryWord& word, const TaskFields& fields)
+WordResult scoreWord(const QueryWord& word, std::size_t w, const TaskFields& fields)
 {
     const FieldResult id = match(word, fields.id);
     const FieldResult title = match(word, fields.title);
-    const FieldResult goal = match(word, fields.goal);
-    const FieldResult state = match(word, fields.state);
+    const FieldResult& goal = fields.goal[w];
+    const FieldResult& state = fields.state[w];
     const std::int64_t value = std::max({2 * id.score, title.score, std::max(goal.score, state.score) / 2});
     return {value >= 1 ? value : 0, id.spelt || title.spelt || goal.spelt || state.spelt};
 }
@@ -597,13 +614,14 @@ TaskResult scoreTask(const std::vector<QueryWord>& queryWords, const TaskFields&
 {
     std::int64_t total = 0;
     bool matches = true;
-    for (const QueryWord& word : queryWords) {
+    for (std::size_t w = 0; w < queryWords.size(); ++w) {
+        const QueryWord& word = queryWords[w];
         if (!matches) {
-            if (!speltAnywhere(word, fields))
+            if (!speltAnywhere(word, w, fields))
                 return {std::nullopt, false};
             continue;
         }
-        const WordResult result = scoreWord(word, fields);
+        const WordResult result = scoreWord(word, w, fields);
         if (!result.spelt)
             return {std::nullopt, false};
         total += result.value;
@@ -636,6 +654,45 @@ bool sameWords(const std::vector<QueryWord>& earlier, const std::vector<QueryWor
 // The buckets of a task's four fields.
 using FieldBuckets = std::array<std::uint64_t, 4>;
 
+// What a word of one letter or digit needs of a plain field beyond its buckets, which tell exactly
+// whether such a character is in it: the character it starts with, whether that is all of it, and
+// the letters and digits that begin a later part of it. So the first key typed, which matches most
+// of a long list, scores each task without reading its texts.
+struct Initials {
+    std::uint64_t laterParts = 0;
+    char first = 0;
+    bool single = false;
+};
+
+Initials initialsOf(std::string_view bytes)
+{
+    Initials initials{0, bytes.empty() ? '\0' : bytes.front(), bytes.size() == 1};
+    for (std::size_t i = 1; i < bytes.size(); ++i)
+        if (isLetterOrNumberUnit(bytes[i]) && !isLetterOrNumberUnit(bytes[i - 1]))
+            initials.laterParts |= bucketOf(static_cast<unsigned char>(bytes[i]));
+    return initials;
+}
+
+// The query's only word when it is one letter or digit, as folded.
+std::optional<char> loneLetter(const std::vector<QueryWord>& queryWords)
+{
+    if (queryWords.size() != 1 || !queryWords.front().text.plain || queryWords.front().text.bytes.size() != 1)
+        return std::nullopt;
+    const char c = queryWords.front().text.bytes.front();
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? std::optional(c) : std::nullopt;
+}
+
+// What `unitMatch` gives for such a word: equal, a prefix, the start of a later part, or inside.
+FieldResult letterMatch(char letter, std::uint64_t buckets, const Initials& field)
+{
+    const std::uint64_t bucket = bucketOf(static_cast<unsigned char>(letter));
+    if ((buckets & bucket) == 0)
+        return {};
+    if (field.first == letter)
+        return {field.single ? 1000 : 800, true};
+    return {(field.laterParts & bucket) != 0 ? 600 : 400, true};
+}
+
 // Whether some word has a character that each of the task's fields lacks, so that no field spells it.
 bool lacksAWord(const std::vector<QueryWord>& queryWords, const FieldBuckets& fields)
 {
@@ -660,6 +717,37 @@ bool ranksBefore(const ScoredPosition& a, const ScoredPosition& b)
     return a.score > b.score || (a.score == b.score && a.position < b.position);
 }
 
+// Up to this many of the best are picked in one pass rather than put in order in place.
+constexpr std::size_t kPickedInOnePass = 64;
+
+// The first `count` of `scored` in rank order. A few out of many are picked in one pass, each
+// result weighed against the last of those picked so far, which rules out nearly all of them with
+// one comparison; more are put in order in place. The order is total, so both give the same.
+std::vector<ScoredPosition> firstRanked(std::vector<ScoredPosition>& scored, std::size_t count)
+{
+    count = std::min(count, scored.size());
+    if (count == 0)
+        return {};
+    std::vector<ScoredPosition> first;
+    if (count <= kPickedInOnePass && count < scored.size()) {
+        first.reserve(count + 1);
+        for (const ScoredPosition& each : scored) {
+            if (first.size() == count && !ranksBefore(each, first.back()))
+                continue;
+            first.insert(std::upper_bound(first.begin(), first.end(), each, ranksBefore), each);
+            if (first.size() > count)
+                first.pop_back();
+        }
+        return first;
+    }
+    const auto end = scored.begin() + static_cast<std::ptrdiff_t>(count);
+    if (end != scored.end())
+        std::nth_element(scored.begin(), end, scored.end(), ranksBefore);
+    std::sort(scored.begin(), end, ranksBefore);
+    first.assign(scored.begin(), end);
+    return first;
+}
+
 } // namespace
 
 // How many tasks ahead of the one being scored the search fetches their entries from memory.
@@ -670,12 +758,19 @@ struct TaskIndex::Data {
     // The buckets of each task's fields, side by side so that a query rules most tasks out reading
     // only these.
     std::vector<FieldBuckets> buckets;
+    // The initials of each task's id and title, for a query of one letter; unused for a field that
+    // is not plain.
+    std::vector<std::array<Initials, 2>> initials;
     // What each task's id and title were folded from, to tell on the next sync whether they changed.
     std::vector<std::string> ids;
     std::vector<std::string> titles;
     TextStore texts;
-    // Folded goal names and state labels by their text; node-based, so tasks can point into them.
-    std::unordered_map<std::string, FoldedText> shared;
+    // Folded goal names and state labels by their text, each with its place among them.
+    std::unordered_map<std::string, SharedText> shared;
+    std::vector<const FoldedText*> sharedTexts;
+    // What the words of the search under way made of each shared text: the words' results for
+    // the text in place p start at p times the number of words.
+    std::vector<FieldResult> sharedResults;
     // The previous query's words, the positions of the tasks it could match, and those it matched
     // with their scores before any were left out.
     std::vector<QueryWord> previousWords;
@@ -686,20 +781,33 @@ struct TaskIndex::Data {
     std::vector<std::uint32_t> passing;
     std::vector<ScoredPosition> scored;
 
-    // The folded text of a goal name or state label, taken over from the previous sync's when it
-    // was there, so that texts no task shows any more are let go.
-    const FoldedText* sharedText(const std::string& text, std::unordered_map<std::string, FoldedText>& before)
+    // The place of a goal name or state label among the shared texts, its folding taken over from
+    // the previous sync's when it was there, so that texts no task shows any more are let go.
+    std::uint32_t sharedText(const std::string& text, std::unordered_map<std::string, SharedText>& before)
     {
         if (const auto found = shared.find(text); found != shared.end())
-            return &found->second;
+            return found->second.place;
+        SharedText* added = nullptr;
         if (auto node = before.extract(text))
-            return &shared.insert(std::move(node)).position->second;
-        return &shared.try_emplace(text, text).first->second;
+            added = &shared.insert(std::move(node)).position->second;
+        else
+            added = &shared.try_emplace(text, SharedText{FoldedText(text)}).first->second;
+        added->place = static_cast<std::uint32_t>(sharedTexts.size());
+        sharedTexts.push_back(&added->text);
+        return added->place;
     }
 
-    TaskFields fieldsOf(const IndexedTask& entry) const
+    void matchSharedTexts(const std::vector<QueryWord>& queryWords)
     {
-        return {texts.view(entry.id), texts.view(entry.title), viewOf(*entry.goal), viewOf(*entry.state)};
+        sharedResults.clear();
+        for (const FoldedText* text : sharedTexts)
+            matchShared(queryWords, viewOf(*text), sharedResults);
+    }
+
+    TaskFields fieldsOf(const IndexedTask& entry, std::size_t wordCount) const
+    {
+        return {texts.view(entry.id), texts.view(entry.title), &sharedResults[entry.goal * wordCount],
+                &sharedResults[entry.state * wordCount]};
     }
 
     void prefetchTitle(const IndexedTask& entry) const
@@ -735,6 +843,8 @@ struct TaskIndex::Data {
     }
 
     void scoreAfresh(std::vector<QueryWord>&& queryWords, const Keep& keep);
+    TaskResult scoreLetter(char letter, const QueryWord& word, std::uint32_t position) const;
+    void keepResult(std::uint32_t position, const TaskResult& result, const Keep& keep);
 };
 
 TaskIndex::TaskIndex() : m_data(std::make_unique<Data>()) {}
@@ -752,6 +862,7 @@ void TaskIndex::syncOrder(const std::vector<const Wire::Task*>& order, const Goa
     next.ids.reserve(order.size());
     next.titles.reserve(order.size());
     next.buckets.reserve(order.size());
+    next.initials.reserve(order.size());
     for (const Wire::Task* task : order) {
         IndexedTask& entry = next.tasks.emplace_back();
         const auto found = held.find(task->id);
@@ -770,7 +881,9 @@ void TaskIndex::syncOrder(const std::vector<const Wire::Task*>& order, const Goa
         entry.goal = next.sharedText(goalName(task->goal), d.shared);
         entry.state = next.sharedText(stateLabel(task->state), d.shared);
         entry.finished = isFinished(task->state);
-        next.buckets.push_back({entry.id.buckets, entry.title.buckets, entry.goal->buckets, entry.state->buckets});
+        next.buckets.push_back({entry.id.buckets, entry.title.buckets, next.sharedTexts[entry.goal]->buckets,
+                                next.sharedTexts[entry.state]->buckets});
+        next.initials.push_back({initialsOf(next.texts.view(entry.id).bytes), initialsOf(next.texts.view(entry.title).bytes)});
     }
     d = std::move(next);
 }
@@ -794,14 +907,11 @@ TaskIndex::Best TaskIndex::best(std::string_view query, std::size_t limit, const
         d.keepPreviousScores(keep);
     else
         d.scoreAfresh(std::move(queryWords), keep);
-    const auto shown = static_cast<std::ptrdiff_t>(std::min(limit, d.scored.size()));
-    if (shown < static_cast<std::ptrdiff_t>(d.scored.size()))
-        std::nth_element(d.scored.begin(), d.scored.begin() + shown, d.scored.end(), ranksBefore);
-    std::sort(d.scored.begin(), d.scored.begin() + shown, ranksBefore);
     Best found{{}, d.scored.size()};
-    found.top.reserve(static_cast<std::size_t>(shown));
-    for (auto scored = d.scored.begin(); scored != d.scored.begin() + shown; ++scored)
-        found.top.push_back({d.tasks[scored->position].task, scored->score});
+    const std::vector<ScoredPosition> shown = firstRanked(d.scored, limit);
+    found.top.reserve(shown.size());
+    for (const ScoredPosition& each : shown)
+        found.top.push_back({d.tasks[each.position].task, each.score});
     return found;
 }
 
@@ -809,17 +919,23 @@ void TaskIndex::Data::scoreAfresh(std::vector<QueryWord>&& queryWords, const Kee
 {
     const bool narrowing = !previousWords.empty() && narrows(previousWords, queryWords);
     std::swap(candidates, previousCandidates);
+    matchSharedTexts(queryWords);
     const std::size_t count = narrowing ? candidates.size() : tasks.size();
-    // First the tasks whose fields hold every word's characters, read from the buckets alone.
-    passing.clear();
-    for (std::size_t n = 0; n < count; ++n) {
-        const std::uint32_t position = narrowing ? candidates[n] : static_cast<std::uint32_t>(n);
-        if (!lacksAWord(queryWords, buckets[position]))
-            passing.push_back(position);
-    }
     scored.clear();
     previousCandidates.clear();
     previousScored.clear();
+    const auto positionAt = [&](std::size_t n) { return narrowing ? candidates[n] : static_cast<std::uint32_t>(n); };
+    if (const std::optional<char> letter = loneLetter(queryWords)) {
+        for (std::size_t n = 0; n < count; ++n)
+            keepResult(positionAt(n), scoreLetter(*letter, queryWords.front(), positionAt(n)), keep);
+        previousWords = std::move(queryWords);
+        return;
+    }
+    // First the tasks whose fields hold every word's characters, read from the buckets alone.
+    passing.clear();
+    for (std::size_t n = 0; n < count; ++n)
+        if (!lacksAWord(queryWords, buckets[positionAt(n)]))
+            passing.push_back(positionAt(n));
     for (std::size_t n = 0; n < passing.size(); ++n) {
         // Those lie scattered: their entries, titles and characters are fetched from memory a few
         // tasks ahead, each step once the one before it has arrived.
@@ -830,17 +946,43 @@ void TaskIndex::Data::scoreAfresh(std::vector<QueryWord>&& queryWords, const Kee
         if (n + kAhead / 2 < passing.size())
             prefetchClusters(tasks[passing[n + kAhead / 2]]);
         const IndexedTask& entry = tasks[passing[n]];
-        const TaskResult result = scoreTask(queryWords, fieldsOf(entry), entry.finished);
-        if (!result.possible)
-            continue;
-        previousCandidates.push_back(passing[n]);
-        if (!result.score)
-            continue;
-        previousScored.push_back({passing[n], *result.score});
-        if (!keep || keep(*entry.task))
-            scored.push_back(previousScored.back());
+        keepResult(passing[n], scoreTask(queryWords, fieldsOf(entry, queryWords.size()), entry.finished), keep);
     }
     previousWords = std::move(queryWords);
+}
+
+// A task's score for a query of one letter or digit, as `scoreTask` gives it, from its buckets and
+// initials; a field that is not plain is matched as usual.
+TaskResult TaskIndex::Data::scoreLetter(char letter, const QueryWord& word, std::uint32_t position) const
+{
+    const IndexedTask& entry = tasks[position];
+    const FieldBuckets& fieldBuckets = buckets[position];
+    const auto& [idInitials, titleInitials] = initials[position];
+    const FieldResult id = entry.id.unplain < 0 ? letterMatch(letter, fieldBuckets[0], idInitials) : match(word, texts.view(entry.id));
+    const FieldResult title =
+        entry.title.unplain < 0 ? letterMatch(letter, fieldBuckets[1], titleInitials) : match(word, texts.view(entry.title));
+    const FieldResult& goal = sharedResults[entry.goal];
+    const FieldResult& state = sharedResults[entry.state];
+    if (!id.spelt && !title.spelt && !goal.spelt && !state.spelt)
+        return {std::nullopt, false};
+    const std::int64_t value = std::max({2 * id.score, title.score, std::max(goal.score, state.score) / 2});
+    if (value < 1)
+        return {std::nullopt, true};
+    return {2 * value + (entry.finished ? 0 : 1), true};
+}
+
+// Records what a task made of the query: whether a longer query could still match it, and its
+// score when it matches, among the results shown when `keep` accepts it.
+void TaskIndex::Data::keepResult(std::uint32_t position, const TaskResult& result, const Keep& keep)
+{
+    if (!result.possible)
+        return;
+    previousCandidates.push_back(position);
+    if (!result.score)
+        return;
+    previousScored.push_back({position, *result.score});
+    if (!keep || keep(*tasks[position].task))
+        scored.push_back(previousScored.back());
 }
 
 namespace {
@@ -859,35 +1001,48 @@ std::optional<std::uint64_t> plainBuckets(std::string_view text)
     return buckets;
 }
 
-// The goal names and state labels of a one-shot search, folded once for all the tasks that share them.
+// The goal names and state labels of a one-shot search, folded and matched against the query's
+// words once for all the tasks that share them.
 class SharedFields {
 public:
-    explicit SharedFields(const GoalName& goalName) : m_goalName(goalName) {}
+    struct Matched {
+        FoldedText text;
+        std::vector<FieldResult> results;
+    };
 
-    const FoldedText& goal(const std::string& id)
+    SharedFields(const GoalName& goalName, const std::vector<QueryWord>& queryWords) : m_goalName(goalName), m_words(queryWords) {}
+
+    const Matched& goal(const std::string& id)
     {
         if (const auto found = m_goals.find(id); found != m_goals.end())
             return *found->second;
         return *m_goals.emplace(id, &text(m_goalName(id))).first->second;
     }
 
-    const FoldedText& state(const Wire::TaskState& state)
+    const Matched& state(const Wire::TaskState& state)
     {
         const std::string_view raw = state.rawValue();
-        for (const auto& [known, folded] : m_states)
+        for (const auto& [known, matched] : m_states)
             if (known == raw)
-                return *folded;
+                return *matched;
         return *m_states.emplace_back(std::string(raw), &text(stateLabel(state))).second;
     }
 
 private:
-    const FoldedText& text(const std::string& shown) { return m_texts.try_emplace(shown, shown).first->second; }
+    const Matched& text(const std::string& shown)
+    {
+        const auto [found, added] = m_texts.try_emplace(shown, Matched{FoldedText(shown), {}});
+        if (added)
+            matchShared(m_words, viewOf(found->second.text), found->second.results);
+        return found->second;
+    }
 
     const GoalName& m_goalName;
+    const std::vector<QueryWord>& m_words;
     // Node-based, so the goals and states can point into it.
-    std::unordered_map<std::string, FoldedText> m_texts;
-    std::unordered_map<std::string, const FoldedText*> m_goals;
-    std::vector<std::pair<std::string, const FoldedText*>> m_states;
+    std::unordered_map<std::string, Matched> m_texts;
+    std::unordered_map<std::string, const Matched*> m_goals;
+    std::vector<std::pair<std::string, const Matched*>> m_states;
 };
 
 } // namespace
@@ -901,22 +1056,23 @@ std::vector<Ranked<const Wire::Task*>> tasks(std::string_view query, const std::
         queryWords.emplace_back(word);
     if (queryWords.empty())
         return {};
-    SharedFields shared(goalName);
+    SharedFields shared(goalName, queryWords);
     FoldedText id;
     FoldedText title;
     std::vector<std::pair<const Wire::Task*, std::int64_t>> scored;
     for (const Wire::Task& task : list) {
-        const FoldedText& goal = shared.goal(task.goal);
-        const FoldedText& state = shared.state(task.state);
+        const SharedFields::Matched& goal = shared.goal(task.goal);
+        const SharedFields::Matched& state = shared.state(task.state);
         const std::optional<std::uint64_t> idBuckets = plainBuckets(task.id);
         const std::optional<std::uint64_t> titleBuckets = plainBuckets(task.title);
-        if (idBuckets && titleBuckets && lacksAWord(queryWords, {*idBuckets, *titleBuckets, goal.buckets, state.buckets}))
+        if (idBuckets && titleBuckets && lacksAWord(queryWords, {*idBuckets, *titleBuckets, goal.text.buckets, state.text.buckets}))
             continue;
         id.assign(task.id);
         title.assign(task.title);
-        if (lacksAWord(queryWords, {id.buckets, title.buckets, goal.buckets, state.buckets}))
+        if (lacksAWord(queryWords, {id.buckets, title.buckets, goal.text.buckets, state.text.buckets}))
             continue;
-        const TaskResult result = scoreTask(queryWords, {viewOf(id), viewOf(title), viewOf(goal), viewOf(state)}, isFinished(task.state));
+        const TaskResult result =
+            scoreTask(queryWords, {viewOf(id), viewOf(title), goal.results.data(), state.results.data()}, isFinished(task.state));
         if (result.score)
             scored.emplace_back(&task, *result.score);
     }

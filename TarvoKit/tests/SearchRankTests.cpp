@@ -258,6 +258,9 @@ TEST(SearchRank, TaskIndexGivesWhatAFreshSearchGivesAtEveryKeystroke)
         rankedTask("WEB-8", "STRASSE works", "g1", Wire::TaskState::building),
         // x with an acute accent has no single code point: the title keeps combined characters.
         rankedTask("WEB-9", "x\u0301yz for the \u00e9cole", "g1", Wire::TaskState::building),
+        // An id and a title of one letter, and parts that start after punctuation.
+        rankedTask("Q", "q", "g2", Wire::TaskState::building),
+        rankedTask("WEB-10", "re-run (queue) 7-up", "g1", Wire::TaskState::merged),
     };
     const std::map<std::string, std::string> names{{"g1", "Website"}, {"g2", "Login service"}};
     const auto goalName = [&](const std::string& goal) { return names.at(goal); };
@@ -276,6 +279,8 @@ TEST(SearchRank, TaskIndexGivesWhatAFreshSearchGivesAtEveryKeystroke)
         {"spaces alone and cleared", {"fix", " ", "", "speed"}},
         {"a line break in a field", {"ex", "export:", "export: n", "nightly"}},
         {"combined characters", {"x", "x\u0301", "x\u0301y", "x\u0301yz \u00e9c", "xy"}},
+        {"one letter or digit after another", {"q", "r", "u", "7", "1", "w", "e", "b", "l", "s"}},
+        {"one character that is no letter", {"-", "(", "\u00e9", "x\u0301"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,6 +289,7 @@ TEST(SearchRank, TaskIndexGivesWhatAFreshSearchGivesAtEveryKeystroke)
         for (const char* typed : c.keystrokes) {
             SCOPED_TRACE(typed);
             EXPECT_EQ(described(index.search(typed)), freshRanking(typed, list, names));
+            EXPECT_EQ(described(SearchRank::tasks(typed, list, goalName)), freshRanking(typed, list, names)) << "without the index";
         }
     }
 }

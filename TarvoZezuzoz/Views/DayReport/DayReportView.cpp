@@ -1,6 +1,7 @@
 #include "DayReportView.h"
 
 #include <TarvoZezuzoz/Components/Buttons.h>
+#include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/SecondaryButton.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
@@ -11,8 +12,11 @@
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <QAbstractButton>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -43,6 +47,40 @@ QToolButton* chevron(Symbol icon, const QString& tip, QWidget* parent)
     return button;
 }
 
+// An item's task: its id in accent monospace on a small filled rounded box, opening the task.
+class ReportTaskChip final : public QAbstractButton {
+public:
+    ReportTaskChip(const QString& id, QWidget* parent) : QAbstractButton(parent)
+    {
+        setText(id);
+        setFont(Theme::monospacedFont(12, QFont::DemiBold));
+        setToolTip(QStringLiteral("Open ") + id);
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return {metrics.horizontalAdvance(text()) + 2 * sideInset, metrics.height() + 2 * endInset};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintCardSurface(painter, QRectF(rect()), *this, 5, Theme::fill, std::nullopt);
+        painter.setPen(Theme::accent.in(*this));
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    static constexpr int sideInset = 6;
+    static constexpr int endInset = 2;
+};
+
 QWidget* itemRow(AppState& state, const Wire::ReportItem& item, QWidget* parent)
 {
     auto* row = new QWidget(parent);
@@ -50,13 +88,9 @@ QWidget* itemRow(AppState& state, const Wire::ReportItem& item, QWidget* parent)
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
-    auto* chip = new QToolButton(row);
+    auto* chip = new ReportTaskChip(QString::fromStdString(item.id), row);
     chip->setObjectName(QStringLiteral("report.task"));
-    chip->setText(QString::fromStdString(item.id));
-    chip->setFont(Theme::monospacedFont(12, QFont::DemiBold));
-    chip->setToolTip(QStringLiteral("Open ") + QString::fromStdString(item.id));
-    chip->setAutoRaise(true);
-    QObject::connect(chip, &QToolButton::clicked, row, [&state, id = item.id] { state.openTask(id); });
+    QObject::connect(chip, &QAbstractButton::clicked, row, [&state, id = item.id] { state.openTask(id); });
     line->addWidget(chip);
     auto* title = new ThemedLabel(QString::fromStdString(item.title), Theme::text, Theme::font(13.5), row);
     title->setElidedAtEnd(true);

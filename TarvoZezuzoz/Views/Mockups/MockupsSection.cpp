@@ -1,8 +1,10 @@
 #include "MockupsSection.h"
 
 #include "MockViews.h"
+#include "MockupTabs.h"
 
 #include <TarvoZezuzoz/Components/Buttons.h>
+#include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/SoftShadow.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -22,6 +24,7 @@
 #include <QButtonGroup>
 #include <QChildEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -49,68 +52,19 @@ QHBoxLayout* mockupRow(int spacing)
     return row;
 }
 
-// One mockup's tab: its kind, title, version from 2 on, and a dot in its status colour.
-class MockupTab final : public QAbstractButton {
+// The change request's field: a card-coloured rounded box outlined in the planning colour at half
+// strength, the text field lying on it without a frame of its own.
+class DraftFrame final : public QWidget {
 public:
-    MockupTab(const Mockup& mockup, bool active, QWidget* parent)
-        : QAbstractButton(parent), m_terminal(std::holds_alternative<Mockup::Terminal>(mockup.kind)),
-          m_version(mockup.version >= 2 ? QStringLiteral("v") + QString::number(mockup.version) : QString()),
-          m_status(ThemeColor::of(MockupsRules::statusColor(mockup.status))), m_active(active)
-    {
-        setObjectName(QStringLiteral("mockups.tab"));
-        setText(mockupText(mockup.title));
-        setFont(Theme::font(12, active ? QFont::Medium : QFont::Normal));
-        setFocusPolicy(Qt::NoFocus);
-        setCursor(Qt::PointingHandCursor);
-        setProperty("active", active);
-    }
-
-    QSize sizeHint() const override
-    {
-        int width = 10 + 11 + 5 + fontMetrics().horizontalAdvance(text()) + 5 + 6 + 10;
-        if (!m_version.isEmpty())
-            width += QFontMetrics(Theme::monospacedFont(10.5)).horizontalAdvance(m_version) + 5;
-        return {width, 28};
-    }
+    using QWidget::QWidget;
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (m_active) {
-            QPainterPath shape;
-            shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-            painter.fillPath(shape, Theme::cardBG.in(*this));
-            painter.setPen(QPen(Theme::stroke.in(*this), 1));
-            painter.drawPath(shape);
-        }
-        const QColor ink = (m_active ? Theme::text : Theme::textMuted).in(*this);
-        painter.drawPixmap(QPointF(10, (height() - 11) / 2.0),
-                           Icons::pixmap(m_terminal ? "terminal"_symbol : "macwindow"_symbol, ink, 11, devicePixelRatioF()));
-        double x = 26;
-        painter.setPen(ink);
-        painter.setFont(font());
-        const double titleWidth = fontMetrics().horizontalAdvance(text());
-        painter.drawText(QRectF(x, 0, titleWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-        x += titleWidth + 5;
-        if (!m_version.isEmpty()) {
-            painter.setFont(Theme::monospacedFont(10.5));
-            painter.setPen(Theme::textMuted.in(*this));
-            const double versionWidth = QFontMetricsF(painter.font()).horizontalAdvance(m_version);
-            painter.drawText(QRectF(x, 0, versionWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, m_version);
-            x += versionWidth + 5;
-        }
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_status.in(*this));
-        painter.drawEllipse(QRectF(x, height() / 2.0 - 3, 6, 6));
+        ThemeColor outline = Theme::State::planning;
+        outline.light.alpha = outline.dark.alpha = 0.5;
+        paintCardSurface(*this, 8, Theme::cardBG, outline);
     }
-
-private:
-    bool m_terminal;
-    QString m_version;
-    ThemeColor m_status;
-    bool m_active;
 };
 
 // The canvas: the dotted backdrop behind the mock, clipped to a rounded outline, with the shadows
@@ -200,7 +154,8 @@ MockupsSection::MockupsSection(AppState& state, std::string taskID, QWidget* par
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    m_parts.emplace(*column);
+    column->addWidget(pickerRow());
+    m_parts.emplace(*column, 1);
     column->addWidget(changeBox());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -227,19 +182,45 @@ QWidget* MockupsSection::changeBox()
     m_box->setObjectName(QStringLiteral("mockups.changeBox"));
     QHBoxLayout* row = mockupRow(8);
     m_box->setLayout(row);
-    m_draft = new QLineEdit(m_box);
+    auto* frame = new DraftFrame(m_box);
+    frame->setObjectName(QStringLiteral("mockups.draftFrame"));
+    frame->setFixedHeight(32);
+    QHBoxLayout* inside = mockupRow(0);
+    inside->setContentsMargins(10, 0, 10, 0);
+    frame->setLayout(inside);
+    m_draft = new QLineEdit(frame);
     m_draft->setObjectName(QStringLiteral("mockups.draft"));
     m_draft->setPlaceholderText(tr("e.g. Put the countdown in the banner, not the button"));
-    m_draft->setFixedHeight(32);
+    m_draft->setFrame(false);
+    m_draft->setFont(Theme::font(12.5));
+    m_draft->setStyleSheet(QStringLiteral("background: transparent;"));
+    m_draft->installEventFilter(this);
     connect(m_draft, &QLineEdit::returnPressed, this, &MockupsSection::send);
+    inside->addWidget(m_draft);
     auto* sendButton = new PrimaryButton(tr("Send"), std::nullopt, Theme::State::planning, m_box);
     sendButton->setObjectName(QStringLiteral("mockups.send"));
     sendButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(sendButton, &QAbstractButton::clicked, this, &MockupsSection::send);
-    row->addWidget(m_draft, 1);
+    row->addWidget(frame, 1);
     row->addWidget(sendButton);
     m_box->hide();
     return m_box;
+}
+
+// Escape in the draft closes the box as "Cancel" does, keeping the text; the field claims the key
+// before any shortcut of the window that would close the page or panel around it.
+bool MockupsSection::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (watched != m_draft || !key)
+        return QWidget::eventFilter(watched, event);
+    const auto& press = static_cast<const QKeyEvent&>(*event);
+    if (press.key() != Qt::Key_Escape || press.modifiers() != Qt::NoModifier)
+        return QWidget::eventFilter(watched, event);
+    event->accept();
+    if (event->type() == QEvent::KeyPress)
+        setCommenting(false);
+    return true;
 }
 
 QString MockupsSection::draft() const
@@ -259,10 +240,14 @@ void MockupsSection::setCompare(MockupsRules::Compare compare)
     refresh();
 }
 
+// Opening the box puts the caret in its field, ready for the request to be typed.
 void MockupsSection::setCommenting(bool commenting)
 {
+    const bool opens = commenting && !m_commenting;
     m_commenting = commenting;
     refresh();
+    if (opens && m_box->isVisibleTo(this))
+        m_draft->setFocus(Qt::OtherFocusReason);
 }
 
 // The draft stays until the request was handed over or recorded, so an offline request is not lost.
@@ -301,17 +286,16 @@ void MockupsSection::refresh()
         show();
     const ZezuzozTask shownTask = *task;
     const Mockup shown = *current;
-    std::vector<Mockup> all = task->mockups;
     const bool canRequest = Steering::canRequestMockupChange(shownTask);
     const std::string reviewer = ZezuzozData::reviewer().name;
+    m_tabs->bind(task->mockups, shown.id);
+    const MockupsRules::RowEnd end = MockupsRules::rowEnd(shownTask.state, shown);
+    m_rowEnd->show({m_rowEnd->versioned("end", std::make_tuple(end, m_compare))}, [&](const std::string&) { return rowEnd(end); });
     const std::vector<std::string> keys{
-        m_parts->versioned("tabs", std::make_tuple(all, shown.id, shownTask.state, m_compare)),
         m_parts->versioned("canvas", std::make_tuple(shown, shownTask.state, m_compare)),
         m_parts->versioned("notes", std::make_tuple(shown, shownTask.state, canRequest, m_commenting, MockupsRules::statusLine(shown, shownTask, reviewer))),
     };
     m_parts->show(keys, [&](const std::string& key) -> QWidget* {
-        if (key.starts_with("tabs"))
-            return tabs(shownTask, shown);
         if (key.starts_with("canvas"))
             return canvas(shownTask, shown);
         return notes(shownTask, shown);
@@ -321,42 +305,47 @@ void MockupsSection::refresh()
     Transitions::setShown(*m_box, m_commenting && canRequest, boxMotion);
 }
 
-QWidget* MockupsSection::tabs(const ZezuzozTask& task, const Mockup& current)
+QWidget* MockupsSection::pickerRow()
 {
     auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("mockups.tabs"));
+    row->setObjectName(QStringLiteral("mockups.picker"));
     QHBoxLayout* line = mockupRow(6);
     row->setLayout(line);
-    for (const Mockup& mockup : task.mockups) {
-        auto* tab = new MockupTab(mockup, mockup.id == current.id, row);
-        const std::string id = mockup.id;
-        connect(tab, &QAbstractButton::clicked, this, [this, id] { select(id); });
-        line->addWidget(tab);
-    }
+    m_tabs = new MockupTabs([this](const std::string& id) { select(id); }, row);
+    line->addWidget(m_tabs);
     line->addStretch(1);
-    switch (MockupsRules::rowEnd(task.state, current)) {
+    m_rowEnd.emplace(*line, 2);
+    return row;
+}
+
+QWidget* MockupsSection::rowEnd(MockupsRules::RowEnd end)
+{
+    switch (end) {
     case MockupsRules::RowEnd::approvedWithPlan: {
-        auto* note = new ThemedLabel(tr("Approved together with the plan"), Theme::textFaint, Theme::font(11.5), row);
+        auto* note = new ThemedLabel(tr("Approved together with the plan"), Theme::textFaint, Theme::font(11.5));
         note->setObjectName(QStringLiteral("mockups.withPlan"));
-        line->addWidget(note);
-        break;
+        return note;
     }
     case MockupsRules::RowEnd::compareControl: {
-        auto* modes = new QButtonGroup(row);
+        auto* control = new QWidget;
+        control->setObjectName(QStringLiteral("mockups.compare"));
+        QHBoxLayout* segments = mockupRow(6);
+        control->setLayout(segments);
+        auto* modes = new QButtonGroup(control);
         for (const MockupsRules::Compare compare : MockupsRules::allCompares) {
-            auto* segment = new QPushButton(QString::fromUtf8(MockupsRules::title(compare).data()), row);
+            auto* segment = new QPushButton(QString::fromUtf8(MockupsRules::title(compare).data()), control);
             segment->setObjectName(QStringLiteral("mockups.compare.") + QString::number(int(compare)));
             segment->setCheckable(true);
             segment->setChecked(compare == m_compare);
             modes->addButton(segment, int(compare));
-            line->addWidget(segment);
+            segments->addWidget(segment);
         }
         connect(modes, &QButtonGroup::idClicked, this, [this](int id) { setCompare(static_cast<MockupsRules::Compare>(id)); });
-        break;
+        return control;
     }
-    case MockupsRules::RowEnd::nothing: break;
+    case MockupsRules::RowEnd::nothing: return nullptr;
     }
-    return row;
+    return nullptr;
 }
 
 QWidget* MockupsSection::canvas(const ZezuzozTask& task, const Mockup& current)

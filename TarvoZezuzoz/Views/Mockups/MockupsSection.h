@@ -17,6 +17,7 @@
 
 class AppState;
 class CoalescedCall;
+class MockupTabs;
 class QButtonGroup;
 class QLineEdit;
 class QVBoxLayout;
@@ -41,8 +42,12 @@ public:
     bool commenting() const { return m_commenting; }
     QString draft() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    QWidget* tabs(const ZezuzozTask& task, const Mockup& current);
+    QWidget* pickerRow();
+    QWidget* rowEnd(MockupsRules::RowEnd end);
     QWidget* canvas(const ZezuzozTask& task, const Mockup& current);
     QWidget* notes(const ZezuzozTask& task, const Mockup& current);
     QWidget* changeBox();
@@ -52,6 +57,8 @@ private:
     std::string m_selected;
     MockupsRules::Compare m_compare;
     bool m_commenting = false;
+    MockupTabs* m_tabs = nullptr;
+    std::optional<KeyedWidgets> m_rowEnd;
     std::optional<KeyedWidgets> m_parts;
     QWidget* m_box = nullptr;
     QLineEdit* m_draft = nullptr;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QImage>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -137,6 +138,34 @@ TEST_F(DayReportViewTest, ShowsSectionsLinksOnlyForWebAddressesAndCopiesForTwoSe
     EXPECT_EQ(page().copied(), QStringLiteral("Slack")) << "the first copy's timer leaves the second's confirmation";
     clock.advance(600ms);
     EXPECT_FALSE(page().copied().has_value());
+}
+
+// Each item leads with its task's id on a filled chip, in both schemes; the chip opens the task.
+TEST_F(DayReportViewTest, EachItemLeadsWithAFilledTaskChipThatOpensTheTask)
+{
+    livetest::FakeSocket socket = live();
+    deliver(socket, Wire::ServerToClient(Wire::ServerToClientReport{reportOf(QDate(2026, 3, 10))}),
+            [&] { return client().dayReport().has_value(); });
+    page();
+    QCoreApplication::processEvents();
+    for (const char* id : {"AUTH-12", "BILL-3", "OPS-9"}) {
+        SCOPED_TRACE(id);
+        const QWidget* row = page().findChild<QWidget*>(QStringLiteral("report.item.") + QLatin1String(id));
+        ASSERT_NE(row, nullptr);
+        auto* chip = row->findChild<QAbstractButton*>(QStringLiteral("report.task"));
+        ASSERT_NE(chip, nullptr);
+        EXPECT_EQ(chip->text(), QLatin1String(id));
+        EXPECT_EQ(chip->toolTip(), QStringLiteral("Open ") + QLatin1String(id));
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            const QImage drawn = drawInScheme(page(), scheme);
+            const QPoint inside = chip->mapTo(&page(), QPoint(2, chip->height() / 2));
+            const QPoint beside = chip->mapTo(&page(), QPoint(-4, chip->height() / 2));
+            EXPECT_NE(drawn.pixel(inside), drawn.pixel(beside)) << "the chip is filled where the page is not";
+        }
+    }
+    QTest::mouseClick(page().findChild<QWidget*>(QStringLiteral("report.item.BILL-3"))->findChild<QAbstractButton*>(QStringLiteral("report.task")),
+                      Qt::LeftButton);
+    EXPECT_EQ(state().selectedTask(), "BILL-3");
 }
 
 TEST_F(DayReportViewTest, RendersAReport)

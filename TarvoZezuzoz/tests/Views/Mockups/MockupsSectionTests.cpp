@@ -6,7 +6,10 @@
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Views/Mockups/MockViews.h>
 #include <TarvoZezuzoz/Views/Artifacts/SandboxedPage.h>
+#include <TarvoZezuzoz/Views/Mockups/MockupTabs.h>
 #include <TarvoZezuzoz/Views/Mockups/MockupsSection.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
@@ -101,6 +104,74 @@ TEST_F(Mockups, AwaitingApprovalRequestsAChangeInDemo)
     EXPECT_EQ(requests.back().timing, "Next mockup version");
     EXPECT_EQ(toastText(), task.agent->name + " will post mockup v3");
     EXPECT_TRUE(text(QStringLiteral("mockups.status")).startsWith(QStringLiteral("Changes requested")));
+}
+
+// With motion allowed, choosing a tab moves the marker from the tab left along the spring to the
+// one chosen, the tabs themselves staying; a choice made while it moves ends under the newest tab,
+// and with motion reduced the marker lands at once.
+TEST_F(Mockups, TheTabMarkerMovesToTheChosenTab)
+{
+    Motion::shared().setReduced(false);
+    section("ATL-152");
+    auto* tabs = m_section->findChild<MockupTabs*>();
+    ASSERT_TRUE(tabs);
+    const QList<QAbstractButton*> shown = tabs->findChildren<QAbstractButton*>(QStringLiteral("mockups.tab"));
+    ASSERT_EQ(shown.size(), 3);
+    const QRectF first = tabs->markerRect();
+    EXPECT_EQ(first, QRectF(shown[0]->geometry()));
+    QTest::mouseClick(shown[2], Qt::LeftButton);
+    EXPECT_EQ(m_section->selected(), "api");
+    EXPECT_EQ(tabs->markerRect(), first) << "the marker leaves from where it was";
+    EXPECT_EQ(tabs->findChildren<QAbstractButton*>(QStringLiteral("mockups.tab")), shown) << "the tabs stay";
+    EXPECT_TRUE(shown[2]->property("active").toBool());
+    EXPECT_FALSE(shown[0]->property("active").toBool());
+    const auto resting = [&] { return !SpringAnimation::running(*tabs, MockupTabs::markerMotion); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tabs->markerRect() != first; }, 5000)) << "it moves";
+    QTest::mouseClick(shown[1], Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(resting, 5000));
+    EXPECT_EQ(tabs->markerRect(), QRectF(shown[1]->geometry())) << "it ends under the newest choice";
+    Motion::shared().setReduced(true);
+    QTest::mouseClick(shown[0], Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(resting());
+    EXPECT_EQ(tabs->markerRect(), QRectF(shown[0]->geometry())) << "with motion reduced it lands at once";
+}
+
+// The change box: its field says what to write, takes the caret when the box opens, sends on
+// Return and closes on Escape as Cancel does, keeping the text; a blank Return closes it too.
+TEST_F(Mockups, TheChangeBoxFieldTakesTheCaretAndItsKeys)
+{
+    section("ATL-152");
+    m_section->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_section.get()));
+    auto* draft = m_section->findChild<QLineEdit*>(QStringLiteral("mockups.draft"));
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(draft->placeholderText(), QStringLiteral("e.g. Put the countdown in the banner, not the button"));
+    EXPECT_EQ(m_section->findChild<QWidget*>(QStringLiteral("mockups.draftFrame"))->height(), 32);
+    click(QStringLiteral("mockups.request"));
+    ASSERT_TRUE(draft->isVisibleTo(m_section.get()));
+    EXPECT_TRUE(draft->hasFocus());
+    QTest::keyClicks(draft, QStringLiteral("Count down in the banner"));
+    QTest::keyClick(draft, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(m_section->commenting());
+    EXPECT_FALSE(draft->isVisibleTo(m_section.get()));
+    EXPECT_EQ(draft->text(), QStringLiteral("Count down in the banner"));
+    EXPECT_EQ(state().steering().count("ATL-152"), 0u) << "Escape sends nothing";
+    click(QStringLiteral("mockups.request"));
+    EXPECT_TRUE(draft->hasFocus());
+    EXPECT_EQ(draft->text(), QStringLiteral("Count down in the banner"));
+    QTest::keyClick(draft, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(state().steering().at("ATL-152").size(), 1u);
+    EXPECT_EQ(state().steering().at("ATL-152").back().text, "Count down in the banner");
+    EXPECT_FALSE(m_section->commenting());
+    click(QStringLiteral("mockups.request"));
+    QTest::keyClicks(draft, QStringLiteral("   "));
+    QTest::keyClick(draft, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(m_section->commenting()) << "a blank request closes the box";
+    EXPECT_EQ(state().steering().at("ATL-152").size(), 1u);
 }
 
 TEST_F(Mockups, AReviewingTaskComparesItsScreenWithTheBuiltOne)

@@ -64,6 +64,8 @@ MergeCalendar::MergeCalendar(QWidget* parent) : StatsCardView(parent)
 
 void MergeCalendar::bind(std::vector<Wire::StatsCalendarDay> days)
 {
+    if (days == m_days)
+        return;
     m_days = std::move(days);
     rebuild();
 }

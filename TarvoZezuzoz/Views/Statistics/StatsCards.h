@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+class QAbstractButton;
 class QButtonGroup;
-class QPushButton;
 
 class StatTile final : public QWidget {
     Q_OBJECT
@@ -111,9 +111,14 @@ private:
     std::optional<std::pair<int, int>> cellAt(const QPointF& point) const;
     QRectF cellRect(int row, int hour) const;
     StatsCharts::HeatNames names() const;
+    void regrid();
 
     std::vector<Wire::StatsHourCell> m_cells;
     std::optional<std::string> m_timeZone;
+    QString m_zoneName;
+    QString m_note;
+    std::array<std::string, 7> m_weekdayNames;
+    std::array<std::string, 24> m_hourNames;
     StatsCharts::Series m_series = StatsCharts::Series::merges;
     std::optional<StatsCharts::HeatGrid> m_grid;
     std::optional<std::pair<int, int>> m_hovered;
@@ -130,11 +135,12 @@ public:
         std::string label;
         std::optional<std::string> trailing;
         std::uint32_t count = 0;
+        friend bool operator==(const Row&, const Row&) = default;
     };
     BarList(QString title, QWidget* parent = nullptr);
     void bind(std::optional<QString> note, std::vector<Row> rows);
     // A link under the rows ("See all findings →").
-    QPushButton* addLink(const QString& title);
+    QAbstractButton* addLink(const QString& title);
     const std::vector<Row>& rows() const { return m_rows; }
 
 protected:
@@ -148,7 +154,7 @@ private:
     QString m_title;
     std::optional<QString> m_note;
     std::vector<Row> m_rows;
-    QPushButton* m_link = nullptr;
+    QAbstractButton* m_link = nullptr;
 };
 
 class CostCard final : public StatsCardView {
@@ -164,17 +170,17 @@ protected:
     QString tooltipAt(const QPointF& point) const override;
 
 private:
-    struct Column {
+    struct CostBars {
         QString title;
         std::vector<Wire::StatsCostRow> rows;
         std::vector<QString> labels;
     };
-    double columnHeight(const Column& column) const;
+    double columnHeight(const CostBars& column) const;
     std::vector<QRectF> columnRects(const QRectF& below) const;
     double barsTop(const QRectF& content) const;
 
     std::optional<Wire::StatsCostRow> m_total;
-    std::array<Column, 2> m_columns;
+    std::array<CostBars, 2> m_columns;
     bool m_narrow = false;
 };
 
@@ -187,6 +193,7 @@ public:
         std::vector<QString> cells;
         std::optional<QColor> dot;
         std::optional<std::string> agent;
+        friend bool operator==(const Row&, const Row&) = default;
     };
     StatsTable(QString title, std::vector<QString> header, QWidget* parent = nullptr);
     void bind(std::vector<Row> rows);
@@ -228,6 +235,8 @@ protected:
 
 private:
     std::vector<Wire::StatsTaskRow> m_rows;
+    // Where each dollar figure was drawn, for its own tooltip.
+    std::vector<QRectF> m_costRects;
 };
 
 class QualityCard final : public StatsCardView {

@@ -94,6 +94,24 @@ TEST_F(UsageViewTest, RefreshingASampleAccountMovesItsReading)
     EXPECT_DOUBLE_EQ(screen().sampleAccounts().front().windows.front().used, before + 0.01);
 }
 
+// Each click turns the symbol once more and moves the sample's reading once more, however quickly
+// the clicks come.
+TEST_F(UsageViewTest, QuickRefreshesAddTheirTurnsAndTheirReadings)
+{
+    screen();
+    auto* card = find<UsageAccountCard>(firstCard());
+    auto* refresh = card->findChild<QPushButton*>("usage.refresh");
+    const double before = card->account().windows.front().used;
+    const QImage still = refresh->icon().pixmap(QSize(13, 13)).toImage();
+    refresh->click();
+    refresh->click();
+    EXPECT_EQ(card->spin(), 720);
+    QTRY_VERIFY_WITH_TIMEOUT(refresh->icon().pixmap(QSize(13, 13)).toImage() != still, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(card->account().windows.front().used > before + 0.015, 5000);
+    EXPECT_DOUBLE_EQ(card->account().windows.front().used, before + 0.02);
+    QTRY_COMPARE_WITH_TIMEOUT(refresh->icon().pixmap(QSize(13, 13)).toImage(), still, 3000);
+}
+
 TEST_F(UsageViewTest, LiveWithoutReadingsSaysSoAndShowsTheGoalTime)
 {
     factory.pushReply("GET", "/api/usage/goals",

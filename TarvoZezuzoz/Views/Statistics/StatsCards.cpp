@@ -179,10 +179,16 @@ void DailyBars::paintContent(QPainter& painter, const QRectF& content)
     const double gap = StatsCharts::barGap(values.size());
     const QColor filled = m_color.in(*this);
     const QColor empty = Theme::fill.in(*this);
+    const double radius = std::min(width * 0.5, 3.0);
+    // Corners narrower than a device pixel cannot be seen: a year's thin bars are plain rectangles.
+    const bool square = radius * devicePixelRatioF() < 1;
     for (std::size_t index = 0; index < values.size(); ++index) {
         const double height = StatsCharts::barHeight(values[index], peak, bars.height());
         const QRectF shape(bars.left() + double(index) * (width + gap), bars.bottom() - height, width, height);
-        const double radius = std::min(width * 0.5, 3.0);
+        if (square) {
+            painter.fillRect(shape, values[index] > 0 ? filled : empty);
+            continue;
+        }
         // Rounded at the top only: the rounded shape, with its lower corners squared off by a plain rectangle.
         QPainterPath path;
         path.setFillRule(Qt::WindingFill);

@@ -100,7 +100,7 @@ void StatTile::paintEvent(QPaintEvent*)
 
 // MARK: message
 
-StatsMessageCard::StatsMessageCard(QString text, QWidget* parent) : StatsCardView(parent), m_text(std::move(text))
+StatsMessageCard::StatsMessageCard(QString text, QWidget* parent) : StatsCard(parent), m_text(std::move(text))
 {
 }
 
@@ -117,7 +117,7 @@ void StatsMessageCard::paintContent(QPainter& painter, const QRectF& content)
 // MARK: daily bars
 
 DailyBars::DailyBars(QString title, StatsCharts::Series series, ThemeColor color, QWidget* parent)
-    : StatsCardView(parent), m_title(std::move(title)), m_series(series), m_color(color)
+    : StatsCard(parent), m_title(std::move(title)), m_series(series), m_color(color)
 {
 }
 
@@ -228,7 +228,7 @@ constexpr double weekdayColumn = 34;
 
 using namespace statscardsparts;
 
-WhenWorkLands::WhenWorkLands(QWidget* parent) : StatsCardView(parent), m_picker(new QButtonGroup(this))
+WhenWorkLands::WhenWorkLands(QWidget* parent) : StatsCard(parent), m_picker(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("stats.whenWorkLands"));
     for (const auto& [series, title] : {std::pair{Series::merges, "Merges"}, std::pair{Series::hands, "Hands"}}) {
@@ -338,7 +338,7 @@ QRectF WhenWorkLands::cellRect(int row, int hour) const
 
 void WhenWorkLands::resizeEvent(QResizeEvent* event)
 {
-    StatsCardView::resizeEvent(event);
+    StatsCard::resizeEvent(event);
     const QRectF content = contentRect();
     double x = content.left() + StatsPaint::textWidth(QStringLiteral("When work lands"), Theme::font(14, QFont::DemiBold)) + 12;
     for (QAbstractButton* segment : m_picker->buttons()) {
@@ -420,14 +420,14 @@ void WhenWorkLands::mouseMoveEvent(QMouseEvent* event)
             m_hovered.reset();
         repaintContent();
     }
-    StatsCardView::mouseMoveEvent(event);
+    StatsCard::mouseMoveEvent(event);
 }
 
 void WhenWorkLands::leaveEvent(QEvent* event)
 {
     m_hovered.reset();
     repaintContent();
-    StatsCardView::leaveEvent(event);
+    StatsCard::leaveEvent(event);
 }
 
 // MARK: bar list
@@ -443,7 +443,7 @@ double listRowHeight()
 
 using namespace statscardsparts;
 
-BarList::BarList(QString title, QWidget* parent) : StatsCardView(parent), m_title(std::move(title))
+BarList::BarList(QString title, QWidget* parent) : StatsCard(parent), m_title(std::move(title))
 {
 }
 
@@ -481,7 +481,7 @@ double BarList::contentHeight(double) const
 
 void BarList::resizeEvent(QResizeEvent* event)
 {
-    StatsCardView::resizeEvent(event);
+    StatsCard::resizeEvent(event);
     if (m_link) {
         const QRectF content = contentRect();
         m_link->adjustSize();
@@ -542,7 +542,7 @@ bool priced(const Wire::StatsCostRow& row)
 
 using namespace statscardsparts;
 
-CostCard::CostCard(QWidget* parent) : StatsCardView(parent)
+CostCard::CostCard(QWidget* parent) : StatsCard(parent)
 {
     setObjectName(QStringLiteral("stats.cost"));
     m_columns[0].title = QStringLiteral("By role");
@@ -682,7 +682,7 @@ double tableRowHeight()
 using namespace statscardsparts;
 
 StatsTable::StatsTable(QString title, std::vector<QString> header, QWidget* parent)
-    : StatsCardView(parent), m_title(std::move(title)), m_header(std::move(header))
+    : StatsCard(parent), m_title(std::move(title)), m_header(std::move(header))
 {
 }
 
@@ -786,7 +786,7 @@ double topRowHeight()
 
 using namespace statscardsparts;
 
-TopTasksCard::TopTasksCard(QWidget* parent) : StatsCardView(parent)
+TopTasksCard::TopTasksCard(QWidget* parent) : StatsCard(parent)
 {
     setObjectName(QStringLiteral("stats.topTasks"));
 }
@@ -871,12 +871,12 @@ void TopTasksCard::mouseReleaseEvent(QMouseEvent* event)
 {
     if (const auto task = taskAt(event->position()); task && open)
         open(*task);
-    StatsCardView::mouseReleaseEvent(event);
+    StatsCard::mouseReleaseEvent(event);
 }
 
 // MARK: plans and reviews
 
-QualityCard::QualityCard(QWidget* parent) : StatsCardView(parent)
+QualityCard::QualityCard(QWidget* parent) : StatsCard(parent)
 {
     setObjectName(QStringLiteral("stats.quality"));
 }
@@ -921,7 +921,7 @@ double headingLine()
 
 using namespace statscardsparts;
 
-ManualMergesCard::ManualMergesCard(QWidget* parent) : StatsCardView(parent)
+ManualMergesCard::ManualMergesCard(QWidget* parent) : StatsCard(parent)
 {
     setObjectName(QStringLiteral("stats.mergedByPeople"));
 }
@@ -1084,5 +1084,5 @@ void ManualMergesCard::mouseReleaseEvent(QMouseEvent* event)
 {
     if (const auto task = taskAt(event->position()); task && open)
         open(*task);
-    StatsCardView::mouseReleaseEvent(event);
+    StatsCard::mouseReleaseEvent(event);
 }

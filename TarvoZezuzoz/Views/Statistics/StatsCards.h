@@ -40,7 +40,7 @@ private:
 };
 
 // A card holding one sentence, such as the dashboard's word to members who are not admins.
-class StatsMessageCard final : public StatsCardView {
+class StatsMessageCard final : public StatsCard {
     Q_OBJECT
 
 public:
@@ -55,7 +55,7 @@ private:
     QString m_text;
 };
 
-class DailyBars final : public StatsCardView {
+class DailyBars final : public StatsCard {
     Q_OBJECT
 
 public:
@@ -83,7 +83,7 @@ private:
 };
 
 // "When work lands": merges or hands by weekday and hour, the busiest hour and slot.
-class WhenWorkLands final : public StatsCardView {
+class WhenWorkLands final : public StatsCard {
     Q_OBJECT
 
 public:
@@ -126,7 +126,7 @@ private:
 };
 
 // A titled list of counted reasons, each with a bar against the largest count.
-class BarList final : public StatsCardView {
+class BarList final : public StatsCard {
     Q_OBJECT
 
 public:
@@ -157,7 +157,7 @@ private:
     QAbstractButton* m_link = nullptr;
 };
 
-class CostCard final : public StatsCardView {
+class CostCard final : public StatsCard {
     Q_OBJECT
 
 public:
@@ -185,7 +185,7 @@ private:
 };
 
 // "By goal" and "By agent": a header row and one row per goal or agent.
-class StatsTable final : public StatsCardView {
+class StatsTable final : public StatsCard {
     Q_OBJECT
 
 public:
@@ -220,7 +220,7 @@ protected:
     std::vector<std::pair<QRectF, std::string>> m_rowRects;
 };
 
-class TopTasksCard final : public StatsCardView, public ClickableRows {
+class TopTasksCard final : public StatsCard, public ClickableRows {
     Q_OBJECT
 
 public:
@@ -239,7 +239,7 @@ private:
     std::vector<QRectF> m_costRects;
 };
 
-class QualityCard final : public StatsCardView {
+class QualityCard final : public StatsCard {
     Q_OBJECT
 
 public:
@@ -255,7 +255,7 @@ private:
     std::vector<StatsTexts::Metric> m_rows;
 };
 
-class ManualMergesCard final : public StatsCardView, public ClickableRows {
+class ManualMergesCard final : public StatsCard, public ClickableRows {
     Q_OBJECT
 
 public:

@@ -111,13 +111,13 @@ void cardTitle(QPainter& painter, const QRectF& row, const QString& title, const
 
 } // namespace StatsPaint
 
-StatsCardView::StatsCardView(QWidget* parent) : QWidget(parent)
+StatsCard::StatsCard(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setMouseTracking(true);
 }
 
-int StatsCardView::heightForWidth(int width) const
+int StatsCard::heightForWidth(int width) const
 {
     if (m_heightAtWidth && m_heightAtWidth->first == width)
         return m_heightAtWidth->second;
@@ -126,28 +126,28 @@ int StatsCardView::heightForWidth(int width) const
     return height;
 }
 
-QSize StatsCardView::sizeHint() const
+QSize StatsCard::sizeHint() const
 {
     return {480, heightForWidth(480)};
 }
 
-QSize StatsCardView::minimumSizeHint() const
+QSize StatsCard::minimumSizeHint() const
 {
     return {240, heightForWidth(std::max(width(), 240))};
 }
 
-QRectF StatsCardView::contentRect() const
+QRectF StatsCard::contentRect() const
 {
     const double padding = StatsPaint::cardPadding;
     return QRectF(rect()).adjusted(padding, padding, -padding, -padding);
 }
 
-QString StatsCardView::tooltipAt(const QPointF&) const
+QString StatsCard::tooltipAt(const QPointF&) const
 {
     return {};
 }
 
-void StatsCardView::reshape()
+void StatsCard::reshape()
 {
     m_heightAtWidth.reset();
     m_frame = QPixmap();
@@ -155,7 +155,7 @@ void StatsCardView::reshape()
     update();
 }
 
-void StatsCardView::repaintContent()
+void StatsCard::repaintContent()
 {
     m_frame = QPixmap();
     update();
@@ -180,7 +180,7 @@ bool fits(const QPixmap& pixmap, const QSize& size, qreal ratio)
 
 // The rounded surface stays the same while the content changes, and stroking its antialiased edge
 // costs more than copying it.
-const QPixmap& StatsCardView::surface()
+const QPixmap& StatsCard::surface()
 {
     const qreal ratio = devicePixelRatioF();
     if (statspaintparts::fits(m_surface, size(), ratio))
@@ -192,7 +192,7 @@ const QPixmap& StatsCardView::surface()
     return m_surface;
 }
 
-void StatsCardView::paintFrame()
+void StatsCard::paintFrame()
 {
     m_frame = statspaintparts::blank(size(), devicePixelRatioF());
     QPainter painter(&m_frame);
@@ -203,14 +203,14 @@ void StatsCardView::paintFrame()
     paintContent(painter, contentRect());
 }
 
-void StatsCardView::paintEvent(QPaintEvent*)
+void StatsCard::paintEvent(QPaintEvent*)
 {
     if (!statspaintparts::fits(m_frame, size(), devicePixelRatioF()))
         paintFrame();
     QPainter(this).drawPixmap(0, 0, m_frame);
 }
 
-void StatsCardView::changeEvent(QEvent* event)
+void StatsCard::changeEvent(QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::PaletteChange || type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::LocaleChange ||
@@ -222,14 +222,14 @@ void StatsCardView::changeEvent(QEvent* event)
 }
 
 // A hidden card lets go of its frame, so that screens left behind hold no pictures of themselves.
-void StatsCardView::hideEvent(QHideEvent* event)
+void StatsCard::hideEvent(QHideEvent* event)
 {
     m_frame = QPixmap();
     m_surface = QPixmap();
     QWidget::hideEvent(event);
 }
 
-bool StatsCardView::event(QEvent* event)
+bool StatsCard::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);

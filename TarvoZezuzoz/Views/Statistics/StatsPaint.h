@@ -44,11 +44,11 @@ QString qs(const std::string& text);
 
 // The frame of every statistics card: 20 points of padding over a rounded card. Subclasses say how
 // tall their content is at a width and paint it; tooltips come from where the pointer is.
-class StatsCardView : public QWidget {
+class StatsCard : public QWidget {
     Q_OBJECT
 
 public:
-    explicit StatsCardView(QWidget* parent = nullptr);
+    explicit StatsCard(QWidget* parent = nullptr);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

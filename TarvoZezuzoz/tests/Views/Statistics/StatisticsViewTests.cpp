@@ -452,7 +452,7 @@ TEST_F(StatisticsViewTest, TopTaskRowsExplainTheirMarkTheirFigureAndTheirClick)
     std::map<QString, std::set<int>> linesOf;
     for (int y = 0; y < card.height(); ++y)
         for (int x = 0; x < card.width(); x += 2)
-            if (const QString tip = static_cast<const StatsCardView&>(card).tooltipAt(QPointF(x, y)); !tip.isEmpty())
+            if (const QString tip = static_cast<const StatsCard&>(card).tooltipAt(QPointF(x, y)); !tip.isEmpty())
                 linesOf[tip].insert(y);
     for (const char* tip : {"Open ATL-147", "Open BIL-212", "Open ONB-88", "Reviewing", "Merged", "Building"})
         EXPECT_TRUE(linesOf.contains(QString::fromLatin1(tip))) << tip;

@@ -423,6 +423,14 @@ void WhenWorkLands::mouseMoveEvent(QMouseEvent* event)
     StatsCard::mouseMoveEvent(event);
 }
 
+// Day and hour names are the locale's: another locale names them again.
+void WhenWorkLands::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange && m_grid)
+        regrid();
+    StatsCard::changeEvent(event);
+}
+
 void WhenWorkLands::leaveEvent(QEvent* event)
 {
     m_hovered.reset();

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -480,6 +481,13 @@ TEST_F(StatisticsViewTest, TheHeatMapsZoneAndNoteFollowEachBind)
     EXPECT_TRUE(merges.startsWith(QStringLiteral("Most merges land around "))) << merges.toStdString();
     chart.setSeries(StatsCharts::Series::hands);
     EXPECT_TRUE(chart.busiestNote().startsWith(QStringLiteral("Most hands go up around "))) << chart.busiestNote().toStdString();
+    const QLocale before;
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QLocale::setDefault(german);
+    QEvent localeChange(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(&chart, &localeChange);
+    QLocale::setDefault(before);
+    EXPECT_TRUE(chart.busiestNote().contains(german.dayName(1, QLocale::ShortFormat))) << chart.busiestNote().toStdString();
     chart.bind(std::vector<Wire::StatsHourCell>(168), std::nullopt);
     EXPECT_EQ(chart.busiestNote(), QStringLiteral("No hands raised in this window."));
     EXPECT_TRUE(chart.readout().startsWith(QStringLiteral("0 hands · "))) << chart.readout().toStdString();

@@ -55,7 +55,7 @@ struct AccountLimitEditor::CapRow {
     QCheckBox* toggle = nullptr;
     ThemedLabel* level = nullptr;
     QWidget* details = nullptr;
-    MachineSetupBar* bar = nullptr;
+    UsageBar* bar = nullptr;
     QSlider* slider = nullptr;
     ThemedLabel* note = nullptr;
 
@@ -72,7 +72,7 @@ struct AccountLimitEditor::CapRow {
         setShown(details, value.has_value());
         if (!value)
             return;
-        bar->setShare(window.used, reached ? Theme::State::awaitingApproval : claudeColor, *value);
+        bar->bind(window.used, reached ? Theme::State::awaitingApproval : claudeColor, *value);
         slider->setValue(AccountLimitRules::stepPosition(*value));
         note->setText(QString::fromStdString(AccountLimitRules::capNote(window, *value)));
         note->setColor(reached ? Theme::State::awaitingApproval : Theme::textMuted);
@@ -146,7 +146,7 @@ void AccountLimitEditor::addCapRow(const QString& title, const QString& name, co
     auto* details = new QVBoxLayout(row->details);
     details->setContentsMargins(0, 0, 0, 0);
     details->setSpacing(7);
-    row->bar = new MachineSetupBar(row->details);
+    row->bar = new UsageBar(UsageBarLook{7, UsageBarLook::Marker::cap}, row->details);
     row->bar->setObjectName(name + QStringLiteral(".bar"));
     details->addWidget(row->bar);
     row->slider = new QSlider(Qt::Horizontal, row->details);

@@ -75,32 +75,6 @@ void Switch::paintEvent(QPaintEvent*)
     painter.drawEllipse(QRectF(left, track.top() + 1.5, knob, knob));
 }
 
-Bar::Bar(double value, double cap, ThemeColor color, QWidget* parent) : QWidget(parent), m_value(value), m_cap(cap), m_color(color)
-{
-    setFixedHeight(height);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void Bar::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track(rect());
-    const double radius = track.height() / 2;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::fill.in(*this));
-    painter.drawRoundedRect(track, radius, radius);
-    const double filled = track.width() * std::clamp(std::isfinite(m_value) ? m_value : 0.0, 0.0, 1.0);
-    if (filled > 0) {
-        painter.setBrush(m_color.in(*this));
-        painter.drawRoundedRect(QRectF(track.left(), track.top(), filled, track.height()), radius, radius);
-    }
-    if (std::isfinite(m_cap)) {
-        const double x = track.left() + track.width() * std::clamp(m_cap, 0.0, 1.0);
-        painter.fillRect(QRectF(std::min(x, track.right() - 1.5), track.top(), 1.5, track.height()), Theme::text.in(*this));
-    }
-}
-
 FlatButton::FlatButton(const QString& text, Look look, QWidget* parent) : QAbstractButton(parent), m_look(std::move(look))
 {
     setText(text);

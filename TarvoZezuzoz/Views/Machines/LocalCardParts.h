@@ -1,7 +1,7 @@
 #pragma once
 
 // The small drawn pieces a local machine's card and its slot rows are made of: a dot, a rounded
-// panel that holds a row, a capsule chip, a switch, a meter bar and a flat button.
+// panel that holds a row, a capsule chip, a switch and a flat button.
 
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
@@ -61,24 +61,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-};
-
-// A thin bar filled to `value`, with a tick at `cap`.
-class Bar final : public QWidget {
-    Q_OBJECT
-
-public:
-    static constexpr int height = 5;
-    Bar(double value, double cap, ThemeColor color, QWidget* parent = nullptr);
-    const ThemeColor& color() const { return m_color; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    double m_value;
-    double m_cap;
-    ThemeColor m_color;
 };
 
 // A flat button showing a symbol or a text, on an optional rounded fill with an optional border.

@@ -17,6 +17,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Usage/UsageBar.h>
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -145,8 +146,8 @@ QWidget* meter(const CardRules::Meter& meter, QWidget* parent)
     figures->addWidget(value);
     figures->addWidget(new ThemedLabel(qText(CardRules::meterCap(meter)), Theme::textFaint, Theme::font(11), box));
     column->addLayout(figures);
-    auto* bar = new LocalCardParts::Bar(meter.value, meter.cap,
-                                        over ? Theme::State::awaitingApproval : LocalCardParts::faded(Theme::textMuted, 0.6), box);
+    auto* bar = new UsageBar(UsageBarLook{5, UsageBarLook::Marker::cap}, box);
+    bar->bind(meter.value, over ? Theme::State::awaitingApproval : LocalCardParts::faded(Theme::textMuted, 0.6), meter.cap);
     bar->setObjectName(QStringLiteral("meter.bar"));
     column->addWidget(bar);
     return box;

@@ -17,6 +17,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Usage/UsageBar.h>
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -66,43 +67,6 @@ protected:
 private:
     ThemeColor m_fill;
     std::optional<ThemeColor> m_border;
-};
-
-// A share used as a filled bar, with the cap as a marker across it.
-class ShareBar final : public QWidget {
-public:
-    ShareBar() { setFixedHeight(6); }
-
-    void show(double value, std::optional<double> pace, ThemeColor color)
-    {
-        m_value = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0;
-        m_pace = pace;
-        m_color = color;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::fill.in(*this));
-        const double radius = height() / 2.0;
-        painter.drawRoundedRect(rect(), radius, radius);
-        painter.setBrush(m_color.in(*this));
-        painter.drawRoundedRect(QRectF(0, 0, width() * m_value, height()), radius, radius);
-        if (m_pace) {
-            const double x = width() * std::clamp(*m_pace, 0.0, 1.0);
-            painter.setBrush(Theme::text.in(*this));
-            painter.drawRect(QRectF(std::min(x, width() - 2.0), -1, 2, height() + 2));
-        }
-    }
-
-private:
-    double m_value = 0;
-    std::optional<double> m_pace;
-    ThemeColor m_color = Theme::accent;
 };
 
 // A tag as a small capsule: struck through while hidden, tinted when it is the owner's own.
@@ -272,7 +236,7 @@ struct MachineSettingsSheet::Parts {
     ThemedLabel* teamSlotsError = nullptr;
     QCheckBox* lendIdle = nullptr;
     ThemedLabel* loadCapText = nullptr;
-    ShareBar* loadBar = nullptr;
+    UsageBar* loadBar = nullptr;
     QSlider* loadSlider = nullptr;
     ThemedLabel* loadLine = nullptr;
     ThemedLabel* loadCapError = nullptr;
@@ -417,7 +381,7 @@ std::pair<QWidget*, std::function<void(const SettingsDraft&)>> readingCapRow(con
     auto* capText = named(label(QString(), Theme::text, 12.5), name + QStringLiteral(".cap"));
     head->addWidget(capText);
     layout->addLayout(head);
-    auto* bar = new ShareBar;
+    auto* bar = new UsageBar(UsageBarLook{7, UsageBarLook::Marker::cap});
     bar->setObjectName(name + QStringLiteral(".bar"));
     layout->addWidget(bar);
     auto* slider = capSlider(name + QStringLiteral(".slider"));
@@ -438,7 +402,7 @@ std::pair<QWidget*, std::function<void(const SettingsDraft&)>> readingCapRow(con
         toggle->setChecked(cap.has_value());
         capText->setText(QString::fromStdString(readingCapText(cap)));
         capText->setColor(!cap ? Theme::textFaint : (reached ? Theme::State::awaitingApproval : Theme::text));
-        bar->show(window.used, cap, reached ? Theme::State::awaitingApproval : Theme::accent);
+        bar->bind(window.used, reached ? Theme::State::awaitingApproval : Theme::accent, cap);
         setShown(slider, cap.has_value());
         if (cap)
             slider->setValue(sliderPosition(*cap));
@@ -667,7 +631,7 @@ void MachineSettingsSheet::buildSlots(QVBoxLayout& column)
     load->setSpacing(4);
     parts.loadCapText = named(label(QString(), Theme::textMuted, 12.5), QStringLiteral("machineSettings.loadCap.text"));
     load->addWidget(row(label(QStringLiteral("Don't start teammates' work above"), Theme::text, 12.5), parts.loadCapText));
-    parts.loadBar = new ShareBar;
+    parts.loadBar = new UsageBar(UsageBarLook{7, UsageBarLook::Marker::cap});
     parts.loadBar->setObjectName(QStringLiteral("machineSettings.loadBar"));
     load->addWidget(parts.loadBar);
     parts.loadSlider = capSlider(QStringLiteral("machineSettings.loadCap"));
@@ -888,7 +852,7 @@ void MachineSettingsSheet::refreshSlots(const Wire::Machine& machine, const std:
     setShown(parts.loadLine, load.has_value());
     if (load) {
         const bool over = loadOverCap(*load, draft.loadCap);
-        parts.loadBar->show(*load, draft.loadCap, over ? Theme::State::awaitingApproval : Theme::State::building);
+        parts.loadBar->bind(*load, over ? Theme::State::awaitingApproval : Theme::State::building, draft.loadCap);
         parts.loadLine->setText(QString::fromStdString(loadLineText(*load, draft.loadCap)));
         parts.loadLine->setColor(over ? Theme::State::awaitingApproval : Theme::textMuted);
     }

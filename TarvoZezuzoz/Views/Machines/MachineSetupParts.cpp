@@ -6,12 +6,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-#include <algorithm>
-#include <cmath>
-
 namespace machinesetupdrawing {
 
-constexpr double markerWidth = 1.5;
 constexpr QSize switchSize{26, 15};
 constexpr double switchKnobInset = 2;
 constexpr int segmentHeight = 24;
@@ -19,11 +15,6 @@ constexpr int segmentPadding = 10;
 constexpr double segmentRadius = 6;
 constexpr double wellRadius = 7;
 constexpr ThemeColor switchOffTrack{Rgba::black(0.16), Rgba::white(0.2)};
-
-double shownShare(double value)
-{
-    return std::isfinite(value) ? std::max(0.0, value) : 0;
-}
 
 // One choice of the segmented picker: the chosen one lies on the card colour, raised off the well.
 class Segment final : public QAbstractButton {
@@ -60,45 +51,6 @@ protected:
 } // namespace machinesetupdrawing
 
 using namespace machinesetupdrawing;
-
-MachineSetupBar::MachineSetupBar(QWidget* parent) : QWidget(parent), m_color(Theme::accent)
-{
-    setFixedHeight(markerHeight);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void MachineSetupBar::setShare(double value, ThemeColor color, std::optional<double> marker)
-{
-    m_value = value;
-    m_color = color;
-    m_marker = marker;
-    update();
-}
-
-void MachineSetupBar::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    const double top = (height() - barHeight) / 2.0;
-    const double radius = barHeight / 2.0;
-    const double width = this->width();
-    painter.setBrush(Theme::fill.in(*this));
-    painter.drawRoundedRect(QRectF(0, top, width, barHeight), radius, radius);
-    const double share = shownShare(m_value);
-    if (share > 0) {
-        // A sliver of use still shows as a dot; more than the whole fills the track.
-        const double filled = share > 1 ? width : std::clamp(share * width, double(barHeight), width);
-        painter.setBrush(m_color.in(*this));
-        painter.drawRoundedRect(QRectF(0, top, filled, barHeight), radius, radius);
-    }
-    if (m_marker) {
-        const double x = std::clamp(shownShare(*m_marker), 0.0, 1.0) * width;
-        const double left = std::clamp(x - markerWidth / 2, 0.0, width - markerWidth);
-        painter.setBrush(Theme::textFaint.in(*this));
-        painter.drawRect(QRectF(left, 0, markerWidth, markerHeight));
-    }
-}
 
 MachineSetupBox::MachineSetupBox(ThemeColor fill, std::optional<ThemeColor> border, double radius, QWidget* parent)
     : QWidget(parent), m_fill(fill), m_border(border), m_radius(radius)

@@ -1,8 +1,7 @@
 #pragma once
 
-// The small drawn pieces the machine set-up sheet and its account limit editors are made of: the
-// usage bar with its cap marker, rounded boxes, the switch, the sheet's buttons and the segmented
-// picker. Each draws itself in theme colours for the scheme it is shown in.
+// The small drawn pieces the machine set-up sheet and its account limit editors are made of:
+// rounded boxes, the switch, the sheet's buttons and the segmented picker. Each draws itself in theme colours for the scheme it is shown in.
 
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
@@ -17,31 +16,6 @@
 #include <optional>
 
 class ThemedLabel;
-
-// A share as a capsule filled from the left over a neutral track, with a marker across it where the
-// cap stands.
-class MachineSetupBar final : public QWidget {
-    Q_OBJECT
-
-public:
-    static constexpr int barHeight = 7;
-    static constexpr int markerHeight = 12;
-
-    explicit MachineSetupBar(QWidget* parent = nullptr);
-
-    void setShare(double value, ThemeColor color, std::optional<double> marker);
-    double value() const { return m_value; }
-    ThemeColor color() const { return m_color; }
-    const std::optional<double>& marker() const { return m_marker; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    double m_value = 0;
-    ThemeColor m_color;
-    std::optional<double> m_marker;
-};
 
 // A rounded rectangle filled, and bordered when a border colour is given, behind its children.
 class MachineSetupBox final : public QWidget {

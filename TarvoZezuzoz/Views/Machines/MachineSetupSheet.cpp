@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Usage/UsageBar.h>
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -167,7 +168,7 @@ struct MachineSetupSheet::Parts {
     Stepper team;
     MachineSetupSwitch* lendIdle = nullptr;
     ThemedLabel* loadCap = nullptr;
-    MachineSetupBar* loadBar = nullptr;
+    UsageBar* loadBar = nullptr;
     QSlider* loadSlider = nullptr;
     ThemedLabel* loadNote = nullptr;
     // One editor per limit on a known account, with the index of its limit.
@@ -329,7 +330,7 @@ QWidget* MachineSetupSheet::buildSlots()
     m_parts->loadCap = named(label(QString(), Theme::text, 13, QFont::DemiBold), QStringLiteral("setup.loadCap"));
     capRow->addWidget(m_parts->loadCap, 0, Qt::AlignVCenter);
     loadColumn->addLayout(capRow);
-    m_parts->loadBar = new MachineSetupBar(load);
+    m_parts->loadBar = new UsageBar(UsageBarLook{7, UsageBarLook::Marker::cap}, load);
     m_parts->loadBar->setObjectName(QStringLiteral("setup.loadBar"));
     loadColumn->addWidget(m_parts->loadBar);
     m_parts->loadSlider = new QSlider(Qt::Horizontal, load);
@@ -467,7 +468,7 @@ void MachineSetupSheet::refreshSlots()
     const bool over = overLoadCap(m_machine);
     const ThemeColor loadColor = over ? Theme::State::awaitingApproval : Theme::State::building;
     m_parts->loadCap->setText(QString::fromStdString(loadCapText(m_machine)));
-    m_parts->loadBar->setShare(m_machine.load, loadColor, m_machine.loadCap);
+    m_parts->loadBar->bind(m_machine.load, loadColor, m_machine.loadCap);
     const QSignalBlocker sliderBlocker(m_parts->loadSlider);
     m_parts->loadSlider->setValue(AccountLimitRules::stepPosition(m_machine.loadCap));
     m_parts->loadNote->setText(QString::fromStdString(loadNote(m_sheet, m_machine)));

@@ -40,7 +40,7 @@ ThemeColor mergeShade(std::int64_t level)
     return shades[std::size_t(std::min<std::int64_t>(level, 4) - 1)];
 }
 
-MergeCalendar::MergeCalendar(QWidget* parent) : StatsCardView(parent)
+MergeCalendar::MergeCalendar(QWidget* parent) : StatsCard(parent)
 {
     setObjectName(QStringLiteral("stats.calendar"));
     setMouseTracking(true);
@@ -64,6 +64,8 @@ MergeCalendar::MergeCalendar(QWidget* parent) : StatsCardView(parent)
 
 void MergeCalendar::bind(std::vector<Wire::StatsCalendarDay> days)
 {
+    if (days == m_days)
+        return;
     m_days = std::move(days);
     rebuild();
 }
@@ -159,7 +161,7 @@ double MergeCalendar::contentHeight(double width) const
 
 void MergeCalendar::resizeEvent(QResizeEvent* event)
 {
-    StatsCardView::resizeEvent(event);
+    StatsCard::resizeEvent(event);
     const QRectF content = contentRect();
     const double titleWidth = StatsPaint::textWidth(title(), Theme::font(14, QFont::DemiBold));
     double x = content.left() + titleWidth + 12;
@@ -248,11 +250,11 @@ void MergeCalendar::mouseMoveEvent(QMouseEvent* event)
         setHovered(day->day);
     else
         setHovered(std::nullopt);
-    StatsCardView::mouseMoveEvent(event);
+    StatsCard::mouseMoveEvent(event);
 }
 
 void MergeCalendar::leaveEvent(QEvent* event)
 {
     setHovered(std::nullopt);
-    StatsCardView::leaveEvent(event);
+    StatsCard::leaveEvent(event);
 }

@@ -18,7 +18,7 @@
 
 class QButtonGroup;
 
-class MergeCalendar final : public StatsCardView {
+class MergeCalendar final : public StatsCard {
     Q_OBJECT
 
 public:

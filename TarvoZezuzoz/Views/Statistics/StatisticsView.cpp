@@ -223,9 +223,9 @@ QWidget* StatisticsView::buildDashboard()
     m_handReasons->setObjectName(QStringLiteral("stats.handsByReason"));
     m_findingKinds = new BarList(QStringLiteral("Review findings by kind"));
     m_findingKinds->setObjectName(QStringLiteral("stats.findingsByKind"));
-    QPushButton* allFindings = m_findingKinds->addLink(QStringLiteral("See all findings \u2192"));
+    QAbstractButton* allFindings = m_findingKinds->addLink(QStringLiteral("See all findings \u2192"));
     allFindings->setObjectName(QStringLiteral("stats.seeAllFindings"));
-    connect(allFindings, &QPushButton::clicked, this, &StatisticsView::showFindings);
+    connect(allFindings, &QAbstractButton::clicked, this, &StatisticsView::showFindings);
     column->addWidget(twoUp(m_handReasons, m_findingKinds));
     m_quality = new QualityCard;
     m_restarts = new BarList(QStringLiteral("Session ends and restarts"));
@@ -368,20 +368,27 @@ void StatisticsView::refresh()
     const bool signedIn = m_client && m_client->isSignedIn();
     const bool admin = isAdmin();
     m_picker->setVisible(admin);
-    std::optional<Wire::StatsSummary> summary;
-    if (signedIn) {
-        if (const Wire::StatsSummary* answer = m_answers.forRange(m_days))
-            summary = *answer;
-    } else if (m_summary && !m_summaryIsLive && m_summary->days == m_days) {
-        summary = m_summary;
-    } else {
-        summary = m_sampleSource(m_days);
-    }
+    // The summary is copied only when another one is to be shown: a year of statistics is large,
+    // and most refreshes follow the window rather than the data.
+    std::optional<Wire::StatsSummary> built;
+    const Wire::StatsSummary* next = nullptr;
+    if (signedIn)
+        next = m_answers.forRange(m_days);
+    else if (m_summary && !m_summaryIsLive && m_summary->days == m_days)
+        next = &*m_summary;
+    else
+        next = &built.emplace(m_sampleSource(m_days));
     const auto identity = [](const Wire::StatsSummary& shown) { return std::tuple(shown.days, shown.generatedAt, shown.since); };
-    const bool changed = summary.has_value() != m_summary.has_value() || m_summaryIsLive != signedIn ||
-                         (summary && identity(*summary) != identity(*m_summary));
-    const bool arrived = summary && !m_summary;
-    m_summary = std::move(summary);
+    const bool changed = (next != nullptr) != m_summary.has_value() || m_summaryIsLive != signedIn || (next && identity(*next) != identity(*m_summary));
+    const bool arrived = next && !m_summary;
+    if (changed) {
+        if (built)
+            m_summary = std::move(built);
+        else if (next)
+            m_summary = *next;
+        else
+            m_summary.reset();
+    }
     m_summaryIsLive = signedIn;
     if (!admin)
         m_body->setCurrentWidget(m_adminOnly);

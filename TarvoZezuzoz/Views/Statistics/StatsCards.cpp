@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Views/Statistics/StatsCards.h>
 
 #include <TarvoZezuzoz/Components/AgentMark.h>
+#include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/Statistics/StatsFormat.h>
@@ -99,7 +100,7 @@ void StatTile::paintEvent(QPaintEvent*)
 
 // MARK: message
 
-StatsMessageCard::StatsMessageCard(QString text, QWidget* parent) : StatsCardView(parent), m_text(std::move(text))
+StatsMessageCard::StatsMessageCard(QString text, QWidget* parent) : StatsCard(parent), m_text(std::move(text))
 {
 }
 
@@ -116,12 +117,14 @@ void StatsMessageCard::paintContent(QPainter& painter, const QRectF& content)
 // MARK: daily bars
 
 DailyBars::DailyBars(QString title, StatsCharts::Series series, ThemeColor color, QWidget* parent)
-    : StatsCardView(parent), m_title(std::move(title)), m_series(series), m_color(color)
+    : StatsCard(parent), m_title(std::move(title)), m_series(series), m_color(color)
 {
 }
 
 void DailyBars::bind(const std::vector<Wire::StatsDay>& days, std::uint32_t window)
 {
+    if (days == m_days && window == m_window)
+        return;
     m_days = days;
     m_window = window;
     repaintContent();
@@ -165,7 +168,7 @@ QRectF DailyBars::barsRect() const
 
 void DailyBars::paintContent(QPainter& painter, const QRectF& content)
 {
-    StatsPaint::title(painter, content, m_title, note(), *this);
+    StatsPaint::cardTitle(painter, content, m_title, note(), *this);
     std::vector<std::uint32_t> values;
     values.reserve(m_days.size());
     for (const Wire::StatsDay& day : m_days)
@@ -176,10 +179,16 @@ void DailyBars::paintContent(QPainter& painter, const QRectF& content)
     const double gap = StatsCharts::barGap(values.size());
     const QColor filled = m_color.in(*this);
     const QColor empty = Theme::fill.in(*this);
+    const double radius = std::min(width * 0.5, 3.0);
+    // Corners narrower than a device pixel cannot be seen: a year's thin bars are plain rectangles.
+    const bool square = radius * devicePixelRatioF() < 1;
     for (std::size_t index = 0; index < values.size(); ++index) {
         const double height = StatsCharts::barHeight(values[index], peak, bars.height());
         const QRectF shape(bars.left() + double(index) * (width + gap), bars.bottom() - height, width, height);
-        const double radius = std::min(width * 0.5, 3.0);
+        if (square) {
+            painter.fillRect(shape, values[index] > 0 ? filled : empty);
+            continue;
+        }
         // Rounded at the top only: the rounded shape, with its lower corners squared off by a plain rectangle.
         QPainterPath path;
         path.setFillRule(Qt::WindingFill);
@@ -219,7 +228,7 @@ constexpr double weekdayColumn = 34;
 
 using namespace statscardsparts;
 
-WhenWorkLands::WhenWorkLands(QWidget* parent) : StatsCardView(parent), m_picker(new QButtonGroup(this))
+WhenWorkLands::WhenWorkLands(QWidget* parent) : StatsCard(parent), m_picker(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("stats.whenWorkLands"));
     for (const auto& [series, title] : {std::pair{Series::merges, "Merges"}, std::pair{Series::hands, "Hands"}}) {
@@ -236,17 +245,32 @@ WhenWorkLands::WhenWorkLands(QWidget* parent) : StatsCardView(parent), m_picker(
 
 void WhenWorkLands::bind(const std::vector<Wire::StatsHourCell>& cells, const std::optional<std::string>& timeZone)
 {
+    if (m_grid && cells == m_cells && timeZone == m_timeZone)
+        return;
     m_cells = cells;
+    if (!m_grid || timeZone != m_timeZone)
+        m_zoneName = zoneName(timeZone);
     m_timeZone = timeZone;
-    m_grid.emplace(m_cells, m_series);
-    reshape();
+    regrid();
 }
 
 void WhenWorkLands::setSeries(Series series)
 {
     m_series = series;
     m_picker->button(int(series))->setChecked(true);
+    regrid();
+}
+
+// The grid and the sentence under it follow the cells and the series; the names of days and hours
+// are looked up once per grid rather than for every cell drawn.
+void WhenWorkLands::regrid()
+{
+    for (int weekday = 0; weekday < 7; ++weekday)
+        m_weekdayNames[std::size_t(weekday)] = QLocale().dayName(weekday == 0 ? 7 : weekday, QLocale::ShortFormat).toStdString();
+    for (int hour = 0; hour < 24; ++hour)
+        m_hourNames[std::size_t(hour)] = hourName(hour).toStdString();
     m_grid.emplace(m_cells, m_series);
+    m_note = qs(StatsCharts::busiestNote(*m_grid, m_series, names()));
     reshape();
 }
 
@@ -281,8 +305,7 @@ QString WhenWorkLands::zoneName(const std::optional<std::string>& timeZone)
 
 StatsCharts::HeatNames WhenWorkLands::names() const
 {
-    return {[](int weekday) { return QLocale().dayName(weekday == 0 ? 7 : weekday, QLocale::ShortFormat).toStdString(); },
-            [](int hour) { return hourName(hour).toStdString(); }};
+    return {[this](int weekday) { return m_weekdayNames[std::size_t(weekday)]; }, [this](int hour) { return m_hourNames[std::size_t(hour)]; }};
 }
 
 QString WhenWorkLands::readout() const
@@ -291,12 +314,12 @@ QString WhenWorkLands::readout() const
         return {};
     if (m_hovered)
         return qs(StatsCharts::describe(*m_grid, m_series, names(), m_hovered->first, m_hovered->second));
-    return QString::number(m_grid->total()) + u' ' + qs(StatsCharts::noun(m_series, m_grid->total())) + QStringLiteral(" · ") + zoneName(m_timeZone);
+    return QString::number(m_grid->total()) + u' ' + qs(StatsCharts::noun(m_series, m_grid->total())) + QStringLiteral(" · ") + m_zoneName;
 }
 
 QString WhenWorkLands::busiestNote() const
 {
-    return m_grid ? qs(StatsCharts::busiestNote(*m_grid, m_series, names())) : QString();
+    return m_note;
 }
 
 double WhenWorkLands::contentHeight(double width) const
@@ -315,7 +338,7 @@ QRectF WhenWorkLands::cellRect(int row, int hour) const
 
 void WhenWorkLands::resizeEvent(QResizeEvent* event)
 {
-    StatsCardView::resizeEvent(event);
+    StatsCard::resizeEvent(event);
     const QRectF content = contentRect();
     double x = content.left() + StatsPaint::textWidth(QStringLiteral("When work lands"), Theme::font(14, QFont::DemiBold)) + 12;
     for (QAbstractButton* segment : m_picker->buttons()) {
@@ -333,28 +356,27 @@ void WhenWorkLands::paintContent(QPainter& painter, const QRectF& content)
     if (!m_grid)
         return;
     const QColor color = (m_series == Series::hands ? Theme::State::cancelled : Theme::State::merged).in(*this);
-    const QColor empty = Theme::fill.in(*this);
     const QFont small = Theme::font(10.5);
     const auto order = StatsCharts::weekdayOrder(QLocale().firstDayOfWeek() % 7 + 1);
+    const QColor empty = Theme::fill.in(*this);
     for (int row = 0; row < 7; ++row) {
         const int weekday = order[std::size_t(row)];
         const QRectF first = cellRect(row, 0);
-        StatsPaint::text(painter, QRectF(content.left(), first.top(), weekdayColumn, cellHeight), qs(names().weekday(weekday)), small,
+        StatsPaint::text(painter, QRectF(content.left(), first.top(), weekdayColumn, cellHeight), qs(m_weekdayNames[std::size_t(weekday)]), small,
                          Theme::textFaint.in(*this), Qt::AlignRight | Qt::AlignVCenter);
         for (int hour = 0; hour < 24; ++hour) {
-            const QRectF cell = cellRect(row, hour);
-            QPainterPath path;
-            path.addRoundedRect(cell, 3, 3);
+            QPainterPath cell;
+            cell.addRoundedRect(cellRect(row, hour), 3, 3);
             QColor fill = color;
             if (const auto opacity = m_grid->opacity(weekday, hour))
                 fill.setAlphaF(float(*opacity));
             else
                 fill = empty;
-            painter.fillPath(path, fill);
+            painter.fillPath(cell, fill);
             if (m_hovered == std::pair(weekday, hour)) {
                 QColor ring = Theme::text.in(*this);
                 ring.setAlphaF(0.6f);
-                painter.strokePath(path, QPen(ring, 1));
+                painter.strokePath(cell, QPen(ring, 1));
             }
         }
     }
@@ -362,7 +384,7 @@ void WhenWorkLands::paintContent(QPainter& painter, const QRectF& content)
     const QFont axis = Theme::font(10);
     for (int hour = 0; hour < 24; hour += 3) {
         const QRectF column = cellRect(6, hour);
-        StatsPaint::text(painter, QRectF(column.left(), last.bottom() + 6, 80, StatsPaint::lineHeight(axis)), hourName(hour), axis,
+        StatsPaint::text(painter, QRectF(column.left(), last.bottom() + 6, 80, StatsPaint::lineHeight(axis)), qs(m_hourNames[std::size_t(hour)]), axis,
                          Theme::textFaint.in(*this));
     }
     const double noteTop = last.bottom() + 6 + StatsPaint::lineHeight(axis) + 12;
@@ -398,14 +420,22 @@ void WhenWorkLands::mouseMoveEvent(QMouseEvent* event)
             m_hovered.reset();
         repaintContent();
     }
-    StatsCardView::mouseMoveEvent(event);
+    StatsCard::mouseMoveEvent(event);
+}
+
+// Day and hour names are the locale's: another locale names them again.
+void WhenWorkLands::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange && m_grid)
+        regrid();
+    StatsCard::changeEvent(event);
 }
 
 void WhenWorkLands::leaveEvent(QEvent* event)
 {
     m_hovered.reset();
     repaintContent();
-    StatsCardView::leaveEvent(event);
+    StatsCard::leaveEvent(event);
 }
 
 // MARK: bar list
@@ -421,27 +451,23 @@ double listRowHeight()
 
 using namespace statscardsparts;
 
-BarList::BarList(QString title, QWidget* parent) : StatsCardView(parent), m_title(std::move(title))
+BarList::BarList(QString title, QWidget* parent) : StatsCard(parent), m_title(std::move(title))
 {
 }
 
 void BarList::bind(std::optional<QString> note, std::vector<Row> rows)
 {
+    if (note == m_note && rows == m_rows)
+        return;
     m_note = std::move(note);
     m_rows = std::move(rows);
     reshape();
 }
 
-QPushButton* BarList::addLink(const QString& title)
+QAbstractButton* BarList::addLink(const QString& title)
 {
-    m_link = new QPushButton(title, this);
-    m_link->setFlat(true);
-    m_link->setCursor(Qt::PointingHandCursor);
+    m_link = new TextButton(title, this);
     m_link->setFont(body(QFont::Medium));
-    QPalette palette = m_link->palette();
-    palette.setColor(QPalette::ButtonText, Theme::accent.in(Scheme::light));
-    m_link->setPalette(palette);
-    m_link->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"));
     reshape();
     return m_link;
 }
@@ -463,7 +489,7 @@ double BarList::contentHeight(double) const
 
 void BarList::resizeEvent(QResizeEvent* event)
 {
-    StatsCardView::resizeEvent(event);
+    StatsCard::resizeEvent(event);
     if (m_link) {
         const QRectF content = contentRect();
         m_link->adjustSize();
@@ -473,7 +499,7 @@ void BarList::resizeEvent(QResizeEvent* event)
 
 void BarList::paintContent(QPainter& painter, const QRectF& content)
 {
-    StatsPaint::title(painter, content, m_title, m_note, *this);
+    StatsPaint::cardTitle(painter, content, m_title, m_note, *this);
     double y = content.top() + StatsPaint::titleHeight + 12;
     if (m_rows.empty()) {
         StatsPaint::text(painter, QRectF(content.left(), y, content.width(), bodyLine()), QStringLiteral("None in this range."), body(),
@@ -524,7 +550,7 @@ bool priced(const Wire::StatsCostRow& row)
 
 using namespace statscardsparts;
 
-CostCard::CostCard(QWidget* parent) : StatsCardView(parent)
+CostCard::CostCard(QWidget* parent) : StatsCard(parent)
 {
     setObjectName(QStringLiteral("stats.cost"));
     m_columns[0].title = QStringLiteral("By role");
@@ -533,6 +559,8 @@ CostCard::CostCard(QWidget* parent) : StatsCardView(parent)
 
 void CostCard::bind(const Wire::StatsSummary& summary, bool narrow)
 {
+    if (summary.costTotal == m_total && narrow == m_narrow && summary.costByRole == m_columns[0].rows && summary.costByAgent == m_columns[1].rows)
+        return;
     m_total = summary.costTotal;
     m_narrow = narrow;
     m_columns[0].rows = summary.costByRole;
@@ -545,7 +573,7 @@ void CostCard::bind(const Wire::StatsSummary& summary, bool narrow)
     reshape();
 }
 
-double CostCard::columnHeight(const Column& column) const
+double CostCard::columnHeight(const CostBars& column) const
 {
     return StatsPaint::lineHeight(Theme::font(12, QFont::Medium)) + double(column.rows.size()) * (12 + listRowHeight());
 }
@@ -592,7 +620,7 @@ void CostCard::paintContent(QPainter& painter, const QRectF& content)
                          Theme::text.in(*this), Qt::AlignRight | Qt::AlignVCenter);
         const auto rects = columnRects(QRectF(content.left(), y, content.width(), 0));
         for (std::size_t index = 0; index < 2; ++index) {
-            const Column& column = m_columns[index];
+            const CostBars& column = m_columns[index];
             const QRectF box = rects[index];
             const QFont heading = Theme::font(12, QFont::Medium);
             StatsPaint::text(painter, QRectF(box.left(), box.top(), box.width(), StatsPaint::lineHeight(heading)), column.title, heading,
@@ -662,12 +690,14 @@ double tableRowHeight()
 using namespace statscardsparts;
 
 StatsTable::StatsTable(QString title, std::vector<QString> header, QWidget* parent)
-    : StatsCardView(parent), m_title(std::move(title)), m_header(std::move(header))
+    : StatsCard(parent), m_title(std::move(title)), m_header(std::move(header))
 {
 }
 
 void StatsTable::bind(std::vector<Row> rows)
 {
+    if (rows == m_rows)
+        return;
     m_rows = std::move(rows);
     reshape();
 }
@@ -708,7 +738,7 @@ void StatsTable::paintRow(QPainter& painter, const QRectF& line, const Row& row,
 
 void StatsTable::paintContent(QPainter& painter, const QRectF& content)
 {
-    StatsPaint::title(painter, content, m_title, std::nullopt, *this);
+    StatsPaint::cardTitle(painter, content, m_title, std::nullopt, *this);
     double y = content.top() + StatsPaint::titleHeight + 10;
     paintRow(painter, QRectF(content.left(), y, content.width(), tableRowHeight()), Row{m_header, std::nullopt, std::nullopt}, true);
     y += tableRowHeight();
@@ -764,13 +794,15 @@ double topRowHeight()
 
 using namespace statscardsparts;
 
-TopTasksCard::TopTasksCard(QWidget* parent) : StatsCardView(parent)
+TopTasksCard::TopTasksCard(QWidget* parent) : StatsCard(parent)
 {
     setObjectName(QStringLiteral("stats.topTasks"));
 }
 
 void TopTasksCard::bind(std::vector<Wire::StatsTaskRow> rows)
 {
+    if (rows == m_rows)
+        return;
     m_rows = std::move(rows);
     reshape();
 }
@@ -785,9 +817,10 @@ double TopTasksCard::contentHeight(double) const
 
 void TopTasksCard::paintContent(QPainter& painter, const QRectF& content)
 {
-    StatsPaint::title(painter, content, QStringLiteral("Most touched tasks"), QStringLiteral("where people stepped in most"), *this);
+    StatsPaint::cardTitle(painter, content, QStringLiteral("Most touched tasks"), QStringLiteral("where people stepped in most"), *this);
     double y = content.top() + StatsPaint::titleHeight + 10;
     m_rowRects.clear();
+    m_costRects.clear();
     if (m_rows.empty()) {
         StatsPaint::text(painter, QRectF(content.left(), y, content.width(), bodyLine()), QStringLiteral("Nothing needed a person in this range."), body(),
                          Theme::textMuted.in(*this));
@@ -810,9 +843,12 @@ void TopTasksCard::paintContent(QPainter& painter, const QRectF& content)
         StatsPaint::text(painter, QRectF(right - count, line.top(), count, line.height()), QString::number(row.touchpoints), digits(cardRowText, QFont::DemiBold),
                          Theme::text.in(*this), Qt::AlignRight | Qt::AlignVCenter);
         right -= count + 10;
-        if (row.costUsd)
-            right -= StatsPaint::text(painter, QRectF(left, line.top(), right - left, line.height()), qs(StatsFormat::dollars(*row.costUsd)), digits(12),
-                                      Theme::textFaint.in(*this), Qt::AlignRight | Qt::AlignVCenter) + 10;
+        if (row.costUsd) {
+            const double figure = StatsPaint::text(painter, QRectF(left, line.top(), right - left, line.height()), qs(StatsFormat::dollars(*row.costUsd)),
+                                                   digits(12), Theme::textFaint.in(*this), Qt::AlignRight | Qt::AlignVCenter);
+            m_costRects.emplace_back(right - figure, line.top(), figure, line.height());
+            right -= figure + 10;
+        }
         const QString touches = qs(StatsTexts::touchSummary(row));
         if (!touches.isEmpty())
             right -= StatsPaint::text(painter, QRectF(left, line.top(), right - left, line.height()), touches, Theme::font(12), Theme::textMuted.in(*this),
@@ -824,6 +860,9 @@ void TopTasksCard::paintContent(QPainter& painter, const QRectF& content)
 
 QString TopTasksCard::tooltipAt(const QPointF& point) const
 {
+    for (const QRectF& cost : m_costRects)
+        if (cost.contains(point))
+            return QStringLiteral("What its sessions spent (Claude Code's estimate)");
     for (const auto& [box, task] : m_rowRects) {
         if (!box.contains(point))
             continue;
@@ -840,18 +879,20 @@ void TopTasksCard::mouseReleaseEvent(QMouseEvent* event)
 {
     if (const auto task = taskAt(event->position()); task && open)
         open(*task);
-    StatsCardView::mouseReleaseEvent(event);
+    StatsCard::mouseReleaseEvent(event);
 }
 
 // MARK: plans and reviews
 
-QualityCard::QualityCard(QWidget* parent) : StatsCardView(parent)
+QualityCard::QualityCard(QWidget* parent) : StatsCard(parent)
 {
     setObjectName(QStringLiteral("stats.quality"));
 }
 
 void QualityCard::bind(std::vector<StatsTexts::Metric> rows)
 {
+    if (rows == m_rows)
+        return;
     m_rows = std::move(rows);
     reshape();
 }
@@ -863,7 +904,7 @@ double QualityCard::contentHeight(double) const
 
 void QualityCard::paintContent(QPainter& painter, const QRectF& content)
 {
-    StatsPaint::title(painter, content, QStringLiteral("Plans and reviews"), std::nullopt, *this);
+    StatsPaint::cardTitle(painter, content, QStringLiteral("Plans and reviews"), std::nullopt, *this);
     double y = content.top() + StatsPaint::titleHeight + 10;
     for (const StatsTexts::Metric& row : m_rows) {
         const QRectF line(content.left(), y, content.width(), bodyLine());
@@ -888,13 +929,15 @@ double headingLine()
 
 using namespace statscardsparts;
 
-ManualMergesCard::ManualMergesCard(QWidget* parent) : StatsCardView(parent)
+ManualMergesCard::ManualMergesCard(QWidget* parent) : StatsCard(parent)
 {
     setObjectName(QStringLiteral("stats.mergedByPeople"));
 }
 
 void ManualMergesCard::bind(const Wire::StatsManualMerges& merges, bool narrow)
 {
+    if (merges == m_merges && narrow == m_narrow)
+        return;
     m_merges = merges;
     m_narrow = narrow;
     reshape();
@@ -989,7 +1032,7 @@ void ManualMergesCard::paintContent(QPainter& painter, const QRectF& content)
 {
     const std::optional<QString> note =
         m_merges.total == 0 ? std::nullopt : std::optional(qs(StatsFormat::counted(m_merges.total, "merge")));
-    StatsPaint::title(painter, content, QStringLiteral("Merged by people"), note, *this);
+    StatsPaint::cardTitle(painter, content, QStringLiteral("Merged by people"), note, *this);
     double y = content.top() + StatsPaint::titleHeight + 16;
     m_rowRects.clear();
     if (m_merges.total == 0) {
@@ -1049,5 +1092,5 @@ void ManualMergesCard::mouseReleaseEvent(QMouseEvent* event)
 {
     if (const auto task = taskAt(event->position()); task && open)
         open(*task);
-    StatsCardView::mouseReleaseEvent(event);
+    StatsCard::mouseReleaseEvent(event);
 }

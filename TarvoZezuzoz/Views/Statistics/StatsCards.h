@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+class QAbstractButton;
 class QButtonGroup;
-class QPushButton;
 
 class StatTile final : public QWidget {
     Q_OBJECT
@@ -40,7 +40,7 @@ private:
 };
 
 // A card holding one sentence, such as the dashboard's word to members who are not admins.
-class StatsMessageCard final : public StatsCardView {
+class StatsMessageCard final : public StatsCard {
     Q_OBJECT
 
 public:
@@ -55,7 +55,7 @@ private:
     QString m_text;
 };
 
-class DailyBars final : public StatsCardView {
+class DailyBars final : public StatsCard {
     Q_OBJECT
 
 public:
@@ -83,7 +83,7 @@ private:
 };
 
 // "When work lands": merges or hands by weekday and hour, the busiest hour and slot.
-class WhenWorkLands final : public StatsCardView {
+class WhenWorkLands final : public StatsCard {
     Q_OBJECT
 
 public:
@@ -106,14 +106,20 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     std::optional<std::pair<int, int>> cellAt(const QPointF& point) const;
     QRectF cellRect(int row, int hour) const;
     StatsCharts::HeatNames names() const;
+    void regrid();
 
     std::vector<Wire::StatsHourCell> m_cells;
     std::optional<std::string> m_timeZone;
+    QString m_zoneName;
+    QString m_note;
+    std::array<std::string, 7> m_weekdayNames;
+    std::array<std::string, 24> m_hourNames;
     StatsCharts::Series m_series = StatsCharts::Series::merges;
     std::optional<StatsCharts::HeatGrid> m_grid;
     std::optional<std::pair<int, int>> m_hovered;
@@ -121,7 +127,7 @@ private:
 };
 
 // A titled list of counted reasons, each with a bar against the largest count.
-class BarList final : public StatsCardView {
+class BarList final : public StatsCard {
     Q_OBJECT
 
 public:
@@ -130,11 +136,12 @@ public:
         std::string label;
         std::optional<std::string> trailing;
         std::uint32_t count = 0;
+        friend bool operator==(const Row&, const Row&) = default;
     };
     BarList(QString title, QWidget* parent = nullptr);
     void bind(std::optional<QString> note, std::vector<Row> rows);
     // A link under the rows ("See all findings →").
-    QPushButton* addLink(const QString& title);
+    QAbstractButton* addLink(const QString& title);
     const std::vector<Row>& rows() const { return m_rows; }
 
 protected:
@@ -148,10 +155,10 @@ private:
     QString m_title;
     std::optional<QString> m_note;
     std::vector<Row> m_rows;
-    QPushButton* m_link = nullptr;
+    QAbstractButton* m_link = nullptr;
 };
 
-class CostCard final : public StatsCardView {
+class CostCard final : public StatsCard {
     Q_OBJECT
 
 public:
@@ -164,22 +171,22 @@ protected:
     QString tooltipAt(const QPointF& point) const override;
 
 private:
-    struct Column {
+    struct CostBars {
         QString title;
         std::vector<Wire::StatsCostRow> rows;
         std::vector<QString> labels;
     };
-    double columnHeight(const Column& column) const;
+    double columnHeight(const CostBars& column) const;
     std::vector<QRectF> columnRects(const QRectF& below) const;
     double barsTop(const QRectF& content) const;
 
     std::optional<Wire::StatsCostRow> m_total;
-    std::array<Column, 2> m_columns;
+    std::array<CostBars, 2> m_columns;
     bool m_narrow = false;
 };
 
 // "By goal" and "By agent": a header row and one row per goal or agent.
-class StatsTable final : public StatsCardView {
+class StatsTable final : public StatsCard {
     Q_OBJECT
 
 public:
@@ -187,6 +194,7 @@ public:
         std::vector<QString> cells;
         std::optional<QColor> dot;
         std::optional<std::string> agent;
+        friend bool operator==(const Row&, const Row&) = default;
     };
     StatsTable(QString title, std::vector<QString> header, QWidget* parent = nullptr);
     void bind(std::vector<Row> rows);
@@ -213,7 +221,7 @@ protected:
     std::vector<std::pair<QRectF, std::string>> m_rowRects;
 };
 
-class TopTasksCard final : public StatsCardView, public ClickableRows {
+class TopTasksCard final : public StatsCard, public ClickableRows {
     Q_OBJECT
 
 public:
@@ -228,9 +236,11 @@ protected:
 
 private:
     std::vector<Wire::StatsTaskRow> m_rows;
+    // Where each dollar figure was drawn, for its own tooltip.
+    std::vector<QRectF> m_costRects;
 };
 
-class QualityCard final : public StatsCardView {
+class QualityCard final : public StatsCard {
     Q_OBJECT
 
 public:
@@ -246,7 +256,7 @@ private:
     std::vector<StatsTexts::Metric> m_rows;
 };
 
-class ManualMergesCard final : public StatsCardView, public ClickableRows {
+class ManualMergesCard final : public StatsCard, public ClickableRows {
     Q_OBJECT
 
 public:

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -31,19 +32,47 @@ double textWidth(const QString& line, const QFont& font)
     return QFontMetricsF(font).horizontalAdvance(line);
 }
 
+// One line is measured once and drawn at its baseline: laying it out as a box of text would shape
+// it twice more, and the dashboard draws thousands of such lines.
 double text(QPainter& painter, const QRectF& box, const QString& line, const QFont& font, const QColor& color, Qt::Alignment alignment)
 {
     const QFontMetricsF metrics(font);
-    const QString shown = metrics.elidedText(line, Qt::ElideRight, box.width());
+    QString shown = line;
+    double width = metrics.horizontalAdvance(line);
+    if (width > box.width()) {
+        shown = metrics.elidedText(line, Qt::ElideRight, box.width());
+        width = metrics.horizontalAdvance(shown);
+    }
+    double left = box.left();
+    if (alignment & Qt::AlignRight)
+        left = box.right() - width;
+    else if (alignment & Qt::AlignHCenter)
+        left = box.left() + (box.width() - width) / 2;
+    double top = box.top();
+    if (alignment & Qt::AlignVCenter)
+        top += (box.height() - metrics.height()) / 2;
+    else if (alignment & Qt::AlignBottom)
+        top = box.bottom() - metrics.height();
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(box, int(alignment | Qt::TextSingleLine), shown);
-    return metrics.horizontalAdvance(shown);
+    painter.drawText(QPointF(left, top + metrics.ascent()), shown);
+    return width;
 }
 
+// Cards ask the height of the same sentences at the same widths each time the dashboard is laid
+// out again; the answers are kept, and let go of all at once when they grow many.
 double wrappedHeight(const QString& words, const QFont& font, double width)
 {
-    return QFontMetricsF(font).boundingRect(QRectF(0, 0, std::max(width, 1.0), 1e6), Qt::TextWordWrap, words).height();
+    static QHash<QString, double> measured;
+    const double shownWidth = std::max(width, 1.0);
+    const QString key = font.key() + QChar(0x1F) + QString::number(shownWidth) + QChar(0x1F) + words;
+    if (const auto found = measured.constFind(key); found != measured.constEnd())
+        return *found;
+    if (measured.size() > 512)
+        measured.clear();
+    const double height = QFontMetricsF(font).boundingRect(QRectF(0, 0, shownWidth, 1e6), Qt::TextWordWrap, words).height();
+    measured.insert(key, height);
+    return height;
 }
 
 double wrapped(QPainter& painter, const QRectF& box, const QString& words, const QFont& font, const QColor& color)
@@ -71,7 +100,7 @@ void bar(QPainter& painter, const QRectF& box, double fraction, const QColor& fi
     capsule(painter, QRectF(box.left(), box.top(), std::max(box.width() * fraction, 4.0), box.height()), fill);
 }
 
-void title(QPainter& painter, const QRectF& row, const QString& title, const std::optional<QString>& note, const QWidget& widget)
+void cardTitle(QPainter& painter, const QRectF& row, const QString& title, const std::optional<QString>& note, const QWidget& widget)
 {
     const QRectF line(row.left(), row.top(), row.width(), titleHeight);
     double noteWidth = 0;
@@ -82,13 +111,13 @@ void title(QPainter& painter, const QRectF& row, const QString& title, const std
 
 } // namespace StatsPaint
 
-StatsCardView::StatsCardView(QWidget* parent) : QWidget(parent)
+StatsCard::StatsCard(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setMouseTracking(true);
 }
 
-int StatsCardView::heightForWidth(int width) const
+int StatsCard::heightForWidth(int width) const
 {
     if (m_heightAtWidth && m_heightAtWidth->first == width)
         return m_heightAtWidth->second;
@@ -97,28 +126,28 @@ int StatsCardView::heightForWidth(int width) const
     return height;
 }
 
-QSize StatsCardView::sizeHint() const
+QSize StatsCard::sizeHint() const
 {
     return {480, heightForWidth(480)};
 }
 
-QSize StatsCardView::minimumSizeHint() const
+QSize StatsCard::minimumSizeHint() const
 {
     return {240, heightForWidth(std::max(width(), 240))};
 }
 
-QRectF StatsCardView::contentRect() const
+QRectF StatsCard::contentRect() const
 {
     const double padding = StatsPaint::cardPadding;
     return QRectF(rect()).adjusted(padding, padding, -padding, -padding);
 }
 
-QString StatsCardView::tooltipAt(const QPointF&) const
+QString StatsCard::tooltipAt(const QPointF&) const
 {
     return {};
 }
 
-void StatsCardView::reshape()
+void StatsCard::reshape()
 {
     m_heightAtWidth.reset();
     m_frame = QPixmap();
@@ -126,49 +155,81 @@ void StatsCardView::reshape()
     update();
 }
 
-void StatsCardView::repaintContent()
+void StatsCard::repaintContent()
 {
     m_frame = QPixmap();
     update();
 }
 
-void StatsCardView::paintFrame()
+namespace statspaintparts {
+
+QPixmap blank(const QSize& size, qreal ratio)
+{
+    QPixmap pixmap((QSizeF(size) * ratio).toSize());
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+bool fits(const QPixmap& pixmap, const QSize& size, qreal ratio)
+{
+    return !pixmap.isNull() && pixmap.devicePixelRatio() == ratio && pixmap.deviceIndependentSize() == QSizeF(size);
+}
+
+} // namespace statspaintparts
+
+// The rounded surface stays the same while the content changes, and stroking its antialiased edge
+// costs more than copying it.
+const QPixmap& StatsCard::surface()
 {
     const qreal ratio = devicePixelRatioF();
-    m_frame = QPixmap((QSizeF(size()) * ratio).toSize());
-    m_frame.setDevicePixelRatio(ratio);
-    m_frame.fill(Qt::transparent);
-    QPainter painter(&m_frame);
+    if (statspaintparts::fits(m_surface, size(), ratio))
+        return m_surface;
+    m_surface = statspaintparts::blank(size(), ratio);
+    QPainter painter(&m_surface);
     painter.setRenderHint(QPainter::Antialiasing);
     paintCardSurface(painter, QRectF(rect()), *this, StatsPaint::cardRadius, Theme::cardBG, Theme::stroke);
+    return m_surface;
+}
+
+void StatsCard::paintFrame()
+{
+    m_frame = statspaintparts::blank(size(), devicePixelRatioF());
+    QPainter painter(&m_frame);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawPixmap(0, 0, surface());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing);
     paintContent(painter, contentRect());
 }
 
-void StatsCardView::paintEvent(QPaintEvent*)
+void StatsCard::paintEvent(QPaintEvent*)
 {
-    const qreal ratio = devicePixelRatioF();
-    if (m_frame.isNull() || m_frame.devicePixelRatio() != ratio || m_frame.deviceIndependentSize() != QSizeF(size()))
+    if (!statspaintparts::fits(m_frame, size(), devicePixelRatioF()))
         paintFrame();
     QPainter(this).drawPixmap(0, 0, m_frame);
 }
 
-void StatsCardView::changeEvent(QEvent* event)
+void StatsCard::changeEvent(QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::PaletteChange || type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::LocaleChange ||
-        type == QEvent::EnabledChange)
+        type == QEvent::EnabledChange) {
+        m_surface = QPixmap();
         repaintContent();
+    }
     QWidget::changeEvent(event);
 }
 
 // A hidden card lets go of its frame, so that screens left behind hold no pictures of themselves.
-void StatsCardView::hideEvent(QHideEvent* event)
+void StatsCard::hideEvent(QHideEvent* event)
 {
     m_frame = QPixmap();
+    m_surface = QPixmap();
     QWidget::hideEvent(event);
 }
 
-bool StatsCardView::event(QEvent* event)
+bool StatsCard::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);

@@ -36,7 +36,7 @@ void capsule(QPainter& painter, const QRectF& box, const QColor& color);
 void bar(QPainter& painter, const QRectF& box, double fraction, const QColor& fill, const QColor& track);
 // The title row: the title, and the note at the trailing edge; 20 points tall.
 inline constexpr double titleHeight = 20;
-void title(QPainter& painter, const QRectF& row, const QString& title, const std::optional<QString>& note, const QWidget& widget);
+void cardTitle(QPainter& painter, const QRectF& row, const QString& title, const std::optional<QString>& note, const QWidget& widget);
 
 QString qs(const std::string& text);
 
@@ -44,21 +44,22 @@ QString qs(const std::string& text);
 
 // The frame of every statistics card: 20 points of padding over a rounded card. Subclasses say how
 // tall their content is at a width and paint it; tooltips come from where the pointer is.
-class StatsCardView : public QWidget {
+class StatsCard : public QWidget {
     Q_OBJECT
 
 public:
-    explicit StatsCardView(QWidget* parent = nullptr);
+    explicit StatsCard(QWidget* parent = nullptr);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // What the card says of the point under the pointer, as painted last; empty for nothing.
+    virtual QString tooltipAt(const QPointF& point) const;
 
 protected:
     virtual double contentHeight(double width) const = 0;
     virtual void paintContent(QPainter& painter, const QRectF& content) = 0;
-    virtual QString tooltipAt(const QPointF& point) const;
     QRectF contentRect() const;
     // The content's size changed: lays the card out again and repaints it.
     void reshape();
@@ -72,10 +73,13 @@ protected:
 
 private:
     void paintFrame();
+    const QPixmap& surface();
 
     // The card as last painted, kept until what it shows, its size or its look changes: a change
     // of range paints each chart once, however often the window is painted again after it.
     QPixmap m_frame;
+    // The card's rounded surface alone, kept while its size and look stay.
+    QPixmap m_surface;
     // Layouts ask a card's height at the same width many times over; measuring wrapped text is
     // what costs, so the last answer is kept until the content changes.
     mutable std::optional<std::pair<int, int>> m_heightAtWidth;

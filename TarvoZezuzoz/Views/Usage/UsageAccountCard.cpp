@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/UsageSummary.h>
 #include <TarvoZezuzoz/Models/Usage/UsageScreenRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>
 
@@ -17,7 +18,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 using namespace SymbolLiterals;
 
@@ -139,7 +143,13 @@ UsageAccountCard::UsageAccountCard(QWidget* parent) : QWidget(parent)
     m_refreshButton->setObjectName(QStringLiteral("usage.refresh"));
     m_refreshButton->setFlat(true);
     m_refreshButton->setFixedSize(28, 28);
-    m_refreshButton->setIcon(Icons::icon("arrow.clockwise"_symbol, Theme::textMuted.in(Scheme::light), 12.5));
+    m_turn = new QVariantAnimation(this);
+    m_turn->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant& angle) {
+        m_turned = angle.toDouble();
+        tintRefresh();
+    });
+    tintRefresh();
     connect(m_refreshButton, &QPushButton::clicked, this, &UsageAccountCard::refresh);
     header->addWidget(m_mark);
     header->addWidget(m_product);
@@ -196,6 +206,33 @@ UsageAccountCard::UsageAccountCard(QWidget* parent) : QWidget(parent)
 }
 
 UsageAccountCard::~UsageAccountCard() = default;
+
+// The refresh symbol is drawn in the muted text colour of the scheme the card is shown in, turned
+// as far as its spin has come.
+void UsageAccountCard::tintRefresh()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QPixmap symbol = Icons::pixmap("arrow.clockwise"_symbol, Theme::textMuted.in(*this), 12.5, ratio);
+    QPixmap turned(symbol.size());
+    turned.setDevicePixelRatio(ratio);
+    turned.fill(Qt::transparent);
+    QPainter painter(&turned);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPointF centre = QRectF(QPointF(0, 0), symbol.deviceIndependentSize()).center();
+    painter.translate(centre);
+    painter.rotate(std::fmod(m_turned, 360.0));
+    painter.translate(-centre);
+    painter.drawPixmap(0, 0, symbol);
+    painter.end();
+    m_refreshButton->setIcon(QIcon(turned));
+}
+
+void UsageAccountCard::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange && m_refreshButton)
+        tintRefresh();
+    QWidget::changeEvent(event);
+}
 
 void UsageAccountCard::bind(const UsageAccount& account, std::function<void(UsageAccount)> refresh)
 {
@@ -272,6 +309,13 @@ void UsageAccountCard::refresh()
 {
     if (!m_refresh)
         return;
+    // One full turn per click, eased in and out; quick clicks add their turns up.
+    m_spin += 360;
+    m_turn->stop();
+    m_turn->setStartValue(m_turned);
+    m_turn->setEndValue(m_spin);
+    m_turn->setDuration(Motion::shared().duration(800));
+    m_turn->start();
     // The control turns while the reading is "taken"; the sample then moves a point.
     QTimer::singleShot(800, this, [this] {
         if (m_refresh)

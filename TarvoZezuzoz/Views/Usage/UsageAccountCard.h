@@ -21,6 +21,7 @@ class ProductMark;
 class SymbolView;
 class ThemedLabel;
 class UsageWindowRow;
+class QVariantAnimation;
 
 class UsageAccountCard final : public QWidget {
     Q_OBJECT
@@ -33,11 +34,15 @@ public:
     void bind(const UsageAccount& account, std::function<void(UsageAccount)> refresh);
     const UsageAccount& account() const { return m_account; }
     std::size_t windowRows() const { return m_windows.size(); }
+    // Degrees the refresh symbol has been asked to turn: a full turn per click.
+    double spin() const { return m_spin; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void tintRefresh();
     void bindPeople();
     void refresh();
 
@@ -45,6 +50,10 @@ private:
     std::function<void(UsageAccount)> m_refresh;
     std::optional<std::optional<Agent>> m_shownOwner;
     std::optional<std::vector<Agent>> m_shownAgents;
+    // Degrees the refresh symbol is to have turned, growing by a turn per click, and how far it has.
+    double m_spin = 0;
+    double m_turned = 0;
+    QVariantAnimation* m_turn = nullptr;
 
     ProductMark* m_mark = nullptr;
     ThemedLabel* m_product = nullptr;

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 namespace usagebarparts {
@@ -26,10 +27,24 @@ void capsule(QPainter& painter, const QRectF& box, const QColor& color)
 
 using namespace usagebarparts;
 
-UsageBar::UsageBar(QWidget* parent) : QWidget(parent), m_color(Theme::accent)
+UsageBar::UsageBar(QWidget* parent) : UsageBar(UsageBarLook{}, parent)
+{
+}
+
+UsageBar::UsageBar(UsageBarLook look, QWidget* parent) : QWidget(parent), m_look(look), m_color(Theme::accent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(12);
+    setFixedHeight(int(std::ceil(m_look.height())));
+}
+
+QSize UsageBar::sizeHint() const
+{
+    return {200, int(std::ceil(m_look.height()))};
+}
+
+QSize UsageBar::minimumSizeHint() const
+{
+    return {20, int(std::ceil(m_look.height()))};
 }
 
 void UsageBar::bind(double value, ThemeColor color, std::optional<double> pace)
@@ -42,26 +57,30 @@ void UsageBar::bind(double value, ThemeColor color, std::optional<double> pace)
     update();
 }
 
+// The marker stays whole inside the box, so a pace at either end, or a cap of 100%, still shows.
 void paintUsageBar(QPainter& painter, const QRectF& box, double value, const QColor& fill, const QColor& track, const QColor& marker,
-                   std::optional<double> pace)
+                   std::optional<double> pace, double thickness)
 {
-    const QRectF meter(box.left(), box.top() + (box.height() - 7) / 2, box.width(), 7);
+    const QRectF meter(box.left(), box.top() + (box.height() - thickness) / 2, box.width(), thickness);
     capsule(painter, meter, track);
-    capsule(painter, QRectF(meter.left(), meter.top(), UsageScreenRules::meterFill(value, meter.width()), 7), fill);
-    if (pace)
-        painter.fillRect(QRectF(meter.left() + *pace * meter.width() - 0.75, box.top(), 1.5, 12), marker);
+    const double shown = std::isfinite(value) ? value : 0;
+    capsule(painter, QRectF(meter.left(), meter.top(), UsageScreenRules::meterFill(shown, meter.width()), thickness), fill);
+    if (pace && std::isfinite(*pace)) {
+        const double left = std::clamp(meter.left() + *pace * meter.width() - 0.75, meter.left(), std::max(meter.left(), meter.right() - 1.5));
+        painter.fillRect(QRectF(left, meter.top() - 2.5, 1.5, thickness + 5), marker);
+    }
 }
 
 void UsageBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintUsageBar(painter, QRectF(0, 0, width(), 12), m_value, m_color.in(*this), Theme::fill.in(*this), Theme::textFaint.in(*this), m_pace);
+    paintUsageBar(painter, QRectF(rect()), m_value, m_color.in(*this), Theme::fill.in(*this), Theme::textFaint.in(*this), m_pace, m_look.thickness);
 }
 
 bool UsageBar::event(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip && m_pace) {
+    if (event->type() == QEvent::ToolTip && m_pace && m_look.marker == UsageBarLook::Marker::pace) {
         auto* help = static_cast<QHelpEvent*>(event);
         if (std::abs(help->pos().x() - *m_pace * width()) <= 4)
             QToolTip::showText(help->globalPos(), QStringLiteral("Even pace for this point in the window"), this);

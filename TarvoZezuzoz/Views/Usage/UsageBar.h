@@ -1,7 +1,8 @@
 #pragma once
 
 // The thin usage meter: a track, a fill of at least a 7-point dot for any use, and an optional
-// marker of even pace for this point in the window.
+// marker across it. The plan usage cards mark the even pace for this point in the window; the
+// machines' meters mark the cap their owner set, which the meter around the bar explains.
 
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
@@ -11,26 +12,39 @@
 
 class QPainter;
 
-// Draws the meter in a box 12 points tall, for the bar and the cards that paint their own rows.
+struct UsageBarLook {
+    enum class Marker { pace, cap };
+    double thickness = 7;
+    Marker marker = Marker::pace;
+    // The marker overhangs the track by 2.5 points above and below; the bar's box holds both.
+    double height() const { return thickness + 5; }
+};
+
+// Draws the meter centred in a box as tall as the look's height, for the bar and the cards that
+// paint their own rows.
 void paintUsageBar(QPainter& painter, const QRectF& box, double value, const QColor& fill, const QColor& track, const QColor& marker,
-                   std::optional<double> pace);
+                   std::optional<double> pace, double thickness = UsageBarLook{}.thickness);
 
 class UsageBar final : public QWidget {
     Q_OBJECT
 
 public:
     explicit UsageBar(QWidget* parent = nullptr);
+    explicit UsageBar(UsageBarLook look, QWidget* parent = nullptr);
     void bind(double value, ThemeColor color, std::optional<double> pace);
     double value() const { return m_value; }
+    const ThemeColor& color() const { return m_color; }
     std::optional<double> pace() const { return m_pace; }
-    QSize sizeHint() const override { return {200, 12}; }
-    QSize minimumSizeHint() const override { return {20, 12}; }
+    const UsageBarLook& look() const { return m_look; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
+    UsageBarLook m_look;
     double m_value = 0;
     ThemeColor m_color;
     std::optional<double> m_pace;

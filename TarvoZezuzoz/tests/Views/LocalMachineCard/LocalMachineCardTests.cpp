@@ -3,8 +3,8 @@
 
 #include "LocalCardFixture.h"
 
-#include <TarvoZezuzoz/Views/Machines/LocalCardParts.h>
 #include <TarvoZezuzoz/Views/Machines/PauseMenu.h>
+#include <TarvoZezuzoz/Views/Usage/UsageBar.h>
 
 #include <QMenu>
 #include <QPointer>
@@ -111,9 +111,13 @@ TEST_F(LocalCardStates, HeavyLoadNoticeAndMetersTruncateTheirPercents)
     ASSERT_TRUE(meter);
     EXPECT_EQ(textOf(meter, QStringLiteral("meter.value")), "85%");
     EXPECT_EQ(meter->toolTip().toStdString(), "Load: 85% now. Stops taking team work at 85%.");
-    const auto* bar = meter->findChild<LocalCardParts::Bar*>(QStringLiteral("meter.bar"));
+    const auto* bar = meter->findChild<UsageBar*>(QStringLiteral("meter.bar"));
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->color(), Theme::State::awaitingApproval) << "over its cap";
+    EXPECT_DOUBLE_EQ(bar->value(), 0.857);
+    EXPECT_EQ(bar->pace(), 0.85) << "the cap is the bar's marker";
+    EXPECT_EQ(bar->look().thickness, 5);
+    EXPECT_EQ(bar->look().marker, UsageBarLook::Marker::cap);
 }
 
 TEST_F(LocalCardStates, UsageLimitNoticeNamesTheWindowAndWhoseTasksStillStart)

@@ -32,7 +32,7 @@ TEST_F(MachineSetupLimitsTest, ANewSheetEditsThePersonsClaudeAndCodexLimits)
     EXPECT_EQ(textOf(QStringLiteral("limit.product"), codex), QStringLiteral("Codex"));
     EXPECT_EQ(codex->findChild<QWidget*>(QStringLiteral("limit.session")), nullptr) << "Codex reports only its week";
     EXPECT_EQ(textOf(QStringLiteral("limit.week.level"), codex), QStringLiteral("Stop at 80%"));
-    EXPECT_EQ(part<MachineSetupBar>(QStringLiteral("limit.week.bar"), codex)->color(), ThemeColor::hex(0xD97757, 0xD97757))
+    EXPECT_EQ(part<UsageBar>(QStringLiteral("limit.week.bar"), codex)->color(), ThemeColor::hex(0xD97757, 0xD97757))
         << "below its cap a Codex bar takes the Claude Code colour too";
 
     EXPECT_EQ(textOf(QStringLiteral("setup.summary.headline")), QStringLiteral("mbp-16 stops taking new work"));
@@ -98,7 +98,7 @@ TEST_F(MachineSetupLimitsTest, AReachedCapTurnsItsRowToTheWaitingColour)
     EXPECT_EQ(textOf(QStringLiteral("limit.session.note"), shared),
               QStringLiteral("Already at 78%, so this machine won't take new work until 11:41 PM."));
     EXPECT_EQ(colorOf(QStringLiteral("limit.session.note"), shared), Theme::State::awaitingApproval);
-    EXPECT_EQ(part<MachineSetupBar>(QStringLiteral("limit.session.bar"), shared)->color(), Theme::State::awaitingApproval);
+    EXPECT_EQ(part<UsageBar>(QStringLiteral("limit.session.bar"), shared)->color(), Theme::State::awaitingApproval);
     EXPECT_EQ(textOf(QStringLiteral("limit.accountName"), shared), QStringLiteral("Oskar · shared"));
 
     part<QSlider>(QStringLiteral("limit.session.slider"), shared)->setValue(16);

@@ -3,6 +3,8 @@
 
 #include "MachineSetupFixture.h"
 
+#include <TarvoZezuzoz/Views/Usage/UsageBar.h>
+
 #include <QScrollArea>
 
 namespace machinesetuptest {
@@ -28,7 +30,7 @@ TEST_F(MachineSetupSheetTest, ANewSheetStartsFromThisComputer)
     EXPECT_EQ(textOf(QStringLiteral("setup.loadCap")), QStringLiteral("85%"));
     EXPECT_EQ(textOf(QStringLiteral("setup.loadNote")), QStringLiteral("Load right now: 40%"));
     EXPECT_EQ(colorOf(QStringLiteral("setup.loadNote")), Theme::textMuted);
-    EXPECT_EQ(part<MachineSetupBar>(QStringLiteral("setup.loadBar"))->color(), Theme::State::building);
+    EXPECT_EQ(part<UsageBar>(QStringLiteral("setup.loadBar"))->color(), Theme::State::building);
     EXPECT_EQ(part<MachineSetupButton>(QStringLiteral("setup.save"))->text(), QStringLiteral("Add machine"));
     EXPECT_TRUE(enabled(QStringLiteral("setup.save")));
     EXPECT_TRUE(part<QWidget>(QStringLiteral("setup.refusal"))->isHidden());
@@ -46,7 +48,7 @@ TEST_F(MachineSetupSheetTest, AnEditStartsFromACopyOfTheMachineAndLeavesTheModel
     EXPECT_TRUE(part<QAbstractButton>(QStringLiteral("setup.lend.switch"))->isChecked());
     EXPECT_EQ(textOf(QStringLiteral("setup.loadNote")), QStringLiteral("Load right now: 88% · not taking team work"));
     EXPECT_EQ(colorOf(QStringLiteral("setup.loadNote")), Theme::State::awaitingApproval);
-    EXPECT_EQ(part<MachineSetupBar>(QStringLiteral("setup.loadBar"))->color(), Theme::State::awaitingApproval);
+    EXPECT_EQ(part<UsageBar>(QStringLiteral("setup.loadBar"))->color(), Theme::State::awaitingApproval);
     EXPECT_EQ(part<MachineSetupButton>(QStringLiteral("setup.save"))->text(), QStringLiteral("Save"));
 
     click(QStringLiteral("setup.lend.switch"));
@@ -73,7 +75,7 @@ TEST_F(MachineSetupSheetTest, RaisingTheCapAboveTheLoadTakesTeamWorkAgain)
     part<QSlider>(QStringLiteral("setup.loadSlider"))->setValue(18);
     EXPECT_EQ(textOf(QStringLiteral("setup.loadNote")), QStringLiteral("Load right now: 88%"));
     EXPECT_EQ(colorOf(QStringLiteral("setup.loadNote")), Theme::textMuted);
-    EXPECT_EQ(part<MachineSetupBar>(QStringLiteral("setup.loadBar"))->color(), Theme::State::building);
+    EXPECT_EQ(part<UsageBar>(QStringLiteral("setup.loadBar"))->color(), Theme::State::building);
     part<QSlider>(QStringLiteral("setup.loadSlider"))->setValue(17);
     EXPECT_EQ(textOf(QStringLiteral("setup.loadNote")), QStringLiteral("Load right now: 88% · not taking team work"))
         << "at the cap is over it";
@@ -95,7 +97,7 @@ TEST_F(MachineSetupSheetTest, TheLoadSliderStoresStepsOfAFifthOfATenth)
         slider->setValue(row.position);
         EXPECT_EQ(sheet().machine().loadCap, row.stored) << row.position;
         EXPECT_EQ(textOf(QStringLiteral("setup.loadCap")), QString::fromLatin1(row.shown)) << row.position;
-        EXPECT_EQ(part<MachineSetupBar>(QStringLiteral("setup.loadBar"))->marker(), row.stored);
+        EXPECT_EQ(part<UsageBar>(QStringLiteral("setup.loadBar"))->pace(), row.stored);
     }
     slider->setValue(20);
     QTest::keyClick(slider, Qt::Key_Left);

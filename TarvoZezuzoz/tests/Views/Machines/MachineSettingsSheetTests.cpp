@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/tests/Views/Machines/MachineSettingsFixture.h>
 
+#include <TarvoZezuzoz/Views/Usage/UsageBar.h>
+
 #include <QPointer>
 #include <QSlider>
 
@@ -20,6 +22,12 @@ TEST_F(MachineSettingsSheetTest, OpensSeededFromTheMachinesSettingsAndReadings)
     EXPECT_EQ(part<QSpinBox>("teamSlots")->maximum(), 4);
     EXPECT_EQ(textOf("loadCap.text"), QStringLiteral("75% CPU"));
     EXPECT_EQ(textOf("loadLine"), QStringLiteral("Load right now: 40%"));
+    // The load cap and each account cap stand as the meter's marker.
+    EXPECT_EQ(part<UsageBar>("loadBar")->pace(), 0.75);
+    EXPECT_EQ(part<UsageBar>("loadBar")->color(), Theme::State::building);
+    EXPECT_EQ(part<UsageBar>("account.1.session.bar")->pace(), 0.8);
+    EXPECT_EQ(part<UsageBar>("account.1.session.bar")->color(), Theme::State::awaitingApproval);
+    EXPECT_EQ(part<UsageBar>("account.1.session.bar")->look().marker, UsageBarLook::Marker::cap);
     // Claude had no caps of its own: it starts from the machine-wide session cap.
     EXPECT_EQ(textOf("account.0.session.cap"), QStringLiteral("Stop at 70%"));
     EXPECT_EQ(textOf("account.0.week.cap"), QStringLiteral("No limit"));

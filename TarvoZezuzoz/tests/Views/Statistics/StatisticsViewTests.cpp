@@ -14,12 +14,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 
 #include <boost/json.hpp>
+
+#include <algorithm>
+#include <map>
+#include <set>
 
 namespace statisticsviewtest {
 
@@ -511,6 +516,59 @@ TEST_F(StatisticsViewTest, ACardRepaintedAfterARangeOrSchemeChangeMatchesAFreshS
         EXPECT_NE(dark, week);
         EXPECT_EQ(fresh(Scheme::dark, name), dark);
     }
+}
+
+// A most-touched row names its state on its mark and offers to open its task; its dollar figure
+// says what it is, and a row without a figure has none to explain.
+TEST_F(StatisticsViewTest, TopTaskRowsExplainTheirMarkTheirFigureAndTheirClick)
+{
+    TopTasksCard card;
+    card.setPalette(Theme::palette(Scheme::light));
+    card.bind(StatsSample::summary(30, 1'800'000'000'000, "UTC", QDate(2027, 1, 15)).topTasks);
+    card.resize(900, card.heightForWidth(900));
+    card.grab();
+    const QString cost = QStringLiteral("What its sessions spent (Claude Code's estimate)");
+    std::map<QString, std::set<int>> linesOf;
+    for (int y = 0; y < card.height(); ++y)
+        for (int x = 0; x < card.width(); x += 2)
+            if (const QString tip = static_cast<const StatsCard&>(card).tooltipAt(QPointF(x, y)); !tip.isEmpty())
+                linesOf[tip].insert(y);
+    for (const char* tip : {"Open ATL-147", "Open BIL-212", "Open ONB-88", "Reviewing", "Merged", "Building"})
+        EXPECT_TRUE(linesOf.contains(QString::fromLatin1(tip))) << tip;
+    ASSERT_TRUE(linesOf.contains(cost));
+    const auto sharesALine = [&](const char* tip) {
+        const std::set<int>& row = linesOf[QString::fromLatin1(tip)];
+        return std::ranges::any_of(linesOf[cost], [&](int y) { return row.contains(y); });
+    };
+    EXPECT_TRUE(sharesALine("Open ATL-147"));
+    EXPECT_TRUE(sharesALine("Open BIL-212"));
+    EXPECT_FALSE(sharesALine("Open ONB-88")) << "its sessions reported no spend";
+}
+
+// The heat map keeps its zone's name and its sentence between binds: both follow what the next
+// bind brings, the zone alone included, and the series.
+TEST_F(StatisticsViewTest, TheHeatMapsZoneAndNoteFollowEachBind)
+{
+    const std::vector<Wire::StatsHourCell> cells = StatsSample::hours(30);
+    WhenWorkLands chart;
+    chart.bind(cells, std::string("Not/AZone"));
+    EXPECT_TRUE(chart.readout().endsWith(QStringLiteral(" · Not/AZone"))) << chart.readout().toStdString();
+    chart.bind(cells, std::nullopt);
+    EXPECT_TRUE(chart.readout().endsWith(QStringLiteral(" · UTC"))) << chart.readout().toStdString();
+    const QString merges = chart.busiestNote();
+    EXPECT_TRUE(merges.startsWith(QStringLiteral("Most merges land around "))) << merges.toStdString();
+    chart.setSeries(StatsCharts::Series::hands);
+    EXPECT_TRUE(chart.busiestNote().startsWith(QStringLiteral("Most hands go up around "))) << chart.busiestNote().toStdString();
+    const QLocale before;
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QLocale::setDefault(german);
+    QEvent localeChange(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(&chart, &localeChange);
+    QLocale::setDefault(before);
+    EXPECT_TRUE(chart.busiestNote().contains(german.dayName(1, QLocale::ShortFormat))) << chart.busiestNote().toStdString();
+    chart.bind(std::vector<Wire::StatsHourCell>(168), std::nullopt);
+    EXPECT_EQ(chart.busiestNote(), QStringLiteral("No hands raised in this window."));
+    EXPECT_TRUE(chart.readout().startsWith(QStringLiteral("0 hands · "))) << chart.readout().toStdString();
 }
 
 TEST_F(StatisticsViewTest, RendersTheDashboard)

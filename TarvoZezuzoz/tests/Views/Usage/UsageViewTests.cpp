@@ -8,9 +8,11 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolTip>
 
 namespace usageviewtest {
 
@@ -92,6 +94,24 @@ TEST_F(UsageViewTest, RefreshingASampleAccountMovesItsReading)
     EXPECT_DOUBLE_EQ(screen().sampleAccounts().front().windows.front().used, before + 0.01);
 }
 
+// Each click turns the symbol once more and moves the sample's reading once more, however quickly
+// the clicks come.
+TEST_F(UsageViewTest, QuickRefreshesAddTheirTurnsAndTheirReadings)
+{
+    screen();
+    auto* card = find<UsageAccountCard>(firstCard());
+    auto* refresh = card->findChild<QPushButton*>("usage.refresh");
+    const double before = card->account().windows.front().used;
+    const QImage still = refresh->icon().pixmap(QSize(13, 13)).toImage();
+    refresh->click();
+    refresh->click();
+    EXPECT_EQ(card->spin(), 720);
+    QTRY_VERIFY_WITH_TIMEOUT(refresh->icon().pixmap(QSize(13, 13)).toImage() != still, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(card->account().windows.front().used > before + 0.015, 5000);
+    EXPECT_DOUBLE_EQ(card->account().windows.front().used, before + 0.02);
+    QTRY_COMPARE_WITH_TIMEOUT(refresh->icon().pixmap(QSize(13, 13)).toImage(), still, 3000);
+}
+
 TEST_F(UsageViewTest, LiveWithoutReadingsSaysSoAndShowsTheGoalTime)
 {
     factory.pushReply("GET", "/api/usage/goals",
@@ -134,6 +154,36 @@ TEST_F(UsageViewTest, UsageBarShowsADotForAnyUse)
     EXPECT_EQ(bar.pace(), 0.5);
     const QImage drawn = bar.grab().toImage();
     EXPECT_NE(drawn.pixelColor(3, 6), drawn.pixelColor(20, 6));
+}
+
+// The plan cards mark the even pace and say so; the machines' meters mark a cap, which their own
+// help text explains. Either marker stays whole inside the bar, at a full window or a 100% cap too.
+TEST_F(UsageViewTest, UsageBarMarksTheEvenPaceOrACap)
+{
+    struct Row {
+        const char* name;
+        UsageBarLook look;
+        int height;
+        const char* help;
+    };
+    // The plan window comes last: a tooltip once shown fades out on a timer of its own.
+    const Row rows[] = {{"machine meter", {5, UsageBarLook::Marker::cap}, 10, ""},
+                        {"machine sheet", {7, UsageBarLook::Marker::cap}, 12, ""},
+                        {"plan window", {}, 12, "Even pace for this point in the window"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        UsageBar bar(row.look);
+        bar.setPalette(Theme::palette(Scheme::light));
+        bar.resize(200, bar.sizeHint().height());
+        EXPECT_EQ(bar.height(), row.height);
+        bar.bind(0.3, Theme::accent, 1.0);
+        const QImage drawn = bar.grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(199, 0).rgb(), Theme::textFaint.in(Scheme::light).rgb()) << "the marker's top at the bar's end";
+        bar.show();
+        QHelpEvent help(QEvent::ToolTip, QPoint(199, row.height / 2), bar.mapToGlobal(QPoint(199, row.height / 2)));
+        QCoreApplication::sendEvent(&bar, &help);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), QString::fromLatin1(row.help));
+    }
 }
 
 TEST_F(UsageViewTest, RendersThePage)

@@ -9,6 +9,7 @@
 
 #include <TarvoZezuzoz/Models/Settings/UpdateStatus.h>
 #include <TarvoZezuzoz/Models/UpdatePhase.h>
+#include <TarvoZezuzoz/Platform/ReleaseChannel.h>
 
 #include <QObject>
 #include <QUrl>
@@ -30,7 +31,7 @@ class Updater : public QObject {
     Q_OBJECT
 
 public:
-    enum class Channel { stable, beta };
+    using Channel = ReleaseChannel;
     static constexpr const char* channelKey = "updateChannel";
     static constexpr const char* automaticChecksKey = "updateAutomaticChecks";
 

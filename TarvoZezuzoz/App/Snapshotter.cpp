@@ -3,10 +3,12 @@
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/WindowSheet.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/Sessions/SnapshotSession.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyEditor.h>
+#include <TarvoZezuzoz/Views/Sessions/NativeSessionView.h>
 #include <TarvoZezuzoz/Views/Shell/AppWindows.h>
 
 #include <QApplication>
@@ -43,6 +45,7 @@ constexpr double longestSeconds = 7 * 24 * 3600;
 constexpr int popoverGap = 10;
 constexpr double popoverRadius = 10;
 constexpr int arrowHalfWidth = 9;
+constexpr QSize nativeWindowSize{760, 620};
 
 milliseconds fromSeconds(double seconds)
 {
@@ -178,21 +181,50 @@ void Snapshotter::bringUpWindow()
         m_windows.showAbout();
     else if (window == QLatin1String("riskpolicy"))
         showRiskPolicy();
+    else if (window == QLatin1String("native"))
+        showNativeSession();
 }
 
-// Drawn for pictures only: never on the screen, on the raised background the editor sits on.
+std::unique_ptr<QWidget> Snapshotter::pictureWindow() const
+{
+    auto window = std::make_unique<QWidget>();
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, Theme::raised.in(*m_window));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    return window;
+}
+
 void Snapshotter::showRiskPolicy()
 {
-    m_riskPolicyWindow = std::make_unique<QWidget>();
-    m_riskPolicyWindow->setAttribute(Qt::WA_DontShowOnScreen);
-    QPalette palette = m_riskPolicyWindow->palette();
-    palette.setColor(QPalette::Window, Theme::raised.in(*m_window));
-    m_riskPolicyWindow->setPalette(palette);
-    m_riskPolicyWindow->setAutoFillBackground(true);
+    m_riskPolicyWindow = pictureWindow();
     auto* layout = new QVBoxLayout(m_riskPolicyWindow.get());
     layout->addWidget(new RiskPolicyEditor(m_state, m_riskPolicyWindow.get()));
     m_riskPolicyWindow->adjustSize();
     m_riskPolicyWindow->show();
+}
+
+// The chat holds the fixture session's stream as a session page does, and shows the fixture's events
+// from the start; its switch to the terminal leads nowhere.
+void Snapshotter::showNativeSession()
+{
+    std::optional<std::string> fixture;
+    if (const auto path = m_settings.string("native-fixture")) {
+        QFile file(QString::fromStdString(*path));
+        if (file.open(QIODevice::ReadOnly))
+            fixture = file.readAll().toStdString();
+    }
+    m_client.subscribeEvents(SnapshotSession::machine, SnapshotSession::session);
+    m_client.apply(Wire::ServerToClient{Wire::ServerToClientSessionEvents{
+        SnapshotSession::machine, SnapshotSession::session, SnapshotSession::events(fixture), false, 0, SnapshotSession::epoch}});
+    m_nativeWindow = pictureWindow();
+    auto* layout = new QVBoxLayout(m_nativeWindow.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new NativeSessionView(m_state, SnapshotSession::machine, SnapshotSession::session, std::string(SnapshotSession::agent),
+                                            false, m_nativeWindow.get()));
+    m_nativeWindow->resize(nativeWindowSize);
+    m_nativeWindow->show();
 }
 
 QWidget* Snapshotter::target() const
@@ -216,6 +248,8 @@ QWidget* Snapshotter::target() const
         return m_windows.about();
     if (window == QLatin1String("riskpolicy"))
         return m_riskPolicyWindow.get();
+    if (window == QLatin1String("native"))
+        return m_nativeWindow.get();
     return m_window;
 }
 

@@ -137,6 +137,26 @@ TEST(SnapshotRun, TheWindowSettingPicturesThatWindow)
     }
 }
 
+// "-window native" pictures the chat of the fixture session, its events read from "-native-fixture".
+TEST(SnapshotRun, TheNativeWindowPicturesTheFixtureSessionsChat)
+{
+    QTemporaryDir folder;
+    QFile fixture(QDir(folder.path()).filePath(QStringLiteral("fixture.json")));
+    ASSERT_TRUE(fixture.open(QIODevice::WriteOnly));
+    fixture.write(R"([{"type":"user","id":"u1","session":"fixture","seq":1,"at":0,"agent":"claude","text":"Why does the parser test fail?"},
+                      {"type":"assistant","id":"a1","session":"fixture","seq":2,"at":0,"agent":"claude","markdown":"Fixed in `parse()`; the suite passes."}])");
+    fixture.close();
+    const SnapshotOutcome outcome = runSnapshot(folder, {"-snapshot", "shots", "-window", "native", "-native-fixture", fixture.fileName(),
+                                                         "-name", "native", "-settle", "0.2"});
+    ASSERT_EQ(outcome.status, 0) << outcome.errors.join(QStringLiteral("\n")).toStdString() << outcome.problems.toStdString();
+    ASSERT_EQ(outcome.files, QStringList{shot(folder, "native.png")});
+    const QImage picture(outcome.files.front());
+    EXPECT_EQ(picture.size(), QSize(760, 620)) << "the native window's own size, not the main window's";
+    QDir().mkpath(QStringLiteral(TARVO_RENDER_DIR));
+    QFile::remove(QStringLiteral(TARVO_RENDER_DIR "/snapshot-run-native.png"));
+    QFile::copy(outcome.files.front(), QStringLiteral(TARVO_RENDER_DIR "/snapshot-run-native.png"));
+}
+
 TEST(SnapshotRun, ASheetThatIsNotOpenIsNoPicture)
 {
     QTemporaryDir folder;

@@ -89,7 +89,7 @@ void Updater::setChannel(Channel channel)
 
 bool Updater::automaticChecks() const
 {
-    return available() && m_defaults.storedBool(automaticChecksKey).value_or(true);
+    return available() && m_defaults.storedBool(automaticChecksKey).value_or(false);
 }
 
 void Updater::setAutomaticChecks(bool on)

@@ -229,6 +229,7 @@ TEST_F(SelfUpdateTest, AnUpdateDownloadsChecksAndSwapsInTheReleaseThenRestartsIn
     fs::create_directories(installed().parent_path());
     std::ofstream(installed()) << selfUpdateOld;
     updater.useReleases(setup("0.1.0"));
+    updater.setAutomaticChecks(true);
     updater.start();
     ASSERT_TRUE(livetest::waitUntil([&] { return settled(); }));
     ASSERT_EQ(updater.phase(), UpdatePhase{UpdatePhase::Available{"0.2.0"}});
@@ -371,21 +372,20 @@ TEST_F(SelfUpdateTest, APrereleaseInstallsFromTheBetaFeedItWasOfferedBy)
     EXPECT_EQ(selfUpdateRead(root() / "restarted"), "beta\n");
 }
 
-// The automatic checks, at launch and hourly, are the person's to turn off; a check they ask for
-// still runs.
-TEST_F(SelfUpdateTest, AutomaticChecksRunOnlyWhileTheyAreOn)
+// The automatic checks, at launch and hourly, run only once the person has turned them on; a check
+// they ask for runs either way.
+TEST_F(SelfUpdateTest, AutomaticChecksRunOnlyOnceThePersonTurnedThemOn)
 {
     publish(selfUpdateManifestFor("0.2.0"), selfUpdateManifestFor("0.2.0"));
     updater.useReleases(setup("0.1.0"));
     ASSERT_TRUE(updater.available());
-    EXPECT_TRUE(updater.automaticChecks()) << "on until turned off";
-    updater.setAutomaticChecks(false);
-    EXPECT_EQ(defaults.storedBool(Updater::automaticChecksKey), false);
+    EXPECT_FALSE(updater.automaticChecks()) << "off until turned on";
     updater.start();
     EXPECT_EQ(updater.phase(), UpdatePhase{}) << "no check at launch";
     clock.advance(std::chrono::hours(1));
     EXPECT_EQ(updater.phase(), UpdatePhase{}) << "none on the hour";
     EXPECT_FALSE(updater.lastChecked());
+    EXPECT_TRUE(factory.requests().empty()) << "the feed was asked nothing";
 
     updater.checkNow();
     ASSERT_TRUE(livetest::waitUntil([&] { return settled(); }));
@@ -394,11 +394,18 @@ TEST_F(SelfUpdateTest, AutomaticChecksRunOnlyWhileTheyAreOn)
     EXPECT_EQ(updater.lastChecked(), clock.wallNow());
 
     updater.setAutomaticChecks(true);
+    EXPECT_EQ(defaults.storedBool(Updater::automaticChecksKey), true);
     Updater relaunched{clock, defaults};
     relaunched.useReleases(setup("0.1.0"));
     relaunched.start();
-    EXPECT_TRUE(relaunched.phase().is<UpdatePhase::Checking>()) << "turned on again, the next launch checks";
+    EXPECT_TRUE(relaunched.phase().is<UpdatePhase::Checking>()) << "turned on, the next launch checks";
     ASSERT_TRUE(livetest::waitUntil([&] { return !relaunched.phase().is<UpdatePhase::Checking>(); }));
+
+    relaunched.setAutomaticChecks(false);
+    Updater turnedOff{clock, defaults};
+    turnedOff.useReleases(setup("0.1.0"));
+    turnedOff.start();
+    EXPECT_EQ(turnedOff.phase(), UpdatePhase{}) << "turned off again, no check at launch";
 }
 
 } // namespace

@@ -373,26 +373,31 @@ void Snapshotter::startRecording()
 void Snapshotter::recordFrame(int number)
 {
     if (number > m_frames) {
-        for (QFuture<std::optional<QString>>& frame : m_frameWrites) {
-            const std::optional<QString> path = frame.result();
-            if (path)
-                m_files.append(*path);
-            else
-                m_errors.append(QStringLiteral("a frame could not be written"));
-        }
-        m_frameWrites.clear();
+        collectFrames();
         m_recording = false;
         return;
     }
     const QImage image = render();
     if (!image.isNull()) {
-        const QString path = m_folder.filePath(QStringLiteral("frame-%1.png").arg(number, 4, 10, QLatin1Char('0')));
-        m_frameWrites.push_back(QtConcurrent::run(savePng, image, path));
+        const QString name = pngName(QStringLiteral("frame-%1").arg(number, 4, 10, QLatin1Char('0')));
+        m_frameWrites.push_back({name, QtConcurrent::run(savePng, image, m_folder.filePath(name))});
     }
     const auto due = m_frameInterval * number;
     const auto elapsed = std::chrono::nanoseconds(m_recordingStart.nsecsElapsed());
     const auto wait = std::chrono::duration_cast<milliseconds>(std::max(due - elapsed, std::chrono::nanoseconds(0)));
     after(wait, [this, number] { recordFrame(number + 1); });
+}
+
+// Awaits the frames' writes in frame order: each written file is listed, each failed one is a problem.
+void Snapshotter::collectFrames()
+{
+    for (FrameWrite& frame : m_frameWrites) {
+        if (const std::optional<QString> path = frame.path.result())
+            m_files.append(*path);
+        else
+            m_errors.append(frame.name + QStringLiteral(": the frame could not be written"));
+    }
+    m_frameWrites.clear();
 }
 
 void Snapshotter::timedOut()
@@ -411,10 +416,7 @@ void Snapshotter::finish()
         return;
     m_finished = true;
     // Frames still being written are awaited, so that every file listed is whole and none is left half-written.
-    for (QFuture<std::optional<QString>>& frame : m_frameWrites)
-        if (const std::optional<QString> path = frame.result())
-            m_files.append(*path);
-    m_frameWrites.clear();
+    collectFrames();
     const QJsonObject record{{QStringLiteral("errors"), QJsonArray::fromStringList(m_errors)},
                              {QStringLiteral("files"), QJsonArray::fromStringList(m_files)}};
     QSaveFile done(m_folder.filePath(QStringLiteral("done.json")));

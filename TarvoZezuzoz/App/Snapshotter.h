@@ -92,6 +92,7 @@ private:
     void showNativeSession();
     void startRecording();
     void recordFrame(int number);
+    void collectFrames();
     void shoot(const QString& name, std::function<void()> done);
     void shootVariants(const QString& name, QStringList suffixes, std::function<void()> done);
     void write(const QImage& image, const QString& name);
@@ -121,5 +122,9 @@ private:
     std::unique_ptr<QWidget> m_riskPolicyWindow;
     // The chat of the fixture session in a window of its own, for "-window native".
     std::unique_ptr<QWidget> m_nativeWindow;
-    std::vector<QFuture<std::optional<QString>>> m_frameWrites;
+    struct FrameWrite {
+        QString name;
+        QFuture<std::optional<QString>> path;
+    };
+    std::vector<FrameWrite> m_frameWrites;
 };

@@ -4,10 +4,12 @@
 #include <TarvoZezuzoz/Components/WindowSheet.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/BackgroundWork.h>
+#include <TarvoZezuzoz/Models/Sessions/SnapshotSession.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyEditor.h>
+#include <TarvoZezuzoz/Views/Sessions/NativeSessionView.h>
 #include <TarvoZezuzoz/Views/Shell/AppWindows.h>
 
 #include <QApplication>
@@ -44,6 +46,7 @@ constexpr double longestSeconds = 7 * 24 * 3600;
 constexpr int popoverGap = 10;
 constexpr double popoverRadius = 10;
 constexpr int arrowHalfWidth = 9;
+constexpr QSize nativeWindowSize{760, 620};
 
 milliseconds fromSeconds(double seconds)
 {
@@ -179,21 +182,50 @@ void Snapshotter::bringUpWindow()
         m_windows.showAbout();
     else if (window == QLatin1String("riskpolicy"))
         showRiskPolicy();
+    else if (window == QLatin1String("native"))
+        showNativeSession();
 }
 
-// Drawn for pictures only: never on the screen, on the raised background the editor sits on.
+std::unique_ptr<QWidget> Snapshotter::pictureWindow() const
+{
+    auto window = std::make_unique<QWidget>();
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, Theme::raised.in(*m_window));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    return window;
+}
+
 void Snapshotter::showRiskPolicy()
 {
-    m_riskPolicyWindow = std::make_unique<QWidget>();
-    m_riskPolicyWindow->setAttribute(Qt::WA_DontShowOnScreen);
-    QPalette palette = m_riskPolicyWindow->palette();
-    palette.setColor(QPalette::Window, Theme::raised.in(*m_window));
-    m_riskPolicyWindow->setPalette(palette);
-    m_riskPolicyWindow->setAutoFillBackground(true);
+    m_riskPolicyWindow = pictureWindow();
     auto* layout = new QVBoxLayout(m_riskPolicyWindow.get());
     layout->addWidget(new RiskPolicyEditor(m_state, m_riskPolicyWindow.get()));
     m_riskPolicyWindow->adjustSize();
     m_riskPolicyWindow->show();
+}
+
+// The chat holds the fixture session's stream as a session page does, and shows the fixture's events
+// from the start; its switch to the terminal leads nowhere.
+void Snapshotter::showNativeSession()
+{
+    std::optional<std::string> fixture;
+    if (const auto path = m_settings.string("native-fixture")) {
+        QFile file(QString::fromStdString(*path));
+        if (file.open(QIODevice::ReadOnly))
+            fixture = file.readAll().toStdString();
+    }
+    m_client.subscribeEvents(SnapshotSession::machine, SnapshotSession::session);
+    m_client.apply(Wire::ServerToClient{Wire::ServerToClientSessionEvents{
+        SnapshotSession::machine, SnapshotSession::session, SnapshotSession::events(fixture), false, 0, SnapshotSession::epoch}});
+    m_nativeWindow = pictureWindow();
+    auto* layout = new QVBoxLayout(m_nativeWindow.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new NativeSessionView(m_state, SnapshotSession::machine, SnapshotSession::session, std::string(SnapshotSession::agent),
+                                            false, m_nativeWindow.get()));
+    m_nativeWindow->resize(nativeWindowSize);
+    m_nativeWindow->show();
 }
 
 QWidget* Snapshotter::target() const
@@ -217,6 +249,8 @@ QWidget* Snapshotter::target() const
         return m_windows.about();
     if (window == QLatin1String("riskpolicy"))
         return m_riskPolicyWindow.get();
+    if (window == QLatin1String("native"))
+        return m_nativeWindow.get();
     return m_window;
 }
 
@@ -340,26 +374,31 @@ void Snapshotter::startRecording()
 void Snapshotter::recordFrame(int number)
 {
     if (number > m_frames) {
-        for (QFuture<std::optional<QString>>& frame : m_frameWrites) {
-            const std::optional<QString> path = frame.result();
-            if (path)
-                m_files.append(*path);
-            else
-                m_errors.append(QStringLiteral("a frame could not be written"));
-        }
-        m_frameWrites.clear();
+        collectFrames();
         m_recording = false;
         return;
     }
     const QImage image = render();
     if (!image.isNull()) {
-        const QString path = m_folder.filePath(QStringLiteral("frame-%1.png").arg(number, 4, 10, QLatin1Char('0')));
-        m_frameWrites.push_back(QtConcurrent::run(&backgroundWork(), savePng, image, path));
+        const QString name = pngName(QStringLiteral("frame-%1").arg(number, 4, 10, QLatin1Char('0')));
+        m_frameWrites.push_back({name, QtConcurrent::run(&backgroundWork(), savePng, image, m_folder.filePath(name))});
     }
     const auto due = m_frameInterval * number;
     const auto elapsed = std::chrono::nanoseconds(m_recordingStart.nsecsElapsed());
     const auto wait = std::chrono::duration_cast<milliseconds>(std::max(due - elapsed, std::chrono::nanoseconds(0)));
     after(wait, [this, number] { recordFrame(number + 1); });
+}
+
+// Awaits the frames' writes in frame order: each written file is listed, each failed one is a problem.
+void Snapshotter::collectFrames()
+{
+    for (FrameWrite& frame : m_frameWrites) {
+        if (const std::optional<QString> path = frame.path.result())
+            m_files.append(*path);
+        else
+            m_errors.append(frame.name + QStringLiteral(": the frame could not be written"));
+    }
+    m_frameWrites.clear();
 }
 
 void Snapshotter::timedOut()
@@ -378,10 +417,7 @@ void Snapshotter::finish()
         return;
     m_finished = true;
     // Frames still being written are awaited, so that every file listed is whole and none is left half-written.
-    for (QFuture<std::optional<QString>>& frame : m_frameWrites)
-        if (const std::optional<QString> path = frame.result())
-            m_files.append(*path);
-    m_frameWrites.clear();
+    collectFrames();
     const QJsonObject record{{QStringLiteral("errors"), QJsonArray::fromStringList(m_errors)},
                              {QStringLiteral("files"), QJsonArray::fromStringList(m_files)}};
     QSaveFile done(m_folder.filePath(QStringLiteral("done.json")));

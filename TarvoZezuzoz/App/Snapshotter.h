@@ -86,9 +86,13 @@ private:
     void pollUntil(std::function<bool()> ready, std::chrono::milliseconds every, std::function<void()> next);
     void waitUntilReady(std::function<void()> next);
     void bringUpWindow();
+    // A window drawn for pictures only, never on the screen, on the raised background.
+    std::unique_ptr<QWidget> pictureWindow() const;
     void showRiskPolicy();
+    void showNativeSession();
     void startRecording();
     void recordFrame(int number);
+    void collectFrames();
     void shoot(const QString& name, std::function<void()> done);
     void shootVariants(const QString& name, QStringList suffixes, std::function<void()> done);
     void write(const QImage& image, const QString& name);
@@ -116,5 +120,11 @@ private:
     bool m_recording = false;
     // The risk policy editor in a window of its own, for "-window riskpolicy".
     std::unique_ptr<QWidget> m_riskPolicyWindow;
-    std::vector<QFuture<std::optional<QString>>> m_frameWrites;
+    // The chat of the fixture session in a window of its own, for "-window native".
+    std::unique_ptr<QWidget> m_nativeWindow;
+    struct FrameWrite {
+        QString name;
+        QFuture<std::optional<QString>> path;
+    };
+    std::vector<FrameWrite> m_frameWrites;
 };

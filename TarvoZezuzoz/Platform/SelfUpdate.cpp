@@ -17,6 +17,7 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -24,6 +25,7 @@ namespace {
 
 // The feed this build reads unless a debug build is pointed elsewhere.
 constexpr const char* selfUpdateBuiltFeed = TARVO_APP_RELEASES_URL;
+constexpr const char* selfUpdateBuiltBetaFeed = TARVO_APP_BETA_RELEASES_URL;
 constexpr const char* selfUpdateProgramName = "TarvoZezuzoz";
 
 std::string selfUpdateFeed()
@@ -50,6 +52,7 @@ SelfUpdateSetup SelfUpdateSetup::forThisBuild()
 {
     SelfUpdateSetup setup;
     setup.releases = selfUpdateFeed();
+    setup.betaReleases = selfUpdateBuiltBetaFeed;
     setup.key = update::release_key_text();
     setup.running = QCoreApplication::applicationVersion().toStdString();
     setup.target = std::string(version::target);
@@ -124,6 +127,26 @@ namespace {
 
 std::uint64_t selfUpdateGenerations = 0;
 
+// The newest of the feeds' manifests, each signature checked, and the feed it came from; the first to
+// fail fails the check, so that a broken feed is never passed over in silence.
+struct FeedManifest {
+    std::string feed;
+    update::Manifest manifest;
+};
+
+boost::asio::awaitable<errors::Result<FeedManifest>> newestManifest(std::vector<update::Releases> feeds)
+{
+    std::optional<FeedManifest> newest;
+    for (const update::Releases& feed : feeds) {
+        auto manifest = co_await feed.latest(selfUpdateManifest);
+        if (!manifest)
+            co_return manifest.error();
+        if (!newest || manifest->version > newest->manifest.version)
+            newest = FeedManifest{feed.base(), std::move(*manifest)};
+    }
+    co_return std::move(*newest);
+}
+
 } // namespace
 
 SelfUpdate::SelfUpdate(SelfUpdateSetup setup, SidebarUserDriver& driver, QObject* parent)
@@ -168,29 +191,30 @@ void SelfUpdate::stopWorker()
     m_worker.reset();
 }
 
-void SelfUpdate::check()
+void SelfUpdate::check(ReleaseChannel channel)
 {
     if (m_refusal || busy())
         return;
-    auto releases = update::Releases::create(m_setup.releases, m_setup.key);
-    if (!releases)
+    auto feeds = feedsOf(channel);
+    if (feeds.empty())
         return;
     m_driver.checkStarted([this] { cancel(); });
     Worker& worker = startWorker();
-    worker.start([this, &worker, releases = std::move(*releases)]() -> boost::asio::awaitable<void> {
-        auto manifest = co_await releases.latest(selfUpdateManifest);
+    worker.start([this, &worker, feeds = std::move(feeds)]() -> boost::asio::awaitable<void> {
+        auto newest = co_await newestManifest(feeds);
         const auto fail = [this, &worker](std::string message) {
             handBack(&worker, [this, message = std::move(message)] {
                 stopWorker();
                 m_driver.failed(message);
             });
         };
-        if (!manifest) {
-            fail(manifest.error().chain());
+        if (!newest) {
+            fail(newest.error().chain());
             co_return;
         }
+        const update::Manifest& manifest = newest->manifest;
         std::string error;
-        const auto finding = compareReleases(m_setup.running, manifest->version.text(), &error);
+        const auto finding = compareReleases(m_setup.running, manifest.version.text(), &error);
         if (!finding) {
             fail(error);
             co_return;
@@ -203,13 +227,13 @@ void SelfUpdate::check()
             });
             co_return;
         }
-        const auto asset = manifest->asset(m_setup.target);
+        const auto asset = manifest.asset(m_setup.target);
         if (!asset || !*asset) {
             fail(asset ? "Release " + *finding->newer + " has no build for " + m_setup.target + "." : asset.error().chain());
             co_return;
         }
-        Build build{*finding->newer, (*asset)->path, (*asset)->size, (*asset)->sha256};
-        handBack(&worker, [this, build = std::move(build), notes = manifest->notes] {
+        Build build{newest->feed, *finding->newer, (*asset)->path, (*asset)->size, (*asset)->sha256};
+        handBack(&worker, [this, build = std::move(build), notes = manifest.notes] {
             stopWorker();
             m_offered = build;
             m_driver.updateFound(build.version, notes, false, [this](SidebarUserDriver::Choice choice) { offerAnswered(choice); },
@@ -218,11 +242,26 @@ void SelfUpdate::check()
     });
 }
 
+std::vector<update::Releases> SelfUpdate::feedsOf(ReleaseChannel channel) const
+{
+    std::vector<std::string> bases{m_setup.releases};
+    if (channel == ReleaseChannel::beta && !m_setup.betaReleases.empty())
+        bases.push_back(m_setup.betaReleases);
+    std::vector<update::Releases> feeds;
+    for (std::string& base : bases) {
+        auto releases = update::Releases::create(std::move(base), m_setup.key);
+        if (!releases)
+            return {};
+        feeds.push_back(std::move(*releases));
+    }
+    return feeds;
+}
+
 void SelfUpdate::install()
 {
     if (m_refusal || busy() || !m_offered)
         return;
-    auto releases = update::Releases::create(m_setup.releases, m_setup.key);
+    auto releases = update::Releases::create(m_offered->feed, m_setup.key);
     if (!releases)
         return;
     std::error_code made;

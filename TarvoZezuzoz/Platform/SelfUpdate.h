@@ -11,6 +11,7 @@
 // lives on.
 
 #include <TarvoZezuzoz/Models/SidebarUserDriver.h>
+#include <TarvoZezuzoz/Platform/ReleaseChannel.h>
 
 #include <QObject>
 
@@ -20,11 +21,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+namespace update {
+class Releases;
+}
 
 // Where updates come from and go to, fixed when the app starts.
 struct SelfUpdateSetup {
     // The feed's base address, ending in "/"; empty when this build has none.
     std::string releases;
+    // The prerelease feed the beta channel reads besides the releases, signed with the same key and laid
+    // out the same way; empty when this build has none, and the beta channel then gets the releases alone.
+    std::string betaReleases;
     // The release key as base64url; blank when this build carries none.
     std::string key;
     // This app's version.
@@ -75,9 +84,9 @@ public:
     // A check or an installation is under way.
     bool busy() const { return m_worker != nullptr; }
 
-    // Reads the signed manifest: the driver hears of a newer release, of nothing newer, or of the failure.
-    // Nothing while refused or busy.
-    void check();
+    // Reads the signed manifest, on the beta channel the beta feed's too, and takes the newer of them: the
+    // driver hears of a newer release, of nothing newer, or of the failure. Nothing while refused or busy.
+    void check(ReleaseChannel channel);
     // Stops a running check or download; the temporary download is removed.
     void cancel();
     // Starts the installed program; false when nothing is installed or it did not start.
@@ -87,6 +96,8 @@ private:
     class Worker;
     // The offered release's build for this target, as the signed manifest pins it.
     struct Build {
+        // The feed it came from, which the asset's path is relative to.
+        std::string feed;
         std::string version;
         std::string path;
         std::uint64_t size = 0;
@@ -99,6 +110,8 @@ private:
     // The person's answer to the driver's question on an offered or installed release.
     void offerAnswered(SidebarUserDriver::Choice choice);
     void restartAnswered(SidebarUserDriver::Choice choice);
+    // The feeds a check on the channel reads, the releases first; none when the key is unusable.
+    std::vector<update::Releases> feedsOf(ReleaseChannel channel) const;
     // Runs `work` on a new worker, which calls `done` when its last step has been handed back.
     Worker& startWorker();
     // Hands a step from the worker's thread to this object's; dropped when the worker has been replaced.

@@ -59,7 +59,7 @@ std::optional<std::string> Updater::unavailableReason() const
 void Updater::checkNow()
 {
     if (available())
-        m_releases->check();
+        m_releases->check(channel());
     else
         startDemo();
 }
@@ -68,7 +68,7 @@ void Updater::checkHourly()
 {
     m_clock.after(std::chrono::hours(1), this, [this] {
         if (m_phase.is<UpdatePhase::Idle>() && automaticChecks())
-            m_releases->check();
+            m_releases->check(channel());
         checkHourly();
     });
 }
@@ -89,7 +89,7 @@ void Updater::setChannel(Channel channel)
 
 bool Updater::automaticChecks() const
 {
-    return available() && m_defaults.storedBool(automaticChecksKey).value_or(true);
+    return available() && m_defaults.storedBool(automaticChecksKey).value_or(false);
 }
 
 void Updater::setAutomaticChecks(bool on)
@@ -172,7 +172,7 @@ void Updater::start()
     if (startDemo() || !available())
         return;
     if (automaticChecks())
-        m_releases->check();
+        m_releases->check(channel());
     checkHourly();
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
-// The app's own updates. Given the release feed (`useReleases`), the updater checks it at launch and
-// hourly, offers a newer release, installs it into the person's own folder when asked and restarts
-// into it; a package-managed copy or a build without a release key says why it does not update
-// itself. It keeps the state the update views read (the phase, the offered version, the toast and the
-// release-notes sheet) and the two scripted demos that TARVO_UPDATE_DEMO plays: "1" an update offered,
-// downloaded, prepared and installed, "uptodate" a check that finds nothing newer.
+// The app's own updates. Given the release feed (`useReleases`), the updater checks it when asked, and
+// at launch and hourly once the person has turned the automatic checks on; it offers a newer release,
+// installs it into the person's own folder when asked and restarts into it; a package-managed copy or
+// a build without a release key says why it does not update itself. It keeps the state the update
+// views read (the phase, the offered version, the toast and the release-notes sheet) and the two
+// scripted demos that TARVO_UPDATE_DEMO plays: "1" an update offered, downloaded, prepared and
+// installed, "uptodate" a check that finds nothing newer.
 
 #include <TarvoZezuzoz/Models/Settings/UpdateStatus.h>
 #include <TarvoZezuzoz/Models/UpdatePhase.h>
+#include <TarvoZezuzoz/Platform/ReleaseChannel.h>
 
 #include <QObject>
 #include <QUrl>
@@ -30,7 +32,7 @@ class Updater : public QObject {
     Q_OBJECT
 
 public:
-    enum class Channel { stable, beta };
+    using Channel = ReleaseChannel;
     static constexpr const char* channelKey = "updateChannel";
     static constexpr const char* automaticChecksKey = "updateAutomaticChecks";
 
@@ -56,7 +58,8 @@ public:
     Channel channel() const;
     void setChannel(Channel channel);
     // Whether the feed is checked at launch and every hour; off, and not to be turned on, while this
-    // copy does not update itself from a feed. On until the person turns it off.
+    // copy does not update itself from a feed. Off until the person turns it on: the app asks the feed
+    // nothing on its own before they have said it may.
     bool automaticChecks() const;
     void setAutomaticChecks(bool on);
 

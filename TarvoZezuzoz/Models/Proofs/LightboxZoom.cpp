@@ -1,6 +1,9 @@
 #include "LightboxZoom.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <system_error>
 
 namespace LightboxZoom {
 
@@ -18,6 +21,16 @@ View clamped(View view, Size fitted, Size room, double maxZoom)
     view.pan.width = clampedPan(view.pan.width, fitted.width, view.zoom, room.width);
     view.pan.height = clampedPan(view.pan.height, fitted.height, view.zoom, room.height);
     return view;
+}
+
+// The whole word as a finite decimal number.
+std::optional<double> decimal(const std::string& word)
+{
+    double value = 0;
+    const auto [end, failed] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (failed != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -77,6 +90,21 @@ double previousStop(double zoom)
         if (stop < zoom - 1e-9)
             below = stop;
     return below;
+}
+
+std::optional<View> demoStep(View view, const std::vector<std::string>& words, Size fitted, Size room, double maxZoom)
+{
+    if (words.empty())
+        return std::nullopt;
+    std::vector<double> numbers;
+    for (auto word = words.begin() + 1; word != words.end(); ++word)
+        if (const auto number = decimal(*word))
+            numbers.push_back(*number);
+    if (words.front() == "zoom" && !numbers.empty())
+        return zoomedTo(view, numbers.front(), {}, fitted, room, maxZoom);
+    if (words.front() == "pan" && numbers.size() == 2)
+        return pannedTo(view, {view.pan.width + numbers[0], view.pan.height + numbers[1]}, fitted, room);
+    return std::nullopt;
 }
 
 } // namespace LightboxZoom

@@ -5,6 +5,8 @@
 // image's edge on either axis. Sizes are in device-independent pixels; a pan or an anchor is an
 // offset from the centre of the visible frame, y growing downwards.
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace LightboxZoom {
@@ -41,5 +43,9 @@ View refitted(View view, Size fitted, Size room);
 // The next stop above or below the zoom.
 double nextStop(double zoom, double maxZoom);
 double previousStop(double zoom);
+// A scripted demo's step: the first word is the verb, each later word that reads as a decimal number
+// a number, the others skipped. "zoom" with a number zooms to it about the centre, "pan" with
+// exactly two numbers pans by them; anything else asks for nothing.
+std::optional<View> demoStep(View view, const std::vector<std::string>& words, Size fitted, Size room, double maxZoom);
 
 } // namespace LightboxZoom

@@ -217,6 +217,10 @@ ProofLightboxView::ProofLightboxView(AppState& state, ProofLightbox lightbox, QW
     m_waiting->setAutoFillBackground(true);
     m_waiting->setPalette(Theme::palette(Scheme::dark));
     connect(m_retry, &QAbstractButton::clicked, this, &ProofLightboxView::retry);
+    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
+        if (name == QLatin1String(demoZoom) && object.typeId() == QMetaType::QStringList)
+            playDemoStep(object.toStringList());
+    });
     if (image && !image->image.isNull())
         setImage(image->image);
     else if (image)
@@ -436,6 +440,17 @@ void ProofLightboxView::panTo(LightboxZoom::Size pan)
     if (!m_picture)
         return;
     apply(LightboxZoom::pannedTo(m_view, pan, fittedSize(), room()));
+}
+
+void ProofLightboxView::playDemoStep(const QStringList& words)
+{
+    if (!m_picture)
+        return;
+    std::vector<std::string> step;
+    for (const QString& word : words)
+        step.push_back(word.toStdString());
+    if (const auto view = LightboxZoom::demoStep(m_view, step, fittedSize(), room(), maxZoom()))
+        apply(*view);
 }
 
 void ProofLightboxView::apply(LightboxZoom::View view)

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QString>
 #include <QPointF>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -68,6 +69,8 @@ class ProofLightboxView final : public QWidget {
 
 public:
     static constexpr int margin = 48;
+    // The scripted demo's zoom or pan of the image shown: "zoom" and a number, or "pan" and two.
+    static constexpr auto demoZoom = "ProofLightboxView.demoZoom";
 
     // Shows an image or a recording; any other proof has a viewer of its own.
     ProofLightboxView(AppState& state, ProofLightbox lightbox, QWidget* parent = nullptr);
@@ -103,6 +106,7 @@ protected:
 
 private:
     void apply(LightboxZoom::View view);
+    void playDemoStep(const QStringList& words);
     double maxZoom() const;
     void setImage(const QImage& image);
     void fetchImage();

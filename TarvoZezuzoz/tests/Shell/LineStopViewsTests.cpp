@@ -3,6 +3,7 @@
 
 #include "ShellFixture.h"
 
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
 #include <TarvoZezuzoz/Views/Shell/LineStopViews.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -195,6 +196,23 @@ TEST_F(LineStopViewsTest, ThePopoverPicksARepositoryTakesAReasonAndStopsTheLine)
     settle();
     EXPECT_FALSE(state().showsStopTheLine());
     EXPECT_TRUE(QTest::qWaitFor([&] { return popover() == nullptr; }, 20000));
+}
+
+// A headless picture draws the popover under the pill.
+TEST_F(LineStopViewsTest, HeadlessSnapshotsKnowWhereThePopoverHangs)
+{
+    livetest::FakeSocket socket = live(withRepos(nowMs()));
+    window({1400, 860});
+    HeadlessAnchor::setRecording(true);
+    state().setShowsStopTheLine(true);
+    settle();
+    ASSERT_NE(popover(), nullptr);
+    auto* pill = find<ChromeButton>(QStringLiteral("topbar.stopLine"));
+    ASSERT_NE(pill, nullptr);
+    EXPECT_EQ(HeadlessAnchor::current(), HeadlessAnchor::inWindow(*pill, pill->rect()));
+    state().setShowsStopTheLine(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !HeadlessAnchor::current().has_value(); }, 20000));
+    HeadlessAnchor::setRecording(false);
 }
 
 TEST_F(LineStopViewsTest, ThePopoverSaysWhenEverythingPickedIsHeldAndWhenThereAreNoRepositories)

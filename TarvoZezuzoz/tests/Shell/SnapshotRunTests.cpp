@@ -137,6 +137,26 @@ TEST(SnapshotRun, TheWindowSettingPicturesThatWindow)
     }
 }
 
+// "-window native" pictures the chat of the fixture session, its events read from "-native-fixture".
+TEST(SnapshotRun, TheNativeWindowPicturesTheFixtureSessionsChat)
+{
+    QTemporaryDir folder;
+    QFile fixture(QDir(folder.path()).filePath(QStringLiteral("fixture.json")));
+    ASSERT_TRUE(fixture.open(QIODevice::WriteOnly));
+    fixture.write(R"([{"type":"user","id":"u1","session":"fixture","seq":1,"at":0,"agent":"claude","text":"Why does the parser test fail?"},
+                      {"type":"assistant","id":"a1","session":"fixture","seq":2,"at":0,"agent":"claude","markdown":"Fixed in `parse()`; the suite passes."}])");
+    fixture.close();
+    const SnapshotOutcome outcome = runSnapshot(folder, {"-snapshot", "shots", "-window", "native", "-native-fixture", fixture.fileName(),
+                                                         "-name", "native", "-settle", "0.2"});
+    ASSERT_EQ(outcome.status, 0) << outcome.errors.join(QStringLiteral("\n")).toStdString() << outcome.problems.toStdString();
+    ASSERT_EQ(outcome.files, QStringList{shot(folder, "native.png")});
+    const QImage picture(outcome.files.front());
+    EXPECT_EQ(picture.size(), QSize(760, 620)) << "the native window's own size, not the main window's";
+    QDir().mkpath(QStringLiteral(TARVO_RENDER_DIR));
+    QFile::remove(QStringLiteral(TARVO_RENDER_DIR "/snapshot-run-native.png"));
+    QFile::copy(outcome.files.front(), QStringLiteral(TARVO_RENDER_DIR "/snapshot-run-native.png"));
+}
+
 TEST(SnapshotRun, ASheetThatIsNotOpenIsNoPicture)
 {
     QTemporaryDir folder;
@@ -154,6 +174,37 @@ TEST(SnapshotRun, TheWatchdogEndsARunThatTakesTooLongWithAPicture)
     EXPECT_EQ(outcome.errors, QStringList{QStringLiteral("timed out after 2s; timeout.png is where it got to")});
     ASSERT_EQ(outcome.files, QStringList{shot(folder, "timeout.png")});
     EXPECT_FALSE(QImage(outcome.files.front()).isNull());
+}
+
+// A frame that cannot be written is a problem of the run, whether the recording ends by itself or the
+// watchdog ends it while frames are still being written; every frame listed is a whole picture.
+TEST(SnapshotRun, AFrameThatCannotBeWrittenIsRecordedAsAProblem)
+{
+    struct Row {
+        const char* name;
+        QStringList arguments;
+        const char* broken;
+        QStringList errors;
+    };
+    const Row rows[] = {
+        {"the recording ends by itself", {"-frames", "3", "-fps", "10", "-settle", "0.2"}, "frame-0002.png",
+         {QStringLiteral("frame-0002.png: the frame could not be written")}},
+        {"the watchdog ends the run", {"-frames", "1000", "-fps", "10", "-timeout", "2", "-actions", "wait:30"}, "frame-0001.png",
+         {QStringLiteral("timed out after 2s; timeout.png is where it got to"), QStringLiteral("frame-0001.png: the frame could not be written")}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir folder;
+        // A folder where the frame's file would go: nothing can be written under that name.
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("shots/%1").arg(QLatin1String(row.broken))));
+        const SnapshotOutcome outcome = runSnapshot(folder, QStringList{"-snapshot", "shots"} + row.arguments);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.errors, row.errors);
+        EXPECT_FALSE(outcome.files.contains(shot(folder, row.broken)));
+        EXPECT_GE(outcome.files.size(), 2);
+        for (const QString& file : outcome.files)
+            EXPECT_FALSE(QImage(file).isNull()) << file.toStdString();
+    }
 }
 
 TEST(SnapshotRun, OnlyPlainNamesAreWrittenIntoTheOutputFolder)

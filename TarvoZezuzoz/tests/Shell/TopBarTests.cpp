@@ -3,8 +3,12 @@
 
 #include "ShellFixture.h"
 
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+
+#include <QAbstractButton>
 
 namespace {
 
@@ -37,6 +41,25 @@ TEST_F(TopBarTest, BreadcrumbTitleTakesTheFreeRoom)
     if (search && search->isVisible())
         EXPECT_LE(title->mapTo(&window(), QPoint(title->width(), 0)).x(), search->mapTo(&window(), QPoint(0, 0)).x());
     EXPECT_TRUE(window().grab().toImage().save(renderPath(QStringLiteral("topbar-breadcrumb-narrow-light"))));
+}
+
+// A headless picture draws the share popover under its button.
+TEST_F(TopBarTest, HeadlessSnapshotsKnowWhereTheSharePopoverHangs)
+{
+    window({1400, 860});
+    settle();
+    auto* share = find<QAbstractButton>(QStringLiteral("topbar.share"));
+    ASSERT_TRUE(share && share->isVisible());
+    HeadlessAnchor::setRecording(true);
+    QTest::mouseClick(share, Qt::LeftButton);
+    settle();
+    auto* popover = window().findChild<SharePopover*>();
+    ASSERT_TRUE(popover && popover->isVisible());
+    EXPECT_EQ(HeadlessAnchor::current(), HeadlessAnchor::inWindow(*share, share->rect()));
+    popover->close();
+    settle();
+    EXPECT_EQ(HeadlessAnchor::current(), std::nullopt);
+    HeadlessAnchor::setRecording(false);
 }
 
 } // namespace

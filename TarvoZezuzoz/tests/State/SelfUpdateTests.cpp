@@ -49,12 +49,18 @@ std::string selfUpdateSha256(const std::string& bytes)
 }
 
 std::string selfUpdateManifestFor(const std::string& version, std::optional<std::string> digest = std::nullopt,
-                                  const std::string& notes = "https://updates.example.org/notes.html")
+                                  const std::string& notes = "https://updates.example.org/notes.html",
+                                  const std::string& program = selfUpdateReleased)
 {
     return R"({"version":")" + version + R"(","notes":")" + notes + R"(","targets":{")" + std::string(selfUpdateTarget) +
-           R"(":{"path":")" + selfUpdateAssetPath + R"(","size":)" + std::to_string(selfUpdateReleased.size()) +
-           R"(,"sha256":")" + digest.value_or(selfUpdateSha256(selfUpdateReleased)) + R"("}}})";
+           R"(":{"path":")" + selfUpdateAssetPath + R"(","size":)" + std::to_string(program.size()) +
+           R"(,"sha256":")" + digest.value_or(selfUpdateSha256(program)) + R"("}}})";
 }
+
+// The beta feed lies beside the releases on the same server, laid out the same way under "beta/".
+constexpr const char* selfUpdateBetaFolder = "beta/";
+// The prerelease program: it writes a different line, so that a restart shows which feed it came from.
+const std::string selfUpdateBetaReleased = "#!/bin/sh\necho beta > \"$1\"\n";
 
 class SelfUpdateTest : public ::testing::Test {
 protected:
@@ -69,6 +75,25 @@ protected:
         factory.setReleaseFile(selfUpdateManifest, manifest);
         factory.setReleaseFile(std::string(selfUpdateManifest) + ".sig", tarvo::fake::FakeFactory::signRelease(signedBytes));
         factory.setReleaseFile(selfUpdateAssetPath, selfUpdateReleased);
+    }
+
+    // Serves the beta feed's manifest signed with the same key, and the prerelease program.
+    void publishBeta(const std::string& manifest, const std::string& signedBytes)
+    {
+        const std::string folder = selfUpdateBetaFolder;
+        factory.setReleaseFile(folder + selfUpdateManifest, manifest);
+        factory.setReleaseFile(folder + selfUpdateManifest + ".sig", tarvo::fake::FakeFactory::signRelease(signedBytes));
+        factory.setReleaseFile(folder + selfUpdateAssetPath, selfUpdateBetaReleased);
+    }
+
+    std::string betaFeed() const { return factory.baseUrl() + "/releases/" + selfUpdateBetaFolder; }
+    // Whether anything was asked of the beta feed after the first `since` requests.
+    bool betaFeedAsked(std::size_t since) const
+    {
+        const auto requests = factory.requests();
+        return std::any_of(requests.begin() + static_cast<std::ptrdiff_t>(since), requests.end(), [](const auto& request) {
+            return request.path.find(std::string("/releases/") + selfUpdateBetaFolder) != std::string::npos;
+        });
     }
 
     SelfUpdateSetup setup(const std::string& running)
@@ -204,6 +229,7 @@ TEST_F(SelfUpdateTest, AnUpdateDownloadsChecksAndSwapsInTheReleaseThenRestartsIn
     fs::create_directories(installed().parent_path());
     std::ofstream(installed()) << selfUpdateOld;
     updater.useReleases(setup("0.1.0"));
+    updater.setAutomaticChecks(true);
     updater.start();
     ASSERT_TRUE(livetest::waitUntil([&] { return settled(); }));
     ASSERT_EQ(updater.phase(), UpdatePhase{UpdatePhase::Available{"0.2.0"}});
@@ -262,21 +288,104 @@ TEST_F(SelfUpdateTest, ADownloadThatDoesNotMatchTheManifestReplacesNothing)
     }
 }
 
-// The automatic checks, at launch and hourly, are the person's to turn off; a check they ask for
-// still runs.
-TEST_F(SelfUpdateTest, AutomaticChecksRunOnlyWhileTheyAreOn)
+// The beta channel reads the beta feed besides the releases and offers the newer of the two, by the
+// releases' rules; the stable channel never asks the beta feed, and neither channel ever goes back.
+TEST_F(SelfUpdateTest, TheBetaChannelOffersTheNewestOfTheReleasesAndThePrereleases)
+{
+    struct Row {
+        const char* name;
+        Updater::Channel channel;
+        bool betaFeed;
+        const char* running;
+        const char* release;
+        const char* prerelease;
+        bool betaTampered;
+        UpdatePhase expected;
+        const char* failure;
+    };
+    using enum ReleaseChannel;
+    const UpdatePhase upToDate{UpdatePhase::UpToDate{}};
+    const Row rows[] = {
+        {"stable passes a newer prerelease by", stable, true, "0.1.0", "0.2.0", "0.3.0-beta.1", false,
+         UpdatePhase{UpdatePhase::Available{"0.2.0"}}, ""},
+        {"beta offers the newer prerelease", beta, true, "0.1.0", "0.2.0", "0.3.0-beta.1", false,
+         UpdatePhase{UpdatePhase::Available{"0.3.0-beta.1"}}, ""},
+        {"beta offers a release that passed the prerelease", beta, true, "0.1.0", "0.3.0", "0.3.0-rc.1", false,
+         UpdatePhase{UpdatePhase::Available{"0.3.0"}}, ""},
+        {"beta without a beta feed gets the releases", beta, false, "0.1.0", "0.2.0", "0.3.0-beta.1", false,
+         UpdatePhase{UpdatePhase::Available{"0.2.0"}}, ""},
+        {"beta never goes back to an older prerelease", beta, true, "0.3.0-beta.2", "0.2.0", "0.3.0-beta.1", false, upToDate, ""},
+        {"back on stable, the beta stays until a release passes it", stable, true, "0.3.0-beta.1", "0.2.0", "0.3.0-beta.2",
+         false, upToDate, ""},
+        {"a tampered beta manifest fails the check", beta, true, "0.1.0", "0.2.0", "0.3.0-beta.1", true, {},
+         "signature doesn't match the release key"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        publish(selfUpdateManifestFor(row.release), selfUpdateManifestFor(row.release));
+        const std::string prerelease = selfUpdateManifestFor(row.prerelease, std::nullopt, "https://updates.example.org/notes.html",
+                                                             selfUpdateBetaReleased);
+        std::string served = prerelease;
+        if (row.betaTampered)
+            served.replace(served.find(row.prerelease), std::string(row.prerelease).size(), "9.9.9");
+        publishBeta(served, prerelease);
+        const std::size_t asked = factory.requests().size();
+        Updater checking{clock, defaults};
+        checking.setChannel(row.channel);
+        SelfUpdateSetup made = setup(row.running);
+        if (row.betaFeed)
+            made.betaReleases = betaFeed();
+        checking.useReleases(made);
+        checking.checkNow();
+        ASSERT_TRUE(livetest::waitUntil([&] { return !checking.phase().is<UpdatePhase::Checking>(); }));
+        if (*row.failure) {
+            const auto* failed = checking.phase().as<UpdatePhase::Failed>();
+            ASSERT_NE(failed, nullptr);
+            EXPECT_NE(failed->message.find(row.failure), std::string::npos) << failed->message;
+        } else {
+            EXPECT_EQ(checking.phase(), row.expected);
+        }
+        EXPECT_EQ(betaFeedAsked(asked), row.channel == beta && row.betaFeed);
+    }
+}
+
+TEST_F(SelfUpdateTest, APrereleaseInstallsFromTheBetaFeedItWasOfferedBy)
+{
+    const std::string prerelease = selfUpdateManifestFor("0.3.0-beta.1", std::nullopt, "https://updates.example.org/notes.html",
+                                                         selfUpdateBetaReleased);
+    publish(selfUpdateManifestFor("0.2.0"), selfUpdateManifestFor("0.2.0"));
+    publishBeta(prerelease, prerelease);
+    updater.setChannel(Updater::Channel::beta);
+    SelfUpdateSetup made = setup("0.1.0");
+    made.betaReleases = betaFeed();
+    updater.useReleases(made);
+    updater.checkNow();
+    ASSERT_TRUE(livetest::waitUntil([&] { return settled(); }));
+    ASSERT_EQ(updater.phase(), UpdatePhase{UpdatePhase::Available{"0.3.0-beta.1"}});
+
+    updater.updateAndRestart();
+    ASSERT_TRUE(livetest::waitUntil([&] { return settled(); }));
+    ASSERT_EQ(updater.phase(), UpdatePhase{UpdatePhase::ReadyToRelaunch{"0.3.0-beta.1"}});
+    EXPECT_EQ(selfUpdateRead(installed()), selfUpdateBetaReleased) << "the prerelease's own build, checked against its manifest";
+    clock.advance(400ms);
+    ASSERT_TRUE(livetest::waitUntil([&] { return fs::exists(root() / "restarted"); }));
+    EXPECT_EQ(selfUpdateRead(root() / "restarted"), "beta\n");
+}
+
+// The automatic checks, at launch and hourly, run only once the person has turned them on; a check
+// they ask for runs either way.
+TEST_F(SelfUpdateTest, AutomaticChecksRunOnlyOnceThePersonTurnedThemOn)
 {
     publish(selfUpdateManifestFor("0.2.0"), selfUpdateManifestFor("0.2.0"));
     updater.useReleases(setup("0.1.0"));
     ASSERT_TRUE(updater.available());
-    EXPECT_TRUE(updater.automaticChecks()) << "on until turned off";
-    updater.setAutomaticChecks(false);
-    EXPECT_EQ(defaults.storedBool(Updater::automaticChecksKey), false);
+    EXPECT_FALSE(updater.automaticChecks()) << "off until turned on";
     updater.start();
     EXPECT_EQ(updater.phase(), UpdatePhase{}) << "no check at launch";
     clock.advance(std::chrono::hours(1));
     EXPECT_EQ(updater.phase(), UpdatePhase{}) << "none on the hour";
     EXPECT_FALSE(updater.lastChecked());
+    EXPECT_TRUE(factory.requests().empty()) << "the feed was asked nothing";
 
     updater.checkNow();
     ASSERT_TRUE(livetest::waitUntil([&] { return settled(); }));
@@ -285,11 +394,18 @@ TEST_F(SelfUpdateTest, AutomaticChecksRunOnlyWhileTheyAreOn)
     EXPECT_EQ(updater.lastChecked(), clock.wallNow());
 
     updater.setAutomaticChecks(true);
+    EXPECT_EQ(defaults.storedBool(Updater::automaticChecksKey), true);
     Updater relaunched{clock, defaults};
     relaunched.useReleases(setup("0.1.0"));
     relaunched.start();
-    EXPECT_TRUE(relaunched.phase().is<UpdatePhase::Checking>()) << "turned on again, the next launch checks";
+    EXPECT_TRUE(relaunched.phase().is<UpdatePhase::Checking>()) << "turned on, the next launch checks";
     ASSERT_TRUE(livetest::waitUntil([&] { return !relaunched.phase().is<UpdatePhase::Checking>(); }));
+
+    relaunched.setAutomaticChecks(false);
+    Updater turnedOff{clock, defaults};
+    turnedOff.useReleases(setup("0.1.0"));
+    turnedOff.start();
+    EXPECT_EQ(turnedOff.phase(), UpdatePhase{}) << "turned off again, no check at launch";
 }
 
 } // namespace

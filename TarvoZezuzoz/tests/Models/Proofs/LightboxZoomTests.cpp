@@ -59,4 +59,33 @@ TEST(LightboxZoom, StopsStepUpAndDownWithinTheCap)
     EXPECT_DOUBLE_EQ(previousStop(5), 4);
 }
 
+// The scripted demo's steps: the verb, then the numbers among the words.
+TEST(LightboxZoom, ADemoStepZoomsAboutTheCentreOrPansByTwoNumbers)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> words;
+        std::optional<View> expected;
+    };
+    const Size fit{800, 600};
+    const Size room{1000, 600};
+    const View zoomed{2, {10, 0}};
+    const Row rows[] = {
+        {"zoom to the number about the centre", {"zoom", "3"}, View{3, {15, 0}}},
+        {"zoom skips words that are no number", {"zoom", "x", "1.5", "4"}, View{1.5, {7.5, 0}}},
+        {"zoom clamps to the largest", {"zoom", "20"}, View{8, {40, 0}}},
+        {"pan adds to the pan", {"pan", "40", "-20"}, View{2, {50, -20}}},
+        {"pan stops at the edge", {"pan", "500", "-500"}, View{2, {300, -300}}},
+        {"pan with one number", {"pan", "40"}, std::nullopt},
+        {"pan with three numbers", {"pan", "1", "2", "3"}, std::nullopt},
+        {"zoom without a number", {"zoom", "in"}, std::nullopt},
+        {"another verb", {"spin", "2"}, std::nullopt},
+        {"nothing", {}, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(demoStep(zoomed, row.words, fit, room, 8), row.expected);
+    }
+}
+
 } // namespace lightboxzoomtest

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Components/CountPill.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -10,6 +11,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QApplication>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -70,6 +72,21 @@ TEST_F(IntakeViewTest, OpeningThePageSelectsTheFirstRequestAndCountsEveryBucket)
     EXPECT_EQ(pill("waiting").count(), 1u);
     EXPECT_EQ(pill("inFlight").count() + pill("done").count(), 1u);
     EXPECT_EQ(child<ThemedLabel>(page(), QStringLiteral("intake.count")).text(), QStringLiteral("4"));
+}
+
+// A headless picture draws the how-to panel under the info button.
+TEST_F(IntakeViewTest, HeadlessSnapshotsKnowWhereTheHowToPanelHangs)
+{
+    auto& info = child<QToolButton>(page(), QStringLiteral("intake.info"));
+    HeadlessAnchor::setRecording(true);
+    QTest::mouseClick(&info, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(page().howTo() && page().howTo()->isVisible());
+    EXPECT_EQ(HeadlessAnchor::current(), HeadlessAnchor::inWindow(info, info.rect()));
+    page().howTo()->close();
+    settle();
+    EXPECT_EQ(HeadlessAnchor::current(), std::nullopt);
+    HeadlessAnchor::setRecording(false);
 }
 
 TEST_F(IntakeViewTest, AFilterNarrowsTheListAndIsRemembered)

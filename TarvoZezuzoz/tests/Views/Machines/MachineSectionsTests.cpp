@@ -4,6 +4,8 @@
 
 #include "MachineSessionsFixture.h"
 
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
+
 #include <QMenu>
 
 namespace machinesessionstest {
@@ -215,11 +217,18 @@ TEST_F(MachineSectionsTest, AnAdminOpensEverySessionAndSharesIt)
     EXPECT_TRUE(only.isOpenable());
     EXPECT_FALSE(shownInRow(only, QStringLiteral("liveSessionRow.shared")));
     ASSERT_TRUE(shownInRow(only, QStringLiteral("liveSessionRow.share")));
-    QTest::mouseClick(only.findChild<QAbstractButton*>(QStringLiteral("liveSessionRow.share")), Qt::LeftButton);
+    auto* share = only.findChild<QAbstractButton*>(QStringLiteral("liveSessionRow.share"));
+    HeadlessAnchor::setRecording(true);
+    QTest::mouseClick(share, Qt::LeftButton);
     settle();
     ASSERT_TRUE(only.sharePopover());
     EXPECT_EQ(only.sharePopover()->live().session.id, "s1");
+    EXPECT_EQ(HeadlessAnchor::current(), HeadlessAnchor::inWindow(*share, share->rect())) << "a headless picture draws it under the button";
     EXPECT_FALSE(state().liveSessionShown()) << "sharing does not open the session";
+    only.sharePopover()->close();
+    settle();
+    EXPECT_EQ(HeadlessAnchor::current(), std::nullopt);
+    HeadlessAnchor::setRecording(false);
     only.open();
     EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m1", "s1"}));
 }

@@ -1,4 +1,7 @@
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
+
+#include <QAbstractButton>
 
 namespace prooftest {
 namespace {
@@ -90,8 +93,14 @@ TEST_F(DoneWhen, DemoAttestationSignsTheCriterionOffAndClosesTheForm)
 TEST_F(DoneWhen, OpeningAnotherFormClosesTheFirstAndStartsEmpty)
 {
     useTasks({provingTask(TaskState::building)});
+    HeadlessAnchor::setRecording(true);
+    const auto anchorOf = [this](std::size_t index) {
+        const QAbstractButton& button = section().row(index)->attestButton();
+        return HeadlessAnchor::inWindow(button, button.rect());
+    };
     AttestPopover* first = openForm(1);
     ASSERT_NE(first, nullptr);
+    EXPECT_EQ(HeadlessAnchor::current(), anchorOf(1)) << "a headless picture draws the form under its button";
     QTest::keyClicks(&first->field(), "half typed");
     state().setAttestReason({});
     state().setAttestingItem("A-1#2");
@@ -99,9 +108,12 @@ TEST_F(DoneWhen, OpeningAnotherFormClosesTheFirstAndStartsEmpty)
     EXPECT_EQ(section().row(1)->popover(), nullptr);
     ASSERT_NE(section().row(2)->popover(), nullptr);
     EXPECT_EQ(section().row(2)->popover()->field().toPlainText(), QString());
+    EXPECT_EQ(HeadlessAnchor::current(), anchorOf(2));
     QTest::keyClick(&section().row(2)->popover()->field(), Qt::Key_Escape);
     settle();
     EXPECT_EQ(state().attestingItem(), std::nullopt);
+    EXPECT_EQ(HeadlessAnchor::current(), std::nullopt);
+    HeadlessAnchor::setRecording(false);
 }
 
 TEST_F(DoneWhen, TheOpenFormAndItsReasonSurviveUpdatesOfTheTask)

@@ -105,6 +105,20 @@ TEST_F(Lightbox, KeysAndButtonsStepThroughTheStopsAndEscapeCloses)
     EXPECT_FALSE(state().lightbox());
 }
 
+// The scripted demo's "lightbox:zoom:N" and "lightbox:pan:X:Y" steps reach the lightbox on screen.
+TEST_F(Lightbox, TheDemosZoomAndPanStepsMoveTheImage)
+{
+    ProofLightboxView& view = lightbox();
+    state().postDemo(ProofLightboxView::demoZoom, QStringList{QStringLiteral("zoom"), QStringLiteral("2")});
+    EXPECT_EQ(view.zoomView(), (LightboxZoom::View{2, {0, 0}}));
+    EXPECT_EQ(shownTexts(view, QStringLiteral("lightbox.percent")), QStringList{QStringLiteral("200%")});
+    state().postDemo(ProofLightboxView::demoZoom, QStringList{QStringLiteral("pan"), QStringLiteral("40"), QStringLiteral("-20")});
+    EXPECT_EQ(view.zoomView(), (LightboxZoom::View{2, {40, -20}}));
+    state().postDemo(ProofLightboxView::demoZoom, QStringLiteral("zoom"));
+    state().postDemo("ProofLightboxView.demoOpen", QStringList{QStringLiteral("zoom"), QStringLiteral("4")});
+    EXPECT_EQ(view.zoomView(), (LightboxZoom::View{2, {40, -20}})) << "only a list of words under the zoom notice";
+}
+
 TEST_F(Lightbox, ASmallImageIsNeverScaledUpAndAResizeKeepsThePanInside)
 {
     ProofLightboxView& small = lightbox({300, 200});

@@ -4,6 +4,8 @@
 
 #include "LiveSessionFixture.h"
 
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
+
 namespace livesessiontest {
 namespace {
 
@@ -321,14 +323,19 @@ TEST_F(Screen, ShareOpensTheComingPopoverAndTheDemoCanOpenIt)
 {
     goLiveAs(person("tester"));
     screen();
+    HeadlessAnchor::setRecording(true);
     click(find("liveShare"));
     EXPECT_TRUE(screen().sharing());
     auto* popover = QApplication::activePopupWidget();
     ASSERT_TRUE(popover);
     EXPECT_EQ(popover->objectName(), "SessionSharePopover");
+    EXPECT_EQ(HeadlessAnchor::current(), HeadlessAnchor::inWindow(*find("liveShare"), find("liveShare")->rect()))
+        << "a headless picture draws the popover under the button";
     popover->close();
     settle();
     EXPECT_FALSE(screen().sharing());
+    EXPECT_EQ(HeadlessAnchor::current(), std::nullopt);
+    HeadlessAnchor::setRecording(false);
     state().postDemo("SessionSharePopover.demoOpen");
     settle();
     EXPECT_TRUE(screen().sharing());

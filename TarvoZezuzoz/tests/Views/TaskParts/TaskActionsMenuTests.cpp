@@ -1,5 +1,6 @@
 #include "TaskActionsFixture.h"
 
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/Task/SchedulePopover.h>
 #include <TarvoZezuzoz/Models/CancelText.h>
 
@@ -83,6 +84,19 @@ TEST_F(TaskActionsMenuTest, ShareableToggleShowsTheFlagAndFlipsItOnce)
     toggle->trigger();
     EXPECT_FALSE(taskNamed("A-1").shareable);
     items.close();
+}
+
+// A headless picture draws the open list under the menu's button.
+TEST_F(TaskActionsMenuTest, HeadlessSnapshotsKnowWhereTheListHangs)
+{
+    useTasks({ownTask("A-1", TS::building)});
+    auto& menu = shown<TaskActionsMenu>(std::string("A-1"));
+    HeadlessAnchor::setRecording(true);
+    TaskActionButtons& items = openItems(menu);
+    EXPECT_EQ(HeadlessAnchor::current(), HeadlessAnchor::inWindow(menu, menu.rect()));
+    items.close();
+    EXPECT_TRUE(waitFor([&] { return !HeadlessAnchor::current().has_value(); }));
+    HeadlessAnchor::setRecording(false);
 }
 
 TEST_F(TaskActionsMenuTest, ThePageMenuOffersSchedulingAndAssigning)

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
+#include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 
 #include <QLabel>
 
@@ -180,6 +181,20 @@ TEST_F(TaskOwnershipTest, DemoHandingOnChangesTheSampleOwner)
     clickRow(owner, 1);
     EXPECT_EQ(taskNamed("A-1").owner.name, name);
     ASSERT_TRUE(waitFor([&] { return owner.label().toStdString() == Agent{.name = name}.firstName(); }));
+}
+
+// A headless picture draws the open list under the owner's name.
+TEST_F(TaskOwnershipTest, HeadlessSnapshotsKnowWhereTheListHangs)
+{
+    useTasks({ownedBy("A-1", TS::building, ZezuzozData::me())});
+    OwnerMenu& owner = ownerMenu("A-1");
+    HeadlessAnchor::setRecording(true);
+    owner.pick();
+    ASSERT_TRUE(waitFor([&] { return owner.picker() && owner.picker()->isVisible(); }));
+    EXPECT_EQ(HeadlessAnchor::current(), HeadlessAnchor::inWindow(*owner.button(), owner.button()->rect()));
+    owner.picker()->close();
+    EXPECT_TRUE(waitFor([&] { return !HeadlessAnchor::current().has_value(); }));
+    HeadlessAnchor::setRecording(false);
 }
 
 TEST_F(TaskOwnershipTest, APlainOwnerOpensNothing)

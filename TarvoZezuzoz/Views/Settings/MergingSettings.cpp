@@ -17,11 +17,11 @@ MergingSettings::MergingSettings(AppState& state, Kind kind, QWidget* parent) : 
     setObjectName(merging ? QStringLiteral("MergingSettings") : QStringLiteral("ScoutSettings"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* pane = merging ? new SettingsPaneView(QStringLiteral("Merging"), QStringLiteral("What happens after a change is approved, for everyone in the factory."), this)
-                         : new SettingsPaneView(QStringLiteral("Scout"),
-                                            QStringLiteral("Scout, on a goal's header, looks over the goal's leftovers (backlog tasks and review findings "
-                                                           "its merged tasks left open) and drafts plans for the ones still worth doing."),
-                                            this);
+    auto* pane = merging ? new SettingsPane(QStringLiteral("Merging"), QStringLiteral("What happens after a change is approved, for everyone in the factory."), this)
+                         : new SettingsPane(QStringLiteral("Scout"),
+                                        QStringLiteral("Scout, on a goal's header, looks over the goal's leftovers (backlog tasks and review findings "
+                                                       "its merged tasks left open) and drafts plans for the ones still worth doing."),
+                                        this);
     layout->addWidget(pane);
     m_body = new QStackedWidget(pane);
     m_notConnected = settingsNotConnected(merging ? QStringLiteral("merging.notConnected") : QStringLiteral("scout.notConnected"),

@@ -229,7 +229,7 @@ TEST_F(SettingsTest, SnapshotHeightAndBottomScrollComeFromTheStoredSettings)
         for (const Pane pane : SettingsPanes::sidebarPanes()) {
             shown.select(pane);
             settle();
-            auto* scroll = shown.pane()->findChild<SettingsPaneView*>();
+            auto* scroll = shown.pane()->findChild<SettingsPane*>();
             if (scroll && scroll->verticalScrollBar()->maximum() > 0)
                 positions.emplace_back(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum());
         }
@@ -414,6 +414,37 @@ TEST_F(SettingsTest, FactoryMessagesAreExactlyWhatThePanesSend)
     find("admins.row.mira")->findChild<QPushButton*>("admins.revoke")->click();
     ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "members.revoke").size() == 1; }));
     EXPECT_EQ(framesOf(socket, "members.revoke")[0], boost::json::parse(R"({"type":"members.revoke","login":"mira"})").as_object());
+}
+
+// Each pane built of the kit opens with its title as the window names it, in a heading of its own
+// that holds the pane's accessory at the right.
+TEST_F(SettingsTest, EveryPaneIsHeadedByItsSettingsTitle)
+{
+    auto socket = liveAs("admin");
+    int headed = 0;
+    for (const Pane pane : SettingsPanes::sidebarPanes()) {
+        open().select(pane);
+        settle();
+        auto* scroll = window->pane()->findChild<SettingsPane*>();
+        if (!scroll)
+            continue;
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        ++headed;
+        const SettingsTitle& heading = scroll->heading();
+        EXPECT_EQ(heading.title().text(), window->windowTitle());
+        EXPECT_TRUE(heading.isVisible());
+        ASSERT_NE(heading.subtitle(), nullptr) << "every pane explains itself";
+        EXPECT_TRUE(heading.subtitle()->wordWrap());
+        EXPECT_LT(heading.title().geometry().bottom(), heading.subtitle()->geometry().top());
+    }
+    EXPECT_GE(headed, 10);
+
+    open().select(Pane::repos);
+    settle();
+    const SettingsTitle& repos = window->pane()->findChild<SettingsPane*>()->heading();
+    ASSERT_EQ(repos.accessory(), find("repos.refresh"));
+    EXPECT_GT(repos.accessory()->geometry().left(), repos.title().geometry().right() + 12) << "at the right, at least 12 away";
+    EXPECT_LT(repos.accessory()->geometry().top(), repos.title().geometry().bottom()) << "on the title's line";
 }
 
 TEST_F(SettingsTest, UpdatesKeepWhatAPersonHolds)

@@ -447,6 +447,67 @@ TEST_F(SettingsTest, EveryPaneIsHeadedByItsSettingsTitle)
     EXPECT_LT(repos.accessory()->geometry().top(), repos.title().geometry().bottom()) << "on the title's line";
 }
 
+// A policy change shows as chosen and as saving until the factory's policy holds it; one that the
+// factory refuses, or that cannot go out, keeps the choice and says why.
+TEST_F(SettingsTest, APolicyChangeIsSavedOnlyOnTheFactorysEcho)
+{
+    Wire::ServerToClientSnapshot first = organisation("admin");
+    first.policy.maxFiles = 7;
+    auto socket = live(first);
+    open().select(Pane::merging);
+    settle();
+    const auto switchOf = [&](const char* name) { return find(name)->findChild<QCheckBox*>(); };
+    const auto mark = [&] { return find<SettingsNote>("policy.mark"); };
+    EXPECT_FALSE(mark()->isVisible()) << "nothing changed yet";
+
+    switchOf("merging.autoFixMerges")->click();
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "policy.save").size() == 1; }));
+    EXPECT_EQ(framesOf(socket, "policy.save")[0],
+              boost::json::parse(R"({"type":"policy.save","policy":{"maxFiles":7,"maxLines":0,"areas":[],"planApprovals":{},)"
+                                 R"("finalReviews":{},"autoMerge":{},"autoFixMerges":false}})")
+                  .as_object());
+    settle();
+    EXPECT_FALSE(switchOf("merging.autoFixMerges")->isChecked()) << "the choice shows";
+    EXPECT_TRUE(mark()->isVisible());
+    EXPECT_EQ(mark()->text(), QStringLiteral("Saving\u2026"));
+    EXPECT_EQ(client().policy()->autoFixMerges, std::nullopt) << "the factory's policy stays as it was, for every screen";
+
+    Wire::RiskPolicy echoed = first.policy;
+    echoed.autoFixMerges = false;
+    deliver(socket, Wire::ServerToClientPolicyUpdated{echoed, {}}, [&] { return client().policy()->autoFixMerges == std::optional(false); });
+    settle();
+    EXPECT_EQ(mark()->text(), QStringLiteral("Saved"));
+    EXPECT_FALSE(switchOf("merging.autoFixMerges")->isChecked());
+
+    switchOf("merging.autoMerges")->click();
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "policy.save").size() == 2; }));
+    EXPECT_EQ(framesOf(socket, "policy.save")[1].at("policy").at("autoMerges"), boost::json::value(false));
+    EXPECT_EQ(framesOf(socket, "policy.save")[1].at("policy").at("autoFixMerges"), boost::json::value(false)) << "built on the saved change";
+    deliver(socket, Wire::ServerToClientError{"Only admins can change the policy.", std::nullopt}, [&] { return client().notice().has_value(); });
+    settle();
+    EXPECT_EQ(mark()->text(), QStringLiteral("Not saved: Only admins can change the policy."));
+    EXPECT_EQ(mark()->symbol().name, "exclamationmark.triangle");
+    EXPECT_FALSE(switchOf("merging.autoMerges")->isChecked()) << "the choice stays";
+    EXPECT_EQ(client().policy()->autoMerges, std::nullopt);
+    for (const Scheme scheme : {Scheme::light, Scheme::dark})
+        EXPECT_TRUE(drawInScheme(*window, scheme).save(renderPath(QStringLiteral("settings-merging-refused-%1").arg(QString::fromLatin1(schemeName(scheme))))));
+
+    open().select(Pane::scout);
+    settle();
+    socket.drop();
+    ASSERT_TRUE(waitUntil([&] { return client().status().phase == ZezuzozClient::Phase::reconnecting; }));
+    settle();
+    auto* items = find<QSpinBox>("scout.items");
+    items->stepUp();
+    settle();
+    EXPECT_EQ(items->value(), 4) << "the choice stays";
+    EXPECT_EQ(mark()->text(), QStringLiteral("Not saved: You're offline: not sent"));
+    EXPECT_EQ(framesOf(socket, "policy.save").size(), 2u);
+    EXPECT_EQ(client().policy()->scoutItems, std::nullopt);
+    for (const Scheme scheme : {Scheme::light, Scheme::dark})
+        EXPECT_TRUE(drawInScheme(*window, scheme).save(renderPath(QStringLiteral("settings-scout-offline-%1").arg(QString::fromLatin1(schemeName(scheme))))));
+}
+
 TEST_F(SettingsTest, UpdatesKeepWhatAPersonHolds)
 {
     auto socket = liveAs("admin");

@@ -20,6 +20,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozRequests.h>
 #include <TarvoZezuzoz/Live/ZezuzozReviewData.h>
 #include <TarvoZezuzoz/Models/CheckLog/CheckLog.h>
+#include <TarvoZezuzoz/Models/Settings/PolicyEditing.h>
 #include <TarvoZezuzoz/Models/Goal.h>
 #include <TarvoZezuzoz/Models/IntakeRequest.h>
 #include <TarvoZezuzoz/Models/LiveData.h>
@@ -176,6 +177,8 @@ public:
     void clearNotice() { setNotice(std::nullopt); }
     // The risk policy as shown: the factory's, or the one this person just saved.
     const std::optional<Wire::RiskPolicy>& policy() const;
+    // The settings panes' change to the policy, while the factory does not hold it, and how it went.
+    const SettingsRules::PolicyEditing& policyEditing() const { return m_policyEditing; }
     int goalUpdates() const { return m_goalUpdates; }
     // On while the goal editor's save waits for the factory's answer. Turning it off ends the wait.
     bool savingGoal() const { return m_savingGoal; }
@@ -294,6 +297,10 @@ public:
     void releaseMerges(std::string repo);
     void saveScripts(Wire::WorktreeScripts scripts, std::optional<Wire::PromptAdditions> prompts, std::string repo);
     void savePolicy(Wire::RiskPolicy policy);
+    // Sends the policy as the settings panes changed it. Unlike `savePolicy`, the policy shown
+    // everywhere stays the factory's until the factory sends it back; `policyEditing` holds the
+    // change meanwhile and, when it cannot go out or the factory refuses it, why.
+    void sendPolicy(Wire::RiskPolicy policy);
     // The day report of the local day holding `day`.
     void requestReport(std::chrono::system_clock::time_point day);
 
@@ -466,6 +473,7 @@ private:
 
     // Applying
     void takeExtras(Wire::ServerToClientSnapshot& snapshot);
+    void takeFactoryPolicy(const Wire::RiskPolicy& policy);
     bool applyOwn(Wire::ServerToClient& message);
     void announce(const FeedChange& change);
     void afterSnapshot();
@@ -554,6 +562,7 @@ private:
     std::map<std::string, bool> m_localFollows;
     std::set<std::string> m_deletedRecurring;
     std::optional<Wire::RiskPolicy> m_savedPolicy;
+    SettingsRules::PolicyEditing m_policyEditing;
     std::optional<Wire::QuietHours> m_quietHours;
     std::map<std::string, Wire::ScoutRun> m_scoutRuns;
     std::map<std::string, Wire::RepoSetupRun> m_setupRuns;

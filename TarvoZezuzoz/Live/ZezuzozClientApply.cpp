@@ -287,8 +287,9 @@ bool ZezuzozClient::applyOwn(Wire::ServerToClient& message)
         m_deletedRecurring.erase(deleted->id);
         return false;
     }
-    if (std::holds_alternative<Wire::ServerToClientPolicyUpdated>(value)) {
+    if (const auto* policy = std::get_if<Wire::ServerToClientPolicyUpdated>(&value)) {
         m_savedPolicy.reset();
+        takeFactoryPolicy(policy->policy);
         return false;
     }
     return false;
@@ -336,6 +337,8 @@ void ZezuzozClient::afterSnapshot()
     m_localFollows.clear();
     m_deletedRecurring.clear();
     m_savedPolicy.reset();
+    if (m_feed.policy())
+        takeFactoryPolicy(*m_feed.policy());
     m_optimistic.clear();
     assign(m_org, m_feed.org(), &ZezuzozClient::factoryChanged);
     resubscribeEvents();
@@ -408,6 +411,16 @@ void ZezuzozClient::applyEvents(Wire::ServerToClientSessionEvents& events)
     store(events.id).apply(std::move(events.events), events.epoch);
 }
 
+// The factory's policy may answer the panes' change even when it changes nothing the feed holds
+// (a switch turned off and on again), so the change's end is told on its own.
+void ZezuzozClient::takeFactoryPolicy(const Wire::RiskPolicy& policy)
+{
+    const auto before = m_policyEditing.mark();
+    m_policyEditing.take(policy);
+    if (m_policyEditing.mark() != before)
+        emit policyChanged();
+}
+
 // A failed request that has a waiting state of its own ends that state quietly; every other
 // failure becomes the notice. True when nothing is left for the feed.
 bool ZezuzozClient::applyError(const Wire::ServerToClientError& error)
@@ -428,6 +441,12 @@ bool ZezuzozClient::applyError(const Wire::ServerToClientError& error)
     if (request.starts_with(goalSavePrefix) && request.substr(goalSavePrefix.size()) == m_awaitedGoalSave) {
         answerGoalSave({*m_awaitedGoalSave, std::nullopt, error.message});
         return true;
+    }
+    // The factory names no request when it refuses a policy: a refusal that comes while the panes'
+    // change waits is taken as its answer, and the window is told too.
+    if (!error.requestId && m_policyEditing.mark() == SettingsRules::PolicyEditing::Mark::pending) {
+        m_policyEditing.refuse(error.message);
+        emit policyChanged();
     }
     setNotice(error.message);
     return false;

@@ -280,6 +280,14 @@ void ZezuzozClient::savePolicy(Wire::RiskPolicy policy)
     });
 }
 
+void ZezuzozClient::sendPolicy(Wire::RiskPolicy policy)
+{
+    m_policyEditing.send(policy);
+    if (!send(Wire::ClientMessagePolicySave{std::move(policy)}))
+        m_policyEditing.refuse("You're offline: not sent");
+    emit policyChanged();
+}
+
 // From local midnight to the next one, so a day with a clock change is 23 or 25 hours long.
 void ZezuzozClient::requestReport(std::chrono::system_clock::time_point day)
 {

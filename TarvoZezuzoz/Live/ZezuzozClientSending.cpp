@@ -77,6 +77,10 @@ void ZezuzozClient::sendFailed(const Wire::ClientMessage& message)
     });
     for (const auto& undo : undos)
         undo();
+    if (message.get<Wire::ClientMessagePolicySave>() && m_policyEditing.mark() == SettingsRules::PolicyEditing::Mark::pending) {
+        m_policyEditing.refuse("Couldn't send: the connection dropped");
+        emit policyChanged();
+    }
     if (onSendFailed)
         onSendFailed(message);
 }

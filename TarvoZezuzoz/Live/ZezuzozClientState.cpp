@@ -152,6 +152,7 @@ void ZezuzozClient::resetFactoryState()
     m_localFollows.clear();
     m_deletedRecurring.clear();
     m_savedPolicy.reset();
+    m_policyEditing = {};
     assign(m_ends, {}, &ZezuzozClient::endsChanged);
     assign(m_notes, {}, &ZezuzozClient::notesChanged);
     assign(m_pendingDocRequest, {}, &ZezuzozClient::pendingDocRequestChanged);

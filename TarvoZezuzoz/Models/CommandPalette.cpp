@@ -199,7 +199,7 @@ std::vector<std::pair<PaletteSection::Kind, Scored>> searchCandidates(const Quer
         switchTo += factory.name;
         add(factories, PaletteItem::zezuzoz(factory.id), score(words, switchTo, {"zezuzoz", "org"}));
     }
-    for (const SettingsPane& pane : from.panes)
+    for (const PaletteSettingsPane& pane : from.panes)
         add(settings, PaletteItem::settingsPane(pane), score(words, pane.title, {"settings", "preferences"}));
     sections.emplace_back(Kind::docs, std::move(docs));
     sections.emplace_back(Kind::goals, std::move(goals));

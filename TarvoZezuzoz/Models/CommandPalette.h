@@ -87,7 +87,7 @@ struct Candidates {
     std::optional<OpenTask> openTask;
     std::vector<PaletteItem> recent;
     std::vector<PaletteZezuzoz> factories;
-    std::vector<SettingsPane> panes;
+    std::vector<PaletteSettingsPane> panes;
     // Ranks the tasks for a query with words; without one every task is scored afresh.
     TaskRanker rankTasks;
 };

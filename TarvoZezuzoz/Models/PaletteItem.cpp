@@ -131,10 +131,10 @@ const std::vector<PalettePage>& PalettePage::all()
     return pages;
 }
 
-const std::vector<SettingsPane>& SettingsPane::sidebarPanes()
+const std::vector<PaletteSettingsPane>& PaletteSettingsPane::sidebarPanes()
 {
-    static const std::vector<SettingsPane> panes = [] {
-        std::vector<SettingsPane> list;
+    static const std::vector<PaletteSettingsPane> panes = [] {
+        std::vector<PaletteSettingsPane> list;
         for (const SettingsPanes::Pane pane : SettingsPanes::sidebarPanes())
             list.push_back({std::string(SettingsPanes::info(pane).raw), std::string(SettingsPanes::info(pane).title)});
         return list;
@@ -161,12 +161,12 @@ std::optional<TaskAction> PaletteItem::taskActionValue() const
     return kind == Kind::taskAction ? taskActionFromRaw(detail) : std::nullopt;
 }
 
-std::optional<SettingsPane> PaletteItem::paneValue() const
+std::optional<PaletteSettingsPane> PaletteItem::paneValue() const
 {
     if (kind != Kind::settingsPane)
         return std::nullopt;
-    const auto& panes = SettingsPane::sidebarPanes();
-    const auto found = std::ranges::find(panes, id, &SettingsPane::raw);
+    const auto& panes = PaletteSettingsPane::sidebarPanes();
+    const auto found = std::ranges::find(panes, id, &PaletteSettingsPane::raw);
     return found == panes.end() ? std::nullopt : std::optional(*found);
 }
 

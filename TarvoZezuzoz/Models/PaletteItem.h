@@ -49,15 +49,15 @@ struct PalettePage {
 };
 
 // A pane of the settings window.
-struct SettingsPane {
+struct PaletteSettingsPane {
     // The value stored under "settingsTab".
     std::string raw;
     std::string title;
 
     // The panes in the settings sidebar's order.
-    static const std::vector<SettingsPane>& sidebarPanes();
+    static const std::vector<PaletteSettingsPane>& sidebarPanes();
 
-    friend bool operator==(const SettingsPane&, const SettingsPane&) = default;
+    friend bool operator==(const PaletteSettingsPane&, const PaletteSettingsPane&) = default;
 };
 
 struct PaletteDoc {
@@ -98,7 +98,7 @@ struct PaletteItem {
         return {Kind::taskAction, std::move(taskID), std::string(rawValue(action))};
     }
     static PaletteItem zezuzoz(std::string key) { return {Kind::zezuzoz, std::move(key), {}}; }
-    static PaletteItem settingsPane(const SettingsPane& pane) { return {Kind::settingsPane, pane.raw, {}}; }
+    static PaletteItem settingsPane(const PaletteSettingsPane& pane) { return {Kind::settingsPane, pane.raw, {}}; }
     static PaletteItem moveTarget(std::string taskID, std::string goalID)
     {
         return {Kind::moveTarget, std::move(taskID), std::move(goalID)};
@@ -108,7 +108,7 @@ struct PaletteItem {
     std::optional<PalettePage> pageValue() const;
     std::optional<PaletteAction> actionValue() const;
     std::optional<TaskAction> taskActionValue() const;
-    std::optional<SettingsPane> paneValue() const;
+    std::optional<PaletteSettingsPane> paneValue() const;
 
     // Tells rows apart: "task:" and the id, "taskAction:T-1:merge", "move:T-1:Billing" and so on.
     std::string key() const;

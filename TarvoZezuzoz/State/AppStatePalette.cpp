@@ -190,7 +190,7 @@ std::vector<PaletteSection> AppState::paletteSections() const
     }
     candidates.recent = paletteRecents(candidates.docs);
     candidates.factories = paletteFactories();
-    candidates.panes = SettingsPane::sidebarPanes();
+    candidates.panes = PaletteSettingsPane::sidebarPanes();
     const std::vector<ZezuzozTask>& shown = tasks();
     m_paletteSearch.sync(shown, tasksRevision());
     candidates.rankTasks = m_paletteSearch.ranker();

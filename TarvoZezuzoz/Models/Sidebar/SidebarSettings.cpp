@@ -22,9 +22,9 @@ template <std::size_t count>
 MenuSection section(std::string title, const std::array<PaneIcon, count>& rows)
 {
     MenuSection made{std::move(title), {}};
-    const auto& all = SettingsPane::sidebarPanes();
+    const auto& all = PaletteSettingsPane::sidebarPanes();
     for (const PaneIcon& row : rows) {
-        const auto pane = std::ranges::find(all, row.raw, &SettingsPane::raw);
+        const auto pane = std::ranges::find(all, row.raw, &PaletteSettingsPane::raw);
         made.panes.push_back({std::string(row.raw), pane == all.end() ? std::string(row.raw) : pane->title, std::string(row.icon)});
     }
     return made;

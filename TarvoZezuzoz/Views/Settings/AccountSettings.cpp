@@ -23,7 +23,7 @@ AccountSettings::AccountSettings(AppState& state, QWidget* parent) : QWidget(par
     setObjectName(QStringLiteral("AccountSettings"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* pane = new SettingsPaneView(QStringLiteral("Account"),
+    auto* pane = new SettingsPane(QStringLiteral("Account"),
                                   QStringLiteral("The factory this app is connected to. Switch or add factories from the factory menu at the top of the sidebar."),
                                   this);
     layout->addWidget(pane);

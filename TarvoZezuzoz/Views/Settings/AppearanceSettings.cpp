@@ -139,7 +139,7 @@ AppearanceSettings::AppearanceSettings(AppState& state, QWidget* parent) : QWidg
     setObjectName(QStringLiteral("AppearanceSettings"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* pane = new SettingsPaneView(QStringLiteral("Appearance"),
+    auto* pane = new SettingsPane(QStringLiteral("Appearance"),
                                   QStringLiteral("The factory's name and icon, for everyone in it: at the top of the sidebar, in the factory menu, "
                                                  "and (the icon) as the app's icon on each computer that shows it (Settings \u203A General)."),
                                   this);

@@ -20,7 +20,7 @@ GeneralSettings::GeneralSettings(AppState& state, SettingsServices services, QWi
     setObjectName(QStringLiteral("GeneralSettings"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* pane = new SettingsPaneView(QStringLiteral("General"), QStringLiteral("How Tarvo Zezuzoz behaves on this computer."), this);
+    auto* pane = new SettingsPane(QStringLiteral("General"), QStringLiteral("How Tarvo Zezuzoz behaves on this computer."), this);
     layout->addWidget(pane);
 
     auto* tasks = new SettingsSection(QStringLiteral("Tasks"), QStringLiteral("The task panel button in the toolbar appears only with Peek in the side panel."), pane);

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/Settings/PolicyEditing.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
@@ -11,17 +12,37 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+using namespace SymbolLiterals;
+
+namespace {
+
+Symbol markSymbol(SettingsRules::PolicyEditing::Mark mark)
+{
+    switch (mark) {
+    case SettingsRules::PolicyEditing::Mark::saved:
+        return "checkmark.circle"_symbol;
+    case SettingsRules::PolicyEditing::Mark::refused:
+        return "exclamationmark.triangle"_symbol;
+    case SettingsRules::PolicyEditing::Mark::none:
+    case SettingsRules::PolicyEditing::Mark::pending:
+        break;
+    }
+    return "clock"_symbol;
+}
+
+} // namespace
+
 MergingSettings::MergingSettings(AppState& state, Kind kind, QWidget* parent) : QWidget(parent), m_state(state), m_kind(kind)
 {
     const bool merging = kind == Kind::merging;
     setObjectName(merging ? QStringLiteral("MergingSettings") : QStringLiteral("ScoutSettings"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* pane = merging ? new SettingsPaneView(QStringLiteral("Merging"), QStringLiteral("What happens after a change is approved, for everyone in the factory."), this)
-                         : new SettingsPaneView(QStringLiteral("Scout"),
-                                            QStringLiteral("Scout, on a goal's header, looks over the goal's leftovers (backlog tasks and review findings "
-                                                           "its merged tasks left open) and drafts plans for the ones still worth doing."),
-                                            this);
+    auto* pane = merging ? new SettingsPane(QStringLiteral("Merging"), QStringLiteral("What happens after a change is approved, for everyone in the factory."), this)
+                         : new SettingsPane(QStringLiteral("Scout"),
+                                        QStringLiteral("Scout, on a goal's header, looks over the goal's leftovers (backlog tasks and review findings "
+                                                       "its merged tasks left open) and drafts plans for the ones still worth doing."),
+                                        this);
     layout->addWidget(pane);
     m_body = new QStackedWidget(pane);
     m_notConnected = settingsNotConnected(merging ? QStringLiteral("merging.notConnected") : QStringLiteral("scout.notConnected"),
@@ -68,16 +89,20 @@ void MergingSettings::buildMerging(QWidget& page)
         auto* toggle = new SettingsToggle(label, detail, m_section);
         toggle->setObjectName(name);
         connect(&toggle->toggle(), &QCheckBox::toggled, this, [this, field = field](bool on) {
-            const ZezuzozClient* client = m_state.client();
-            if (client && client->policy())
-                save(SettingsRules::withSwitch(*client->policy(), field, on));
+            if (const auto policy = shownPolicy())
+                save(SettingsRules::withSwitch(*policy, field, on));
         });
         m_section->addRow(toggle);
         m_switches.emplace_back(toggle, field);
     }
+    m_mark = new SettingsNote(QString(), "clock"_symbol, Theme::textMuted, m_section);
+    m_mark->setObjectName(QStringLiteral("policy.mark"));
+    m_section->addRow(m_mark);
     m_lock = adminsOnlyNote(m_section);
     m_section->addRow(m_lock);
     column->addWidget(m_section);
+    // The page is as tall as the not-connected one it shares the pane with; the section keeps its own height.
+    column->addStretch(1);
 }
 
 void MergingSettings::buildScout(QWidget& page)
@@ -92,23 +117,48 @@ void MergingSettings::buildScout(QWidget& page)
     m_items->setRange(SettingsRules::scoutMinimum, SettingsRules::scoutMaximum);
     m_items->setFont(Theme::monospacedFont(13));
     connect(m_items, &QSpinBox::valueChanged, this, [this](int items) {
-        const ZezuzozClient* client = m_state.client();
-        if (client && client->policy() && SettingsRules::scoutItems(*client->policy()) != items)
-            save(SettingsRules::withScoutItems(*client->policy(), items));
+        if (const auto policy = shownPolicy(); policy && SettingsRules::scoutItems(*policy) != items)
+            save(SettingsRules::withScoutItems(*policy, items));
     });
     row->trailing().addWidget(m_items);
     m_section->addRow(row);
+    m_mark = new SettingsNote(QString(), "clock"_symbol, Theme::textMuted, m_section);
+    m_mark->setObjectName(QStringLiteral("policy.mark"));
+    m_section->addRow(m_mark);
     m_lock = adminsOnlyNote(m_section);
     m_section->addRow(m_lock);
     column->addWidget(m_section);
+    // The page is as tall as the not-connected one it shares the pane with; the section keeps its own height.
+    column->addStretch(1);
 }
 
+// Through the client's waiting change, not its local copy: nothing anywhere shows the change as the
+// factory's before the factory says so.
 void MergingSettings::save(const Wire::RiskPolicy& policy)
 {
     ZezuzozClient* client = m_state.client();
     if (client && client->isAdmin())
-        client->savePolicy(policy);
+        client->sendPolicy(policy);
     m_refreshCall.schedule();
+}
+
+std::optional<Wire::RiskPolicy> MergingSettings::shownPolicy() const
+{
+    const ZezuzozClient* client = m_state.client();
+    if (!client || !client->policy())
+        return std::nullopt;
+    return client->policyEditing().shown(*client->policy());
+}
+
+void MergingSettings::showMark()
+{
+    const SettingsRules::PolicyEditing& editing = m_state.client()->policyEditing();
+    const auto text = editing.text();
+    m_mark->setVisible(text.has_value());
+    if (!text)
+        return;
+    const bool refused = editing.mark() == SettingsRules::PolicyEditing::Mark::refused;
+    m_mark->set(QString::fromStdString(*text), markSymbol(editing.mark()), refused ? Theme::warning : Theme::textMuted);
 }
 
 void MergingSettings::refresh()
@@ -118,13 +168,14 @@ void MergingSettings::refresh()
     m_body->setCurrentWidget(shows ? m_connected : m_notConnected);
     if (!shows)
         return;
-    const Wire::RiskPolicy& policy = *client->policy();
+    const Wire::RiskPolicy& policy = client->policyEditing().shown(*client->policy());
     for (const auto& [toggle, field] : m_switches)
         toggle->show((policy.*field).value_or(true));
     if (m_items) {
         const QSignalBlocker quiet(m_items);
         m_items->setValue(SettingsRules::scoutItems(policy));
     }
+    showMark();
     const bool admin = client->isAdmin();
     m_section->card().setEnabled(admin);
     m_lock->setEnabled(true);

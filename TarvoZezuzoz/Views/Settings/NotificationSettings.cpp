@@ -19,7 +19,7 @@ NotificationSettings::NotificationSettings(AppState& state, SettingsServices ser
     setObjectName(QStringLiteral("NotificationSettings"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* pane = new SettingsPaneView(QStringLiteral("Notifications"),
+    auto* pane = new SettingsPane(QStringLiteral("Notifications"),
                                   QStringLiteral("A banner when a task newly needs you (a raised hand, a question, a plan to approve or a PR to review) "
                                                  "while Tarvo Zezuzoz is in the background, and a count on the launcher. Snooze banners from the bell "
                                                  "in the sidebar."),

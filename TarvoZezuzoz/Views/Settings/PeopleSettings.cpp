@@ -41,7 +41,7 @@ PeopleSettings::PeopleSettings(AppState& state, QWidget* parent) : QWidget(paren
     setObjectName(QStringLiteral("PeopleSettings"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* pane = new SettingsPaneView(QStringLiteral("People"), QStringLiteral("Who runs the factory, and who shows in your sidebar."), this);
+    auto* pane = new SettingsPane(QStringLiteral("People"), QStringLiteral("Who runs the factory, and who shows in your sidebar."), this);
     layout->addWidget(pane);
     m_admins = new ZezuzozAdminsCard(m_state, pane);
     pane->add(m_admins);

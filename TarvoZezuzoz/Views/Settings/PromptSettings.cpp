@@ -21,7 +21,7 @@ PromptSettings::PromptSettings(AppState& state, QWidget* parent) : QWidget(paren
     setObjectName(QStringLiteral("PromptSettings"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* pane = new SettingsPaneView(QStringLiteral("Prompts"),
+    auto* pane = new SettingsPane(QStringLiteral("Prompts"),
                                   QStringLiteral("Added to every factory session's prompt for its role, after the task's brief. A goal's own "
                                                  "instructions come after these."),
                                   this);

@@ -54,10 +54,10 @@ RepoScriptsDetail::RepoScriptsDetail(AppState& state, std::string repo, std::fun
     m_editing = RepoScriptsRules::Editing::start(reference());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* pane = new SettingsPaneView(QString::fromStdString(m_repo),
-                                      QStringLiteral("Run by the machine that works on a task, in the task's worktree. A script left empty is "
-                                                     "the runner's own step."),
-                                      this);
+    auto* pane = new SettingsPane(QString::fromStdString(m_repo),
+                                  QStringLiteral("Run by the machine that works on a task, in the task's worktree. A script left empty is "
+                                                 "the runner's own step."),
+                                  this);
     layout->addWidget(pane);
     auto* backButton = new QPushButton(Icons::icon("chevron.left"_symbol, Theme::text.in(*this), 12), QStringLiteral("Repositories"), pane);
     backButton->setObjectName(QStringLiteral("scripts.back"));

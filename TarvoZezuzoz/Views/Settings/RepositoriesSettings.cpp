@@ -51,7 +51,7 @@ RepositoriesSettings::RepositoriesSettings(AppState& state, QWidget* parent) : Q
     layout->setContentsMargins(0, 0, 0, 0);
     m_pages = new QStackedWidget(this);
     layout->addWidget(m_pages);
-    auto* pane = new SettingsPaneView(QStringLiteral("Repositories"),
+    auto* pane = new SettingsPane(QStringLiteral("Repositories"),
                                   QStringLiteral("The ones the GitHub App is installed on come from GitHub: grant or remove its access there. Goals "
                                                  "pick from these. Click one for its worktree scripts. To hold merges in a hurry, use Stop the "
                                                  "line in the top bar."),

@@ -46,7 +46,7 @@ RunnerSettings::RunnerSettings(AppState& state, std::optional<QString> runner, Q
     setObjectName(QStringLiteral("RunnerSettings"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* pane = new SettingsPaneView(QStringLiteral("Runner"),
+    auto* pane = new SettingsPane(QStringLiteral("Runner"),
                                   QStringLiteral("This computer runs factory sessions in the background, starting at login. These settings are the "
                                                  "same ones as on Machines."),
                                   this);

@@ -53,7 +53,7 @@ SecretsSettings::SecretsSettings(AppState& state, QWidget* parent) : QWidget(par
     setObjectName(QStringLiteral("SecretsSettings"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* pane = new SettingsPaneView(QStringLiteral("Secrets"),
+    auto* pane = new SettingsPane(QStringLiteral("Secrets"),
                                   QStringLiteral("Environment variables each repository's sessions get on every machine. Their values stay on the "
                                                  "factory and go only to runners; this app never shows them again."),
                                   this);

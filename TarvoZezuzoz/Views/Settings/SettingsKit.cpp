@@ -39,7 +39,33 @@ void settingsRowPadding(QWidget& row, QVBoxLayout& layout)
     row.setMinimumHeight(44);
 }
 
-SettingsPaneView::SettingsPaneView(const QString& title, const std::optional<QString>& subtitle, QWidget* parent) : QScrollArea(parent)
+SettingsTitle::SettingsTitle(const QString& title, const std::optional<QString>& subtitle, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("settings.title"));
+    m_line = new QHBoxLayout(this);
+    m_line->setContentsMargins(0, 0, 0, 0);
+    auto* words = new QVBoxLayout;
+    words->setSpacing(6);
+    m_title = new ThemedLabel(title, Theme::text, Theme::font(20, QFont::Bold), this);
+    m_title->setObjectName(QStringLiteral("settings.pane.title"));
+    words->addWidget(m_title);
+    if (subtitle) {
+        m_subtitle = new ThemedLabel(*subtitle, Theme::textMuted, Theme::font(12), this);
+        m_subtitle->setObjectName(QStringLiteral("settings.pane.subtitle"));
+        m_subtitle->setWordWrap(true);
+        words->addWidget(m_subtitle);
+    }
+    m_line->addLayout(words, 1);
+    m_line->addSpacing(12);
+}
+
+void SettingsTitle::setAccessory(QWidget* accessory)
+{
+    m_accessory = accessory;
+    m_line->addWidget(accessory, 0, Qt::AlignTop);
+}
+
+SettingsPane::SettingsPane(const QString& title, const std::optional<QString>& subtitle, QWidget* parent) : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("settings.pane"));
     setFrameShape(QFrame::NoFrame);
@@ -52,21 +78,8 @@ SettingsPaneView::SettingsPaneView(const QString& title, const std::optional<QSt
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(36, 28, 36, 36);
     column->setSpacing(28);
-    m_title = new QHBoxLayout;
-    auto* words = new QVBoxLayout;
-    words->setSpacing(6);
-    auto* heading = new ThemedLabel(title, Theme::text, Theme::font(20, QFont::Bold), content);
-    heading->setObjectName(QStringLiteral("settings.pane.title"));
-    words->addWidget(heading);
-    if (subtitle) {
-        auto* line = new ThemedLabel(*subtitle, Theme::textMuted, Theme::font(12), content);
-        line->setObjectName(QStringLiteral("settings.pane.subtitle"));
-        line->setWordWrap(true);
-        words->addWidget(line);
-    }
-    m_title->addLayout(words, 1);
-    m_title->addSpacing(12);
-    column->addLayout(m_title);
+    m_title = new SettingsTitle(title, subtitle, content);
+    column->addWidget(m_title);
     m_body = new QVBoxLayout;
     m_body->setSpacing(28);
     column->addLayout(m_body);
@@ -74,22 +87,22 @@ SettingsPaneView::SettingsPaneView(const QString& title, const std::optional<QSt
     setWidget(content);
 }
 
-void SettingsPaneView::setAccessory(QWidget* accessory)
+void SettingsPane::setAccessory(QWidget* accessory)
 {
-    m_title->addWidget(accessory, 0, Qt::AlignTop);
+    m_title->setAccessory(accessory);
 }
 
-void SettingsPaneView::add(QWidget* item)
+void SettingsPane::add(QWidget* item)
 {
     m_body->addWidget(item);
 }
 
-void SettingsPaneView::startAtBottom()
+void SettingsPane::startAtBottom()
 {
     BottomAnchor::attach(*this);
 }
 
-void SettingsPaneView::paintEvent(QPaintEvent* event)
+void SettingsPane::paintEvent(QPaintEvent* event)
 {
     QPainter(viewport()).fillRect(viewport()->rect(), SettingsKit::paneBG.in(*this));
     QScrollArea::paintEvent(event);

@@ -37,14 +37,36 @@ QFont caption();
 void settingsRowPadding(QWidget& row, QHBoxLayout& layout);
 void settingsRowPadding(QWidget& row, QVBoxLayout& layout);
 
-// A pane: its title, subtitle and accessory over a column of sections, in a scroll of its own.
-class SettingsPaneView final : public QScrollArea {
+// A pane's heading: the title in large bold type, the subtitle under it wrapping onto as many lines
+// as it needs, and at the right, when given, a control for the whole pane.
+class SettingsTitle final : public QWidget {
     Q_OBJECT
 
 public:
-    SettingsPaneView(const QString& title, const std::optional<QString>& subtitle, QWidget* parent = nullptr);
+    SettingsTitle(const QString& title, const std::optional<QString>& subtitle, QWidget* parent = nullptr);
 
     void setAccessory(QWidget* accessory);
+    ThemedLabel& title() const { return *m_title; }
+    // None when the pane has no subtitle.
+    ThemedLabel* subtitle() const { return m_subtitle; }
+    QWidget* accessory() const { return m_accessory; }
+
+private:
+    QHBoxLayout* m_line;
+    ThemedLabel* m_title;
+    ThemedLabel* m_subtitle = nullptr;
+    QWidget* m_accessory = nullptr;
+};
+
+// A pane: its `SettingsTitle` over a column of sections, in a scroll of its own.
+class SettingsPane final : public QScrollArea {
+    Q_OBJECT
+
+public:
+    SettingsPane(const QString& title, const std::optional<QString>& subtitle, QWidget* parent = nullptr);
+
+    void setAccessory(QWidget* accessory);
+    SettingsTitle& heading() const { return *m_title; }
     // Sections and free items, 28 apart.
     QVBoxLayout& body() const { return *m_body; }
     void add(QWidget* item);
@@ -56,7 +78,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QHBoxLayout* m_title;
+    SettingsTitle* m_title;
     QVBoxLayout* m_body;
 };
 

@@ -326,7 +326,7 @@ QWidget* SettingsWindow::makePane(Pane pane)
 {
     QWidget* made = paneFor(pane, m_state, m_services);
     made->setParent(m_content->parentWidget());
-    if (auto* scrolled = made->findChild<SettingsPaneView*>(); scrolled && BottomAnchor::asked(m_state.appDefaults().string(BottomAnchor::settingKey)))
+    if (auto* scrolled = made->findChild<SettingsPane*>(); scrolled && BottomAnchor::asked(m_state.appDefaults().string(BottomAnchor::settingKey)))
         scrolled->startAtBottom();
     return made;
 }

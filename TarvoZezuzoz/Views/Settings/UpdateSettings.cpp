@@ -16,7 +16,7 @@ UpdateSettings::UpdateSettings(AppState& state, QWidget* parent) : QWidget(paren
     setObjectName(QStringLiteral("UpdateSettings"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* pane = new SettingsPaneView(QStringLiteral("Updates"),
+    auto* pane = new SettingsPane(QStringLiteral("Updates"),
                                   QStringLiteral("Tarvo Zezuzoz is updated with its package, from tarvo.dev or your distribution's repository. "
                                                  "Runners and the factory's server update on their own."),
                                   this);

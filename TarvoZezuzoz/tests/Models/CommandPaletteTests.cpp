@@ -120,7 +120,7 @@ TEST(PaletteSearch, RanksKindsBestMatchFirstAndCapsThem)
     from.pages = PalettePage::all();
     from.actions = {PaletteAction::newTask, PaletteAction::newGoal, PaletteAction::newDoc};
     from.goals = {{"g-inbox", "Inbox zero"}, {"g-billing", "Billing"}};
-    from.panes = SettingsPane::sidebarPanes();
+    from.panes = PaletteSettingsPane::sidebarPanes();
     const auto sections = CommandPaletteModel::results("inbox", {}, from);
     ASSERT_GE(sections.size(), 2u);
     // The page's title is the word itself; the goal's name only starts with it.
@@ -156,7 +156,7 @@ TEST(PaletteItems, FlattenKeysAndRawValues)
     EXPECT_EQ(keys(CommandPaletteModel::flatten(sections)),
               (std::vector<std::string>{"task:a", "task:b", "task:c", "goal:g", "goal:h"}));
     EXPECT_EQ(PaletteItem::taskAction("T-12", TaskAction::merge).key(), "taskAction:T-12:merge");
-    EXPECT_EQ(PaletteItem::settingsPane(SettingsPane::sidebarPanes()[3]).key(), "settings:repos");
+    EXPECT_EQ(PaletteItem::settingsPane(PaletteSettingsPane::sidebarPanes()[3]).key(), "settings:repos");
     EXPECT_EQ(paletteActionFromRaw("settings"), PaletteAction::settings);
     EXPECT_FALSE(paletteActionFromRaw("Settings"));
     EXPECT_FALSE(paletteActionFromRaw(""));

@@ -310,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(Palette, RunItem,
         ItemRow{"Dark", PaletteItem::action(PaletteAction::themeDark), [](AppState& s) { return s.appearance() == Appearance::dark; }},
         ItemRow{"Feedback", PaletteItem::action(PaletteAction::sendFeedback), [](AppState& s) { return s.showsFeedback(); }},
         ItemRow{"Shortcuts", PaletteItem::action(PaletteAction::keyboardShortcuts), [](AppState& s) { return s.showsKeyboardShortcuts(); }},
-        ItemRow{"Settings", PaletteItem::settingsPane(SettingsPane::sidebarPanes()[9]), [](AppState&) { return true; }}),
+        ItemRow{"Settings", PaletteItem::settingsPane(PaletteSettingsPane::sidebarPanes()[9]), [](AppState&) { return true; }}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(Palette, ReturnRunsTheHighlightedRow)

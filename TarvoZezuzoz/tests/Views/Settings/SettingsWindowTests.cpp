@@ -229,7 +229,7 @@ TEST_F(SettingsTest, SnapshotHeightAndBottomScrollComeFromTheStoredSettings)
         for (const Pane pane : SettingsPanes::sidebarPanes()) {
             shown.select(pane);
             settle();
-            auto* scroll = shown.pane()->findChild<SettingsPaneView*>();
+            auto* scroll = shown.pane()->findChild<SettingsPane*>();
             if (scroll && scroll->verticalScrollBar()->maximum() > 0)
                 positions.emplace_back(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum());
         }
@@ -414,6 +414,98 @@ TEST_F(SettingsTest, FactoryMessagesAreExactlyWhatThePanesSend)
     find("admins.row.mira")->findChild<QPushButton*>("admins.revoke")->click();
     ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "members.revoke").size() == 1; }));
     EXPECT_EQ(framesOf(socket, "members.revoke")[0], boost::json::parse(R"({"type":"members.revoke","login":"mira"})").as_object());
+}
+
+// Each pane built of the kit opens with its title as the window names it, in a heading of its own
+// that holds the pane's accessory at the right.
+TEST_F(SettingsTest, EveryPaneIsHeadedByItsSettingsTitle)
+{
+    auto socket = liveAs("admin");
+    int headed = 0;
+    for (const Pane pane : SettingsPanes::sidebarPanes()) {
+        open().select(pane);
+        settle();
+        auto* scroll = window->pane()->findChild<SettingsPane*>();
+        if (!scroll)
+            continue;
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        ++headed;
+        const SettingsTitle& heading = scroll->heading();
+        EXPECT_EQ(heading.title().text(), window->windowTitle());
+        EXPECT_TRUE(heading.isVisible());
+        ASSERT_NE(heading.subtitle(), nullptr) << "every pane explains itself";
+        EXPECT_TRUE(heading.subtitle()->wordWrap());
+        EXPECT_LT(heading.title().geometry().bottom(), heading.subtitle()->geometry().top());
+    }
+    EXPECT_GE(headed, 10);
+
+    open().select(Pane::repos);
+    settle();
+    const SettingsTitle& repos = window->pane()->findChild<SettingsPane*>()->heading();
+    ASSERT_EQ(repos.accessory(), find("repos.refresh"));
+    EXPECT_GT(repos.accessory()->geometry().left(), repos.title().geometry().right() + 12) << "at the right, at least 12 away";
+    EXPECT_LT(repos.accessory()->geometry().top(), repos.title().geometry().bottom()) << "on the title's line";
+}
+
+// A policy change shows as chosen and as saving until the factory's policy holds it; one that the
+// factory refuses, or that cannot go out, keeps the choice and says why.
+TEST_F(SettingsTest, APolicyChangeIsSavedOnlyOnTheFactorysEcho)
+{
+    Wire::ServerToClientSnapshot first = organisation("admin");
+    first.policy.maxFiles = 7;
+    auto socket = live(first);
+    open().select(Pane::merging);
+    settle();
+    const auto switchOf = [&](const char* name) { return find(name)->findChild<QCheckBox*>(); };
+    const auto mark = [&] { return find<SettingsNote>("policy.mark"); };
+    EXPECT_FALSE(mark()->isVisible()) << "nothing changed yet";
+
+    switchOf("merging.autoFixMerges")->click();
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "policy.save").size() == 1; }));
+    EXPECT_EQ(framesOf(socket, "policy.save")[0],
+              boost::json::parse(R"({"type":"policy.save","policy":{"maxFiles":7,"maxLines":0,"areas":[],"planApprovals":{},)"
+                                 R"("finalReviews":{},"autoMerge":{},"autoFixMerges":false}})")
+                  .as_object());
+    settle();
+    EXPECT_FALSE(switchOf("merging.autoFixMerges")->isChecked()) << "the choice shows";
+    EXPECT_TRUE(mark()->isVisible());
+    EXPECT_EQ(mark()->text(), QStringLiteral("Saving\u2026"));
+    EXPECT_EQ(client().policy()->autoFixMerges, std::nullopt) << "the factory's policy stays as it was, for every screen";
+
+    Wire::RiskPolicy echoed = first.policy;
+    echoed.autoFixMerges = false;
+    deliver(socket, Wire::ServerToClientPolicyUpdated{echoed, {}}, [&] { return client().policy()->autoFixMerges == std::optional(false); });
+    settle();
+    EXPECT_EQ(mark()->text(), QStringLiteral("Saved"));
+    EXPECT_FALSE(switchOf("merging.autoFixMerges")->isChecked());
+
+    switchOf("merging.autoMerges")->click();
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "policy.save").size() == 2; }));
+    EXPECT_EQ(framesOf(socket, "policy.save")[1].at("policy").at("autoMerges"), boost::json::value(false));
+    EXPECT_EQ(framesOf(socket, "policy.save")[1].at("policy").at("autoFixMerges"), boost::json::value(false)) << "built on the saved change";
+    deliver(socket, Wire::ServerToClientError{"Only admins can change the policy.", std::nullopt}, [&] { return client().notice().has_value(); });
+    settle();
+    EXPECT_EQ(mark()->text(), QStringLiteral("Not saved: Only admins can change the policy."));
+    EXPECT_EQ(mark()->symbol().name, "exclamationmark.triangle");
+    EXPECT_FALSE(switchOf("merging.autoMerges")->isChecked()) << "the choice stays";
+    EXPECT_EQ(client().policy()->autoMerges, std::nullopt);
+    for (const Scheme scheme : {Scheme::light, Scheme::dark})
+        EXPECT_TRUE(drawInScheme(*window, scheme).save(renderPath(QStringLiteral("settings-merging-refused-%1").arg(QString::fromLatin1(schemeName(scheme))))));
+
+    open().select(Pane::scout);
+    settle();
+    socket.drop();
+    ASSERT_TRUE(waitUntil([&] { return client().status().phase == ZezuzozClient::Phase::reconnecting; }));
+    settle();
+    auto* items = find<QSpinBox>("scout.items");
+    items->stepUp();
+    settle();
+    EXPECT_EQ(items->value(), 4) << "the choice stays";
+    EXPECT_EQ(mark()->text(), QStringLiteral("Not saved: You're offline: not sent"));
+    EXPECT_EQ(framesOf(socket, "policy.save").size(), 2u);
+    EXPECT_EQ(client().policy()->scoutItems, std::nullopt);
+    for (const Scheme scheme : {Scheme::light, Scheme::dark})
+        EXPECT_TRUE(drawInScheme(*window, scheme).save(renderPath(QStringLiteral("settings-scout-offline-%1").arg(QString::fromLatin1(schemeName(scheme))))));
 }
 
 TEST_F(SettingsTest, UpdatesKeepWhatAPersonHolds)

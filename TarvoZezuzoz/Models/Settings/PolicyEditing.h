@@ -1,0 +1,39 @@
+#pragma once
+
+// A change the settings panes make to the factory's risk policy, between sending it and the
+// factory's answer. It shows as the person chose it, marked as saving, until the factory's own
+// policy holds it, and only then as saved; one that does not reach the factory, or that the factory
+// refuses, keeps the person's choice on screen with the reason beside it.
+
+#include <TarvoKit/Wire/RiskPolicy.h>
+
+#include <optional>
+#include <string>
+
+namespace SettingsRules {
+
+// Whether two policies agree on what the settings panes edit: the three Merging switches (absent
+// reads as on) and the Scout limit (absent reads as 3).
+bool sameSettings(const Wire::RiskPolicy& one, const Wire::RiskPolicy& other);
+
+struct PolicyEditing {
+    enum class Mark { none, pending, saved, refused };
+
+    // The policy last sent, while the factory does not hold it.
+    std::optional<Wire::RiskPolicy> chosen;
+    std::optional<std::string> refusal;
+    bool saved = false;
+
+    // The person's choice while it is not the factory's, else the factory's policy.
+    const Wire::RiskPolicy& shown(const Wire::RiskPolicy& factory) const;
+    void send(Wire::RiskPolicy policy);
+    // Kept only for a change that waits: a later answer does not overwrite the first reason.
+    void refuse(std::string reason);
+    // The factory's policy as it arrives: its echo of the change, or anyone's change.
+    void take(const Wire::RiskPolicy& factory);
+    Mark mark() const;
+    // What the mark says: nothing, "Saving…", "Saved", or "Not saved: " and the reason.
+    std::optional<std::string> text() const;
+};
+
+} // namespace SettingsRules

@@ -17,9 +17,11 @@
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -36,6 +38,17 @@ namespace {
 
 constexpr int barHeight = 44;
 constexpr ThemeColor onDark{Rgba::white(0.92), Rgba::white(0.92)};
+
+QString shortcutText(QKeyCombination keys)
+{
+    return QKeySequence(keys).toString(QKeySequence::NativeText);
+}
+
+QPalette whiteText(QPalette palette)
+{
+    palette.setColor(QPalette::ButtonText, QColor(255, 255, 255, 217));
+    return palette;
+}
 
 QToolButton* barButton(Symbol symbol, const QString& help, const QString& name, QWidget* parent)
 {
@@ -119,15 +132,16 @@ void ZoomableProofImage::mouseDoubleClickEvent(QMouseEvent* event)
     emit zoomAsked(m_view.zoom > 1 ? 1 : 2, fromCentre(event->position()));
 }
 
-// Ctrl and the wheel zoom about the pointer; a plain wheel pans while zoomed and otherwise passes
-// on. A wheel's notch (an angle of 120) zooms by e^0.1, a touchpad's pixels by e^0.01 each.
-void ZoomableProofImage::wheelEvent(QWheelEvent* event)
+// Ctrl and the wheel zoom about the pointer, or about the centre when the pointer is off the image;
+// a plain wheel pans while zoomed and otherwise passes on. A wheel's notch (an angle of 120) zooms
+// by e^0.1, a touchpad's pixels by e^0.01 each.
+void ZoomableProofImage::scrolled(QWheelEvent* event, LightboxZoom::Size anchor)
 {
     const bool precise = !event->pixelDelta().isNull();
     const QPointF delta = precise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
     if (event->modifiers() & Qt::ControlModifier) {
         const double k = precise ? 0.01 : 0.1;
-        emit zoomAsked(m_view.zoom * std::exp(k * delta.y()), fromCentre(event->position()));
+        emit zoomAsked(m_view.zoom * std::exp(k * delta.y()), anchor);
         event->accept();
         return;
     }
@@ -138,6 +152,33 @@ void ZoomableProofImage::wheelEvent(QWheelEvent* event)
         return;
     }
     event->ignore();
+}
+
+void ZoomableProofImage::wheelEvent(QWheelEvent* event)
+{
+    scrolled(event, fromCentre(event->position()));
+}
+
+// A touchpad pinch zooms about where it began, from the zoom it began at: each step of the gesture
+// adds to the magnification since then.
+bool ZoomableProofImage::event(QEvent* event)
+{
+    if (event->type() != QEvent::NativeGesture)
+        return QWidget::event(event);
+    const auto* gesture = static_cast<QNativeGestureEvent*>(event);
+    switch (gesture->gestureType()) {
+    case Qt::BeginNativeGesture:
+    case Qt::EndNativeGesture: m_pinch.reset(); break;
+    case Qt::ZoomNativeGesture:
+        if (!m_pinch)
+            m_pinch = Pinch{fromCentre(gesture->position()), m_view.zoom, 1};
+        m_pinch->magnification *= 1 + gesture->value();
+        emit zoomAsked(m_pinch->zoom * m_pinch->magnification, m_pinch->anchor);
+        break;
+    default: return QWidget::event(event);
+    }
+    event->accept();
+    return true;
 }
 
 void ZoomableProofImage::followCursor()
@@ -158,7 +199,7 @@ ProofLightboxView::ProofLightboxView(AppState& state, ProofLightbox lightbox, QW
       m_state(state),
       m_lightbox(std::move(lightbox)),
       m_bar(new QWidget(this)),
-      m_percent(new ThemedLabel(QStringLiteral("100%"), onDark, Theme::font(12, QFont::Medium), m_bar)),
+      m_percent(new QToolButton(m_bar)),
       m_waiting(new QWidget(this)),
       m_loading(new ProofLoading(m_waiting)),
       m_retry(new QPushButton(tr("Try Again"), m_waiting))
@@ -178,15 +219,22 @@ ProofLightboxView::ProofLightboxView(AppState& state, ProofLightbox lightbox, QW
     title->setTextFormat(Qt::PlainText);
     title->setElidedAtEnd(true);
     bar->addWidget(title, 1);
-    QToolButton* out = barButton("minus.magnifyingglass"_symbol, tr("Zoom out"), QStringLiteral("lightbox.zoomOut"), m_bar);
+    QToolButton* out = barButton("minus"_symbol, tr("Zoom Out (%1)").arg(shortcutText(Qt::CTRL | Qt::Key_Minus)),
+                                 QStringLiteral("lightbox.zoomOut"), m_bar);
     m_percent->setObjectName(QStringLiteral("lightbox.percent"));
-    m_percent->setMinimumWidth(44);
-    m_percent->setAlignment(Qt::AlignCenter);
-    QToolButton* in = barButton("plus.magnifyingglass"_symbol, tr("Zoom in"), QStringLiteral("lightbox.zoomIn"), m_bar);
-    QToolButton* fit = barButton("arrow.up.left.and.arrow.down.right"_symbol, tr("Fit"), QStringLiteral("lightbox.fit"), m_bar);
+    m_percent->setToolTip(tr("Fit (%1)").arg(shortcutText(Qt::CTRL | Qt::Key_0)));
+    m_percent->setAutoRaise(true);
+    m_percent->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_percent->setFont(Theme::font(12, QFont::Medium));
+    m_percent->setMinimumWidth(42);
+    m_percent->setPalette(whiteText(m_percent->palette()));
+    QToolButton* in = barButton("plus"_symbol, tr("Zoom In (%1)").arg(shortcutText(Qt::CTRL | Qt::Key_Equal)),
+                                QStringLiteral("lightbox.zoomIn"), m_bar);
     QToolButton* close = barButton("xmark"_symbol, tr("Close (Esc)"), QStringLiteral("lightbox.close"), m_bar);
-    m_zoomControls = {out, m_percent, in, fit};
-    for (QWidget* part : std::initializer_list<QWidget*>{out, m_percent, in, fit})
+    m_zoomOut = out;
+    m_zoomIn = in;
+    m_zoomControls = {out, m_percent, in};
+    for (QWidget* part : m_zoomControls)
         bar->addWidget(part);
     if (const std::optional<QString> title = openTitle()) {
         auto* outside = new QToolButton(m_bar);
@@ -195,16 +243,18 @@ ProofLightboxView::ProofLightboxView(AppState& state, ProofLightbox lightbox, QW
         outside->setToolButtonStyle(Qt::ToolButtonTextOnly);
         outside->setAutoRaise(true);
         outside->setFont(Theme::font(12));
-        QPalette white = outside->palette();
-        white.setColor(QPalette::ButtonText, QColor(255, 255, 255, 217));
-        outside->setPalette(white);
+        outside->setPalette(whiteText(outside->palette()));
         connect(outside, &QToolButton::clicked, this, &ProofLightboxView::openExternally);
         bar->addWidget(outside);
     }
     bar->addWidget(close);
-    connect(out, &QToolButton::clicked, this, [this] { zoomTo(LightboxZoom::previousStop(m_view.zoom), {}); });
-    connect(in, &QToolButton::clicked, this, [this] { zoomTo(LightboxZoom::nextStop(m_view.zoom, maxZoom()), {}); });
-    connect(fit, &QToolButton::clicked, this, [this] { zoomTo(1, {}); });
+    connect(out, &QToolButton::clicked, this, [this] { zoomTo(LightboxZoom::zoomStep(m_view.zoom, false, maxZoom()), {}); });
+    connect(in, &QToolButton::clicked, this, [this] { zoomTo(LightboxZoom::zoomStep(m_view.zoom, true, maxZoom()), {}); });
+    connect(m_percent, &QToolButton::clicked, this, [this] { zoomTo(1, {}); });
+    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
+        if (name == QLatin1String(demoZoom) && object.typeId() == QMetaType::QStringList)
+            demoZoomStep(object.toStringList());
+    });
     connect(close, &QToolButton::clicked, this, [this] { m_state.closeLightbox(); });
     auto* waiting = new QVBoxLayout(m_waiting);
     waiting->setContentsMargins(24, 12, 24, 12);
@@ -216,6 +266,9 @@ ProofLightboxView::ProofLightboxView(AppState& state, ProofLightbox lightbox, QW
     m_waiting->setAutoFillBackground(true);
     m_waiting->setPalette(Theme::palette(Scheme::dark));
     connect(m_retry, &QAbstractButton::clicked, this, &ProofLightboxView::retry);
+    // A click on the bar or the proof stays there; one on the backdrop around them closes.
+    for (QWidget* part : std::initializer_list<QWidget*>{m_bar, m_waiting})
+        part->setAttribute(Qt::WA_NoMousePropagation);
     if (image && !image->image.isNull())
         setImage(image->image);
     else if (image)
@@ -235,6 +288,7 @@ ProofLightboxView::~ProofLightboxView()
 void ProofLightboxView::setImage(const QImage& image)
 {
     m_picture = new ZoomableProofImage(image, this);
+    m_picture->setAttribute(Qt::WA_NoMousePropagation);
     connect(m_picture, &ZoomableProofImage::zoomAsked, this, &ProofLightboxView::zoomTo);
     connect(m_picture, &ZoomableProofImage::panAsked, this, &ProofLightboxView::panTo);
     m_waiting->hide();
@@ -301,6 +355,7 @@ void ProofLightboxView::startVideo(const ProofLightbox::Video& video)
     m_player->setAudioOutput(new QAudioOutput(m_player));
     m_video = new VideoSurface(this);
     m_video->setObjectName(QStringLiteral("lightbox.video"));
+    m_video->setAttribute(Qt::WA_NoMousePropagation);
     m_player->setVideoSink(m_video->sink());
     connect(m_video, &VideoSurface::clicked, this, &ProofLightboxView::togglePlayback);
     const qint64 start = video.at > 0 ? qint64(std::llround(video.at * 1000)) : 0;
@@ -444,6 +499,8 @@ void ProofLightboxView::apply(LightboxZoom::View view)
     // Only a shown image zooms: a recording, or an image still loading, has no zoom controls.
     for (QWidget* control : m_zoomControls)
         control->setVisible(m_picture != nullptr);
+    m_zoomOut->setEnabled(m_view.zoom > 1);
+    m_zoomIn->setEnabled(m_view.zoom < maxZoom());
     const QPoint middle(width() / 2, barHeight + (height() - barHeight) / 2);
     const QSize waiting = m_waiting->sizeHint().expandedTo(QSize(std::min(560, width() - 2 * margin), 0));
     m_waiting->setGeometry(QRect(middle - QPoint(waiting.width() / 2, waiting.height() / 2), waiting));
@@ -471,18 +528,46 @@ void ProofLightboxView::resizeEvent(QResizeEvent*)
     apply(LightboxZoom::refitted(m_view, fittedSize(), room()));
 }
 
+void ProofLightboxView::demoZoomStep(const QStringList& words)
+{
+    if (!m_picture)
+        return;
+    std::vector<std::string> step;
+    for (const QString& word : words)
+        step.push_back(word.toStdString());
+    if (const std::optional<LightboxZoom::View> view = LightboxZoom::demoStep(m_view, step, fittedSize(), room(), maxZoom()))
+        apply(*view);
+}
+
+// The wheel over the backdrop acts on the image as it does over it, zooming about the centre; the
+// panes outside the lightbox scroll as ever.
+void ProofLightboxView::wheelEvent(QWheelEvent* event)
+{
+    if (m_picture)
+        m_picture->scrolled(event, {});
+    else
+        event->ignore();
+}
+
+void ProofLightboxView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        m_state.closeLightbox();
+}
+
 void ProofLightboxView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape)
         return m_state.closeLightbox();
     if (event->key() == Qt::Key_Space && m_player)
         return togglePlayback();
-    if (!m_picture)
+    if (!m_picture || !(event->modifiers() & Qt::ControlModifier))
         return QWidget::keyPressEvent(event);
+    // Ctrl and "=" zooms in; with a keyboard that needs Shift for it, the key comes as "+".
     switch (event->key()) {
     case Qt::Key_Plus:
-    case Qt::Key_Equal: zoomTo(LightboxZoom::nextStop(m_view.zoom, maxZoom()), {}); return;
-    case Qt::Key_Minus: zoomTo(LightboxZoom::previousStop(m_view.zoom), {}); return;
+    case Qt::Key_Equal: zoomTo(LightboxZoom::zoomStep(m_view.zoom, true, maxZoom()), {}); return;
+    case Qt::Key_Minus: zoomTo(LightboxZoom::zoomStep(m_view.zoom, false, maxZoom()), {}); return;
     case Qt::Key_0: zoomTo(1, {}); return;
     default: QWidget::keyPressEvent(event);
     }

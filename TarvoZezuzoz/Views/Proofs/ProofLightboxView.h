@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QPointF>
 #include <QWidget>
 
@@ -27,6 +28,8 @@ class ProofLoading;
 class ThemedLabel;
 class QAbstractButton;
 class QMediaPlayer;
+class QToolButton;
+class QWheelEvent;
 class VideoSurface;
 
 // Draws the image at the owner's zoom and pan and turns pointer input into requests.
@@ -38,6 +41,8 @@ public:
 
     void show(LightboxZoom::View view, LightboxZoom::Size fitted);
     const QImage& image() const { return m_image; }
+    // A wheel turned over the image, or elsewhere over the lightbox with `anchor` its centre.
+    void scrolled(QWheelEvent* event, LightboxZoom::Size anchor);
 
 signals:
     // A zoom about `anchor`, an offset from the centre, y downwards.
@@ -45,6 +50,7 @@ signals:
     void panAsked(LightboxZoom::Size pan);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -61,6 +67,12 @@ private:
     LightboxZoom::Size m_fitted;
     std::optional<QPointF> m_dragStart;
     LightboxZoom::Size m_dragFrom;
+    struct Pinch {
+        LightboxZoom::Size anchor;
+        double zoom = 1;
+        double magnification = 1;
+    };
+    std::optional<Pinch> m_pinch;
 };
 
 class ProofLightboxView final : public QWidget {
@@ -68,6 +80,9 @@ class ProofLightboxView final : public QWidget {
 
 public:
     static constexpr int margin = 48;
+    // The scripted demo's notices: open a proof ("video", "image" or any word), and zoom or pan.
+    static constexpr auto demoOpen = "ProofLightboxView.demoOpen";
+    static constexpr auto demoZoom = "ProofLightboxView.demoZoom";
 
     // Shows an image or a recording; any other proof has a viewer of its own.
     ProofLightboxView(AppState& state, ProofLightbox lightbox, QWidget* parent = nullptr);
@@ -100,8 +115,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void demoZoomStep(const QStringList& words);
     void apply(LightboxZoom::View view);
     double maxZoom() const;
     void setImage(const QImage& image);
@@ -119,7 +137,9 @@ private:
     ProofLightbox m_lightbox;
     LightboxZoom::View m_view;
     QWidget* m_bar;
-    ThemedLabel* m_percent;
+    QToolButton* m_percent;
+    QToolButton* m_zoomOut = nullptr;
+    QToolButton* m_zoomIn = nullptr;
     std::vector<QWidget*> m_zoomControls;
     ZoomableProofImage* m_picture = nullptr;
     QWidget* m_waiting;

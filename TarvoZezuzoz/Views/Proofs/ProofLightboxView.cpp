@@ -36,7 +36,9 @@ using namespace SymbolLiterals;
 
 namespace {
 
-constexpr int barHeight = 44;
+// The caption bar lies under the proof, this far below it, the two centred together.
+constexpr int barHeight = 28;
+constexpr int barGap = 12;
 constexpr ThemeColor onDark{Rgba::white(0.92), Rgba::white(0.92)};
 
 QString shortcutText(QKeyCombination keys)
@@ -210,11 +212,11 @@ ProofLightboxView::ProofLightboxView(AppState& state, ProofLightbox lightbox, QW
     const auto* image = std::get_if<ProofLightbox::Image>(&m_lightbox.proof);
     const auto* video = std::get_if<ProofLightbox::Video>(&m_lightbox.proof);
     auto* bar = new QHBoxLayout(m_bar);
-    bar->setContentsMargins(16, 8, 12, 8);
-    bar->setSpacing(6);
+    bar->setContentsMargins(margin, 0, margin, 0);
+    bar->setSpacing(10);
     bar->addWidget(new SymbolView(video ? "video"_symbol : "photo"_symbol, onDark, 13, m_bar));
     auto* title = new ThemedLabel(QString::fromStdString(image ? image->caption : video ? video->caption : std::string()), onDark,
-                                  Theme::font(13, QFont::DemiBold), m_bar);
+                                  Theme::font(12), m_bar);
     title->setObjectName(QStringLiteral("lightbox.caption"));
     title->setTextFormat(Qt::PlainText);
     title->setElidedAtEnd(true);
@@ -420,9 +422,7 @@ void ProofLightboxView::placeVideo()
     if (video.poster)
         poster = VideoRules::Size{double(video.poster->width()), double(video.poster->height())};
     const VideoRules::Size frame = VideoRules::lightboxFrame(natural, poster, room());
-    const QPoint centre(width() / 2, barHeight + (height() - barHeight) / 2);
-    m_video->setGeometry(QRect(QPoint(centre.x() - int(frame.width / 2), centre.y() - int(frame.height / 2)),
-                               QSize(int(frame.width), int(frame.height))));
+    m_video->setGeometry(stacked(QSize(int(frame.width), int(frame.height))));
 }
 
 void ProofLightboxView::togglePlayback()
@@ -459,7 +459,7 @@ QSize ProofLightboxView::sizeHint() const
 
 LightboxZoom::Size ProofLightboxView::room() const
 {
-    return {std::max(0.0, double(width() - 2 * margin)), std::max(0.0, double(height() - barHeight - 2 * margin))};
+    return {std::max(0.0, double(width() - 2 * margin)), std::max(0.0, double(height() - 2 * margin - barGap - barHeight))};
 }
 
 LightboxZoom::Size ProofLightboxView::fittedSize() const
@@ -501,19 +501,24 @@ void ProofLightboxView::apply(LightboxZoom::View view)
         control->setVisible(m_picture != nullptr);
     m_zoomOut->setEnabled(m_view.zoom > 1);
     m_zoomIn->setEnabled(m_view.zoom < maxZoom());
-    const QPoint middle(width() / 2, barHeight + (height() - barHeight) / 2);
-    const QSize waiting = m_waiting->sizeHint().expandedTo(QSize(std::min(560, width() - 2 * margin), 0));
-    m_waiting->setGeometry(QRect(middle - QPoint(waiting.width() / 2, waiting.height() / 2), waiting));
-    if (m_video)
-        placeVideo();
-    if (!m_picture)
+    if (m_picture) {
+        const LightboxZoom::Size fitted = fittedSize();
+        const LightboxZoom::Size shown = LightboxZoom::visible(fitted, room(), m_view.zoom);
+        m_picture->setGeometry(stacked(QSize(int(std::ceil(shown.width)), int(std::ceil(shown.height)))));
+        m_picture->show(m_view, fitted);
         return;
-    const LightboxZoom::Size fitted = fittedSize();
-    const LightboxZoom::Size shown = LightboxZoom::visible(fitted, room(), m_view.zoom);
-    const QPoint centre(width() / 2, barHeight + (height() - barHeight) / 2);
-    m_picture->setGeometry(QRect(QPoint(centre.x() - int(shown.width / 2), centre.y() - int(shown.height / 2)),
-                                 QSize(int(std::ceil(shown.width)), int(std::ceil(shown.height)))));
-    m_picture->show(m_view, fitted);
+    }
+    if (m_video && m_waiting->isHidden())
+        return placeVideo();
+    m_waiting->setGeometry(stacked(m_waiting->sizeHint().expandedTo(QSize(std::min(560, width() - 2 * margin), 0))));
+}
+
+QRect ProofLightboxView::stacked(QSize media)
+{
+    const int top = (height() - (media.height() + barGap + barHeight)) / 2;
+    const QRect placed(QPoint((width() - media.width()) / 2, top), media);
+    m_bar->setGeometry(0, top + media.height() + barGap, width(), barHeight);
+    return placed;
 }
 
 void ProofLightboxView::paintEvent(QPaintEvent*)
@@ -524,7 +529,6 @@ void ProofLightboxView::paintEvent(QPaintEvent*)
 
 void ProofLightboxView::resizeEvent(QResizeEvent*)
 {
-    m_bar->setGeometry(0, 0, width(), barHeight);
     apply(LightboxZoom::refitted(m_view, fittedSize(), room()));
 }
 

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QPointF>
+#include <QRect>
 #include <QWidget>
 
 #include <cstdint>
@@ -132,6 +133,8 @@ private:
     static std::optional<QString> keptRecording(const ProofLightbox::Video& video);
     void openExternally();
     void placeVideo();
+    // Where the proof of this size goes, centred with the caption bar under it, which it places.
+    QRect stacked(QSize media);
 
     AppState& m_state;
     ProofLightbox m_lightbox;

@@ -272,8 +272,8 @@ TEST_F(Lightbox, AnUndecodedScreenshotLoadsInPlaceAndAFailureCanBeTriedAgain)
     ASSERT_TRUE(waitFor([&view] { return view.hasPicture(); }));
     EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("lightbox.waiting"))->isVisibleTo(&view));
     EXPECT_EQ(view.picture().image().size(), QSize(1600, 1000));
-    EXPECT_NEAR(view.fittedSize().width, 896, 1e-9);
-    EXPECT_NEAR(view.fittedSize().height, 560, 1e-9);
+    EXPECT_NEAR(view.fittedSize().width, 902, 1e-9);
+    EXPECT_NEAR(view.fittedSize().height, 564, 1e-9);
     QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(view.zoomView().zoom, 1.25);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// A screenshot or recording proof over the whole window. An image is fitted to the room, zoomed
-// with the buttons, Ctrl and the wheel (about the pointer), a double-click (fit or 2×) and + - 0,
+// A screenshot or recording proof over the whole window, its caption bar under it; a click on the
+// backdrop closes it. An image is fitted to the room, zoomed with the buttons, Ctrl and = - 0, Ctrl
+// and the wheel (about the pointer), a pinch (about where it began) and a double-click (fit or 2×),
 // and panned by dragging or scrolling while zoomed. The view keeps the zoom and pan and clamps
 // every request; the image part only asks. A resize keeps the zoom and clamps the pan again. An
 // image that is not decoded yet is fetched from its attachment, with a loading line, and a failure

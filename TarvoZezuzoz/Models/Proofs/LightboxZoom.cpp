@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <system_error>
+#include <vector>
 
 namespace LightboxZoom {
 
@@ -23,14 +23,17 @@ View clamped(View view, Size fitted, Size room, double maxZoom)
     return view;
 }
 
-// The whole word as a finite decimal number.
-std::optional<double> decimal(const std::string& word)
+std::vector<double> numbersAfterTheVerb(const std::vector<std::string>& words)
 {
-    double value = 0;
-    const auto [end, failed] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (failed != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    std::vector<double> numbers;
+    for (std::size_t index = 1; index < words.size(); ++index) {
+        const std::string& word = words[index];
+        double number = 0;
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
+        if (error == std::errc() && end == word.data() + word.size() && std::isfinite(number))
+            numbers.push_back(number);
+    }
+    return numbers;
 }
 
 } // namespace
@@ -39,15 +42,17 @@ Size fitted(Size image, Size room)
 {
     if (image.width <= 0 || image.height <= 0)
         return {};
+    if (room.width <= 0 || room.height <= 0)
+        return {};
     const double scale = std::min({1.0, room.width / image.width, room.height / image.height});
-    return {image.width * std::max(0.0, scale), image.height * std::max(0.0, scale)};
+    return {std::round(image.width * scale), std::round(image.height * scale)};
 }
 
 double maxZoom(double imagePixelWidth, double fittedWidth)
 {
     if (fittedWidth <= 0)
-        return 1;
-    return std::clamp(2 * imagePixelWidth / fittedWidth, 1.0, mostZoom);
+        return leastCap;
+    return std::max(leastCap, imagePixelWidth / fittedWidth);
 }
 
 Size visible(Size fitted, Size room, double zoom)
@@ -75,31 +80,28 @@ View refitted(View view, Size fitted, Size room)
     return clamped(view, fitted, room, view.zoom);
 }
 
-double nextStop(double zoom, double maxZoom)
+double zoomStep(double zoom, bool up, double cap)
 {
+    std::vector<double> ladder;
     for (const double stop : stops)
-        if (stop > zoom + 1e-9)
-            return std::min(stop, std::max(1.0, maxZoom));
-    return std::max(1.0, std::min(mostZoom, maxZoom));
-}
-
-double previousStop(double zoom)
-{
-    double below = 1;
-    for (const double stop : stops)
-        if (stop < zoom - 1e-9)
-            below = stop;
-    return below;
+        if (stop < cap)
+            ladder.push_back(stop);
+    ladder.push_back(cap);
+    // A zoom a hair off a stop counts as on it, so a step always moves.
+    constexpr double near = 0.001;
+    if (up) {
+        const auto above = std::find_if(ladder.begin(), ladder.end(), [zoom](double stop) { return stop > zoom + near; });
+        return above == ladder.end() ? cap : *above;
+    }
+    const auto below = std::find_if(ladder.rbegin(), ladder.rend(), [zoom](double stop) { return stop < zoom - near; });
+    return below == ladder.rend() ? 1 : *below;
 }
 
 std::optional<View> demoStep(View view, const std::vector<std::string>& words, Size fitted, Size room, double maxZoom)
 {
     if (words.empty())
         return std::nullopt;
-    std::vector<double> numbers;
-    for (auto word = words.begin() + 1; word != words.end(); ++word)
-        if (const auto number = decimal(*word))
-            numbers.push_back(*number);
+    const std::vector<double> numbers = numbersAfterTheVerb(words);
     if (words.front() == "zoom" && !numbers.empty())
         return zoomedTo(view, numbers.front(), {}, fitted, room, maxZoom);
     if (words.front() == "pan" && numbers.size() == 2)

@@ -23,13 +23,15 @@ struct View {
     friend bool operator==(const View&, const View&) = default;
 };
 
-// The zoom stops the buttons and keys step through.
-inline const std::vector<double> stops{1, 1.5, 2, 3, 4, 6, 8};
-inline constexpr double mostZoom = 8;
+// The zoom stops the buttons and keys step through, below the image's own cap.
+inline const std::vector<double> stops{1, 1.25, 1.5, 2, 2.5, 3, 4, 5, 6, 8};
+// Every image may be enlarged this far, and further up to one pixel of the image per screen pixel.
+inline constexpr double leastCap = 8;
 
-// The image's size at zoom 1: its own size in device-independent pixels, shrunk to fit the room.
+// The image's size at zoom 1: its own size in device-independent pixels, shrunk to fit the room,
+// in whole pixels.
 Size fitted(Size image, Size room);
-// The largest zoom: twice what shows every pixel of the image, at most `mostZoom`, at least 1.
+// The largest zoom: `leastCap`, or more when the image has more pixels across than that shows.
 double maxZoom(double imagePixelWidth, double fittedWidth);
 // The part of the zoomed image that shows: the smaller of it and the room on each axis.
 Size visible(Size fitted, Size room, double zoom);
@@ -40,12 +42,11 @@ View zoomedTo(View view, double requested, Size anchor, Size fitted, Size room, 
 View pannedTo(View view, Size requested, Size fitted, Size room);
 // The same view again in a room of another size (the window resized).
 View refitted(View view, Size fitted, Size room);
-// The next stop above or below the zoom.
-double nextStop(double zoom, double maxZoom);
-double previousStop(double zoom);
-// A scripted demo's step: the first word is the verb, each later word that reads as a decimal number
-// a number, the others skipped. "zoom" with a number zooms to it about the centre, "pan" with
-// exactly two numbers pans by them; anything else asks for nothing.
+// The next stop above (`up`) or below the zoom; the cap is the last stop up, 1 the last one down.
+double zoomStep(double zoom, bool up, double cap);
+// A scripted demo's step: the verb and its words. "zoom" and a number zooms about the centre, "pan"
+// and two numbers moves the pan by them, both clamped; words that are no number are skipped, and
+// any other step gives none.
 std::optional<View> demoStep(View view, const std::vector<std::string>& words, Size fitted, Size room, double maxZoom);
 
 } // namespace LightboxZoom

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/HandOff.h>
 #include <TarvoZezuzoz/Models/Proofs/ProofRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -104,13 +105,16 @@ CriterionRow::CriterionRow(AppState& state, std::string taskID, std::size_t inde
     column->setSpacing(7);
     m_textLabel->setObjectName(QStringLiteral("criterion.text"));
     m_textLabel->setWordWrap(true);
-    // Agent text renders its inline Markdown but opens nothing by itself: links go through the app's
-    // one opener, which takes only web addresses.
+    // Agent text renders its inline Markdown but opens nothing by itself: only a web address goes on
+    // to the app's opener, so a link cannot start a local program.
     m_textLabel->setTextFormat(Qt::MarkdownText);
     m_textLabel->setOpenExternalLinks(false);
     m_textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     m_textLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    connect(m_textLabel, &QLabel::linkActivated, this, [this](const QString& link) { m_state.openInBrowser(QUrl(link)); });
+    connect(m_textLabel, &QLabel::linkActivated, this, [this](const QString& link) {
+        if (HandOff::isWebAddress(QUrl(link)))
+            m_state.openInBrowser(QUrl(link));
+    });
     column->addWidget(m_textLabel);
 
     auto* chips = new QHBoxLayout;

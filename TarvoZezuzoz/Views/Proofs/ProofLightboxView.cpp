@@ -18,9 +18,11 @@
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -35,8 +37,21 @@ using namespace SymbolLiterals;
 
 namespace {
 
-constexpr int barHeight = 44;
+// The caption bar lies under the proof, this far below it, the two centred together.
+constexpr int barHeight = 28;
+constexpr int barGap = 12;
 constexpr ThemeColor onDark{Rgba::white(0.92), Rgba::white(0.92)};
+
+QString shortcutText(QKeyCombination keys)
+{
+    return QKeySequence(keys).toString(QKeySequence::NativeText);
+}
+
+QPalette whiteText(QPalette palette)
+{
+    palette.setColor(QPalette::ButtonText, QColor(255, 255, 255, 217));
+    return palette;
+}
 
 QToolButton* barButton(Symbol symbol, const QString& help, const QString& name, QWidget* parent)
 {
@@ -120,15 +135,16 @@ void ZoomableProofImage::mouseDoubleClickEvent(QMouseEvent* event)
     emit zoomAsked(m_view.zoom > 1 ? 1 : 2, fromCentre(event->position()));
 }
 
-// Ctrl and the wheel zoom about the pointer; a plain wheel pans while zoomed and otherwise passes
-// on. A wheel's notch (an angle of 120) zooms by e^0.1, a touchpad's pixels by e^0.01 each.
-void ZoomableProofImage::wheelEvent(QWheelEvent* event)
+// Ctrl and the wheel zoom about the pointer, or about the centre when the pointer is off the image;
+// a plain wheel pans while zoomed and otherwise passes on. A wheel's notch (an angle of 120) zooms
+// by e^0.1, a touchpad's pixels by e^0.01 each.
+void ZoomableProofImage::scrolled(QWheelEvent* event, LightboxZoom::Size anchor)
 {
     const bool precise = !event->pixelDelta().isNull();
     const QPointF delta = precise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
     if (event->modifiers() & Qt::ControlModifier) {
         const double k = precise ? 0.01 : 0.1;
-        emit zoomAsked(m_view.zoom * std::exp(k * delta.y()), fromCentre(event->position()));
+        emit zoomAsked(m_view.zoom * std::exp(k * delta.y()), anchor);
         event->accept();
         return;
     }
@@ -139,6 +155,33 @@ void ZoomableProofImage::wheelEvent(QWheelEvent* event)
         return;
     }
     event->ignore();
+}
+
+void ZoomableProofImage::wheelEvent(QWheelEvent* event)
+{
+    scrolled(event, fromCentre(event->position()));
+}
+
+// A touchpad pinch zooms about where it began, from the zoom it began at: each step of the gesture
+// adds to the magnification since then.
+bool ZoomableProofImage::event(QEvent* event)
+{
+    if (event->type() != QEvent::NativeGesture)
+        return QWidget::event(event);
+    const auto* gesture = static_cast<QNativeGestureEvent*>(event);
+    switch (gesture->gestureType()) {
+    case Qt::BeginNativeGesture:
+    case Qt::EndNativeGesture: m_pinch.reset(); break;
+    case Qt::ZoomNativeGesture:
+        if (!m_pinch)
+            m_pinch = Pinch{fromCentre(gesture->position()), m_view.zoom, 1};
+        m_pinch->magnification *= 1 + gesture->value();
+        emit zoomAsked(m_pinch->zoom * m_pinch->magnification, m_pinch->anchor);
+        break;
+    default: return QWidget::event(event);
+    }
+    event->accept();
+    return true;
 }
 
 void ZoomableProofImage::followCursor()
@@ -159,7 +202,7 @@ ProofLightboxView::ProofLightboxView(AppState& state, ProofLightbox lightbox, QW
       m_state(state),
       m_lightbox(std::move(lightbox)),
       m_bar(new QWidget(this)),
-      m_percent(new ThemedLabel(QStringLiteral("100%"), onDark, Theme::font(12, QFont::Medium), m_bar)),
+      m_percent(new QToolButton(m_bar)),
       m_waiting(new QWidget(this)),
       m_loading(new ProofLoading(m_waiting)),
       m_retry(new QPushButton(tr("Try Again"), m_waiting))
@@ -170,24 +213,31 @@ ProofLightboxView::ProofLightboxView(AppState& state, ProofLightbox lightbox, QW
     const auto* image = std::get_if<ProofLightbox::Image>(&m_lightbox.proof);
     const auto* video = std::get_if<ProofLightbox::Video>(&m_lightbox.proof);
     auto* bar = new QHBoxLayout(m_bar);
-    bar->setContentsMargins(16, 8, 12, 8);
-    bar->setSpacing(6);
+    bar->setContentsMargins(margin, 0, margin, 0);
+    bar->setSpacing(10);
     bar->addWidget(new SymbolView(video ? "video"_symbol : "photo"_symbol, onDark, 13, m_bar));
     auto* title = new ThemedLabel(QString::fromStdString(image ? image->caption : video ? video->caption : std::string()), onDark,
-                                  Theme::font(13, QFont::DemiBold), m_bar);
+                                  Theme::font(12), m_bar);
     title->setObjectName(QStringLiteral("lightbox.caption"));
     title->setTextFormat(Qt::PlainText);
     title->setElidedAtEnd(true);
     bar->addWidget(title, 1);
-    QToolButton* out = barButton("minus.magnifyingglass"_symbol, tr("Zoom out"), QStringLiteral("lightbox.zoomOut"), m_bar);
+    QToolButton* out = barButton("minus"_symbol, tr("Zoom Out (%1)").arg(shortcutText(Qt::CTRL | Qt::Key_Minus)),
+                                 QStringLiteral("lightbox.zoomOut"), m_bar);
     m_percent->setObjectName(QStringLiteral("lightbox.percent"));
-    m_percent->setMinimumWidth(44);
-    m_percent->setAlignment(Qt::AlignCenter);
-    QToolButton* in = barButton("plus.magnifyingglass"_symbol, tr("Zoom in"), QStringLiteral("lightbox.zoomIn"), m_bar);
-    QToolButton* fit = barButton("arrow.up.left.and.arrow.down.right"_symbol, tr("Fit"), QStringLiteral("lightbox.fit"), m_bar);
+    m_percent->setToolTip(tr("Fit (%1)").arg(shortcutText(Qt::CTRL | Qt::Key_0)));
+    m_percent->setAutoRaise(true);
+    m_percent->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_percent->setFont(Theme::font(12, QFont::Medium));
+    m_percent->setMinimumWidth(42);
+    m_percent->setPalette(whiteText(m_percent->palette()));
+    QToolButton* in = barButton("plus"_symbol, tr("Zoom In (%1)").arg(shortcutText(Qt::CTRL | Qt::Key_Equal)),
+                                QStringLiteral("lightbox.zoomIn"), m_bar);
     QToolButton* close = barButton("xmark"_symbol, tr("Close (Esc)"), QStringLiteral("lightbox.close"), m_bar);
-    m_zoomControls = {out, m_percent, in, fit};
-    for (QWidget* part : std::initializer_list<QWidget*>{out, m_percent, in, fit})
+    m_zoomOut = out;
+    m_zoomIn = in;
+    m_zoomControls = {out, m_percent, in};
+    for (QWidget* part : m_zoomControls)
         bar->addWidget(part);
     if (const std::optional<QString> title = openTitle()) {
         auto* outside = new QToolButton(m_bar);
@@ -196,16 +246,18 @@ ProofLightboxView::ProofLightboxView(AppState& state, ProofLightbox lightbox, QW
         outside->setToolButtonStyle(Qt::ToolButtonTextOnly);
         outside->setAutoRaise(true);
         outside->setFont(Theme::font(12));
-        QPalette white = outside->palette();
-        white.setColor(QPalette::ButtonText, QColor(255, 255, 255, 217));
-        outside->setPalette(white);
+        outside->setPalette(whiteText(outside->palette()));
         connect(outside, &QToolButton::clicked, this, &ProofLightboxView::openExternally);
         bar->addWidget(outside);
     }
     bar->addWidget(close);
-    connect(out, &QToolButton::clicked, this, [this] { zoomTo(LightboxZoom::previousStop(m_view.zoom), {}); });
-    connect(in, &QToolButton::clicked, this, [this] { zoomTo(LightboxZoom::nextStop(m_view.zoom, maxZoom()), {}); });
-    connect(fit, &QToolButton::clicked, this, [this] { zoomTo(1, {}); });
+    connect(out, &QToolButton::clicked, this, [this] { zoomTo(LightboxZoom::zoomStep(m_view.zoom, false, maxZoom()), {}); });
+    connect(in, &QToolButton::clicked, this, [this] { zoomTo(LightboxZoom::zoomStep(m_view.zoom, true, maxZoom()), {}); });
+    connect(m_percent, &QToolButton::clicked, this, [this] { zoomTo(1, {}); });
+    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
+        if (name == QLatin1String(demoZoom) && object.typeId() == QMetaType::QStringList)
+            demoZoomStep(object.toStringList());
+    });
     connect(close, &QToolButton::clicked, this, [this] { m_state.closeLightbox(); });
     auto* waiting = new QVBoxLayout(m_waiting);
     waiting->setContentsMargins(24, 12, 24, 12);
@@ -217,10 +269,9 @@ ProofLightboxView::ProofLightboxView(AppState& state, ProofLightbox lightbox, QW
     m_waiting->setAutoFillBackground(true);
     m_waiting->setPalette(Theme::palette(Scheme::dark));
     connect(m_retry, &QAbstractButton::clicked, this, &ProofLightboxView::retry);
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
-        if (name == QLatin1String(demoZoom) && object.typeId() == QMetaType::QStringList)
-            playDemoStep(object.toStringList());
-    });
+    // A click on the bar or the proof stays there; one on the backdrop around them closes.
+    for (QWidget* part : std::initializer_list<QWidget*>{m_bar, m_waiting})
+        part->setAttribute(Qt::WA_NoMousePropagation);
     if (image && !image->image.isNull())
         setImage(image->image);
     else if (image)
@@ -240,6 +291,7 @@ ProofLightboxView::~ProofLightboxView()
 void ProofLightboxView::setImage(const QImage& image)
 {
     m_picture = new ZoomableProofImage(image, this);
+    m_picture->setAttribute(Qt::WA_NoMousePropagation);
     connect(m_picture, &ZoomableProofImage::zoomAsked, this, &ProofLightboxView::zoomTo);
     connect(m_picture, &ZoomableProofImage::panAsked, this, &ProofLightboxView::panTo);
     m_waiting->hide();
@@ -306,6 +358,7 @@ void ProofLightboxView::startVideo(const ProofLightbox::Video& video)
     m_player->setAudioOutput(new QAudioOutput(m_player));
     m_video = new VideoSurface(this);
     m_video->setObjectName(QStringLiteral("lightbox.video"));
+    m_video->setAttribute(Qt::WA_NoMousePropagation);
     m_player->setVideoSink(m_video->sink());
     connect(m_video, &VideoSurface::clicked, this, &ProofLightboxView::togglePlayback);
     const qint64 start = video.at > 0 ? qint64(std::llround(video.at * 1000)) : 0;
@@ -370,9 +423,7 @@ void ProofLightboxView::placeVideo()
     if (video.poster)
         poster = VideoRules::Size{double(video.poster->width()), double(video.poster->height())};
     const VideoRules::Size frame = VideoRules::lightboxFrame(natural, poster, room());
-    const QPoint centre(width() / 2, barHeight + (height() - barHeight) / 2);
-    m_video->setGeometry(QRect(QPoint(centre.x() - int(frame.width / 2), centre.y() - int(frame.height / 2)),
-                               QSize(int(frame.width), int(frame.height))));
+    m_video->setGeometry(stacked(QSize(int(frame.width), int(frame.height))));
 }
 
 void ProofLightboxView::togglePlayback()
@@ -409,7 +460,7 @@ QSize ProofLightboxView::sizeHint() const
 
 LightboxZoom::Size ProofLightboxView::room() const
 {
-    return {std::max(0.0, double(width() - 2 * margin)), std::max(0.0, double(height() - barHeight - 2 * margin))};
+    return {std::max(0.0, double(width() - 2 * margin)), std::max(0.0, double(height() - 2 * margin - barGap - barHeight))};
 }
 
 LightboxZoom::Size ProofLightboxView::fittedSize() const
@@ -442,17 +493,6 @@ void ProofLightboxView::panTo(LightboxZoom::Size pan)
     apply(LightboxZoom::pannedTo(m_view, pan, fittedSize(), room()));
 }
 
-void ProofLightboxView::playDemoStep(const QStringList& words)
-{
-    if (!m_picture)
-        return;
-    std::vector<std::string> step;
-    for (const QString& word : words)
-        step.push_back(word.toStdString());
-    if (const auto view = LightboxZoom::demoStep(m_view, step, fittedSize(), room(), maxZoom()))
-        apply(*view);
-}
-
 void ProofLightboxView::apply(LightboxZoom::View view)
 {
     m_view = view;
@@ -460,19 +500,26 @@ void ProofLightboxView::apply(LightboxZoom::View view)
     // Only a shown image zooms: a recording, or an image still loading, has no zoom controls.
     for (QWidget* control : m_zoomControls)
         control->setVisible(m_picture != nullptr);
-    const QPoint middle(width() / 2, barHeight + (height() - barHeight) / 2);
-    const QSize waiting = m_waiting->sizeHint().expandedTo(QSize(std::min(560, width() - 2 * margin), 0));
-    m_waiting->setGeometry(QRect(middle - QPoint(waiting.width() / 2, waiting.height() / 2), waiting));
-    if (m_video)
-        placeVideo();
-    if (!m_picture)
+    m_zoomOut->setEnabled(m_view.zoom > 1);
+    m_zoomIn->setEnabled(m_view.zoom < maxZoom());
+    if (m_picture) {
+        const LightboxZoom::Size fitted = fittedSize();
+        const LightboxZoom::Size shown = LightboxZoom::visible(fitted, room(), m_view.zoom);
+        m_picture->setGeometry(stacked(QSize(int(std::ceil(shown.width)), int(std::ceil(shown.height)))));
+        m_picture->show(m_view, fitted);
         return;
-    const LightboxZoom::Size fitted = fittedSize();
-    const LightboxZoom::Size shown = LightboxZoom::visible(fitted, room(), m_view.zoom);
-    const QPoint centre(width() / 2, barHeight + (height() - barHeight) / 2);
-    m_picture->setGeometry(QRect(QPoint(centre.x() - int(shown.width / 2), centre.y() - int(shown.height / 2)),
-                                 QSize(int(std::ceil(shown.width)), int(std::ceil(shown.height)))));
-    m_picture->show(m_view, fitted);
+    }
+    if (m_video && m_waiting->isHidden())
+        return placeVideo();
+    m_waiting->setGeometry(stacked(m_waiting->sizeHint().expandedTo(QSize(std::min(560, width() - 2 * margin), 0))));
+}
+
+QRect ProofLightboxView::stacked(QSize media)
+{
+    const int top = (height() - (media.height() + barGap + barHeight)) / 2;
+    const QRect placed(QPoint((width() - media.width()) / 2, top), media);
+    m_bar->setGeometry(0, top + media.height() + barGap, width(), barHeight);
+    return placed;
 }
 
 void ProofLightboxView::paintEvent(QPaintEvent*)
@@ -483,8 +530,34 @@ void ProofLightboxView::paintEvent(QPaintEvent*)
 
 void ProofLightboxView::resizeEvent(QResizeEvent*)
 {
-    m_bar->setGeometry(0, 0, width(), barHeight);
     apply(LightboxZoom::refitted(m_view, fittedSize(), room()));
+}
+
+void ProofLightboxView::demoZoomStep(const QStringList& words)
+{
+    if (!m_picture)
+        return;
+    std::vector<std::string> step;
+    for (const QString& word : words)
+        step.push_back(word.toStdString());
+    if (const std::optional<LightboxZoom::View> view = LightboxZoom::demoStep(m_view, step, fittedSize(), room(), maxZoom()))
+        apply(*view);
+}
+
+// The wheel over the backdrop acts on the image as it does over it, zooming about the centre; the
+// panes outside the lightbox scroll as ever.
+void ProofLightboxView::wheelEvent(QWheelEvent* event)
+{
+    if (m_picture)
+        m_picture->scrolled(event, {});
+    else
+        event->ignore();
+}
+
+void ProofLightboxView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        m_state.closeLightbox();
 }
 
 void ProofLightboxView::keyPressEvent(QKeyEvent* event)
@@ -493,12 +566,13 @@ void ProofLightboxView::keyPressEvent(QKeyEvent* event)
         return m_state.closeLightbox();
     if (event->key() == Qt::Key_Space && m_player)
         return togglePlayback();
-    if (!m_picture)
+    if (!m_picture || !(event->modifiers() & Qt::ControlModifier))
         return QWidget::keyPressEvent(event);
+    // Ctrl and "=" zooms in; with a keyboard that needs Shift for it, the key comes as "+".
     switch (event->key()) {
     case Qt::Key_Plus:
-    case Qt::Key_Equal: zoomTo(LightboxZoom::nextStop(m_view.zoom, maxZoom()), {}); return;
-    case Qt::Key_Minus: zoomTo(LightboxZoom::previousStop(m_view.zoom), {}); return;
+    case Qt::Key_Equal: zoomTo(LightboxZoom::zoomStep(m_view.zoom, true, maxZoom()), {}); return;
+    case Qt::Key_Minus: zoomTo(LightboxZoom::zoomStep(m_view.zoom, false, maxZoom()), {}); return;
     case Qt::Key_0: zoomTo(1, {}); return;
     default: QWidget::keyPressEvent(event);
     }

@@ -1,7 +1,8 @@
 #pragma once
 
-// A screenshot or recording proof over the whole window. An image is fitted to the room, zoomed
-// with the buttons, Ctrl and the wheel (about the pointer), a double-click (fit or 2×) and + - 0,
+// A screenshot or recording proof over the whole window, its caption bar under it; a click on the
+// backdrop closes it. An image is fitted to the room, zoomed with the buttons, Ctrl and = - 0, Ctrl
+// and the wheel (about the pointer), a pinch (about where it began) and a double-click (fit or 2×),
 // and panned by dragging or scrolling while zoomed. The view keeps the zoom and pan and clamps
 // every request; the image part only asks. A resize keeps the zoom and clamps the pan again. An
 // image that is not decoded yet is fetched from its attachment, with a loading line, and a failure
@@ -15,8 +16,9 @@
 
 #include <QImage>
 #include <QString>
-#include <QPointF>
 #include <QStringList>
+#include <QPointF>
+#include <QRect>
 #include <QWidget>
 
 #include <cstdint>
@@ -28,6 +30,8 @@ class ProofLoading;
 class ThemedLabel;
 class QAbstractButton;
 class QMediaPlayer;
+class QToolButton;
+class QWheelEvent;
 class VideoSurface;
 
 // Draws the image at the owner's zoom and pan and turns pointer input into requests.
@@ -39,6 +43,8 @@ public:
 
     void show(LightboxZoom::View view, LightboxZoom::Size fitted);
     const QImage& image() const { return m_image; }
+    // A wheel turned over the image, or elsewhere over the lightbox with `anchor` its centre.
+    void scrolled(QWheelEvent* event, LightboxZoom::Size anchor);
 
 signals:
     // A zoom about `anchor`, an offset from the centre, y downwards.
@@ -46,6 +52,7 @@ signals:
     void panAsked(LightboxZoom::Size pan);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -62,6 +69,12 @@ private:
     LightboxZoom::Size m_fitted;
     std::optional<QPointF> m_dragStart;
     LightboxZoom::Size m_dragFrom;
+    struct Pinch {
+        LightboxZoom::Size anchor;
+        double zoom = 1;
+        double magnification = 1;
+    };
+    std::optional<Pinch> m_pinch;
 };
 
 class ProofLightboxView final : public QWidget {
@@ -69,7 +82,8 @@ class ProofLightboxView final : public QWidget {
 
 public:
     static constexpr int margin = 48;
-    // The scripted demo's zoom or pan of the image shown: "zoom" and a number, or "pan" and two.
+    // The scripted demo's notices: open a proof ("video", "image" or any word), and zoom or pan.
+    static constexpr auto demoOpen = "ProofLightboxView.demoOpen";
     static constexpr auto demoZoom = "ProofLightboxView.demoZoom";
 
     // Shows an image or a recording; any other proof has a viewer of its own.
@@ -103,10 +117,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void demoZoomStep(const QStringList& words);
     void apply(LightboxZoom::View view);
-    void playDemoStep(const QStringList& words);
     double maxZoom() const;
     void setImage(const QImage& image);
     void fetchImage();
@@ -118,12 +134,16 @@ private:
     static std::optional<QString> keptRecording(const ProofLightbox::Video& video);
     void openExternally();
     void placeVideo();
+    // Where the proof of this size goes, centred with the caption bar under it, which it places.
+    QRect stacked(QSize media);
 
     AppState& m_state;
     ProofLightbox m_lightbox;
     LightboxZoom::View m_view;
     QWidget* m_bar;
-    ThemedLabel* m_percent;
+    QToolButton* m_percent;
+    QToolButton* m_zoomOut = nullptr;
+    QToolButton* m_zoomIn = nullptr;
     std::vector<QWidget*> m_zoomControls;
     ZoomableProofImage* m_picture = nullptr;
     QWidget* m_waiting;

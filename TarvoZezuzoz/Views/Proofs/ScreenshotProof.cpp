@@ -2,6 +2,7 @@
 
 #include "EvidenceView.h"
 #include "ProofFetch.h"
+#include "ProofLightboxView.h"
 #include "ProofThumbnails.h"
 
 #include <TarvoZezuzoz/Models/BackgroundWork.h>
@@ -21,6 +22,11 @@ namespace ProofImages {
 
 namespace {
 
+QString notAnImage()
+{
+    return QObject::tr("Not an image.");
+}
+
 QString tooLarge()
 {
     return QObject::tr("The image is larger than %1 megapixels.").arg(maxPixels / 1'000'000);
@@ -37,7 +43,7 @@ Decoded decode(const QByteArray& bytes, std::optional<int> width)
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (!size.isValid())
-        return {{}, QObject::tr("The file isn't an image this app can read.")};
+        return {{}, notAnImage()};
     if (qint64(size.width()) * size.height() > maxPixels)
         return {{}, tooLarge()};
     // Never scaled up; a narrower thumbnail is decoded straight at its size.
@@ -45,7 +51,7 @@ Decoded decode(const QByteArray& bytes, std::optional<int> width)
         reader.setScaledSize(QSize(*width, std::max(1, static_cast<int>(qint64(size.height()) * *width / size.width()))));
     QImage image;
     if (!reader.read(&image))
-        return {{}, QObject::tr("The file isn't an image this app can read.")};
+        return {{}, notAnImage()};
     if (qint64(image.width()) * image.height() > maxPixels)
         return {{}, tooLarge()};
     return {image, {}};
@@ -74,7 +80,20 @@ ScreenshotProof::ScreenshotProof(AppState& state, std::string caption, std::stri
     column->addWidget(m_openOutside, 0, Qt::AlignLeft);
     column->addWidget(m_picture);
     column->addWidget(new ProofCaption("photo", m_caption, this));
+    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
+        // The word "video" is for the recordings, which answer the same notice.
+        if (name == QLatin1String(ProofLightboxView::demoOpen) && object.toString() != QLatin1String("video"))
+            openFromDemo();
+    });
     load();
+}
+
+// Any loaded screenshot answers the demo's open notice while no lightbox is open; each that finds
+// none open starts opening, and the last to arrive is the one shown.
+void ScreenshotProof::openFromDemo()
+{
+    if (!m_thumbnail.isNull() && !m_state.lightbox())
+        openLightbox();
 }
 
 ScreenshotProof::~ScreenshotProof()
@@ -139,14 +158,19 @@ void ScreenshotProof::showThumbnail(const QImage& image)
     QPixmap shown = picture;
     shown.setDevicePixelRatio(2);
     m_picture->setPixmap(shown);
-    m_picture->setToolTip(tr("Open the screenshot"));
+    m_picture->setToolTip(tr("View larger"));
     m_loading->hide();
     m_picture->show();
     emit settled();
 }
 
+// An image once shown wins over any later failure: opening it large fails silently.
 void ScreenshotProof::fail(const QString& problem)
 {
+    if (!m_thumbnail.isNull()) {
+        emit settled();
+        return;
+    }
     m_failure = problem;
     m_loading->setFailed(problem);
     m_loading->show();

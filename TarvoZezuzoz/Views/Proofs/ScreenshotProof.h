@@ -58,6 +58,7 @@ public:
     void openLightbox();
 
 signals:
+    // A load or an opening ended, whether it showed something or not.
     void settled();
 
 protected:
@@ -65,6 +66,7 @@ protected:
 
 private:
     void load();
+    void openFromDemo();
     // Says why the file cannot be fetched, when it cannot.
     bool refused();
     void fetch(std::function<void(const QByteArray&)> then, HTTPCall& call);

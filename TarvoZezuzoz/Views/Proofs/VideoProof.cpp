@@ -2,6 +2,7 @@
 
 #include "EvidenceView.h"
 #include "ProofFetch.h"
+#include "ProofLightboxView.h"
 #include "ProofLooks.h"
 #include "ProofVideoFiles.h"
 #include "VideoProbe.h"
@@ -140,7 +141,7 @@ VideoProof::VideoProof(AppState& state, std::string caption, std::string path, Q
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
         if (name == QLatin1String(demoPlay) && phase() == Phase::ready)
             play();
-        if (name == QLatin1String("ProofLightboxView.demoOpen") && !m_file.isEmpty() && !m_state.lightbox()
+        if (name == QLatin1String(ProofLightboxView::demoOpen) && !m_file.isEmpty() && !m_state.lightbox()
             && object.toString() != QLatin1String("image"))
             expand();
     });

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace lightboxzoomtest {
 
 using namespace LightboxZoom;
@@ -12,10 +16,27 @@ TEST(LightboxZoom, FitsTheRoomWithoutScalingUp)
     EXPECT_EQ(fitted({6000, 4000}, {1200, 1200}), (Size{1200, 800}));
     EXPECT_EQ(fitted({300, 200}, {1200, 800}), (Size{300, 200}));
     EXPECT_EQ(fitted({0, 200}, {1200, 800}), (Size{}));
-    EXPECT_DOUBLE_EQ(maxZoom(6000, 1200), 8);
-    EXPECT_DOUBLE_EQ(maxZoom(1800, 1200), 3);
-    EXPECT_DOUBLE_EQ(maxZoom(300, 300), 2);
-    EXPECT_DOUBLE_EQ(maxZoom(100, 300), 1);
+    EXPECT_EQ(fitted({1600, 1200}, {1000, 600}), (Size{800, 600}));
+    EXPECT_EQ(fitted({1000, 333}, {500, 600}), (Size{500, 167}));
+    EXPECT_EQ(fitted({1600, 1200}, {0, 600}), (Size{}));
+}
+
+TEST(LightboxZoom, CapIsEightOrOnePixelPerScreenPixel)
+{
+    struct Case {
+        const char* name;
+        double pixelWidth;
+        double fittedWidth;
+        double cap;
+    };
+    const Case cases[] = {
+        {"few pixels", 3200, 800, 8},
+        {"many pixels", 12000, 800, 15},
+        {"smaller than the room", 100, 300, 8},
+        {"nothing fitted", 6000, 0, 8},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(maxZoom(c.pixelWidth, c.fittedWidth), c.cap) << c.name;
 }
 
 TEST(LightboxZoom, ZoomKeepsThePointUnderTheAnchorAndClamps)
@@ -50,13 +71,24 @@ TEST(LightboxZoom, PanStopsAtTheImagesEdgesPerAxis)
 
 TEST(LightboxZoom, StopsStepUpAndDownWithinTheCap)
 {
-    EXPECT_DOUBLE_EQ(nextStop(1, 8), 1.5);
-    EXPECT_DOUBLE_EQ(nextStop(1.7, 8), 2);
-    EXPECT_DOUBLE_EQ(nextStop(2, 3), 3);
-    EXPECT_DOUBLE_EQ(nextStop(3, 3), 3);
-    EXPECT_DOUBLE_EQ(previousStop(2), 1.5);
-    EXPECT_DOUBLE_EQ(previousStop(1), 1);
-    EXPECT_DOUBLE_EQ(previousStop(5), 4);
+    std::vector<double> up{1};
+    while (up.back() < 8)
+        up.push_back(zoomStep(up.back(), true, 8));
+    EXPECT_EQ(up, (std::vector<double>{1, 1.25, 1.5, 2, 2.5, 3, 4, 5, 6, 8}));
+    EXPECT_DOUBLE_EQ(zoomStep(8, true, 8), 8);
+    EXPECT_DOUBLE_EQ(zoomStep(8, true, 15), 15);
+    EXPECT_DOUBLE_EQ(zoomStep(6, true, 7), 7);
+    EXPECT_DOUBLE_EQ(zoomStep(2.4, false, 8), 2);
+    EXPECT_DOUBLE_EQ(zoomStep(3, false, 8), 2.5);
+    EXPECT_DOUBLE_EQ(zoomStep(1.1, false, 8), 1);
+    EXPECT_DOUBLE_EQ(zoomStep(1, false, 8), 1);
+    EXPECT_DOUBLE_EQ(zoomStep(15, false, 15), 8);
+}
+
+TEST(LightboxZoom, ZoomAboutAnAnchorRightOfCentre)
+{
+    const View zoomed = zoomedTo(View{}, 2, {100, 0}, {800, 600}, {1000, 600}, 8);
+    EXPECT_EQ(zoomed, (View{2, {-100, 0}}));
 }
 
 // The scripted demo's steps: the verb, then the numbers among the words.

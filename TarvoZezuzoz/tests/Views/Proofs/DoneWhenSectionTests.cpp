@@ -181,7 +181,8 @@ TEST_F(DoneWhen, CriterionTextRendersItsMarkdownButOpensOnlyWebLinks)
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->textFormat(), Qt::MarkdownText);
     EXPECT_FALSE(text->openExternalLinks());
-    emit text->linkActivated(QStringLiteral("https://example.com/docs"));
+    for (const char* link : {"file:///etc/passwd", "https://example.com/docs", "x-scheme-handler:run", "javascript:alert(1)"})
+        emit text->linkActivated(QString::fromLatin1(link));
     EXPECT_EQ(opened, std::vector<QUrl>{QUrl(QStringLiteral("https://example.com/docs"))});
 }
 

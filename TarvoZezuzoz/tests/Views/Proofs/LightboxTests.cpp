@@ -1,9 +1,14 @@
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofLightboxView.h>
 #include <TarvoZezuzoz/Views/Proofs/ScreenshotProof.h>
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
 
 #include <QBuffer>
+#include <QKeySequence>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QWheelEvent>
 
 namespace prooftest {
@@ -90,33 +95,131 @@ TEST_F(Lightbox, DoubleClickTogglesFitAndTwiceAndDragPans)
     EXPECT_EQ(view.zoomView(), (LightboxZoom::View{1, {0, 0}}));
 }
 
+void pinch(QWidget& target, Qt::NativeGestureType type, QPointF at, double value = 0)
+{
+    QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, at, at, target.mapToGlobal(at), value, QPointF());
+    QCoreApplication::sendEvent(&target, &event);
+}
+
+// A pinch keeps its anchor and base zoom for its whole length; the next one starts from the zoom
+// reached.
+TEST_F(Lightbox, APinchZoomsAboutWhereItBeganFromTheZoomItBeganAt)
+{
+    ProofLightboxView& view = lightbox();
+    const QPointF centre = QRectF(view.picture().rect()).center();
+    pinch(view.picture(), Qt::BeginNativeGesture, centre);
+    pinch(view.picture(), Qt::ZoomNativeGesture, centre, 0.5);
+    pinch(view.picture(), Qt::ZoomNativeGesture, centre + QPointF(300, 0), 0.5);
+    pinch(view.picture(), Qt::EndNativeGesture, centre);
+    EXPECT_NEAR(view.zoomView().zoom, 2.25, 1e-9);
+    EXPECT_EQ(view.zoomView().pan, (LightboxZoom::Size{0, 0})) << "about the centre where it began";
+    const QPointF right = QRectF(view.picture().rect()).center() + QPointF(100, 0);
+    pinch(view.picture(), Qt::BeginNativeGesture, right);
+    pinch(view.picture(), Qt::ZoomNativeGesture, right, 0.1);
+    pinch(view.picture(), Qt::EndNativeGesture, right);
+    EXPECT_NEAR(view.zoomView().zoom, 2.475, 1e-9);
+    EXPECT_NEAR(view.zoomView().pan.width, -10, 1e-9);
+}
+
+// Over the backdrop the wheel pans the zoomed image, and with Ctrl zooms it about its centre.
+TEST_F(Lightbox, TheWheelOverTheBackdropActsOnTheImage)
+{
+    ProofLightboxView& view = lightbox();
+    view.zoomTo(2, {});
+    const QPoint backdrop(10, view.height() - 10);
+    ASSERT_FALSE(view.picture().geometry().contains(backdrop));
+    wheel(view, backdrop, QPoint(0, -120), Qt::NoModifier);
+    EXPECT_EQ(view.zoomView().pan, (LightboxZoom::Size{0, -10}));
+    wheel(view, backdrop, QPoint(0, 120), Qt::ControlModifier);
+    EXPECT_NEAR(view.zoomView().zoom, 2 * std::exp(0.1), 1e-9);
+    EXPECT_NEAR(view.zoomView().pan.height, -10 * std::exp(0.1), 1e-9) << "about the centre";
+}
+
 TEST_F(Lightbox, KeysAndButtonsStepThroughTheStopsAndEscapeCloses)
 {
     ProofLightboxView& view = lightbox();
-    QTest::keyClick(&view, Qt::Key_Plus);
-    EXPECT_DOUBLE_EQ(view.zoomView().zoom, 1.5);
+    QTest::keyClick(&view, Qt::Key_Equal);
+    EXPECT_DOUBLE_EQ(view.zoomView().zoom, 1) << "zoom keys go with Ctrl";
+    QTest::keyClick(&view, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(view.zoomView().zoom, 1.25);
+    auto* fit = view.findChild<QAbstractButton*>(QStringLiteral("lightbox.percent"));
+    ASSERT_NE(fit, nullptr);
+    EXPECT_EQ(fit->text(), QStringLiteral("125%"));
     QTest::mouseClick(view.findChild<QAbstractButton*>(QStringLiteral("lightbox.zoomIn")), Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(view.zoomView().zoom, 2);
-    EXPECT_EQ(shownTexts(view, QStringLiteral("lightbox.percent")), QStringList{QStringLiteral("200%")});
-    QTest::keyClick(&view, Qt::Key_0);
+    EXPECT_DOUBLE_EQ(view.zoomView().zoom, 1.5);
+    QTest::keyClick(&view, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(view.zoomView().zoom, 1.25);
+    QTest::keyClick(&view, Qt::Key_0, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(view.zoomView().zoom, 1);
+    QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
+    QTest::mouseClick(fit, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(view.zoomView().zoom, 1);
+    EXPECT_EQ(fit->text(), QStringLiteral("100%"));
     state().showLightbox(ProofLightbox{ProofLightbox::Image{picture({10, 10}), "x", std::nullopt}});
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(state().lightbox());
 }
 
-// The scripted demo's "lightbox:zoom:N" and "lightbox:pan:X:Y" steps reach the lightbox on screen.
-TEST_F(Lightbox, TheDemosZoomAndPanStepsMoveTheImage)
+// Zoom out rests at fit and zoom in at the image's cap: eight times for a screenshot of 6000 pixels
+// fitted 1200 wide, fifteen for one of 18000.
+TEST_F(Lightbox, ZoomButtonsSayTheirKeysAndRestAtTheEnds)
+{
+    struct Case {
+        const char* name;
+        QSize image;
+        double cap;
+        int stepsUp;
+    };
+    const Case cases[] = {
+        {"eight times", {6000, 4000}, 8, 9},
+        {"one pixel per screen pixel", {18000, 600}, 15, 10},
+    };
+    for (const Case& c : cases) {
+        m_view.reset();
+        ProofLightboxView& view = lightbox(c.image);
+        auto* out = view.findChild<QAbstractButton*>(QStringLiteral("lightbox.zoomOut"));
+        auto* in = view.findChild<QAbstractButton*>(QStringLiteral("lightbox.zoomIn"));
+        auto* fit = view.findChild<QAbstractButton*>(QStringLiteral("lightbox.percent"));
+        const QString ctrl = QKeySequence(Qt::CTRL).toString(QKeySequence::NativeText);
+        EXPECT_EQ(out->toolTip(), QStringLiteral("Zoom Out (") + ctrl + QStringLiteral("-)")) << c.name;
+        EXPECT_EQ(fit->toolTip(), QStringLiteral("Fit (") + ctrl + QStringLiteral("0)")) << c.name;
+        EXPECT_EQ(in->toolTip(), QStringLiteral("Zoom In (") + ctrl + QStringLiteral("=)")) << c.name;
+        EXPECT_FALSE(out->isEnabled()) << c.name << ": at fit";
+        int steps = 0;
+        while (in->isEnabled() && steps < 20) {
+            QTest::mouseClick(in, Qt::LeftButton);
+            ++steps;
+        }
+        EXPECT_EQ(steps, c.stepsUp) << c.name;
+        EXPECT_DOUBLE_EQ(view.zoomView().zoom, c.cap) << c.name;
+        EXPECT_TRUE(out->isEnabled()) << c.name;
+    }
+}
+
+// A click on the dark backdrop closes; one on the bar or on the image does not.
+TEST_F(Lightbox, AClickOnTheBackdropClosesAndOneOnTheBarOrImageDoesNot)
+{
+    ProofLightboxView& view = lightbox();
+    state().showLightbox(ProofLightbox{ProofLightbox::Image{picture({10, 10}), "x", std::nullopt}});
+    QTest::mouseClick(view.findChild<QWidget*>(QStringLiteral("lightbox.caption")), Qt::LeftButton);
+    EXPECT_TRUE(state().lightbox()) << "the bar keeps its clicks";
+    QTest::mouseClick(&view.picture(), Qt::LeftButton);
+    EXPECT_TRUE(state().lightbox()) << "the image keeps its clicks";
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(4, view.height() - 4));
+    EXPECT_FALSE(state().lightbox());
+}
+
+// The scripted demo's zoom and pan steps, through the app state as a script posts them.
+TEST_F(Lightbox, DemoStepsZoomAndPan)
 {
     ProofLightboxView& view = lightbox();
     state().postDemo(ProofLightboxView::demoZoom, QStringList{QStringLiteral("zoom"), QStringLiteral("2")});
     EXPECT_EQ(view.zoomView(), (LightboxZoom::View{2, {0, 0}}));
-    EXPECT_EQ(shownTexts(view, QStringLiteral("lightbox.percent")), QStringList{QStringLiteral("200%")});
     state().postDemo(ProofLightboxView::demoZoom, QStringList{QStringLiteral("pan"), QStringLiteral("40"), QStringLiteral("-20")});
     EXPECT_EQ(view.zoomView(), (LightboxZoom::View{2, {40, -20}}));
+    state().postDemo(ProofLightboxView::demoZoom, QStringList{QStringLiteral("pan"), QStringLiteral("40")});
     state().postDemo(ProofLightboxView::demoZoom, QStringLiteral("zoom"));
-    state().postDemo("ProofLightboxView.demoOpen", QStringList{QStringLiteral("zoom"), QStringLiteral("4")});
-    EXPECT_EQ(view.zoomView(), (LightboxZoom::View{2, {40, -20}})) << "only a list of words under the zoom notice";
+    EXPECT_EQ(view.zoomView(), (LightboxZoom::View{2, {40, -20}})) << "one number to pan, or no list, does nothing";
 }
 
 TEST_F(Lightbox, ASmallImageIsNeverScaledUpAndAResizeKeepsThePanInside)
@@ -169,10 +272,10 @@ TEST_F(Lightbox, AnUndecodedScreenshotLoadsInPlaceAndAFailureCanBeTriedAgain)
     ASSERT_TRUE(waitFor([&view] { return view.hasPicture(); }));
     EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("lightbox.waiting"))->isVisibleTo(&view));
     EXPECT_EQ(view.picture().image().size(), QSize(1600, 1000));
-    EXPECT_NEAR(view.fittedSize().width, 896, 1e-9);
-    EXPECT_NEAR(view.fittedSize().height, 560, 1e-9);
-    QTest::keyClick(&view, Qt::Key_Plus);
-    EXPECT_DOUBLE_EQ(view.zoomView().zoom, 1.5);
+    EXPECT_NEAR(view.fittedSize().width, 902, 1e-9);
+    EXPECT_NEAR(view.fittedSize().height, 564, 1e-9);
+    QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(view.zoomView().zoom, 1.25);
 }
 
 // The stored screenshot opens outside through the client's own download; a picture without a stored
@@ -251,6 +354,59 @@ TEST_F(Screenshot, LoadsFromTheFactoryAsAThumbnailAndOpensWholeInTheLightbox)
     // A second view of the same address shows the kept thumbnail at once.
     auto again = proof(shotLink);
     EXPECT_FALSE(again->thumbnail().isNull());
+}
+
+// The scripted demo opens a loaded screenshot: not for the word "video", not before it loaded, and
+// not over a lightbox already open.
+TEST_F(Screenshot, TheDemosOpenNoticeOpensALoadedScreenshotOnly)
+{
+    goLiveWith();
+    const std::string late = "/attachments/0a1b2c3d-0000-4000-8000-00000000beef/late.png";
+    factory.route("GET", shotLink, Reply::bytes(200, png({800, 500}), "image/png"));
+    factory.route("GET", late, Reply::text(404, "gone"));
+    auto loaded = proof(shotLink);
+    auto unloaded = proof(late);
+    ASSERT_TRUE(settles(*loaded));
+    ASSERT_TRUE(settles(*unloaded));
+    EXPECT_EQ(loaded->findChild<QLabel*>(QStringLiteral("screenshot.picture"))->toolTip(), QStringLiteral("View larger"));
+    state().postDemo(ProofLightboxView::demoOpen, QStringLiteral("video"));
+    settle();
+    EXPECT_FALSE(state().lightbox()) << "the word for the recordings";
+    state().showLightbox(ProofLightbox{ProofLightbox::Image{picture({10, 10}), "Already open", std::nullopt}});
+    state().postDemo(ProofLightboxView::demoOpen, QStringLiteral("image"));
+    settle();
+    EXPECT_EQ(std::get<ProofLightbox::Image>(state().lightbox()->proof).caption, "Already open");
+    state().closeLightbox();
+    state().postDemo(ProofLightboxView::demoOpen);
+    ASSERT_TRUE(waitFor([this] { return state().lightbox().has_value(); }));
+    const auto& image = std::get<ProofLightbox::Image>(state().lightbox()->proof);
+    EXPECT_EQ(image.image.size(), QSize(800, 500));
+    EXPECT_EQ(image.caption, "Login page");
+    EXPECT_EQ(image.attachment, shotLink);
+}
+
+// A shown screenshot whose whole picture can no longer be fetched stays on the page, with no failure
+// line, and the lightbox stays shut.
+TEST_F(Screenshot, OpeningLargeFailsSilentlyAndKeepsTheThumbnail)
+{
+    goLiveWith();
+    const std::string link = "/attachments/0a1b2c3d-0000-4000-8000-00000000cafe/gone.png";
+    factory.route("GET", link, Reply::bytes(200, png({640, 400}), "image/png"));
+    auto view = proof(link);
+    ASSERT_TRUE(settles(*view));
+    ZezuzozClient* client = state().client();
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(factory.waitForRequest("GET", link));
+    client->attachments().reset();
+    factory.route("GET", link, Reply::text(404, "gone"));
+    QSignalSpy ended(view.get(), &ScreenshotProof::settled);
+    view->openLightbox();
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_EQ(factory.requests().back().status, 404u);
+    EXPECT_FALSE(view->failure());
+    EXPECT_TRUE(view->findChild<QLabel*>(QStringLiteral("screenshot.picture"))->isVisibleTo(view.get()));
+    EXPECT_TRUE(shownTexts(*view, QStringLiteral("proofLoading.text")).isEmpty());
+    EXPECT_FALSE(state().lightbox());
 }
 
 TEST_F(Screenshot, AnOversizedImageIsRefusedBeforeDecoding)

@@ -97,7 +97,7 @@ TEST_F(ThumbnailsTest, AFailureIsNotKeptAndALeftFetchIsCancelledNotStuck)
     thumbnails.ask(QStringLiteral("/b"), 1440, &asker, broken.fetch(), into(failed));
     ASSERT_TRUE(waitFor([&failed] { return failed.answered; }));
     EXPECT_TRUE(failed.image.isNull());
-    EXPECT_EQ(failed.problem, QStringLiteral("The file isn't an image this app can read."));
+    EXPECT_EQ(failed.problem, QStringLiteral("Not an image."));
     // Every asker of a fetch that never answers goes: the fetch is let go, and a later ask fetches
     // anew instead of waiting for it.
     auto gone = std::make_unique<QObject>();

@@ -299,7 +299,7 @@ TEST_F(VideoLightbox, PlaysTheKeptCopyFromWhereItWasOpenedWithoutZoom)
     EXPECT_EQ(view.videoFrame()->size(), QSize(320, 180));
     EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("lightbox.zoomIn"))->isVisibleTo(&view));
     EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("lightbox.percent"))->isVisibleTo(&view));
-    QTest::keyClick(&view, Qt::Key_Plus);
+    QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(view.zoomView().zoom, 1);
     QTest::mouseClick(view.videoFrame(), Qt::LeftButton, {}, view.videoFrame()->rect().center());
     EXPECT_TRUE(waitFor([&view] { return !view.videoPlaying(); }));

@@ -147,10 +147,10 @@ void inboxAction(benchmark::State& state)
 {
     auto view = harness().view();
     measure(state, "action", false, [&] {
-        const std::vector<InboxItem> shown = view->shown().shownItems();
-        const auto approval = std::ranges::find(shown, InboxItem::Kind::approval, &InboxItem::kind);
-        if (approval != shown.end())
-            harness().state.performInboxAction(*approval);
+        // The item as a row's button hands it over: from the drawing on screen, not a copy of it.
+        const InboxScreen::Shown& shown = view->shown();
+        if (const std::vector<std::size_t>& approvals = shown.positions(InboxItem::Kind::approval); !approvals.empty())
+            harness().state.performInboxAction(shown.item(approvals.front()));
         bench::runUntilIdle();
     });
 }

@@ -5,7 +5,7 @@
 #include <QEvent>
 #include <QWidget>
 
-#include <algorithm>
+#include <utility>
 
 namespace TaskKeyboardNavOwners {
 
@@ -79,8 +79,7 @@ void TaskKeyboardNav::setLayout(TaskKeyNav::Layout layout, Primary primary)
             m_state.navPrimary = m_primary;
         return;
     }
-    const std::vector<std::string> before = m_layout.flat();
-    m_layout = std::move(layout);
+    const TaskKeyNav::Layout before = std::exchange(m_layout, std::move(layout));
     // A view that is not the registered one never takes over; an unclaimed keyboard goes to the view
     // on screen.
     if (isRegistered() || (!current() && m_view.isVisible()))
@@ -89,13 +88,10 @@ void TaskKeyboardNav::setLayout(TaskKeyNav::Layout layout, Primary primary)
 }
 
 // Only a cursor that was on this view's rows follows them: a cursor on another view's task stays.
-void TaskKeyboardNav::repairCursor(const std::vector<std::string>& before)
+void TaskKeyboardNav::repairCursor(const TaskKeyNav::Layout& before)
 {
     const std::optional<std::string>& cursor = m_state.keyboardCursor();
-    if (!cursor || std::ranges::find(before, *cursor) == before.end())
+    if (!cursor || !before.contains(*cursor) || m_layout.contains(*cursor))
         return;
-    const std::vector<std::string> after = m_layout.flat();
-    if (std::ranges::find(after, *cursor) != after.end())
-        return;
-    m_state.setKeyboardCursor(TaskKeyNav::survivor(cursor, before, after));
+    m_state.setKeyboardCursor(TaskKeyNav::survivor(cursor, before.flat(), m_layout.flat()));
 }

@@ -43,7 +43,7 @@ protected:
 private:
     static std::optional<std::uint64_t>& current();
     void registerView();
-    void repairCursor(const std::vector<std::string>& before);
+    void repairCursor(const TaskKeyNav::Layout& before);
 
     AppState& m_state;
     QWidget& m_view;

@@ -167,24 +167,38 @@ std::vector<InboxItem> demo(const std::vector<ZezuzozTask>& tasks, const std::ve
     }
     std::set<std::string> requested;
     for (const ZezuzozTask& each : tasks) {
-        if (!isRequestedReview(each, me))
-            continue;
-        const auto kind = each.state == TaskState::reviewing ? InboxItem::Kind::review : InboxItem::Kind::approval;
-        items.push_back(item(kind, each, me, "Your review is requested"));
-        requested.insert(each.id);
+        if (std::optional<InboxItem> request = demoRequest(each, me)) {
+            items.push_back(std::move(*request));
+            requested.insert(each.id);
+        }
     }
-    if (switches.empty) {
-        numberRepeats(items);
-        return items;
+    if (!switches.empty) {
+        std::vector<InboxItem> held = demoSamples(samples, me, dismissed, [&requested](const std::string& id) { return requested.contains(id); }, task);
+        items.insert(items.end(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
     }
+    numberRepeats(items);
+    return items;
+}
+
+std::optional<InboxItem> demoRequest(const ZezuzozTask& task, const Agent& me)
+{
+    if (!isRequestedReview(task, me))
+        return std::nullopt;
+    const auto kind = task.state == TaskState::reviewing ? InboxItem::Kind::review : InboxItem::Kind::approval;
+    return item(kind, task, me, "Your review is requested");
+}
+
+std::vector<InboxItem> demoSamples(const std::vector<InboxItem>& samples, const Agent& me, const std::set<std::string>& dismissed,
+                                   const IsRequested& requested, const TaskLookup& task)
+{
+    std::vector<InboxItem> items;
     for (const InboxItem& sample : samples) {
         const bool review = sample.kind == InboxItem::Kind::approval || sample.kind == InboxItem::Kind::review;
-        if (review && requested.contains(sample.taskID))
+        if (review && requested(sample.taskID))
             continue;
         if (stillHolds(sample, task(sample.taskID), me, dismissed))
             items.push_back(sample);
     }
-    numberRepeats(items);
     return items;
 }
 

@@ -40,6 +40,14 @@ struct DemoSwitches {
 };
 std::vector<InboxItem> demo(const std::vector<ZezuzozTask>& tasks, const std::vector<InboxItem>& samples, const Agent& me,
                             const std::set<std::string>& dismissed, DemoSwitches switches, const TaskLookup& task);
+// The review request a task makes of `me` in the sample organisation's inbox, when it makes one.
+std::optional<InboxItem> demoRequest(const ZezuzozTask& task, const Agent& me);
+// Whether a task with this id asks `me` for a review.
+using IsRequested = std::function<bool(const std::string& taskID)>;
+// The sample items of `demo` after the review requests, not yet numbered: a sample plan or review
+// of a task whose review is requested gives way to the request.
+std::vector<InboxItem> demoSamples(const std::vector<InboxItem>& samples, const Agent& me, const std::set<std::string>& dismissed,
+                                   const IsRequested& requested, const TaskLookup& task);
 
 // Minutes in a relative age: "now" 0, "45" or "45m" 45, "3h" 180, "2d" 2880. A number that does not
 // fit counts as 0, and a product too large for the result as the largest minutes there are.

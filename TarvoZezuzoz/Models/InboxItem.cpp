@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Models/InboxItem.h>
 
-#include <map>
+#include <string>
+#include <unordered_map>
 
 std::string_view name(InboxItem::Kind kind)
 {
@@ -17,11 +18,11 @@ std::string InboxItem::id() const
     return text;
 }
 
+// Two items share an id before numbering exactly when they share the kind and the subject: each
+// kind counts its subjects, without writing the ids out.
 void numberRepeats(std::vector<InboxItem>& items)
 {
-    std::map<std::string, int> seen;
-    for (InboxItem& item : items) {
-        item.repeat = 0;
-        item.repeat = seen[item.id()]++;
-    }
+    std::array<std::unordered_map<std::string_view, int>, allInboxKinds.size()> seen;
+    for (InboxItem& item : items)
+        item.repeat = seen[static_cast<std::size_t>(item.kind)][item.commentID ? *item.commentID : item.taskID]++;
 }

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Models/Agent.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ struct InboxItem {
     // The kind, "-", and the comment or else the task, then "-" and the repeat's number from 2 on.
     std::string id() const;
 };
+
+// An inbox as read: it stays as it is for whoever holds it, and a later change makes a new one, so
+// that its readers share one list rather than copying it.
+using InboxItems = std::shared_ptr<const std::vector<InboxItem>>;
 
 inline constexpr std::array allInboxKinds{InboxItem::Kind::mention, InboxItem::Kind::approval,
     InboxItem::Kind::question, InboxItem::Kind::failing, InboxItem::Kind::review};

@@ -3,6 +3,7 @@
 // The task ids of the list or board on screen, as the keyboard navigation walks them, and the
 // cursor's moves through them: pure functions of the ids, which never wrap at an edge.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,13 @@ struct Layout {
         for (const auto& column : columns)
             ids.insert(ids.end(), column.begin(), column.end());
         return ids;
+    }
+    bool contains(const std::string& id) const
+    {
+        for (const auto& column : columns)
+            if (std::ranges::find(column, id) != column.end())
+                return true;
+        return false;
     }
     bool isEmpty() const
     {

@@ -302,6 +302,9 @@ void AppState::setTasks(std::vector<ZezuzozTask> tasks)
 void AppState::tellSampleTasks(const ListChanges& changes)
 {
     ++m_mockRevision;
+    // Before anything that hears of the change reads the tasks, so that the first read finds the
+    // index and the inbox carried over rather than building them again.
+    m_taskCache.follow(changes, tasksRevision(), isLive());
     emit tasksChanged();
     m_changes.tellTasks(changes);
 }
@@ -325,10 +328,7 @@ const ZezuzozTask* AppState::task(std::string_view id) const
 {
     const auto& list = tasks();
     m_taskCache.sync(list, tasksRevision(), isLive());
-    if (const auto index = m_taskCache.index(id); index && *index < list.size() && list[*index].id == id)
-        return &list[*index];
-    // The index is behind the list (a list replaced without a new revision): look it up directly.
-    return taskWithID(list, id);
+    return m_taskCache.find(list, id);
 }
 
 const ZezuzozTask* AppState::taskForAction(std::string_view id, std::string_view action) const

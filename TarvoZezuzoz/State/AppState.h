@@ -1115,11 +1115,11 @@ public:
 
     // Inbox, raised hands and unseen changes (AppStateInbox.cpp)
     // Every inbox item, before the goal scope: the factory's for the signed-in member, else the
-    // sample organisation's.
-    std::vector<InboxItem> allInbox() const;
+    // sample organisation's. Readers share the kept list.
+    InboxItems allInbox() const;
     // Following only the followed goals: mentions, and items about tasks the person owns or whose
-    // goal they follow.
-    std::vector<InboxItem> inbox() const;
+    // goal they follow. Under every goal, the kept list itself.
+    InboxItems inbox() const;
     // The items of one kind, only those waiting on the person when `mine`.
     std::vector<InboxItem> inbox(InboxItem::Kind kind, bool mine) const;
     // The inbox's one-click action (AppStateInboxActions.cpp): a mention is dismissed and its task

@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 
 std::set<std::string> AppState::followedGoalIDs() const
 {
@@ -25,7 +27,7 @@ std::set<std::string> AppState::followedGoalIDs() const
     return ids;
 }
 
-std::vector<InboxItem> AppState::allInbox() const
+InboxItems AppState::allInbox() const
 {
     const std::vector<ZezuzozTask>& list = tasks();
     m_taskCache.sync(list, tasksRevision(), isLive());
@@ -39,27 +41,29 @@ bool AppState::concernsMe(const ZezuzozTask& task, const std::set<std::string>& 
     return concernsMember(task, followed, myself);
 }
 
-std::vector<InboxItem> AppState::inbox() const
+InboxItems AppState::inbox() const
 {
-    std::vector<InboxItem> items = allInbox();
+    InboxItems all = allInbox();
     if (m_goalScope == GoalScope::all)
-        return items;
+        return all;
     const std::set<std::string> followed = followedGoalIDs();
     const Agent myself = me();
-    std::erase_if(items, [&](const InboxItem& item) {
+    auto items = std::make_shared<std::vector<InboxItem>>();
+    std::ranges::copy_if(*all, std::back_inserter(*items), [&](const InboxItem& item) {
         if (item.kind == InboxItem::Kind::mention)
-            return false;
+            return true;
         const ZezuzozTask* about = task(item.taskID);
-        return !about || !concernsMe(*about, followed, myself);
+        return about && concernsMe(*about, followed, myself);
     });
     return items;
 }
 
 std::vector<InboxItem> AppState::inbox(InboxItem::Kind kind, bool mine) const
 {
-    std::vector<InboxItem> items = inbox();
     const Agent myself = me();
-    std::erase_if(items, [&](const InboxItem& item) { return item.kind != kind || (mine && !isSameMember(item.assignee, myself)); });
+    std::vector<InboxItem> items;
+    std::ranges::copy_if(*inbox(), std::back_inserter(items),
+                         [&](const InboxItem& item) { return item.kind == kind && (!mine || isSameMember(item.assignee, myself)); });
     return items;
 }
 
@@ -163,8 +167,8 @@ AppState::WaitingOnMe AppState::waitingOnMe() const
 AppState::WaitingOnMe AppState::countWaitingOnMeAfresh() const
 {
     const Agent myself = me();
-    const auto items = inbox();
-    const auto mine = std::ranges::count_if(items, [&](const InboxItem& item) { return isSameMember(item.assignee, myself); });
+    const InboxItems items = inbox();
+    const auto mine = std::ranges::count_if(*items, [&](const InboxItem& item) { return isSameMember(item.assignee, myself); });
     return WaitingOnMe{static_cast<int>(mine), static_cast<int>(myHandRaises().size())};
 }
 

@@ -67,11 +67,13 @@ void AppState::closeFocus()
 void AppState::keepSelectionInInbox()
 {
     const Agent myself = me();
-    std::vector<InboxItem> mine = inbox();
-    std::erase_if(mine, [&](const InboxItem& item) { return !isSameMember(item.assignee, myself); });
-    if (mine.empty() || std::ranges::any_of(mine, [&](const InboxItem& item) { return item.taskID == selectedTask(); }))
+    const InboxItems items = inbox();
+    const auto isMine = [&myself](const InboxItem& item) { return isSameMember(item.assignee, myself); };
+    const auto first = std::ranges::find_if(*items, isMine);
+    if (first == items->end() ||
+        std::ranges::any_of(*items, [&](const InboxItem& item) { return isMine(item) && item.taskID == selectedTask(); }))
         return;
-    setSelectedTask(mine.front().taskID);
+    setSelectedTask(first->taskID);
 }
 
 void AppState::keepSelectionInGoal()

@@ -2,7 +2,8 @@
 
 // The id index of the task list on screen, and the lists derived from it (the live inbox, the
 // raised hands), rebuilt only when the list's revision or its source (live or sample) changes, so
-// that reading them does not walk the list on every read.
+// that reading them does not walk the list on every read. The sample inbox follows the tasks that
+// changed rather than being built again.
 
 #include <TarvoZezuzoz/Models/Inbox.h>
 #include <TarvoZezuzoz/Models/InboxItem.h>
@@ -10,11 +11,13 @@
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TaskCache {
@@ -22,21 +25,24 @@ public:
     // Rebuilds the index, and drops the derived lists, when the revision or the source differs from
     // the one it was built for.
     void sync(const std::vector<ZezuzozTask>& tasks, std::uint64_t revision, bool live);
-    // Follows one change of the list to `revision`, the one after the revision it was built for:
-    // a change that only updated tasks in place keeps the index (and drops the derived lists);
-    // any other leaves the next `sync` to rebuild it.
+    // Follows one change of the list to `revision`, the one after the revision it was built for: a
+    // change that keeps the order of the tasks kept keeps the sample inbox, which then updates
+    // only the items of the tasks changed, added or removed; the index is built again when tasks
+    // came or went. Any other change leaves the next `sync` to rebuild everything.
     void follow(const ListChanges& changes, std::uint64_t revision, bool live);
     // The position of the first task with exactly this id.
     std::optional<std::size_t> index(std::string_view id) const;
+    // The first task of the synced list with exactly this id; none when no task has it.
+    const ZezuzozTask* find(const std::vector<ZezuzozTask>& tasks, std::string_view id) const;
     // The live inbox of the synced tasks for `me`, computed again only when the tasks, `me`'s name
     // or login, or the dismissed mentions changed.
-    const std::vector<InboxItem>& inbox(const std::vector<ZezuzozTask>& tasks, const Agent& me,
-                                        const std::set<std::string>& dismissed);
-    // The sample organisation's inbox of the synced tasks, computed again only when the tasks,
-    // `me`'s name or login, the dismissed mentions or the switches changed: every reader of one
-    // revision (the inbox view, the counts, the selection) shares one build of it.
-    const std::vector<InboxItem>& demoInbox(const std::vector<ZezuzozTask>& tasks, const std::vector<InboxItem>& samples,
-                                            const Agent& me, const std::set<std::string>& dismissed, Inbox::DemoSwitches switches);
+    InboxItems inbox(const std::vector<ZezuzozTask>& tasks, const Agent& me, const std::set<std::string>& dismissed);
+    // The sample organisation's inbox of the synced tasks: every reader of one revision (the inbox
+    // view, the counts, the selection) shares one list. After a change of some tasks or of the
+    // dismissed mentions only their items are made again; a change of `me` or of the switches, or
+    // tasks that share an id, build it whole.
+    InboxItems demoInbox(const std::vector<ZezuzozTask>& tasks, const std::vector<InboxItem>& samples, const Agent& me,
+                    const std::set<std::string>& dismissed, Inbox::DemoSwitches switches);
     // The positions of the synced tasks that have a raised hand, in order.
     const std::vector<std::size_t>& handRaises(const std::vector<ZezuzozTask>& tasks);
 
@@ -47,13 +53,32 @@ private:
         std::set<std::string> dismissed;
         // None for the factory's inbox.
         std::optional<Inbox::DemoSwitches> demo;
-        std::vector<InboxItem> items;
+        std::shared_ptr<std::vector<InboxItem>> items;
+        // The revision of the tasks it was brought up to date with.
+        std::uint64_t revision = 0;
+        // The sample inbox's review requests, which lead it in task order.
+        std::size_t requests = 0;
+        // Made while every task had an id of its own, so that its requests can follow the tasks
+        // changed one by one; a list made with shared ids is made whole again.
+        bool followsTasks = false;
 
-        bool madeFor(const Agent& me, const std::set<std::string>& dismissedNow, std::optional<Inbox::DemoSwitches> demoNow) const;
+        bool madeFor(const Agent& me, const std::optional<Inbox::DemoSwitches>& demoNow) const;
     };
+
+    void rebuildIndex(const std::vector<ZezuzozTask>& tasks);
+    void buildDemoInbox(const std::vector<ZezuzozTask>& tasks, const std::vector<InboxItem>& samples, const Agent& me,
+                        const std::set<std::string>& dismissed, Inbox::DemoSwitches switches);
+    void updateDemoInbox(const std::vector<ZezuzozTask>& tasks, const std::vector<InboxItem>& samples, const Agent& me,
+                         const std::set<std::string>& dismissed);
 
     std::optional<std::pair<std::uint64_t, bool>> m_builtFor;
     std::unordered_map<std::string, std::size_t> m_index;
+    // How many tasks the index was built over: more than it holds when ids are shared.
+    std::size_t m_indexedTasks = 0;
+    // Tasks came or went since the index was built: the positions it holds have moved.
+    bool m_indexMoved = false;
     std::optional<CachedInbox> m_inbox;
+    // The tasks changed, added or removed since the sample inbox was last brought up to date.
+    std::unordered_set<std::string> m_changedTasks;
     std::optional<std::vector<std::size_t>> m_handRaises;
 };

@@ -3,7 +3,7 @@
 #include <TarvoZezuzoz/Models/CountText.h>
 
 #include <array>
-#include <set>
+#include <unordered_set>
 #include <string_view>
 #include <utility>
 
@@ -52,14 +52,16 @@ std::vector<InboxItem> Shown::shownItems() const
     return shown;
 }
 
-Shown derive(std::shared_ptr<const std::vector<InboxItem>> inbox, const Scope& scope, const IsMine& isMine, const GoalOf& goalOf)
+Shown derive(InboxItems inbox, const Scope& scope, const IsMine& isMine, const GoalOf& goalOf)
 {
     Shown shown;
     shown.inbox = std::move(inbox);
     for (const InboxItem::Kind kind : allInboxKinds)
         shown.groups.emplace_back(kind, std::vector<std::size_t>{});
-    std::set<std::string> goals;
     const std::vector<InboxItem>& all = *shown.inbox;
+    // Sets of views into the items and the goal names: a switch over thousands of items copies
+    // none of their texts.
+    std::unordered_set<std::string_view> goals;
     for (std::size_t position = 0; position < all.size(); ++position) {
         const InboxItem& item = all[position];
         const bool mine = isMine(item);
@@ -68,11 +70,12 @@ Shown derive(std::shared_ptr<const std::vector<InboxItem>> inbox, const Scope& s
             continue;
         shown.items.push_back(position);
         shown.groups[static_cast<std::size_t>(item.kind)].second.push_back(position);
-        if (const std::optional<std::string> goal = goalOf(item.taskID))
+        if (const std::string* goal = goalOf(item.taskID))
             goals.insert(*goal);
     }
     shown.goalCount = int(goals.size());
-    std::set<std::string_view> seen;
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(shown.items.size());
     for (const auto& [kind, positions] : shown.groups) {
         if (positions.empty() || (scope.filter && *scope.filter != kind))
             continue;

@@ -40,15 +40,16 @@ struct Scope {
 
 // Whether the item waits on the person.
 using IsMine = std::function<bool(const InboxItem& item)>;
-// The goal name of the task with this id; none for a task no one knows.
-using GoalOf = std::function<std::optional<std::string>(const std::string& taskID)>;
+// The goal name of the task with this id; null for a task no one knows. The name lives while the
+// screen derives what it shows.
+using GoalOf = std::function<const std::string*(const std::string& taskID)>;
 
 // What one drawing of the screen shows, derived from the inbox in its order. It holds positions
 // into the one inbox it was derived from rather than copies, so that a switch of scope or filter
 // over thousands of items copies none of them.
 struct Shown {
     // The inbox derived from, shared with whoever holds it.
-    std::shared_ptr<const std::vector<InboxItem>> inbox = std::make_shared<const std::vector<InboxItem>>();
+    InboxItems inbox = std::make_shared<const std::vector<InboxItem>>();
     // The scope's items: the person's only under "For you".
     std::vector<std::size_t> items;
     // One list per kind, in kind order, of the scope's items of that kind.
@@ -70,7 +71,7 @@ struct Shown {
     std::vector<InboxItem> shownItems() const;
 };
 
-Shown derive(std::shared_ptr<const std::vector<InboxItem>> inbox, const Scope& scope, const IsMine& isMine, const GoalOf& goalOf);
+Shown derive(InboxItems inbox, const Scope& scope, const IsMine& isMine, const GoalOf& goalOf);
 Shown derive(const std::vector<InboxItem>& inbox, const Scope& scope, const IsMine& isMine, const GoalOf& goalOf);
 
 // A chip click: the chip's kind, none for "All"; chips never toggle.

@@ -206,10 +206,10 @@ void InboxView::setScope(InboxScreen::Scope scope)
 // and filter only choose among them, so a click on them derives again from what was read here.
 void InboxView::refresh()
 {
-    m_inbox = std::make_shared<const std::vector<InboxItem>>(m_state.inbox());
+    m_inbox = m_state.inbox();
     // Only the followed-goals scope leaves items out, so only it needs the whole inbox counted.
     const bool narrowed = m_state.goalScope() == AppState::GoalScope::following;
-    m_hiddenByGoals = narrowed ? (long long)(m_state.allInbox().size()) - (long long)(m_inbox->size()) : 0;
+    m_hiddenByGoals = narrowed ? (long long)(m_state.allInbox()->size()) - (long long)(m_inbox->size()) : 0;
     present();
 }
 
@@ -217,9 +217,9 @@ void InboxView::present()
 {
     const Agent me = m_state.me();
     const auto isMine = [&me](const InboxItem& item) { return isSameMember(item.assignee, me); };
-    const auto goalOf = [this](const std::string& taskID) -> std::optional<std::string> {
+    const auto goalOf = [this](const std::string& taskID) -> const std::string* {
         const ZezuzozTask* task = m_state.task(taskID);
-        return task ? std::optional<std::string>(task->goalName) : std::nullopt;
+        return task ? &task->goalName : nullptr;
     };
     InboxScreen::Shown shown = InboxScreen::derive(m_inbox, m_scope, isMine, goalOf);
     const InboxScreen::Scope settled = InboxScreen::settled(m_scope, shown);
@@ -231,7 +231,10 @@ void InboxView::present()
     m_delegate->setMineOnly(m_scope.mineOnly);
     m_rows->show(m_shown);
     m_rows->repaintAll();
-    m_keyNav.setLayout(TaskKeyNav::Layout::list(m_shown->rowTasks), [this](const std::string&) { performPrimary(); });
+    // A switch that leaves the same tasks on screen leaves the keyboard's thousands of rows alone.
+    const TaskKeyNav::Layout& keyRows = m_keyNav.layout();
+    if (keyRows.isBoard || keyRows.columns.size() != 1 || keyRows.columns.front() != m_shown->rowTasks)
+        m_keyNav.setLayout(TaskKeyNav::Layout::list(m_shown->rowTasks), [this](const std::string&) { performPrimary(); });
     m_forYou->setCount(std::size_t(m_shown->mineCount));
     m_team->setCount(m_inbox->size());
     m_goalScope->setHiddenCount(m_hiddenByGoals);

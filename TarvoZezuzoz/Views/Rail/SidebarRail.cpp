@@ -266,7 +266,7 @@ RailRules::Counts SidebarRail::counts() const
     RailRules::Counts counts;
     counts.signedIn = signedIn;
     counts.isAdmin = signedIn && client->isAdmin();
-    counts.inboxMine = RailRules::inboxBadge(m_state.inbox(), m_state.me());
+    counts.inboxMine = RailRules::inboxBadge(*m_state.inbox(), m_state.me());
     counts.newIntake = static_cast<int>(
         std::ranges::count_if(m_state.intake(), [](const IntakeRequest& request) { return request.status == IntakeStatus::newRequest(); }));
     counts.handRaises = static_cast<int>(m_state.handRaises().size());

@@ -60,11 +60,11 @@ protected:
 TEST_F(Inboxes, FollowingKeepsMentionsButHidesApprovalsOfUnfollowedGoals)
 {
     goLiveWithTwoGoals();
-    EXPECT_EQ(ids(state().allInbox()), (std::vector<std::string>{"approval-t2", "mention-c1"}));
+    EXPECT_EQ(ids(*state().allInbox()), (std::vector<std::string>{"approval-t2", "mention-c1"}));
     EXPECT_EQ(state().goalScope(), AppState::GoalScope::following);
-    EXPECT_EQ(ids(state().inbox()), (std::vector<std::string>{"mention-c1"}));
+    EXPECT_EQ(ids(*state().inbox()), (std::vector<std::string>{"mention-c1"}));
     state().setGoalScope(AppState::GoalScope::all);
-    EXPECT_EQ(ids(state().inbox()), (std::vector<std::string>{"approval-t2", "mention-c1"}));
+    EXPECT_EQ(ids(*state().inbox()), (std::vector<std::string>{"approval-t2", "mention-c1"}));
     EXPECT_EQ(ids(state().inbox(InboxItem::Kind::approval, true)), (std::vector<std::string>{"approval-t2"}));
 }
 
@@ -72,7 +72,8 @@ TEST_F(Inboxes, LiveMeIsTheSignedInMember)
 {
     goLiveWithTwoGoals();
     state().setGoalScope(AppState::GoalScope::all);
-    for (const auto& item : state().inbox())
+    const InboxItems inbox = state().inbox();
+    for (const auto& item : *inbox)
         EXPECT_EQ(item.assignee.github, std::optional<std::string>("tester"));
     EXPECT_EQ(ids(state().myHandRaises()), (std::vector<std::string>{"t2"}));
 }
@@ -81,7 +82,7 @@ TEST_F(Inboxes, DismissingAMentionTakesItOut)
 {
     goLiveWithTwoGoals();
     state().setDismissedMentions({"mention-c1"});
-    EXPECT_TRUE(state().inbox().empty());
+    EXPECT_TRUE(state().inbox()->empty());
 }
 
 TEST_F(Inboxes, TheBadgeCountFollowsTheInboxOnceForManyChanges)
@@ -107,8 +108,8 @@ TEST_F(Inboxes, TheBadgeCountFollowsTheInboxOnceForManyChanges)
 AppState::WaitingOnMe recounted(const AppState& state)
 {
     const Agent myself = state.me();
-    const auto items = state.inbox();
-    const auto mine = std::ranges::count_if(items, [&](const InboxItem& item) { return isSameMember(item.assignee, myself); });
+    const InboxItems items = state.inbox();
+    const auto mine = std::ranges::count_if(*items, [&](const InboxItem& item) { return isSameMember(item.assignee, myself); });
     return {static_cast<int>(mine), static_cast<int>(state.myHandRaises().size())};
 }
 
@@ -178,9 +179,9 @@ TEST_F(Inboxes, DemoSwitchesOfTheScriptedDemo)
     state().setGoalScope(AppState::GoalScope::all);
     const std::string myName = ZezuzozData::me().name;
     state().setDemoInboxTeamOnly(true);
-    const auto team = state().inbox();
-    ASSERT_FALSE(team.empty());
-    for (const auto& item : team) {
+    const InboxItems team = state().inbox();
+    ASSERT_FALSE(team->empty());
+    for (const auto& item : *team) {
         EXPECT_NE(item.kind, InboxItem::Kind::mention);
         EXPECT_NE(item.assignee.name, myName);
     }
@@ -200,7 +201,15 @@ std::vector<InboxItem> demoInboxAfresh(const AppState& state)
 {
     const std::vector<ZezuzozTask>& list = state.tasks();
     return Inbox::demo(list, ZezuzozData::seedInbox(), state.me(), state.dismissedMentions(),
-                       {false, state.demoInboxTeamOnly()}, [&list](const std::string& id) { return taskWithID(list, id); });
+                       {state.demoEmpty(), state.demoInboxTeamOnly()}, [&list](const std::string& id) { return taskWithID(list, id); });
+}
+
+// A task whose review is asked of the sample person.
+ZezuzozTask askedOfMe(std::string id, TaskState state)
+{
+    ZezuzozTask task = sampleTask(std::move(id), state);
+    task.requested = {ZezuzozData::me()};
+    return task;
 }
 
 TEST_F(Inboxes, TheKeptDemoInboxEqualsAFreshBuildAfterEachChange)
@@ -212,17 +221,32 @@ TEST_F(Inboxes, TheKeptDemoInboxEqualsAFreshBuildAfterEachChange)
     const std::vector<ZezuzozTask> first = {asked, reviewing, sampleTask("ATL-151", TaskState::building)};
     useTasks(first);
     state().setGoalScope(AppState::GoalScope::all);
-    const auto changedTask = [this](std::string id, const std::function<void(ZezuzozTask&)>& change) {
-        return [this, id = std::move(id), change] {
+    const auto changedList = [this](const std::function<void(std::vector<ZezuzozTask>&)>& change) {
+        return [this, change] {
             std::vector<ZezuzozTask> list = state().tasks();
-            for (ZezuzozTask& each : list)
-                if (each.id == id)
-                    change(each);
+            change(list);
             useTasks(std::move(list));
         };
     };
+    const auto changedTask = [changedList](std::string id, const std::function<void(ZezuzozTask&)>& change) {
+        return changedList([id = std::move(id), change](std::vector<ZezuzozTask>& list) {
+            for (ZezuzozTask& each : list)
+                if (each.id == id)
+                    change(each);
+        });
+    };
+    const auto removedTask = [changedList](std::string id) {
+        return changedList([id = std::move(id)](std::vector<ZezuzozTask>& list) {
+            std::erase_if(list, [&id](const ZezuzozTask& task) { return task.id == id; });
+        });
+    };
+    // More tasks than one change follows task by task, so the list is built whole.
+    const auto manyAsked = [](std::vector<ZezuzozTask>& list) {
+        for (int i = 0; i < 80; ++i)
+            list.push_back(askedOfMe("GEN-" + std::to_string(i), i % 2 == 0 ? TaskState::awaitingApproval : TaskState::reviewing));
+    };
     const auto firstMention = [this] {
-        const std::vector<InboxItem> items = state().allInbox();
+        const std::vector<InboxItem> items = *state().allInbox();
         const auto mention = std::ranges::find(items, InboxItem::Kind::mention, &InboxItem::kind);
         return mention == items.end() ? std::optional<InboxItem>() : std::optional<InboxItem>(*mention);
     };
@@ -247,23 +271,60 @@ TEST_F(Inboxes, TheKeptDemoInboxEqualsAFreshBuildAfterEachChange)
         {"the first list given again", [&] { useTasks(first); }},
         {"the same list given again", [this] { useTasks(state().tasks()); }},
         {"a plan approved from the inbox", [this] {
-             const std::vector<InboxItem> items = state().allInbox();
+             const std::vector<InboxItem> items = *state().allInbox();
              const auto approval = std::ranges::find(items, "ATL-147", &InboxItem::taskID);
              ASSERT_NE(approval, items.end());
              state().performInboxAction(*approval);
              ASSERT_TRUE(livetest::waitUntil([this] { return state().task("ATL-147")->state != TaskState::awaitingApproval; }));
          }},
+        {"a request's age changed", changedTask("ATL-150", [](ZezuzozTask& task) { task.updated = "9m"; })},
+        {"a task asked of me added between two others", changedList([](std::vector<ZezuzozTask>& list) {
+             list.insert(list.begin() + 1, askedOfMe("ATL-149", TaskState::awaitingApproval));
+         })},
+        {"a request made where a sample plan waits", changedList([](std::vector<ZezuzozTask>& list) {
+             list.push_back(askedOfMe("PRF-14", TaskState::awaitingApproval));
+         })},
+        {"that request withdrawn, so the sample plan shows", changedTask("PRF-14", [](ZezuzozTask& task) { task.requested.clear(); })},
+        {"two tasks changed in one list", changedList([](std::vector<ZezuzozTask>& list) {
+             for (ZezuzozTask& each : list) {
+                 if (each.id == "PRF-14")
+                     each.requested = {ZezuzozData::me()};
+                 if (each.id == "ATL-149")
+                     each.state = TaskState::reviewing;
+             }
+         })},
+        {"the first task removed", removedTask("ATL-147")},
+        {"a second task with an id already held", changedList([](std::vector<ZezuzozTask>& list) {
+             list.push_back(askedOfMe("ATL-149", TaskState::awaitingApproval));
+         })},
+        {"a change while two tasks share an id", changedTask("ATL-150", [](ZezuzozTask& task) { task.requested.clear(); })},
+        {"the shared id held once again", changedList([](std::vector<ZezuzozTask>& list) { list.pop_back(); })},
+        {"many tasks asked of me at once", changedList(manyAsked)},
+        {"one of many removed from the middle", removedTask("GEN-40")},
+        {"many tasks changed at once", changedList([](std::vector<ZezuzozTask>& list) {
+             for (ZezuzozTask& each : list)
+                 if (each.id.starts_with("GEN-"))
+                     each.state = each.state == TaskState::reviewing ? TaskState::awaitingApproval : TaskState::reviewing;
+         })},
+        {"the dismissed mention brought back among many requests", [this] { state().setDismissedMentions({}); }},
+        {"the demo cleared, then a review asked", [this] {
+             state().clearForDemo(false);
+             useTasks({askedOfMe("ATL-151", TaskState::reviewing)});
+         }},
+        {"requests only, one added", changedList([](std::vector<ZezuzozTask>& list) {
+             list.insert(list.begin(), askedOfMe("ATL-147", TaskState::awaitingApproval));
+         })},
     };
-    ASSERT_EQ(itemTexts(state().allInbox()), itemTexts(demoInboxAfresh(state())));
+    ASSERT_EQ(itemTexts(*state().allInbox()), itemTexts(demoInboxAfresh(state())));
     std::set<std::vector<std::string>> seen;
     for (const auto& [change, apply] : steps) {
         apply();
-        const std::vector<std::string> kept = itemTexts(state().allInbox());
+        const std::vector<std::string> kept = itemTexts(*state().allInbox());
         EXPECT_EQ(kept, itemTexts(demoInboxAfresh(state()))) << "after " << change;
-        EXPECT_EQ(itemTexts(state().allInbox()), kept) << "read again after " << change;
+        EXPECT_EQ(itemTexts(*state().allInbox()), kept) << "read again after " << change;
         seen.insert(kept);
     }
-    EXPECT_GE(seen.size(), 5u) << "the steps change the inbox";
+    EXPECT_GE(seen.size(), 15u) << "the steps change the inbox";
 }
 
 struct HandRow {
@@ -370,7 +431,7 @@ TEST_F(Inboxes, AnItemWaitingOnSomeoneElseIsNeverChosen)
     first.tasks[1].question = Wire::Question{.text = "Which way?"};
     goLiveWith(first);
     state().setGoalScope(AppState::GoalScope::all);
-    ASSERT_EQ(ids(state().inbox()), (std::vector<std::string>{"question-t2"}));
+    ASSERT_EQ(ids(*state().inbox()), (std::vector<std::string>{"question-t2"}));
     state().setDestination(Destination(Destination::Kind::inbox));
     state().setSelectedTask("t9");
     state().keepSelectionInGoal();

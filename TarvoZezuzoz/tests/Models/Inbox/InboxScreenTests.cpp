@@ -59,9 +59,9 @@ struct InboxFixture {
     {
         return InboxScreen::derive(
             items, scope, [](const InboxItem& each) { return each.assignee.name == "Ada"; },
-            [this](const std::string& id) -> std::optional<std::string> {
+            [this](const std::string& id) -> const std::string* {
                 const auto found = goals.find(id);
-                return found == goals.end() ? std::nullopt : std::optional<std::string>(found->second);
+                return found == goals.end() ? nullptr : &found->second;
             });
     }
     InboxScreen::Shown derive(const InboxScreen::Scope& scope) const { return derive(scope, inbox); }

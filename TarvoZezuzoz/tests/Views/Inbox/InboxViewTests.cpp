@@ -188,7 +188,7 @@ TEST_F(InboxViewTest, NothingWaitingShowsTheCaughtUpBlockWithTheWayToTheTeam)
     EXPECT_FALSE(page().list().isVisible());
     const auto& caughtUp = child<EmptyStateView>("inbox.caughtUp.state");
     ASSERT_TRUE(caughtUp.state().secondary);
-    EXPECT_EQ(caughtUp.state().secondary->title, QString::number(state().inbox().size()) + QStringLiteral(" waiting on the team"));
+    EXPECT_EQ(caughtUp.state().secondary->title, QString::number(state().inbox()->size()) + QStringLiteral(" waiting on the team"));
     caughtUp.state().secondary->run();
     EXPECT_EQ(page().scope(), (InboxScreen::Scope{std::nullopt, false}));
     EXPECT_TRUE(page().list().isVisible());
@@ -227,16 +227,16 @@ TEST_F(InboxViewTest, TheGoalScopeMenuCountsWhatOtherGoalsHide)
     state().setGoalScope(AppState::GoalScope::following);
     for (const auto& goal : ZezuzozData::seedGoals())
         state().setFollowing(goal, false);
-    const long long hidden = (long long)(state().allInbox().size()) - (long long)(state().inbox().size());
+    const long long hidden = (long long)(state().allInbox()->size()) - (long long)(state().inbox()->size());
     ASSERT_GT(hidden, 0) << "the sample has items in goals nobody follows now";
     auto& scope = child<GoalScopeMenu>("inbox.goalScope");
     page().refreshNow();
     EXPECT_TRUE(scope.link().isVisibleTo(&page()));
     EXPECT_EQ(scope.link().text(), QStringLiteral("+%1 in other goals").arg(hidden));
-    EXPECT_EQ(child<CountPill>("inbox.scope.team").count(), state().inbox().size());
+    EXPECT_EQ(child<CountPill>("inbox.scope.team").count(), state().inbox()->size());
 
     scope.link().click();
-    QTRY_COMPARE_WITH_TIMEOUT(child<CountPill>("inbox.scope.team").count(), state().allInbox().size(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(child<CountPill>("inbox.scope.team").count(), state().allInbox()->size(), 5000);
     EXPECT_EQ(state().goalScope(), AppState::GoalScope::all);
     EXPECT_FALSE(scope.link().isVisibleTo(&page()));
 }

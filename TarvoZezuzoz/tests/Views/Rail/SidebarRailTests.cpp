@@ -51,7 +51,7 @@ TEST_F(SidebarRailTest, DemoModeShowsTheSampleOrganisationAndEveryPage)
     EXPECT_EQ(detailOf(QStringLiteral("Docs")), QStringLiteral("1 doc"));
     EXPECT_EQ(detailOf(QStringLiteral("Usage")), QStringLiteral("34% session · 41% week"));
     EXPECT_EQ(detailOf(QStringLiteral("Scratchpad")), QString::number(state().notes().size()) + QStringLiteral(" notes"));
-    const int mine = RailRules::inboxBadge(state().inbox(), state().me());
+    const int mine = RailRules::inboxBadge(*state().inbox(), state().me());
     EXPECT_EQ(badgeOf(QStringLiteral("Inbox")), mine);
     EXPECT_EQ(detailOf(QStringLiteral("Inbox")), mine > 0 ? std::optional(QString::number(mine) + QStringLiteral(" waiting")) : std::nullopt);
     EXPECT_EQ(badgeOf(QStringLiteral("Needs a hand")), int(state().handRaises().size()));
@@ -313,9 +313,10 @@ TEST_F(SidebarRailLiveTest, SignedInTheBadgesCountTheMembersOwnItemsAndStatistic
         socket = live(organisation(admin));
         settle();
         EXPECT_EQ(titles().contains(QStringLiteral("Statistics")), admin);
-        EXPECT_EQ(badgeOf(QStringLiteral("Inbox")), RailRules::inboxBadge(state().inbox(), state().me()));
+        EXPECT_EQ(badgeOf(QStringLiteral("Inbox")), RailRules::inboxBadge(*state().inbox(), state().me()));
         EXPECT_GE(badgeOf(QStringLiteral("Inbox")), 1) << "the plan waiting on the signed-in member counts";
-        for (const InboxItem& item : state().inbox())
+        const InboxItems inbox = state().inbox();
+        for (const InboxItem& item : *inbox)
             if (item.assignee.name == ZezuzozData::me().name)
                 EXPECT_FALSE(isSameMember(item.assignee, state().me())) << "the namesake is somebody else";
         EXPECT_EQ(detailOf(QStringLiteral("Docs")), QStringLiteral("0 docs"));

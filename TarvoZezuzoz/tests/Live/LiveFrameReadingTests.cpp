@@ -1,6 +1,7 @@
 #include "ClientFixture.h"
 
 #include <TarvoZezuzoz/Live/LiveSocketDriver.h>
+#include <TarvoZezuzoz/Models/BackgroundWork.h>
 
 #include <QThreadPool>
 
@@ -25,9 +26,9 @@ Wire::ServerToClientSnapshot largeSnapshot(const std::string& prefix)
 
 class FrameReading : public ClientFixture {
 protected:
-    static bool readingAside() { return QThreadPool::globalInstance()->activeThreadCount() > 0; }
+    static bool readingAside() { return backgroundWork().activeThreadCount() > 0; }
     // The worker's reading ends within the deadline.
-    static bool doneReading() { return QThreadPool::globalInstance()->waitForDone(readingDeadlineMs); }
+    static bool doneReading() { return backgroundWork().waitForDone(readingDeadlineMs); }
     static constexpr int readingDeadlineMs = 30'000;
 };
 

@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Models/CheckLog/DemoChecks.h>
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
+#include <TarvoZezuzoz/Models/ListText.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 
 void AppState::showCheckLog(const std::string& taskID, const std::string& check)
@@ -120,7 +121,7 @@ void AppState::fixFailedChecks(const std::string& id)
     addChangeRequest(id, std::move(request));
     const Agent who = me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
-        DemoTaskChanges::record(task, who, "Sent it back to fix " + DemoChecks::joined(failed));
+        DemoTaskChanges::record(task, who, "Sent it back to fix " + commaJoined(failed));
     });
     showToast(toast, "wrench.and.screwdriver", Palette::building);
 }

@@ -5,23 +5,13 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
+#include <TarvoZezuzoz/Models/ListText.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 
 #include <algorithm>
 #include <limits>
 
 namespace {
-
-std::string joined(const std::vector<std::string>& parts)
-{
-    std::string text;
-    for (const auto& part : parts) {
-        if (!text.empty())
-            text += ", ";
-        text += part;
-    }
-    return text;
-}
 
 // The chunks of the steps after the kept ones, one per new task.
 std::vector<std::vector<PlanStep>> chunks(const std::vector<PlanStep>& rest, std::size_t parts)
@@ -116,9 +106,9 @@ void AppState::splitSampleTask(const std::string& id, std::size_t parts)
         task.progress = static_cast<double>(done) / static_cast<double>(std::max(count, 1LL));
         std::vector<std::string> named{id};
         named.insert(named.end(), made.begin(), made.end());
-        DemoTaskChanges::record(task, who, "Split into " + std::to_string(parts) + " tasks: " + joined(named));
+        DemoTaskChanges::record(task, who, "Split into " + std::to_string(parts) + " tasks: " + commaJoined(named));
     });
-    showToast("Split " + id + " into " + std::to_string(parts) + " tasks · " + joined(made) + " queued for planning", "scissors",
+    showToast("Split " + id + " into " + std::to_string(parts) + " tasks · " + commaJoined(made) + " queued for planning", "scissors",
               Palette::awaitingApproval);
 }
 

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Models/CheckLog/DemoChecks.h>
 
+#include <TarvoZezuzoz/Models/ListText.h>
+
 #include <algorithm>
 #include <string_view>
 #include <vector>
@@ -116,21 +118,10 @@ bool recheck(ZezuzozTask& task)
     return true;
 }
 
-std::string joined(const std::vector<std::string>& names)
-{
-    std::string text;
-    for (const std::string& name : names) {
-        if (!text.empty())
-            text += ", ";
-        text += name;
-    }
-    return text;
-}
-
 std::string fixRequest(const std::vector<std::string>& failed)
 {
     std::string text = "CI failed on the pull request: ";
-    text += joined(failed);
+    text += commaJoined(failed);
     text += ". Reproduce each failure locally, fix it, keep the tests passing and push.";
     return text;
 }

@@ -33,8 +33,6 @@ bool recheck(ZezuzozTask& task);
 
 // What the builder is asked to do about the failed checks.
 std::string fixRequest(const std::vector<std::string>& failed);
-// The names as one list: "a, b".
-std::string joined(const std::vector<std::string>& names);
 
 // The log a check of the sample organisation shows, failing or passing.
 CheckLog sampleLog(const std::string& check, bool failed);

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Models/GoalEditor/GoalEditorForm.h>
 
 #include <TarvoZezuzoz/Models/GoalEditor/ZonedTime.h>
+#include <TarvoZezuzoz/Models/ListText.h>
 
 #include <QCollator>
 #include <QRegularExpression>
@@ -24,17 +25,6 @@ constexpr std::array<SectionText, 5> sectionTexts{{
 QString qtext(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-std::string joined(const std::vector<std::string>& entries)
-{
-    std::string text;
-    for (const std::string& entry : entries) {
-        if (!text.empty())
-            text += ", ";
-        text += entry;
-    }
-    return text;
 }
 
 // The user-perceived characters of a text, each with the marks that go with it.
@@ -158,7 +148,7 @@ Form filled(const Wire::Goal* editing, const std::optional<Wire::NewGoalIdea>& p
             form.prefix = derivedPrefix(prefill->name);
             form.summary = prefill->summary;
             form.source = prefill->repos.empty() ? Source::folder : Source::repo;
-            form.repo = joined(prefill->repos);
+            form.repo = commaJoined(prefill->repos);
         }
         return form;
     }
@@ -168,7 +158,7 @@ Form filled(const Wire::Goal* editing, const std::optional<Wire::NewGoalIdea>& p
     form.prefixEdited = true;
     form.source = editing->repo ? Source::repo : Source::folder;
     form.folder = editing->folder.value_or(std::string());
-    form.repo = !editing->repos.empty() ? joined(editing->repos) : editing->repo.value_or(std::string());
+    form.repo = !editing->repos.empty() ? commaJoined(editing->repos) : editing->repo.value_or(std::string());
     form.base = editing->base.value_or(std::string());
     form.team = editing->team.value_or(std::string());
     form.lead = editing->lead;
@@ -451,14 +441,14 @@ void toggleRepo(Form& form, const std::string& repoName)
         entries = without(entries, repoName);
     else
         entries.push_back(repoName);
-    setRepo(form, joined(entries));
+    setRepo(form, commaJoined(entries));
 }
 
 void makeDefault(Form& form, const std::string& repoName)
 {
     std::vector<std::string> entries{repoName};
     std::ranges::copy(without(parseRepos(form.repo), repoName), std::back_inserter(entries));
-    setRepo(form, joined(entries));
+    setRepo(form, commaJoined(entries));
 }
 
 std::string primaryLabel(bool creating, bool saving)

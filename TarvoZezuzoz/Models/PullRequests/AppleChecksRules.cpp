@@ -1,5 +1,7 @@
 #include "AppleChecksRules.h"
 
+#include <TarvoZezuzoz/Models/ListText.h>
+
 #include <array>
 #include <cstdio>
 
@@ -12,21 +14,13 @@ std::string shortHead(const std::string& head)
     return head.substr(0, 7);
 }
 
-std::string joined(const std::vector<std::string>& parts)
-{
-    std::string text;
-    for (const std::string& part : parts)
-        text += (text.empty() ? "" : ", ") + part;
-    return text;
-}
-
 } // namespace
 
 std::string text(const Wire::AppleChecks& apple)
 {
     const std::string machine = apple.machine.value_or("a Mac");
     if (apple.state == Wire::AppleChecksState::waiting)
-        return apple.reason ? *apple.reason : "Waiting for a machine with " + joined(apple.needs);
+        return apple.reason ? *apple.reason : "Waiting for a machine with " + commaJoined(apple.needs);
     if (apple.state == Wire::AppleChecksState::running)
         return "Waiting for " + machine;
     if (apple.state == Wire::AppleChecksState::passed)

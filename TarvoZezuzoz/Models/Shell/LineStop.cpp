@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Models/Shell/LineStop.h>
 
+#include <TarvoZezuzoz/Models/ListText.h>
+
 #include <QString>
 #include <QTextBoundaryFinder>
 
@@ -49,17 +51,6 @@ std::set<std::string> heldNames(const std::vector<Wire::MergeHold>& holds)
     for (const Wire::MergeHold& hold : holds)
         held.insert(folded(hold.repo));
     return held;
-}
-
-std::string joined(const std::vector<std::string>& names)
-{
-    std::string text;
-    for (const std::string& name : names) {
-        if (!text.empty())
-            text += ", ";
-        text += name;
-    }
-    return text;
 }
 
 } // namespace
@@ -160,8 +151,8 @@ std::optional<std::string> attemptSummary(const Attempt& attempt, const std::vec
         return std::nullopt;
     std::string summary;
     if (!onHold.empty())
-        summary = "On hold: " + joined(onHold) + ". ";
-    summary += "Not on hold yet: " + joined(waiting) + ". Stop again to hold them.";
+        summary = "On hold: " + commaJoined(onHold) + ". ";
+    summary += "Not on hold yet: " + commaJoined(waiting) + ". Stop again to hold them.";
     return summary;
 }
 

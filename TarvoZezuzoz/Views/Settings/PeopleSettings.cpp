@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/ListText.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
@@ -22,14 +23,6 @@ std::optional<std::string> meLoginOf(const ZezuzozClient* client)
     if (!client || !client->me())
         return std::nullopt;
     return client->me()->login;
-}
-
-std::string joined(const std::vector<std::string>& teams)
-{
-    std::string text;
-    for (const std::string& team : teams)
-        text += (text.empty() ? "" : ", ") + team;
-    return text;
 }
 
 } // namespace peoplesettingsparts
@@ -81,10 +74,10 @@ void PeopleSettings::refresh()
     const std::vector<Wire::Member> sidebar = client ? client->sidebarMembers() : std::vector<Wire::Member>();
     std::vector<std::string> keys;
     for (const Wire::Member& member : others)
-        keys.push_back(m_rows->versioned(member.login, member.login + "|" + member.name.value_or("") + "|" + joined(member.teams)));
+        keys.push_back(m_rows->versioned(member.login, member.login + "|" + member.name.value_or("") + "|" + commaJoined(member.teams)));
     m_rows->show(keys, [this](const std::string& key) { return makeRow(key.substr(0, key.rfind('#'))); });
     for (const Wire::Member& member : others)
-        if (QWidget* row = m_rows->part(m_rows->versioned(member.login, member.login + "|" + member.name.value_or("") + "|" + joined(member.teams)))) {
+        if (QWidget* row = m_rows->part(m_rows->versioned(member.login, member.login + "|" + member.name.value_or("") + "|" + commaJoined(member.teams)))) {
             auto* toggle = row->findChild<QCheckBox*>(QStringLiteral("people.shown"));
             const QSignalBlocker quiet(toggle);
             toggle->setChecked(SettingsRules::shownInSidebar(sidebar, member.login));
@@ -112,7 +105,7 @@ QWidget* PeopleSettings::makeRow(const std::string& login)
     line->addWidget(new ThemedLabel(name, Theme::text, Theme::font(13), row));
     line->addWidget(new ThemedLabel(QString::fromStdString("@" + login), Theme::textMuted, Theme::font(13), row));
     if (!found->teams.empty())
-        line->addWidget(new ThemedLabel(QString::fromStdString(joined(found->teams)), Theme::textFaint, Theme::font(11), row));
+        line->addWidget(new ThemedLabel(QString::fromStdString(commaJoined(found->teams)), Theme::textFaint, Theme::font(11), row));
     line->addStretch(1);
     auto* toggle = new QCheckBox(row);
     toggle->setObjectName(QStringLiteral("people.shown"));

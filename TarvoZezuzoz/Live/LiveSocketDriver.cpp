@@ -5,7 +5,7 @@
 
 #include <TarvoKit/Wire/ServerToClient.h>
 
-#include <QWebSocket>
+#include <QWebSocketProtocol>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -23,7 +23,6 @@ std::string timerName(LiveConnection::Timer timer)
 } // namespace
 
 struct LiveSocketDriver::Socket {
-    std::unique_ptr<QWebSocket> socket;
     HTTPRequest request;
     bool opened = false;
     // Set once the socket's end is being reported, so it is reported once.
@@ -35,14 +34,28 @@ LiveSocketDriver::LiveSocketDriver(Listener& listener, LiveTimers& timers, HTTPT
     : QObject(parent), m_listener(listener), m_timers(timers), m_transport(transport),
       m_connection(*this, [&timers] { return timers.now(); })
 {
+    // Events of a socket the driver has let go of may still be on their way: each handler asks
+    // whether its socket is still held.
+    LiveSockets* sockets = &m_socketThread.sockets();
+    connect(sockets, &LiveSockets::opened, this, &LiveSocketDriver::socketOpened);
+    connect(sockets, &LiveSockets::textReceived, this, &LiveSocketDriver::textArrived);
+    connect(sockets, &LiveSockets::binaryReceived, this, [this](quint64 id) {
+        if (m_sockets.contains(id))
+            m_connection.binaryReceived(id);
+    });
+    connect(sockets, &LiveSockets::pongReceived, this, [this](quint64 id) {
+        if (m_sockets.contains(id))
+            m_connection.pongReceived(id);
+    });
+    connect(sockets, &LiveSockets::failed, this, &LiveSocketDriver::socketFailed);
+    connect(sockets, &LiveSockets::ended, this, &LiveSocketDriver::socketClosed);
 }
 
 LiveSocketDriver::~LiveSocketDriver()
 {
-    for (auto& [id, socket] : m_sockets) {
+    m_socketThread.sockets().disconnect(this);
+    for (auto& [id, socket] : m_sockets)
         socket->probe.cancel();
-        socket->socket->disconnect(this);
-    }
     m_sockets.clear();
     m_timers.stop(timerName(LiveConnection::Timer::reconnect));
     m_timers.stop(timerName(LiveConnection::Timer::keepAlive));
@@ -64,23 +77,8 @@ void LiveSocketDriver::openSocket(LiveConnection::SocketId id, const HTTPRequest
 {
     auto entry = std::make_unique<Socket>();
     entry->request = request;
-    entry->socket = std::make_unique<QWebSocket>();
-    QWebSocket* socket = entry->socket.get();
-    socket->setMaxAllowedIncomingMessageSize(LiveConnection::maximumMessageSize);
-    socket->setMaxAllowedIncomingFrameSize(LiveConnection::maximumMessageSize);
-    connect(socket, &QWebSocket::connected, this, [this, id] {
-        if (auto found = m_sockets.find(id); found != m_sockets.end())
-            found->second->opened = true;
-        m_connection.socketOpened(id);
-    });
-    connect(socket, &QWebSocket::textMessageReceived, this, [this, id](const QString& text) { textArrived(id, text); });
-    connect(socket, &QWebSocket::binaryMessageReceived, this, [this, id] { m_connection.binaryReceived(id); });
-    connect(socket, &QWebSocket::pong, this, [this, id] { m_connection.pongReceived(id); });
-    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, id](QAbstractSocket::SocketError error) { socketFailed(id, error); });
-    connect(socket, &QWebSocket::disconnected, this, [this, id] { socketClosed(id); });
-
     m_sockets[id] = std::move(entry);
-    socket->open(upgradeRequest(request));
+    m_socketThread.sockets().open(id, upgradeRequest(request));
 }
 
 void LiveSocketDriver::closeSocket(LiveConnection::SocketId id, std::uint16_t code)
@@ -88,29 +86,27 @@ void LiveSocketDriver::closeSocket(LiveConnection::SocketId id, std::uint16_t co
     auto found = m_sockets.find(id);
     if (found == m_sockets.end())
         return;
-    std::unique_ptr<Socket> entry = std::move(found->second);
+    found->second->probe.cancel();
     m_sockets.erase(found);
     std::erase_if(m_waiting, [id](const WaitingFrame& frame) { return frame.socket == id; });
-    entry->probe.cancel();
-    QWebSocket* socket = entry->socket.release();
-    socket->disconnect(this);
-    socket->close(static_cast<QWebSocketProtocol::CloseCode>(code));
-    socket->deleteLater();
+    m_socketThread.sockets().close(id, code);
 }
 
+// A socket the connection saw open takes the frame; it is written on the sockets' thread, and a
+// socket that ends before then is heard of as ended, as one that ends with the frame unsent is.
 void LiveSocketDriver::sendText(LiveConnection::SocketId id, const std::string& text)
 {
     auto found = m_sockets.find(id);
     if (found == m_sockets.end() || !found->second->opened)
         return;
-    const QString frame = QString::fromStdString(text);
-    m_lastSendTaken = found->second->socket->sendTextMessage(frame) > 0 || frame.isEmpty();
+    m_socketThread.sockets().send(id, QString::fromStdString(text));
+    m_lastSendTaken = true;
 }
 
 void LiveSocketDriver::ping(LiveConnection::SocketId id)
 {
     if (auto found = m_sockets.find(id); found != m_sockets.end() && found->second->opened)
-        found->second->socket->ping();
+        m_socketThread.sockets().ping(id);
 }
 
 void LiveSocketDriver::startTimer(LiveConnection::Timer timer, std::chrono::milliseconds delay, std::uint64_t ticket)
@@ -138,15 +134,24 @@ void LiveSocketDriver::heldUnsent(const std::vector<std::string>& texts)
     m_listener.connectionHeldUnsent(texts);
 }
 
+void LiveSocketDriver::socketOpened(LiveConnection::SocketId id)
+{
+    auto found = m_sockets.find(id);
+    if (found == m_sockets.end())
+        return;
+    found->second->opened = true;
+    m_connection.socketOpened(id);
+}
+
 // A socket that never opened was refused or never reached the factory: the plain request says which.
-void LiveSocketDriver::socketFailed(LiveConnection::SocketId id, QAbstractSocket::SocketError error)
+void LiveSocketDriver::socketFailed(LiveConnection::SocketId id, QAbstractSocket::SocketError error, const QString& description)
 {
     auto found = m_sockets.find(id);
     if (found == m_sockets.end() || found->second->ended)
         return;
     Socket& entry = *found->second;
     entry.ended = true;
-    const TransportError failure = transportError(error, entry.socket->errorString());
+    const TransportError failure = transportError(error, description);
     // Qt reports a refused upgrade as a refused connection, so every socket that never opened asks.
     if (!entry.opened)
         return askWhyRefused(id, failure);
@@ -154,7 +159,7 @@ void LiveSocketDriver::socketFailed(LiveConnection::SocketId id, QAbstractSocket
     m_connection.socketEnded(id, LiveConnection::SocketEnd{std::nullopt, std::nullopt, failure});
 }
 
-void LiveSocketDriver::socketClosed(LiveConnection::SocketId id)
+void LiveSocketDriver::socketClosed(LiveConnection::SocketId id, int code, const QString& description)
 {
     auto found = m_sockets.find(id);
     if (found == m_sockets.end() || found->second->ended)
@@ -162,14 +167,11 @@ void LiveSocketDriver::socketClosed(LiveConnection::SocketId id)
     Socket& entry = *found->second;
     entry.ended = true;
     if (!entry.opened)
-        return askWhyRefused(id, TransportError{TransportError::Code::connectionLost, entry.socket->errorString().toStdString()});
+        return askWhyRefused(id, TransportError{TransportError::Code::connectionLost, description.toStdString()});
     LiveConnection::SocketEnd end;
-    // The factory's own codes (4000 and up) lie outside Qt's enumeration: read as a number, never
-    // held in the enumeration's type.
-    const int code = static_cast<int>(entry.socket->closeCode());
     if (code != QWebSocketProtocol::CloseCodeAbnormalDisconnection && code != QWebSocketProtocol::CloseCodeNormal)
         end.closeCode = static_cast<std::uint16_t>(code);
-    end.error = TransportError{TransportError::Code::connectionLost, entry.socket->errorString().toStdString()};
+    end.error = TransportError{TransportError::Code::connectionLost, description.toStdString()};
     forget(id);
     m_connection.socketEnded(id, end);
 }
@@ -198,7 +200,7 @@ void LiveSocketDriver::askWhyRefused(LiveConnection::SocketId id, TransportError
 
 void LiveSocketDriver::textArrived(LiveConnection::SocketId id, const QString& text)
 {
-    if (!m_connection.textArrived(id))
+    if (!m_sockets.contains(id) || !m_connection.textArrived(id))
         return;
     const bool large = text.size() >= readAsideCharacters;
     if (!large && m_waiting.empty())
@@ -237,11 +239,6 @@ void LiveSocketDriver::readInTurn()
 void LiveSocketDriver::forget(LiveConnection::SocketId id)
 {
     std::erase_if(m_waiting, [id](const WaitingFrame& frame) { return frame.socket == id; });
-    auto found = m_sockets.find(id);
-    if (found == m_sockets.end())
-        return;
-    QWebSocket* socket = found->second->socket.release();
-    socket->disconnect(this);
-    socket->deleteLater();
-    m_sockets.erase(found);
+    if (m_sockets.erase(id) > 0)
+        m_socketThread.sockets().drop(id);
 }

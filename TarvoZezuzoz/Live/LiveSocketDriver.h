@@ -1,7 +1,7 @@
 #pragma once
 
-// The kit's live connection driven with Qt: one QWebSocket per socket the connection opens, its
-// timers through LiveTimers, and, when an upgrade is refused, one plain HTTP request to the same
+// The kit's live connection driven with Qt: one QWebSocket per socket the connection opens, on the
+// sockets' own thread (LiveSockets), its timers through LiveTimers, and, when an upgrade is refused, one plain HTTP request to the same
 // address with the same token, since QWebSocket does not say which status refused it: that
 // answer tells an expired sign-in (401) from a factory that is down or failing.
 //
@@ -10,6 +10,7 @@
 // wait for it, so that the connection hears every frame in the order sent; a frame read for a
 // socket that has since closed (a reconnect, a switch of factory, a sign-out) is dropped.
 
+#include <TarvoZezuzoz/Live/LiveSockets.h>
 #include <TarvoZezuzoz/Live/LiveTimers.h>
 
 #include <TarvoKit/Client/HTTPTransport.h>
@@ -28,8 +29,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class QWebSocket;
 
 class LiveSocketDriver final : public QObject, private LiveConnection::Driver {
     Q_OBJECT
@@ -94,8 +93,9 @@ private:
     void frameUnreadable(const std::string& description) override;
     void heldUnsent(const std::vector<std::string>& texts) override;
 
-    void socketFailed(LiveConnection::SocketId id, QAbstractSocket::SocketError error);
-    void socketClosed(LiveConnection::SocketId id);
+    void socketOpened(LiveConnection::SocketId id);
+    void socketFailed(LiveConnection::SocketId id, QAbstractSocket::SocketError error, const QString& description);
+    void socketClosed(LiveConnection::SocketId id, int closeCode, const QString& description);
     void askWhyRefused(LiveConnection::SocketId id, TransportError error);
     void forget(LiveConnection::SocketId id);
     void textArrived(LiveConnection::SocketId id, const QString& text);
@@ -110,4 +110,6 @@ private:
     bool m_lastSendTaken = false;
     std::deque<WaitingFrame> m_waiting;
     std::any m_prepared;
+    // Declared last, so it goes first: the sockets' thread has ended before the rest of the driver goes.
+    LiveSocketThread m_socketThread{static_cast<qint64>(LiveConnection::maximumMessageSize)};
 };

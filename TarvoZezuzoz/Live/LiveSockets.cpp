@@ -1,0 +1,97 @@
+#include <TarvoZezuzoz/Live/LiveSockets.h>
+
+#include <QWebSocket>
+
+LiveSockets::LiveSockets(qint64 maximumMessageSize) : m_maximumMessageSize(maximumMessageSize) {}
+
+// Runs on the sockets' thread as it ends. A socket going away can still signal; nobody hears it.
+LiveSockets::~LiveSockets()
+{
+    for (auto& [id, socket] : m_sockets)
+        socket->disconnect(this);
+    m_sockets.clear();
+}
+
+void LiveSockets::open(Id id, const QNetworkRequest& request)
+{
+    QMetaObject::invokeMethod(this, [this, id, request] { openHere(id, request); });
+}
+
+void LiveSockets::close(Id id, quint16 code)
+{
+    QMetaObject::invokeMethod(this, [this, id, code] {
+        if (QWebSocket* socket = release(id)) {
+            socket->close(static_cast<QWebSocketProtocol::CloseCode>(code));
+            socket->deleteLater();
+        }
+    });
+}
+
+void LiveSockets::send(Id id, const QString& text)
+{
+    QMetaObject::invokeMethod(this, [this, id, text] {
+        if (auto found = m_sockets.find(id); found != m_sockets.end())
+            found->second->sendTextMessage(text);
+    });
+}
+
+void LiveSockets::ping(Id id)
+{
+    QMetaObject::invokeMethod(this, [this, id] {
+        if (auto found = m_sockets.find(id); found != m_sockets.end())
+            found->second->ping();
+    });
+}
+
+void LiveSockets::drop(Id id)
+{
+    QMetaObject::invokeMethod(this, [this, id] {
+        if (QWebSocket* socket = release(id))
+            socket->deleteLater();
+    });
+}
+
+void LiveSockets::openHere(Id id, const QNetworkRequest& request)
+{
+    auto entry = std::make_unique<QWebSocket>();
+    QWebSocket* socket = entry.get();
+    socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(m_maximumMessageSize));
+    socket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(m_maximumMessageSize));
+    connect(socket, &QWebSocket::connected, this, [this, id] { emit opened(id); });
+    connect(socket, &QWebSocket::textMessageReceived, this, [this, id](const QString& text) { emit textReceived(id, text); });
+    connect(socket, &QWebSocket::binaryMessageReceived, this, [this, id] { emit binaryReceived(id); });
+    connect(socket, &QWebSocket::pong, this, [this, id] { emit pongReceived(id); });
+    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            [this, id, socket](QAbstractSocket::SocketError error) { emit failed(id, error, socket->errorString()); });
+    // The factory's own close codes (4000 and up) lie outside Qt's enumeration: carried as a number.
+    connect(socket, &QWebSocket::disconnected, this,
+            [this, id, socket] { emit ended(id, static_cast<int>(socket->closeCode()), socket->errorString()); });
+    m_sockets[id] = std::move(entry);
+    socket->open(request);
+}
+
+QWebSocket* LiveSockets::release(Id id)
+{
+    auto found = m_sockets.find(id);
+    if (found == m_sockets.end())
+        return nullptr;
+    QWebSocket* socket = found->second.release();
+    m_sockets.erase(found);
+    socket->disconnect(this);
+    return socket;
+}
+
+LiveSocketThread::LiveSocketThread(qint64 maximumMessageSize) : m_sockets(new LiveSockets(maximumMessageSize))
+{
+    m_thread.setObjectName(QStringLiteral("live sockets"));
+    m_sockets->moveToThread(&m_thread);
+    // A thread that ends deletes what was left for deletion on it, its sockets among them.
+    QObject::connect(&m_thread, &QThread::finished, m_sockets, &QObject::deleteLater);
+    m_thread.start();
+}
+
+LiveSocketThread::~LiveSocketThread()
+{
+    m_thread.quit();
+    m_thread.wait();
+}

@@ -4,7 +4,7 @@
 // per update as a ratio to the 1x row's.
 //
 // The window's thread while the 20 MB snapshot arrives from the fake factory over a real socket:
-// its longest stall from the frame sent to the snapshot applied (stall_ms, under 50 is the goal),
+// its longest stall from the frame sent to the snapshot applied (stall_ms, under 16 is the goal),
 // against reading and applying the same text on that thread in the same run (inline_ms), and
 // applying it once read (apply_ms).
 

@@ -15,7 +15,7 @@
 #include <TarvoZezuzoz/Views/Settings/SettingsConfirm.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsSidebarEntry.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsWindow.h>
+#include <TarvoZezuzoz/Views/Settings/OrgSettingsView.h>
 #include <TarvoZezuzoz/Views/Settings/UpdateSettings.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -36,7 +36,7 @@
 
 #include <boost/json.hpp>
 
-namespace settingswindowtest {
+namespace orgsettingsviewtest {
 
 using livetest::waitUntil;
 using SettingsPanes::Pane;
@@ -102,10 +102,10 @@ protected:
 
     livetest::FakeSocket liveAs(const std::string& role) { return live(organisation(role)); }
 
-    SettingsWindow& open()
+    OrgSettingsView& open()
     {
         if (!window) {
-            window = std::make_unique<SettingsWindow>(state(), SettingsServices{});
+            window = std::make_unique<OrgSettingsView>(state(), SettingsServices{});
             window->show();
             settle();
         }
@@ -172,7 +172,7 @@ protected:
         return window->pane()->findChild<Widget*>(QString::fromLatin1(name));
     }
 
-    std::unique_ptr<SettingsWindow> window;
+    std::unique_ptr<OrgSettingsView> window;
     std::vector<QString> asked;
     bool confirms = true;
 };
@@ -217,14 +217,14 @@ TEST_F(SettingsTest, SnapshotHeightAndBottomScrollComeFromTheStoredSettings)
 {
     auto socket = liveAs("admin");
     appDefaults().setString("height", "800");
-    SettingsWindow snapshot(state(), SettingsServices{nullptr, {}, true});
+    OrgSettingsView snapshot(state(), SettingsServices{nullptr, {}, true});
     EXPECT_EQ(snapshot.size(), QSize(900, 800));
-    SettingsWindow onScreen(state(), SettingsServices{});
+    OrgSettingsView onScreen(state(), SettingsServices{});
     EXPECT_EQ(onScreen.size(), QSize(900, 660)) << "only a snapshot run reads the stored height";
     appDefaults().setString("height", "500");
-    EXPECT_EQ(SettingsWindow(state(), SettingsServices{nullptr, {}, true}).size(), QSize(900, 660));
+    EXPECT_EQ(OrgSettingsView(state(), SettingsServices{nullptr, {}, true}).size(), QSize(900, 660));
 
-    const auto scrolledPanes = [&](SettingsWindow& shown) {
+    const auto scrolledPanes = [&](OrgSettingsView& shown) {
         std::vector<std::pair<int, int>> positions;
         for (const Pane pane : SettingsPanes::sidebarPanes()) {
             shown.select(pane);
@@ -242,7 +242,7 @@ TEST_F(SettingsTest, SnapshotHeightAndBottomScrollComeFromTheStoredSettings)
         EXPECT_EQ(value, 0);
 
     appDefaults().setString("scroll", "bottom");
-    SettingsWindow bottom(state(), SettingsServices{});
+    OrgSettingsView bottom(state(), SettingsServices{});
     bottom.show();
     const auto atBottom = scrolledPanes(bottom);
     ASSERT_EQ(atBottom.size(), atTop.size());
@@ -978,4 +978,4 @@ TEST_F(SettingsTest, RendersEveryPane)
     renderAll(QStringLiteral("admin"));
 }
 
-} // namespace settingswindowtest
+} // namespace orgsettingsviewtest

@@ -21,6 +21,7 @@
 #include <TarvoZezuzoz/Views/Settings/PromptSettings.h>
 #include <TarvoZezuzoz/Views/Settings/RepositoriesSettings.h>
 #include <TarvoZezuzoz/Views/Settings/RunnerSettings.h>
+#include <TarvoZezuzoz/Views/Settings/ScoutSettings.h>
 #include <TarvoZezuzoz/Views/Settings/SecretsSettings.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsSidebarEntry.h>
@@ -92,9 +93,9 @@ QWidget* paneFor(Pane pane, AppState& state, const SettingsServices& services)
     case Pane::integrations:
         return new IntegrationSettings(state);
     case Pane::merging:
-        return new MergingSettings(state, MergingSettings::Kind::merging);
+        return new MergingSettings(state);
     case Pane::scout:
-        return new MergingSettings(state, MergingSettings::Kind::scout);
+        return new ScoutSettings(state);
     case Pane::runner:
         return new RunnerSettings(state);
     case Pane::notifications:

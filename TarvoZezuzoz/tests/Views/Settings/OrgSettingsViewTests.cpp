@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Views/Settings/MergeHoldBanner.h>
 #include <TarvoZezuzoz/Views/Settings/PromptEditor.h>
 #include <TarvoZezuzoz/Views/Settings/PromptSettings.h>
+#include <TarvoZezuzoz/Views/Settings/RepoList.h>
 #include <TarvoZezuzoz/Views/Settings/RepoScriptsDetail.h>
 #include <TarvoZezuzoz/Views/Settings/RepositoriesSettings.h>
 #include <TarvoZezuzoz/Views/Settings/RunnerSettings.h>
@@ -35,6 +36,8 @@
 #include <QTest>
 
 #include <boost/json.hpp>
+
+#include <algorithm>
 
 namespace orgsettingsviewtest {
 
@@ -540,6 +543,57 @@ TEST_F(SettingsTest, UpdatesKeepWhatAPersonHolds)
     EXPECT_EQ(window->focusWidget(), adding);
     EXPECT_NE(find("repos.row.labs/more4"), nullptr);
     EXPECT_EQ(find("repos.row.acme/site"), nullptr);
+}
+
+// The list's rows in order as a person reads them: owner headings, repositories and the no-matches line.
+std::vector<QString> repoListRows(const QWidget& pane)
+{
+    std::vector<std::pair<int, QString>> rows;
+    for (const QWidget* row : pane.findChildren<QWidget*>()) {
+        if (!row->isVisibleTo(&pane))
+            continue;
+        const int top = row->mapTo(&pane, QPoint(0, 0)).y();
+        if (const auto* heading = qobject_cast<const RepoList::OwnerHeader*>(row))
+            rows.emplace_back(top, QStringLiteral("owner ") + heading->findChild<QLabel*>()->text());
+        else if (const auto* none = qobject_cast<const RepoList::NoMatches*>(row))
+            rows.emplace_back(top, none->findChild<QLabel*>()->text());
+        else if (row->objectName().startsWith(QStringLiteral("repos.row.")))
+            rows.emplace_back(top, row->objectName().mid(10));
+    }
+    std::ranges::sort(rows);
+    std::vector<QString> texts;
+    for (const auto& [top, text] : rows)
+        texts.push_back(text);
+    return texts;
+}
+
+TEST_F(SettingsTest, RepositoriesGroupByOwnerAndTheSearchNarrowsThem)
+{
+    auto socket = liveAs("member");
+    open().select(Pane::repos);
+    settle();
+    auto* filter = find<QLineEdit>("repos.filter");
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->placeholderText(), QStringLiteral("Search 3 repositories"));
+    const struct {
+        const char* query;
+        std::vector<QString> rows;
+    } cases[] = {
+        {"", {"owner acme", "acme/api", "acme/site", "owner labs", "labs/tool"}},
+        {"ACME", {"acme/api", "acme/site"}},
+        {" tool ", {"labs/tool"}},
+        {"zzz", {QStringLiteral("No repos match \u2018zzz\u2019")}},
+        {"", {"owner acme", "acme/api", "acme/site", "owner labs", "labs/tool"}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.query);
+        filter->setFocus();
+        filter->selectAll();
+        QTest::keyClick(filter, Qt::Key_Delete);
+        QTest::keyClicks(filter, QString::fromLatin1(each.query));
+        settle();
+        EXPECT_EQ(repoListRows(*window->pane()), each.rows);
+    }
 }
 
 TEST_F(SettingsTest, HeldRepositoryLiftsAfterConfirming)

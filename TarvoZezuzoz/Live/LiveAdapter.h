@@ -107,6 +107,9 @@ RiskPolicy policy(const Wire::RiskPolicy& policy);
 RiskLevel riskLevel(const Wire::RiskLevel& level);
 // The policy as the factory stores it, for saving from the editor.
 Wire::RiskPolicy wire(const RiskPolicy& policy);
+// Whether two policies say the same once completed alike: a value left out and the same value
+// written out agree.
+bool samePolicy(const Wire::RiskPolicy& one, const Wire::RiskPolicy& other);
 
 // Usage.
 

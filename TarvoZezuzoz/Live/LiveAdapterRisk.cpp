@@ -136,4 +136,9 @@ Wire::RiskPolicy wire(const RiskPolicy& policy)
     return result;
 }
 
+bool samePolicy(const Wire::RiskPolicy& one, const Wire::RiskPolicy& other)
+{
+    return policy(one) == policy(other);
+}
+
 } // namespace LiveAdapter

@@ -175,9 +175,9 @@ public:
     const std::optional<std::string>& notice() const { return m_notice; }
     // Whoever shows the notice clears it, so the same text later is told again.
     void clearNotice() { setNotice(std::nullopt); }
-    // The risk policy as shown: the factory's, or the one this person just saved.
-    const std::optional<Wire::RiskPolicy>& policy() const;
-    // The settings panes' change to the policy, while the factory does not hold it, and how it went.
+    // The factory's risk policy, as it last sent it.
+    const std::optional<Wire::RiskPolicy>& policy() const { return m_feed.policy(); }
+    // This person's change to the policy, while the factory does not hold it, and how it went.
     const SettingsRules::PolicyEditing& policyEditing() const { return m_policyEditing; }
     int goalUpdates() const { return m_goalUpdates; }
     // On while the goal editor's save waits for the factory's answer. Turning it off ends the wait.
@@ -296,11 +296,10 @@ public:
     void fetchTask(const std::string& id);
     void releaseMerges(std::string repo);
     void saveScripts(Wire::WorktreeScripts scripts, std::optional<Wire::PromptAdditions> prompts, std::string repo);
-    void savePolicy(Wire::RiskPolicy policy);
-    // Sends the policy as the settings panes changed it. Unlike `savePolicy`, the policy shown
-    // everywhere stays the factory's until the factory sends it back; `policyEditing` holds the
-    // change meanwhile and, when it cannot go out or the factory refuses it, why.
-    void sendPolicy(Wire::RiskPolicy policy);
+    // Sends the policy as this person changed it. The policy shown everywhere stays the factory's
+    // until the factory sends it back; `policyEditing` holds the change meanwhile and, when it
+    // cannot go out or the factory refuses it, why. `holds` tells the echo by what the sender edits.
+    void sendPolicy(Wire::RiskPolicy policy, SettingsRules::PolicyEditing::Holds holds = SettingsRules::sameSettings);
     // The day report of the local day holding `day`.
     void requestReport(std::chrono::system_clock::time_point day);
 
@@ -561,7 +560,6 @@ private:
     std::map<std::string, Wire::Draft> m_drafts;
     std::map<std::string, bool> m_localFollows;
     std::set<std::string> m_deletedRecurring;
-    std::optional<Wire::RiskPolicy> m_savedPolicy;
     SettingsRules::PolicyEditing m_policyEditing;
     std::optional<Wire::QuietHours> m_quietHours;
     std::map<std::string, Wire::ScoutRun> m_scoutRuns;

@@ -288,7 +288,6 @@ bool ZezuzozClient::applyOwn(Wire::ServerToClient& message)
         return false;
     }
     if (const auto* policy = std::get_if<Wire::ServerToClientPolicyUpdated>(&value)) {
-        m_savedPolicy.reset();
         takeFactoryPolicy(policy->policy);
         return false;
     }
@@ -336,7 +335,6 @@ void ZezuzozClient::afterSnapshot()
 {
     m_localFollows.clear();
     m_deletedRecurring.clear();
-    m_savedPolicy.reset();
     if (m_feed.policy())
         takeFactoryPolicy(*m_feed.policy());
     m_optimistic.clear();

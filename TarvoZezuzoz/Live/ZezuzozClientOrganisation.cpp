@@ -267,22 +267,9 @@ void ZezuzozClient::saveScripts(Wire::WorktreeScripts scripts, std::optional<Wir
     send(Wire::ClientMessageReposScriptsSet{std::move(repo), std::move(scripts), std::move(prompts)});
 }
 
-void ZezuzozClient::savePolicy(Wire::RiskPolicy policy)
+void ZezuzozClient::sendPolicy(Wire::RiskPolicy policy, SettingsRules::PolicyEditing::Holds holds)
 {
-    const auto before = m_savedPolicy;
-    m_savedPolicy = policy;
-    rebuildRisk();
-    emit policyChanged();
-    sendOptimistic(Wire::ClientMessagePolicySave{std::move(policy)}, [this, before] {
-        m_savedPolicy = before;
-        rebuildRisk();
-        emit policyChanged();
-    });
-}
-
-void ZezuzozClient::sendPolicy(Wire::RiskPolicy policy)
-{
-    m_policyEditing.send(policy);
+    m_policyEditing.send(policy, holds);
     if (!send(Wire::ClientMessagePolicySave{std::move(policy)}))
         m_policyEditing.refuse("You're offline: not sent");
     emit policyChanged();

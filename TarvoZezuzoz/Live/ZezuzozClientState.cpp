@@ -91,11 +91,6 @@ std::map<std::string, Wire::Recurring> ZezuzozClient::recurring() const
     return runs;
 }
 
-const std::optional<Wire::RiskPolicy>& ZezuzozClient::policy() const
-{
-    return m_savedPolicy ? m_savedPolicy : m_feed.policy();
-}
-
 NativeSessionStore* ZezuzozClient::sessionStore(const std::string& session) const
 {
     const auto found = m_nativeEvents.find(session);
@@ -151,7 +146,6 @@ void ZezuzozClient::resetFactoryState()
     m_optimistic.clear();
     m_localFollows.clear();
     m_deletedRecurring.clear();
-    m_savedPolicy.reset();
     m_policyEditing = {};
     assign(m_ends, {}, &ZezuzozClient::endsChanged);
     assign(m_notes, {}, &ZezuzozClient::notesChanged);

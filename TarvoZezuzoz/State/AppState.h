@@ -920,8 +920,12 @@ public:
     // Merge gate and risk (AppStateTasksRisk.cpp)
     std::optional<RiskAssessment> risk(const ZezuzozTask& task) const;
     MergeGate mergeGate(const ZezuzozTask& task) const;
-    // Saved with the factory while signed in, else kept as the demo policy.
+    // Sent to the factory while signed in, which holds it once it sends it back; else kept as the
+    // demo policy.
     void setPolicy(RiskPolicy policy);
+    // The policy as the risk policy editor shows it: signed in, this person's change while the
+    // factory does not hold it, else the policy in force.
+    RiskPolicy editedPolicy() const;
     // Accepted risk by goal name.
     std::map<std::string, RiskAcceptance> acceptances() const;
     void setAcceptances(std::map<std::string, RiskAcceptance> acceptances);

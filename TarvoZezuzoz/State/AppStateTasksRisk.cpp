@@ -56,10 +56,17 @@ MergeGate AppState::mergeGate(const ZezuzozTask& task) const
 void AppState::setPolicy(RiskPolicy policy)
 {
     if (isLive())
-        m_client->savePolicy(LiveAdapter::wire(policy));
+        m_client->sendPolicy(LiveAdapter::wire(policy), LiveAdapter::samePolicy);
     else
         assign(m_mockPolicy, std::move(policy), &AppState::riskChanged);
     sweepForAutoMerge();
+}
+
+RiskPolicy AppState::editedPolicy() const
+{
+    if (!isLive() || !m_client->policy())
+        return policy();
+    return LiveAdapter::policy(m_client->policyEditing().shown(*m_client->policy()));
 }
 
 std::map<std::string, RiskAcceptance> AppState::acceptances() const

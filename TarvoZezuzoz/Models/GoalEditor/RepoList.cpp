@@ -33,7 +33,7 @@ std::vector<Entry> entries(const std::vector<Wire::OrgRepo>& repos, const std::s
     std::vector<Entry> rows;
     for (const Wire::OrgRepo& repo : repos)
         if (pinned(repo))
-            rows.emplace_back(Repository{repo});
+            rows.emplace_back(RepoEntry{repo});
     const QString trimmed = QString::fromStdString(query).trimmed();
     std::vector<const Wire::OrgRepo*> found;
     for (const Wire::OrgRepo& repo : repos)
@@ -45,7 +45,7 @@ std::vector<Entry> entries(const std::vector<Wire::OrgRepo>& repos, const std::s
             owners.push_back(lowered(ownerOf(repo->name)));
     if (owners.size() <= 1) {
         for (const Wire::OrgRepo* repo : found)
-            rows.emplace_back(Repository{*repo});
+            rows.emplace_back(RepoEntry{*repo});
     } else {
         for (const std::string& owner : owners) {
             bool headed = false;
@@ -53,14 +53,14 @@ std::vector<Entry> entries(const std::vector<Wire::OrgRepo>& repos, const std::s
                 if (lowered(ownerOf(repo->name)) != owner)
                     continue;
                 if (!headed)
-                    rows.emplace_back(OwnerHeading{ownerOf(repo->name)});
+                    rows.emplace_back(OwnerEntry{ownerOf(repo->name)});
                 headed = true;
-                rows.emplace_back(Repository{*repo});
+                rows.emplace_back(RepoEntry{*repo});
             }
         }
     }
     if (found.empty() && !trimmed.isEmpty())
-        rows.emplace_back(NoMatches{trimmed.toStdString()});
+        rows.emplace_back(NoMatchesEntry{trimmed.toStdString()});
     return rows;
 }
 
@@ -73,7 +73,7 @@ int listHeight(const std::vector<Entry>& rows)
 {
     int height = 0;
     for (const Entry& row : rows)
-        height += std::holds_alternative<Repository>(row) ? 44 : 26;
+        height += std::holds_alternative<RepoEntry>(row) ? 44 : 26;
     return std::clamp(height, 26, 290);
 }
 

@@ -14,19 +14,20 @@
 
 namespace RepoList {
 
-struct OwnerHeading {
+// The kinds of entry: an owner's heading, a repository, or the query that matched nothing.
+struct OwnerEntry {
     std::string owner;
-    friend bool operator==(const OwnerHeading&, const OwnerHeading&) = default;
+    friend bool operator==(const OwnerEntry&, const OwnerEntry&) = default;
 };
-struct Repository {
+struct RepoEntry {
     Wire::OrgRepo repo;
-    friend bool operator==(const Repository& one, const Repository& other) { return one.repo.name == other.repo.name; }
+    friend bool operator==(const RepoEntry& one, const RepoEntry& other) { return one.repo.name == other.repo.name; }
 };
-struct NoMatches {
+struct NoMatchesEntry {
     std::string query;
-    friend bool operator==(const NoMatches&, const NoMatches&) = default;
+    friend bool operator==(const NoMatchesEntry&, const NoMatchesEntry&) = default;
 };
-using Entry = std::variant<OwnerHeading, Repository, NoMatches>;
+using Entry = std::variant<OwnerEntry, RepoEntry, NoMatchesEntry>;
 
 std::vector<Entry> entries(const std::vector<Wire::OrgRepo>& repos, const std::string& query,
                            const std::function<bool(const Wire::OrgRepo&)>& pinned);

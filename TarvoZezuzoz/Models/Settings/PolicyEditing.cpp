@@ -16,9 +16,10 @@ const Wire::RiskPolicy& PolicyEditing::shown(const Wire::RiskPolicy& factory) co
     return chosen ? *chosen : factory;
 }
 
-void PolicyEditing::send(Wire::RiskPolicy policy)
+void PolicyEditing::send(Wire::RiskPolicy policy, Holds compare)
 {
     chosen = std::move(policy);
+    holds = compare;
     refusal.reset();
     saved = false;
 }
@@ -33,7 +34,7 @@ void PolicyEditing::refuse(std::string reason)
 // person's to keep; it is not their save either, so it is not marked saved.
 void PolicyEditing::take(const Wire::RiskPolicy& factory)
 {
-    if (!chosen || !sameSettings(factory, *chosen))
+    if (!chosen || !holds(factory, *chosen))
         return;
     saved = !refusal;
     chosen.reset();

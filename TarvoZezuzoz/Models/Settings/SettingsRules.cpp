@@ -29,16 +29,6 @@ std::string trimmedOf(std::string_view text, std::string_view space)
     return std::string(text.substr(first, last - first + 1));
 }
 
-std::string ownerOf(const std::string& name)
-{
-    return name.substr(0, name.find('/'));
-}
-
-bool contains(const std::string& text, const std::string& lowerQuery)
-{
-    return lower(text).find(lowerQuery) != std::string::npos;
-}
-
 } // namespace settingsrulesparts
 
 using namespace settingsrulesparts;
@@ -295,44 +285,6 @@ const Wire::OrgRepo* selectedRepo(const std::vector<Wire::OrgRepo>& repos, const
     const std::string wanted = lower(selected);
     const auto found = std::find_if(repos.begin(), repos.end(), [&](const Wire::OrgRepo& repo) { return lower(repo.name) == wanted; });
     return found == repos.end() ? nullptr : &*found;
-}
-
-std::string searchPlaceholder(std::size_t count)
-{
-    return count == 1 ? "Search 1 repository" : "Search " + std::to_string(count) + " repositories";
-}
-
-std::vector<RepoEntry> repoEntries(const std::vector<Wire::OrgRepo>& repos, std::string_view query)
-{
-    const std::string wanted = lower(trimmed(query));
-    std::vector<const Wire::OrgRepo*> kept;
-    for (const Wire::OrgRepo& repo : repos)
-        if (wanted.empty() || contains(repo.name, wanted) || (repo.description && contains(*repo.description, wanted)))
-            kept.push_back(&repo);
-    if (kept.empty() && !wanted.empty())
-        return {{RepoEntry::Kind::noMatches, trimmed(query)}};
-    std::vector<std::string> owners;
-    for (const Wire::OrgRepo* repo : kept)
-        if (std::find(owners.begin(), owners.end(), lower(ownerOf(repo->name))) == owners.end())
-            owners.push_back(lower(ownerOf(repo->name)));
-    std::vector<RepoEntry> entries;
-    if (owners.size() < 2) {
-        for (const Wire::OrgRepo* repo : kept)
-            entries.push_back({RepoEntry::Kind::repo, repo->name});
-        return entries;
-    }
-    for (const std::string& owner : owners) {
-        bool headed = false;
-        for (const Wire::OrgRepo* repo : kept) {
-            if (lower(ownerOf(repo->name)) != owner)
-                continue;
-            if (!headed)
-                entries.push_back({RepoEntry::Kind::owner, ownerOf(repo->name)});
-            headed = true;
-            entries.push_back({RepoEntry::Kind::repo, repo->name});
-        }
-    }
-    return entries;
 }
 
 std::string noOtherAccountsDetail(const std::string& org)

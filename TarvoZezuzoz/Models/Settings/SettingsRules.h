@@ -115,17 +115,6 @@ bool removable(const Wire::OrgRepo& repo, bool isAdmin);
 // The stored name of the repository whose worktree scripts are open, kept across launches.
 inline constexpr std::string_view reposSelectedKey = "reposSelected";
 const Wire::OrgRepo* selectedRepo(const std::vector<Wire::OrgRepo>& repos, const std::string& selected, bool signedIn);
-std::string searchPlaceholder(std::size_t count);
-struct RepoEntry {
-    enum class Kind { owner, repo, noMatches };
-    Kind kind = Kind::repo;
-    // The owner, the repository's name or the query.
-    std::string text;
-    friend bool operator==(const RepoEntry&, const RepoEntry&) = default;
-};
-// Matches of the query (name or description, any letter case); grouped under owner headers
-// when they belong to two owners or more; one no-matches entry when a query finds nothing.
-std::vector<RepoEntry> repoEntries(const std::vector<Wire::OrgRepo>& repos, std::string_view query);
 
 // Secrets ------------------------------------------------------------------------------------
 // A secret's name is the environment variable sessions get; its value travels once, to the

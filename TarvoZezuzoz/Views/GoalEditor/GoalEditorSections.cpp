@@ -411,19 +411,19 @@ void GoalEditorView::bindRepoRows()
     int at = 0;
     for (const RepoList::Entry& entry : entries) {
         QWidget* made = nullptr;
-        if (const auto* heading = std::get_if<RepoList::OwnerHeading>(&entry)) {
+        if (const auto* heading = std::get_if<RepoList::OwnerEntry>(&entry)) {
             made = EditorParts::label(QString::fromStdString(heading->owner), Theme::textMuted, 11, rows, QFont::DemiBold);
             made->setContentsMargins(10, 0, 10, 0);
             made->setFixedHeight(26);
-        } else if (const auto* none = std::get_if<RepoList::NoMatches>(&entry)) {
+        } else if (const auto* none = std::get_if<RepoList::NoMatchesEntry>(&entry)) {
             made = EditorParts::label(QStringLiteral("No repos match \u2018") + QString::fromStdString(none->query) + QStringLiteral("\u2019"),
                                       Theme::textFaint, 12, rows);
             made->setObjectName(QStringLiteral("goalEditor.repo.noMatches"));
             made->setContentsMargins(10, 0, 10, 0);
             made->setFixedHeight(26);
         } else {
-            const std::string name = std::get<RepoList::Repository>(entry).repo.name;
-            made = new RepoRow(std::get<RepoList::Repository>(entry).repo, isChosen(m_form, name), isDefault(m_form, name),
+            const std::string name = std::get<RepoList::RepoEntry>(entry).repo.name;
+            made = new RepoRow(std::get<RepoList::RepoEntry>(entry).repo, isChosen(m_form, name), isDefault(m_form, name),
                                [this, name] { change([&](Form& f) { toggleRepo(f, name); }); },
                                [this, name] { change([&](Form& f) { GoalEditor::makeDefault(f, name); }); }, rows);
         }

@@ -3,6 +3,7 @@
 #include "RiskBadge.h"
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <vector>
 
 using namespace SymbolLiterals;
 
@@ -123,6 +125,9 @@ RiskPolicyEditor::RiskPolicyEditor(AppState& state, QWidget* parent) : QWidget(p
     m_locked = footnote(QString(), this);
     m_locked->setObjectName(QStringLiteral("riskPolicy.locked"));
     stack->addWidget(m_locked);
+    m_mark = footnote(QString(), this);
+    m_mark->setObjectName(QStringLiteral("riskPolicy.mark"));
+    stack->addWidget(m_mark);
     m_body = new QWidget(this);
     QVBoxLayout* body = policyColumn(m_body, 18);
     body->addWidget(group(tr("PR budget"), prBudget()));
@@ -134,7 +139,8 @@ RiskPolicyEditor::RiskPolicyEditor(AppState& state, QWidget* parent) : QWidget(p
     stack->addWidget(m_body);
     m_later = std::make_unique<CoalescedCall>(*this, [this] { refresh(); });
     connect(&m_state, &AppState::riskChanged, this, [this] { m_later->schedule(); });
-    connect(&m_state, &AppState::clientChanged, this, [this] { m_later->schedule(); });
+    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::policyChanged},
+                                              [this] { m_later->schedule(); });
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
         if (name == QLatin1String("RiskPolicyEditor.demoStep"))
@@ -516,7 +522,7 @@ void RiskPolicyEditor::write(const std::function<void(RiskPolicy&)>& change)
 {
     if (lockedReason())
         return;
-    RiskPolicy policy = m_state.policy();
+    RiskPolicy policy = m_state.editedPolicy();
     change(policy);
     m_state.setPolicy(std::move(policy));
     m_later->schedule();
@@ -526,7 +532,7 @@ void RiskPolicyEditor::commitFields()
 {
     if (lockedReason())
         return;
-    const RiskPolicy policy = m_state.policy();
+    const RiskPolicy policy = m_state.editedPolicy();
     const RiskPolicyRules::CostCommit cost = RiskPolicyRules::commitCost(m_cost->text().toStdString(), policy.taskCostUsd, m_costEdited);
     m_costEdited = false;
     if (cost.text)
@@ -568,7 +574,8 @@ void RiskPolicyEditor::refresh()
     m_locked->setVisible(locked.has_value());
     m_locked->setText(locked.value_or(QString()));
     m_body->setEnabled(!locked);
-    const RiskPolicy policy = m_state.policy();
+    showMark();
+    const RiskPolicy policy = m_state.editedPolicy();
     {
         const QSignalBlocker files(m_maxFiles);
         const QSignalBlocker lines(m_maxLines);
@@ -619,9 +626,22 @@ void RiskPolicyEditor::refresh()
         host->adjustSize();
 }
 
+// Signed in, what the last change sent is waiting for, or how it went.
+void RiskPolicyEditor::showMark()
+{
+    const ZezuzozClient* client = m_state.isLive() ? m_state.client() : nullptr;
+    const auto text = client ? client->policyEditing().text() : std::nullopt;
+    m_mark->setVisible(text.has_value());
+    if (!text)
+        return;
+    m_mark->setText(policyText(*text));
+    const bool refused = client->policyEditing().mark() == SettingsRules::PolicyEditing::Mark::refused;
+    m_mark->setColor(refused ? Theme::warning : Theme::textMuted);
+}
+
 void RiskPolicyEditor::bindAreas()
 {
-    const RiskPolicy policy = m_state.policy();
+    const RiskPolicy policy = m_state.editedPolicy();
     std::vector<std::string> keys;
     for (const SensitiveArea& area : policy.sensitiveAreas)
         keys.push_back(m_areas->versioned("area:" + area.name, area));
@@ -747,7 +767,7 @@ bool RiskCheckAdder::ready() const
 {
     return RiskPolicyRules::ready({m_name->text().toStdString(), m_mode->checkedId() == 1, m_text->text().toStdString(),
                                    allRiskLevels[std::size_t(m_level->currentIndex())]},
-                                  m_state.policy());
+                                  m_state.editedPolicy());
 }
 
 void RiskCheckAdder::update()

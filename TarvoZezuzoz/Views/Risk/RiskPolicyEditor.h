@@ -4,7 +4,9 @@
 // classifier, the sensitive-area checks with their adder, each goal's accepted risk and the sign-off
 // grid. Every change writes the whole policy at once through the app state; there is no working copy.
 // Signed in, only an admin edits, and only once the factory's own policy has arrived, so defaults
-// are never sent over it. Its fields commit what was typed when the editor closes.
+// are never sent over it; a change shows here as the person made it, marked as saving, and counts
+// for the rest of the app only once the factory sends it back. One the factory refuses, or that
+// cannot go out, stays shown with the reason. Its fields commit what was typed when the editor closes.
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
@@ -17,6 +19,7 @@
 #include <optional>
 
 class AppState;
+class ClientFollow;
 class CoalescedCall;
 class QAbstractButton;
 class QButtonGroup;
@@ -63,6 +66,7 @@ private:
     QWidget* countPill(bool approvals, RiskLevel level);
     void write(const std::function<void(RiskPolicy&)>& change);
     void accept(const std::string& goalID, const std::string& goalName, std::optional<RiskLevel> level);
+    void showMark();
     void bindGoals();
     void bindAreas();
     void demoStep(const QVariant& words);
@@ -70,7 +74,9 @@ private:
 
     AppState& m_state;
     std::unique_ptr<CoalescedCall> m_later;
+    std::unique_ptr<ClientFollow> m_follow;
     ThemedLabel* m_locked = nullptr;
+    ThemedLabel* m_mark = nullptr;
     QWidget* m_body = nullptr;
     QSpinBox* m_maxFiles = nullptr;
     QSpinBox* m_maxLines = nullptr;

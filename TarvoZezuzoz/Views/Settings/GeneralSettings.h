@@ -4,7 +4,7 @@
 // whether crash and error reports are sent. All three are settings of this computer, stored the
 // moment a control changes; nothing here goes to the factory.
 
-#include <TarvoZezuzoz/Views/Settings/SettingsWindow.h>
+#include <TarvoZezuzoz/Views/Settings/OrgSettingsView.h>
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 // is nothing to point at in the desktop's settings.
 
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsWindow.h>
+#include <TarvoZezuzoz/Views/Settings/OrgSettingsView.h>
 
 #include <QWidget>
 

@@ -2,7 +2,6 @@
 
 #include <TarvoZezuzoz/Components/ClickableRow.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
-#include <TarvoZezuzoz/Components/MemberAvatar.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -12,6 +11,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Settings/MergeHoldBanner.h>
 #include <TarvoZezuzoz/Views/Settings/OtherGitHubAccounts.h>
+#include <TarvoZezuzoz/Views/Settings/RepoList.h>
 #include <TarvoZezuzoz/Views/Settings/RepoScriptsDetail.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsConfirm.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
@@ -23,9 +23,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <variant>
+
 using namespace SymbolLiterals;
 
 namespace repositoriessettingsparts {
+
+bool pinsNone(const Wire::OrgRepo&)
+{
+    return false;
+}
 
 const Wire::OrgRepo* repoNamed(const ZezuzozClient& client, const std::string& name)
 {
@@ -69,11 +76,9 @@ RepositoriesSettings::RepositoriesSettings(AppState& state, QWidget* parent) : Q
     sections->setContentsMargins(0, 0, 0, 0);
     sections->setSpacing(28);
     m_section = new SettingsSection(QStringLiteral("Repositories"), std::nullopt, m_connected);
-    m_filter = new QLineEdit(m_section);
+    m_filter = new RepoList::SearchField(m_section);
     m_filter->setObjectName(QStringLiteral("repos.filter"));
     m_filter->setFixedWidth(240);
-    m_filter->setClearButtonEnabled(true);
-    m_filter->setToolTip(QStringLiteral("Clear the search"));
     connect(m_filter, &QLineEdit::textEdited, this, &RepositoriesSettings::refresh);
     m_section->setAccessory(m_filter);
     m_empty = new SettingsRow(QStringLiteral("No repositories yet"), QString(), m_section);
@@ -124,21 +129,25 @@ void RepositoriesSettings::refresh()
     const bool admin = client->isAdmin();
     m_section->titleLabel().setText(QString::fromStdString(SettingsRules::reposTitle(repos.size())));
     m_filter->setVisible(!repos.empty());
-    m_filter->setPlaceholderText(QString::fromStdString(SettingsRules::searchPlaceholder(repos.size())));
+    m_filter->setCount(repos.size());
     m_empty->setVisible(repos.empty());
     m_empty->setDetail(QString::fromStdString(SettingsRules::noReposDetail(admin)));
     std::vector<std::string> keys;
     if (!repos.empty())
-        for (const SettingsRules::RepoEntry& entry : SettingsRules::repoEntries(repos, m_filter->text().toStdString())) {
-            if (entry.kind != SettingsRules::RepoEntry::Kind::repo) {
-                keys.push_back(m_entries->versioned((entry.kind == SettingsRules::RepoEntry::Kind::owner ? "owner:" : "none:") + entry.text, entry.text));
+        for (const RepoList::Entry& entry : RepoList::entries(repos, m_filter->text().toStdString(), pinsNone)) {
+            if (const auto* owner = std::get_if<RepoList::OwnerEntry>(&entry)) {
+                keys.push_back(m_entries->versioned("owner:" + owner->owner, owner->owner));
                 continue;
             }
-            const Wire::OrgRepo* repo = repoNamed(*client, entry.text);
-            const std::string look = std::string(repo->source.rawValue()) + "|" + (client->scripts(repo->name) ? "s" : "") + "|" +
-                                     holdKey(client->mergeHold(repo->name)) + "|" + (admin ? "1" : "0") + "|" +
-                                     repo->ownerAvatarUrl.value_or(std::string());
-            keys.push_back(m_entries->versioned("repo:" + entry.text, look));
+            if (const auto* none = std::get_if<RepoList::NoMatchesEntry>(&entry)) {
+                keys.push_back(m_entries->versioned("none:" + none->query, none->query));
+                continue;
+            }
+            const Wire::OrgRepo& repo = std::get<RepoList::RepoEntry>(entry).repo;
+            const std::string look = std::string(repo.source.rawValue()) + "|" + (client->scripts(repo.name) ? "s" : "") + "|" +
+                                     holdKey(client->mergeHold(repo.name)) + "|" + (admin ? "1" : "0") + "|" +
+                                     repo.ownerAvatarUrl.value_or(std::string()) + "|" + repo.description.value_or(std::string());
+            keys.push_back(m_entries->versioned("repo:" + repo.name, look));
         }
     m_entries->show(keys, [this](const std::string& key) { return makeEntry(key.substr(0, key.rfind('#'))); });
     m_addRow->setVisible(admin);
@@ -153,18 +162,9 @@ QWidget* RepositoriesSettings::makeEntry(const std::string& key)
     const std::string text = key.substr(colon + 1);
     if (kind == "repo")
         return makeRepo(text);
-    auto* row = new QWidget(m_section);
-    auto* line = new QHBoxLayout(row);
-    if (kind == "owner") {
-        row->setObjectName(QStringLiteral("repos.owner"));
-        line->setContentsMargins(16, 10, 16, 4);
-        line->addWidget(new ThemedLabel(QString::fromStdString(text), Theme::textMuted, Theme::font(11.5, QFont::DemiBold), row));
-        return row;
-    }
-    row->setObjectName(QStringLiteral("repos.noMatches"));
-    settingsRowPadding(*row, *line);
-    line->addWidget(new ThemedLabel(QString::fromStdString("No repos match \u2018" + text + "\u2019"), Theme::textFaint, Theme::font(13), row));
-    return row;
+    if (kind == "owner")
+        return new RepoList::OwnerHeader(text, m_section);
+    return new RepoList::NoMatches(text, m_section);
 }
 
 QWidget* RepositoriesSettings::makeRepo(const std::string& name)
@@ -180,17 +180,8 @@ QWidget* RepositoriesSettings::makeRepo(const std::string& name)
     auto* column = new QVBoxLayout(holder);
     settingsRowPadding(*holder, *column);
     column->setSpacing(6);
-    auto* line = new QHBoxLayout;
-    line->setSpacing(10);
-    auto* owner = new MemberAvatar(RepoList::owner(*repo), 22, holder);
-    owner->setObjectName(QStringLiteral("repos.owner.avatar"));
-    line->addWidget(owner);
-    auto* words = new QVBoxLayout;
-    words->setSpacing(1);
-    words->addWidget(new ThemedLabel(QString::fromStdString(name), Theme::text, Theme::font(13), holder));
-    if (repo->description)
-        words->addWidget(new ThemedLabel(QString::fromStdString(*repo->description), Theme::textMuted, Theme::font(11), holder));
-    line->addLayout(words, 1);
+    auto* row = new RepoList::Row(*repo, holder);
+    QHBoxLayout* line = &row->trailing();
     if (client->scripts(name)) {
         auto* chip = new ThemedLabel(QStringLiteral("scripts"), Theme::textMuted, Theme::font(10.5, QFont::Medium), holder);
         chip->setToolTip(QStringLiteral("Has worktree scripts"));
@@ -219,7 +210,7 @@ QWidget* RepositoriesSettings::makeRepo(const std::string& name)
         line->addWidget(removeButton);
     }
     line->addWidget(new SymbolView("chevron.right"_symbol, Theme::textFaint, 10, holder));
-    column->addLayout(line);
+    column->addWidget(row);
     if (held) {
         auto* banner = new MergeHoldBanner(m_state, *held, [this, name] {
             if (ZezuzozClient* current = m_state.client())

@@ -21,6 +21,9 @@ class ClientFollow;
 class OtherGitHubAccounts;
 class QLineEdit;
 class QPushButton;
+namespace RepoList {
+class SearchField;
+}
 class QStackedWidget;
 class SettingsRow;
 class SettingsSection;
@@ -61,7 +64,7 @@ private:
     QWidget* m_notConnected;
     QWidget* m_connected;
     SettingsSection* m_section;
-    QLineEdit* m_filter;
+    RepoList::SearchField* m_filter;
     SettingsRow* m_empty;
     std::unique_ptr<KeyedWidgets> m_entries;
     SettingsRow* m_addRow;

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Views/Machines/MachineSettingsSheet.h>
 #include <TarvoZezuzoz/Views/Machines/RunnerChangesSheet.h>
 #include <TarvoZezuzoz/Views/Machines/RunnerUpdateRow.h>
+#include <TarvoZezuzoz/Views/Settings/RunnerCheckRow.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
 
 #include <QHBoxLayout>
@@ -21,7 +22,6 @@ using namespace SymbolLiterals;
 
 namespace runnersettingsparts {
 
-using Check = ZezuzozMachines::RunnerCheck;
 using Phase = ZezuzozMachines::RunnerUpdatePhase;
 
 bool inProgress(const Phase& phase)
@@ -150,6 +150,8 @@ QWidget* RunnerSettings::buildThisComputer()
     m_updateNote = new SettingsNote(QString(), "arrow.down.circle"_symbol, Theme::State::awaitingApproval, area);
     m_updateNote->setObjectName(QStringLiteral("runner.updateNote"));
     m_updateArea->addWidget(m_updateNote);
+    m_checkRow = new RunnerCheckRow(area);
+    m_updateArea->addWidget(m_checkRow);
     section->addRow(area);
     m_nameRow = new SettingsRow(QStringLiteral("Name"), QString(), section);
     m_nickname = new QLineEdit(m_nameRow);
@@ -270,30 +272,16 @@ void RunnerSettings::refreshUpdateArea(const Wire::Machine& machine)
     }
     if (m_updateRow)
         m_updateRow->setVisible(showsRow);
+    const bool showsCheck = !showsRow && check != checks.end();
+    if (showsCheck)
+        m_checkRow->bind(check->second, machine);
+    m_checkRow->setVisible(showsCheck);
     const auto& latest = client.feed().runnerLatest();
-    if (!showsRow && check != checks.end()) {
-        const Check& answer = check->second;
-        if (answer.pending())
-            m_updateNote->set(QStringLiteral("Checking for a runner update\u2026"), "arrow.clockwise"_symbol, Theme::textMuted);
-        else if (const auto* answered = std::get_if<Check::Answered>(&answer.state)) {
-            const auto look = SettingsRules::checkLook(answered->text, machine.name);
-            m_updateNote->set(QString::fromStdString(answered->text),
-                              look == SettingsRules::CheckNote::Look::available ? "arrow.down.circle"_symbol
-                              : look == SettingsRules::CheckNote::Look::latest  ? "checkmark.circle"_symbol
-                                                                                  : "exclamationmark.triangle"_symbol,
-                              look == SettingsRules::CheckNote::Look::available ? Theme::State::awaitingApproval
-                              : look == SettingsRules::CheckNote::Look::latest  ? Theme::State::merged
-                                                                                  : Theme::State::cancelled);
-        } else
-            m_updateNote->set(QStringLiteral("The factory didn't answer the check. Try again in a moment."), "exclamationmark.triangle"_symbol,
-                              Theme::State::cancelled);
-        m_updateNote->show();
-    } else if (!showsRow && SettingsRules::isOlder(machine.version, latest)) {
+    const bool showsNewer = !showsRow && !showsCheck && SettingsRules::isOlder(machine.version, latest);
+    if (showsNewer)
         m_updateNote->set(QString::fromStdString("Runner " + *latest + " is available."), "arrow.down.circle"_symbol, Theme::State::awaitingApproval);
-        m_updateNote->show();
-    } else
-        m_updateNote->hide();
-    m_updateArea->parentWidget()->setVisible(showsRow || !m_updateNote->isHidden());
+    m_updateNote->setVisible(showsNewer);
+    m_updateArea->parentWidget()->setVisible(showsRow || showsCheck || showsNewer);
 }
 
 void RunnerSettings::rename()

@@ -23,6 +23,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
+class RunnerCheckRow;
 class SettingsNote;
 class SettingsRow;
 class SettingsSection;
@@ -71,6 +72,7 @@ private:
     QPushButton* m_whatsNew = nullptr;
     QPushButton* m_update = nullptr;
     SettingsNote* m_updateNote = nullptr;
+    RunnerCheckRow* m_checkRow = nullptr;
     QVBoxLayout* m_updateArea = nullptr;
     QWidget* m_updateRow = nullptr;
     SettingsRow* m_nameRow = nullptr;

@@ -40,7 +40,7 @@ void AppWindows::showAbout()
 void AppWindows::showSettings()
 {
     if (!m_settings) {
-        m_settings = new SettingsWindow(m_commands.state(), m_settingsServices);
+        m_settings = new OrgSettingsView(m_commands.state(), m_settingsServices);
         connect(m_settings, &QDialog::finished, this, &AppWindows::settingsClosed);
         emit settingsOpened();
     }

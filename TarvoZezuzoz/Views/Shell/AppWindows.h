@@ -5,7 +5,7 @@
 // window of its own, so closing the main window leaves it open and the app runs until the last of
 // them closes.
 
-#include <TarvoZezuzoz/Views/Settings/SettingsWindow.h>
+#include <TarvoZezuzoz/Views/Settings/OrgSettingsView.h>
 
 #include <QDialog>
 #include <QObject>
@@ -36,7 +36,7 @@ public:
     void setSettingsServices(SettingsServices services) { m_settingsServices = std::move(services); }
     // The open windows; null while closed.
     AboutWindow* about() const { return m_about; }
-    SettingsWindow* settings() const { return m_settings; }
+    OrgSettingsView* settings() const { return m_settings; }
 
 signals:
     void settingsOpened();
@@ -45,6 +45,6 @@ signals:
 private:
     ShellCommands& m_commands;
     QPointer<AboutWindow> m_about;
-    QPointer<SettingsWindow> m_settings;
+    QPointer<OrgSettingsView> m_settings;
     SettingsServices m_settingsServices;
 };

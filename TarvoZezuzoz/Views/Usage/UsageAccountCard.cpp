@@ -1,7 +1,6 @@
 #include <TarvoZezuzoz/Views/Usage/UsageAccountCard.h>
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
-#include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/Facepile.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -13,6 +12,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -124,12 +124,10 @@ private:
     UsageProduct m_product = UsageProduct::claudeCode;
 };
 
-UsageAccountCard::UsageAccountCard(QWidget* parent) : QWidget(parent)
+UsageAccountCard::UsageAccountCard(QWidget* parent) : UsageCard(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(0);
+    QVBoxLayout& stack = column();
 
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
@@ -156,8 +154,8 @@ UsageAccountCard::UsageAccountCard(QWidget* parent) : QWidget(parent)
     header->addWidget(m_plan);
     header->addStretch(1);
     header->addWidget(m_refreshButton);
-    column->addLayout(header);
-    column->addSpacing(8);
+    stack.addLayout(header);
+    stack.addSpacing(8);
 
     m_ownerRow = new QHBoxLayout;
     m_ownerRow->setSpacing(7);
@@ -170,8 +168,8 @@ UsageAccountCard::UsageAccountCard(QWidget* parent) : QWidget(parent)
     m_ownerRow->addWidget(m_pencil);
     m_ownerRow->addWidget(m_machines);
     m_ownerRow->addStretch(1);
-    column->addLayout(m_ownerRow);
-    column->addSpacing(18);
+    stack.addLayout(m_ownerRow);
+    stack.addSpacing(18);
 
     m_windowsBox = new QVBoxLayout;
     m_windowsBox->setSpacing(18);
@@ -180,8 +178,8 @@ UsageAccountCard::UsageAccountCard(QWidget* parent) : QWidget(parent)
     m_freeResets->setTextFormat(Qt::RichText);
     m_freeResets->setWordWrap(true);
     m_windowsBox->addWidget(m_freeResets);
-    column->addLayout(m_windowsBox);
-    column->addSpacing(18);
+    stack.addLayout(m_windowsBox);
+    stack.addSpacing(18);
 
     m_agentsRow = new QHBoxLayout;
     m_agentsRow->setSpacing(8);
@@ -191,18 +189,18 @@ UsageAccountCard::UsageAccountCard(QWidget* parent) : QWidget(parent)
     m_agentsRow->addWidget(m_agentsText);
     m_agentsRow->addWidget(m_agentsTail);
     m_agentsRow->addStretch(1);
-    column->addLayout(m_agentsRow);
-    column->addSpacing(16);
-    column->addWidget(new Hairline(false, this));
-    column->addSpacing(16);
+    stack.addLayout(m_agentsRow);
+    stack.addSpacing(16);
+    stack.addWidget(new Hairline(false, this));
+    stack.addSpacing(16);
     m_updated = new ThemedLabel(QString(), Theme::textMuted, Theme::monospacedFont(11.5), this);
     m_updated->setObjectName(QStringLiteral("usage.updated"));
     m_source = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), this);
     m_source->setObjectName(QStringLiteral("usage.source"));
     m_source->setWordWrap(true);
-    column->addWidget(m_updated);
-    column->addSpacing(5);
-    column->addWidget(m_source);
+    stack.addWidget(m_updated);
+    stack.addSpacing(5);
+    stack.addWidget(m_source);
 }
 
 UsageAccountCard::~UsageAccountCard() = default;
@@ -231,7 +229,7 @@ void UsageAccountCard::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange && m_refreshButton)
         tintRefresh();
-    QWidget::changeEvent(event);
+    UsageCard::changeEvent(event);
 }
 
 void UsageAccountCard::bind(const UsageAccount& account, std::function<void(UsageAccount)> refresh)
@@ -321,9 +319,4 @@ void UsageAccountCard::refresh()
         if (m_refresh)
             m_refresh(UsageScreenRules::refreshed(m_account));
     });
-}
-
-void UsageAccountCard::paintEvent(QPaintEvent*)
-{
-    paintCardSurface(*this, 14, Theme::cardBG, Theme::stroke);
 }

@@ -6,10 +6,10 @@
 // has no refresh control, as the app cannot ask a machine for a reading.
 
 #include <TarvoZezuzoz/Models/UsageAccount.h>
-
-#include <QWidget>
+#include <TarvoZezuzoz/Views/Usage/UsageCard.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class Hairline;
@@ -23,7 +23,7 @@ class ThemedLabel;
 class UsageWindowRow;
 class QVariantAnimation;
 
-class UsageAccountCard final : public QWidget {
+class UsageAccountCard final : public UsageCard {
     Q_OBJECT
 
 public:
@@ -38,7 +38,6 @@ public:
     double spin() const { return m_spin; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -1,6 +1,5 @@
 #include <TarvoZezuzoz/Views/Usage/UsageView.h>
 
-#include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
@@ -12,6 +11,7 @@
 #include <TarvoZezuzoz/Views/Usage/UsageAccountCard.h>
 #include <TarvoZezuzoz/Views/Sidebar/SidebarSchedule.h>
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>
+#include <TarvoZezuzoz/Views/Usage/UsageCard.h>
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -30,15 +30,6 @@ QString pageText(const std::string& text)
 {
     return QString::fromStdString(text);
 }
-
-// A rounded card frame under any content.
-class UsageCardFrame : public QWidget {
-public:
-    explicit UsageCardFrame(QWidget* parent = nullptr) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 14, Theme::cardBG, Theme::stroke); }
-};
 
 class BannerFrame final : public QWidget {
 public:
@@ -65,9 +56,9 @@ protected:
 using namespace usageviewparts;
 
 // Agent time by goal: a title and note, then per goal its dot, name, tasks, amount and a bar.
-class GoalTimeCard final : public QWidget {
+class GoalTimeCard final : public UsageCard {
 public:
-    GoalTimeCard(QString title, QString note, QWidget* parent) : QWidget(parent), m_title(std::move(title)), m_note(std::move(note))
+    GoalTimeCard(QString title, QString note, QWidget* parent) : UsageCard(parent), m_title(std::move(title)), m_note(std::move(note))
     {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -88,12 +79,12 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
-        paintCardSurface(*this, 14, Theme::cardBG, Theme::stroke);
+        UsageCard::paintEvent(event);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(20, 20, -20, -20);
+        const QRectF box = contentsRect();
         painter.setFont(Theme::font(11.5));
         painter.setPen(Theme::textFaint.in(*this));
         painter.drawText(QRectF(box.left(), box.top(), box.width(), 20), Qt::AlignRight | Qt::AlignVCenter, m_note);
@@ -182,11 +173,10 @@ UsageView::UsageView(AppState& state, QWidget* parent)
     m_grid->setSpacing(18);
     column->addWidget(grid);
 
-    m_noReadings = new UsageCardFrame(m_column);
+    auto* noReadings = new UsageCard(m_column);
+    m_noReadings = noReadings;
     m_noReadings->setObjectName(QStringLiteral("usage.noReadings"));
-    auto* none = new QVBoxLayout(m_noReadings);
-    none->setContentsMargins(20, 20, 20, 20);
-    none->setSpacing(6);
+    QVBoxLayout* none = &noReadings->column(6);
     none->addWidget(new ThemedLabel(QStringLiteral("No readings yet"), Theme::text, Theme::font(14, QFont::DemiBold), m_noReadings));
     auto* noneDetail = new ThemedLabel(QStringLiteral("Machines report each account's limits from the status line of Claude Code sessions and from Codex's own "
                                                       "reports, once an agent has run there."),
@@ -229,11 +219,9 @@ UsageView::~UsageView()
 
 QWidget* UsageView::buildRouting()
 {
-    auto* card = new UsageCardFrame(m_demoPair);
+    auto* card = new UsageCard(m_demoPair);
     card->setObjectName(QStringLiteral("usage.routing"));
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(12);
+    QVBoxLayout* column = &card->column(12);
     column->addWidget(new ThemedLabel(QStringLiteral("When an account runs low"), Theme::text, Theme::font(14, QFont::DemiBold), card));
     const std::array<std::pair<const char*, const char*>, 3> rules{{
         {"Pause new planning above 90% of a session", "Building and reviews keep going so nothing is left half-done."},

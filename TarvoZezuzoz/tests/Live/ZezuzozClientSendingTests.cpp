@@ -115,7 +115,7 @@ TEST_F(ClientSending, OptimisticChangesRollBackWhenRefused)
     client().deleteRecurring("r1");
     Wire::RiskPolicy stricter = first.policy;
     stricter.maxFiles = 3;
-    client().savePolicy(stricter);
+    client().sendPolicy(stricter);
 
     EXPECT_TRUE(client().follows().at("g1"));
     EXPECT_TRUE(client().recurring().contains("r1"));

@@ -128,7 +128,7 @@ TEST_F(AppWindowsTest, EachWindowOpensOnceAndComesBackAfterClosing)
     QSignalSpy settingsClosed(&appWindows(), &AppWindows::settingsClosed);
     for (Beside which : {Beside::about, Beside::settings}) {
         SCOPED_TRACE(which == Beside::about ? "About" : "Settings");
-        const QString name = which == Beside::about ? QStringLiteral("AboutWindow") : QStringLiteral("SettingsWindow");
+        const QString name = which == Beside::about ? QStringLiteral("AboutWindow") : QStringLiteral("OrgSettingsView");
         open(which);
         QPointer<QWidget> first = opened(which);
         open(which);

@@ -330,8 +330,8 @@ TEST_F(MainWindowTest, AboutAndSettingsOpenOnceEach)
     }
     settle();
     EXPECT_EQ(topLevel<QDialog>(QStringLiteral("AboutWindow")).size(), 1);
-    EXPECT_EQ(topLevel<QDialog>(QStringLiteral("SettingsWindow")).size(), 1);
-    EXPECT_TRUE(window().findChildren<QDialog*>(QStringLiteral("SettingsWindow")).isEmpty()) << "a window of its own";
+    EXPECT_EQ(topLevel<QDialog>(QStringLiteral("OrgSettingsView")).size(), 1);
+    EXPECT_TRUE(window().findChildren<QDialog*>(QStringLiteral("OrgSettingsView")).isEmpty()) << "a window of its own";
     ASSERT_NE(appWindows().settings(), nullptr);
     EXPECT_EQ(appWindows().settings()->selected(), SettingsPanes::Pane::repos);
     ASSERT_NE(appWindows().settings()->pane(), nullptr);

@@ -83,9 +83,11 @@ TEST_F(Risk, SignedInAPolicyGoesToTheFactory)
     RiskPolicy policy;
     policy.maxFiles = 3;
     state().setPolicy(policy);
-    EXPECT_EQ(state().policy().maxFiles, 3);
+    EXPECT_EQ(state().editedPolicy().maxFiles, 3);
+    EXPECT_NE(state().policy().maxFiles, 3) << "in force only once the factory sends it back";
     const auto message = sentOne();
     EXPECT_EQ(message.at("type"), "policy.save");
+    EXPECT_EQ(message.at("policy").at("maxFiles"), boost::json::value(3));
 }
 
 } // namespace

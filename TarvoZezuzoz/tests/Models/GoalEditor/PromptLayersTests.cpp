@@ -72,20 +72,35 @@ TEST(RepoListRows, PinnedFirstThenMatchesByOwner)
     const std::vector<Wire::OrgRepo> repos{repo("acme/api"), repo("Tools/cli", "Command line"), repo("acme/web"), repo("tools/lint")};
     const auto pinned = [](const Wire::OrgRepo& r) { return r.name == "acme/web"; };
     const std::vector<RepoList::Entry> rows = RepoList::entries(repos, "", pinned);
-    const std::vector<RepoList::Entry> expected{RepoList::Repository{repos[2]}, RepoList::OwnerHeading{"acme"}, RepoList::Repository{repos[0]},
-                                                RepoList::OwnerHeading{"Tools"}, RepoList::Repository{repos[1]},
-                                                RepoList::Repository{repos[3]}};
+    const std::vector<RepoList::Entry> expected{RepoList::RepoEntry{repos[2]}, RepoList::OwnerEntry{"acme"}, RepoList::RepoEntry{repos[0]},
+                                                RepoList::OwnerEntry{"Tools"}, RepoList::RepoEntry{repos[1]},
+                                                RepoList::RepoEntry{repos[3]}};
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(RepoList::listHeight(rows), 4 * 44 + 2 * 26);
     const std::vector<RepoList::Entry> command = RepoList::entries(repos, " COMMAND ", pinned);
-    EXPECT_EQ(command, (std::vector<RepoList::Entry>{RepoList::Repository{repos[2]}, RepoList::Repository{repos[1]}}));
+    EXPECT_EQ(command, (std::vector<RepoList::Entry>{RepoList::RepoEntry{repos[2]}, RepoList::RepoEntry{repos[1]}}));
     const std::vector<RepoList::Entry> none = RepoList::entries(repos, " zzz ", pinned);
-    EXPECT_EQ(none, (std::vector<RepoList::Entry>{RepoList::Repository{repos[2]}, RepoList::NoMatches{"zzz"}}));
+    EXPECT_EQ(none, (std::vector<RepoList::Entry>{RepoList::RepoEntry{repos[2]}, RepoList::NoMatchesEntry{"zzz"}}));
     const std::vector<Wire::OrgRepo> one{repo("a/x"), repo("a/y")};
     EXPECT_EQ(RepoList::listHeight(RepoList::entries(one, "", [](const auto&) { return false; })), 88);
     EXPECT_EQ(RepoList::listHeight({}), 26);
     EXPECT_EQ(RepoList::searchPlaceholder(1), "Search 1 repository");
     EXPECT_EQ(RepoList::searchPlaceholder(20), "Search 20 repositories");
+}
+
+// As the Repositories pane lists them, nothing pinned: owner headings only from two owners (told
+// apart ignoring case), a description matching too, and the trimmed query when nothing matches.
+TEST(RepoListRows, WithoutPinsHeadingsComeOnlyFromTwoOwners)
+{
+    const auto none = [](const Wire::OrgRepo&) { return false; };
+    const std::vector<Wire::OrgRepo> one{repo("orbit/api"), repo("Orbit/web", "The site")};
+    EXPECT_EQ(RepoList::entries(one, "", none), (std::vector<RepoList::Entry>{RepoList::RepoEntry{one[0]}, RepoList::RepoEntry{one[1]}}));
+    const std::vector<Wire::OrgRepo> two{repo("orbit/api"), repo("labs/x"), repo("orbit/web", "The site")};
+    EXPECT_EQ(RepoList::entries(two, "", none),
+              (std::vector<RepoList::Entry>{RepoList::OwnerEntry{"orbit"}, RepoList::RepoEntry{two[0]}, RepoList::RepoEntry{two[2]},
+                                            RepoList::OwnerEntry{"labs"}, RepoList::RepoEntry{two[1]}}));
+    EXPECT_EQ(RepoList::entries(two, " SITE ", none), (std::vector<RepoList::Entry>{RepoList::RepoEntry{two[2]}}));
+    EXPECT_EQ(RepoList::entries(two, " zzz ", none), (std::vector<RepoList::Entry>{RepoList::NoMatchesEntry{"zzz"}}));
 }
 
 struct RepoOwnerCase {

@@ -90,4 +90,25 @@ TEST(PolicyEditing, ComparesOnlyWhatThePanesEdit)
     EXPECT_FALSE(SettingsRules::sameSettings(policyWith(true, 3), policyWith(true, 4)));
 }
 
+// The risk policy editor's change waits for the whole policy, not only the panes' fields.
+TEST(PolicyEditing, AChangeWaitsForWhatItsSenderCompares)
+{
+    const auto sameFiles = [](const Wire::RiskPolicy& factory, const Wire::RiskPolicy& chosen) {
+        return SettingsRules::sameSettings(factory, chosen) && factory.maxFiles == chosen.maxFiles;
+    };
+    Wire::RiskPolicy stricter = policyWith(true);
+    stricter.maxFiles = 3;
+    PolicyEditing editing;
+    editing.send(stricter, sameFiles);
+    editing.take(policyWith(true));
+    EXPECT_EQ(editing.mark(), Mark::pending) << "the panes' fields agree, the whole policy does not";
+    editing.take(stricter);
+    EXPECT_EQ(editing.mark(), Mark::saved);
+
+    editing.send(policyWith(false), sameFiles);
+    editing.send(policyWith(true));
+    editing.take(stricter);
+    EXPECT_EQ(editing.mark(), Mark::saved) << "a pane's later change compares only its own fields";
+}
+
 } // namespace policyeditingtest

@@ -257,8 +257,6 @@ TEST(SettingsRules, RepositoryRows)
 {
     EXPECT_EQ(reposTitle(0), "Repositories");
     EXPECT_EQ(reposTitle(1), "1 repositories");
-    EXPECT_EQ(searchPlaceholder(1), "Search 1 repository");
-    EXPECT_EQ(searchPlaceholder(3), "Search 3 repositories");
     EXPECT_EQ(noReposDetail(true), "Install the GitHub App on your org, or add one below.");
     EXPECT_EQ(noReposDetail(false), "An admin installs the GitHub App on the org, or adds them here.");
     EXPECT_TRUE(removable(repo("a/b", Wire::RepoSource::manual), true));
@@ -270,18 +268,6 @@ TEST(SettingsRules, RepositoryRows)
     EXPECT_EQ(selectedRepo(repos, "Orbit/API", true), &repos[0]);
     EXPECT_EQ(selectedRepo(repos, "orbit/api", false), nullptr);
     EXPECT_EQ(selectedRepo(repos, "", true), nullptr);
-}
-
-TEST(SettingsRules, RepositoryEntriesGroupByOwnerFromTwoOwners)
-{
-    using Kind = RepoEntry::Kind;
-    const std::vector<Wire::OrgRepo> one{repo("orbit/api"), repo("Orbit/web", Wire::RepoSource::github, "The site")};
-    EXPECT_EQ(repoEntries(one, ""), (std::vector<RepoEntry>{{Kind::repo, "orbit/api"}, {Kind::repo, "Orbit/web"}}));
-    const std::vector<Wire::OrgRepo> two{repo("orbit/api"), repo("labs/x"), repo("orbit/web", Wire::RepoSource::github, "The site")};
-    EXPECT_EQ(repoEntries(two, ""), (std::vector<RepoEntry>{{Kind::owner, "orbit"}, {Kind::repo, "orbit/api"}, {Kind::repo, "orbit/web"},
-                                                             {Kind::owner, "labs"}, {Kind::repo, "labs/x"}}));
-    EXPECT_EQ(repoEntries(two, " SITE "), (std::vector<RepoEntry>{{Kind::repo, "orbit/web"}}));
-    EXPECT_EQ(repoEntries(two, " zzz "), (std::vector<RepoEntry>{{Kind::noMatches, "zzz"}}));
 }
 
 TEST(SettingsRules, OtherAccounts)

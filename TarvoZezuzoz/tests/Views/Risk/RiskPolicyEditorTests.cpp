@@ -250,6 +250,69 @@ TEST_F(PolicyEditor, SignedInAnAdminsClickSendsTheWholePolicy)
     EXPECT_EQ(toastText(), "You accepted low risk for Launch");
 }
 
+// Signed in, a change shows in the editor as the person made it and marked as saving, while every
+// other screen keeps the factory's policy until the factory sends the change back; one the factory
+// refuses, or that cannot go out, stays shown with the reason, also in an editor opened again.
+TEST_F(PolicyEditor, SignedInAChangeCountsOnlyOnceTheFactorySendsItBack)
+{
+    const Wire::ServerToClientSnapshot first = fullPolicySnapshot();
+    goLiveWith(first);
+    const auto mark = [&] { return find<ThemedLabel>(QStringLiteral("riskPolicy.mark")); };
+    const auto files = [&] { return find<QSpinBox>(QStringLiteral("riskPolicy.maxFiles")); };
+    editor();
+    EXPECT_FALSE(mark()->isVisibleTo(&editor())) << "nothing changed yet";
+
+    files()->stepUp();
+    files()->stepUp();
+    const auto sent = sentSinceLast();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1], parsed(R"({"type":"policy.save","policy":{"maxFiles":12,"maxLines":400,)"
+                              R"("areas":[{"name":"Payments","paths":["pay/**"],"level":"high","enabled":true}],)"
+                              R"("planApprovals":{"high":2,"low":0,"medium":1},"finalReviews":{"high":2,"low":0,"medium":1},)"
+                              R"("autoMerge":{"high":false,"low":true,"medium":false},"autoFixMerges":true,"autoFixChecks":false,)"
+                              R"("autoMerges":true,"scoutItems":4,"taskMinutes":90,"taskCostUsd":2.5,"overBudget":"ask",)"
+                              R"("classifier":{"enabled":true,"prompt":"Payments need a person."}}})"))
+        << "the second step is built on the first, still waiting";
+    settle();
+    EXPECT_EQ(files()->value(), 12) << "the choice shows";
+    EXPECT_TRUE(mark()->isVisibleTo(&editor()));
+    EXPECT_EQ(mark()->text(), QStringLiteral("Saving\u2026"));
+    EXPECT_EQ(state().policy().maxFiles, 10) << "every other screen keeps the factory's policy";
+
+    Wire::RiskPolicy echoed = first.policy;
+    echoed.maxFiles = 11;
+    reply(Wire::ServerToClientPolicyUpdated{echoed, {}}, [&] { return state().policy().maxFiles == 11; });
+    settle();
+    EXPECT_EQ(mark()->text(), QStringLiteral("Saving\u2026")) << "the first echo is not the last change";
+    EXPECT_EQ(files()->value(), 12);
+    echoed.maxFiles = 12;
+    reply(Wire::ServerToClientPolicyUpdated{echoed, {}}, [&] { return state().policy().maxFiles == 12; });
+    settle();
+    EXPECT_EQ(mark()->text(), QStringLiteral("Saved"));
+
+    click(find<QAbstractButton>(QStringLiteral("riskPolicy.handOff")));
+    EXPECT_EQ(sentOne().at("policy").at("overBudget"), "handOff");
+    reply(Wire::ServerToClientError{"Only admins can change the policy.", std::nullopt}, [&] { return client().notice().has_value(); });
+    settle();
+    EXPECT_EQ(mark()->text(), QStringLiteral("Not saved: Only admins can change the policy."));
+    EXPECT_EQ(mark()->color(), Theme::warning);
+    EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("riskPolicy.handOff"))->isChecked()) << "the choice stays";
+    EXPECT_FALSE(state().policy().handOffOverBudget);
+    for (const Scheme scheme : {Scheme::light, Scheme::dark})
+        EXPECT_TRUE(drawInScheme(editor(), scheme).save(renderPath(QStringLiteral("risk-policy-editor-refused-%1").arg(QString::fromLatin1(schemeName(scheme))))));
+    m_editor.reset();
+    EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("riskPolicy.handOff"))->isChecked()) << "opened again, the choice is still there";
+    EXPECT_EQ(mark()->text(), QStringLiteral("Not saved: Only admins can change the policy."));
+
+    dropConnection();
+    settle();
+    find<QCheckBox>(QStringLiteral("riskPolicy.classifier"))->click();
+    settle();
+    EXPECT_FALSE(find<QCheckBox>(QStringLiteral("riskPolicy.classifier"))->isChecked()) << "the choice stays";
+    EXPECT_EQ(mark()->text(), QStringLiteral("Not saved: You're offline: not sent"));
+    EXPECT_TRUE(state().policy().classifierEnabled);
+}
+
 TEST_F(PolicyEditor, SignedInAMemberSeesThePolicyButCannotChangeIt)
 {
     goLiveWith(adminSnapshot("member"));

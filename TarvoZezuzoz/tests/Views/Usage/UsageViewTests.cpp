@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Usage/UsageAccountCard.h>
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>
+#include <TarvoZezuzoz/Views/Usage/UsageCard.h>
 #include <TarvoZezuzoz/Views/Usage/UsageView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
@@ -77,6 +78,25 @@ TEST_F(UsageViewTest, DemoShowsTheSampleAccountsWithTheForecast)
     screen().rule(1)->click();
     EXPECT_FALSE(screen().rule(1)->isChecked());
     EXPECT_TRUE(screen().rule(0)->isChecked());
+}
+
+// Every card of the page, the account cards among them, sits in the same frame: what it holds stays
+// 20 inside its edges.
+TEST_F(UsageViewTest, EveryCardHoldsItsContentInsideTheSameFrame)
+{
+    std::vector<QString> names{QStringLiteral("usage.sampleGoalTime"), QStringLiteral("usage.routing")};
+    for (const UsageAccount& account : ZezuzozData::usageAccounts())
+        names.push_back(QStringLiteral("usage.card.") + QString::fromStdString(account.id));
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        auto* card = qobject_cast<UsageCard*>(find(name));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->contentsMargins(), QMargins(20, 20, 20, 20));
+        for (const QWidget* part : card->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (part->isVisibleTo(card))
+                EXPECT_TRUE(card->contentsRect().contains(part->geometry())) << part->metaObject()->className();
+    }
+    EXPECT_EQ(qobject_cast<UsageCard*>(find("usage.noReadings"))->contentsMargins(), QMargins(20, 20, 20, 20));
 }
 
 TEST_F(UsageViewTest, RefreshingASampleAccountMovesItsReading)

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Views/Settings/SettingsWindow.h>
+#include <TarvoZezuzoz/Views/Settings/OrgSettingsView.h>
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/BottomAnchor.h>
@@ -21,6 +21,7 @@
 #include <TarvoZezuzoz/Views/Settings/PromptSettings.h>
 #include <TarvoZezuzoz/Views/Settings/RepositoriesSettings.h>
 #include <TarvoZezuzoz/Views/Settings/RunnerSettings.h>
+#include <TarvoZezuzoz/Views/Settings/ScoutSettings.h>
 #include <TarvoZezuzoz/Views/Settings/SecretsSettings.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsSidebarEntry.h>
@@ -36,7 +37,7 @@
 using namespace SymbolLiterals;
 using SettingsPanes::Pane;
 
-namespace settingswindowparts {
+namespace orgsettingsviewparts {
 
 ThemeColor tileColor(const ColorPair& pair)
 {
@@ -92,9 +93,9 @@ QWidget* paneFor(Pane pane, AppState& state, const SettingsServices& services)
     case Pane::integrations:
         return new IntegrationSettings(state);
     case Pane::merging:
-        return new MergingSettings(state, MergingSettings::Kind::merging);
+        return new MergingSettings(state);
     case Pane::scout:
-        return new MergingSettings(state, MergingSettings::Kind::scout);
+        return new ScoutSettings(state);
     case Pane::runner:
         return new RunnerSettings(state);
     case Pane::notifications:
@@ -105,20 +106,20 @@ QWidget* paneFor(Pane pane, AppState& state, const SettingsServices& services)
     return new GeneralSettings(state, services);
 }
 
-} // namespace settingswindowparts
+} // namespace orgsettingsviewparts
 
-using namespace settingswindowparts;
+using namespace orgsettingsviewparts;
 
-struct SettingsWindow::Header {
+struct OrgSettingsView::Header {
     AccountHeaderParts parts;
     QWidget* runnerDot = nullptr;
     std::unique_ptr<ClientFollow> follow;
 };
 
-SettingsWindow::SettingsWindow(AppState& state, SettingsServices services, QWidget* parent)
+OrgSettingsView::OrgSettingsView(AppState& state, SettingsServices services, QWidget* parent)
     : QDialog(parent), m_state(state), m_services(std::move(services)), m_header(std::make_unique<Header>())
 {
-    setObjectName(QStringLiteral("SettingsWindow"));
+    setObjectName(QStringLiteral("OrgSettingsView"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(width, SettingsRules::snapshotWindowHeight(m_services.headless, m_state.appDefaults().string("height")));
     auto* row = new QHBoxLayout(this);
@@ -127,7 +128,7 @@ SettingsWindow::SettingsWindow(AppState& state, SettingsServices services, QWidg
     row->addWidget(makeSidebar());
     row->addWidget(new Hairline(true, this));
     auto* content = new Backdrop(SettingsKit::paneBG, this);
-    content->setObjectName(QStringLiteral("OrgSettingsView"));
+    content->setObjectName(QStringLiteral("settings.content"));
     m_content = new QVBoxLayout(content);
     m_content->setContentsMargins(0, 0, 0, 0);
     row->addWidget(content, 1);
@@ -146,9 +147,9 @@ SettingsWindow::SettingsWindow(AppState& state, SettingsServices services, QWidg
     showStoredPane();
 }
 
-SettingsWindow::~SettingsWindow() = default;
+OrgSettingsView::~OrgSettingsView() = default;
 
-QWidget* SettingsWindow::makeSidebar()
+QWidget* OrgSettingsView::makeSidebar()
 {
     auto* sidebar = new Backdrop(SettingsKit::sidebarBG, this);
     sidebar->setObjectName(QStringLiteral("settings.sidebar"));
@@ -222,7 +223,7 @@ QWidget* SettingsWindow::makeSidebar()
     return sidebar;
 }
 
-QWidget* SettingsWindow::makeEntry(Pane pane, QWidget* parent)
+QWidget* OrgSettingsView::makeEntry(Pane pane, QWidget* parent)
 {
     const SettingsPanes::PaneInfo& info = SettingsPanes::info(pane);
     auto* entry = new SettingsSidebarEntry(8, parent);
@@ -246,20 +247,20 @@ QWidget* SettingsWindow::makeEntry(Pane pane, QWidget* parent)
     return entry;
 }
 
-void SettingsWindow::keyPressEvent(QKeyEvent* event)
+void OrgSettingsView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         return event->accept();
     QDialog::keyPressEvent(event);
 }
 
-SettingsSidebarEntry* SettingsWindow::entry(Pane pane) const
+SettingsSidebarEntry* OrgSettingsView::entry(Pane pane) const
 {
     const auto found = m_entries.find(pane);
     return found == m_entries.end() ? nullptr : found->second;
 }
 
-void SettingsWindow::refreshSidebar()
+void OrgSettingsView::refreshSidebar()
 {
     auto& window = *m_header;
     auto& header = window.parts;
@@ -295,18 +296,18 @@ void SettingsWindow::refreshSidebar()
     }
 }
 
-void SettingsWindow::select(Pane pane)
+void OrgSettingsView::select(Pane pane)
 {
     m_state.appDefaults().setString(SettingsPanes::tabKey, SettingsPanes::info(pane).raw);
     display(pane);
 }
 
-void SettingsWindow::showStoredPane()
+void OrgSettingsView::showStoredPane()
 {
     display(SettingsPanes::selected(m_state.appDefaults().string(SettingsPanes::tabKey)));
 }
 
-void SettingsWindow::display(Pane pane)
+void OrgSettingsView::display(Pane pane)
 {
     const auto stored = m_state.appDefaults().string(SettingsPanes::tabKey);
     const bool accountStored = stored == std::optional<std::string>("account");
@@ -322,7 +323,7 @@ void SettingsWindow::display(Pane pane)
     m_content->addWidget(m_pane);
 }
 
-QWidget* SettingsWindow::makePane(Pane pane)
+QWidget* OrgSettingsView::makePane(Pane pane)
 {
     QWidget* made = paneFor(pane, m_state, m_services);
     made->setParent(m_content->parentWidget());

@@ -31,24 +31,27 @@ struct SettingsServices {
     bool headless = false;
 };
 
-class SettingsWindow final : public QDialog {
+class OrgSettingsView final : public QDialog {
     Q_OBJECT
 
 public:
+    // The fourteen panes, their titles, symbols and colours, and the sidebar's order.
+    using Pane = SettingsPanes::Pane;
+
     static constexpr int width = 900;
     static constexpr int height = 660;
     static constexpr int sidebarWidth = 232;
 
-    SettingsWindow(AppState& state, SettingsServices services, QWidget* parent = nullptr);
-    ~SettingsWindow() override;
+    OrgSettingsView(AppState& state, SettingsServices services, QWidget* parent = nullptr);
+    ~OrgSettingsView() override;
 
-    SettingsPanes::Pane selected() const { return m_selected; }
+    Pane selected() const { return m_selected; }
     // Stores the pane and shows it, as a click on its row does.
-    void select(SettingsPanes::Pane pane);
+    void select(Pane pane);
     // Shows the pane stored now (another screen may have stored one since).
     void showStoredPane();
     QWidget* pane() const { return m_pane; }
-    SettingsSidebarEntry* entry(SettingsPanes::Pane pane) const;
+    SettingsSidebarEntry* entry(Pane pane) const;
 
 protected:
     // Return belongs to the field it is pressed in (each pane's fields act on it), never to a
@@ -57,9 +60,9 @@ protected:
 
 private:
     QWidget* makeSidebar();
-    QWidget* makeEntry(SettingsPanes::Pane pane, QWidget* parent);
-    QWidget* makePane(SettingsPanes::Pane pane);
-    void display(SettingsPanes::Pane pane);
+    QWidget* makeEntry(Pane pane, QWidget* parent);
+    QWidget* makePane(Pane pane);
+    void display(Pane pane);
     void refreshSidebar();
 
     struct Header;
@@ -67,8 +70,8 @@ private:
     AppState& m_state;
     SettingsServices m_services;
     std::unique_ptr<Header> m_header;
-    SettingsPanes::Pane m_selected = SettingsPanes::Pane::repos;
-    std::map<SettingsPanes::Pane, SettingsSidebarEntry*> m_entries;
+    Pane m_selected = Pane::repos;
+    std::map<Pane, SettingsSidebarEntry*> m_entries;
     QVBoxLayout* m_content = nullptr;
     QPointer<QWidget> m_pane;
     CoalescedCall m_sidebarCall{*this, [this] { refreshSidebar(); }};

@@ -9,13 +9,14 @@
 #include <TarvoZezuzoz/Views/Settings/MergeHoldBanner.h>
 #include <TarvoZezuzoz/Views/Settings/PromptEditor.h>
 #include <TarvoZezuzoz/Views/Settings/PromptSettings.h>
+#include <TarvoZezuzoz/Views/Settings/RepoList.h>
 #include <TarvoZezuzoz/Views/Settings/RepoScriptsDetail.h>
 #include <TarvoZezuzoz/Views/Settings/RepositoriesSettings.h>
 #include <TarvoZezuzoz/Views/Settings/RunnerSettings.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsConfirm.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsSidebarEntry.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsWindow.h>
+#include <TarvoZezuzoz/Views/Settings/OrgSettingsView.h>
 #include <TarvoZezuzoz/Views/Settings/UpdateSettings.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -36,7 +37,9 @@
 
 #include <boost/json.hpp>
 
-namespace settingswindowtest {
+#include <algorithm>
+
+namespace orgsettingsviewtest {
 
 using livetest::waitUntil;
 using SettingsPanes::Pane;
@@ -102,10 +105,10 @@ protected:
 
     livetest::FakeSocket liveAs(const std::string& role) { return live(organisation(role)); }
 
-    SettingsWindow& open()
+    OrgSettingsView& open()
     {
         if (!window) {
-            window = std::make_unique<SettingsWindow>(state(), SettingsServices{});
+            window = std::make_unique<OrgSettingsView>(state(), SettingsServices{});
             window->show();
             settle();
         }
@@ -172,7 +175,7 @@ protected:
         return window->pane()->findChild<Widget*>(QString::fromLatin1(name));
     }
 
-    std::unique_ptr<SettingsWindow> window;
+    std::unique_ptr<OrgSettingsView> window;
     std::vector<QString> asked;
     bool confirms = true;
 };
@@ -217,14 +220,14 @@ TEST_F(SettingsTest, SnapshotHeightAndBottomScrollComeFromTheStoredSettings)
 {
     auto socket = liveAs("admin");
     appDefaults().setString("height", "800");
-    SettingsWindow snapshot(state(), SettingsServices{nullptr, {}, true});
+    OrgSettingsView snapshot(state(), SettingsServices{nullptr, {}, true});
     EXPECT_EQ(snapshot.size(), QSize(900, 800));
-    SettingsWindow onScreen(state(), SettingsServices{});
+    OrgSettingsView onScreen(state(), SettingsServices{});
     EXPECT_EQ(onScreen.size(), QSize(900, 660)) << "only a snapshot run reads the stored height";
     appDefaults().setString("height", "500");
-    EXPECT_EQ(SettingsWindow(state(), SettingsServices{nullptr, {}, true}).size(), QSize(900, 660));
+    EXPECT_EQ(OrgSettingsView(state(), SettingsServices{nullptr, {}, true}).size(), QSize(900, 660));
 
-    const auto scrolledPanes = [&](SettingsWindow& shown) {
+    const auto scrolledPanes = [&](OrgSettingsView& shown) {
         std::vector<std::pair<int, int>> positions;
         for (const Pane pane : SettingsPanes::sidebarPanes()) {
             shown.select(pane);
@@ -242,7 +245,7 @@ TEST_F(SettingsTest, SnapshotHeightAndBottomScrollComeFromTheStoredSettings)
         EXPECT_EQ(value, 0);
 
     appDefaults().setString("scroll", "bottom");
-    SettingsWindow bottom(state(), SettingsServices{});
+    OrgSettingsView bottom(state(), SettingsServices{});
     bottom.show();
     const auto atBottom = scrolledPanes(bottom);
     ASSERT_EQ(atBottom.size(), atTop.size());
@@ -540,6 +543,57 @@ TEST_F(SettingsTest, UpdatesKeepWhatAPersonHolds)
     EXPECT_EQ(window->focusWidget(), adding);
     EXPECT_NE(find("repos.row.labs/more4"), nullptr);
     EXPECT_EQ(find("repos.row.acme/site"), nullptr);
+}
+
+// The list's rows in order as a person reads them: owner headings, repositories and the no-matches line.
+std::vector<QString> repoListRows(const QWidget& pane)
+{
+    std::vector<std::pair<int, QString>> rows;
+    for (const QWidget* row : pane.findChildren<QWidget*>()) {
+        if (!row->isVisibleTo(&pane))
+            continue;
+        const int top = row->mapTo(&pane, QPoint(0, 0)).y();
+        if (const auto* heading = qobject_cast<const RepoList::OwnerHeader*>(row))
+            rows.emplace_back(top, QStringLiteral("owner ") + heading->findChild<QLabel*>()->text());
+        else if (const auto* none = qobject_cast<const RepoList::NoMatches*>(row))
+            rows.emplace_back(top, none->findChild<QLabel*>()->text());
+        else if (row->objectName().startsWith(QStringLiteral("repos.row.")))
+            rows.emplace_back(top, row->objectName().mid(10));
+    }
+    std::ranges::sort(rows);
+    std::vector<QString> texts;
+    for (const auto& [top, text] : rows)
+        texts.push_back(text);
+    return texts;
+}
+
+TEST_F(SettingsTest, RepositoriesGroupByOwnerAndTheSearchNarrowsThem)
+{
+    auto socket = liveAs("member");
+    open().select(Pane::repos);
+    settle();
+    auto* filter = find<QLineEdit>("repos.filter");
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->placeholderText(), QStringLiteral("Search 3 repositories"));
+    const struct {
+        const char* query;
+        std::vector<QString> rows;
+    } cases[] = {
+        {"", {"owner acme", "acme/api", "acme/site", "owner labs", "labs/tool"}},
+        {"ACME", {"acme/api", "acme/site"}},
+        {" tool ", {"labs/tool"}},
+        {"zzz", {QStringLiteral("No repos match \u2018zzz\u2019")}},
+        {"", {"owner acme", "acme/api", "acme/site", "owner labs", "labs/tool"}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.query);
+        filter->setFocus();
+        filter->selectAll();
+        QTest::keyClick(filter, Qt::Key_Delete);
+        QTest::keyClicks(filter, QString::fromLatin1(each.query));
+        settle();
+        EXPECT_EQ(repoListRows(*window->pane()), each.rows);
+    }
 }
 
 TEST_F(SettingsTest, HeldRepositoryLiftsAfterConfirming)
@@ -978,4 +1032,4 @@ TEST_F(SettingsTest, RendersEveryPane)
     renderAll(QStringLiteral("admin"));
 }
 
-} // namespace settingswindowtest
+} // namespace orgsettingsviewtest

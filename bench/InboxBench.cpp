@@ -1,7 +1,8 @@
-// The inbox with 10,000 items, in demo mode, beside a bare list view at its best (a plain delegate,
-// rows of one height) showing the same 10,000 lines, in the same run: switching between "For you"
-// and "Team", and one action applied (a plan approved, so its item leaves) and repainted, each until
-// the event loop is idle again. Each inbox step reports its time (ms) and its time over the bare
+// The inbox with 10,000 items, in demo mode and signed in, beside a bare list view at its best (a
+// plain delegate, rows of one height) showing the same 10,000 lines, in the same run: switching
+// between "For you" and "Team", and one action applied (a plan approved, so its item leaves) and
+// repainted, each until the event loop is idle again. Signed in, the approval arrives from the
+// factory as the task's update. Each inbox step reports its time (ms) and its time over the bare
 // list's same step (vs_list); the aim is under 16 ms. Times are this thread's time on a core.
 
 #include <TarvoZezuzoz/Components/CountPill.h>
@@ -22,7 +23,9 @@
 #include "AgainstBareList.h"
 #include "DemoState.h"
 #include "EventLoopIdle.h"
+#include "GeneratedTasks.h"
 #include "QtBenchMain.h"
+#include "SignedInApp.h"
 #include "ThreadTime.h"
 
 #include <benchmark/benchmark.h>
@@ -60,6 +63,16 @@ std::vector<ZezuzozTask> generatedTasks(const Agent& me)
     return tasks;
 }
 
+std::unique_ptr<InboxView> shownInbox(AppState& state)
+{
+    auto made = std::make_unique<InboxView>(state);
+    made->setPalette(Theme::palette(Scheme::light));
+    made->resize(viewSize);
+    made->show();
+    bench::runUntilIdle();
+    return made;
+}
+
 struct InboxHarness : bench::DemoState {
 
     InboxHarness()
@@ -70,20 +83,57 @@ struct InboxHarness : bench::DemoState {
         bench::runUntilIdle();
     }
 
-    std::unique_ptr<InboxView> view()
-    {
-        auto made = std::make_unique<InboxView>(state);
-        made->setPalette(Theme::palette(Scheme::light));
-        made->resize(viewSize);
-        made->show();
-        bench::runUntilIdle();
-        return made;
-    }
+    std::unique_ptr<InboxView> view() { return shownInbox(state); }
 };
 
 InboxHarness& harness()
 {
     return bench::shared<InboxHarness>();
+}
+
+// The factory's task `i`: a plan to approve or a change to review, each asked of member0, the
+// member signed in.
+Wire::Task askedOfMember(std::size_t i)
+{
+    Wire::Task task = bench::generatedTask(i);
+    task.state = i % 2 == 0 ? Wire::TaskState::awaitingApproval : Wire::TaskState::reviewing;
+    task.owner = "member" + std::to_string(1 + i % 24);
+    task.requested = {"member0"};
+    return task;
+}
+
+Wire::ServerToClientSnapshot askedOrganisation()
+{
+    Wire::ServerToClientSnapshot snapshot = bench::organisation(0);
+    for (std::size_t i = 0; i < std::size_t(itemCount); ++i)
+        snapshot.tasks.push_back(askedOfMember(i));
+    return snapshot;
+}
+
+struct SignedInHarness {
+    bench::SignedInApp app{askedOrganisation()};
+    std::size_t approved = 0;
+
+    SignedInHarness()
+    {
+        app.state.setGoalScope(AppState::GoalScope::all);
+        bench::runUntilIdle();
+    }
+
+    std::unique_ptr<InboxView> view() { return shownInbox(app.state); }
+
+    // The next plan not yet approved, approved by the member elsewhere: the factory tells of it.
+    Wire::ServerToClient approval()
+    {
+        Wire::Task task = askedOfMember(2 * approved++);
+        task.approvals = {"member0"};
+        return Wire::ServerToClient(Wire::ServerToClientTaskUpdated{std::move(task)});
+    }
+};
+
+SignedInHarness& signedIn()
+{
+    return bench::shared<SignedInHarness>();
 }
 
 struct BareList {
@@ -156,10 +206,40 @@ void inboxAction(benchmark::State& state)
 }
 BENCHMARK(inboxAction)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
+void signedInSwitch(benchmark::State& state)
+{
+    auto view = signedIn().view();
+    auto* team = view->findChild<CountPill*>(QStringLiteral("inbox.scope.team"));
+    auto* mine = view->findChild<CountPill*>(QStringLiteral("inbox.scope.mine"));
+    bool toTeam = true;
+    measure(state, "switch", false, [&] {
+        (toTeam ? team : mine)->click();
+        toTeam = !toTeam;
+        bench::runUntilIdle();
+    });
+    state.counters["rows"] = static_cast<double>(view->rows().rowCount());
+}
+BENCHMARK(signedInSwitch)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// A plan approved: the factory's update of its task arrives, and its item leaves the inbox.
+void signedInAction(benchmark::State& state)
+{
+    auto view = signedIn().view();
+    measure(state, "action", false, [&] {
+        signedIn().app.client.apply(signedIn().approval());
+        bench::runUntilIdle();
+    });
+    state.counters["rows"] = static_cast<double>(view->rows().rowCount());
+}
+BENCHMARK(signedInAction)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     bench::drawOffscreen();
-    return bench::runBenchmarks<QApplication>(argc, argv, [] { harness(); });
+    return bench::runBenchmarks<QApplication>(argc, argv, [] {
+        harness();
+        signedIn();
+    });
 }

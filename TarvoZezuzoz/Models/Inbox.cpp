@@ -87,7 +87,8 @@ bool stillHolds(const InboxItem& sample, const ZezuzozTask* task, const Agent& m
     return false;
 }
 
-// One task's items: those that go first in the inbox into `priority`, the rest into `main`.
+// One task's items: its review requests, which go first in the inbox, into `priority`, the rest
+// into `main`.
 void appendItems(const ZezuzozTask& task, const Agent& me, const std::set<std::string>& dismissed,
                  std::vector<InboxItem>& priority, std::vector<InboxItem>& main)
 {
@@ -118,22 +119,33 @@ void appendItems(const ZezuzozTask& task, const Agent& me, const std::set<std::s
 
 std::vector<InboxItem> live(const std::vector<ZezuzozTask>& tasks, const Agent& me, const std::set<std::string>& dismissed)
 {
-    std::vector<InboxItem> priority;
+    return liveInbox(tasks, me, dismissed).items;
+}
+
+LiveInbox liveInbox(const std::vector<ZezuzozTask>& tasks, const Agent& me, const std::set<std::string>& dismissed)
+{
+    LiveInbox inbox;
     std::vector<InboxItem> main;
     for (const ZezuzozTask& task : tasks)
-        appendItems(task, me, dismissed, priority, main);
-    priority.insert(priority.end(), std::make_move_iterator(main.begin()), std::make_move_iterator(main.end()));
-    numberRepeats(priority);
-    return priority;
+        appendItems(task, me, dismissed, inbox.items, main);
+    inbox.requests = inbox.items.size();
+    inbox.items.insert(inbox.items.end(), std::make_move_iterator(main.begin()), std::make_move_iterator(main.end()));
+    numberRepeats(inbox.items);
+    return inbox;
+}
+
+TaskItems liveTaskItems(const ZezuzozTask& task, const Agent& me, const std::set<std::string>& dismissed)
+{
+    TaskItems items;
+    appendItems(task, me, dismissed, items.requests, items.rest);
+    return items;
 }
 
 std::vector<InboxItem> liveItemsOf(const ZezuzozTask& task, const Agent& me, const std::set<std::string>& dismissed)
 {
-    std::vector<InboxItem> priority;
-    std::vector<InboxItem> main;
-    appendItems(task, me, dismissed, priority, main);
-    priority.insert(priority.end(), std::make_move_iterator(main.begin()), std::make_move_iterator(main.end()));
-    return priority;
+    TaskItems items = liveTaskItems(task, me, dismissed);
+    items.requests.insert(items.requests.end(), std::make_move_iterator(items.rest.begin()), std::make_move_iterator(items.rest.end()));
+    return std::move(items.requests);
 }
 
 std::vector<InboxItem> mentionItems(const ZezuzozTask& task, const Agent& me)

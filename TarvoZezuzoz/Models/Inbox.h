@@ -23,6 +23,19 @@ using TaskLookup = std::function<const ZezuzozTask*(const std::string& id)>;
 // A factory's inbox for `me`: review requests first, then approvals, questions, automatic reviews
 // passed, failing checks and the mentions not dismissed, each group in task order.
 std::vector<InboxItem> live(const std::vector<ZezuzozTask>& tasks, const Agent& me, const std::set<std::string>& dismissed);
+// The items of `live` that one task gives, before repeats are numbered: its review requests, which
+// lead the inbox, and the rest, which follow all requests.
+struct TaskItems {
+    std::vector<InboxItem> requests;
+    std::vector<InboxItem> rest;
+};
+TaskItems liveTaskItems(const ZezuzozTask& task, const Agent& me, const std::set<std::string>& dismissed);
+// `live` and how many review requests lead it.
+struct LiveInbox {
+    std::vector<InboxItem> items;
+    std::size_t requests = 0;
+};
+LiveInbox liveInbox(const std::vector<ZezuzozTask>& tasks, const Agent& me, const std::set<std::string>& dismissed);
 // The items of `live` that one task gives, before repeats are numbered: review requests first.
 std::vector<InboxItem> liveItemsOf(const ZezuzozTask& task, const Agent& me, const std::set<std::string>& dismissed);
 // The task's comments by others that mention `me`'s login; none when `me` has no login.

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <utility>
 
 namespace {
 
-// Past this many tasks changed at once, building the sample inbox whole costs less than placing
-// each task's request into it one by one.
+// Past this many tasks changed at once, building the inbox whole costs less than placing each
+// task's items into it one by one.
 constexpr std::size_t mostTasksFollowed = 64;
 
 } // namespace
@@ -47,10 +49,8 @@ void TaskCache::follow(const ListChanges& changes, std::uint64_t revision, bool 
     m_builtFor = std::pair{revision, live};
     m_indexMoved = m_indexMoved || !changes.added.empty() || !changes.removed.empty();
     m_handRaises.reset();
-    if (!m_inbox || !m_inbox->demo) {
-        m_inbox.reset();
+    if (!m_inbox)
         return;
-    }
     for (const std::vector<std::string>* ids : {&changes.added, &changes.removed, &changes.updated})
         m_changedTasks.insert(ids->begin(), ids->end());
 }
@@ -79,29 +79,64 @@ const ZezuzozTask* TaskCache::find(const std::vector<ZezuzozTask>& tasks, std::s
 
 InboxItems TaskCache::inbox(const std::vector<ZezuzozTask>& tasks, const Agent& me, const std::set<std::string>& dismissed)
 {
-    if (!m_inbox || !m_inbox->madeFor(me, std::nullopt) || m_inbox->dismissed != dismissed)
-        m_inbox = CachedInbox{me.name, me.github, dismissed, std::nullopt,
-                              std::make_shared<std::vector<InboxItem>>(Inbox::live(tasks, me, dismissed))};
-    return m_inbox->items;
+    return keptInbox(tasks, {}, me, dismissed, std::nullopt);
 }
 
 InboxItems TaskCache::demoInbox(const std::vector<ZezuzozTask>& tasks, const std::vector<InboxItem>& samples, const Agent& me,
-                                      const std::set<std::string>& dismissed, Inbox::DemoSwitches switches)
+                                const std::set<std::string>& dismissed, Inbox::DemoSwitches switches)
+{
+    return keptInbox(tasks, samples, me, dismissed, switches);
+}
+
+InboxItems TaskCache::keptInbox(const std::vector<ZezuzozTask>& tasks, const std::vector<InboxItem>& samples, const Agent& me,
+                                const std::set<std::string>& dismissed, const std::optional<Inbox::DemoSwitches>& switches)
 {
     const std::uint64_t revision = m_builtFor ? m_builtFor->first : 0;
     const bool samePerson = m_inbox && m_inbox->madeFor(me, switches);
     if (samePerson && m_inbox->revision == revision && m_inbox->dismissed == dismissed)
         return m_inbox->items;
-    // Requests are placed by their task's position, so each task must have a position of its own.
-    const bool followable = samePerson && m_inbox->followsTasks && !switches.teamOnly && m_index.size() == tasks.size() &&
+    // Items are placed by their task's position, so each task must have a position of its own.
+    const bool followable = samePerson && m_inbox->followsTasks && !(switches && switches->teamOnly) &&
+                            m_index.size() == tasks.size() && (switches || followsDismissed(dismissed)) &&
                             m_changedTasks.size() <= mostTasksFollowed;
-    if (followable)
+    if (followable && switches)
         updateDemoInbox(tasks, samples, me, dismissed);
+    else if (followable)
+        updateLiveInbox(tasks, me, dismissed);
+    else if (switches)
+        buildDemoInbox(tasks, samples, me, dismissed, *switches);
     else
-        buildDemoInbox(tasks, samples, me, dismissed, switches);
+        buildLiveInbox(tasks, me, dismissed);
     m_inbox->revision = revision;
     m_changedTasks.clear();
     return m_inbox->items;
+}
+
+// A mention dismissed since the inbox was made changes the items of the tasks it was on, which are
+// followed as changed. A mention brought back is on a task the inbox no longer names, so the
+// inbox is built whole.
+bool TaskCache::followsDismissed(const std::set<std::string>& dismissed)
+{
+    const std::set<std::string>& before = m_inbox->dismissed;
+    if (!std::ranges::includes(dismissed, before))
+        return false;
+    if (dismissed.size() == before.size())
+        return true;
+    std::set<std::string> added;
+    std::ranges::set_difference(dismissed, before, std::inserter(added, added.end()));
+    // Mentions are dismissed by their id before repeats are numbered: the kind and the comment.
+    const std::string mention = std::string(name(InboxItem::Kind::mention)) + "-";
+    for (const InboxItem& item : *m_inbox->items)
+        if (item.kind == InboxItem::Kind::mention && item.commentID && added.contains(mention + *item.commentID))
+            m_changedTasks.insert(item.taskID);
+    return true;
+}
+
+void TaskCache::buildLiveInbox(const std::vector<ZezuzozTask>& tasks, const Agent& me, const std::set<std::string>& dismissed)
+{
+    Inbox::LiveInbox built = Inbox::liveInbox(tasks, me, dismissed);
+    m_inbox = CachedInbox{me.name,  me.github, dismissed, std::nullopt, std::make_shared<std::vector<InboxItem>>(std::move(built.items)),
+                          0,        built.requests, m_index.size() == tasks.size()};
 }
 
 void TaskCache::buildDemoInbox(const std::vector<ZezuzozTask>& tasks, const std::vector<InboxItem>& samples, const Agent& me,
@@ -116,35 +151,35 @@ void TaskCache::buildDemoInbox(const std::vector<ZezuzozTask>& tasks, const std:
                           0, requests, m_index.size() == tasks.size()};
 }
 
-// The requests of the changed tasks are taken out and those they make now put back at their
-// task's place; the few sample items after them (none with the switch for requests only) are
-// judged again. With every task at a position of its own no request repeats another, so only the
+// With every task at a position of its own no request, question, failing check or automatic
+// review repeats another: only a mention can, by its comment, so the items are numbered again only
+// when mentions came or went.
+void TaskCache::updateLiveInbox(const std::vector<ZezuzozTask>& tasks, const Agent& me, const std::set<std::string>& dismissed)
+{
+    const bool mentionsMoved = replaceChangedItems(tasks, [&me, &dismissed](const ZezuzozTask& task) {
+        return Inbox::liveTaskItems(task, me, dismissed);
+    });
+    if (mentionsMoved)
+        numberRepeats(*m_inbox->items);
+    m_inbox->dismissed = dismissed;
+}
+
+// The few sample items after the requests (none with the switch for requests only) are judged
+// again. With every task at a position of its own no request repeats another, so only the
 // samples need numbering.
 void TaskCache::updateDemoInbox(const std::vector<ZezuzozTask>& tasks, const std::vector<InboxItem>& samples, const Agent& me,
                                 const std::set<std::string>& dismissed)
 {
-    CachedInbox& kept = *m_inbox;
-    if (kept.items.use_count() > 1)
-        kept.items = std::make_shared<std::vector<InboxItem>>(*kept.items);
-    std::vector<InboxItem>& items = *kept.items;
-    const auto requestsEnd = items.begin() + std::ptrdiff_t(kept.requests);
-    const auto gone = std::remove_if(items.begin(), requestsEnd, [this](const InboxItem& item) { return m_changedTasks.contains(item.taskID); });
-    kept.requests = std::size_t(gone - items.begin());
-    items.erase(gone, items.end());
-    const auto positionOf = [this](const InboxItem& item) { return *index(item.taskID); };
-    for (const std::string& id : m_changedTasks) {
-        const std::optional<std::size_t> at = index(id);
-        if (!at)
-            continue;
-        std::optional<InboxItem> request = Inbox::demoRequest(tasks[*at], me);
-        if (!request)
-            continue;
-        const auto place = std::ranges::lower_bound(items.begin(), items.end(), *at, {}, positionOf);
-        items.insert(place, std::move(*request));
-        ++kept.requests;
-    }
-    kept.dismissed = dismissed;
-    if (kept.demo->empty)
+    std::vector<InboxItem>& items = ownItems();
+    items.erase(items.begin() + std::ptrdiff_t(m_inbox->requests), items.end());
+    replaceChangedItems(tasks, [&me](const ZezuzozTask& task) {
+        Inbox::TaskItems made;
+        if (std::optional<InboxItem> request = Inbox::demoRequest(task, me))
+            made.requests.push_back(std::move(*request));
+        return made;
+    });
+    m_inbox->dismissed = dismissed;
+    if (m_inbox->demo->empty)
         return;
     const auto lookup = [this, &tasks](const std::string& id) { return find(tasks, id); };
     const auto requested = [&lookup, &me](const std::string& id) {
@@ -154,6 +189,49 @@ void TaskCache::updateDemoInbox(const std::vector<ZezuzozTask>& tasks, const std
     std::vector<InboxItem> held = Inbox::demoSamples(samples, me, dismissed, requested, lookup);
     numberRepeats(held);
     items.insert(items.end(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
+}
+
+// The list its readers hold stays as they read it: a change is made to a copy of its own.
+std::vector<InboxItem>& TaskCache::ownItems()
+{
+    if (m_inbox->items.use_count() > 1)
+        m_inbox->items = std::make_shared<std::vector<InboxItem>>(*m_inbox->items);
+    return *m_inbox->items;
+}
+
+// The changed tasks' items are taken out of both runs of the inbox, the requests that lead it and
+// the rest after them, each in task order; then the items each changed task still listed gives now
+// are put in at its task's place in each run. True when a mention was taken out or put in.
+bool TaskCache::replaceChangedItems(const std::vector<ZezuzozTask>& tasks, const ItemsOf& itemsOf)
+{
+    std::vector<InboxItem>& items = ownItems();
+    std::size_t& requests = m_inbox->requests;
+    bool mentions = false;
+    const auto changed = [this, &mentions](const InboxItem& item) {
+        if (!m_changedTasks.contains(item.taskID))
+            return false;
+        mentions = mentions || item.kind == InboxItem::Kind::mention;
+        return true;
+    };
+    const auto requestsEnd = items.begin() + std::ptrdiff_t(requests);
+    const auto requestsKept = std::remove_if(items.begin(), requestsEnd, changed);
+    const auto restKept = std::remove_if(requestsEnd, items.end(), changed);
+    items.erase(requestsKept == requestsEnd ? restKept : std::move(requestsEnd, restKept, requestsKept), items.end());
+    requests = std::size_t(requestsKept - items.begin());
+    const auto positionOf = [this](const InboxItem& item) { return *index(item.taskID); };
+    for (const std::string& id : m_changedTasks) {
+        const std::optional<std::size_t> at = index(id);
+        if (!at)
+            continue;
+        Inbox::TaskItems made = itemsOf(tasks[*at]);
+        mentions = mentions || std::ranges::any_of(made.rest, [](const InboxItem& item) { return item.kind == InboxItem::Kind::mention; });
+        const auto requestPlace = std::ranges::lower_bound(items.begin(), items.begin() + std::ptrdiff_t(requests), *at, {}, positionOf);
+        items.insert(requestPlace, std::make_move_iterator(made.requests.begin()), std::make_move_iterator(made.requests.end()));
+        requests += made.requests.size();
+        const auto restPlace = std::ranges::lower_bound(items.begin() + std::ptrdiff_t(requests), items.end(), *at, {}, positionOf);
+        items.insert(restPlace, std::make_move_iterator(made.rest.begin()), std::make_move_iterator(made.rest.end()));
+    }
+    return mentions;
 }
 
 bool TaskCache::CachedInbox::madeFor(const Agent& me, const std::optional<Inbox::DemoSwitches>& demoNow) const

@@ -1,9 +1,9 @@
 #pragma once
 
-// The id index of the task list on screen, and the lists derived from it (the live inbox, the
-// raised hands), rebuilt only when the list's revision or its source (live or sample) changes, so
-// that reading them does not walk the list on every read. The sample inbox follows the tasks that
-// changed rather than being built again.
+// The id index of the task list on screen, and the lists derived from it (the inbox, the raised
+// hands), rebuilt only when the list's revision or its source (live or sample) changes, so that
+// reading them does not walk the list on every read. The inbox, the factory's and the sample
+// organisation's alike, follows the tasks that changed rather than being built again.
 
 #include <TarvoZezuzoz/Models/Inbox.h>
 #include <TarvoZezuzoz/Models/InboxItem.h>
@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -26,16 +27,18 @@ public:
     // the one it was built for.
     void sync(const std::vector<ZezuzozTask>& tasks, std::uint64_t revision, bool live);
     // Follows one change of the list to `revision`, the one after the revision it was built for: a
-    // change that keeps the order of the tasks kept keeps the sample inbox, which then updates
-    // only the items of the tasks changed, added or removed; the index is built again when tasks
-    // came or went. Any other change leaves the next `sync` to rebuild everything.
+    // change that keeps the order of the tasks kept keeps the inbox, which then updates only the
+    // items of the tasks changed, added or removed; the index is built again when tasks came or
+    // went. Any other change leaves the next `sync` to rebuild everything.
     void follow(const ListChanges& changes, std::uint64_t revision, bool live);
     // The position of the first task with exactly this id.
     std::optional<std::size_t> index(std::string_view id) const;
     // The first task of the synced list with exactly this id; none when no task has it.
     const ZezuzozTask* find(const std::vector<ZezuzozTask>& tasks, std::string_view id) const;
-    // The live inbox of the synced tasks for `me`, computed again only when the tasks, `me`'s name
-    // or login, or the dismissed mentions changed.
+    // The factory's inbox of the synced tasks for `me`, shared by every reader of one revision.
+    // After a change of some tasks or a mention dismissed only the items of those tasks are made
+    // again; a change of `me`, a mention brought back, tasks that share an id or a batch of many
+    // tasks build it whole.
     InboxItems inbox(const std::vector<ZezuzozTask>& tasks, const Agent& me, const std::set<std::string>& dismissed);
     // The sample organisation's inbox of the synced tasks: every reader of one revision (the inbox
     // view, the counts, the selection) shares one list. After a change of some tasks or of the
@@ -56,7 +59,8 @@ private:
         std::shared_ptr<std::vector<InboxItem>> items;
         // The revision of the tasks it was brought up to date with.
         std::uint64_t revision = 0;
-        // The sample inbox's review requests, which lead it in task order.
+        // The review requests, which lead it in task order. The factory's other items follow them,
+        // also in task order; the sample items follow in their own.
         std::size_t requests = 0;
         // Made while every task had an id of its own, so that its requests can follow the tasks
         // changed one by one; a list made with shared ids is made whole again.
@@ -65,11 +69,22 @@ private:
         bool madeFor(const Agent& me, const std::optional<Inbox::DemoSwitches>& demoNow) const;
     };
 
+    // The items one task gives the inbox, its requests apart.
+    using ItemsOf = std::function<Inbox::TaskItems(const ZezuzozTask& task)>;
+
     void rebuildIndex(const std::vector<ZezuzozTask>& tasks);
+    // The inbox of either source, sample when `switches` are given: kept, followed or built whole.
+    InboxItems keptInbox(const std::vector<ZezuzozTask>& tasks, const std::vector<InboxItem>& samples, const Agent& me,
+                         const std::set<std::string>& dismissed, const std::optional<Inbox::DemoSwitches>& switches);
+    bool followsDismissed(const std::set<std::string>& dismissed);
+    void buildLiveInbox(const std::vector<ZezuzozTask>& tasks, const Agent& me, const std::set<std::string>& dismissed);
     void buildDemoInbox(const std::vector<ZezuzozTask>& tasks, const std::vector<InboxItem>& samples, const Agent& me,
                         const std::set<std::string>& dismissed, Inbox::DemoSwitches switches);
+    void updateLiveInbox(const std::vector<ZezuzozTask>& tasks, const Agent& me, const std::set<std::string>& dismissed);
     void updateDemoInbox(const std::vector<ZezuzozTask>& tasks, const std::vector<InboxItem>& samples, const Agent& me,
                          const std::set<std::string>& dismissed);
+    std::vector<InboxItem>& ownItems();
+    bool replaceChangedItems(const std::vector<ZezuzozTask>& tasks, const ItemsOf& itemsOf);
 
     std::optional<std::pair<std::uint64_t, bool>> m_builtFor;
     std::unordered_map<std::string, std::size_t> m_index;
@@ -78,7 +93,7 @@ private:
     // Tasks came or went since the index was built: the positions it holds have moved.
     bool m_indexMoved = false;
     std::optional<CachedInbox> m_inbox;
-    // The tasks changed, added or removed since the sample inbox was last brought up to date.
+    // The tasks changed, added or removed since the inbox was last brought up to date.
     std::unordered_set<std::string> m_changedTasks;
     std::optional<std::vector<std::size_t>> m_handRaises;
 };

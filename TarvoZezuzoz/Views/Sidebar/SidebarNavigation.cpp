@@ -7,7 +7,9 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/SidebarFacts.h>
+#include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 
+#include <QMenu>
 #include <QVBoxLayout>
 
 SidebarNavigation::SidebarNavigation(AppState& state, QWidget* parent)
@@ -24,6 +26,7 @@ SidebarNavigation::SidebarNavigation(AppState& state, QWidget* parent)
         m_rows.emplace(spec.destination.kind(), row);
         list->addWidget(row);
         connect(row, &SidebarRow::clicked, this, [this, destination = spec.destination] { m_state.setDestination(destination); });
+        connect(row, &SidebarNavigationRow::notificationMenuRequested, this, &SidebarNavigation::openNotificationMenu);
     }
     m_status = new SidebarNotificationRow(state, this);
     list->addWidget(m_status);
@@ -48,6 +51,16 @@ SidebarNavigationRow* SidebarNavigation::row(Destination::Kind kind) const
 void SidebarNavigation::flush()
 {
     m_schedule->flush();
+}
+
+// Filled when it opens, so that its last entry reads the notifications as they are now.
+void SidebarNavigation::openNotificationMenu(const QPoint& globalPosition)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("sidebar.notificationMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    NotificationMenu::fill(*menu, m_state);
+    menu->popup(globalPosition);
 }
 
 void SidebarNavigation::refresh()

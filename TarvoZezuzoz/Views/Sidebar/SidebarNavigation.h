@@ -2,10 +2,12 @@
 
 // The sidebar's navigation rows and, under them, the notification status row. Every row is built
 // once; a change of what they count updates only the numbers that differ and shows or hides the
-// rows whose condition changed. Task changes arrive through the app state's change stream.
+// rows whose condition changed. Task changes arrive through the app state's change stream. The
+// rows that offer it open the bell's notification menu on a secondary click.
 
 #include <TarvoZezuzoz/Models/Destination.h>
 
+#include <QPoint>
 #include <QWidget>
 
 #include <map>
@@ -26,6 +28,7 @@ public:
 
 private:
     void refresh();
+    void openNotificationMenu(const QPoint& globalPosition);
 
     AppState& m_state;
     std::map<Destination::Kind, SidebarNavigationRow*> m_rows;

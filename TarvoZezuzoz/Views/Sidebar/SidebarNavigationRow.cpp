@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 
 namespace {
@@ -52,4 +53,12 @@ void SidebarNavigationRow::apply(const SidebarNavRow& row)
 {
     showText(*m_badge, row.badge);
     showText(*m_count, row.count);
+    m_notificationMenu = row.notificationMenu;
+}
+
+void SidebarNavigationRow::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_notificationMenu)
+        return SidebarRow::contextMenuEvent(event);
+    emit notificationMenuRequested(event->globalPos());
 }

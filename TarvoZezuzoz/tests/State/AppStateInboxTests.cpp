@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -325,6 +326,90 @@ TEST_F(Inboxes, TheKeptDemoInboxEqualsAFreshBuildAfterEachChange)
         seen.insert(kept);
     }
     EXPECT_GE(seen.size(), 15u) << "the steps change the inbox";
+}
+
+// The factory's task asked of the signed-in member: a plan to approve or a change to review.
+Wire::Task askedOfTester(std::string id, Wire::TaskState state)
+{
+    Wire::Task task = livetest::task(std::move(id));
+    task.owner = "mira";
+    task.state = state;
+    task.requested = {"tester"};
+    return task;
+}
+
+Wire::Comment mentionOfTester(std::string id)
+{
+    return Wire::Comment{.id = std::move(id), .author = "mira", .text = "@tester have a look?"};
+}
+
+// Signed in, the factory's updates change the inbox kept between reads task by task; after each,
+// it reads as the inbox built afresh from the tasks the client holds then.
+TEST_F(Inboxes, TheKeptFactoryInboxEqualsAFreshBuildAfterEachUpdate)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.tasks = {askedOfTester("t1", Wire::TaskState::awaitingApproval), askedOfTester("t2", Wire::TaskState::reviewing),
+                   livetest::task("t3"), askedOfTester("t4", Wire::TaskState::awaitingApproval)};
+    first.tasks[2].owner = "tester";
+    first.tasks[2].comments = {mentionOfTester("c1")};
+    std::map<std::string, Wire::Task> held;
+    for (const Wire::Task& task : first.tasks)
+        held.emplace(task.id, task);
+    goLiveWith(first);
+    state().setGoalScope(AppState::GoalScope::all);
+    const auto told = [this](Wire::ServerToClient message) {
+        const std::uint64_t before = client().tasksRevision();
+        reply(std::move(message), [&] { return client().tasksRevision() > before; });
+    };
+    const auto updated = [&held, told](std::string id, const std::function<void(Wire::Task&)>& change) {
+        return [&held, told, id = std::move(id), change] {
+            change(held[id]);
+            told(Wire::ServerToClient(Wire::ServerToClientTaskUpdated{held[id]}));
+        };
+    };
+    const auto removed = [&held, told](std::string id) {
+        return [&held, told, id = std::move(id)] {
+            held.erase(id);
+            told(Wire::ServerToClient(Wire::ServerToClientTaskRemoved{id}));
+        };
+    };
+    const auto dismissedAlso = [this](std::string id) {
+        return [this, id = std::move(id)] {
+            std::set<std::string> dismissed = state().dismissedMentions();
+            dismissed.insert(id);
+            state().setDismissedMentions(std::move(dismissed));
+        };
+    };
+    const auto freshly = [this] { return Inbox::live(state().tasks(), state().me(), state().dismissedMentions()); };
+    const std::vector<std::pair<std::string, std::function<void()>>> steps{
+        {"a plan approved by the member elsewhere", updated("t1", [](Wire::Task& task) { task.approvals = {"tester"}; })},
+        {"a request's title changed", updated("t2", [](Wire::Task& task) { task.title = "A task, renamed"; })},
+        {"a question asked on a request", updated("t4", [](Wire::Task& task) { task.question = Wire::Question{.text = "Which way?"}; })},
+        {"a new task asked of the member", updated("t5", [](Wire::Task& task) { task = askedOfTester("t5", Wire::TaskState::reviewing); })},
+        {"a second mention of the member", updated("t4", [](Wire::Task& task) { task.comments.push_back(mentionOfTester("c2")); })},
+        {"a mention whose comment id another task's comment has", updated("t2", [](Wire::Task& task) {
+             task.comments.push_back(mentionOfTester("c1"));
+         })},
+        {"the first of the two mentions dismissed", dismissedAlso("mention-c1")},
+        {"a request withdrawn", updated("t5", [](Wire::Task& task) { task.requested.clear(); })},
+        {"the member's own task made ready for review", updated("t3", [](Wire::Task& task) { task.state = Wire::TaskState::reviewing; })},
+        {"a task with a request removed", removed("t4")},
+        {"the dismissed mentions brought back", [this] { state().setDismissedMentions({}); }},
+        {"the removed task back with its request", updated("t4", [](Wire::Task& task) {
+             task = askedOfTester("t4", Wire::TaskState::awaitingApproval);
+         })},
+        {"the other mention dismissed", dismissedAlso("mention-c2")},
+    };
+    ASSERT_EQ(itemTexts(*state().allInbox()), itemTexts(freshly()));
+    std::set<std::vector<std::string>> seen;
+    for (const auto& [change, apply] : steps) {
+        apply();
+        const std::vector<std::string> kept = itemTexts(*state().allInbox());
+        EXPECT_EQ(kept, itemTexts(freshly())) << "after " << change;
+        EXPECT_EQ(itemTexts(*state().allInbox()), kept) << "read again after " << change;
+        seen.insert(kept);
+    }
+    EXPECT_GE(seen.size(), 8u) << "the steps change the inbox";
 }
 
 struct HandRow {

@@ -65,15 +65,21 @@ TEST(NotifierRulesTests, TheBannersSnoozeLeavesNotificationsThePersonSwitchedOff
 
 TEST(NotifierRulesTests, TheMenuOffersFourSnoozesAndTheSwitch)
 {
-    const auto on = NotifierRules::menu(true);
-    ASSERT_EQ(on.size(), 5u);
-    EXPECT_EQ(on[0].title, "Snooze 30 Minutes");
-    EXPECT_EQ(on[0].seconds, 1800);
-    EXPECT_EQ(on[2].seconds, 14400);
-    EXPECT_EQ(on[3].title, "Snooze Until Tomorrow, 9 AM");
-    EXPECT_FALSE(on[3].seconds);
-    EXPECT_EQ(on[4].title, "Turn Off Notifications");
-    EXPECT_EQ(NotifierRules::menu(false)[4].title, "Resume Notifications");
+    using Action = NotifierRules::MenuEntry::Action;
+    const std::vector<NotifierRules::MenuEntry> snoozes{{"Snooze 30 Minutes", Action::snooze, 1800},
+                                                        {"Snooze 1 Hour", Action::snooze, 3600},
+                                                        {"Snooze 4 Hours", Action::snooze, 14400},
+                                                        {"Snooze Until Tomorrow, 9 AM", Action::snooze, std::nullopt}};
+    struct Case {
+        bool on;
+        NotifierRules::MenuEntry last;
+    };
+    for (const Case& row : {Case{true, {"Turn Off Notifications", Action::turnOff, std::nullopt}},
+                            Case{false, {"Resume Notifications", Action::resume, std::nullopt}}}) {
+        std::vector<NotifierRules::MenuEntry> expected = snoozes;
+        expected.push_back(row.last);
+        EXPECT_EQ(NotifierRules::menu(row.on), expected) << (row.on ? "on" : "not on");
+    }
 }
 
 TEST(NotifierRulesTests, UntilTextNamesTheWeekdayOnlyForAnotherDay)

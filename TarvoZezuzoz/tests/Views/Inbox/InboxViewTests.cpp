@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -218,6 +219,63 @@ TEST_F(InboxViewTest, AnUpdateKeepsTheScrollPositionAndTheRowsThatStay)
     page().refreshNow();
     EXPECT_EQ(bar->value(), held);
     EXPECT_EQ(rowIDs(), before);
+}
+
+// Signed in, the factory's updates of tasks on and off screen change only their rows: the scroll
+// position, the selected task and the keyboard cursor stay where the person left them.
+TEST_F(InboxViewTest, SignedInTheFactorysUpdatesKeepScrollSelectionAndCursor)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.tasks.clear();
+    for (int index = 0; index < 60; ++index) {
+        Wire::Task task = livetest::task("t" + std::to_string(index));
+        task.owner = "mira";
+        task.state = Wire::TaskState::awaitingApproval;
+        task.requested = {"tester"};
+        first.tasks.push_back(task);
+    }
+    livetest::FakeSocket socket = live(first);
+    state().setGoalScope(AppState::GoalScope::all);
+    page().resize(1000, 400);
+    // The team's items: the question asked below waits on the task's owner.
+    QTest::mouseClick(&child<CountPill>("inbox.scope.team"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(page().shown().items.size(), first.tasks.size(), 5000);
+    QScrollBar* bar = page().list().verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the requests fill more than the list";
+    bar->setValue(bar->maximum() / 2);
+    const int held = bar->value();
+    const int middle = page().list().indexAt(page().list().viewport()->rect().center()).row();
+    ASSERT_GE(middle, 0);
+    ASSERT_TRUE(page().rows().line(middle).item) << "the middle of one group is an item";
+    const std::string looked = page().rows().line(middle).item->taskID;
+    state().setSelectedTask(looked);
+    state().setKeyboardCursor(looked);
+    QSignalSpy resets(&page().rows(), &QAbstractItemModel::modelReset);
+
+    struct Step {
+        const char* name;
+        std::size_t task;
+        std::function<void(Wire::Task&)> change;
+        std::size_t itemsAfter;
+    };
+    const std::vector<Step> steps{
+        {"the last plan approved elsewhere", 59, [](Wire::Task& task) { task.approvals = {"tester"}; }, 59},
+        {"the first plan renamed", 0, [](Wire::Task& task) { task.title = "Renamed"; }, 59},
+        {"a plan below asks a question", 50, [](Wire::Task& task) { task.question = Wire::Question{.text = "Which way?"}; }, 60},
+    };
+    for (const Step& step : steps) {
+        step.change(first.tasks[step.task]);
+        const std::uint64_t before = client().tasksRevision();
+        deliver(socket, Wire::ServerToClient(Wire::ServerToClientTaskUpdated{first.tasks[step.task]}),
+                [&] { return client().tasksRevision() > before; });
+        page().refreshNow();
+        EXPECT_EQ(page().shown().items.size(), step.itemsAfter) << step.name;
+        EXPECT_EQ(bar->value(), held) << step.name;
+        EXPECT_EQ(page().list().indexAt(page().list().viewport()->rect().center()).row(), middle) << step.name;
+        EXPECT_EQ(state().selectedTask(), looked) << step.name;
+        EXPECT_EQ(state().keyboardCursor(), std::optional<std::string>(looked)) << step.name;
+    }
+    EXPECT_EQ(resets.count(), 0) << "the rows were replaced rather than changed";
 }
 
 // Under the scope switch, the goal scope menu says how many items the followed goals leave out; its

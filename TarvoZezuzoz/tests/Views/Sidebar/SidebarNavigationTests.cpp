@@ -2,6 +2,9 @@
 
 #include <TarvoZezuzoz/Platform/Icons.h>
 
+#include <QContextMenuEvent>
+#include <QMenu>
+
 namespace sidebartest {
 namespace {
 
@@ -25,6 +28,24 @@ protected:
             rows.push_back(line);
         }
         return rows;
+    }
+
+    QMenu* secondaryClick(SidebarNavigationRow& row);
+
+    static QStringList titles(const QMenu& menu)
+    {
+        QStringList shown;
+        for (const QAction* each : menu.actions())
+            shown.push_back(each->text());
+        return shown;
+    }
+
+    static QAction* action(const QMenu& menu, const QString& title)
+    {
+        for (QAction* each : menu.actions())
+            if (each->text() == title)
+                return each;
+        return nullptr;
     }
 };
 
@@ -131,6 +152,69 @@ TEST_F(SidebarNavigationTest, SnoozedRowResumesNotificationsOnAClick)
     click(status);
     EXPECT_EQ(state().notificationSnooze(), (NotificationSnooze{true, std::nullopt}));
     EXPECT_FALSE(shows(status));
+}
+
+// A secondary click on the row: the notification menu it opened, or null when it opened none.
+QMenu* SidebarNavigationTest::secondaryClick(SidebarNavigationRow& row)
+{
+    const QPoint at(row.width() / 2, row.height() / 2);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, row.mapToGlobal(at));
+    QApplication::sendEvent(&row, &request);
+    return sidebar().findChild<QMenu*>(QStringLiteral("sidebar.notificationMenu"));
+}
+
+TEST_F(SidebarNavigationTest, TheInboxAndNeedsAHandRowsOfferTheNotificationMenu)
+{
+    sidebar();
+    const Destination before = state().destination();
+    for (const Kind kind : SidebarRules::navigationKinds()) {
+        SidebarNavigationRow* row = navRow(kind);
+        ASSERT_TRUE(row);
+        const bool offers = kind == Kind::inbox || kind == Kind::needsHand;
+        QMenu* menu = secondaryClick(*row);
+        ASSERT_EQ(menu != nullptr, offers) << Destination(kind).encoded();
+        if (!menu)
+            continue;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(menu)) << Destination(kind).encoded();
+        EXPECT_EQ(titles(*menu), (QStringList{"Snooze 30 Minutes", "Snooze 1 Hour", "Snooze 4 Hours", "Snooze Until Tomorrow, 9 AM", "",
+                                              "Turn Off Notifications"}))
+            << Destination(kind).encoded();
+        delete menu;
+    }
+    EXPECT_EQ(state().destination(), before) << "a secondary click goes nowhere";
+}
+
+TEST_F(SidebarNavigationTest, TheRowsNotificationMenuActsAndReadsTheSwitchWhenItOpens)
+{
+    struct Step {
+        Kind row;
+        QString chosen;
+        NotificationSnooze after;
+        QString lastEntryAfter;
+    };
+    const auto now = clock.wallNow();
+    const std::vector<Step> steps{
+        {Kind::inbox, QStringLiteral("Snooze 1 Hour"), {true, now + 1h}, QStringLiteral("Resume Notifications")},
+        {Kind::needsHand, QStringLiteral("Resume Notifications"), {true, std::nullopt}, QStringLiteral("Turn Off Notifications")},
+        {Kind::needsHand, QStringLiteral("Turn Off Notifications"), {false, std::nullopt}, QStringLiteral("Resume Notifications")},
+        {Kind::inbox, QStringLiteral("Snooze 30 Minutes"), {true, now + 30min}, QStringLiteral("Resume Notifications")},
+    };
+    sidebar();
+    for (const Step& step : steps) {
+        QMenu* menu = secondaryClick(*navRow(step.row));
+        ASSERT_TRUE(menu) << step.chosen.toStdString();
+        QAction* chosen = action(*menu, step.chosen);
+        ASSERT_TRUE(chosen) << step.chosen.toStdString();
+        chosen->trigger();
+        menu->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sidebar().findChild<QMenu*>(QStringLiteral("sidebar.notificationMenu")); }))
+            << "the closed menu stays";
+        EXPECT_EQ(state().notificationSnooze(), step.after) << step.chosen.toStdString();
+        QMenu* again = secondaryClick(*navRow(step.row));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(titles(*again).back(), step.lastEntryAfter) << "after " << step.chosen.toStdString();
+        delete again;
+    }
 }
 
 TEST_F(SidebarNavigationTest, LastPageIsStoredWhenARowIsClickedAfterTheRestore)

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -278,6 +279,103 @@ TEST_F(MemoryListTest, anUpdateKeepsTheSelectionTheScrollAndTheEditor)
     EXPECT_EQ(typed->toPlainText(), QStringLiteral("Memory number three, half"));
     EXPECT_EQ(page.verticalScrollBar()->value(), scrolled);
     EXPECT_EQ(list->list().height(), list->list().rowsHeight());
+}
+
+// The editor's text field grows with what is typed, from two lines to six, then scrolls. Each growth
+// lays its row out again in place: the row grows by as much as the field, the list with it, the
+// footer stays below the editor, and the same field keeps the text, the caret and the focus.
+TEST_F(MemoryListTest, theEditorGrowsWithItsTextAndItsRowFollows)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.memories = std::vector<Wire::Memory>{memory("m2", "active", "Newer.", 2), memory("m1", "active", "Older.", 1)};
+    livetest::FakeSocket socket = live(first);
+    auto list = goalList(Wire::MemoryStatus::active, {700, 640});
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+    list->startEditing("m2");
+    MemoryEditor* editor = list->editor("m2");
+    ASSERT_TRUE(editor);
+    auto* field = editor->findChild<QPlainTextEdit*>(QStringLiteral("memory.editText"));
+    auto* save = editor->findChild<QPushButton*>(QStringLiteral("memory.save"));
+    const auto rowHeight = [&] { return list->list().visualRect(list->rows().index(0)).height(); };
+    const auto settled = [&] {
+        const QRect now = list->list().visualRect(list->rows().index(0));
+        return list->rows().line(0).editorHeight == editor->room() && list->list().height() == list->list().rowsHeight() &&
+               now.height() == MemoryRowLayout::height(list->rows().line(0), now.width()) && editor->geometry().bottom() < now.bottom() &&
+               save->geometry().bottom() < editor->height();
+    };
+    ASSERT_TRUE(livetest::waitUntil(settled));
+    const int fieldAtTwo = field->height();
+    const int rowAtTwo = rowHeight();
+
+    // Each step's field is taller than the one before, or as tall.
+    struct Step {
+        const char* name;
+        QString typed;
+        bool taller;
+        bool scrolls;
+    };
+    const std::vector<Step> steps{
+        {"one line shows two", QString(), false, false},
+        {"a second line", QStringLiteral("\nsecond"), false, false},
+        {"a third line", QStringLiteral("\nthird"), true, false},
+        {"up to six", QStringLiteral("\nfourth\nfifth\nsixth"), true, false},
+        {"past six it scrolls", QStringLiteral("\nseventh\neighth"), false, true},
+    };
+    QString all = QStringLiteral("Newer.");
+    field->moveCursor(QTextCursor::End);
+    int before = fieldAtTwo;
+    for (const Step& step : steps) {
+        for (const QChar typed : step.typed) {
+            if (typed == QLatin1Char('\n'))
+                QTest::keyClick(field, Qt::Key_Return);
+            else
+                QTest::keyClicks(field, QString(typed));
+        }
+        all += step.typed;
+        EXPECT_TRUE(livetest::waitUntil([&] {
+            return (step.taller ? field->height() > before : field->height() == before) && rowHeight() - rowAtTwo == field->height() - fieldAtTwo &&
+                   settled();
+        })) << step.name << ": field " << field->height() - before << ", row " << rowHeight() - rowAtTwo;
+        before = field->height();
+        EXPECT_EQ(field->verticalScrollBar()->maximum() > 0, step.scrolls) << step.name;
+        EXPECT_EQ(list->editor("m2"), editor) << step.name;
+        EXPECT_EQ(field->toPlainText(), all) << step.name;
+        EXPECT_EQ(field->textCursor().position(), all.size()) << step.name;
+        EXPECT_EQ(QApplication::focusWidget(), field) << step.name;
+    }
+    for (Scheme scheme : {Scheme::light, Scheme::dark})
+        EXPECT_TRUE(drawInScheme(*list, scheme).save(renderPath(QStringLiteral("memory-editor-grown-") + QLatin1String(schemeName(scheme)))));
+}
+
+// The editor's text wraps at the field's width: a narrower list wraps a long line over more lines,
+// and the field and its row grow with them; a wider one gives them back.
+TEST_F(MemoryListTest, aNarrowerListWrapsTheEditorsTextOverMoreLines)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.memories = std::vector<Wire::Memory>{memory("m1", "active",
+                                                      "Payments go through the ledger service and never straight to the payments tables, "
+                                                      "not even in a migration, because the ledger keeps its own balances and would "
+                                                      "disagree with them; a fix to a balance is a ledger entry of its own that says why and who asked.",
+                                                      1)};
+    livetest::FakeSocket socket = live(first);
+    auto list = goalList(Wire::MemoryStatus::active, {760, 400});
+    list->startEditing("m1");
+    ASSERT_TRUE(list->editor("m1"));
+    auto* field = list->editor("m1")->findChild<QPlainTextEdit*>(QStringLiteral("memory.editText"));
+    const auto fitted = [&] {
+        const QRect row = list->list().visualRect(list->rows().index(0));
+        return row.height() == MemoryRowLayout::height(list->rows().line(0), row.width()) &&
+               list->rows().line(0).editorHeight == list->editor("m1")->room();
+    };
+    const int fewest = field->height();
+    ASSERT_TRUE(livetest::waitUntil([&] { return field->height() > fewest && fitted(); })) << "the opened editor shows the whole text";
+    const int wide = field->height();
+    list->resize(std::max(list->minimumSizeHint().width(), 480), 400);
+    EXPECT_TRUE(livetest::waitUntil([&] { return field->height() > wide && fitted(); })) << "narrow: " << field->height() << ", wide: " << wide;
+    EXPECT_EQ(field->verticalScrollBar()->maximum(), 0) << "every line shows";
+    list->resize(760, 400);
+    EXPECT_TRUE(livetest::waitUntil([&] { return field->height() == wide && fitted(); })) << field->height();
 }
 
 // The keyboard walks the rows and copies the current one's text.

@@ -162,9 +162,11 @@ void MemoryList::refresh()
     m_empty->setVisible(shown.empty());
     m_list->setVisible(!shown.empty());
     closeEditors(shown);
+    m_list->holdReadRow();
     m_rows->follow(lines(memories, shown));
     openEditors();
     fitHeight();
+    m_list->keepReadRow();
 }
 
 // A memory the factory changed is taken again; one it no longer lists is let go, with its draft.

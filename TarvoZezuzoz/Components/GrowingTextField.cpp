@@ -1,11 +1,15 @@
 #include <TarvoZezuzoz/Components/GrowingTextField.h>
 
-#include <QFontMetrics>
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace GrowingTextField {
 
@@ -14,17 +18,39 @@ namespace {
 // Room below the last line, so a full field does not clip its descenders.
 constexpr int fieldSlack = 4;
 
+struct Laid {
+    int lines = 0;
+    qreal lineHeight = 0;
+};
+
+// The field's lines as it wraps them at its width now, and the height it gives a line (the font's
+// spacing as its layout rounds it). The field lays out only the text it has shown since its width
+// last changed, counting one line for each paragraph it has not: each is laid out here, up to one
+// line past the tallest field.
+Laid laidOut(const QPlainTextEdit& field, int most)
+{
+    QAbstractTextDocumentLayout& layout = *field.document()->documentLayout();
+    Laid laid{0, QFontMetricsF(field.font()).lineSpacing()};
+    for (QTextBlock block = field.document()->firstBlock(); block.isValid() && laid.lines <= most; block = block.next()) {
+        layout.blockBoundingRect(block);
+        const QTextLayout& lines = *block.layout();
+        if (laid.lines == 0 && lines.lineCount() > 0)
+            laid.lineHeight = lines.lineAt(0).height();
+        laid.lines += lines.lineCount();
+    }
+    return laid;
+}
+
 } // namespace
 
 void fit(QPlainTextEdit& field, int fewest, int most)
 {
-    const QFontMetrics metrics(field.font());
-    const int needed = static_cast<int>(field.document()->size().height());
-    const int lines = std::clamp(needed, fewest, most);
+    const Laid laid = laidOut(field, most);
+    const int lines = std::clamp(laid.lines, fewest, most);
     const int frame = 2 * field.frameWidth() + static_cast<int>(2 * field.document()->documentMargin());
     // Only text longer than the tallest field scrolls.
-    field.setVerticalScrollBarPolicy(needed > most ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    field.setFixedHeight(lines * metrics.lineSpacing() + frame + fieldSlack);
+    field.setVerticalScrollBarPolicy(laid.lines > most ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    field.setFixedHeight(static_cast<int>(std::ceil(lines * laid.lineHeight)) + frame + fieldSlack);
 }
 
 bool isPlainReturn(const QKeyEvent& key)

@@ -1,32 +1,39 @@
 #include "MemoryEditor.h"
 
+#include <TarvoZezuzoz/Components/GrowingTextField.h>
 #include <TarvoZezuzoz/Models/Memory/MemoryRowRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QComboBox>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <initializer_list>
 
 namespace {
 
 constexpr int editorSpacing = 6;
 constexpr int controlsHeight = 28;
+constexpr int fewestLines = 2;
+constexpr int mostLines = 6;
 
 QString kindValue(const Wire::MemoryKind& kind)
 {
     return QString::fromUtf8(kind.rawValue().data(), qsizetype(kind.rawValue().size()));
 }
 
+// The field at its fewest lines, each as tall as the text layout makes it (the font's spacing rounded
+// up to a whole pixel), with the frame, margins and room below the text that the field adds.
 int textBoxHeight()
 {
-    return QFontMetrics(Theme::uiFont()).lineSpacing() * 4 + 12;
+    return int(std::ceil(QFontMetricsF(Theme::uiFont()).lineSpacing())) * fewestLines + 14;
 }
 
 } // namespace
@@ -41,17 +48,16 @@ MemoryEditor::MemoryEditor(const MemoryDraft& draft, QWidget* parent)
       m_save(new QPushButton(QStringLiteral("Save"), this)), m_unlistedKind(draft.kind)
 {
     setObjectName(QStringLiteral("memory.editor"));
-    setFixedHeight(roomHeight());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(editorSpacing);
     m_text->setObjectName(QStringLiteral("memory.editText"));
     m_text->setFont(Theme::uiFont());
     m_text->setPlaceholderText(QStringLiteral("What to remember"));
-    m_text->setFixedHeight(textBoxHeight());
     m_text->setTabChangesFocus(true);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text->setPlainText(draft.text);
+    GrowingTextField::fit(*m_text, fewestLines, mostLines);
     m_text->installEventFilter(this);
     column->addWidget(m_text);
     auto* controls = new QHBoxLayout;
@@ -81,6 +87,7 @@ MemoryEditor::MemoryEditor(const MemoryDraft& draft, QWidget* parent)
 
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
         showSaveable();
+        fitText();
         emit edited(this->draft());
     });
     connect(m_kind, &QComboBox::activated, this, [this] { emit edited(this->draft()); });
@@ -102,15 +109,35 @@ void MemoryEditor::focusText()
     m_text->setFocus(Qt::OtherFocusReason);
 }
 
+int MemoryEditor::room() const
+{
+    return m_text->minimumHeight() + editorSpacing + controlsHeight;
+}
+
+void MemoryEditor::fitText()
+{
+    GrowingTextField::fit(*m_text, fewestLines, mostLines);
+    if (room() == m_room)
+        return;
+    m_room = room();
+    emit roomChanged(m_room);
+}
+
 void MemoryEditor::showSaveable()
 {
     m_save->setEnabled(!m_text->toPlainText().trimmed().isEmpty());
 }
 
 // Return in the text starts a new line of the memory; Ctrl+Return there saves, as Return does in the
-// tags field. Escape anywhere in the editor is "Cancel".
+// tags field. Escape anywhere in the editor is "Cancel". A new width wraps the text again: the field
+// is fitted once it has laid its text out at that width, after the event.
 bool MemoryEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_text && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            QMetaObject::invokeMethod(this, &MemoryEditor::fitText, Qt::QueuedConnection);
+    }
     if (watched == m_text && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers().testFlag(Qt::ControlModifier)) {

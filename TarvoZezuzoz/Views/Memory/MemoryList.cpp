@@ -17,6 +17,7 @@
 
 #include <array>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -161,9 +162,11 @@ void MemoryList::refresh()
     m_empty->setVisible(shown.empty());
     m_list->setVisible(!shown.empty());
     closeEditors(shown);
+    m_list->holdReadRow();
     m_rows->follow(lines(memories, shown));
     openEditors();
     fitHeight();
+    m_list->keepReadRow();
 }
 
 // A memory the factory changed is taken again; one it no longer lists is let go, with its draft.
@@ -182,6 +185,27 @@ void MemoryList::takeMemories(const std::vector<Wire::Memory>& memories)
     }
     std::erase_if(m_memories, [this](const auto& entry) { return entry.second.pass != m_pass; });
     std::erase_if(m_drafts, [this](const auto& entry) { return !m_memories.contains(entry.first); });
+    std::erase_if(m_editorRooms, [this](const auto& entry) { return !m_drafts.contains(entry.first); });
+}
+
+int MemoryList::editorRoom(const std::string& id) const
+{
+    const auto asked = m_editorRooms.find(id);
+    return asked == m_editorRooms.end() ? MemoryEditor::roomHeight() : asked->second;
+}
+
+// The row gives its editor the room the editor asks for, in place: only that row changes height, and
+// the rows below it move.
+void MemoryList::fitEditor(const std::string& id, int height)
+{
+    if (!m_drafts.contains(id) || std::exchange(m_editorRooms[id], height) == height)
+        return;
+    std::vector<MemoryLine> relined = m_rows->lines();
+    for (MemoryLine& line : relined)
+        if (line.key() == id)
+            line.editorHeight = height;
+    m_rows->follow(std::move(relined));
+    fitHeight();
 }
 
 // `shown` points into `memories`, which `m_inOrder` follows place for place.
@@ -190,9 +214,11 @@ std::vector<MemoryLine> MemoryList::lines(const std::vector<Wire::Memory>& memor
     const std::optional<std::string>& highlighted = m_state.highlightedMemory();
     std::vector<MemoryLine> made;
     made.reserve(shown.size());
-    for (const Wire::Memory* memory : shown)
-        made.push_back({m_inOrder[std::size_t(memory - memories.data())], highlighted == memory->id,
-                        !m_drafts.empty() && m_drafts.contains(memory->id), made.empty(), false});
+    for (const Wire::Memory* memory : shown) {
+        const bool editing = !m_drafts.empty() && m_drafts.contains(memory->id);
+        made.push_back({m_inOrder[std::size_t(memory - memories.data())], highlighted == memory->id, editing,
+                        editing ? editorRoom(memory->id) : 0, made.empty(), false});
+    }
     if (!made.empty())
         made.back().last = true;
     return made;
@@ -244,6 +270,7 @@ QWidget* MemoryList::makeEditor(QWidget* parent, const std::string& id)
         if (const auto kept = m_drafts.find(id); kept != m_drafts.end())
             kept->second = typed;
     });
+    connect(editor, &MemoryEditor::roomChanged, this, [this, id](int height) { fitEditor(id, height); });
     connect(editor, &MemoryEditor::saveAsked, this, [this, id] { save(id); });
     connect(editor, &MemoryEditor::cancelled, this, [this, id] { cancelEditing(id); });
     m_editors[id] = editor;
@@ -283,11 +310,13 @@ void MemoryList::save(const std::string& id)
     if (!client || !client->send(edit))
         return;
     m_drafts.erase(draft);
+    m_editorRooms.erase(id);
     refresh();
 }
 
 void MemoryList::cancelEditing(const std::string& id)
 {
+    m_editorRooms.erase(id);
     if (m_drafts.erase(id) > 0)
         refresh();
 }

@@ -63,6 +63,8 @@ private:
     void closeEditors(const std::vector<const Wire::Memory*>& shown);
     void openEditors();
     void fitHeight();
+    int editorRoom(const std::string& id) const;
+    void fitEditor(const std::string& id, int height);
     QWidget* makeEditor(QWidget* parent, const std::string& id);
     void act(const std::string& id, MemoryRowRules::Action action);
 
@@ -90,5 +92,7 @@ private:
     // What is typed in the editor of each memory being edited, shown or not.
     std::map<std::string, MemoryDraft> m_drafts;
     std::map<std::string, QPointer<MemoryEditor>> m_editors;
+    // The height each open editor last asked for, kept while the filter leaves its row out.
+    std::map<std::string, int> m_editorRooms;
     ClientFollow m_follow;
 };

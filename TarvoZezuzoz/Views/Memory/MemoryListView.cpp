@@ -3,6 +3,8 @@
 #include "MemoryRowDelegate.h"
 #include "MemoryRows.h"
 
+#include <TarvoZezuzoz/Models/ReadingAnchor.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -10,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 
 MemoryListView::MemoryListView(MemoryRows& rows, MemoryRowDelegate& delegate, QWidget* parent)
     : QListView(parent), m_rows(rows), m_delegate(delegate)
@@ -33,6 +36,76 @@ int MemoryListView::rowsHeight() const
     for (const MemoryLine& line : m_rows.lines())
         height += MemoryRowLayout::height(line, m_delegate.width());
     return height;
+}
+
+std::vector<int> MemoryListView::rowHeights() const
+{
+    std::vector<int> heights;
+    heights.reserve(m_rows.lines().size());
+    for (const MemoryLine& line : m_rows.lines())
+        heights.push_back(MemoryRowLayout::height(line, m_delegate.width()));
+    return heights;
+}
+
+// The heights are those of the rows as they are now, whether or not the list has laid them out yet.
+void MemoryListView::holdReadRow()
+{
+    const QScrollArea* page = this->page();
+    if (!page)
+        return;
+    followPage(*page);
+    // A row the page is still on its way to hold stays held: the page shows a place between.
+    if (m_read && !m_read->reached)
+        return;
+    m_read.reset();
+    // With the list's top in view nothing is read into, and no row's height is needed.
+    const int top = viewTop(*page);
+    if (top <= 0)
+        return;
+    if (const std::optional<ReadingAnchor::Read> read = ReadingAnchor::rowAtTop(rowHeights(), top))
+        m_read = ReadRow{m_rows.line(int(read->row)).key(), read->into, true};
+}
+
+void MemoryListView::keepReadRow()
+{
+    QScrollArea* page = this->page();
+    const int row = m_read && page ? m_rows.rowOf(m_read->id) : -1;
+    if (row < 0) {
+        m_read.reset();
+        return;
+    }
+    const int shift = ReadingAnchor::topOf(rowHeights(), std::size_t(row)) + m_read->into - viewTop(*page);
+    QScrollBar& bar = *page->verticalScrollBar();
+    const int wanted = bar.value() + shift;
+    bar.setValue(wanted);
+    m_read->reached = bar.value() == wanted;
+}
+
+QScrollArea* MemoryListView::page() const
+{
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+        if (auto* page = qobject_cast<QScrollArea*>(up); page && page->widget())
+            return page;
+    return nullptr;
+}
+
+int MemoryListView::viewTop(const QScrollArea& page) const
+{
+    return mapFrom(page.viewport(), QPoint(0, 0)).y();
+}
+
+// The page grows or shrinks with the rows after they changed: the held row is kept each time. The
+// person's own scrolling lets it go.
+void MemoryListView::followPage(const QScrollArea& page)
+{
+    QScrollBar* bar = page.verticalScrollBar();
+    if (m_pageBar == bar)
+        return;
+    if (m_pageBar)
+        disconnect(m_pageBar, nullptr, this, nullptr);
+    m_pageBar = bar;
+    connect(bar, &QScrollBar::rangeChanged, this, &MemoryListView::keepReadRow);
+    connect(bar, &QScrollBar::actionTriggered, this, [this] { m_read.reset(); });
 }
 
 void MemoryListView::copyText(const MemoryLine& line) const
@@ -143,16 +216,15 @@ void MemoryListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& 
     scheduleDelayedItemsLayout();
 }
 
-// The page scrolls, not the list: a row the keyboard moved to is brought into the page's view.
+// The page scrolls, not the list: a row the keyboard moved to is brought into the page's view, where
+// the person reads now.
 void MemoryListView::revealInPage(const QModelIndex& index)
 {
-    if (!index.isValid())
+    QScrollArea* page = this->page();
+    if (!index.isValid() || !page)
         return;
-    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
-        if (auto* page = qobject_cast<QScrollArea*>(up); page && page->widget()) {
-            const QRect row = visualRect(index);
-            const QPoint centre = viewport()->mapTo(page->widget(), row.center());
-            page->ensureVisible(centre.x(), centre.y(), 0, row.height() / 2 + 8);
-            return;
-        }
+    m_read.reset();
+    const QRect row = visualRect(index);
+    const QPoint centre = viewport()->mapTo(page->widget(), row.center());
+    page->ensureVisible(centre.x(), centre.y(), 0, row.height() / 2 + 8);
 }

@@ -1,6 +1,5 @@
 #include "MemoryRowLayout.h"
 
-#include "MemoryEditor.h"
 #include "MemoryTint.h"
 
 #include <TarvoZezuzoz/Models/Memory/MemoryFilter.h>
@@ -76,7 +75,7 @@ int MemoryRowLayout::textHeight(const ShownMemory& shown, int width)
 
 int MemoryRowLayout::bodyHeight(const MemoryLine& line, int width)
 {
-    return line.editing ? MemoryEditor::roomHeight() : textHeight(*line.shown, std::max(1, width - 2 * padding));
+    return line.editing ? line.editorHeight : textHeight(*line.shown, std::max(1, width - 2 * padding));
 }
 
 int MemoryRowLayout::height(const MemoryLine& line, int width)

@@ -22,8 +22,9 @@ struct ShownMemory {
 struct MemoryLine {
     std::shared_ptr<const ShownMemory> shown;
     bool highlighted = false;
-    // The editor is open in the row.
+    // The editor is open in the row, as tall as it asked to be.
     bool editing = false;
+    int editorHeight = 0;
     // The first line carries the card's top edge, the last its bottom edge and no divider.
     bool first = false;
     bool last = false;

@@ -17,9 +17,11 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace memorylist {
@@ -229,8 +231,9 @@ TEST_F(MemoryListTest, aPickChangesTheRowsAndMakesNoWidgets)
     EXPECT_EQ(resets.count(), 0);
 }
 
-// The factory's updates change rows in place: the person's selected row, the page's scroll and an
-// editor with what is typed in it stay, while memories arrive, change, move up and go.
+// The factory's updates change rows in place: the person's selected row, the row at the top of the
+// page's view and an editor with what is typed in it stay, while memories arrive, change, move up
+// and go.
 TEST_F(MemoryListTest, anUpdateKeepsTheSelectionTheScrollAndTheEditor)
 {
     Wire::ServerToClientSnapshot first = livetest::snapshot();
@@ -259,7 +262,14 @@ TEST_F(MemoryListTest, anUpdateKeepsTheSelectionTheScrollAndTheEditor)
     auto* typed = editor->findChild<QPlainTextEdit*>(QStringLiteral("memory.editText"));
     typed->setPlainText(QStringLiteral("Memory number three, half"));
     page.verticalScrollBar()->setValue(120);
-    const int scrolled = page.verticalScrollBar()->value();
+    const auto topInPage = [&](const std::string& id) {
+        const QRect row = list->list().visualRect(list->rows().index(list->rows().rowOf(id)));
+        return list->list().viewport()->mapTo(page.viewport(), row.topLeft()).y();
+    };
+    const QModelIndex atTop = list->list().indexAt(list->list().viewport()->mapFrom(page.viewport(), QPoint(4, 0)));
+    ASSERT_TRUE(atTop.isValid()) << "the page is scrolled into the rows";
+    const std::string read = list->rows().line(atTop.row()).key();
+    const int readTop = topInPage(read);
 
     Wire::Memory changed = memories[6];
     changed.text = "Memory number 7, changed and moved up.";
@@ -276,8 +286,181 @@ TEST_F(MemoryListTest, anUpdateKeepsTheSelectionTheScrollAndTheEditor)
     EXPECT_EQ(selectedId(*list), "m6");
     EXPECT_EQ(list->editor("m3"), editor) << "the same editor, not one made again";
     EXPECT_EQ(typed->toPlainText(), QStringLiteral("Memory number three, half"));
-    EXPECT_EQ(page.verticalScrollBar()->value(), scrolled);
+    EXPECT_TRUE(livetest::waitUntil([&] {
+        const QRect last = list->list().visualRect(list->rows().index(list->rows().rowCount() - 1));
+        return last.bottom() + 1 == list->list().rowsHeight() && topInPage(read) == readTop;
+    })) << read << " at " << topInPage(read) << ", was " << readTop;
     EXPECT_EQ(list->list().height(), list->list().rowsHeight());
+}
+
+// The editor's text field grows with what is typed, from two lines to six, then scrolls. Each growth
+// lays its row out again in place: the row grows by as much as the field, the list with it, the
+// footer stays below the editor, and the same field keeps the text, the caret and the focus.
+TEST_F(MemoryListTest, theEditorGrowsWithItsTextAndItsRowFollows)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.memories = std::vector<Wire::Memory>{memory("m2", "active", "Newer.", 2), memory("m1", "active", "Older.", 1)};
+    livetest::FakeSocket socket = live(first);
+    auto list = goalList(Wire::MemoryStatus::active, {700, 640});
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+    list->startEditing("m2");
+    MemoryEditor* editor = list->editor("m2");
+    ASSERT_TRUE(editor);
+    auto* field = editor->findChild<QPlainTextEdit*>(QStringLiteral("memory.editText"));
+    auto* save = editor->findChild<QPushButton*>(QStringLiteral("memory.save"));
+    const auto rowHeight = [&] { return list->list().visualRect(list->rows().index(0)).height(); };
+    const auto settled = [&] {
+        const QRect now = list->list().visualRect(list->rows().index(0));
+        return list->rows().line(0).editorHeight == editor->room() && list->list().height() == list->list().rowsHeight() &&
+               now.height() == MemoryRowLayout::height(list->rows().line(0), now.width()) && editor->geometry().bottom() < now.bottom() &&
+               save->geometry().bottom() < editor->height();
+    };
+    ASSERT_TRUE(livetest::waitUntil(settled));
+    const int fieldAtTwo = field->height();
+    const int rowAtTwo = rowHeight();
+
+    // Each step's field is taller than the one before, or as tall.
+    struct Step {
+        const char* name;
+        QString typed;
+        bool taller;
+        bool scrolls;
+    };
+    const std::vector<Step> steps{
+        {"one line shows two", QString(), false, false},
+        {"a second line", QStringLiteral("\nsecond"), false, false},
+        {"a third line", QStringLiteral("\nthird"), true, false},
+        {"up to six", QStringLiteral("\nfourth\nfifth\nsixth"), true, false},
+        {"past six it scrolls", QStringLiteral("\nseventh\neighth"), false, true},
+    };
+    QString all = QStringLiteral("Newer.");
+    field->moveCursor(QTextCursor::End);
+    int before = fieldAtTwo;
+    for (const Step& step : steps) {
+        for (const QChar typed : step.typed) {
+            if (typed == QLatin1Char('\n'))
+                QTest::keyClick(field, Qt::Key_Return);
+            else
+                QTest::keyClicks(field, QString(typed));
+        }
+        all += step.typed;
+        EXPECT_TRUE(livetest::waitUntil([&] {
+            return (step.taller ? field->height() > before : field->height() == before) && rowHeight() - rowAtTwo == field->height() - fieldAtTwo &&
+                   settled();
+        })) << step.name << ": field " << field->height() - before << ", row " << rowHeight() - rowAtTwo;
+        before = field->height();
+        EXPECT_EQ(field->verticalScrollBar()->maximum() > 0, step.scrolls) << step.name;
+        EXPECT_EQ(list->editor("m2"), editor) << step.name;
+        EXPECT_EQ(field->toPlainText(), all) << step.name;
+        EXPECT_EQ(field->textCursor().position(), all.size()) << step.name;
+        EXPECT_EQ(QApplication::focusWidget(), field) << step.name;
+    }
+    for (Scheme scheme : {Scheme::light, Scheme::dark})
+        EXPECT_TRUE(drawInScheme(*list, scheme).save(renderPath(QStringLiteral("memory-editor-grown-") + QLatin1String(schemeName(scheme)))));
+}
+
+// The editor's text wraps at the field's width: a narrower list wraps a long line over more lines,
+// and the field and its row grow with them; a wider one gives them back.
+TEST_F(MemoryListTest, aNarrowerListWrapsTheEditorsTextOverMoreLines)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.memories = std::vector<Wire::Memory>{memory("m1", "active",
+                                                      "Payments go through the ledger service and never straight to the payments tables, "
+                                                      "not even in a migration, because the ledger keeps its own balances and would "
+                                                      "disagree with them; a fix to a balance is a ledger entry of its own that says why and who asked.",
+                                                      1)};
+    livetest::FakeSocket socket = live(first);
+    auto list = goalList(Wire::MemoryStatus::active, {760, 400});
+    list->startEditing("m1");
+    ASSERT_TRUE(list->editor("m1"));
+    auto* field = list->editor("m1")->findChild<QPlainTextEdit*>(QStringLiteral("memory.editText"));
+    const auto fitted = [&] {
+        const QRect row = list->list().visualRect(list->rows().index(0));
+        return row.height() == MemoryRowLayout::height(list->rows().line(0), row.width()) &&
+               list->rows().line(0).editorHeight == list->editor("m1")->room();
+    };
+    const int fewest = field->height();
+    ASSERT_TRUE(livetest::waitUntil([&] { return field->height() > fewest && fitted(); })) << "the opened editor shows the whole text";
+    const int wide = field->height();
+    list->resize(std::max(list->minimumSizeHint().width(), 480), 400);
+    EXPECT_TRUE(livetest::waitUntil([&] { return field->height() > wide && fitted(); })) << "narrow: " << field->height() << ", wide: " << wide;
+    EXPECT_EQ(field->verticalScrollBar()->maximum(), 0) << "every line shows";
+    list->resize(760, 400);
+    EXPECT_TRUE(livetest::waitUntil([&] { return field->height() == wide && fitted(); })) << field->height();
+}
+
+// A person reading part way down the list keeps the row they read where it is while the factory's
+// updates change the rows above it; at the top of the page, new memories show where they arrive.
+TEST_F(MemoryListTest, rowsChangingAboveKeepTheRowBeingRead)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    std::vector<Wire::Memory> memories;
+    for (int i = 1; i <= 12; ++i)
+        memories.push_back(memory("m" + std::to_string(i), "active", "Memory number " + std::to_string(i) + ".", std::uint64_t(i) * 10));
+    first.memories = memories;
+    livetest::FakeSocket socket = live(first);
+    QScrollArea page;
+    page.setWidgetResizable(true);
+    MemoryFilter filter;
+    filter.goalId = "g1";
+    auto* list = new MemoryList(state(), filter, true);
+    page.setWidget(list);
+    page.resize(700, 300);
+    page.show();
+    list->flush();
+    QScrollBar& scroll = *page.verticalScrollBar();
+    const auto topOf = [&](const std::string& id) {
+        const QRect row = list->list().visualRect(list->rows().index(list->rows().rowOf(id)));
+        return list->list().viewport()->mapTo(page.viewport(), row.topLeft()).y();
+    };
+    // The rows laid out as they are now, and the page as tall as they are.
+    const auto settled = [&] {
+        const int last = list->rows().rowCount() - 1;
+        const int bottom = list->list().visualRect(list->rows().index(last)).bottom() + 1;
+        return bottom == list->list().rowsHeight() && list->list().height() == bottom &&
+               page.widget()->height() >= list->list().mapTo(page.widget(), QPoint(0, bottom)).y();
+    };
+    ASSERT_TRUE(livetest::waitUntil(settled));
+
+    deliver(socket, Wire::ServerToClient(Wire::ServerToClientMemoryUpdated{memory("m13", "active", "Arrived at the top.", 130)}),
+            [&] { return client().memories().size() == 13; });
+    list->flush();
+    EXPECT_TRUE(livetest::waitUntil([&] { return settled() && list->rows().rowOf("m13") == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll.value(), 0) << "at the top, the newest shows";
+
+    scroll.setValue(scroll.value() + topOf("m6") + 20);
+    ASSERT_EQ(topOf("m6"), -20);
+    Wire::Memory grown = memories[10];
+    grown.text = "Memory number 11, now long enough to take more lines:\nit says more\nand more\nand more.";
+    const auto holds = [&](const std::string& id, const std::string& text) {
+        return std::ranges::any_of(client().memories(), [&](const Wire::Memory& m) { return m.id == id && m.text == text; });
+    };
+    struct Update {
+        const char* name;
+        std::vector<Wire::ServerToClient> messages;
+        std::function<bool()> applied;
+    };
+    const std::vector<Update> updates{
+        {"two arrive above",
+         {Wire::ServerToClientMemoryUpdated{memory("m14", "active", "New.", 140)},
+          Wire::ServerToClientMemoryUpdated{memory("m15", "active", "Newer still.", 150)}},
+         [&] { return holds("m14", "New.") && holds("m15", "Newer still."); }},
+        {"one above goes", {Wire::ServerToClientMemoryRemoved{"m12"}}, [&] { return !holds("m12", "Memory number 12."); }},
+        {"one above grows", {Wire::ServerToClientMemoryUpdated{grown}}, [&] { return holds("m11", grown.text); }},
+        {"one arrives below", {Wire::ServerToClientMemoryUpdated{memory("m0", "active", "Oldest.", 1)}}, [&] { return holds("m0", "Oldest."); }},
+    };
+    for (const Update& update : updates) {
+        for (const Wire::ServerToClient& message : update.messages)
+            socket.sendText(livetest::text(message));
+        ASSERT_TRUE(livetest::waitUntil(update.applied)) << update.name;
+        list->flush();
+        EXPECT_TRUE(livetest::waitUntil([&] { return settled() && topOf("m6") == -20; })) << update.name << ": m6 at " << topOf("m6");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(topOf("m6"), -20) << update.name;
+    }
+    EXPECT_EQ(list->rows().line(list->rows().rowOf("m11")).memory().text, grown.text);
 }
 
 // The keyboard walks the rows and copies the current one's text.

@@ -112,6 +112,21 @@ protected:
         return frames;
     }
 
+    // Every message the client sent so far, once all of it reached the fake factory: a probe sent
+    // now arrives after whatever is still on its way. Probes, this one and earlier ones, are left out.
+    std::vector<boost::json::value> sentSettled(const FakeSocket& socket)
+    {
+        const std::string marker = std::string(probePrefix) + std::to_string(++m_probes);
+        EXPECT_TRUE(client().send(Wire::ClientMessageTaskAnswer{marker, marker}));
+        EXPECT_TRUE(waitUntil([&] {
+            const auto frames = sent(socket);
+            return !frames.empty() && probeID(frames.back()) == marker;
+        }));
+        std::vector<boost::json::value> frames = sent(socket);
+        std::erase_if(frames, [](const boost::json::value& frame) { return probeID(frame).starts_with(probePrefix); });
+        return frames;
+    }
+
     // A folder below the fixture's own temporary folder, so icons and copies never reach the
     // person's real folders.
     QString folder(const QString& name) const { return QDir(folders.path()).filePath(name); }
@@ -131,7 +146,17 @@ protected:
     std::atomic<std::size_t> accepted = 0;
 
 private:
+    static constexpr std::string_view probePrefix = "probe-";
+
+    static std::string_view probeID(const boost::json::value& frame)
+    {
+        const auto* object = frame.if_object();
+        const auto* id = object ? object->if_contains("id") : nullptr;
+        return id && id->is_string() ? std::string_view(id->as_string()) : std::string_view();
+    }
+
     std::unique_ptr<ZezuzozClient> m_client;
+    int m_probes = 0;
 };
 
 } // namespace livetest

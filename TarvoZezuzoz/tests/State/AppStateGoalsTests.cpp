@@ -228,11 +228,11 @@ TEST_F(Goals, LiveMovingStoresFactoryIdsAndSendsNothing)
     for (const Goal& goal : ZezuzozData::activeGoals(liveData))
         state().setFollowing(goal, true);
     ASSERT_EQ(sidebarNames(), (std::vector<std::string>{"Launch", "Polish"}));
-    const std::size_t before = sent(socket).size();
+    const std::size_t before = sentSettled(socket).size();
     state().moveGoal(goalOf("g2", "Polish"), GoalOrder::Top{});
     EXPECT_EQ(client().goalOrder(), (std::vector<std::string>{"g2", "g1"}));
     EXPECT_EQ(sidebarNames(), (std::vector<std::string>{"Polish", "Launch"}));
-    EXPECT_EQ(sent(socket).size(), before);
+    EXPECT_EQ(sentSettled(socket).size(), before);
 }
 
 TEST_F(Goals, TwoGoalsOfOneNameAreFollowedArchivedAndCountedApart)

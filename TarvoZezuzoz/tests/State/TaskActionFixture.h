@@ -64,18 +64,9 @@ protected:
     // The messages the actions since the last call sent, in order, as JSON.
     std::vector<boost::json::object> sentSinceLast()
     {
-        const std::string marker = "probe-" + std::to_string(++m_probes);
-        EXPECT_TRUE(client().send(Wire::ClientMessageTaskAnswer{marker, marker}));
+        const auto frames = sentSettled(*m_socket);
         std::vector<boost::json::object> messages;
-        EXPECT_TRUE(livetest::waitUntil([&] {
-            const auto frames = textFrames();
-            if (frames.empty())
-                return false;
-            const auto* id = frames.back().as_object().if_contains("id");
-            return id && id->is_string() && id->as_string() == marker;
-        }));
-        const auto frames = textFrames();
-        for (std::size_t i = m_seen; i + 1 < frames.size(); ++i)
+        for (std::size_t i = m_seen; i < frames.size(); ++i)
             messages.push_back(frames[i].as_object());
         m_seen = frames.size();
         return messages;
@@ -113,7 +104,6 @@ protected:
 private:
     std::optional<livetest::FakeSocket> m_socket;
     std::size_t m_seen = 0;
-    int m_probes = 0;
 };
 
 inline boost::json::object parsed(const std::string& json)

@@ -222,44 +222,66 @@ void decodeAgainstParse(benchmark::State& state, std::string (*snapshotText)())
 BENCHMARK_CAPTURE(decodeAgainstParse, generated, largeSnapshotText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK_CAPTURE(decodeAgainstParse, fixture, fixtureSnapshotText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
-// Time spent applying updates and new tasks to a feed that starts with `taskCount` tasks.
+// Time spent applying updates and new tasks to a feed.
 struct FeedTimes {
     double updates = 0;
     double inserts = 0;
+
+    double all() const { return updates + inserts; }
+    FeedTimes& operator+=(const FeedTimes& other)
+    {
+        updates += other.updates;
+        inserts += other.inserts;
+        return *this;
+    }
 };
 
-// `count` messages, one in 20 a new task and the rest changed copies of tasks already held, made
-// a thousand at a time outside the timed part so that they never all sit in memory at once.
-FeedTimes applyFeedMessages(std::size_t taskCount, std::size_t count)
-{
-    std::vector<Wire::Task> held;
-    held.reserve(taskCount);
-    for (std::size_t i = 0; i < taskCount; ++i)
-        held.push_back(generatedTask(i));
-    Wire::ServerToClientSnapshot snapshot;
-    snapshot.tasks = std::move(held);
-    FeedState feed;
-    feed.apply(Wire::ServerToClient(std::move(snapshot)));
-    FeedTimes times;
-    std::size_t nextNew = taskCount;
-    constexpr std::size_t batchSize = 1000;
-    for (std::size_t done = 0; done < count; done += batchSize) {
-        std::vector<std::pair<Wire::ServerToClient, bool>> batch;
-        batch.reserve(batchSize);
-        for (std::size_t n = done; n < done + batchSize; ++n) {
-            const bool insert = n % 20 == 19;
-            Wire::Task task = generatedTask(insert ? nextNew++ : (n * 7919) % taskCount);
-            task.updatedAt += n + 1;
-            batch.emplace_back(Wire::ServerToClientTaskUpdated{std::move(task)}, insert);
-        }
-        for (auto& [message, insert] : batch) {
-            const double start = bench::threadSeconds();
-            benchmark::DoNotOptimize(feed.apply(std::move(message)));
-            (insert ? times.inserts : times.updates) += secondsSince(start);
+// A feed that starts with `taskCount` tasks and then takes messages, one in 20 a new task and the
+// rest changed copies of tasks already held, made a thousand at a time outside the timed part so
+// that they never all sit in memory at once.
+class FeedRun {
+public:
+    explicit FeedRun(std::size_t taskCount) : m_taskCount(taskCount), m_nextNew(taskCount)
+    {
+        std::vector<Wire::Task> held;
+        held.reserve(taskCount);
+        for (std::size_t i = 0; i < taskCount; ++i)
+            held.push_back(generatedTask(i));
+        Wire::ServerToClientSnapshot snapshot;
+        snapshot.tasks = std::move(held);
+        m_feed.apply(Wire::ServerToClient(std::move(snapshot)));
+    }
+
+    // The next `count` messages, a multiple of a thousand.
+    void take(std::size_t count)
+    {
+        constexpr std::size_t batchSize = 1000;
+        for (const std::size_t end = m_sent + count; m_sent < end; m_sent += batchSize) {
+            std::vector<std::pair<Wire::ServerToClient, bool>> batch;
+            batch.reserve(batchSize);
+            for (std::size_t n = m_sent; n < m_sent + batchSize; ++n) {
+                const bool insert = n % 20 == 19;
+                Wire::Task task = generatedTask(insert ? m_nextNew++ : (n * 7919) % m_taskCount);
+                task.updatedAt += n + 1;
+                batch.emplace_back(Wire::ServerToClientTaskUpdated{std::move(task)}, insert);
+            }
+            for (auto& [message, insert] : batch) {
+                const double start = bench::threadSeconds();
+                benchmark::DoNotOptimize(m_feed.apply(std::move(message)));
+                (insert ? m_times.inserts : m_times.updates) += secondsSince(start);
+            }
         }
     }
-    return times;
-}
+
+    const FeedTimes& times() const { return m_times; }
+
+private:
+    FeedState m_feed;
+    std::size_t m_taskCount;
+    std::size_t m_nextNew;
+    std::size_t m_sent = 0;
+    FeedTimes m_times;
+};
 
 // While alive, the allocator keeps all the memory it is given: nothing freed goes back to the
 // system, no request gets a mapping of its own (which would go back when freed), and the heap
@@ -300,25 +322,38 @@ private:
 
 // The feed's cost per message must not grow with the messages it has taken: 100,000 messages
 // against 10,000 on a feed of range(0) tasks. The ratios (10x is flat; the goal is 11x at most)
-// are given for updates, new tasks and both. Both runs take the memory for their new tasks from
-// pages the process already holds (a kept heap with a touched reserve larger than either run
-// grows by), so that neither pays the kernel for fresh pages, a cost that otherwise fell on one
-// run or the other by where earlier work had happened to leave free memory.
+// are given for updates, new tasks and both. The long run takes its messages in ten legs of
+// 10,000, each after a short run of 10,000 on a fresh feed, and the short runs' mean is the
+// reference: both see the machine as it was at the same moments, so a change in the load while the
+// long run goes on weighs on both alike, where a short run timed once, before it, caught one moment
+// only. Both take the memory for their new tasks from pages the process already holds (a kept heap
+// with a touched reserve larger than the runs grow by), so that neither pays the kernel for fresh
+// pages, a cost that otherwise fell on one run or the other by where earlier work had happened to
+// leave free memory.
 void feedStaysFlat(benchmark::State& state)
 {
     const auto taskCount = static_cast<std::size_t>(state.range(0));
-    const KeptHeap kept(std::size_t{128} << 20);
+    const KeptHeap kept(std::size_t{256} << 20);
+    constexpr std::size_t legs = 10;
+    constexpr std::size_t leg = 10'000;
     FeedTimes few;
     FeedTimes many;
     for (auto _ : state) {
-        few = applyFeedMessages(taskCount, 10'000);
-        many = applyFeedMessages(taskCount, 100'000);
-        state.SetIterationTime(many.updates + many.inserts);
+        few = {};
+        FeedRun longRun(taskCount);
+        for (std::size_t i = 0; i < legs; ++i) {
+            FeedRun shortRun(taskCount);
+            shortRun.take(leg);
+            few += shortRun.times();
+            longRun.take(leg);
+        }
+        many = longRun.times();
+        state.SetIterationTime(many.all());
     }
-    state.counters["us_per_message"] = (many.updates + many.inserts) * 1e6 / 100'000;
-    state.counters["x_updates"] = many.updates / few.updates;
-    state.counters["x_inserts"] = many.inserts / few.inserts;
-    state.counters["x_all"] = (many.updates + many.inserts) / (few.updates + few.inserts);
+    state.counters["us_per_message"] = many.all() * 1e6 / (legs * leg);
+    state.counters["x_updates"] = legs * many.updates / few.updates;
+    state.counters["x_inserts"] = legs * many.inserts / few.inserts;
+    state.counters["x_all"] = legs * many.all() / few.all();
 }
 BENCHMARK(feedStaysFlat)->Arg(1000)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

@@ -1,5 +1,9 @@
 #include <TarvoKit/Client/SearchRank.h>
 
+#include <boost/describe/enumerators.hpp>
+#include <boost/mp11/list.hpp>
+#include <boost/unordered/unordered_flat_map.hpp>
+
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
@@ -70,6 +74,33 @@ bool everyCodePointAlone(const icu::UnicodeString& folded)
     return true;
 }
 
+// Text of ASCII and the Latin-1 letters and signs (U+0080 to U+00FF) folds without the library:
+// each of those code points is canonical and composes with none of the others, capitals fold to the
+// code point 0x20 above, and only the micro sign and the sharp s fold to something outside the
+// range. Calls `take` with each folded code point in turn; false, before any call, for any other
+// text (malformed UTF-8 included), which only the library folds.
+template <class Take>
+bool foldLatin1(std::string_view text, Take&& take)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead >= 0x80 && (lead < 0xC2 || lead > 0xC3 || i + 1 == text.size() || (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80))
+            return false;
+        if (lead >= 0x80 && (lead == 0xC2 ? static_cast<unsigned char>(text[i + 1]) == 0xB5 : static_cast<unsigned char>(text[i + 1]) == 0x9F))
+            return false;
+        i += lead >= 0x80 ? 1 : 0;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        char32_t c = lead;
+        if (lead >= 0x80)
+            c = static_cast<char32_t>(((lead & 0x1F) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+        const bool capital = (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
+        take(capital ? c + 0x20 : c);
+    }
+    return true;
+}
+
 Folded fold(std::string_view text)
 {
     Folded out;
@@ -82,6 +113,14 @@ Folded fold(std::string_view text)
             if (!(c == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
                 out.bounds.push_back(i + 1);
         }
+        return out;
+    }
+    std::u32string latin1;
+    if (foldLatin1(text, [&latin1](char32_t c) { latin1.push_back(c); })) {
+        out.chars = std::move(latin1);
+        for (std::size_t i = 0; i < out.chars.size(); ++i)
+            if (!(out.chars[i] == U'\r' && i + 1 < out.chars.size() && out.chars[i + 1] == U'\n'))
+                out.bounds.push_back(i + 1);
         return out;
     }
     const icu::UnicodeString folded = canonicalFold(text);
@@ -219,7 +258,7 @@ bool isFinished(const Wire::TaskState& state)
 // Which of 64 buckets the folded code points of a text fall in: a word whose buckets a field
 // lacks cannot be spelt inside it, which rules most fields out before reading them. Lower-case
 // letters and digits, which most words are made of, each have a bucket of their own.
-std::uint64_t bucketOf(char32_t c)
+constexpr std::uint64_t bucketOf(char32_t c)
 {
     if (c >= 'a' && c <= 'z')
         return std::uint64_t{1} << (c - 'a');
@@ -987,17 +1026,30 @@ void TaskIndex::Data::keepResult(std::uint32_t position, const TaskResult& resul
 
 namespace {
 
-// The buckets of a plain text (ASCII without CR LF) read straight from its bytes, lower-cased as
-// `FoldedText` would fold them; none for any other text, which only folding can tell.
-std::optional<std::uint64_t> plainBuckets(std::string_view text)
+// The bucket of each byte as folded, none for the bytes past ASCII.
+constexpr std::array<std::uint64_t, 256> asciiBuckets = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (char32_t c = 0; c < 0x80; ++c)
+        table[c] = bucketOf(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return table;
+}();
+
+// The buckets `FoldedText` would give a text, read straight from its bytes when it is ASCII or
+// Latin-1; none for any other text, which only folding can tell.
+std::optional<std::uint64_t> quickBuckets(std::string_view text)
 {
     std::uint64_t buckets = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80 || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-            return std::nullopt;
-        buckets |= bucketOf(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    unsigned char high = 0;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        buckets |= asciiBuckets[byte];
+        high |= byte;
     }
+    if (high < 0x80)
+        return buckets;
+    buckets = 0;
+    if (!foldLatin1(text, [&buckets](char32_t c) { buckets |= bucketOf(c); }))
+        return std::nullopt;
     return buckets;
 }
 
@@ -1009,26 +1061,46 @@ public:
         FoldedText text;
         std::vector<FieldResult> results;
     };
+    // A state's label as matched, and whether the state ends the task.
+    struct State {
+        const Matched* matched = nullptr;
+        bool finished = false;
+    };
 
     SharedFields(const GoalName& goalName, const std::vector<QueryWord>& queryWords) : m_goalName(goalName), m_words(queryWords) {}
 
     const Matched& goal(const std::string& id)
     {
-        if (const auto found = m_goals.find(id); found != m_goals.end())
+        if (const auto found = m_goals.find(std::string_view(id)); found != m_goals.end())
             return *found->second;
         return *m_goals.emplace(id, &text(m_goalName(id))).first->second;
     }
 
-    const Matched& state(const Wire::TaskState& state)
+    // A named state is looked up by its case; only a state the protocol does not name is compared
+    // by its text.
+    const State& state(const Wire::TaskState& state)
     {
+        if (const auto known = state.knownCase()) {
+            State& named = m_named[static_cast<std::size_t>(*known)];
+            if (!named.matched)
+                named = made(state);
+            return named;
+        }
         const std::string_view raw = state.rawValue();
-        for (const auto& [known, matched] : m_states)
-            if (known == raw)
-                return *matched;
-        return *m_states.emplace_back(std::string(raw), &text(stateLabel(state))).second;
+        for (const auto& [otherRaw, otherState] : m_others)
+            if (otherRaw == raw)
+                return otherState;
+        return m_others.emplace_back(std::string(raw), made(state)).second;
     }
 
 private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+
+    State made(const Wire::TaskState& state) { return {&text(stateLabel(state)), isFinished(state)}; }
+
     const Matched& text(const std::string& shown)
     {
         const auto [found, added] = m_texts.try_emplace(shown, Matched{FoldedText(shown), {}});
@@ -1041,9 +1113,32 @@ private:
     const std::vector<QueryWord>& m_words;
     // Node-based, so the goals and states can point into it.
     std::unordered_map<std::string, Matched> m_texts;
-    std::unordered_map<std::string, const Matched*> m_goals;
-    std::vector<std::pair<std::string, const Matched*>> m_states;
+    // Looked up once per task: a flat table reads a line or two of memory for each.
+    boost::unordered_flat_map<std::string, const Matched*, Hash, std::equal_to<>> m_goals;
+    std::array<State, boost::mp11::mp_size<boost::describe::describe_enumerators<Wire::TaskStateCase>>::value> m_named{};
+    std::vector<std::pair<std::string, State>> m_others;
 };
+
+// How many tasks ahead of the one being scored the one-shot search fetches from memory: first the
+// fields at the head of the task, then, once those have arrived, the id's and title's characters.
+constexpr std::size_t kHeadAhead = 16;
+constexpr std::size_t kTextAhead = 8;
+
+// A task is kilobytes long, so the lines its searched fields lie on are not ones the processor
+// would fetch by itself before they are read.
+void prefetchHead(const Wire::Task& task)
+{
+    __builtin_prefetch(&task.id);
+    __builtin_prefetch(&task.goal);
+    __builtin_prefetch(&task.title);
+    __builtin_prefetch(&task.state);
+}
+
+void prefetchTexts(const Wire::Task& task)
+{
+    __builtin_prefetch(task.id.data());
+    __builtin_prefetch(task.title.data());
+}
 
 } // namespace
 
@@ -1060,19 +1155,25 @@ std::vector<Ranked<const Wire::Task*>> tasks(std::string_view query, const std::
     FoldedText id;
     FoldedText title;
     std::vector<std::pair<const Wire::Task*, std::int64_t>> scored;
-    for (const Wire::Task& task : list) {
+    for (std::size_t n = 0; n < list.size(); ++n) {
+        if (n + kHeadAhead < list.size())
+            prefetchHead(list[n + kHeadAhead]);
+        if (n + kTextAhead < list.size())
+            prefetchTexts(list[n + kTextAhead]);
+        const Wire::Task& task = list[n];
         const SharedFields::Matched& goal = shared.goal(task.goal);
-        const SharedFields::Matched& state = shared.state(task.state);
-        const std::optional<std::uint64_t> idBuckets = plainBuckets(task.id);
-        const std::optional<std::uint64_t> titleBuckets = plainBuckets(task.title);
-        if (idBuckets && titleBuckets && lacksAWord(queryWords, {*idBuckets, *titleBuckets, goal.text.buckets, state.text.buckets}))
+        const SharedFields::State& state = shared.state(task.state);
+        const std::optional<std::uint64_t> idBuckets = quickBuckets(task.id);
+        const std::optional<std::uint64_t> titleBuckets = quickBuckets(task.title);
+        if (idBuckets && titleBuckets &&
+            lacksAWord(queryWords, {*idBuckets, *titleBuckets, goal.text.buckets, state.matched->text.buckets}))
             continue;
         id.assign(task.id);
         title.assign(task.title);
-        if (lacksAWord(queryWords, {id.buckets, title.buckets, goal.text.buckets, state.text.buckets}))
+        if (lacksAWord(queryWords, {id.buckets, title.buckets, goal.text.buckets, state.matched->text.buckets}))
             continue;
         const TaskResult result =
-            scoreTask(queryWords, {viewOf(id), viewOf(title), goal.results.data(), state.results.data()}, isFinished(task.state));
+            scoreTask(queryWords, {viewOf(id), viewOf(title), goal.results.data(), state.matched->results.data()}, state.finished);
         if (result.score)
             scored.emplace_back(&task, *result.score);
     }

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <random>
 
 namespace {
 
@@ -32,6 +37,30 @@ TEST(SearchRank, Words)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
         EXPECT_EQ(words(c.query), c.expected);
+    }
+}
+
+// Every code point of Latin-1, capital or small, letter, sign or control, between other letters:
+// the word it makes is the one the Unicode library's case folding between canonical decomposition
+// and composition makes.
+TEST(SearchRank, Latin1FoldsAsTheUnicodeLibraryFolds)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    for (UChar32 c = 0x80; c <= 0xFF; ++c) {
+        if (u_isUWhiteSpace(c))
+            continue;
+        icu::UnicodeString text(u"Ab");
+        text.append(c).append(u"Cd").append(c);
+        std::string utf8;
+        text.toUTF8String(utf8);
+        std::string folded;
+        nfc->normalize(nfd->normalize(text, status).foldCase(), status).toUTF8String(folded);
+        ASSERT_TRUE(U_SUCCESS(status));
+        SCOPED_TRACE(utf8);
+        EXPECT_EQ(words(utf8), std::vector<std::string>{folded});
     }
 }
 
@@ -317,6 +346,53 @@ TEST(SearchRank, TaskIndexBestIsTheHeadOfTheFreshRanking)
             EXPECT_EQ(described(best.top), std::vector(fresh.begin(), fresh.begin() + std::ptrdiff_t(std::min<std::size_t>(5, fresh.size()))));
         }
     }
+}
+
+// Many queries drawn at random from the characters the titles are made of, plain and accented,
+// composed and not, Latin-1 capitals and signs and those that fold out of it, with punctuation,
+// digits and line breaks among them: the one-shot search and
+// the index, typed a piece at a time, give what scoring every task field by field gives.
+TEST(SearchRank, RandomQueriesRankAsThePlainScoring)
+{
+    const std::vector<std::string> pieces{"a", "b", "e", "x", "E", "X", "ex", "port", "fix", "1", "7", " ", "-", ":", "\r\n",
+                                          "\u00e9", "\u00c9", "E\u0301", "e\u0301", "\u00df", "ss", "x\u0301", "caf",
+                                          "\u00c0", "\u00e0", "\u00b5", "\u03bc", "\u00ff", "\u00d7", "\u00de"};
+    std::mt19937 random(20240613);
+    const auto pick = [&](std::size_t most) {
+        std::string text;
+        const std::size_t count = 1 + random() % most;
+        for (std::size_t i = 0; i < count; ++i)
+            text += pieces[random() % pieces.size()];
+        return text;
+    };
+    const std::map<std::string, std::string> names{{"g1", "Export ex"}, {"g2", "Caf\u00e9 b"}, {"g3", "x-1"}};
+    const Wire::TaskState states[] = {Wire::TaskState::building, Wire::TaskState::merged, Wire::TaskState::awaitingApproval};
+    std::vector<Wire::Task> list;
+    for (int i = 0; i < 150; ++i) {
+        const std::string id = i % 5 == 0 ? pick(3) : "EX-" + std::to_string(i);
+        list.push_back(rankedTask(id.c_str(), pick(12).c_str(), ("g" + std::to_string(1 + i % 3)).c_str(), states[i % 3]));
+    }
+    const auto goalName = [&](const std::string& goal) { return names.at(goal); };
+    SearchRank::TaskIndex index;
+    index.sync(list, goalName);
+    std::size_t matching = 0;
+    for (int q = 0; q < 400; ++q) {
+        std::vector<std::string> typed;
+        const std::size_t wordCount = 1 + random() % 3;
+        for (std::size_t w = 0; w < wordCount; ++w)
+            typed.push_back(pick(3));
+        std::string query;
+        index.search("");
+        for (std::size_t w = 0; w < typed.size(); ++w) {
+            query += (w > 0 ? " " : "") + typed[w];
+            SCOPED_TRACE(query);
+            const std::vector<std::string> fresh = freshRanking(query.c_str(), list, names);
+            matching += fresh.empty() ? 0 : 1;
+            EXPECT_EQ(described(SearchRank::tasks(query, list, goalName)), fresh);
+            EXPECT_EQ(described(index.search(query)), fresh) << "the index, a word at a time";
+        }
+    }
+    EXPECT_GT(matching, 200U) << "most queries match something, so the rankings compared are not empty";
 }
 
 // After the list changes, searches follow it: new titles, new goal names, new tasks and gone ones.

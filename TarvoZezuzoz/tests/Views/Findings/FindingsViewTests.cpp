@@ -474,6 +474,29 @@ TEST_F(FindingsViews, AClickDuringTheMotionTakesTheRowsOnFromWhereTheyAre)
     }
 }
 
+// With more rows than the list shows, the motion outlasts the layout that follows the click, and a
+// scroll of the list during it ends it: the rows are drawn where the scroll puts them.
+TEST_F(FindingsViews, AScrollOfTheListEndsTheMotion)
+{
+    Motion::shared().setReduced(false);
+    Wire::StatsSummary made = summary();
+    for (int each = 0; each < 40; ++each)
+        made.findings->recent.push_back(
+            finding("MANY-" + std::to_string(each), "Row " + std::to_string(each), Wire::FindingKind::code, Wire::Severity::major, Wire::FindingStatus::open, "lib/many"));
+    auto view = explorer(false, made);
+    QScrollBar* bar = view->listView()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    codeMajorCell(*view)->click();
+    ASSERT_TRUE(rowMotion(*view));
+    settle();
+    EXPECT_TRUE(rowMotion(*view)) << "the list's own layout after the click leaves the motion running";
+    bar->setValue(bar->maximum() / 2);
+    const QImage scrolled = rowsDrawn(*view);
+    EXPECT_FALSE(rowMotion(*view)) << "the scroll ends the motion";
+    settle();
+    EXPECT_EQ(rowsDrawn(*view), scrolled) << "the rows were drawn in their places at once";
+}
+
 // Motion reduced, a click changes the drawing at once; typing in the search never moves the rows,
 // and ends a click's motion with the typed rows drawn at once.
 TEST_F(FindingsViews, WithMotionReducedOrByTypingTheRowsChangeAtOnce)

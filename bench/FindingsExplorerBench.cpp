@@ -2,23 +2,29 @@
 // best (a plain delegate, rows of one height) showing the same 10,000 texts, in the same run: one
 // filter change, with the grid, the outcome bar, the panels and the list updated and the window's
 // repaint of what changed (until the event loop is idle again). The bare list's change shows every
-// other row and then all of them again. Each explorer step reports its time (ms) and its time over
+// other row and then all of them again. The same change by a click, with motion asked for, takes
+// the list's new rows and draws the first frame of their motion; the motion runs out between steps. Each explorer step reports its time (ms) and its time over
 // the bare list's (vs_list); the aim is a change under 16 ms and no step above 3 times the bare list's.
 // Times are this thread's time on a core, so other programs on the machine do not count.
 
 #include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsPicks.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsView.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QListView>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
+#include <QVariantAnimation>
 
 #include "AgainstBareList.h"
 #include "DemoState.h"
@@ -138,6 +144,40 @@ void explorerFilterChange(benchmark::State& state)
     state.counters["rows_shown"] = double(view.visible().size());
 }
 BENCHMARK(explorerFilterChange)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+QAbstractButton* kindChip(const FindingsView& view, const QString& label)
+{
+    for (QAbstractButton* chip : view.findChildren<QAbstractButton*>(QStringLiteral("findings.chip")))
+        if (chip->text() == label)
+            return chip;
+    return nullptr;
+}
+
+// The kind filter on and off in turn by clicks on the "Code" chip, the rows moving.
+void explorerClickedFilterChange(benchmark::State& state)
+{
+    const bool reduced = Motion::shared().reduced();
+    Motion::shared().setReduced(false);
+    FindingsView view(harness().state, harness().summary, false, harness().picks);
+    view.setPalette(Theme::palette(Scheme::light));
+    view.resize(windowSize);
+    view.show();
+    bench::runUntilIdle();
+    const auto motionRunsOut = [&] {
+        const QDeadlineTimer deadline(5000);
+        while (SpringAnimation::running(*view.listView(), FindingsView::rowMotionName()) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        bench::runUntilIdle();
+    };
+    measure(state, "filter", false, motionRunsOut, [&] {
+        kindChip(view, QStringLiteral("Code"))->click();
+        bench::runUntilIdle();
+    });
+    state.counters["rows_shown"] = double(view.visible().size());
+    motionRunsOut();
+    Motion::shared().setReduced(reduced);
+}
+BENCHMARK(explorerClickedFilterChange)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

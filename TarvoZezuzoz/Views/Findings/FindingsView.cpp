@@ -8,7 +8,10 @@
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/Findings/FindingsRowMotion.h>
 #include <TarvoZezuzoz/Models/Findings/FindingsTask.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Review/ReviewParts.h>
@@ -31,6 +34,7 @@
 #include <QTextLayout>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -246,6 +250,11 @@ constexpr int findingRowHeight = findingRowChrome + 2 * 17;
 // Link-style buttons draw no fill.
 constexpr ThemeColor findingsNoFill{Rgba::black(0), Rgba::black(0)};
 
+QString findingsRowText(const Row& row)
+{
+    return ReviewParts::qt(row.text.empty() ? std::string("(no text kept)") : row.text);
+}
+
 } // namespace
 
 // The area panel's grid: its rows are made only as they come within a screen of the view, and
@@ -404,14 +413,18 @@ public:
             return {};
         const Row& row = rowAt(index.row());
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return ReviewParts::qt(row.text.empty() ? std::string("(no text kept)") : row.text);
+            return findingsRowText(row);
         return {};
     }
-    const Row& rowAt(int shownRow) const { return m_summary.findings->recent[m_shown[std::size_t(shownRow)]]; }
+    const Row& rowAt(int shownRow) const { return recentRow(recentIndex(shownRow)); }
+    const Row& recentRow(std::size_t recentIndex) const { return m_summary.findings->recent[recentIndex]; }
     std::size_t recentIndex(int shownRow) const { return m_shown[std::size_t(shownRow)]; }
+    // The summary's positions of the shown rows, in order.
+    const std::vector<std::size_t>& shown() const { return m_shown; }
     std::size_t recentCount() const { return m_summary.findings ? m_summary.findings->recent.size() : 0; }
     const std::string& key(int shownRow) const { return m_keys[recentIndex(shownRow)]; }
-    bool picked(int shownRow) const { return m_picks.contains(key(shownRow)); }
+    bool picked(int shownRow) const { return pickedRecent(recentIndex(shownRow)); }
+    bool pickedRecent(std::size_t recentIndex) const { return m_picks.contains(m_keys[recentIndex]); }
 
 private:
     const Wire::StatsSummary& m_summary;
@@ -520,9 +533,15 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        paintRow(painter, option, m_model.recentIndex(index.row()), index.row() > 0);
+    }
+
+    // The summary's row at `recentIndex` in `option.rect`, under a hairline when it is not the first.
+    void paintRow(QPainter* painter, const QStyleOptionViewItem& option, std::size_t recentIndex, bool hairline) const
+    {
         const QWidget& on = *option.widget;
-        const Row& row = m_model.rowAt(index.row());
-        const bool picked = m_model.picked(index.row());
+        const Row& row = m_model.recentRow(recentIndex);
+        const bool picked = m_model.pickedRecent(recentIndex);
         const QRect box = option.rect;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
@@ -561,7 +580,7 @@ public:
         painter->setFont(textFont);
         painter->setPen((row.text.empty() ? Theme::textFaint : Theme::text).in(on));
         int y = box.top() + 8;
-        for (const QString& line : findingsTextLines(index.data().toString(), right - left)) {
+        for (const QString& line : findingsTextLines(findingsRowText(row), right - left)) {
             painter->drawText(QRect(left, y, right - left, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
             y += lineHeight;
         }
@@ -584,8 +603,7 @@ public:
         const int roundWidth = QFontMetrics(metaFont).horizontalAdvance(round);
         x += run(ReviewParts::qt(row.title), metaFont, Theme::textFaint, x, y + 18, right - x - 6 - roundWidth, Qt::ElideRight) + 6;
         run(round, metaFont, Theme::textFaint, x, y + 18, right - x, Qt::ElideRight);
-        // A hairline between rows, none above the first.
-        if (index.row() > 0) {
+        if (hairline) {
             painter->setPen(QPen(Theme::border.in(on), 1));
             painter->drawLine(box.left(), box.top(), box.right(), box.top());
         }
@@ -620,6 +638,152 @@ private:
     mutable int m_linesWidth = -1;
     mutable int m_lineHeight = 0;
     mutable std::vector<std::uint8_t> m_lines;
+};
+
+// The list, whose rows glide, come and go along a spring when a click changes them. The model, the
+// keyboard's row and the pointer are on the new rows at once; only the drawing moves. A scroll or a
+// new size during the motion ends it, as the places it moves between no longer hold.
+class FindingsListView final : public QListView {
+public:
+    explicit FindingsListView(QWidget* parent) : QListView(parent) {}
+
+    void bind(FindingsListModel& model, FindingsRowDelegate& delegate)
+    {
+        m_model = &model;
+        m_delegate = &delegate;
+        setModel(&model);
+        setItemDelegate(&delegate);
+    }
+
+    // Runs `change`, which changes the rows shown, and moves the drawing from the rows as they were
+    // drawn to the rows as they are after it.
+    void changeMoving(const std::function<void()>& change)
+    {
+        const bool wasDrawn = isVisible();
+        const std::vector<Place> before = wasDrawn ? drawnRows() : std::vector<Place>();
+        const std::vector<Place> wasInView = wasDrawn ? placesInView() : std::vector<Place>();
+        const std::vector<std::size_t> wasShown = m_model->shown();
+        change();
+        if (!isVisible()) {
+            stopMoving();
+            return;
+        }
+        doItemsLayout();
+        const std::vector<Place> after = placesInView();
+        if (!after.empty()) {
+            const QRect first = visualRect(m_model->index(0));
+            m_rowLeft = first.left();
+            m_rowWidth = first.width();
+        }
+        m_moves = FindingsRowMotion::plan(before, after, beyond(wasShown, wasInView), beyond(m_model->shown(), after), viewport()->height());
+        m_position = 0;
+        m_placedAt = placing();
+        SpringAnimation::replace(
+            *this, FindingsView::rowMotionName(), Springs::quick,
+            [this](double position) {
+                m_position = position;
+                viewport()->update();
+            },
+            [this] {
+                m_moves.clear();
+                viewport()->update();
+            });
+        viewport()->update();
+    }
+
+    // The rows are drawn where they are, at once.
+    void stopMoving()
+    {
+        if (m_moves.empty())
+            return;
+        m_moves.clear();
+        delete SpringAnimation::running(*this, FindingsView::rowMotionName());
+        viewport()->update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!m_moves.empty() && placing() != m_placedAt)
+            stopMoving();
+        if (m_moves.empty()) {
+            QListView::paintEvent(event);
+            return;
+        }
+        QPainter painter(viewport());
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        // Each row on its own patch of the card, so a row gliding over one that fades hides it. The
+        // patch stops short of the row's last line of pixels, which the hairline of the row below
+        // shares.
+        const QColor ground = Theme::cardBG.in(*this);
+        for (const Place& place : FindingsRowMotion::at(m_moves, m_position)) {
+            option.rect = QRect(m_rowLeft, place.top, m_rowWidth, place.height);
+            painter.setOpacity(place.opacity);
+            painter.fillRect(option.rect.adjusted(0, 0, 0, -1), ground);
+            m_delegate->paintRow(&painter, option, place.row, place.hairline);
+        }
+    }
+
+private:
+    using Place = FindingsRowMotion::Place;
+
+    // What the row places hang on: the scroll and the size of the view.
+    struct Placing {
+        int offset = 0;
+        QSize size;
+        bool operator==(const Placing&) const = default;
+    };
+
+    Placing placing() const { return {verticalOffset(), viewport()->size()}; }
+
+    // The rows the view shows now, as laid out.
+    std::vector<Place> placesInView() const
+    {
+        std::vector<Place> places;
+        const int height = viewport()->height();
+        const QModelIndex top = indexAt(QPoint(1, 1));
+        for (int row = top.isValid() ? top.row() : 0; row < m_model->rowCount({}); ++row) {
+            const QRect box = visualRect(m_model->index(row));
+            if (box.top() >= height)
+                break;
+            if (box.bottom() >= 0)
+                places.push_back({m_model->recentIndex(row), box.top(), box.height(), 1, row > 0});
+        }
+        return places;
+    }
+
+    // The rows as drawn now: in the middle of a motion, where it has them.
+    std::vector<Place> drawnRows() const
+    {
+        if (m_moves.empty() || placing() != m_placedAt)
+            return placesInView();
+        std::vector<Place> drawn = FindingsRowMotion::at(m_moves, m_position);
+        const int height = viewport()->height();
+        std::erase_if(drawn, [height](const Place& place) { return place.top >= height || place.top + place.height <= 0; });
+        return drawn;
+    }
+
+    // Where `shown` (in the summary's order) holds a row not among `inView`: before the rows in view
+    // is above them.
+    static FindingsRowMotion::Beyond beyond(const std::vector<std::size_t>& shown, const std::vector<Place>& inView)
+    {
+        const std::optional<std::size_t> first = inView.empty() ? std::nullopt : std::optional(inView.front().row);
+        return [&shown, first](std::size_t row) -> std::optional<FindingsRowMotion::Side> {
+            if (!std::ranges::binary_search(shown, row))
+                return std::nullopt;
+            return first && row < *first ? FindingsRowMotion::Side::above : FindingsRowMotion::Side::below;
+        };
+    }
+
+    FindingsListModel* m_model = nullptr;
+    FindingsRowDelegate* m_delegate = nullptr;
+    std::vector<FindingsRowMotion::Move> m_moves;
+    double m_position = 0;
+    Placing m_placedAt;
+    // Every row spans the same columns of the view.
+    int m_rowLeft = 0;
+    int m_rowWidth = 0;
 };
 
 FindingsView::FindingsView(AppState& state, Wire::StatsSummary summary, bool narrow, FindingsPicks& picks, QWidget* parent)
@@ -693,9 +857,8 @@ void FindingsView::buildBreakdown()
     stack->addWidget(listCard());
     m_column->insertWidget(m_column->indexOf(m_noBreakdown) + 1, m_breakdown);
     m_model = new FindingsListModel(m_summary, m_keys, m_picks, this);
-    m_list->setModel(m_model);
     m_delegate = new FindingsRowDelegate(*this, *m_model);
-    m_list->setItemDelegate(m_delegate);
+    m_list->bind(*m_model, *m_delegate);
     connect(&m_picks, &FindingsPicks::changed, this, [this] {
         m_model->rowsRepaint();
         fillStatusLine();
@@ -715,6 +878,8 @@ void FindingsView::setSummary(Wire::StatsSummary summary)
 {
     if (summary == m_summary)
         return;
+    if (m_list)
+        m_list->stopMoving();
     const ListPlace place = listPlace();
     const Wire::StatsSummary before = std::exchange(m_summary, std::move(summary));
     bindSummary(&before);
@@ -815,7 +980,33 @@ void FindingsView::restoreListPlace(const ListPlace& place)
         m_list->verticalScrollBar()->setValue(m_list->verticalScrollBar()->value() - place.offset);
 }
 
+QListView* FindingsView::listView() const
+{
+    return m_list;
+}
+
+QString FindingsView::rowMotionName()
+{
+    return QStringLiteral("findings.rowMotion");
+}
+
 void FindingsView::setFilters(FindingsRules::Filters filters)
+{
+    if (m_list)
+        m_list->stopMoving();
+    applyFilters(std::move(filters));
+}
+
+void FindingsView::clickFilters(FindingsRules::Filters filters)
+{
+    if (!m_list || Motion::shared().reduced() || filters == m_filters) {
+        setFilters(std::move(filters));
+        return;
+    }
+    m_list->changeMoving([&] { applyFilters(std::move(filters)); });
+}
+
+void FindingsView::applyFilters(FindingsRules::Filters filters)
 {
     if (filters == m_filters)
         return;
@@ -990,7 +1181,7 @@ void FindingsView::fillGrid()
                 FindingsRules::Filters next = m_filters;
                 next.kind = selected ? std::nullopt : std::optional(kind);
                 next.severity = selected ? std::nullopt : std::optional(severity);
-                setFilters(std::move(next));
+                clickFilters(std::move(next));
             });
             grid->addWidget(cell, row, column++);
         }
@@ -1035,7 +1226,7 @@ void FindingsView::fillOutcomes()
             connect(item, &QAbstractButton::clicked, this, [this, status] {
                 FindingsRules::Filters next = m_filters;
                 FindingsRules::toggleStatus(next, status);
-                setFilters(std::move(next));
+                clickFilters(std::move(next));
             });
         }
         legend->addWidget(item);
@@ -1133,7 +1324,7 @@ QWidget* FindingsView::areaRow(std::size_t index, QWidget* parent)
     connect(entry, &QAbstractButton::clicked, this, [this, key = area.key] {
         FindingsRules::Filters next = m_filters;
         next.area = next.area == key ? std::nullopt : std::optional(key);
-        setFilters(std::move(next));
+        clickFilters(std::move(next));
     });
     return entry;
 }
@@ -1172,7 +1363,7 @@ QWidget* FindingsView::listCard()
     m_emptyText = ReviewParts::line(QString(), Theme::textMuted, Theme::font(12.5), card);
     m_emptyText->setObjectName(QStringLiteral("findings.emptyText"));
     card->stack()->addWidget(m_emptyText);
-    m_list = new QListView(card);
+    m_list = new FindingsListView(card);
     m_list->setObjectName(QStringLiteral("findings.list"));
     m_list->setFrameShape(QFrame::NoFrame);
     // Rows are as tall as their wrapped text: a new width lays them out again.
@@ -1209,7 +1400,7 @@ void FindingsView::fillFilterBar()
         chip(FindingsTask::capitalised(kind.rawValue()), {.active = m_filters.kind == kind}, [this, kind] {
             FindingsRules::Filters next = m_filters;
             next.kind = next.kind == kind ? std::nullopt : std::optional(kind);
-            setFilters(std::move(next));
+            clickFilters(std::move(next));
         });
     }
     addFindingsDivider(*bar, m_filterBar);
@@ -1218,11 +1409,15 @@ void FindingsView::fillFilterBar()
              [this, severity] {
                  FindingsRules::Filters next = m_filters;
                  next.severity = next.severity == severity ? std::nullopt : std::optional(severity);
-                 setFilters(std::move(next));
+                 clickFilters(std::move(next));
              });
     addFindingsDivider(*bar, m_filterBar);
     FindingsChip* hideFixed = chip(FindingsRules::fixedChip(recent), {.icon = "eye.slash"_symbol, .active = m_filters.hideFixed, .removable = true},
-                                   [this] { setHideFixed(!m_filters.hideFixed); });
+                                   [this] {
+                                       FindingsRules::Filters next = m_filters;
+                                       FindingsRules::setHideFixed(next, !next.hideFixed);
+                                       clickFilters(std::move(next));
+                                   });
     hideFixed->setObjectName(QStringLiteral("findings.hideFixed"));
     hideFixed->setToolTip(m_filters.hideFixed ? tr("Show fixed findings again") : tr("Hide the findings that were fixed, to see what's left"));
     if (m_filters.status) {
@@ -1230,7 +1425,7 @@ void FindingsView::fillFilterBar()
         chip(style.text, {.dot = ReviewParts::tone(style.tone), .active = true, .removable = true}, [this] {
             FindingsRules::Filters next = m_filters;
             next.status.reset();
-            setFilters(std::move(next));
+            clickFilters(std::move(next));
         })->setObjectName(QStringLiteral("findings.statusChip"));
     }
     if (m_filters.area) {
@@ -1238,7 +1433,7 @@ void FindingsView::fillFilterBar()
         chip(*m_filters.area, {.icon = "folder"_symbol, .active = true, .removable = true}, [this] {
             FindingsRules::Filters next = m_filters;
             next.area.reset();
-            setFilters(std::move(next));
+            clickFilters(std::move(next));
         })->setObjectName(QStringLiteral("findings.areaChip"));
     }
     bar->addStretch(1);
@@ -1266,7 +1461,7 @@ void FindingsView::fillStatusLine()
         auto* count = ReviewParts::line(ReviewParts::qt(FindingsRules::shownCount(m_shown.size())), Theme::textFaint, Theme::font(11.5), m_statusLine);
         count->setObjectName(QStringLiteral("findings.shownCount"));
         line->addWidget(count);
-        link(tr("Clear filters"), QStringLiteral("findings.clearFilters"), [this] { setFilters({}); });
+        link(tr("Clear filters"), QStringLiteral("findings.clearFilters"), [this] { clickFilters({}); });
     }
     line->addStretch(1);
     if (!m_shown.empty()) {

@@ -8,7 +8,9 @@
 // A filter change computes the shown rows once (`FindingsRules::visible`); the grid, the bar, the
 // panels and the list then take their highlights and rows from that one result. The list is an item
 // model over the summary's rows, drawn by a delegate, so 10,000 findings lay out as fast as a
-// plain list.
+// plain list. A click that changes a filter moves the list's rows along the quick spring: those that
+// stay glide to their new places, those that come or go fade; the list holds its new rows at once.
+// Typing in the search changes the rows at once.
 //
 // A new summary of the period is taken in place: the filters, the picks, the search text, the
 // page's scroll and the list's place (the row at its top, the row the keyboard is on) stay, and only
@@ -29,6 +31,7 @@ class FindingsAreaGrid;
 class FindingsOutcomeBar;
 class FindingsPicks;
 class FindingsListModel;
+class FindingsListView;
 class FindingsRowDelegate;
 class QBoxLayout;
 class QLineEdit;
@@ -49,6 +52,7 @@ public:
     // Narrow, the grid card stands above the outcome and agent cards and the areas form one column.
     void setNarrow(bool narrow);
     const FindingsRules::Filters& filters() const { return m_filters; }
+    // The list shows the rows of the new filters at once, without motion, as typing in the search does.
     void setFilters(FindingsRules::Filters filters);
     // The rows the filters let through, in the summary's order.
     std::vector<FindingsRules::Row> visible() const;
@@ -61,7 +65,9 @@ public:
     // A scripted demo's command words.
     void demo(const QStringList& words);
     // None until a summary breaks its findings down.
-    QListView* listView() const { return m_list; }
+    QListView* listView() const;
+    // The name the list's row motion runs under while a click's filter change moves its rows.
+    static QString rowMotionName();
     // How many of the area panel's rows are made: they are made as they scroll into view.
     std::size_t madeAreaRows() const;
 
@@ -84,6 +90,9 @@ private:
         bool filterBar = true;
     };
 
+    // A filter changed by a click: the list's rows move to their new places along a spring.
+    void clickFilters(FindingsRules::Filters filters);
+    void applyFilters(FindingsRules::Filters filters);
     void refresh();
     void bindSummary(const Wire::StatsSummary* before);
     void buildBreakdown();
@@ -138,7 +147,7 @@ private:
     QWidget* m_statusLine = nullptr;
     ThemedLabel* m_emptyText = nullptr;
     QLineEdit* m_search = nullptr;
-    QListView* m_list = nullptr;
+    FindingsListView* m_list = nullptr;
     FindingsListModel* m_model = nullptr;
     FindingsRowDelegate* m_delegate = nullptr;
 };

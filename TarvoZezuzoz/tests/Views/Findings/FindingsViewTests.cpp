@@ -1,25 +1,32 @@
 // The findings explorer over a generated summary: the grid, legend and area filters narrowing the
 // list in one pass, picks that survive filtering, the composer fed from the picks, the pick bar,
-// the scripted demo's words and a summary without a breakdown. Drawn light and dark.
+// the scripted demo's words, a summary without a breakdown, and the list's rows moving when a click
+// changes a filter. Drawn light and dark.
 
 #include <TarvoZezuzoz/Components/AgentMark.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsPickBar.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsPicks.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsView.h>
+#include <TarvoZezuzoz/tests/Live/EventLoopWait.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QAbstractButton>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QImage>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
+#include <QVariantAnimation>
 
 #include <memory>
 
@@ -101,6 +108,32 @@ protected:
         for (const Row& row : rows)
             ids.push_back(row.task);
         return ids;
+    }
+    static QAbstractButton* codeMajorCell(const QWidget& root)
+    {
+        for (QAbstractButton* cell : root.findChildren<QAbstractButton*>(QStringLiteral("findings.cell")))
+            if (cell->toolTip() == QStringLiteral("Code · Major: 3"))
+                return cell;
+        return nullptr;
+    }
+    // The list's rows as drawn on their card.
+    static QImage rowsDrawn(const FindingsView& view)
+    {
+        QWidget* viewport = view.listView()->viewport();
+        auto* card = view.findChild<QWidget*>(QStringLiteral("findings-list"));
+        return card->grab(QRect(viewport->mapTo(card, QPoint(0, 0)), viewport->size())).toImage();
+    }
+    static QPointer<QVariantAnimation> rowMotion(const FindingsView& view) { return SpringAnimation::running(*view.listView(), FindingsView::rowMotionName()); }
+    // The rows as an explorer with motion reduced draws them under `filters`, with the same picks.
+    QImage rowsAtOnce(const FindingsRules::Filters& filters)
+    {
+        const bool reduced = Motion::shared().reduced();
+        Motion::shared().setReduced(true);
+        auto reference = explorer();
+        reference->setFilters(filters);
+        settle();
+        Motion::shared().setReduced(reduced);
+        return rowsDrawn(*reference);
     }
     FindingsPicks picks;
 };
@@ -383,6 +416,111 @@ TEST_F(FindingsViews, ASummaryWithoutABreakdownSaysSo)
     state().postDemo(FindingsView::demoFindings, QStringList{"clear"});
     settle();
     EXPECT_EQ(view->listView(), nullptr);
+}
+
+// A click on a grid cell with motion asked for: the list holds the new rows at once and takes clicks
+// on them, while its first frame still draws the rows where they were; at rest it draws what the
+// change draws with motion reduced.
+TEST_F(FindingsViews, AClickMovesTheRowsWhileTheListIsNewAtOnce)
+{
+    Motion::shared().setReduced(false);
+    auto view = explorer();
+    const QImage before = rowsDrawn(*view);
+    QAbstractButton* cell = codeMajorCell(*view);
+    ASSERT_NE(cell, nullptr);
+    cell->click();
+    ASSERT_TRUE(rowMotion(*view));
+    QListView* list = view->listView();
+    EXPECT_EQ(list->model()->rowCount(), 3);
+    EXPECT_EQ(tasksOf(view->visible()), (std::vector<std::string>{"ATL-141", "BIL-91", "GONE-1"}));
+    EXPECT_EQ(rowsDrawn(*view), before) << "the first frame draws the rows where they were";
+
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.topLeft() + QPoint(6 + 9, 10 + 9));
+    EXPECT_EQ(picks.keys(), (std::set<std::string>{"BIL-91#1#Out-of-order events flip two tests"})) << "a click during the motion picks the new row there";
+
+    EXPECT_TRUE(waitUntil([&] { return !rowMotion(*view); }));
+    EXPECT_EQ(rowsDrawn(*view), rowsAtOnce(view->filters())) << "at rest the rows are drawn as without motion";
+}
+
+// A second click while the rows move takes them on from where they are drawn, without a jump, and
+// ends in the newest rows with no motion left over; in light and dark, as the rows lie on the card.
+TEST_F(FindingsViews, AClickDuringTheMotionTakesTheRowsOnFromWhereTheyAre)
+{
+    Motion::shared().setReduced(false);
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        SCOPED_TRACE(schemeName(scheme));
+        auto view = explorer();
+        view->setPalette(Theme::palette(scheme));
+        settle();
+        const QImage before = rowsDrawn(*view);
+        codeMajorCell(*view)->click();
+        const QPointer<QVariantAnimation> first = rowMotion(*view);
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(waitUntil([&] { return !first || first->currentTime() > first->duration() / 3; }));
+        ASSERT_TRUE(first) << "the motion is still on its way";
+        const QImage midway = rowsDrawn(*view);
+        EXPECT_NE(midway, before) << "midway the rows that go are fading";
+        EXPECT_TRUE(midway.save(renderPath(QStringLiteral("findings-rows-moving-") + QLatin1String(schemeName(scheme)))));
+
+        QAbstractButton* clear = named(*view, QStringLiteral("findings.clearFilters"));
+        ASSERT_NE(clear, nullptr);
+        clear->click();
+        EXPECT_EQ(view->visible().size(), 5u);
+        EXPECT_EQ(rowsDrawn(*view), midway) << "the newer motion starts where the older one had the rows";
+        EXPECT_TRUE(waitUntil([&] { return !rowMotion(*view); }));
+        EXPECT_EQ(rowsDrawn(*view), before);
+        EXPECT_TRUE(waitUntil([&] { return view->listView()->findChildren<QVariantAnimation*>().isEmpty(); })) << "no motion is left over";
+    }
+}
+
+// With more rows than the list shows, the motion outlasts the layout that follows the click, and a
+// scroll of the list during it ends it: the rows are drawn where the scroll puts them.
+TEST_F(FindingsViews, AScrollOfTheListEndsTheMotion)
+{
+    Motion::shared().setReduced(false);
+    Wire::StatsSummary made = summary();
+    for (int each = 0; each < 40; ++each)
+        made.findings->recent.push_back(
+            finding("MANY-" + std::to_string(each), "Row " + std::to_string(each), Wire::FindingKind::code, Wire::Severity::major, Wire::FindingStatus::open, "lib/many"));
+    auto view = explorer(false, made);
+    QScrollBar* bar = view->listView()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    codeMajorCell(*view)->click();
+    ASSERT_TRUE(rowMotion(*view));
+    settle();
+    EXPECT_TRUE(rowMotion(*view)) << "the list's own layout after the click leaves the motion running";
+    bar->setValue(bar->maximum() / 2);
+    const QImage scrolled = rowsDrawn(*view);
+    EXPECT_FALSE(rowMotion(*view)) << "the scroll ends the motion";
+    settle();
+    EXPECT_EQ(rowsDrawn(*view), scrolled) << "the rows were drawn in their places at once";
+}
+
+// Motion reduced, a click changes the drawing at once; typing in the search never moves the rows,
+// and ends a click's motion with the typed rows drawn at once.
+TEST_F(FindingsViews, WithMotionReducedOrByTypingTheRowsChangeAtOnce)
+{
+    auto view = explorer();
+    click(codeMajorCell(*view));
+    EXPECT_FALSE(rowMotion(*view));
+    EXPECT_EQ(rowsDrawn(*view), rowsAtOnce(view->filters()));
+
+    Motion::shared().setReduced(false);
+    auto* search = view->findChild<QLineEdit*>(QStringLiteral("findings.search"));
+    search->setText(QStringLiteral("billing"));
+    EXPECT_FALSE(rowMotion(*view));
+    settle();
+    EXPECT_EQ(rowsDrawn(*view), rowsAtOnce(view->filters()));
+
+    search->clear();
+    codeMajorCell(*view)->click();
+    EXPECT_TRUE(rowMotion(*view));
+    search->setText(QStringLiteral("events"));
+    EXPECT_FALSE(rowMotion(*view)) << "typing ends the motion";
+    EXPECT_EQ(tasksOf(view->visible()), (std::vector<std::string>{"BIL-91"}));
+    settle();
+    EXPECT_EQ(rowsDrawn(*view), rowsAtOnce(view->filters()));
 }
 
 } // namespace

@@ -18,6 +18,7 @@ public:
     SymbolView(Symbol symbol, ThemeColor color, double pixelSize, QWidget* parent = nullptr);
 
     const Symbol& symbol() const { return m_symbol; }
+    const ThemeColor& color() const { return m_color; }
     void setSymbol(Symbol symbol);
     void setColor(ThemeColor color);
     void setTurning(bool turning);

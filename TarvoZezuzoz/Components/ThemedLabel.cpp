@@ -3,7 +3,11 @@
 #include <TarvoZezuzoz/Components/FittedText.h>
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 ThemedLabel::ThemedLabel(const QString& text, ThemeColor color, const QFont& font, QWidget* parent)
     : QLabel(text, parent), m_color(color)
@@ -34,17 +38,49 @@ void ThemedLabel::setElidedAtEnd(bool elided)
     update();
 }
 
+void ThemedLabel::setStrikeColor(std::optional<ThemeColor> color)
+{
+    m_strike = color;
+    update();
+}
+
 void ThemedLabel::paintEvent(QPaintEvent* event)
 {
-    if (!m_elided) {
+    if (!m_elided && !drawsOwnStrike()) {
         QLabel::paintEvent(event);
         return;
     }
     QPainter painter(this);
+    paintOneLine(painter);
+}
+
+bool ThemedLabel::drawsOwnStrike() const
+{
+    return m_strike && font().strikeOut();
+}
+
+// The text, cut to its room when it is elided; a struck-out font's line comes after the text, from
+// its first to its last letter, where the font would have put it.
+void ThemedLabel::paintOneLine(QPainter& painter)
+{
     const QRect room = contentsRect();
+    const QString shown = m_elided ? FittedText::shown(font(), text(), room.width()) : text();
+    const int flags = int(alignment()) | Qt::TextSingleLine | Qt::TextDontClip;
+    const bool ownStrike = drawsOwnStrike();
+    QFont plain = font();
+    if (ownStrike)
+        plain.setStrikeOut(false);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.setFont(font());
-    painter.drawText(room, int(alignment()) | Qt::TextSingleLine | Qt::TextDontClip, FittedText::shown(font(), text(), room.width()));
+    painter.setFont(plain);
+    QRectF drawn;
+    painter.drawText(QRectF(room), flags, shown, &drawn);
+    if (!ownStrike || shown.isEmpty())
+        return;
+    const QFontMetricsF metrics(plain);
+    const double thickness = std::max(1.0, metrics.lineWidth());
+    const double baseline = drawn.top() + metrics.ascent();
+    painter.fillRect(QRectF(drawn.left(), std::round(baseline - metrics.strikeOutPos() - thickness / 2), drawn.width(), thickness),
+                     m_strike->in(*this));
 }
 
 void ThemedLabel::changeEvent(QEvent* event)

@@ -8,6 +8,10 @@
 
 #include <QLabel>
 
+#include <optional>
+
+class QPainter;
+
 class ThemedLabel final : public QLabel {
     Q_OBJECT
 
@@ -23,6 +27,10 @@ public:
     // less room than the text needs; text() stays whole.
     void setElidedAtEnd(bool elided);
     bool elidedAtEnd() const { return m_elided; }
+    // Draws the line of a struck-out font in this colour rather than the text's, the text on one
+    // line; none draws it in the text's colour, as the font does.
+    void setStrikeColor(std::optional<ThemeColor> color);
+    const std::optional<ThemeColor>& strikeColor() const { return m_strike; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -31,6 +39,10 @@ protected:
 private:
     void applyColor();
 
+    bool drawsOwnStrike() const;
+    void paintOneLine(QPainter& painter);
+
     ThemeColor m_color;
     bool m_elided = false;
+    std::optional<ThemeColor> m_strike;
 };

@@ -193,6 +193,7 @@ EffortRow::EffortRow(AppState& state, const ZezuzozTask& task, bool current, QWi
     titleFont.setStrikeOut(task.state == TaskState::cancelled);
     auto* title = new ThemedLabel(QString::fromStdString(task.title), Theme::text, titleFont, this);
     title->setObjectName(QStringLiteral("effortRow.title"));
+    title->setStrikeColor(Theme::textFaint);
     title->setTextFormat(Qt::PlainText);
     title->setElidedAtEnd(true);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -246,6 +247,7 @@ EffortSection::EffortSection(AppState& state, std::string taskID, std::string ef
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     auto* heading = new QHBoxLayout;
+    heading->setContentsMargins(rowOverhang, 0, rowOverhang, 0);
     heading->setSpacing(0);
     heading->addWidget(new SectionLabel(QStringLiteral("Effort"), this));
     heading->addStretch(1);
@@ -255,7 +257,10 @@ EffortSection::EffortSection(AppState& state, std::string taskID, std::string ef
     auto* name = new ThemedLabel(QString::fromStdString(m_effort), Theme::text, Theme::font(13, QFont::DemiBold), this);
     name->setObjectName(QStringLiteral("effort.name"));
     name->setTextFormat(Qt::PlainText);
-    column->addWidget(name);
+    auto* named = new QHBoxLayout;
+    named->setContentsMargins(rowOverhang, 0, rowOverhang, 0);
+    named->addWidget(name);
+    column->addLayout(named);
     auto* rows = new QVBoxLayout;
     rows->setSpacing(2);
     column->addLayout(rows);

@@ -83,6 +83,10 @@ class EffortSection final : public QWidget {
     Q_OBJECT
 
 public:
+    // How far the rows' backgrounds reach past the section's texts on either side: the section
+    // insets its heading and name by this much, and whoever places it leaves it that room.
+    static constexpr int rowOverhang = 6;
+
     EffortSection(AppState& state, std::string taskID, std::string effort, QWidget* parent = nullptr);
 
     const std::string& effort() const { return m_effort; }

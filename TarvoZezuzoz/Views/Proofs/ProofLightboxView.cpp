@@ -454,7 +454,7 @@ VideoSurface* ProofLightboxView::videoFrame() const
 QSize ProofLightboxView::sizeHint() const
 {
     if (const QWidget* layer = parentWidget())
-        return layer->size() - QSize(80, 80);
+        return layer->size();
     return {960, 640};
 }
 
@@ -522,10 +522,11 @@ QRect ProofLightboxView::stacked(QSize media)
     return placed;
 }
 
+// The backdrop: the workspace shows through it, darkened, over the view's whole rectangle.
 void ProofLightboxView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(12, 13, 16, 235));
+    painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, backdropOpacity));
 }
 
 void ProofLightboxView::resizeEvent(QResizeEvent*)

@@ -82,6 +82,7 @@ class ProofLightboxView final : public QWidget {
 
 public:
     static constexpr int margin = 48;
+    static constexpr float backdropOpacity = 0.75F;
     // The scripted demo's notices: open a proof ("video", "image" or any word), and zoom or pan.
     static constexpr auto demoOpen = "ProofLightboxView.demoOpen";
     static constexpr auto demoZoom = "ProofLightboxView.demoZoom";
@@ -110,7 +111,7 @@ public:
     VideoSurface* videoFrame() const;
     void zoomTo(double zoom, LightboxZoom::Size anchor);
     void panTo(LightboxZoom::Size pan);
-    // The whole of the layer it lies on, less the layer's margins.
+    // The whole of the layer it lies on.
     QSize sizeHint() const override;
 
 protected:

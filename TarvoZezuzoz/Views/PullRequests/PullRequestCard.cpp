@@ -4,9 +4,9 @@
 #include "CheckRow.h"
 #include "GitHubMarks.h"
 
-#include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/SymbolLink.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/PullRequests/CheckSummary.h>
@@ -258,7 +258,8 @@ QWidget* PullRequestCard::summary(const PullRequest& pr)
     line->addStretch(1);
     line->addSpacing(4);
     if (const auto page = PullRequestRules::checksPage(pr)) {
-        auto* all = new TextButton(tr("All checks"), box);
+        auto* all = new SymbolLink(tr("All checks"), "arrow.up.right"_symbol,
+                                   {Theme::font(11.5, QFont::Medium), 8.5, 3, Theme::textMuted}, box);
         all->setObjectName(QStringLiteral("pullRequest.allChecks"));
         all->setToolTip(tr("The pull request's Checks tab on GitHub"));
         connect(all, &QAbstractButton::clicked, this, [this, page = *page] { m_state.openInBrowser(page); });

@@ -338,7 +338,7 @@ void Workspace::syncOverlays()
         Transitions::leaveOverlay(*m_lightbox, *m_lightbox->view(), lightboxMotion);
     const bool lightboxComes = !m_lightbox;
     replace(m_lightbox, m_lightboxKey, lightboxKey, [&] {
-        auto* layer = new OverlayLayer(ProofViewers::lightboxViewer(*lightbox, m_state, nullptr), true, [this] { m_state.closeLightbox(); }, this);
+        auto* layer = new OverlayLayer(ProofViewers::lightboxViewer(*lightbox, m_state, nullptr), [this] { m_state.closeLightbox(); }, this);
         layer->setObjectName(QStringLiteral("lightbox.layer"));
         layer->show();
         layer->setFocus();

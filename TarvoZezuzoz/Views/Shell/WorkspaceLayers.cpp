@@ -253,14 +253,13 @@ bool ToastStack::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-OverlayLayer::OverlayLayer(QWidget* view, bool dimmed, std::function<void()> close, QWidget* parent)
-    : QWidget(parent), m_view(view), m_dimmed(dimmed)
+OverlayLayer::OverlayLayer(QWidget* view, std::function<void()> close, QWidget* parent) : QWidget(parent), m_view(view)
 {
     m_view->setParent(this);
     m_view->show();
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(40, 40, 40, 40);
-    column->addWidget(m_view, 0, Qt::AlignCenter);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_view);
     parent->installEventFilter(this);
     // Escape goes to what is in front: the overlay takes it before the window's buttons do.
     auto* escape = new QAction(this);
@@ -282,12 +281,4 @@ bool OverlayLayer::eventFilter(QObject* watched, QEvent* event)
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         fitParent();
     return QWidget::eventFilter(watched, event);
-}
-
-void OverlayLayer::paintEvent(QPaintEvent*)
-{
-    if (!m_dimmed)
-        return;
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, 0.55f));
 }

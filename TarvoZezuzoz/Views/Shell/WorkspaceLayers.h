@@ -75,24 +75,24 @@ private:
     int m_leadingInset = 0;
 };
 
-// A view centred over the whole of its parent, fading in as it comes; Escape calls `close`.
+// A viewer filling the whole of its parent, fading in as it comes; Escape calls `close`. The viewer
+// draws its own backdrop and takes the clicks on it, so no edge of the parent is left undimmed or
+// deaf to a click that should close it.
 class OverlayLayer final : public QWidget {
     Q_OBJECT
 
 public:
-    OverlayLayer(QWidget* view, bool dimmed, std::function<void()> close, QWidget* parent);
+    OverlayLayer(QWidget* view, std::function<void()> close, QWidget* parent);
 
     QWidget* view() const { return m_view; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fitParent();
 
     QWidget* m_view;
-    bool m_dimmed;
 };
 
 namespace WorkspaceMotion {

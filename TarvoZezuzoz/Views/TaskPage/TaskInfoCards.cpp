@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Views/Risk/RiskBox.h>
 
 #include <QHBoxLayout>
+#include <QMargins>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -186,8 +187,18 @@ QWidget* TaskInfoCards::makeCard(InfoCard which)
         column->setSpacing(8);
     }
     m_contents[which] = content;
-    if (InfoCardParts::inCardStyle(which))
-        return new TaskCardsSupport::CardFrame(content, this);
+    if (InfoCardParts::inCardStyle(which)) {
+        auto* frame = new TaskCardsSupport::CardFrame(content, this);
+        // The effort's rows reach past its texts, which the section insets to stay where the
+        // card's other texts are.
+        if (which == InfoCard::effort) {
+            QMargins padding = frame->layout()->contentsMargins();
+            padding.setLeft(padding.left() - EffortSection::rowOverhang);
+            padding.setRight(padding.right() - EffortSection::rowOverhang);
+            frame->layout()->setContentsMargins(padding);
+        }
+        return frame;
+    }
     content->setParent(this);
     return content;
 }

@@ -240,24 +240,29 @@ TEST_F(WorkspaceTest, TheComposerRisesFromTheBottomAndSinksBackOnlyWhileMotionIs
     }
 }
 
-TEST_F(WorkspaceTest, EachProofOpensInItsOwnViewer)
+struct ProofViewerRow {
+    const char* name;
+    ProofLightbox proof;
+    const char* viewer;
+};
+
+std::vector<ProofViewerRow> proofViewerRows()
 {
-    resize({1400, 860});
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
-    struct Row {
-        const char* name;
-        ProofLightbox proof;
-        const char* viewer;
-    };
-    const Row rows[] = {
+    return {
         {"page", {ProofLightbox::Page{"<p>x</p>", "Page proof", true}}, "PageViewerView"},
         {"diagram", {ProofLightbox::Diagram{"<svg/>", "Flow"}}, "DiagramViewerView"},
         {"image", {ProofLightbox::Image{picture, "Screenshot", std::nullopt}}, "ProofLightboxView"},
         {"video", {ProofLightbox::Video{QUrl(QStringLiteral("file:///tmp/proof.mp4")), std::nullopt, std::nullopt, "Recording", 0}},
          "ProofLightboxView"},
     };
-    for (const Row& row : rows) {
+}
+
+TEST_F(WorkspaceTest, EachProofOpensInItsOwnViewer)
+{
+    resize({1400, 860});
+    for (const ProofViewerRow& row : proofViewerRows()) {
         SCOPED_TRACE(row.name);
         state().showLightbox(row.proof);
         settle();
@@ -268,6 +273,29 @@ TEST_F(WorkspaceTest, EachProofOpensInItsOwnViewer)
     state().closeLightbox();
     settle();
     EXPECT_FALSE(shows(QStringLiteral("lightbox.layer")));
+}
+
+// Each viewer lies over the whole workspace, its backdrop to the very edges, and a click there, as
+// far out as the workspace's corner, closes it.
+TEST_F(WorkspaceTest, EachProofViewerCoversTheWholeWorkspaceAndItsEdgesClose)
+{
+    resize({1400, 860});
+    QWidget* workspace = find(QStringLiteral("workspace"));
+    ASSERT_NE(workspace, nullptr);
+    for (const ProofViewerRow& row : proofViewerRows()) {
+        SCOPED_TRACE(row.name);
+        state().showLightbox(row.proof);
+        settle();
+        auto* viewer = find(QString::fromLatin1(row.viewer));
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(QRect(viewer->mapTo(workspace, QPoint(0, 0)), viewer->size()), workspace->rect());
+        const QPoint corner = workspace->mapTo(&window(), QPoint(3, 3));
+        QWidget* under = window().childAt(corner);
+        ASSERT_NE(under, nullptr);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&window(), corner));
+        settle();
+        EXPECT_FALSE(state().lightbox().has_value()) << "the click landed on " << under->objectName().toStdString();
+    }
 }
 
 } // namespace

@@ -12,14 +12,22 @@
 #include <TarvoZezuzoz/Components/Assignment/ReviewersPopover.h>
 #include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
+#include <TarvoZezuzoz/Components/SectionLabel.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 #include <TarvoZezuzoz/Views/Assignment/ReviewersRow.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QtMath>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace taskactionstest {
 namespace {
@@ -454,6 +462,92 @@ TEST_F(AssignmentPopovers, TheSharePopoverInDemoNamesTheSamplePeople)
     EXPECT_EQ(popover.title(), QStringLiteral("Share Derir"));
     EXPECT_EQ(popover.note(), QStringLiteral("Everyone in the acme GitHub org can sign in; their teams and roles come from GitHub."));
     EXPECT_EQ(popover.logins().size(), ZezuzozData::seedPresence().size());
+}
+
+// `top` laid over `under`, as the screen shows it.
+QColor laidOver(const QColor& top, const QColor& under)
+{
+    const auto channel = [&](float a, float b) { return a * top.alphaF() + b * (1 - top.alphaF()); };
+    return QColor::fromRgbF(channel(top.redF(), under.redF()), channel(top.greenF(), under.greenF()), channel(top.blueF(), under.blueF()));
+}
+
+int distance(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// The lowest row of `area` that holds a pixel more than half way from `ground` to `ink`.
+int lowestInk(const QImage& shot, QRect area, const QColor& ground, const QColor& ink)
+{
+    const int half = distance(ink, ground) / 2;
+    for (int y = area.bottom(); y >= area.top(); --y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (distance(shot.pixelColor(x, y), ground) > half)
+                return y;
+    return -1;
+}
+
+// A cancelled task's title is struck through by a line in the faint colour, not the title's own ink,
+// across the whole title, letters included.
+TEST_F(AssignmentPopovers, ACancelledTitleIsStruckThroughInTheFaintColour)
+{
+    ZezuzozTask cancelled = demoTask("A-2", TS::cancelled);
+    cancelled.title = "Sign in with a passkey";
+    cancelled.effort = "Login";
+    ZezuzozTask own = demoTask("A-9", TS::building);
+    own.effort = "Login";
+    useTasks({cancelled, own});
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        SCOPED_TRACE(schemeName(scheme));
+        EffortSection& section = shown<EffortSection>("A-9", "Login");
+        section.window()->setPalette(Theme::palette(scheme));
+        settle();
+        auto* title = section.findChild<EffortRow*>(QStringLiteral("effortRow.A-2"))->findChild<ThemedLabel*>(QStringLiteral("effortRow.title"));
+        ASSERT_TRUE(title);
+        EXPECT_TRUE(title->font().strikeOut());
+        const QImage shot = title->grab().toImage();
+        const QColor faint = laidOver(Theme::textFaint.in(*title), shot.pixelColor(shot.width() - 1, 0));
+        int longest = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            int faintPixels = 0;
+            for (int x = 0; x < shot.width(); ++x)
+                faintPixels += distance(shot.pixelColor(x, y), faint) <= 6 ? 1 : 0;
+            longest = std::max(longest, faintPixels);
+        }
+        const double textWidth = QFontMetricsF(title->font()).horizontalAdvance(title->text());
+        EXPECT_GT(longest, int(textWidth * 0.9)) << "the line in the faint colour runs the title's length";
+    }
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("assignment-effort-section-cancelled"), [&] {
+        auto made = std::make_unique<EffortSection>(state(), "A-9", "Login");
+        made->resize(300, made->sizeHint().height());
+        return made;
+    }));
+}
+
+// The heading's caption and its progress differ in size but stand on one baseline.
+TEST_F(AssignmentPopovers, TheEffortHeadingsTextsShareTheirBaseline)
+{
+    ZezuzozTask merged = demoTask("A-1", TS::merged);
+    merged.effort = "Login";
+    ZezuzozTask own = demoTask("A-9", TS::building);
+    own.effort = "Login";
+    useTasks({merged, own});
+    EffortSection& section = shown<EffortSection>("A-9", "Login");
+    ASSERT_EQ(section.progressText(), QStringLiteral("1 of 2 merged"));
+    const auto* caption = section.findChild<SectionLabel*>();
+    const auto* progress = section.findChild<EqualDigitsLabel*>(QStringLiteral("effort.progress"));
+    ASSERT_TRUE(caption && progress);
+    const QImage shot = section.grab().toImage();
+    const QRect captionArea(caption->mapTo(&section, QPoint(0, 0)), caption->size());
+    const QRect progressArea(progress->mapTo(&section, QPoint(0, 0)), progress->size());
+    const QColor ground = shot.pixelColor((captionArea.right() + progressArea.left()) / 2, captionArea.top());
+    const QColor ink = laidOver(Theme::textMuted.in(section), ground);
+    // The caption's capitals and the progress's first figure both stand on the baseline.
+    const int figure = qCeil(QFontMetricsF(progress->font()).horizontalAdvance(QStringLiteral("0")));
+    const QRect firstFigure(progressArea.topLeft(), QSize(figure, progressArea.height()));
+    const int captionBase = lowestInk(shot, captionArea, ground, ink);
+    ASSERT_GE(captionBase, 0);
+    EXPECT_EQ(lowestInk(shot, firstFigure, ground, ink), captionBase);
 }
 
 // Renders ----------------------------------------------------------------------------------------------------------

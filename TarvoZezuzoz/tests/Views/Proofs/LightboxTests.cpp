@@ -209,6 +209,28 @@ TEST_F(Lightbox, AClickOnTheBackdropClosesAndOneOnTheBarOrImageDoesNot)
     EXPECT_FALSE(state().lightbox());
 }
 
+// The backdrop darkens what lies under it to a quarter, out to the view's very edges and corners.
+TEST_F(Lightbox, TheBackdropIsBlackAtThreeQuartersOverTheWholeView)
+{
+    QWidget host;
+    host.setAutoFillBackground(true);
+    QPalette white = host.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    host.setPalette(white);
+    host.resize(1000, 700);
+    auto* view = new ProofLightboxView(state(), picture({400, 300}), "Backdrop", &host);
+    view->setGeometry(host.rect());
+    host.show();
+    settle();
+    const QImage shot = host.grab().toImage();
+    for (const QPoint at : {QPoint(0, 0), QPoint(999, 0), QPoint(0, 699), QPoint(999, 699), QPoint(500, 4)}) {
+        const QColor seen = shot.pixelColor(at);
+        EXPECT_NEAR(seen.red(), 64, 1) << at.x() << "," << at.y();
+        EXPECT_EQ(seen.red(), seen.green());
+        EXPECT_EQ(seen.red(), seen.blue());
+    }
+}
+
 // The scripted demo's zoom and pan steps, through the app state as a script posts them.
 TEST_F(Lightbox, DemoStepsZoomAndPan)
 {

@@ -1,3 +1,7 @@
+#include <TarvoZezuzoz/Components/SymbolLink.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/PullRequests/AppleChecksRow.h>
 #include <TarvoZezuzoz/Views/PullRequests/CheckRow.h>
 #include <TarvoZezuzoz/Views/PullRequests/GitHubMarks.h>
@@ -7,11 +11,13 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QToolButton>
+#include <QtMath>
 
 namespace prooftest {
 namespace {
 
 using CheckStatus = CICheck::Status;
+using namespace SymbolLiterals;
 
 PullRequest pullRequest(PullRequest::State state, std::vector<CICheck> checks, bool local = false)
 {
@@ -153,6 +159,33 @@ TEST_F(PullRequestCardTest, ActionsCallTheAppStateWithTheTasksId)
     QTest::mouseDClick(row, Qt::LeftButton);
     ASSERT_TRUE(state().checkLogShown());
     EXPECT_EQ(state().checkLogShown()->check, "e2e");
+}
+
+// "All checks" is a muted text with an arrow pointing out of the window after it, at the size the
+// two need however wide the card is, and a click anywhere on it opens the checks.
+TEST_F(PullRequestCardTest, TheAllChecksLinkIsAMutedTextWithAnOutwardArrow)
+{
+    useTasks({taskWith(TaskState::reviewing, pullRequest(PullRequest::State::open, {check("lint", CheckStatus::passed)}))});
+    auto* link = qobject_cast<SymbolLink*>(card().findChild<QAbstractButton*>(QStringLiteral("pullRequest.allChecks")));
+    ASSERT_TRUE(link);
+    const ThemedLabel* title = &link->title();
+    const SymbolView* arrow = &link->symbol();
+    EXPECT_EQ(title->text(), QStringLiteral("All checks"));
+    EXPECT_EQ(title->color(), Theme::textMuted);
+    EXPECT_EQ(title->font().pixelSize(), Theme::font(11.5).pixelSize());
+    EXPECT_EQ(title->font().weight(), QFont::Medium);
+    EXPECT_EQ(arrow->symbol(), "arrow.up.right"_symbol);
+    EXPECT_EQ(arrow->color(), Theme::textMuted);
+    EXPECT_EQ(arrow->width(), qCeil(8.5));
+    EXPECT_EQ(arrow->x() - (title->x() + title->width()), 3);
+    EXPECT_EQ(link->width(), title->width() + 3 + arrow->width()) << "no wider than its two parts";
+    EXPECT_EQ(link->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    std::vector<QUrl> opened;
+    state().openInBrowser = [&opened](const QUrl& address) { opened.push_back(address); };
+    const QPoint onArrow = arrow->mapToGlobal(arrow->rect().center());
+    EXPECT_EQ(card().childAt(card().mapFromGlobal(onArrow)), link) << "the arrow leaves the click to the link";
+    QTest::mouseClick(link, Qt::LeftButton, {}, link->mapFromGlobal(onArrow));
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl(QStringLiteral("https://github.com/acme/web/pull/42/checks"))});
 }
 
 TEST_F(PullRequestCardTest, ABranchPillCopiesItsNameAndSaysSo)

@@ -1,5 +1,7 @@
 #include "TaskCardsFixture.h"
 
+#include <TarvoZezuzoz/Components/ColorDot.h>
+#include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
@@ -10,6 +12,7 @@
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QLayout>
 #include <QVBoxLayout>
 
 namespace taskcardstest {
@@ -219,6 +222,41 @@ TEST_F(TaskCardsViews, TheEffortSectionStaysThroughUpdatesAndFollowsItsEffort)
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->effort(), "Billing");
     EXPECT_EQ(moved->rowIDs(), (std::vector<std::string>{"A-1"}));
+}
+
+// The effort's rows reach six points past the heading on either side, nothing of them cut off,
+// while their marks and texts start where the heading's do, which is where the other cards' start.
+TEST_F(TaskCardsViews, TheEffortRowsReachPastTheHeadingWithTheirTextInLineWithIt)
+{
+    auto tasks = state().tasks();
+    for (auto& task : tasks)
+        if (task.id == "A-1" || task.id == "A-2")
+            task.effort = "Login";
+    useTasks(tasks);
+    auto infos = std::make_unique<TaskInfoCards>(state(), "A-1");
+    show(infos);
+    const auto* section = infos->findChild<EffortSection*>();
+    ASSERT_TRUE(section);
+    const auto* caption = section->findChild<SectionLabel*>();
+    const auto* progress = section->findChild<QWidget*>(QStringLiteral("effort.progress"));
+    const auto* name = section->findChild<QWidget*>(QStringLiteral("effort.name"));
+    const auto* card = infos->findChild<QWidget*>(QStringLiteral("card.effort"));
+    const auto* otherCard = infos->findChild<QWidget*>(QStringLiteral("card.details"));
+    ASSERT_TRUE(caption && progress && name && card && otherCard);
+    const auto left = [&](const QWidget* widget) { return widget->mapTo(infos.get(), QPoint(0, 0)).x(); };
+    const auto right = [&](const QWidget* widget) { return left(widget) + widget->width(); };
+    EXPECT_EQ(left(caption) - left(card), otherCard->layout()->contentsMargins().left());
+    EXPECT_EQ(left(name), left(caption));
+    ASSERT_EQ(section->rowIDs().size(), 2U);
+    for (const std::string& id : section->rowIDs()) {
+        SCOPED_TRACE(id);
+        const auto* row = section->findChild<EffortRow*>(QStringLiteral("effortRow.") + QString::fromStdString(id));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(left(row), left(caption) - 6);
+        EXPECT_EQ(right(row), right(progress) + 6);
+        EXPECT_EQ(row->visibleRegion().boundingRect(), row->rect());
+        EXPECT_EQ(left(row->findChild<ColorDot*>()), left(caption));
+    }
 }
 
 TEST_F(TaskCardsViews, FilesInPlanListEachPathOnceInPlanOrder)

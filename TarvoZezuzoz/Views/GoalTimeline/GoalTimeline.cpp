@@ -159,15 +159,18 @@ protected:
                              TimelineRules::mergedMessage(m_timeline.mergedCount()));
         }
         const int top = firstTaskRowY(extras);
-        const auto& rows = m_timeline.rows();
+        const auto& rows = m_timeline.rowIDs();
         const int first = std::max(0, (event->rect().top() - top) / rowHeightPx);
         const int last = std::min(int(rows.size()) - 1, (event->rect().bottom() - top) / rowHeightPx);
         const qreal ratio = TaskPaint::pixelRatio(painter);
         const Scheme scheme = schemeOf(*this);
         for (int i = first; i <= last; ++i) {
-            const ZezuzozTask& task = rows[std::size_t(i)];
+            const ZezuzozTask* shown = m_timeline.state().task(rows[std::size_t(i)]);
+            if (!shown)
+                continue;
+            const ZezuzozTask& task = *shown;
             const QRect row(0, top + i * rowHeightPx, width(), rowHeightPx);
-            if (m_timeline.isSelected(task))
+            if (m_timeline.isSelected(task.id))
                 painter.fillRect(row, Theme::fillSelected.in(scheme));
             const int centreY = row.center().y();
             painter.drawPixmap(QPointF(24 + 1, centreY - 5.5),
@@ -259,17 +262,19 @@ private:
 
     void paintBars(QPainter& painter, const QRect& exposed) const
     {
-        const auto& rows = m_timeline.rows();
+        const auto& rows = m_timeline.rowIDs();
         const int top = firstTaskRowY(m_timeline.extras());
         const int first = std::max(0, (exposed.top() - top) / rowHeightPx);
         const int last = std::min(int(rows.size()) - 1, (exposed.bottom() - top) / rowHeightPx);
         const Scheme scheme = schemeOf(*this);
         for (int i = first; i <= last; ++i) {
-            const ZezuzozTask& task = rows[std::size_t(i)];
+            const ZezuzozTask* task = m_timeline.state().task(rows[std::size_t(i)]);
+            if (!task)
+                continue;
             const double rowTop = top + i * TimelineRules::rowHeight;
-            if (m_timeline.isSelected(task))
+            if (m_timeline.isSelected(task->id))
                 painter.fillRect(QRectF(0, rowTop, width(), TimelineRules::rowHeight), Theme::fillSelected.in(scheme));
-            paintBar(painter, task, rowTop + (TimelineRules::rowHeight - 20) / 2, scheme);
+            paintBar(painter, *task, rowTop + (TimelineRules::rowHeight - 20) / 2, scheme);
         }
     }
 
@@ -358,8 +363,10 @@ GoalTimeline::GoalTimeline(AppState& state, std::string goalID, QWidget* parent)
     connect(m_toggle, &QAbstractButton::clicked, this, [this] { m_state.setTimelineShowsMerged(!m_state.timelineShowsMerged()); });
     connect(m_loadOlder, &QAbstractButton::clicked, this,
             [this] { m_state.loadOlderTasks(ZezuzozData::goal(m_state.liveData(), m_goalID)); });
-    for (auto signal : {&AppState::tasksChanged, &AppState::navigationChanged, &AppState::preferencesChanged})
+    for (auto signal : {&AppState::tasksChanged, &AppState::preferencesChanged})
         connect(&state, signal, this, [this] { m_refresh.schedule(); });
+    // The selection and the inspector change only how rows look, never which rows there are.
+    connect(&state, &AppState::navigationChanged, this, &GoalTimeline::repaintColumns);
     connect(&state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.changes(), &ChangeStream::goalsChanged, this, [this] { m_refresh.schedule(); });
     m_client = std::make_unique<ClientFollow>(
@@ -388,19 +395,21 @@ void GoalTimeline::refresh()
 {
     m_refresh.cancel();
     const Goal goal = ZezuzozData::goal(m_state.liveData(), m_goalID);
-    std::vector<ZezuzozTask> tasks = m_state.tasks(goal);
-    std::erase_if(tasks, [this](const ZezuzozTask& task) { return !m_scope.passesFilter(task); });
+    std::vector<const ZezuzozTask*> tasks;
+    for (const ZezuzozTask& task : m_state.tasks())
+        if (task.goalID == goal.id && m_scope.passesFilter(task))
+            tasks.push_back(&task);
     const bool showMerged = m_state.timelineShowsMerged();
     m_mergedCount = TimelineRules::mergedCount(tasks);
-    m_rows = TimelineRules::visibleRows(std::move(tasks), showMerged);
-    std::vector<std::string> rowIDs;
-    rowIDs.reserve(m_rows.size());
-    for (const ZezuzozTask& row : m_rows)
-        rowIDs.push_back(row.id);
-    m_keyNav.setLayout(TaskKeyNav::Layout::list(std::move(rowIDs)));
+    const std::vector<const ZezuzozTask*> rows = TimelineRules::visibleRows(std::move(tasks), showMerged);
+    m_rowIDs.clear();
+    m_rowIDs.reserve(rows.size());
+    for (const ZezuzozTask* row : rows)
+        m_rowIDs.push_back(row->id);
+    m_keyNav.setLayout(TaskKeyNav::Layout::list(m_rowIDs));
     m_toggleCount = m_mergedCount + int(m_state.olderMerged(goal));
     const bool older = m_state.hasOlderTasks(goal);
-    m_extras = TimelineRules::extras(int(m_rows.size()), m_mergedCount, showMerged, older);
+    m_extras = TimelineRules::extras(int(m_rowIDs.size()), m_mergedCount, showMerged, older);
     m_dueOffset = goal.dueOffset;
     m_days = TimelineRules::dayColumns(TimelineRules::firstDay(m_state.liveData(), timelineNow(m_state), QTimeZone::systemTimeZone()), QLocale());
     static_cast<MergedToggleButton*>(m_toggle)->present(m_toggleCount, showMerged);
@@ -412,6 +421,11 @@ void GoalTimeline::refresh()
     m_chart->setFixedHeight(height);
     m_chartScroll->setFixedHeight(height);
     placeButtons();
+    repaintColumns();
+}
+
+void GoalTimeline::repaintColumns()
+{
     m_labels->update();
     m_chart->update();
 }
@@ -420,12 +434,12 @@ void GoalTimeline::placeButtons()
 {
     const QSize toggle = m_toggle->sizeHint();
     m_toggle->move(int(TimelineRules::labelWidth) - 24 - 60 - toggle.width(), (headerHeightPx - toggle.height()) / 2);
-    m_loadOlder->setGeometry(0, firstTaskRowY(m_extras) + int(m_rows.size()) * rowHeightPx, int(TimelineRules::labelWidth), rowHeightPx);
+    m_loadOlder->setGeometry(0, firstTaskRowY(m_extras) + int(m_rowIDs.size()) * rowHeightPx, int(TimelineRules::labelWidth), rowHeightPx);
 }
 
 double GoalTimeline::chartHeight() const
 {
-    return TimelineRules::chartHeight(int(m_rows.size()), m_extras);
+    return TimelineRules::chartHeight(int(m_rowIDs.size()), m_extras);
 }
 
 const ZezuzozTask* GoalTimeline::rowAt(int y) const
@@ -434,10 +448,10 @@ const ZezuzozTask* GoalTimeline::rowAt(int y) const
     if (y < top)
         return nullptr;
     const std::size_t index = std::size_t((y - top) / rowHeightPx);
-    return index < m_rows.size() ? &m_rows[index] : nullptr;
+    return index < m_rowIDs.size() ? m_state.task(m_rowIDs[index]) : nullptr;
 }
 
-bool GoalTimeline::isSelected(const ZezuzozTask& task) const
+bool GoalTimeline::isSelected(const std::string& taskID) const
 {
-    return m_state.showInspector() && m_state.selectedTask() == task.id;
+    return m_state.showInspector() && m_state.selectedTask() == taskID;
 }

@@ -1,14 +1,19 @@
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
 #include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
+#include <TarvoZezuzoz/tests/Live/LiveTesting.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace timelineviewtest {
 
@@ -40,14 +45,6 @@ protected:
     std::unique_ptr<GoalTimeline> m_timeline;
 };
 
-std::vector<std::string> ids(const std::vector<ZezuzozTask>& tasks)
-{
-    std::vector<std::string> out;
-    for (const auto& task : tasks)
-        out.push_back(task.id);
-    return out;
-}
-
 TEST_F(GoalTimelineTest, TheGoalPageShowsTheTimelineForItsLayout)
 {
     state().setLayout(GoalLayout::timeline);
@@ -62,9 +59,9 @@ TEST_F(GoalTimelineTest, TheGoalPageShowsTheTimelineForItsLayout)
 TEST_F(GoalTimelineTest, MergedTasksShowOnRequestAndTheSettingIsStored)
 {
     GoalTimeline& view = timeline();
-    const std::size_t hidden = view.rows().size();
-    for (const auto& task : view.rows())
-        EXPECT_NE(task.state, TaskState::merged);
+    const std::size_t hidden = view.rowIDs().size();
+    for (const std::string& id : view.rowIDs())
+        EXPECT_NE(state().task(id)->state, TaskState::merged) << id;
     ASSERT_TRUE(view.mergedToggle().isVisibleTo(&view));
     EXPECT_EQ(view.mergedToggle().text(), QStringLiteral("Show merged · %1").arg(view.toggleCount()));
     EXPECT_EQ(view.mergedToggle().toolTip(), QStringLiteral("Show merged tasks"));
@@ -72,24 +69,54 @@ TEST_F(GoalTimelineTest, MergedTasksShowOnRequestAndTheSettingIsStored)
     settle();
     EXPECT_TRUE(state().timelineShowsMerged());
     EXPECT_TRUE(state().appDefaults().boolValue("timelineShowsMerged"));
-    EXPECT_EQ(view.rows().size(), hidden + std::size_t(view.mergedCount()));
+    EXPECT_EQ(view.rowIDs().size(), hidden + std::size_t(view.mergedCount()));
     EXPECT_EQ(view.mergedToggle().toolTip(), QStringLiteral("Hide merged tasks"));
-    EXPECT_DOUBLE_EQ(view.chartHeight(), GoalTimelineRules::chartHeight(int(view.rows().size()), view.extras()));
+    EXPECT_DOUBLE_EQ(view.chartHeight(), GoalTimelineRules::chartHeight(int(view.rowIDs().size()), view.extras()));
     EXPECT_EQ(view.labels().height(), int(std::ceil(view.chartHeight())));
+}
+
+// Counts the paints a widget gets.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The selection changes no row, only how one looks: both columns are painted again.
+TEST_F(GoalTimelineTest, ASelectionChangeRepaintsBothColumns)
+{
+    state().setTaskOpening(AppState::TaskOpening::panel);
+    GoalTimeline& view = timeline();
+    ASSERT_FALSE(view.rowIDs().empty());
+    const std::vector<std::string> rows = view.rowIDs();
+    const PaintCounter labels(view.labels());
+    const PaintCounter chart(view.chart());
+    state().toggleTask(rows.front());
+    EXPECT_TRUE(livetest::waitUntil([&] { return labels.paints > 0 && chart.paints > 0; }));
+    EXPECT_TRUE(view.isSelected(rows.front()));
+    EXPECT_EQ(view.rowIDs(), rows);
 }
 
 TEST_F(GoalTimelineTest, AClickOnALabelOrABarTogglesTheTask)
 {
     state().setTaskOpening(AppState::TaskOpening::panel);
     GoalTimeline& view = timeline();
-    ASSERT_FALSE(view.rows().empty());
-    const std::string first = view.rows().front().id;
+    ASSERT_FALSE(view.rowIDs().empty());
+    const std::string first = view.rowIDs().front();
     const int y = int(GoalTimelineRules::headerHeight + GoalTimelineRules::rowHeight / 2);
     QTest::mouseClick(&view.labels(), Qt::LeftButton, {}, QPoint(100, y));
     settle();
     EXPECT_EQ(state().selectedTask(), first);
     EXPECT_TRUE(state().showInspector());
-    EXPECT_TRUE(view.isSelected(view.rows().front()));
+    EXPECT_TRUE(view.isSelected(first));
     QTest::mouseClick(&view.chart(), Qt::LeftButton, {}, QPoint(700, y));
     settle();
     EXPECT_FALSE(state().showInspector());
@@ -106,10 +133,10 @@ TEST_F(GoalTimelineTest, UpdatesKeepTheScrollsAndTheRowsFollowTheirFirstDay)
     const int horizontal = view.chartScroll().horizontalScrollBar()->value();
     const int vertical = view.scroll().verticalScrollBar()->value();
     ASSERT_GT(horizontal, 0);
-    const std::string last = view.rows().back().id;
+    const std::string last = view.rowIDs().back();
     state().update(last, [](ZezuzozTask& task) { task.span = {-5, 3}; });
     settle();
-    EXPECT_EQ(view.rows().front().id, last);
+    EXPECT_EQ(view.rowIDs().front(), last);
     EXPECT_EQ(view.chartScroll().horizontalScrollBar()->value(), horizontal);
     EXPECT_EQ(view.scroll().verticalScrollBar()->value(), vertical);
 }
@@ -149,11 +176,12 @@ TEST_F(GoalTimelineTest, LiveOlderTasksLoadOnRequest)
     first.tasks.front().state = Wire::TaskState::merged;
     goLiveWith(first);
     GoalTimeline& view = timeline("g1");
-    EXPECT_TRUE(view.rows().empty());
+    EXPECT_TRUE(view.rowIDs().empty());
     EXPECT_TRUE(view.extras().mergedMessage);
     EXPECT_EQ(view.mergedToggle().text(), QStringLiteral("Show merged · 1"));
-    EXPECT_EQ(ids(GoalTimelineRules::visibleRows(state().tasks(ZezuzozData::goal(state().liveData(), "g1")), true)),
-              std::vector<std::string>{"t1"});
+    QTest::mouseClick(&view.mergedToggle(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(view.rowIDs(), std::vector<std::string>{"t1"});
 }
 
 } // namespace timelineviewtest

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace SymbolLiterals;
@@ -215,11 +216,12 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintDays(painter);
-        paintBars(painter, event->rect());
-        paintMarker(painter, TimelineRules::today, Theme::accent.in(*this), false);
+        const QRect exposed = event->rect();
+        paintDays(painter, exposed);
+        paintBars(painter, exposed);
+        paintMarker(painter, exposed, TimelineRules::today, Theme::accent.in(*this), false);
         if (const std::optional<int> due = m_timeline.dueOffset(); due && *due >= 0 && *due < TimelineRules::days)
-            paintMarker(painter, *due, Theme::State::cancelled.in(*this), true);
+            paintMarker(painter, exposed, *due, Theme::State::cancelled.in(*this), true);
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -229,35 +231,48 @@ protected:
     }
 
 private:
-    void paintDays(QPainter& painter) const
+    // Only what is exposed: with thousands of rows the columns run tens of thousands of points
+    // down, and filling them or laying out headers scrolled away costs more than the rows shown.
+    // Every edge lies on whole points, so a fill cut to the exposed rectangle covers the same pixels.
+    void paintDays(QPainter& painter, const QRect& exposed) const
     {
         const auto& days = m_timeline.days();
-        const std::optional<int> due = m_timeline.dueOffset();
         const Scheme scheme = schemeOf(*this);
+        const QRectF shown(exposed);
+        const bool headerShown = exposed.top() < headerHeightPx;
         for (int i = 0; i < int(days.size()); ++i) {
             const TimelineRules::Day& day = days[std::size_t(i)];
             const QRectF column(TimelineRules::dayWidth * i, 0, TimelineRules::dayWidth, height());
+            // A header's text may reach into the columns beside it.
+            if (!column.adjusted(-TimelineRules::dayWidth, 0, TimelineRules::dayWidth, 0).intersects(shown))
+                continue;
             if (day.weekend)
-                painter.fillRect(QRectF(column.left(), TimelineRules::headerHeight, column.width(), height() - TimelineRules::headerHeight),
+                painter.fillRect(QRectF(column.left(), TimelineRules::headerHeight, column.width(), height() - TimelineRules::headerHeight).intersected(shown),
                                  Theme::fillSubtle.in(scheme));
             if (day.weekStart)
-                painter.fillRect(QRectF(column.left(), 0, 1, height()), Theme::border.in(scheme));
-            painter.setFont(Theme::font(9.5, day.showsMonth ? QFont::Bold : QFont::Medium));
-            painter.setPen((day.showsMonth ? Theme::text : Theme::textFaint).in(scheme));
-            painter.drawText(QRectF(column.left() - 4, 6, column.width() + 8, 14), Qt::AlignCenter, day.topLine);
-            const QRectF number(column.center().x() - 11, 22, 22, 18);
-            const bool today = i == TimelineRules::today;
-            const bool isDue = !today && due == i;
-            if (today || isDue) {
-                QPainterPath capsule;
-                capsule.addRoundedRect(number, 9, 9);
-                painter.fillPath(capsule, (today ? Theme::accent : Theme::State::cancelled).in(scheme));
-            }
-            painter.setFont(Theme::font(11, today || isDue ? QFont::DemiBold : QFont::Normal));
-            painter.setPen(today ? Theme::onAccent.in(scheme) : isDue ? QColor(Qt::white) : Theme::textMuted.in(scheme));
-            painter.drawText(number, Qt::AlignCenter, QString::number(day.dayOfMonth));
+                painter.fillRect(QRectF(column.left(), 0, 1, height()).intersected(shown), Theme::border.in(scheme));
+            if (headerShown)
+                paintDayHeader(painter, i, day, column, scheme);
         }
-        painter.fillRect(QRectF(0, TimelineRules::headerHeight - 1, width(), 1), Theme::border.in(scheme));
+        painter.fillRect(QRectF(0, TimelineRules::headerHeight - 1, width(), 1).intersected(shown), Theme::border.in(scheme));
+    }
+
+    void paintDayHeader(QPainter& painter, int index, const TimelineRules::Day& day, const QRectF& column, Scheme scheme) const
+    {
+        painter.setFont(Theme::font(9.5, day.showsMonth ? QFont::Bold : QFont::Medium));
+        painter.setPen((day.showsMonth ? Theme::text : Theme::textFaint).in(scheme));
+        painter.drawText(QRectF(column.left() - 4, 6, column.width() + 8, 14), Qt::AlignCenter, day.topLine);
+        const QRectF number(column.center().x() - 11, 22, 22, 18);
+        const bool today = index == TimelineRules::today;
+        const bool isDue = !today && m_timeline.dueOffset() == index;
+        if (today || isDue) {
+            QPainterPath capsule;
+            capsule.addRoundedRect(number, 9, 9);
+            painter.fillPath(capsule, (today ? Theme::accent : Theme::State::cancelled).in(scheme));
+        }
+        painter.setFont(Theme::font(11, today || isDue ? QFont::DemiBold : QFont::Normal));
+        painter.setPen(today ? Theme::onAccent.in(scheme) : isDue ? QColor(Qt::white) : Theme::textMuted.in(scheme));
+        painter.drawText(number, Qt::AlignCenter, QString::number(day.dayOfMonth));
     }
 
     void paintBars(QPainter& painter, const QRect& exposed) const
@@ -313,15 +328,23 @@ private:
         }
     }
 
-    void paintMarker(QPainter& painter, int day, const QColor& colour, bool dashed) const
+    // The line runs only over the exposed rows; a dashed one starts a whole number of dashes and
+    // gaps below the header, so its dashes fall where they would on the whole line.
+    void paintMarker(QPainter& painter, const QRect& exposed, int day, const QColor& colour, bool dashed) const
     {
-        QPen pen(TaskPaint::faded(colour, 0.7), 1.5);
+        constexpr double width = 1.5;
+        constexpr double dash = 4;
+        QPen pen(TaskPaint::faded(colour, 0.7), width);
         pen.setCapStyle(Qt::FlatCap);
         if (dashed)
-            pen.setDashPattern({4 / 1.5, 4 / 1.5});
+            pen.setDashPattern({dash / width, dash / width});
         painter.setPen(pen);
         const double x = TimelineRules::dayWidth * (day + 0.5);
-        painter.drawLine(QPointF(x, TimelineRules::headerHeight), QPointF(x, height()));
+        const double hidden = std::max(0.0, exposed.top() - TimelineRules::headerHeight);
+        const double skipped = dashed ? std::floor(hidden / (2 * dash)) * 2 * dash : hidden;
+        const double bottom = std::min(double(height()), exposed.bottom() + 1.0);
+        if (TimelineRules::headerHeight + skipped < bottom)
+            painter.drawLine(QPointF(x, TimelineRules::headerHeight + skipped), QPointF(x, bottom));
     }
 
     GoalTimeline& m_timeline;

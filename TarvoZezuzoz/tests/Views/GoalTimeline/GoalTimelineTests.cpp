@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QImage>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -149,6 +151,53 @@ TEST_F(GoalTimelineTest, TheSampleWindowShowsItsDaysAndTheDueDay)
     EXPECT_TRUE(view.days().front().showsMonth);
     EXPECT_EQ(view.dueOffset(), ZezuzozData::goal(state().liveData(), authGoal).dueOffset);
     EXPECT_FALSE(view.loadOlder().isVisibleTo(&view));
+}
+
+QImage chartImage(QWidget& chart, const QRect& source)
+{
+    QImage image(source.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    chart.render(&image, QPoint(), QRegion(source));
+    return image;
+}
+
+// The chart paints only what is exposed; any piece of it looks as it does in the whole chart: its
+// weekend tints, Monday lines, day headers and both markers, the due one dashed. The bars stay in
+// the first days, left of every piece, as the painter's own dashes follow its clip.
+TEST_F(GoalTimelineTest, AnExposedPieceOfTheChartMatchesTheWholeChart)
+{
+    std::vector<ZezuzozTask> tasks;
+    for (int i = 0; i < 40; ++i) {
+        ZezuzozTask task;
+        task.id = "EXP-" + std::to_string(i);
+        task.goalID = authGoal;
+        task.title = "Exposed row " + std::to_string(i);
+        task.state = TaskState::building;
+        task.span = {0, 1 + i % 2};
+        tasks.push_back(std::move(task));
+    }
+    state().setTasks(std::move(tasks));
+    GoalTimeline& view = timeline();
+    ASSERT_EQ(view.rowIDs().size(), 40u);
+    const int clearFrom = int(3 * GoalTimelineRules::dayWidth);
+    ASSERT_TRUE(view.dueOffset() && *view.dueOffset() > 3 && *view.dueOffset() < GoalTimelineRules::days);
+    QWidget& chart = view.chart();
+    const QImage whole = chartImage(chart, chart.rect());
+    const int rowsTop = int(GoalTimelineRules::headerHeight);
+    const struct {
+        const char* name;
+        QRect piece;
+    } pieces[] = {
+        {"the header and the first rows", QRect(clearFrom + 5, 10, 400, 120)},
+        {"rows below the header", QRect(217, rowsTop + 13, 330, 111)},
+        {"rows deep down, at an odd height", QRect(clearFrom + 1, rowsTop + 203, 900, 151)},
+        {"the rows at the bottom", QRect(301, chart.height() - 97, 700, 97)},
+        {"one thin band", QRect(clearFrom, rowsTop + 57, chart.width() - clearFrom, 3)},
+    };
+    for (const auto& row : pieces) {
+        ASSERT_TRUE(chart.rect().contains(row.piece)) << row.name;
+        EXPECT_EQ(chartImage(chart, row.piece), whole.copy(row.piece)) << row.name;
+    }
 }
 
 TEST_F(GoalTimelineTest, Renders)

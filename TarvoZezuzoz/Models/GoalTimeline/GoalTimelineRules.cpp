@@ -1,6 +1,5 @@
 #include "GoalTimelineRules.h"
 
-#include <TarvoZezuzoz/Models/GoalOverview/StableTaskSort.h>
 #include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
@@ -9,17 +8,17 @@
 
 namespace GoalTimelineRules {
 
-std::vector<ZezuzozTask> visibleRows(std::vector<ZezuzozTask> tasks, bool showMerged)
+std::vector<const ZezuzozTask*> visibleRows(std::vector<const ZezuzozTask*> tasks, bool showMerged)
 {
     if (!showMerged)
-        std::erase_if(tasks, [](const ZezuzozTask& task) { return task.state == TaskState::merged; });
-    stableSortTasks(tasks, [](const ZezuzozTask& task) { return task.span.first; }, std::less<>());
+        std::erase_if(tasks, [](const ZezuzozTask* task) { return task->state == TaskState::merged; });
+    std::ranges::stable_sort(tasks, std::less<>(), [](const ZezuzozTask* task) { return task->span.first; });
     return tasks;
 }
 
-int mergedCount(const std::vector<ZezuzozTask>& tasks)
+int mergedCount(const std::vector<const ZezuzozTask*>& tasks)
 {
-    return int(std::ranges::count(tasks, TaskState::merged, &ZezuzozTask::state));
+    return int(std::ranges::count_if(tasks, [](const ZezuzozTask* task) { return task->state == TaskState::merged; }));
 }
 
 Extras extras(int rows, int merged, bool showMerged, bool hasOlderTasks)

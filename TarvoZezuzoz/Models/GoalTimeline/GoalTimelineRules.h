@@ -28,9 +28,10 @@ inline constexpr double labelWidth = 290;
 // The bar's id shows only on a fill wider than this.
 inline constexpr double idShownFrom = 70;
 
-// The tasks to draw: merged ones only when `showMerged`, sorted stably by their first day.
-std::vector<ZezuzozTask> visibleRows(std::vector<ZezuzozTask> tasks, bool showMerged);
-int mergedCount(const std::vector<ZezuzozTask>& tasks);
+// The tasks to draw: merged ones only when `showMerged`, sorted stably by their first day. The
+// tasks are the app state's own, pointed at, so a goal of thousands of tasks is never copied.
+std::vector<const ZezuzozTask*> visibleRows(std::vector<const ZezuzozTask*> tasks, bool showMerged);
+int mergedCount(const std::vector<const ZezuzozTask*>& tasks);
 
 // What besides the task rows the label column holds.
 struct Extras {

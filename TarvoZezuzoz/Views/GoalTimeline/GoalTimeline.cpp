@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace SymbolLiterals;
@@ -159,15 +160,18 @@ protected:
                              TimelineRules::mergedMessage(m_timeline.mergedCount()));
         }
         const int top = firstTaskRowY(extras);
-        const auto& rows = m_timeline.rows();
+        const auto& rows = m_timeline.rowIDs();
         const int first = std::max(0, (event->rect().top() - top) / rowHeightPx);
         const int last = std::min(int(rows.size()) - 1, (event->rect().bottom() - top) / rowHeightPx);
         const qreal ratio = TaskPaint::pixelRatio(painter);
         const Scheme scheme = schemeOf(*this);
         for (int i = first; i <= last; ++i) {
-            const ZezuzozTask& task = rows[std::size_t(i)];
+            const ZezuzozTask* shown = m_timeline.state().task(rows[std::size_t(i)]);
+            if (!shown)
+                continue;
+            const ZezuzozTask& task = *shown;
             const QRect row(0, top + i * rowHeightPx, width(), rowHeightPx);
-            if (m_timeline.isSelected(task))
+            if (m_timeline.isSelected(task.id))
                 painter.fillRect(row, Theme::fillSelected.in(scheme));
             const int centreY = row.center().y();
             painter.drawPixmap(QPointF(24 + 1, centreY - 5.5),
@@ -212,11 +216,12 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintDays(painter);
-        paintBars(painter, event->rect());
-        paintMarker(painter, TimelineRules::today, Theme::accent.in(*this), false);
+        const QRect exposed = event->rect();
+        paintDays(painter, exposed);
+        paintBars(painter, exposed);
+        paintMarker(painter, exposed, TimelineRules::today, Theme::accent.in(*this), false);
         if (const std::optional<int> due = m_timeline.dueOffset(); due && *due >= 0 && *due < TimelineRules::days)
-            paintMarker(painter, *due, Theme::State::cancelled.in(*this), true);
+            paintMarker(painter, exposed, *due, Theme::State::cancelled.in(*this), true);
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -226,50 +231,65 @@ protected:
     }
 
 private:
-    void paintDays(QPainter& painter) const
+    // Only what is exposed: with thousands of rows the columns run tens of thousands of points
+    // down, and filling them or laying out headers scrolled away costs more than the rows shown.
+    // Every edge lies on whole points, so a fill cut to the exposed rectangle covers the same pixels.
+    void paintDays(QPainter& painter, const QRect& exposed) const
     {
         const auto& days = m_timeline.days();
-        const std::optional<int> due = m_timeline.dueOffset();
         const Scheme scheme = schemeOf(*this);
+        const QRectF shown(exposed);
+        const bool headerShown = exposed.top() < headerHeightPx;
         for (int i = 0; i < int(days.size()); ++i) {
             const TimelineRules::Day& day = days[std::size_t(i)];
             const QRectF column(TimelineRules::dayWidth * i, 0, TimelineRules::dayWidth, height());
+            // A header's text may reach into the columns beside it.
+            if (!column.adjusted(-TimelineRules::dayWidth, 0, TimelineRules::dayWidth, 0).intersects(shown))
+                continue;
             if (day.weekend)
-                painter.fillRect(QRectF(column.left(), TimelineRules::headerHeight, column.width(), height() - TimelineRules::headerHeight),
+                painter.fillRect(QRectF(column.left(), TimelineRules::headerHeight, column.width(), height() - TimelineRules::headerHeight).intersected(shown),
                                  Theme::fillSubtle.in(scheme));
             if (day.weekStart)
-                painter.fillRect(QRectF(column.left(), 0, 1, height()), Theme::border.in(scheme));
-            painter.setFont(Theme::font(9.5, day.showsMonth ? QFont::Bold : QFont::Medium));
-            painter.setPen((day.showsMonth ? Theme::text : Theme::textFaint).in(scheme));
-            painter.drawText(QRectF(column.left() - 4, 6, column.width() + 8, 14), Qt::AlignCenter, day.topLine);
-            const QRectF number(column.center().x() - 11, 22, 22, 18);
-            const bool today = i == TimelineRules::today;
-            const bool isDue = !today && due == i;
-            if (today || isDue) {
-                QPainterPath capsule;
-                capsule.addRoundedRect(number, 9, 9);
-                painter.fillPath(capsule, (today ? Theme::accent : Theme::State::cancelled).in(scheme));
-            }
-            painter.setFont(Theme::font(11, today || isDue ? QFont::DemiBold : QFont::Normal));
-            painter.setPen(today ? Theme::onAccent.in(scheme) : isDue ? QColor(Qt::white) : Theme::textMuted.in(scheme));
-            painter.drawText(number, Qt::AlignCenter, QString::number(day.dayOfMonth));
+                painter.fillRect(QRectF(column.left(), 0, 1, height()).intersected(shown), Theme::border.in(scheme));
+            if (headerShown)
+                paintDayHeader(painter, i, day, column, scheme);
         }
-        painter.fillRect(QRectF(0, TimelineRules::headerHeight - 1, width(), 1), Theme::border.in(scheme));
+        painter.fillRect(QRectF(0, TimelineRules::headerHeight - 1, width(), 1).intersected(shown), Theme::border.in(scheme));
+    }
+
+    void paintDayHeader(QPainter& painter, int index, const TimelineRules::Day& day, const QRectF& column, Scheme scheme) const
+    {
+        painter.setFont(Theme::font(9.5, day.showsMonth ? QFont::Bold : QFont::Medium));
+        painter.setPen((day.showsMonth ? Theme::text : Theme::textFaint).in(scheme));
+        painter.drawText(QRectF(column.left() - 4, 6, column.width() + 8, 14), Qt::AlignCenter, day.topLine);
+        const QRectF number(column.center().x() - 11, 22, 22, 18);
+        const bool today = index == TimelineRules::today;
+        const bool isDue = !today && m_timeline.dueOffset() == index;
+        if (today || isDue) {
+            QPainterPath capsule;
+            capsule.addRoundedRect(number, 9, 9);
+            painter.fillPath(capsule, (today ? Theme::accent : Theme::State::cancelled).in(scheme));
+        }
+        painter.setFont(Theme::font(11, today || isDue ? QFont::DemiBold : QFont::Normal));
+        painter.setPen(today ? Theme::onAccent.in(scheme) : isDue ? QColor(Qt::white) : Theme::textMuted.in(scheme));
+        painter.drawText(number, Qt::AlignCenter, QString::number(day.dayOfMonth));
     }
 
     void paintBars(QPainter& painter, const QRect& exposed) const
     {
-        const auto& rows = m_timeline.rows();
+        const auto& rows = m_timeline.rowIDs();
         const int top = firstTaskRowY(m_timeline.extras());
         const int first = std::max(0, (exposed.top() - top) / rowHeightPx);
         const int last = std::min(int(rows.size()) - 1, (exposed.bottom() - top) / rowHeightPx);
         const Scheme scheme = schemeOf(*this);
         for (int i = first; i <= last; ++i) {
-            const ZezuzozTask& task = rows[std::size_t(i)];
+            const ZezuzozTask* task = m_timeline.state().task(rows[std::size_t(i)]);
+            if (!task)
+                continue;
             const double rowTop = top + i * TimelineRules::rowHeight;
-            if (m_timeline.isSelected(task))
+            if (m_timeline.isSelected(task->id))
                 painter.fillRect(QRectF(0, rowTop, width(), TimelineRules::rowHeight), Theme::fillSelected.in(scheme));
-            paintBar(painter, task, rowTop + (TimelineRules::rowHeight - 20) / 2, scheme);
+            paintBar(painter, *task, rowTop + (TimelineRules::rowHeight - 20) / 2, scheme);
         }
     }
 
@@ -308,15 +328,23 @@ private:
         }
     }
 
-    void paintMarker(QPainter& painter, int day, const QColor& colour, bool dashed) const
+    // The line runs only over the exposed rows; a dashed one starts a whole number of dashes and
+    // gaps below the header, so its dashes fall where they would on the whole line.
+    void paintMarker(QPainter& painter, const QRect& exposed, int day, const QColor& colour, bool dashed) const
     {
-        QPen pen(TaskPaint::faded(colour, 0.7), 1.5);
+        constexpr double width = 1.5;
+        constexpr double dash = 4;
+        QPen pen(TaskPaint::faded(colour, 0.7), width);
         pen.setCapStyle(Qt::FlatCap);
         if (dashed)
-            pen.setDashPattern({4 / 1.5, 4 / 1.5});
+            pen.setDashPattern({dash / width, dash / width});
         painter.setPen(pen);
         const double x = TimelineRules::dayWidth * (day + 0.5);
-        painter.drawLine(QPointF(x, TimelineRules::headerHeight), QPointF(x, height()));
+        const double hidden = std::max(0.0, exposed.top() - TimelineRules::headerHeight);
+        const double skipped = dashed ? std::floor(hidden / (2 * dash)) * 2 * dash : hidden;
+        const double bottom = std::min(double(height()), exposed.bottom() + 1.0);
+        if (TimelineRules::headerHeight + skipped < bottom)
+            painter.drawLine(QPointF(x, TimelineRules::headerHeight + skipped), QPointF(x, bottom));
     }
 
     GoalTimeline& m_timeline;
@@ -358,8 +386,10 @@ GoalTimeline::GoalTimeline(AppState& state, std::string goalID, QWidget* parent)
     connect(m_toggle, &QAbstractButton::clicked, this, [this] { m_state.setTimelineShowsMerged(!m_state.timelineShowsMerged()); });
     connect(m_loadOlder, &QAbstractButton::clicked, this,
             [this] { m_state.loadOlderTasks(ZezuzozData::goal(m_state.liveData(), m_goalID)); });
-    for (auto signal : {&AppState::tasksChanged, &AppState::navigationChanged, &AppState::preferencesChanged})
+    for (auto signal : {&AppState::tasksChanged, &AppState::preferencesChanged})
         connect(&state, signal, this, [this] { m_refresh.schedule(); });
+    // The selection and the inspector change only how rows look, never which rows there are.
+    connect(&state, &AppState::navigationChanged, this, &GoalTimeline::repaintColumns);
     connect(&state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.changes(), &ChangeStream::goalsChanged, this, [this] { m_refresh.schedule(); });
     m_client = std::make_unique<ClientFollow>(
@@ -388,19 +418,21 @@ void GoalTimeline::refresh()
 {
     m_refresh.cancel();
     const Goal goal = ZezuzozData::goal(m_state.liveData(), m_goalID);
-    std::vector<ZezuzozTask> tasks = m_state.tasks(goal);
-    std::erase_if(tasks, [this](const ZezuzozTask& task) { return !m_scope.passesFilter(task); });
+    std::vector<const ZezuzozTask*> tasks;
+    for (const ZezuzozTask& task : m_state.tasks())
+        if (task.goalID == goal.id && m_scope.passesFilter(task))
+            tasks.push_back(&task);
     const bool showMerged = m_state.timelineShowsMerged();
     m_mergedCount = TimelineRules::mergedCount(tasks);
-    m_rows = TimelineRules::visibleRows(std::move(tasks), showMerged);
-    std::vector<std::string> rowIDs;
-    rowIDs.reserve(m_rows.size());
-    for (const ZezuzozTask& row : m_rows)
-        rowIDs.push_back(row.id);
-    m_keyNav.setLayout(TaskKeyNav::Layout::list(std::move(rowIDs)));
+    const std::vector<const ZezuzozTask*> rows = TimelineRules::visibleRows(std::move(tasks), showMerged);
+    m_rowIDs.clear();
+    m_rowIDs.reserve(rows.size());
+    for (const ZezuzozTask* row : rows)
+        m_rowIDs.push_back(row->id);
+    m_keyNav.setLayout(TaskKeyNav::Layout::list(m_rowIDs));
     m_toggleCount = m_mergedCount + int(m_state.olderMerged(goal));
     const bool older = m_state.hasOlderTasks(goal);
-    m_extras = TimelineRules::extras(int(m_rows.size()), m_mergedCount, showMerged, older);
+    m_extras = TimelineRules::extras(int(m_rowIDs.size()), m_mergedCount, showMerged, older);
     m_dueOffset = goal.dueOffset;
     m_days = TimelineRules::dayColumns(TimelineRules::firstDay(m_state.liveData(), timelineNow(m_state), QTimeZone::systemTimeZone()), QLocale());
     static_cast<MergedToggleButton*>(m_toggle)->present(m_toggleCount, showMerged);
@@ -412,6 +444,11 @@ void GoalTimeline::refresh()
     m_chart->setFixedHeight(height);
     m_chartScroll->setFixedHeight(height);
     placeButtons();
+    repaintColumns();
+}
+
+void GoalTimeline::repaintColumns()
+{
     m_labels->update();
     m_chart->update();
 }
@@ -420,12 +457,12 @@ void GoalTimeline::placeButtons()
 {
     const QSize toggle = m_toggle->sizeHint();
     m_toggle->move(int(TimelineRules::labelWidth) - 24 - 60 - toggle.width(), (headerHeightPx - toggle.height()) / 2);
-    m_loadOlder->setGeometry(0, firstTaskRowY(m_extras) + int(m_rows.size()) * rowHeightPx, int(TimelineRules::labelWidth), rowHeightPx);
+    m_loadOlder->setGeometry(0, firstTaskRowY(m_extras) + int(m_rowIDs.size()) * rowHeightPx, int(TimelineRules::labelWidth), rowHeightPx);
 }
 
 double GoalTimeline::chartHeight() const
 {
-    return TimelineRules::chartHeight(int(m_rows.size()), m_extras);
+    return TimelineRules::chartHeight(int(m_rowIDs.size()), m_extras);
 }
 
 const ZezuzozTask* GoalTimeline::rowAt(int y) const
@@ -434,10 +471,10 @@ const ZezuzozTask* GoalTimeline::rowAt(int y) const
     if (y < top)
         return nullptr;
     const std::size_t index = std::size_t((y - top) / rowHeightPx);
-    return index < m_rows.size() ? &m_rows[index] : nullptr;
+    return index < m_rowIDs.size() ? m_state.task(m_rowIDs[index]) : nullptr;
 }
 
-bool GoalTimeline::isSelected(const ZezuzozTask& task) const
+bool GoalTimeline::isSelected(const std::string& taskID) const
 {
-    return m_state.showInspector() && m_state.selectedTask() == task.id;
+    return m_state.showInspector() && m_state.selectedTask() == taskID;
 }

@@ -5,7 +5,9 @@
 // and due markers and one bar per task. Both columns are painted, only the rows in view, so a goal
 // of thousands of tasks stays cheap; they scroll up and down together and only the chart sideways.
 // Merged tasks show on request ("Show merged"), and finished tasks the factory holds back load on
-// request. It follows the tasks, the selection and the setting in place, keeping both scrolls.
+// request. It follows the tasks, the selection and the setting in place, keeping both scrolls. Rows
+// are held as task ids and each row's task is read from the app state when it is drawn, so a
+// refresh neither copies the goal's tasks nor sorts whole records.
 
 #include <TarvoZezuzoz/Components/TaskKeyboardNav.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
@@ -16,6 +18,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +39,8 @@ public:
     void setScope(GoalTaskScope scope);
     void flush();
 
-    const std::vector<ZezuzozTask>& rows() const { return m_rows; }
+    // The tasks of the rows, top to bottom.
+    const std::vector<std::string>& rowIDs() const { return m_rowIDs; }
     const GoalTimelineRules::Extras& extras() const { return m_extras; }
     const std::vector<GoalTimelineRules::Day>& days() const { return m_days; }
     int toggleCount() const { return m_toggleCount; }
@@ -53,18 +57,19 @@ public:
     QWidget& labels() const { return *m_labels; }
     QWidget& chart() const { return *m_chart; }
 
-    bool isSelected(const ZezuzozTask& task) const;
+    bool isSelected(const std::string& taskID) const;
     AppState& state() const { return m_state; }
 
 private:
     void refresh();
+    void repaintColumns();
     void placeButtons();
 
     AppState& m_state;
     std::string m_goalID;
     GoalTaskScope m_scope;
     CoalescedCall m_refresh;
-    std::vector<ZezuzozTask> m_rows;
+    std::vector<std::string> m_rowIDs;
     std::vector<GoalTimelineRules::Day> m_days;
     GoalTimelineRules::Extras m_extras;
     int m_mergedCount = 0;

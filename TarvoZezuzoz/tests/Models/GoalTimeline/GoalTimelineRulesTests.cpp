@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace goaltimelinetest {
 
 namespace Rules = GoalTimelineRules;
@@ -16,19 +19,62 @@ ZezuzozTask task(std::string id, TaskState state, DayRange span)
     return made;
 }
 
+std::vector<const ZezuzozTask*> pointed(const std::vector<ZezuzozTask>& tasks)
+{
+    std::vector<const ZezuzozTask*> out;
+    for (const ZezuzozTask& task : tasks)
+        out.push_back(&task);
+    return out;
+}
+
+std::vector<std::string> ids(const std::vector<const ZezuzozTask*>& tasks)
+{
+    std::vector<std::string> out;
+    for (const ZezuzozTask* task : tasks)
+        out.push_back(task->id);
+    return out;
+}
+
+// Enough tasks on the same few days that a sort which is not stable shows it.
+std::vector<ZezuzozTask> crowdedDays()
+{
+    std::vector<ZezuzozTask> tasks;
+    for (int i = 0; i < 60; ++i)
+        tasks.push_back(task("T" + std::to_string(i), i % 4 == 0 ? TaskState::merged : TaskState::building, {2 - i % 3, 9}));
+    return tasks;
+}
+
+std::vector<std::string> crowdedOrder(bool showMerged)
+{
+    std::vector<std::string> out;
+    for (const int first : {0, 1, 2})
+        for (int i = 0; i < 60; ++i)
+            if (2 - i % 3 == first && (showMerged || i % 4 != 0))
+                out.push_back("T" + std::to_string(i));
+    return out;
+}
+
 TEST(GoalTimelineRules, RowsHideMergedUnlessAskedAndSortStablyByFirstDay)
 {
-    const std::vector<ZezuzozTask> tasks{task("B", TaskState::building, {4, 6}), task("M", TaskState::merged, {1, 2}),
-                                         task("C", TaskState::cancelled, {4, 5}), task("A", TaskState::closed, {2, 3})};
-    std::vector<std::string> ids;
-    for (const auto& t : Rules::visibleRows(tasks, false))
-        ids.push_back(t.id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"A", "B", "C"}));
-    ids.clear();
-    for (const auto& t : Rules::visibleRows(tasks, true))
-        ids.push_back(t.id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"M", "A", "B", "C"}));
-    EXPECT_EQ(Rules::mergedCount(tasks), 1);
+    const std::vector<ZezuzozTask> few{task("B", TaskState::building, {4, 6}), task("M", TaskState::merged, {1, 2}),
+                                       task("C", TaskState::cancelled, {4, 5}), task("A", TaskState::closed, {2, 3})};
+    const std::vector<ZezuzozTask> crowded = crowdedDays();
+    const struct {
+        const char* name;
+        const std::vector<ZezuzozTask>& tasks;
+        bool showMerged;
+        std::vector<std::string> rows;
+        int merged;
+    } cases[] = {
+        {"merged hidden, cancelled and closed kept", few, false, {"A", "B", "C"}, 1},
+        {"merged shown", few, true, {"M", "A", "B", "C"}, 1},
+        {"crowded days, merged hidden", crowded, false, crowdedOrder(false), 15},
+        {"crowded days, merged shown", crowded, true, crowdedOrder(true), 15},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(ids(Rules::visibleRows(pointed(row.tasks), row.showMerged)), row.rows) << row.name;
+        EXPECT_EQ(Rules::mergedCount(pointed(row.tasks)), row.merged) << row.name;
+    }
 }
 
 struct ExtrasRow {

@@ -390,8 +390,7 @@ std::set<std::string> overviewOrTimelineIds(QWidget* content)
         for (const OverviewGrouping::List list : OverviewGrouping::allLists)
             ids.insert(overview->ids(list).begin(), overview->ids(list).end());
     if (auto* timeline = qobject_cast<GoalTimeline*>(content))
-        for (const ZezuzozTask& row : timeline->rows())
-            ids.insert(row.id);
+        ids.insert(timeline->rowIDs().begin(), timeline->rowIDs().end());
     return ids;
 }
 
@@ -458,11 +457,8 @@ TEST_F(GoalViewTest, TheOverviewAndTheTimelineGiveTheKeyboardTheRowsTheyShow)
     auto* timeline = qobject_cast<GoalTimeline*>(page().content());
     ASSERT_NE(timeline, nullptr);
     ASSERT_TRUE(livetest::waitUntil([&] { return timeline->isVisible(); })) << "a new layout's view shows on the page's next turn";
-    std::vector<std::string> rows;
-    for (const ZezuzozTask& row : timeline->rows())
-        rows.push_back(row.id);
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(state().navLayout().flat(), rows);
+    ASSERT_FALSE(timeline->rowIDs().empty());
+    EXPECT_EQ(state().navLayout().flat(), timeline->rowIDs());
 }
 
 TEST_F(GoalViewTest, ATaskChangeUpdatesTheHeaderInPlace)

@@ -1,14 +1,21 @@
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
 #include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
+#include <TarvoZezuzoz/tests/Live/LiveTesting.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QAbstractButton>
+#include <QEvent>
+#include <QImage>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace timelineviewtest {
 
@@ -40,14 +47,6 @@ protected:
     std::unique_ptr<GoalTimeline> m_timeline;
 };
 
-std::vector<std::string> ids(const std::vector<ZezuzozTask>& tasks)
-{
-    std::vector<std::string> out;
-    for (const auto& task : tasks)
-        out.push_back(task.id);
-    return out;
-}
-
 TEST_F(GoalTimelineTest, TheGoalPageShowsTheTimelineForItsLayout)
 {
     state().setLayout(GoalLayout::timeline);
@@ -62,9 +61,9 @@ TEST_F(GoalTimelineTest, TheGoalPageShowsTheTimelineForItsLayout)
 TEST_F(GoalTimelineTest, MergedTasksShowOnRequestAndTheSettingIsStored)
 {
     GoalTimeline& view = timeline();
-    const std::size_t hidden = view.rows().size();
-    for (const auto& task : view.rows())
-        EXPECT_NE(task.state, TaskState::merged);
+    const std::size_t hidden = view.rowIDs().size();
+    for (const std::string& id : view.rowIDs())
+        EXPECT_NE(state().task(id)->state, TaskState::merged) << id;
     ASSERT_TRUE(view.mergedToggle().isVisibleTo(&view));
     EXPECT_EQ(view.mergedToggle().text(), QStringLiteral("Show merged · %1").arg(view.toggleCount()));
     EXPECT_EQ(view.mergedToggle().toolTip(), QStringLiteral("Show merged tasks"));
@@ -72,24 +71,54 @@ TEST_F(GoalTimelineTest, MergedTasksShowOnRequestAndTheSettingIsStored)
     settle();
     EXPECT_TRUE(state().timelineShowsMerged());
     EXPECT_TRUE(state().appDefaults().boolValue("timelineShowsMerged"));
-    EXPECT_EQ(view.rows().size(), hidden + std::size_t(view.mergedCount()));
+    EXPECT_EQ(view.rowIDs().size(), hidden + std::size_t(view.mergedCount()));
     EXPECT_EQ(view.mergedToggle().toolTip(), QStringLiteral("Hide merged tasks"));
-    EXPECT_DOUBLE_EQ(view.chartHeight(), GoalTimelineRules::chartHeight(int(view.rows().size()), view.extras()));
+    EXPECT_DOUBLE_EQ(view.chartHeight(), GoalTimelineRules::chartHeight(int(view.rowIDs().size()), view.extras()));
     EXPECT_EQ(view.labels().height(), int(std::ceil(view.chartHeight())));
+}
+
+// Counts the paints a widget gets.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The selection changes no row, only how one looks: both columns are painted again.
+TEST_F(GoalTimelineTest, ASelectionChangeRepaintsBothColumns)
+{
+    state().setTaskOpening(AppState::TaskOpening::panel);
+    GoalTimeline& view = timeline();
+    ASSERT_FALSE(view.rowIDs().empty());
+    const std::vector<std::string> rows = view.rowIDs();
+    const PaintCounter labels(view.labels());
+    const PaintCounter chart(view.chart());
+    state().toggleTask(rows.front());
+    EXPECT_TRUE(livetest::waitUntil([&] { return labels.paints > 0 && chart.paints > 0; }));
+    EXPECT_TRUE(view.isSelected(rows.front()));
+    EXPECT_EQ(view.rowIDs(), rows);
 }
 
 TEST_F(GoalTimelineTest, AClickOnALabelOrABarTogglesTheTask)
 {
     state().setTaskOpening(AppState::TaskOpening::panel);
     GoalTimeline& view = timeline();
-    ASSERT_FALSE(view.rows().empty());
-    const std::string first = view.rows().front().id;
+    ASSERT_FALSE(view.rowIDs().empty());
+    const std::string first = view.rowIDs().front();
     const int y = int(GoalTimelineRules::headerHeight + GoalTimelineRules::rowHeight / 2);
     QTest::mouseClick(&view.labels(), Qt::LeftButton, {}, QPoint(100, y));
     settle();
     EXPECT_EQ(state().selectedTask(), first);
     EXPECT_TRUE(state().showInspector());
-    EXPECT_TRUE(view.isSelected(view.rows().front()));
+    EXPECT_TRUE(view.isSelected(first));
     QTest::mouseClick(&view.chart(), Qt::LeftButton, {}, QPoint(700, y));
     settle();
     EXPECT_FALSE(state().showInspector());
@@ -106,10 +135,10 @@ TEST_F(GoalTimelineTest, UpdatesKeepTheScrollsAndTheRowsFollowTheirFirstDay)
     const int horizontal = view.chartScroll().horizontalScrollBar()->value();
     const int vertical = view.scroll().verticalScrollBar()->value();
     ASSERT_GT(horizontal, 0);
-    const std::string last = view.rows().back().id;
+    const std::string last = view.rowIDs().back();
     state().update(last, [](ZezuzozTask& task) { task.span = {-5, 3}; });
     settle();
-    EXPECT_EQ(view.rows().front().id, last);
+    EXPECT_EQ(view.rowIDs().front(), last);
     EXPECT_EQ(view.chartScroll().horizontalScrollBar()->value(), horizontal);
     EXPECT_EQ(view.scroll().verticalScrollBar()->value(), vertical);
 }
@@ -122,6 +151,53 @@ TEST_F(GoalTimelineTest, TheSampleWindowShowsItsDaysAndTheDueDay)
     EXPECT_TRUE(view.days().front().showsMonth);
     EXPECT_EQ(view.dueOffset(), ZezuzozData::goal(state().liveData(), authGoal).dueOffset);
     EXPECT_FALSE(view.loadOlder().isVisibleTo(&view));
+}
+
+QImage chartImage(QWidget& chart, const QRect& source)
+{
+    QImage image(source.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    chart.render(&image, QPoint(), QRegion(source));
+    return image;
+}
+
+// The chart paints only what is exposed; any piece of it looks as it does in the whole chart: its
+// weekend tints, Monday lines, day headers and both markers, the due one dashed. The bars stay in
+// the first days, left of every piece, as the painter's own dashes follow its clip.
+TEST_F(GoalTimelineTest, AnExposedPieceOfTheChartMatchesTheWholeChart)
+{
+    std::vector<ZezuzozTask> tasks;
+    for (int i = 0; i < 40; ++i) {
+        ZezuzozTask task;
+        task.id = "EXP-" + std::to_string(i);
+        task.goalID = authGoal;
+        task.title = "Exposed row " + std::to_string(i);
+        task.state = TaskState::building;
+        task.span = {0, 1 + i % 2};
+        tasks.push_back(std::move(task));
+    }
+    state().setTasks(std::move(tasks));
+    GoalTimeline& view = timeline();
+    ASSERT_EQ(view.rowIDs().size(), 40u);
+    const int clearFrom = int(3 * GoalTimelineRules::dayWidth);
+    ASSERT_TRUE(view.dueOffset() && *view.dueOffset() > 3 && *view.dueOffset() < GoalTimelineRules::days);
+    QWidget& chart = view.chart();
+    const QImage whole = chartImage(chart, chart.rect());
+    const int rowsTop = int(GoalTimelineRules::headerHeight);
+    const struct {
+        const char* name;
+        QRect piece;
+    } pieces[] = {
+        {"the header and the first rows", QRect(clearFrom + 5, 10, 400, 120)},
+        {"rows below the header", QRect(217, rowsTop + 13, 330, 111)},
+        {"rows deep down, at an odd height", QRect(clearFrom + 1, rowsTop + 203, 900, 151)},
+        {"the rows at the bottom", QRect(301, chart.height() - 97, 700, 97)},
+        {"one thin band", QRect(clearFrom, rowsTop + 57, chart.width() - clearFrom, 3)},
+    };
+    for (const auto& row : pieces) {
+        ASSERT_TRUE(chart.rect().contains(row.piece)) << row.name;
+        EXPECT_EQ(chartImage(chart, row.piece), whole.copy(row.piece)) << row.name;
+    }
 }
 
 TEST_F(GoalTimelineTest, Renders)
@@ -149,11 +225,12 @@ TEST_F(GoalTimelineTest, LiveOlderTasksLoadOnRequest)
     first.tasks.front().state = Wire::TaskState::merged;
     goLiveWith(first);
     GoalTimeline& view = timeline("g1");
-    EXPECT_TRUE(view.rows().empty());
+    EXPECT_TRUE(view.rowIDs().empty());
     EXPECT_TRUE(view.extras().mergedMessage);
     EXPECT_EQ(view.mergedToggle().text(), QStringLiteral("Show merged · 1"));
-    EXPECT_EQ(ids(GoalTimelineRules::visibleRows(state().tasks(ZezuzozData::goal(state().liveData(), "g1")), true)),
-              std::vector<std::string>{"t1"});
+    QTest::mouseClick(&view.mergedToggle(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(view.rowIDs(), std::vector<std::string>{"t1"});
 }
 
 } // namespace timelineviewtest

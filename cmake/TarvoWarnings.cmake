@@ -67,7 +67,10 @@ endfunction()
 # a leak that is suppressed (glibc's resolver buffer) is reported unnamed and fails its test.
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
   find_program(TARVO_SYMBOLIZER NAMES llvm-symbolizer llvm-symbolizer-14 REQUIRED)
-  set(TARVO_SANITIZER_ENVIRONMENT ASAN_SYMBOLIZER_PATH=${TARVO_SYMBOLIZER})
+  # The PulseAudio client that GStreamer's sound output loads leaves a thread-local block that the
+  # leak check's thread walk reads past and crashes on, at random, after every test has passed.
+  # Tests have no sound server to reach, so the sound output ranks below the ones that need none.
+  set(TARVO_SANITIZER_ENVIRONMENT ASAN_SYMBOLIZER_PATH=${TARVO_SYMBOLIZER} GST_PLUGIN_FEATURE_RANK=pulsesink:NONE)
 endif()
 
 # Registers PROGRAM with CTest as SHARDS tests (2 unless given) named NAME/0, NAME/1, ..., each with

@@ -167,18 +167,23 @@ void bareSwitch(benchmark::State& state)
 }
 BENCHMARK(bareSwitch)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-void inboxSwitch(benchmark::State& state)
+// Each step a click on the scope not shown, team and mine in turn.
+void switchScopes(benchmark::State& state, const InboxView& view)
 {
-    auto view = harness().view();
-    auto* team = view->findChild<CountPill*>(QStringLiteral("inbox.scope.team"));
-    auto* mine = view->findChild<CountPill*>(QStringLiteral("inbox.scope.mine"));
+    auto* team = view.findChild<CountPill*>(QStringLiteral("inbox.scope.team"));
+    auto* mine = view.findChild<CountPill*>(QStringLiteral("inbox.scope.mine"));
     bool toTeam = true;
     measure(state, "switch", false, [&] {
         (toTeam ? team : mine)->click();
         toTeam = !toTeam;
         bench::runUntilIdle();
     });
-    state.counters["rows"] = static_cast<double>(view->rows().rowCount());
+    state.counters["rows"] = static_cast<double>(view.rows().rowCount());
+}
+
+void inboxSwitch(benchmark::State& state)
+{
+    switchScopes(state, *harness().view());
 }
 BENCHMARK(inboxSwitch)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -208,16 +213,7 @@ BENCHMARK(inboxAction)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillis
 
 void signedInSwitch(benchmark::State& state)
 {
-    auto view = signedIn().view();
-    auto* team = view->findChild<CountPill*>(QStringLiteral("inbox.scope.team"));
-    auto* mine = view->findChild<CountPill*>(QStringLiteral("inbox.scope.mine"));
-    bool toTeam = true;
-    measure(state, "switch", false, [&] {
-        (toTeam ? team : mine)->click();
-        toTeam = !toTeam;
-        bench::runUntilIdle();
-    });
-    state.counters["rows"] = static_cast<double>(view->rows().rowCount());
+    switchScopes(state, *signedIn().view());
 }
 BENCHMARK(signedInSwitch)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

@@ -65,6 +65,42 @@ protected:
         return list;
     }
 
+    // Goal g1's active memories m1 to m`count`, "Memory number i.", the i-th updated at i times `apart`.
+    static std::vector<Wire::Memory> numbered(int count, std::uint64_t apart)
+    {
+        std::vector<Wire::Memory> memories;
+        for (int i = 1; i <= count; ++i)
+            memories.push_back(memory("m" + std::to_string(i), "active", "Memory number " + std::to_string(i) + ".", std::uint64_t(i) * apart));
+        return memories;
+    }
+
+    // Goal g1's list in a scrolled page of `size`, as the goal overview holds it, shown and caught up.
+    struct InPage {
+        std::unique_ptr<QScrollArea> page;
+        MemoryList* list;
+
+        // Where the memory's row starts, in the page's viewport.
+        int topOf(const std::string& id) const
+        {
+            const QRect row = list->list().visualRect(list->rows().index(list->rows().rowOf(id)));
+            return list->list().viewport()->mapTo(page->viewport(), row.topLeft()).y();
+        }
+    };
+
+    InPage goalListInPage(QSize size)
+    {
+        InPage shown{std::make_unique<QScrollArea>(), nullptr};
+        shown.page->setWidgetResizable(true);
+        MemoryFilter filter;
+        filter.goalId = "g1";
+        shown.list = new MemoryList(state(), filter, true);
+        shown.page->setWidget(shown.list);
+        shown.page->resize(size);
+        shown.page->show();
+        shown.list->flush();
+        return shown;
+    }
+
     static std::vector<std::string> shownIds(const MemoryList& list)
     {
         std::vector<std::string> ids;
@@ -237,20 +273,12 @@ TEST_F(MemoryListTest, aPickChangesTheRowsAndMakesNoWidgets)
 TEST_F(MemoryListTest, anUpdateKeepsTheSelectionTheScrollAndTheEditor)
 {
     Wire::ServerToClientSnapshot first = livetest::snapshot();
-    std::vector<Wire::Memory> memories;
-    for (int i = 1; i <= 8; ++i)
-        memories.push_back(memory("m" + std::to_string(i), "active", "Memory number " + std::to_string(i) + ".", std::uint64_t(i)));
+    const std::vector<Wire::Memory> memories = numbered(8, 1);
     first.memories = memories;
     livetest::FakeSocket socket = live(first);
-    QScrollArea page;
-    page.setWidgetResizable(true);
-    MemoryFilter filter;
-    filter.goalId = "g1";
-    auto* list = new MemoryList(state(), filter, true);
-    page.setWidget(list);
-    page.resize(700, 260);
-    page.show();
-    list->flush();
+    const InPage shown = goalListInPage({700, 260});
+    MemoryList* list = shown.list;
+    QScrollArea& page = *shown.page;
     ASSERT_EQ(shownIds(*list).front(), "m8");
 
     const int third = list->rows().rowOf("m6");
@@ -262,14 +290,10 @@ TEST_F(MemoryListTest, anUpdateKeepsTheSelectionTheScrollAndTheEditor)
     auto* typed = editor->findChild<QPlainTextEdit*>(QStringLiteral("memory.editText"));
     typed->setPlainText(QStringLiteral("Memory number three, half"));
     page.verticalScrollBar()->setValue(120);
-    const auto topInPage = [&](const std::string& id) {
-        const QRect row = list->list().visualRect(list->rows().index(list->rows().rowOf(id)));
-        return list->list().viewport()->mapTo(page.viewport(), row.topLeft()).y();
-    };
     const QModelIndex atTop = list->list().indexAt(list->list().viewport()->mapFrom(page.viewport(), QPoint(4, 0)));
     ASSERT_TRUE(atTop.isValid()) << "the page is scrolled into the rows";
     const std::string read = list->rows().line(atTop.row()).key();
-    const int readTop = topInPage(read);
+    const int readTop = shown.topOf(read);
 
     Wire::Memory changed = memories[6];
     changed.text = "Memory number 7, changed and moved up.";
@@ -288,8 +312,8 @@ TEST_F(MemoryListTest, anUpdateKeepsTheSelectionTheScrollAndTheEditor)
     EXPECT_EQ(typed->toPlainText(), QStringLiteral("Memory number three, half"));
     EXPECT_TRUE(livetest::waitUntil([&] {
         const QRect last = list->list().visualRect(list->rows().index(list->rows().rowCount() - 1));
-        return last.bottom() + 1 == list->list().rowsHeight() && topInPage(read) == readTop;
-    })) << read << " at " << topInPage(read) << ", was " << readTop;
+        return last.bottom() + 1 == list->list().rowsHeight() && shown.topOf(read) == readTop;
+    })) << read << " at " << shown.topOf(read) << ", was " << readTop;
     EXPECT_EQ(list->list().height(), list->list().rowsHeight());
 }
 
@@ -395,25 +419,14 @@ TEST_F(MemoryListTest, aNarrowerListWrapsTheEditorsTextOverMoreLines)
 TEST_F(MemoryListTest, rowsChangingAboveKeepTheRowBeingRead)
 {
     Wire::ServerToClientSnapshot first = livetest::snapshot();
-    std::vector<Wire::Memory> memories;
-    for (int i = 1; i <= 12; ++i)
-        memories.push_back(memory("m" + std::to_string(i), "active", "Memory number " + std::to_string(i) + ".", std::uint64_t(i) * 10));
+    const std::vector<Wire::Memory> memories = numbered(12, 10);
     first.memories = memories;
     livetest::FakeSocket socket = live(first);
-    QScrollArea page;
-    page.setWidgetResizable(true);
-    MemoryFilter filter;
-    filter.goalId = "g1";
-    auto* list = new MemoryList(state(), filter, true);
-    page.setWidget(list);
-    page.resize(700, 300);
-    page.show();
-    list->flush();
+    const InPage shown = goalListInPage({700, 300});
+    MemoryList* list = shown.list;
+    QScrollArea& page = *shown.page;
     QScrollBar& scroll = *page.verticalScrollBar();
-    const auto topOf = [&](const std::string& id) {
-        const QRect row = list->list().visualRect(list->rows().index(list->rows().rowOf(id)));
-        return list->list().viewport()->mapTo(page.viewport(), row.topLeft()).y();
-    };
+    const auto topOf = [&](const std::string& id) { return shown.topOf(id); };
     // The rows laid out as they are now, and the page as tall as they are.
     const auto settled = [&] {
         const int last = list->rows().rowCount() - 1;

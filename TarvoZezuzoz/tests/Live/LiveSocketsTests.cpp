@@ -71,19 +71,28 @@ QNetworkRequest clientRequest(const FakeFactory& factory)
     return request;
 }
 
+// Socket `id` opened on `thread` to a factory that knows the member, as the factory took it, once
+// the thread told it was open.
+std::optional<tarvo::fake::FakeSocket> opened(LiveSocketThread& thread, Heard& heard, FakeFactory& factory, quint64 id)
+{
+    factory.addMemberToken("member-token");
+    thread.sockets().open(id, clientRequest(factory));
+    auto socket = factory.waitForConnection(Endpoint::Client);
+    EXPECT_TRUE(socket.has_value()) << socket.error();
+    if (!socket || !heard.waitFor([&] { return heard.opened == 1; }))
+        return std::nullopt;
+    return *socket;
+}
+
 // The point of the sockets' thread: a message of many megabytes, sent in thousands of frames, is
 // received and put together while the window's thread is busy with something else entirely.
 TEST(LiveSockets, AMessageArrivesWholeWhileTheCallingThreadIsBusy)
 {
     FakeFactory factory;
-    factory.addMemberToken("member-token");
     LiveSocketThread thread(messageLimit);
     Heard heard(thread.sockets());
-
-    thread.sockets().open(1, clientRequest(factory));
-    auto socket = factory.waitForConnection(Endpoint::Client);
-    ASSERT_TRUE(socket.has_value()) << socket.error();
-    ASSERT_TRUE(heard.waitFor([&] { return heard.opened == 1; }));
+    auto socket = opened(thread, heard, factory, 1);
+    ASSERT_TRUE(socket.has_value());
 
     std::string large(20 * 1024 * 1024, 'x');
     large.front() = '[';
@@ -103,14 +112,10 @@ TEST(LiveSockets, AMessageArrivesWholeWhileTheCallingThreadIsBusy)
 TEST(LiveSockets, CallsAreCarriedOutInTheOrderMade)
 {
     FakeFactory factory;
-    factory.addMemberToken("member-token");
     LiveSocketThread thread(messageLimit);
     Heard heard(thread.sockets());
-
-    thread.sockets().open(7, clientRequest(factory));
-    auto socket = factory.waitForConnection(Endpoint::Client);
-    ASSERT_TRUE(socket.has_value()) << socket.error();
-    ASSERT_TRUE(heard.waitFor([&] { return heard.opened == 1; }));
+    auto socket = opened(thread, heard, factory, 7);
+    ASSERT_TRUE(socket.has_value());
     for (int n = 0; n < 50; ++n)
         thread.sockets().send(7, QString::number(n));
     thread.sockets().close(7, 4001);
@@ -135,16 +140,12 @@ TEST(LiveSockets, CallsAreCarriedOutInTheOrderMade)
 TEST(LiveSockets, EndingTheThreadMidMessageLetsTheSocketGo)
 {
     FakeFactory factory;
-    factory.addMemberToken("member-token");
     std::optional<tarvo::fake::FakeSocket> socket;
     {
         LiveSocketThread thread(messageLimit);
         Heard heard(thread.sockets());
-        thread.sockets().open(3, clientRequest(factory));
-        auto accepted = factory.waitForConnection(Endpoint::Client);
-        ASSERT_TRUE(accepted.has_value()) << accepted.error();
-        socket = *accepted;
-        ASSERT_TRUE(heard.waitFor([&] { return heard.opened == 1; }));
+        socket = opened(thread, heard, factory, 3);
+        ASSERT_TRUE(socket.has_value());
         socket->sendText(std::string(8 * 1024 * 1024, 'y'));
     }
     EXPECT_TRUE(socket->waitClosed(30s).has_value());

@@ -67,6 +67,17 @@ class TaskCardsViews : public TaskCardsFixture {
 protected:
     void SetUp() override { useTasks(railTasks(clock)); }
 
+    // in the effort "Login", in the state and as returned.
+    std::vector<ZezuzozTask> inLoginEffort()
+    {
+        auto tasks = state().tasks();
+        for (auto& task : tasks)
+            if (task.id == "A-1" || task.id == "A-2")
+                task.effort = "Login";
+        useTasks(tasks);
+        return tasks;
+    }
+
     // The rail as the page stacks it: the decision cards above the info cards.
     std::unique_ptr<QWidget> rail(const std::string& id)
     {
@@ -195,11 +206,7 @@ TEST_F(TaskCardsViews, AStaleTaskIDShowsNothingUntilTheTaskArrives)
 // and makes a new one only when the task moves to another effort.
 TEST_F(TaskCardsViews, TheEffortSectionStaysThroughUpdatesAndFollowsItsEffort)
 {
-    auto tasks = state().tasks();
-    for (auto& task : tasks)
-        if (task.id == "A-1" || task.id == "A-2")
-            task.effort = "Login";
-    useTasks(tasks);
+    auto tasks = inLoginEffort();
     auto infos = std::make_unique<TaskInfoCards>(state(), "A-1");
     show(infos);
     const QPointer<EffortSection> section = infos->findChild<EffortSection*>();
@@ -228,11 +235,7 @@ TEST_F(TaskCardsViews, TheEffortSectionStaysThroughUpdatesAndFollowsItsEffort)
 // while their marks and texts start where the heading's do, which is where the other cards' start.
 TEST_F(TaskCardsViews, TheEffortRowsReachPastTheHeadingWithTheirTextInLineWithIt)
 {
-    auto tasks = state().tasks();
-    for (auto& task : tasks)
-        if (task.id == "A-1" || task.id == "A-2")
-            task.effort = "Login";
-    useTasks(tasks);
+    auto tasks = inLoginEffort();
     auto infos = std::make_unique<TaskInfoCards>(state(), "A-1");
     show(infos);
     const auto* section = infos->findChild<EffortSection*>();

@@ -43,6 +43,14 @@ std::string selfUpdateRead(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The line the restarted release writes, once it has written all of it: the shell makes the file
+// before the line is in it.
+std::string selfUpdateRestartLine(const fs::path& path)
+{
+    EXPECT_TRUE(livetest::waitUntil([&] { return selfUpdateRead(path).ends_with('\n'); })) << "the release never wrote its line";
+    return selfUpdateRead(path);
+}
+
 std::string selfUpdateSha256(const std::string& bytes)
 {
     return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256).toHex().toStdString();
@@ -253,8 +261,7 @@ TEST_F(SelfUpdateTest, AnUpdateDownloadsChecksAndSwapsInTheReleaseThenRestartsIn
     EXPECT_FALSE(launched) << "the restart waits a moment after the update is ready";
     clock.advance(400ms);
     ASSERT_EQ(launched, installed());
-    ASSERT_TRUE(livetest::waitUntil([&] { return fs::exists(root() / "restarted"); }));
-    EXPECT_EQ(selfUpdateRead(root() / "restarted"), "started\n") << "the installed release runs";
+    EXPECT_EQ(selfUpdateRestartLine(root() / "restarted"), "started\n") << "the installed release runs";
 }
 
 TEST_F(SelfUpdateTest, ADownloadThatDoesNotMatchTheManifestReplacesNothing)
@@ -368,8 +375,7 @@ TEST_F(SelfUpdateTest, APrereleaseInstallsFromTheBetaFeedItWasOfferedBy)
     ASSERT_EQ(updater.phase(), UpdatePhase{UpdatePhase::ReadyToRelaunch{"0.3.0-beta.1"}});
     EXPECT_EQ(selfUpdateRead(installed()), selfUpdateBetaReleased) << "the prerelease's own build, checked against its manifest";
     clock.advance(400ms);
-    ASSERT_TRUE(livetest::waitUntil([&] { return fs::exists(root() / "restarted"); }));
-    EXPECT_EQ(selfUpdateRead(root() / "restarted"), "beta\n");
+    EXPECT_EQ(selfUpdateRestartLine(root() / "restarted"), "beta\n");
 }
 
 // The automatic checks, at launch and hourly, run only once the person has turned them on; a check

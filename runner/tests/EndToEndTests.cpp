@@ -5,6 +5,7 @@
 #include "HookClient.h"
 #include "PrivateServer.h"
 #include "RunnerProgram.h"
+#include "StandInClaude.h"
 #include "Support.h"
 #include "testing/FakeFactory.h"
 
@@ -425,20 +426,7 @@ TEST_F(EndToEnd, TaskImagesReachTheAgent) {
 // A stand-in Claude asks, through its hooks and its screen, for permission to run a command; the factory
 // sees the prompt with the menu's choices, answers it with a key, and the agent gets the key.
 TEST_F(EndToEnd, PermissionPromptAnsweredFromTheFactory) {
-    stand_in("claude", R"SH(IFS= read -r go
-dir="$HOME/.claude/projects/proj"
-mkdir -p "$dir"
-transcript="$dir/0b7e1c2a-3d4f-4a5b-8c6d-7e8f9a0b1c2d.jsonl"
-: > "$transcript"
-printf '{"hook_event_name":"PreToolUse","tool_name":"Bash","tool_input":{"command":"rm -rf build"},"tool_use_id":"toolu_1","session_id":"0b7e1c2a-3d4f-4a5b-8c6d-7e8f9a0b1c2d","transcript_path":"%s"}' "$transcript" | "$TARVO_RUNNER" hook claude
-echo "Do you want to proceed?"
-echo " > 1. Yes"
-echo "   2. No, and tell Claude what to do differently (esc)"
-stty -icanon min 1
-printf '{"hook_event_name":"Notification","notification_type":"permission_prompt","message":"Claude needs your permission to use Bash","transcript_path":"%s"}' "$transcript" | "$TARVO_RUNNER" hook claude
-key=$(dd bs=1 count=1 2>/dev/null)
-echo "answered:$key"
-)SH" + std::string(runner_test::kStayUntilEnded));
+    stand_in("claude", std::string(runner_test::kClaudeAsksPermission));
     const std::string id = "3e1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f1a2b";
     const auto mine = [&](const json::object& m) { return m.if_contains("id") && m.at("id") == id.c_str(); };
     ASSERT_TRUE(socket->sendText(json::serialize(

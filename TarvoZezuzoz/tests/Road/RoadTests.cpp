@@ -2,24 +2,34 @@
 // and runs; the app, made as its program makes it, signs in to the same factory with the desktop's
 // real secret service on a bus of the test's own; the runner's machine shows up in the app under
 // this computer's name; a shell session opened from the machine's card shows what is typed into
-// it on the app's terminal screen; and when the shell exits the app shows the session ended.
+// it on the app's terminal screen; and when the shell exits the app shows the session ended. An
+// agent of the runner that stops at a permission prompt is answered from the app's task page.
 
 #include <TarvoZezuzoz/App/TarvoZezuzozApp.h>
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Review/PermissionPromptCard.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveTerminal.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
 #include <TarvoZezuzoz/tests/Support/PrivateDesktop.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Road/SecretService.h>
 #include <TarvoZezuzoz/tests/Support/RequiredPrograms.h>
 
+#include <TarvoKit/Wire/ClientMessage.h>
+#include <TarvoKit/Wire/RunnerMessage.h>
+#include <TarvoKit/Wire/ServerToClient.h>
+#include <TarvoKit/Wire/ServerToRunner.h>
+
+#include <runner/tests/StandInClaude.h>
 #include <testing/FakeFactory.h>
 #include <testing/FakeOrganisation.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
@@ -33,8 +43,12 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace roadtest {
 namespace {
@@ -132,59 +146,80 @@ void typeInto(LiveTerminal& terminal, const QString& text)
     QTest::keyClick(&terminal.view(), Qt::Key_Return);
 }
 
-TEST(Road, ARunnersMachineAndItsShellReachTheAppThroughOneFactory)
-{
-    const bool installed = std::ranges::all_of(std::initializer_list<const char*>{"dbus-daemon", "gnome-keyring-daemon", "tmux"},
-                                               [](const char* program) {
-                                                   return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty();
-                                               });
-    TARVO_REQUIRE_PROGRAMS(installed, "dbus-daemon, gnome-keyring-daemon and tmux (Debian packages dbus, gnome-keyring and tmux)");
+// The road's two programs on one factory: the runner enrolled and running with a tmux server of its own,
+// the app signed in, and the runner's machine online in the app. A test puts what its runner's agents
+// need into the desktop before this SetUp starts them.
+class Road : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const bool installed = std::ranges::all_of(std::initializer_list<const char*>{"dbus-daemon", "gnome-keyring-daemon", "tmux"},
+                                                   [](const char* program) {
+                                                       return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty();
+                                                   });
+        TARVO_REQUIRE_PROGRAMS(installed, "dbus-daemon, gnome-keyring-daemon and tmux (Debian packages dbus, gnome-keyring and tmux)");
+        std::string why;
+        ASSERT_TRUE(desktop.startKeyring(&why)) << why;
+
+        factory.addEnrollCode("ROAD-0001", "road-runner-token");
+        const QString address = QString::fromStdString(factory.baseUrl());
+        auto enrol = desktop.launch(runnerProgram(), {QStringLiteral("enroll"), QStringLiteral("--url"), address,
+                                                      QStringLiteral("--code"), QStringLiteral("ROAD-0001")});
+        ASSERT_TRUE(enrol->waitForFinished(patience)) << outputOf(*enrol);
+        ASSERT_EQ(enrol->exitCode(), 0) << outputOf(*enrol);
+        tmuxSocket = QStringLiteral("tarvo-road-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        runner.emplace(desktop, tmuxSocket);
+
+        desktop.enter(environment);
+        app.emplace(std::vector<std::string>{"TarvoZezuzoz", "-signInTo", address.toStdString()});
+        app->start({});
+        const auto machineShown = [&] {
+            const ZezuzozClient* client = state().client();
+            const Wire::Machine* machine = client ? machineNamed(*client, hostname) : nullptr;
+            return machine && machine->online;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(machineShown, patience))
+            << "no machine named " << hostname << " in the app; the runner said: " << outputOf(runner->process());
+    }
+
+    // The app's secret service goes with the app, before the desktop's bus does.
+    ~Road() override
+    {
+        app.reset();
+        letTheSecretServiceGo();
+    }
+
+    AppState& state() { return app->state(); }
+    MainWindow& window() { return app->window(); }
+    const Wire::Machine& machine() { return *machineNamed(*state().client(), hostname); }
+
     PrivateDesktop desktop;
-    std::string why;
-    ASSERT_TRUE(desktop.startKeyring(&why)) << why;
-
     tarvo::fake::FakeFactory factory;
-    tarvo::fake::FakeOrganisation organisation(factory);
-    factory.addEnrollCode("ROAD-0001", "road-runner-token");
-    const QString address = QString::fromStdString(factory.baseUrl());
-
-    auto enrol = desktop.launch(runnerProgram(), {QStringLiteral("enroll"), QStringLiteral("--url"), address,
-                                                  QStringLiteral("--code"), QStringLiteral("ROAD-0001")});
-    ASSERT_TRUE(enrol->waitForFinished(patience)) << outputOf(*enrol);
-    ASSERT_EQ(enrol->exitCode(), 0) << outputOf(*enrol);
-    const QString tmuxSocket = QStringLiteral("tarvo-road-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    RunningRunner runner(desktop, tmuxSocket);
-
-    ScopedEnvironment environment;
-    desktop.enter(environment);
-    TarvoZezuzozApp app({"TarvoZezuzoz", "-signInTo", address.toStdString()});
-    app.start({});
-    AppState& state = app.state();
+    tarvo::fake::FakeOrganisation organisation{factory};
     const std::string hostname = thisComputer();
-    const auto machineShown = [&] {
-        const ZezuzozClient* client = state.client();
-        const Wire::Machine* machine = client ? machineNamed(*client, hostname) : nullptr;
-        return machine && machine->online;
-    };
-    ASSERT_TRUE(QTest::qWaitFor(machineShown, patience))
-        << "no machine named " << hostname << " in the app; the runner said: " << outputOf(runner.process());
-    const Wire::Machine& machine = *machineNamed(*state.client(), hostname);
-    EXPECT_EQ(machine.tmuxSocket, std::optional(tmuxSocket.toStdString()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return machineNamed(*state.client(), hostname)->health.has_value(); }, patience))
+    QString tmuxSocket;
+    std::optional<RunningRunner> runner;
+    ScopedEnvironment environment;
+    std::optional<TarvoZezuzozApp> app;
+};
+
+TEST_F(Road, ARunnersMachineAndItsShellReachTheAppThroughOneFactory)
+{
+    EXPECT_EQ(machine().tmuxSocket, std::optional(tmuxSocket.toStdString()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return machine().health.has_value(); }, patience))
         << "the machine's meters never reached the app";
 
     // The machine's card offers a new session; the person picks the shell.
-    state.setDestination(Destination(Destination::Kind::machines));
-    MainWindow& window = app.window();
+    state().setDestination(Destination(Destination::Kind::machines));
     QAbstractButton* newSession = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            newSession = window.findChild<QAbstractButton*>(QStringLiteral("machineNewSession.button"));
+            newSession = window().findChild<QAbstractButton*>(QStringLiteral("machineNewSession.button"));
             return newSession && newSession->isVisible();
         },
         patience))
         << "the machine's card offers no new session";
-    snap(window, QStringLiteral("machines"));
+    snap(window(), QStringLiteral("machines"));
     QTimer::singleShot(0, [] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu || menu->actions().isEmpty())
@@ -197,26 +232,299 @@ TEST(Road, ARunnersMachineAndItsShellReachTheAppThroughOneFactory)
     LiveTerminal* terminal = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            terminal = window.findChild<LiveTerminal*>();
+            terminal = window().findChild<LiveTerminal*>();
             return terminal && terminal->state() == TerminalLink::State::live();
         },
         patience))
-        << "no live terminal; the runner said: " << outputOf(runner.process());
+        << "no live terminal; the runner said: " << outputOf(runner->process());
 
     const std::string word = "road-" + QUuid::createUuid().toString(QUuid::Id128).left(10).toStdString();
     typeInto(*terminal, QStringLiteral("echo ") + QString::fromStdString(word));
     EXPECT_TRUE(QTest::qWaitFor([&] { return screenHasLine(*terminal, word); }, patience)) << screenText(*terminal);
-    snap(window, QStringLiteral("terminal"));
+    snap(window(), QStringLiteral("terminal"));
 
     typeInto(*terminal, QStringLiteral("exit"));
     const auto endedShown = [&] {
-        auto* banner = window.findChild<QWidget*>(QStringLiteral("liveEndedBanner"));
+        auto* banner = window().findChild<QWidget*>(QStringLiteral("liveEndedBanner"));
         return banner && banner->isVisible();
     };
     EXPECT_TRUE(QTest::qWaitFor(endedShown, patience)) << "the app never showed the session ended";
-    snap(window, QStringLiteral("ended"));
-    EXPECT_FALSE(state.client()->ends().empty());
+    snap(window(), QStringLiteral("ended"));
+    EXPECT_FALSE(state().client()->ends().empty());
 }
+
+// The factory's side of an agent session, read from what the runner sent the fake: its messages about
+// the session, in order.
+class RunnerSession {
+public:
+    RunnerSession(tarvo::fake::FakeSocket runner, std::string id) : m_runner(std::move(runner)), m_id(std::move(id)) {}
+
+    const std::string& id() const { return m_id; }
+
+    bool send(const Wire::ServerToRunner& order) const
+    {
+        const auto text = Wire::encodeJSON(order);
+        return text && m_runner.sendText(*text);
+    }
+
+    // The latest activity the runner reported.
+    std::optional<Wire::Activity> activity() const
+    {
+        std::optional<Wire::Activity> latest;
+        for (const Wire::RunnerMessage& message : messages())
+            if (const auto* reported = message.get<Wire::RunnerMessageSessionActivity>(); reported && reported->id == m_id)
+                latest = reported->activity;
+        return latest;
+    }
+
+    // Every event of the session's stream that arrived, in order.
+    std::vector<Wire::SessionEvent> events() const
+    {
+        std::vector<Wire::SessionEvent> all;
+        for (const Wire::RunnerMessage& message : messages())
+            if (const auto* batch = message.get<Wire::RunnerMessageSessionEvents>(); batch && batch->id == m_id)
+                all.insert(all.end(), batch->events.begin(), batch->events.end());
+        return all;
+    }
+
+    // The latest event of one kind.
+    template <class Event>
+    std::optional<Event> latest() const
+    {
+        std::optional<Event> found;
+        for (const Wire::SessionEvent& event : events())
+            if (const auto* one = event.get<Event>())
+                found = *one;
+        return found;
+    }
+
+    // What the agent's terminal printed, as the runner streamed it.
+    std::string output() const
+    {
+        const QByteArray prefix = QUuid::fromString(QString::fromStdString(m_id)).toRfc4122();
+        std::string out;
+        for (const tarvo::fake::Frame& frame : m_runner.frames())
+            if (!frame.isText() && frame.data.starts_with(std::string_view(prefix.constData(), std::size_t(prefix.size()))))
+                out += frame.data.substr(std::size_t(prefix.size()));
+        return out;
+    }
+
+private:
+    std::vector<Wire::RunnerMessage> messages() const
+    {
+        std::vector<Wire::RunnerMessage> out;
+        for (const tarvo::fake::Frame& frame : m_runner.frames())
+            if (frame.isText())
+                if (auto message = Wire::decodeJSON<Wire::RunnerMessage>(frame.data))
+                    out.push_back(std::move(*message));
+        return out;
+    }
+
+    tarvo::fake::FakeSocket m_runner;
+    std::string m_id;
+};
+
+// The key of the prompt's option for that choice; none when the prompt offers no such option.
+std::optional<std::string> keyFor(const Wire::SessionEventPrompt& prompt, Wire::PromptChoice choice)
+{
+    const auto option = std::ranges::find(prompt.options, std::optional(choice), &Wire::PromptOption::choice);
+    return option == prompt.options.end() ? std::nullopt : std::optional(option->key);
+}
+
+std::string answerText(const Wire::ClientMessageTaskAnswerPrompt& answer)
+{
+    return Wire::encodeJSON(Wire::ClientMessage(answer)).value();
+}
+
+// The factory's answering of permission prompts, played on the fake: an app's "task.answerPrompt" for
+// the task goes to the runner as the key of the waiting prompt's option with that choice, and only while
+// the answer names the activity the session waits on, so that a late answer never answers a later
+// prompt. Every answer that came is kept for the test to look at.
+class PromptAnswering {
+public:
+    PromptAnswering(tarvo::fake::FakeFactory& factory, std::string task, RunnerSession session)
+        : m_state(std::make_shared<State>(std::move(task), std::move(session)))
+    {
+        factory.onFrame(tarvo::fake::Endpoint::Client,
+                        [state = m_state](const tarvo::fake::FakeSocket&, const tarvo::fake::Frame& frame) { state->take(frame); });
+    }
+
+    // Every "task.answerPrompt" that came, as JSON text.
+    std::vector<std::string> received() const
+    {
+        std::lock_guard lock(m_state->mutex);
+        return m_state->received;
+    }
+
+private:
+    struct State {
+        State(std::string task, RunnerSession session) : task(std::move(task)), session(std::move(session)) {}
+
+        void take(const tarvo::fake::Frame& frame)
+        {
+            if (!frame.isText())
+                return;
+            const auto message = Wire::decodeJSON<Wire::ClientMessage>(frame.data);
+            const auto* answer = message ? message->get<Wire::ClientMessageTaskAnswerPrompt>() : nullptr;
+            if (!answer)
+                return;
+            {
+                std::lock_guard lock(mutex);
+                received.push_back(answerText(*answer));
+            }
+            const std::optional<Wire::Activity> waiting = session.activity();
+            const bool current = waiting && waiting->state == Wire::AgentState::waiting && answer->promptAt == waiting->at;
+            const auto prompt = session.latest<Wire::SessionEventPrompt>();
+            if (answer->id != task || !current || !prompt)
+                return;
+            if (const auto key = keyFor(*prompt, answer->choice))
+                session.send(Wire::ServerToRunner(Wire::ServerToRunnerSessionInput{session.id(), Wire::SessionInputKey{prompt->id, *key}, "tester"}));
+        }
+
+        const std::string task;
+        const RunnerSession session;
+        mutable std::mutex mutex;
+        std::vector<std::string> received;
+    };
+
+    std::shared_ptr<State> m_state;
+};
+
+struct PromptAnswerRow {
+    const char* name;
+    const char* button;
+    Wire::PromptChoice choice;
+    // The key of the stand-in's menu that the choice stands for.
+    const char* key;
+};
+
+void PrintTo(const PromptAnswerRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// The runner's agent is the stand-in Claude that asks for permission to run a command, started by the
+// login shell from the desktop's own folder of programs.
+class RoadPrompt : public Road, public ::testing::WithParamInterface<PromptAnswerRow> {
+protected:
+    void SetUp() override
+    {
+        const QDir home(desktop.home());
+        ASSERT_TRUE(home.mkpath(QStringLiteral("bin")));
+        writeFile(home.filePath(QStringLiteral(".profile")), "PATH=\"$HOME/bin:$PATH\"\n");
+        const QString claude = home.filePath(QStringLiteral("bin/claude"));
+        writeFile(claude, "#!/bin/sh\n" + std::string(runner_test::kClaudeAsksPermission) + "\n");
+        ASSERT_TRUE(QFile::setPermissions(claude, QFile::permissions(claude) | QFileDevice::ExeOwner));
+        desktop.setVariable(QStringLiteral("SHELL"), QStringLiteral("/bin/sh"));
+        if (!HasFatalFailure())
+            Road::SetUp();
+    }
+
+    static void writeFile(const QString& path, const std::string& contents)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        ASSERT_EQ(file.write(contents.data(), qint64(contents.size())), qint64(contents.size())) << path.toStdString();
+    }
+
+    // The runner's connection to the factory: its latest, while it is open.
+    std::optional<tarvo::fake::FakeSocket> runnerSocket() const
+    {
+        const auto all = factory.connections(tarvo::fake::Endpoint::Runner);
+        if (all.empty() || !all.back().isOpen())
+            return std::nullopt;
+        return all.back();
+    }
+
+    // The factory hands the app a task whose worker is the session, as it does when it starts a task.
+    void sendTask(const Wire::Task& task)
+    {
+        const auto text = Wire::encodeJSON(Wire::ServerToClient(Wire::ServerToClientTaskUpdated{task}));
+        ASSERT_TRUE(text);
+        for (const tarvo::fake::FakeSocket& app : factory.connections(tarvo::fake::Endpoint::Client))
+            if (app.isOpen())
+                app.sendText(*text);
+    }
+};
+
+// The app answers a real runner's agent: the runner's stand-in Claude stops at a permission prompt; the
+// factory shows the app a task whose session waits on it; the person answers on the task page's prompt
+// card; the factory turns the app's "task.answerPrompt" into the key of the prompt's option for that
+// choice; the agent gets that key and the runner reports the prompt resolved with it.
+TEST_P(RoadPrompt, AnAnswerOnThePromptCardReachesTheWaitingAgent)
+{
+    const PromptAnswerRow& row = GetParam();
+    const std::optional<tarvo::fake::FakeSocket> link = runnerSocket();
+    ASSERT_TRUE(link) << "the runner is not connected";
+    const RunnerSession session(*link, QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
+    Wire::ServerToRunnerSessionOpen open;
+    open.id = session.id();
+    open.agent = "claude";
+    open.cwd = "~";
+    open.cols = 100;
+    open.rows = 30;
+    ASSERT_TRUE(session.send(Wire::ServerToRunner(open)));
+    const auto opened = [&] {
+        const auto machines = organisation.machines();
+        return std::ranges::any_of(machines, [&](const tarvo::fake::OrganisationMachine& machine) {
+            return std::ranges::find(machine.sessions, session.id()) != machine.sessions.end();
+        });
+    };
+    ASSERT_TRUE(QTest::qWaitFor(opened, patience)) << "the session never opened; the runner said: " << outputOf(runner->process());
+    ASSERT_TRUE(session.send(Wire::ServerToRunner(Wire::ServerToRunnerSessionEventsSubscribe{session.id()})));
+    ASSERT_TRUE(session.send(Wire::ServerToRunner(Wire::ServerToRunnerSessionInput{session.id(), Wire::SessionInputText{"go"}, "tester"})));
+
+    const auto asksPermission = [&] {
+        const auto activity = session.activity();
+        return activity && activity->permission() && session.latest<Wire::SessionEventPrompt>();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(asksPermission, patience)) << "the agent never asked; it printed: " << session.output();
+    const Wire::SessionEventPrompt prompt = *session.latest<Wire::SessionEventPrompt>();
+    EXPECT_EQ(session.activity()->permission()->detail, std::optional<std::string>("rm -rf build"));
+
+    Wire::Task task;
+    task.id = "road-task-1";
+    task.title = "Clean the build";
+    task.state = Wire::TaskState::building;
+    task.owner = "tester";
+    task.agent = "claude";
+    task.createdAt = task.updatedAt = session.activity()->at;
+    task.worker = Wire::Worker{Wire::Role::builder, "claude", machine().id, session.id(), task.createdAt};
+    sendTask(task);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().task(task.id) != nullptr; }, patience)) << "the app never got the task";
+    const PromptAnswering factoryAnswers(factory, task.id, session);
+    state().openFocus(task.id);
+
+    PermissionPromptCard* card = nullptr;
+    QAbstractButton* button = nullptr;
+    const auto cardShown = [&] {
+        card = window().findChild<PermissionPromptCard*>();
+        button = card ? card->findChild<QAbstractButton*>(QString::fromLatin1(row.button)) : nullptr;
+        return button && button->isVisible();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(cardShown, patience)) << "the task page shows no prompt to answer";
+    const std::uint64_t waitingAt = session.activity()->at;
+    EXPECT_EQ(card->activityAt(), waitingAt) << "the card answers the activity the session waits on";
+    snap(window(), QStringLiteral("prompt"));
+    button->click();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !factoryAnswers.received().empty(); }, patience)) << "the app sent no answer";
+    ASSERT_EQ(factoryAnswers.received(), std::vector{answerText({task.id, row.choice, waitingAt})}) << "one answer, for the prompt shown";
+    const std::string answered = std::string("answered:") + row.key;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return session.output().find(answered) != std::string::npos; }, patience))
+        << "the agent printed: " << session.output();
+    const auto resolved = [&] {
+        const auto done = session.latest<Wire::SessionEventPromptResolved>();
+        return done && done->promptId == prompt.id;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(resolved, patience)) << "the runner never reported the prompt resolved";
+    EXPECT_EQ(session.latest<Wire::SessionEventPromptResolved>()->key, std::optional<std::string>(row.key));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RoadPrompt,
+    ::testing::Values(PromptAnswerRow{"Yes", "permission.yes", Wire::PromptChoice::yes, "1"},
+                      PromptAnswerRow{"No", "permission.no", Wire::PromptChoice::no, "Escape"}),
+    [](const auto& info) { return info.param.name; });
 
 } // namespace
 } // namespace roadtest

@@ -88,6 +88,8 @@ public:
 
     const QProcessEnvironment& environment() const { return m_environment; }
     QString home() const { return m_home.path(); }
+    // Sets a variable for the programs launched from now on.
+    void setVariable(const QString& name, const QString& value) { m_environment.insert(name, value); }
 
     // Starts a program in this home folder.
     std::unique_ptr<QProcess> launch(const QString& program, const QStringList& arguments) const

@@ -6,8 +6,10 @@
 #include "RecordingOpener.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QMetaObject>
 #include <QTemporaryDir>
 
 namespace livetest {
@@ -113,11 +115,16 @@ protected:
     }
 
     // Every message the client sent so far, once all of it reached the fake factory: a probe sent
-    // now arrives after whatever is still on its way. Probes, this one and earlier ones, are left out.
+    // now arrives after whatever is still on its way. It is sent from the window's queue, behind
+    // what an action left there to do next (a toast once its message is out), so that has run too;
+    // the sockets' own thread could otherwise deliver the probe before the window ran anything.
+    // Probes, this one and earlier ones, are left out.
     std::vector<boost::json::value> sentSettled(const FakeSocket& socket)
     {
         const std::string marker = std::string(probePrefix) + std::to_string(++m_probes);
-        EXPECT_TRUE(client().send(Wire::ClientMessageTaskAnswer{marker, marker}));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this, marker] { EXPECT_TRUE(client().send(Wire::ClientMessageTaskAnswer{marker, marker})); },
+            Qt::QueuedConnection);
         EXPECT_TRUE(waitUntil([&] {
             const auto frames = sent(socket);
             return !frames.empty() && probeID(frames.back()) == marker;

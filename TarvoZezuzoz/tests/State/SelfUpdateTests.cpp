@@ -51,6 +51,20 @@ std::string selfUpdateRestartLine(const fs::path& path)
     return selfUpdateRead(path);
 }
 
+// Once the check has ended: the phase `expected`, or, when `failure` is not empty, a failure whose
+// message says it.
+void expectCheckEnded(const Updater& checking, const UpdatePhase& expected, const char* failure)
+{
+    ASSERT_TRUE(livetest::waitUntil([&] { return !checking.phase().is<UpdatePhase::Checking>(); }));
+    if (*failure) {
+        const auto* failed = checking.phase().as<UpdatePhase::Failed>();
+        ASSERT_NE(failed, nullptr);
+        EXPECT_NE(failed->message.find(failure), std::string::npos) << failed->message;
+    } else {
+        EXPECT_EQ(checking.phase(), expected);
+    }
+}
+
 std::string selfUpdateSha256(const std::string& bytes)
 {
     return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256).toHex().toStdString();
@@ -183,14 +197,7 @@ TEST_F(SelfUpdateTest, ACheckOffersOnlyANewerReleaseWhoseManifestTheReleaseKeySi
         checking.checkNow();
         EXPECT_TRUE(checking.phase().is<UpdatePhase::Checking>());
         EXPECT_FALSE(checking.canCheckNow()) << "one check at a time";
-        ASSERT_TRUE(livetest::waitUntil([&] { return !checking.phase().is<UpdatePhase::Checking>(); }));
-        if (*row.failure) {
-            const auto* failed = checking.phase().as<UpdatePhase::Failed>();
-            ASSERT_NE(failed, nullptr);
-            EXPECT_NE(failed->message.find(row.failure), std::string::npos) << failed->message;
-        } else {
-            EXPECT_EQ(checking.phase(), row.expected);
-        }
+        expectCheckEnded(checking, row.expected, row.failure);
         EXPECT_EQ(checking.showsToast(), checking.phase().is<UpdatePhase::Available>());
         EXPECT_TRUE(checking.canCheckNow());
         EXPECT_FALSE(fs::exists(installed())) << "a check installs nothing";
@@ -344,14 +351,7 @@ TEST_F(SelfUpdateTest, TheBetaChannelOffersTheNewestOfTheReleasesAndThePrereleas
             made.betaReleases = betaFeed();
         checking.useReleases(made);
         checking.checkNow();
-        ASSERT_TRUE(livetest::waitUntil([&] { return !checking.phase().is<UpdatePhase::Checking>(); }));
-        if (*row.failure) {
-            const auto* failed = checking.phase().as<UpdatePhase::Failed>();
-            ASSERT_NE(failed, nullptr);
-            EXPECT_NE(failed->message.find(row.failure), std::string::npos) << failed->message;
-        } else {
-            EXPECT_EQ(checking.phase(), row.expected);
-        }
+        expectCheckEnded(checking, row.expected, row.failure);
         EXPECT_EQ(betaFeedAsked(asked), row.channel == beta && row.betaFeed);
     }
 }

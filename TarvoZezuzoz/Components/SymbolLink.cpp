@@ -6,7 +6,8 @@
 #include <QHBoxLayout>
 
 SymbolLink::SymbolLink(const QString& title, Symbol symbol, const Look& look, QWidget* parent)
-    : QAbstractButton(parent), m_title(new ThemedLabel(title, look.color, look.font, this)), m_symbol(new SymbolView(symbol, look.color, look.symbolSize, this))
+    : QAbstractButton(parent), m_title(new ThemedLabel(title, look.color, look.font, this)),
+      m_symbol(new SymbolView(symbol, look.color, look.symbolSize, this))
 {
     setText(title);
     setFont(look.font);

@@ -1,9 +1,10 @@
 #pragma once
 
 // The kit's live connection driven with Qt: one QWebSocket per socket the connection opens, on the
-// sockets' own thread (LiveSockets), its timers through LiveTimers, and, when an upgrade is refused, one plain HTTP request to the same
-// address with the same token, since QWebSocket does not say which status refused it: that
-// answer tells an expired sign-in (401) from a factory that is down or failing.
+// sockets' own thread (LiveSockets), its timers through LiveTimers, and, when an upgrade is
+// refused, one plain HTTP request to the same address with the same token, since QWebSocket does
+// not say which status refused it: that answer tells an expired sign-in (401) from a factory that
+// is down or failing.
 //
 // A large frame (a snapshot of thousands of tasks is tens of megabytes) is read on a worker
 // thread, so that the window does not freeze while it is read. The frames that arrive behind it

@@ -397,8 +397,10 @@ FeedState::SnapshotTasks FeedState::takeSnapshotTasks(Wire::ServerToClientSnapsh
 {
     SnapshotTasks prepared;
     prepared.older = olderCounts(snapshot.tallies, snapshot.tasks);
-    prepared.tasks.assign(std::move(snapshot.tasks));
-    snapshot.tasks.clear();
+    // The emptied tasks and their storage go here and now, on the caller's thread: cleared in
+    // place, the snapshot would keep megabytes for whoever lets go of it last.
+    std::vector<Wire::Task> tasks = std::move(snapshot.tasks);
+    prepared.tasks.assign(std::move(tasks));
     return prepared;
 }
 

@@ -176,7 +176,8 @@ TEST(FeedState, OlderCountsAndPaging)
 }
 
 // A snapshot whose tasks were put in a list beforehand leaves the state a plain snapshot leaves, and
-// hands back the tasks it replaced.
+// hands back the tasks it replaced. The message keeps no storage of the tasks taken out of it: the
+// thread that lets go of it is not the one that took them.
 TEST(FeedState, ASnapshotWithItsTasksPreparedEqualsAPlainOne)
 {
     const std::vector<GoalTally> tallies{{"g", 4, 1, 1, 6}};
@@ -193,6 +194,7 @@ TEST(FeedState, ASnapshotWithItsTasksPreparedEqualsAPlainOne)
     ServerToClientSnapshot message = next;
     FeedState::SnapshotTasks tasks = FeedState::takeSnapshotTasks(message);
     EXPECT_TRUE(message.tasks.empty());
+    EXPECT_EQ(message.tasks.capacity(), 0u);
     const FeedChange preparedChange = prepared.applySnapshot(std::move(message), tasks);
 
     EXPECT_EQ(ids(prepared.tasks()), (std::vector<std::string>{"a", "b", "c"}));

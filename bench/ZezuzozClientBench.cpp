@@ -6,7 +6,8 @@
 // The window's thread while the 20 MB snapshot arrives from the fake factory over a real socket:
 // its longest stall from the frame sent to the snapshot applied (stall_ms, under 16 is the goal),
 // against reading and applying the same text on that thread in the same run (inline_ms), and
-// applying it once read (apply_ms).
+// applying it once read (apply_ms). arrive_ms is how long the snapshot took from the frame sent to
+// applied: work kept off the window's thread gives way to it, so on a busy machine it arrives later.
 
 #include <TarvoZezuzoz/Live/QtExecutor.h>
 #include <TarvoZezuzoz/Live/QtHTTPTransport.h>
@@ -170,17 +171,20 @@ void snapshotStall(benchmark::State& state)
     double stall = 0;
     double inline_ = 0;
     double apply = 0;
+    double arrive = 0;
     for (auto _ : state) {
         LiveHarness harness;
         if (!harness.connect()) {
             state.SkipWithError("the client did not connect to the fake factory");
             return;
         }
-        harness.socket->sendText(text);
-        stall = std::max(stall, bench::longestStallMilliseconds([&] { return harness.client.feed().tasks().size() == taskCount; }));
-
         QElapsedTimer clock;
         clock.start();
+        harness.socket->sendText(text);
+        stall = std::max(stall, bench::longestStallMilliseconds([&] { return harness.client.feed().tasks().size() == taskCount; }));
+        arrive = std::max(arrive, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+
+        clock.restart();
         harness.apply(text);
         inline_ = std::max(inline_, static_cast<double>(clock.nsecsElapsed()) / 1e6);
 
@@ -192,6 +196,7 @@ void snapshotStall(benchmark::State& state)
     state.counters["stall_ms"] = stall;
     state.counters["inline_ms"] = inline_;
     state.counters["apply_ms"] = apply;
+    state.counters["arrive_ms"] = arrive;
     state.counters["tasks"] = static_cast<double>(taskCount);
 }
 BENCHMARK(snapshotStall)->Unit(benchmark::kMillisecond)->Iterations(3);

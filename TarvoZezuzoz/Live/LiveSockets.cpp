@@ -2,6 +2,25 @@
 
 #include <QWebSocket>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// Receiving a snapshot of tens of megabytes keeps this thread busy for as long as it arrives; on a
+// busy machine it took turns with the window's thread as an equal and held the window still for a
+// frame at a time. A smaller share lets the window go first whenever both wait for the processor:
+// the message arrives later only while the processor is short. Linux lets a thread lower its share
+// but not raise it again, which suits a thread that does nothing else.
+constexpr int socketsNiceness = 5;
+
+void giveWayToTheWindow()
+{
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), socketsNiceness);
+}
+
+} // namespace
+
 LiveSockets::LiveSockets(qint64 maximumMessageSize) : m_maximumMessageSize(maximumMessageSize) {}
 
 // Runs on the sockets' thread as it ends. A socket going away can still signal; nobody hears it.
@@ -87,6 +106,8 @@ LiveSocketThread::LiveSocketThread(qint64 maximumMessageSize) : m_sockets(new Li
     m_sockets->moveToThread(&m_thread);
     // A thread that ends deletes what was left for deletion on it, its sockets among them.
     QObject::connect(&m_thread, &QThread::finished, m_sockets, &QObject::deleteLater);
+    // Told on the new thread itself, before its first event.
+    QObject::connect(&m_thread, &QThread::started, [] { giveWayToTheWindow(); });
     m_thread.start();
 }
 

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -104,6 +107,21 @@ TEST(LiveSockets, AMessageArrivesWholeWhileTheCallingThreadIsBusy)
     EXPECT_EQ(heard.texts[1], "after");
     for (QThread* on : heard.onThreads)
         EXPECT_NE(on, QThread::currentThread());
+}
+
+int ownNiceness()
+{
+    return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+}
+
+// Receiving a message of many megabytes takes its turns on the processor after the window's
+// thread, so that on a busy machine the window still turns between its frames.
+TEST(LiveSockets, TheSocketsThreadGivesWayToTheWindowsThread)
+{
+    LiveSocketThread thread(messageLimit);
+    int niceness = ownNiceness();
+    QMetaObject::invokeMethod(&thread.sockets(), [&] { niceness = ownNiceness(); }, Qt::BlockingQueuedConnection);
+    EXPECT_GT(niceness, ownNiceness());
 }
 
 // Calls made in a row are carried out in that order: a socket closed right after it was written to

@@ -3,7 +3,15 @@
 #include <TarvoZezuzoz/Live/LiveSocketDriver.h>
 #include <TarvoZezuzoz/Models/BackgroundWork.h>
 
+#include <TarvoKit/Client/FeedState.h>
+
 #include <QThreadPool>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace livetest {
 namespace {
@@ -119,6 +127,126 @@ TEST_F(FrameReading, ViewModelsMadeAsideEqualThoseMadeHere)
     wallClock = arrival;
     client().apply(Wire::ServerToClient(large));
     EXPECT_TRUE(madeAside == client().zezuzozTasks()) << "not the view models made with the snapshot";
+}
+
+// The tasks' ids and titles, in the list's order.
+std::vector<std::pair<std::string, std::string>> titles(const TaskList& tasks)
+{
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (const Wire::Task& held : tasks)
+        shown.emplace_back(held.id, held.title);
+    return shown;
+}
+
+// Frames sent right behind a snapshot read aside wait for it: the client ends where folding the
+// same frames in order ends, in the feed and in the task view models.
+TEST_F(FrameReading, UpdatesRightBehindASnapshotReadAsideApplyAfterItInOrder)
+{
+    signIn();
+    FakeSocket socket = nextSocket();
+    const std::vector<Wire::ServerToClient> frames{
+        Wire::ServerToClient(largeSnapshot("big")),
+        Wire::ServerToClientTaskUpdated{task("big3", "g1", "First change")},
+        Wire::ServerToClientTaskUpdated{task("fresh", "g1", "New after the snapshot")},
+        Wire::ServerToClientTaskUpdated{task("big3", "g1", "Second change")},
+        Wire::ServerToClientTaskRemoved{"big9"},
+        Wire::ServerToClientTaskUpdated{task("big9", "g1", "Back again")},
+    };
+    FeedState expected;
+    for (const Wire::ServerToClient& frame : frames) {
+        socket.sendText(text(frame));
+        expected.apply(frame);
+    }
+    ASSERT_TRUE(waitUntil([&] { return readingAside() || client().hasSnapshot(); }));
+    EXPECT_FALSE(client().hasSnapshot()) << "the snapshot was read on the window's thread";
+
+    ASSERT_TRUE(waitUntil([&] { return client().feed().task("big9") && client().feed().task("big9")->title == "Back again"; }));
+    EXPECT_EQ(titles(client().feed().tasks()), titles(expected.tasks()));
+    const auto& models = client().zezuzozTasks();
+    ASSERT_EQ(models.size(), expected.tasks().size());
+    for (std::size_t at = 0; at < models.size(); ++at)
+        EXPECT_EQ(models[at].id, expected.tasks()[at].id) << "view model " << at;
+}
+
+// A second snapshot that arrives while the first is still being read replaces it whole: what the
+// client shows goes from the first organisation to the second and is never a mix of them, and the
+// update sent behind the second applies to it.
+TEST_F(FrameReading, ASnapshotArrivingBehindAnotherSupersedesItWhole)
+{
+    signIn();
+    FakeSocket socket = nextSocket();
+    std::vector<std::string> seen;
+    const auto look = [&] {
+        const std::string shown = shownOrganisation(client());
+        if (seen.empty() || seen.back() != shown)
+            seen.push_back(shown);
+    };
+    QObject::connect(&client(), &ZezuzozClient::tasksChanged, &client(), look);
+    QObject::connect(&client(), &ZezuzozClient::zezuzozTasksChanged, &client(), look);
+
+    socket.sendText(text(Wire::ServerToClient(largeSnapshot("first"))));
+    socket.sendText(text(Wire::ServerToClient(largeSnapshot("second"))));
+    socket.sendText(text(Wire::ServerToClientTaskUpdated{task("second5", "g1", "Changed on the second")}));
+    ASSERT_TRUE(waitUntil([&] {
+        look();
+        const Wire::Task* changed = client().feed().task("second5");
+        return changed && changed->title == "Changed on the second";
+    }));
+    ASSERT_TRUE(doneReading());
+    look();
+    EXPECT_EQ(shownOrganisation(client()), "second");
+    EXPECT_FALSE(client().feed().task("first0"));
+    std::erase(seen, std::string());
+    EXPECT_EQ(seen.back(), "second");
+    EXPECT_LE(seen.size(), 2u);
+}
+
+// What the client's warnings say, caught while a test looks.
+class CaughtWarnings {
+public:
+    CaughtWarnings() : m_before(qInstallMessageHandler(&CaughtWarnings::catchOne)) { caught().clear(); }
+    ~CaughtWarnings() { qInstallMessageHandler(m_before); }
+    CaughtWarnings(const CaughtWarnings&) = delete;
+    CaughtWarnings& operator=(const CaughtWarnings&) = delete;
+
+    static std::vector<QString>& caught()
+    {
+        static std::vector<QString> messages;
+        return messages;
+    }
+
+private:
+    static void catchOne(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtWarningMsg)
+            caught().push_back(message);
+    }
+
+    QtMessageHandler m_before;
+};
+
+// A large snapshot that does not read is reported and changes nothing: the organisation shown
+// stays whole, and the link goes on with the frames behind it.
+TEST_F(FrameReading, ASnapshotThatDoesNotReadKeepsTheOrganisationShown)
+{
+    signIn();
+    FakeSocket socket = nextSocket();
+    socket.sendText(text(Wire::ServerToClient(largeSnapshot("kept"))));
+    ASSERT_TRUE(waitUntil([&] { return shownOrganisation(client()) == "kept"; }));
+
+    const CaughtWarnings warnings;
+    std::string broken = text(Wire::ServerToClient(largeSnapshot("broken")));
+    broken.resize(broken.size() / 2);
+    ASSERT_GE(static_cast<qsizetype>(broken.size()), LiveSocketDriver::readAsideCharacters);
+    socket.sendText(broken);
+    socket.sendText(text(Wire::ServerToClientTaskUpdated{task("kept2", "g1", "Changed after the broken one")}));
+    ASSERT_TRUE(waitUntil([&] { return client().feed().task("kept2")->title == "Changed after the broken one"; }));
+
+    EXPECT_EQ(shownOrganisation(client()), "kept");
+    EXPECT_EQ(client().status().phase, Phase::live);
+    EXPECT_EQ(std::count_if(warnings.caught().begin(), warnings.caught().end(),
+                            [](const QString& warning) { return warning.startsWith("Tarvo Zezuzoz: can't read the factory's message:"); }),
+              1);
 }
 
 // A snapshot still being read when its socket is replaced belongs to the old socket: it is

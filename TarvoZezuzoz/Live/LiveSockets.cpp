@@ -5,18 +5,23 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace {
 
 // Receiving a snapshot of tens of megabytes keeps this thread busy for as long as it arrives; on a
 // busy machine it took turns with the window's thread as an equal and held the window still for a
 // frame at a time. A smaller share lets the window go first whenever both wait for the processor:
 // the message arrives later only while the processor is short. Linux lets a thread lower its share
-// but not raise it again, which suits a thread that does nothing else.
-constexpr int socketsNiceness = 5;
+// but not raise it again, which suits a thread that does nothing else. The step is from the share
+// the thread was started with, the window's own.
+constexpr int nicenessStep = 5;
+constexpr int highestNiceness = 19;
 
 void giveWayToTheWindow()
 {
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), socketsNiceness);
+    const auto self = static_cast<id_t>(gettid());
+    setpriority(PRIO_PROCESS, self, std::min(getpriority(PRIO_PROCESS, self) + nicenessStep, highestNiceness));
 }
 
 } // namespace

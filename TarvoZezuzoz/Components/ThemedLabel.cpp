@@ -4,10 +4,40 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+QString shownText(const ThemedLabel& label)
+{
+    return label.elidedAtEnd() ? FittedText::shown(label.font(), label.text(), label.contentsRect().width()) : label.text();
+}
+
+// Shows a cut label's whole text as its tooltip, unless the label has a tooltip of its own.
+class WholeTextTip final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* label = qobject_cast<ThemedLabel*>(watched);
+        if (event->type() != QEvent::ToolTip || !label || !label->toolTip().isEmpty() || shownText(*label) == label->text())
+            return false;
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), label->text(), label);
+        return true;
+    }
+};
+
+QObject& wholeTextTip()
+{
+    static WholeTextTip tip;
+    return tip;
+}
+
+} // namespace
 
 ThemedLabel::ThemedLabel(const QString& text, ThemeColor color, const QFont& font, QWidget* parent)
     : QLabel(text, parent), m_color(color)
@@ -33,8 +63,12 @@ void ThemedLabel::fitWrapped(int maximumWidth)
 void ThemedLabel::setElidedAtEnd(bool elided)
 {
     m_elided = elided;
-    if (elided)
+    if (elided) {
         setWordWrap(false);
+        installEventFilter(&wholeTextTip());
+    } else {
+        removeEventFilter(&wholeTextTip());
+    }
     update();
 }
 
@@ -64,7 +98,7 @@ bool ThemedLabel::drawsOwnStrike() const
 void ThemedLabel::paintOneLine(QPainter& painter)
 {
     const QRect room = contentsRect();
-    const QString shown = m_elided ? FittedText::shown(font(), text(), room.width()) : text();
+    const QString shown = shownText(*this);
     const int flags = int(alignment()) | Qt::TextSingleLine | Qt::TextDontClip;
     const bool ownStrike = drawsOwnStrike();
     QFont plain = font();

@@ -47,10 +47,23 @@ private:
     std::function<void()> m_run;
 };
 
+// The narrowest a cut banner text gets: a few letters and the ellipsis.
+constexpr int narrowestCut = 24;
+
 ThemedLabel* bannerLabel(const QString& text, ThemeColor color, double size, QFont::Weight weight, const char* name, QWidget* parent)
 {
     auto* shown = new ThemedLabel(text, color, Theme::font(size, weight), parent);
     shown->setObjectName(QString::fromLatin1(name));
+    return shown;
+}
+
+// A banner text that keeps its own width where the banner has room for it and is cut, never pushing
+// the banner wider than its column, where it has not.
+ThemedLabel* cutBannerLabel(const QString& text, ThemeColor color, double size, QFont::Weight weight, const char* name, QWidget* parent)
+{
+    ThemedLabel* shown = bannerLabel(text, color, size, weight, name, parent);
+    shown->setElidedAtEnd(true);
+    shown->setMinimumWidth(narrowestCut);
     return shown;
 }
 
@@ -114,7 +127,7 @@ QWidget* SinceLastViewedBanner::header(std::size_t changes)
     dot->setFixedSize(7, 7);
     dot->setObjectName(QStringLiteral("banner.dot"));
     row->addWidget(dot);
-    row->addWidget(bannerLabel(QString::fromStdString(SinceLastViewed::title(changes)), Theme::text, 12.5, QFont::DemiBold, "banner.title", header));
+    row->addWidget(cutBannerLabel(QString::fromStdString(SinceLastViewed::title(changes)), Theme::text, 12.5, QFont::DemiBold, "banner.title", header));
     if (const std::optional<std::string> lastViewed = m_state.lastViewedLabel(*m_state.task(m_taskID)))
         row->addWidget(bannerLabel(QString::fromStdString(*lastViewed), Theme::textMuted, 11.5, QFont::Normal, "banner.lastViewed", header));
     row->addStretch(1);
@@ -141,7 +154,7 @@ QWidget* SinceLastViewedBanner::row(const ActivityItem& entry)
     auto* run = new QHBoxLayout;
     run->setSpacing(0);
     run->addWidget(bannerLabel(QString::fromStdString(who ? who->firstName() : entry.who), Theme::text, 12.5, QFont::Medium, "banner.name", line));
-    run->addWidget(bannerLabel(QStringLiteral("  ") + QString::fromStdString(entry.text), Theme::textMuted, 12.5, QFont::Normal, "banner.text", line));
+    run->addWidget(cutBannerLabel(QStringLiteral("  ") + QString::fromStdString(entry.text), Theme::textMuted, 12.5, QFont::Normal, "banner.text", line));
     row->addLayout(run);
     row->addStretch(1);
     row->addWidget(bannerLabel(QString::fromStdString(entry.when), Theme::textFaint, 11.5, QFont::Normal, "banner.when", line));

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Components/WidestFirstRow.h>
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -27,6 +28,8 @@ using namespace SymbolLiterals;
 namespace {
 
 constexpr int needsHandMaxWidth = 900;
+// The narrowest a cut reason in the summary gets: a few letters and the ellipsis.
+constexpr int narrowestReason = 40;
 
 // A capsule with a label and a count; filled while it is the active one.
 class NeedsHandChip final : public QAbstractButton {
@@ -197,7 +200,10 @@ QWidget* NeedsHandView::filterRow()
     items->addStretch(1);
     m_summary = new QWidget(box);
     m_summary->setObjectName(QStringLiteral("needsHand.summary"));
-    ReviewParts::row(m_summary, 12);
+    // Where the row is too narrow for every reason, the longest are cut first.
+    auto* summary = new WidestFirstRow(m_summary);
+    summary->setContentsMargins(0, 0, 0, 0);
+    summary->setSpacing(12);
     items->addWidget(m_summary);
     return box;
 }
@@ -264,7 +270,10 @@ void NeedsHandView::refreshSummary()
         QBoxLayout* parts = ReviewParts::row(entry, 4);
         const ReviewRules::Look reason = ReviewRules::reasonLook(count.reason);
         parts->addWidget(new SymbolView(ReviewParts::symbol(reason.symbol), ReviewParts::tone(reason.tone), 11.5, entry));
-        parts->addWidget(ReviewParts::line(ReviewParts::qt(count.text), Theme::textMuted, Theme::font(11.5), entry));
+        ThemedLabel* text = ReviewParts::line(ReviewParts::qt(count.text), Theme::textMuted, Theme::font(11.5), entry);
+        text->setElidedAtEnd(true);
+        text->setMinimumWidth(narrowestReason);
+        parts->addWidget(text);
         m_summary->layout()->addWidget(entry);
     }
 }

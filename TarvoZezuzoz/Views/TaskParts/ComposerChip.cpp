@@ -1,7 +1,13 @@
 #include "ComposerChip.h"
 
+#include <TarvoZezuzoz/Components/FittedText.h>
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -51,7 +57,15 @@ QString ComposerChip::shownText() const
     const int symbolWidth = m_look.symbol ? int(std::ceil(m_look.symbolSize)) : 0;
     const int gap = m_look.symbol && !text().isEmpty() ? m_look.symbolSpacing : 0;
     const double available = std::max(0, width() - 2 * m_look.sidePadding - symbolWidth - gap);
-    return QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, available);
+    return FittedText::shown(font(), text(), available);
+}
+
+bool ComposerChip::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || !toolTip().isEmpty() || shownText() == text())
+        return QAbstractButton::event(event);
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+    return true;
 }
 
 void ComposerChip::paintEvent(QPaintEvent*)

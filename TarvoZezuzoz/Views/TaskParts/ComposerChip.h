@@ -45,6 +45,8 @@ public:
     QString shownText() const;
 
 protected:
+    // A shortened label shows its whole text as the tooltip, unless the chip has a tooltip of its own.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/Text/MentionPicker.h>
 #include <TarvoZezuzoz/Components/Text/TaskRefPicker.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Components/WidestFirstRow.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -164,7 +165,8 @@ QAbstractButton* TaskComposer::modeTab(ComposerMode mode)
 QWidget* TaskComposer::buildSuggestionRow()
 {
     m_suggestionRow = new QWidget(this);
-    m_suggestionLayout = new QHBoxLayout(m_suggestionRow);
+    // A short suggestion stays whole beside longer ones, which give way first.
+    m_suggestionLayout = new WidestFirstRow(m_suggestionRow);
     m_suggestionLayout->setContentsMargins(0, 0, 0, 0);
     m_suggestionLayout->setSpacing(6);
     for (int index = 0; index < 3; ++index) {
@@ -174,7 +176,6 @@ QWidget* TaskComposer::buildSuggestionRow()
         m_suggestionLayout->addWidget(chip);
         m_suggestions.push_back(chip);
     }
-    m_suggestionLayout->addStretch(1);
     return m_suggestionRow;
 }
 

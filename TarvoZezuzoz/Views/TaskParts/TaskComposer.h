@@ -20,7 +20,7 @@
 class AppState;
 class ComposerTextBox;
 class QAbstractButton;
-class QHBoxLayout;
+class WidestFirstRow;
 class QToolButton;
 class ThemedLabel;
 
@@ -116,7 +116,7 @@ private:
     QAbstractButton* m_commentTab = nullptr;
     QToolButton* m_timing = nullptr;
     QWidget* m_suggestionRow = nullptr;
-    QHBoxLayout* m_suggestionLayout = nullptr;
+    WidestFirstRow* m_suggestionLayout = nullptr;
     std::vector<QAbstractButton*> m_suggestions;
     ComposerTextBox* m_textBox = nullptr;
     ThemedLabel* m_hint = nullptr;

@@ -7,7 +7,11 @@
 #include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
 #include <TarvoZezuzoz/tests/Support/TextPrinting.h>
 
+#include <QApplication>
 #include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QTest>
+#include <QToolTip>
 #include <QtMath>
 
 #include <gtest/gtest.h>
@@ -69,6 +73,42 @@ TEST(FittedText, ATextIsCutOnlyWhenItTrulyDoesNotFit)
             EXPECT_TRUE(drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
             EXPECT_LT(drawn.size(), wider.size());
         }
+}
+
+// The tooltip a person hovering over the label sees, none when it shows nothing.
+QString hoverTip(QWidget& widget)
+{
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+        return QStringLiteral("the previous tooltip stayed");
+    QHelpEvent hover(QEvent::ToolTip, widget.rect().center(), widget.mapToGlobal(widget.rect().center()));
+    QApplication::sendEvent(&widget, &hover);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST(FittedText, ACutLabelShowsItsWholeTextAsItsTooltip)
+{
+    struct TipCase {
+        const char* name;
+        QString text;
+        int extraRoom;
+        QString ownTip;
+        QString expected;
+    };
+    const QString text = QStringLiteral("2 changes since you last looked");
+    const TipCase cases[] = {
+        {"fits its room", text, 0, {}, {}},
+        {"cut", text, -30, {}, text},
+        {"cut, with a tooltip of its own", text, -30, QStringLiteral("Since Monday"), QStringLiteral("Since Monday")},
+    };
+    for (const TipCase& each : cases) {
+        SCOPED_TRACE(each.name);
+        const std::unique_ptr<QWidget> label = elidedLabel(each.text);
+        label->setToolTip(each.ownTip);
+        label->resize(roundedDownRoom(*label, each.text) + each.extraRoom, label->sizeHint().height());
+        label->show();
+        EXPECT_EQ(hoverTip(*label), each.expected);
+    }
 }
 
 } // namespace

@@ -324,6 +324,23 @@ TEST_F(TaskInspectorTest, AskingForChangesSteersWithTheKeyboardInTheComposer)
     EXPECT_TRUE(inspector->composer()->isFocused());
 }
 
+// The panel scrolls only up and down: no sample task's blocks ask for more width than the panel has,
+// so nothing, the title above all, runs on under its edge.
+TEST_F(TaskInspectorTest, EverySampleTaskFitsThePanelsWidth)
+{
+    for (const ZezuzozTask& task : state().tasks()) {
+        SCOPED_TRACE(task.id);
+        TaskInspector inspector(state(), task.id);
+        inspector.resize(380, 600);
+        inspector.show();
+        settleLayout();
+        auto* scroll = inspector.findChild<QScrollArea*>(QStringLiteral("inspector.middle"));
+        ASSERT_NE(scroll, nullptr);
+        const QWidget* content = scroll->widget();
+        EXPECT_LE(content->width(), scroll->viewport()->width());
+    }
+}
+
 TEST_F(TaskInspectorTest, RendersOfSeveralStates)
 {
     struct RenderCase {

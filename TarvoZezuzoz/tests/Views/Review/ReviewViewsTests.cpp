@@ -3,6 +3,8 @@
 // one answer per prompt, the "Needs a hand" page, the inspector's callout and the summary strip.
 // Each is drawn light and dark into the renders folder.
 
+#include <TarvoZezuzoz/Components/FittedText.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
@@ -17,6 +19,7 @@
 #include <TarvoZezuzoz/Views/Review/PermissionPromptCard.h>
 #include <TarvoZezuzoz/Views/Review/ReviewSummaryStrip.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <TarvoKit/Wire/JSONValue.h>
@@ -349,6 +352,28 @@ TEST_F(ReviewViews, NeedsAHandListsEveryRaisedHandWithItsFiltersAndKeyboard)
         settle();
         return view;
     }));
+}
+
+// The reason summary beside the filters never clips a reason: one with the room is drawn whole, one
+// without it is cut with an ellipsis, the longest first, at widths from roomy to narrow.
+TEST_F(ReviewViews, NeedsAHandsReasonsAreWholeOrCutNeverClipped)
+{
+    state().setGoalScope(AppState::GoalScope::all);
+    for (const int width : {1400, 1000, 760}) {
+        SCOPED_TRACE(width);
+        auto page = shown(std::make_unique<NeedsHandView>(state()), width);
+        settle();
+        const QList<ThemedLabel*> reasons = page->findChild<QWidget*>(QStringLiteral("needsHand.summary"))->findChildren<ThemedLabel*>();
+        ASSERT_EQ(reasons.size(), 4);
+        for (ThemedLabel* reason : reasons) {
+            SCOPED_TRACE(reason->text().toStdString());
+            const QString drawn = DrawnTexts::of(*reason).join(QString());
+            if (drawn == reason->text())
+                EXPECT_TRUE(FittedText::fits(reason->font(), drawn, reason->contentsRect().width())) << "drawn whole past its edge";
+            else
+                EXPECT_TRUE(drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
+        }
+    }
 }
 
 // With motion allowed a card that leaves the list leaves a picture sliding to the leading edge and

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -193,6 +194,51 @@ TEST_F(InboxViewTest, NothingWaitingShowsTheCaughtUpBlockWithTheWayToTheTeam)
     caughtUp.state().secondary->run();
     EXPECT_EQ(page().scope(), (InboxScreen::Scope{std::nullopt, false}));
     EXPECT_TRUE(page().list().isVisible());
+}
+
+// The rows as a model: after a group loses an item, the lines whose look changed (its header's
+// count, the new last row) are announced as changed, and the lines kept read the new drawing.
+TEST(InboxRowsTest, ALineWhoseLookChangedIsAnnouncedAndTheOthersReadTheNewDrawing)
+{
+    const auto itemOf = [](Kind kind, std::string taskID) {
+        InboxItem item;
+        item.kind = kind;
+        item.taskID = std::move(taskID);
+        item.message = "about " + item.taskID;
+        item.when = "5m";
+        return item;
+    };
+    const std::vector<InboxItem> before{itemOf(Kind::mention, "m1"), itemOf(Kind::approval, "a1"), itemOf(Kind::approval, "a2"),
+                                        itemOf(Kind::approval, "a3"), itemOf(Kind::review, "r1")};
+    const InboxScreen::Scope team{std::nullopt, false};
+    const auto isMine = [](const InboxItem&) { return false; };
+    const auto goalOf = [](const std::string&) -> const std::string* { return nullptr; };
+    InboxRows rows;
+    rows.show(std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(before, team, isMine, goalOf)));
+    std::vector<InboxItem> after = before;
+    after.erase(after.begin() + 3);
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+    QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+    rows.show(std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(after, team, isMine, goalOf)));
+
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.front().at(1).toInt(), 5) << "only the line of the item gone";
+    const auto announced = [&changed](int row) {
+        return std::ranges::any_of(changed, [row](const QList<QVariant>& signal) {
+            return signal.at(0).value<QModelIndex>().row() <= row && row <= signal.at(1).value<QModelIndex>().row();
+        });
+    };
+    // Lines: mention header, m1, approval header, a1, a2, review header, r1.
+    ASSERT_EQ(rows.rowCount(), 7);
+    EXPECT_TRUE(announced(2)) << "the approvals' header counts one fewer";
+    EXPECT_TRUE(announced(4)) << "a2 is now its group's last row";
+    EXPECT_FALSE(announced(0) || announced(1) || announced(6)) << "the other groups look the same";
+    std::vector<std::string> shown;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        if (const InboxItem* item = rows.line(row).item)
+            shown.push_back(item->taskID);
+    EXPECT_EQ(shown, (std::vector<std::string>{"m1", "a1", "a2", "r1"}));
+    EXPECT_EQ(rows.line(2).groupSize, 2);
 }
 
 TEST_F(InboxViewTest, AnUpdateKeepsTheScrollPositionAndTheRowsThatStay)

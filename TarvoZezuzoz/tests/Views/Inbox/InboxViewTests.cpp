@@ -196,6 +196,50 @@ TEST_F(InboxViewTest, NothingWaitingShowsTheCaughtUpBlockWithTheWayToTheTeam)
     EXPECT_TRUE(page().list().isVisible());
 }
 
+// A scope shown again from the same read, and a scope shown after the inbox changed, show the rows
+// a view built afresh at that scope shows.
+TEST_F(InboxViewTest, AScopeShownAgainShowsTheRowsOfAFreshView)
+{
+    const auto freshRowIDs = [this](bool team) {
+        InboxView fresh(state());
+        fresh.resize(1000, 760);
+        if (team)
+            fresh.findChild<CountPill*>(QStringLiteral("inbox.scope.team"))->click();
+        std::vector<std::string> ids;
+        for (int row = 0; row < fresh.rows().rowCount(); ++row)
+            if (const InboxItem* item = fresh.rows().line(row).item)
+                ids.push_back(item->id());
+        return ids;
+    };
+    const auto click = [this](const char* name) { return [this, name] { QTest::mouseClick(&child<CountPill>(name), Qt::LeftButton); }; };
+    const auto actOnFirst = [this] {
+        const std::vector<InboxItem> shown = page().shown().shownItems();
+        ASSERT_FALSE(shown.empty());
+        state().performInboxAction(shown.front());
+        page().refreshNow();
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> apply;
+        bool team;
+    };
+    const std::vector<Step> steps{
+        {"team", click("inbox.scope.team"), true},
+        {"for you again", click("inbox.scope.mine"), false},
+        {"team again", click("inbox.scope.team"), true},
+        {"an item acted on", actOnFirst, true},
+        {"for you after the change", click("inbox.scope.mine"), false},
+        {"team after the change", click("inbox.scope.team"), true},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page().scope().mineOnly, !step.team) << step.name;
+        EXPECT_EQ(rowIDs(), freshRowIDs(step.team)) << step.name;
+        EXPECT_EQ(state().navLayout().flat(), page().shown().rowTasks) << step.name;
+    }
+}
+
 // The rows as a model: after a group loses an item, the lines whose look changed (its header's
 // count, the new last row) are announced as changed, and the lines kept read the new drawing.
 TEST(InboxRowsTest, ALineWhoseLookChangedIsAnnouncedAndTheOthersReadTheNewDrawing)

@@ -188,10 +188,10 @@ void InboxLineDelegate::paintRow(QPainter& painter, const QRect& line, const Inb
     if (cursor)
         CursorRing{8, 2}.paint(painter, card, scheme);
     painter.restore();
-    if (!shown.last) {
-        painter.setPen(QPen(Theme::stroke.in(scheme), 1));
-        painter.drawLine(QPointF(card.left() + 52, card.bottom() + 0.5), QPointF(card.right(), card.bottom() + 0.5));
-    }
+    // The hairline between rows as the strip a one-pixel square-capped line covers: filling it
+    // costs far less than stroking a line through the antialiased path on every row.
+    if (!shown.last)
+        painter.fillRect(QRectF(card.left() + 51.5, card.bottom(), card.right() - card.left() - 51, 1), Theme::stroke.in(scheme));
 
     const ThemeColor tint = inboxKindColor(item.kind);
     const QRectF badge(card.left() + lineInset, card.center().y() - badgeSize / 2.0 + 0.5, badgeSize, badgeSize);

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Models/Inbox.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -57,7 +58,7 @@ void TaskCache::follow(const ListChanges& changes, std::uint64_t revision, bool 
 
 std::optional<std::size_t> TaskCache::index(std::string_view id) const
 {
-    const auto found = m_index.find(std::string(id));
+    const auto found = m_index.find(id);
     if (found == m_index.end())
         return std::nullopt;
     return found->second;
@@ -170,14 +171,12 @@ void TaskCache::updateLiveInbox(const std::vector<ZezuzozTask>& tasks, const Age
 void TaskCache::updateDemoInbox(const std::vector<ZezuzozTask>& tasks, const std::vector<InboxItem>& samples, const Agent& me,
                                 const std::set<std::string>& dismissed)
 {
-    std::vector<InboxItem>& items = ownItems();
-    items.erase(items.begin() + std::ptrdiff_t(m_inbox->requests), items.end());
     replaceChangedItems(tasks, [&me](const ZezuzozTask& task) {
         Inbox::TaskItems made;
         if (std::optional<InboxItem> request = Inbox::demoRequest(task, me))
             made.requests.push_back(std::move(*request));
         return made;
-    });
+    }, false);
     m_inbox->dismissed = dismissed;
     if (m_inbox->demo->empty)
         return;
@@ -188,24 +187,42 @@ void TaskCache::updateDemoInbox(const std::vector<ZezuzozTask>& tasks, const std
     };
     std::vector<InboxItem> held = Inbox::demoSamples(samples, me, dismissed, requested, lookup);
     numberRepeats(held);
+    std::vector<InboxItem>& items = *m_inbox->items;
     items.insert(items.end(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
 }
 
-// The list its readers hold stays as they read it: a change is made to a copy of its own.
-std::vector<InboxItem>& TaskCache::ownItems()
+// The items of the runs from the start to `end` whose task did not change, the rest dropped. The
+// list its readers hold stays as they read it: the items kept are then copied to a list of its own,
+// in one pass rather than a copy of all of them and a second pass that closes the gaps.
+std::vector<InboxItem>& TaskCache::keptItems(std::size_t end, const std::function<bool(const InboxItem&)>& changed)
 {
-    if (m_inbox->items.use_count() > 1)
-        m_inbox->items = std::make_shared<std::vector<InboxItem>>(*m_inbox->items);
-    return *m_inbox->items;
+    std::vector<InboxItem>& held = *m_inbox->items;
+    std::size_t& requests = m_inbox->requests;
+    const auto requestsEnd = held.begin() + std::ptrdiff_t(requests);
+    const auto runsEnd = held.begin() + std::ptrdiff_t(end);
+    if (m_inbox->items.use_count() > 1) {
+        auto kept = std::make_shared<std::vector<InboxItem>>();
+        kept->reserve(end);
+        std::copy_if(held.begin(), requestsEnd, std::back_inserter(*kept), std::not_fn(changed));
+        requests = kept->size();
+        std::copy_if(requestsEnd, runsEnd, std::back_inserter(*kept), std::not_fn(changed));
+        m_inbox->items = std::move(kept);
+        return *m_inbox->items;
+    }
+    held.erase(runsEnd, held.end());
+    const auto requestsKept = std::remove_if(held.begin(), requestsEnd, changed);
+    const auto restKept = std::remove_if(requestsEnd, held.end(), changed);
+    held.erase(requestsKept == requestsEnd ? restKept : std::move(requestsEnd, restKept, requestsKept), held.end());
+    requests = std::size_t(requestsKept - held.begin());
+    return held;
 }
 
 // The changed tasks' items are taken out of both runs of the inbox, the requests that lead it and
-// the rest after them, each in task order; then the items each changed task still listed gives now
-// are put in at its task's place in each run. True when a mention was taken out or put in.
-bool TaskCache::replaceChangedItems(const std::vector<ZezuzozTask>& tasks, const ItemsOf& itemsOf)
+// the rest after them (all of it but the requests when `keepsRest` is false), each in task order;
+// then the items each changed task still listed gives now are put in at its task's place in each
+// run. True when a mention was taken out or put in.
+bool TaskCache::replaceChangedItems(const std::vector<ZezuzozTask>& tasks, const ItemsOf& itemsOf, bool keepsRest)
 {
-    std::vector<InboxItem>& items = ownItems();
-    std::size_t& requests = m_inbox->requests;
     bool mentions = false;
     const auto changed = [this, &mentions](const InboxItem& item) {
         if (!m_changedTasks.contains(item.taskID))
@@ -213,11 +230,8 @@ bool TaskCache::replaceChangedItems(const std::vector<ZezuzozTask>& tasks, const
         mentions = mentions || item.kind == InboxItem::Kind::mention;
         return true;
     };
-    const auto requestsEnd = items.begin() + std::ptrdiff_t(requests);
-    const auto requestsKept = std::remove_if(items.begin(), requestsEnd, changed);
-    const auto restKept = std::remove_if(requestsEnd, items.end(), changed);
-    items.erase(requestsKept == requestsEnd ? restKept : std::move(requestsEnd, restKept, requestsKept), items.end());
-    requests = std::size_t(requestsKept - items.begin());
+    std::vector<InboxItem>& items = keptItems(keepsRest ? m_inbox->items->size() : m_inbox->requests, changed);
+    std::size_t& requests = m_inbox->requests;
     const auto positionOf = [this](const InboxItem& item) { return *index(item.taskID); };
     for (const std::string& id : m_changedTasks) {
         const std::optional<std::size_t> at = index(id);

@@ -10,6 +10,8 @@
 #include <TarvoZezuzoz/Models/Banners/ListChanges.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,7 +19,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -83,11 +84,18 @@ private:
     void updateLiveInbox(const std::vector<ZezuzozTask>& tasks, const Agent& me, const std::set<std::string>& dismissed);
     void updateDemoInbox(const std::vector<ZezuzozTask>& tasks, const std::vector<InboxItem>& samples, const Agent& me,
                          const std::set<std::string>& dismissed);
-    std::vector<InboxItem>& ownItems();
-    bool replaceChangedItems(const std::vector<ZezuzozTask>& tasks, const ItemsOf& itemsOf);
+    std::vector<InboxItem>& keptItems(std::size_t end, const std::function<bool(const InboxItem&)>& changed);
+    bool replaceChangedItems(const std::vector<ZezuzozTask>& tasks, const ItemsOf& itemsOf, bool keepsRest = true);
+
+    struct IDHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+    };
 
     std::optional<std::pair<std::uint64_t, bool>> m_builtFor;
-    std::unordered_map<std::string, std::size_t> m_index;
+    // Ids and positions side by side in one table, looked up by a view of the id: the inbox asks
+    // it once for every item it shows.
+    boost::unordered_flat_map<std::string, std::size_t, IDHash, std::equal_to<>> m_index;
     // How many tasks the index was built over: more than it holds when ids are shared.
     std::size_t m_indexedTasks = 0;
     // Tasks came or went since the index was built: the positions it holds have moved.

@@ -2,8 +2,9 @@
 
 #include <TarvoZezuzoz/Models/CountText.h>
 
+#include <boost/unordered/unordered_flat_set.hpp>
+
 #include <array>
-#include <unordered_set>
 #include <string_view>
 #include <utility>
 
@@ -59,9 +60,9 @@ Shown derive(InboxItems inbox, const Scope& scope, const IsMine& isMine, const G
     for (const InboxItem::Kind kind : allInboxKinds)
         shown.groups.emplace_back(kind, std::vector<std::size_t>{});
     const std::vector<InboxItem>& all = *shown.inbox;
-    // Sets of views into the items and the goal names: a switch over thousands of items copies
-    // none of their texts.
-    std::unordered_set<std::string_view> goals;
+    // Flat sets of views into the items and the goal names: a switch over thousands of items
+    // copies none of their texts and makes no node per item.
+    boost::unordered_flat_set<std::string_view> goals;
     for (std::size_t position = 0; position < all.size(); ++position) {
         const InboxItem& item = all[position];
         const bool mine = isMine(item);
@@ -74,7 +75,7 @@ Shown derive(InboxItems inbox, const Scope& scope, const IsMine& isMine, const G
             goals.insert(*goal);
     }
     shown.goalCount = int(goals.size());
-    std::unordered_set<std::string_view> seen;
+    boost::unordered_flat_set<std::string_view> seen;
     seen.reserve(shown.items.size());
     for (const auto& [kind, positions] : shown.groups) {
         if (positions.empty() || (scope.filter && *scope.filter != kind))

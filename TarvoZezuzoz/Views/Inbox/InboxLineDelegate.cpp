@@ -76,6 +76,17 @@ void paintInboxPresence(QPainter& painter, const Agent& person, QRectF tag, Sche
         paintSymbol(painter, "iphone", Qt::white, QRectF(tag.right() - 7 - 9, tag.top(), 9, tag.height()), 9);
 }
 
+// A slice of a group's card between its first and last rows holds no corner: its fill and its two
+// sides are the strips that the rounded rectangle's fill and one-pixel outline cover there, filled
+// without rasterising the curve on every middle row.
+void paintStraightSlice(QPainter& painter, const QRect& card, Scheme scheme)
+{
+    painter.fillRect(QRectF(card.left() + 0.5, card.top(), card.width() - 1, card.height()), Theme::cardBG.in(scheme));
+    const QColor side = Theme::stroke.in(scheme);
+    painter.fillRect(QRect(card.left(), card.top(), 1, card.height()), side);
+    painter.fillRect(QRect(card.right(), card.top(), 1, card.height()), side);
+}
+
 QString elided(const QString& text, const QFont& font, int width)
 {
     return QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(width, 0));
@@ -176,9 +187,13 @@ void InboxLineDelegate::paintRow(QPainter& painter, const QRect& line, const Inb
         outline.setBottom(outline.bottom() + 20);
     painter.save();
     painter.setClipRect(card);
-    painter.setPen(QPen(Theme::stroke.in(scheme), 1));
-    painter.setBrush(Theme::cardBG.in(scheme));
-    painter.drawRoundedRect(outline, 12, 12);
+    if (shown.first || shown.last) {
+        painter.setPen(QPen(Theme::stroke.in(scheme), 1));
+        painter.setBrush(Theme::cardBG.in(scheme));
+        painter.drawRoundedRect(outline, 12, 12);
+    } else {
+        paintStraightSlice(painter, card, scheme);
+    }
     const bool cursor = m_state.keyboardCursor() == item.taskID;
     if (cursor || (m_state.showInspector() && m_state.selectedTask() == item.taskID)) {
         QPainterPath inside;
@@ -188,10 +203,10 @@ void InboxLineDelegate::paintRow(QPainter& painter, const QRect& line, const Inb
     if (cursor)
         CursorRing{8, 2}.paint(painter, card, scheme);
     painter.restore();
-    if (!shown.last) {
-        painter.setPen(QPen(Theme::stroke.in(scheme), 1));
-        painter.drawLine(QPointF(card.left() + 52, card.bottom() + 0.5), QPointF(card.right(), card.bottom() + 0.5));
-    }
+    // The hairline between rows as the strip a one-pixel square-capped line covers: filling it
+    // costs far less than stroking a line through the antialiased path on every row.
+    if (!shown.last)
+        painter.fillRect(QRectF(card.left() + 51.5, card.bottom(), card.right() - card.left() - 51, 1), Theme::stroke.in(scheme));
 
     const ThemeColor tint = inboxKindColor(item.kind);
     const QRectF badge(card.left() + lineInset, card.center().y() - badgeSize / 2.0 + 0.5, badgeSize, badgeSize);

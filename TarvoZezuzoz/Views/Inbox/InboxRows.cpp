@@ -12,7 +12,7 @@ bool sameInboxKey(const InboxLine& one, const InboxLine& other)
 {
     if (one.kind != other.kind || (one.item != nullptr) != (other.item != nullptr))
         return false;
-    if (!one.item)
+    if (one.item == other.item)
         return true;
     const InboxItem& a = *one.item;
     const InboxItem& b = *other.item;
@@ -33,12 +33,33 @@ std::vector<InboxLine> inboxLinesOf(const InboxScreen::Shown& shown)
     return lines;
 }
 
+// The lines from `first` to before `last` of the new lines, by their new rows; empty when none changed.
+struct ChangedSpan {
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+
+// The first and last changed of `count` lines kept, from `oldStart` among the old lines and
+// `newStart` among the new.
+ChangedSpan changedSpan(const std::vector<InboxLine>& old, const std::vector<InboxLine>& now, std::size_t oldStart, std::size_t newStart,
+                        std::size_t count)
+{
+    ChangedSpan span{newStart + count, newStart};
+    for (std::size_t offset = 0; offset < count; ++offset) {
+        if (old[oldStart + offset] == now[newStart + offset])
+            continue;
+        span.first = std::min(span.first, newStart + offset);
+        span.last = newStart + offset + 1;
+    }
+    return span.first < span.last ? span : ChangedSpan{};
+}
+
 } // namespace
 
 bool operator==(const InboxLine& one, const InboxLine& other)
 {
     const auto sameItem = [](const InboxItem* a, const InboxItem* b) {
-        return !a || (a->message == b->message && a->when == b->when && a->assignee.name == b->assignee.name);
+        return a == b || (a->message == b->message && a->when == b->when && a->assignee.name == b->assignee.name);
     };
     return sameInboxKey(one, other) && sameItem(one.item, other.item) && one.groupSize == other.groupSize && one.first == other.first &&
            one.last == other.last && one.top == other.top;
@@ -67,13 +88,10 @@ void InboxRows::show(std::shared_ptr<const InboxScreen::Shown> shown)
     while (tail < m_lines.size() - head && tail < lines.size() - head &&
            sameInboxKey(m_lines[m_lines.size() - 1 - tail], lines[lines.size() - 1 - tail]))
         ++tail;
-    std::vector<bool> changed(lines.size(), false);
-    for (std::size_t index = 0; index < head; ++index)
-        changed[index] = !(m_lines[index] == lines[index]);
     const std::size_t oldMiddle = m_lines.size() - head - tail;
     const std::size_t newMiddle = lines.size() - head - tail;
-    for (std::size_t index = 0; index < tail; ++index)
-        changed[lines.size() - 1 - index] = !(m_lines[m_lines.size() - 1 - index] == lines[lines.size() - 1 - index]);
+    const ChangedSpan headChanged = changedSpan(m_lines, lines, 0, 0, head);
+    const ChangedSpan tailChanged = changedSpan(m_lines, lines, m_lines.size() - tail, lines.size() - tail, tail);
     if (oldMiddle > 0) {
         beginRemoveRows({}, int(head), int(head + oldMiddle - 1));
         m_lines.erase(m_lines.begin() + std::ptrdiff_t(head), m_lines.begin() + std::ptrdiff_t(head + oldMiddle));
@@ -85,11 +103,12 @@ void InboxRows::show(std::shared_ptr<const InboxScreen::Shown> shown)
                        lines.begin() + std::ptrdiff_t(head + newMiddle));
         endInsertRows();
     }
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-        m_lines[index] = lines[index];
-        if (changed[index])
-            emit dataChanged(this->index(int(index)), this->index(int(index)));
-    }
+    m_lines = std::move(lines);
+    // One signal per run of changed lines at each end: a group that lost an item changes the
+    // look of every line of it, thousands of them.
+    for (const ChangedSpan& changed : {headChanged, tailChanged})
+        if (changed.first < changed.last)
+            emit dataChanged(index(int(changed.first)), index(int(changed.last - 1)));
 }
 
 void InboxRows::repaintAll()

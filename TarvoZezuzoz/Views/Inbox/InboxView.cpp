@@ -207,27 +207,42 @@ void InboxView::setScope(InboxScreen::Scope scope)
 void InboxView::refresh()
 {
     m_inbox = m_state.inbox();
+    m_derived.clear();
     // Only the followed-goals scope leaves items out, so only it needs the whole inbox counted.
     const bool narrowed = m_state.goalScope() == AppState::GoalScope::following;
     m_hiddenByGoals = narrowed ? (long long)(m_state.allInbox()->size()) - (long long)(m_inbox->size()) : 0;
     present();
 }
 
-void InboxView::present()
+// Two drawings are kept: the scope shown and the one shown before it.
+std::shared_ptr<const InboxScreen::Shown> InboxView::derived(const InboxScreen::Scope& scope)
 {
+    constexpr std::size_t kept = 2;
+    for (const auto& [of, shown] : m_derived)
+        if (of == scope)
+            return shown;
     const Agent me = m_state.me();
     const auto isMine = [&me](const InboxItem& item) { return isSameMember(item.assignee, me); };
     const auto goalOf = [this](const std::string& taskID) -> const std::string* {
         const ZezuzozTask* task = m_state.task(taskID);
         return task ? &task->goalName : nullptr;
     };
-    InboxScreen::Shown shown = InboxScreen::derive(m_inbox, m_scope, isMine, goalOf);
-    const InboxScreen::Scope settled = InboxScreen::settled(m_scope, shown);
+    auto shown = std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(m_inbox, scope, isMine, goalOf));
+    if (m_derived.size() == kept)
+        m_derived.erase(m_derived.begin());
+    m_derived.emplace_back(scope, shown);
+    return shown;
+}
+
+void InboxView::present()
+{
+    std::shared_ptr<const InboxScreen::Shown> shown = derived(m_scope);
+    const InboxScreen::Scope settled = InboxScreen::settled(m_scope, *shown);
     if (settled != m_scope) {
         m_scope = settled;
-        shown = InboxScreen::derive(m_inbox, m_scope, isMine, goalOf);
+        shown = derived(m_scope);
     }
-    m_shown = std::make_shared<const InboxScreen::Shown>(std::move(shown));
+    m_shown = std::move(shown);
     m_delegate->setMineOnly(m_scope.mineOnly);
     m_rows->show(m_shown);
     m_rows->repaintAll();

@@ -13,8 +13,9 @@
 
 #include <array>
 #include <memory>
-#include <vector>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class AppState;
 class CountPill;
@@ -67,6 +68,7 @@ private:
     void scheduleRefresh() { m_refresh.schedule(); }
     void refresh();
     void present();
+    std::shared_ptr<const InboxScreen::Shown> derived(const InboxScreen::Scope& scope);
     void setScope(InboxScreen::Scope scope);
     void showHeader();
     void showCaughtUp();
@@ -77,6 +79,9 @@ private:
     long long m_hiddenByGoals = 0;
     InboxScreen::Scope m_scope;
     std::shared_ptr<const InboxScreen::Shown> m_shown = std::make_shared<const InboxScreen::Shown>();
+    // The drawings derived from the inbox read last, the latest last: a person switching back and
+    // forth between "For you" and "Team" derives each scope once per read.
+    std::vector<std::pair<InboxScreen::Scope, std::shared_ptr<const InboxScreen::Shown>>> m_derived;
     ThemedLabel* m_sentence;
     CountPill* m_forYou;
     CountPill* m_team;

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -193,6 +194,95 @@ TEST_F(InboxViewTest, NothingWaitingShowsTheCaughtUpBlockWithTheWayToTheTeam)
     caughtUp.state().secondary->run();
     EXPECT_EQ(page().scope(), (InboxScreen::Scope{std::nullopt, false}));
     EXPECT_TRUE(page().list().isVisible());
+}
+
+// A scope shown again from the same read, and a scope shown after the inbox changed, show the rows
+// a view built afresh at that scope shows.
+TEST_F(InboxViewTest, AScopeShownAgainShowsTheRowsOfAFreshView)
+{
+    const auto freshRowIDs = [this](bool team) {
+        InboxView fresh(state());
+        fresh.resize(1000, 760);
+        if (team)
+            fresh.findChild<CountPill*>(QStringLiteral("inbox.scope.team"))->click();
+        std::vector<std::string> ids;
+        for (int row = 0; row < fresh.rows().rowCount(); ++row)
+            if (const InboxItem* item = fresh.rows().line(row).item)
+                ids.push_back(item->id());
+        return ids;
+    };
+    const auto click = [this](const char* name) { return [this, name] { QTest::mouseClick(&child<CountPill>(name), Qt::LeftButton); }; };
+    const auto actOnFirst = [this] {
+        const std::vector<InboxItem> shown = page().shown().shownItems();
+        ASSERT_FALSE(shown.empty());
+        state().performInboxAction(shown.front());
+        page().refreshNow();
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> apply;
+        bool team;
+    };
+    const std::vector<Step> steps{
+        {"team", click("inbox.scope.team"), true},
+        {"for you again", click("inbox.scope.mine"), false},
+        {"team again", click("inbox.scope.team"), true},
+        {"an item acted on", actOnFirst, true},
+        {"for you after the change", click("inbox.scope.mine"), false},
+        {"team after the change", click("inbox.scope.team"), true},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page().scope().mineOnly, !step.team) << step.name;
+        EXPECT_EQ(rowIDs(), freshRowIDs(step.team)) << step.name;
+        EXPECT_EQ(state().navLayout().flat(), page().shown().rowTasks) << step.name;
+    }
+}
+
+// The rows as a model: after a group loses an item, the lines whose look changed (its header's
+// count, the new last row) are announced as changed, and the lines kept read the new drawing.
+TEST(InboxRowsTest, ALineWhoseLookChangedIsAnnouncedAndTheOthersReadTheNewDrawing)
+{
+    const auto itemOf = [](Kind kind, std::string taskID) {
+        InboxItem item;
+        item.kind = kind;
+        item.taskID = std::move(taskID);
+        item.message = "about " + item.taskID;
+        item.when = "5m";
+        return item;
+    };
+    const std::vector<InboxItem> before{itemOf(Kind::mention, "m1"), itemOf(Kind::approval, "a1"), itemOf(Kind::approval, "a2"),
+                                        itemOf(Kind::approval, "a3"), itemOf(Kind::review, "r1")};
+    const InboxScreen::Scope team{std::nullopt, false};
+    const auto isMine = [](const InboxItem&) { return false; };
+    const auto goalOf = [](const std::string&) -> const std::string* { return nullptr; };
+    InboxRows rows;
+    rows.show(std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(before, team, isMine, goalOf)));
+    std::vector<InboxItem> after = before;
+    after.erase(after.begin() + 3);
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+    QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+    rows.show(std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(after, team, isMine, goalOf)));
+
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.front().at(1).toInt(), 5) << "only the line of the item gone";
+    const auto announced = [&changed](int row) {
+        return std::ranges::any_of(changed, [row](const QList<QVariant>& signal) {
+            return signal.at(0).value<QModelIndex>().row() <= row && row <= signal.at(1).value<QModelIndex>().row();
+        });
+    };
+    // Lines: mention header, m1, approval header, a1, a2, review header, r1.
+    ASSERT_EQ(rows.rowCount(), 7);
+    EXPECT_TRUE(announced(2)) << "the approvals' header counts one fewer";
+    EXPECT_TRUE(announced(4)) << "a2 is now its group's last row";
+    EXPECT_FALSE(announced(0) || announced(1) || announced(6)) << "the other groups look the same";
+    std::vector<std::string> shown;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        if (const InboxItem* item = rows.line(row).item)
+            shown.push_back(item->taskID);
+    EXPECT_EQ(shown, (std::vector<std::string>{"m1", "a1", "a2", "r1"}));
+    EXPECT_EQ(rows.line(2).groupSize, 2);
 }
 
 TEST_F(InboxViewTest, AnUpdateKeepsTheScrollPositionAndTheRowsThatStay)

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Live/LiveSocketDriver.h>
 #include <TarvoZezuzoz/Models/BackgroundWork.h>
+#include <TarvoZezuzoz/tests/Support/CaughtMessages.h>
 
 #include <TarvoKit/Client/FeedState.h>
 
@@ -201,30 +202,6 @@ TEST_F(FrameReading, ASnapshotArrivingBehindAnotherSupersedesItWhole)
     EXPECT_LE(seen.size(), 2u);
 }
 
-// What the client's warnings say, caught while a test looks.
-class CaughtWarnings {
-public:
-    CaughtWarnings() : m_before(qInstallMessageHandler(&CaughtWarnings::catchOne)) { caught().clear(); }
-    ~CaughtWarnings() { qInstallMessageHandler(m_before); }
-    CaughtWarnings(const CaughtWarnings&) = delete;
-    CaughtWarnings& operator=(const CaughtWarnings&) = delete;
-
-    static std::vector<QString>& caught()
-    {
-        static std::vector<QString> messages;
-        return messages;
-    }
-
-private:
-    static void catchOne(QtMsgType type, const QMessageLogContext&, const QString& message)
-    {
-        if (type == QtWarningMsg)
-            caught().push_back(message);
-    }
-
-    QtMessageHandler m_before;
-};
-
 // A large snapshot that does not read is reported and changes nothing: the organisation shown
 // stays whole, and the link goes on with the frames behind it.
 TEST_F(FrameReading, ASnapshotThatDoesNotReadKeepsTheOrganisationShown)
@@ -234,7 +211,7 @@ TEST_F(FrameReading, ASnapshotThatDoesNotReadKeepsTheOrganisationShown)
     socket.sendText(text(Wire::ServerToClient(largeSnapshot("kept"))));
     ASSERT_TRUE(waitUntil([&] { return shownOrganisation(client()) == "kept"; }));
 
-    const CaughtWarnings warnings;
+    const CaughtMessages caught;
     std::string broken = text(Wire::ServerToClient(largeSnapshot("broken")));
     broken.resize(broken.size() / 2);
     ASSERT_GE(static_cast<qsizetype>(broken.size()), LiveSocketDriver::readAsideCharacters);
@@ -244,7 +221,7 @@ TEST_F(FrameReading, ASnapshotThatDoesNotReadKeepsTheOrganisationShown)
 
     EXPECT_EQ(shownOrganisation(client()), "kept");
     EXPECT_EQ(client().status().phase, Phase::live);
-    EXPECT_EQ(std::count_if(warnings.caught().begin(), warnings.caught().end(),
+    EXPECT_EQ(std::count_if(CaughtMessages::warnings().begin(), CaughtMessages::warnings().end(),
                             [](const QString& warning) { return warning.startsWith("Tarvo Zezuzoz: can't read the factory's message:"); }),
               1);
 }

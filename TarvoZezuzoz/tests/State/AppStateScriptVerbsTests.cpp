@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
+#include <TarvoZezuzoz/tests/Support/CaughtMessages.h>
 #include <TarvoZezuzoz/tests/Support/ScopedEnvironment.h>
 
 #include <algorithm>
@@ -211,26 +212,6 @@ TEST_F(ScriptVerbs, ViewNoticesCarryTheirWords)
     };
     EXPECT_EQ(posted, expected);
 }
-
-// What the script's warnings say, caught while a test looks.
-class CaughtMessages {
-public:
-    CaughtMessages() : m_before(qInstallMessageHandler(&CaughtMessages::catchOne)) { caught().clear(); }
-    ~CaughtMessages() { qInstallMessageHandler(m_before); }
-    CaughtMessages(const CaughtMessages&) = delete;
-    CaughtMessages& operator=(const CaughtMessages&) = delete;
-
-    static std::vector<QString>& caught()
-    {
-        static std::vector<QString> messages;
-        return messages;
-    }
-
-private:
-    static void catchOne(QtMsgType, const QMessageLogContext&, const QString& message) { caught().push_back(message); }
-
-    QtMessageHandler m_before;
-};
 
 // A secret's value never travels in the script, where the process list shows it: the step names
 // the secret and the value comes from the environment, which gives it up once read. A step that

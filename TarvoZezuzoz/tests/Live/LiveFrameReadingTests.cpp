@@ -6,6 +6,7 @@
 
 #include <TarvoKit/Client/FeedState.h>
 
+#include <QObject>
 #include <QThreadPool>
 #include <QtGlobal>
 
@@ -78,6 +79,31 @@ std::string shownOrganisation(const ZezuzozClient& client)
     return prefix;
 }
 
+// The organisations the client showed, in order, each once however many times in a row: looked at
+// on every change the client tells of, and whenever the test looks.
+class OrganisationsSeen {
+public:
+    explicit OrganisationsSeen(const ZezuzozClient& client) : m_client(client)
+    {
+        QObject::connect(&client, &ZezuzozClient::tasksChanged, &m_listening, [this] { look(); });
+        QObject::connect(&client, &ZezuzozClient::zezuzozTasksChanged, &m_listening, [this] { look(); });
+    }
+
+    void look()
+    {
+        const std::string shown = shownOrganisation(m_client);
+        if (m_seen.empty() || m_seen.back() != shown)
+            m_seen.push_back(shown);
+    }
+
+    std::vector<std::string>& seen() { return m_seen; }
+
+private:
+    const ZezuzozClient& m_client;
+    std::vector<std::string> m_seen;
+    QObject m_listening;
+};
+
 // A snapshot read aside replaces the organisation in one step: at every turn of the event loop and
 // every change the client tells, the feed and the view models hold the whole old organisation or the
 // whole new one. The tasks replaced, let go of on a worker, take none of the new ones with them.
@@ -87,23 +113,16 @@ TEST_F(FrameReading, ASnapshotReadAsideReplacesTheOrganisationInOneStep)
     FakeSocket socket = nextSocket();
     socket.sendText(text(Wire::ServerToClient(largeSnapshot("first"))));
     ASSERT_TRUE(waitUntil([&] { return shownOrganisation(client()) == "first"; }));
-    std::vector<std::string> seen;
-    const auto look = [&] {
-        const std::string shown = shownOrganisation(client());
-        if (seen.empty() || seen.back() != shown)
-            seen.push_back(shown);
-    };
-    QObject::connect(&client(), &ZezuzozClient::tasksChanged, &client(), look);
-    QObject::connect(&client(), &ZezuzozClient::zezuzozTasksChanged, &client(), look);
+    OrganisationsSeen seen(client());
 
     socket.sendText(text(Wire::ServerToClient(largeSnapshot("second"))));
     ASSERT_TRUE(waitUntil([&] {
-        look();
-        return seen.back() == "second";
+        seen.look();
+        return seen.seen().back() == "second";
     }));
     ASSERT_TRUE(doneReading());
-    look();
-    EXPECT_EQ(seen, (std::vector<std::string>{"first", "second"}));
+    seen.look();
+    EXPECT_EQ(seen.seen(), (std::vector<std::string>{"first", "second"}));
 }
 
 // The task view models made on the worker with the snapshot are the ones made here from the feed,
@@ -176,30 +195,23 @@ TEST_F(FrameReading, ASnapshotArrivingBehindAnotherSupersedesItWhole)
 {
     signIn();
     FakeSocket socket = nextSocket();
-    std::vector<std::string> seen;
-    const auto look = [&] {
-        const std::string shown = shownOrganisation(client());
-        if (seen.empty() || seen.back() != shown)
-            seen.push_back(shown);
-    };
-    QObject::connect(&client(), &ZezuzozClient::tasksChanged, &client(), look);
-    QObject::connect(&client(), &ZezuzozClient::zezuzozTasksChanged, &client(), look);
+    OrganisationsSeen seen(client());
 
     socket.sendText(text(Wire::ServerToClient(largeSnapshot("first"))));
     socket.sendText(text(Wire::ServerToClient(largeSnapshot("second"))));
     socket.sendText(text(Wire::ServerToClientTaskUpdated{task("second5", "g1", "Changed on the second")}));
     ASSERT_TRUE(waitUntil([&] {
-        look();
+        seen.look();
         const Wire::Task* changed = client().feed().task("second5");
         return changed && changed->title == "Changed on the second";
     }));
     ASSERT_TRUE(doneReading());
-    look();
+    seen.look();
     EXPECT_EQ(shownOrganisation(client()), "second");
     EXPECT_FALSE(client().feed().task("first0"));
-    std::erase(seen, std::string());
-    EXPECT_EQ(seen.back(), "second");
-    EXPECT_LE(seen.size(), 2u);
+    std::erase(seen.seen(), std::string());
+    EXPECT_EQ(seen.seen().back(), "second");
+    EXPECT_LE(seen.seen().size(), 2u);
 }
 
 // A large snapshot that does not read is reported and changes nothing: the organisation shown

@@ -116,6 +116,28 @@ class CompileAlone(unittest.TestCase):
         self.assertEqual(status, 0, output)
         self.assertChecked(output, 0, 1)
 
+    def test_a_list_merged_on_a_second_machine_holds_on_both(self):
+        self.build()
+        status, output = self.run_check("--record")
+        self.assertEqual(status, 0, output)
+        # The second machine's package holds a newer header the check reads.
+        newer = OUTSIDE_HEADER + "using Newer = long;\n"
+        self.write_outside(newer)
+        status, output = self.run_check("--record", "--merge")
+        self.assertEqual(status, 0, output)
+        self.assertChecked(output, 0, 1)
+        for header in (OUTSIDE_HEADER, newer):
+            self.write_outside(header)
+            status, output = self.run_check()
+            self.assertEqual(status, 0, output)
+            self.assertChecked(output, 1, 0)
+
+        # A plain record keeps only its own machine's proofs.
+        status, output = self.run_check("--record")
+        self.write_outside(OUTSIDE_HEADER)
+        status, output = self.run_check()
+        self.assertChecked(output, 0, 1)
+
 
 if __name__ == "__main__":
     unittest.main()

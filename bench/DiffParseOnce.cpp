@@ -1,9 +1,10 @@
-// Reads a diff file and parses it once, as a fresh process: what the diff parse benchmark times
-// beside `git apply --numstat` on the same file, page faults and all. It ends as soon as the files
-// are parsed: the review screen waits on the parse, never on freeing them, and git does not free
-// what it read either.
+// Reads a diff file and parses it once, every file's rows built, as a fresh process: what the diff
+// parse benchmark times beside `git apply --numstat` on the same file, page faults and all. It ends
+// as soon as the rows are built: the review screen never waits on freeing them, and git does not
+// free what it read either.
 #include <TarvoKit/Client/DiffFile.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -28,5 +29,10 @@ int main(int argc, char** argv)
     input.read(text.data(), static_cast<std::streamsize>(text.size()));
     // Handed over as the client hands over an answer's body: the rows share it.
     const std::vector<DiffFile> files = DiffFile::parse(std::make_shared<const std::string>(std::move(text)));
-    std::_Exit(files.empty() ? 1 : 0);
+    // The parse leaves each file's rows to be built when first shown; building every one here keeps
+    // the full work timed against git's.
+    std::size_t hunks = 0;
+    for (const DiffFile& file : files)
+        hunks += file.hunks().size();
+    std::_Exit(files.empty() || hunks == 0 ? 1 : 0);
 }

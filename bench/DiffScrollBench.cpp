@@ -35,7 +35,7 @@ constexpr int rowsPerNotch = 3;
 std::size_t rowCountOf(const DiffFile& file)
 {
     std::size_t rows = 0;
-    for (const DiffHunk& hunk : file.hunks)
+    for (const DiffHunk& hunk : file.hunks())
         rows += hunk.lines().size();
     return rows;
 }
@@ -85,7 +85,7 @@ class PlainRows final : public QWidget {
 public:
     explicit PlainRows(const DiffFile& file)
     {
-        for (const DiffHunk& hunk : file.hunks) {
+        for (const DiffHunk& hunk : file.hunks()) {
             for (const DiffLine& line : hunk.lines())
                 m_lines.push_back(QString::fromUtf8(line.text.view().data(), qsizetype(line.text.size())));
         }

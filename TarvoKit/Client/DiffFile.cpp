@@ -8,6 +8,7 @@
 #include <cstring>
 #include <future>
 #include <iterator>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -148,9 +149,11 @@ std::optional<std::int64_t> headerCount(std::string_view word, char marker)
     return readInteger(count);
 }
 
+// A hunk being read. Without `scratch` it only follows the header's counts, keeping no rows: the
+// scan that finds files, paths and counts ends hunks exactly where building them does.
 class OpenHunk {
 public:
-    OpenHunk(const std::shared_ptr<const std::string>& shared, std::string_view header, std::vector<DiffLine>& scratch)
+    OpenHunk(const std::shared_ptr<const std::string>& shared, std::string_view header, std::vector<DiffLine>* scratch)
     {
         std::array<std::string_view, 3> words;
         std::size_t wordCount = 0;
@@ -172,7 +175,9 @@ public:
                 m_newLeft = *newCount;
             }
         }
-        m_rows.emplace(shared, oldStart, newStart, scratch);
+        if (scratch == nullptr)
+            return;
+        m_rows.emplace(shared, oldStart, newStart, *scratch);
         // The context is what follows the second "@@", later "@@" included.
         const std::size_t first = header.find("@@");
         const std::size_t second = first == std::string_view::npos ? first : header.find("@@", first + 2);
@@ -202,8 +207,10 @@ public:
             if (marker != '-')
                 --m_newLeft;
         }
-        m_rows->add(line);
+        if (m_rows)
+            m_rows->add(line);
     }
+    // Only for a hunk that keeps its rows.
     DiffHunk finish() { return m_rows->finish(m_context, std::nullopt); }
 
 private:
@@ -220,20 +227,39 @@ bool startsWith(std::string_view text, std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// One file as a parse found it. A scan leaves `hunks` empty and says only whether there are any.
+// `piece` runs from the line that ended the file before it (or the text's start) to the line that
+// ends this one (or the text's end): there the parse holds no hunk and no rows, just as it starts,
+// so the piece parsed alone gives this file exactly as it came within the whole text.
+struct ParsedFile {
+    std::string path;
+    std::int64_t added = 0;
+    std::int64_t removed = 0;
+    std::vector<DiffHunk> hunks;
+    bool anyHunk = false;
+    std::string_view piece;
+};
+
+enum class Rows { build, skip };
+
 class DiffParser {
 public:
+    explicit DiffParser(Rows rows) : m_buildRows(rows == Rows::build) {}
+
     // Rows and contexts are pieces of `shared`, which holds `text`.
-    std::vector<DiffFile> run(std::shared_ptr<const std::string> shared, std::string_view text)
+    std::vector<ParsedFile> run(std::shared_ptr<const std::string> shared, std::string_view text)
     {
         if (text.empty())
             return {};
         m_shared = std::move(shared);
+        m_pieceStart = text.data();
+        const char* const end = text.data() + text.size();
         // The line feed that ends the text ends its last line; no line follows it.
         if (text.back() == '\n')
             text.remove_suffix(1);
         forEachPiece(text, [this](std::string_view line) { handle(line); });
         closeHunk();
-        emitFile();
+        emitFile(end);
         return std::move(m_files);
     }
 
@@ -243,15 +269,15 @@ private:
         if (m_hunk && takenByHunk(line))
             return;
         if (startsWith(line, "diff --git ")) {
-            emitFile();
+            emitFile(line.data());
             const std::size_t b = line.rfind(" b/");
             m_path = std::string(b == std::string_view::npos ? line : line.substr(b + 3));
             return;
         }
         if (startsWith(line, "+++ ")) {
             // Without "diff --git" lines, a new "+++" after hunks starts the next file.
-            if (!m_hunks.empty())
-                emitFile();
+            if (m_hunkCount > 0)
+                emitFile(line.data());
             if (line != "+++ /dev/null") {
                 std::string_view path = line.substr(4);
                 if (startsWith(path, "b/"))
@@ -299,7 +325,7 @@ private:
 
     void openHunk(std::string_view header)
     {
-        m_hunk.emplace(m_shared, header, m_scratch);
+        m_hunk.emplace(m_shared, header, m_buildRows ? &m_scratch : nullptr);
         if (m_hunk->complete())
             closeHunk();
     }
@@ -308,26 +334,35 @@ private:
     {
         if (!m_hunk)
             return;
-        m_hunks.push_back(m_hunk->finish());
+        if (m_buildRows)
+            m_hunks.push_back(m_hunk->finish());
+        ++m_hunkCount;
         m_hunk.reset();
     }
 
-    void emitFile()
+    // Ends the file read so far before `next`, the start of the line that ends it.
+    void emitFile(const char* next)
     {
         if (m_path)
-            m_files.emplace_back(std::move(*m_path), m_added, m_removed, std::nullopt, std::move(m_hunks), false);
+            m_files.push_back({std::move(*m_path), m_added, m_removed, std::move(m_hunks), m_hunkCount > 0,
+                               std::string_view(m_pieceStart, static_cast<std::size_t>(next - m_pieceStart))});
+        m_pieceStart = next;
         m_path.reset();
         m_hunks.clear();
+        m_hunkCount = 0;
         m_added = 0;
         m_removed = 0;
     }
 
+    bool m_buildRows;
     std::shared_ptr<const std::string> m_shared;
-    std::vector<DiffFile> m_files;
+    std::vector<ParsedFile> m_files;
+    const char* m_pieceStart = nullptr;
     std::optional<std::string> m_path;
     std::int64_t m_added = 0;
     std::int64_t m_removed = 0;
     std::vector<DiffHunk> m_hunks;
+    std::size_t m_hunkCount = 0;
     std::optional<OpenHunk> m_hunk;
     std::vector<DiffLine> m_scratch;
 };
@@ -375,10 +410,32 @@ DiffHunk::DiffHunk(std::vector<DiffLine> rows, std::int64_t oldStart, std::int64
     m_header += context;
 }
 
+// A file's hunks, shared by the file and its copies: either given built, or built once from the
+// file's piece of a parsed text on first use.
+struct DiffFile::Hunks {
+    explicit Hunks(std::vector<DiffHunk> hunks) : built(std::move(hunks)) {}
+    Hunks(std::shared_ptr<const std::string> text, std::string_view piece, bool any)
+        : text(std::move(text)), piece(piece), any(any)
+    {
+    }
+
+    // None when the hunks came built.
+    const std::shared_ptr<const std::string> text;
+    const std::string_view piece;
+    const bool any = false;
+    std::once_flag once;
+    std::vector<DiffHunk> built;
+};
+
 DiffFile::DiffFile(std::string path, std::int64_t added, std::int64_t removed, std::optional<std::int64_t> step,
                    std::vector<DiffHunk> hunks, bool inProgress)
-    : step(step), hunks(std::move(hunks)), inProgress(inProgress), m_path(std::move(path)), m_added(added),
-      m_removed(removed)
+    : step(step), inProgress(inProgress), m_path(std::move(path)), m_added(added), m_removed(removed),
+      m_hunks(std::make_shared<Hunks>(std::move(hunks)))
+{
+}
+
+DiffFile::DiffFile(std::string path, std::int64_t added, std::int64_t removed, std::shared_ptr<Hunks> hunks)
+    : m_path(std::move(path)), m_added(added), m_removed(removed), m_hunks(std::move(hunks))
 {
 }
 
@@ -407,6 +464,30 @@ std::vector<std::string_view> runsOfFiles(std::string_view text, std::size_t cou
     return runs;
 }
 
+std::vector<ParsedFile> parseInRuns(const std::shared_ptr<const std::string>& shared, Rows rows)
+{
+    const std::string_view text = *shared;
+    const std::size_t workers = std::min<std::size_t>(
+        std::clamp(std::thread::hardware_concurrency(), 1u, mostWorkers), text.size() / leastBytesPerWorker);
+    if (workers < 2)
+        return DiffParser(rows).run(shared, text);
+    std::vector<std::future<std::vector<ParsedFile>>> parts;
+    for (std::string_view run : runsOfFiles(text, workers))
+        parts.push_back(std::async(std::launch::async, [shared, run, rows] { return DiffParser(rows).run(shared, run); }));
+    std::vector<ParsedFile> files = parts.front().get();
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        std::vector<ParsedFile> more = parts[i].get();
+        files.insert(files.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+    return files;
+}
+
+std::vector<DiffHunk> builtHunks(const std::shared_ptr<const std::string>& text, std::string_view piece)
+{
+    std::vector<ParsedFile> files = DiffParser(Rows::build).run(text, piece);
+    return files.empty() ? std::vector<DiffHunk>{} : std::move(files.front().hunks);
+}
+
 } // namespace
 
 std::vector<DiffFile> DiffFile::parse(std::string_view text)
@@ -418,20 +499,48 @@ std::vector<DiffFile> DiffFile::parse(std::shared_ptr<const std::string> shared)
 {
     if (!shared)
         return {};
-    const std::string_view text = *shared;
-    const std::size_t workers = std::min<std::size_t>(
-        std::clamp(std::thread::hardware_concurrency(), 1u, mostWorkers), text.size() / leastBytesPerWorker);
-    if (workers < 2)
-        return DiffParser().run(std::move(shared), text);
-    std::vector<std::future<std::vector<DiffFile>>> parts;
-    for (std::string_view run : runsOfFiles(text, workers))
-        parts.push_back(std::async(std::launch::async, [shared, run] { return DiffParser().run(shared, run); }));
-    std::vector<DiffFile> files = parts.front().get();
-    for (std::size_t i = 1; i < parts.size(); ++i) {
-        std::vector<DiffFile> more = parts[i].get();
-        files.insert(files.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-    }
+    std::vector<ParsedFile> scanned = parseInRuns(shared, Rows::skip);
+    std::vector<DiffFile> files;
+    files.reserve(scanned.size());
+    for (ParsedFile& file : scanned)
+        files.push_back(DiffFile(std::move(file.path), file.added, file.removed,
+                                 std::make_shared<Hunks>(shared, file.piece, file.anyHunk)));
     return files;
+}
+
+std::vector<DiffFile> DiffFile::parseBuilt(std::shared_ptr<const std::string> shared)
+{
+    if (!shared)
+        return {};
+    std::vector<ParsedFile> parsed = parseInRuns(shared, Rows::build);
+    std::vector<DiffFile> files;
+    files.reserve(parsed.size());
+    for (ParsedFile& file : parsed)
+        files.emplace_back(std::move(file.path), file.added, file.removed, std::nullopt, std::move(file.hunks), false);
+    return files;
+}
+
+const std::vector<DiffHunk>& DiffFile::hunks() const
+{
+    static const std::vector<DiffHunk> none;
+    if (!m_hunks)
+        return none;
+    Hunks& hunks = *m_hunks;
+    if (hunks.text)
+        std::call_once(hunks.once, [&hunks] { hunks.built = builtHunks(hunks.text, hunks.piece); });
+    return hunks.built;
+}
+
+bool DiffFile::hasHunks() const
+{
+    if (!m_hunks)
+        return false;
+    return m_hunks->text ? m_hunks->any : !m_hunks->built.empty();
+}
+
+void DiffFile::setHunks(std::vector<DiffHunk> hunks)
+{
+    m_hunks = std::make_shared<Hunks>(std::move(hunks));
 }
 
 DiffCommit::DiffCommit(std::string sha, std::string subject, std::optional<std::string> body, std::string author,

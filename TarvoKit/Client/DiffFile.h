@@ -85,10 +85,14 @@ public:
              std::vector<DiffHunk> hunks = {}, bool inProgress = false);
 
     // The changed files of a unified diff, in the order of the text. Never fails: text that does
-    // not follow the grammar yields fewer files, hunks or rows.
+    // not follow the grammar yields fewer files, hunks or rows. A screen needs every file's path and
+    // counts at once but the rows of only the files it shows, so each file's hunks are built from
+    // its piece of the text the first time someone asks for them.
     static std::vector<DiffFile> parse(std::string_view text);
     // The same, the rows sharing the given text instead of a copy of it.
     static std::vector<DiffFile> parse(std::shared_ptr<const std::string> text);
+    // The same files with every hunk built at once, in one pass over the text.
+    static std::vector<DiffFile> parseBuilt(std::shared_ptr<const std::string> text);
 
     // The file's identity: its path on the new side.
     const std::string& id() const { return m_path; }
@@ -96,16 +100,27 @@ public:
     std::int64_t added() const { return m_added; }
     std::int64_t removed() const { return m_removed; }
 
+    // Built on first use for a parsed file, once for it and all its copies, which then share them
+    // (hunk ids included); safe to ask from several threads at once.
+    const std::vector<DiffHunk>& hunks() const;
+    // Whether the file has any hunk, without building them.
+    bool hasHunks() const;
+    // Gives this file alone the hunks; copies made before keep theirs.
+    void setHunks(std::vector<DiffHunk> hunks);
+
     // The plan step whose work the change belongs to; the parser never sets it.
     std::optional<std::int64_t> step;
-    std::vector<DiffHunk> hunks;
     // The agent is still editing this file; the parser never sets it.
     bool inProgress = false;
 
 private:
+    struct Hunks;
+    DiffFile(std::string path, std::int64_t added, std::int64_t removed, std::shared_ptr<Hunks> hunks);
+
     std::string m_path;
     std::int64_t m_added = 0;
     std::int64_t m_removed = 0;
+    std::shared_ptr<Hunks> m_hunks;
 };
 
 // A parsed diff's files as the client holds them: the screens that show them share the one list

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& file : files) {
         std::int64_t added = 0;
         std::int64_t removed = 0;
-        for (const auto& hunk : file.hunks)
+        for (const auto& hunk : file.hunks())
             for (const auto& line : hunk.lines()) {
                 added += line.kind == DiffLine::Kind::added;
                 removed += line.kind == DiffLine::Kind::removed;

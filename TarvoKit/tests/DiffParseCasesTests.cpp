@@ -19,7 +19,7 @@ std::string diffRecords(const std::vector<DiffFile>& files)
     auto number = [](const std::optional<std::int64_t>& line) { return line ? std::to_string(*line) : std::string("."); };
     for (const DiffFile& file : files) {
         text += "file " + file.path() + " +" + std::to_string(file.added()) + " -" + std::to_string(file.removed()) + "\n";
-        for (const DiffHunk& hunk : file.hunks) {
+        for (const DiffHunk& hunk : file.hunks()) {
             text += "hunk " + hunk.header() + "\n";
             for (const DiffLine& line : hunk.lines()) {
                 const char marker = line.kind == DiffLine::Kind::added ? '+' : line.kind == DiffLine::Kind::removed ? '-' : ' ';
@@ -116,7 +116,7 @@ TEST(DiffLine, RowsOutliveTheirFilesAndCompareByText)
     DiffLine kept;
     {
         const auto files = DiffFile::parse("diff --git a/f b/f\n@@ -1,1 +1,1 @@\n-old row\n+new row\n");
-        kept = files.at(0).hunks.at(0).lines().at(1);
+        kept = files.at(0).hunks().at(0).lines().at(1);
     }
     EXPECT_EQ(kept, (DiffLine{DiffLine::Kind::added, "new row", std::nullopt, 1}));
     EXPECT_EQ(kept.text.view(), "new row");
@@ -129,7 +129,7 @@ TEST(DiffLine, RowsKeepTheTextTheyShareAlive)
     std::optional<DiffLine> kept;
     {
         const auto files = DiffFile::parse(std::move(text));
-        kept = files.at(0).hunks.at(0).lines().at(0);
+        kept = files.at(0).hunks().at(0).lines().at(0);
     }
     EXPECT_FALSE(watched.expired()) << "the row still shows a piece of the text";
     EXPECT_EQ(kept->text.view(), "old row");

@@ -30,8 +30,8 @@ TEST(DiffFile, GitDiffOfSeveralFiles)
     EXPECT_EQ(files[0].path(), "src/app.cpp");
     EXPECT_EQ(files[0].added(), 2);
     EXPECT_EQ(files[0].removed(), 1);
-    ASSERT_EQ(files[0].hunks.size(), 1u);
-    const DiffHunk& hunk = files[0].hunks[0];
+    ASSERT_EQ(files[0].hunks().size(), 1u);
+    const DiffHunk& hunk = files[0].hunks()[0];
     EXPECT_EQ(hunk.header(), "@@ -10,4 +10,5 @@ int main()");
     EXPECT_EQ(hunk.lines(), (std::vector<DiffLine>{
                                 row(Kind::context, "int main()", 10, 10),
@@ -45,13 +45,13 @@ TEST(DiffFile, GitDiffOfSeveralFiles)
     // A move and a binary change are files without rows; a deletion keeps its "diff --git" path
     // and the marker for a missing final line feed is no row.
     EXPECT_EQ(files[1].path(), "docs/new.md");
-    EXPECT_TRUE(files[1].hunks.empty());
+    EXPECT_TRUE(files[1].hunks().empty());
     EXPECT_EQ(files[2].path(), "assets/logo.png");
     EXPECT_EQ(files[2].added() + files[2].removed(), 0);
     EXPECT_EQ(files[3].path(), "gone.txt");
     EXPECT_EQ(files[3].removed(), 2);
-    ASSERT_EQ(files[3].hunks.size(), 1u);
-    EXPECT_EQ(files[3].hunks[0].header(), "@@ -1,2 +0,0 @@ ");
+    ASSERT_EQ(files[3].hunks().size(), 1u);
+    EXPECT_EQ(files[3].hunks()[0].header(), "@@ -1,2 +0,0 @@ ");
 }
 
 // Each hunk takes exactly the rows its header counts, so the next file's "---"/"+++" lines are
@@ -63,12 +63,12 @@ TEST(DiffFile, PlainUnifiedDiffOfTwoFiles)
     EXPECT_EQ(files[0].path(), "one.txt");
     EXPECT_EQ(files[0].added(), 1);
     EXPECT_EQ(files[0].removed(), 1);
-    EXPECT_EQ(files[0].hunks[0].lines().size(), 3u);
+    EXPECT_EQ(files[0].hunks()[0].lines().size(), 3u);
     EXPECT_EQ(files[1].path(), "two.txt");
     EXPECT_EQ(files[1].added(), 1);
     EXPECT_EQ(files[1].removed(), 0);
-    ASSERT_EQ(files[1].hunks.size(), 1u);
-    EXPECT_EQ(files[1].hunks[0].header(), "@@ -3,1 +3,2 @@ section");
+    ASSERT_EQ(files[1].hunks().size(), 1u);
+    EXPECT_EQ(files[1].hunks()[0].header(), "@@ -3,1 +3,2 @@ section");
 }
 
 struct ParseCase {
@@ -91,7 +91,7 @@ TEST_P(DiffParseTable, FilesAndHeaders)
     EXPECT_EQ(paths, c.paths);
     std::vector<std::string> headers;
     if (!files.empty())
-        for (const auto& hunk : files[0].hunks)
+        for (const auto& hunk : files[0].hunks())
             headers.push_back(hunk.header());
     EXPECT_EQ(headers, c.headers);
 }
@@ -134,8 +134,8 @@ TEST_P(DiffRowsTable, RowsOfTheFirstHunk)
     const RowsCase& c = GetParam();
     const auto files = DiffFile::parse("+++ b/f\n" + c.text);
     ASSERT_EQ(files.size(), 1u);
-    ASSERT_FALSE(files[0].hunks.empty());
-    EXPECT_EQ(files[0].hunks[0].lines(), c.rows);
+    ASSERT_FALSE(files[0].hunks().empty());
+    EXPECT_EQ(files[0].hunks()[0].lines(), c.rows);
     EXPECT_EQ(files[0].added(), c.added);
     EXPECT_EQ(files[0].removed(), c.removed);
 }
@@ -169,7 +169,7 @@ TEST(DiffFile, NewFileRowsNumberFromOne)
 {
     const auto files = DiffFile::parse("+++ b/n\n@@ -0,0 +1,3 @@\n+a\n+b\n+c\n");
     ASSERT_EQ(files.size(), 1u);
-    const auto& lines = files[0].hunks[0].lines();
+    const auto& lines = files[0].hunks()[0].lines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2], row(Kind::added, "c", std::nullopt, 3));
     EXPECT_EQ(files[0].added(), 3);

@@ -37,7 +37,7 @@ std::vector<std::string> fileListKey(const std::vector<DiffFile>& files)
     for (const DiffFile& file : files) {
         std::string part = file.path();
         part += keySeparator;
-        part += firstHunkID(file.hunks);
+        part += firstHunkID(file.hunks());
         part += keySeparator;
         part += file.inProgress ? "true" : "false";
         key.push_back(std::move(part));

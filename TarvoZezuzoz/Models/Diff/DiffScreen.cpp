@@ -32,7 +32,7 @@ std::size_t clampedRow(long long row, std::size_t rowCount)
 
 std::string initialSelected(const std::vector<DiffFile>& files)
 {
-    const auto withHunks = std::ranges::find_if(files, [](const DiffFile& file) { return !file.hunks.empty(); });
+    const auto withHunks = std::ranges::find_if(files, [](const DiffFile& file) { return file.hasHunks(); });
     if (withHunks != files.end())
         return withHunks->path();
     return files.empty() ? std::string() : files.front().path();
@@ -48,7 +48,7 @@ std::optional<DiffFile> current(const std::vector<DiffFile>& files, const std::s
         byPath.try_emplace(file.path(), &file);
     const std::vector<DiffFile> inTreeOrder = DiffTree::files(DiffTreeNode::build(files));
     const auto withHunks = std::ranges::find_if(
-        inTreeOrder, [&](const DiffFile& row) { return !byPath.at(row.path())->hunks.empty(); });
+        inTreeOrder, [&](const DiffFile& row) { return byPath.at(row.path())->hasHunks(); });
     if (withHunks != inTreeOrder.end())
         return *byPath.at(withHunks->path());
     if (inTreeOrder.empty())

@@ -70,7 +70,7 @@ std::size_t displayWidth(std::string_view text)
 std::size_t widestLine(const DiffFile& file)
 {
     std::size_t widest = 0;
-    for (const DiffHunk& hunk : file.hunks) {
+    for (const DiffHunk& hunk : file.hunks()) {
         for (const DiffLine& line : hunk.lines())
             widest = std::max(widest, displayWidth(line.text.view()));
     }
@@ -288,7 +288,7 @@ std::optional<std::size_t> DiffFilesView::fileIndex(const std::string& path) con
 std::size_t DiffFilesView::rowCount(std::size_t file) const
 {
     std::size_t total = 0;
-    for (const DiffHunk& hunk : m_files[file].hunks)
+    for (const DiffHunk& hunk : m_files[file].hunks())
         total += hunk.lines().size();
     return total;
 }
@@ -312,7 +312,7 @@ std::shared_ptr<const DiffRenderCache::Entry> DiffFilesView::entryFor(const std:
         return nullptr;
     auto& shown = m_shownEntries[*file];
     if (!shown)
-        shown = m_cache.entry(path, m_key, m_files[*file].hunks, isProse(m_files[*file]));
+        shown = m_cache.entry(path, m_key, m_files[*file].hunks(), isProse(m_files[*file]));
     return shown;
 }
 
@@ -349,7 +349,7 @@ void DiffFilesView::relayout()
     std::vector<DiffFilesLayout::FileShape> shapes(m_files.size());
     for (std::size_t index = 0; index < m_files.size(); ++index) {
         shapes[index].folded = isFileFolded(m_files[index].path());
-        for (const DiffHunk& hunk : m_files[index].hunks)
+        for (const DiffHunk& hunk : m_files[index].hunks())
             shapes[index].hunkRows.push_back(hunk.lines().size());
     }
     for (const ExtraWidget& extra : m_extras) {
@@ -520,7 +520,7 @@ void DiffFilesView::paintBlock(QPainter& painter, const DiffFilesLayout::Block& 
         paintFileHeader(painter, file, isFileFolded(file.path()), box);
         break;
     case DiffFilesLayout::Block::Kind::placeholder: paintPlaceholder(painter, file, box); break;
-    case DiffFilesLayout::Block::Kind::hunkHeader: paintHunkHeader(painter, file.hunks[block.hunk], box); break;
+    case DiffFilesLayout::Block::Kind::hunkHeader: paintHunkHeader(painter, file.hunks()[block.hunk], box); break;
     case DiffFilesLayout::Block::Kind::rows: paintRows(painter, block, top); break;
     case DiffFilesLayout::Block::Kind::cards:
     case DiffFilesLayout::Block::Kind::gap: break;

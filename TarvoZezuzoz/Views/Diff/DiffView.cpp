@@ -307,9 +307,9 @@ std::vector<DiffFile> DiffView::sampleFilesWithLoadedHunks() const
 {
     std::vector<DiffFile> made = readOnly() ? ZezuzozData::diff(m_taskID, *m_commit) : ZezuzozData::sampleFiles(m_taskID);
     for (DiffFile& file : made)
-        if (file.hunks.empty())
+        if (!file.hasHunks())
             if (const auto loaded = m_loaded.find(file.path()); loaded != m_loaded.end())
-                file.hunks = loaded->second;
+                file.setHunks(loaded->second);
     return made;
 }
 
@@ -330,8 +330,8 @@ std::optional<LineSelection> DiffView::selection() const
 
 std::vector<DiffHunk> DiffView::hunks(const DiffFile& file) const
 {
-    if (!file.hunks.empty())
-        return file.hunks;
+    if (file.hasHunks())
+        return file.hunks();
     if (const auto found = m_loaded.find(file.path()); found != m_loaded.end())
         return found->second;
     return {};
@@ -398,7 +398,7 @@ void DiffView::pick(const DiffFile& file)
     m_selectedChosen = true;
     const std::vector<DiffFile>& listed = shownFiles();
     const auto found = std::ranges::find(listed, path, &DiffFile::path);
-    const bool withoutHunks = found == listed.end() || found->hunks.empty();
+    const bool withoutHunks = found == listed.end() || !found->hasHunks();
     if (withoutHunks && !m_loaded.contains(path) && !m_loading.contains(path))
         loadHunks(found == listed.end() ? file : *found);
     refresh();
@@ -627,7 +627,7 @@ void DiffView::refreshElsewhere()
 QWidget* DiffView::makeComposer(const LineSelection& rows, QWidget* parent)
 {
     const auto found = std::ranges::find(shownFiles(), rows.path, &DiffFile::path);
-    std::vector<DiffLine> fileRows = found == shownFiles().end() ? std::vector<DiffLine>{} : DiffReview::rows(found->hunks);
+    std::vector<DiffLine> fileRows = found == shownFiles().end() ? std::vector<DiffLine>{} : DiffReview::rows(found->hunks());
     auto* made = new LineCommentComposer(m_state, m_taskID, rows.path, std::move(fileRows), rows, parent);
     made->setObjectName(QStringLiteral("diff.composer"));
     connect(made, &LineCommentComposer::cancelled, this, &DiffView::endComposing);

@@ -95,7 +95,7 @@ ReviewExtras reviewExtras(AppState& state, const std::string& taskID, const std:
     std::set<std::string> shownPaths;
     for (const DiffFile& file : files) {
         shownPaths.insert(file.path());
-        const std::vector<DiffLine> rows = DiffReview::rows(file.hunks);
+        const std::vector<DiffLine> rows = DiffReview::rows(file.hunks());
         ReviewRowCards cards;
         if (showThreads)
             placeReviewThreads(state, taskID, file, rows, threads, folds, cards, result.elsewhere);

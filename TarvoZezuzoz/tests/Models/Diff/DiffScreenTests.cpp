@@ -63,7 +63,7 @@ TEST(DiffScreenFiles, TheShownFileFallsBackInTreeOrder)
         // The file picked in tree order comes with its hunks, though the tree's rows carry none.
         for (const auto& [path, hasHunks] : row.files)
             if (shown && shown->path() == path)
-                EXPECT_EQ(shown->hunks.size(), hasHunks ? 1u : 0u) << row.selected;
+                EXPECT_EQ(shown->hunks().size(), hasHunks ? 1u : 0u) << row.selected;
     }
 }
 

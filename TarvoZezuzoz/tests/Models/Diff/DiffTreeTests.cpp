@@ -135,7 +135,7 @@ TEST(DiffTreeBuild, FileNodesKeepTheirFileWithoutItsHunksAndPathAsId)
     EXPECT_EQ(leaf.file->removed(), 2);
     EXPECT_EQ(leaf.file->step, 4);
     EXPECT_TRUE(leaf.file->inProgress);
-    EXPECT_TRUE(leaf.file->hunks.empty());
+    EXPECT_TRUE(leaf.file->hunks().empty());
     EXPECT_TRUE(leaf.children.empty());
 }
 

@@ -366,7 +366,7 @@ TEST(DiffFilesViewColouring, ADroppedResultIsReportedSoItsRowsAreAskedForAgain)
 {
     DiffRenderCache cache;
     const std::vector<DiffFile> files = sampleFiles();
-    const auto entry = cache.entry(cppPath, "v", files.front().hunks, false);
+    const auto entry = cache.entry(cppPath, "v", files.front().hunks(), false);
     int settled = 0;
     ASSERT_TRUE(cache.colourLater(entry, 0, 5, [&settled] { ++settled; }));
     EXPECT_FALSE(cache.colourLater(entry, 0, 5, {})) << "asked for already";

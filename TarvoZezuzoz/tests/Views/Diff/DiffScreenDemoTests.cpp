@@ -88,7 +88,7 @@ TEST_F(DiffScreenDemo, ACollapsedFileLoadsItsHunksFromItsLoadButtonOnly)
     const auto& sample = ZezuzozData::sampleFiles("ATL-141");
     const auto session = std::ranges::find(sample, std::string("lib/auth/session.ts"), &DiffFile::path);
     ASSERT_NE(session, sample.end());
-    ASSERT_TRUE(session->hunks.empty());
+    ASSERT_TRUE(session->hunks().empty());
     DiffFilesView files;
     files.resize(900, 500);
     files.setFiles({*session}, "ATL-141");
@@ -160,7 +160,7 @@ TEST_F(DiffScreenDemo, AFileWithoutHunksGetsMadeUpOnesAfterADelayAndOnlyOnce)
     const auto& shown = screen.filesView()->files();
     const auto inView = std::ranges::find(shown, std::string("lib/auth/session.ts"), &DiffFile::path);
     ASSERT_NE(inView, shown.end());
-    EXPECT_EQ(inView->hunks.size(), 1u) << "the files column shows the loaded hunks";
+    EXPECT_EQ(inView->hunks().size(), 1u) << "the files column shows the loaded hunks";
 }
 
 TEST_F(DiffScreenDemo, AScreenClosedBeforeItsHunksArriveTakesNothing)

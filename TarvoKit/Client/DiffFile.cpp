@@ -482,6 +482,11 @@ std::vector<ParsedFile> parseInRuns(const std::shared_ptr<const std::string>& sh
     return files;
 }
 
+// A file's rows are built on the thread that first shows it, at about 8 ms per MB of its text: a file
+// over this size is built during the parse instead, on the parse's thread, so showing it never holds
+// up the window for more than a few milliseconds.
+constexpr std::size_t leastBytesBuiltInParse = 1 << 20;
+
 std::vector<DiffHunk> builtHunks(const std::shared_ptr<const std::string>& text, std::string_view piece)
 {
     std::vector<ParsedFile> files = DiffParser(Rows::build).run(text, piece);
@@ -502,9 +507,12 @@ std::vector<DiffFile> DiffFile::parse(std::shared_ptr<const std::string> shared)
     std::vector<ParsedFile> scanned = parseInRuns(shared, Rows::skip);
     std::vector<DiffFile> files;
     files.reserve(scanned.size());
-    for (ParsedFile& file : scanned)
+    for (ParsedFile& file : scanned) {
         files.push_back(DiffFile(std::move(file.path), file.added, file.removed,
                                  std::make_shared<Hunks>(shared, file.piece, file.anyHunk)));
+        if (file.piece.size() >= leastBytesBuiltInParse)
+            files.back().hunks();
+    }
     return files;
 }
 

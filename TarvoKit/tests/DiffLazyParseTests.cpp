@@ -148,6 +148,18 @@ TEST(LazyDiffParse, AScanInRunsGivesTheFilesOfAParseThatBuildsEverything)
     expectSameFiles(lazyRecords(diff), builtRecords(diff));
 }
 
+// One file of several megabytes, whose rows the parse builds at once, between two small ones it leaves.
+TEST(LazyDiffParse, AFileTooLargeToBuildWhenShownGivesTheSameFiles)
+{
+    std::string diff = "diff --git a/small b/small\n--- a/small\n+++ b/small\n@@ -1 +1 @@\n-a\n+b\n";
+    diff += "diff --git a/large b/large\n--- a/large\n+++ b/large\n@@ -1,133333 +1,66667 @@\n";
+    for (int line = 0; line < 200000; ++line)
+        diff += (line % 3 == 0 ? "-old " : line % 3 == 1 ? "+new " : "-gone ") + std::to_string(line) + "\n";
+    diff += "diff --git a/last b/last\n--- a/last\n+++ b/last\n@@ -1 +1 @@\n-c\n+d\n";
+    ASSERT_GT(diff.size(), 2u << 20);
+    expectSameFiles(lazyRecords(diff), builtRecords(diff));
+}
+
 std::vector<boost::uuids::uuid> hunkIDs(const DiffFile& file)
 {
     std::vector<boost::uuids::uuid> ids;

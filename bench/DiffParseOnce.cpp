@@ -27,10 +27,10 @@ int main(int argc, char** argv)
     std::string text(static_cast<std::size_t>(input.tellg()), '\0');
     input.seekg(0);
     input.read(text.data(), static_cast<std::streamsize>(text.size()));
-    // Handed over as the client hands over an answer's body: the rows share it.
-    const std::vector<DiffFile> files = DiffFile::parse(std::make_shared<const std::string>(std::move(text)));
-    // The parse leaves each file's rows to be built when first shown; building every one here keeps
-    // the full work timed against git's.
+    // Handed over as the client hands over an answer's body: the rows share it. The app's parse leaves
+    // each file's rows until the file is first shown; this builds every one, in the same runs of files
+    // on the same threads, so the full work is timed against git's.
+    const std::vector<DiffFile> files = DiffFile::parseBuilt(std::make_shared<const std::string>(std::move(text)));
     std::size_t hunks = 0;
     for (const DiffFile& file : files)
         hunks += file.hunks().size();

@@ -8,9 +8,7 @@
 
 #include <boost/uuid/uuid.hpp>
 
-#include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <latch>
 #include <memory>
 #include <optional>
@@ -21,43 +19,38 @@
 
 namespace {
 
-// One record per file: its path, counts and whether it has hunks, read before anything builds
-// them, then its hunks and rows, line numbers included.
-std::vector<std::string> fileRecords(const std::vector<DiffFile>& files)
+std::vector<DiffFile> builtFiles(const std::string& diff)
 {
-    std::vector<std::string> records;
-    auto number = [](const std::optional<std::int64_t>& line) { return line ? std::to_string(*line) : std::string("."); };
-    for (const DiffFile& file : files)
-        records.push_back("file " + file.path() + " +" + std::to_string(file.added()) + " -"
-                          + std::to_string(file.removed()) + (file.hasHunks() ? " hunks\n" : " none\n"));
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        for (const DiffHunk& hunk : files[i].hunks()) {
-            records[i] += "hunk " + hunk.header() + "\n";
-            for (const DiffLine& line : hunk.lines()) {
-                const char marker = line.kind == DiffLine::Kind::added ? '+' : line.kind == DiffLine::Kind::removed ? '-' : ' ';
-                records[i] += marker + number(line.old) + "," + number(line.new_) + "|" + line.text.str() + "\n";
-            }
+    return DiffFile::parseBuilt(std::make_shared<const std::string>(diff));
+}
+
+std::vector<DiffFile> lazyFiles(const std::string& diff)
+{
+    return DiffFile::parse(std::make_shared<const std::string>(diff));
+}
+
+// First what every file tells before anything builds its hunks (path, counts, whether it has hunks),
+// then its hunks and rows, line numbers included. Stops at the first file that differs, so a fault in
+// a large diff reads as one file.
+void expectSameFiles(const std::vector<DiffFile>& lazy, const std::vector<DiffFile>& built)
+{
+    ASSERT_EQ(lazy.size(), built.size());
+    for (std::size_t i = 0; i < lazy.size(); ++i) {
+        ASSERT_EQ(lazy[i].path(), built[i].path()) << "file " << i;
+        ASSERT_EQ(lazy[i].added(), built[i].added()) << "file " << i << " " << built[i].path();
+        ASSERT_EQ(lazy[i].removed(), built[i].removed()) << "file " << i << " " << built[i].path();
+        ASSERT_EQ(lazy[i].hasHunks(), built[i].hasHunks()) << "file " << i << " " << built[i].path();
+    }
+    for (std::size_t i = 0; i < lazy.size(); ++i) {
+        const std::vector<DiffHunk>& lazyHunks = lazy[i].hunks();
+        const std::vector<DiffHunk>& builtHunks = built[i].hunks();
+        ASSERT_EQ(lazyHunks.size(), builtHunks.size()) << "file " << i << " " << built[i].path();
+        for (std::size_t h = 0; h < lazyHunks.size(); ++h) {
+            ASSERT_EQ(lazyHunks[h].header(), builtHunks[h].header()) << "file " << i << " " << built[i].path();
+            ASSERT_TRUE(lazyHunks[h].lines() == builtHunks[h].lines())
+                << "the rows of hunk " << h << " of file " << i << " " << built[i].path();
         }
     }
-    return records;
-}
-
-std::vector<std::string> builtRecords(const std::string& diff)
-{
-    return fileRecords(DiffFile::parseBuilt(std::make_shared<const std::string>(diff)));
-}
-
-std::vector<std::string> lazyRecords(const std::string& diff)
-{
-    return fileRecords(DiffFile::parse(std::make_shared<const std::string>(diff)));
-}
-
-// Stops at the first file that differs, so a fault in a large diff reads as one file.
-void expectSameFiles(const std::vector<std::string>& lazy, const std::vector<std::string>& built)
-{
-    for (std::size_t i = 0; i < std::min(lazy.size(), built.size()); ++i)
-        ASSERT_EQ(lazy[i], built[i]) << "file " << i;
-    ASSERT_EQ(lazy.size(), built.size());
 }
 
 struct LazyCase {
@@ -111,7 +104,7 @@ class LazyParseTable : public ::testing::TestWithParam<LazyCase> {};
 
 TEST_P(LazyParseTable, GivesTheFilesOfAParseThatBuildsEverything)
 {
-    expectSameFiles(lazyRecords(GetParam().diff), builtRecords(GetParam().diff));
+    expectSameFiles(lazyFiles(GetParam().diff), builtFiles(GetParam().diff));
 }
 
 TEST_P(LazyParseTable, GivesThemForEveryCutOfTheText)
@@ -120,32 +113,41 @@ TEST_P(LazyParseTable, GivesThemForEveryCutOfTheText)
     for (std::size_t length = 0; length <= diff.size(); ++length) {
         const std::string cut = diff.substr(0, length);
         SCOPED_TRACE("cut after " + std::to_string(length) + " bytes");
-        ASSERT_NO_FATAL_FAILURE(expectSameFiles(lazyRecords(cut), builtRecords(cut)));
+        ASSERT_NO_FATAL_FAILURE(expectSameFiles(lazyFiles(cut), builtFiles(cut)));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(DiffFile, LazyParseTable, ::testing::ValuesIn(lazyCases),
                          [](const ::testing::TestParamInfo<LazyCase>& info) { return std::string(info.param.name); });
 
-// Every tricky case over and over, past the size at which the scan splits the text into runs.
-std::string largeDiff()
+// Every tricky case over and over, past the size at which the scan splits the text into runs. Made
+// and fully parsed once for the tests that use it: under the sanitizers each parse takes seconds.
+const std::string& largeDiff()
 {
-    std::string diff;
-    for (int round = 0; diff.size() < (9u << 20); ++round) {
-        for (const LazyCase& c : lazyCases) {
-            diff += "diff --git a/r" + std::to_string(round) + " b/r" + std::to_string(round) + "/" + c.name + "\n";
-            diff += c.diff;
-            if (!diff.empty() && diff.back() != '\n')
-                diff += '\n';
+    static const std::string diff = [] {
+        std::string made;
+        for (int round = 0; made.size() < (9u << 20); ++round) {
+            for (const LazyCase& c : lazyCases) {
+                made += "diff --git a/r" + std::to_string(round) + " b/r" + std::to_string(round) + "/" + c.name + "\n";
+                made += c.diff;
+                if (!made.empty() && made.back() != '\n')
+                    made += '\n';
+            }
         }
-    }
+        return made;
+    }();
     return diff;
+}
+
+const std::vector<DiffFile>& largeDiffBuilt()
+{
+    static const std::vector<DiffFile> files = builtFiles(largeDiff());
+    return files;
 }
 
 TEST(LazyDiffParse, AScanInRunsGivesTheFilesOfAParseThatBuildsEverything)
 {
-    const std::string diff = largeDiff();
-    expectSameFiles(lazyRecords(diff), builtRecords(diff));
+    expectSameFiles(lazyFiles(largeDiff()), largeDiffBuilt());
 }
 
 // One file of several megabytes, whose rows the parse builds at once, between two small ones it leaves.
@@ -157,7 +159,7 @@ TEST(LazyDiffParse, AFileTooLargeToBuildWhenShownGivesTheSameFiles)
         diff += (line % 3 == 0 ? "-old " : line % 3 == 1 ? "+new " : "-gone ") + std::to_string(line) + "\n";
     diff += "diff --git a/last b/last\n--- a/last\n+++ b/last\n@@ -1 +1 @@\n-c\n+d\n";
     ASSERT_GT(diff.size(), 2u << 20);
-    expectSameFiles(lazyRecords(diff), builtRecords(diff));
+    expectSameFiles(lazyFiles(diff), builtFiles(diff));
 }
 
 std::vector<boost::uuids::uuid> hunkIDs(const DiffFile& file)
@@ -216,7 +218,7 @@ TEST(LazyDiffParse, ThreadsAskingAtOnceGetTheSameHunks)
         thread.join();
     for (std::size_t t = 1; t < threadCount; ++t)
         EXPECT_EQ(seen[t], seen[0]) << "thread " << t;
-    expectSameFiles(fileRecords(files), builtRecords(largeDiff()));
+    expectSameFiles(files, largeDiffBuilt());
 }
 
 } // namespace

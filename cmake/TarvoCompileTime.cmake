@@ -111,3 +111,19 @@ function(tarvo_precompiled_code target)
   target_sources(${target} PRIVATE ${pch_dir}/cmake_pch.hxx.pch)
   target_link_options(${target} PRIVATE -Wl,--gc-sections)
 endfunction()
+
+# Qt's meta-object code for TARGET's classes, written by moc without the compiler's own include folders
+# (MocWithoutSystemHeaders.sh.in says why). Its output is the same as with them: the moc_includes test compares.
+function(tarvo_automoc target)
+  set(wrapper ${PROJECT_BINARY_DIR}/tarvo-moc)
+  get_target_property(TARVO_QT_MOC Qt6::moc IMPORTED_LOCATION)
+  set(patterns)
+  foreach(dir ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+    list(APPEND patterns "\"-I${dir}\"")
+  endforeach()
+  list(JOIN patterns " | " TARVO_MOC_SKIPPED_INCLUDES)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/MocWithoutSystemHeaders.sh.in ${wrapper} @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOMOC_EXECUTABLE ${wrapper})
+  set_property(GLOBAL PROPERTY TARVO_QT_MOC ${TARVO_QT_MOC})
+endfunction()

@@ -1,5 +1,6 @@
 #include "Support.h"
 #include "base/Process.h"
+#include "base/Version.h"
 #include "cli/Commands.h"
 #include "config/Config.h"
 #include "cli/Doctor.h"
@@ -260,6 +261,13 @@ TEST_F(ServiceCommands, InstallEnablesThePackagesUnitOrCopiesABuiltRunner) {
         if (c.packaged) {
             EXPECT_NE(out.find("running " + packaged.program.string() + " from its package\n"), std::string::npos) << out;
             EXPECT_EQ(out.find("Wrote"), std::string::npos) << out;
+            const auto status = process::capture({c.program.string(), "status"});
+            ASSERT_TRUE(status) << status.error().chain();
+            const std::string report = plain(status->out);
+            EXPECT_NE(report.find("binary:    " + packaged.program.string() + " (tarvo-runner " + std::string(version::number) + ")\n"),
+                      std::string::npos)
+                << report;
+            EXPECT_NE(report.find("service:   installed (active), " + packaged.unit.string()), std::string::npos) << report;
         } else {
             EXPECT_NE(read_file(unit_file()).find("ExecStart=\"" + copy.string() + "\" run\n"), std::string::npos);
         }

@@ -49,9 +49,10 @@ install(TARGETS tarvo-runner RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONE
 # path is known only when installing: the package's prefix is /usr, `cmake --install`'s its --prefix.
 install(CODE "
   set(bindir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-  configure_file(${PROJECT_SOURCE_DIR}/runner/tarvo-runner.service.in
-    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/systemd/user/tarvo-runner.service\" @ONLY)
-  message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/systemd/user/tarvo-runner.service\")
+  set(unit \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/systemd/user/tarvo-runner.service\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/runner/tarvo-runner.service.in\" \"\${unit}\" @ONLY)
+  message(STATUS \"Installing: \${unit}\")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${unit}\")
 " COMPONENT runner)
 
 # One Debian package a program, installed under /usr, where the app knows that its package manager

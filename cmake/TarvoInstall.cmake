@@ -1,6 +1,7 @@
 # Installing both programs the way Linux software installs (`cmake --install build --prefix PREFIX`), and a
 # Debian package of each (`cpack -G DEB` in the build folder): the app with its desktop file (the handler of
-# tarvofactory: links), its icons in the hicolor theme and its AppStream metainfo; the runner alone.
+# tarvofactory: links), its icons in the hicolor theme and its AppStream metainfo; the runner with its
+# systemd user unit. The desktop file and the metainfo are named after the app's AppStream id.
 include(GNUInstallDirs)
 find_package(Qt6 REQUIRED COMPONENTS Gui Svg)
 
@@ -22,12 +23,13 @@ add_custom_command(OUTPUT ${icon_files}
   COMMENT "Drawing the app's icon sizes" VERBATIM)
 add_custom_target(TarvoZezuzozIcons ALL DEPENDS ${icon_files})
 
-configure_file(${TARVO_APP_RESOURCES}/dev.tarvo.Zezuzoz.metainfo.xml ${CMAKE_BINARY_DIR}/TarvoZezuzoz/dev.tarvo.Zezuzoz.metainfo.xml
+set(TARVO_APP_ID dev.tarvo.zezuzoz)
+configure_file(${TARVO_APP_RESOURCES}/${TARVO_APP_ID}.metainfo.xml ${CMAKE_BINARY_DIR}/TarvoZezuzoz/${TARVO_APP_ID}.metainfo.xml
   @ONLY)
 
 install(TARGETS TarvoZezuzoz RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT app)
-install(FILES ${TARVO_APP_RESOURCES}/tarvo-zezuzoz.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT app)
-install(FILES ${CMAKE_BINARY_DIR}/TarvoZezuzoz/dev.tarvo.Zezuzoz.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+install(FILES ${TARVO_APP_RESOURCES}/${TARVO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT app)
+install(FILES ${CMAKE_BINARY_DIR}/TarvoZezuzoz/${TARVO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
   COMPONENT app)
 install(FILES ${TARVO_APP_RESOURCES}/tarvo-zezuzoz.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
   COMPONENT app)
@@ -42,6 +44,16 @@ foreach(data_file mermaid.min.js mermaid.LICENSE)
   endif()
 endforeach()
 install(TARGETS tarvo-runner RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runner)
+# The runner's systemd user unit, in the folder the user's service manager reads its packages' units
+# from (lib/systemd/user, never the multiarch library folder). It starts the installed runner, whose
+# path is known only when installing: the package's prefix is /usr, `cmake --install`'s its --prefix.
+install(CODE "
+  set(bindir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  set(unit \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/systemd/user/tarvo-runner.service\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/runner/tarvo-runner.service.in\" \"\${unit}\" @ONLY)
+  message(STATUS \"Installing: \${unit}\")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${unit}\")
+" COMPONENT runner)
 
 # One Debian package a program, installed under /usr, where the app knows that its package manager
 # updates it.
@@ -54,12 +66,18 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL app runner)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The programs ship stripped; their symbols go into a -dbgsym package each, as Debian's own packages do.
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_APP_PACKAGE_NAME tarvo-zezuzoz)
 set(CPACK_COMPONENT_APP_DESCRIPTION "Desktop client of a software factory\n Write tasks, follow their agents and review their work.")
+# Besides its libraries, the fonts that draw every symbol the app writes: DejaVu for its texts, Symbola
+# for the marks DejaVu lacks (a person's status mark, the transcript's bullets and tool marks).
+set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-symbola")
 set(CPACK_DEBIAN_RUNNER_PACKAGE_NAME tarvo-runner)
 set(CPACK_COMPONENT_RUNNER_DESCRIPTION "Runner of a software factory's agents on this machine\n The daemon and command line that run the factory's agents in tmux sessions and git worktrees.")
-set(CPACK_DEBIAN_RUNNER_PACKAGE_DEPENDS "tmux, git")
+# The programs the runner drives: tmux for the sessions, git for the work, bubblewrap for every draft's sandbox.
+set(CPACK_DEBIAN_RUNNER_PACKAGE_DEPENDS "tmux, git, bubblewrap")
 # The app adds this computer with the runner: it recommends the runner's package.
 set(CPACK_DEBIAN_APP_PACKAGE_RECOMMENDS tarvo-runner)
 include(CPack)

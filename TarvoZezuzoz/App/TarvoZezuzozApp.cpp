@@ -116,7 +116,7 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
         // A snapshot draws the open hover card where a person would see it.
         HeadlessAnchor::setRecording(true);
     } else {
-        m_desktopNotifications = std::make_unique<DesktopNotifications>(QDBusConnection::sessionBus(), QStringLiteral("tarvo-zezuzoz"));
+        m_desktopNotifications = std::make_unique<DesktopNotifications>(QDBusConnection::sessionBus(), QGuiApplication::desktopFileName());
         m_desktopNotifier = std::make_unique<DesktopNotifier>(
             *m_desktopNotifications, [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
         services.notifier = m_desktopNotifier.get();

@@ -6,19 +6,27 @@
 #include <TarvoZezuzoz/Platform/AppStyle.h>
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 
+#include <TarvoVersion.h>
+
 #include <QApplication>
 
 #include <cstdio>
+#include <string_view>
 
 int main(int argc, char** argv)
 {
+    // Answered before the window system is reached, so that it works without a display, as the runner's does.
+    if (argc == 2 && (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]) == "-V")) {
+        std::printf("TarvoZezuzoz %s\n", TARVO_VERSION);
+        return 0;
+    }
     QApplication application(argc, argv);
     QApplication::setStyle(new AppStyle);
     QApplication::setApplicationName(QStringLiteral("TarvoZezuzoz"));
     QApplication::setOrganizationName(QStringLiteral("Tarvo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tarvo Zezuzoz"));
-    QApplication::setApplicationVersion(QStringLiteral(TARVO_APP_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("tarvo-zezuzoz"));
+    QApplication::setApplicationVersion(QStringLiteral(TARVO_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("dev.tarvo.zezuzoz"));
 
     const std::vector<std::string> arguments(argv, argv + argc);
     const QString link = TarvoZezuzozApp::linkArgument(arguments);

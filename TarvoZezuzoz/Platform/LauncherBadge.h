@@ -20,7 +20,7 @@ public:
     static constexpr std::string_view enabledKey = "dockShowsBadge";
     static constexpr const char* entryInterface = "com.canonical.Unity.LauncherEntry";
     static constexpr const char* entryPath = "/com/tarvo/Zezuzoz/LauncherEntry";
-    static constexpr const char* desktopEntryUri = "application://tarvo-zezuzoz.desktop";
+    static constexpr const char* desktopEntryUri = "application://dev.tarvo.zezuzoz.desktop";
 
     struct Options {
         QDBusConnection bus;

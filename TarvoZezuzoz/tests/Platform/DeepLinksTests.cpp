@@ -196,7 +196,7 @@ TEST(DeepLinks, TheSocketLivesInAFolderOnlyThisUserMayEnter)
 
 TEST(DeepLinks, TheDesktopFileRegistersTheScheme)
 {
-    QSettings entry(QStringLiteral(TARVO_APP_SOURCE_DIR "/Resources/tarvo-zezuzoz.desktop"), QSettings::IniFormat);
+    QSettings entry(QStringLiteral(TARVO_APP_SOURCE_DIR "/Resources/dev.tarvo.zezuzoz.desktop"), QSettings::IniFormat);
     entry.beginGroup(QStringLiteral("Desktop Entry"));
     EXPECT_EQ(entry.value(QStringLiteral("Type")).toString(), QStringLiteral("Application"));
     EXPECT_TRUE(entry.value(QStringLiteral("MimeType")).toString().split(QLatin1Char(';')).contains(

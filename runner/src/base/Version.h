@@ -1,11 +1,13 @@
 #pragma once
 // What this build is: the runner's version and the machine it was built for.
+#include <TarvoVersion.h>
+
 #include <string_view>
 
 namespace version {
 
-inline constexpr std::string_view number = "0.114.0";
-inline constexpr std::string_view user_agent = "tarvo-runner/0.114.0";
+inline constexpr std::string_view number = TARVO_VERSION;
+inline constexpr std::string_view user_agent = "tarvo-runner/" TARVO_VERSION;
 
 #if defined(__APPLE__)
 inline constexpr std::string_view os = "macos";

@@ -167,7 +167,8 @@ const Row rows[] = {
      [](Storage& s, const CLI::App&) { return Cmd{s.enroll}; }},
     {"install", "Run the runner at login (launchd on macOS, systemd on Linux) from a copy of this binary",
      "Copies this binary to ~/.local/share/tarvo/bin/tarvo-runner and points the service at that copy, which then "
-     "keeps itself up to date.",
+     "keeps itself up to date. A runner from the tarvo-runner package enables the package's systemd user unit "
+     "instead, and the package manager updates it.",
      false,
      [](CLI::App& app, Storage& s) {
          app.add_flag("--dry-run", s.install.dry_run, "Print the copy, service file and commands instead of installing");

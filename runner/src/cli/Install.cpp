@@ -23,10 +23,17 @@ Status install(bool dry_run) {
     const config::Config& settings = **file;
     auto exe = update::current_exe();
     if (!exe) return exe.error();
-    auto copy = service::installed_exe();
-    if (!copy) return copy.error();
     auto detected = service::Service::detect();
     if (!detected) return detected.error();
+    // A runner that came with its package runs where the package put it, which the package manager updates.
+    if (detected->packaged) {
+        std::cout << fmt::format("Runner {} at {}, running {} from its package\n", style::bold(settings.runnerId),
+                                 style::accent(settings.url), style::accent(exe->string()))
+                  << std::flush;
+        return detected->install(*exe, dry_run);
+    }
+    auto copy = service::installed_exe();
+    if (!copy) return copy.error();
 
     std::cout << fmt::format("Runner {} at {}, running {}\n", style::bold(settings.runnerId), style::accent(settings.url),
                              style::accent(copy->string()));

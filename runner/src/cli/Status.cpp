@@ -50,7 +50,9 @@ Status status(const std::optional<std::string>& url) {
                     style::accent(path->string()) + " " + style::warn("(not enrolled; run `tarvo-runner enroll`)"));
     }
 
-    auto copy = service::installed_exe();
+    auto detected = service::Service::detect();
+    // A packaged runner's service starts the package's program; any other's starts the installed copy.
+    auto copy = detected && detected->packaged ? update::current_exe() : service::installed_exe();
     if (!copy) return copy.error();
     std::error_code ec;
     const std::string version = std::filesystem::exists(*copy, ec)
@@ -66,7 +68,6 @@ Status status(const std::optional<std::string>& url) {
         report_line("updates:", releases ? style::accent(*releases) : shown_error(releases.error()));
     }
 
-    auto detected = service::Service::detect();
     report_line("service:", detected ? detected->status() : shown_error(detected.error()));
     std::cout << std::flush;
     return {};

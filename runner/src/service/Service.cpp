@@ -37,7 +37,16 @@ Result<Service> Service::detect() {
 #if defined(__APPLE__)
     return detect_as(Kind::Launchd);
 #else
-    return detect_as(Kind::Systemd);
+    auto service = detect_as(Kind::Systemd);
+    if (!service) return service;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return service;
+    if (auto shipped = packaged_unit(exe)) {
+        service->file = std::move(*shipped);
+        service->packaged = true;
+    }
+    return service;
 #endif
 }
 
@@ -201,8 +210,10 @@ std::vector<Command> Service::install_unload_commands() const {
 std::vector<Command> Service::load_commands() const {
     if (kind == Kind::Launchd) return {{"launchctl", "bootstrap", domain, path_text(file)}};
     const std::string name(unit_name);
+    // A package's unit is enabled by its path: systemctl links it into the user's units first where the
+    // manager doesn't read that folder (a prefix other than /usr or /usr/local).
     return {{"systemctl", "--user", "daemon-reload"},
-            {"systemctl", "--user", "enable", name},
+            {"systemctl", "--user", "enable", packaged ? path_text(file) : name},
             {"systemctl", "--user", "restart", name}};
 }
 
@@ -246,7 +257,8 @@ Status Service::install(const fs::path& exe, bool dry_run) const {
     const std::string contents = definition(exe, search);
 
     if (dry_run) {
-        std::cout << fmt::format("Would write {}:\n\n{}\n", path_text(file), contents);
+        if (packaged) std::cout << fmt::format("Would enable {}, the unit of the package\n\n", path_text(file));
+        else std::cout << fmt::format("Would write {}:\n\n{}\n", path_text(file), contents);
         std::cout << "Would run:\n";
         for (const auto& command : install_unload_commands())
             std::cout << fmt::format("  {}   (failure ignored)\n", process::show(command));
@@ -256,20 +268,9 @@ Status Service::install(const fs::path& exe, bool dry_run) const {
         return {};
     }
 
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    if (ec) return errors::os_error(ec.value()).context(fmt::format("creating {}", path_text(file.parent_path())));
-    if (kind == Kind::Launchd) {
-        fs::create_directories(log_file().parent_path(), ec);
-        if (ec) return errors::os_error(ec.value());
+    if (!packaged) {
+        if (auto written = write_definition(contents); !written) return written;
     }
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << contents;
-        out.flush();
-        if (!out) return errors::os_error(errno).context(fmt::format("writing {}", path_text(file)));
-    }
-    std::cout << fmt::format("{} {}\n", style::ok("Wrote"), style::accent(path_text(file))) << std::flush;
 
     for (const auto& command : install_unload_commands()) (void)run(command);
     if (kind == Kind::Launchd) {
@@ -291,6 +292,24 @@ Status Service::install(const fs::path& exe, bool dry_run) const {
     return {};
 }
 
+Status Service::write_definition(const std::string& contents) const {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec) return errors::os_error(ec.value()).context(fmt::format("creating {}", path_text(file.parent_path())));
+    if (kind == Kind::Launchd) {
+        fs::create_directories(log_file().parent_path(), ec);
+        if (ec) return errors::os_error(ec.value());
+    }
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << contents;
+        out.flush();
+        if (!out) return errors::os_error(errno).context(fmt::format("writing {}", path_text(file)));
+    }
+    std::cout << fmt::format("{} {}\n", style::ok("Wrote"), style::accent(path_text(file))) << std::flush;
+    return {};
+}
+
 Status Service::uninstall(bool dry_run) const {
     const fs::path copy = home / ".local/share/tarvo/bin/tarvo-runner";
     const fs::path link = home / ".local/bin/tarvo-runner";
@@ -300,7 +319,8 @@ Status Service::uninstall(bool dry_run) const {
         std::string out = "Would run:\n";
         for (const auto& command : unload_commands()) out += fmt::format("  {}\n", process::show(command));
         if (kind == Kind::Systemd) out += "  systemctl --user daemon-reload\n";
-        out += fmt::format("Would remove {}\n", path_text(file));
+        if (packaged) out += fmt::format("Would keep {} (it belongs to the package)\n", path_text(file));
+        else out += fmt::format("Would remove {}\n", path_text(file));
         out += fmt::format("Would remove {}\n", path_text(copy));
         out += fmt::format("Would remove {} (if it links to the installed copy)\n", path_text(link));
         out += fmt::format("Would keep {} (repos and worktrees, so no work is lost)\n", path_text(repos));
@@ -309,7 +329,9 @@ Status Service::uninstall(bool dry_run) const {
     }
 
     for (const auto& command : unload_commands()) (void)run(command);
-    if (::unlink(file.c_str()) == 0) {
+    if (packaged) {
+        std::cout << fmt::format("{} {}, which belongs to the package\n", style::ok("Disabled"), style::accent(path_text(file)));
+    } else if (::unlink(file.c_str()) == 0) {
         std::cout << fmt::format("{} {}\n", style::ok("Removed"), style::accent(path_text(file)));
     } else if (errno == ENOENT) {
         std::cout << fmt::format("No service file at {}\n", path_text(file));
@@ -331,13 +353,34 @@ Status Service::uninstall(bool dry_run) const {
 
     for (const auto& path : removed)
         std::cout << fmt::format("{} {}\n", style::ok("Removed"), style::accent(path_text(path)));
-    std::cout << fmt::format("{} The service and the installed tarvo-runner are gone.\n", style::ok("Uninstalled."));
+    if (packaged)
+        std::cout << fmt::format("{} The service is off; tarvo-runner itself goes with its package (sudo apt remove "
+                                 "tarvo-runner).\n",
+                                 style::ok("Uninstalled."));
+    else
+        std::cout << fmt::format("{} The service and the installed tarvo-runner are gone.\n", style::ok("Uninstalled."));
     std::cout << fmt::format(
         "{} ~/.local/share/tarvo/repos (repos and worktrees) is kept. This machine is still enrolled; run "
         "`tarvo-runner unenroll` to remove it from the factory and delete ~/.config/tarvo/runner.json.\n",
         style::dim("Next:"));
     std::cout << std::flush;
     return {};
+}
+
+std::optional<fs::path> packaged_unit(const fs::path& exe) {
+    std::error_code ec;
+    const fs::path program = fs::canonical(exe, ec);
+    if (ec) return std::nullopt;
+    fs::path unit_file = program.parent_path().parent_path() / "lib/systemd/user" / (std::string(unit_name) + ".service");
+    std::ifstream in(unit_file);
+    constexpr std::string_view start = "ExecStart=", run_it = " run";
+    for (std::string line; std::getline(in, line);) {
+        const std::string_view command = text::trim(line);
+        if (!text::starts_with(command, start) || !command.ends_with(run_it)) continue;
+        const fs::path started(command.substr(start.size(), command.size() - start.size() - run_it.size()));
+        if (fs::canonical(started, ec) == program && !ec) return unit_file;
+    }
+    return std::nullopt;
 }
 
 Result<fs::path> installed_exe() {

@@ -39,8 +39,12 @@ struct Service {
     std::filesystem::path file;
     std::string domain;
     Kind kind = Kind::Systemd;
+    // `file` is the unit the runner's Debian package installed beside it: installing enables that unit
+    // and writes none, and uninstalling leaves it to the package.
+    bool packaged = false;
 
-    // The service of this machine and user.
+    // The service of this machine and user, for the runner that runs this: the unit its package
+    // installed, when it came with one.
     static errors::Result<Service> detect();
     // The service as the given manager would have it, for this user.
     static errors::Result<Service> detect_as(Kind kind);
@@ -51,6 +55,7 @@ struct Service {
     std::string definition(const std::filesystem::path& exe, const std::string& search_path) const;
 
     errors::Status install(const std::filesystem::path& exe, bool dry_run) const;
+    errors::Status write_definition(const std::string& contents) const;
     errors::Status uninstall(bool dry_run) const;
 
     errors::Result<LogMark> log_mark(const std::filesystem::path& home) const;
@@ -88,6 +93,9 @@ std::string unit(const std::filesystem::path& exe, const std::filesystem::path& 
 std::string xml_escape(std::string_view text);
 std::string systemd_quote(std::string_view text);
 
+// The systemd user unit installed beside the runner at `exe` (PREFIX/bin/tarvo-runner and
+// PREFIX/lib/systemd/user/tarvo-runner.service, as its package lays them out), when that unit starts it.
+std::optional<std::filesystem::path> packaged_unit(const std::filesystem::path& exe);
 errors::Result<std::filesystem::path> installed_exe();
 bool is_installed_copy(const std::filesystem::path& a, const std::filesystem::path& b);
 errors::Status copy_binary(const std::filesystem::path& src, const std::filesystem::path& dst);

@@ -51,6 +51,8 @@ Setup setup_for(bool dev_runner, const std::optional<std::string>& control) {
     else if (!installed) setup.blocked = installed.error().chain();
     else if (dev_runner)
         setup.blocked = "this runner was started with --token/TARVO_TOKEN (a dev runner); dev runners don't update themselves";
+    else if (service::packaged_unit(*executable))
+        setup.blocked = "this runner came with its package, which the package manager updates";
     else if (!service::is_installed_copy(*executable, *installed))
         setup.blocked = fmt::format(
             "this runner isn't the installed copy ({}); `tarvo-runner install` sets that up, or use `tarvo-runner update`",

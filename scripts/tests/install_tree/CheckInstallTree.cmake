@@ -1,7 +1,9 @@
 # Installs a build folder into a new temporary prefix and checks the tree it makes: exactly the programs,
-# the desktop file, the metainfo and the icons, in the GNU folders, the programs executable, and the desktop
-# file and the metainfo as their validators want them.
-#   cmake -DBUILD=<build folder> -DPREFIX=<new folder> -P CheckInstallTree.cmake
+# the desktop file, the metainfo, the icons and the runner's systemd user unit, in the GNU folders; the
+# programs executable and both of them the build's version; the desktop file and the metainfo as their
+# validators want them, pedantically; the unit starting the installed runner, which enables that unit
+# when it is installed as a service.
+#   cmake -DBUILD=<build folder> -DPREFIX=<new folder> -DVERSION=<the build's version> -P CheckInstallTree.cmake
 cmake_minimum_required(VERSION 3.25)
 
 set(problems 0)
@@ -20,8 +22,9 @@ endif()
 set(expected
   bin/TarvoZezuzoz
   bin/tarvo-runner
-  share/applications/tarvo-zezuzoz.desktop
-  share/metainfo/dev.tarvo.Zezuzoz.metainfo.xml
+  lib/systemd/user/tarvo-runner.service
+  share/applications/dev.tarvo.zezuzoz.desktop
+  share/metainfo/dev.tarvo.zezuzoz.metainfo.xml
   share/icons/hicolor/scalable/apps/tarvo-zezuzoz.svg)
 foreach(size 16 22 24 32 48 64 128 256 512)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/tarvo-zezuzoz.png)
@@ -50,7 +53,15 @@ foreach(program bin/TarvoZezuzoz bin/tarvo-runner)
   endif()
 endforeach()
 
-file(READ ${PREFIX}/share/applications/tarvo-zezuzoz.desktop desktop)
+foreach(program TarvoZezuzoz tarvo-runner)
+  execute_process(COMMAND ${PREFIX}/bin/${program} --version RESULT_VARIABLE answered OUTPUT_VARIABLE said ERROR_VARIABLE said
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT answered EQUAL 0 OR NOT said STREQUAL "${program} ${VERSION}")
+    problem("${program} --version said '${said}' (${answered}), not '${program} ${VERSION}'")
+  endif()
+endforeach()
+
+file(READ ${PREFIX}/share/applications/dev.tarvo.zezuzoz.desktop desktop)
 if(NOT desktop MATCHES "\nMimeType=x-scheme-handler/tarvofactory;\n" OR NOT desktop MATCHES "\nIcon=tarvo-zezuzoz\n")
   problem("the desktop file names no tarvofactory: handler or not the installed icon:\n${desktop}")
 endif()
@@ -66,26 +77,46 @@ foreach(size 16 256)
   endif()
 endforeach()
 
-file(READ ${PREFIX}/share/metainfo/dev.tarvo.Zezuzoz.metainfo.xml metainfo)
+file(READ ${PREFIX}/share/metainfo/dev.tarvo.zezuzoz.metainfo.xml metainfo)
 if(metainfo MATCHES "@")
   problem("the metainfo holds an unreplaced build setting:\n${metainfo}")
+endif()
+if(NOT metainfo MATCHES "<release version=\"${VERSION}\" date=\"[0-9]+-[0-9]+-[0-9]+\"/>")
+  problem("the metainfo's releases don't list ${VERSION}:\n${metainfo}")
+endif()
+
+file(READ ${PREFIX}/lib/systemd/user/tarvo-runner.service unit)
+if(NOT unit MATCHES "\nExecStart=${PREFIX}/bin/tarvo-runner run\n" OR NOT unit MATCHES "\nWantedBy=default.target\n")
+  problem("the systemd user unit doesn't start the installed runner at login:\n${unit}")
+endif()
+# The installed runner, enrolled, takes that unit for its service rather than copying itself.
+set(runner_home ${PREFIX}-home)
+file(REMOVE_RECURSE ${runner_home})
+file(WRITE ${runner_home}/.config/tarvo/runner.json "{\"url\": \"https://factory.example\", \"runnerId\": \"box\", \"token\": \"t\", \"test\": false}\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env HOME=${runner_home} XDG_CONFIG_HOME=${runner_home}/.config NO_COLOR=1
+  ${PREFIX}/bin/tarvo-runner install --dry-run RESULT_VARIABLE dry_run OUTPUT_VARIABLE said ERROR_VARIABLE said)
+file(REMOVE_RECURSE ${runner_home})
+if(NOT dry_run EQUAL 0 OR NOT said MATCHES "Would enable ${PREFIX}/lib/systemd/user/tarvo-runner.service, the unit of the package\n"
+   OR said MATCHES "Would copy")
+  problem("the installed runner doesn't take the installed unit for its service (${dry_run}):\n${said}")
 endif()
 
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
 find_program(APPSTREAMCLI appstreamcli REQUIRED)
-execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${PREFIX}/share/applications/tarvo-zezuzoz.desktop
+execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${PREFIX}/share/applications/dev.tarvo.zezuzoz.desktop
   RESULT_VARIABLE valid OUTPUT_VARIABLE said ERROR_VARIABLE said)
 if(NOT valid EQUAL 0 OR NOT said STREQUAL "")
   problem("desktop-file-validate refuses the desktop file:\n${said}")
 endif()
-execute_process(COMMAND ${APPSTREAMCLI} validate --no-net ${PREFIX}/share/metainfo/dev.tarvo.Zezuzoz.metainfo.xml
+# Even its pedantic hints count: validation passes with them, and each is a line "P: id:line: hint".
+execute_process(COMMAND ${APPSTREAMCLI} validate --pedantic --no-net ${PREFIX}/share/metainfo/dev.tarvo.zezuzoz.metainfo.xml
   RESULT_VARIABLE valid OUTPUT_VARIABLE said ERROR_VARIABLE said)
-if(NOT valid EQUAL 0)
-  problem("appstreamcli refuses the metainfo:\n${said}")
+if(NOT valid EQUAL 0 OR said MATCHES "(^|\n)[EWIP]: ")
+  problem("appstreamcli finds fault with the metainfo:\n${said}")
 endif()
 
 file(REMOVE_RECURSE ${PREFIX})
 if(problems GREATER 0)
   message(FATAL_ERROR "${problems} problems with the installed tree")
 endif()
-message(STATUS "the installed tree holds both programs, the desktop file, the metainfo and the icons")
+message(STATUS "the installed tree holds both programs of version ${VERSION}, the desktop file, the metainfo, the icons and the runner's unit")

@@ -1,4 +1,6 @@
 #include "Support.h"
+#include "base/Process.h"
+#include "base/Version.h"
 #include "cli/Commands.h"
 #include "config/Config.h"
 #include "cli/Doctor.h"
@@ -184,6 +186,107 @@ TEST_F(ServiceCommands, InstallCopiesWritesAndLoads) {
                        "    sudo loginctl enable-linger tester\n"),
               std::string::npos);
     EXPECT_NE(out.find("Installed: tarvo-runner starts at login and restarts if it stops.\n"), std::string::npos);
+}
+
+// A runner laid out as its package lays it out: PREFIX/bin/tarvo-runner, a copy of the real program, and
+// beside it PREFIX/lib/systemd/user/tarvo-runner.service, whose ExecStart is `starts`.
+struct PackagedLayout {
+    fs::path program;
+    fs::path unit;
+};
+
+PackagedLayout lay_out_package(const fs::path& prefix, const std::string& starts) {
+    PackagedLayout layout{prefix / "bin/tarvo-runner", prefix / "lib/systemd/user/tarvo-runner.service"};
+    fs::create_directories(layout.program.parent_path());
+    fs::copy_file(TARVO_RUNNER_BINARY, layout.program);
+    write_file(layout.unit, "[Unit]\nDescription=tarvo-runner\n\n[Service]\nExecStart=" + starts + " run\nRestart=on-failure\n");
+    return layout;
+}
+
+TEST_F(ServiceCommands, PackagedUnitIsTheOneBesideTheProgramThatStartsIt) {
+    const fs::path prefix = root / "usr";
+    const PackagedLayout layout = lay_out_package(prefix, (prefix / "bin/tarvo-runner").string());
+    fs::create_directories(home / ".local/bin");
+    fs::create_symlink(layout.program, home / ".local/bin/tarvo-runner");
+    const PackagedLayout other = lay_out_package(root / "other", "/usr/bin/tarvo-runner");
+    fs::create_directories(root / "bare/bin");
+    fs::copy_file(TARVO_RUNNER_BINARY, root / "bare/bin/tarvo-runner");
+    struct Case {
+        const char* name;
+        fs::path exe;
+        std::optional<fs::path> unit;
+    };
+    const Case cases[] = {
+        {"the package's program", layout.program, layout.unit},
+        {"through a link to it", home / ".local/bin/tarvo-runner", layout.unit},
+        {"a unit that starts another program", other.program, std::nullopt},
+        {"no unit beside it", root / "bare/bin/tarvo-runner", std::nullopt},
+        {"a program that isn't there", root / "gone/bin/tarvo-runner", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(service::packaged_unit(c.exe), c.unit) << c.name;
+}
+
+// `tarvo-runner install` run as the program: a runner from its package enables the package's unit, and one
+// built from source copies itself and writes a unit of its own, as before.
+TEST_F(ServiceCommands, InstallEnablesThePackagesUnitOrCopiesABuiltRunner) {
+    enrol();
+    const fs::path copy = home / ".local/share/tarvo/bin/tarvo-runner";
+    const PackagedLayout packaged = lay_out_package(root / "usr", (root / "usr/bin/tarvo-runner").string());
+    fs::create_directories(root / "build/runner");
+    fs::copy_file(TARVO_RUNNER_BINARY, root / "build/runner/tarvo-runner");
+    struct Case {
+        const char* name;
+        fs::path program;
+        bool packaged;
+    };
+    const Case cases[] = {
+        {"from the package", packaged.program, true},
+        {"built from source", root / "build/runner/tarvo-runner", false},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(home / ".local");
+        fs::remove_all(home / ".config/systemd");
+        fs::remove(root / "calls.log");
+        const auto ran = process::capture({c.program.string(), "install"});
+        ASSERT_TRUE(ran) << c.name << ": " << ran.error().chain();
+        const std::string out = plain(ran->out);
+        EXPECT_EQ(ran->status, 0) << c.name << ": " << out << ran->err;
+        EXPECT_EQ(fs::exists(copy), !c.packaged) << c.name;
+        EXPECT_EQ(fs::exists(unit_file()), !c.packaged) << c.name;
+        const std::string enabled = c.packaged ? packaged.unit.string() : "tarvo-runner";
+        EXPECT_NE(calls().find("systemctl --user daemon-reload\nsystemctl --user enable " + enabled +
+                               "\nsystemctl --user restart tarvo-runner\n"),
+                  std::string::npos)
+            << c.name << ": " << calls();
+        if (c.packaged) {
+            EXPECT_NE(out.find("running " + packaged.program.string() + " from its package\n"), std::string::npos) << out;
+            EXPECT_EQ(out.find("Wrote"), std::string::npos) << out;
+            const auto status = process::capture({c.program.string(), "status"});
+            ASSERT_TRUE(status) << status.error().chain();
+            const std::string report = plain(status->out);
+            EXPECT_NE(report.find("binary:    " + packaged.program.string() + " (tarvo-runner " + std::string(version::number) + ")\n"),
+                      std::string::npos)
+                << report;
+            EXPECT_NE(report.find("service:   installed (active), " + packaged.unit.string()), std::string::npos) << report;
+        } else {
+            EXPECT_NE(read_file(unit_file()).find("ExecStart=\"" + copy.string() + "\" run\n"), std::string::npos);
+        }
+        EXPECT_NE(out.find("Installed: tarvo-runner starts at login and restarts if it stops.\n"), std::string::npos)
+            << c.name << ": " << out;
+    }
+}
+
+// The package's unit stays where the package put it: uninstalling only disables it.
+TEST_F(ServiceCommands, UninstallLeavesThePackagesUnit) {
+    const PackagedLayout packaged = lay_out_package(root / "usr", (root / "usr/bin/tarvo-runner").string());
+    const auto ran = process::capture({packaged.program.string(), "uninstall"});
+    ASSERT_TRUE(ran) << ran.error().chain();
+    const std::string out = plain(ran->out);
+    EXPECT_EQ(ran->status, 0) << out << ran->err;
+    EXPECT_TRUE(fs::exists(packaged.unit));
+    EXPECT_NE(calls().find("systemctl --user disable --now tarvo-runner\n"), std::string::npos) << calls();
+    EXPECT_NE(out.find("Disabled " + packaged.unit.string() + ", which belongs to the package\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("tarvo-runner itself goes with its package"), std::string::npos) << out;
 }
 
 TEST_F(ServiceCommands, UninstallDryRunAndReal) {

@@ -577,6 +577,23 @@ TEST_F(RealTmux, OutputFromTheFirstByteComesThrough) {
     }
 }
 
+// A session whose runner went before it let the agent start is let go by the runner that takes it back.
+TEST_F(RealTmux, ARestartedRunnerLetsAHeldAgentStart) {
+    const auto id = wire::Uuid::v4();
+    const auto name = tmux::session_name(id);
+    auto made = server->run(tmux::Command("new-session")
+                                .args({"-d", "-s", name})
+                                .args(server->held_until_released(
+                                    name, {"/bin/sh", "-c", std::string("echo LET-GO; ") + kStayUntilEnded})));
+    ASSERT_TRUE(made) << made.error().chain();
+    auto started = sessions::Sessions::start(sink.outbound(), server, std::make_shared<hooks::Hooks>(),
+                                             io.get_executor(), events::ParserFactory{});
+    ASSERT_TRUE(started) << started.error().chain();
+    registry.emplace(std::move(*started));
+    ASSERT_TRUE(registry->is_live(id));
+    EXPECT_TRUE(output_shows("LET-GO")) << pane_text(id);
+}
+
 TEST_F(RealTmux, OpenFailuresLeaveNothingBehind) {
     auto& sessions = make();
     auto unknown = request("nope\"x");

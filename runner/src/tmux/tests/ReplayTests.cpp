@@ -7,6 +7,7 @@
 #include "tmux/Control.h"
 #include "tmux/Tmux.h"
 
+#include <chrono>
 #include <future>
 #include <memory>
 #include <string>

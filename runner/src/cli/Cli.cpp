@@ -148,12 +148,12 @@ const Row rows[] = {
                       "service stops: the hub keeps the newest runner with a name)");
      },
      [](Storage& s, const CLI::App&) { return Cmd{s.run}; }},
-    {"enroll", "Connect this machine to your account with a one-time code from the web app", nullptr, false,
+    {"enroll", "Connect this machine to your account with a one-time code from the Tarvo Zezuzoz app or your factory's site", nullptr, false,
      [](CLI::App& app, Storage& s) {
          app.add_option("--url", s.enroll.url, url_help_enroll)->required()->type_name("URL")->option_text("URL");
          // Exactly one source of the code; the standard input keeps it out of the process list.
          auto* source = app.add_option_group("code");
-         source->add_option("--code", s.enroll.code, "The one-time code shown in the web app (ABCD-EFGH)")
+         source->add_option("--code", s.enroll.code, "The one-time code that Add machine in the Tarvo Zezuzoz app or your factory's site shows (ABCD-EFGH)")
              ->type_name("CODE")
              ->option_text("CODE");
          source->add_flag("--code-stdin", s.enroll.code_stdin,
@@ -188,7 +188,7 @@ const Row rows[] = {
          app.add_flag("--dry-run", s.unenroll.dry_run, "Print what would happen instead of doing it");
          app.add_flag("--local-only", s.unenroll.local_only,
                       "Only delete runner.json, without telling the server (for a machine that's offline for good). "
-                      "It stays listed in the web app until removed there");
+                      "It stays listed under Machines in the Tarvo Zezuzoz app until removed there");
      },
      [](Storage& s, const CLI::App&) { return Cmd{s.unenroll}; }},
     {"doctor",

@@ -38,6 +38,12 @@ boost::asio::awaitable<Status> enroll(std::string url, std::string code, std::op
     std::optional<config::Config> previous;
     if (auto loaded = config::Config::load(*path)) previous = std::move(*loaded);
 
+    // The factory spends the code and replaces this machine's token as it answers: a token that cannot be
+    // kept would leave the machine with neither.
+    if (auto writable = config::Config::check_writable(*path); !writable)
+        co_return writable.error().context(
+            fmt::format("cannot save the enrolment in {}, so the code was not used", path->string()));
+
     auto enrolled = co_await config::enroll(url, config::normalize_code(code), proposed, host, test);
     if (!enrolled) co_return enrolled.error();
 

@@ -16,7 +16,8 @@ constexpr const char* development_endpoint = "ws://127.0.0.1:8787/runner/connect
 }  // namespace
 
 const char* const not_enrolled_text =
-    "this machine isn't enrolled. Get a code from the web app and run:\n\n"
+    "this machine isn't enrolled. Get a one-time code from Add machine in the Tarvo Zezuzoz app, or from your "
+    "factory's site, and run:\n\n"
     "    tarvo-runner enroll --url https://\u2026 --code XXXX-XXXX\n\n"
     "(or pass --token / TARVO_TOKEN)";
 

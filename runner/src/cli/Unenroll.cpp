@@ -63,7 +63,7 @@ boost::asio::awaitable<Status> unenroll(bool dry_run, bool local_only) {
 
     // The factory goes first: while it can't be told, the runner keeps running with its token.
     if (local_only) {
-        std::cout << fmt::format("{} the server wasn't told: {} stays listed in the web app until you remove it there.\n",
+        std::cout << fmt::format("{} the server wasn't told: {} stays listed under Machines in the Tarvo Zezuzoz app until you remove it there.\n",
                                  style::warn("Local only:"), style::bold(settings.runnerId));
     } else {
         auto outcome = co_await config::unenroll(settings);

@@ -70,45 +70,64 @@ Result<std::optional<Config>> Config::load(const fs::path& path) {
     return std::optional<Config>(std::move(*parsed));
 }
 
-Status Config::save(const fs::path& path) const {
+namespace {
+
+fs::path temporary_of(const fs::path& path) {
+    fs::path temporary = path;
+    temporary.replace_extension("json.tmp");
+    return temporary;
+}
+
+// Creates the folder and a fresh temporary file beside `path`, open for writing.
+Result<int> open_temporary(const fs::path& path) {
     if (!path.has_parent_path()) return Error(fmt::format("bad config path {}", path.string()));
     const fs::path folder = path.parent_path();
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return errors::os_error(ec.value()).context(fmt::format("creating {}", folder.string()));
-
-    fs::path temporary = path;
-    temporary.replace_extension("json.tmp");
+    const fs::path temporary = temporary_of(path);
     ::unlink(temporary.c_str());
-
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return errors::os_error(errno).context(fmt::format("writing {}", temporary.string()));
+    return fd;
+}
 
-    std::string text;
-    text.reserve(128);
-    text += to_text();
+// Closes and removes the temporary file after a failure, which it returns.
+Error abandon(int fd, const fs::path& path, Error error) {
+    ::close(fd);
+    ::unlink(temporary_of(path).c_str());
+    return error;
+}
+
+}  // namespace
+
+Status Config::check_writable(const fs::path& path) {
+    auto fd = open_temporary(path);
+    if (!fd) return fd.error();
+    ::close(*fd);
+    ::unlink(temporary_of(path).c_str());
+    return {};
+}
+
+Status Config::save(const fs::path& path) const {
+    auto opened = open_temporary(path);
+    if (!opened) return opened.error();
+    const int fd = *opened;
+    std::string text = to_text();
     text += '\n';
     std::string_view rest = text;
     while (!rest.empty()) {
         const ssize_t n = ::write(fd, rest.data(), rest.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int code = errno;
-            ::close(fd);
-            return errors::os_error(code);
+            return abandon(fd, path, errors::os_error(errno));
         }
         rest.remove_prefix(static_cast<std::size_t>(n));
     }
-    if (::fdatasync(fd) != 0) {
-        const int code = errno;
-        ::close(fd);
-        return errors::os_error(code);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int code = errno;
-        ::close(fd);
-        return errors::os_error(code).context(fmt::format("writing {}", path.string()));
-    }
+    if (::fdatasync(fd) != 0) return abandon(fd, path, errors::os_error(errno));
+    // The rename replaces the old file whole: a reader sees the old settings or the new, never a part.
+    if (::rename(temporary_of(path).c_str(), path.c_str()) != 0)
+        return abandon(fd, path, errors::os_error(errno).context(fmt::format("writing {}", path.string())));
     ::close(fd);
     return {};
 }

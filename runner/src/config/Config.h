@@ -26,7 +26,10 @@ struct Config {
     std::optional<std::uint32_t> repoCloneDays;
 
     static errors::Result<std::optional<Config>> load(const std::filesystem::path& path);
+    // Writes the file whole through a temporary beside it, renamed over the old one.
     errors::Status save(const std::filesystem::path& path) const;
+    // Whether `save` could write there: the folder made and a temporary file created and removed again.
+    static errors::Status check_writable(const std::filesystem::path& path);
 
     // The file's text: two-space indented JSON with a final line feed.
     std::string to_text() const;

@@ -1,7 +1,10 @@
 #include "connection/Outbox.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
+#include <string>
+#include <vector>
 
 namespace asio = boost::asio;
 
@@ -134,13 +137,27 @@ asio::awaitable<void> Outbox::ready() {
     co_await m_bell.raised();
 }
 
-std::size_t Outbox::keep_results() {
-    std::size_t dropped = 0;
+std::string Dropped::text() const {
+    std::vector<std::string> parts;
+    for (const auto& [kind, count] : reports)
+        parts.push_back(fmt::format("{} {} {}", count, kind, count == 1 ? "report" : "reports"));
+    if (output_bytes > 0)
+        parts.push_back(fmt::format("{} {} of terminal output", output_bytes, output_bytes == 1 ? "byte" : "bytes"));
+    std::string joined;
+    for (const auto& part : parts) joined += (joined.empty() ? "" : ", ") + part;
+    return joined;
+}
+
+Dropped Outbox::keep_results() {
+    Dropped dropped;
     {
         const std::lock_guard lock(m_mutex);
-        const auto before = m_events.size();
-        std::erase_if(m_events, [this](const Event& event) { return !is_result(event); });
-        dropped = before - m_events.size();
+        std::erase_if(m_events, [&](const Event& event) {
+            if (is_result(event)) return false;
+            if (const auto* output = std::get_if<TerminalOutput>(&event)) dropped.output_bytes += output->bytes.size();
+            else if (const auto& message = std::get<0>(event)) ++dropped.reports[std::string(message->type())];
+            return true;
+        });
         m_messages = m_events.size();
         m_output.clear();
         m_refused = 0;

@@ -12,7 +12,8 @@
 // reaches the backlog limit has its reader wait in `wait_for_room` (so tmux stops reading its pane) until
 // the connection has taken some. While offline the reader does not wait; output over the limit is dropped.
 // Between connections `keep_results` drops everything but results, which the next connection sends
-// right after its hello; a connection puts back the results it wrote that the factory did not confirm.
+// right after its hello, and tells what it dropped; a connection puts back the results it wrote that the
+// factory did not confirm.
 #include "connection/Sender.h"
 #include "protocol/Outbound.h"
 #include "runtime/Wake.h"
@@ -24,6 +25,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -46,6 +48,16 @@ using Event = std::variant<std::unique_ptr<protocol::Outbound>, TerminalOutput>;
 inline constexpr std::size_t kOutboxCapacity = 10'000;
 // Queued terminal output per session at which its reader waits (online) or its output is dropped (offline).
 inline constexpr std::size_t kOutputBacklog = 1'048'576;
+
+// What `keep_results` dropped: the reports by kind ("usage", "git"...) and the bytes of terminal output.
+struct Dropped {
+    std::map<std::string, std::size_t, std::less<>> reports;
+    std::size_t output_bytes = 0;
+
+    bool empty() const { return reports.empty() && output_bytes == 0; }
+    // "1 git report, 2 usage reports, 5 bytes of terminal output"
+    std::string text() const;
+};
 
 class Outbox final : public Sender {
 public:
@@ -74,8 +86,8 @@ public:
     std::optional<Event> take();
     // Waits until an event may be queued (it may already have been taken by then).
     boost::asio::awaitable<void> ready();
-    // Before a connection attempt: drops terminal output and stale messages; returns how many were dropped.
-    std::size_t keep_results();
+    // Between connection attempts: drops terminal output and stale messages, and tells which.
+    Dropped keep_results();
 
     // Whether the event must survive a disconnection.
     bool is_result(const Event& event) const;

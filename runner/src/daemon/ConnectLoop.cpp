@@ -14,9 +14,13 @@ namespace runner {
 
 asio::awaitable<void> connect_loop(Loop loop) {
     asio::steady_timer timer(co_await asio::this_coro::executor);
-    for (;;) {
-        if (const auto dropped = loop.wiring.outbox.keep_results())
-            spdlog::info("dropped {} reports queued while offline", dropped);
+    // What was queued before the first attempt was made while starting, not while offline: the first
+    // connection sends it after its hello.
+    for (bool first = true;; first = false) {
+        if (!first) {
+            const auto dropped = loop.wiring.outbox.keep_results();
+            if (!dropped.empty()) spdlog::info("dropped while offline: {}", dropped.text());
+        }
         bool connected = false;
         const Ended ended = co_await connect(loop.hostname, loop.settings, loop.wiring, connected);
         if (loop.disconnected) loop.disconnected();

@@ -30,7 +30,7 @@ struct Loop {
 };
 
 // Connects again and again; returns only when another runner with the same id took this one's place.
-// Before every attempt the outbound channel keeps its results and drops the rest.
+// Before every attempt but the first the outbound channel keeps its results and drops the rest.
 boost::asio::awaitable<void> connect_loop(Loop loop);
 
 }  // namespace runner

@@ -152,6 +152,10 @@ errors::Status Sessions::adopt(const SessionInfo& info, std::optional<tmux::Task
     tmux::Hold hold = [outbox, id](std::stop_token stop) { outbox->wait_for_room(id, std::move(stop)); };
     auto control = m_state->tmux->control(name, std::move(callback), std::move(hold));
     if (!control) return control.error();
+    // Through the attached client: a program held until then starts with its output coming this way. A
+    // runner that went before letting it go leaves it to the one that takes the session back.
+    if (auto released = (*control)->send(tmux::Tmux::release_start(name), {tmux::reply::Discard{}}); !released)
+        return released.error();
 
     Session session;
     session.control = std::move(*control);

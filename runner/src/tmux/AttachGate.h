@@ -4,7 +4,7 @@
 // identify message arrives but sets up its state only with the last; news sent to every control client in
 // between (a session made or killed, another client gone) reaches the half-made client and the whole server
 // crashes, every session with it. Commands and a control client's end go through the gate side by side and
-// may nest; an attach goes alone, once nothing else is inside, until the client's first answer.
+// may nest; an attach goes alone, once nothing else is inside, until the client is attached.
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>

@@ -79,6 +79,13 @@ void ControlReader::end() {
     if (m_ended) return;
     m_ended = true;
     flush();
+    // No answer comes any more: whoever waits for one learns it at once.
+    std::vector<Reply> unanswered;
+    {
+        std::lock_guard lock(m_queue->mutex);
+        unanswered.swap(m_queue->replies);
+    }
+    unanswered.clear();
     m_callback(control_event::Exit{});
 }
 
@@ -114,8 +121,8 @@ void ControlReader::close_block() {
         if (m_alternate) screen = std::move(lines);
         flush();
         m_callback(control_event::Replay{replay->nonce, render_replay(history, screen, m_column, m_row, 1'048'576)});
-    } else if (auto* attached = std::get_if<reply::Attached>(&reply)) {
-        attached->done->set_value();
+    } else if (auto* answer = std::get_if<reply::Answer>(&reply)) {
+        answer->line->set_value(lines.empty() ? std::string() : text::valid_utf8(lines.front()));
     }
 }
 
@@ -146,9 +153,9 @@ void append_unescaped(std::string& out, std::string_view data) {
 std::string render_replay(const std::vector<std::string>& history, const std::optional<std::vector<std::string>>& screen,
                           std::uint32_t column, std::uint32_t row, std::size_t limit) {
     static constexpr std::string_view joint = "\x1b[0m\r\n";
-    std::size_t reserve = 32;
+    std::size_t reserve = kFreshStart.size() + 32;
     if (screen) {
-        reserve = 48;
+        reserve = kFreshStart.size() + 48;
         for (const auto& line : *screen) reserve += line.size() + 6;
     }
     std::size_t budget = reserve > limit ? 0 : limit - reserve;
@@ -157,7 +164,7 @@ std::string render_replay(const std::vector<std::string>& history, const std::op
         budget -= history[first - 1].size() + 6;
         --first;
     }
-    std::string out;
+    std::string out(kFreshStart);
     for (std::size_t i = first; i < history.size(); ++i) {
         if (i > first) out += joint;
         out += history[i];
@@ -224,6 +231,11 @@ struct Control::Shared {
                 written += static_cast<std::size_t>(n);
             }
             if (failed) {
+                std::vector<Reply> unanswered;
+                {
+                    std::lock_guard lock(queue->mutex);
+                    unanswered.swap(queue->replies);
+                }
                 std::lock_guard lock(mutex);
                 closed = true;
                 commands.clear();
@@ -347,12 +359,7 @@ errors::Result<std::unique_ptr<Control>> Tmux::control(const std::string& name, 
             raw->read_loop(std::move(callback), hold);
         });
         control.reset(new Control(std::move(shared)));
-        // The first answer says the client is attached. A client that ends first drops the promise unkept.
-        auto attached = std::make_shared<std::promise<void>>();
-        auto answered = attached->get_future();
-        const auto probe = Command("display-message").args({"-p", "attached"});
-        probed = control->send(probe, {reply::Attached{std::move(attached)}});
-        if (probed) answered.wait_for(std::chrono::seconds(5));
+        probed = control->await_attach(name);
     }
     // A refused client ends outside the gate: its end goes through the gate as well.
     if (!probed) return probed.error();
@@ -382,6 +389,27 @@ Control::~Control() {
     }
     ::close(s.input);
     ::close(s.output);
+}
+
+errors::Status Control::await_attach(const std::string& name) {
+    // tmux reads a control client's commands as soon as the client has introduced itself, which can be
+    // before the client's own attach-session has run. A command run then finds the client attached to no
+    // session, and what the pane writes meanwhile never comes back through the client: only an answer that
+    // names the session shows the attach done. Every command written after it runs attached.
+    const auto deadline = std::chrono::steady_clock::now() + kAttachLimit;
+    for (;;) {
+        auto promise = std::make_shared<std::promise<std::string>>();
+        auto answer = promise->get_future();
+        const auto probe = Command("display-message").args({"-p", "#{client_session}"});
+        if (auto sent = send(probe, {reply::Answer{std::move(promise)}}); !sent) return sent;
+        if (answer.wait_until(deadline) != std::future_status::ready)
+            return errors::Error("the tmux control client did not attach to " + name + " in time");
+        try {
+            if (answer.get() == name) return {};
+        } catch (const std::future_error&) {
+            return errors::Error("the tmux control client ended before it attached to " + name);
+        }
+    }
 }
 
 errors::Status Control::send(const Command& command, std::vector<Reply> replies) {

@@ -6,6 +6,7 @@
 #include "base/Errors.h"
 #include "tmux/Command.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -27,14 +28,15 @@ struct History {};
 struct Replay {
     std::string nonce;
 };
-// Kept until the answer arrives: whoever waits on its future learns the client is attached.
-struct Attached {
-    std::shared_ptr<std::promise<void>> done;
+// Kept until the answer arrives: its future gets the answer's first line, empty when there is none. A
+// client that ends first drops it unkept.
+struct Answer {
+    std::shared_ptr<std::promise<std::string>> line;
 };
 }  // namespace reply
 
 // What the answer block of one command is for.
-using Reply = std::variant<reply::Discard, reply::Cursor, reply::History, reply::Replay, reply::Attached>;
+using Reply = std::variant<reply::Discard, reply::Cursor, reply::History, reply::Replay, reply::Answer>;
 
 namespace control_event {
 struct Output {
@@ -62,6 +64,9 @@ inline constexpr std::size_t kReadBytes = 65536;
 // kGatherBytes + kReadBytes, which is how far a backlog that its hold waits on can overshoot. Each piece
 // costs a queue push, a wake-up of the connection and a frame, so pieces are large.
 inline constexpr std::size_t kGatherBytes = 65536;
+
+// How long a control client may take to attach, however loaded the machine.
+inline constexpr std::chrono::seconds kAttachLimit{30};
 
 // The replies waiting for their answer blocks, in the order their commands were written.
 struct ReplyQueue {
@@ -119,13 +124,20 @@ public:
 private:
     friend class Tmux;
     explicit Control(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+    // Returns once the client is attached to the named session, or fails when it ends first or takes
+    // longer than kAttachLimit.
+    errors::Status await_attach(const std::string& name);
     std::shared_ptr<Shared> m_shared;
 };
 
 // The bytes of "%output" data: backslash and three octal digits stand for one byte.
 std::string unescape(std::string_view data);
 void append_unescaped(std::string& out, std::string_view data);
-// The byte stream that brings a fresh terminal to the pane's picture, history cut to fit `limit`.
+// How a replay begins: plain colours, the main screen, the cursor home, the screen and the scrollback
+// cleared. A viewer may have shown something before the replay came (the shell's first prompt, say), and
+// the picture is drawn from the top left of an empty terminal.
+inline constexpr std::string_view kFreshStart = "\x1b[0m\x1b[?1049l\x1b[H\x1b[2J\x1b[3J";
+// The byte stream that brings any terminal to the pane's picture, history cut to fit `limit`.
 std::string render_replay(const std::vector<std::string>& history, const std::optional<std::vector<std::string>>& screen,
                           std::uint32_t column, std::uint32_t row, std::size_t limit);
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -212,6 +213,25 @@ Result<std::string> Tmux::run(const Command& tmux_command) const {
     if (!done) return done.error().context("running tmux");
     if (done->status != 0) return Error(std::string(text::trim(text::valid_utf8(done->err))));
     return text::valid_utf8(done->out);
+}
+
+namespace {
+
+std::string start_channel(const std::string& name) { return name + "-start"; }
+
+}  // namespace
+
+std::vector<std::string> Tmux::held_until_released(const std::string& name, std::vector<std::string> argv) const {
+    // The program, the socket, the channel and the command are the script's arguments, never part of it.
+    std::vector<std::string> held{"/bin/sh", "-c", R"sh("$0" -S "$1" wait-for "$2"; shift 2; exec "$@")sh",
+                                  m_program.string(), m_socket.string(), start_channel(name)};
+    held.insert(held.end(), std::make_move_iterator(argv.begin()), std::make_move_iterator(argv.end()));
+    return held;
+}
+
+Command Tmux::release_start(const std::string& name) {
+    // A channel nobody waits on yet stays signalled until a wait takes it.
+    return Command("wait-for").args({"-S", start_channel(name)});
 }
 
 std::vector<Existing> parse_sessions(std::string_view listing) {

@@ -84,9 +84,15 @@ public:
     bool recover_socket() const;
     void remember_server(std::uint32_t pid) const;
     // Starts a control client attached to the named session; the callback runs on its reader thread,
-    // which calls `hold` before each read of the client's output. Nothing else runs through the gate until
-    // the client has answered once.
+    // which calls `hold` before each read of the client's output. It returns once the client is attached,
+    // so that the pane's output from then on comes through it; nothing else runs through the gate until then.
     errors::Result<std::unique_ptr<Control>> control(const std::string& name, Callback callback, Hold hold = {}) const;
+
+    // `argv` held back in its pane until `release_start` for the session ran: what the program writes from
+    // its first byte then reaches a control client attached before that.
+    std::vector<std::string> held_until_released(const std::string& name, std::vector<std::string> argv) const;
+    // Lets the session's held program start; a program that was not held is not affected.
+    static Command release_start(const std::string& name);
 
     const std::filesystem::path& program() const { return m_program; }
     const std::string& socket_name() const { return m_socket_name; }

@@ -275,4 +275,21 @@ TEST(ErrorReport, FormatsCausesAsTheProcessEntryPrintsThem) {
     EXPECT_EQ(errors::Error("root").context("middle").context("top").chain(), "top: middle: root");
 }
 
+// A machine that is not enrolled is told where its code comes from: the app or the factory's site, which
+// the person has, never a web app.
+TEST_F(CommandLine, NotEnrolledNamesWhereTheCodeComesFrom) {
+    const auto settings = runner::settings(runner::Args{}, std::nullopt, "host");
+    ASSERT_FALSE(settings);
+    EXPECT_EQ(settings.error().message(),
+              "this machine isn't enrolled. Get a one-time code from Add machine in the Tarvo Zezuzoz app, or from "
+              "your factory's site, and run:\n\n"
+              "    tarvo-runner enroll --url https://\u2026 --code XXXX-XXXX\n\n"
+              "(or pass --token / TARVO_TOKEN)");
+    for (const auto& words : {std::vector<std::string>{"--help"}, std::vector<std::string>{"enroll", "--help"}}) {
+        const auto help = parse(words, "tarvo-runner").out;
+        EXPECT_EQ(help.find("web app"), std::string::npos) << help;
+        EXPECT_NE(help.find("Tarvo Zezuzoz app"), std::string::npos) << help;
+    }
+}
+
 }  // namespace

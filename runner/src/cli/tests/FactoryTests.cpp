@@ -8,7 +8,11 @@
 #include "telemetry/Telemetry.h"
 
 #include <boost/json.hpp>
+#include <future>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <spdlog/spdlog.h>
 #include <testing/FakeFactory.h>
 
@@ -96,6 +100,48 @@ TEST_F(Enrolment, FailuresWriteNothing) {
         EXPECT_EQ(done.error().message().rfind(c.error, 0), 0u) << done.error().chain();
         EXPECT_EQ(read_file(settings()), "corrupt");
     }
+}
+
+// Runs `work` on a thread of its own that cannot override file permissions, so that a folder's mode binds it
+// even when the tests run as root. Capabilities belong to each thread: the others keep theirs.
+template <class Work>
+auto bound_by_file_modes(Work work) {
+    return std::async(std::launch::async, [&] {
+               __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+               __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+               if (::syscall(SYS_capget, &header, data) == 0) {
+                   for (const int power : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+                       data[power / 32].effective &= ~(1u << (power % 32));
+                   EXPECT_EQ(::syscall(SYS_capset, &header, data), 0);
+               }
+               return work();
+           })
+        .get();
+}
+
+// A settings folder that cannot be written refuses the enrolment before the code is spent: the factory
+// keeps the machine's old token, the old settings stay as they were, and the code still works once the
+// folder can be written.
+TEST_F(Enrolment, AnUnwritableFolderSpendsNoCode) {
+    factory.addRunner("box", "old-token");
+    const config::Config old{factory.baseUrl(), "box", "old-token", false, std::vector<std::string>{"/r"}, 3u};
+    ASSERT_TRUE(old.save(settings()));
+    factory.addEnrollCode("ABCD-EFGH", "new-token", "box");
+    const fs::path folder = settings().parent_path();
+    fs::permissions(folder, fs::perms(0555));
+    const auto done = bound_by_file_modes([&] { return enroll(factory.baseUrl(), "ABCD-EFGH"); });
+    fs::permissions(folder, fs::perms(0700));
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error().chain(), "cannot save the enrolment in " + settings().string() +
+                                        ", so the code was not used: writing " + folder.string() +
+                                        "/runner.json.tmp: Permission denied (os error 13)");
+    for (const auto& request : factory.requests()) EXPECT_NE(request.path, "/runner/enroll");
+    EXPECT_EQ(config::Config::load(settings()).value(), old);
+    EXPECT_FALSE(fs::exists(folder / "runner.json.tmp"));
+
+    const auto again = enroll(factory.baseUrl(), "ABCD-EFGH");
+    ASSERT_TRUE(again) << again.error().chain();
+    EXPECT_EQ(config::Config::load(settings()).value()->token, "new-token");
 }
 
 TEST_F(Enrolment, RefusesBadInputBeforeAnyRequest) {

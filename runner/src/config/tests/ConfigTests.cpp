@@ -238,7 +238,7 @@ TEST_F(DaemonSettings, ResolvesFromTokenOrFile) {
     args = {};
     auto missing = runner::settings(args, std::nullopt, "h");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().message().size(), 158u);
+    EXPECT_EQ(missing.error().message().size(), 222u);
 
     const Config file{"https://f.example", "box", "filetok", true, {}, {}};
     s = runner::settings(args, file, "h");

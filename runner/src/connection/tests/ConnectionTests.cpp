@@ -2,6 +2,7 @@
 // end, refusals, TLS, stalled writes; and the outbound channel's rules.
 #include "ConnectionHarness.h"
 #include "Eventually.h"
+#include "LogCapture.h"
 #include "connection/Outbox.h"
 #include "connection/Socket.h"
 #include "daemon/Backoff.h"
@@ -15,7 +16,9 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/use_future.hpp>
+#include <functional>
 #include <future>
+#include <map>
 #include <gtest/gtest.h>
 #include <stop_token>
 
@@ -269,6 +272,38 @@ TEST(ConnectionWrites, StalledWriteEndsTheConnection) {
     EXPECT_NE(std::get<errors::Error>(*ended).chain().find("timed out"), std::string::npos);
 }
 
+// What was queued before the first connection goes out after its hello: nothing was offline yet, so
+// nothing is dropped and nothing said. Between connections the loop drops the reports and the terminal
+// output queued while offline, and says which.
+TEST(ConnectLoop, TellsWhatItDroppedWhileOfflineAndOnlyThen) {
+    FakeFactory factory;
+    factory.addRunner("runner-1", "runner-token");
+    const LogCapture log;
+    ConnectionHarness harness(quick_timing());
+    harness.outbox.emit(out::Git{});  // made at start, before the first connection
+    std::atomic<int> attempts = 0;
+    harness.start_loop(harness.settings_for(factory), runner::Backoff{2ms, 40ms}, {}, [&](const runner::Attempt&) {
+        if (++attempts > 1) return;
+        harness.outbox.emit(out::Usage{});
+        harness.outbox.emit(out::Usage{});
+        harness.outbox.emit(out::Git{});
+        harness.outbox.emit_output(kSession, "12345");
+    });
+    auto first = factory.waitForConnection(Endpoint::Runner);
+    ASSERT_TRUE(first) << first.error();
+    ASSERT_TRUE(first->waitFor(tarvo::fake::jsonType("hello")));
+    EXPECT_TRUE(first->waitFor(tarvo::fake::jsonType("git")));
+    first->closeWith(1000);
+    auto second = factory.waitForConnection(Endpoint::Runner, 30s);
+    ASSERT_TRUE(second) << second.error();
+    ASSERT_TRUE(second->waitFor(tarvo::fake::jsonType("hello")));
+    const std::string said = log.text();
+    EXPECT_EQ(said.find("dropped"), said.rfind("dropped")) << said;  // once, after the first connection
+    EXPECT_NE(said.find("info dropped while offline: 1 git report, 2 usage reports, 5 bytes of terminal output\n"),
+              std::string::npos)
+        << said;
+}
+
 // Answers bigger than the socket's buffers while the factory reads nothing: the write that cannot finish
 // ends the connection, and every answer still reaches the factory, on the first connection (what the
 // kernel had taken) or right after the next hello.
@@ -336,7 +371,9 @@ TEST(Outbox, KeepsResultsAcrossDisconnections) {
     outbox.emit_output(kSession, "bytes");
     outbox.emit(out::DraftDone{"d1", "done", std::nullopt});
     outbox.emit(out::Usage{});
-    EXPECT_EQ(outbox.keep_results(), 3u);
+    const auto dropped = outbox.keep_results();
+    EXPECT_EQ(dropped.reports, (std::map<std::string, std::size_t, std::less<>>{{"git", 1}, {"usage", 1}}));
+    EXPECT_EQ(dropped.output_bytes, 5u);
     std::vector<std::string> kinds;
     while (auto event = outbox.take()) kinds.emplace_back(std::get<0>(*event)->type());
     EXPECT_EQ(kinds, (std::vector<std::string>{"task.merged", "draft.done"}));
@@ -421,7 +458,10 @@ TEST(Outbox, BacklogHoldsTheReaderWhileConnectedAndDropsOffline) {
 
     outbox.emit_output(kSession, "dropped offline");
     EXPECT_EQ(outbox.queued_output(kSession), 14u);
-    EXPECT_EQ(outbox.keep_results(), 3u);
+    const auto dropped = outbox.keep_results();
+    EXPECT_TRUE(dropped.reports.empty());
+    EXPECT_EQ(dropped.output_bytes, 15u);
+    EXPECT_EQ(dropped.text(), "15 bytes of terminal output");
     EXPECT_EQ(outbox.queued_output(kSession), 0u);
 }
 

@@ -161,7 +161,8 @@ TEST(ControlReader, BlocksConsumeRepliesInOrder) {
     ASSERT_EQ(seen.events.size(), 2u);
     const auto& replay = std::get<tmux::control_event::Replay>(seen.events[0]);
     EXPECT_EQ(replay.nonce, "n1");
-    EXPECT_EQ(replay.bytes, "one\x1b[0m\r\n%output %0 inside\x1b[0m\r\n%end 999 9 1\x1b[0m\x1b[3;5H");
+    EXPECT_EQ(replay.bytes, std::string(tmux::kFreshStart) +
+                                "one\x1b[0m\r\n%output %0 inside\x1b[0m\r\n%end 999 9 1\x1b[0m\x1b[3;5H");
     EXPECT_EQ(std::get<tmux::control_event::Output>(seen.events[1]).bytes, "a\x1b" "b\\9\\01");
     EXPECT_FALSE(reader.line("%exit"));
     reader.end();
@@ -251,12 +252,15 @@ TEST(PasteTracking, FollowsTheLastSwitchAcrossPieces) {
     }
 }
 
+// The history is cut to the limit, less what the beginning, the screen and the cursor take; the screen never.
 TEST(ControlReader, ReplayBudget) {
+    const std::string fresh(tmux::kFreshStart);
     const std::vector<std::string> history = {"aaaa", "bbbb", "cccc"};
-    EXPECT_EQ(tmux::render_replay(history, std::nullopt, 0, 0, 32 + 20), "bbbb\x1b[0m\r\ncccc\x1b[0m\x1b[1;1H");
-    EXPECT_EQ(tmux::render_replay({"x"}, std::nullopt, 0, 0, 32 + 6), "\x1b[0m\x1b[1;1H");
+    EXPECT_EQ(tmux::render_replay(history, std::nullopt, 0, 0, fresh.size() + 32 + 20),
+              fresh + "bbbb\x1b[0m\r\ncccc\x1b[0m\x1b[1;1H");
+    EXPECT_EQ(tmux::render_replay({"x"}, std::nullopt, 0, 0, fresh.size() + 32 + 6), fresh + "\x1b[0m\x1b[1;1H");
     EXPECT_EQ(tmux::render_replay({}, std::vector<std::string>{"s1", "s2"}, 1, 2, 10),
-              "\x1b[0m\x1b[?1049h\x1b[Hs1\x1b[0m\r\ns2\x1b[0m\x1b[3;2H");
+              fresh + "\x1b[0m\x1b[?1049h\x1b[Hs1\x1b[0m\r\ns2\x1b[0m\x1b[3;2H");
 }
 
 // ----------------------------------------------------------------------------------------------------- ends
@@ -554,6 +558,40 @@ TEST_F(RealTmux, OpenInputResizeReplayCaptureKill) {
     EXPECT_FALSE(ended[0].end.code);
     EXPECT_FALSE(server->run(tmux::Command("has-session").args({"-t", tmux::session_name(req.id)})));
     EXPECT_EQ(sessions.hello().second.size(), 1u);
+}
+
+// What a session writes from its very first byte comes through the output stream, however soon the agent
+// writes it.
+TEST_F(RealTmux, OutputFromTheFirstByteComesThrough) {
+    stand_in("claude", std::string("printf 'FIRST-BYTES\\n'; ") + kStayUntilEnded);
+    auto& sessions = make();
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        auto req = request("claude");
+        ASSERT_TRUE(sessions.open(req));
+        ASSERT_TRUE(eventually_seen("the first bytes", [&] { return sink.text(); }, [&](const std::string& text) {
+            std::size_t seen = 0;
+            for (auto at = text.find("FIRST-BYTES"); at != std::string::npos; at = text.find("FIRST-BYTES", at + 1)) ++seen;
+            return seen == static_cast<std::size_t>(round) + 1;
+        })) << pane_text(req.id);
+    }
+}
+
+// A session whose runner went before it let the agent start is let go by the runner that takes it back.
+TEST_F(RealTmux, ARestartedRunnerLetsAHeldAgentStart) {
+    const auto id = wire::Uuid::v4();
+    const auto name = tmux::session_name(id);
+    auto made = server->run(tmux::Command("new-session")
+                                .args({"-d", "-s", name})
+                                .args(server->held_until_released(
+                                    name, {"/bin/sh", "-c", std::string("echo LET-GO; ") + kStayUntilEnded})));
+    ASSERT_TRUE(made) << made.error().chain();
+    auto started = sessions::Sessions::start(sink.outbound(), server, std::make_shared<hooks::Hooks>(),
+                                             io.get_executor(), events::ParserFactory{});
+    ASSERT_TRUE(started) << started.error().chain();
+    registry.emplace(std::move(*started));
+    ASSERT_TRUE(registry->is_live(id));
+    EXPECT_TRUE(output_shows("LET-GO")) << pane_text(id);
 }
 
 TEST_F(RealTmux, OpenFailuresLeaveNothingBehind) {

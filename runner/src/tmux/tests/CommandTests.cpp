@@ -119,12 +119,12 @@ TEST_F(TmuxQuoting, OptionValuesArriveByteExactOverControlMode) {
     ASSERT_TRUE(control) << control.error().chain();
     for (const auto& row : hostile_values()) {
         SCOPED_TRACE(row.name);
-        auto answered = std::make_shared<std::promise<void>>();
+        auto answered = std::make_shared<std::promise<std::string>>();
         auto done = answered->get_future();
         // The same command twice, the second awaited: the first one's answer came before it.
         const auto set = tmux::Command("set-option").args({"-t", "base", "@v", row.value});
         ASSERT_TRUE((*control)->send(set, {tmux::reply::Discard{}}));
-        ASSERT_TRUE((*control)->send(set, {tmux::reply::Attached{answered}}));
+        ASSERT_TRUE((*control)->send(set, {tmux::reply::Answer{answered}}));
         ASSERT_TRUE(settles("the awaited command's answer", done));
         EXPECT_EQ(option("@v"), row.value + "\n");
     }

@@ -7,10 +7,10 @@
 #include "tmux/Command.h"
 
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -69,8 +69,13 @@ TEST(PrivateServerWatch, AServerEndsWhenTheTestProgramIsKilled) {
     std::vector<std::string> args{fs::read_symlink("/proc/self/exe").string(), "--gtest_also_run_disabled_tests",
                                   "--gtest_filter=PrivateServers.DISABLED_KilledWithAServerRunning"};
     std::vector<std::string> env_texts{std::string(kReportVariable) + "=" + report.string()};
-    for (char** entry = environ; *entry; ++entry)
-        if (std::strncmp(*entry, "TARVO_TEST_FOLDER=", 18) != 0) env_texts.emplace_back(*entry);
+    // The child runs the one test it is asked for: not this program's folder, nor its share of a sharded run.
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view item(*entry);
+        const bool ours = item.starts_with("TARVO_TEST_FOLDER=") || item.starts_with("GTEST_SHARD_INDEX=") ||
+                          item.starts_with("GTEST_TOTAL_SHARDS=") || item.starts_with("GTEST_SHARD_STATUS_FILE=");
+        if (!ours) env_texts.emplace_back(*entry);
+    }
     std::vector<char*> argv, env;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

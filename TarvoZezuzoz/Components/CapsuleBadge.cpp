@@ -38,6 +38,15 @@ CapsuleBadge::CapsuleBadge(CapsuleStyle style, QWidget* parent)
     setAccessibleName(m_style.text);
 }
 
+void CapsuleBadge::setStyle(CapsuleStyle style)
+{
+    m_style = std::move(style);
+    m_font = Theme::font(m_style.textSize, m_style.textWeight);
+    setAccessibleName(m_style.text);
+    updateGeometry();
+    update();
+}
+
 namespace {
 
 double capsuleContentWidth(const CapsuleStyle& style, const QFont& font)

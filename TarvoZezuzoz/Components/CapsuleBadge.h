@@ -40,6 +40,7 @@ public:
     explicit CapsuleBadge(CapsuleStyle style, QWidget* parent = nullptr);
 
     const CapsuleStyle& style() const { return m_style; }
+    void setStyle(CapsuleStyle style);
     QSize sizeHint() const override;
 
 protected:

@@ -11,6 +11,10 @@ SymbolLink::SymbolLink(const QString& title, Symbol symbol, const Look& look, QW
 {
     setText(title);
     setFont(look.font);
+    // A button's parts would take its button-text role and draw the title in the button's text
+    // colour; the link's parts draw in their own.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);

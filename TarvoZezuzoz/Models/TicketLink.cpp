@@ -8,16 +8,19 @@ namespace {
 
 const char* systemText(TicketLink::System system)
 {
-    return system == TicketLink::System::linear ? "Linear" : "Jira";
+    return system == TicketLink::System::linear ? "linear" : "jira";
 }
 
+// Drafts kept by earlier versions name the system capitalised; they are still read, so an unsent
+// draft survives the update.
 std::optional<TicketLink::System> systemFromText(const boost::json::value* json)
 {
     if (!json || !json->is_string())
         return std::nullopt;
-    if (json->get_string() == "Linear")
+    const boost::json::string& text = json->get_string();
+    if (text == "linear" || text == "Linear")
         return TicketLink::System::linear;
-    if (json->get_string() == "Jira")
+    if (text == "jira" || text == "Jira")
         return TicketLink::System::jira;
     return std::nullopt;
 }

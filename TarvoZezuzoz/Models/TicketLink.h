@@ -25,5 +25,6 @@ struct TicketLink {
 };
 
 boost::json::value toJSON(const TicketLink& ticket);
-// None unless every key is present with the right type and the system is "Linear" or "Jira".
+// The system is written "linear" or "jira". None unless every key is present with the right type
+// and the system is one of those (or, as earlier versions wrote it, "Linear" or "Jira").
 std::optional<TicketLink> ticketLinkFromJSON(const boost::json::value& json);

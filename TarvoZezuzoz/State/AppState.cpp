@@ -110,6 +110,10 @@ void AppState::readPreferences()
     m_sidebarCollapsed = m_appDefaults.boolValue("sidebarCollapsed");
     m_sidebarPreference = m_sidebarCollapsed;
     m_zezuzozRailPreference = m_appDefaults.storedBool("zezuzozRail");
+    m_notificationSnooze.enabled = m_appDefaults.storedBool(NotificationSnooze::enabledKey).value_or(true);
+    if (const auto until = m_appDefaults.string(NotificationSnooze::snoozedUntilKey))
+        m_notificationSnooze.snoozedUntil = NotificationSnooze::fromStoredText(*until);
+    armSnoozeExpiry();
 
     m_taskOpening = m_boardDefaults.string("taskOpening") == "panel" ? TaskOpening::panel : TaskOpening::fullView;
     m_boardDefaults.removeObject("taskPanel");

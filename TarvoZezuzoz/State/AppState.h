@@ -727,6 +727,8 @@ private:
     }
 
     void readPreferences();
+    void storeNotificationSnooze();
+    void armSnoozeExpiry();
     void applyLaunchKeys();
     void rememberPage();
     void loadIfMissing(const std::string& id);
@@ -1089,7 +1091,8 @@ public:
     // Lets the task run on slots teammates share, or keeps it to the owner's. Signed in, one edit goes
     // to the factory; otherwise the sample task changes and the local dispatcher runs.
     void setShareable(const std::string& id, bool shareable);
-    // Switched on and not snoozed, unless the person said otherwise; a snooze ends by itself.
+    // Switched on and not snoozed, unless the person said otherwise; a snooze ends by itself a
+    // second after its end. Both switches are kept in the app's defaults across runs.
     const NotificationSnooze& notificationSnooze() const { return m_notificationSnooze; }
     void setNotificationSnooze(NotificationSnooze snooze);
     void snoozeNotifications(NotificationSnooze::TimePoint until);

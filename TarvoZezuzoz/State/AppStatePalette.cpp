@@ -458,13 +458,30 @@ void AppState::setShareable(const std::string& id, bool shareable)
 
 void AppState::setNotificationSnooze(NotificationSnooze snooze)
 {
-    if (!assign(m_notificationSnooze, std::move(snooze), &AppState::notificationsChanged))
-        return;
+    const bool changed = assign(m_notificationSnooze, std::move(snooze), &AppState::notificationsChanged);
+    storeNotificationSnooze();
+    if (changed)
+        armSnoozeExpiry();
+}
+
+void AppState::storeNotificationSnooze()
+{
+    m_appDefaults.setBool(NotificationSnooze::enabledKey, m_notificationSnooze.enabled);
+    if (m_notificationSnooze.snoozedUntil)
+        m_appDefaults.setString(NotificationSnooze::snoozedUntilKey, NotificationSnooze::storedText(*m_notificationSnooze.snoozedUntil));
+    else
+        m_appDefaults.removeObject(NotificationSnooze::snoozedUntilKey);
+}
+
+// The snooze ends a second after its end time, so that what reads the end before it ("Snoozed
+// until 4:30 PM") is never seen past it. An end already past arms nothing.
+void AppState::armSnoozeExpiry()
+{
     const std::uint64_t serial = ++m_snoozeSerial;
-    if (!m_notificationSnooze.snoozedUntil)
+    if (!m_notificationSnooze.snoozedUntil || *m_notificationSnooze.snoozedUntil <= m_clock.wallNow())
         return;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*m_notificationSnooze.snoozedUntil - m_clock.wallNow());
-    m_clock.after(std::max(left, std::chrono::milliseconds(0)), this, [this, serial] {
+    m_clock.after(left + std::chrono::seconds(1), this, [this, serial] {
         if (serial == m_snoozeSerial)
             setNotificationSnooze(NotificationSnooze{m_notificationSnooze.enabled, std::nullopt});
     });

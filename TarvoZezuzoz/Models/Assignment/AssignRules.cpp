@@ -2,12 +2,9 @@
 
 #include <TarvoZezuzoz/Models/Assignment/FilterRules.h>
 
-#include <TarvoKit/Client/SearchRank.h>
-
 #include <QCollatorSortKey>
 
 #include <algorithm>
-#include <cstdint>
 #include <set>
 #include <string_view>
 
@@ -18,7 +15,6 @@ namespace {
 struct Ranked {
     const Agent* person;
     int rank;
-    std::int64_t score;
     QCollatorSortKey name;
 };
 
@@ -33,7 +29,6 @@ std::vector<AssignMatch> matches(const ZezuzozTask& task, const QString& query, 
                                  const Agent& me)
 {
     const QString trimmed = FilterRules::trimmedQuery(query);
-    const std::vector<std::string> words = trimmed.isEmpty() ? std::vector<std::string>{} : SearchRank::words(trimmed.toStdString());
     std::vector<Ranked> kept;
     std::set<std::string_view> logins;
     for (const Agent& person : people) {
@@ -42,15 +37,11 @@ std::vector<AssignMatch> matches(const ZezuzozTask& task, const QString& query, 
         if (!trimmed.isEmpty() && !FilterRules::holds(person.name, trimmed) && !FilterRules::holds(*person.github, trimmed))
             continue;
         const int rank = sameLogin(person, task.owner.github) ? 0 : sameLogin(person, me.github) ? 1 : 2;
-        // Among people of one rank a closer match comes first; the filter itself stays "holds".
-        const std::int64_t score = words.empty() ? 0 : SearchRank::score(words, {person.name, *person.github}).value_or(0);
-        kept.push_back({&person, rank, score, FilterRules::nameKey(person.name)});
+        kept.push_back({&person, rank, FilterRules::nameKey(person.name)});
     }
     std::ranges::stable_sort(kept, [](const Ranked& a, const Ranked& b) {
         if (a.rank != b.rank)
             return a.rank < b.rank;
-        if (a.score != b.score)
-            return a.score > b.score;
         return a.name.compare(b.name) < 0;
     });
     std::vector<AssignMatch> result;

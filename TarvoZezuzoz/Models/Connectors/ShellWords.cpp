@@ -2,36 +2,62 @@
 
 #include <QList>
 #include <QString>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <utility>
 
 namespace ShellWords {
 namespace {
 
-// Quoting works on code points, not on what a reader sees as one character: a mark that combines
-// with a quote, or a prepended sign that joins the quote after it, must not hide that quote.
+// The line's characters as a reader sees them: a quote that a combining mark follows, or that a
+// prepended sign joins, is one character with it, and so no quote at all.
+std::vector<QString> characters(const QString& text)
+{
+    std::vector<QString> found;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary()) {
+        if (at > start)
+            found.push_back(text.mid(start, at - start));
+        start = at;
+    }
+    return found;
+}
+
+bool is(const QString& character, char16_t single)
+{
+    return character.size() == 1 && character.front() == QChar(single);
+}
+
+bool isWhitespace(const QString& character)
+{
+    const QList<uint> points = character.toUcs4();
+    return !points.isEmpty() && std::ranges::all_of(points, [](uint point) { return QChar::isSpace(char32_t(point)); });
+}
+
 class Splitter {
 public:
-    void read(char32_t character)
+    void read(const QString& character)
     {
         if (m_escaped) {
-            append(character);
+            m_word += character;
             m_escaped = false;
-        } else if (character == U'\\' && m_quote != U'\'') {
+        } else if (is(character, u'\\') && m_quote != u'\'') {
             m_escaped = true;
             m_started = true;
         } else if (m_quote != 0) {
-            if (character == m_quote)
+            if (is(character, m_quote))
                 m_quote = 0;
             else
-                append(character);
-        } else if (character == U'\'' || character == U'"') {
-            m_quote = character;
+                m_word += character;
+        } else if (is(character, u'\'') || is(character, u'"')) {
+            m_quote = character.front().unicode();
             m_started = true;
-        } else if (QChar::isSpace(character)) {
+        } else if (isWhitespace(character)) {
             finishWord();
         } else {
-            append(character);
+            m_word += character;
             m_started = true;
         }
     }
@@ -43,8 +69,6 @@ public:
     }
 
 private:
-    void append(char32_t character) { m_word += QString::fromUcs4(&character, 1); }
-
     void finishWord()
     {
         if (m_started)
@@ -55,7 +79,7 @@ private:
 
     std::vector<std::string> m_words;
     QString m_word;
-    char32_t m_quote = 0;
+    char16_t m_quote = 0;
     bool m_escaped = false;
     bool m_started = false;
 };
@@ -69,37 +93,59 @@ bool needsQuotes(const QString& word)
     });
 }
 
+// Whether the two texts, written one after the other, share a character across their seam.
+bool joinAcross(const QString& before, const QString& after)
+{
+    if (before.isEmpty() || after.isEmpty())
+        return false;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, before + after);
+    finder.setPosition(before.size());
+    return !finder.isAtBoundary();
+}
+
+// The word in single quotes. A first character that would join the opening quote (a combining mark)
+// and a last one that would join the closing quote (a prepended sign) stand outside the quotes.
+QString quoted(const QString& word)
+{
+    std::vector<QString> inside = characters(word);
+    QString head;
+    QString tail;
+    if (!inside.empty() && joinAcross(QStringLiteral("'"), inside.front())) {
+        head = inside.front();
+        inside.erase(inside.begin());
+    }
+    if (!inside.empty() && joinAcross(inside.back(), QStringLiteral("'"))) {
+        tail = inside.back();
+        inside.pop_back();
+    }
+    QString text = head + u'\'';
+    for (const QString& character : inside)
+        text += is(character, u'\'') ? QStringLiteral("'\\''") : character;
+    return text + u'\'' + tail;
+}
+
 } // namespace
 
 std::vector<std::string> split(std::string_view line)
 {
     Splitter splitter;
-    for (const char32_t character : QString::fromUtf8(line.data(), qsizetype(line.size())).toUcs4())
+    for (const QString& character : characters(QString::fromUtf8(line.data(), qsizetype(line.size()))))
         splitter.read(character);
     return splitter.finish();
 }
 
 std::string join(const std::vector<std::string>& words)
 {
-    std::string line;
+    QString line;
     for (const std::string& word : words) {
-        if (!line.empty())
-            line += ' ';
         const QString text = QString::fromStdString(word);
-        if (!needsQuotes(text)) {
-            line += word;
-            continue;
-        }
-        line += '\'';
-        for (const char character : word) {
-            if (character == '\'')
-                line += "'\\''";
-            else
-                line += character;
-        }
-        line += '\'';
+        const QString written = needsQuotes(text) ? quoted(text) : text;
+        // A tab, unlike a space, never joins the characters beside it.
+        if (!line.isEmpty())
+            line += joinAcross(line, QStringLiteral(" ")) || joinAcross(QStringLiteral(" "), written) ? u'\t' : u' ';
+        line += written;
     }
-    return line;
+    return line.toStdString();
 }
 
 } // namespace ShellWords

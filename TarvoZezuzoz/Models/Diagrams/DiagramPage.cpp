@@ -65,12 +65,8 @@ QString diagramPageEscaped(const std::string& text)
 
 QString diagramPageFallback(const std::string& source)
 {
-    return QStringLiteral("<p style=\"font:13px sans-serif;color:#c92a2a\">") + QLatin1String(missingLine)
-        + QStringLiteral("</p><p style=\"font:12px sans-serif;color:#868e96\">")
-        + diagramPageEscaped(QCoreApplication::translate("DiagramPage", "The diagram library was not found at %1.")
-                                 .arg(QDir::toNativeSeparators(libraryPath()))
-                                 .toStdString())
-        + QStringLiteral("</p><pre>") + diagramPageEscaped(source) + QStringLiteral("</pre>");
+    return QStringLiteral("<p style=\"font:13px sans-serif;color:#c92a2a\">") + QLatin1String(missingLine) + QStringLiteral("</p><pre>")
+        + diagramPageEscaped(source) + QStringLiteral("</pre>");
 }
 
 } // namespace

@@ -165,7 +165,7 @@ std::optional<std::string> goal(const std::vector<Row>& rows, const std::vector<
 {
     std::map<std::string, std::string> goalOf;
     for (const ZezuzozTask& task : tasks)
-        goalOf.emplace(task.id, task.goalName);
+        goalOf.emplace(task.id, task.goalID);
     std::vector<std::pair<std::string, int>> votes;
     for (const Row& row : rows) {
         const auto found = goalOf.find(row.task);

@@ -1,7 +1,7 @@
 #pragma once
 
-// One follow-up task made from review findings a person picked: the goal it goes to (the goal most
-// of the findings' tasks belong to), a title, and a Markdown body listing the findings and a "Done
+// One follow-up task made from review findings a person picked: the goal it goes to (the id of the
+// goal most of the findings' tasks belong to), a title, and a Markdown body listing the findings and a "Done
 // when" checklist with one item per finding. Pure functions of their inputs.
 
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>

@@ -204,29 +204,15 @@ bool isReference(std::string_view word)
 
 std::vector<MarkedSpan> markedSpans(std::string_view text)
 {
-    std::vector<std::string_view> kept;
+    std::vector<MarkedSpan> spans;
     std::size_t begin = 0;
     for (std::size_t at = 0; at <= text.size(); ++at) {
         if (at < text.size() && !splitsMessageWords(text[at]))
             continue;
         const std::string_view word = text.substr(begin, at - begin);
-        if (!word.empty() && (word.front() == '@' || isReference(word)) && std::ranges::find(kept, word) == kept.end())
-            kept.push_back(word);
+        if (!word.empty() && (word.front() == '@' || isReference(word)))
+            spans.push_back(MarkedSpan{begin, word.size(), word.front() == '@'});
         begin = at + 1;
-    }
-    // 0 unmarked, 1 mention, 2 reference: each kept word paints over what an earlier one marked.
-    std::vector<std::uint8_t> marks(text.size(), 0);
-    for (const std::string_view word : kept)
-        for (std::size_t found = text.find(word); found != std::string_view::npos; found = text.find(word, found + word.size()))
-            std::fill_n(marks.begin() + std::ptrdiff_t(found), word.size(), word.front() == '@' ? 1 : 2);
-    std::vector<MarkedSpan> spans;
-    for (std::size_t at = 0; at < marks.size();) {
-        std::size_t end = at;
-        while (end < marks.size() && marks[end] == marks[at])
-            ++end;
-        if (marks[at] != 0)
-            spans.push_back(MarkedSpan{at, end - at, marks[at] == 1});
-        at = end;
     }
     return spans;
 }

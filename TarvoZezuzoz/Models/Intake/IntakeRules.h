@@ -68,8 +68,8 @@ struct MarkedSpan {
     friend bool operator==(const MarkedSpan&, const MarkedSpan&) = default;
 };
 // The words split at spaces, commas, full stops and parentheses that begin with "@" or read like
-// "BIL-91" in full, marked wherever their text occurs in the message, also inside a longer word; a
-// word kept later marks over one kept earlier. Spans in text order, touching spans of one kind joined.
+// "BIL-91" in full, each marked as a whole word only: the "@b" of "a@b" or the "ENG-1" of "ENG-1x"
+// stays plain wherever else it stands alone. Spans in text order.
 std::vector<MarkedSpan> markedSpans(std::string_view text);
 
 } // namespace IntakeRules

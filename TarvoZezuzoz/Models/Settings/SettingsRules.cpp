@@ -122,23 +122,10 @@ std::string tooLongNote()
     return "The name can be up to " + std::to_string(nameLimit) + " characters.";
 }
 
-std::optional<IconType> iconType(std::string_view head)
-{
-    if (head.starts_with("\x89PNG\r\n\x1A\n"))
-        return IconType::png;
-    if (head.starts_with("\xFF\xD8\xFF"))
-        return IconType::jpeg;
-    if (head.size() >= 12 && head.starts_with("RIFF") && head.substr(8, 4) == "WEBP")
-        return IconType::webp;
-    return std::nullopt;
-}
-
-std::optional<std::string> iconProblem(std::int64_t bytes, std::string_view head, std::optional<std::pair<int, int>> pixels)
+std::optional<std::string> iconProblem(std::int64_t bytes, std::optional<std::pair<int, int>> pixels)
 {
     if (bytes > iconByteLimit)
         return "The icon can be up to 2 MB.";
-    if (!iconType(head))
-        return "That isn't a PNG, JPEG or WebP image.";
     if (!pixels || pixels->first <= 0 || pixels->second <= 0)
         return "That isn't an image.";
     if (pixels->first > iconPixelLimit || pixels->second > iconPixelLimit)

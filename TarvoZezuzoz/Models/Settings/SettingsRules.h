@@ -54,12 +54,10 @@ std::string tooLongNote();
 // Icon upload --------------------------------------------------------------------------------
 inline constexpr std::int64_t iconByteLimit = 2'097'152;
 inline constexpr int iconPixelLimit = 4096;
-enum class IconType { png, jpeg, webp };
-// The type the bytes' first few say, whatever the file is called.
-std::optional<IconType> iconType(std::string_view head);
-// Why the file cannot be sent, in the order it is checked: its size (before it is read), its
-// content type, then its pixel size as its header gives it (none when the header gives none).
-std::optional<std::string> iconProblem(std::int64_t bytes, std::string_view head, std::optional<std::pair<int, int>> pixels);
+// Why the file cannot be sent, in the order it is checked: its size (before it is read), then
+// whether it decodes as an image of any format the image decoder reads (`pixels` is the decoded
+// size, none when it does not decode), then its pixel size.
+std::optional<std::string> iconProblem(std::int64_t bytes, std::optional<std::pair<int, int>> pixels);
 
 // Admins card --------------------------------------------------------------------------------
 std::string adminBadge(const Wire::Member& member);

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace StatsFormat {
 
@@ -11,9 +13,24 @@ long long rounded(double x)
     return std::llround(x);
 }
 
+namespace {
+
+// printf's fixed notation: the exact binary value, a tie going to the even digit (1.25 reads 1.2),
+// where QString::number rounds a tie up. Always the C locale's point, whatever the person's locale.
+std::string fixed(double x, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, x);
+    std::string result(text);
+    std::ranges::replace(result, ',', '.');
+    return result;
+}
+
+} // namespace
+
 std::string oneDecimal(double x)
 {
-    return QString::number(x, 'f', 1).toStdString();
+    return fixed(x, 1);
 }
 
 std::string duration(const std::optional<std::uint64_t>& ms)
@@ -52,7 +69,7 @@ std::string dollars(double amount)
 {
     if (amount > 0 && amount < 0.01)
         return "<$0.01";
-    return "$" + QString::number(amount, 'f', amount >= 1000 ? 0 : 2).toStdString();
+    return "$" + fixed(amount, amount >= 1000 ? 0 : 2);
 }
 
 std::string costFigure(const Wire::StatsCostRow& row)

@@ -245,7 +245,7 @@ void IntakeDetail::showHeader()
 {
     m_source->setText(detailText(IntakeRules::label(m_request.source)));
     m_title->setText(detailText(m_request.title));
-    m_asker->setText(detailText(m_request.requester.name) + QString::fromUtf8(" \u00B7 ") + (m_request.when == "now" ? QStringLiteral("just now") : detailText(m_request.when)));
+    m_asker->setText(detailText(m_request.requester.name) + QString::fromUtf8(" \u00B7 ") + age(m_request.when));
     const IntakePage::Pill pill = IntakePage::statusPill(m_request.status, [this](const std::string& id) { return m_state.taskState(id); });
     m_pill->setPill(detailText(pill.text), pillColor(pill));
     const std::string* taskID = m_request.status.taskID();

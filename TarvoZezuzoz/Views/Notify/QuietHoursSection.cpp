@@ -1,6 +1,8 @@
 #include "QuietHoursSection.h"
+#include "QuietDayChip.h"
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
 #include <TarvoZezuzoz/Models/Notify/QuietHoursEditing.h>
@@ -97,7 +99,13 @@ QuietHoursSection::QuietHoursSection(AppState& state, QWidget* parent) : QWidget
     });
     zoneRow->addWidget(m_zone, 1);
     auto* zoneHolder = new QWidget(m_windows);
-    zoneHolder->setLayout(zoneRow);
+    auto* zoneLines = new QVBoxLayout(zoneHolder);
+    zoneLines->setContentsMargins(0, 0, 0, 0);
+    zoneLines->addLayout(zoneRow);
+    auto* zoneDetail = new ThemedLabel(QStringLiteral("The windows' times are in this zone, wherever you are."), Theme::textMuted, Theme::font(11.5), zoneHolder);
+    zoneDetail->setObjectName(QStringLiteral("quiet.zoneDetail"));
+    zoneDetail->setWordWrap(true);
+    zoneLines->addWidget(zoneDetail);
     m_now = new QLabel(m_windows);
     m_now->setObjectName(QStringLiteral("quiet.now"));
     layout->addWidget(m_windows);
@@ -111,11 +119,14 @@ QuietHoursSection::QuietHoursSection(AppState& state, QWidget* parent) : QWidget
 void QuietHoursSection::followClient()
 {
     ZezuzozClient* client = m_state.client();
-    if (client && client != m_client)
-        connect(client, &ZezuzozClient::quietHoursChanged, this, [this] {
-            m_sent.reset();
-            refresh();
-        }, Qt::UniqueConnection);
+    if (client != m_client) {
+        disconnect(m_clientLink);
+        if (client)
+            m_clientLink = connect(client, &ZezuzozClient::quietHoursChanged, this, [this] {
+                m_sent.reset();
+                refresh();
+            });
+    }
     m_client = client;
     refresh();
 }
@@ -182,13 +193,10 @@ QWidget* QuietHoursSection::windowRow(std::size_t index, const Wire::QuietWindow
     };
     static const char* const names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     for (std::uint16_t day = 0; day < 7; ++day) {
-        auto* chip = new QToolButton(row);
+        auto* chip = new QuietDayChip(QString::fromUtf8(QuietHoursEditing::dayLetter(day).data(), 1),
+                                      std::ranges::find(window.days, day) != window.days.end(), row);
         chip->setObjectName(QStringLiteral("quiet.day.%1").arg(day));
-        chip->setText(QString::fromUtf8(QuietHoursEditing::dayLetter(day).data(), 1));
-        chip->setCheckable(true);
-        chip->setChecked(std::ranges::find(window.days, day) != window.days.end());
         chip->setToolTip(QString::fromLatin1(names[day]));
-        chip->setFixedSize(22, 22);
         connect(chip, &QToolButton::clicked, this, [this, window, day, change] {
             if (const std::optional<Wire::QuietWindow> changed = QuietHoursEditing::toggledDay(window, day))
                 change(changed);

@@ -7,6 +7,7 @@
 
 #include <TarvoKit/Wire/Members.h>
 
+#include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
 
@@ -45,4 +46,5 @@ private:
     QComboBox* m_zone;
     QLabel* m_now;
     QPointer<ZezuzozClient> m_client;
+    QMetaObject::Connection m_clientLink;
 };

@@ -221,11 +221,14 @@ std::optional<std::string> AppearanceSettings::check(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return "Couldn't read " + info.fileName().toStdString() + ": " + file.errorString().toStdString();
-    const QByteArray head = file.peek(16);
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    return SettingsRules::iconProblem(info.size(), std::string_view(head.constData(), std::size_t(head.size())),
-                                      size.isValid() ? std::optional(std::pair(size.width(), size.height())) : std::nullopt);
+    if (info.size() > SettingsRules::iconByteLimit)
+        return SettingsRules::iconProblem(info.size(), std::nullopt);
+    // The header's size first, so that an image too large in pixels is refused without decoding it.
+    QImageReader reader(&file);
+    QSize pixels = reader.size();
+    if (!pixels.isValid() || (pixels.width() <= SettingsRules::iconPixelLimit && pixels.height() <= SettingsRules::iconPixelLimit))
+        pixels = reader.read().size();
+    return SettingsRules::iconProblem(info.size(), pixels.isEmpty() ? std::nullopt : std::optional(std::pair(pixels.width(), pixels.height())));
 }
 
 void AppearanceSettings::choose()

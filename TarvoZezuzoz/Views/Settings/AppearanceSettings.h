@@ -1,9 +1,9 @@
 #pragma once
 
 // The Appearance pane: the factory's name (its card) and icon, for everyone in the factory. An
-// admin chooses or drops an image; the file is checked before anything is read whole or sent (its
-// size, its type by its first bytes, its pixel size by its header), and the preview changes only
-// when the factory announces the new icon.
+// admin chooses or drops an image; the file is checked before it is sent (its size before it is
+// read, then that it decodes as an image of any format the decoder reads, and its pixel size), and
+// the preview changes only when the factory announces the new icon.
 
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 

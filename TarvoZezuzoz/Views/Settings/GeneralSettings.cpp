@@ -1,14 +1,15 @@
 #include <TarvoZezuzoz/Views/Settings/GeneralSettings.h>
 
+#include <TarvoZezuzoz/Components/SymbolLink.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/DockIcon.h>
 #include <TarvoZezuzoz/Platform/ErrorReports.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -70,12 +71,10 @@ GeneralSettings::GeneralSettings(AppState& state, SettingsServices services, QWi
     privacy->addRow(new SettingsNote(QStringLiteral("Feedback you send from Help \u203A Send Feedback\u2026 goes to the same place, with the email you give, if any."),
                                      "bubble.left"_symbol, Theme::textMuted, privacy));
     auto* block = new SettingsBlock(8, privacy);
-    auto* link = new QPushButton(QStringLiteral("What's sent, and what never is"), block);
+    auto* link = new SymbolLink(QStringLiteral("What's sent, and what never is"), "arrow.up.right"_symbol,
+                                SymbolLink::Look{Theme::font(12), 10, 3, Theme::accent}, block);
     link->setObjectName(QStringLiteral("general.reportsLink"));
-    link->setFlat(true);
-    link->setFont(Theme::font(12));
-    link->setCursor(Qt::PointingHandCursor);
-    connect(link, &QPushButton::clicked, this, [this] { m_state.openLink(QUrl(QString::fromLatin1(reportsPage))); });
+    connect(link, &QAbstractButton::clicked, this, [this] { m_state.openLink(QUrl(QString::fromLatin1(reportsPage))); });
     block->content().addWidget(link, 0, Qt::AlignLeft);
     privacy->addRow(block);
     pane->add(privacy);

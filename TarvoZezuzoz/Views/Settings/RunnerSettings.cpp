@@ -34,6 +34,13 @@ bool hasOutcome(const Phase& phase)
     return phase.kind == Phase::Kind::updated || phase.kind == Phase::Kind::upToDate || phase.kind == Phase::Kind::failed;
 }
 
+// Why this computer cannot be added: the app finds no runner of its own to run.
+QString noRunnerText()
+{
+    return QStringLiteral("This copy of Tarvo Zezuzoz has no runner (tarvo-runner) beside it or in its install folder, so it can't add this "
+                          "computer.");
+}
+
 } // namespace runnersettingsparts
 
 using namespace runnersettingsparts;
@@ -213,8 +220,10 @@ void RunnerSettings::refresh()
         break;
     case SettingsRules::RunnerPage::addThisComputer:
         m_body->setCurrentWidget(m_addPage);
-        m_addRow->setDetail(m_adding.value_or(QStringLiteral("Add it to run agents here, starting at login. Nothing to install first.")));
+        m_addRow->setDetail(m_adding.value_or(m_runner.program() ? QStringLiteral("Add it to run agents here, starting at login. Nothing to install first.")
+                                                                 : noRunnerText()));
         m_addButton->setEnabled(!m_adding && m_runner.program().has_value());
+        m_addButton->setToolTip(m_runner.program() ? QString() : noRunnerText());
         m_addProblem->setVisible(m_addError.has_value());
         m_addProblem->set(m_addError.value_or(QString()), "exclamationmark.triangle"_symbol, Theme::State::cancelled);
         break;

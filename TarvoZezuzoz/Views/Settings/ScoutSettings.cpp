@@ -24,6 +24,8 @@ ScoutSettings::ScoutSettings(AppState& state, QWidget* parent)
     m_items->setObjectName(QStringLiteral("scout.items"));
     m_items->setRange(SettingsRules::scoutMinimum, SettingsRules::scoutMaximum);
     m_items->setFont(Theme::monospacedFont(13));
+    // Each step of the arrows is one change and one save; a typed number counts once it is entered.
+    m_items->setKeyboardTracking(false);
     connect(m_items, &QSpinBox::valueChanged, this, [this](int items) {
         if (const auto policy = shownPolicy(); policy && SettingsRules::scoutItems(*policy) != items)
             save(SettingsRules::withScoutItems(*policy, items));

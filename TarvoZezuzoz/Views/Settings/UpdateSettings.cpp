@@ -16,10 +16,8 @@ UpdateSettings::UpdateSettings(AppState& state, QWidget* parent) : QWidget(paren
     setObjectName(QStringLiteral("UpdateSettings"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* pane = new SettingsPane(QStringLiteral("Updates"),
-                                  QStringLiteral("Tarvo Zezuzoz is updated with its package, from tarvo.dev or your distribution's repository. "
-                                                 "Runners and the factory's server update on their own."),
-                                  this);
+    auto* pane = new SettingsPane(QStringLiteral("Updates"), QString(), this);
+    m_pane = pane;
     layout->addWidget(pane);
     m_app = new SettingsSection(QStringLiteral("Tarvo Zezuzoz"), std::nullopt, pane);
     m_app->addRow(new SettingsValueRow(QStringLiteral("Version"), QString::fromStdString(Updater::version()), m_app));
@@ -53,6 +51,10 @@ void UpdateSettings::refresh()
 {
     const Updater& updater = m_state.updater();
     const bool available = updater.canUpdate();
+    m_pane->heading().subtitle()->setText(available ? QStringLiteral("Tarvo Zezuzoz updates itself from tarvo.dev. "
+                                                                     "Runners and the factory's server update on their own.")
+                                                    : QStringLiteral("Tarvo Zezuzoz is updated with its package, from tarvo.dev or your "
+                                                                     "distribution's repository. Runners and the factory's server update on their own."));
     const QString unavailable = QString::fromStdString(
         updater.unavailableReason().value_or("This build doesn't update itself: update it with its package."));
     m_app->setCaption(available ? std::nullopt : std::optional(unavailable));

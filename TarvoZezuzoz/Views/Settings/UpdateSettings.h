@@ -1,14 +1,15 @@
 #pragma once
 
-// The Updates pane: the app's version and the state of its own update. On this desktop the app
-// is updated with its package (apt or the AppImage's own updater), so the check and the release
-// channel work only where the app carries an updater of its own (the update demo); elsewhere the
-// pane says so and its controls stay off.
+// The Updates pane: the app's version and the state of its own update. A copy installed in the
+// person's own folder from a release updates itself; a copy the package manager installed is
+// updated with its package. The subtitle says which, and where the copy does not update itself the
+// pane says why and its controls stay off.
 
 #include <QWidget>
 
 class AppState;
 class SettingsButtonRow;
+class SettingsPane;
 class SettingsPicker;
 class SettingsSection;
 class SettingsToggle;
@@ -22,6 +23,7 @@ public:
 
 private:
     AppState& m_state;
+    SettingsPane* m_pane;
     SettingsSection* m_app;
     SettingsButtonRow* m_check;
     SettingsSection* m_releases;

@@ -4,6 +4,7 @@
 #include "ShellCommands.h"
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Models/PullRequests/GitHubColor.h>
 #include <TarvoZezuzoz/Models/Shell/LineStop.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -27,7 +28,7 @@ namespace LineStopViews {
 
 ThemeColor failed(double opacity)
 {
-    ThemeColor red = Theme::State::cancelled;
+    ThemeColor red = ThemeColor::of(GitHubColor::failed);
     red.light.alpha = opacity;
     red.dark.alpha = opacity;
     return red;

@@ -237,6 +237,7 @@ void TaskFocusView::refresh()
     }
     if (m_header)
         m_header->refresh();
+    bindTitleRow();
     if (m_tabBar)
         m_tabBar->refresh();
     if (m_mainColumn)
@@ -255,6 +256,8 @@ void TaskFocusView::build()
     m_form = currentForm();
     m_builtCompact = compact();
     m_header = nullptr;
+    m_rowTitle = nullptr;
+    m_rowState = nullptr;
     m_tabBar = nullptr;
     m_mainColumn = nullptr;
     m_scroll = nullptr;
@@ -294,16 +297,30 @@ QWidget* TaskFocusView::titleRow()
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
     line->addWidget(new ThemedLabel(QString::fromStdString(shown.id), Theme::textMuted, Theme::monospacedFont(12.5), box));
-    auto* title = new ThemedLabel(QString::fromStdString(shown.title), Theme::text, Theme::font(18, QFont::DemiBold), box);
-    title->setObjectName(QStringLiteral("taskPage.rowTitle"));
-    title->setElidedAtEnd(true);
-    line->addWidget(title);
-    auto* badge = new StateBadge(shown.state, box);
-    badge->setObjectName(QStringLiteral("taskPage.rowState"));
-    line->addWidget(badge);
+    m_rowTitle = new ThemedLabel(QString(), Theme::text, Theme::font(18, QFont::DemiBold), box);
+    m_rowTitle->setObjectName(QStringLiteral("taskPage.rowTitle"));
+    m_rowTitle->setElidedAtEnd(true);
+    line->addWidget(m_rowTitle);
+    m_rowState = new StateBadge(shown.state, box);
+    m_rowState->setObjectName(QStringLiteral("taskPage.rowState"));
+    line->addWidget(m_rowState);
     // The badge follows the title; the room left over goes after them.
     line->addStretch(1);
+    bindTitleRow();
     return box;
+}
+
+void TaskFocusView::bindTitleRow()
+{
+    const ZezuzozTask* shown = task();
+    if (!shown || !m_rowTitle)
+        return;
+    const QString title = QString::fromStdString(shown->title);
+    if (m_rowTitle->text() != title)
+        m_rowTitle->setText(title);
+    const CapsuleStyle state = stateBadgeStyle(shown->state);
+    if (m_rowState->style().text != state.text)
+        m_rowState->setStyle(state);
 }
 
 QWidget* TaskFocusView::pageLayout(QWidget* content)

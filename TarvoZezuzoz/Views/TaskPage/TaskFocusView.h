@@ -26,6 +26,8 @@
 class AppState;
 class QScrollArea;
 class QVariant;
+class StateBadge;
+class ThemedLabel;
 class TaskPageHeader;
 class TaskPageMainColumn;
 class TaskComposer;
@@ -117,6 +119,7 @@ private:
     QWidget* documentLayout();
     QWidget* pageLayout(QWidget* content);
     QWidget* titleRow();
+    void bindTitleRow();
     QWidget* documentBody();
     QWidget* rail();
     QWidget* decisionCards(QWidget* parent);
@@ -146,6 +149,9 @@ private:
     bool m_builtCompact = false;
     QWidget* m_body = nullptr;
     TaskPageHeader* m_header = nullptr;
+    // The title row of the Changes and Session pages.
+    ThemedLabel* m_rowTitle = nullptr;
+    StateBadge* m_rowState = nullptr;
     TaskPageTabBar* m_tabBar = nullptr;
     TaskPageMainColumn* m_mainColumn = nullptr;
     QScrollArea* m_scroll = nullptr;

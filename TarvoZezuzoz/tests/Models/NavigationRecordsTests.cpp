@@ -3,10 +3,18 @@
 #include <TarvoZezuzoz/Models/GoalLayout.h>
 #include <TarvoZezuzoz/Models/CheckLog/CheckLog.h>
 #include <TarvoZezuzoz/Models/InboxItem.h>
+#include <TarvoZezuzoz/Models/TicketLink.h>
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -156,6 +164,25 @@ TEST(ComposeDraftJSON, FullDraftRoundTrips)
     ASSERT_TRUE(read) << read.error();
     EXPECT_EQ(*read, draft);
     EXPECT_EQ(encodedJSON(*read), text);
+}
+
+TEST(TicketLinkJSON, TheSystemIsWrittenAndReadByItsRawValue)
+{
+    const std::string ticketJSON = R"({"system":"jira","key":"OPS-4","title":"Flaky deploys","status":"In Progress","comments":3,"asContext":true})";
+    EXPECT_EQ(boost::json::serialize(toJSON(ticket())), ticketJSON);
+    const auto withSystem = [](const char* system) {
+        return ticketLinkFromJSON(boost::json::parse(std::string(R"({"system":")") + system
+                                                     + R"(","key":"K-1","title":"t","status":"s","comments":0,"asContext":false})"));
+    };
+    const std::vector<std::pair<const char*, std::optional<TicketLink::System>>> rows{
+        {"linear", TicketLink::System::linear}, {"jira", TicketLink::System::jira},
+        // As earlier versions kept drafts.
+        {"Linear", TicketLink::System::linear}, {"Jira", TicketLink::System::jira},
+        {"LINEAR", std::nullopt}, {"github", std::nullopt}, {"", std::nullopt}};
+    for (const auto& [system, read] : rows) {
+        const auto made = withSystem(system);
+        EXPECT_EQ(made ? std::optional(made->system) : std::nullopt, read) << system;
+    }
 }
 
 TEST(ComposeDraftJSON, AbsentOptionalsAreLeftOut)

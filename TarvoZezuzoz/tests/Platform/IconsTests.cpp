@@ -1,3 +1,11 @@
+#include <TarvoZezuzoz/Models/Artifacts/ArtifactFiles.h>
+#include <TarvoZezuzoz/Models/Inspector/PipelineSteps.h>
+#include <TarvoZezuzoz/Models/Intake/IntakeRules.h>
+#include <TarvoZezuzoz/Models/PaletteItem.h>
+#include <TarvoZezuzoz/Models/SettingsPanes.h>
+#include <TarvoZezuzoz/Models/TaskActions.h>
+#include <TarvoZezuzoz/Models/TaskParts/TaskNextAction.h>
+#include <TarvoZezuzoz/Models/TaskState.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
@@ -10,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -66,6 +77,32 @@ TEST(Icons, EverySymbolNameInTheSourcesResolves)
         }
     }
     EXPECT_GT(seen, 0) << "no symbol names found in the sources";
+}
+
+// Models name their symbols as text, looked up when drawn: each name of every table a model keeps
+// has its drawing, so no menu row, pane or badge draws a blank.
+TEST(Icons, EverySymbolAModelNamesResolves)
+{
+    std::vector<std::pair<std::string, std::string_view>> named;
+    for (const PaletteAction action : allPaletteActions())
+        named.emplace_back("palette " + std::string(rawValue(action)), icon(action));
+    for (const TaskAction action : allTaskActions())
+        named.emplace_back("task action " + std::string(rawValue(action)), icon(action));
+    for (const TaskNextAction action : {TaskNextAction::sendToPlanning, TaskNextAction::planAgain, TaskNextAction::approveAndBuild, TaskNextAction::queue,
+                                        TaskNextAction::schedule, TaskNextAction::sendToBacklog, TaskNextAction::startNow, TaskNextAction::runNow})
+        named.emplace_back("next action " + std::string(TaskNextActions::title(action)), TaskNextActions::icon(action));
+    for (const TaskState state : allTaskStates) {
+        named.emplace_back("state " + std::string(label(state)), symbolName(state));
+        named.emplace_back("pipeline step " + std::string(label(state)), PipelineSteps::stepIcon(state));
+    }
+    for (const SettingsPanes::PaneInfo& pane : SettingsPanes::all())
+        named.emplace_back("settings pane " + std::string(pane.raw), pane.icon);
+    for (const Wire::ArtifactKind& kind : Wire::ArtifactKind::allCases())
+        named.emplace_back("artifact " + std::string(kind.rawValue()), ArtifactFiles::symbolName(kind));
+    for (const TicketLink::System system : {TicketLink::System::linear, TicketLink::System::jira})
+        named.emplace_back("ticket system", IntakeRules::glyph(system));
+    for (const auto& [where, name] : named)
+        EXPECT_TRUE(Icons::find(name).has_value()) << where << " names \"" << name << "\"";
 }
 
 // The question diamond reads as the font's replacement glyph, so no symbol draws it: questions draw a circled

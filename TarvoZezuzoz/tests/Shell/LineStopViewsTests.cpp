@@ -79,6 +79,24 @@ protected:
     }
 };
 
+// The pill, the banner and the popover's note share the failure red of failed checks, not the
+// cancelled state's.
+TEST_F(LineStopViewsTest, TheLineStopIsDrawnInTheFailureRed)
+{
+    const std::vector<std::pair<Scheme, QColor>> rows{{Scheme::light, QColor(0xCF, 0x22, 0x2E)}, {Scheme::dark, QColor(0xF8, 0x51, 0x49)}};
+    ChromeButton quiet(ChromeButton::Face{});
+    LineStopViews::dress(quiet, {}, true);
+    ChromeButton stopped(ChromeButton::Face{});
+    LineStopViews::dress(stopped, {Wire::MergeHold{"acme/web", "incident", "mira", 1}}, true);
+    for (const auto& [scheme, red] : rows) {
+        SCOPED_TRACE(schemeName(scheme));
+        EXPECT_EQ(LineStopViews::failed().in(scheme), red);
+        EXPECT_EQ(quiet.face().textColor.in(scheme), red);
+        ASSERT_TRUE(stopped.face().fill);
+        EXPECT_EQ(stopped.face().fill->in(scheme), red);
+    }
+}
+
 TEST_F(LineStopViewsTest, WithoutAFactoryThereIsNoPillAndNoBanner)
 {
     launch({"app", "-mock", "YES"});

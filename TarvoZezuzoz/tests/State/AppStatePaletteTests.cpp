@@ -165,13 +165,45 @@ TEST_F(Palette, SnoozingOffersResumeUntilTheSnoozeEnds)
     EXPECT_FALSE(offers(state(), PaletteAction::snoozeUntilTomorrow));
     EXPECT_TRUE(offers(state(), PaletteAction::resumeNotifications));
     clock.advance(std::chrono::hours(1));
+    EXPECT_TRUE(state().notificationSnooze().snoozedUntil) << "the snooze ends a second after its end";
+    clock.advance(std::chrono::seconds(1));
     EXPECT_FALSE(state().notificationSnooze().snoozedUntil);
+    EXPECT_FALSE(appDefaults().contains(NotificationSnooze::snoozedUntilKey));
     EXPECT_TRUE(offers(state(), PaletteAction::snoozeUntilTomorrow));
     state().setNotificationSnooze(NotificationSnooze{false, std::nullopt});
     EXPECT_TRUE(offers(state(), PaletteAction::resumeNotifications));
     state().perform(PaletteItem::action(PaletteAction::resumeNotifications));
     EXPECT_TRUE(state().notificationSnooze().enabled);
     EXPECT_EQ(toastText(), "Notifications resumed");
+}
+
+TEST_F(Palette, TheNotificationSwitchesSurviveARestart)
+{
+    using namespace std::chrono_literals;
+    const auto until = clock.wallNow() + 2h;
+    state().snoozeNotifications(until);
+    launch({});
+    EXPECT_EQ(state().notificationSnooze(), (NotificationSnooze{true, until}));
+    // A snooze kept from the run before still ends on time.
+    clock.advance(2h + 1s);
+    EXPECT_EQ(state().notificationSnooze(), (NotificationSnooze{true, std::nullopt}));
+
+    state().setNotificationSnooze(NotificationSnooze{false, std::nullopt});
+    launch({});
+    EXPECT_EQ(state().notificationSnooze(), (NotificationSnooze{false, std::nullopt}));
+
+    // An end already past stays stored and holds nothing back.
+    state().setNotificationSnooze(NotificationSnooze{true, clock.wallNow() - 1h});
+    launch({});
+    EXPECT_EQ(state().notificationSnooze().snoozedUntil, clock.wallNow() - 1h);
+    EXPECT_TRUE(state().notificationSnooze().isActive(clock.wallNow()));
+    EXPECT_TRUE(appDefaults().contains(NotificationSnooze::snoozedUntilKey));
+
+    // Values of another kind count as absent: on, not snoozed.
+    appDefaults().setString(NotificationSnooze::enabledKey, "maybe");
+    appDefaults().setString(NotificationSnooze::snoozedUntilKey, "tomorrow-ish");
+    launch({});
+    EXPECT_EQ(state().notificationSnooze(), (NotificationSnooze{true, std::nullopt}));
 }
 
 TEST_F(Palette, SnoozingUntilTomorrowEndsAtNineInTheMorning)

@@ -101,6 +101,9 @@ TEST(AssignRules, OffersPeopleWithALoginOwnerFirstThenYouThenByName)
     }
     EXPECT_EQ(names(AssignRules::matches(assignmentTask("A-1"), QString(), true, {person("Ada", "ada"), person("Ada Again", "ada")}, me)), (Names{"Ada"}))
         << "one row per login, the first";
+    EXPECT_EQ(names(AssignRules::matches(assignmentTask("A-1"), QStringLiteral("bean"), true, {person("Bean", "bean"), person("abel Bean", "abel")}, me)),
+              (Names{"abel Bean", "Bean"}))
+        << "one rank sorts by name, however closely each matches";
     EXPECT_TRUE(AssignRules::matches(assignmentTask("A-1"), QString(), false, {person("Ada", "ada")}, me).empty())
         << "nobody when you are not among the people";
     EXPECT_EQ(AssignRules::rowName(me, me), "Mia Me (you)");

@@ -21,9 +21,12 @@ TEST(ShellWords, SplitsByTheQuotingRules)
         {R"(a\)", {"a"}},
         {"tab\tand\nline", {"tab", "and", "line"}},
         {"caf\u00e9 \u65e5\u672c", {"caf\u00e9", "\u65e5\u672c"}},
-        // A prepended sign joins what follows it into one character on screen, never into a quote.
-        {"'a\u0600' b", {"a\u0600", "b"}},
-        {"\\\u0301x", {"\u0301x"}},
+        // The line is read as a reader sees it: a quote or backslash that a mark follows or a sign
+        // joins is one character with it, so no quote and no escape.
+        {"a'\u0301b c", {"a'\u0301b", "c"}},
+        {"'a\u0600' b", {"a\u0600' b"}},
+        {"\\\u0301x", {"\\\u0301x"}},
+        {"\"x\"\u0301 y\"", {"x\"\u0301 y"}},
     };
     for (const auto& [line, words] : cases)
         EXPECT_EQ(ShellWords::split(line), words) << line;
@@ -56,6 +59,8 @@ TEST(ShellWords, EveryListComesBackFromItsLine)
         {"\u00a0nbsp", "\u2003em"},
         {"\u0600", "I''\ufffd\u0600", "\u0600'"},
         {"trailing\\", "'quoted'", "\"dq\""},
+        {"\u0301 x", "x \u0600", "\u0301'\u0600"},
+        {"\U0001F1E6'", "\U0001F1E6", "a\u200D", "\u200Db", "\r\n"},
     };
     for (const WordList& words : hostile) {
         const std::string line = ShellWords::join(words);

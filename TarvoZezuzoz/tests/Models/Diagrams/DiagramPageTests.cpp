@@ -115,11 +115,10 @@ TEST(DiagramPage, WithoutTheLibraryTheSourceShowsAsTextUnderTheReason)
         SCOPED_TRACE(row.name);
         for (const DiagramPage::Mode mode : {DiagramPage::Mode::inlined, DiagramPage::Mode::viewer}) {
             const QString page = DiagramPage::html(std::nullopt, row.source, mode, true, "query");
-            EXPECT_TRUE(page.startsWith(QStringLiteral("<p style=\"font:13px sans-serif;color:#c92a2a\">"
-                                                       "The diagram viewer is missing from this build.</p>")));
-            EXPECT_TRUE(page.endsWith(QStringLiteral("<pre>") + row.shown + QStringLiteral("</pre>"))) << page.toStdString();
-            EXPECT_TRUE(page.contains(QStringLiteral(">The diagram library was not found at /nowhere/mermaid.min.js.</p>")));
-            EXPECT_FALSE(page.contains(QStringLiteral("<script")));
+            EXPECT_EQ(page, QStringLiteral("<p style=\"font:13px sans-serif;color:#c92a2a\">"
+                                           "The diagram viewer is missing from this build.</p><pre>")
+                                + row.shown + QStringLiteral("</pre>"));
+            EXPECT_FALSE(page.contains(QStringLiteral("/nowhere"))) << "the page tells nothing of this machine's folders";
         }
     }
     qunsetenv(DiagramPage::libraryOverride);

@@ -24,11 +24,13 @@ Row row(std::string task, Wire::FindingKind kind, Wire::Severity severity, std::
     return made;
 }
 
+// A task in the goal of this id; its shown name differs, so a vote that counted names would be seen.
 ZezuzozTask inGoal(std::string id, std::string goal)
 {
     ZezuzozTask task;
     task.id = std::move(id);
-    task.goalName = std::move(goal);
+    task.goalName = goal.empty() ? "" : "Goal " + goal;
+    task.goalID = std::move(goal);
     return task;
 }
 
@@ -37,8 +39,8 @@ TEST(FindingsTaskTests, TheWorkedExampleByteForByte)
     const std::vector<Row> rows{
         row("T-7", Wire::FindingKind::code, Wire::Severity::minor, "Retry loop never backs off\nwhen the socket drops", "src/net", 2),
         row("T-9", Wire::FindingKind::proof, Wire::Severity::blocker, "", "src/net/tests", 1)};
-    const std::vector<ZezuzozTask> tasks{inGoal("T-7", "Offline mode"), inGoal("T-9", "Billing")};
-    EXPECT_EQ(FindingsTask::goal(rows, tasks), "Offline mode");
+    const std::vector<ZezuzozTask> tasks{inGoal("T-7", "goal-offline"), inGoal("T-9", "goal-billing")};
+    EXPECT_EQ(FindingsTask::goal(rows, tasks), "goal-offline");
     EXPECT_EQ(FindingsTask::title(rows), "Fix 2 review findings in src/net");
     EXPECT_EQ(FindingsTask::body(rows),
               "2 review findings to resolve, picked from Statistics \u203A Review findings.\n"
@@ -103,15 +105,15 @@ TEST(FindingsTaskTests, OrderGoalAndAreaFollowTheirRules)
     EXPECT_EQ(areas({"(no file)", "lib/a"}), "lib/a");
     EXPECT_EQ(areas({"///"}), std::nullopt);
 
-    const std::vector<ZezuzozTask> tasks{inGoal("B1", "Billing"), inGoal("O1", "Offline"), inGoal("E1", ""), inGoal("B1", "Other")};
+    const std::vector<ZezuzozTask> tasks{inGoal("B1", "billing"), inGoal("O1", "offline"), inGoal("E1", ""), inGoal("B1", "other")};
     const auto voted = [&](std::vector<std::string> ids) {
         std::vector<Row> rows;
         for (auto& id : ids)
             rows.push_back(row(id, Wire::FindingKind::code, Wire::Severity::minor, "x"));
         return FindingsTask::goal(rows, tasks);
     };
-    EXPECT_EQ(voted({"O1", "B1", "B1", "O1", "B1"}), "Billing");
-    EXPECT_EQ(voted({"O1", "B1", "B1", "O1"}), "Offline") << "a tie goes to the goal met first";
+    EXPECT_EQ(voted({"O1", "B1", "B1", "O1", "B1"}), "billing");
+    EXPECT_EQ(voted({"O1", "B1", "B1", "O1"}), "offline") << "a tie goes to the goal met first";
     EXPECT_EQ(voted({"E1", "gone"}), std::nullopt);
 
     EXPECT_EQ(FindingsTask::title({}), "Fix 0 review findings");

@@ -139,10 +139,12 @@ TEST(IntakeRulesTests, MessagesMarkTheirMentionsAndReferences)
         {"lower-1 or Bil-91 or B-x or ABCDEFGHIJK-1 stay plain", {}},
         {"ABCDEFGHIJ-1 is ten letters", {{"ABCDEFGHIJ-1", false}}},
         {"A1-2 counts, -3 and B- do not", {{"A1-2", false}}},
-        // The search is literal: a kept word marks its text inside a longer word too.
-        {"@ann and x@ann", {{"@ann", true}, {"@ann", true}}},
+        // Only whole words are marked: a kept word's text inside a longer word stays plain.
+        {"@ann and x@ann", {{"@ann", true}}},
+        {"a@b, then @b", {{"@b", true}}},
         {"@ann and @anna", {{"@ann", true}, {"@anna", true}}},
-        {"BIL-9 then xBIL-91", {{"BIL-9", false}, {"BIL-9", false}}},
+        {"BIL-9 then xBIL-91", {{"BIL-9", false}}},
+        {"ENG-1 or ENG-1x", {{"ENG-1", false}}},
         // Line breaks and other punctuation do not split, so "@dana!" is the word.
         {"hi @dana!\nok", {{"@dana!\nok", true}}},
         {"@dana;BIL-1 @dana", {{"@dana;BIL-1", true}, {"@dana", true}}},

@@ -103,35 +103,29 @@ INSTANTIATE_TEST_SUITE_P(
 struct IconCase {
     const char* name;
     std::int64_t bytes;
-    std::string head;
     std::optional<std::pair<int, int>> pixels;
     std::optional<std::string> problem;
 };
 
 class IconCheck : public testing::TestWithParam<IconCase> {};
 
-TEST_P(IconCheck, SizeFirstThenContentTypeThenPixels)
+TEST_P(IconCheck, SizeFirstThenWhetherItDecodesThenPixels)
 {
-    EXPECT_EQ(iconProblem(GetParam().bytes, GetParam().head, GetParam().pixels), GetParam().problem);
+    EXPECT_EQ(iconProblem(GetParam().bytes, GetParam().pixels), GetParam().problem);
 }
-
-const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + "rest";
-const std::string jpeg = "\xFF\xD8\xFF\xE0rest";
-const std::string webp = std::string("RIFF\x10\0\0\0WEBPVP8 ", 16);
 
 INSTANTIATE_TEST_SUITE_P(
     Table, IconCheck,
-    testing::Values(IconCase{"pngAtLimit", 2'097'152, png, std::pair(512, 512), std::nullopt},
-                    IconCase{"oneByteOver", 2'097'153, png, std::pair(512, 512), "The icon can be up to 2 MB."},
-                    // A large file is refused by its size before anything of it is looked at.
-                    IconCase{"largeNotImage", 3'000'000, "GIF89a", std::nullopt, "The icon can be up to 2 MB."},
-                    IconCase{"jpeg", 1000, jpeg, std::pair(100, 100), std::nullopt},
-                    IconCase{"webp", 1000, webp, std::pair(1024, 512), std::nullopt},
-                    IconCase{"gifByContent", 1000, "GIF89a", std::pair(64, 64), "That isn't a PNG, JPEG or WebP image."},
-                    IconCase{"textNamedPng", 1000, "hello", std::nullopt, "That isn't a PNG, JPEG or WebP image."},
-                    IconCase{"pngHeaderOnly", 1000, png, std::nullopt, "That isn't an image."},
-                    IconCase{"tooManyPixels", 1000, png, std::pair(4097, 10), "The icon can be up to 4096 \u00D7 4096 px."},
-                    IconCase{"atPixelCap", 1000, png, std::pair(4096, 4096), std::nullopt}),
+    testing::Values(IconCase{"atLimit", 2'097'152, std::pair(512, 512), std::nullopt},
+                    IconCase{"oneByteOver", 2'097'153, std::pair(512, 512), "The icon can be up to 2 MB."},
+                    // A large file is refused by its size before anything of it is read.
+                    IconCase{"largeNotImage", 3'000'000, std::nullopt, "The icon can be up to 2 MB."},
+                    IconCase{"small", 1000, std::pair(100, 100), std::nullopt},
+                    IconCase{"wide", 1000, std::pair(1024, 512), std::nullopt},
+                    IconCase{"doesNotDecode", 1000, std::nullopt, "That isn't an image."},
+                    IconCase{"noPixels", 1000, std::pair(0, 10), "That isn't an image."},
+                    IconCase{"tooManyPixels", 1000, std::pair(4097, 10), "The icon can be up to 4096 \u00D7 4096 px."},
+                    IconCase{"atPixelCap", 1000, std::pair(4096, 4096), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct WindowHeightCase {

@@ -18,6 +18,8 @@ TEST(StatsFormat, DurationsRoundByTheirUnit)
     const DurationCase cases[] = {
         {std::nullopt, absent}, {0, "<1m"},           {59'999, "<1m"},          {60'000, "1m"},         {3'570'000, "60m"},
         {3'600'000, "1.0h"},    {7'560'000, "2.1h"}, {172'799'999, "48.0h"},   {172'800'000, "2.0d"}, {90'000, "2m"},
+        // An exact tie of one decimal goes to the even digit, as printf's does.
+        {4'500'000, "1.2h"},    {4'860'000, "1.4h"}, {194'400'000, "2.2d"},
     };
     for (const DurationCase& row : cases)
         EXPECT_EQ(StatsFormat::duration(row.ms), row.text) << (row.ms ? std::to_string(*row.ms) : "absent");
@@ -37,7 +39,7 @@ TEST(StatsFormat, TokenCountsShortenByMagnitude)
     const std::pair<std::uint64_t, std::string_view> cases[] = {
         {0, "0"},         {999, "999"},     {1000, "1.0k"},     {1234, "1.2k"},       {9999, "10.0k"},        {10000, "10k"},
         {10499, "10k"},   {10500, "11k"},   {999'600, "1000k"}, {999'999, "1000k"},   {1'000'000, "1.0M"},    {1'234'567, "1.2M"},
-        {318'400'000, "318.4M"},
+        {318'400'000, "318.4M"}, {1250, "1.2k"}, {1350, "1.4k"}, {1'250'000, "1.2M"},
     };
     for (const auto& [count, text] : cases)
         EXPECT_EQ(StatsFormat::tokens(count), text) << count;
@@ -48,6 +50,7 @@ TEST(StatsFormat, DollarsKeepCentsBelowAThousand)
     const std::pair<double, std::string_view> cases[] = {
         {0, "$0.00"},      {0.004, "<$0.01"},   {0.009, "<$0.01"}, {0.01, "$0.01"},   {18.42, "$18.42"},
         {999.99, "$999.99"}, {1000, "$1000"},   {1234.4, "$1234"}, {-2.5, "$-2.50"},
+        {1000.5, "$1000"},  {1001.5, "$1002"},  {0.125, "$0.12"},
     };
     for (const auto& [amount, text] : cases)
         EXPECT_EQ(StatsFormat::dollars(amount), text) << amount;

@@ -16,15 +16,19 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QAction>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <QVariantAnimation>
 
@@ -199,6 +203,8 @@ TEST_F(FindingsViews, PicksBecomeOneTaskThroughTheComposer)
     bar.makeTask();
     EXPECT_TRUE(state().isComposing());
     EXPECT_EQ(state().draft().title, "Fix 2 review findings in lib");
+    EXPECT_EQ(state().draft().goal, taskNamed("ATL-150").goalID);
+    EXPECT_TRUE(state().draft().goalChosen);
     EXPECT_TRUE(picks.empty());
     EXPECT_EQ(bar.findChild<QLabel*>(QStringLiteral("pickBar.count"))->text(), QStringLiteral("0 selected"));
 
@@ -208,6 +214,41 @@ TEST_F(FindingsViews, PicksBecomeOneTaskThroughTheComposer)
     bar.makeTask();
     EXPECT_FALSE(state().isComposing());
     EXPECT_TRUE(picks.empty());
+}
+
+TEST_F(FindingsViews, ARowsMenuMakesATaskInItsTasksGoal)
+{
+    auto view = explorer();
+    QListView* list = view->listView();
+    int billing = -1;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        if (list->model()->index(row, 0).data().toString() == QStringLiteral("Out-of-order events flip two tests"))
+            billing = row;
+    ASSERT_GE(billing, 0);
+    const std::string goal = taskNamed("BIL-91").goalID;
+    ASSERT_FALSE(goal.empty());
+    ASSERT_NE(goal, state().draft().goal) << "the row's goal must differ from the composer's own";
+
+    // The menu runs its own loop: a timer takes its command once it is shown.
+    bool taken = false;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&taken] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("Make a task from this finding")) {
+                taken = true;
+                action->trigger();
+            }
+        menu->close();
+    });
+    chooser.start(10);
+    emit list->customContextMenuRequested(list->visualRect(list->model()->index(billing, 0)).center());
+    ASSERT_TRUE(waitUntil([&] { return taken && state().isComposing(); }));
+    EXPECT_EQ(state().draft().title, "Out-of-order events flip two tests");
+    EXPECT_EQ(state().draft().goal, goal);
+    EXPECT_TRUE(state().draft().goalChosen);
 }
 
 TEST_F(FindingsViews, TheScriptedDemoDrivesTheFilters)

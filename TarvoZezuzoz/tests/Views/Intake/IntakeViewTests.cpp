@@ -156,6 +156,19 @@ TEST_F(IntakeViewTest, TheDetailAsksDeclinesAndTurnsTheRequestIntoATask)
     EXPECT_FALSE(child<QWidget>(detail, QStringLiteral("intake.detail.actions")).isVisible()) << "a settled request keeps its actions";
 }
 
+TEST_F(IntakeViewTest, TheHeaderTellsTheRequestsAge)
+{
+    const std::vector<std::pair<std::string, QString>> rows{{"now", QStringLiteral("just now")}, {"5m", QStringLiteral("5m ago")}, {"3d", QStringLiteral("3d ago")}};
+    for (const auto& [when, shown] : rows) {
+        std::vector<IntakeRequest> requests = state().intake();
+        requests.front().when = when;
+        const QString name = QString::fromStdString(requests.front().requester.name);
+        state().setIntake(requests);
+        settle();
+        EXPECT_EQ(child<QLabel>(*page().detail(), QStringLiteral("intake.detail.asker")).text(), name + QString::fromUtf8(" \u00B7 ") + shown) << when;
+    }
+}
+
 // Markup in a message shows as the characters it is made of: no link, no bold, no image; only its
 // mentions and references are marked, in their colours.
 TEST_F(IntakeViewTest, MessagesAreShownAsPlainText)

@@ -1,12 +1,16 @@
+#include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Notify/QuietHoursSection.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QCheckBox>
+#include <QColor>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -85,6 +89,46 @@ TEST_F(QuietHoursSectionTest, UntickingTheLastDayChangesNothing)
     EXPECT_EQ(sent(socket).size(), 6u);
     EXPECT_EQ(section().shown()->windows[0].days, (std::vector<std::uint16_t>{0}));
     EXPECT_TRUE(child<QToolButton>(QStringLiteral("quiet.day.0")).isChecked());
+}
+
+// Open while the factory's copy changes (another device edited it), the section shows the new one.
+TEST_F(QuietHoursSectionTest, FollowsTheFactoryWhileShown)
+{
+    livetest::FakeSocket socket = live();
+    section();
+    EXPECT_FALSE(child<QCheckBox>(QStringLiteral("quiet.toggle")).isChecked());
+    Wire::ServerToClientQuietHoursUpdated update;
+    update.quietHours = Wire::QuietHours{"Europe/Tallinn", {Wire::QuietWindow{{1, 2}, 60, 120}, Wire::QuietWindow{{3}, 600, 660}}};
+    deliver(socket, Wire::ServerToClient(update), [&] { return client().quietHours().has_value(); });
+    ASSERT_TRUE(livetest::waitUntil([&] { return child<QCheckBox>(QStringLiteral("quiet.toggle")).isChecked(); }));
+    EXPECT_EQ(child<QLabel>(QStringLiteral("quiet.detail")).text(), QStringLiteral("2 windows, Europe/Tallinn"));
+    deliver(socket, Wire::ServerToClient(Wire::ServerToClientQuietHoursUpdated{}), [&] { return !client().quietHours().has_value(); });
+    ASSERT_TRUE(livetest::waitUntil([&] { return !child<QCheckBox>(QStringLiteral("quiet.toggle")).isChecked(); }));
+}
+
+int colourDistance(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+TEST_F(QuietHoursSectionTest, TheZoneSaysWhereTheTimesCountAndChosenDaysStandOut)
+{
+    livetest::FakeSocket socket = live();
+    child<QCheckBox>(QStringLiteral("quiet.toggle")).click();
+    ASSERT_TRUE(livetest::waitUntil([&] { return section().shown().has_value(); }));
+    const QLabel& detail = child<QLabel>(QStringLiteral("quiet.zoneDetail"));
+    EXPECT_TRUE(detail.isVisible());
+    EXPECT_EQ(detail.text(), QStringLiteral("The windows' times are in this zone, wherever you are."));
+
+    // Monday is in the night window, Saturday is not; each chip's face beside its letter.
+    const auto face = [&](int day) {
+        QToolButton& chip = child<QToolButton>(QStringLiteral("quiet.day.%1").arg(day));
+        const QImage drawn = chip.grab().toImage();
+        return drawn.pixelColor(drawn.width() / 5, drawn.height() / 2);
+    };
+    const QColor accent = Theme::accent.in(section());
+    EXPECT_LT(colourDistance(face(1), accent), 40) << "a chosen day is filled with the accent colour";
+    EXPECT_GT(colourDistance(face(6), accent), 200) << "an unchosen day is not";
 }
 
 TEST_F(QuietHoursSectionTest, RendersTheEditor)

@@ -1,7 +1,9 @@
+#include <TarvoZezuzoz/Components/SymbolLink.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Platform/SelfUpdate.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Connectors/SettingsParts.h>
 #include <TarvoZezuzoz/Views/Machines/MachineSettingsSheet.h>
@@ -23,8 +25,12 @@
 #include <TarvoZezuzoz/tests/Support/ScopedEnvironment.h>
 
 #include <QCheckBox>
+#include <cstdlib>
+#include <filesystem>
 #include <QComboBox>
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +40,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
+#include <QUrl>
 
 #include <boost/json.hpp>
 
@@ -364,6 +371,13 @@ TEST_F(SettingsTest, FactoryMessagesAreExactlyWhatThePanesSend)
     ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "policy.save").size() == 2; }));
     EXPECT_EQ(framesOf(socket, "policy.save")[1].at("policy").at("scoutItems"), boost::json::value(4));
     EXPECT_EQ(framesOf(socket, "policy.save")[1].at("policy").at("autoFixMerges"), boost::json::value(false)) << "built on the first change";
+    // A typed number is one change, sent when it is entered, not one save per keystroke.
+    auto* items = find<QSpinBox>("scout.items");
+    items->selectAll();
+    QTest::keyClicks(items, "10");
+    QTest::keyClick(items, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "policy.save").size() >= 3; }));
+    EXPECT_EQ(framesOf(socket, "policy.save")[2].at("policy").at("scoutItems"), boost::json::value(10));
 
     open().select(Pane::repos);
     settle();
@@ -660,7 +674,20 @@ TEST_F(SettingsTest, IconIsCheckedBeforeItIsSent)
     const QString text = write("notes.png", "hello, not an image");
     appearance.upload(text);
     settle();
-    EXPECT_EQ(find("appearance.iconRow")->findChild<ThemedLabel*>("settings.row.detail")->text(), "That isn't a PNG, JPEG or WebP image.");
+    EXPECT_EQ(find("appearance.iconRow")->findChild<ThemedLabel*>("settings.row.detail")->text(), "That isn't an image.");
+    // Any format the image decoder reads passes; a PNG's first bytes on something else do not.
+    QImage square(64, 64, QImage::Format_RGB32);
+    square.fill(Qt::red);
+    for (const char* format : {"BMP", "GIF", "PNG"}) {
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        if (!square.save(&buffer, format))
+            continue;
+        EXPECT_EQ(AppearanceSettings::check(write(QStringLiteral("icon.%1").arg(QLatin1String(format)), encoded)), std::nullopt) << format;
+    }
+    const QByteArray headerOnly = QByteArray::fromStdString(livetest::redPng()).left(33) + QByteArray(200, 'x');
+    EXPECT_EQ(AppearanceSettings::check(write("broken.png", headerOnly)), std::optional<std::string>("That isn't an image."));
     QByteArray big = QByteArray::fromStdString(livetest::redPng());
     big.append(QByteArray(2'097'152, 'x'));
     appearance.upload(write("big.png", big));
@@ -983,6 +1010,66 @@ TEST_F(SettingsTest, RunnerPaneOffersToAddThisComputerWithoutAnEnrolment)
     EXPECT_EQ(find<QPushButton>("runner.add")->isEnabled(), runner.localRunner().program().has_value());
 }
 
+// The error reports' explanation is a link: the accent's text with the arrow out of the window, no
+// button face, and it opens the page in the browser.
+TEST_F(SettingsTest, TheReportsExplanationLooksLikeALinkAndOpensThePage)
+{
+    std::vector<QUrl> opened;
+    state().browser = [&opened](const QUrl& address) {
+        opened.push_back(address);
+        return true;
+    };
+    open().select(Pane::general);
+    settle();
+    auto* link = qobject_cast<SymbolLink*>(find("general.reportsLink"));
+    ASSERT_NE(link, nullptr) << "a link, not a push button";
+    EXPECT_EQ(link->title().text(), QStringLiteral("What's sent, and what never is"));
+    for (const Scheme scheme : {Scheme::light, Scheme::dark})
+        EXPECT_EQ(link->title().color().in(scheme), Theme::accent.in(scheme));
+    // The title is drawn in that colour, not in a button's text colour.
+    const QImage drawn = link->grab(link->title().geometry()).toImage();
+    const QColor accent = Theme::accent.in(*link);
+    int inked = 0;
+    int accented = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor pixel = drawn.pixelColor(x, y);
+            if (pixel.alpha() == 255 && pixel.lightness() < 200) {
+                ++inked;
+                accented += std::abs(pixel.hue() - accent.hue()) < 12 && pixel.saturation() > 80 ? 1 : 0;
+            }
+        }
+    ASSERT_GT(inked, 0);
+    EXPECT_GT(accented * 2, inked) << accented << " of " << inked << " inked pixels in the accent";
+    link->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].scheme(), QStringLiteral("https"));
+}
+
+// Without a runner beside the app the button is off and the row says why.
+TEST_F(SettingsTest, AddingThisComputerSaysWhyItCannot)
+{
+    auto socket = liveAs("member");
+    const QString noRunner = QStringLiteral("This copy of Tarvo Zezuzoz has no runner (tarvo-runner) beside it or in its install folder, so it can't "
+                                            "add this computer.");
+    const std::pair<std::optional<QString>, QString> rows[] = {
+        {std::nullopt, noRunner},
+        {QStringLiteral("/opt/tarvo/bin/tarvo-runner"), QStringLiteral("Add it to run agents here, starting at login. Nothing to install first.")},
+    };
+    for (const auto& [program, detail] : rows) {
+        RunnerSettings pane(state(), program);
+        pane.show();
+        settle();
+        auto* row = pane.findChild<QWidget*>(QStringLiteral("runner.addRow"));
+        auto* add = pane.findChild<QPushButton*>(QStringLiteral("runner.add"));
+        ASSERT_TRUE(row && add);
+        ASSERT_TRUE(row->isVisible());
+        EXPECT_EQ(row->findChild<ThemedLabel*>(QStringLiteral("settings.row.detail"))->text(), detail);
+        EXPECT_EQ(add->isEnabled(), program.has_value());
+        EXPECT_EQ(add->toolTip(), program ? QString() : noRunner);
+    }
+}
+
 // The check's row says what the last check found; the channel is kept in the settings and a change
 // forgets that answer. A build that does not update itself keeps the automatic checks off.
 TEST_F(SettingsTest, UpdatesTellTheLastAnswerAndKeepTheChannel)
@@ -1010,6 +1097,41 @@ TEST_F(SettingsTest, UpdatesTellTheLastAnswerAndKeepTheChannel)
     automatic->toggle().click();
     settle();
     EXPECT_FALSE(automatic->toggle().isChecked()) << "the switch does not turn on where nothing is checked";
+}
+
+// The subtitle tells where this copy's updates come from: a copy in the person's own folder updates
+// itself from the release feed, one the package manager installed is updated with its package.
+TEST_F(SettingsTest, TheUpdatesSubtitleTellsASelfUpdatingCopyFromAPackagedOne)
+{
+    struct Row {
+        const char* name;
+        std::filesystem::path program;
+        QString subtitle;
+    };
+    const Row rows[] = {
+        {"own folder", std::filesystem::path(folder("home").toStdString()) / "bin" / "TarvoZezuzoz",
+         QStringLiteral("Tarvo Zezuzoz updates itself from tarvo.dev. Runners and the factory's server update on their own.")},
+        {"packaged", "/usr/bin/TarvoZezuzoz",
+         QStringLiteral("Tarvo Zezuzoz is updated with its package, from tarvo.dev or your distribution's repository. "
+                        "Runners and the factory's server update on their own.")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        launch({});
+        SelfUpdateSetup setup;
+        setup.releases = factory.baseUrl() + "/releases/";
+        setup.key = std::string(tarvo::fake::kReleasePublicKey);
+        setup.running = "1.0.0";
+        setup.program = row.program;
+        setup.installFolder = std::filesystem::path(folder("data").toStdString()) / "tarvo-zezuzoz";
+        state().updater().useReleases(setup);
+        auto& pane = paneOf<UpdateSettings>(Pane::updates);
+        auto* subtitle = pane.findChild<ThemedLabel*>(QStringLiteral("settings.pane.subtitle"));
+        ASSERT_NE(subtitle, nullptr);
+        EXPECT_EQ(subtitle->text(), row.subtitle);
+    }
 }
 
 // Every pane, light and dark, signed out and as an admin of a live factory.

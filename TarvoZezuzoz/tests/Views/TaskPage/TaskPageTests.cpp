@@ -2,6 +2,7 @@
 // sections each state shows and folds, the layout each tab and width chooses, the demo's notices,
 // and the diff and commits loaded per change set from the fake factory.
 
+#include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
@@ -212,6 +213,26 @@ TEST_F(TaskPageTest, TheTitleRowsBadgeFollowsTheTitle)
     ASSERT_TRUE(title && badge);
     EXPECT_EQ(badge->geometry().left() - title->geometry().right() - 1, 10);
     EXPECT_LT(badge->geometry().right(), shown.width() / 2);
+}
+
+// A page built once keeps its title row with the task: a merge or a rename shows on it.
+TEST_F(TaskPageTest, TheTitleRowFollowsTheTask)
+{
+    useTasks({fullTask("A-1", TaskState::reviewing)});
+    TaskFocusView& shown = open("A-1", 1600);
+    shown.setTab(TaskPageTab::diff);
+    settle();
+    ASSERT_EQ(shown.form(), TaskFocusView::Form::changes);
+    const auto badge = [&] { return shown.findChild<CapsuleBadge*>(QStringLiteral("taskPage.rowState")); };
+    const auto title = [&] { return shown.findChild<ThemedLabel*>(QStringLiteral("taskPage.rowTitle")); };
+    ASSERT_TRUE(title() && badge());
+    EXPECT_EQ(badge()->style().text, stateBadgeStyle(TaskState::reviewing).text);
+
+    ZezuzozTask merged = fullTask("A-1", TaskState::merged);
+    merged.title = "Passkeys for everyone";
+    useTasks({merged});
+    ASSERT_TRUE(livetest::waitUntil([&] { return badge() && badge()->style().text == stateBadgeStyle(TaskState::merged).text; }));
+    EXPECT_EQ(title()->text(), QStringLiteral("Passkeys for everyone"));
 }
 
 TEST_F(TaskPageTest, TheDemosNoticesSwitchTabsAndJump)

@@ -1,10 +1,14 @@
 #include "testing/FakeOrganisation.h"
 
+#include "testing/SampleWork.h"
+
 #include <TarvoKit/Wire/ClientMessage.h>
 #include <TarvoKit/Wire/Protocol.h>
 #include <TarvoKit/Wire/RunnerMessage.h>
 #include <TarvoKit/Wire/ServerToClient.h>
 #include <TarvoKit/Wire/ServerToRunner.h>
+
+#include <boost/json.hpp>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -123,21 +127,31 @@ struct FakeOrganisation::State {
     };
 
     OrganisationOptions options;
+    std::string baseUrl;
     mutable std::mutex mutex;
+    std::vector<Wire::Goal> goals;
+    std::vector<Wire::Task> tasks;
+    unsigned enrolmentCodes = 0;
     std::map<std::string, Runner> runners;  // runner id -> runner, in the order of ids
     std::vector<Wire::EndedSession> ended;
     std::map<std::uint64_t, FakeSocket> subscribers;  // app connections that subscribed
     std::map<std::uint64_t, Terminal> terminals;      // open terminal sockets by socket id
     std::map<std::string, std::uint64_t> replays;     // replay nonce -> terminal socket id
 
-    explicit State(OrganisationOptions opts) : options(std::move(opts)) {}
+    State(OrganisationOptions opts, std::string address)
+        : options(std::move(opts)), baseUrl(std::move(address)), goals(sampleGoals(options.memberLogin)),
+          tasks(sampleTasks(options.memberLogin, nowMilliseconds()))
+    {
+    }
 
     Wire::Member me() const
     {
         Wire::Member member;
         member.login = options.memberLogin;
         member.name = options.memberName;
-        member.role = "member";
+        // An admin, so that the whole app, statistics included, can be tried.
+        member.role = "admin";
+        member.adminSource = "github";
         return member;
     }
 
@@ -158,6 +172,8 @@ struct FakeOrganisation::State {
         for (const auto& [id, runner] : runners)
             snapshot.machines.push_back(runner.machine);
         snapshot.ended = ended;
+        snapshot.goals = goals;
+        snapshot.tasks = tasks;
         snapshot.protocolVersion = Wire::protocolVersion;
         return encoded(Wire::ServerToClient(std::move(snapshot))).value_or("{}");
     }
@@ -324,6 +340,12 @@ struct FakeOrganisation::State {
         } else if (const auto* resize = message->get<Wire::ClientMessageSessionResize>()) {
             toRunner(resize->machine,
                      Wire::ServerToRunner(Wire::ServerToRunnerSessionResize{resize->id, resize->cols, resize->rows}));
+        } else if (const auto* stats = message->get<Wire::ClientMessageStatsGet>()) {
+            const Wire::StatsSummary summary = statisticsOf(tasks, goals, stats->days, stats->goal, nowMilliseconds());
+            send(socket, Wire::ServerToClient(Wire::ServerToClientStats{summary}));
+        } else if (const auto* report = message->get<Wire::ClientMessageReportGet>()) {
+            const Wire::DayReport day = dayReportOf(tasks, options.memberLogin, report->since, report->until, baseUrl);
+            send(socket, Wire::ServerToClient(Wire::ServerToClientReport{day}));
         } else if (const auto* input = message->get<Wire::ClientMessageSessionSendInput>()) {
             Wire::ServerToRunnerSessionInput order;
             order.id = input->id;
@@ -331,6 +353,29 @@ struct FakeOrganisation::State {
             order.by = options.memberLogin;
             toRunner(input->machine, Wire::ServerToRunner(std::move(order)));
         }
+    }
+
+    static void send(const FakeSocket& socket, const Wire::ServerToClient& message)
+    {
+        if (const auto text = encoded(message))
+            socket.sendText(*text);
+    }
+
+    // The Add machine sheet's code: a one-time code that enrols one runner, with the commands that use it.
+    Reply enrolmentCode(FakeFactory& factory)
+    {
+        std::string number;
+        {
+            std::lock_guard lock(mutex);
+            number = std::to_string(++enrolmentCodes);
+        }
+        const std::string code = "APPX-" + std::string(4 - std::min<std::size_t>(4, number.size()), '0') + number;
+        factory.addEnrollCode(code, "runner-token-app-" + number);
+        const boost::json::object answer{
+            {"code", code},
+            {"expiresAt", nowMilliseconds() + kEnrolmentCodeLife},
+            {"commands", boost::json::array{"tarvo-runner enroll --url " + baseUrl + " --code " + code, "tarvo-runner run"}}};
+        return Reply::json(200, boost::json::serialize(answer));
     }
 
     void clientClosed(const FakeSocket& socket)
@@ -417,12 +462,15 @@ struct FakeOrganisation::State {
         std::erase_if(replays, [&](const auto& entry) { return entry.second == socket.id(); });
     }
 
+    // How long an enrolment code of the Add machine sheet is shown as good for.
+    static constexpr std::uint64_t kEnrolmentCodeLife = 15 * 60'000;
+
     // The close code of a terminal socket for a session that is not live.
     static constexpr std::uint16_t kCloseNoSession = 4004;
 };
 
 FakeOrganisation::FakeOrganisation(FakeFactory& factory, OrganisationOptions options)
-    : m_state(std::make_shared<State>(std::move(options)))
+    : m_state(std::make_shared<State>(std::move(options), factory.baseUrl()))
 {
     Health health;
     health.org = m_state->options.name;
@@ -432,6 +480,7 @@ FakeOrganisation::FakeOrganisation(FakeFactory& factory, OrganisationOptions opt
     factory.answerPings();
 
     const std::shared_ptr<State> state = m_state;
+    factory.route("POST", "/api/machines/enroll", [state, &factory](const HttpRequest&) { return state->enrolmentCode(factory); });
     factory.onConnect(Endpoint::Runner, [state](FakeSocket socket) { state->runnerConnected(socket); });
     factory.onFrame(Endpoint::Runner, [state](FakeSocket socket, const Frame& frame) { state->runnerFrame(socket, frame); });
     factory.onClose(Endpoint::Runner, [state](FakeSocket socket) { state->runnerClosed(socket); });

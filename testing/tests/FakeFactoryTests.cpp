@@ -17,10 +17,13 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -730,7 +733,7 @@ TEST_F(FakeOrganisationTest, SignsInAtOnceAsAMemberTheAppCanRead)
     const json::object answer = parsed(polled.body);
     EXPECT_EQ(answer.at("token"), "member-token");
     EXPECT_EQ(answer.at("member").at("login"), "tester");
-    EXPECT_EQ(answer.at("member").at("role"), "member");
+    EXPECT_EQ(answer.at("member").at("role"), "admin") << "an admin sees the whole app, statistics included";
 }
 
 TEST_F(FakeOrganisationTest, AConnectedRunnerIsAMachineOfEveryAppAndCarriesItsSessions)
@@ -808,6 +811,80 @@ TEST_F(FakeOrganisationTest, ATerminalOfASessionThatIsNotLiveIsClosed)
     const Received closed = run(io, receive(*terminal.socket));
     EXPECT_EQ(closed.error, websocket::error::closed);
     EXPECT_EQ(closed.closeCode, 4004);
+}
+
+TEST_F(FakeOrganisationTest, TheSnapshotHoldsGoalsWithTasksInSeveralStatesAndAnAdmin)
+{
+    auto person = app();
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"subscribe"})")));
+    const json::object snapshot = next(*person.socket, "snapshot");
+    EXPECT_EQ(snapshot.at("me").at("role"), "admin");
+    std::set<std::string> goals;
+    for (const json::value& goal : snapshot.at("goals").as_array())
+        goals.insert(std::string(goal.at("id").as_string()));
+    std::set<std::string> states;
+    for (const json::value& task : snapshot.at("tasks").as_array()) {
+        states.insert(std::string(task.at("state").as_string()));
+        EXPECT_TRUE(goals.contains(std::string(task.at("goal").as_string()))) << task;
+    }
+    EXPECT_EQ(states, (std::set<std::string>{"backlog", "building", "cancelled", "drafting", "merged", "reviewing"}));
+}
+
+// Statistics and the day report count the fake's own tasks: one merged two hours ago, one waiting for
+// review, one cancelled five days ago.
+TEST_F(FakeOrganisationTest, StatisticsAndTheDayReportComeFromTheTasksItHolds)
+{
+    auto person = app();
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"stats.get","days":3,"tz":"UTC"})")));
+    const json::object recent = next(*person.socket, "stats").at("summary").as_object();
+    EXPECT_EQ(recent.at("days"), 3);
+    EXPECT_EQ(recent.at("totals").at("merged"), 1);
+    EXPECT_EQ(recent.at("totals").at("cancelled"), 0) << "cancelled before the range";
+    EXPECT_EQ(recent.at("daily").as_array().size(), 1u);
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"stats.get","days":30,"goal":"goal-onboarding"})")));
+    const json::object onboarding = next(*person.socket, "stats").at("summary").as_object();
+    EXPECT_EQ(onboarding.at("totals").at("merged"), 0);
+    EXPECT_EQ(onboarding.at("totals").at("cancelled"), 1);
+    ASSERT_EQ(onboarding.at("goals").as_array().size(), 1u);
+    EXPECT_EQ(onboarding.at("goals").at(0).at("name"), "Onboarding");
+
+    const auto now = std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::system_clock::now().time_since_epoch()).count());
+    const std::uint64_t day = 24 * 3'600'000;
+    const auto report = [&](std::uint64_t since) {
+        run(io, transmit(*person.socket, Frame::text(R"({"type":"report.get","since":)" + std::to_string(since) +
+                                                     R"(,"until":)" + std::to_string(since + day) + "}")));
+        return next(*person.socket, "report").at("report").as_object();
+    };
+    const json::object today = report(now - day + 60'000);
+    EXPECT_EQ(today.at("login"), "tester");
+    ASSERT_EQ(today.at("sections").as_array().size(), 2u);
+    EXPECT_EQ(today.at("sections").at(0).at("key"), "merged");
+    ASSERT_EQ(today.at("sections").at(0).at("items").as_array().size(), 1u);
+    EXPECT_EQ(today.at("sections").at(0).at("items").at(0).at("id"), "BIL-1");
+    EXPECT_EQ(today.at("sections").at(1).at("items").at(0).at("id"), "BIL-2");
+    EXPECT_NE(std::string(today.at("markdown").as_string()).find("BIL-1"), std::string::npos);
+    EXPECT_TRUE(report(now - 3 * day).at("sections").at(0).at("items").as_array().empty()) << "merged on another day";
+}
+
+TEST_F(FakeOrganisationTest, AnEnrolmentCodeOfTheAppEnrolsOneRunner)
+{
+    EXPECT_EQ(post("/api/machines/enroll", "{}").status, 401u) << "only a member gets a code";
+    const Answer first = post("/api/machines/enroll", "{}", "member-token");
+    ASSERT_EQ(first.status, 200u) << first.body;
+    const json::object code = parsed(first.body);
+    const std::string text(code.at("code").as_string());
+    ASSERT_EQ(code.at("commands").as_array().size(), 2u);
+    EXPECT_EQ(code.at("commands").at(0), json::value("tarvo-runner enroll --url " + factory.baseUrl() + " --code " + text));
+    EXPECT_GT(code.at("expiresAt").to_number<double>(), 0.0);
+    const Answer second = post("/api/machines/enroll", "{}", "member-token");
+    EXPECT_NE(parsed(second.body).at("code"), code.at("code")) << "each request makes a new code";
+
+    const std::string enrol = R"({"code":")" + text + R"(","runnerId":"laptop"})";
+    const Answer enrolled = post("/runner/enroll", enrol);
+    ASSERT_EQ(enrolled.status, 200u) << enrolled.body;
+    EXPECT_EQ(parsed(enrolled.body).at("runnerId"), "laptop");
+    EXPECT_EQ(post("/runner/enroll", enrol).status, 401u) << "a code works once";
 }
 
 TEST_F(FakeFactoryTest, HandlersAnswerFramesOnTheFakesThread)

@@ -1,6 +1,7 @@
 #include "testing/FakeOrganisation.h"
 
 #include "testing/SampleWork.h"
+#include "testing/TaskLoop.h"
 
 #include <TarvoKit/Wire/ClientMessage.h>
 #include <TarvoKit/Wire/Protocol.h>
@@ -129,8 +130,7 @@ struct FakeOrganisation::State {
     OrganisationOptions options;
     std::string baseUrl;
     mutable std::mutex mutex;
-    std::vector<Wire::Goal> goals;
-    std::vector<Wire::Task> tasks;
+    std::unique_ptr<TaskLoop> loop;
     unsigned enrolmentCodes = 0;
     std::map<std::string, Runner> runners;  // runner id -> runner, in the order of ids
     std::vector<Wire::EndedSession> ended;
@@ -138,10 +138,30 @@ struct FakeOrganisation::State {
     std::map<std::uint64_t, Terminal> terminals;      // open terminal sockets by socket id
     std::map<std::string, std::uint64_t> replays;     // replay nonce -> terminal socket id
 
-    State(OrganisationOptions opts, std::string address)
-        : options(std::move(opts)), baseUrl(std::move(address)), goals(sampleGoals(options.memberLogin)),
-          tasks(sampleTasks(options.memberLogin, nowMilliseconds()))
+    State(OrganisationOptions opts, std::string address) : options(std::move(opts)), baseUrl(std::move(address)) {}
+
+    // The loop sends with the lock held, as every other message of the organisation is sent.
+    void startLoop(FakeFactory& factory)
     {
+        LoopOutlets outlets;
+        outlets.toRunner = [this](const std::string& machine, const Wire::ServerToRunner& order) { toRunner(machine, order); };
+        outlets.toApps = [this](const Wire::ServerToClient& message) { broadcast(message); };
+        outlets.publish = [&factory](const std::string& path, std::string body, std::string contentType) {
+            factory.route("GET", path, Reply::bytes(200, std::move(body), std::move(contentType)));
+        };
+        outlets.newSessionId = [] { return newUuid(); };
+        outlets.now = [] { return nowMilliseconds(); };
+        loop = std::make_unique<TaskLoop>(options.memberLogin, sampleGoals(options.memberLogin),
+                                          sampleTasks(options.memberLogin, nowMilliseconds()), std::move(outlets));
+    }
+
+    // Callers hold the lock.
+    std::vector<Wire::Machine> machineList() const
+    {
+        std::vector<Wire::Machine> out;
+        for (const auto& [id, runner] : runners)
+            out.push_back(runner.machine);
+        return out;
     }
 
     Wire::Member me() const
@@ -172,8 +192,8 @@ struct FakeOrganisation::State {
         for (const auto& [id, runner] : runners)
             snapshot.machines.push_back(runner.machine);
         snapshot.ended = ended;
-        snapshot.goals = goals;
-        snapshot.tasks = tasks;
+        snapshot.goals = loop->goals();
+        snapshot.tasks = loop->tasks();
         snapshot.protocolVersion = Wire::protocolVersion;
         return encoded(Wire::ServerToClient(std::move(snapshot))).value_or("{}");
     }
@@ -231,6 +251,7 @@ struct FakeOrganisation::State {
             runner.machine.lastSeen = nowMilliseconds();
             machineChanged(runner.machine);
         }
+        loop->dispatch(machineList());
     }
 
     void runnerFrame(const FakeSocket& socket, const Frame& frame)
@@ -245,8 +266,11 @@ struct FakeOrganisation::State {
         if (!frame.isText())
             return terminalOutput(runner->machine.id, frame.data);
         auto message = Wire::decodeJSON<Wire::RunnerMessage>(frame.data);
-        if (message)
-            runnerMessage(*runner, *message);
+        if (!message)
+            return;
+        runnerMessage(*runner, *message);
+        loop->fromRunner(runner->machine.id, *message);
+        loop->dispatch(machineList());
     }
 
     void terminalOutput(const std::string& machine, std::string_view data)
@@ -323,6 +347,8 @@ struct FakeOrganisation::State {
         if (!message)
             return;
         std::lock_guard lock(mutex);
+        if (loop->fromApp(*message))
+            return;
         if (message->get<Wire::ClientMessageSubscribe>()) {
             subscribers.insert_or_assign(socket.id(), socket);
             socket.sendText(snapshotText());
@@ -341,10 +367,10 @@ struct FakeOrganisation::State {
             toRunner(resize->machine,
                      Wire::ServerToRunner(Wire::ServerToRunnerSessionResize{resize->id, resize->cols, resize->rows}));
         } else if (const auto* stats = message->get<Wire::ClientMessageStatsGet>()) {
-            const Wire::StatsSummary summary = statisticsOf(tasks, goals, stats->days, stats->goal, nowMilliseconds());
+            const Wire::StatsSummary summary = statisticsOf(loop->tasks(), loop->goals(), stats->days, stats->goal, nowMilliseconds());
             send(socket, Wire::ServerToClient(Wire::ServerToClientStats{summary}));
         } else if (const auto* report = message->get<Wire::ClientMessageReportGet>()) {
-            const Wire::DayReport day = dayReportOf(tasks, options.memberLogin, report->since, report->until, baseUrl);
+            const Wire::DayReport day = dayReportOf(loop->tasks(), options.memberLogin, report->since, report->until, baseUrl);
             send(socket, Wire::ServerToClient(Wire::ServerToClientReport{day}));
         } else if (const auto* input = message->get<Wire::ClientMessageSessionSendInput>()) {
             Wire::ServerToRunnerSessionInput order;
@@ -478,6 +504,8 @@ FakeOrganisation::FakeOrganisation(FakeFactory& factory, OrganisationOptions opt
     factory.approveDeviceSignIn(SignIn{m_state->options.memberToken, m_state->signInMember(), m_state->options.org});
     factory.addMemberToken(m_state->options.memberToken);
     factory.answerPings();
+    factory.setSecrets(std::string(kSampleRepo), {});
+    m_state->startLoop(factory);
 
     const std::shared_ptr<State> state = m_state;
     factory.route("POST", "/api/machines/enroll", [state, &factory](const HttpRequest&) { return state->enrolmentCode(factory); });

@@ -887,6 +887,88 @@ TEST_F(FakeOrganisationTest, AnEnrolmentCodeOfTheAppEnrolsOneRunner)
     EXPECT_EQ(post("/runner/enroll", enrol).status, 401u) << "a code works once";
 }
 
+// A task of the sample goal from creation to merge, with the runner's side played by the test: every
+// order the runner gets and every update the app sees on the way.
+TEST_F(FakeOrganisationTest, ATaskCreatedInTheAppIsCarriedOutOnARunnerAndMerged)
+{
+    auto person = app();
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"subscribe"})")));
+    next(*person.socket, "snapshot");
+    auto machine = runner();
+    run(io, transmit(*machine.socket, Frame::text(
+        R"({"type":"hello","runnerId":"studio","hostname":"studio-box","os":"linux","arch":"x86_64","version":"1",)"
+        R"("sessions":[],"ended":[],"capabilities":[]})")));
+    // The app's next update of the task that holds `key` and is in `state`.
+    const auto taskUpdate = [&](std::string_view state, std::string_view key = "id") {
+        for (int tries = 0; tries < 20; ++tries) {
+            json::object task = next(*person.socket, "task.updated").at("task").as_object();
+            if (task.at("state") == json::value(state) && task.contains(key))
+                return task;
+        }
+        ADD_FAILURE() << "the task never reached " << state;
+        return json::object{};
+    };
+    const auto send = [&](const std::string& text) { run(io, transmit(*machine.socket, Frame::text(text))); };
+
+    run(io, transmit(*person.socket, Frame::text(
+        R"({"type":"task.create","goal":"goal-sample","title":"Add a note","brief":"One file.","shareable":false,"plan":true,"tickets":[]})")));
+    const json::object open = next(*machine.socket, "session.open");
+    EXPECT_EQ(open.at("agent"), "claude");
+    EXPECT_EQ(open.at("task").at("repo"), "acme/sample");
+    EXPECT_EQ(open.at("worktree").at("base"), "main");
+    const std::string task(open.at("task").at("id").as_string());
+    const std::string session(open.at("id").as_string());
+    const json::object building = taskUpdate("building", "worker");
+    EXPECT_EQ(building.at("worker").at("session"), json::value(session));
+    EXPECT_EQ(building.at("machine"), "studio");
+
+    send(R"({"type":"task.token_request","reqId":"t1","taskId":")" + task + R"(","owner":"acme","repo":"sample","purpose":"fetch"})");
+    EXPECT_EQ(next(*machine.socket, "task.token").at("reqId"), "t1");
+    send(R"({"type":"task.token_request","reqId":"t2","taskId":")" + task + R"(","owner":"acme","repo":"other"})");
+    EXPECT_EQ(next(*machine.socket, "task.token").at("code"), "unknown_repo") << "only the sample repository";
+    send(R"({"type":"task.started","taskId":")" + task + R"(","repoDir":"~/repos/acme/sample","base":"main"})");
+    send(R"({"type":"session.opened","session":{"id":")" + session + R"(","agent":"claude","cwd":"/w/smp","startedAt":1}})");
+    EXPECT_EQ(next(*machine.socket, "session.events.subscribe").at("id"), json::value(session));
+
+    send(R"({"type":"session.events","id":")" + session + R"(","backfill":false,"nextSeq":2,"epoch":"e","events":[)"
+         R"({"type":"tool.call","id":"c1","session":")" + session + R"(","seq":0,"at":5,"agent":"claude","call":{"callId":"p","name":"TodoWrite","summary":"","input":)"
+         R"({"todos":[{"content":"Write it","status":"in_progress"},{"content":"Commit it","status":"pending"}]}}},)"
+         R"({"type":"prompt","id":"q1","session":")" + session + R"(","seq":1,"at":6,"agent":"claude","kind":"permission","text":"Bash",)"
+         R"("options":[{"key":"1","label":"Yes","choice":"yes"},{"key":"Escape","label":"No","choice":"no"}]}]})");
+    EXPECT_EQ(next(*person.socket, "session.events").at("machine"), "studio") << "the agent's events reach the app";
+    const json::object planned = next(*person.socket, "task.updated").at("task").as_object();
+    ASSERT_EQ(planned.at("plan").as_array().size(), 2u);
+    EXPECT_EQ(planned.at("plan").at(0).at("text"), "Write it");
+    send(R"({"type":"session.activity","id":")" + session + R"(","activity":{"state":"waiting","message":"Bash","at":7}})");
+    EXPECT_EQ(next(*person.socket, "task.updated").at("task").at("waiting"), "Bash") << "the app sees what the agent waits for";
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"task.answerPrompt","id":")" + task + R"(","choice":"yes","promptAt":3})")));
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"task.answerPrompt","id":")" + task + R"(","choice":"yes","promptAt":7})")));
+    const json::object key = next(*machine.socket, "session.input");
+    EXPECT_EQ(key.at("input"), (json::object{{"type", "key"}, {"promptId", "q1"}, {"key", "1"}})) << "only the answer to the waiting prompt";
+
+    send(R"({"type":"session.activity","id":")" + session + R"(","activity":{"state":"done","at":9}})");
+    const json::object finish = next(*machine.socket, "task.finish");
+    EXPECT_EQ(finish.at("cwd"), "/w/smp");
+    EXPECT_EQ(task, "SMP-101");
+    EXPECT_EQ(finish.at("branch"), "agent/smp-101");
+    EXPECT_EQ(finish.at("repoDir"), "~/repos/acme/sample");
+    send(R"({"type":"task.finished","taskId":")" + task + R"(","ok":true,"branch":"b","commit":"abc","checks":[{"command":"sh checks.sh","code":0,"timedOut":false,"ms":3,"output":"fine\n"}]})");
+    const json::object diff = next(*machine.socket, "task.diff");
+    EXPECT_EQ(diff.at("base"), "main");
+    send(R"({"type":"task.diff","taskId":")" + task + R"(","ok":true,"files":[{"path":"NOTE.md","added":3,"removed":0}],"patch":"+note\n","truncated":false,"commits":[]})");
+    const json::object review = taskUpdate("reviewing");
+    EXPECT_EQ(review.at("diff").at("files"), (json::array{"NOTE.md"}));
+    EXPECT_EQ(review.at("doneWhen").at(0).at("status"), "proven");
+    EXPECT_EQ(get("/api/tasks/" + task + "/diff", "member-token").body, "+note\n");
+
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"task.merge","id":")" + task + R"("})")));
+    const json::object merge = next(*machine.socket, "task.merge");
+    EXPECT_EQ(merge.at("base"), "main");
+    EXPECT_EQ(merge.at("cwd"), "/w/smp");
+    send(R"({"type":"task.merged","taskId":")" + task + R"(","ok":true,"commit":"def"})");
+    taskUpdate("merged");
+}
+
 TEST_F(FakeFactoryTest, HandlersAnswerFramesOnTheFakesThread)
 {
     factory.addMemberToken("member-token");

@@ -116,7 +116,7 @@ SampleRepository::~SampleRepository()
     std::filesystem::remove_all(m_root, ignored);
 }
 
-std::string SampleRepository::fetchTemplate() const
+std::string SampleRepository::addressTemplate() const
 {
     return "file://" + m_root.string() + "/{owner}/{repo}.git";
 }

@@ -2,8 +2,9 @@
 
 // The sample organisation's repository: a bare git repository in a temporary folder of its own, with one
 // commit on "main", that stands in for the organisation's GitHub repository. A runner reaches it through
-// the fetch address template it is started with (TARVO_TASK_FETCH_URL), so it clones, fetches and pushes
-// as it would with GitHub, and a merge made in the app lands here. The folder goes with the object.
+// the address templates it is started with (TARVO_TASK_FETCH_URL and TARVO_TASK_PUSH_URL), so it clones,
+// fetches and pushes as it would with GitHub, and a merge made in the app lands here. The folder goes
+// with the object.
 
 #include <filesystem>
 #include <string>
@@ -20,8 +21,9 @@ public:
 
     // The bare repository of owner/name "acme/sample".
     const std::filesystem::path& bare() const { return m_bare; }
-    // The template a runner's TARVO_TASK_FETCH_URL takes to reach it: file://.../{owner}/{repo}.git.
-    std::string fetchTemplate() const;
+    // The template a runner's TARVO_TASK_FETCH_URL and TARVO_TASK_PUSH_URL take to reach it:
+    // file://.../{owner}/{repo}.git.
+    std::string addressTemplate() const;
     // The commit a branch points at; empty when there is no such branch.
     std::string head(const std::string& branch) const;
     // The files of the tree a branch points at, one path a line.

@@ -179,10 +179,18 @@ void TaskLoop::answer(const Wire::ClientMessageTaskAnswerPrompt& answered)
     const auto found = m_runs.find(answered.id);
     if (found == m_runs.end())
         return;
-    Run& run = found->second;
-    // Only the prompt the agent waits on now is answered: a late answer never approves a later one.
-    const bool current = run.activity && run.activity->state == Wire::AgentState::waiting && run.prompt &&
-                         answered.promptAt == run.activity->at;
+    found->second.answer = answered;
+    deliverAnswer(found->first, found->second);
+}
+
+void TaskLoop::deliverAnswer(const std::string& id, Run& run)
+{
+    if (!run.answer || !run.prompt || !run.activity)
+        return;
+    // Only the prompt the agent waits on now is answered: a late answer never approves a later one. The
+    // runner reports the wait before the prompt's event, so an answer may have to wait for the event.
+    const bool current = run.activity->state == Wire::AgentState::waiting && run.answer->promptAt == run.activity->at;
+    const Wire::ClientMessageTaskAnswerPrompt answered = *std::exchange(run.answer, std::nullopt);
     if (!current)
         return;
     const auto option = std::ranges::find(run.prompt->options, std::optional(answered.choice), &Wire::PromptOption::choice);
@@ -190,9 +198,8 @@ void TaskLoop::answer(const Wire::ClientMessageTaskAnswerPrompt& answered)
         return;
     m_out.toRunner(run.machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionInput{
                                     run.session, Wire::SessionInputKey{run.prompt->id, option->key}, m_member}));
-    if (Wire::Task* answeredTask = task(answered.id))
-        note(*answeredTask, answered.choice == Wire::PromptChoice::yes ? "Allowed: " + run.prompt->text
-                                                                       : "Refused: " + run.prompt->text);
+    if (Wire::Task* answeredTask = task(id))
+        note(*answeredTask, (answered.choice == Wire::PromptChoice::yes ? "Allowed: " : "Refused: ") + run.prompt->text);
 }
 
 void TaskLoop::merge(const std::string& id)
@@ -309,8 +316,10 @@ void TaskLoop::events(Wire::Task& task, Run& run, const Wire::RunnerMessageSessi
 {
     bool planChanged = false;
     for (const Wire::SessionEvent& event : batch.events) {
-        if (const auto* prompt = event.get<Wire::SessionEventPrompt>())
+        if (const auto* prompt = event.get<Wire::SessionEventPrompt>()) {
             run.prompt = *prompt;
+            deliverAnswer(task.id, run);
+        }
         else if (const auto* resolved = event.get<Wire::SessionEventPromptResolved>(); resolved && run.prompt &&
                                                                                        resolved->promptId == run.prompt->id)
             run.prompt.reset();

@@ -61,12 +61,15 @@ private:
         std::string repoDir;
         std::optional<Wire::Activity> activity;
         std::optional<Wire::SessionEventPrompt> prompt;
+        // A person's answer not yet given to the agent.
+        std::optional<Wire::ClientMessageTaskAnswerPrompt> answer;
         bool finishing = false;
     };
 
     void create(const Wire::ClientMessageTaskCreate& create);
     void start(const std::string& id);
     void answer(const Wire::ClientMessageTaskAnswerPrompt& answer);
+    void deliverAnswer(const std::string& id, Run& run);
     void merge(const std::string& id);
 
     void opened(Run& run, const Wire::SessionInfo& session);

@@ -143,7 +143,8 @@ void announceOrganisation(const FakeFactory& factory, const SampleRepository& re
 {
     print("sign the app in with the address " + factory.baseUrl() + " (device sign-ins are approved at once)");
     print("sample repository acme/sample at " + repository.bare().string());
-    print("runners reach it with: TARVO_TASK_FETCH_URL=" + repository.fetchTemplate());
+    print("runners reach it with: TARVO_TASK_FETCH_URL=" + repository.addressTemplate() +
+          " TARVO_TASK_PUSH_URL=" + repository.addressTemplate());
 }
 
 }  // namespace

@@ -930,21 +930,33 @@ TEST_F(FakeOrganisationTest, ATaskCreatedInTheAppIsCarriedOutOnARunnerAndMerged)
     send(R"({"type":"session.opened","session":{"id":")" + session + R"(","agent":"claude","cwd":"/w/smp","startedAt":1}})");
     EXPECT_EQ(next(*machine.socket, "session.events.subscribe").at("id"), json::value(session));
 
-    send(R"({"type":"session.events","id":")" + session + R"(","backfill":false,"nextSeq":2,"epoch":"e","events":[)"
+    send(R"({"type":"session.events","id":")" + session + R"(","backfill":false,"nextSeq":1,"epoch":"e","events":[)"
          R"({"type":"tool.call","id":"c1","session":")" + session + R"(","seq":0,"at":5,"agent":"claude","call":{"callId":"p","name":"TodoWrite","summary":"","input":)"
-         R"({"todos":[{"content":"Write it","status":"in_progress"},{"content":"Commit it","status":"pending"}]}}},)"
-         R"({"type":"prompt","id":"q1","session":")" + session + R"(","seq":1,"at":6,"agent":"claude","kind":"permission","text":"Bash",)"
-         R"("options":[{"key":"1","label":"Yes","choice":"yes"},{"key":"Escape","label":"No","choice":"no"}]}]})");
+         R"({"todos":[{"content":"Write it","status":"in_progress"},{"content":"Commit it","status":"pending"}]}}}]})");
     EXPECT_EQ(next(*person.socket, "session.events").at("machine"), "studio") << "the agent's events reach the app";
     const json::object planned = next(*person.socket, "task.updated").at("task").as_object();
     ASSERT_EQ(planned.at("plan").as_array().size(), 2u);
     EXPECT_EQ(planned.at("plan").at(0).at("text"), "Write it");
+
+    // The runner reports the wait before the prompt's event: an answer given in between waits for the
+    // event, and only the answer to the waiting prompt reaches the agent.
     send(R"({"type":"session.activity","id":")" + session + R"(","activity":{"state":"waiting","message":"Bash","at":7}})");
     EXPECT_EQ(next(*person.socket, "task.updated").at("task").at("waiting"), "Bash") << "the app sees what the agent waits for";
     run(io, transmit(*person.socket, Frame::text(R"({"type":"task.answerPrompt","id":")" + task + R"(","choice":"yes","promptAt":3})")));
     run(io, transmit(*person.socket, Frame::text(R"({"type":"task.answerPrompt","id":")" + task + R"(","choice":"yes","promptAt":7})")));
+    // The fake takes frames one at a time on its own thread, so once it has the answer it has acted on it.
+    const auto answerTaken = [&] {
+        const auto apps = factory.connections(Endpoint::Client);
+        return !apps.empty() && std::ranges::any_of(apps.back().frames(), [](const Frame& frame) {
+            return frame.data.find(R"("promptAt":7)") != std::string::npos;
+        });
+    };
+    ASSERT_TRUE(eventually(answerTaken));
+    send(R"({"type":"session.events","id":")" + session + R"(","backfill":false,"nextSeq":2,"epoch":"e","events":[)"
+         R"({"type":"prompt","id":"q1","session":")" + session + R"(","seq":1,"at":6,"agent":"claude","kind":"permission","text":"Bash",)"
+         R"("options":[{"key":"1","label":"Yes","choice":"yes"},{"key":"Escape","label":"No","choice":"no"}]}]})");
     const json::object key = next(*machine.socket, "session.input");
-    EXPECT_EQ(key.at("input"), (json::object{{"type", "key"}, {"promptId", "q1"}, {"key", "1"}})) << "only the answer to the waiting prompt";
+    EXPECT_EQ(key.at("input"), (json::object{{"type", "key"}, {"promptId", "q1"}, {"key", "1"}}));
 
     send(R"({"type":"session.activity","id":")" + session + R"(","activity":{"state":"done","at":9}})");
     const json::object finish = next(*machine.socket, "task.finish");

@@ -6,7 +6,8 @@
 // agent of the runner that stops at a permission prompt is answered from the app's task page. And the
 // whole loop of a task: created in the app, carried out by the stand-in agent on the runner in a
 // worktree of the fake's sample repository, its permission prompt answered in the app, its diff and
-// proof shown, and merged from the app into the sample repository.
+// proof shown, and merged from the app into the sample repository. The sample organisation's
+// statistics and day report show too.
 
 #include <TarvoZezuzoz/App/TarvoZezuzozApp.h>
 #include <TarvoZezuzoz/Models/Destination.h>
@@ -619,6 +620,26 @@ TEST_F(RoadLoop, ATaskGoesFromTheAppThroughTheRunnerToAMergeInTheRepository)
         << "the task never merged: " << story() << "; the runner said: " << outputOf(runner->process());
     EXPECT_NE(repository.files("main").find(agentsFile), std::string::npos) << "the merge is not in the sample repository";
     snap(window(), QStringLiteral("loop-merged"));
+}
+
+// The signed-in member is an admin of the sample organisation, whose statistics and day report come
+// from its own tasks.
+TEST_F(Road, StatisticsAndTheDayReportOfTheSampleOrganisationShowInTheApp)
+{
+    const auto shown = [&](const char* name) {
+        return [this, name] {
+            auto* widget = window().findChild<QWidget*>(QString::fromLatin1(name));
+            return widget && widget->isVisible();
+        };
+    };
+    state().setDestination(Destination(Destination::Kind::statistics));
+    EXPECT_TRUE(QTest::qWaitFor(shown("stats.dashboard"), patience)) << "the statistics never showed";
+    EXPECT_FALSE(shown("stats.adminOnly")()) << "the member is an admin";
+    snap(window(), QStringLiteral("statistics"));
+
+    state().setDestination(Destination(Destination::Kind::dayReport));
+    EXPECT_TRUE(QTest::qWaitFor(shown("report.item.BIL-2"), patience)) << "the day report never showed the task waiting for review";
+    snap(window(), QStringLiteral("day-report"));
 }
 
 } // namespace

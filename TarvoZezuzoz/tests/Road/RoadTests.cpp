@@ -47,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -640,6 +641,30 @@ TEST_F(Road, StatisticsAndTheDayReportOfTheSampleOrganisationShowInTheApp)
     state().setDestination(Destination(Destination::Kind::dayReport));
     EXPECT_TRUE(QTest::qWaitFor(shown("report.item.BIL-2"), patience)) << "the day report never showed the task waiting for review";
     snap(window(), QStringLiteral("day-report"));
+}
+
+// The Add machine sheet shows the command with a code the sample organisation made for it.
+TEST_F(Road, TheAddMachineSheetShowsACodeOfTheSampleOrganisation)
+{
+    state().setDestination(Destination(Destination::Kind::machines));
+    QAbstractButton* add = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            add = window().findChild<QAbstractButton*>(QStringLiteral("machines.add"));
+            return add && add->isVisible();
+        },
+        patience));
+    add->click();
+    const auto commandShown = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* command = top->findChild<QWidget*>(QStringLiteral("addMachine.command.0")); command && command->isVisible())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(commandShown, patience)) << "the sheet never showed an enrolment command";
+    const auto answered = factory.waitForRequest("POST", "/api/machines/enroll", std::chrono::milliseconds(patience));
+    ASSERT_TRUE(answered) << answered.error();
+    EXPECT_EQ(answered->status, 200u);
 }
 
 } // namespace

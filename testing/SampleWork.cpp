@@ -116,6 +116,7 @@ Wire::StatsSummary statisticsOf(const std::vector<Wire::Task>& tasks, const std:
     out.generatedAt = now;
     out.since = now - std::min<std::uint64_t>(now, std::uint64_t(days) * kDay);
 
+    out.totals.closed = 0;
     std::map<std::string, Wire::StatsDay> daily;
     std::map<std::string, Wire::StatsGoalRow> byGoal;
     std::map<std::string, Wire::StatsAgentRow> byAgent;
@@ -127,6 +128,7 @@ Wire::StatsSummary statisticsOf(const std::vector<Wire::Task>& tasks, const std:
         out.totals.created += task.createdAt >= out.since ? 1 : 0;
         out.totals.merged += merged ? 1 : 0;
         out.totals.cancelled += is(task, Wire::TaskState::cancelled) ? 1 : 0;
+        *out.totals.closed += is(task, Wire::TaskState::closed) ? 1 : 0;
         if (merged) {
             Wire::StatsDay& day = daily[dayOf(enteredState(task))];
             day.day = dayOf(enteredState(task));
@@ -143,7 +145,6 @@ Wire::StatsSummary statisticsOf(const std::vector<Wire::Task>& tasks, const std:
         ++agent.tasks;
         agent.merged += merged ? 1 : 0;
     }
-    out.totals.closed = 0;
     for (auto& [day, bucket] : daily)
         out.daily.push_back(std::move(bucket));
     for (auto& [id, row] : byGoal)

@@ -68,8 +68,12 @@ Ran git(const std::vector<std::string>& words)
 
 void mustGit(const std::vector<std::string>& words)
 {
-    if (git(words).status != 0)
-        throw std::runtime_error("git " + words.front() + " failed while making the sample repository");
+    if (git(words).status == 0)
+        return;
+    std::string command = "git";
+    for (const std::string& word : words)
+        command += " " + word;
+    throw std::runtime_error(command + " failed while making the sample repository");
 }
 
 void write(const std::filesystem::path& file, std::string_view text)
@@ -78,13 +82,6 @@ void write(const std::filesystem::path& file, std::string_view text)
     out << text;
     if (!out)
         throw std::runtime_error("cannot write " + file.string());
-}
-
-std::string trimmed(std::string text)
-{
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
 }
 
 }  // namespace
@@ -119,12 +116,6 @@ SampleRepository::~SampleRepository()
 std::string SampleRepository::addressTemplate() const
 {
     return "file://" + m_root.string() + "/{owner}/{repo}.git";
-}
-
-std::string SampleRepository::head(const std::string& branch) const
-{
-    const Ran ran = git({"-C", m_bare.string(), "rev-parse", "--verify", "-q", "refs/heads/" + branch});
-    return ran.status == 0 ? trimmed(ran.output) : std::string();
 }
 
 std::string SampleRepository::files(const std::string& branch) const

@@ -24,8 +24,6 @@ public:
     // The template a runner's TARVO_TASK_FETCH_URL and TARVO_TASK_PUSH_URL take to reach it:
     // file://.../{owner}/{repo}.git.
     std::string addressTemplate() const;
-    // The commit a branch points at; empty when there is no such branch.
-    std::string head(const std::string& branch) const;
     // The files of the tree a branch points at, one path a line.
     std::string files(const std::string& branch) const;
 

@@ -307,7 +307,11 @@ struct FakeOrganisation::State {
             machine.usage = usage->agents;
         } else if (const auto* opened = message.get<Wire::RunnerMessageSessionOpened>()) {
             std::erase_if(machine.sessions, [&](const Wire::LiveSession& live) { return live.session.id == opened->session.id; });
-            machine.sessions.push_back(Wire::LiveSession{opened->session, std::nullopt, std::nullopt});
+            Wire::SessionInfo session = opened->session;
+            // The factory knows which task a session of its own works for.
+            if (!session.taskId)
+                session.taskId = loop->taskOf(session.id);
+            machine.sessions.push_back(Wire::LiveSession{std::move(session), std::nullopt, std::nullopt});
         } else if (const auto* activity = message.get<Wire::RunnerMessageSessionActivity>()) {
             for (auto& live : machine.sessions)
                 if (live.session.id == activity->id)

@@ -401,6 +401,14 @@ void TaskLoop::merged(Wire::Task& task, const Wire::RunnerMessageTaskMerged& res
     changed(task);
 }
 
+std::optional<std::string> TaskLoop::taskOf(const std::string& session) const
+{
+    for (const auto& [id, run] : m_runs)
+        if (run.session == session)
+            return id;
+    return std::nullopt;
+}
+
 Wire::Task* TaskLoop::task(const std::string& id)
 {
     const auto found = std::ranges::find(m_tasks, id, &Wire::Task::id);

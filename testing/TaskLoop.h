@@ -47,6 +47,8 @@ public:
     bool fromApp(const Wire::ClientMessage& message);
     // What a runner sends about its tasks and their sessions.
     void fromRunner(const std::string& machine, const Wire::RunnerMessage& message);
+    // The task a session works for, if it is one of the loop's.
+    std::optional<std::string> taskOf(const std::string& session) const;
     // The organisation's machines as they stand now: tasks waiting for a slot go to free ones.
     void dispatch(const std::vector<Wire::Machine>& machines);
 

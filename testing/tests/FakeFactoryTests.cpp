@@ -929,6 +929,8 @@ TEST_F(FakeOrganisationTest, ATaskCreatedInTheAppIsCarriedOutOnARunnerAndMerged)
     send(R"({"type":"task.started","taskId":")" + task + R"(","repoDir":"~/repos/acme/sample","base":"main"})");
     send(R"({"type":"session.opened","session":{"id":")" + session + R"(","agent":"claude","cwd":"/w/smp","startedAt":1}})");
     EXPECT_EQ(next(*machine.socket, "session.events.subscribe").at("id"), json::value(session));
+    const json::object live = next(*person.socket, "machine.updated").at("machine").at("sessions").at(0).as_object();
+    EXPECT_EQ(live.at("session").at("taskId"), json::value(task)) << "the machine shows which task its session works for";
 
     send(R"({"type":"session.events","id":")" + session + R"(","backfill":false,"nextSeq":1,"epoch":"e","events":[)"
          R"({"type":"tool.call","id":"c1","session":")" + session + R"(","seq":0,"at":5,"agent":"claude","call":{"callId":"p","name":"TodoWrite","summary":"","input":)"

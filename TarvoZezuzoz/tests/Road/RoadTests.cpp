@@ -580,7 +580,7 @@ TEST_F(RoadLoop, ATaskGoesFromTheAppThroughTheRunnerToAMergeInTheRepository)
         if (!shown || !shown->worker || shown->worker->machine != machine().id)
             return false;
         return std::ranges::any_of(machine().sessions, [&](const Wire::LiveSession& live) {
-            return live.session.id == shown->worker->session && live.session.agent == "claude";
+            return live.session.id == shown->worker->session && live.session.taskId == std::optional(taskId);
         });
     };
     ASSERT_TRUE(QTest::qWaitFor(runningHere, patience))

@@ -1,10 +1,15 @@
 #include "testing/FakeOrganisation.h"
 
+#include "testing/SampleWork.h"
+#include "testing/TaskLoop.h"
+
 #include <TarvoKit/Wire/ClientMessage.h>
 #include <TarvoKit/Wire/Protocol.h>
 #include <TarvoKit/Wire/RunnerMessage.h>
 #include <TarvoKit/Wire/ServerToClient.h>
 #include <TarvoKit/Wire/ServerToRunner.h>
+
+#include <boost/json.hpp>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -123,21 +128,50 @@ struct FakeOrganisation::State {
     };
 
     OrganisationOptions options;
+    std::string baseUrl;
     mutable std::mutex mutex;
+    std::unique_ptr<TaskLoop> loop;
+    unsigned enrolmentCodes = 0;
     std::map<std::string, Runner> runners;  // runner id -> runner, in the order of ids
     std::vector<Wire::EndedSession> ended;
     std::map<std::uint64_t, FakeSocket> subscribers;  // app connections that subscribed
     std::map<std::uint64_t, Terminal> terminals;      // open terminal sockets by socket id
     std::map<std::string, std::uint64_t> replays;     // replay nonce -> terminal socket id
 
-    explicit State(OrganisationOptions opts) : options(std::move(opts)) {}
+    State(OrganisationOptions opts, std::string address) : options(std::move(opts)), baseUrl(std::move(address)) {}
+
+    // The loop sends with the lock held, as every other message of the organisation is sent.
+    void startLoop(FakeFactory& factory)
+    {
+        LoopOutlets outlets;
+        outlets.toRunner = [this](const std::string& machine, const Wire::ServerToRunner& order) { toRunner(machine, order); };
+        outlets.toApps = [this](const Wire::ServerToClient& message) { broadcast(message); };
+        outlets.publish = [&factory](const std::string& path, std::string body, std::string contentType) {
+            factory.route("GET", path, Reply::bytes(200, std::move(body), std::move(contentType)));
+        };
+        outlets.newSessionId = [] { return newUuid(); };
+        outlets.now = [] { return nowMilliseconds(); };
+        loop = std::make_unique<TaskLoop>(options.memberLogin, sampleGoals(options.memberLogin),
+                                          sampleTasks(options.memberLogin, nowMilliseconds()), std::move(outlets));
+    }
+
+    // Callers hold the lock.
+    std::vector<Wire::Machine> machineList() const
+    {
+        std::vector<Wire::Machine> out;
+        for (const auto& [id, runner] : runners)
+            out.push_back(runner.machine);
+        return out;
+    }
 
     Wire::Member me() const
     {
         Wire::Member member;
         member.login = options.memberLogin;
         member.name = options.memberName;
-        member.role = "member";
+        // An admin, so that the whole app, statistics included, can be tried.
+        member.role = "admin";
+        member.adminSource = "github";
         return member;
     }
 
@@ -158,6 +192,8 @@ struct FakeOrganisation::State {
         for (const auto& [id, runner] : runners)
             snapshot.machines.push_back(runner.machine);
         snapshot.ended = ended;
+        snapshot.goals = loop->goals();
+        snapshot.tasks = loop->tasks();
         snapshot.protocolVersion = Wire::protocolVersion;
         return encoded(Wire::ServerToClient(std::move(snapshot))).value_or("{}");
     }
@@ -215,6 +251,7 @@ struct FakeOrganisation::State {
             runner.machine.lastSeen = nowMilliseconds();
             machineChanged(runner.machine);
         }
+        loop->dispatch(machineList());
     }
 
     void runnerFrame(const FakeSocket& socket, const Frame& frame)
@@ -229,8 +266,11 @@ struct FakeOrganisation::State {
         if (!frame.isText())
             return terminalOutput(runner->machine.id, frame.data);
         auto message = Wire::decodeJSON<Wire::RunnerMessage>(frame.data);
-        if (message)
-            runnerMessage(*runner, *message);
+        if (!message)
+            return;
+        runnerMessage(*runner, *message);
+        loop->fromRunner(runner->machine.id, *message);
+        loop->dispatch(machineList());
     }
 
     void terminalOutput(const std::string& machine, std::string_view data)
@@ -267,7 +307,11 @@ struct FakeOrganisation::State {
             machine.usage = usage->agents;
         } else if (const auto* opened = message.get<Wire::RunnerMessageSessionOpened>()) {
             std::erase_if(machine.sessions, [&](const Wire::LiveSession& live) { return live.session.id == opened->session.id; });
-            machine.sessions.push_back(Wire::LiveSession{opened->session, std::nullopt, std::nullopt});
+            Wire::SessionInfo session = opened->session;
+            // The factory knows which task a session of its own works for.
+            if (!session.taskId)
+                session.taskId = loop->taskOf(session.id);
+            machine.sessions.push_back(Wire::LiveSession{std::move(session), std::nullopt, std::nullopt});
         } else if (const auto* activity = message.get<Wire::RunnerMessageSessionActivity>()) {
             for (auto& live : machine.sessions)
                 if (live.session.id == activity->id)
@@ -307,6 +351,8 @@ struct FakeOrganisation::State {
         if (!message)
             return;
         std::lock_guard lock(mutex);
+        if (loop->fromApp(*message))
+            return;
         if (message->get<Wire::ClientMessageSubscribe>()) {
             subscribers.insert_or_assign(socket.id(), socket);
             socket.sendText(snapshotText());
@@ -324,6 +370,12 @@ struct FakeOrganisation::State {
         } else if (const auto* resize = message->get<Wire::ClientMessageSessionResize>()) {
             toRunner(resize->machine,
                      Wire::ServerToRunner(Wire::ServerToRunnerSessionResize{resize->id, resize->cols, resize->rows}));
+        } else if (const auto* stats = message->get<Wire::ClientMessageStatsGet>()) {
+            const Wire::StatsSummary summary = statisticsOf(loop->tasks(), loop->goals(), stats->days, stats->goal, nowMilliseconds());
+            send(socket, Wire::ServerToClient(Wire::ServerToClientStats{summary}));
+        } else if (const auto* report = message->get<Wire::ClientMessageReportGet>()) {
+            const Wire::DayReport day = dayReportOf(loop->tasks(), options.memberLogin, report->since, report->until, baseUrl);
+            send(socket, Wire::ServerToClient(Wire::ServerToClientReport{day}));
         } else if (const auto* input = message->get<Wire::ClientMessageSessionSendInput>()) {
             Wire::ServerToRunnerSessionInput order;
             order.id = input->id;
@@ -331,6 +383,29 @@ struct FakeOrganisation::State {
             order.by = options.memberLogin;
             toRunner(input->machine, Wire::ServerToRunner(std::move(order)));
         }
+    }
+
+    static void send(const FakeSocket& socket, const Wire::ServerToClient& message)
+    {
+        if (const auto text = encoded(message))
+            socket.sendText(*text);
+    }
+
+    // The Add machine sheet's code: a one-time code that enrols one runner, with the commands that use it.
+    Reply enrolmentCode(FakeFactory& factory)
+    {
+        std::string number;
+        {
+            std::lock_guard lock(mutex);
+            number = std::to_string(++enrolmentCodes);
+        }
+        const std::string code = "APPX-" + std::string(4 - std::min<std::size_t>(4, number.size()), '0') + number;
+        factory.addEnrollCode(code, "runner-token-app-" + number);
+        const boost::json::object answer{
+            {"code", code},
+            {"expiresAt", nowMilliseconds() + kEnrolmentCodeLife},
+            {"commands", boost::json::array{"tarvo-runner enroll --url " + baseUrl + " --code " + code, "tarvo-runner run"}}};
+        return Reply::json(200, boost::json::serialize(answer));
     }
 
     void clientClosed(const FakeSocket& socket)
@@ -417,12 +492,15 @@ struct FakeOrganisation::State {
         std::erase_if(replays, [&](const auto& entry) { return entry.second == socket.id(); });
     }
 
+    // How long an enrolment code of the Add machine sheet is shown as good for.
+    static constexpr std::uint64_t kEnrolmentCodeLife = 15 * 60'000;
+
     // The close code of a terminal socket for a session that is not live.
     static constexpr std::uint16_t kCloseNoSession = 4004;
 };
 
 FakeOrganisation::FakeOrganisation(FakeFactory& factory, OrganisationOptions options)
-    : m_state(std::make_shared<State>(std::move(options)))
+    : m_state(std::make_shared<State>(std::move(options), factory.baseUrl()))
 {
     Health health;
     health.org = m_state->options.name;
@@ -430,8 +508,11 @@ FakeOrganisation::FakeOrganisation(FakeFactory& factory, OrganisationOptions opt
     factory.approveDeviceSignIn(SignIn{m_state->options.memberToken, m_state->signInMember(), m_state->options.org});
     factory.addMemberToken(m_state->options.memberToken);
     factory.answerPings();
+    factory.setSecrets(std::string(kSampleRepo), {});
+    m_state->startLoop(factory);
 
     const std::shared_ptr<State> state = m_state;
+    factory.route("POST", "/api/machines/enroll", [state, &factory](const HttpRequest&) { return state->enrolmentCode(factory); });
     factory.onConnect(Endpoint::Runner, [state](FakeSocket socket) { state->runnerConnected(socket); });
     factory.onFrame(Endpoint::Runner, [state](FakeSocket socket, const Frame& frame) { state->runnerFrame(socket, frame); });
     factory.onClose(Endpoint::Runner, [state](FakeSocket socket) { state->runnerClosed(socket); });

@@ -10,9 +10,13 @@
 //   factory.addEnrollCode("ABCD-EFGH", "runner-token");
 //   ... enrol a runner and sign an app in at factory.baseUrl() ...
 //
-// An app's connection is answered with the snapshot when it subscribes; nothing else of what it
-// sends is answered, so tests can still script the rest. The handlers it adds to the factory keep
-// its state alive, so it may go before the factory does.
+// The signed-in member is an admin. The organisation holds sample goals with tasks in several states
+// (testing/SampleWork.h), answers statistics and day reports from them, makes the Add machine sheet's
+// enrolment codes (POST /api/machines/enroll), and carries a task of its sample goal out on a runner
+// (testing/TaskLoop.h) in the repository acme/sample, which runners reach as a testing/SampleRepository.
+// An app's connection is answered with the snapshot when it subscribes; what else it sends and the
+// loop does not take is not answered, so tests can still script the rest. The handlers it adds to the
+// factory keep its state alive, so it may go before the factory does.
 
 #include "testing/FakeFactory.h"
 

@@ -5,11 +5,14 @@
 // Prints its address (and with --tls the CA file to trust), then every request and every frame it
 // receives, until interrupted. With --organisation it plays a sample organisation for the app and
 // runners at once: it approves every device sign-in by itself, shows each runner that connects to
-// the app as a machine, and prints the line that enrols a runner (a new code once one is used).
+// the app as a machine, carries out the sample goal's tasks on them in a sample repository of its
+// own (a bare git repository in a temporary folder, gone at exit), and prints the line that enrols a
+// runner (a new code once one is used) and the address template runners reach the repository by.
 
 #include "testing/FakeFactory.h"
 #include "testing/FakeFactoryScript.h"
 #include "testing/FakeOrganisation.h"
+#include "testing/SampleRepository.h"
 
 #include <algorithm>
 #include <csignal>
@@ -136,9 +139,12 @@ private:
     unsigned m_count = 0;
 };
 
-void announceOrganisation(const FakeFactory& factory)
+void announceOrganisation(const FakeFactory& factory, const SampleRepository& repository)
 {
     print("sign the app in with the address " + factory.baseUrl() + " (device sign-ins are approved at once)");
+    print("sample repository acme/sample at " + repository.bare().string());
+    print("runners reach it with: TARVO_TASK_FETCH_URL=" + repository.addressTemplate() +
+          " TARVO_TASK_PUSH_URL=" + repository.addressTemplate());
 }
 
 }  // namespace
@@ -163,8 +169,11 @@ int main(int argc, char** argv)
         FakeFactory factory(arguments->options);
         factory.answerPings();
         std::unique_ptr<FakeOrganisation> organisation;
-        if (arguments->organisation)
+        std::unique_ptr<SampleRepository> repository;
+        if (arguments->organisation) {
             organisation = std::make_unique<FakeOrganisation>(factory);
+            repository = std::make_unique<SampleRepository>();
+        }
         if (!arguments->script.empty()) {
             std::ifstream in(arguments->script);
             if (!in) {
@@ -193,7 +202,7 @@ int main(int argc, char** argv)
             print("trust the CA in " + factory.caCertificateFile());
         EnrolCodes codes(factory);
         if (organisation) {
-            announceOrganisation(factory);
+            announceOrganisation(factory, *repository);
             codes.offerNext();
         }
 

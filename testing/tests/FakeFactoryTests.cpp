@@ -17,10 +17,13 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -730,7 +733,7 @@ TEST_F(FakeOrganisationTest, SignsInAtOnceAsAMemberTheAppCanRead)
     const json::object answer = parsed(polled.body);
     EXPECT_EQ(answer.at("token"), "member-token");
     EXPECT_EQ(answer.at("member").at("login"), "tester");
-    EXPECT_EQ(answer.at("member").at("role"), "member");
+    EXPECT_EQ(answer.at("member").at("role"), "admin") << "an admin sees the whole app, statistics included";
 }
 
 TEST_F(FakeOrganisationTest, AConnectedRunnerIsAMachineOfEveryAppAndCarriesItsSessions)
@@ -808,6 +811,176 @@ TEST_F(FakeOrganisationTest, ATerminalOfASessionThatIsNotLiveIsClosed)
     const Received closed = run(io, receive(*terminal.socket));
     EXPECT_EQ(closed.error, websocket::error::closed);
     EXPECT_EQ(closed.closeCode, 4004);
+}
+
+TEST_F(FakeOrganisationTest, TheSnapshotHoldsGoalsWithTasksInSeveralStatesAndAnAdmin)
+{
+    auto person = app();
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"subscribe"})")));
+    const json::object snapshot = next(*person.socket, "snapshot");
+    EXPECT_EQ(snapshot.at("me").at("role"), "admin");
+    std::set<std::string> goals;
+    for (const json::value& goal : snapshot.at("goals").as_array())
+        goals.insert(std::string(goal.at("id").as_string()));
+    std::set<std::string> states;
+    for (const json::value& task : snapshot.at("tasks").as_array()) {
+        states.insert(std::string(task.at("state").as_string()));
+        EXPECT_TRUE(goals.contains(std::string(task.at("goal").as_string()))) << task;
+    }
+    EXPECT_EQ(states, (std::set<std::string>{"backlog", "building", "cancelled", "drafting", "merged", "reviewing"}));
+}
+
+// Statistics and the day report count the fake's own tasks: one merged two hours ago, one waiting for
+// review, one cancelled five days ago.
+TEST_F(FakeOrganisationTest, StatisticsAndTheDayReportComeFromTheTasksItHolds)
+{
+    auto person = app();
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"stats.get","days":3,"tz":"UTC"})")));
+    const json::object recent = next(*person.socket, "stats").at("summary").as_object();
+    EXPECT_EQ(recent.at("days"), 3);
+    EXPECT_EQ(recent.at("totals").at("merged"), 1);
+    EXPECT_EQ(recent.at("totals").at("cancelled"), 0) << "cancelled before the range";
+    EXPECT_EQ(recent.at("daily").as_array().size(), 1u);
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"stats.get","days":30,"goal":"goal-onboarding"})")));
+    const json::object onboarding = next(*person.socket, "stats").at("summary").as_object();
+    EXPECT_EQ(onboarding.at("totals").at("merged"), 0);
+    EXPECT_EQ(onboarding.at("totals").at("cancelled"), 1);
+    ASSERT_EQ(onboarding.at("goals").as_array().size(), 1u);
+    EXPECT_EQ(onboarding.at("goals").at(0).at("name"), "Onboarding");
+
+    const auto now = std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::system_clock::now().time_since_epoch()).count());
+    const std::uint64_t day = 24 * 3'600'000;
+    const auto report = [&](std::uint64_t since) {
+        run(io, transmit(*person.socket, Frame::text(R"({"type":"report.get","since":)" + std::to_string(since) +
+                                                     R"(,"until":)" + std::to_string(since + day) + "}")));
+        return next(*person.socket, "report").at("report").as_object();
+    };
+    const json::object today = report(now - day + 60'000);
+    EXPECT_EQ(today.at("login"), "tester");
+    ASSERT_EQ(today.at("sections").as_array().size(), 2u);
+    EXPECT_EQ(today.at("sections").at(0).at("key"), "merged");
+    ASSERT_EQ(today.at("sections").at(0).at("items").as_array().size(), 1u);
+    EXPECT_EQ(today.at("sections").at(0).at("items").at(0).at("id"), "BIL-1");
+    EXPECT_EQ(today.at("sections").at(1).at("items").at(0).at("id"), "BIL-2");
+    EXPECT_NE(std::string(today.at("markdown").as_string()).find("BIL-1"), std::string::npos);
+    EXPECT_TRUE(report(now - 3 * day).at("sections").at(0).at("items").as_array().empty()) << "merged on another day";
+}
+
+TEST_F(FakeOrganisationTest, AnEnrolmentCodeOfTheAppEnrolsOneRunner)
+{
+    EXPECT_EQ(post("/api/machines/enroll", "{}").status, 401u) << "only a member gets a code";
+    const Answer first = post("/api/machines/enroll", "{}", "member-token");
+    ASSERT_EQ(first.status, 200u) << first.body;
+    const json::object code = parsed(first.body);
+    const std::string text(code.at("code").as_string());
+    ASSERT_EQ(code.at("commands").as_array().size(), 2u);
+    EXPECT_EQ(code.at("commands").at(0), json::value("tarvo-runner enroll --url " + factory.baseUrl() + " --code " + text));
+    EXPECT_GT(code.at("expiresAt").to_number<double>(), 0.0);
+    const Answer second = post("/api/machines/enroll", "{}", "member-token");
+    EXPECT_NE(parsed(second.body).at("code"), code.at("code")) << "each request makes a new code";
+
+    const std::string enrol = R"({"code":")" + text + R"(","runnerId":"laptop"})";
+    const Answer enrolled = post("/runner/enroll", enrol);
+    ASSERT_EQ(enrolled.status, 200u) << enrolled.body;
+    EXPECT_EQ(parsed(enrolled.body).at("runnerId"), "laptop");
+    EXPECT_EQ(post("/runner/enroll", enrol).status, 401u) << "a code works once";
+}
+
+// A task of the sample goal from creation to merge, with the runner's side played by the test: every
+// order the runner gets and every update the app sees on the way.
+TEST_F(FakeOrganisationTest, ATaskCreatedInTheAppIsCarriedOutOnARunnerAndMerged)
+{
+    auto person = app();
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"subscribe"})")));
+    next(*person.socket, "snapshot");
+    auto machine = runner();
+    run(io, transmit(*machine.socket, Frame::text(
+        R"({"type":"hello","runnerId":"studio","hostname":"studio-box","os":"linux","arch":"x86_64","version":"1",)"
+        R"("sessions":[],"ended":[],"capabilities":[]})")));
+    // The app's next update of the task that holds `key` and is in `state`.
+    const auto taskUpdate = [&](std::string_view state, std::string_view key = "id") {
+        for (int tries = 0; tries < 20; ++tries) {
+            json::object task = next(*person.socket, "task.updated").at("task").as_object();
+            if (task.at("state") == json::value(state) && task.contains(key))
+                return task;
+        }
+        ADD_FAILURE() << "the task never reached " << state;
+        return json::object{};
+    };
+    const auto send = [&](const std::string& text) { run(io, transmit(*machine.socket, Frame::text(text))); };
+
+    run(io, transmit(*person.socket, Frame::text(
+        R"({"type":"task.create","goal":"goal-sample","title":"Add a note","brief":"One file.","shareable":false,"plan":true,"tickets":[]})")));
+    const json::object open = next(*machine.socket, "session.open");
+    EXPECT_EQ(open.at("agent"), "claude");
+    EXPECT_EQ(open.at("task").at("repo"), "acme/sample");
+    EXPECT_EQ(open.at("worktree").at("base"), "main");
+    const std::string task(open.at("task").at("id").as_string());
+    const std::string session(open.at("id").as_string());
+    const json::object building = taskUpdate("building", "worker");
+    EXPECT_EQ(building.at("worker").at("session"), json::value(session));
+    EXPECT_EQ(building.at("machine"), "studio");
+
+    send(R"({"type":"task.token_request","reqId":"t1","taskId":")" + task + R"(","owner":"acme","repo":"sample","purpose":"fetch"})");
+    EXPECT_EQ(next(*machine.socket, "task.token").at("reqId"), "t1");
+    send(R"({"type":"task.token_request","reqId":"t2","taskId":")" + task + R"(","owner":"acme","repo":"other"})");
+    EXPECT_EQ(next(*machine.socket, "task.token").at("code"), "unknown_repo") << "only the sample repository";
+    send(R"({"type":"task.started","taskId":")" + task + R"(","repoDir":"~/repos/acme/sample","base":"main"})");
+    send(R"({"type":"session.opened","session":{"id":")" + session + R"(","agent":"claude","cwd":"/w/smp","startedAt":1}})");
+    EXPECT_EQ(next(*machine.socket, "session.events.subscribe").at("id"), json::value(session));
+    const json::object live = next(*person.socket, "machine.updated").at("machine").at("sessions").at(0).as_object();
+    EXPECT_EQ(live.at("session").at("taskId"), json::value(task)) << "the machine shows which task its session works for";
+
+    send(R"({"type":"session.events","id":")" + session + R"(","backfill":false,"nextSeq":1,"epoch":"e","events":[)"
+         R"({"type":"tool.call","id":"c1","session":")" + session + R"(","seq":0,"at":5,"agent":"claude","call":{"callId":"p","name":"TodoWrite","summary":"","input":)"
+         R"({"todos":[{"content":"Write it","status":"in_progress"},{"content":"Commit it","status":"pending"}]}}}]})");
+    EXPECT_EQ(next(*person.socket, "session.events").at("machine"), "studio") << "the agent's events reach the app";
+    const json::object planned = next(*person.socket, "task.updated").at("task").as_object();
+    ASSERT_EQ(planned.at("plan").as_array().size(), 2u);
+    EXPECT_EQ(planned.at("plan").at(0).at("text"), "Write it");
+
+    // The runner reports the wait before the prompt's event: an answer given in between waits for the
+    // event, and only the answer to the waiting prompt reaches the agent.
+    send(R"({"type":"session.activity","id":")" + session + R"(","activity":{"state":"waiting","message":"Bash","at":7}})");
+    EXPECT_EQ(next(*person.socket, "task.updated").at("task").at("waiting"), "Bash") << "the app sees what the agent waits for";
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"task.answerPrompt","id":")" + task + R"(","choice":"yes","promptAt":3})")));
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"task.answerPrompt","id":")" + task + R"(","choice":"yes","promptAt":7})")));
+    // The fake takes frames one at a time on its own thread, so once it has the answer it has acted on it.
+    const auto answerTaken = [&] {
+        const auto apps = factory.connections(Endpoint::Client);
+        return !apps.empty() && std::ranges::any_of(apps.back().frames(), [](const Frame& frame) {
+            return frame.data.find(R"("promptAt":7)") != std::string::npos;
+        });
+    };
+    ASSERT_TRUE(eventually(answerTaken));
+    send(R"({"type":"session.events","id":")" + session + R"(","backfill":false,"nextSeq":2,"epoch":"e","events":[)"
+         R"({"type":"prompt","id":"q1","session":")" + session + R"(","seq":1,"at":6,"agent":"claude","kind":"permission","text":"Bash",)"
+         R"("options":[{"key":"1","label":"Yes","choice":"yes"},{"key":"Escape","label":"No","choice":"no"}]}]})");
+    const json::object key = next(*machine.socket, "session.input");
+    EXPECT_EQ(key.at("input"), (json::object{{"type", "key"}, {"promptId", "q1"}, {"key", "1"}}));
+
+    send(R"({"type":"session.activity","id":")" + session + R"(","activity":{"state":"done","at":9}})");
+    const json::object finish = next(*machine.socket, "task.finish");
+    EXPECT_EQ(finish.at("cwd"), "/w/smp");
+    EXPECT_EQ(task, "SMP-101");
+    EXPECT_EQ(finish.at("branch"), "agent/smp-101");
+    EXPECT_EQ(finish.at("repoDir"), "~/repos/acme/sample");
+    send(R"({"type":"task.finished","taskId":")" + task + R"(","ok":true,"branch":"b","commit":"abc","checks":[{"command":"sh checks.sh","code":0,"timedOut":false,"ms":3,"output":"fine\n"}]})");
+    const json::object diff = next(*machine.socket, "task.diff");
+    EXPECT_EQ(diff.at("base"), "main");
+    send(R"({"type":"task.diff","taskId":")" + task + R"(","ok":true,"files":[{"path":"NOTE.md","added":3,"removed":0}],"patch":"+note\n","truncated":false,"commits":[]})");
+    const json::object review = taskUpdate("reviewing");
+    EXPECT_EQ(review.at("diff").at("files"), (json::array{"NOTE.md"}));
+    EXPECT_EQ(review.at("doneWhen").at(0).at("status"), "proven");
+    EXPECT_EQ(get("/api/tasks/" + task + "/diff", "member-token").body, "+note\n");
+
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"task.merge","id":")" + task + R"("})")));
+    const json::object merge = next(*machine.socket, "task.merge");
+    EXPECT_EQ(merge.at("base"), "main");
+    EXPECT_EQ(merge.at("cwd"), "/w/smp");
+    send(R"({"type":"task.merged","taskId":")" + task + R"(","ok":true,"commit":"def"})");
+    taskUpdate("merged");
 }
 
 TEST_F(FakeFactoryTest, HandlersAnswerFramesOnTheFakesThread)

@@ -3,7 +3,11 @@
 // real secret service on a bus of the test's own; the runner's machine shows up in the app under
 // this computer's name; a shell session opened from the machine's card shows what is typed into
 // it on the app's terminal screen; and when the shell exits the app shows the session ended. An
-// agent of the runner that stops at a permission prompt is answered from the app's task page.
+// agent of the runner that stops at a permission prompt is answered from the app's task page. And the
+// whole loop of a task: created in the app, carried out by the stand-in agent on the runner in a
+// worktree of the fake's sample repository, its permission prompt answered in the app, its diff and
+// proof shown, and merged from the app into the sample repository. The sample organisation's
+// statistics and day report show too.
 
 #include <TarvoZezuzoz/App/TarvoZezuzozApp.h>
 #include <TarvoZezuzoz/Models/Destination.h>
@@ -17,6 +21,7 @@
 #include <TarvoZezuzoz/tests/Road/SecretService.h>
 #include <TarvoZezuzoz/tests/Support/RequiredPrograms.h>
 
+#include <TarvoKit/Client/DiffFile.h>
 #include <TarvoKit/Wire/ClientMessage.h>
 #include <TarvoKit/Wire/RunnerMessage.h>
 #include <TarvoKit/Wire/ServerToClient.h>
@@ -25,6 +30,7 @@
 #include <runner/tests/StandInClaude.h>
 #include <testing/FakeFactory.h>
 #include <testing/FakeOrganisation.h>
+#include <testing/SampleRepository.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -41,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -187,6 +194,13 @@ protected:
     {
         app.reset();
         letTheSecretServiceGo();
+    }
+
+    static void writeFile(const QString& path, const std::string& contents)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        ASSERT_EQ(file.write(contents.data(), qint64(contents.size())), qint64(contents.size())) << path.toStdString();
     }
 
     AppState& state() { return app->state(); }
@@ -420,13 +434,6 @@ protected:
             Road::SetUp();
     }
 
-    static void writeFile(const QString& path, const std::string& contents)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-        ASSERT_EQ(file.write(contents.data(), qint64(contents.size())), qint64(contents.size())) << path.toStdString();
-    }
-
     // The runner's connection to the factory: its latest, while it is open.
     std::optional<tarvo::fake::FakeSocket> runnerSocket() const
     {
@@ -525,6 +532,140 @@ INSTANTIATE_TEST_SUITE_P(Answers, RoadPrompt,
     ::testing::Values(PromptAnswerRow{"Yes", "permission.yes", Wire::PromptChoice::yes, "1"},
                       PromptAnswerRow{"No", "permission.no", Wire::PromptChoice::no, "Escape"}),
     [](const auto& info) { return info.param.name; });
+
+// The loop of a task on the sample organisation: the runner's agent is the stand-in agent the project
+// ships, first on the login shell's PATH, and the runner reaches the fake's sample repository as it
+// would GitHub.
+class RoadLoop : public Road {
+protected:
+    void SetUp() override
+    {
+        const QDir home(desktop.home());
+        writeFile(home.filePath(QStringLiteral(".profile")), "PATH=\"" + std::string(TARVO_STAND_IN_AGENT_DIR) + ":$PATH\"\n");
+        writeFile(home.filePath(QStringLiteral(".gitconfig")), "[user]\n\tname = Road Tester\n\temail = road@localhost\n");
+        desktop.setVariable(QStringLiteral("SHELL"), QStringLiteral("/bin/sh"));
+        desktop.setVariable(QStringLiteral("TARVO_TASK_FETCH_URL"), QString::fromStdString(repository.addressTemplate()));
+        desktop.setVariable(QStringLiteral("TARVO_TASK_PUSH_URL"), QString::fromStdString(repository.addressTemplate()));
+        if (!HasFatalFailure())
+            Road::SetUp();
+    }
+
+    const Wire::Task* task() const { return app->state().client()->feed().task(taskId); }
+
+    // What the fake's task says of its way so far, for a failure message.
+    std::string story() const
+    {
+        const Wire::Task* shown = task();
+        if (!shown)
+            return "the app has no task " + taskId;
+        std::string out = "state " + std::string(shown->state.rawValue()) + ", waiting: " + shown->waiting.value_or("-") + "; events:";
+        for (const Wire::TaskEvent& event : shown->events)
+            out += " [" + event.text + "]";
+        return out;
+    }
+
+    bool inState(Wire::TaskState state) const { return task() && task()->state == state; }
+
+    tarvo::fake::SampleRepository repository;
+    const std::string taskId = "SMP-101";
+    static constexpr const char* agentsFile = "STAND-IN-AGENT.md";
+};
+
+TEST_F(RoadLoop, ATaskGoesFromTheAppThroughTheRunnerToAMergeInTheRepository)
+{
+    state().startCompose(std::string("goal-sample"), "Leave a note from the road", "Write one file and commit it.");
+    state().submitDraft(true);
+    const auto runningHere = [&] {
+        const Wire::Task* shown = task();
+        if (!shown || !shown->worker || shown->worker->machine != machine().id)
+            return false;
+        return std::ranges::any_of(machine().sessions, [&](const Wire::LiveSession& live) {
+            return live.session.id == shown->worker->session && live.session.taskId == std::optional(taskId);
+        });
+    };
+    ASSERT_TRUE(QTest::qWaitFor(runningHere, patience))
+        << "the task is not running on the runner's machine: " << story() << "; the runner said: " << outputOf(runner->process());
+    state().openFocus(taskId);
+
+    QAbstractButton* allow = nullptr;
+    const auto promptShown = [&] {
+        auto* card = window().findChild<PermissionPromptCard*>();
+        allow = card ? card->findChild<QAbstractButton*>(QStringLiteral("permission.yes")) : nullptr;
+        return allow && allow->isVisible();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(promptShown, patience)) << "the agent's permission prompt never showed: " << story();
+    EXPECT_FALSE(task()->plan.empty()) << "the agent's plan never reached the task";
+    snap(window(), QStringLiteral("loop-prompt"));
+    allow->click();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inState(Wire::TaskState::reviewing); }, patience))
+        << "the task never came to review: " << story() << "; the runner said: " << outputOf(runner->process());
+    ASSERT_TRUE(task()->diff);
+    EXPECT_EQ(task()->diff->files, std::vector<std::string>{agentsFile});
+    ASSERT_EQ(task()->doneWhen.size(), 1u) << "the checks' run is the task's proof";
+    EXPECT_EQ(task()->doneWhen[0].status, Wire::ProofStatus::proven) << story();
+
+    ZezuzozClient& client = *state().client();
+    client.loadDiff(taskId, "road");
+    const auto diffShown = [&] {
+        const auto found = client.taskChanges().find(taskId);
+        if (found == client.taskChanges().end() || found->second.diff != ZezuzozClient::ChangesLoad::loaded)
+            return false;
+        return std::ranges::any_of(*found->second.files, [](const DiffFile& file) { return file.path() == agentsFile; });
+    };
+    ASSERT_TRUE(QTest::qWaitFor(diffShown, patience)) << "the app never showed the branch's diff";
+    EXPECT_TRUE(repository.files("main").find(agentsFile) == std::string::npos) << "nothing is merged before the person merges";
+
+    state().merge(taskId, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inState(Wire::TaskState::merged); }, patience))
+        << "the task never merged: " << story() << "; the runner said: " << outputOf(runner->process());
+    EXPECT_NE(repository.files("main").find(agentsFile), std::string::npos) << "the merge is not in the sample repository";
+    snap(window(), QStringLiteral("loop-merged"));
+}
+
+// The signed-in member is an admin of the sample organisation, whose statistics and day report come
+// from its own tasks.
+TEST_F(Road, StatisticsAndTheDayReportOfTheSampleOrganisationShowInTheApp)
+{
+    const auto shown = [&](const char* name) {
+        return [this, name] {
+            auto* widget = window().findChild<QWidget*>(QString::fromLatin1(name));
+            return widget && widget->isVisible();
+        };
+    };
+    state().setDestination(Destination(Destination::Kind::statistics));
+    EXPECT_TRUE(QTest::qWaitFor(shown("stats.dashboard"), patience)) << "the statistics never showed";
+    EXPECT_FALSE(shown("stats.adminOnly")()) << "the member is an admin";
+    snap(window(), QStringLiteral("statistics"));
+
+    state().setDestination(Destination(Destination::Kind::dayReport));
+    EXPECT_TRUE(QTest::qWaitFor(shown("report.item.BIL-2"), patience)) << "the day report never showed the task waiting for review";
+    snap(window(), QStringLiteral("day-report"));
+}
+
+// The Add machine sheet shows the command with a code the sample organisation made for it.
+TEST_F(Road, TheAddMachineSheetShowsACodeOfTheSampleOrganisation)
+{
+    state().setDestination(Destination(Destination::Kind::machines));
+    QAbstractButton* add = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            add = window().findChild<QAbstractButton*>(QStringLiteral("machines.add"));
+            return add && add->isVisible();
+        },
+        patience));
+    add->click();
+    const auto commandShown = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* command = top->findChild<QWidget*>(QStringLiteral("addMachine.command.0")); command && command->isVisible())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(commandShown, patience)) << "the sheet never showed an enrolment command";
+    const auto answered = factory.waitForRequest("POST", "/api/machines/enroll", std::chrono::milliseconds(patience));
+    ASSERT_TRUE(answered) << answered.error();
+    EXPECT_EQ(answered->status, 200u);
+}
 
 } // namespace
 } // namespace roadtest

@@ -1,0 +1,452 @@
+#include "testing/TaskLoop.h"
+
+#include "testing/SampleWork.h"
+
+#include <boost/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+namespace tarvo::fake {
+
+namespace {
+
+// The token the sample repository's fetches and pushes carry; the repository is a local folder, which
+// asks for none, but the runner asks the factory for one as it would for GitHub.
+constexpr std::string_view kSampleToken = "sample-repository-token";
+constexpr std::string_view kChecks = "sh checks.sh";
+
+bool inLoop(const Wire::Task& task) { return task.goal == kSampleGoal; }
+
+// A worktree name from the task id: lower-case letters, digits and dashes.
+std::string worktreeName(const std::string& id)
+{
+    std::string out;
+    for (const char c : id)
+        out += std::isalnum(static_cast<unsigned char>(c)) ? char(std::tolower(static_cast<unsigned char>(c))) : '-';
+    return out;
+}
+
+// The agent's to-do list, from the input of its "TodoWrite" call, as the task's plan.
+std::optional<std::vector<Wire::PlanStep>> planOf(const Wire::ToolCallInfo& call)
+{
+    if (call.name != "TodoWrite" || !call.input)
+        return std::nullopt;
+    const Wire::JSONValue* todos = call.input->member("todos");
+    if (!todos || !todos->asArray())
+        return std::nullopt;
+    std::vector<Wire::PlanStep> plan;
+    for (const Wire::JSONValue& todo : *todos->asArray()) {
+        const Wire::JSONValue* content = todo.member("content");
+        const Wire::JSONValue* status = todo.member("status");
+        if (!content || !content->asString())
+            continue;
+        Wire::PlanStep step;
+        step.text = *content->asString();
+        const std::string state = status && status->asString() ? *status->asString() : "";
+        step.progress = state == "completed" ? Wire::StepProgress::done
+                        : state == "in_progress" ? Wire::StepProgress::active
+                                                 : Wire::StepProgress::pending;
+        plan.push_back(std::move(step));
+    }
+    return plan;
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string commitsJson(const std::vector<Wire::DiffCommit>& commits)
+{
+    const auto text = Wire::encodeJSON(commits);
+    return text ? *text : "[]";
+}
+
+}  // namespace
+
+TaskLoop::TaskLoop(std::string member, std::vector<Wire::Goal> goals, std::vector<Wire::Task> tasks, LoopOutlets outlets)
+    : m_member(std::move(member)), m_goals(std::move(goals)), m_tasks(std::move(tasks)), m_out(std::move(outlets))
+{
+}
+
+bool TaskLoop::fromApp(const Wire::ClientMessage& message)
+{
+    if (const auto* made = message.get<Wire::ClientMessageTaskCreate>())
+        create(*made);
+    else if (const auto* plan = message.get<Wire::ClientMessageTaskPlan>())
+        start(plan->id);
+    else if (const auto* queue = message.get<Wire::ClientMessageTaskQueue>())
+        start(queue->id);
+    else if (const auto* answered = message.get<Wire::ClientMessageTaskAnswerPrompt>())
+        answer(*answered);
+    else if (const auto* merging = message.get<Wire::ClientMessageTaskMerge>())
+        merge(merging->id);
+    else if (const auto* follow = message.get<Wire::ClientMessageSessionSubscribeEvents>())
+        m_out.toRunner(follow->machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionEventsSubscribe{
+                                            follow->id, follow->since, follow->epoch, follow->limit, std::nullopt, std::nullopt}));
+    else
+        return false;
+    return true;
+}
+
+void TaskLoop::create(const Wire::ClientMessageTaskCreate& made)
+{
+    const auto goal = std::ranges::find(m_goals, made.goal, &Wire::Goal::id);
+    if (goal == m_goals.end())
+        return;
+    Wire::Task task;
+    task.id = goal->prefix + "-" + std::to_string(++m_created + 100);
+    task.goal = made.goal;
+    task.title = made.title;
+    task.brief = made.brief;
+    task.owner = m_member;
+    task.agent = made.agent.value_or("claude");
+    task.repo = goal->repo;
+    task.tickets = made.tickets;
+    task.createdAt = task.updatedAt = m_out.now();
+    task.stages.push_back({Wire::TaskState::drafting, std::nullopt, task.createdAt, std::nullopt, std::nullopt});
+    note(task, "Created");
+    m_tasks.push_back(std::move(task));
+    if (made.plan)
+        return start(m_tasks.back().id);
+    changed(m_tasks.back());
+}
+
+void TaskLoop::start(const std::string& id)
+{
+    Wire::Task* found = task(id);
+    if (!found || !inLoop(*found) || m_runs.contains(id) || std::ranges::find(m_waiting, id) != m_waiting.end())
+        return;
+    moveTo(*found, Wire::TaskState::building);
+    found->waiting = "Waiting for a free slot on a machine";
+    m_waiting.push_back(id);
+    changed(*found);
+    dispatch(m_machines);
+}
+
+void TaskLoop::dispatch(const std::vector<Wire::Machine>& machines)
+{
+    m_machines = machines;
+    while (!m_waiting.empty()) {
+        const auto busy = [&](const Wire::Machine& machine) {
+            return std::size_t(std::ranges::count(m_runs, machine.id, [](const auto& entry) { return entry.second.machine; }));
+        };
+        const auto free = std::ranges::find_if(m_machines, [&](const Wire::Machine& machine) {
+            return machine.online && machine.capacity.value_or(1) > busy(machine);
+        });
+        if (free == m_machines.end())
+            return;
+        const std::string id = m_waiting.front();
+        m_waiting.erase(m_waiting.begin());
+        Wire::Task* found = task(id);
+        if (!found)
+            continue;
+        Run run;
+        run.machine = free->id;
+        run.session = m_out.newSessionId();
+        run.branch = "agent/" + worktreeName(id);
+        Wire::ServerToRunnerSessionOpen open;
+        open.id = run.session;
+        open.agent = found->agent;
+        open.cwd = "";
+        open.prompt = found->title + (found->brief.empty() ? "" : "\n\n" + found->brief);
+        open.cols = 120;
+        open.rows = 36;
+        open.worktree = Wire::WorktreeSpec{worktreeName(id), run.base, false};
+        open.task = Wire::TaskStart{id, std::string(kSampleRepo), {}, std::nullopt};
+        found->machine = run.machine;
+        found->branch = run.branch;
+        found->worker = Wire::Worker{Wire::Role::builder, found->agent, run.machine, run.session, m_out.now()};
+        found->waiting = "Preparing its worktree on " + free->name;
+        note(*found, "Started on " + free->name);
+        m_runs[id] = run;
+        m_out.toRunner(run.machine, Wire::ServerToRunner(std::move(open)));
+        changed(*found);
+    }
+}
+
+void TaskLoop::answer(const Wire::ClientMessageTaskAnswerPrompt& answered)
+{
+    const auto found = m_runs.find(answered.id);
+    if (found == m_runs.end())
+        return;
+    found->second.answer = answered;
+    deliverAnswer(found->first, found->second);
+}
+
+void TaskLoop::deliverAnswer(const std::string& id, Run& run)
+{
+    if (!run.answer || !run.prompt || !run.activity)
+        return;
+    // Only the prompt the agent waits on now is answered: a late answer never approves a later one. The
+    // runner reports the wait before the prompt's event, so an answer may have to wait for the event.
+    const bool current = run.activity->state == Wire::AgentState::waiting && run.answer->promptAt == run.activity->at;
+    const Wire::ClientMessageTaskAnswerPrompt answered = *std::exchange(run.answer, std::nullopt);
+    if (!current)
+        return;
+    const auto option = std::ranges::find(run.prompt->options, std::optional(answered.choice), &Wire::PromptOption::choice);
+    if (option == run.prompt->options.end())
+        return;
+    m_out.toRunner(run.machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionInput{
+                                    run.session, Wire::SessionInputKey{run.prompt->id, option->key}, m_member}));
+    if (Wire::Task* answeredTask = task(id))
+        note(*answeredTask, (answered.choice == Wire::PromptChoice::yes ? "Allowed: " : "Refused: ") + run.prompt->text);
+}
+
+void TaskLoop::merge(const std::string& id)
+{
+    Wire::Task* found = task(id);
+    const auto run = m_runs.find(id);
+    if (!found || run == m_runs.end() || found->state != Wire::TaskState::reviewing)
+        return;
+    m_out.toRunner(run->second.machine, Wire::ServerToRunner(Wire::ServerToRunnerTaskMerge{
+                                            id, run->second.worktree, run->second.branch, run->second.base, found->title, false}));
+    found->waiting = "Merging into " + run->second.base;
+    changed(*found);
+}
+
+void TaskLoop::fromRunner(const std::string& machine, const Wire::RunnerMessage& message)
+{
+    if (const auto* asked = message.get<Wire::RunnerMessageTaskTokenRequest>()) {
+        Wire::ServerToRunnerTaskToken token;
+        token.reqId = asked->reqId;
+        if (asked->owner + "/" + asked->repo == kSampleRepo && m_runs.contains(asked->taskId)) {
+            token.token = std::string(kSampleToken);
+        } else {
+            token.error = "The sample organisation has no repository " + asked->owner + "/" + asked->repo + ".";
+            token.code = "unknown_repo";
+        }
+        return m_out.toRunner(machine, Wire::ServerToRunner(std::move(token)));
+    }
+    if (const auto* started = message.get<Wire::RunnerMessageTaskStarted>()) {
+        if (Wire::Task* found = task(started->taskId); found && m_runs.contains(started->taskId)) {
+            Run& run = m_runs[started->taskId];
+            run.repoDir = started->repoDir;
+            run.base = started->base;
+            found->waiting = "The agent is starting";
+            note(*found, "Worktree ready from " + started->base + " of " + started->repoDir);
+            changed(*found);
+        }
+        return;
+    }
+    if (const auto* opened = message.get<Wire::RunnerMessageSessionOpened>()) {
+        if (auto [found, run] = bySession(opened->session.id); run)
+            this->opened(*run, opened->session);
+        return;
+    }
+    if (const auto* failed = message.get<Wire::RunnerMessageSessionError>()) {
+        if (auto [found, run] = bySession(failed->id); found) {
+            note(*found, "The runner could not start the agent: " + failed->message);
+            found->waiting = failed->message;
+            m_runs.erase(found->id);
+            changed(*found);
+        }
+        return;
+    }
+    if (const auto* reported = message.get<Wire::RunnerMessageSessionActivity>()) {
+        if (auto [found, run] = bySession(reported->id); found)
+            activity(*found, *run, reported->activity);
+        return;
+    }
+    if (const auto* batch = message.get<Wire::RunnerMessageSessionEvents>()) {
+        if (auto [found, run] = bySession(batch->id); found)
+            events(*found, *run, *batch);
+        return;
+    }
+    if (const auto* done = message.get<Wire::RunnerMessageTaskFinished>()) {
+        if (Wire::Task* found = task(done->taskId); found && m_runs.contains(done->taskId))
+            finished(*found, m_runs[done->taskId], *done);
+        return;
+    }
+    if (const auto* diff = message.get<Wire::RunnerMessageTaskDiff>()) {
+        if (Wire::Task* found = task(diff->taskId))
+            changes(*found, *diff);
+        return;
+    }
+    if (const auto* result = message.get<Wire::RunnerMessageTaskMerged>()) {
+        if (Wire::Task* found = task(result->taskId))
+            merged(*found, *result);
+        return;
+    }
+    if (const auto* line = message.get<Wire::RunnerMessageTaskProgress>()) {
+        if (Wire::Task* found = task(line->taskId)) {
+            found->liveLog = found->liveLog.value_or("") + line->text + "\n";
+            changed(*found);
+        }
+    }
+}
+
+void TaskLoop::opened(Run& run, const Wire::SessionInfo& session)
+{
+    run.worktree = session.cwd;
+    m_out.toRunner(run.machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionEventsSubscribe{run.session}));
+}
+
+void TaskLoop::activity(Wire::Task& task, Run& run, const Wire::Activity& reported)
+{
+    run.activity = reported;
+    task.waiting = reported.state == Wire::AgentState::waiting ? reported.message : std::nullopt;
+    if (reported.state == Wire::AgentState::done && !run.finishing && !run.worktree.empty() &&
+        task.state == Wire::TaskState::building) {
+        run.finishing = true;
+        task.waiting = "Pushing the branch and running the checks";
+        Wire::ServerToRunnerTaskFinish finish;
+        finish.taskId = task.id;
+        finish.cwd = run.worktree;
+        finish.repoDir = run.repoDir;
+        finish.branch = run.branch;
+        finish.base = run.base;
+        finish.title = task.title;
+        finish.checks = std::string(kChecks);
+        m_out.toRunner(run.machine, Wire::ServerToRunner(std::move(finish)));
+    }
+    changed(task);
+}
+
+void TaskLoop::events(Wire::Task& task, Run& run, const Wire::RunnerMessageSessionEvents& batch)
+{
+    bool planChanged = false;
+    for (const Wire::SessionEvent& event : batch.events) {
+        if (const auto* prompt = event.get<Wire::SessionEventPrompt>()) {
+            run.prompt = *prompt;
+            deliverAnswer(task.id, run);
+        }
+        else if (const auto* resolved = event.get<Wire::SessionEventPromptResolved>(); resolved && run.prompt &&
+                                                                                       resolved->promptId == run.prompt->id)
+            run.prompt.reset();
+        else if (const auto* call = event.get<Wire::SessionEventToolCall>())
+            if (auto plan = planOf(call->call)) {
+                task.plan = std::move(*plan);
+                ++task.planVersion;
+                planChanged = true;
+            }
+    }
+    m_out.toApps(Wire::ServerToClient(
+        Wire::ServerToClientSessionEvents{run.machine, batch.id, batch.events, batch.backfill, batch.nextSeq, batch.epoch}));
+    if (planChanged)
+        changed(task);
+}
+
+void TaskLoop::finished(Wire::Task& task, Run& run, const Wire::RunnerMessageTaskFinished& done)
+{
+    if (!done.ok) {
+        run.finishing = false;
+        task.waiting = done.message.value_or("The runner could not finish the task");
+        note(task, "Finishing failed: " + *task.waiting);
+        return changed(task);
+    }
+    for (const Wire::CheckRun& check : done.checks.value_or(std::vector<Wire::CheckRun>{})) {
+        Wire::Evidence evidence;
+        evidence.kind = Wire::ProofKind::tests;
+        evidence.summary = check.code == 0 ? "The checks pass" : "The checks fail";
+        evidence.command = check.command;
+        evidence.output = linesOf(check.output);
+        evidence.passed = check.code == 0 ? 1 : 0;
+        evidence.failed = check.code == 0 ? 0 : 1;
+        evidence.by = task.agent;
+        evidence.at = m_out.now();
+        task.doneWhen.push_back(Wire::DoneItem{"The repository's checks pass", Wire::ProofKind::tests,
+                                               check.code == 0 ? Wire::ProofStatus::proven : Wire::ProofStatus::failed,
+                                               std::move(evidence)});
+    }
+    note(task, "Pushed " + done.branch + (done.commit ? " at " + done.commit->substr(0, 12) : ""));
+    task.waiting = "Reading the branch's changes";
+    m_out.toRunner(run.machine, Wire::ServerToRunner(Wire::ServerToRunnerTaskDiff{task.id, run.worktree, run.base}));
+    changed(task);
+}
+
+void TaskLoop::changes(Wire::Task& task, const Wire::RunnerMessageTaskDiff& diff)
+{
+    if (!diff.ok) {
+        task.waiting = diff.message.value_or("The runner could not read the branch's changes");
+        return changed(task);
+    }
+    Wire::Diff summary;
+    for (const Wire::DiffStat& file : diff.files) {
+        summary.added += file.added;
+        summary.removed += file.removed;
+        summary.files.push_back(file.path);
+    }
+    task.diff = std::move(summary);
+    m_out.publish("/api/tasks/" + task.id + "/diff", diff.patch, "text/plain");
+    m_out.publish("/api/tasks/" + task.id + "/commits", commitsJson(diff.commits.value_or(std::vector<Wire::DiffCommit>{})),
+                  "application/json");
+    task.waiting.reset();
+    moveTo(task, Wire::TaskState::reviewing);
+    note(task, "Ready for review");
+    changed(task);
+}
+
+void TaskLoop::merged(Wire::Task& task, const Wire::RunnerMessageTaskMerged& result)
+{
+    if (!result.ok) {
+        task.waiting = result.message.value_or("The merge failed");
+        note(task, "Merge failed: " + *task.waiting);
+        toast(task, "Merging " + task.id + " failed: " + *task.waiting);
+        return changed(task);
+    }
+    task.waiting.reset();
+    task.worker.reset();
+    moveTo(task, Wire::TaskState::merged);
+    note(task, "Merged" + (result.commit ? " as " + result.commit->substr(0, 12) : std::string()));
+    changed(task);
+}
+
+std::optional<std::string> TaskLoop::taskOf(const std::string& session) const
+{
+    for (const auto& [id, run] : m_runs)
+        if (run.session == session)
+            return id;
+    return std::nullopt;
+}
+
+Wire::Task* TaskLoop::task(const std::string& id)
+{
+    const auto found = std::ranges::find(m_tasks, id, &Wire::Task::id);
+    return found == m_tasks.end() ? nullptr : &*found;
+}
+
+std::pair<Wire::Task*, TaskLoop::Run*> TaskLoop::bySession(const std::string& session)
+{
+    for (auto& [id, run] : m_runs)
+        if (run.session == session)
+            return {task(id), &run};
+    return {nullptr, nullptr};
+}
+
+void TaskLoop::moveTo(Wire::Task& task, Wire::TaskState state)
+{
+    const std::uint64_t now = m_out.now();
+    for (Wire::StageSpan& span : task.stages)
+        if (!span.to)
+            span.to = now;
+    task.stages.push_back({state, std::nullopt, now, std::nullopt, std::nullopt});
+    task.state = state;
+}
+
+void TaskLoop::note(Wire::Task& task, std::string text)
+{
+    task.events.push_back(Wire::TaskEvent{m_member, std::move(text), m_out.now(), std::nullopt});
+}
+
+void TaskLoop::changed(Wire::Task& task)
+{
+    task.updatedAt = m_out.now();
+    m_out.toApps(Wire::ServerToClient(Wire::ServerToClientTaskUpdated{task}));
+}
+
+void TaskLoop::toast(const Wire::Task& task, std::string text)
+{
+    m_out.toApps(Wire::ServerToClient(Wire::ServerToClientToast{std::move(text), task.id}));
+}
+
+}  // namespace tarvo::fake

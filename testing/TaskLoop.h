@@ -1,0 +1,102 @@
+#pragma once
+
+// The factory's side of a task carried out on a runner, over the runner's own protocol: a task of the
+// sample goal that is created to be planned, or started later, goes to an online machine with a free
+// slot as a session of its agent in a new worktree of the sample repository; the runner's questions for
+// a repository token are answered; the agent's events reach the apps, its to-do list becomes the task's
+// plan, and a person's answer to its permission prompt reaches it while that prompt is the one it waits
+// on; once the agent is done the runner pushes the branch and runs the repository's checks, whose runs
+// are the task's proof, and the branch's diff and commits become the task's changes; merging has the runner merge into the base, and the task ends
+// merged. Not thread-safe: its owner serialises every call.
+
+#include <TarvoKit/Wire/ClientMessage.h>
+#include <TarvoKit/Wire/Goals.h>
+#include <TarvoKit/Wire/Machines.h>
+#include <TarvoKit/Wire/RunnerMessage.h>
+#include <TarvoKit/Wire/ServerToClient.h>
+#include <TarvoKit/Wire/ServerToRunner.h>
+#include <TarvoKit/Wire/Task.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvo::fake {
+
+// Where the loop's messages go.
+struct LoopOutlets {
+    std::function<void(const std::string& machine, const Wire::ServerToRunner&)> toRunner;
+    std::function<void(const Wire::ServerToClient&)> toApps;
+    // An answer of the factory's HTTP API from now on, such as a task's diff.
+    std::function<void(const std::string& path, std::string body, std::string contentType)> publish;
+    std::function<std::string()> newSessionId;
+    std::function<std::uint64_t()> now;
+};
+
+class TaskLoop {
+public:
+    TaskLoop(std::string member, std::vector<Wire::Goal> goals, std::vector<Wire::Task> tasks, LoopOutlets outlets);
+
+    const std::vector<Wire::Goal>& goals() const { return m_goals; }
+    const std::vector<Wire::Task>& tasks() const { return m_tasks; }
+
+    // What an app sends; false for a message the loop does not take.
+    bool fromApp(const Wire::ClientMessage& message);
+    // What a runner sends about its tasks and their sessions.
+    void fromRunner(const std::string& machine, const Wire::RunnerMessage& message);
+    // The task a session works for, if it is one of the loop's.
+    std::optional<std::string> taskOf(const std::string& session) const;
+    // The organisation's machines as they stand now: tasks waiting for a slot go to free ones.
+    void dispatch(const std::vector<Wire::Machine>& machines);
+
+private:
+    // A task's work on one machine.
+    struct Run {
+        std::string machine;
+        std::string session;
+        std::string branch;
+        std::string base = "main";
+        std::string worktree;
+        std::string repoDir;
+        std::optional<Wire::Activity> activity;
+        std::optional<Wire::SessionEventPrompt> prompt;
+        // A person's answer not yet given to the agent.
+        std::optional<Wire::ClientMessageTaskAnswerPrompt> answer;
+        bool finishing = false;
+    };
+
+    void create(const Wire::ClientMessageTaskCreate& create);
+    void start(const std::string& id);
+    void answer(const Wire::ClientMessageTaskAnswerPrompt& answer);
+    void deliverAnswer(const std::string& id, Run& run);
+    void merge(const std::string& id);
+
+    void opened(Run& run, const Wire::SessionInfo& session);
+    void activity(Wire::Task& task, Run& run, const Wire::Activity& activity);
+    void events(Wire::Task& task, Run& run, const Wire::RunnerMessageSessionEvents& batch);
+    void changes(Wire::Task& task, const Wire::RunnerMessageTaskDiff& diff);
+    void finished(Wire::Task& task, Run& run, const Wire::RunnerMessageTaskFinished& finished);
+    void merged(Wire::Task& task, const Wire::RunnerMessageTaskMerged& merged);
+
+    Wire::Task* task(const std::string& id);
+    // The task and its run whose session that is.
+    std::pair<Wire::Task*, Run*> bySession(const std::string& session);
+    void moveTo(Wire::Task& task, Wire::TaskState state);
+    void note(Wire::Task& task, std::string text);
+    void changed(Wire::Task& task);
+    void toast(const Wire::Task& task, std::string text);
+
+    std::string m_member;
+    std::vector<Wire::Goal> m_goals;
+    std::vector<Wire::Task> m_tasks;
+    LoopOutlets m_out;
+    std::map<std::string, Run> m_runs;  // by task id
+    std::vector<std::string> m_waiting;  // task ids waiting for a slot, oldest first
+    std::vector<Wire::Machine> m_machines;
+    std::uint32_t m_created = 0;
+};
+
+}  // namespace tarvo::fake

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <spdlog/spdlog.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -367,11 +368,38 @@ Status Service::uninstall(bool dry_run) const {
     return {};
 }
 
+namespace {
+
+// Whether only root and this user can change what `path` holds, now or later: the file and every folder on
+// its real path are owned by one of them and writable by nobody else. A group may write only when it is
+// this user's own; a sticky folder of root's (/tmp) lets others add entries, never replace ours.
+bool only_root_or_us_can_change(const fs::path& path) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(path, ec);
+    if (ec) return false;
+    for (fs::path at = real;; at = at.parent_path()) {
+        struct stat info {};
+        if (::stat(at.c_str(), &info) != 0) return false;
+        if (info.st_uid != 0 && info.st_uid != ::geteuid()) return false;
+        const bool shared_sticky = S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0 && info.st_uid == 0;
+        if (!shared_sticky) {
+            if ((info.st_mode & S_IWOTH) != 0) return false;
+            if ((info.st_mode & S_IWGRP) != 0 && info.st_gid != ::getegid()) return false;
+        }
+        if (at == at.root_path()) return true;
+    }
+}
+
+}  // namespace
+
 std::optional<fs::path> packaged_unit(const fs::path& exe) {
     std::error_code ec;
     const fs::path program = fs::canonical(exe, ec);
     if (ec) return std::nullopt;
     fs::path unit_file = program.parent_path().parent_path() / "lib/systemd/user" / (std::string(unit_name) + ".service");
+    // The service manager runs whatever the enabled unit says at every login, as this user: a unit or a
+    // program that someone else could change is no package's, and the runner installs a copy of its own.
+    if (!only_root_or_us_can_change(unit_file) || !only_root_or_us_can_change(program)) return std::nullopt;
     std::ifstream in(unit_file);
     constexpr std::string_view start = "ExecStart=", run_it = " run";
     for (std::string line; std::getline(in, line);) {

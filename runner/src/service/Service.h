@@ -94,7 +94,8 @@ std::string xml_escape(std::string_view text);
 std::string systemd_quote(std::string_view text);
 
 // The systemd user unit installed beside the runner at `exe` (PREFIX/bin/tarvo-runner and
-// PREFIX/lib/systemd/user/tarvo-runner.service, as its package lays them out), when that unit starts it.
+// PREFIX/lib/systemd/user/tarvo-runner.service, as its package lays them out), when that unit starts it
+// and only root or this user can change the unit and the program.
 std::optional<std::filesystem::path> packaged_unit(const std::filesystem::path& exe);
 errors::Result<std::filesystem::path> installed_exe();
 bool is_installed_copy(const std::filesystem::path& a, const std::filesystem::path& b);

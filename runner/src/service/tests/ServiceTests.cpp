@@ -200,6 +200,11 @@ PackagedLayout lay_out_package(const fs::path& prefix, const std::string& starts
     fs::create_directories(layout.program.parent_path());
     fs::copy_file(TARVO_RUNNER_BINARY, layout.program);
     write_file(layout.unit, "[Unit]\nDescription=tarvo-runner\n\n[Service]\nExecStart=" + starts + " run\nRestart=on-failure\n");
+    // The modes a package's files have, whatever this machine's umask.
+    for (const char* folder : {"", "bin", "lib", "lib/systemd", "lib/systemd/user"})
+        fs::permissions(prefix / folder, fs::perms(0755));
+    fs::permissions(layout.program, fs::perms(0755));
+    fs::permissions(layout.unit, fs::perms(0644));
     return layout;
 }
 
@@ -209,6 +214,23 @@ TEST_F(ServiceCommands, PackagedUnitIsTheOneBesideTheProgramThatStartsIt) {
     fs::create_directories(home / ".local/bin");
     fs::create_symlink(layout.program, home / ".local/bin/tarvo-runner");
     const PackagedLayout other = lay_out_package(root / "other", "/usr/bin/tarvo-runner");
+    // Layouts that would start the program, but whose unit or program others could change later.
+    const auto open_to_others = [&](const std::string& name, const fs::path& opened, fs::perms mode) {
+        const fs::path at = root / name;
+        const PackagedLayout open = lay_out_package(at, (at / "bin/tarvo-runner").string());
+        fs::permissions(at / opened, mode);
+        return open.program;
+    };
+    const fs::path writable_unit = open_to_others("writable-unit", "lib/systemd/user/tarvo-runner.service", fs::perms(0666));
+    const fs::path writable_folder = open_to_others("writable-folder", "lib/systemd", fs::perms(0777));
+    const fs::path writable_program = open_to_others("writable-program", "bin", fs::perms(0777));
+    // A unit that is a link to one in a folder anyone may write.
+    const fs::path linked = root / "linked";
+    const PackagedLayout link_layout = lay_out_package(linked, (linked / "bin/tarvo-runner").string());
+    fs::create_directories(root / "anyone");
+    fs::permissions(root / "anyone", fs::perms(0777));
+    fs::rename(link_layout.unit, root / "anyone/tarvo-runner.service");
+    fs::create_symlink(root / "anyone/tarvo-runner.service", link_layout.unit);
     fs::create_directories(root / "bare/bin");
     fs::copy_file(TARVO_RUNNER_BINARY, root / "bare/bin/tarvo-runner");
     struct Case {
@@ -222,6 +244,10 @@ TEST_F(ServiceCommands, PackagedUnitIsTheOneBesideTheProgramThatStartsIt) {
         {"a unit that starts another program", other.program, std::nullopt},
         {"no unit beside it", root / "bare/bin/tarvo-runner", std::nullopt},
         {"a program that isn't there", root / "gone/bin/tarvo-runner", std::nullopt},
+        {"a unit anyone may write", writable_unit, std::nullopt},
+        {"a unit in a folder anyone may write", writable_folder, std::nullopt},
+        {"a program in a folder anyone may write", writable_program, std::nullopt},
+        {"a unit that links to one anyone may replace", link_layout.program, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(service::packaged_unit(c.exe), c.unit) << c.name;
 }

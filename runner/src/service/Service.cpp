@@ -32,6 +32,16 @@ Result<fs::path> home_folder() {
 
 std::string path_text(const fs::path& path) { return text::valid_utf8(path.native()); }
 
+// The unit `install` writes for a runner that did not come with its package, in the folder the user's
+// systemd manager reads before any package's.
+fs::path own_unit(const fs::path& home) { return home / ".config/systemd/user" / (std::string(unit_name) + ".service"); }
+
+// An earlier install's own unit: a file, not the link `systemctl enable` makes to a package's unit.
+bool has_own_unit(const fs::path& home) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(own_unit(home), ec));
+}
+
 }  // namespace
 
 Result<Service> Service::detect() {
@@ -58,8 +68,7 @@ Result<Service> Service::detect_as(Kind kind) {
     service.home = *home;
     service.kind = kind;
     if (kind == Kind::Systemd) {
-        // The folder the user's systemd manager loads its own units from.
-        service.file = *home / ".config/systemd/user" / (std::string(unit_name) + ".service");
+        service.file = own_unit(*home);
         return service;
     }
     auto id = process::capture({"id", "-u"});
@@ -205,6 +214,9 @@ std::string Service::definition(const fs::path& exe, const std::string& search) 
 std::vector<Command> Service::install_unload_commands() const {
     // `enable` undoes the `disable` of an earlier unenrolment; launchd refuses to bootstrap a disabled agent.
     if (kind == Kind::Launchd) return {{"launchctl", "bootout", target()}, {"launchctl", "enable", target()}};
+    // An earlier install's own unit goes before the package's is enabled: it has the same name, and the
+    // manager would keep starting the copy it names.
+    if (packaged && has_own_unit(home)) return {{"systemctl", "--user", "disable", std::string(unit_name)}};
     return {};
 }
 
@@ -258,8 +270,13 @@ Status Service::install(const fs::path& exe, bool dry_run) const {
     const std::string contents = definition(exe, search);
 
     if (dry_run) {
-        if (packaged) std::cout << fmt::format("Would enable {}, the unit of the package\n\n", path_text(file));
-        else std::cout << fmt::format("Would write {}:\n\n{}\n", path_text(file), contents);
+        if (packaged) {
+            std::cout << fmt::format("Would enable {}, the unit of the package\n", path_text(file));
+            if (has_own_unit(home))
+                std::cout << fmt::format("Would remove {}, an earlier install's unit, which would hide it\n",
+                                         path_text(own_unit(home)));
+            std::cout << '\n';
+        } else std::cout << fmt::format("Would write {}:\n\n{}\n", path_text(file), contents);
         std::cout << "Would run:\n";
         for (const auto& command : install_unload_commands())
             std::cout << fmt::format("  {}   (failure ignored)\n", process::show(command));
@@ -274,6 +291,9 @@ Status Service::install(const fs::path& exe, bool dry_run) const {
     }
 
     for (const auto& command : install_unload_commands()) (void)run(command);
+    if (packaged) {
+        if (auto removed = remove_own_unit(); !removed) return removed;
+    }
     if (kind == Kind::Launchd) {
         const Command load = load_commands().front();
         for (int attempt = 1;; ++attempt) {
@@ -290,6 +310,17 @@ Status Service::install(const fs::path& exe, bool dry_run) const {
     }
     std::cout << fmt::format("{} tarvo-runner starts at login and restarts if it stops.\n", style::ok("Installed:"));
     std::cout << fmt::format("{} {}\n", style::dim("Logs:"), style::accent(logs())) << std::flush;
+    return {};
+}
+
+Status Service::remove_own_unit() const {
+    if (!has_own_unit(home)) return {};
+    const fs::path own = own_unit(home);
+    if (::unlink(own.c_str()) != 0 && errno != ENOENT)
+        return errors::os_error(errno).context(fmt::format("removing {}, which would hide {}", path_text(own), path_text(file)));
+    std::cout << fmt::format("{} {}, an earlier install's unit, which would hide the package's\n", style::ok("Removed"),
+                             style::accent(path_text(own)))
+              << std::flush;
     return {};
 }
 

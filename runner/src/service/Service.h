@@ -56,6 +56,8 @@ struct Service {
 
     errors::Status install(const std::filesystem::path& exe, bool dry_run) const;
     errors::Status write_definition(const std::string& contents) const;
+    // Removes the unit an earlier install wrote in the user's own folder, which hides a package's unit.
+    errors::Status remove_own_unit() const;
     errors::Status uninstall(bool dry_run) const;
 
     errors::Result<LogMark> log_mark(const std::filesystem::path& home) const;

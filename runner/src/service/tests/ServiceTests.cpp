@@ -302,6 +302,47 @@ TEST_F(ServiceCommands, InstallEnablesThePackagesUnitOrCopiesABuiltRunner) {
     }
 }
 
+// A machine that ran an installed copy before it got the package: that copy's unit has the same name and
+// comes first, so it goes and the package's is enabled instead. The link `systemctl enable` made to the
+// package's unit stays.
+TEST_F(ServiceCommands, PackagedInstallRemovesAnEarlierInstallsUnit) {
+    enrol();
+    const PackagedLayout packaged = lay_out_package(root / "usr", (root / "usr/bin/tarvo-runner").string());
+    const std::string enable = "systemctl --user daemon-reload\nsystemctl --user enable " + packaged.unit.string() + "\n";
+    struct Case {
+        const char* name;
+        bool earlier_copy;  // else a link to the package's unit
+    };
+    for (const Case c : {Case{"an earlier copy's unit", true}, Case{"a link to the package's unit", false}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(unit_file().parent_path());
+        fs::remove(root / "calls.log");
+        if (c.earlier_copy) {
+            write_file(unit_file(), "[Service]\nExecStart=\"/old/copy\" run\n");
+        } else {
+            fs::create_directories(unit_file().parent_path());
+            fs::create_symlink(packaged.unit, unit_file());
+        }
+        const auto planned = process::capture({packaged.program.string(), "install", "--dry-run"});
+        ASSERT_TRUE(planned) << planned.error().chain();
+        const std::string plan = plain(planned->out);
+        EXPECT_EQ(plan.find("Would remove " + unit_file().string() + ", an earlier install's unit, which would hide it\n") !=
+                      std::string::npos,
+                  c.earlier_copy)
+            << plan;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(unit_file())));
+
+        const auto ran = process::capture({packaged.program.string(), "install"});
+        ASSERT_TRUE(ran) << ran.error().chain();
+        const std::string out = plain(ran->out);
+        EXPECT_EQ(ran->status, 0) << out << ran->err;
+        EXPECT_EQ(fs::exists(fs::symlink_status(unit_file())), !c.earlier_copy) << out;
+        const std::string expected = c.earlier_copy ? "systemctl --user disable tarvo-runner\n" + enable : enable;
+        EXPECT_NE(calls().find(expected), std::string::npos) << calls();
+        EXPECT_EQ(calls().find("disable") != std::string::npos, c.earlier_copy) << calls();
+    }
+}
+
 // The package's unit stays where the package put it: uninstalling only disables it.
 TEST_F(ServiceCommands, UninstallLeavesThePackagesUnit) {
     const PackagedLayout packaged = lay_out_package(root / "usr", (root / "usr/bin/tarvo-runner").string());

@@ -436,7 +436,10 @@ std::optional<fs::path> packaged_unit(const fs::path& exe) {
     for (std::string line; std::getline(in, line);) {
         const std::string_view command = text::trim(line);
         if (!text::starts_with(command, start) || !command.ends_with(run_it)) continue;
-        const fs::path started(command.substr(start.size(), command.size() - start.size() - run_it.size()));
+        const std::string_view word = command.substr(start.size(), command.size() - start.size() - run_it.size());
+        // systemd splits the line at white space: a path that holds some is not the program it starts.
+        if (word.find_first_of(" \t") != std::string_view::npos) continue;
+        const fs::path started(word);
         if (fs::canonical(started, ec) == program && !ec) return unit_file;
     }
     return std::nullopt;

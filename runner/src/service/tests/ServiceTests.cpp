@@ -224,6 +224,8 @@ TEST_F(ServiceCommands, PackagedUnitIsTheOneBesideTheProgramThatStartsIt) {
     const fs::path writable_unit = open_to_others("writable-unit", "lib/systemd/user/tarvo-runner.service", fs::perms(0666));
     const fs::path writable_folder = open_to_others("writable-folder", "lib/systemd", fs::perms(0777));
     const fs::path writable_program = open_to_others("writable-program", "bin", fs::perms(0777));
+    // A unit whose ExecStart names the program by a path with a space, which systemd splits there.
+    const PackagedLayout spaced = lay_out_package(root / "with space", (root / "with space/bin/tarvo-runner").string());
     // A unit that is a link to one in a folder anyone may write.
     const fs::path linked = root / "linked";
     const PackagedLayout link_layout = lay_out_package(linked, (linked / "bin/tarvo-runner").string());
@@ -248,6 +250,7 @@ TEST_F(ServiceCommands, PackagedUnitIsTheOneBesideTheProgramThatStartsIt) {
         {"a unit in a folder anyone may write", writable_folder, std::nullopt},
         {"a program in a folder anyone may write", writable_program, std::nullopt},
         {"a unit that links to one anyone may replace", link_layout.program, std::nullopt},
+        {"a unit that names it by a path systemd splits", spaced.program, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(service::packaged_unit(c.exe), c.unit) << c.name;
 }

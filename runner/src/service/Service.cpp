@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <spdlog/spdlog.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -30,6 +31,16 @@ Result<fs::path> home_folder() {
 }
 
 std::string path_text(const fs::path& path) { return text::valid_utf8(path.native()); }
+
+// The unit `install` writes for a runner that did not come with its package, in the folder the user's
+// systemd manager reads before any package's.
+fs::path own_unit(const fs::path& home) { return home / ".config/systemd/user" / (std::string(unit_name) + ".service"); }
+
+// An earlier install's own unit: a file, not the link `systemctl enable` makes to a package's unit.
+bool has_own_unit(const fs::path& home) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(own_unit(home), ec));
+}
 
 }  // namespace
 
@@ -57,8 +68,7 @@ Result<Service> Service::detect_as(Kind kind) {
     service.home = *home;
     service.kind = kind;
     if (kind == Kind::Systemd) {
-        // The folder the user's systemd manager loads its own units from.
-        service.file = *home / ".config/systemd/user" / (std::string(unit_name) + ".service");
+        service.file = own_unit(*home);
         return service;
     }
     auto id = process::capture({"id", "-u"});
@@ -204,6 +214,9 @@ std::string Service::definition(const fs::path& exe, const std::string& search) 
 std::vector<Command> Service::install_unload_commands() const {
     // `enable` undoes the `disable` of an earlier unenrolment; launchd refuses to bootstrap a disabled agent.
     if (kind == Kind::Launchd) return {{"launchctl", "bootout", target()}, {"launchctl", "enable", target()}};
+    // An earlier install's own unit goes before the package's is enabled: it has the same name, and the
+    // manager would keep starting the copy it names.
+    if (packaged && has_own_unit(home)) return {{"systemctl", "--user", "disable", std::string(unit_name)}};
     return {};
 }
 
@@ -257,8 +270,13 @@ Status Service::install(const fs::path& exe, bool dry_run) const {
     const std::string contents = definition(exe, search);
 
     if (dry_run) {
-        if (packaged) std::cout << fmt::format("Would enable {}, the unit of the package\n\n", path_text(file));
-        else std::cout << fmt::format("Would write {}:\n\n{}\n", path_text(file), contents);
+        if (packaged) {
+            std::cout << fmt::format("Would enable {}, the unit of the package\n", path_text(file));
+            if (has_own_unit(home))
+                std::cout << fmt::format("Would remove {}, an earlier install's unit, which would hide it\n",
+                                         path_text(own_unit(home)));
+            std::cout << '\n';
+        } else std::cout << fmt::format("Would write {}:\n\n{}\n", path_text(file), contents);
         std::cout << "Would run:\n";
         for (const auto& command : install_unload_commands())
             std::cout << fmt::format("  {}   (failure ignored)\n", process::show(command));
@@ -273,6 +291,9 @@ Status Service::install(const fs::path& exe, bool dry_run) const {
     }
 
     for (const auto& command : install_unload_commands()) (void)run(command);
+    if (packaged) {
+        if (auto removed = remove_own_unit(); !removed) return removed;
+    }
     if (kind == Kind::Launchd) {
         const Command load = load_commands().front();
         for (int attempt = 1;; ++attempt) {
@@ -289,6 +310,17 @@ Status Service::install(const fs::path& exe, bool dry_run) const {
     }
     std::cout << fmt::format("{} tarvo-runner starts at login and restarts if it stops.\n", style::ok("Installed:"));
     std::cout << fmt::format("{} {}\n", style::dim("Logs:"), style::accent(logs())) << std::flush;
+    return {};
+}
+
+Status Service::remove_own_unit() const {
+    if (!has_own_unit(home)) return {};
+    const fs::path own = own_unit(home);
+    if (::unlink(own.c_str()) != 0 && errno != ENOENT)
+        return errors::os_error(errno).context(fmt::format("removing {}, which would hide {}", path_text(own), path_text(file)));
+    std::cout << fmt::format("{} {}, an earlier install's unit, which would hide the package's\n", style::ok("Removed"),
+                             style::accent(path_text(own)))
+              << std::flush;
     return {};
 }
 
@@ -367,17 +399,47 @@ Status Service::uninstall(bool dry_run) const {
     return {};
 }
 
+namespace {
+
+// Whether only root and this user can change what `path` holds, now or later: the file and every folder on
+// its real path are owned by one of them and writable by nobody else. A group may write only when it is
+// this user's own; a sticky folder of root's (/tmp) lets others add entries, never replace ours.
+bool only_root_or_us_can_change(const fs::path& path) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(path, ec);
+    if (ec) return false;
+    for (fs::path at = real;; at = at.parent_path()) {
+        struct stat info {};
+        if (::stat(at.c_str(), &info) != 0) return false;
+        if (info.st_uid != 0 && info.st_uid != ::geteuid()) return false;
+        const bool shared_sticky = S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0 && info.st_uid == 0;
+        if (!shared_sticky) {
+            if ((info.st_mode & S_IWOTH) != 0) return false;
+            if ((info.st_mode & S_IWGRP) != 0 && info.st_gid != ::getegid()) return false;
+        }
+        if (at == at.root_path()) return true;
+    }
+}
+
+}  // namespace
+
 std::optional<fs::path> packaged_unit(const fs::path& exe) {
     std::error_code ec;
     const fs::path program = fs::canonical(exe, ec);
     if (ec) return std::nullopt;
     fs::path unit_file = program.parent_path().parent_path() / "lib/systemd/user" / (std::string(unit_name) + ".service");
+    // The service manager runs whatever the enabled unit says at every login, as this user: a unit or a
+    // program that someone else could change is no package's, and the runner installs a copy of its own.
+    if (!only_root_or_us_can_change(unit_file) || !only_root_or_us_can_change(program)) return std::nullopt;
     std::ifstream in(unit_file);
     constexpr std::string_view start = "ExecStart=", run_it = " run";
     for (std::string line; std::getline(in, line);) {
         const std::string_view command = text::trim(line);
         if (!text::starts_with(command, start) || !command.ends_with(run_it)) continue;
-        const fs::path started(command.substr(start.size(), command.size() - start.size() - run_it.size()));
+        const std::string_view word = command.substr(start.size(), command.size() - start.size() - run_it.size());
+        // systemd splits the line at white space: a path that holds some is not the program it starts.
+        if (word.find_first_of(" \t") != std::string_view::npos) continue;
+        const fs::path started(word);
         if (fs::canonical(started, ec) == program && !ec) return unit_file;
     }
     return std::nullopt;

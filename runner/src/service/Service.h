@@ -56,6 +56,8 @@ struct Service {
 
     errors::Status install(const std::filesystem::path& exe, bool dry_run) const;
     errors::Status write_definition(const std::string& contents) const;
+    // Removes the unit an earlier install wrote in the user's own folder, which hides a package's unit.
+    errors::Status remove_own_unit() const;
     errors::Status uninstall(bool dry_run) const;
 
     errors::Result<LogMark> log_mark(const std::filesystem::path& home) const;
@@ -94,7 +96,8 @@ std::string xml_escape(std::string_view text);
 std::string systemd_quote(std::string_view text);
 
 // The systemd user unit installed beside the runner at `exe` (PREFIX/bin/tarvo-runner and
-// PREFIX/lib/systemd/user/tarvo-runner.service, as its package lays them out), when that unit starts it.
+// PREFIX/lib/systemd/user/tarvo-runner.service, as its package lays them out), when that unit starts it
+// and only root or this user can change the unit and the program.
 std::optional<std::filesystem::path> packaged_unit(const std::filesystem::path& exe);
 errors::Result<std::filesystem::path> installed_exe();
 bool is_installed_copy(const std::filesystem::path& a, const std::filesystem::path& b);

@@ -200,6 +200,11 @@ PackagedLayout lay_out_package(const fs::path& prefix, const std::string& starts
     fs::create_directories(layout.program.parent_path());
     fs::copy_file(TARVO_RUNNER_BINARY, layout.program);
     write_file(layout.unit, "[Unit]\nDescription=tarvo-runner\n\n[Service]\nExecStart=" + starts + " run\nRestart=on-failure\n");
+    // The modes a package's files have, whatever this machine's umask.
+    for (const char* folder : {"", "bin", "lib", "lib/systemd", "lib/systemd/user"})
+        fs::permissions(prefix / folder, fs::perms(0755));
+    fs::permissions(layout.program, fs::perms(0755));
+    fs::permissions(layout.unit, fs::perms(0644));
     return layout;
 }
 
@@ -209,6 +214,25 @@ TEST_F(ServiceCommands, PackagedUnitIsTheOneBesideTheProgramThatStartsIt) {
     fs::create_directories(home / ".local/bin");
     fs::create_symlink(layout.program, home / ".local/bin/tarvo-runner");
     const PackagedLayout other = lay_out_package(root / "other", "/usr/bin/tarvo-runner");
+    // Layouts that would start the program, but whose unit or program others could change later.
+    const auto open_to_others = [&](const std::string& name, const fs::path& opened, fs::perms mode) {
+        const fs::path at = root / name;
+        const PackagedLayout open = lay_out_package(at, (at / "bin/tarvo-runner").string());
+        fs::permissions(at / opened, mode);
+        return open.program;
+    };
+    const fs::path writable_unit = open_to_others("writable-unit", "lib/systemd/user/tarvo-runner.service", fs::perms(0666));
+    const fs::path writable_folder = open_to_others("writable-folder", "lib/systemd", fs::perms(0777));
+    const fs::path writable_program = open_to_others("writable-program", "bin", fs::perms(0777));
+    // A unit whose ExecStart names the program by a path with a space, which systemd splits there.
+    const PackagedLayout spaced = lay_out_package(root / "with space", (root / "with space/bin/tarvo-runner").string());
+    // A unit that is a link to one in a folder anyone may write.
+    const fs::path linked = root / "linked";
+    const PackagedLayout link_layout = lay_out_package(linked, (linked / "bin/tarvo-runner").string());
+    fs::create_directories(root / "anyone");
+    fs::permissions(root / "anyone", fs::perms(0777));
+    fs::rename(link_layout.unit, root / "anyone/tarvo-runner.service");
+    fs::create_symlink(root / "anyone/tarvo-runner.service", link_layout.unit);
     fs::create_directories(root / "bare/bin");
     fs::copy_file(TARVO_RUNNER_BINARY, root / "bare/bin/tarvo-runner");
     struct Case {
@@ -222,6 +246,11 @@ TEST_F(ServiceCommands, PackagedUnitIsTheOneBesideTheProgramThatStartsIt) {
         {"a unit that starts another program", other.program, std::nullopt},
         {"no unit beside it", root / "bare/bin/tarvo-runner", std::nullopt},
         {"a program that isn't there", root / "gone/bin/tarvo-runner", std::nullopt},
+        {"a unit anyone may write", writable_unit, std::nullopt},
+        {"a unit in a folder anyone may write", writable_folder, std::nullopt},
+        {"a program in a folder anyone may write", writable_program, std::nullopt},
+        {"a unit that links to one anyone may replace", link_layout.program, std::nullopt},
+        {"a unit that names it by a path systemd splits", spaced.program, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(service::packaged_unit(c.exe), c.unit) << c.name;
 }
@@ -273,6 +302,47 @@ TEST_F(ServiceCommands, InstallEnablesThePackagesUnitOrCopiesABuiltRunner) {
         }
         EXPECT_NE(out.find("Installed: tarvo-runner starts at login and restarts if it stops.\n"), std::string::npos)
             << c.name << ": " << out;
+    }
+}
+
+// A machine that ran an installed copy before it got the package: that copy's unit has the same name and
+// comes first, so it goes and the package's is enabled instead. The link `systemctl enable` made to the
+// package's unit stays.
+TEST_F(ServiceCommands, PackagedInstallRemovesAnEarlierInstallsUnit) {
+    enrol();
+    const PackagedLayout packaged = lay_out_package(root / "usr", (root / "usr/bin/tarvo-runner").string());
+    const std::string enable = "systemctl --user daemon-reload\nsystemctl --user enable " + packaged.unit.string() + "\n";
+    struct Case {
+        const char* name;
+        bool earlier_copy;  // else a link to the package's unit
+    };
+    for (const Case c : {Case{"an earlier copy's unit", true}, Case{"a link to the package's unit", false}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(unit_file().parent_path());
+        fs::remove(root / "calls.log");
+        if (c.earlier_copy) {
+            write_file(unit_file(), "[Service]\nExecStart=\"/old/copy\" run\n");
+        } else {
+            fs::create_directories(unit_file().parent_path());
+            fs::create_symlink(packaged.unit, unit_file());
+        }
+        const auto planned = process::capture({packaged.program.string(), "install", "--dry-run"});
+        ASSERT_TRUE(planned) << planned.error().chain();
+        const std::string plan = plain(planned->out);
+        EXPECT_EQ(plan.find("Would remove " + unit_file().string() + ", an earlier install's unit, which would hide it\n") !=
+                      std::string::npos,
+                  c.earlier_copy)
+            << plan;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(unit_file())));
+
+        const auto ran = process::capture({packaged.program.string(), "install"});
+        ASSERT_TRUE(ran) << ran.error().chain();
+        const std::string out = plain(ran->out);
+        EXPECT_EQ(ran->status, 0) << out << ran->err;
+        EXPECT_EQ(fs::exists(fs::symlink_status(unit_file())), !c.earlier_copy) << out;
+        const std::string expected = c.earlier_copy ? "systemctl --user disable tarvo-runner\n" + enable : enable;
+        EXPECT_NE(calls().find(expected), std::string::npos) << calls();
+        EXPECT_EQ(calls().find("disable") != std::string::npos, c.earlier_copy) << calls();
     }
 }
 

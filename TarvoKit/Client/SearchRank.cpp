@@ -819,6 +819,9 @@ struct TaskIndex::Data {
     std::vector<std::uint32_t> candidates;
     std::vector<std::uint32_t> passing;
     std::vector<ScoredPosition> scored;
+    // Texts folded again by updates in place, whose earlier foldings stay in the stores until the
+    // next sync.
+    std::size_t leftBehind = 0;
 
     // The place of a goal name or state label among the shared texts, its folding taken over from
     // the previous sync's when it was there, so that texts no task shows any more are let go.
@@ -925,6 +928,39 @@ void TaskIndex::syncOrder(const std::vector<const Wire::Task*>& order, const Goa
         next.initials.push_back({initialsOf(next.texts.view(entry.id).bytes), initialsOf(next.texts.view(entry.title).bytes)});
     }
     d = std::move(next);
+}
+
+void TaskIndex::update(std::size_t position, const GoalName& goalName)
+{
+    Data& d = *m_data;
+    IndexedTask& entry = d.tasks.at(position);
+    const Wire::Task& task = *entry.task;
+    if (d.ids[position] != task.id) {
+        entry.id = d.texts.add(FoldedText(task.id));
+        d.ids[position] = task.id;
+        ++d.leftBehind;
+    }
+    if (d.titles[position] != task.title) {
+        entry.title = d.texts.add(FoldedText(task.title));
+        d.titles[position] = task.title;
+        ++d.leftBehind;
+    }
+    std::unordered_map<std::string, SharedText> none;
+    entry.goal = d.sharedText(goalName(task.goal), none);
+    entry.state = d.sharedText(stateLabel(task.state), none);
+    entry.finished = isFinished(task.state);
+    d.buckets[position] = {entry.id.buckets, entry.title.buckets, d.sharedTexts[entry.goal]->buckets, d.sharedTexts[entry.state]->buckets};
+    d.initials[position] = {initialsOf(d.texts.view(entry.id).bytes), initialsOf(d.texts.view(entry.title).bytes)};
+    // The previous query's matches and scores may have changed with the task.
+    d.forgetPreviousQuery();
+    // Once as many texts were left behind as the index holds, a sync lets them go.
+    if (d.leftBehind > d.tasks.size()) {
+        std::vector<const Wire::Task*> order;
+        order.reserve(d.tasks.size());
+        for (const IndexedTask& each : d.tasks)
+            order.push_back(each.task);
+        syncOrder(order, goalName);
+    }
 }
 
 std::vector<Ranked<const Wire::Task*>> TaskIndex::search(std::string_view query)

@@ -2,7 +2,8 @@
 
 // The palette's task search, kept across keystrokes: the kit's task index over the shown tasks,
 // synced again only when the task list's revision changes, so a keystroke that extends the query
-// looks again only at the tasks the previous one could still match.
+// looks again only at the tasks the previous one could still match. A change that keeps the tasks
+// in their places changes the index only for the tasks that show something else.
 
 #include <TarvoZezuzoz/Models/CommandPalette.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
@@ -34,6 +35,9 @@ public:
     CommandPaletteModel::TaskRanker ranker();
 
 private:
+    bool followInPlace(const std::vector<ZezuzozTask>& tasks);
+    void rebuild(const std::vector<ZezuzozTask>& tasks);
+    CommandPaletteModel::TaskFacts factsAt(std::size_t position, TaskState state) const;
     std::size_t positionOf(const Wire::Task& task) const;
 
     SearchRank::TaskIndex m_index;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -147,6 +149,47 @@ TEST(PaletteTaskSearch, FollowsTheListWhenTheRevisionChanges)
     tasks.erase(tasks.begin());
     search.sync(tasks, 3);
     EXPECT_EQ(search.rank({"ledger"}).front().position, 1u);
+}
+
+// Each change of the list, one after another on one kept search with a query typed before and
+// after it: what shows is what scoring every task afresh gives, filters included.
+TEST(PaletteTaskSearch, FollowsEachChangeOfTheListAsScoringEveryTaskAfresh)
+{
+    std::vector<ZezuzozTask> tasks = searchTasks();
+    const struct {
+        const char* name;
+        std::function<void(std::vector<ZezuzozTask>&)> change;
+        const char* query;
+    } cases[] = {
+        {"a title that now matches", [](auto& list) { list[2].title = "Rotate invoice keys"; }, "rotate"},
+        {"a title that no longer matches", [](auto& list) { list[0].title = "Speed up the ledger"; }, "rotate session"},
+        {"a state under a filter", [](auto& list) { list[4].state = TaskState::building; }, "rot state:bui"},
+        {"a goal renamed on one task", [](auto& list) { list[1].goalName = "Ops"; }, "goal:ops s"},
+        {"an owner that is now mine", [](auto& list) { list[7].owner.github = "ana"; }, "mine rot"},
+        {"a task added", [](auto& list) { list.push_back(searchTask("OPS-9", "Rotate the pager", TaskState::building, "Ops")); }, "rotate"},
+        {"two tasks swapped", [](auto& list) { std::swap(list[0], list[1]); }, "session"},
+        {"a task gone", [](auto& list) { list.erase(list.begin() + 3); }, "rotate"},
+        {"nothing that shows", [](auto& list) { list[0].detail = "Elsewhere"; }, "session"},
+    };
+    Agent me;
+    me.github = "ana";
+    PaletteTaskSearch search;
+    std::uint64_t revision = 1;
+    search.sync(tasks, revision);
+    CommandPaletteModel::Candidates kept;
+    kept.me = me;
+    kept.rankTasks = search.ranker();
+    CommandPaletteModel::Candidates fresh;
+    fresh.me = me;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shown(CommandPaletteModel::results(c.query, tasks, kept)), shown(CommandPaletteModel::results(c.query, tasks, fresh)))
+            << "before";
+        c.change(tasks);
+        search.sync(tasks, ++revision);
+        EXPECT_EQ(shown(CommandPaletteModel::results(c.query, tasks, kept)), shown(CommandPaletteModel::results(c.query, tasks, fresh)))
+            << "after";
+    }
 }
 
 } // namespace

@@ -450,7 +450,7 @@ TEST(SearchRank, TaskIndexFollowsOneTaskUpdatedInPlace)
         {"a title that no longer matches", 0, [](Wire::Task& t) { t.title = "Speed up the export"; }, "fix"},
         {"an accented title", 1, [](Wire::Task& t) { t.title = "Re\u0301sume\u0301 login"; }, "r\u00e9sum\u00e9"},
         {"a new id", 1, [](Wire::Task& t) { t.id = "B-9"; }, "b-9"},
-        {"another goal", 0, [](Wire::Task& t) { t.goal = "g3"; }, "payments"},
+        {"another goal", 0, [](Wire::Task& t) { t.goal = t.goal == "g3" ? "g1" : "g3"; }, "payments"},
         {"another state", 2, [](Wire::Task& t) { t.state = Wire::TaskState::awaitingApproval; }, "fix"},
         {"nothing changed", 1, [](Wire::Task&) {}, "fix"},
     };
@@ -460,7 +460,15 @@ TEST(SearchRank, TaskIndexFollowsOneTaskUpdatedInPlace)
         c.change(list[c.position]);
         index.update(c.position, goalName);
         EXPECT_EQ(described(index.search(c.query)), freshRanking(c.query, list, names)) << "the query searched before";
+        const std::string longer = std::string(c.query) + "e";
+        EXPECT_EQ(described(index.search(longer)), freshRanking(longer.c_str(), list, names)) << "a longer query after it";
+        c.change(list[c.position]);
+        index.update(c.position, goalName);
+        EXPECT_EQ(described(index.search(longer)), freshRanking(longer.c_str(), list, names)) << "the longer query, changed again";
         EXPECT_EQ(described(index.search("s")), freshRanking("s", list, names)) << "a query of one letter";
+        list[c.position].title += " s";
+        index.update(c.position, goalName);
+        EXPECT_EQ(described(index.search("s")), freshRanking("s", list, names)) << "the letter, the title grown";
     }
 }
 

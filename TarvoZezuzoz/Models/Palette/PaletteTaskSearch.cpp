@@ -17,10 +17,9 @@ std::string sameName(const std::string& name)
     return name;
 }
 
-// What the index reads of a task, and what the filters read beside it.
+// What the index reads of a task beside its id, and what the filters read.
 void copyShown(const ZezuzozTask& task, Wire::Task& shadow)
 {
-    shadow.id = task.id;
     shadow.goal = task.goalName;
     shadow.title = task.title;
     shadow.state = wireState(task.state);
@@ -39,9 +38,38 @@ void PaletteTaskSearch::sync(const std::vector<ZezuzozTask>& tasks, std::uint64_
 {
     if (m_revision == revision && m_shadow.size() == tasks.size())
         return;
-    m_revision = revision;
-    if (!followInPlace(tasks))
+    if (!followTold(tasks, revision) && !followInPlace(tasks))
         rebuild(tasks);
+    m_revision = revision;
+    m_told.reset();
+    m_untold = false;
+}
+
+void PaletteTaskSearch::follow(const ListChanges& changes, std::uint64_t revision)
+{
+    if (changes.reset || changes.reordered || !changes.added.empty() || !changes.removed.empty() || !m_revision) {
+        m_untold = true;
+        return;
+    }
+    if (!m_told)
+        m_told = Told{*m_revision, revision, {}};
+    m_told->to = revision;
+    m_told->updated.insert(m_told->updated.end(), changes.updated.begin(), changes.updated.end());
+}
+
+// Only the tasks told as updated are looked at, so a change costs nothing that grows with the list.
+bool PaletteTaskSearch::followTold(const std::vector<ZezuzozTask>& tasks, std::uint64_t revision)
+{
+    if (m_untold || m_idsRepeat || !m_told || m_told->from != m_revision || m_told->to != revision || m_shadow.size() != tasks.size())
+        return false;
+    for (const std::string& id : m_told->updated) {
+        const auto found = m_positions.find(id);
+        if (found == m_positions.end() || found->second >= tasks.size() || tasks[found->second].id != id)
+            return false;
+        if (!shows(m_shadow[found->second], tasks[found->second]))
+            refresh(found->second, tasks[found->second]);
+    }
+    return true;
 }
 
 // Comparing what each task shows is far cheaper than indexing every task again.
@@ -52,29 +80,39 @@ bool PaletteTaskSearch::followInPlace(const std::vector<ZezuzozTask>& tasks)
     for (std::size_t position = 0; position < tasks.size(); ++position)
         if (m_shadow[position].id != tasks[position].id)
             return false;
-    for (std::size_t position = 0; position < tasks.size(); ++position) {
-        const ZezuzozTask& task = tasks[position];
-        Wire::Task& shadow = m_shadow[position];
-        if (shows(shadow, task))
-            continue;
-        copyShown(task, shadow);
-        m_facts[position] = factsAt(position, task.state);
-        m_index.update(position, sameName);
-    }
+    for (std::size_t position = 0; position < tasks.size(); ++position)
+        if (!shows(m_shadow[position], tasks[position]))
+            refresh(position, tasks[position]);
     return true;
+}
+
+// The id stays, and with it the position it is found at.
+void PaletteTaskSearch::refresh(std::size_t position, const ZezuzozTask& task)
+{
+    copyShown(task, m_shadow[position]);
+    m_facts[position] = factsAt(position, task.state);
+    m_index.update(position, sameName);
 }
 
 void PaletteTaskSearch::rebuild(const std::vector<ZezuzozTask>& tasks)
 {
     m_shadow.clear();
     m_shadow.reserve(tasks.size());
-    for (const ZezuzozTask& task : tasks)
-        copyShown(task, m_shadow.emplace_back());
+    for (const ZezuzozTask& task : tasks) {
+        Wire::Task& shadow = m_shadow.emplace_back();
+        shadow.id = task.id;
+        copyShown(task, shadow);
+    }
     // Taken once the shadow is whole, as its strings then stay where they are.
     m_facts.clear();
     m_facts.reserve(tasks.size());
     for (std::size_t position = 0; position < tasks.size(); ++position)
         m_facts.push_back(factsAt(position, tasks[position].state));
+    m_positions.clear();
+    m_positions.reserve(m_shadow.size());
+    m_idsRepeat = false;
+    for (std::size_t position = 0; position < m_shadow.size(); ++position)
+        m_idsRepeat = !m_positions.try_emplace(m_shadow[position].id, position).second || m_idsRepeat;
     m_index.sync(m_shadow, sameName);
 }
 

@@ -152,9 +152,13 @@ TEST(PaletteTaskSearch, FollowsTheListWhenTheRevisionChanges)
 }
 
 // Each change of the list, one after another on one kept search with a query typed before and
-// after it: what shows is what scoring every task afresh gives, filters included.
-TEST(PaletteTaskSearch, FollowsEachChangeOfTheListAsScoringEveryTaskAfresh)
+// after it, told to the search or not: what shows is what scoring every task afresh gives, filters
+// included.
+class ChangedList : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ChangedList, ShowsAsScoringEveryTaskAfresh)
 {
+    const bool told = GetParam();
     std::vector<ZezuzozTask> tasks = searchTasks();
     const struct {
         const char* name;
@@ -185,11 +189,18 @@ TEST(PaletteTaskSearch, FollowsEachChangeOfTheListAsScoringEveryTaskAfresh)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(shown(CommandPaletteModel::results(c.query, tasks, kept)), shown(CommandPaletteModel::results(c.query, tasks, fresh)))
             << "before";
+        const std::vector<ZezuzozTask> before = tasks;
         c.change(tasks);
-        search.sync(tasks, ++revision);
+        ++revision;
+        if (told)
+            search.follow(listChanges(before, tasks, [](const ZezuzozTask& task) -> const std::string& { return task.id; }), revision);
+        search.sync(tasks, revision);
         EXPECT_EQ(shown(CommandPaletteModel::results(c.query, tasks, kept)), shown(CommandPaletteModel::results(c.query, tasks, fresh)))
             << "after";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Palette, ChangedList, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Told" : "Untold"; });
 
 } // namespace

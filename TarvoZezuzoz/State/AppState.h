@@ -60,6 +60,7 @@
 #include <QUuid>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -47,7 +47,10 @@ void PaletteTaskSearch::sync(const std::vector<ZezuzozTask>& tasks, std::uint64_
 
 void PaletteTaskSearch::follow(const ListChanges& changes, std::uint64_t revision)
 {
+    if (m_untold)
+        return;
     if (changes.reset || changes.reordered || !changes.added.empty() || !changes.removed.empty() || !m_revision) {
+        m_told.reset();
         m_untold = true;
         return;
     }
@@ -55,6 +58,12 @@ void PaletteTaskSearch::follow(const ListChanges& changes, std::uint64_t revisio
         m_told = Told{*m_revision, revision, {}};
     m_told->to = revision;
     m_told->updated.insert(m_told->updated.end(), changes.updated.begin(), changes.updated.end());
+    // Told more often than there are tasks while nobody searched: comparing them all is as cheap,
+    // and the ids need not be kept.
+    if (m_told->updated.size() > m_shadow.size()) {
+        m_told.reset();
+        m_untold = true;
+    }
 }
 
 // Only the tasks told as updated are looked at, so a change costs nothing that grows with the list.

@@ -200,6 +200,26 @@ TEST_P(ChangedList, ShowsAsScoringEveryTaskAfresh)
     }
 }
 
+// Many changes told while nobody searched, more than there are tasks: the search that follows
+// still shows what scoring every task afresh gives.
+TEST(PaletteTaskSearch, ManyToldChangesBeforeASearchShowAsScoringEveryTaskAfresh)
+{
+    std::vector<ZezuzozTask> tasks = searchTasks();
+    PaletteTaskSearch search;
+    std::uint64_t revision = 1;
+    search.sync(tasks, revision);
+    for (std::size_t round = 0; round < 3 * tasks.size(); ++round) {
+        ZezuzozTask& changed = tasks[round % tasks.size()];
+        changed.title = "Rotate round " + std::to_string(round);
+        search.follow(ListChanges::updatedOne(changed.id), ++revision);
+    }
+    search.sync(tasks, revision);
+    CommandPaletteModel::Candidates kept;
+    kept.rankTasks = search.ranker();
+    for (const char* query : {"rotate round", "round 2", "session"})
+        EXPECT_EQ(shown(CommandPaletteModel::results(query, tasks, kept)), shown(CommandPaletteModel::results(query, tasks, {}))) << query;
+}
+
 INSTANTIATE_TEST_SUITE_P(Palette, ChangedList, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Told" : "Untold"; });
 

@@ -12,7 +12,9 @@
 // The same snapshot as the app takes it: the app state over the client, and with the argument 1
 // a goal's task list shown. Its longest stall (stall_ms, under 16 the goal) from the frame sent
 // until the window's thread is idle again, beside the client alone in the same iteration
-// (client_stall_ms); vs_client is the one over the other.
+// (client_stall_ms); vs_client is the one over the other. The first iteration draws the rows for
+// the first time in the process (fonts, member pictures): first_stall_ms is its stall and
+// later_stall_ms the longest of the others.
 
 #include <TarvoZezuzoz/Live/QtExecutor.h>
 #include <TarvoZezuzoz/Live/QtHTTPTransport.h>
@@ -41,6 +43,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -259,6 +262,7 @@ void snapshotStallInApp(benchmark::State& state)
     const std::string text = snapshotText(snapshotBytes, taskCount);
     double stall = 0;
     double clientStall = 0;
+    std::vector<double> stalls;
     for (auto _ : state) {
         {
             LiveHarness bare;
@@ -274,14 +278,17 @@ void snapshotStallInApp(benchmark::State& state)
             return;
         }
         bench::runUntilIdle();
-        stall = std::max(stall, stallAfterApplied(harness, text, taskCount));
+        stalls.push_back(stallAfterApplied(harness, text, taskCount));
+        stall = std::max(stall, stalls.back());
     }
     state.counters["stall_ms"] = stall;
+    state.counters["first_stall_ms"] = stalls.front();
+    state.counters["later_stall_ms"] = *std::max_element(stalls.begin() + 1, stalls.end());
     state.counters["client_stall_ms"] = clientStall;
     state.counters["vs_client"] = stall / clientStall;
     state.counters["tasks"] = static_cast<double>(taskCount);
 }
-BENCHMARK(snapshotStallInApp)->ArgName("list_shown")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(snapshotStallInApp)->ArgName("list_shown")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

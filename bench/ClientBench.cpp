@@ -11,18 +11,15 @@
 
 #include <boost/json/parse.hpp>
 
-#include <malloc.h>
 #include <sched.h>
 #include <unistd.h>
 
 #include "GeneratedTasks.h"
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ctime>
-#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -283,57 +280,17 @@ private:
     FeedTimes m_times;
 };
 
-// While alive, the allocator keeps all the memory it is given: nothing freed goes back to the
-// system, no request gets a mapping of its own (which would go back when freed), and the heap
-// starts with a reserve of pages already touched. Afterwards both settings return to the
-// allocator's documented defaults.
-class KeptHeap {
-public:
-    explicit KeptHeap(std::size_t reserveBytes)
-    {
-        mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-        mallopt(M_MMAP_THRESHOLD, largestMmapThreshold);
-        touchReserve(reserveBytes);
-    }
-    KeptHeap(const KeptHeap&) = delete;
-    KeptHeap& operator=(const KeptHeap&) = delete;
-    ~KeptHeap()
-    {
-        mallopt(M_TRIM_THRESHOLD, defaultThreshold);
-        mallopt(M_MMAP_THRESHOLD, defaultThreshold);
-    }
-
-private:
-    static constexpr int largestMmapThreshold = 32 << 20;
-    static constexpr int defaultThreshold = 128 << 10;
-    static constexpr std::size_t reservePiece = std::size_t{16} << 20;
-
-    // Pieces below the mapping threshold come from the heap; freed together, they stay there.
-    static void touchReserve(std::size_t bytes)
-    {
-        std::vector<std::unique_ptr<char[]>> pieces;
-        for (std::size_t taken = 0; taken < bytes; taken += reservePiece) {
-            pieces.push_back(std::make_unique_for_overwrite<char[]>(reservePiece));
-            std::memset(pieces.back().get(), 1, reservePiece);
-            benchmark::DoNotOptimize(pieces.back().get());
-        }
-    }
-};
-
 // The feed's cost per message must not grow with the messages it has taken: 100,000 messages
 // against 10,000 on a feed of range(0) tasks. The ratios (10x is flat; the goal is 11x at most)
 // are given for updates, new tasks and both. The long run takes its messages in ten legs of
 // 10,000, each after a short run of 10,000 on a fresh feed, and the short runs' mean is the
 // reference: both see the machine as it was at the same moments, so a change in the load while the
 // long run goes on weighs on both alike, where a short run timed once, before it, caught one moment
-// only. Both take the memory for their new tasks from pages the process already holds (a kept heap
-// with a touched reserve larger than the runs grow by), so that neither pays the kernel for fresh
-// pages, a cost that otherwise fell on one run or the other by where earlier work had happened to
-// leave free memory.
+// only. The allocator runs with its defaults, as in the app: the pages the long run's new tasks take
+// from the system count as the app pays for them.
 void feedStaysFlat(benchmark::State& state)
 {
     const auto taskCount = static_cast<std::size_t>(state.range(0));
-    const KeptHeap kept(std::size_t{256} << 20);
     constexpr std::size_t legs = 10;
     constexpr std::size_t leg = 10'000;
     FeedTimes few;
@@ -462,12 +419,28 @@ const std::string& titlesFile()
     return path;
 }
 
+// How many lines `fzf --filter` gives for the query over the titles.
+std::size_t fzfMatches(const std::string& core, const std::string& query, const std::string& titles)
+{
+    const std::filesystem::path found = titles + ".found";
+    bench::timedProcess({"taskset", "--cpu-list", core, "env", "GOMAXPROCS=1", "fzf", "--filter", query}, titles, {1}, found.string());
+    std::ifstream in(found, std::ios::binary);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(in, line);)
+        ++lines;
+    std::filesystem::remove(found);
+    return lines;
+}
+
 // One fresh query, the kit's search over every field of the tasks on this thread, against
 // `fzf --filter` over the titles alone as a fresh process held to one core (pinned, one Go thread),
 // in turns within each iteration: the one-shot ranking (`SearchRank::tasks`, which folds every
 // task's fields as it goes, as fzf reads its lines) and the palette's first keystroke on its kept
 // index. fzf's time is its processor time, start and reading its input included; vs_fzf is fzf's
 // time over the one-shot ranking's and vs_fzf_index over the index's: 1.0 or more is the goal.
+// The two need not find the same tasks: ours matches the query's words, each in some field of a
+// task, where fzf matches each of its terms fuzzily (its letters in order, gaps allowed) in the
+// title alone; fzf_matches, how many titles fzf gave, beside matches, ours, shows where they part.
 void searchTitlesAgainstFzf(benchmark::State& state)
 {
     const std::vector<Wire::Task> tasks = searchTasks();
@@ -498,6 +471,7 @@ void searchTitlesAgainstFzf(benchmark::State& state)
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["matches"] = static_cast<double>(found);
+    state.counters["fzf_matches"] = static_cast<double>(fzfMatches(core, query, titles));
     state.counters["one_shot_ms"] = oneShotSeconds * 1e3 / iterations;
     state.counters["index_ms"] = indexSeconds * 1e3 / iterations;
     state.counters["fzf_ms"] = fzfSeconds * 1e3 / iterations;

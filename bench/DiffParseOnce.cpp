@@ -1,10 +1,12 @@
-// Reads a diff file and parses it once, every file's rows built, as a fresh process: what the diff
-// parse benchmark times beside `git apply --numstat` on the same file, page faults and all. It ends
-// as soon as the rows are built: the review screen never waits on freeing them, and git does not
-// free what it read either.
+// Reads a diff file and parses it once with the parse the review screen uses, as a fresh process:
+// what the diff parse benchmark times beside `git apply --numstat` on the same file, page faults and
+// all. It writes the lines added and removed over all files, which the benchmark checks against
+// git's, and ends as soon as it has them: the review screen never waits on freeing the files, and git
+// does not free what it read either.
 #include <TarvoKit/Client/DiffFile.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -27,12 +29,16 @@ int main(int argc, char** argv)
     std::string text(static_cast<std::size_t>(input.tellg()), '\0');
     input.seekg(0);
     input.read(text.data(), static_cast<std::streamsize>(text.size()));
-    // Handed over as the client hands over an answer's body: the rows share it. The app's parse leaves
-    // each file's rows until the file is first shown; this builds every one, in the same runs of files
-    // on the same threads, so the full work is timed against git's.
-    const std::vector<DiffFile> files = DiffFile::parseBuilt(std::make_shared<const std::string>(std::move(text)));
-    std::size_t hunks = 0;
-    for (const DiffFile& file : files)
-        hunks += file.hunks().size();
-    std::_Exit(files.empty() || hunks == 0 ? 1 : 0);
+    // Handed over as the client hands over an answer's body: the files share it, each building its
+    // rows when first shown.
+    const std::vector<DiffFile> files = DiffFile::parse(std::make_shared<const std::string>(std::move(text)));
+    std::int64_t added = 0;
+    std::int64_t removed = 0;
+    for (const DiffFile& file : files) {
+        added += file.added();
+        removed += file.removed();
+    }
+    std::printf("%lld %lld\n", static_cast<long long>(added), static_cast<long long>(removed));
+    std::fflush(stdout);
+    std::_Exit(files.empty() ? 1 : 0);
 }

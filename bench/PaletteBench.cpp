@@ -3,6 +3,12 @@
 // and the slowest key (ms) of each query, and the mean of its first and of its second key, which
 // match most of the list; the aim is under 16 ms for the slowest. Times are this thread's time on a
 // core.
+//
+// One task changed while the palette is open with a query typed (change_ms), beside a keystroke of
+// that query in the same run (key_ms); and opening the palette right after a task changed
+// (open_after_change_ms) beside opening it when nothing changed (open_ms). The ratios are the
+// change's time over its peer's: the aim is near 1. change_closed_ms is the same change with the
+// palette closed: the app state's own share.
 
 #include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
@@ -33,6 +39,11 @@ namespace {
 
 constexpr int taskCount = 100000;
 
+std::string taskID(int i)
+{
+    return (i % 3 == 0 ? "AUTH-" : i % 3 == 1 ? "BILL-" : "OPS-") + std::to_string(i);
+}
+
 std::vector<ZezuzozTask> generatedTasks()
 {
     static constexpr std::array<const char*, 8> verbs{"Rotate", "Fix", "Speed up", "Migrate", "Document", "Retry", "Split", "Cache"};
@@ -44,7 +55,7 @@ std::vector<ZezuzozTask> generatedTasks()
         ZezuzozTask task;
         task.goalID = "goal-" + std::to_string(i % 40);
         task.goalName = (i % 3 == 0 ? "Auth " : i % 3 == 1 ? "Billing " : "Ops ") + std::to_string(i % 40);
-        task.id = (i % 3 == 0 ? "AUTH-" : i % 3 == 1 ? "BILL-" : "OPS-") + std::to_string(i);
+        task.id = taskID(i);
         task.title = std::string(verbs[std::size_t(i) % verbs.size()]) + " " + things[std::size_t(i / 8) % things.size()] + " " +
                      std::to_string(i);
         task.state = allTaskStates[std::size_t(i) % allTaskStates.size()];
@@ -84,6 +95,18 @@ void press(QWidget& field, QChar character)
     QCoreApplication::sendEvent(&field, &up);
 }
 
+// The palette opened and shown, its field focused; the caller times what it asks for.
+std::unique_ptr<CommandPaletteView> openPalette(PaletteHarness& shared)
+{
+    shared.state.setShowPalette(false);
+    shared.state.togglePalette();
+    auto palette = std::make_unique<CommandPaletteView>(shared.state, &shared.window);
+    palette->show();
+    palette->field()->setFocus();
+    bench::runUntilIdle();
+    return palette;
+}
+
 void typing(benchmark::State& state, const char* query)
 {
     PaletteHarness& shared = harness();
@@ -92,12 +115,7 @@ void typing(benchmark::State& state, const char* query)
     std::vector<double> byPlace;
     std::size_t rows = 0;
     for (auto _ : state) {
-        shared.state.setShowPalette(false);
-        shared.state.togglePalette();
-        auto palette = std::make_unique<CommandPaletteView>(shared.state, &shared.window);
-        palette->show();
-        palette->field()->setFocus();
-        bench::runUntilIdle();
+        auto palette = openPalette(shared);
         double total = 0;
         std::size_t place = 0;
         for (const QChar character : QString::fromUtf8(query)) {
@@ -123,11 +141,96 @@ void typing(benchmark::State& state, const char* query)
     state.counters["rows"] = double(rows);
 }
 
+double timedOpen(PaletteHarness& shared, std::unique_ptr<CommandPaletteView>& palette)
+{
+    palette.reset();
+    bench::runUntilIdle();
+    const double start = bench::threadSeconds();
+    palette = openPalette(shared);
+    return bench::threadSeconds() - start;
+}
+
+// Renames one task among the many, a different one each time: the title is what the search indexes.
+void renameOne(PaletteHarness& shared, int round)
+{
+    shared.state.update(taskID(round * 7919 % taskCount), [round](ZezuzozTask& task) { task.title = "Rotate session keys again " + std::to_string(round); });
+}
+
+void typeQuery(CommandPaletteView& palette, const char* query)
+{
+    for (const QChar character : QString::fromUtf8(query)) {
+        press(*palette.field(), character);
+        bench::runUntilIdle();
+    }
+}
+
+void changeWhileOpen(benchmark::State& state)
+{
+    PaletteHarness& shared = harness();
+    auto palette = openPalette(shared);
+    typeQuery(*palette, "rotate sessio");
+    double changing = 0;
+    double keying = 0;
+    int round = 0;
+    for (auto _ : state) {
+        double start = bench::threadSeconds();
+        renameOne(shared, ++round);
+        bench::runUntilIdle();
+        const double change = bench::threadSeconds() - start;
+        changing += change;
+
+        start = bench::threadSeconds();
+        press(*palette->field(), round % 2 ? QChar(QLatin1Char('n')) : QChar(QLatin1Char(' ')));
+        bench::runUntilIdle();
+        keying += bench::threadSeconds() - start;
+        QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QCoreApplication::sendEvent(palette->field(), &erase);
+        bench::runUntilIdle();
+        state.SetIterationTime(change);
+    }
+    const auto iterations = double(state.iterations());
+    state.counters["change_ms"] = changing / iterations * 1e3;
+    state.counters["key_ms"] = keying / iterations * 1e3;
+    state.counters["change_vs_key"] = changing / keying;
+}
+
+void openAfterChange(benchmark::State& state)
+{
+    PaletteHarness& shared = harness();
+    std::unique_ptr<CommandPaletteView> palette;
+    double afterChange = 0;
+    double unchanged = 0;
+    double closedChange = 0;
+    int round = 1000;
+    for (auto _ : state) {
+        unchanged += timedOpen(shared, palette);
+        palette.reset();
+        bench::runUntilIdle();
+        const double start = bench::threadSeconds();
+        renameOne(shared, ++round);
+        bench::runUntilIdle();
+        closedChange += bench::threadSeconds() - start;
+        const double opening = timedOpen(shared, palette);
+        afterChange += opening;
+        state.SetIterationTime(opening);
+    }
+    palette.reset();
+    shared.state.setShowPalette(false);
+    bench::runUntilIdle();
+    const auto iterations = double(state.iterations());
+    state.counters["open_after_change_ms"] = afterChange / iterations * 1e3;
+    state.counters["open_ms"] = unchanged / iterations * 1e3;
+    state.counters["after_change_vs_open"] = afterChange / unchanged;
+    state.counters["change_closed_ms"] = closedChange / iterations * 1e3;
+}
+
 BENCHMARK_CAPTURE(typing, rotate_session, "rotate session")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(typing, task_id, "auth-4711")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(typing, invoice, "invoice rounding")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(typing, state_filter, "bill state:review")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(typing, mine_words, "mine cache")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(changeWhileOpen)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(openAfterChange)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -37,15 +37,15 @@ inline double secondsOf(const timeval& time)
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
 }
 
-// Runs a program to its end, its input from the file `input`, its output nowhere; fails on an exit
-// status other than 0 or one of `alsoFine`.
+// Runs a program to its end, its input from the file `input`, its output into the file `output`
+// (nowhere by default); fails on an exit status other than 0 or one of `alsoFine`.
 inline ProcessTime timedProcess(std::vector<std::string> arguments, const std::string& input = "/dev/null",
-                                const std::vector<int>& alsoFine = {})
+                                const std::vector<int>& alsoFine = {}, const std::string& output = "/dev/null")
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());

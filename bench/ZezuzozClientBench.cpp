@@ -8,11 +8,24 @@
 // against reading and applying the same text on that thread in the same run (inline_ms), and
 // applying it once read (apply_ms). arrive_ms is how long the snapshot took from the frame sent to
 // applied: work kept off the window's thread gives way to it, so on a busy machine it arrives later.
+//
+// The same snapshot as the app takes it: the app state over the client, and with the argument 1
+// a goal's task list shown. Its longest stall (stall_ms, under 16 the goal) from the frame sent
+// until the window's thread is idle again, beside the client alone in the same iteration
+// (client_stall_ms); vs_client is the one over the other. The first iteration draws the rows for
+// the first time in the process (fonts, member pictures): first_stall_ms is its stall and
+// later_stall_ms the longest of the others.
 
 #include <TarvoZezuzoz/Live/QtExecutor.h>
 #include <TarvoZezuzoz/Live/QtHTTPTransport.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Platform/Clock.h>
+#include <TarvoZezuzoz/Platform/DefaultsStore.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/TaskList/TaskList.h>
 
+#include "EventLoopIdle.h"
 #include "GeneratedTasks.h"
 #include "LongestStall.h"
 #include "SilentTimers.h"
@@ -21,13 +34,17 @@
 
 #include <TarvoKit/Wire/Protocol.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include "QtBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -201,9 +218,82 @@ void snapshotStall(benchmark::State& state)
 }
 BENCHMARK(snapshotStall)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The client signed in with the app state over it, as the app makes them, and optionally the
+// first goal's task list in a window.
+struct AppHarness : LiveHarness {
+    QTemporaryDir folder;
+    SystemClock clock;
+    DefaultsStore boardDefaults{folder.filePath("board.ini")};
+    DefaultsStore appDefaults{folder.filePath("app.ini")};
+    AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
+    std::unique_ptr<TaskListView> list;
+
+    explicit AppHarness(bool showList)
+    {
+        state.setClient(&client);
+        state.windowResized(1400);
+        if (!showList)
+            return;
+        list = std::make_unique<TaskListView>(state);
+        list->setPalette(Theme::palette(Scheme::light));
+        list->setScope(GoalTaskScope{"goal-0", GoalTaskFilter::everyone, state.me()});
+        list->resize(1400, 900);
+        list->show();
+    }
+};
+
+// The longest stall from the snapshot's frame sent until it is applied and a while after: what the
+// app state and the views do with it in the turns that follow lands in the stall too.
+double stallAfterApplied(LiveHarness& harness, const std::string& text, std::size_t taskCount)
+{
+    constexpr qint64 settleMilliseconds = 500;
+    harness.socket->sendText(text);
+    QElapsedTimer sinceApplied;
+    return bench::longestStallMilliseconds([&] {
+        if (!sinceApplied.isValid() && harness.client.feed().tasks().size() == taskCount)
+            sinceApplied.start();
+        return sinceApplied.isValid() && sinceApplied.elapsed() > settleMilliseconds;
+    });
+}
+
+void snapshotStallInApp(benchmark::State& state)
+{
+    std::size_t taskCount = 0;
+    const std::string text = snapshotText(snapshotBytes, taskCount);
+    double stall = 0;
+    double clientStall = 0;
+    std::vector<double> stalls;
+    for (auto _ : state) {
+        {
+            LiveHarness bare;
+            if (!bare.connect()) {
+                state.SkipWithError("the client did not connect to the fake factory");
+                return;
+            }
+            clientStall = std::max(clientStall, stallAfterApplied(bare, text, taskCount));
+        }
+        AppHarness harness(state.range(0) == 1);
+        if (!harness.connect()) {
+            state.SkipWithError("the client did not connect to the fake factory");
+            return;
+        }
+        bench::runUntilIdle();
+        stalls.push_back(stallAfterApplied(harness, text, taskCount));
+        stall = std::max(stall, stalls.back());
+    }
+    state.counters["stall_ms"] = stall;
+    state.counters["first_stall_ms"] = stalls.front();
+    state.counters["later_stall_ms"] = *std::max_element(stalls.begin() + 1, stalls.end());
+    state.counters["client_stall_ms"] = clientStall;
+    state.counters["vs_client"] = stall / clientStall;
+    state.counters["tasks"] = static_cast<double>(taskCount);
+}
+BENCHMARK(snapshotStallInApp)->ArgName("list_shown")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return bench::runBenchmarks<QCoreApplication>(argc, argv);
+    bench::drawOffscreen();
+    return bench::runBenchmarks<QApplication>(argc, argv);
 }

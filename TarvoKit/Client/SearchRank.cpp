@@ -819,6 +819,9 @@ struct TaskIndex::Data {
     std::vector<std::uint32_t> candidates;
     std::vector<std::uint32_t> passing;
     std::vector<ScoredPosition> scored;
+    // Texts folded again by updates in place, whose earlier foldings stay in the stores until the
+    // next sync.
+    std::size_t leftBehind = 0;
 
     // The place of a goal name or state label among the shared texts, its folding taken over from
     // the previous sync's when it was there, so that texts no task shows any more are let go.
@@ -882,6 +885,7 @@ struct TaskIndex::Data {
     }
 
     void scoreAfresh(std::vector<QueryWord>&& queryWords, const Keep& keep);
+    void rescore(std::uint32_t position);
     TaskResult scoreLetter(char letter, const QueryWord& word, std::uint32_t position) const;
     void keepResult(std::uint32_t position, const TaskResult& result, const Keep& keep);
 };
@@ -925,6 +929,38 @@ void TaskIndex::syncOrder(const std::vector<const Wire::Task*>& order, const Goa
         next.initials.push_back({initialsOf(next.texts.view(entry.id).bytes), initialsOf(next.texts.view(entry.title).bytes)});
     }
     d = std::move(next);
+}
+
+void TaskIndex::update(std::size_t position, const GoalName& goalName)
+{
+    Data& d = *m_data;
+    IndexedTask& entry = d.tasks.at(position);
+    const Wire::Task& task = *entry.task;
+    if (d.ids[position] != task.id) {
+        entry.id = d.texts.add(FoldedText(task.id));
+        d.ids[position] = task.id;
+        ++d.leftBehind;
+    }
+    if (d.titles[position] != task.title) {
+        entry.title = d.texts.add(FoldedText(task.title));
+        d.titles[position] = task.title;
+        ++d.leftBehind;
+    }
+    std::unordered_map<std::string, SharedText> none;
+    entry.goal = d.sharedText(goalName(task.goal), none);
+    entry.state = d.sharedText(stateLabel(task.state), none);
+    entry.finished = isFinished(task.state);
+    d.buckets[position] = {entry.id.buckets, entry.title.buckets, d.sharedTexts[entry.goal]->buckets, d.sharedTexts[entry.state]->buckets};
+    d.initials[position] = {initialsOf(d.texts.view(entry.id).bytes), initialsOf(d.texts.view(entry.title).bytes)};
+    d.rescore(static_cast<std::uint32_t>(position));
+    // Once as many texts were left behind as the index holds, a sync lets them go.
+    if (d.leftBehind > d.tasks.size()) {
+        std::vector<const Wire::Task*> order;
+        order.reserve(d.tasks.size());
+        for (const IndexedTask& each : d.tasks)
+            order.push_back(each.task);
+        syncOrder(order, goalName);
+    }
 }
 
 std::vector<Ranked<const Wire::Task*>> TaskIndex::search(std::string_view query)
@@ -988,6 +1024,41 @@ void TaskIndex::Data::scoreAfresh(std::vector<QueryWord>&& queryWords, const Kee
         keepResult(passing[n], scoreTask(queryWords, fieldsOf(entry, queryWords.size()), entry.finished), keep);
     }
     previousWords = std::move(queryWords);
+}
+
+// What the previous query makes of one task that changed, put in its place among the previous
+// candidates and matches, which stay in position order: the next keystroke, or the same query,
+// goes on from them without scoring every task again.
+void TaskIndex::Data::rescore(std::uint32_t position)
+{
+    if (previousWords.empty())
+        return;
+    const std::size_t wordCount = previousWords.size();
+    // A goal name or state label the change brought has no results for the words yet.
+    for (std::size_t place = sharedResults.size() / wordCount; place < sharedTexts.size(); ++place)
+        matchShared(previousWords, viewOf(*sharedTexts[place]), sharedResults);
+    TaskResult result{std::nullopt, false};
+    if (const std::optional<char> letter = loneLetter(previousWords))
+        result = scoreLetter(*letter, previousWords.front(), position);
+    else if (!lacksAWord(previousWords, buckets[position]))
+        result = scoreTask(previousWords, fieldsOf(tasks[position], wordCount), tasks[position].finished);
+    const auto candidate = std::lower_bound(previousCandidates.begin(), previousCandidates.end(), position);
+    const bool wasCandidate = candidate != previousCandidates.end() && *candidate == position;
+    if (wasCandidate && !result.possible)
+        previousCandidates.erase(candidate);
+    else if (!wasCandidate && result.possible)
+        previousCandidates.insert(candidate, position);
+    const auto match = std::lower_bound(previousScored.begin(), previousScored.end(), position,
+                                        [](const ScoredPosition& each, std::uint32_t at) { return each.position < at; });
+    const bool wasMatch = match != previousScored.end() && match->position == position;
+    if (result.possible && result.score) {
+        if (wasMatch)
+            match->score = *result.score;
+        else
+            previousScored.insert(match, {position, *result.score});
+    } else if (wasMatch) {
+        previousScored.erase(match);
+    }
 }
 
 // A task's score for a query of one letter or digit, as `scoreTask` gives it, from its buckets and

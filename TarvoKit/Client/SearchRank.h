@@ -93,6 +93,10 @@ public:
         syncOrder(order, goalName);
     }
 
+    // Follows one task of the synced list that changed where it is, at `position` in the list's
+    // order: its id, title, goal and state are read again, and the rest of the index is kept.
+    void update(std::size_t position, const GoalName& goalName);
+
     // The tasks that match the query, ranked. An empty query matches nothing, and the query after
     // it is searched afresh.
     std::vector<Ranked<const Wire::Task*>> search(std::string_view query);

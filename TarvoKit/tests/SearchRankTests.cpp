@@ -427,4 +427,65 @@ TEST(SearchRank, TaskIndexFollowsTheListAfterEachChange)
     }
 }
 
+// A task changed where it is and told by its position: searches give what a fresh ranking of the
+// list gives, whether the query is new or the one searched just before the change.
+TEST(SearchRank, TaskIndexFollowsOneTaskUpdatedInPlace)
+{
+    std::vector<Wire::Task> list{
+        rankedTask("A-1", "Fix the export", "g1", Wire::TaskState::building),
+        rankedTask("A-2", "Fix the login", "g2", Wire::TaskState::building),
+        rankedTask("A-3", "Speed up billing", "g2", Wire::TaskState::merged),
+    };
+    std::map<std::string, std::string> names{{"g1", "Website"}, {"g2", "Billing"}, {"g3", "Payments"}};
+    const auto goalName = [&](const std::string& goal) { return names.at(goal); };
+    SearchRank::TaskIndex index;
+    index.sync(list, goalName);
+    const struct {
+        const char* name;
+        std::size_t position;
+        std::function<void(Wire::Task&)> change;
+        const char* query;
+    } cases[] = {
+        {"a title that now matches", 2, [](Wire::Task& t) { t.title = "Fix billing"; }, "fix"},
+        {"a title that no longer matches", 0, [](Wire::Task& t) { t.title = "Speed up the export"; }, "fix"},
+        {"an accented title", 1, [](Wire::Task& t) { t.title = "Re\u0301sume\u0301 login"; }, "r\u00e9sum\u00e9"},
+        {"a new id", 1, [](Wire::Task& t) { t.id = "B-9"; }, "b-9"},
+        {"another goal", 0, [](Wire::Task& t) { t.goal = t.goal == "g3" ? "g1" : "g3"; }, "payments"},
+        {"another state", 2, [](Wire::Task& t) { t.state = Wire::TaskState::awaitingApproval; }, "fix"},
+        {"nothing changed", 1, [](Wire::Task&) {}, "fix"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(described(index.search(c.query)), freshRanking(c.query, list, names)) << "before";
+        c.change(list[c.position]);
+        index.update(c.position, goalName);
+        EXPECT_EQ(described(index.search(c.query)), freshRanking(c.query, list, names)) << "the query searched before";
+        const std::string longer = std::string(c.query) + "e";
+        EXPECT_EQ(described(index.search(longer)), freshRanking(longer.c_str(), list, names)) << "a longer query after it";
+        c.change(list[c.position]);
+        index.update(c.position, goalName);
+        EXPECT_EQ(described(index.search(longer)), freshRanking(longer.c_str(), list, names)) << "the longer query, changed again";
+        EXPECT_EQ(described(index.search("s")), freshRanking("s", list, names)) << "a query of one letter";
+        list[c.position].title += " s";
+        index.update(c.position, goalName);
+        EXPECT_EQ(described(index.search("s")), freshRanking("s", list, names)) << "the letter, the title grown";
+    }
+}
+
+// Many more updates than tasks: the texts they leave behind are let go and searches stay right.
+TEST(SearchRank, TaskIndexStaysRightAfterManyUpdates)
+{
+    std::vector<Wire::Task> list{rankedTask("A-1", "Fix the export", "g1", Wire::TaskState::building),
+                                 rankedTask("A-2", "Fix the login", "g1", Wire::TaskState::merged)};
+    const std::map<std::string, std::string> names{{"g1", "Website"}};
+    const auto goalName = [&](const std::string& goal) { return names.at(goal); };
+    SearchRank::TaskIndex index;
+    index.sync(list, goalName);
+    for (int round = 0; round < 25; ++round) {
+        list[std::size_t(round) % 2].title = "Fix round " + std::to_string(round);
+        index.update(std::size_t(round) % 2, goalName);
+        EXPECT_EQ(described(index.search("fix round")), freshRanking("fix round", list, names)) << round;
+    }
+}
+
 } // namespace

@@ -243,7 +243,7 @@ void TarvoZezuzozApp::showOnLauncher()
     });
     // The badge counts what waits on the person: their inbox items and the hands raised to them.
     const auto waiting = [state = m_state.get()] {
-        const AppState::WaitingOnMe counts = state->waitingOnMe();
+        const AppState::WaitingOnMe counts = state->toldWaitingOnMe();
         return BadgeFollower::Waiting{counts.inboxItems, counts.handRaises};
     };
     m_badgeFollower = std::make_unique<BadgeFollower>(*m_state, *m_badge, waiting,

@@ -37,15 +37,36 @@ WaitingOnMeCount waitingOnMe(const ZezuzozTask& task, const WaitingOnMeScope& sc
 
 void WaitingOnMeTally::recount(const std::vector<ZezuzozTask>& tasks, WaitingOnMeScope scope)
 {
+    beginRecount(std::move(scope));
+    m_byTask.reserve(tasks.size());
+    countSome(tasks, tasks.size());
+}
+
+void WaitingOnMeTally::beginRecount(WaitingOnMeScope scope)
+{
     m_scope = std::move(scope);
     m_byTask.clear();
-    m_byTask.reserve(tasks.size());
     m_total = {};
-    for (const ZezuzozTask& task : tasks) {
+    m_counted = 0;
+}
+
+bool WaitingOnMeTally::countSome(const std::vector<ZezuzozTask>& tasks, std::size_t most)
+{
+    if (!m_counted)
+        return true;
+    const std::size_t end = *m_counted + std::min(most, tasks.size() - std::min(*m_counted, tasks.size()));
+    for (std::size_t position = *m_counted; position < end; ++position) {
+        const ZezuzozTask& task = tasks[position];
         const WaitingOnMeCount share = waitingOnMe(task, *m_scope);
         m_byTask[task.id] += share;
         m_total += share;
     }
+    if (end < tasks.size()) {
+        m_counted = end;
+        return false;
+    }
+    m_counted.reset();
+    return true;
 }
 
 void WaitingOnMeTally::recount(const std::string& id, const ZezuzozTask* task)

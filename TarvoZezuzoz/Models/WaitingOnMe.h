@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Agent.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
@@ -44,9 +45,16 @@ public:
     // Whether the tally was counted for this scope; another scope needs a whole `recount`.
     bool countedFor(const WaitingOnMeScope& scope) const { return m_scope && *m_scope == scope; }
     // Whether the tally holds one share for each of `taskCount` tasks.
-    bool holds(std::size_t taskCount) const { return m_scope && m_byTask.size() == taskCount; }
+    bool holds(std::size_t taskCount) const { return m_scope && !m_counted && m_byTask.size() == taskCount; }
     // Counts every task again.
     void recount(const std::vector<ZezuzozTask>& tasks, WaitingOnMeScope scope);
+    // Starts counting every task again for `scope`, a slice at a time with `countSome`.
+    void beginRecount(WaitingOnMeScope scope);
+    // Counts up to `most` more tasks of the recount begun, from where the last slice ended; whether
+    // every task is counted now. The list must keep its tasks in their places between slices.
+    bool countSome(const std::vector<ZezuzozTask>& tasks, std::size_t most);
+    // Whether a recount begun has tasks left to count.
+    bool isRecounting() const { return m_counted.has_value(); }
     // Counts the task of this id again: its share now, or none when `task` is null (it is gone).
     // Only for a tally counted for its scope.
     void recount(const std::string& id, const ZezuzozTask* task);
@@ -56,4 +64,6 @@ private:
     std::optional<WaitingOnMeScope> m_scope;
     std::unordered_map<std::string, WaitingOnMeCount> m_byTask;
     WaitingOnMeCount m_total;
+    // How many tasks a recount in slices has counted so far.
+    std::optional<std::size_t> m_counted;
 };

@@ -93,8 +93,10 @@ AppState::AppState(Services services, QObject* parent)
     readPreferences();
     applyLaunchKeys();
     // Before any view hears of a change, so that their lookups find the index carried over.
-    connect(&m_changes, &ChangeStream::tasksChanged, this,
-            [this](const ListChanges& changes) { m_taskCache.follow(changes, tasksRevision(), isLive()); });
+    connect(&m_changes, &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
+        m_taskCache.follow(changes, tasksRevision(), isLive());
+        m_paletteSearch.follow(changes, tasksRevision());
+    });
     followWaitingOnMe();
     connect(&m_appearanceSetting, &AppearanceSetting::changed, this, &AppState::appearanceChanged);
 }

@@ -60,6 +60,7 @@
 #include <QUuid>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -1149,6 +1150,11 @@ public:
     // is or which goals it holds changed.
     using WaitingOnMe = WaitingOnMeCount;
     WaitingOnMe waitingOnMe() const;
+    // The same count for a view that follows `waitingOnMeChanged`: while a large organisation just
+    // arrived is counted a slice at a time, the count last told rather than the rest counted at once.
+    WaitingOnMe toldWaitingOnMe() const;
+    // How many tasks one pass of the event loop counts when every task is counted again.
+    static constexpr std::size_t waitingOnMeSlice = 400;
 
     // CI check logs and re-runs (AppStateTasksChecks.cpp)
     // How long the sample log takes to arrive, and the demo's checks to finish again.
@@ -1279,6 +1285,8 @@ private:
     WaitingOnMeScope waitingOnMeScope() const;
     WaitingOnMe countWaitingOnMeAfresh() const;
     void noteWaitingOnMeChanges(const ListChanges& changes);
+    bool countWaitingOnMeSlice();
+    bool countsWaitingOnMeInSlices() const;
     void followClientForWaitingOnMe();
     void keepSelectionInInbox();
     bool m_waitingOnMeScheduled = false;

@@ -152,6 +152,8 @@ AppState::WaitingOnMe AppState::waitingOnMe() const
     if (m_waitingOnMeCountsAll || !m_waitingOnMeTally.countedFor(scope)) {
         m_waitingOnMeTally.recount(list, std::move(scope));
     } else {
+        // A recount under way in slices ends now: the tasks it has not reached yet are counted.
+        m_waitingOnMeTally.countSome(list, list.size());
         for (const std::string& id : m_waitingOnMeChanged)
             m_waitingOnMeTally.recount(id, task(id));
         // A list that moved on without telling every change is counted whole.
@@ -161,6 +163,33 @@ AppState::WaitingOnMe AppState::waitingOnMe() const
     m_waitingOnMeCountsAll = false;
     m_waitingOnMeChanged.clear();
     return m_waitingOnMeTally.total();
+}
+
+AppState::WaitingOnMe AppState::toldWaitingOnMe() const
+{
+    if (m_lastWaitingOnMe && countsWaitingOnMeInSlices())
+        return *m_lastWaitingOnMe;
+    return waitingOnMe();
+}
+
+// Whether the factory's tasks are to be counted, or are being counted, a slice at a time.
+bool AppState::countsWaitingOnMeInSlices() const
+{
+    return isLive() && (m_waitingOnMeTally.isRecounting() || (m_waitingOnMeCountsAll && tasks().size() > waitingOnMeSlice));
+}
+
+// A whole count of a large organisation (a snapshot, another member signed in) goes a slice per pass
+// of the event loop, so the window draws between them; whether the count is through the list.
+bool AppState::countWaitingOnMeSlice()
+{
+    if (!countsWaitingOnMeInSlices())
+        return true;
+    if (m_waitingOnMeCountsAll) {
+        m_waitingOnMeTally.beginRecount(waitingOnMeScope());
+        m_waitingOnMeCountsAll = false;
+        m_waitingOnMeChanged.clear();
+    }
+    return m_waitingOnMeTally.countSome(tasks(), waitingOnMeSlice);
 }
 
 // The sample organisation's inbox is its own, small list: it is counted whole.
@@ -187,6 +216,12 @@ void AppState::noteWaitingOnMeChanges(const ListChanges& changes)
     }
     if (m_waitingOnMeCountsAll)
         return;
+    // Tasks that came or went move the places a recount in slices walks: it starts again.
+    if (m_waitingOnMeTally.isRecounting() && (!changes.added.empty() || !changes.removed.empty())) {
+        m_waitingOnMeCountsAll = true;
+        m_waitingOnMeChanged.clear();
+        return;
+    }
     for (const std::vector<std::string>* ids : {&changes.added, &changes.removed, &changes.updated})
         m_waitingOnMeChanged.insert(ids->begin(), ids->end());
 }
@@ -199,6 +234,10 @@ void AppState::scheduleWaitingOnMe()
     m_waitingOnMeScheduled = true;
     QTimer::singleShot(0, this, [this] {
         m_waitingOnMeScheduled = false;
+        if (!countWaitingOnMeSlice()) {
+            scheduleWaitingOnMe();
+            return;
+        }
         const WaitingOnMe now = waitingOnMe();
         if (m_lastWaitingOnMe == now)
             return;

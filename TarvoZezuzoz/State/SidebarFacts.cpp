@@ -18,7 +18,7 @@ SidebarFacts read(const AppState& state)
 {
     SidebarFacts facts;
     // Counted against the member signed in (the sample person only in demo mode), by login.
-    facts.myInboxItems = state.waitingOnMe().inboxItems;
+    facts.myInboxItems = state.toldWaitingOnMe().inboxItems;
     facts.newIntake = newIntake(state);
     facts.handRaises = std::int64_t(state.handRaises().size());
     facts.notes = std::int64_t(state.notes().size());

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -10,30 +11,123 @@ Wire::TaskState wireState(TaskState state)
     return Wire::TaskState::allCases()[static_cast<std::size_t>(state)];
 }
 
+// The index asks for a goal's display name by the task's goal; the shadow carries the name.
+std::string sameName(const std::string& name)
+{
+    return name;
+}
+
+// What the index reads of a task beside its id, and what the filters read.
+void copyShown(const ZezuzozTask& task, Wire::Task& shadow)
+{
+    shadow.goal = task.goalName;
+    shadow.title = task.title;
+    shadow.state = wireState(task.state);
+    shadow.owner = task.owner.github.value_or(std::string());
+}
+
+bool shows(const Wire::Task& shadow, const ZezuzozTask& task)
+{
+    return shadow.title == task.title && shadow.goal == task.goalName && shadow.state == wireState(task.state) &&
+           shadow.owner == (task.owner.github ? std::string_view(*task.owner.github) : std::string_view());
+}
+
 } // namespace
 
 void PaletteTaskSearch::sync(const std::vector<ZezuzozTask>& tasks, std::uint64_t revision)
 {
     if (m_revision == revision && m_shadow.size() == tasks.size())
         return;
+    if (!followTold(tasks, revision) && !followInPlace(tasks))
+        rebuild(tasks);
     m_revision = revision;
+    m_told.reset();
+    m_untold = false;
+}
+
+void PaletteTaskSearch::follow(const ListChanges& changes, std::uint64_t revision)
+{
+    if (m_untold)
+        return;
+    if (changes.reset || changes.reordered || !changes.added.empty() || !changes.removed.empty() || !m_revision) {
+        m_told.reset();
+        m_untold = true;
+        return;
+    }
+    if (!m_told)
+        m_told = Told{*m_revision, revision, {}};
+    m_told->to = revision;
+    m_told->updated.insert(m_told->updated.end(), changes.updated.begin(), changes.updated.end());
+    // Told more often than there are tasks while nobody searched: comparing them all is as cheap,
+    // and the ids need not be kept.
+    if (m_told->updated.size() > m_shadow.size()) {
+        m_told.reset();
+        m_untold = true;
+    }
+}
+
+// Only the tasks told as updated are looked at, so a change costs nothing that grows with the list.
+bool PaletteTaskSearch::followTold(const std::vector<ZezuzozTask>& tasks, std::uint64_t revision)
+{
+    if (m_untold || m_idsRepeat || !m_told || m_told->from != m_revision || m_told->to != revision || m_shadow.size() != tasks.size())
+        return false;
+    for (const std::string& id : m_told->updated) {
+        const auto found = m_positions.find(id);
+        if (found == m_positions.end() || found->second >= tasks.size() || tasks[found->second].id != id)
+            return false;
+        if (!shows(m_shadow[found->second], tasks[found->second]))
+            refresh(found->second, tasks[found->second]);
+    }
+    return true;
+}
+
+// Comparing what each task shows is far cheaper than indexing every task again.
+bool PaletteTaskSearch::followInPlace(const std::vector<ZezuzozTask>& tasks)
+{
+    if (m_shadow.size() != tasks.size())
+        return false;
+    for (std::size_t position = 0; position < tasks.size(); ++position)
+        if (m_shadow[position].id != tasks[position].id)
+            return false;
+    for (std::size_t position = 0; position < tasks.size(); ++position)
+        if (!shows(m_shadow[position], tasks[position]))
+            refresh(position, tasks[position]);
+    return true;
+}
+
+// The id stays, and with it the position it is found at.
+void PaletteTaskSearch::refresh(std::size_t position, const ZezuzozTask& task)
+{
+    copyShown(task, m_shadow[position]);
+    m_facts[position] = factsAt(position, task.state);
+    m_index.update(position, sameName);
+}
+
+void PaletteTaskSearch::rebuild(const std::vector<ZezuzozTask>& tasks)
+{
     m_shadow.clear();
     m_shadow.reserve(tasks.size());
     for (const ZezuzozTask& task : tasks) {
         Wire::Task& shadow = m_shadow.emplace_back();
         shadow.id = task.id;
-        // The index asks for a goal's display name by the task's goal; the shadow carries the name.
-        shadow.goal = task.goalName;
-        shadow.title = task.title;
-        shadow.state = wireState(task.state);
-        shadow.owner = task.owner.github.value_or(std::string());
+        copyShown(task, shadow);
     }
     // Taken once the shadow is whole, as its strings then stay where they are.
     m_facts.clear();
     m_facts.reserve(tasks.size());
     for (std::size_t position = 0; position < tasks.size(); ++position)
-        m_facts.push_back({tasks[position].state, m_shadow[position].goal, m_shadow[position].owner});
-    m_index.sync(m_shadow, [](const std::string& name) { return name; });
+        m_facts.push_back(factsAt(position, tasks[position].state));
+    m_positions.clear();
+    m_positions.reserve(m_shadow.size());
+    m_idsRepeat = false;
+    for (std::size_t position = 0; position < m_shadow.size(); ++position)
+        m_idsRepeat = !m_positions.try_emplace(m_shadow[position].id, position).second || m_idsRepeat;
+    m_index.sync(m_shadow, sameName);
+}
+
+CommandPaletteModel::TaskFacts PaletteTaskSearch::factsAt(std::size_t position, TaskState state) const
+{
+    return {state, m_shadow[position].goal, m_shadow[position].owner};
 }
 
 std::vector<CommandPaletteModel::RankedTask> PaletteTaskSearch::rank(const std::vector<std::string>& words, std::size_t limit,

@@ -2,19 +2,25 @@
 
 // The palette's task search, kept across keystrokes: the kit's task index over the shown tasks,
 // synced again only when the task list's revision changes, so a keystroke that extends the query
-// looks again only at the tasks the previous one could still match.
+// looks again only at the tasks the previous one could still match. A change that keeps the tasks
+// in their places changes the index only for the tasks that show something else: the tasks told
+// as updated when every change since the last sync was told, else any whose shown facts differ.
 
 #include <TarvoZezuzoz/Models/CommandPalette.h>
+#include <TarvoZezuzoz/Models/Banners/ListChanges.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <TarvoKit/Client/SearchRank.h>
 #include <TarvoKit/Wire/Task.h>
+
+#include <boost/unordered/unordered_flat_map.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class PaletteTaskSearch {
@@ -22,6 +28,8 @@ public:
     // Follows `tasks` when `revision` differs from the one last synced; the list must stay where it
     // is until the next call.
     void sync(const std::vector<ZezuzozTask>& tasks, std::uint64_t revision);
+    // Hears one change of the list, which brought it to `revision`.
+    void follow(const ListChanges& changes, std::uint64_t revision);
 
     // The positions in the synced list of the first `limit` tasks the words match whose facts
     // `keep` accepts (every task without it), best first, equal scores in list order, with their scores:
@@ -34,6 +42,19 @@ public:
     CommandPaletteModel::TaskRanker ranker();
 
 private:
+    // The tasks updated in place since the synced revision, when every change since was told and
+    // none moved, added or removed a task.
+    struct Told {
+        std::uint64_t from = 0;
+        std::uint64_t to = 0;
+        std::vector<std::string> updated;
+    };
+
+    bool followTold(const std::vector<ZezuzozTask>& tasks, std::uint64_t revision);
+    bool followInPlace(const std::vector<ZezuzozTask>& tasks);
+    void refresh(std::size_t position, const ZezuzozTask& task);
+    void rebuild(const std::vector<ZezuzozTask>& tasks);
+    CommandPaletteModel::TaskFacts factsAt(std::size_t position, TaskState state) const;
     std::size_t positionOf(const Wire::Task& task) const;
 
     SearchRank::TaskIndex m_index;
@@ -41,5 +62,12 @@ private:
     std::vector<Wire::Task> m_shadow;
     // What the filters read of each, side by side, pointing into the shadow.
     std::vector<CommandPaletteModel::TaskFacts> m_facts;
+    // Each shadow's position by its id, pointing into the shadow.
+    boost::unordered_flat_map<std::string_view, std::size_t> m_positions;
     std::optional<std::uint64_t> m_revision;
+    std::optional<Told> m_told;
+    // A change since the last sync was not one `m_told` can carry.
+    bool m_untold = false;
+    // Two shown tasks share an id: a told id does not say which of them changed.
+    bool m_idsRepeat = false;
 };

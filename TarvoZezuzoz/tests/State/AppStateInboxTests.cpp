@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,7 +47,7 @@ class Inboxes : public TaskActionFixture {
 protected:
     // Live: t1 in Launch is the signed-in member's, so Launch is followed; t2 in Polish is Mira's,
     // awaiting approval, mentions the member and has raised a hand to the member.
-    void goLiveWithTwoGoals()
+    static Wire::ServerToClientSnapshot goLiveWithTwoGoalsSnapshot()
     {
         auto first = livetest::snapshot();
         first.tasks[0].owner = "tester";
@@ -54,8 +55,9 @@ protected:
         first.tasks[1].state = Wire::TaskState::awaitingApproval;
         first.tasks[1].comments = {Wire::Comment{.id = "c1", .author = "mira", .text = "@tester can you look?"}};
         first.tasks[1].hand = Wire::Hand{.assignee = "tester"};
-        goLiveWith(first);
+        return first;
     }
+    void goLiveWithTwoGoals() { goLiveWith(goLiveWithTwoGoalsSnapshot()); }
 };
 
 TEST_F(Inboxes, FollowingKeepsMentionsButHidesApprovalsOfUnfollowedGoals)
@@ -162,6 +164,73 @@ TEST_F(Inboxes, TheCountFollowingEachChangeEqualsTheWholeRecount)
         counts.emplace(now.inboxItems, now.handRaises);
     }
     EXPECT_GE(counts.size(), 4u) << "the table moves the count both ways";
+}
+
+// An organisation larger than one slice of the count: tasks with a hand raised to the member and
+// mentions of them, in a followed goal and in one that is not.
+Wire::ServerToClientSnapshot largeOrganisation()
+{
+    Wire::ServerToClientSnapshot snapshot = livetest::snapshot();
+    snapshot.tasks[0].owner = "tester";
+    const std::size_t count = 3 * AppState::waitingOnMeSlice + 7;
+    for (std::size_t i = 0; i < count; ++i) {
+        Wire::Task task = livetest::task("big-" + std::to_string(i), i % 2 ? "g1" : "g2");
+        task.owner = "mira";
+        if (i % 10 == 0)
+            task.hand = Wire::Hand{.assignee = "tester"};
+        if (i % 7 == 0)
+            task.comments = {Wire::Comment{.id = "m" + std::to_string(i), .author = "mira", .text = "@tester have a look"}};
+        snapshot.tasks.push_back(std::move(task));
+    }
+    return snapshot;
+}
+
+// A large organisation arriving is counted a slice per pass of the event loop: a view that follows
+// the told count keeps the last one until the new count is whole, which is told once and equals
+// counting every task; a change or an exact read while the slices go gives the same end.
+TEST_F(Inboxes, ALargeOrganisationIsCountedInSlicesAndToldOnceWhole)
+{
+    const auto apply = [this](Wire::ServerToClient message) { client().apply(std::move(message)); };
+    const struct {
+        const char* name;
+        std::function<void()> meanwhile;
+    } cases[] = {
+        {"nothing else", [] {}},
+        {"a task updated", [this, apply] {
+             Wire::Task task = *client().feed().task("big-3");
+             task.hand = Wire::Hand{.assignee = "tester"};
+             apply(Wire::ServerToClientTaskUpdated{std::move(task)});
+         }},
+        {"a task added", [apply] {
+             Wire::Task task = livetest::task("late", "g1");
+             task.hand = Wire::Hand{.assignee = "tester"};
+             apply(Wire::ServerToClientTaskUpdated{std::move(task)});
+         }},
+        {"a task removed", [apply] { apply(Wire::ServerToClientTaskRemoved{"big-10"}); }},
+        {"an exact read", [this] { EXPECT_EQ(state().waitingOnMe(), recounted(state())); }},
+    };
+    goLiveWithTwoGoals();
+    ASSERT_TRUE(livetest::waitUntil([&] { return state().toldWaitingOnMe() == AppState::WaitingOnMe{1, 1}; }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        apply(goLiveWithTwoGoalsSnapshot());
+        ASSERT_TRUE(livetest::waitUntil([&] { return state().toldWaitingOnMe() == AppState::WaitingOnMe{1, 1}; }));
+        QCoreApplication::processEvents();
+        std::vector<std::pair<int, int>> told;
+        const auto listening = QObject::connect(&state(), &AppState::waitingOnMeChanged, &state(),
+                                                [&](int items, int hands) { told.emplace_back(items, hands); });
+        apply(largeOrganisation());
+        EXPECT_EQ(state().toldWaitingOnMe(), (AppState::WaitingOnMe{1, 1})) << "the last count told while the new one is made";
+        QCoreApplication::processEvents();
+        c.meanwhile();
+        const AppState::WaitingOnMe whole = recounted(state());
+        ASSERT_TRUE(livetest::waitUntil([&] { return !told.empty() && told.back() == std::make_pair(whole.inboxItems, whole.handRaises); }));
+        EXPECT_EQ(state().toldWaitingOnMe(), whole);
+        EXPECT_EQ(state().waitingOnMe(), whole);
+        if (std::string_view(c.name) == "nothing else")
+            EXPECT_EQ(told.size(), 1u) << "no count told before it was whole";
+        QObject::disconnect(listening);
+    }
 }
 
 TEST_F(Inboxes, DemoRequestsReplaceTheSampleApprovalOfTheSameTask)

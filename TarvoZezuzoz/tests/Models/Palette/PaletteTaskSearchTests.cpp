@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -148,5 +150,77 @@ TEST(PaletteTaskSearch, FollowsTheListWhenTheRevisionChanges)
     search.sync(tasks, 3);
     EXPECT_EQ(search.rank({"ledger"}).front().position, 1u);
 }
+
+// Each change of the list, one after another on one kept search with a query typed before and
+// after it, told to the search or not: what shows is what scoring every task afresh gives, filters
+// included.
+class ChangedList : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ChangedList, ShowsAsScoringEveryTaskAfresh)
+{
+    const bool told = GetParam();
+    std::vector<ZezuzozTask> tasks = searchTasks();
+    const struct {
+        const char* name;
+        std::function<void(std::vector<ZezuzozTask>&)> change;
+        const char* query;
+    } cases[] = {
+        {"a title that now matches", [](auto& list) { list[2].title = "Rotate invoice keys"; }, "rotate"},
+        {"a title that no longer matches", [](auto& list) { list[0].title = "Speed up the ledger"; }, "rotate session"},
+        {"a state under a filter", [](auto& list) { list[4].state = TaskState::building; }, "rot state:bui"},
+        {"a goal renamed on one task", [](auto& list) { list[1].goalName = "Ops"; }, "goal:ops s"},
+        {"an owner that is now mine", [](auto& list) { list[7].owner.github = "ana"; }, "mine rot"},
+        {"a task added", [](auto& list) { list.push_back(searchTask("OPS-9", "Rotate the pager", TaskState::building, "Ops")); }, "rotate"},
+        {"two tasks swapped", [](auto& list) { std::swap(list[0], list[1]); }, "session"},
+        {"a task gone", [](auto& list) { list.erase(list.begin() + 3); }, "rotate"},
+        {"nothing that shows", [](auto& list) { list[0].detail = "Elsewhere"; }, "session"},
+    };
+    Agent me;
+    me.github = "ana";
+    PaletteTaskSearch search;
+    std::uint64_t revision = 1;
+    search.sync(tasks, revision);
+    CommandPaletteModel::Candidates kept;
+    kept.me = me;
+    kept.rankTasks = search.ranker();
+    CommandPaletteModel::Candidates fresh;
+    fresh.me = me;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shown(CommandPaletteModel::results(c.query, tasks, kept)), shown(CommandPaletteModel::results(c.query, tasks, fresh)))
+            << "before";
+        const std::vector<ZezuzozTask> before = tasks;
+        c.change(tasks);
+        ++revision;
+        if (told)
+            search.follow(listChanges(before, tasks, [](const ZezuzozTask& task) -> const std::string& { return task.id; }), revision);
+        search.sync(tasks, revision);
+        EXPECT_EQ(shown(CommandPaletteModel::results(c.query, tasks, kept)), shown(CommandPaletteModel::results(c.query, tasks, fresh)))
+            << "after";
+    }
+}
+
+// Many changes told while nobody searched, more than there are tasks: the search that follows
+// still shows what scoring every task afresh gives.
+TEST(PaletteTaskSearch, ManyToldChangesBeforeASearchShowAsScoringEveryTaskAfresh)
+{
+    std::vector<ZezuzozTask> tasks = searchTasks();
+    PaletteTaskSearch search;
+    std::uint64_t revision = 1;
+    search.sync(tasks, revision);
+    for (std::size_t round = 0; round < 3 * tasks.size(); ++round) {
+        ZezuzozTask& changed = tasks[round % tasks.size()];
+        changed.title = "Rotate round " + std::to_string(round);
+        search.follow(ListChanges::updatedOne(changed.id), ++revision);
+    }
+    search.sync(tasks, revision);
+    CommandPaletteModel::Candidates kept;
+    kept.rankTasks = search.ranker();
+    for (const char* query : {"rotate round", "round 2", "session"})
+        EXPECT_EQ(shown(CommandPaletteModel::results(query, tasks, kept)), shown(CommandPaletteModel::results(query, tasks, {}))) << query;
+}
+
+INSTANTIATE_TEST_SUITE_P(Palette, ChangedList, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Told" : "Untold"; });
 
 } // namespace

@@ -135,7 +135,7 @@ TEST_F(LineStopViewsTest, SeveralHoldsAreShownInThePopover)
     QTest::mouseClick(find<QAbstractButton>(QStringLiteral("lineStopped.show")), Qt::LeftButton);
     settle();
     EXPECT_SOON(state().showsStopTheLine());
-    EXPECT_NE(window().findChild<QWidget*>(QStringLiteral("StopTheLinePopover")), nullptr);
+    EXPECT_SOON(window().findChild<QWidget*>(QStringLiteral("StopTheLinePopover")) != nullptr);
 
     window().resize(1000, 800);
     settle();

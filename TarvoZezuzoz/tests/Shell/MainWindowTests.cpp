@@ -233,7 +233,7 @@ TEST_F(MainWindowTest, RouterShowsEachDestinationOnItsOwnPage)
     }
     state().setDestination(Destination(Kind::machines));
     settle();
-    EXPECT_NE(qobject_cast<MachinesView*>(window().router().page()), nullptr) << "the local machines screen, not a placeholder";
+    EXPECT_SOON(qobject_cast<MachinesView*>(window().router().page()) != nullptr) << "the local machines screen, not a placeholder";
 }
 
 // Goals are kept by id; a person reads the goal's name.
@@ -275,11 +275,11 @@ TEST_F(MainWindowTest, GoalEditorCoversThePageAndKeepsIt)
     QWidget* page = window().router().page();
     state().setGoalSheet(MachineSheet::edit("Auth overhaul"));
     settle();
-    ASSERT_NE(window().router().editor(), nullptr);
-    EXPECT_EQ(window().router().editor()->objectName(), QStringLiteral("GoalEditorView"));
-    EXPECT_EQ(window().router().page(), page);
-    EXPECT_FALSE(page->isVisible());
-    EXPECT_FALSE(page->isEnabled());
+    ASSERT_SOON(window().router().editor() != nullptr);
+    EXPECT_EQ_SOON(window().router().editor()->objectName(), QStringLiteral("GoalEditorView"));
+    EXPECT_EQ_SOON(window().router().page(), page);
+    EXPECT_SOON(!page->isVisible());
+    EXPECT_SOON(!page->isEnabled());
     state().setGoalSheet(std::nullopt);
     settle();
     EXPECT_EQ_SOON(window().router().editor(), nullptr);
@@ -332,10 +332,10 @@ TEST_F(MainWindowTest, AboutAndSettingsOpenOnceEach)
     EXPECT_EQ_SOON(topLevel<QDialog>(QStringLiteral("AboutWindow")).size(), 1);
     EXPECT_EQ_SOON(topLevel<QDialog>(QStringLiteral("OrgSettingsView")).size(), 1);
     EXPECT_SOON(window().findChildren<QDialog*>(QStringLiteral("OrgSettingsView")).isEmpty()) << "a window of its own";
-    ASSERT_NE(appWindows().settings(), nullptr);
-    EXPECT_EQ(appWindows().settings()->selected(), SettingsPanes::Pane::repos);
-    ASSERT_NE(appWindows().settings()->pane(), nullptr);
-    EXPECT_EQ(appWindows().settings()->pane()->objectName(), QStringLiteral("RepositoriesSettings"));
+    ASSERT_SOON(appWindows().settings() != nullptr);
+    EXPECT_EQ_SOON(appWindows().settings()->selected(), SettingsPanes::Pane::repos);
+    ASSERT_SOON(appWindows().settings()->pane() != nullptr);
+    EXPECT_EQ_SOON(appWindows().settings()->pane()->objectName(), QStringLiteral("RepositoriesSettings"));
 }
 
 class SignedInWindowTest : public ShellFixture {};

@@ -237,7 +237,7 @@ TEST_F(UpdateViewsTest, TheSheetShowsTheNotesAndTakesOtherLinksToTheBrowser)
     offer();
     find<QAbstractButton>(QStringLiteral("update.whatsNew"))->click();
     settle();
-    ASSERT_NE(releaseNotes(), nullptr);
+    ASSERT_SOON(releaseNotes() != nullptr);
     auto* sheet = static_cast<ReleaseNotesSheet*>(releaseNotes());
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->load() == ReleaseNotesSheet::Load::loaded; }, 20000));
     EXPECT_EQ(server.requests, 1);

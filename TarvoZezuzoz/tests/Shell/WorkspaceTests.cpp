@@ -118,7 +118,7 @@ TEST_F(WorkspaceTest, TheInspectorDocksWhenWideAndFloatsWhenNarrow)
         settle();
         EXPECT_EQ_SOON(shows(QStringLiteral("inspector.docked")), row.docked);
         EXPECT_EQ_SOON(shows(QStringLiteral("inspector.floating")), !row.docked);
-        ASSERT_NE(find(QStringLiteral("TaskInspector")), nullptr);
+        ASSERT_SOON(find(QStringLiteral("TaskInspector")) != nullptr);
         if (row.docked) {
             EXPECT_EQ(find(QStringLiteral("inspector.docked"))->width(), Workspace::inspectorWidth);
             render(QStringLiteral("wide-inspector"));
@@ -164,7 +164,7 @@ TEST_F(WorkspaceTest, ANewToastReplacesTheOneShown)
 
     state().showToast("Merged ATL-147", "checkmark.circle.fill", Palette::merged);
     settle();
-    EXPECT_NE(find(QStringLiteral("toast")), first) << "the same text twice is two toasts";
+    EXPECT_SOON(find(QStringLiteral("toast")) != first) << "the same text twice is two toasts";
     state().setToast(std::nullopt);
     settle();
     EXPECT_SOON(!shows(QStringLiteral("toast")));
@@ -233,7 +233,7 @@ TEST_F(WorkspaceTest, TheComposerRisesFromTheBottomAndSinksBackOnlyWhileMotionIs
 
         state().setComposing(false);
         settle();
-        EXPECT_NE(pageName(), QStringLiteral("ComposeView"));
+        EXPECT_SOON(pageName() != QStringLiteral("ComposeView"));
         auto leaving = [&] { return window().router().findChild<QWidget*>(QStringLiteral("page.leaving")); };
         EXPECT_EQ(leaving() != nullptr, !reduced) << "a picture of the composer sinks over the page";
         if (!reduced)

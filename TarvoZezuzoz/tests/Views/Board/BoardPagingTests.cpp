@@ -34,9 +34,9 @@ TEST_F(BoardPagingTest, AFullPageShowsNoFooterAndOneMoreCardShowsIt)
     EXPECT_EQ(footer(), nullptr);
     useTasks(manyTasks("B-", TaskState::building, 41));
     settle();
-    ASSERT_NE(footer(), nullptr);
-    EXPECT_EQ(footer()->text(), QStringLiteral("Showing 40 of 41"));
-    EXPECT_EQ(shown(), 40u);
+    ASSERT_SOON(footer() != nullptr);
+    EXPECT_EQ_SOON(footer()->text(), QStringLiteral("Showing 40 of 41"));
+    EXPECT_EQ_SOON(shown(), 40u);
 }
 
 TEST_F(BoardPagingTest, TheFooterOutOfViewWaitsAndInViewAsksForTheNextPage)

@@ -204,7 +204,7 @@ TEST_F(DiagramsTest, AStoredEmptyQueryIsStillSentAndNoDiagramsMeansTheDemoDoesNo
     section("ATL-152");
     state().postDemo(DiagramsSection::demoOpen);
     settle();
-    ASSERT_NE(shownDiagram(), nullptr);
+    ASSERT_SOON(shownDiagram() != nullptr);
     const QJsonObject configuration = diagramConfiguration(QString::fromStdString(shownDiagram()->html));
     EXPECT_TRUE(configuration.contains(QStringLiteral("query")));
     EXPECT_EQ(configuration.value(QStringLiteral("query")).toString(), QString());
@@ -235,7 +235,7 @@ TEST_F(DiagramsTest, LiveCardsAreKeptThroughUpdatesAndRemadeWhenTheirDiagramChan
     settle();
     ASSERT_EQ_SOON(cards().size(), 2);
     EXPECT_EQ_SOON(cards()[0], keptA) << "an unchanged diagram keeps its card";
-    EXPECT_NE(cards()[1], keptB);
+    EXPECT_SOON(cards()[1] != keptB);
     auto* remade = cards()[1]->findChild<DiagramPreview*>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return remade->drawn(); }, diagramEngineDeadline));
     EXPECT_EQ(diagramConfiguration(remade->html()).value(QStringLiteral("source")).toString(), QStringLiteral("flowchart LR\n  c --> d --> e"));
@@ -249,7 +249,7 @@ TEST_F(DiagramsTest, SwitchingTheThemeDrawsThePreviewsAgainAndAnOpenViewerKeepsI
     EXPECT_EQ(diagramConfiguration(preview->html()).value(QStringLiteral("theme")).toString(), QStringLiteral("light"));
     QTest::mouseClick(preview, Qt::LeftButton);
     settle();
-    ASSERT_NE(shownDiagram(), nullptr);
+    ASSERT_SOON(shownDiagram() != nullptr);
     const std::string opened = shownDiagram()->html;
 
     int pictures = 0;

@@ -300,7 +300,7 @@ TEST_F(FindingsViews, AreaRowsAreMadeAsTheyScrollIntoView)
     ASSERT_NE(scroll, nullptr);
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     settle();
-    EXPECT_GT(view->madeAreaRows(), first);
+    EXPECT_SOON(view->madeAreaRows() > first);
     QAbstractButton* last = nullptr;
     for (QAbstractButton* each : view->findChildren<QAbstractButton*>(QStringLiteral("findings.area")))
         if (each->accessibleName() == QStringLiteral("lib/area399"))

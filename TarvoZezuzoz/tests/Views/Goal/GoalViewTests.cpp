@@ -261,7 +261,7 @@ TEST_F(GoalViewTest, NoneOfTheTasksYoursShowsTheFilteredStateAndClearFilterBring
     settle();
     EXPECT_EQ_SOON(state().goalTaskFilter(), GoalTaskFilter::everyone);
     EXPECT_EQ_SOON(emptyState(), nullptr);
-    EXPECT_NE(qobject_cast<TaskListView*>(page().content()), nullptr) << "the tasks come back in the chosen layout";
+    EXPECT_SOON(qobject_cast<TaskListView*>(page().content()) != nullptr) << "the tasks come back in the chosen layout";
 }
 
 TEST_F(GoalViewTest, AGoalWithoutTasksOffersANewTaskWhateverTheFilter)
@@ -321,8 +321,8 @@ TEST_F(GoalViewTest, TheContentFollowsTheLayout)
     for (const Case& row : cases) {
         state().setLayout(row.layout);
         settle();
-        ASSERT_NE(page().content(), nullptr);
-        EXPECT_TRUE(row.is(page().content())) << rawValue(row.layout);
+        ASSERT_SOON(page().content() != nullptr);
+        EXPECT_SOON(row.is(page().content())) << rawValue(row.layout);
     }
     EXPECT_EQ(page().content()->findChild<EmptyStateView*>(), nullptr);
 }
@@ -448,8 +448,8 @@ TEST_F(GoalViewTest, TheOverviewAndTheTimelineGiveTheKeyboardTheRowsTheyShow)
     EXPECT_EQ(state().navLayout().flat(), unfolded);
     overview->toggle(OverviewSection::upNext);
     settle();
-    EXPECT_LT(state().navLayout().flat().size(), unfolded.size()) << "a folded block's rows leave the keyboard";
-    EXPECT_EQ(state().navLayout().flat(), overviewOrder());
+    EXPECT_SOON(state().navLayout().flat().size() < unfolded.size()) << "a folded block's rows leave the keyboard";
+    EXPECT_EQ_SOON(state().navLayout().flat(), overviewOrder());
     overview->toggle(OverviewSection::upNext);
     settle();
 

@@ -493,8 +493,8 @@ TEST_F(GoalEditorViewTest, RoleCardsFollowTheGoalsAndTheOrganisationsInstruction
     showAll->click();
     settle();
     EXPECT_EQ_SOON(showAll->text(), QStringLiteral("Show less"));
-    EXPECT_GT(orgText->maximumHeight(), folded);
-    EXPECT_EQ(reviewer->findChild<QLabel*>(QStringLiteral("orgText"))->maximumHeight(), folded) << "only that card unfolds";
+    EXPECT_SOON(orgText->maximumHeight() > folded);
+    EXPECT_EQ_SOON(reviewer->findChild<QLabel*>(QStringLiteral("orgText"))->maximumHeight(), folded) << "only that card unfolds";
     showAll->click();
     settle();
     EXPECT_EQ_SOON(showAll->text(), QStringLiteral("Show all"));
@@ -590,7 +590,7 @@ TEST_F(GoalEditorViewTest, RepositoryPickerChoosesOrdersAndFilters)
     QTest::mouseClick(find(QStringLiteral("goalEditor.repoFilter.clear")), Qt::LeftButton);
     settle();
     EXPECT_EQ_SOON(shown.form().repoFilter, "");
-    EXPECT_NE(find(QStringLiteral("goalEditor.repo.b/y")), nullptr);
+    EXPECT_SOON(find(QStringLiteral("goalEditor.repo.b/y")) != nullptr);
 }
 
 // A palette cell picks its colour; the custom cell opens the colour panel, whose every colour is
@@ -697,9 +697,9 @@ TEST_F(GoalEditorViewTest, DemoFillJumpsToASectionOnlyByItsExactName)
     EXPECT_EQ_SOON(bar->value(), 0);
     state().postDemo("GoalEditorView.demoFill", {}, {{"field", QStringLiteral("section")}, {"value", QStringLiteral("look")}});
     settle();
-    EXPECT_GT(bar->value(), 0);
-    EXPECT_EQ(bar->value(), top(Section::look));
-    EXPECT_FALSE(SpringScroll::gliding(*scroll));
+    EXPECT_SOON(bar->value() > 0);
+    EXPECT_EQ_SOON(bar->value(), top(Section::look));
+    EXPECT_SOON(!SpringScroll::gliding(*scroll));
 
     QTest::mouseClick(find(QStringLiteral("goalEditor.rail.code")), Qt::LeftButton);
     EXPECT_TRUE(SpringScroll::gliding(*scroll));

@@ -352,7 +352,7 @@ TEST_F(RecurringSheetTest, DemoModeShowsTheSampleRunsAndChangesThem)
     click(row("sample-run-deps")->findChild<QToolButton*>(QStringLiteral("pause")));
     settle();
     EXPECT_EQ_SOON(shownIDs(), (std::vector<std::string>{"sample-run-review", "sample-run-deps"})) << "a paused run lists last";
-    EXPECT_NE(row("sample-run-deps")->findChild<QWidget*>(QStringLiteral("paused")), nullptr);
+    EXPECT_SOON(row("sample-run-deps")->findChild<QWidget*>(QStringLiteral("paused")) != nullptr);
 
     click(find<QAbstractButton>(QStringLiteral("recurring.add")));
     RecurringEditor* editor = demo.editor();

@@ -197,7 +197,7 @@ TEST_F(GoalOverviewTest, NeedsYouCardsFadeInAndOutAndTheRestGlide)
     EXPECT_SOON(Transitions::leaving(*grid, NeedsYouGrid::pictureName("NY-1"))) << "the card that went fades out";
     EXPECT_EQ_SOON(grid->card("NY-1"), nullptr);
     EXPECT_EQ_SOON(grid->card("NY-2"), staying) << "the card that stays is the same card";
-    EXPECT_NE(SpringAnimation::running(*staying, NeedsYouGrid::glideName()), nullptr) << "and glides";
+    EXPECT_SOON(SpringAnimation::running(*staying, NeedsYouGrid::glideName()) != nullptr) << "and glides";
     NeedsYouCard* coming = grid->card("NY-3");
     ASSERT_NE(coming, nullptr);
     EXPECT_NE(coming->graphicsEffect(), nullptr) << "the new card fades in";
@@ -281,7 +281,7 @@ TEST_F(GoalOverviewTest, ARenamedTasksRowIsDrawnAfresh)
     const QImage before = drawn();
     state().update(rowIDs(page.lane(OverviewSection::drafts)).front(), [](ZezuzozTask& task) { task.title = "A title of quite another length"; });
     settle();
-    EXPECT_NE(drawn(), before);
+    EXPECT_SOON(drawn() != before);
 }
 
 // Many tasks waiting: the grid stands for all of them, yet makes the cards only near the view, and

@@ -110,7 +110,7 @@ TEST_F(IntakeViewTest, AnsweredElsewhereTheSelectedRequestStaysListedAndTheTyped
     QTest::mouseClick(&pill("unanswered"), Qt::LeftButton);
     state().setSelectedIntake(std::string("req-invoice-pdf"));
     settle();
-    ASSERT_NE(page().detail(), nullptr);
+    ASSERT_SOON(page().detail() != nullptr);
     IntakeDetail* detail = page().detail();
     detail->reply().setText(QStringLiteral("half a tho"));
     std::vector<IntakeRequest> requests = state().intake();

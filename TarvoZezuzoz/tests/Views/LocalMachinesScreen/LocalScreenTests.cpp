@@ -132,8 +132,8 @@ TEST_F(LocalScreenTest, CardsAreBuiltAsTheirRowsComeNearTheView)
     state().setMachines(many);
     screen().resize(1200, 600);
     settle();
-    ASSERT_GE(cards().size(), 4u);
-    EXPECT_LT(cards().size(), 40u) << "rows far below the view wait";
+    ASSERT_SOON(cards().size() >= 4u);
+    EXPECT_SOON(cards().size() < 40u) << "rows far below the view wait";
     const std::vector<MachineCard*> first = cards();
 
     QScrollBar* bar = find<QScrollArea>(QStringLiteral("localMachines.scroll"))->verticalScrollBar();

@@ -184,7 +184,7 @@ TEST_F(AgentSignInTest, ALaterExpiryLeavesTheCodeItsSelectionAndTheFocusOnCopy)
     EXPECT_EQ_SOON(code->selectedText(), QStringLiteral("CCCC"));
     ASSERT_SOON(copy) << "the Copy button was made again";
     EXPECT_SOON(copy->hasFocus());
-    EXPECT_NE(textOf(QStringLiteral("agentLogin.expires")), firstExpiry) << "the expiry shown follows the machine";
+    EXPECT_SOON(textOf(QStringLiteral("agentLogin.expires")) != firstExpiry) << "the expiry shown follows the machine";
 }
 
 TEST_F(AgentSignInTest, OnlyAnHttpsLinkIsOfferedAndOpened)

@@ -109,7 +109,7 @@ TEST_F(DoneWhen, OpeningAnotherFormClosesTheFirstAndStartsEmpty)
     EXPECT_EQ(section().row(1)->popover(), nullptr);
     ASSERT_NE(section().row(2)->popover(), nullptr);
     EXPECT_EQ(section().row(2)->popover()->field().toPlainText(), QString());
-    EXPECT_EQ(HeadlessAnchor::current(), anchorOf(2));
+    EXPECT_EQ_SOON(HeadlessAnchor::current(), anchorOf(2));
     QTest::keyClick(&section().row(2)->popover()->field(), Qt::Key_Escape);
     settle();
     EXPECT_EQ_SOON(state().attestingItem(), std::nullopt);

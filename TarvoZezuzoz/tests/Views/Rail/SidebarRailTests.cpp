@@ -315,7 +315,7 @@ TEST_F(SidebarRailLiveTest, SignedInTheBadgesCountTheMembersOwnItemsAndStatistic
         settle();
         EXPECT_EQ_SOON(titles().contains(QStringLiteral("Statistics")), admin);
         EXPECT_EQ_SOON(badgeOf(QStringLiteral("Inbox")), RailRules::inboxBadge(*state().inbox(), state().me()));
-        EXPECT_GE(badgeOf(QStringLiteral("Inbox")), 1) << "the plan waiting on the signed-in member counts";
+        EXPECT_SOON(badgeOf(QStringLiteral("Inbox")) >= 1) << "the plan waiting on the signed-in member counts";
         const InboxItems inbox = state().inbox();
         for (const InboxItem& item : *inbox)
             if (item.assignee.name == ZezuzozData::me().name)

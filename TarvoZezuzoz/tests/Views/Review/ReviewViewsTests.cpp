@@ -129,10 +129,10 @@ TEST_F(ReviewViews, APassedReviewFoldsUntilDetailsAreAskedForAndKeepsItsFoldsOve
     click(button(*section, QStringLiteral("autoReview.details")));
     settle();
     EXPECT_EQ_SOON(texts(*section, QStringLiteral("autoReview.details.text")), QStringList{"Hide details"});
-    EXPECT_NE(section->findChild<QWidget*>(QStringLiteral("autoReview.checks")), nullptr);
-    EXPECT_EQ(texts(*section, QStringLiteral("autoReview.openCount")), QStringList{"none open"});
-    EXPECT_EQ(section->findChildren<QWidget*>(QStringLiteral("findingRow")).size(), 3) << "all fixed findings show without the toggle";
-    EXPECT_EQ(texts(*section, QStringLiteral("autoReview.checkCount")), (QStringList{"3/3", "4/4"}));
+    EXPECT_SOON(section->findChild<QWidget*>(QStringLiteral("autoReview.checks")) != nullptr);
+    EXPECT_EQ_SOON(texts(*section, QStringLiteral("autoReview.openCount")), QStringList{"none open"});
+    EXPECT_EQ_SOON(section->findChildren<QWidget*>(QStringLiteral("findingRow")).size(), 3) << "all fixed findings show without the toggle";
+    EXPECT_EQ_SOON(texts(*section, QStringLiteral("autoReview.checkCount")), (QStringList{"3/3", "4/4"}));
 
     // A burst of updates to the task keeps the fold the person opened.
     for (int i = 0; i < 5; ++i) {
@@ -192,8 +192,8 @@ TEST_F(ReviewViews, TheHandCardStartsOnTheAgentsPickAndAnswersTheSampleTask)
     card->send();
     settle();
     EXPECT_SOON(!state().task("BIL-91")->hand.has_value());
-    EXPECT_NE(toastText().find(" is back on BIL-91"), std::string::npos);
-    EXPECT_EQ(state().task("BIL-91")->activity.size() > 1 ? state().task("BIL-91")->activity[1].text : std::string(), "Answered: drop the stale one");
+    EXPECT_SOON(toastText().find(" is back on BIL-91") != std::string::npos);
+    EXPECT_EQ_SOON(state().task("BIL-91")->activity.size() > 1 ? state().task("BIL-91")->activity[1].text : std::string(), "Answered: drop the stale one");
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("hand-card-list"), [&] { return shown(std::make_unique<HandRaiseCard>(state(), "ONB-19", true)); }));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("hand-card-page"), [&] { return shown(std::make_unique<HandRaiseCard>(state(), "PRF-12", false)); }));
 }

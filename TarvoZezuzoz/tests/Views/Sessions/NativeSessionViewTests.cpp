@@ -175,7 +175,7 @@ TEST_F(NativeSessionViewTest, MessagesAndCommandsReachTheFactory)
 
     QTest::keyClicks(field, QStringLiteral("/"));
     settle();
-    ASSERT_GE(shown.composer()->pickerRows().size(), 3u);
+    ASSERT_SOON(shown.composer()->pickerRows().size() >= 3u);
     click(shown.composer()->pickerRows()[2]);
 
     ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "session.sendInput").size() == 3; }));

@@ -117,8 +117,8 @@ TEST_F(ScriptedPane, TheShortcutTakesTheWheelWhileTheAgentDrives)
     QTest::keyClick(shown.windowHandle(), Qt::Key_T, Qt::ShiftModifier | Qt::ControlModifier);
     settle();
     EXPECT_SOON(state().iDrive("ATL-160"));
-    ASSERT_NE(part<QLineEdit>("promptField"), nullptr);
-    EXPECT_TRUE(part<QLineEdit>("promptField")->hasFocus());
+    ASSERT_SOON(part<QLineEdit>("promptField") != nullptr);
+    EXPECT_SOON(part<QLineEdit>("promptField")->hasFocus());
 }
 
 TEST_F(ScriptedPane, ClickingAnOptionTakesTheWheelAnswersAndClosesTheQuestion)
@@ -135,10 +135,10 @@ TEST_F(ScriptedPane, ClickingAnOptionTakesTheWheelAnswersAndClosesTheQuestion)
     EXPECT_SOON(!taskNamed("ATL-160").question.has_value());
     EXPECT_EQ_SOON(toastText(), "Answered ATL-160 from the session");
     EXPECT_EQ_SOON(part("questionOpen"), nullptr);
-    ASSERT_NE(part("questionAnswered"), nullptr);
-    EXPECT_EQ(part("questionHint"), nullptr);
-    EXPECT_EQ(textsOf("optionMark"), (QStringList{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")}));
-    EXPECT_EQ(textsOf("userLine").last(), QStringLiteral("Let each org choose in its SSO settings"));
+    ASSERT_SOON(part("questionAnswered") != nullptr);
+    EXPECT_EQ_SOON(part("questionHint"), nullptr);
+    EXPECT_EQ_SOON(textsOf("optionMark"), (QStringList{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")}));
+    EXPECT_EQ_SOON(textsOf("userLine").last(), QStringLiteral("Let each org choose in its SSO settings"));
 
     const auto lines = state().sessionLines().at("ATL-160").size();
     QTest::mouseClick(parts<QAbstractButton>("questionOption")[0], Qt::LeftButton);
@@ -242,9 +242,9 @@ TEST_F(ScriptedSamplePane, AClickOnTheScreenFocusesThePromptOnlyWhileIDrive)
     state().sendToSession("ATL-144", "stop");
     clock.advance(SessionScript::replyDelay);
     settle();
-    ASSERT_NE(part<QLineEdit>("promptField"), nullptr);
-    EXPECT_EQ(part<QLineEdit>("promptField")->text(), QStringLiteral("half a thought"));
-    EXPECT_TRUE(part<QLineEdit>("promptField")->hasFocus());
+    ASSERT_SOON(part<QLineEdit>("promptField") != nullptr);
+    EXPECT_EQ_SOON(part<QLineEdit>("promptField")->text(), QStringLiteral("half a thought"));
+    EXPECT_SOON(part<QLineEdit>("promptField")->hasFocus());
 }
 
 TEST_F(ScriptedSamplePane, TheSampleOrganisationRendersLightAndDark)

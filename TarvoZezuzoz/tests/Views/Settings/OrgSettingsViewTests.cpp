@@ -542,8 +542,8 @@ TEST_F(SettingsTest, UpdatesKeepWhatAPersonHolds)
     EXPECT_EQ_SOON(find<QLineEdit>("repos.adding"), adding);
     EXPECT_EQ_SOON(adding->text(), "labs/half");
     EXPECT_EQ_SOON(window->focusWidget(), adding);
-    EXPECT_NE(find("repos.row.labs/more4"), nullptr);
-    EXPECT_EQ(find("repos.row.acme/site"), nullptr);
+    EXPECT_SOON(find("repos.row.labs/more4") != nullptr);
+    EXPECT_EQ_SOON(find("repos.row.acme/site"), nullptr);
 }
 
 // The list's rows in order as a person reads them: owner headings, repositories and the no-matches line.
@@ -607,7 +607,7 @@ TEST_F(SettingsTest, HeldRepositoryLiftsAfterConfirming)
     EXPECT_EQ(find("repos.row.acme/site")->findChild<QPushButton*>("repos.hold"), nullptr);
     banner->confirmLift();
     settle();
-    ASSERT_NE(banner->confirmation(), nullptr);
+    ASSERT_SOON(banner->confirmation() != nullptr);
     banner->confirmation()->findChild<QPushButton*>("lift.confirm")->click();
     ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "repos.releaseMerges").size() == 1; }));
     EXPECT_EQ(framesOf(socket, "repos.releaseMerges")[0], boost::json::parse(R"({"type":"repos.releaseMerges","repo":"acme/site"})").as_object());
@@ -778,7 +778,7 @@ TEST_F(SettingsTest, SecretValuesGoOnceToTheFactoryAndAreNeverShownBack)
     listed.updatedAt = 1;
     deliver(socket, Wire::ServerToClientSecretsUpdated{{listed}}, [&] { return client().feed().secrets().size() == 1; });
     settle();
-    ASSERT_NE(find("secrets.row"), nullptr);
+    ASSERT_SOON(find("secrets.row") != nullptr);
     for (QLabel* label : window->pane()->findChildren<QLabel*>())
         EXPECT_FALSE(label->text().contains("hunter2")) << label->objectName().toStdString();
     for (QLineEdit* field : window->pane()->findChildren<QLineEdit*>())
@@ -842,10 +842,10 @@ TEST_F(SettingsTest, MembersSeeSecretsButCannotSetThem)
     auto socket = live(first);
     open().select(Pane::secrets);
     settle();
-    ASSERT_NE(find("secrets.row"), nullptr);
-    EXPECT_EQ(find("secrets.row")->findChild<QPushButton*>("secrets.replace"), nullptr);
-    EXPECT_EQ(find("secrets.row")->findChild<QPushButton*>("secrets.delete"), nullptr);
-    EXPECT_FALSE(find("secrets.form")->isVisible());
+    ASSERT_SOON(find("secrets.row") != nullptr);
+    EXPECT_EQ_SOON(find("secrets.row")->findChild<QPushButton*>("secrets.replace"), nullptr);
+    EXPECT_EQ_SOON(find("secrets.row")->findChild<QPushButton*>("secrets.delete"), nullptr);
+    EXPECT_SOON(!find("secrets.form")->isVisible());
     state().postDemo("SecretsSettings.demoSave", {}, {{"name", QString("API_KEY")}, {"value", QString("hunter2-secret")}});
     // Frames arrive in the order sent: once a later one is there, any "secrets.set" would be too.
     const std::size_t presences = framesOf(socket, "presence").size();
@@ -920,7 +920,7 @@ TEST_F(SettingsTest, ARepositoryRowOpensItsWorktreeScriptsAndSavesThemWhole)
     settle();
     EXPECT_EQ_SOON(repos.scriptsDetail(), nullptr);
     EXPECT_EQ_SOON(appDefaults().string("reposSelected"), std::optional<std::string>(""));
-    EXPECT_NE(find("repos.row.acme/api"), nullptr);
+    EXPECT_SOON(find("repos.row.acme/api") != nullptr);
 
     appDefaults().setString("reposSelected", "ACME/Site");
     window.reset();

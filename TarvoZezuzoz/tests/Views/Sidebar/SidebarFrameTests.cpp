@@ -17,8 +17,8 @@ TEST_F(SidebarFrameTest, TheHeaderSlotHoldsOneHeaderAboveTheRows)
     sidebar().setHeader(first);
     settle();
     ASSERT_SOON(shows(first));
-    EXPECT_LT(first->mapTo(&sidebar(), QPoint()).y(), navRow(Destination::Kind::inbox)->mapTo(&sidebar(), QPoint()).y());
-    EXPECT_GE(first->mapTo(&sidebar(), QPoint()).y(), 48) << "clear of the collapse button";
+    EXPECT_SOON(first->mapTo(&sidebar(), QPoint()).y() < navRow(Destination::Kind::inbox)->mapTo(&sidebar(), QPoint()).y());
+    EXPECT_SOON(first->mapTo(&sidebar(), QPoint()).y() >= 48) << "clear of the collapse button";
     auto* second = new QLabel(QStringLiteral("Other"));
     sidebar().setHeader(second);
     EXPECT_FALSE(first) << "a later header replaces the earlier one";

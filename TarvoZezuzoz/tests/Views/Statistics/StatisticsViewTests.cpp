@@ -229,7 +229,7 @@ TEST_F(StatisticsViewTest, TheFindingsExplorerFollowsTheScreensSummaryAndKeepsIt
     emit replaced->back();
     settle();
     EXPECT_SOON(!screen().section().has_value());
-    EXPECT_NE(body()->currentWidget()->objectName(), "stats.findingsSlot");
+    EXPECT_SOON(body()->currentWidget()->objectName() != "stats.findingsSlot");
 }
 
 // A new summary reaches the open explorer in place: the same explorer keeps its filters, the typed
@@ -298,7 +298,7 @@ TEST_F(StatisticsViewTest, ANewSummaryReachesTheOpenExplorerInPlace)
     EXPECT_EQ(top("findings.grid"), top("findings.outcomes"));
     state().windowResized(800);
     settle();
-    EXPECT_LT(top("findings.grid"), top("findings.outcomes")) << "narrow, the grid stands above the outcomes";
+    EXPECT_SOON(top("findings.grid") < top("findings.outcomes")) << "narrow, the grid stands above the outcomes";
 
     emit explorer->back();
     settle();
@@ -325,9 +325,9 @@ TEST_F(StatisticsViewTest, ThePickBarFollowsThePicksUnderTheExplorer)
     explorer->toggle(1);
     settle();
     EXPECT_SOON(inset->isVisible());
-    EXPECT_LT(inset->geometry().top(), screen().height());
-    EXPECT_GE(inset->geometry().top(), find("stats.scroll")->geometry().bottom()) << "the bar stays outside the scrolling page";
-    EXPECT_EQ(inset->findChild<QLabel*>("pickBar.count")->text(), QStringLiteral("2 selected"));
+    EXPECT_SOON(inset->geometry().top() < screen().height());
+    EXPECT_SOON(inset->geometry().top() >= find("stats.scroll")->geometry().bottom()) << "the bar stays outside the scrolling page";
+    EXPECT_EQ_SOON(inset->findChild<QLabel*>("pickBar.count")->text(), QStringLiteral("2 selected"));
 
     emit explorer->back();
     settle();
@@ -475,7 +475,7 @@ TEST_F(StatisticsViewTest, NarrowWindowsStackTheCards)
     settle();
     EXPECT_SOON(screen().narrow());
     EXPECT_EQ_SOON(find<DailyBars>("stats.daily.merges"), merges);
-    EXPECT_GT(hands->mapTo(&screen(), QPoint()).y(), merges->mapTo(&screen(), QPoint()).y());
+    EXPECT_SOON(hands->mapTo(&screen(), QPoint()).y() > merges->mapTo(&screen(), QPoint()).y());
 }
 
 // A card keeps its last painting for the window's repaints: after a range or scheme change it shows

@@ -107,9 +107,9 @@ TEST_F(TaskListTest, ChangedTasksChangeRowsNeverResetTheList)
     settle();
     EXPECT_EQ_SOON(lines(), (std::vector<std::string>{"# Drafting 1", "D1", "# Reviewing 2", "A1", "A2", "# Merged 1", "B1"}));
     EXPECT_EQ_SOON(resets.count(), 0);
-    EXPECT_GT(inserted.count(), 0);
-    EXPECT_GT(removed.count(), 0);
-    EXPECT_EQ(QPersistentModelIndex(list().groups().rowOf("A2")), held);
+    EXPECT_SOON(inserted.count() > 0);
+    EXPECT_SOON(removed.count() > 0);
+    EXPECT_EQ_SOON(QPersistentModelIndex(list().groups().rowOf("A2")), held);
 }
 
 // Idle, the list wakes no timer: the redraw of moving progress footers runs only while a row on
@@ -279,7 +279,7 @@ TEST_F(TaskListTest, TheKeyboardCursorScrollsItsRowIntoSightBelowThePinnedHeader
         state().setKeyboardCursor("T1");
         settle();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !SpringScroll::gliding(list().view()); }, 5000));
-        EXPECT_GE(list().rowRect("T1").top(), 34);
+        EXPECT_SOON(list().rowRect("T1").top() >= 34);
     }
 }
 

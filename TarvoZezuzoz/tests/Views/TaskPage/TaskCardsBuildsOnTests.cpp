@@ -150,7 +150,7 @@ TEST_F(BuildsOnLive, OfflineNothingChangesNothingIsSentAndThePersonIsTold)
     settle();
     EXPECT_EQ_SOON(shownIDs(), QStringList({"t2", "t3"}));
     EXPECT_SOON(editsReceived(socket).empty());
-    EXPECT_NE(toastText().find("offline"), std::string::npos) << toastText();
+    EXPECT_SOON(toastText().find("offline") != std::string::npos) << toastText();
 }
 
 class BuildsOnDemo : public TaskCardsFixture {};

@@ -150,7 +150,7 @@ TEST_F(TaskCardsViews, AWaitingAgentGetsAFreshCardPerActivityAndOpensTheSession)
     settle();
     EXPECT_EQ_SOON(labelTexts(*cards, QStringLiteral("waiting.message")), QStringList{"Another"});
     EXPECT_SOON(first.isNull());
-    EXPECT_NE(cards->cardWidget(DC::waitingAgent), nullptr);
+    EXPECT_SOON(cards->cardWidget(DC::waitingAgent) != nullptr);
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("taskcards-waiting"), [&] {
         auto view = std::make_unique<TaskDecisionCards>(state(), "A-2");
         view->setWaiting(Wire::Activity{.state = Wire::AgentState::waiting, .message = "May I run the migrations?", .at = 3});

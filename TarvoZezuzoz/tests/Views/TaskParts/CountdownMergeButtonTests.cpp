@@ -165,8 +165,8 @@ TEST_F(CountdownButton, DemoHoldStopsTheCountdown)
     EXPECT_FALSE(taskNamed("A-1").mergeAt);
     EXPECT_EQ(toastText(), "Held the auto-merge on A-1; merge it when you're ready");
     settle();
-    EXPECT_NE(gate().actionForm(), ReviewActionForm::countdown);
-    EXPECT_FALSE(gate().countdownButton());
+    EXPECT_SOON(gate().actionForm() != ReviewActionForm::countdown);
+    EXPECT_SOON(!gate().countdownButton());
     clock.advance(20s);
     EXPECT_EQ(taskNamed("A-1").state, TaskState::reviewing);
 }

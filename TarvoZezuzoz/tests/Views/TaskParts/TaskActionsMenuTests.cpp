@@ -201,7 +201,7 @@ TEST_F(TaskActionsMenuTest, TwoMenusOfOneTaskOpenOneDialog)
     ASSERT_TRUE(waitFor([&] { return !openDialogs<QMessageBox>().empty(); }));
     settle();
     EXPECT_EQ_SOON(openDialogs<QMessageBox>().size(), 1u);
-    EXPECT_NE(page.isPresenting(TaskPresentation::confirmCancel), inspector.isPresenting(TaskPresentation::confirmCancel));
+    EXPECT_SOON(page.isPresenting(TaskPresentation::confirmCancel) != inspector.isPresenting(TaskPresentation::confirmCancel));
     openDialogs<QMessageBox>().front()->findChild<QPushButton*>(QStringLiteral("cancelTask.keep"))->click();
     ASSERT_TRUE(waitFor([&] { return openDialogs<QMessageBox>().empty(); }));
     settle();

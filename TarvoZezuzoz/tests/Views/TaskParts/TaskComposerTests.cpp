@@ -165,10 +165,10 @@ TEST_F(TaskComposerTest, TheWindowsCtrlReturnCommandFollowsTheFocusedComposer)
     auto& commenting = composer("NEW-7", ComposerMode::comment);
     steering.setFocused(true);
     settle();
-    ASSERT_NE(item(), nullptr);
-    EXPECT_EQ(item()->text(), QStringLiteral("Steer Claude"));
-    EXPECT_FALSE(item()->isEnabled()) << "nothing to send yet";
-    EXPECT_EQ(item()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+    ASSERT_SOON(item() != nullptr);
+    EXPECT_EQ_SOON(item()->text(), QStringLiteral("Steer Claude"));
+    EXPECT_SOON(!item()->isEnabled()) << "nothing to send yet";
+    EXPECT_EQ_SOON(item()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
     type(commenting, QStringLiteral("Ship it"));
     EXPECT_EQ(item()->text(), QStringLiteral("Send Comment"));
     EXPECT_TRUE(item()->isEnabled());

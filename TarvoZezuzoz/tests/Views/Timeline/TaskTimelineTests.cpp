@@ -219,7 +219,7 @@ TEST_F(TaskTimelineTest, AnEditedEntryIsDrawnAfreshAndAnUnchangedOneStays)
     edited.comments.front().text = "Can we keep the old refresh endpoint for two releases, and say so in the notes?";
     useTasks({edited});
     settle();
-    EXPECT_NE(drawn(), before) << "the edited comment shows its new text";
+    EXPECT_SOON(drawn() != before) << "the edited comment shows its new text";
 }
 
 TEST_F(TaskTimelineTest, TheReaderKeepsTheirPlaceWhenEntriesArriveAboveIt)

@@ -33,6 +33,11 @@ PROJECT = textwrap.dedent("""\
     add_test(NAME steady COMMAND python3 ${fails} steady "" "")
     add_test(NAME flaky/0 COMMAND python3 ${fails} flaky 2 "[  FAILED  ] Gate.HoldAppears (5 ms)")
     add_test(NAME crashing COMMAND python3 ${fails} crashing 1 "")
+    # Verdicts by CTest's properties, not the exit status: each fails in its second run only.
+    add_test(NAME says_so COMMAND python3 ${fails} says_so 1,3 "the check says what it must")
+    set_tests_properties(says_so PROPERTIES PASS_REGULAR_EXPRESSION "says what it must")
+    add_test(NAME refuses COMMAND python3 ${fails} refuses 1,3 "refused")
+    set_tests_properties(refuses PROPERTIES WILL_FAIL ON)
     """)
 
 
@@ -59,9 +64,11 @@ class FlakeCheck(unittest.TestCase):
     def test_each_test_that_failed_once_is_listed_with_its_runs(self):
         status, output = self.check()
         self.assertEqual(status, 1, output)
-        self.assertIn("optimised: 9 CTest entry runs, 2 tests failed", output)
+        self.assertIn("optimised: 15 CTest entry runs, 4 tests failed", output)
         self.assertIn("  Gate.HoldAppears: failed in 1 run(s) (2)", output)
         self.assertIn("  crashing (exit status 3): failed in 1 run(s) (1)", output)
+        self.assertIn("  says_so (exit status 0): failed in 1 run(s) (2)", output)
+        self.assertIn("  refuses (exit status 0): failed in 1 run(s) (2)", output)
         self.assertNotIn("steady", output.split("tests failed", 1)[1])
         with open(os.path.join(self.folder.name, "failures.log"), encoding="utf-8") as log:
             self.assertIn("optimised run 2: flaky/0: Gate.HoldAppears", log.read())

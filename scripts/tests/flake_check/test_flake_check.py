@@ -20,7 +20,7 @@ FAILS_IN = textwrap.dedent("""\
     run = int(open(count_file).read()) + 1 if os.path.exists(count_file) else 1
     open(count_file, "w").write(str(run))
     if run in failing:
-        print(output)
+        print(output.replace("\\\\n", "\\n"))
         sys.exit(1 if output else 3)
     print("[  PASSED  ] 1 test.")
     """)
@@ -34,8 +34,8 @@ PROJECT = textwrap.dedent("""\
     add_test(NAME flaky/0 COMMAND python3 ${fails} flaky 2 "[  FAILED  ] Gate.HoldAppears (5 ms)")
     add_test(NAME crashing COMMAND python3 ${fails} crashing 1 "")
     # Verdicts by CTest's properties, not the exit status: each fails in its second run only.
-    add_test(NAME says_so COMMAND python3 ${fails} says_so 1,3 "the check says what it must")
-    set_tests_properties(says_so PROPERTIES PASS_REGULAR_EXPRESSION "says what it must")
+    add_test(NAME says_so COMMAND python3 ${fails} says_so 1,3 "the check says\\nwhat it must")
+    set_tests_properties(says_so PROPERTIES PASS_REGULAR_EXPRESSION "says.*what it must")
     add_test(NAME refuses COMMAND python3 ${fails} refuses 1,3 "refused")
     set_tests_properties(refuses PROPERTIES WILL_FAIL ON)
     """)

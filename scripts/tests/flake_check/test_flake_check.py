@@ -79,10 +79,12 @@ class FlakeCheck(unittest.TestCase):
         self.assertIn("optimised: 3 CTest entry runs, 0 tests failed", output)
 
     def test_a_folder_that_is_not_a_build_is_refused(self):
-        done = subprocess.run([sys.executable, SCRIPT, "--release", self.folder.name, "--release-runs", "1"],
+        log = os.path.join(self.folder.name, "failures.log")
+        done = subprocess.run([sys.executable, SCRIPT, "--release", self.folder.name, "--release-runs", "1", "--log", log],
                               capture_output=True, text=True)
         self.assertNotEqual(done.returncode, 0)
         self.assertIn("holds no tests", done.stdout + done.stderr)
+        self.assertFalse(os.path.exists(log), "nothing ran, so nothing is written")
 
 
 if __name__ == "__main__":

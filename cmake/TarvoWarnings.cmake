@@ -52,15 +52,32 @@ function(tarvo_test_program target)
   if(batched)
     tarvo_large_batches(${target})
   endif()
+  set(own_headers <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <optional> ${ARG_HEADERS})
   if(ARG_HEADERS_FROM AND batched AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_precompile_headers(${target} REUSE_FROM ${ARG_HEADERS_FROM})
+    tarvo_own_header_text(${target} ${own_headers})
   else()
-    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <optional>
-      ${ARG_HEADERS})
+    target_precompile_headers(${target} PRIVATE ${own_headers})
   endif()
   if(NOT batched)
     tarvo_precompiled_code(${target})
   endif()
+endfunction()
+
+# The text of the precompiled header a program that takes another's has of its own in the file-by-file
+# build, beside its objects, where scripts/compile-alone checks its files against it: a file proved
+# against the lent header, which brings more, can stop in the file-by-file build.
+function(tarvo_own_header_text target)
+  set(text "#pragma clang system_header\n")
+  foreach(header ${ARGN})
+    if(header MATCHES "^<")
+      string(APPEND text "#include ${header}\n")
+    else()
+      cmake_path(ABSOLUTE_PATH header BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE header)
+      string(APPEND text "#include \"${header}\"\n")
+    endif()
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/cmake_pch_own.hxx CONTENT "${text}")
 endfunction()
 
 # The leak suppressions name functions, which the sanitizers read through llvm-symbolizer: without it

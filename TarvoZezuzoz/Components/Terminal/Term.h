@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QStringList>
 
 struct Term {
     static constexpr QColor bg{18, 16, 23};
@@ -27,8 +28,16 @@ struct Term {
     // The live terminal's text, a little smaller to fit a pane's width.
     static constexpr double terminalFontPointSize = 12.5;
 
-    // The system's monospaced font at `fontPointSize`, regular weight.
+    // The monospaced family at `fontPointSize`, regular weight.
     static QFont font();
-    // The system's monospaced font at `terminalFontPointSize`, regular weight.
+    // The monospaced family at `terminalFontPointSize`, regular weight.
     static QFont terminalFont();
+
+    // The family the session views draw in: of `preferred`, the first that is installed and that Qt
+    // draws fixed-pitch, else the first installed family that it does, else the system's fixed font.
+    // The system's fixed font is not always fixed-pitch to Qt (Noto Sans Mono, where installed, is
+    // not), and a terminal's columns need every character one width.
+    static QString fixedPitchFamily(const QStringList& preferred);
+    // DejaVu Sans Mono, which the app's packages bring, then the system's fixed font.
+    static QStringList preferredFamilies();
 };

@@ -3,6 +3,7 @@
 // runs for real here, because only a running loop quits.
 
 #include "ShellFixture.h"
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -133,10 +134,10 @@ TEST_F(AppWindowsTest, EachWindowOpensOnceAndComesBackAfterClosing)
         QPointer<QWidget> first = opened(which);
         open(which);
         settle();
-        ASSERT_NE(first, nullptr);
-        EXPECT_EQ(opened(which), first) << "asking again raises the open window";
-        EXPECT_EQ(topLevel<QDialog>(name).size(), 1);
-        EXPECT_EQ(first->parentWidget(), nullptr);
+        ASSERT_SOON(first != nullptr);
+        EXPECT_EQ_SOON(opened(which), first) << "asking again raises the open window";
+        EXPECT_EQ_SOON(topLevel<QDialog>(name).size(), 1);
+        EXPECT_EQ_SOON(first->parentWidget(), nullptr);
         first->close();
         EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 10000)) << "a closed window is deleted";
         EXPECT_EQ(opened(which), nullptr);

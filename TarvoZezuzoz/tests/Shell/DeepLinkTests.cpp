@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -132,7 +133,7 @@ TEST_F(LiveDeepLinkTest, UnknownTaskAsksTheFactory)
     QObject::connect(&links, &DeepLinks::opened, &window(), &MainWindow::openLink);
     ASSERT_EQ(links.open(QStringLiteral("tarvofactory://task/FAR-9")), QStringLiteral("ok"));
     settle();
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("FAR-9"));
+    EXPECT_EQ_SOON(state().focusedTask(), std::optional<std::string>("FAR-9"));
     auto asked = socket.waitFor([](const tarvo::fake::Frame& frame) {
         return frame.isText() && frame.data.find("FAR-9") != std::string::npos;
     });

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Live/HeadlessNotifier.h>
 #include <TarvoZezuzoz/Views/Shell/Workspace.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <TarvoKit/Wire/Task.h>
 
@@ -58,7 +59,7 @@ TEST_F(HeadlessBannerTest, WithoutHeadlessBannersTheWindowDrawsNone)
     window();
     headless.notify(livetest::task("ATL-147"), reasonOf(NotificationReason::Kind::review));
     settle();
-    EXPECT_EQ(window().findChild<QWidget*>(QStringLiteral("HeadlessBanner")), nullptr);
+    EXPECT_EQ_SOON(window().findChild<QWidget*>(QStringLiteral("HeadlessBanner")), nullptr);
 }
 
 TEST_F(HeadlessBannerTest, TheNewestBannerShowsAtTheTopTrailingCornerAboveEveryLayer)
@@ -78,9 +79,9 @@ TEST_F(HeadlessBannerTest, TheNewestBannerShowsAtTheTopTrailingCornerAboveEveryL
     headless.notify(livetest::task("ATL-150", "g1", "Session store"), mention);
     state().showLightbox(ProofLightbox{ProofLightbox::Page{"<p>proof</p>", "proof", false}});
     settle();
-    ASSERT_TRUE(banner->isVisibleTo(&window()));
-    EXPECT_EQ(find<QLabel>(QStringLiteral("headlessBanner.title"))->text(), QStringLiteral("Oskar mentioned you"));
-    EXPECT_EQ(find<QLabel>(QStringLiteral("headlessBanner.subtitle"))->text(), QStringLiteral("ATL-150 · Session store"));
+    ASSERT_SOON(banner->isVisibleTo(&window()));
+    EXPECT_EQ_SOON(find<QLabel>(QStringLiteral("headlessBanner.title"))->text(), QStringLiteral("Oskar mentioned you"));
+    EXPECT_EQ_SOON(find<QLabel>(QStringLiteral("headlessBanner.subtitle"))->text(), QStringLiteral("ATL-150 · Session store"));
     const QString body = find<QLabel>(QStringLiteral("headlessBanner.body"))->text();
     EXPECT_EQ(body.count(QLatin1Char('\n')), 1) << "the body keeps to two lines";
     EXPECT_TRUE(body.endsWith(QChar(0x2026))) << "and says more follows";
@@ -101,8 +102,8 @@ TEST_F(HeadlessBannerTest, TheNewestBannerShowsAtTheTopTrailingCornerAboveEveryL
     headless.notify(livetest::task("ATL-147", "g1", "Rotate refresh tokens"), reasonOf(NotificationReason::Kind::approval));
     settle();
     EXPECT_EQ(find<QLabel>(QStringLiteral("headlessBanner.title"))->text(), QStringLiteral("ATL-147 · Plan ready to approve"));
-    EXPECT_FALSE(find<QLabel>(QStringLiteral("headlessBanner.subtitle"))->isVisibleTo(banner)) << "no gap for a missing subtitle";
-    EXPECT_EQ(find<QLabel>(QStringLiteral("headlessBanner.body"))->text(), QStringLiteral("Rotate refresh tokens"));
+    EXPECT_SOON(!find<QLabel>(QStringLiteral("headlessBanner.subtitle"))->isVisibleTo(banner)) << "no gap for a missing subtitle";
+    EXPECT_EQ_SOON(find<QLabel>(QStringLiteral("headlessBanner.body"))->text(), QStringLiteral("Rotate refresh tokens"));
 }
 
 struct OpeningRow {
@@ -135,12 +136,12 @@ TEST_F(HeadlessBannerTest, AClickOnTheBannerOpensItsTaskAndClearsTheBanner)
         ASSERT_TRUE(banner->isVisibleTo(&window()));
         QTest::mouseClick(banner, Qt::LeftButton, {}, banner->rect().center());
         settle();
-        EXPECT_EQ(state().destination(), Destination(row.page));
-        EXPECT_EQ(state().selectedTask(), id);
-        EXPECT_EQ(state().focusedTask(), row.focused ? std::optional<std::string>(id) : std::nullopt);
-        EXPECT_FALSE(headless.headlessBanner().has_value());
-        EXPECT_FALSE(headless.opening().has_value()) << "the window took the opening";
-        EXPECT_FALSE(banner->isVisibleTo(&window()));
+        EXPECT_EQ_SOON(state().destination(), Destination(row.page));
+        EXPECT_EQ_SOON(state().selectedTask(), id);
+        EXPECT_EQ_SOON(state().focusedTask(), row.focused ? std::optional<std::string>(id) : std::nullopt);
+        EXPECT_SOON(!headless.headlessBanner().has_value());
+        EXPECT_SOON(!headless.opening().has_value()) << "the window took the opening";
+        EXPECT_SOON(!banner->isVisibleTo(&window()));
     }
 }
 
@@ -157,8 +158,8 @@ TEST_F(HeadlessBannerTest, AClickBesideTheCardOrWithoutABannerOpensNothing)
     ASSERT_NE(banner, nullptr);
     QTest::mouseClick(banner, Qt::LeftButton, {}, QPoint(2, 2));
     settle();
-    EXPECT_EQ(state().destination(), before) << "the shadow's margin is not the card";
-    EXPECT_TRUE(headless.headlessBanner().has_value());
+    EXPECT_EQ_SOON(state().destination(), before) << "the shadow's margin is not the card";
+    EXPECT_SOON(headless.headlessBanner().has_value());
 }
 
 TEST_F(HeadlessBannerTest, TheBannerNeverShowsOverOnboarding)

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
 #include <TarvoZezuzoz/Views/Shell/LineStopViews.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -151,8 +152,8 @@ TEST_F(LineStopViewsTest, SeveralHoldsAreShownInThePopover)
     render("several");
     QTest::mouseClick(find<QAbstractButton>(QStringLiteral("lineStopped.show")), Qt::LeftButton);
     settle();
-    EXPECT_TRUE(state().showsStopTheLine());
-    EXPECT_NE(window().findChild<QWidget*>(QStringLiteral("StopTheLinePopover")), nullptr);
+    EXPECT_SOON(state().showsStopTheLine());
+    EXPECT_SOON(window().findChild<QWidget*>(QStringLiteral("StopTheLinePopover")) != nullptr);
 
     window().resize(1000, 800);
     settle();
@@ -187,20 +188,20 @@ TEST_F(LineStopViewsTest, ThePopoverPicksARepositoryTakesAReasonAndStopsTheLine)
     picker->setFocus();
     QTest::keyClick(picker, Qt::Key_End);
     settle();
-    EXPECT_EQ(state().stopLineTarget(), LineStop::Target::allGoalRepos());
-    EXPECT_EQ(stop->text(), QStringLiteral("Stop 2 repos"));
+    EXPECT_EQ_SOON(state().stopLineTarget(), LineStop::Target::allGoalRepos());
+    EXPECT_EQ_SOON(stop->text(), QStringLiteral("Stop 2 repos"));
 
     auto* reason = shown->findChild<QLineEdit*>(QStringLiteral("stopLine.reason"));
     QTest::keyClicks(reason, QString(201, QLatin1Char('x')));
     settle();
-    EXPECT_EQ(shown->findChild<QLabel*>(QStringLiteral("stopLine.note"))->text(), QStringLiteral("Keep it to 200 characters."));
-    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_EQ_SOON(shown->findChild<QLabel*>(QStringLiteral("stopLine.note"))->text(), QStringLiteral("Keep it to 200 characters."));
+    EXPECT_SOON(!stop->isEnabled());
     reason->clear();
     QTest::keyClicks(reason, QStringLiteral(" Incident #42 "));
     settle();
-    EXPECT_EQ(state().stopLineReason(), " Incident #42 ");
-    EXPECT_TRUE(stop->isEnabled());
-    EXPECT_TRUE(shown->findChild<QLabel*>(QStringLiteral("stopLine.note"))->isHidden());
+    EXPECT_EQ_SOON(state().stopLineReason(), " Incident #42 ");
+    EXPECT_SOON(stop->isEnabled());
+    EXPECT_SOON(shown->findChild<QLabel*>(QStringLiteral("stopLine.note"))->isHidden());
     for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
         QString name = QStringLiteral("stop-the-line-popover-");
         name += QLatin1String(schemeName(scheme));
@@ -212,7 +213,7 @@ TEST_F(LineStopViewsTest, ThePopoverPicksARepositoryTakesAReasonAndStopsTheLine)
     EXPECT_EQ(holdsSent(socket)[0], livetest::json(R"({"type":"repos.holdMerges","repo":"acme/api","reason":"Incident #42"})"));
     EXPECT_EQ(holdsSent(socket)[1], livetest::json(R"({"type":"repos.holdMerges","repo":"acme/web","reason":"Incident #42"})"));
     settle();
-    EXPECT_FALSE(state().showsStopTheLine());
+    EXPECT_SOON(!state().showsStopTheLine());
     EXPECT_TRUE(QTest::qWaitFor([&] { return popover() == nullptr; }, 20000));
 }
 
@@ -248,10 +249,10 @@ TEST_F(LineStopViewsTest, ThePopoverSaysWhenEverythingPickedIsHeldAndWhenThereAr
         << "what was typed before is still there";
     QTest::mouseClick(popover()->findChild<QPushButton*>(QStringLiteral("stopLine.cancel")), Qt::LeftButton);
     settle();
-    EXPECT_FALSE(state().showsStopTheLine());
-    EXPECT_EQ(state().stopLineReason(), "freeze") << "cancel keeps the reason";
+    EXPECT_SOON(!state().showsStopTheLine());
+    EXPECT_EQ_SOON(state().stopLineReason(), "freeze") << "cancel keeps the reason";
     EXPECT_TRUE(QTest::qWaitFor([&] { return popover() == nullptr; }, 20000));
-    EXPECT_TRUE(holdsSent(socket).empty());
+    EXPECT_SOON(holdsSent(socket).empty());
 }
 
 TEST_F(LineStopViewsTest, WithoutRepositoriesThePopoverSaysWhereGoalsPickThem)

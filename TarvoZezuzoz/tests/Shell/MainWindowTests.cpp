@@ -20,6 +20,7 @@
 #include <TarvoKit/Client/SavedZezuzoz.h>
 
 #include <TarvoZezuzoz/Views/Shell/ZezuzozTopBar.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace {
 
@@ -60,18 +61,17 @@ TEST_F(MainWindowTest, DemoWindowRendersWideAndNarrowInBothSchemes)
         SCOPED_TRACE(row.name);
         window(row.size).resize(row.size);
         settle();
-        EXPECT_EQ(state().isWide(), row.wide);
-        EXPECT_TRUE(shows(QStringLiteral("topbar")));
-        EXPECT_TRUE(shows(QStringLiteral("statusbar")));
-        EXPECT_TRUE(shows(QStringLiteral("topbar.layoutPicker")));
-        EXPECT_EQ(shows(QStringLiteral("topbar.search")), row.wide);
-        EXPECT_EQ(find<ChromeButton>(QStringLiteral("topbar.share"))->face().label, row.wide ? QStringLiteral("Share") : QString());
-        EXPECT_EQ(find<ChromeButton>(QStringLiteral("statusbar.usage"))->face().label,
-                  row.wide ? QStringLiteral("34% session · 41% week") : QStringLiteral("34% · 41%"));
-        EXPECT_FALSE(shows(QStringLiteral("statusbar.word"))) << "no status word without a factory";
-        EXPECT_FALSE(shows(QStringLiteral("connection.banner")));
-        EXPECT_EQ(pageName(), QStringLiteral("GoalView"));
-        EXPECT_EQ(pageTitle(), QStringLiteral("Auth overhaul")) << "the start goal by its name";
+        EXPECT_EQ_SOON(state().isWide(), row.wide);
+        EXPECT_SOON(shows(QStringLiteral("topbar")));
+        EXPECT_SOON(shows(QStringLiteral("statusbar")));
+        EXPECT_SOON(shows(QStringLiteral("topbar.layoutPicker")));
+        EXPECT_EQ_SOON(shows(QStringLiteral("topbar.search")), row.wide);
+        EXPECT_EQ_SOON(find<ChromeButton>(QStringLiteral("topbar.share"))->face().label, row.wide ? QStringLiteral("Share") : QString());
+        EXPECT_EQ_SOON(find<ChromeButton>(QStringLiteral("statusbar.usage"))->face().label, row.wide ? QStringLiteral("34% session · 41% week") : QStringLiteral("34% · 41%"));
+        EXPECT_SOON(!shows(QStringLiteral("statusbar.word"))) << "no status word without a factory";
+        EXPECT_SOON(!shows(QStringLiteral("connection.banner")));
+        EXPECT_EQ_SOON(pageName(), QStringLiteral("GoalView"));
+        EXPECT_EQ_SOON(pageTitle(), QStringLiteral("Auth overhaul")) << "the start goal by its name";
         for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
             window().setPalette(Theme::palette(scheme));
             settle();
@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, TheDemoWindowRunsNoConnectionClock)
 {
     window();
     settle();
-    EXPECT_FALSE(window().banner().ticking());
+    EXPECT_SOON(!window().banner().ticking());
 }
 
 TEST_F(MainWindowTest, LayoutPickerSwitchesTheGoalLayout)
@@ -113,7 +113,7 @@ TEST_F(MainWindowTest, LeadingContentFollowsWhereThePersonIs)
     window();
     state().setDestination(Destination(Kind::intake));
     settle();
-    EXPECT_EQ(labelText(QStringLiteral("topbar.title")), QStringLiteral("Requests"));
+    EXPECT_EQ_SOON(labelText(QStringLiteral("topbar.title")), QStringLiteral("Requests"));
     EXPECT_EQ(pageName(), QStringLiteral("IntakeView"));
 
     state().openFocus(std::string(AppState::startTask));
@@ -121,7 +121,7 @@ TEST_F(MainWindowTest, LeadingContentFollowsWhereThePersonIs)
     EXPECT_EQ(find<ChromeButton>(QStringLiteral("breadcrumb.back"))->face().label, QStringLiteral("Requests"));
     EXPECT_EQ(labelText(QStringLiteral("breadcrumb.id")), QString::fromUtf8(AppState::startTask.data()));
     EXPECT_FALSE(labelText(QStringLiteral("breadcrumb.title")).isEmpty());
-    EXPECT_EQ(pageName(), QStringLiteral("TaskFocusView"));
+    EXPECT_EQ_SOON(pageName(), QStringLiteral("TaskFocusView"));
 
     click(QStringLiteral("topbar.newTask"));
     EXPECT_TRUE(state().isComposing());
@@ -148,10 +148,10 @@ TEST_F(MainWindowTest, NewTaskButtonOffersTheUnsentDraft)
     state().startCompose(std::nullopt, "Half-written task");
     state().cancelCompose();
     settle();
-    ASSERT_TRUE(state().hasUnsentDraft());
-    EXPECT_EQ(button->face().label, QStringLiteral("Resume draft"));
-    EXPECT_TRUE(button->face().dot);
-    EXPECT_TRUE(button->toolTip().startsWith(QStringLiteral("Resume your unsent draft")));
+    ASSERT_SOON(state().hasUnsentDraft());
+    EXPECT_EQ_SOON(button->face().label, QStringLiteral("Resume draft"));
+    EXPECT_SOON(button->face().dot);
+    EXPECT_SOON(button->toolTip().startsWith(QStringLiteral("Resume your unsent draft")));
     click(QStringLiteral("topbar.newTask"));
     EXPECT_TRUE(state().isComposing());
     EXPECT_EQ(state().draft().goal, "goal-auth");
@@ -196,7 +196,7 @@ TEST_F(MainWindowTest, TaskPanelSwitchShowsOnlyWhenTasksOpenInThePanel)
     EXPECT_FALSE(shows(QStringLiteral("topbar.taskPanel")));
     state().setTaskOpening(AppState::TaskOpening::panel);
     settle();
-    ASSERT_TRUE(shows(QStringLiteral("topbar.taskPanel")));
+    ASSERT_SOON(shows(QStringLiteral("topbar.taskPanel")));
     const bool before = state().showInspector();
     click(QStringLiteral("topbar.taskPanel"));
     EXPECT_NE(state().showInspector(), before);
@@ -228,12 +228,12 @@ TEST_F(MainWindowTest, RouterShowsEachDestinationOnItsOwnPage)
     for (const Row& row : rows) {
         state().setDestination(row.destination);
         settle();
-        EXPECT_EQ(pageName(), QLatin1String(row.view));
-        EXPECT_EQ(window().screenName().isEmpty(), false);
+        EXPECT_EQ_SOON(pageName(), QLatin1String(row.view));
+        EXPECT_EQ_SOON(window().screenName().isEmpty(), false);
     }
     state().setDestination(Destination(Kind::machines));
     settle();
-    EXPECT_NE(qobject_cast<MachinesView*>(window().router().page()), nullptr) << "the local machines screen, not a placeholder";
+    EXPECT_SOON(qobject_cast<MachinesView*>(window().router().page()) != nullptr) << "the local machines screen, not a placeholder";
 }
 
 // Goals are kept by id; a person reads the goal's name.
@@ -242,7 +242,7 @@ TEST_F(MainWindowTest, AGoalsPageIsTitledWithTheGoalsNameNotItsId)
     window();
     state().setDestination(Destination::goal("goal-billing"));
     settle();
-    EXPECT_EQ(pageTitle(), QStringLiteral("Billing v2"));
+    EXPECT_EQ_SOON(pageTitle(), QStringLiteral("Billing v2"));
 }
 
 // Opening another goal shows it on the goal page already there; another kind of page replaces it.
@@ -255,16 +255,16 @@ TEST_F(MainWindowTest, GoalsShareOneGoalPage)
     ASSERT_NE(page, nullptr);
     state().setDestination(Destination::goal("goal-billing"));
     settle();
-    EXPECT_EQ(window().router().page(), page);
-    EXPECT_EQ(page->goalID(), "goal-billing");
-    EXPECT_EQ(pageTitle(), QStringLiteral("Billing v2"));
+    EXPECT_EQ_SOON(window().router().page(), page);
+    EXPECT_EQ_SOON(page->goalID(), "goal-billing");
+    EXPECT_EQ_SOON(pageTitle(), QStringLiteral("Billing v2"));
     state().setDestination(Destination(Kind::inbox));
     settle();
-    EXPECT_EQ(pageName(), QStringLiteral("InboxView"));
+    EXPECT_EQ_SOON(pageName(), QStringLiteral("InboxView"));
     state().setDestination(Destination::goal("goal-docs"));
     settle();
-    EXPECT_EQ(pageName(), QStringLiteral("GoalView"));
-    EXPECT_EQ(pageTitle(), QStringLiteral("Docs site"));
+    EXPECT_EQ_SOON(pageName(), QStringLiteral("GoalView"));
+    EXPECT_EQ_SOON(pageTitle(), QStringLiteral("Docs site"));
 }
 
 TEST_F(MainWindowTest, GoalEditorCoversThePageAndKeepsIt)
@@ -275,16 +275,16 @@ TEST_F(MainWindowTest, GoalEditorCoversThePageAndKeepsIt)
     QWidget* page = window().router().page();
     state().setGoalSheet(MachineSheet::edit("Auth overhaul"));
     settle();
-    ASSERT_NE(window().router().editor(), nullptr);
-    EXPECT_EQ(window().router().editor()->objectName(), QStringLiteral("GoalEditorView"));
-    EXPECT_EQ(window().router().page(), page);
-    EXPECT_FALSE(page->isVisible());
-    EXPECT_FALSE(page->isEnabled());
+    ASSERT_SOON(window().router().editor() != nullptr);
+    EXPECT_EQ_SOON(window().router().editor()->objectName(), QStringLiteral("GoalEditorView"));
+    EXPECT_EQ_SOON(window().router().page(), page);
+    EXPECT_SOON(!page->isVisible());
+    EXPECT_SOON(!page->isEnabled());
     state().setGoalSheet(std::nullopt);
     settle();
-    EXPECT_EQ(window().router().editor(), nullptr);
-    EXPECT_EQ(window().router().page(), page);
-    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ_SOON(window().router().editor(), nullptr);
+    EXPECT_EQ_SOON(window().router().page(), page);
+    EXPECT_SOON(page->isVisible());
 }
 
 TEST_F(MainWindowTest, StatusBarUsageOpensTheUsageScreen)
@@ -306,9 +306,9 @@ TEST_F(MainWindowTest, ReportsEachScreenOnce)
     settle();
     state().openFocus(std::string(AppState::startTask));
     settle();
-    ASSERT_EQ(screens.size(), 2);
-    EXPECT_EQ(screens.at(0).at(0).toString(), QStringLiteral("inbox"));
-    EXPECT_EQ(screens.at(1).at(0).toString(), QStringLiteral("task.focus"));
+    ASSERT_EQ_SOON(screens.size(), 2);
+    EXPECT_EQ_SOON(screens.at(0).at(0).toString(), QStringLiteral("inbox"));
+    EXPECT_EQ_SOON(screens.at(1).at(0).toString(), QStringLiteral("task.focus"));
 }
 
 TEST_F(MainWindowTest, OnboardingReplacesTheWorkspace)
@@ -316,9 +316,9 @@ TEST_F(MainWindowTest, OnboardingReplacesTheWorkspace)
     window();
     state().setShowOnboarding(true);
     settle();
-    EXPECT_TRUE(shows(QStringLiteral("OnboardingView")));
-    EXPECT_FALSE(shows(QStringLiteral("workspace")));
-    EXPECT_EQ(window().screenName(), QStringLiteral("onboarding"));
+    EXPECT_SOON(shows(QStringLiteral("OnboardingView")));
+    EXPECT_SOON(!shows(QStringLiteral("workspace")));
+    EXPECT_EQ_SOON(window().screenName(), QStringLiteral("onboarding"));
 }
 
 TEST_F(MainWindowTest, AboutAndSettingsOpenOnceEach)
@@ -329,13 +329,13 @@ TEST_F(MainWindowTest, AboutAndSettingsOpenOnceEach)
         emit commands().settingsRequested();
     }
     settle();
-    EXPECT_EQ(topLevel<QDialog>(QStringLiteral("AboutWindow")).size(), 1);
-    EXPECT_EQ(topLevel<QDialog>(QStringLiteral("OrgSettingsView")).size(), 1);
-    EXPECT_TRUE(window().findChildren<QDialog*>(QStringLiteral("OrgSettingsView")).isEmpty()) << "a window of its own";
-    ASSERT_NE(appWindows().settings(), nullptr);
-    EXPECT_EQ(appWindows().settings()->selected(), SettingsPanes::Pane::repos);
-    ASSERT_NE(appWindows().settings()->pane(), nullptr);
-    EXPECT_EQ(appWindows().settings()->pane()->objectName(), QStringLiteral("RepositoriesSettings"));
+    EXPECT_EQ_SOON(topLevel<QDialog>(QStringLiteral("AboutWindow")).size(), 1);
+    EXPECT_EQ_SOON(topLevel<QDialog>(QStringLiteral("OrgSettingsView")).size(), 1);
+    EXPECT_SOON(window().findChildren<QDialog*>(QStringLiteral("OrgSettingsView")).isEmpty()) << "a window of its own";
+    ASSERT_SOON(appWindows().settings() != nullptr);
+    EXPECT_EQ_SOON(appWindows().settings()->selected(), SettingsPanes::Pane::repos);
+    ASSERT_SOON(appWindows().settings()->pane() != nullptr);
+    EXPECT_EQ_SOON(appWindows().settings()->pane()->objectName(), QStringLiteral("RepositoriesSettings"));
 }
 
 class SignedInWindowTest : public ShellFixture {};
@@ -357,9 +357,9 @@ TEST_F(SignedInWindowTest, StatusBarAndBannerFollowTheConnection)
     socket.drop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return client().status().phase == LiveConnection::Phase::reconnecting; }, 10000));
     settle();
-    EXPECT_TRUE(window().banner().ticking()) << "time alone turns reconnecting into offline";
-    EXPECT_EQ(labelText(QStringLiteral("statusbar.word")), QStringLiteral("Reconnecting…"));
-    EXPECT_FALSE(window().banner().kind()) << "not before three seconds";
+    EXPECT_SOON(window().banner().ticking()) << "time alone turns reconnecting into offline";
+    EXPECT_EQ_SOON(labelText(QStringLiteral("statusbar.word")), QStringLiteral("Reconnecting…"));
+    EXPECT_SOON(!window().banner().kind()) << "not before three seconds";
     wallClock += 3s;
     window().banner().evaluate();
     EXPECT_EQ(window().banner().kind(), ConnectionBanner::Kind::offline);
@@ -376,7 +376,7 @@ TEST_F(SignedInWindowTest, StatusBarAndBannerFollowTheConnection)
     EXPECT_EQ(state().destination(), Destination(Kind::machines));
     EXPECT_FALSE(state().focusedTask());
     settle();
-    EXPECT_EQ(pageName(), QStringLiteral("LiveMachinesView"));
+    EXPECT_EQ_SOON(pageName(), QStringLiteral("LiveMachinesView"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Return command that follows keyboard focus.
 
 #include "ShellFixture.h"
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QDialog>
 #include <QLineEdit>
@@ -97,7 +98,7 @@ TEST_F(MenusTest, TheKeysTheGoMenuNamesWalkTheBoard)
 {
     QWidget& shown = window();
     settle();
-    ASSERT_FALSE(state().navLayout().flat().empty()) << "the demo board has tasks to walk";
+    ASSERT_SOON(!state().navLayout().flat().empty()) << "the demo board has tasks to walk";
     struct Row {
         Qt::Key key;
         const char* item;

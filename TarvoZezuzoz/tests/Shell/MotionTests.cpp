@@ -4,6 +4,7 @@
 
 #include "ShellFixture.h"
 
+#include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 

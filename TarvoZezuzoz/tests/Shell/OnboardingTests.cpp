@@ -7,6 +7,7 @@
 
 #include <TarvoZezuzoz/Views/Shell/OnboardingView.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <TarvoKit/Wire/Protocol.h>
 
@@ -379,9 +380,9 @@ TEST_F(OnboardingViewTest, NewPersonSignsInFromTheWindow)
     click(QStringLiteral("onboarding.continue"));
     ASSERT_TRUE(waitUntil([&] { return labelText(QStringLiteral("onboarding.code")) == QStringLiteral("ABCD-EFGH"); }));
     settle();
-    EXPECT_TRUE(shows(QStringLiteral("onboarding.waiting")));
-    EXPECT_TRUE(shows(QStringLiteral("onboarding.cancelWaiting")));
-    EXPECT_EQ(labelText(QStringLiteral("onboarding.pageAddress")), QString::fromStdString(factory.baseUrl() + "/device"));
+    EXPECT_SOON(shows(QStringLiteral("onboarding.waiting")));
+    EXPECT_SOON(shows(QStringLiteral("onboarding.cancelWaiting")));
+    EXPECT_EQ_SOON(labelText(QStringLiteral("onboarding.pageAddress")), QString::fromStdString(factory.baseUrl() + "/device"));
     render(QStringLiteral("waiting"));
 
     click(QStringLiteral("onboarding.openPage"));
@@ -390,11 +391,11 @@ TEST_F(OnboardingViewTest, NewPersonSignsInFromTheWindow)
     factory.approveDeviceSignIn(tarvo::fake::SignIn{std::string(memberToken), R"({"login":"tester","role":"member"})", "acme"});
     ASSERT_TRUE(waitUntil([&] { return !state().showOnboarding(); }));
     settle();
-    EXPECT_TRUE(shows(QStringLiteral("workspace")));
-    EXPECT_FALSE(shows(QStringLiteral("OnboardingView")));
-    ASSERT_TRUE(state().toast().has_value());
-    EXPECT_EQ(state().toast()->text, "Welcome to acme");
-    EXPECT_TRUE(client().isSignedIn());
+    EXPECT_SOON(shows(QStringLiteral("workspace")));
+    EXPECT_SOON(!shows(QStringLiteral("OnboardingView")));
+    ASSERT_SOON(state().toast().has_value());
+    EXPECT_EQ_SOON(state().toast()->text, "Welcome to acme");
+    EXPECT_SOON(client().isSignedIn());
 }
 
 TEST_F(OnboardingViewTest, ReturnContinuesAndEscapeStopsTheCheck)
@@ -407,21 +408,21 @@ TEST_F(OnboardingViewTest, ReturnContinuesAndEscapeStopsTheCheck)
     type(address);
     QTest::keyClick(find<QLineEdit>(QStringLiteral("onboarding.address")), Qt::Key_Return);
     settle();
-    EXPECT_EQ(view().flow().step(), Step::checking);
-    EXPECT_TRUE(shows(QStringLiteral("onboarding.checking")));
-    EXPECT_EQ(labelText(QStringLiteral("onboarding.checking")), QStringLiteral("Checking ") + address + QStringLiteral("…"));
+    EXPECT_EQ_SOON(view().flow().step(), Step::checking);
+    EXPECT_SOON(shows(QStringLiteral("onboarding.checking")));
+    EXPECT_EQ_SOON(labelText(QStringLiteral("onboarding.checking")), QStringLiteral("Checking ") + address + QStringLiteral("…"));
     render(QStringLiteral("checking"));
 
     QTest::keyClick(&view(), Qt::Key_Escape);
     settle();
-    EXPECT_EQ(view().flow().step(), Step::address);
-    EXPECT_TRUE(shows(QStringLiteral("onboarding.address")));
-    EXPECT_TRUE(state().showOnboarding());
+    EXPECT_EQ_SOON(view().flow().step(), Step::address);
+    EXPECT_SOON(shows(QStringLiteral("onboarding.address")));
+    EXPECT_SOON(state().showOnboarding());
 
     QTest::keyClick(&view(), Qt::Key_Escape);
     settle();
-    EXPECT_TRUE(state().showOnboarding()) << "nothing to go back to on a first run";
-    EXPECT_TRUE(shows(QStringLiteral("OnboardingView")));
+    EXPECT_SOON(state().showOnboarding()) << "nothing to go back to on a first run";
+    EXPECT_SOON(shows(QStringLiteral("OnboardingView")));
 }
 
 TEST_F(OnboardingViewTest, AddingAFactoryGoesBackToTheWorkspace)
@@ -439,13 +440,13 @@ TEST_F(OnboardingViewTest, AddingAFactoryGoesBackToTheWorkspace)
         SCOPED_TRACE(row.name);
         menu("menu.addFactory").trigger();
         settle();
-        ASSERT_TRUE(shows(QStringLiteral("OnboardingView")));
-        EXPECT_EQ(labelText(QStringLiteral("onboarding.title")), QStringLiteral("Add a Zezuzoz"));
-        EXPECT_TRUE(shows(QStringLiteral("onboarding.back")));
-        EXPECT_FALSE(shows(QStringLiteral("onboarding.sample")));
-        ASSERT_TRUE(shows(QStringLiteral("onboarding.saved.0")));
-        EXPECT_EQ(button(QStringLiteral("onboarding.saved.0"))->text(), QStringLiteral("Other Factory — other.example.com"));
-        EXPECT_EQ(find(QStringLiteral("onboarding.saved.1")), nullptr) << "the current factory is not offered";
+        ASSERT_SOON(shows(QStringLiteral("OnboardingView")));
+        EXPECT_EQ_SOON(labelText(QStringLiteral("onboarding.title")), QStringLiteral("Add a Zezuzoz"));
+        EXPECT_SOON(shows(QStringLiteral("onboarding.back")));
+        EXPECT_SOON(!shows(QStringLiteral("onboarding.sample")));
+        ASSERT_SOON(shows(QStringLiteral("onboarding.saved.0")));
+        EXPECT_EQ_SOON(button(QStringLiteral("onboarding.saved.0"))->text(), QStringLiteral("Other Factory — other.example.com"));
+        EXPECT_EQ_SOON(find(QStringLiteral("onboarding.saved.1")), nullptr) << "the current factory is not offered";
         if (!row.escape)
             render(QStringLiteral("add-factory"));
         type(QStringLiteral("half typed"));
@@ -479,11 +480,11 @@ TEST_F(OnboardingViewTest, SavedRowsOutliveChangesOfTheSavedList)
     QTest::mouseClick(row, Qt::LeftButton);
     QObject::disconnect(reorder);
     settle();
-    ASSERT_TRUE(row) << "the clicked row was deleted";
-    EXPECT_EQ(row->objectName(), QStringLiteral("onboarding.saved.1"));
-    EXPECT_EQ(button(QStringLiteral("onboarding.saved.0"))->text(), QStringLiteral("Third Factory — third.example.com"));
+    ASSERT_SOON(row) << "the clicked row was deleted";
+    EXPECT_EQ_SOON(row->objectName(), QStringLiteral("onboarding.saved.1"));
+    EXPECT_EQ_SOON(button(QStringLiteral("onboarding.saved.0"))->text(), QStringLiteral("Third Factory — third.example.com"));
     ASSERT_TRUE(QTest::qWaitFor([&] { settle(); return !view().flow().error().isEmpty(); }, 10000));
-    EXPECT_EQ(view().flow().error(), QStringLiteral("No sign-in to Other Factory is kept on this computer: sign in again."))
+    EXPECT_EQ_SOON(view().flow().error(), QStringLiteral("No sign-in to Other Factory is kept on this computer: sign in again."))
         << "the click uses the factory of its row";
 
     // A burst of changes while the row is held down keeps the press; the release acts once.
@@ -501,8 +502,8 @@ TEST_F(OnboardingViewTest, SavedRowsOutliveChangesOfTheSavedList)
 
     client().setSavedFactories({third});
     settle();
-    EXPECT_TRUE(!row || !view().isAncestorOf(row)) << "a factory no longer saved loses its row";
-    EXPECT_EQ(find(QStringLiteral("onboarding.saved.1")), nullptr);
+    EXPECT_SOON(!row || !view().isAncestorOf(row)) << "a factory no longer saved loses its row";
+    EXPECT_EQ_SOON(find(QStringLiteral("onboarding.saved.1")), nullptr);
 }
 
 TEST_F(OnboardingViewTest, TheFactorysWordsShowAsPlainText)

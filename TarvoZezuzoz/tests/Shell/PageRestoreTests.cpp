@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include <TarvoZezuzoz/Views/Shell/PageRestore.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <TarvoKit/Client/SavedZezuzoz.h>
 
@@ -90,19 +91,19 @@ TEST_F(PageRestoreWindowTest, TheFirstSnapshotBringsBackThePageLeftOnThatFactory
     appDefaults().setString(lastPageKey(), Destination::goal("g2").encoded());
     window();
     settle();
-    EXPECT_TRUE(state().isLoadingZezuzoz());
-    EXPECT_FALSE(state().pageRestored()) << "nothing to restore before the factory's goals are known";
+    EXPECT_SOON(state().isLoadingZezuzoz());
+    EXPECT_SOON(!state().pageRestored()) << "nothing to restore before the factory's goals are known";
 
     livetest::FakeSocket socket = nextSocket();
     socket.sendText(livetest::text(Wire::ServerToClient(livetest::snapshot())));
     ASSERT_TRUE(livetest::waitUntil([&] { return client().hasSnapshot(); }));
     settle();
-    EXPECT_EQ(state().destination(), Destination::goal("g2"));
-    EXPECT_TRUE(state().pageRestored());
+    EXPECT_EQ_SOON(state().destination(), Destination::goal("g2"));
+    EXPECT_SOON(state().pageRestored());
 
     state().setDestination(Destination(Kind::decisions));
     settle();
-    EXPECT_EQ(appDefaults().string(lastPageKey()), Destination(Kind::decisions).encoded()) << "the page now shown is remembered";
+    EXPECT_EQ_SOON(appDefaults().string(lastPageKey()), Destination(Kind::decisions).encoded()) << "the page now shown is remembered";
 }
 
 TEST_F(PageRestoreWindowTest, AFocusedTaskStaysOpenOverTheRestoredPage)
@@ -113,8 +114,8 @@ TEST_F(PageRestoreWindowTest, AFocusedTaskStaysOpenOverTheRestoredPage)
     state().setFocusedTask(std::string("t1"));
     window();
     settle();
-    EXPECT_EQ(state().destination(), Destination(Kind::inbox));
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("t1"));
+    EXPECT_EQ_SOON(state().destination(), Destination(Kind::inbox));
+    EXPECT_EQ_SOON(state().focusedTask(), std::optional<std::string>("t1"));
 }
 
 TEST_F(PageRestoreWindowTest, ADemoLaunchIsNeverTakenToARememberedPage)
@@ -123,8 +124,8 @@ TEST_F(PageRestoreWindowTest, ADemoLaunchIsNeverTakenToARememberedPage)
     const Destination before = state().destination();
     window();
     settle();
-    EXPECT_EQ(state().destination(), before);
-    EXPECT_FALSE(state().pageRestored()) << "without a factory nothing is restored";
+    EXPECT_EQ_SOON(state().destination(), before);
+    EXPECT_SOON(!state().pageRestored()) << "without a factory nothing is restored";
 }
 
 } // namespace

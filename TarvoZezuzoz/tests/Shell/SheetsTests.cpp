@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Views/Shell/WindowSheets.h>
 #include <TarvoZezuzoz/Views/Shell/ZezuzozStatusBar.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -107,8 +108,8 @@ TEST_F(DemoSheetsTest, TheShortcutsSheetListsEveryRowAndMatchesTheMenus)
 
     QTest::keyClick(sheet, Qt::Key_Return);
     settle();
-    EXPECT_FALSE(state().showsKeyboardShortcuts()) << "Return presses Done and clears the flag";
-    EXPECT_EQ(sheets().shortcuts(), nullptr);
+    EXPECT_SOON(!state().showsKeyboardShortcuts()) << "Return presses Done and clears the flag";
+    EXPECT_EQ_SOON(sheets().shortcuts(), nullptr);
 }
 
 TEST_F(DemoSheetsTest, ThePalettesShortcutsActionOpensTheSheet)
@@ -168,7 +169,7 @@ TEST_F(DemoSheetsTest, FeedbackGoesOutOnlyWhenReportsRunAndIsKeptWhenItFails)
             EXPECT_EQ(sent.size(), row.canSend ? 1u : 0u);
             sheet->reject();
             settle();
-            EXPECT_FALSE(state().showsFeedback());
+            EXPECT_SOON(!state().showsFeedback());
             continue;
         }
         ASSERT_EQ(sent.size(), 1u);
@@ -360,7 +361,7 @@ TEST_F(SheetsTest, SignedInTheStatusBarShowsTheBusiestPlanAccount)
     livetest::FakeSocket socket = live(first);
     window({1400, 860});
     settle();
-    EXPECT_TRUE(shows(QStringLiteral("statusbar.word")));
+    EXPECT_SOON(shows(QStringLiteral("statusbar.word")));
     auto* usage = find<ChromeButton>(QStringLiteral("statusbar.usage"));
     ASSERT_NE(usage, nullptr);
     EXPECT_TRUE(usage->face().label.startsWith(QStringLiteral("92% session"))) << usage->face().label.toStdString();
@@ -368,10 +369,10 @@ TEST_F(SheetsTest, SignedInTheStatusBarShowsTheBusiestPlanAccount)
     EXPECT_EQ(usage->face().textColor.in(Scheme::light), Theme::State::cancelled.in(Scheme::light)) << "90 % and more is the alarm";
     window().resize(1000, 800);
     settle();
-    EXPECT_EQ(find<ChromeButton>(QStringLiteral("statusbar.usage"))->face().label, QStringLiteral("92%")) << "compact when narrow";
+    EXPECT_EQ_SOON(find<ChromeButton>(QStringLiteral("statusbar.usage"))->face().label, QStringLiteral("92%")) << "compact when narrow";
     QTest::mouseClick(find<ChromeButton>(QStringLiteral("statusbar.usage")), Qt::LeftButton);
     settle();
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::usage);
+    EXPECT_EQ_SOON(state().destination().kind(), Destination::Kind::usage);
 }
 
 TEST_F(SheetsTest, AStatusBarShortcutHeldDownOutlivesABurstOfUpdates)
@@ -406,7 +407,7 @@ TEST_F(SheetsTest, AStatusBarShortcutHeldDownOutlivesABurstOfUpdates)
         QTest::mouseRelease(held, Qt::LeftButton);
         settle();
         EXPECT_EQ(clicks.count(), 1);
-        EXPECT_EQ(state().destination().kind(), row.goesTo);
+        EXPECT_EQ_SOON(state().destination().kind(), row.goesTo);
     }
 }
 
@@ -415,8 +416,8 @@ TEST_F(SheetsTest, WithoutPlanUsageTheStatusBarShowsOnlyTheConnection)
     livetest::FakeSocket socket = live();
     window({1400, 860});
     settle();
-    EXPECT_TRUE(shows(QStringLiteral("statusbar.word")));
-    EXPECT_FALSE(shows(QStringLiteral("statusbar.usage")));
+    EXPECT_SOON(shows(QStringLiteral("statusbar.word")));
+    EXPECT_SOON(!shows(QStringLiteral("statusbar.usage")));
 }
 
 struct UsageColorRow {

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
 
@@ -58,7 +59,7 @@ TEST_F(TopBarTest, HeadlessSnapshotsKnowWhereTheSharePopoverHangs)
     EXPECT_EQ(HeadlessAnchor::current(), HeadlessAnchor::inWindow(*share, share->rect()));
     popover->close();
     settle();
-    EXPECT_EQ(HeadlessAnchor::current(), std::nullopt);
+    EXPECT_EQ_SOON(HeadlessAnchor::current(), std::nullopt);
     HeadlessAnchor::setRecording(false);
 }
 

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Views/Shell/UpdateToast.h>
 #include <TarvoZezuzoz/Views/Shell/WindowSheets.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <algorithm>
 
@@ -100,8 +101,8 @@ TEST_F(UpdateViewsTest, TheToastOffersTheUpdateThenFollowsItsProgressAndCanBePut
     for (int step = 0; step < 30; ++step)
         clock.advance(100ms);
     settle();
-    EXPECT_FALSE(shows(QStringLiteral("update.install")));
-    EXPECT_TRUE(labelText(QStringLiteral("update.progress")).startsWith(QStringLiteral("Downloading ")));
+    EXPECT_SOON(!shows(QStringLiteral("update.install")));
+    EXPECT_SOON(labelText(QStringLiteral("update.progress")).startsWith(QStringLiteral("Downloading ")));
     auto* ring = find<UpdateRing>(QStringLiteral("update.ring"));
     ASSERT_NE(ring, nullptr);
     ASSERT_TRUE(ring->fraction().has_value());
@@ -113,7 +114,7 @@ TEST_F(UpdateViewsTest, TheToastOffersTheUpdateThenFollowsItsProgressAndCanBePut
 
     find<QAbstractButton>(QStringLiteral("update.close"))->click();
     settle();
-    EXPECT_EQ(toast(), nullptr) << "put away for this version";
+    EXPECT_EQ_SOON(toast(), nullptr) << "put away for this version";
 }
 
 TEST_F(UpdateViewsTest, TheRingFillsClockwiseFromTwelveAndSpinsWhileTheShareIsUnknown)
@@ -236,7 +237,7 @@ TEST_F(UpdateViewsTest, TheSheetShowsTheNotesAndTakesOtherLinksToTheBrowser)
     offer();
     find<QAbstractButton>(QStringLiteral("update.whatsNew"))->click();
     settle();
-    ASSERT_NE(releaseNotes(), nullptr);
+    ASSERT_SOON(releaseNotes() != nullptr);
     auto* sheet = static_cast<ReleaseNotesSheet*>(releaseNotes());
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->load() == ReleaseNotesSheet::Load::loaded; }, 20000));
     EXPECT_EQ(server.requests, 1);
@@ -261,8 +262,8 @@ TEST_F(UpdateViewsTest, TheSheetShowsTheNotesAndTakesOtherLinksToTheBrowser)
 
     sheet->findChild<QAbstractButton*>(QStringLiteral("releaseNotes.install"))->click();
     settle();
-    EXPECT_TRUE(state().updater().relaunchWhenReady());
-    EXPECT_FALSE(state().updater().showsReleaseNotes()) << "closing the sheet clears its flag";
+    EXPECT_SOON(state().updater().relaunchWhenReady());
+    EXPECT_SOON(!state().updater().showsReleaseNotes()) << "closing the sheet clears its flag";
 }
 
 TEST_F(UpdateViewsTest, AFailedPageOffersTryAgainAndTheBrowser)
@@ -309,7 +310,7 @@ TEST_F(UpdateViewsTest, WithoutAnAddressTheSheetSaysThereAreNoNotes)
     EXPECT_EQ(sheet->attempt(), 0) << "nothing fetched";
     sheet->findChild<QAbstractButton*>(QStringLiteral("releaseNotes.later"))->click();
     settle();
-    EXPECT_FALSE(state().updater().showsReleaseNotes());
+    EXPECT_SOON(!state().updater().showsReleaseNotes());
 }
 
 TEST_F(UpdateViewsTest, TheMenusCheckPlaysTheDemoAndAFindingOfNothingIsToldAsAToast)
@@ -321,9 +322,9 @@ TEST_F(UpdateViewsTest, TheMenusCheckPlaysTheDemoAndAFindingOfNothingIsToldAsATo
     EXPECT_FALSE(menu("menu.checkForUpdates").isEnabled()) << "off while the check runs";
     clock.advance(1500ms);
     settle();
-    ASSERT_TRUE(state().toast().has_value());
-    EXPECT_EQ(state().toast()->text, "You're up to date \u2014 thanks for staying up to date");
-    EXPECT_TRUE(menu("menu.checkForUpdates").isEnabled());
+    ASSERT_SOON(state().toast().has_value());
+    EXPECT_EQ_SOON(state().toast()->text, "You're up to date \u2014 thanks for staying up to date");
+    EXPECT_SOON(menu("menu.checkForUpdates").isEnabled());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include <TarvoZezuzoz/Views/Shell/WindowHandlers.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace {
 
@@ -33,13 +34,13 @@ TEST_F(WindowHandlersTest, TheFactoryHearsWhichTaskThePersonLooksAt)
     state().setSelectedTask("t1");
     state().setShowInspector(true);
     settle();
-    EXPECT_EQ(WindowHandlers::viewing(state()), std::optional<std::string>("t1"));
+    EXPECT_EQ_SOON(WindowHandlers::viewing(state()), std::optional<std::string>("t1"));
     state().openFocus("t2");
     settle();
     state().closeFocus();
     state().setShowInspector(false);
     settle();
-    EXPECT_EQ(WindowHandlers::viewing(state()), std::nullopt);
+    EXPECT_EQ_SOON(WindowHandlers::viewing(state()), std::nullopt);
     // Each change is told once, in order, ending with nothing viewed.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !presence(socket).empty() && presence(socket).back().empty(); }, 10000));
     const auto seen = presence(socket);
@@ -87,8 +88,8 @@ TEST_F(WindowHandlersTest, ARefusalWhileAGoalIsBeingSavedIsLeftToTheGoalEditor)
     deliver(socket, Wire::ServerToClient(Wire::ServerToClientError{refusal, std::nullopt}),
             [&] { return client().notice().has_value(); });
     settle();
-    EXPECT_FALSE(state().toast().has_value());
-    EXPECT_EQ(client().notice(), refusal) << "the editor reads the notice and clears it itself";
+    EXPECT_SOON(!state().toast().has_value());
+    EXPECT_EQ_SOON(client().notice(), refusal) << "the editor reads the notice and clears it itself";
 }
 
 TEST_F(WindowHandlersTest, PickingAPageInANarrowWindowClosesTheFloatingSidebar)
@@ -98,11 +99,11 @@ TEST_F(WindowHandlersTest, PickingAPageInANarrowWindowClosesTheFloatingSidebar)
     settle();
     state().toggleSidebar();
     settle();
-    ASSERT_FALSE(state().sidebarCollapsed());
+    ASSERT_SOON(!state().sidebarCollapsed());
     state().setDestination(Destination(Destination::Kind::inbox));
     settle();
-    EXPECT_TRUE(state().sidebarCollapsed());
-    EXPECT_FALSE(shows(QStringLiteral("sidebar.floating")));
+    EXPECT_SOON(state().sidebarCollapsed());
+    EXPECT_SOON(!shows(QStringLiteral("sidebar.floating")));
 }
 
 } // namespace

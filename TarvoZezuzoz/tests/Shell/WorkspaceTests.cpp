@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Views/Shell/Workspace.h>
 #include <TarvoZezuzoz/Views/Shell/WorkspaceLayers.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace {
 
@@ -70,11 +71,11 @@ TEST_F(WorkspaceTest, SideColumnsFollowTheWidthTheSidebarAndTheRail)
         if (row.openSidebar && state().sidebarCollapsed())
             state().toggleSidebar();
         settle();
-        ASSERT_TRUE(shows(QString::fromLatin1(row.column)));
-        EXPECT_EQ(find(QString::fromLatin1(row.column))->width(), row.columnWidth);
-        EXPECT_EQ(shows(QStringLiteral("ZezuzozRail")), row.rail);
-        EXPECT_EQ(leftOf(QStringLiteral("slab")), row.slabLeft);
-        EXPECT_EQ(shows(QStringLiteral("sidebar.floating")), row.floating);
+        ASSERT_SOON(shows(QString::fromLatin1(row.column)));
+        EXPECT_EQ_SOON(find(QString::fromLatin1(row.column))->width(), row.columnWidth);
+        EXPECT_EQ_SOON(shows(QStringLiteral("ZezuzozRail")), row.rail);
+        EXPECT_EQ_SOON(leftOf(QStringLiteral("slab")), row.slabLeft);
+        EXPECT_EQ_SOON(shows(QStringLiteral("sidebar.floating")), row.floating);
         if (row.floating) {
             // The floating sidebar leaves the factory rail free to click.
             EXPECT_EQ(leftOf(QStringLiteral("sidebar.floating")), row.rail ? Workspace::factoryRailWidth : 0);
@@ -96,8 +97,8 @@ TEST_F(WorkspaceTest, ClickingTheScrimClosesTheFloatingSidebar)
     ASSERT_NE(layer, nullptr);
     QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(layer->width() - 20, layer->height() / 2));
     settle();
-    EXPECT_TRUE(state().sidebarCollapsed());
-    EXPECT_FALSE(shows(QStringLiteral("sidebar.floating")));
+    EXPECT_SOON(state().sidebarCollapsed());
+    EXPECT_SOON(!shows(QStringLiteral("sidebar.floating")));
 }
 
 TEST_F(WorkspaceTest, TheInspectorDocksWhenWideAndFloatsWhenNarrow)
@@ -115,9 +116,9 @@ TEST_F(WorkspaceTest, TheInspectorDocksWhenWideAndFloatsWhenNarrow)
         resize(row.size);
         state().setShowInspector(true);
         settle();
-        EXPECT_EQ(shows(QStringLiteral("inspector.docked")), row.docked);
-        EXPECT_EQ(shows(QStringLiteral("inspector.floating")), !row.docked);
-        ASSERT_NE(find(QStringLiteral("TaskInspector")), nullptr);
+        EXPECT_EQ_SOON(shows(QStringLiteral("inspector.docked")), row.docked);
+        EXPECT_EQ_SOON(shows(QStringLiteral("inspector.floating")), !row.docked);
+        ASSERT_SOON(find(QStringLiteral("TaskInspector")) != nullptr);
         if (row.docked) {
             EXPECT_EQ(find(QStringLiteral("inspector.docked"))->width(), Workspace::inspectorWidth);
             render(QStringLiteral("wide-inspector"));
@@ -128,8 +129,8 @@ TEST_F(WorkspaceTest, TheInspectorDocksWhenWideAndFloatsWhenNarrow)
         render(QStringLiteral("narrow-inspector"));
         QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(10, layer->height() / 2));
         settle();
-        EXPECT_FALSE(state().showInspector());
-        EXPECT_FALSE(shows(QStringLiteral("inspector.floating")));
+        EXPECT_SOON(!state().showInspector());
+        EXPECT_SOON(!shows(QStringLiteral("inspector.floating")));
     }
 }
 
@@ -150,8 +151,8 @@ TEST_F(WorkspaceTest, ANewToastReplacesTheOneShown)
     resize({1400, 860});
     state().showToast("Merged ATL-147", "checkmark.circle.fill", Palette::merged);
     settle();
-    ASSERT_TRUE(shows(QStringLiteral("toast")));
-    EXPECT_EQ(labelText(QStringLiteral("toast.text")), QStringLiteral("Merged ATL-147"));
+    ASSERT_SOON(shows(QStringLiteral("toast")));
+    EXPECT_EQ_SOON(labelText(QStringLiteral("toast.text")), QStringLiteral("Merged ATL-147"));
     QWidget* first = find(QStringLiteral("toast"));
     // Centred over the slab, not over the whole window.
     QWidget* workspace = find(QStringLiteral("workspace"));
@@ -163,10 +164,10 @@ TEST_F(WorkspaceTest, ANewToastReplacesTheOneShown)
 
     state().showToast("Merged ATL-147", "checkmark.circle.fill", Palette::merged);
     settle();
-    EXPECT_NE(find(QStringLiteral("toast")), first) << "the same text twice is two toasts";
+    EXPECT_SOON(find(QStringLiteral("toast")) != first) << "the same text twice is two toasts";
     state().setToast(std::nullopt);
     settle();
-    EXPECT_FALSE(shows(QStringLiteral("toast")));
+    EXPECT_SOON(!shows(QStringLiteral("toast")));
 }
 
 TEST_F(WorkspaceTest, EscapeClosesTheLightboxBeforeThePalette)
@@ -176,11 +177,11 @@ TEST_F(WorkspaceTest, EscapeClosesTheLightboxBeforeThePalette)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window(), 20000));
     state().togglePalette();
     settle();
-    ASSERT_TRUE(shows(QStringLiteral("CommandPalette")));
+    ASSERT_SOON(shows(QStringLiteral("CommandPalette")));
     render(QStringLiteral("palette"));
     state().showLightbox(ProofLightbox{ProofLightbox::Page{"<p>proof</p>", "Checkout page", false}});
     settle();
-    ASSERT_TRUE(shows(QStringLiteral("PageViewerView")));
+    ASSERT_SOON(shows(QStringLiteral("PageViewerView")));
     QWidget* workspace = find(QStringLiteral("workspace"));
     const QObjectList& layers = workspace->children();
     EXPECT_GT(layers.indexOf(find(QStringLiteral("lightbox.layer"))), layers.indexOf(find(QStringLiteral("palette.layer"))))
@@ -189,12 +190,12 @@ TEST_F(WorkspaceTest, EscapeClosesTheLightboxBeforeThePalette)
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     settle();
-    EXPECT_FALSE(state().lightbox().has_value());
-    EXPECT_TRUE(state().showPalette());
+    EXPECT_SOON(!state().lightbox().has_value());
+    EXPECT_SOON(state().showPalette());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     settle();
-    EXPECT_FALSE(state().showPalette());
-    EXPECT_FALSE(shows(QStringLiteral("CommandPalette")));
+    EXPECT_SOON(!state().showPalette());
+    EXPECT_SOON(!shows(QStringLiteral("CommandPalette")));
 }
 
 TEST_F(WorkspaceTest, LayersFadeInOnlyWhileMotionIsAllowed)
@@ -232,7 +233,7 @@ TEST_F(WorkspaceTest, TheComposerRisesFromTheBottomAndSinksBackOnlyWhileMotionIs
 
         state().setComposing(false);
         settle();
-        EXPECT_NE(pageName(), QStringLiteral("ComposeView"));
+        EXPECT_SOON(pageName() != QStringLiteral("ComposeView"));
         auto leaving = [&] { return window().router().findChild<QWidget*>(QStringLiteral("page.leaving")); };
         EXPECT_EQ(leaving() != nullptr, !reduced) << "a picture of the composer sinks over the page";
         if (!reduced)
@@ -266,13 +267,13 @@ TEST_F(WorkspaceTest, EachProofOpensInItsOwnViewer)
         SCOPED_TRACE(row.name);
         state().showLightbox(row.proof);
         settle();
-        EXPECT_TRUE(shows(QString::fromLatin1(row.viewer)));
-        EXPECT_EQ(window().findChildren<QWidget*>(QStringLiteral("lightbox.layer")).size(), 1);
+        EXPECT_SOON(shows(QString::fromLatin1(row.viewer)));
+        EXPECT_EQ_SOON(window().findChildren<QWidget*>(QStringLiteral("lightbox.layer")).size(), 1);
     }
     EXPECT_TRUE(shows(QStringLiteral("lightbox.layer")));
     state().closeLightbox();
     settle();
-    EXPECT_FALSE(shows(QStringLiteral("lightbox.layer")));
+    EXPECT_SOON(!shows(QStringLiteral("lightbox.layer")));
 }
 
 // Each viewer lies over the whole workspace, its backdrop to the very edges, and a click there, as
@@ -294,7 +295,7 @@ TEST_F(WorkspaceTest, EachProofViewerCoversTheWholeWorkspaceAndItsEdgesClose)
         ASSERT_NE(under, nullptr);
         QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&window(), corner));
         settle();
-        EXPECT_FALSE(state().lightbox().has_value()) << "the click landed on " << under->objectName().toStdString();
+        EXPECT_SOON(!state().lightbox().has_value()) << "the click landed on " << under->objectName().toStdString();
     }
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""scripts/compile-alone on a small batched project: a file that leans on its batch neighbour's include is
-caught, a recorded proof spares the check, also in a clone in another folder, and a change to anything the
-check read, a system header included, brings it back."""
+"""scripts/compile-alone on a small batched project: a file that leans on its batch neighbour's include, or on
+a precompiled header lent by another program, is caught, a recorded proof spares the check, also in a clone in
+another folder, and a change to anything the check read, a system header included, brings it back."""
 
 import os
 import shutil
@@ -25,6 +25,21 @@ target_include_directories(alone SYSTEM PRIVATE ${OUTSIDE})
     "runner/Second.cpp": '#include "runner/Names.h"\nNames second;\n',
     "runner/Names.h": "#pragma once\n#include <map>\n#include <string>\n#include <outside.h>\n"
                       "using Names = std::map<std::string, int>;\n",
+}
+# A program that takes the precompiled header of another, which brings <map>, as the app's test programs do,
+# and writes the text of its own, which does not. Its first file stands alone in its batch.
+LENDING = """
+add_library(lender STATIC runner/First.cpp)
+target_precompile_headers(lender PRIVATE <map> <string>)
+add_library(borrower STATIC borrower/Lean.cpp borrower/Whole.cpp borrower/AlsoLean.cpp)
+target_precompile_headers(borrower REUSE_FROM lender)
+file(WRITE ${CMAKE_BINARY_DIR}/CMakeFiles/borrower.dir/cmake_pch_own.hxx
+  "#pragma clang system_header\\n#include <string>\\n")
+"""
+LENDING_FILES = {
+    "borrower/Lean.cpp": "std::map<int, std::string> lean;\n",
+    "borrower/Whole.cpp": "#include <map>\nstd::map<int, std::string> whole;\n",
+    "borrower/AlsoLean.cpp": "std::map<int, std::string> alsoLean;\n",
 }
 # A header outside the tree, found on the system include path as a package's would be.
 OUTSIDE_HEADER = "#pragma once\nusing Outside = int;\n"
@@ -87,6 +102,24 @@ class CompileAlone(unittest.TestCase):
         status, output = self.run_check("--record")
         self.assertEqual(status, 1, output)
         self.assertIn("runner/Second.cpp does not compile on its own", output)
+
+    def test_a_program_s_files_are_checked_with_its_own_precompiled_header_not_a_lent_one(self):
+        for name, text in LENDING_FILES.items():
+            self.write(name, text)
+        self.write("CMakeLists.txt", FILES["CMakeLists.txt"] + LENDING)
+        self.configure()
+        status, output = self.run_check()
+        self.assertEqual(status, 1, output)
+        self.assertIn("borrower/Lean.cpp does not compile on its own", output)
+        self.assertIn("borrower/AlsoLean.cpp does not compile on its own", output)
+        self.assertNotIn("borrower/Whole.cpp does not compile", output)
+        self.assertIn("; 2 failed", output)
+
+        # A program that takes the lent header in every build is checked with it.
+        os.remove(os.path.join(self.build_dir(), "CMakeFiles", "borrower.dir", "cmake_pch_own.hxx"))
+        self.build()
+        status, output = self.run_check()
+        self.assertEqual(status, 0, output)
 
     def test_a_failed_check_is_never_recorded(self):
         self.write("runner/Second.cpp", "std::string second;\n")

@@ -1,9 +1,11 @@
 // The session views' dark palette: the terminal view and the box around it meet without an edge,
-// and the fonts are the system's monospaced one at the sizes the views state.
+// and the fonts are of a family Qt draws fixed-pitch, whatever other fonts the machine has, at the
+// sizes the views state.
 
 #include <TarvoZezuzoz/Components/Terminal/Term.h>
 
 #include <QFontInfo>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,34 @@ TEST(TermPalette, FontsAreMonospacedAtTheirSizes)
     EXPECT_DOUBLE_EQ(Term::font().pointSizeF(), 13);
     EXPECT_DOUBLE_EQ(Term::terminalFont().pointSizeF(), 12.5);
     EXPECT_EQ(Term::terminalFont().weight(), QFont::Normal);
+}
+
+struct FamilyCase {
+    const char* name;
+    QStringList preferred;
+    // The family chosen, or empty where any fixed-pitch family will do.
+    QString chosen;
+};
+
+TEST(TermPalette, TheFamilyChosenIsInstalledAndFixedPitch)
+{
+    const QString dejaVu = QStringLiteral("DejaVu Sans Mono");
+    // Inter is installed and proportional; the first name is installed nowhere.
+    const FamilyCase cases[] = {
+        {"the first preferred", {dejaVu, QStringLiteral("Inter")}, dejaVu},
+        {"a missing family skipped", {QStringLiteral("No Such Family Tarvo"), dejaVu}, dejaVu},
+        {"a proportional family skipped", {QStringLiteral("Inter"), dejaVu}, dejaVu},
+        {"none preferred is fixed-pitch", {QStringLiteral("Inter"), QStringLiteral("No Such Family Tarvo")}, {}},
+        {"none preferred", {}, {}},
+    };
+    for (const FamilyCase& entry : cases) {
+        const QString family = Term::fixedPitchFamily(entry.preferred);
+        if (!entry.chosen.isEmpty())
+            EXPECT_EQ(family, entry.chosen) << entry.name;
+        const QFontInfo drawn{QFont(family)};
+        EXPECT_TRUE(drawn.fixedPitch()) << entry.name << ": " << family.toStdString();
+        EXPECT_EQ(drawn.family(), family) << entry.name;
+    }
 }
 
 } // namespace

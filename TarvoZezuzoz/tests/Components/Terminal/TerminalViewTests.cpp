@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/Terminal/TerminalView.h>
 #include <TarvoZezuzoz/tests/Live/EventLoopWait.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -117,11 +118,11 @@ TEST_F(TerminalViewTest, OnlyChangedRowsArePaintedAndBurstsCoalesce)
     const int before = paints;
     EXPECT_TRUE(view->repaintPending());
     settle();
-    EXPECT_EQ(paints, before + 1);
-    EXPECT_EQ(view->lastPaintedRows(), (std::vector<int>{0, 9}));
+    EXPECT_EQ_SOON(paints, before + 1);
+    EXPECT_EQ_SOON(view->lastPaintedRows(), (std::vector<int>{0, 9}));
     view->feed("\x1b[12;1Hx");
     settle();
-    EXPECT_EQ(view->lastPaintedRows(), (std::vector<int>{9, 11}));
+    EXPECT_EQ_SOON(view->lastPaintedRows(), (std::vector<int>{9, 11}));
 }
 
 struct TypedCase {
@@ -261,7 +262,7 @@ TEST_F(TerminalViewTest, TheWheelScrollsBackAndTypingReturnsToTheScreen)
     // New output keeps the lines being read where they are.
     view->feed("more\r\n");
     settle();
-    EXPECT_EQ(view->scrollOffset(), TerminalView::wheelLines + 1);
+    EXPECT_EQ_SOON(view->scrollOffset(), TerminalView::wheelLines + 1);
     QTest::keyClick(view.get(), Qt::Key_PageUp, Qt::ShiftModifier);
     EXPECT_EQ(view->scrollOffset(), TerminalView::wheelLines + 11);
     EXPECT_EQ(typed, "");

@@ -17,6 +17,7 @@
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 #include <TarvoZezuzoz/Views/Assignment/ReviewersRow.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -166,7 +167,7 @@ TEST_F(AssignmentPopovers, AnOpenAssignPopoverKeepsItsTextAndRowsWhenPeopleChang
     settle();
     EXPECT_EQ(popover.query(), QStringLiteral("e"));
     EXPECT_EQ(popover.highlighted(), highlighted);
-    EXPECT_TRUE(kept) << "a row whose person did not change is the same row";
+    EXPECT_SOON(kept) << "a row whose person did not change is the same row";
     EXPECT_TRUE(popover.isVisible());
 }
 
@@ -259,8 +260,8 @@ TEST_F(AssignmentPopovers, ReviewersOfflineChangeNothingAndSayNotSent)
     dropConnection();
     key(popover, Qt::Key_Return);
     settle();
-    EXPECT_TRUE(taskNamed("t1").requested.empty());
-    EXPECT_EQ(toastText(), "You're offline: not sent");
+    EXPECT_SOON(taskNamed("t1").requested.empty());
+    EXPECT_EQ_SOON(toastText(), "You're offline: not sent");
     EXPECT_TRUE(popover.isVisible());
 }
 
@@ -340,7 +341,7 @@ TEST_F(AssignmentPopovers, TheEffortPickerNamesANewEffortInPlace)
     EXPECT_EQ(state().effortDraft(), "  Sign   in ");
     useTasks({taskNamed("A-1"), taskNamed("A-2")});
     settle();
-    EXPECT_EQ(picker.nameField()->text(), QStringLiteral("  Sign   in ")) << "the typed name stays through an update";
+    EXPECT_EQ_SOON(picker.nameField()->text(), QStringLiteral("  Sign   in ")) << "the typed name stays through an update";
     QTest::keyClick(picker.nameField(), Qt::Key_Return);
     EXPECT_TRUE(waitFor([&] { return taskNamed("A-1").effort == std::optional<std::string>("Sign in"); }));
     EXPECT_FALSE(picker.isNaming());
@@ -381,8 +382,8 @@ TEST_F(AssignmentPopovers, TheEffortPickersNamingEndsWithReturnOrEscape)
         QTest::keyClick(picker.nameField(), row.key);
         EXPECT_TRUE(waitFor([&] { return !picker.isNaming() && picker.menuButton()->isVisible(); })) << row.label;
         settle();
-        EXPECT_EQ(taskNamed("A-1").effort, row.after) << row.label;
-        EXPECT_EQ(toastText(), row.toast) << row.label;
+        EXPECT_EQ_SOON(taskNamed("A-1").effort, row.after) << row.label;
+        EXPECT_EQ_SOON(toastText(), row.toast) << row.label;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "BoardFixture.h"
 
 #include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace boardtest {
 namespace {
@@ -31,9 +32,9 @@ TEST_F(BoardCardMenuTest, TheMergeButtonMergesAndIsNoCardClick)
     state().setTaskOpening(AppState::TaskOpening::fullView);
     QTest::mouseClick(pending.viewport(), Qt::LeftButton, {}, button->center());
     settle();
-    EXPECT_EQ(state().task("R-1")->state, TaskState::merged);
-    EXPECT_FALSE(state().focusedTask()) << "pressing merge opens no task";
-    EXPECT_EQ(shownIDs(ColumnID::of(TaskState::merged)), (std::vector<std::string>{"R-1"}));
+    EXPECT_EQ_SOON(state().task("R-1")->state, TaskState::merged);
+    EXPECT_SOON(!state().focusedTask()) << "pressing merge opens no task";
+    EXPECT_EQ_SOON(shownIDs(ColumnID::of(TaskState::merged)), (std::vector<std::string>{"R-1"}));
 }
 
 TEST_F(BoardCardMenuTest, MenuActionsOpenTheirPresentationsOnTheCard)
@@ -45,8 +46,8 @@ TEST_F(BoardCardMenuTest, MenuActionsOpenTheirPresentationsOnTheCard)
     EXPECT_TRUE(drafts.presentations().isOpen(TaskPresentation::confirmCancel));
     drafts.presentations().close(TaskPresentation::confirmCancel);
     settle();
-    EXPECT_FALSE(drafts.presentations().isOpen(TaskPresentation::confirmCancel));
-    EXPECT_EQ(state().task("D-1")->state, TaskState::drafting) << "closing the confirmation cancels nothing";
+    EXPECT_SOON(!drafts.presentations().isOpen(TaskPresentation::confirmCancel));
+    EXPECT_EQ_SOON(state().task("D-1")->state, TaskState::drafting) << "closing the confirmation cancels nothing";
     drafts.perform(TaskAction::moveToBottom, "D-1");
     EXPECT_EQ(state().task("D-1")->draftRank, 1) << "other actions go to the state";
 }
@@ -58,13 +59,13 @@ TEST_F(BoardCardMenuTest, TheStatesSchedulingTaskOpensThePopoverOnItsCardAndClos
     ColumnCards& drafts = cards(ColumnID::of(TaskState::drafting));
     state().setSchedulingTask("D-2");
     settle();
-    ASSERT_TRUE(drafts.presentations().isOpen(TaskPresentation::scheduling));
+    ASSERT_SOON(drafts.presentations().isOpen(TaskPresentation::scheduling));
     drafts.presentations().close(TaskPresentation::scheduling);
     settle();
-    EXPECT_EQ(state().schedulingTask(), std::nullopt);
+    EXPECT_EQ_SOON(state().schedulingTask(), std::nullopt);
     state().setSchedulingTask("NOPE-1");
     settle();
-    EXPECT_FALSE(drafts.presentations().isOpen(TaskPresentation::scheduling)) << "no card, no popover";
+    EXPECT_SOON(!drafts.presentations().isOpen(TaskPresentation::scheduling)) << "no card, no popover";
 }
 
 } // namespace

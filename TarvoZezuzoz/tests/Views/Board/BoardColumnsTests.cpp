@@ -1,6 +1,7 @@
 #include "BoardFixture.h"
 
 #include <TarvoZezuzoz/Components/TaskKeyboardNav.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace boardtest {
 namespace {
@@ -49,11 +50,11 @@ TEST_F(BoardColumnsTest, HidingEmptyColumnsLeavesTheFullOnesInBoardOrder)
     state().setBoardHidesEmptyColumns(true);
     board();
     settle();
-    EXPECT_EQ(shownKeys(board()), (std::vector<std::string>{"backlog", "merged"}));
-    EXPECT_EQ(state().navLayout(), TaskKeyNav::Layout::board({{"B-1"}, {"M-1"}}));
+    EXPECT_EQ_SOON(shownKeys(board()), (std::vector<std::string>{"backlog", "merged"}));
+    EXPECT_EQ_SOON(state().navLayout(), TaskKeyNav::Layout::board({{"B-1"}, {"M-1"}}));
     state().setBoardHidesEmptyColumns(false);
     settle();
-    EXPECT_EQ(shownKeys(board()).size(), Board::columnCount);
+    EXPECT_EQ_SOON(shownKeys(board()).size(), Board::columnCount);
 }
 
 TEST_F(BoardColumnsTest, AFeedUpdateChangesRowsAndNeverResets)
@@ -64,10 +65,10 @@ TEST_F(BoardColumnsTest, AFeedUpdateChangesRowsAndNeverResets)
     state().update("B-2", [](ZezuzozTask& task) { task.title = "Renamed"; });
     state().update("P-1", [](ZezuzozTask& task) { task.state = TaskState::building; });
     settle();
-    EXPECT_EQ(shownIDs(ColumnID::of(TaskState::building)), (std::vector<std::string>{"B-1", "B-2", "P-1"}));
-    EXPECT_TRUE(shownIDs(ColumnID::of(TaskState::planning)).empty());
-    EXPECT_EQ(column(ColumnID::of(TaskState::building)).page().task(column(ColumnID::of(TaskState::building)).page().index(1))->title, "Renamed");
-    EXPECT_EQ(*resets, 0);
+    EXPECT_EQ_SOON(shownIDs(ColumnID::of(TaskState::building)), (std::vector<std::string>{"B-1", "B-2", "P-1"}));
+    EXPECT_SOON(shownIDs(ColumnID::of(TaskState::planning)).empty());
+    EXPECT_EQ_SOON(column(ColumnID::of(TaskState::building)).page().task(column(ColumnID::of(TaskState::building)).page().index(1))->title, "Renamed");
+    EXPECT_EQ_SOON(*resets, 0);
 }
 
 TEST_F(BoardColumnsTest, ALoweredHandMovesAReadyReviewToPendingMerge)
@@ -129,10 +130,10 @@ TEST_F(BoardColumnsTest, ABoardOffScreenLeavesTheGridToTheViewShown)
     state().setNavLayout(other);
     state().update("B-1", [](ZezuzozTask& task) { task.state = TaskState::merged; });
     settle();
-    EXPECT_EQ(state().navLayout(), other);
+    EXPECT_EQ_SOON(state().navLayout(), other);
     board().show();
     settle();
-    EXPECT_EQ(state().navLayout().flat(), (std::vector<std::string>{"B-1"}));
+    EXPECT_EQ_SOON(state().navLayout().flat(), (std::vector<std::string>{"B-1"}));
 }
 
 TEST_F(BoardColumnsTest, AGoneBoardLeavesAnotherViewsGridAlone)
@@ -182,8 +183,8 @@ TEST_P(BoardKeyboardFollowTest, TheCursorOnTheLastCardOpensTheNextPage)
     state().setKeyboardCursor("B-1");
     state().setKeyboardCursor(GetParam().cursor);
     settle();
-    EXPECT_EQ(column(ColumnID::of(TaskState::building)).page().page().visible, GetParam().shown);
-    EXPECT_EQ(state().navLayout().columns[5].size(), GetParam().shown);
+    EXPECT_EQ_SOON(column(ColumnID::of(TaskState::building)).page().page().visible, GetParam().shown);
+    EXPECT_EQ_SOON(state().navLayout().columns[5].size(), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, BoardKeyboardFollowTest,
@@ -196,17 +197,17 @@ TEST_F(BoardColumnsTest, AnotherFilterStartsThePagesOverAndTheSameScopeKeepsThem
     board();
     state().setKeyboardCursor("B-40");
     settle();
-    ASSERT_EQ(column(ColumnID::of(TaskState::building)).page().page().visible, 80u);
+    ASSERT_EQ_SOON(column(ColumnID::of(TaskState::building)).page().page().visible, 80u);
     board().setScope(state().goalTaskScope(sampleGoal));
     settle();
-    EXPECT_EQ(column(ColumnID::of(TaskState::building)).page().page().visible, 80u) << "the same goal and filter keep the pages";
+    EXPECT_EQ_SOON(column(ColumnID::of(TaskState::building)).page().page().visible, 80u) << "the same goal and filter keep the pages";
     state().setGoalTaskFilter(GoalTaskFilter::mine);
     board().setScope(state().goalTaskScope(sampleGoal));
     state().setGoalTaskFilter(GoalTaskFilter::everyone);
     board().setScope(state().goalTaskScope(sampleGoal));
     settle();
-    EXPECT_EQ(column(ColumnID::of(TaskState::building)).page().page().visible, 40u);
-    EXPECT_TRUE(board().limits().empty());
+    EXPECT_EQ_SOON(column(ColumnID::of(TaskState::building)).page().page().visible, 40u);
+    EXPECT_SOON(board().limits().empty());
 }
 
 TEST_F(BoardColumnsTest, TheRightEdgeFadesWhileMoreColumnsLieBeyond)
@@ -215,13 +216,13 @@ TEST_F(BoardColumnsTest, TheRightEdgeFadesWhileMoreColumnsLieBeyond)
     useTasks(manyTasks("B-", TaskState::building, 3));
     board(narrow);
     settle();
-    EXPECT_TRUE(board().fadesTrailingEdge());
-    EXPECT_TRUE(board().findChild<QWidget*>(QStringLiteral("BoardColumns.fade"))->isVisible());
+    EXPECT_SOON(board().fadesTrailingEdge());
+    EXPECT_SOON(board().findChild<QWidget*>(QStringLiteral("BoardColumns.fade"))->isVisible());
     QScrollBar* bar = board().scrollArea().horizontalScrollBar();
     bar->setValue(bar->maximum());
     settle();
-    EXPECT_FALSE(board().fadesTrailingEdge());
-    EXPECT_FALSE(board().findChild<QWidget*>(QStringLiteral("BoardColumns.fade"))->isVisible());
+    EXPECT_SOON(!board().fadesTrailingEdge());
+    EXPECT_SOON(!board().findChild<QWidget*>(QStringLiteral("BoardColumns.fade"))->isVisible());
     Motion::shared().setReduced(false);
 }
 

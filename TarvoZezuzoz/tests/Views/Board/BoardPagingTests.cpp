@@ -1,4 +1,5 @@
 #include "BoardFixture.h"
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace boardtest {
 namespace {
@@ -33,9 +34,9 @@ TEST_F(BoardPagingTest, AFullPageShowsNoFooterAndOneMoreCardShowsIt)
     EXPECT_EQ(footer(), nullptr);
     useTasks(manyTasks("B-", TaskState::building, 41));
     settle();
-    ASSERT_NE(footer(), nullptr);
-    EXPECT_EQ(footer()->text(), QStringLiteral("Showing 40 of 41"));
-    EXPECT_EQ(shown(), 40u);
+    ASSERT_SOON(footer() != nullptr);
+    EXPECT_EQ_SOON(footer()->text(), QStringLiteral("Showing 40 of 41"));
+    EXPECT_EQ_SOON(shown(), 40u);
 }
 
 TEST_F(BoardPagingTest, TheFooterOutOfViewWaitsAndInViewAsksForTheNextPage)
@@ -45,16 +46,16 @@ TEST_F(BoardPagingTest, TheFooterOutOfViewWaitsAndInViewAsksForTheNextPage)
     EXPECT_FALSE(footer()->isInView());
     clock.advance(1s);
     settle();
-    EXPECT_EQ(shown(), 40u) << "a footer nobody scrolled to asks for nothing";
+    EXPECT_EQ_SOON(shown(), 40u) << "a footer nobody scrolled to asks for nothing";
     scrollToEnd();
     ASSERT_TRUE(footer()->isInView());
     clock.advance(ColumnPageFooter::nextPageDelay - 1ms);
     settle();
-    EXPECT_EQ(shown(), 40u);
+    EXPECT_EQ_SOON(shown(), 40u);
     clock.advance(1ms);
     settle();
-    EXPECT_EQ(shown(), 80u);
-    EXPECT_EQ(footer()->text(), QStringLiteral("Showing 80 of 95")) << "a new footer for the new page";
+    EXPECT_EQ_SOON(shown(), 80u);
+    EXPECT_EQ_SOON(footer()->text(), QStringLiteral("Showing 80 of 95")) << "a new footer for the new page";
 }
 
 TEST_F(BoardPagingTest, AFooterScrolledAwayBeforeItsDelayAsksForNothing)
@@ -64,10 +65,10 @@ TEST_F(BoardPagingTest, AFooterScrolledAwayBeforeItsDelayAsksForNothing)
     ASSERT_TRUE(footer()->isWaiting());
     cards(building).verticalScrollBar()->setValue(0);
     settle();
-    EXPECT_FALSE(footer()->isWaiting());
+    EXPECT_SOON(!footer()->isWaiting());
     clock.advance(1s);
     settle();
-    EXPECT_EQ(shown(), 40u);
+    EXPECT_EQ_SOON(shown(), 40u);
 }
 
 TEST_F(BoardPagingTest, AColumnKeepsGrowingWhileItsEndStaysInView)
@@ -90,12 +91,12 @@ TEST_F(BoardPagingTest, ShowAllShowsEveryCardAtOnce)
     scrollToEnd();
     QTest::mouseClick(&footer()->showAll(), Qt::LeftButton);
     settle();
-    EXPECT_EQ(shown(), 95u);
-    EXPECT_EQ(footer(), nullptr);
-    EXPECT_EQ(board().limits().limit(building), 95u);
+    EXPECT_EQ_SOON(shown(), 95u);
+    EXPECT_EQ_SOON(footer(), nullptr);
+    EXPECT_EQ_SOON(board().limits().limit(building), 95u);
     clock.advance(1s);
     settle();
-    EXPECT_EQ(shown(), 95u);
+    EXPECT_EQ_SOON(shown(), 95u);
 }
 
 TEST_F(BoardPagingTest, TasksThatComeAndGoKeepThePageLength)

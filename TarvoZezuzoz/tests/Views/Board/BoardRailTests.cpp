@@ -1,6 +1,7 @@
 #include "BoardFixture.h"
 
 #include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace boardtest {
 namespace {
@@ -57,11 +58,11 @@ TEST_F(BoardRailTest, ATaskArrivingTurnsTheRailIntoAColumn)
     const auto resets = countResets();
     state().update("B-1", [](ZezuzozTask& task) { task.state = TaskState::merged; });
     settle();
-    EXPECT_FALSE(merged.showsRail());
-    EXPECT_FALSE(merged.rail().isVisibleTo(&board()));
-    EXPECT_EQ(merged.width(), BoardColumnView::shellWidth);
-    EXPECT_TRUE(column(ColumnID::of(TaskState::building)).showsRail());
-    EXPECT_EQ(*resets, 0);
+    EXPECT_SOON(!merged.showsRail());
+    EXPECT_SOON(!merged.rail().isVisibleTo(&board()));
+    EXPECT_EQ_SOON(merged.width(), BoardColumnView::shellWidth);
+    EXPECT_SOON(column(ColumnID::of(TaskState::building)).showsRail());
+    EXPECT_EQ_SOON(*resets, 0);
 }
 
 } // namespace

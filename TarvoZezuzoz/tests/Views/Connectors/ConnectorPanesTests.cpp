@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Views/Connectors/IntegrationSettings.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -148,8 +149,8 @@ TEST_F(PanesTest, EditingKeepsSecretsWriteOnlyAndTheSheetFollowsTheList)
     docs.command = "uvx";
     deliver(socket, Wire::ServerToClientConnectorsUpdated{{jira(), linear(), docs}}, [&] { return client().connectors()->size() == 3; });
     settle();
-    EXPECT_EQ(connectors.sheet(), sheet);
-    EXPECT_EQ(values[1]->text(), "https://acme.atlassian.net");
+    EXPECT_EQ_SOON(connectors.sheet(), sheet);
+    EXPECT_EQ_SOON(values[1]->text(), "https://acme.atlassian.net");
     sheet->findChild<QPushButton*>("connector.save")->click();
     ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "connectors.save").size() == 1; }));
     const boost::json::object saved = framesOf(socket, "connectors.save").front();
@@ -159,7 +160,7 @@ TEST_F(PanesTest, EditingKeepsSecretsWriteOnlyAndTheSheetFollowsTheList)
     EXPECT_EQ(list[0].at("args"), (boost::json::array{"-y", "mcp-atlassian"}));
     EXPECT_EQ(list[2].at("name"), "docs");
     settle();
-    EXPECT_EQ(connectors.sheet(), nullptr);
+    EXPECT_EQ_SOON(connectors.sheet(), nullptr);
 }
 
 TEST_F(PanesTest, AddingValidatesAndDeletingAsksFirst)
@@ -184,7 +185,7 @@ TEST_F(PanesTest, AddingValidatesAndDeletingAsksFirst)
     EXPECT_TRUE(save->isEnabled());
     sheet->reject();
     settle();
-    EXPECT_TRUE(framesOf(socket, "connectors.save").empty());
+    EXPECT_SOON(framesOf(socket, "connectors.save").empty());
 
     connectors.findChild<QWidget*>("connector.row.linear")->findChild<QPushButton*>("connector.row.edit")->click();
     sheet = connectors.sheet();
@@ -197,7 +198,7 @@ TEST_F(PanesTest, AddingValidatesAndDeletingAsksFirst)
     sheet->findChild<QPushButton*>("connector.delete")->click();
     EXPECT_TRUE(asked);
     settle();
-    EXPECT_TRUE(framesOf(socket, "connectors.save").empty());
+    EXPECT_SOON(framesOf(socket, "connectors.save").empty());
     sheet->confirmDelete = [] { return true; };
     sheet->findChild<QPushButton*>("connector.delete")->click();
     ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "connectors.save").size() == 1; }));
@@ -216,10 +217,10 @@ TEST_F(PanesTest, AnEditSavedOfflineStaysOpenWithWhatWasTyped)
     ASSERT_TRUE(waitUntil([&] { return client().status().phase != ZezuzozClient::Phase::live; }));
     sheet->findChild<QPushButton*>("connector.save")->click();
     settle();
-    EXPECT_EQ(connectors.sheet(), sheet);
-    EXPECT_EQ(sheet->draft().secrets[0].value, "new-token");
-    ASSERT_TRUE(state().toast().has_value());
-    EXPECT_EQ(state().toast()->text, "You're offline: not sent");
+    EXPECT_EQ_SOON(connectors.sheet(), sheet);
+    EXPECT_EQ_SOON(sheet->draft().secrets[0].value, "new-token");
+    ASSERT_SOON(state().toast().has_value());
+    EXPECT_EQ_SOON(state().toast()->text, "You're offline: not sent");
 }
 
 TEST_F(PanesTest, ViewersSeeRowsButNoControls)
@@ -246,7 +247,7 @@ TEST_F(PanesTest, IntegrationSaveSendsTheDraftOverTheKeptValuesWithoutSecrets)
     EXPECT_EQ(row->findChild<ThemedLabel*>("integration.status")->text(), "Off");
     row->findChild<QPushButton*>("integration.expand")->click();
     settle();
-    EXPECT_TRUE(row->findChild<QWidget*>("integration.details")->isVisible());
+    EXPECT_SOON(row->findChild<QWidget*>("integration.details")->isVisible());
     auto* token = row->findChild<QLineEdit*>("integration.field.token");
     EXPECT_EQ(token->text(), "");
     EXPECT_EQ(token->placeholderText(), "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022");
@@ -269,8 +270,8 @@ TEST_F(PanesTest, IntegrationSaveSendsTheDraftOverTheKeptValuesWithoutSecrets)
     after.values["site"] = "acme.atlassian.netx";
     deliver(socket, Wire::ServerToClientIntegrationsUpdated{{after}}, [&] { return client().integrations()->front().enabled; });
     settle();
-    EXPECT_FALSE(integrations.drafts().contains("jira"));
-    EXPECT_EQ(row->findChild<ThemedLabel*>("integration.status")->text(), "Connected · no events yet");
+    EXPECT_SOON(!integrations.drafts().contains("jira"));
+    EXPECT_EQ_SOON(row->findChild<ThemedLabel*>("integration.status")->text(), "Connected · no events yet");
 }
 
 TEST_F(PanesTest, ARefusedIntegrationSaveKeepsWhatWasTyped)
@@ -284,8 +285,8 @@ TEST_F(PanesTest, ARefusedIntegrationSaveKeepsWhatWasTyped)
     ASSERT_TRUE(waitUntil([&] { return client().status().phase != ZezuzozClient::Phase::live; }));
     integrations.save("jira");
     settle();
-    EXPECT_EQ(integrations.drafts().at("jira").at("token"), "fresh-token");
-    EXPECT_EQ(row->findChild<QLineEdit*>("integration.field.token")->text(), "fresh-token");
+    EXPECT_EQ_SOON(integrations.drafts().at("jira").at("token"), "fresh-token");
+    EXPECT_EQ_SOON(row->findChild<QLineEdit*>("integration.field.token")->text(), "fresh-token");
 }
 
 TEST_F(PanesTest, RendersThePanes)

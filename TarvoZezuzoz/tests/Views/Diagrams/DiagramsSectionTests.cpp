@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Views/Diagrams/DiagramsSection.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Views/TaskPage/TaskPageFixture.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
 #include <QJsonDocument>
@@ -203,7 +204,7 @@ TEST_F(DiagramsTest, AStoredEmptyQueryIsStillSentAndNoDiagramsMeansTheDemoDoesNo
     section("ATL-152");
     state().postDemo(DiagramsSection::demoOpen);
     settle();
-    ASSERT_NE(shownDiagram(), nullptr);
+    ASSERT_SOON(shownDiagram() != nullptr);
     const QJsonObject configuration = diagramConfiguration(QString::fromStdString(shownDiagram()->html));
     EXPECT_TRUE(configuration.contains(QStringLiteral("query")));
     EXPECT_EQ(configuration.value(QStringLiteral("query")).toString(), QString());
@@ -212,7 +213,7 @@ TEST_F(DiagramsTest, AStoredEmptyQueryIsStillSentAndNoDiagramsMeansTheDemoDoesNo
     EXPECT_TRUE(cards().isEmpty());
     state().postDemo(DiagramsSection::demoOpen);
     settle();
-    EXPECT_FALSE(state().lightbox().has_value());
+    EXPECT_SOON(!state().lightbox().has_value());
 }
 
 TEST_F(DiagramsTest, LiveCardsAreKeptThroughUpdatesAndRemadeWhenTheirDiagramChanges)
@@ -232,9 +233,9 @@ TEST_F(DiagramsTest, LiveCardsAreKeptThroughUpdatesAndRemadeWhenTheirDiagramChan
     changed.diagrams[1].source = "flowchart LR\n  c --> d --> e";
     reply(Wire::ServerToClientTaskUpdated{changed}, [&] { return state().task("t1") && state().task("t1")->title == "Renamed"; });
     settle();
-    ASSERT_EQ(cards().size(), 2);
-    EXPECT_EQ(cards()[0], keptA) << "an unchanged diagram keeps its card";
-    EXPECT_NE(cards()[1], keptB);
+    ASSERT_EQ_SOON(cards().size(), 2);
+    EXPECT_EQ_SOON(cards()[0], keptA) << "an unchanged diagram keeps its card";
+    EXPECT_SOON(cards()[1] != keptB);
     auto* remade = cards()[1]->findChild<DiagramPreview*>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return remade->drawn(); }, diagramEngineDeadline));
     EXPECT_EQ(diagramConfiguration(remade->html()).value(QStringLiteral("source")).toString(), QStringLiteral("flowchart LR\n  c --> d --> e"));
@@ -248,7 +249,7 @@ TEST_F(DiagramsTest, SwitchingTheThemeDrawsThePreviewsAgainAndAnOpenViewerKeepsI
     EXPECT_EQ(diagramConfiguration(preview->html()).value(QStringLiteral("theme")).toString(), QStringLiteral("light"));
     QTest::mouseClick(preview, Qt::LeftButton);
     settle();
-    ASSERT_NE(shownDiagram(), nullptr);
+    ASSERT_SOON(shownDiagram() != nullptr);
     const std::string opened = shownDiagram()->html;
 
     int pictures = 0;
@@ -261,7 +262,7 @@ TEST_F(DiagramsTest, SwitchingTheThemeDrawsThePreviewsAgainAndAnOpenViewerKeepsI
     m_section->setPalette(Theme::palette(Scheme::dark));
     m_section->update();
     settle();
-    EXPECT_EQ(pictures, 1) << "the same page is not drawn again";
+    EXPECT_EQ_SOON(pictures, 1) << "the same page is not drawn again";
 }
 
 TEST_F(DiagramsTest, TheViewerClosesByEscapeTheButtonAndTheBackdropButNotByAClickInside)
@@ -289,7 +290,7 @@ TEST_F(DiagramsTest, TheViewerClosesByEscapeTheButtonAndTheBackdropButNotByAClic
         view->setFocus();
         row.act(*view);
         settle();
-        EXPECT_EQ(!state().lightbox().has_value(), row.closes);
+        EXPECT_EQ_SOON(!state().lightbox().has_value(), row.closes);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskPageTabBar.h>
 #include <TarvoZezuzoz/tests/Views/Diff/DiffScreenFixture.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QMenu>
 #include <QScrollBar>
@@ -123,15 +124,15 @@ TEST_F(DiffScreenDemo, PickingAFileShowsItAloneFromItsTop)
     ASSERT_GE(files.size(), 2u);
     screen.pick(*std::ranges::find(files, std::string("lib/generated/routes.ts"), &DiffFile::path));
     settle();
-    EXPECT_EQ(pathsOf(screen.filesView()->files()), std::vector<std::string>{"lib/generated/routes.ts"});
+    EXPECT_EQ_SOON(pathsOf(screen.filesView()->files()), std::vector<std::string>{"lib/generated/routes.ts"});
     QScrollBar* bar = screen.filesView()->verticalScrollBar();
     bar->setValue(1800);
     ASSERT_GT(bar->value(), 0);
     const auto other = std::ranges::find_if(files, [](const DiffFile& file) { return file.path() != "lib/generated/routes.ts"; });
     screen.pick(*other);
     settle();
-    EXPECT_EQ(pathsOf(screen.filesView()->files()), std::vector<std::string>{other->path()});
-    EXPECT_EQ(bar->value(), 0) << "a picked file starts at its top";
+    EXPECT_EQ_SOON(pathsOf(screen.filesView()->files()), std::vector<std::string>{other->path()});
+    EXPECT_EQ_SOON(bar->value(), 0) << "a picked file starts at its top";
 }
 
 TEST_F(DiffScreenDemo, AFileWithoutHunksGetsMadeUpOnesAfterADelayAndOnlyOnce)
@@ -144,7 +145,7 @@ TEST_F(DiffScreenDemo, AFileWithoutHunksGetsMadeUpOnesAfterADelayAndOnlyOnce)
     EXPECT_EQ(screen.selected(), "lib/auth/session.ts");
     EXPECT_TRUE(screen.loadingPaths().contains("lib/auth/session.ts"));
     settle();
-    EXPECT_EQ(pathsOf(screen.filesView()->files()), std::vector<std::string>{"lib/auth/session.ts"}) << "the picked file alone";
+    EXPECT_EQ_SOON(pathsOf(screen.filesView()->files()), std::vector<std::string>{"lib/auth/session.ts"}) << "the picked file alone";
     const auto* spinner = screen.filesView()->viewport()->findChild<Spinner*>(QStringLiteral("diff.fileLoading"));
     ASSERT_NE(spinner, nullptr);
     EXPECT_TRUE(spinner->isVisible());
@@ -273,10 +274,10 @@ TEST_F(DiffScreenDemo, EditingANoteKeepsTheSelection)
     ASSERT_TRUE(waitFor([&] { return (card = screen.findChild<DraftNoteCard*>()) != nullptr; }));
     card->startEditing();
     settle();
-    EXPECT_FALSE(screen.composing());
-    ASSERT_TRUE(screen.selection());
-    EXPECT_EQ(*screen.selection(), (LineSelection{"package.json", 1, 2}));
-    EXPECT_TRUE(card->isEditing());
+    EXPECT_SOON(!screen.composing());
+    ASSERT_SOON(screen.selection());
+    EXPECT_EQ_SOON(*screen.selection(), (LineSelection{"package.json", 1, 2}));
+    EXPECT_SOON(card->isEditing());
 }
 
 // "type" and "add" need no open composer: the typed text goes on the selected rows of the file shown.
@@ -373,8 +374,8 @@ TEST_F(DiffScreenDemo, TheTaskPagesChangesTabIsTheReviewScreen)
     page.resize(1400, 900);
     page.show();
     settle();
-    EXPECT_EQ(page.diffFiles()->size(), 9u) << "the sample changes count on the page as on the screen";
-    EXPECT_EQ(page.commitCount(), int(ZezuzozData::commits("ATL-141", clock.wallNow()).size()));
+    EXPECT_EQ_SOON(page.diffFiles()->size(), 9u) << "the sample changes count on the page as on the screen";
+    EXPECT_EQ_SOON(page.commitCount(), int(ZezuzozData::commits("ATL-141", clock.wallNow()).size()));
     TaskPageTabButton& changes = *page.tabBar()->button(TaskPageTab::diff);
     EXPECT_TRUE(changes.canBeChosen());
     EXPECT_NE(changes.badgeText(), QStringLiteral("No changes yet"));

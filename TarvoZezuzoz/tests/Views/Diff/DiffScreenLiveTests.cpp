@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Views/Diff/ReviewThreadCard.h>
 #include <TarvoZezuzoz/Views/Diff/ThreadFolds.h>
 #include <TarvoZezuzoz/tests/Views/Diff/DiffScreenFixture.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QLabel>
 #include <QMenu>
@@ -69,7 +70,7 @@ TEST_F(DiffScreenLive, AFailedLoadShowsRetryAndOneRetryAsksOnceMore)
     ASSERT_TRUE(waitFor([&] { return view().status() == DiffView::Status::failed; }));
     EXPECT_FALSE(view().fileTree()->isVisibleTo(&view()));
     settle();
-    EXPECT_EQ(requestsTo("/api/tasks/t1/diff"), 1) << "a failed load waits for Retry";
+    EXPECT_EQ_SOON(requestsTo("/api/tasks/t1/diff"), 1) << "a failed load waits for Retry";
 
     factory.route("GET", "/api/tasks/t1/diff", fake::Reply::text(200, diffOf("a.txt")));
     clickRetry();

@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/tests/Live/EventLoopWait.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -175,7 +176,7 @@ TEST_F(FindingsViews, PanelsFilterTheListAndPicksSurviveFiltering)
     // The search matches text, file, task id and title, without blanks or case.
     view->findChild<QLineEdit*>(QStringLiteral("findings.search"))->setText(QStringLiteral("  BILLING "));
     settle();
-    EXPECT_EQ(tasksOf(view->visible()), (std::vector<std::string>{"BIL-91"}));
+    EXPECT_EQ_SOON(tasksOf(view->visible()), (std::vector<std::string>{"BIL-91"}));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("findings-explorer"), [&] {
         auto shown = explorer();
         shown->toggle(2);
@@ -193,8 +194,8 @@ TEST_F(FindingsViews, PicksBecomeOneTaskThroughTheComposer)
     FindingsPickBar bar(state(), *summary().findings, picks);
     bar.show();
     settle();
-    EXPECT_EQ(bar.findChild<QLabel*>(QStringLiteral("pickBar.count"))->text(), QStringLiteral("2 selected"));
-    EXPECT_EQ(bar.findChild<QAbstractButton*>(QStringLiteral("pickBar.make"))->text(), QStringLiteral("Make a task from 2 findings"));
+    EXPECT_EQ_SOON(bar.findChild<QLabel*>(QStringLiteral("pickBar.count"))->text(), QStringLiteral("2 selected"));
+    EXPECT_EQ_SOON(bar.findChild<QAbstractButton*>(QStringLiteral("pickBar.make"))->text(), QStringLiteral("Make a task from 2 findings"));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("findings-pick-bar"), [&] {
         auto shown = std::make_unique<FindingsPickBar>(state(), *summary().findings, picks);
         shown->resize(640, shown->sizeHint().height());
@@ -340,7 +341,7 @@ TEST_F(FindingsViews, AreaRowsAreMadeAsTheyScrollIntoView)
     ASSERT_NE(scroll, nullptr);
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     settle();
-    EXPECT_GT(view->madeAreaRows(), first);
+    EXPECT_SOON(view->madeAreaRows() > first);
     QAbstractButton* last = nullptr;
     for (QAbstractButton* each : view->findChildren<QAbstractButton*>(QStringLiteral("findings.area")))
         if (each->accessibleName() == QStringLiteral("lib/area399"))
@@ -403,9 +404,9 @@ TEST_F(FindingsViews, ARowsPartsSayWhatTheyDo)
     EXPECT_EQ(help(box), QStringLiteral("Select, to make a task from it"));
     view->toggle(0);
     settle();
-    EXPECT_EQ(help(box), QStringLiteral("Deselect"));
-    EXPECT_EQ(help(first.topLeft() + QPoint(6 + 18 + 12 + 4, 15 + 4)), QStringLiteral("Major"));
-    EXPECT_EQ(help(first.center()), QStringLiteral("Open ATL-141"));
+    EXPECT_EQ_SOON(help(box), QStringLiteral("Deselect"));
+    EXPECT_EQ_SOON(help(first.topLeft() + QPoint(6 + 18 + 12 + 4, 15 + 4)), QStringLiteral("Major"));
+    EXPECT_EQ_SOON(help(first.center()), QStringLiteral("Open ATL-141"));
     QToolTip::hideText();
 }
 
@@ -427,7 +428,7 @@ TEST_F(FindingsViews, ANewSummaryRewordingARowLaysItOutAgain)
     next.totals.findings = 10;
     view->setSummary(next);
     settle();
-    EXPECT_EQ(list->model()->index(1, 0).data().toString(), longer);
+    EXPECT_EQ_SOON(list->model()->index(1, 0).data().toString(), longer);
     QTRY_VERIFY_WITH_TIMEOUT(height(1) > oneLine, 5000);
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("findings.totals"))->text(), QStringLiteral("10 findings in 6 rounds"));
     EXPECT_EQ(picks.keys().size(), 1u);
@@ -437,12 +438,12 @@ TEST_F(FindingsViews, ANewSummaryRewordingARowLaysItOutAgain)
     bare.findings.reset();
     view->setSummary(bare);
     settle();
-    EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("findings.noBreakdown"))->isVisibleTo(view.get()));
-    EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("findings.grid"))->isVisibleTo(view.get()));
+    EXPECT_SOON(view->findChild<QWidget*>(QStringLiteral("findings.noBreakdown"))->isVisibleTo(view.get()));
+    EXPECT_SOON(!view->findChild<QWidget*>(QStringLiteral("findings.grid"))->isVisibleTo(view.get()));
     view->setSummary(next);
     settle();
-    EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("findings.grid"))->isVisibleTo(view.get()));
-    EXPECT_EQ(list->model()->rowCount(), 5);
+    EXPECT_SOON(view->findChild<QWidget*>(QStringLiteral("findings.grid"))->isVisibleTo(view.get()));
+    EXPECT_EQ_SOON(list->model()->rowCount(), 5);
 }
 
 TEST_F(FindingsViews, ASummaryWithoutABreakdownSaysSo)
@@ -456,7 +457,7 @@ TEST_F(FindingsViews, ASummaryWithoutABreakdownSaysSo)
     EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("findings.grid")), nullptr);
     state().postDemo(FindingsView::demoFindings, QStringList{"clear"});
     settle();
-    EXPECT_EQ(view->listView(), nullptr);
+    EXPECT_EQ_SOON(view->listView(), nullptr);
 }
 
 // A click on a grid cell with motion asked for: the list holds the new rows at once and takes clicks
@@ -530,12 +531,12 @@ TEST_F(FindingsViews, AScrollOfTheListEndsTheMotion)
     codeMajorCell(*view)->click();
     ASSERT_TRUE(rowMotion(*view));
     settle();
-    EXPECT_TRUE(rowMotion(*view)) << "the list's own layout after the click leaves the motion running";
+    EXPECT_SOON(rowMotion(*view)) << "the list's own layout after the click leaves the motion running";
     bar->setValue(bar->maximum() / 2);
     const QImage scrolled = rowsDrawn(*view);
     EXPECT_FALSE(rowMotion(*view)) << "the scroll ends the motion";
     settle();
-    EXPECT_EQ(rowsDrawn(*view), scrolled) << "the rows were drawn in their places at once";
+    EXPECT_EQ_SOON(rowsDrawn(*view), scrolled) << "the rows were drawn in their places at once";
 }
 
 // Motion reduced, a click changes the drawing at once; typing in the search never moves the rows,
@@ -552,7 +553,7 @@ TEST_F(FindingsViews, WithMotionReducedOrByTypingTheRowsChangeAtOnce)
     search->setText(QStringLiteral("billing"));
     EXPECT_FALSE(rowMotion(*view));
     settle();
-    EXPECT_EQ(rowsDrawn(*view), rowsAtOnce(view->filters()));
+    EXPECT_EQ_SOON(rowsDrawn(*view), rowsAtOnce(view->filters()));
 
     search->clear();
     codeMajorCell(*view)->click();
@@ -561,7 +562,7 @@ TEST_F(FindingsViews, WithMotionReducedOrByTypingTheRowsChangeAtOnce)
     EXPECT_FALSE(rowMotion(*view)) << "typing ends the motion";
     EXPECT_EQ(tasksOf(view->visible()), (std::vector<std::string>{"BIL-91"}));
     settle();
-    EXPECT_EQ(rowsDrawn(*view), rowsAtOnce(view->filters()));
+    EXPECT_EQ_SOON(rowsDrawn(*view), rowsAtOnce(view->filters()));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyEditor.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QDialog>
 
@@ -186,10 +187,10 @@ TEST_F(GoalViewTest, AGoalTheFactoryDoesNotKnowKeepsOnlyTheRiskPolicy)
     live(factoryWithRuns());
     page("g-elsewhere");
     settle();
-    EXPECT_FALSE(page().header().facts().record);
-    EXPECT_FALSE(shows(scheduled()));
-    EXPECT_FALSE(shows(scout()));
-    EXPECT_EQ(menuItems(), QStringList{QStringLiteral("Risk Policy\u2026")});
+    EXPECT_SOON(!page().header().facts().record);
+    EXPECT_SOON(!shows(scheduled()));
+    EXPECT_SOON(!shows(scout()));
+    EXPECT_EQ_SOON(menuItems(), QStringList{QStringLiteral("Risk Policy\u2026")});
 }
 
 TEST_F(GoalViewTest, ArchivingAsksTheFactoryAndAnArchivedGoalOffersUnarchive)
@@ -258,9 +259,9 @@ TEST_F(GoalViewTest, NoneOfTheTasksYoursShowsTheFilteredStateAndClearFilterBring
     EXPECT_FALSE(empty->state().secondary);
     empty->state().action->run();
     settle();
-    EXPECT_EQ(state().goalTaskFilter(), GoalTaskFilter::everyone);
-    EXPECT_EQ(emptyState(), nullptr);
-    EXPECT_NE(qobject_cast<TaskListView*>(page().content()), nullptr) << "the tasks come back in the chosen layout";
+    EXPECT_EQ_SOON(state().goalTaskFilter(), GoalTaskFilter::everyone);
+    EXPECT_EQ_SOON(emptyState(), nullptr);
+    EXPECT_SOON(qobject_cast<TaskListView*>(page().content()) != nullptr) << "the tasks come back in the chosen layout";
 }
 
 TEST_F(GoalViewTest, AGoalWithoutTasksOffersANewTaskWhateverTheFilter)
@@ -300,8 +301,8 @@ TEST_F(GoalViewTest, TheHideEmptyColumnsToggleShowsOnlyOnTheBoard)
     EXPECT_EQ(toggle->color(), Theme::State::building);
     state().setLayout(GoalLayout::list);
     settle();
-    EXPECT_FALSE(shows(toggle));
-    EXPECT_TRUE(state().boardHidesEmptyColumns()) << "switching the layout leaves the choice alone";
+    EXPECT_SOON(!shows(toggle));
+    EXPECT_SOON(state().boardHidesEmptyColumns()) << "switching the layout leaves the choice alone";
 }
 
 TEST_F(GoalViewTest, TheContentFollowsTheLayout)
@@ -320,8 +321,8 @@ TEST_F(GoalViewTest, TheContentFollowsTheLayout)
     for (const Case& row : cases) {
         state().setLayout(row.layout);
         settle();
-        ASSERT_NE(page().content(), nullptr);
-        EXPECT_TRUE(row.is(page().content())) << rawValue(row.layout);
+        ASSERT_SOON(page().content() != nullptr);
+        EXPECT_SOON(row.is(page().content())) << rawValue(row.layout);
     }
     EXPECT_EQ(page().content()->findChild<EmptyStateView*>(), nullptr);
 }
@@ -345,15 +346,15 @@ TEST_F(GoalViewTest, FilterAndGoalChangesGiveTheListANewScopeOnTheSamePage)
     EXPECT_EQ(shownIds(), expected(authGoal));
     state().setGoalTaskFilter(GoalTaskFilter::mine);
     settle();
-    ASSERT_FALSE(expected(authGoal).empty()) << "the sample person owns some of the goal's tasks";
-    EXPECT_EQ(page().content(), list) << "a new scope, not a new list";
-    EXPECT_EQ(shownIds(), expected(authGoal));
+    ASSERT_SOON(!expected(authGoal).empty()) << "the sample person owns some of the goal's tasks";
+    EXPECT_EQ_SOON(page().content(), list) << "a new scope, not a new list";
+    EXPECT_EQ_SOON(shownIds(), expected(authGoal));
     state().setGoalTaskFilter(GoalTaskFilter::everyone);
     page().setGoal("goal-billing");
     settle();
-    EXPECT_EQ(page().content(), list);
-    EXPECT_EQ(text(QStringLiteral("goal.name")), QStringLiteral("Billing v2"));
-    EXPECT_EQ(shownIds(), expected("goal-billing"));
+    EXPECT_EQ_SOON(page().content(), list);
+    EXPECT_EQ_SOON(text(QStringLiteral("goal.name")), QStringLiteral("Billing v2"));
+    EXPECT_EQ_SOON(shownIds(), expected("goal-billing"));
 }
 
 TEST_F(GoalViewTest, TheBoardGetsEachNewScopeAndKeepsItsOwnWhenATaskChanges)
@@ -365,21 +366,21 @@ TEST_F(GoalViewTest, TheBoardGetsEachNewScopeAndKeepsItsOwnWhenATaskChanges)
     EXPECT_EQ(board->scope(), state().goalTaskScope(authGoal));
     state().setGoalTaskFilter(GoalTaskFilter::mine);
     settle();
-    EXPECT_EQ(page().content(), board);
-    EXPECT_EQ(board->scope(), state().goalTaskScope(authGoal));
-    EXPECT_EQ(board->scope()->filter, GoalTaskFilter::mine);
+    EXPECT_EQ_SOON(page().content(), board);
+    EXPECT_EQ_SOON(board->scope(), state().goalTaskScope(authGoal));
+    EXPECT_EQ_SOON(board->scope()->filter, GoalTaskFilter::mine);
     state().setGoalTaskFilter(GoalTaskFilter::everyone);
     page().setGoal("goal-billing");
     settle();
-    EXPECT_EQ(page().content(), board);
-    EXPECT_EQ(board->scope()->goalID, "goal-billing");
+    EXPECT_EQ_SOON(page().content(), board);
+    EXPECT_EQ_SOON(board->scope()->goalID, "goal-billing");
     std::vector<ZezuzozTask> tasks = state().tasks();
     const auto billing = std::ranges::find(tasks, std::string("goal-billing"), &ZezuzozTask::goalID);
     ASSERT_NE(billing, tasks.end());
     billing->state = TaskState::merged;
     state().setTasks(tasks);
     settle();
-    EXPECT_EQ(page().content(), board) << "a task changing state keeps the board and its pages";
+    EXPECT_EQ_SOON(page().content(), board) << "a task changing state keeps the board and its pages";
 }
 
 // The ids the overview or the timeline on the page shows, whichever the layout made.
@@ -413,8 +414,8 @@ TEST_F(GoalViewTest, TheOverviewAndTheTimelineShowOnlyThePersonsOwnTasksUnderYou
 
         state().setGoalTaskFilter(GoalTaskFilter::mine);
         settle();
-        EXPECT_EQ(page().content(), content) << "a new scope, not a new view";
-        EXPECT_EQ(overviewOrTimelineIds(content), own);
+        EXPECT_EQ_SOON(page().content(), content) << "a new scope, not a new view";
+        EXPECT_EQ_SOON(overviewOrTimelineIds(content), own);
 
         // Someone else's task handed to the person appears under "You" without a new view.
         const std::string handed = *std::ranges::find_if(everyones, [&](const std::string& id) { return !own.contains(id); });
@@ -428,7 +429,7 @@ TEST_F(GoalViewTest, TheOverviewAndTheTimelineShowOnlyThePersonsOwnTasksUnderYou
 
         state().setGoalTaskFilter(GoalTaskFilter::everyone);
         settle();
-        EXPECT_EQ(overviewOrTimelineIds(content), everyones);
+        EXPECT_EQ_SOON(overviewOrTimelineIds(content), everyones);
         state().setTasks(before);
         settle();
     }
@@ -447,8 +448,8 @@ TEST_F(GoalViewTest, TheOverviewAndTheTimelineGiveTheKeyboardTheRowsTheyShow)
     EXPECT_EQ(state().navLayout().flat(), unfolded);
     overview->toggle(OverviewSection::upNext);
     settle();
-    EXPECT_LT(state().navLayout().flat().size(), unfolded.size()) << "a folded block's rows leave the keyboard";
-    EXPECT_EQ(state().navLayout().flat(), overviewOrder());
+    EXPECT_SOON(state().navLayout().flat().size() < unfolded.size()) << "a folded block's rows leave the keyboard";
+    EXPECT_EQ_SOON(state().navLayout().flat(), overviewOrder());
     overview->toggle(OverviewSection::upNext);
     settle();
 

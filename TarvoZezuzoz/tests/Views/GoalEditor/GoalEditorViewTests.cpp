@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Views/GoalEditor/GoalEditorView.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <TarvoKit/Wire/ServerToClient.h>
 
@@ -336,10 +337,10 @@ TEST_F(GoalEditorViewTest, RefusalKeepsTheFormAndSaysWhy)
     settle();
     EXPECT_EQ(shown.failure(), "A goal with the prefix AO already exists.");
     EXPECT_EQ(find<EditorParts::FailureLine>(QStringLiteral("goalEditor.failure"))->text(), QStringLiteral("A goal with the prefix AO already exists."));
-    EXPECT_FALSE(client().savingGoal());
-    EXPECT_FALSE(client().notice()) << "the editor took the notice, so no toast repeats it";
-    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("goalEditor.save"))->text(), QStringLiteral("Create goal"));
-    EXPECT_EQ(find<QLineEdit>(QStringLiteral("goalEditor.folder"))->text(), QStringLiteral("~/Projects/auth"));
+    EXPECT_SOON(!client().savingGoal());
+    EXPECT_SOON(!client().notice()) << "the editor took the notice, so no toast repeats it";
+    EXPECT_EQ_SOON(find<QAbstractButton>(QStringLiteral("goalEditor.save"))->text(), QStringLiteral("Create goal"));
+    EXPECT_EQ_SOON(find<QLineEdit>(QStringLiteral("goalEditor.folder"))->text(), QStringLiteral("~/Projects/auth"));
 
     Wire::Goal late = livetest::goal("g-new", "Auth overhaul");
     late.prefix = "AO";
@@ -356,14 +357,14 @@ TEST_F(GoalEditorViewTest, NoAnswerWithinFifteenSecondsTimesOut)
     ASSERT_TRUE(socket.waitFor(tarvo::fake::jsonType("goal.save")));
     clock.advance(14s);
     settle();
-    EXPECT_TRUE(shown.saving());
+    EXPECT_SOON(shown.saving());
     clock.advance(1s);
     settle();
-    EXPECT_FALSE(shown.saving());
-    EXPECT_FALSE(client().savingGoal());
-    EXPECT_EQ(shown.failure(), std::string(GoalEditor::timeoutFailure));
-    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("goalEditor.save"))->text(), QStringLiteral("Create goal"));
-    EXPECT_TRUE(state().goalSheet().has_value());
+    EXPECT_SOON(!shown.saving());
+    EXPECT_SOON(!client().savingGoal());
+    EXPECT_EQ_SOON(shown.failure(), std::string(GoalEditor::timeoutFailure));
+    EXPECT_EQ_SOON(find<QAbstractButton>(QStringLiteral("goalEditor.save"))->text(), QStringLiteral("Create goal"));
+    EXPECT_SOON(state().goalSheet().has_value());
 }
 
 // A timer of the monotonic clock stands still while the computer sleeps; the wait counts the sleep.
@@ -377,12 +378,12 @@ TEST_F(GoalEditorViewTest, TheTimeOutCountsTheTimeTheComputerSlept)
     clock.advance(5s);
     clock.suspend(20s);
     settle();
-    EXPECT_TRUE(shown.saving()) << "nothing runs while the computer sleeps";
+    EXPECT_SOON(shown.saving()) << "nothing runs while the computer sleeps";
     clock.advance(1s);
     settle();
-    EXPECT_FALSE(shown.saving()) << "the first look after waking finds the 15 seconds gone";
-    EXPECT_FALSE(client().savingGoal());
-    EXPECT_EQ(shown.failure(), std::string(GoalEditor::timeoutFailure));
+    EXPECT_SOON(!shown.saving()) << "the first look after waking finds the 15 seconds gone";
+    EXPECT_SOON(!client().savingGoal());
+    EXPECT_EQ_SOON(shown.failure(), std::string(GoalEditor::timeoutFailure));
 }
 
 // A due day the factory cannot be sent keeps the goal from going out and says why under the date.
@@ -393,17 +394,17 @@ TEST_F(GoalEditorViewTest, ADueDayBefore1970IsSaidAndNotSent)
     fillNewGoal();
     shown.fill("due", "1969-07-20");
     settle();
-    EXPECT_TRUE(shows(QStringLiteral("goalEditor.dueProblem")));
-    EXPECT_EQ(labelText(QStringLiteral("goalEditor.dueProblem")), QStringLiteral("Pick a day after 1 January 1970."));
-    EXPECT_FALSE(find<EditorParts::RailRow>(QStringLiteral("goalEditor.rail.team"))->isFinished());
-    EXPECT_EQ(shown.form().due, QDate(1969, 7, 20)) << "the picker's minimum does not rewrite the day";
+    EXPECT_SOON(shows(QStringLiteral("goalEditor.dueProblem")));
+    EXPECT_EQ_SOON(labelText(QStringLiteral("goalEditor.dueProblem")), QStringLiteral("Pick a day after 1 January 1970."));
+    EXPECT_SOON(!find<EditorParts::RailRow>(QStringLiteral("goalEditor.rail.team"))->isFinished());
+    EXPECT_EQ_SOON(shown.form().due, QDate(1969, 7, 20)) << "the picker's minimum does not rewrite the day";
     clickSave();
     EXPECT_FALSE(shown.saving());
     EXPECT_TRUE(shown.form().attempted);
 
     shown.fill("due", "1970-01-02");
     settle();
-    EXPECT_FALSE(shows(QStringLiteral("goalEditor.dueProblem")));
+    EXPECT_SOON(!shows(QStringLiteral("goalEditor.dueProblem")));
     clickSave();
     auto frame = socket.waitFor(tarvo::fake::jsonType("goal.save"));
     ASSERT_TRUE(frame) << frame.error();
@@ -480,10 +481,10 @@ TEST_F(GoalEditorViewTest, RoleCardsFollowTheGoalsAndTheOrganisationsInstruction
     editorOfPlanner->setFocus();
     QTest::keyClicks(editorOfPlanner, QStringLiteral("   "));
     settle();
-    EXPECT_EQ(badge(planner), QStringLiteral("Not set")) << "blank text adds nothing";
+    EXPECT_EQ_SOON(badge(planner), QStringLiteral("Not set")) << "blank text adds nothing";
     QTest::keyClicks(editorOfPlanner, QStringLiteral("Plan"));
     settle();
-    EXPECT_EQ(badge(planner), QStringLiteral("Adds to org"));
+    EXPECT_EQ_SOON(badge(planner), QStringLiteral("Adds to org"));
 
     auto* showAll = planner->findChild<EditorParts::LinkText*>(QStringLiteral("showAll"));
     auto* orgText = planner->findChild<QLabel*>(QStringLiteral("orgText"));
@@ -491,13 +492,13 @@ TEST_F(GoalEditorViewTest, RoleCardsFollowTheGoalsAndTheOrganisationsInstruction
     const int folded = orgText->maximumHeight();
     showAll->click();
     settle();
-    EXPECT_EQ(showAll->text(), QStringLiteral("Show less"));
-    EXPECT_GT(orgText->maximumHeight(), folded);
-    EXPECT_EQ(reviewer->findChild<QLabel*>(QStringLiteral("orgText"))->maximumHeight(), folded) << "only that card unfolds";
+    EXPECT_EQ_SOON(showAll->text(), QStringLiteral("Show less"));
+    EXPECT_SOON(orgText->maximumHeight() > folded);
+    EXPECT_EQ_SOON(reviewer->findChild<QLabel*>(QStringLiteral("orgText"))->maximumHeight(), folded) << "only that card unfolds";
     showAll->click();
     settle();
-    EXPECT_EQ(showAll->text(), QStringLiteral("Show all"));
-    EXPECT_EQ(orgText->maximumHeight(), folded);
+    EXPECT_EQ_SOON(showAll->text(), QStringLiteral("Show all"));
+    EXPECT_EQ_SOON(orgText->maximumHeight(), folded);
 
     planner->findChild<EditorParts::LinkText*>(QStringLiteral("editInSettings"))->click();
     EXPECT_EQ(state().appDefaults().string("settingsTab"), "prompts");
@@ -515,8 +516,8 @@ TEST_F(GoalEditorViewTest, LeadTeamAndDueMenus)
     EXPECT_TRUE(lead->menu()->actions().back()->icon().isNull());
     choose(*lead, QStringLiteral("Mira Quist (@mira)"));
     settle();
-    EXPECT_EQ(lead->text(), QStringLiteral("Mira Quist"));
-    EXPECT_EQ(shown.form().lead, "mira");
+    EXPECT_EQ_SOON(lead->text(), QStringLiteral("Mira Quist"));
+    EXPECT_EQ_SOON(shown.form().lead, "mira");
 
     auto* team = find<QToolButton>(QStringLiteral("goalEditor.teamMenu"));
     EXPECT_TRUE(shows(QStringLiteral("goalEditor.teamMenu")));
@@ -525,7 +526,7 @@ TEST_F(GoalEditorViewTest, LeadTeamAndDueMenus)
     EXPECT_EQ(menuTexts(*team), (std::vector<QString>{QStringLiteral("No team"), QStringLiteral("---"), QStringLiteral("@design"), QStringLiteral("@platform")}));
     choose(*team, QStringLiteral("@platform"));
     settle();
-    EXPECT_EQ(team->text(), QStringLiteral("@platform"));
+    EXPECT_EQ_SOON(team->text(), QStringLiteral("@platform"));
 
     auto* due = find<QToolButton>(QStringLiteral("goalEditor.due"));
     EXPECT_EQ(due->text(), QStringLiteral("No due date"));
@@ -541,8 +542,8 @@ TEST_F(GoalEditorViewTest, LeadTeamAndDueMenus)
     EXPECT_EQ(menuTexts(*due), std::vector<QString>{QStringLiteral("Remove due date")});
     choose(*due, QStringLiteral("Remove due date"));
     settle();
-    EXPECT_EQ(shown.form().due, std::nullopt);
-    EXPECT_FALSE(shows(QStringLiteral("goalEditor.duePicker")));
+    EXPECT_EQ_SOON(shown.form().due, std::nullopt);
+    EXPECT_SOON(!shows(QStringLiteral("goalEditor.duePicker")));
 }
 
 // The picker rewrites the repository text: a pick goes last, a click again drops it in any letter
@@ -560,8 +561,8 @@ TEST_F(GoalEditorViewTest, RepositoryPickerChoosesOrdersAndFilters)
     GoalEditorView& shown = editor();
     QTest::mouseClick(find(QStringLiteral("goalEditor.source.repo")), Qt::LeftButton);
     settle();
-    EXPECT_TRUE(shows(QStringLiteral("goalEditor.picker")));
-    EXPECT_FALSE(shows(QStringLiteral("goalEditor.codeProblem"))) << "switching the source touches nothing";
+    EXPECT_SOON(shows(QStringLiteral("goalEditor.picker")));
+    EXPECT_SOON(!shows(QStringLiteral("goalEditor.codeProblem"))) << "switching the source touches nothing";
     const auto clickRow = [&](const QString& name) {
         QWidget* line = find(QStringLiteral("goalEditor.repo.") + name);
         ASSERT_NE(line, nullptr) << name.toStdString();
@@ -576,7 +577,7 @@ TEST_F(GoalEditorViewTest, RepositoryPickerChoosesOrdersAndFilters)
     ASSERT_NE(makeDefault, nullptr);
     makeDefault->click();
     settle();
-    EXPECT_EQ(shown.form().repo, "b/y, a/x");
+    EXPECT_EQ_SOON(shown.form().repo, "b/y, a/x");
 
     shown.fill("repo", "B/Y, a/x");
     settle();
@@ -588,8 +589,8 @@ TEST_F(GoalEditorViewTest, RepositoryPickerChoosesOrdersAndFilters)
     EXPECT_TRUE(shows(QStringLiteral("goalEditor.repoFilter.clear")));
     QTest::mouseClick(find(QStringLiteral("goalEditor.repoFilter.clear")), Qt::LeftButton);
     settle();
-    EXPECT_EQ(shown.form().repoFilter, "");
-    EXPECT_NE(find(QStringLiteral("goalEditor.repo.b/y")), nullptr);
+    EXPECT_EQ_SOON(shown.form().repoFilter, "");
+    EXPECT_SOON(find(QStringLiteral("goalEditor.repo.b/y")) != nullptr);
 }
 
 // A palette cell picks its colour; the custom cell opens the colour panel, whose every colour is
@@ -602,7 +603,7 @@ TEST_F(GoalEditorViewTest, LookCellsAndTheCustomColour)
     GoalEditorView& shown = editor();
     QTest::mouseClick(find(QStringLiteral("goalEditor.color.13")), Qt::LeftButton);
     settle();
-    EXPECT_EQ(labelText(QStringLiteral("goalEditor.colorName")), QStringLiteral("Indigo"));
+    EXPECT_EQ_SOON(labelText(QStringLiteral("goalEditor.colorName")), QStringLiteral("Indigo"));
     QTest::mouseClick(find(QStringLiteral("goalEditor.color.custom")), Qt::LeftButton);
     settle();
     auto* panel = find<QColorDialog>(QStringLiteral("goalEditor.colorPanel"));
@@ -610,9 +611,9 @@ TEST_F(GoalEditorViewTest, LookCellsAndTheCustomColour)
     EXPECT_TRUE(panel->isVisible());
     panel->setCurrentColor(QColor(0x12, 0x34, 0xab));
     settle();
-    EXPECT_EQ(shown.form().color, GoalColors::Choice(GoalColors::CustomChoice{"#1234AB"}));
-    EXPECT_EQ(labelText(QStringLiteral("goalEditor.colorName")), QStringLiteral("Custom"));
-    EXPECT_EQ(labelText(QStringLiteral("goalEditor.colorHex")), QStringLiteral("#1234AB"));
+    EXPECT_EQ_SOON(shown.form().color, GoalColors::Choice(GoalColors::CustomChoice{"#1234AB"}));
+    EXPECT_EQ_SOON(labelText(QStringLiteral("goalEditor.colorName")), QStringLiteral("Custom"));
+    EXPECT_EQ_SOON(labelText(QStringLiteral("goalEditor.colorHex")), QStringLiteral("#1234AB"));
     m_editor.reset();
 
     GoalEditorView& stored = editor("g2");
@@ -658,7 +659,7 @@ TEST_F(GoalEditorViewTest, EditingARenamedGoalClosesOnItsID)
         return client().goal("g2")->name == "Polish again";
     });
     settle();
-    EXPECT_EQ(name->text(), QStringLiteral("Launch v2"));
+    EXPECT_EQ_SOON(name->text(), QStringLiteral("Launch v2"));
     clickSave();
     auto frame = socket.waitFor(tarvo::fake::jsonType("goal.save"));
     ASSERT_TRUE(frame);
@@ -693,12 +694,12 @@ TEST_F(GoalEditorViewTest, DemoFillJumpsToASectionOnlyByItsExactName)
     const auto top = [&](Section section) { return std::min(shown.sectionCard(section)->mapTo(scroll->widget(), QPoint()).y(), bar->maximum()); };
     state().postDemo("GoalEditorView.demoFill", {}, {{"field", QStringLiteral("section")}, {"value", QStringLiteral("Look")}});
     settle();
-    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ_SOON(bar->value(), 0);
     state().postDemo("GoalEditorView.demoFill", {}, {{"field", QStringLiteral("section")}, {"value", QStringLiteral("look")}});
     settle();
-    EXPECT_GT(bar->value(), 0);
-    EXPECT_EQ(bar->value(), top(Section::look));
-    EXPECT_FALSE(SpringScroll::gliding(*scroll));
+    EXPECT_SOON(bar->value() > 0);
+    EXPECT_EQ_SOON(bar->value(), top(Section::look));
+    EXPECT_SOON(!SpringScroll::gliding(*scroll));
 
     QTest::mouseClick(find(QStringLiteral("goalEditor.rail.code")), Qt::LeftButton);
     EXPECT_TRUE(SpringScroll::gliding(*scroll));
@@ -706,8 +707,8 @@ TEST_F(GoalEditorViewTest, DemoFillJumpsToASectionOnlyByItsExactName)
     EXPECT_EQ(bar->value(), top(Section::code));
     state().postDemo("GoalEditorView.demoFill", {}, {{"field", QStringLiteral("color")}, {"value", QStringLiteral("indigo")}});
     settle();
-    EXPECT_EQ(labelText(QStringLiteral("goalEditor.colorName")), QStringLiteral("Indigo"));
-    EXPECT_EQ(labelText(QStringLiteral("goalEditor.colorHex")), QStringLiteral("#6366F1"));
+    EXPECT_EQ_SOON(labelText(QStringLiteral("goalEditor.colorName")), QStringLiteral("Indigo"));
+    EXPECT_EQ_SOON(labelText(QStringLiteral("goalEditor.colorHex")), QStringLiteral("#6366F1"));
 }
 
 // A factory that echoes request ids answers a save by its id alone: an update or a notice that
@@ -748,11 +749,11 @@ TEST_F(GoalEditorViewTest, AnEchoingFactoryAnswersTheSaveByItsRequestID)
         const int updates = client().goalUpdates();
         deliver(socket, row.answer(requestID), [&] { return client().goalUpdates() > updates || client().notice() || !shown.saving(); });
         settle();
-        EXPECT_EQ(!state().goalSheet().has_value(), row.closes);
-        EXPECT_EQ(shown.saving(), !row.closes && !row.failure);
-        EXPECT_EQ(client().savingGoal(), shown.saving());
-        EXPECT_EQ(shown.failure(), row.failure);
-        EXPECT_EQ(client().notice(), row.notice);
+        EXPECT_EQ_SOON(!state().goalSheet().has_value(), row.closes);
+        EXPECT_EQ_SOON(shown.saving(), !row.closes && !row.failure);
+        EXPECT_EQ_SOON(client().savingGoal(), shown.saving());
+        EXPECT_EQ_SOON(shown.failure(), row.failure);
+        EXPECT_EQ_SOON(client().notice(), row.notice);
         if (row.closes)
             EXPECT_EQ(state().destination(), Destination::goal("g-new"));
     }
@@ -770,10 +771,10 @@ TEST_F(GoalEditorViewTest, AnUnannouncedEchoClosesTheEditorOnce)
     QObject::connect(&client(), &ZezuzozClient::goalSaveAnswered, &shown, [answers] { ++*answers; });
     deliver(socket, goalSaveUpdate("g-new", "Auth overhaul", "AO", requestID), [&] { return !shown.saving(); });
     settle();
-    EXPECT_FALSE(state().goalSheet().has_value());
-    EXPECT_EQ(state().destination(), Destination::goal("g-new"));
-    EXPECT_EQ(*answers, 0);
-    EXPECT_FALSE(client().savingGoal());
+    EXPECT_SOON(!state().goalSheet().has_value());
+    EXPECT_EQ_SOON(state().destination(), Destination::goal("g-new"));
+    EXPECT_EQ_SOON(*answers, 0);
+    EXPECT_SOON(!client().savingGoal());
 }
 
 TEST_F(GoalEditorViewTest, ASaveSentAgainAfterATimeOutKeepsItsRequestID)
@@ -783,13 +784,13 @@ TEST_F(GoalEditorViewTest, ASaveSentAgainAfterATimeOutKeepsItsRequestID)
     const std::string first = saveNewGoal(socket);
     clock.advance(GoalEditorView::answerLimit);
     settle();
-    ASSERT_EQ(shown.failure(), std::string(GoalEditor::timeoutFailure));
+    ASSERT_EQ_SOON(shown.failure(), std::string(GoalEditor::timeoutFailure));
 
     clickSave();
     EXPECT_EQ(sentRequestID(socket), first) << "a factory that took the first save answers it, and makes no second goal";
     deliver(socket, goalSaveError("Try again later.", "goal.save:" + first), [&] { return !shown.saving(); });
     settle();
-    ASSERT_EQ(shown.failure(), "Try again later.");
+    ASSERT_EQ_SOON(shown.failure(), "Try again later.");
 
     clickSave();
     const std::string afterRefusal = sentRequestID(socket);

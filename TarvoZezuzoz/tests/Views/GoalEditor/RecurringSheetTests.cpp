@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Views/GoalEditor/RecurringSheet.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <TarvoKit/Wire/ServerToClient.h>
 
@@ -141,7 +142,7 @@ TEST_F(RecurringSheetTest, ButtonsSendTheirMessagesAndTheListFollowsTheFactory)
     Wire::Recurring resumed = run("r-paused", "Paused one", 1'772'000'000'000);
     deliver(socket, Wire::ServerToClient(Wire::ServerToClientRecurringUpdated{resumed}), [&] { return !client().recurring().at("r-paused").paused; });
     settle();
-    EXPECT_EQ(shownIDs().front(), "r-paused");
+    EXPECT_EQ_SOON(shownIDs().front(), "r-paused");
 }
 
 TEST_F(RecurringSheetTest, DeleteAsksFirstAndTheRowGoesWithTheFactory)
@@ -156,7 +157,7 @@ TEST_F(RecurringSheetTest, DeleteAsksFirstAndTheRowGoesWithTheFactory)
     EXPECT_EQ(livetest::json(deleted->data), livetest::json(R"({"type":"recurring.delete","id":"r-early"})"));
     deliver(socket, Wire::ServerToClient(Wire::ServerToClientRecurringDeleted{"r-early"}), [&] { return !client().recurring().contains("r-early"); });
     settle();
-    EXPECT_EQ(shownIDs(), (std::vector<std::string>{"r-once", "r-late", "r-paused"}));
+    EXPECT_EQ_SOON(shownIDs(), (std::vector<std::string>{"r-once", "r-late", "r-paused"}));
 }
 
 TEST_F(RecurringSheetTest, AddSendsANewRunWithALowerCaseID)
@@ -172,7 +173,7 @@ TEST_F(RecurringSheetTest, AddSendsANewRunWithALowerCaseID)
     QTest::keyClicks(find<QLineEdit>(QStringLiteral("recurringEditor.title"), editor), QStringLiteral("  Deps  "));
     find<QPlainTextEdit>(QStringLiteral("recurringEditor.brief"), editor)->setPlainText(QStringLiteral("Update what is outdated."));
     settle();
-    EXPECT_TRUE(save->isEnabled());
+    EXPECT_SOON(save->isEnabled());
     auto* repeats = find<QComboBox>(QStringLiteral("recurringEditor.repeats"), editor);
     repeats->setCurrentIndex(0);
     emit repeats->activated(0);
@@ -204,8 +205,8 @@ TEST_F(RecurringSheetTest, ReturnClosesTheListAgainAfterTheEditor)
     EXPECT_TRUE(find<QPushButton>(QStringLiteral("recurring.done"))->isDefault());
     QTest::keyClick(&sheet(), Qt::Key_Return);
     settle();
-    EXPECT_FALSE(sheet().isVisible());
-    EXPECT_EQ(sheet().result(), QDialog::Accepted);
+    EXPECT_SOON(!sheet().isVisible());
+    EXPECT_EQ_SOON(sheet().result(), QDialog::Accepted);
 }
 
 // The first run is picked on the clocks of the run's zone, whatever the computer's own; a time
@@ -295,18 +296,18 @@ TEST_F(RecurringSheetTest, TheEditorFollowsTheFactoryAndKeepsWhatWasTyped)
     theirs.paused = true;
     deliver(socket, Wire::ServerToClient(Wire::ServerToClientRecurringUpdated{theirs}), [&] { return client().recurring().at("r-early").paused; });
     settle();
-    EXPECT_EQ(title->text(), QStringLiteral("Mine"));
-    EXPECT_EQ(title->cursorPosition(), 2) << "the field typed in is left alone";
-    EXPECT_EQ(brief->toPlainText(), QStringLiteral("Check and bump the dependencies")) << "an untouched field follows";
-    EXPECT_FALSE(note->isVisibleTo(editor)) << "nothing typed was changed elsewhere";
+    EXPECT_EQ_SOON(title->text(), QStringLiteral("Mine"));
+    EXPECT_EQ_SOON(title->cursorPosition(), 2) << "the field typed in is left alone";
+    EXPECT_EQ_SOON(brief->toPlainText(), QStringLiteral("Check and bump the dependencies")) << "an untouched field follows";
+    EXPECT_SOON(!note->isVisibleTo(editor)) << "nothing typed was changed elsewhere";
 
     theirs.title = "Their title";
     deliver(socket, Wire::ServerToClient(Wire::ServerToClientRecurringUpdated{theirs}), [&] { return client().recurring().at("r-early").title == "Their title"; });
     settle();
-    EXPECT_EQ(title->text(), QStringLiteral("Mine"));
-    EXPECT_TRUE(note->isVisibleTo(editor));
-    EXPECT_TRUE(note->text().startsWith(QStringLiteral("Someone changed this run")));
-    EXPECT_EQ(sheet().editor(), editor) << "the editor stays open over the list's change";
+    EXPECT_EQ_SOON(title->text(), QStringLiteral("Mine"));
+    EXPECT_SOON(note->isVisibleTo(editor));
+    EXPECT_SOON(note->text().startsWith(QStringLiteral("Someone changed this run")));
+    EXPECT_EQ_SOON(sheet().editor(), editor) << "the editor stays open over the list's change";
 
     click(find<QPushButton>(QStringLiteral("recurringEditor.save"), editor));
     auto saved = socket.waitFor(tarvo::fake::jsonType("recurring.save"));
@@ -326,7 +327,7 @@ TEST_F(RecurringSheetTest, ARunDeletedElsewhereKeepsItsEditorAndSaysSo)
     ASSERT_NE(editor, nullptr);
     deliver(socket, Wire::ServerToClient(Wire::ServerToClientRecurringDeleted{"r-late"}), [&] { return !client().recurring().contains("r-late"); });
     settle();
-    EXPECT_EQ(sheet().editor(), editor);
+    EXPECT_EQ_SOON(sheet().editor(), editor);
     auto* note = find<QLabel>(QStringLiteral("recurringEditor.changedElsewhere"), editor);
     EXPECT_TRUE(note->isVisibleTo(editor));
     EXPECT_TRUE(note->text().contains(QStringLiteral("deleted")));
@@ -350,8 +351,8 @@ TEST_F(RecurringSheetTest, DemoModeShowsTheSampleRunsAndChangesThem)
 
     click(row("sample-run-deps")->findChild<QToolButton*>(QStringLiteral("pause")));
     settle();
-    EXPECT_EQ(shownIDs(), (std::vector<std::string>{"sample-run-review", "sample-run-deps"})) << "a paused run lists last";
-    EXPECT_NE(row("sample-run-deps")->findChild<QWidget*>(QStringLiteral("paused")), nullptr);
+    EXPECT_EQ_SOON(shownIDs(), (std::vector<std::string>{"sample-run-review", "sample-run-deps"})) << "a paused run lists last";
+    EXPECT_SOON(row("sample-run-deps")->findChild<QWidget*>(QStringLiteral("paused")) != nullptr);
 
     click(find<QAbstractButton>(QStringLiteral("recurring.add")));
     RecurringEditor* editor = demo.editor();

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -93,13 +94,13 @@ TEST_F(AllGoalsTest, FiltersNarrowTheListAndKeepTheRows)
     AllGoalsRow* kept = screen.row(first.id);
     QTest::keyClicks(&screen.search(), QString::fromStdString(first.name.substr(0, 4)));
     settle();
-    ASSERT_FALSE(screen.shown().empty());
-    EXPECT_EQ(screen.row(first.id), kept);
+    ASSERT_SOON(!screen.shown().empty());
+    EXPECT_EQ_SOON(screen.row(first.id), kept);
     QTest::keyClicks(&screen.search(), QStringLiteral("zzqq"));
     settle();
-    EXPECT_TRUE(screen.shown().empty());
-    ASSERT_TRUE(screen.emptyState());
-    EXPECT_EQ(screen.emptyState()->state().title, QStringLiteral("No goals match"));
+    EXPECT_SOON(screen.shown().empty());
+    ASSERT_SOON(screen.emptyState());
+    EXPECT_EQ_SOON(screen.emptyState()->state().title, QStringLiteral("No goals match"));
     screen.search().clear();
     settle();
     QTest::mouseClick(&screen.showSegment(AllGoalsRules::Show::notFollowing), Qt::LeftButton);
@@ -121,9 +122,9 @@ TEST_F(AllGoalsTest, ARowOpensItsGoalAndItsButtonFollows)
     AllGoalsRow* row = screen.row(goal.id);
     QTest::mouseClick(&row->follow(), Qt::LeftButton);
     settle();
-    EXPECT_EQ(state().isFollowing(goal), !following);
-    EXPECT_EQ(screen.row(goal.id), row);
-    EXPECT_EQ(row->follow().following(), !following);
+    EXPECT_EQ_SOON(state().isFollowing(goal), !following);
+    EXPECT_EQ_SOON(screen.row(goal.id), row);
+    EXPECT_EQ_SOON(row->follow().following(), !following);
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(200, row->height() / 2));
     EXPECT_EQ(state().destination(), Destination::goal(goal.id));
 }

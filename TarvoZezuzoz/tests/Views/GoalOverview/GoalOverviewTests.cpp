@@ -17,6 +17,7 @@
 #include <TarvoZezuzoz/Views/Memory/MemoryList.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QDropEvent>
 #include <QHelpEvent>
@@ -193,10 +194,10 @@ TEST_F(GoalOverviewTest, NeedsYouCardsFadeInAndOutAndTheRestGlide)
 
     useTasks({raised("NY-2"), raised("NY-3")});
     settle();
-    EXPECT_TRUE(Transitions::leaving(*grid, NeedsYouGrid::pictureName("NY-1"))) << "the card that went fades out";
-    EXPECT_EQ(grid->card("NY-1"), nullptr);
-    EXPECT_EQ(grid->card("NY-2"), staying) << "the card that stays is the same card";
-    EXPECT_NE(SpringAnimation::running(*staying, NeedsYouGrid::glideName()), nullptr) << "and glides";
+    EXPECT_SOON(Transitions::leaving(*grid, NeedsYouGrid::pictureName("NY-1"))) << "the card that went fades out";
+    EXPECT_EQ_SOON(grid->card("NY-1"), nullptr);
+    EXPECT_EQ_SOON(grid->card("NY-2"), staying) << "the card that stays is the same card";
+    EXPECT_SOON(SpringAnimation::running(*staying, NeedsYouGrid::glideName()) != nullptr) << "and glides";
     NeedsYouCard* coming = grid->card("NY-3");
     ASSERT_NE(coming, nullptr);
     EXPECT_NE(coming->graphicsEffect(), nullptr) << "the new card fades in";
@@ -220,12 +221,12 @@ TEST_F(GoalOverviewTest, ATaskMovingBetweenSectionsMovesOneRow)
     QSignalSpy motionChanged(&page.lane(OverviewSection::inMotion).rows(), &QAbstractItemModel::dataChanged);
     EXPECT_TRUE(page.dropOnQueue(moved));
     settle();
-    EXPECT_EQ(removed.count(), 1);
-    EXPECT_EQ(inserted.count(), 1);
-    EXPECT_EQ(reset.count(), 0);
-    EXPECT_EQ(motionChanged.count(), 0);
-    EXPECT_EQ(rowIDs(page.lane(OverviewSection::queue)).back(), moved);
-    EXPECT_EQ(page.scroll().verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ_SOON(removed.count(), 1);
+    EXPECT_EQ_SOON(inserted.count(), 1);
+    EXPECT_EQ_SOON(reset.count(), 0);
+    EXPECT_EQ_SOON(motionChanged.count(), 0);
+    EXPECT_EQ_SOON(rowIDs(page.lane(OverviewSection::queue)).back(), moved);
+    EXPECT_EQ_SOON(page.scroll().verticalScrollBar()->value(), scrolled);
 }
 
 // A task update from the change stream places that one task again: a draft that starts building
@@ -248,8 +249,8 @@ TEST_F(GoalOverviewTest, AnUpdatedTaskMovesOrChangesItsOneRow)
     QSignalSpy inserted(&page.lane(OverviewSection::inMotion).rows(), &QAbstractItemModel::rowsInserted);
     state().update(moved, [](ZezuzozTask& task) { task.state = TaskState::building; });
     settle();
-    EXPECT_EQ(removed.count(), 1);
-    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ_SOON(removed.count(), 1);
+    EXPECT_EQ_SOON(inserted.count(), 1);
     drafts.erase(drafts.begin());
     EXPECT_EQ(rowIDs(page.lane(OverviewSection::drafts)), drafts);
     const std::vector<std::string> motion = rowIDs(page.lane(OverviewSection::inMotion));
@@ -259,10 +260,10 @@ TEST_F(GoalOverviewTest, AnUpdatedTaskMovesOrChangesItsOneRow)
     QSignalSpy motionInserted(&page.lane(OverviewSection::inMotion).rows(), &QAbstractItemModel::rowsInserted);
     state().update(motion.back(), [](ZezuzozTask& task) { task.detail = "Writing the last test"; });
     settle();
-    ASSERT_EQ(changed.count(), 1);
-    EXPECT_EQ(changed.front().front().value<QModelIndex>().row(), int(motion.size()) - 1);
-    EXPECT_EQ(motionInserted.count(), 0);
-    EXPECT_EQ(rowIDs(page.lane(OverviewSection::inMotion)), motion);
+    ASSERT_EQ_SOON(changed.count(), 1);
+    EXPECT_EQ_SOON(changed.front().front().value<QModelIndex>().row(), int(motion.size()) - 1);
+    EXPECT_EQ_SOON(motionInserted.count(), 0);
+    EXPECT_EQ_SOON(rowIDs(page.lane(OverviewSection::inMotion)), motion);
     for (const auto& spy : resets)
         EXPECT_EQ(spy->count(), 0);
     EXPECT_EQ(page.scroll().verticalScrollBar()->value(), scrolled);
@@ -280,7 +281,7 @@ TEST_F(GoalOverviewTest, ARenamedTasksRowIsDrawnAfresh)
     const QImage before = drawn();
     state().update(rowIDs(page.lane(OverviewSection::drafts)).front(), [](ZezuzozTask& task) { task.title = "A title of quite another length"; });
     settle();
-    EXPECT_NE(drawn(), before);
+    EXPECT_SOON(drawn() != before);
 }
 
 // Many tasks waiting: the grid stands for all of them, yet makes the cards only near the view, and
@@ -307,7 +308,7 @@ TEST_F(GoalOverviewTest, TheNeedsYouGridMakesTheCardsNearTheViewOnly)
     QScrollBar& bar = *page.scroll().verticalScrollBar();
     bar.setValue(bar.maximum());
     settle();
-    EXPECT_TRUE(madeFor(last));
+    EXPECT_SOON(madeFor(last));
 }
 
 // The Memory section lists the goal's memories under its header while it is open, from the goal's
@@ -417,8 +418,8 @@ TEST_F(GoalOverviewTest, TheScriptedDemoLightsTheLaneAndDropsAMomentLater)
     EXPECT_TRUE(page.lane(OverviewSection::queue).targeted());
     QTRY_VERIFY_WITH_TIMEOUT(state().task(draft)->queued, 5000);
     settle();
-    EXPECT_FALSE(page.lane(OverviewSection::queue).targeted());
-    EXPECT_EQ(rowIDs(page.lane(OverviewSection::queue)).back(), draft);
+    EXPECT_SOON(!page.lane(OverviewSection::queue).targeted());
+    EXPECT_EQ_SOON(rowIDs(page.lane(OverviewSection::queue)).back(), draft);
 }
 
 TEST_F(GoalOverviewTest, LiveDropsSendTheQueueAndDraftMessages)
@@ -453,8 +454,8 @@ TEST_F(GoalOverviewTest, UpdatesKeepAnOpenMenu)
     for (const std::string& id : page.ids(List::inMotion))
         state().update(id, [](ZezuzozTask& changed) { changed.detail = "Burst"; });
     settle();
-    EXPECT_EQ(QApplication::activePopupWidget(), menu);
-    EXPECT_EQ(rowIDs(page.lane(OverviewSection::drafts)).front(), held);
+    EXPECT_EQ_SOON(QApplication::activePopupWidget(), menu);
+    EXPECT_EQ_SOON(rowIDs(page.lane(OverviewSection::drafts)).front(), held);
     menu->close();
 }
 

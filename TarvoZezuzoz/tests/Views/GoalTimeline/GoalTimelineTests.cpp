@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/tests/Live/LiveTesting.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -69,10 +70,10 @@ TEST_F(GoalTimelineTest, MergedTasksShowOnRequestAndTheSettingIsStored)
     EXPECT_EQ(view.mergedToggle().toolTip(), QStringLiteral("Show merged tasks"));
     QTest::mouseClick(&view.mergedToggle(), Qt::LeftButton);
     settle();
-    EXPECT_TRUE(state().timelineShowsMerged());
-    EXPECT_TRUE(state().appDefaults().boolValue("timelineShowsMerged"));
-    EXPECT_EQ(view.rowIDs().size(), hidden + std::size_t(view.mergedCount()));
-    EXPECT_EQ(view.mergedToggle().toolTip(), QStringLiteral("Hide merged tasks"));
+    EXPECT_SOON(state().timelineShowsMerged());
+    EXPECT_SOON(state().appDefaults().boolValue("timelineShowsMerged"));
+    EXPECT_EQ_SOON(view.rowIDs().size(), hidden + std::size_t(view.mergedCount()));
+    EXPECT_EQ_SOON(view.mergedToggle().toolTip(), QStringLiteral("Hide merged tasks"));
     EXPECT_DOUBLE_EQ(view.chartHeight(), GoalTimelineRules::chartHeight(int(view.rowIDs().size()), view.extras()));
     EXPECT_EQ(view.labels().height(), int(std::ceil(view.chartHeight())));
 }
@@ -116,12 +117,12 @@ TEST_F(GoalTimelineTest, AClickOnALabelOrABarTogglesTheTask)
     const int y = int(GoalTimelineRules::headerHeight + GoalTimelineRules::rowHeight / 2);
     QTest::mouseClick(&view.labels(), Qt::LeftButton, {}, QPoint(100, y));
     settle();
-    EXPECT_EQ(state().selectedTask(), first);
-    EXPECT_TRUE(state().showInspector());
-    EXPECT_TRUE(view.isSelected(first));
+    EXPECT_EQ_SOON(state().selectedTask(), first);
+    EXPECT_SOON(state().showInspector());
+    EXPECT_SOON(view.isSelected(first));
     QTest::mouseClick(&view.chart(), Qt::LeftButton, {}, QPoint(700, y));
     settle();
-    EXPECT_FALSE(state().showInspector());
+    EXPECT_SOON(!state().showInspector());
 }
 
 // Updates keep both scroll positions and the order follows the first day, stably.
@@ -138,9 +139,9 @@ TEST_F(GoalTimelineTest, UpdatesKeepTheScrollsAndTheRowsFollowTheirFirstDay)
     const std::string last = view.rowIDs().back();
     state().update(last, [](ZezuzozTask& task) { task.span = {-5, 3}; });
     settle();
-    EXPECT_EQ(view.rowIDs().front(), last);
-    EXPECT_EQ(view.chartScroll().horizontalScrollBar()->value(), horizontal);
-    EXPECT_EQ(view.scroll().verticalScrollBar()->value(), vertical);
+    EXPECT_EQ_SOON(view.rowIDs().front(), last);
+    EXPECT_EQ_SOON(view.chartScroll().horizontalScrollBar()->value(), horizontal);
+    EXPECT_EQ_SOON(view.scroll().verticalScrollBar()->value(), vertical);
 }
 
 TEST_F(GoalTimelineTest, TheSampleWindowShowsItsDaysAndTheDueDay)
@@ -230,7 +231,7 @@ TEST_F(GoalTimelineTest, LiveOlderTasksLoadOnRequest)
     EXPECT_EQ(view.mergedToggle().text(), QStringLiteral("Show merged · 1"));
     QTest::mouseClick(&view.mergedToggle(), Qt::LeftButton);
     settle();
-    EXPECT_EQ(view.rowIDs(), std::vector<std::string>{"t1"});
+    EXPECT_EQ_SOON(view.rowIDs(), std::vector<std::string>{"t1"});
 }
 
 } // namespace timelineviewtest

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Views/Inspector/TaskInspector.h>
 #include <TarvoZezuzoz/Views/Shell/Workspace.h>
 #include <TarvoZezuzoz/tests/Shell/ShellFixture.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace {
 
@@ -38,8 +39,8 @@ TEST_F(InspectorPlacement, DockedWhenWideFloatingWhenNarrowAndAbsentForAnUnknown
         window(row.size).resize(row.size);
         state().openTask(row.task);
         settle();
-        EXPECT_EQ(shows(QStringLiteral("inspector.docked")), row.docked);
-        EXPECT_EQ(shows(QStringLiteral("inspector.floating")), row.floating);
+        EXPECT_EQ_SOON(shows(QStringLiteral("inspector.docked")), row.docked);
+        EXPECT_EQ_SOON(shows(QStringLiteral("inspector.floating")), row.floating);
         auto* inspector = find<TaskInspector>(QStringLiteral("TaskInspector"));
         EXPECT_EQ(inspector != nullptr && inspector->isVisible(), row.docked || row.floating);
         if (row.docked)

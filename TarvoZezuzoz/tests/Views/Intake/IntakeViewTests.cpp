@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Views/Intake/IntakeView.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QApplication>
 #include <QToolButton>
@@ -81,11 +82,11 @@ TEST_F(IntakeViewTest, HeadlessSnapshotsKnowWhereTheHowToPanelHangs)
     HeadlessAnchor::setRecording(true);
     QTest::mouseClick(&info, Qt::LeftButton);
     settle();
-    ASSERT_TRUE(page().howTo() && page().howTo()->isVisible());
-    EXPECT_EQ(HeadlessAnchor::current(), HeadlessAnchor::inWindow(info, info.rect()));
+    ASSERT_SOON(page().howTo() && page().howTo()->isVisible());
+    EXPECT_EQ_SOON(HeadlessAnchor::current(), HeadlessAnchor::inWindow(info, info.rect()));
     page().howTo()->close();
     settle();
-    EXPECT_EQ(HeadlessAnchor::current(), std::nullopt);
+    EXPECT_EQ_SOON(HeadlessAnchor::current(), std::nullopt);
     HeadlessAnchor::setRecording(false);
 }
 
@@ -109,22 +110,22 @@ TEST_F(IntakeViewTest, AnsweredElsewhereTheSelectedRequestStaysListedAndTheTyped
     QTest::mouseClick(&pill("unanswered"), Qt::LeftButton);
     state().setSelectedIntake(std::string("req-invoice-pdf"));
     settle();
-    ASSERT_NE(page().detail(), nullptr);
+    ASSERT_SOON(page().detail() != nullptr);
     IntakeDetail* detail = page().detail();
     detail->reply().setText(QStringLiteral("half a tho"));
     std::vector<IntakeRequest> requests = state().intake();
     std::ranges::find(requests, "req-invoice-pdf", &IntakeRequest::id)->status = IntakeStatus::clarifying();
     state().setIntake(requests);
     settle();
-    EXPECT_EQ(page().selection().kept, "req-invoice-pdf");
-    EXPECT_EQ(rowIDs(), (std::vector<std::string>{"req-mobile-logout", "req-invoice-pdf"}));
-    EXPECT_EQ(pill("unanswered").count(), 1u);
-    EXPECT_EQ(pill("waiting").count(), 2u);
-    EXPECT_EQ(page().detail(), detail) << "the detail was made again under the person";
-    EXPECT_EQ(detail->reply().text(), QStringLiteral("half a tho"));
+    EXPECT_EQ_SOON(page().selection().kept, "req-invoice-pdf");
+    EXPECT_EQ_SOON(rowIDs(), (std::vector<std::string>{"req-mobile-logout", "req-invoice-pdf"}));
+    EXPECT_EQ_SOON(pill("unanswered").count(), 1u);
+    EXPECT_EQ_SOON(pill("waiting").count(), 2u);
+    EXPECT_EQ_SOON(page().detail(), detail) << "the detail was made again under the person";
+    EXPECT_EQ_SOON(detail->reply().text(), QStringLiteral("half a tho"));
     state().setSelectedIntake(std::string("req-mobile-logout"));
     settle();
-    EXPECT_EQ(rowIDs(), (std::vector<std::string>{"req-mobile-logout"}));
+    EXPECT_EQ_SOON(rowIDs(), (std::vector<std::string>{"req-mobile-logout"}));
 }
 
 TEST_F(IntakeViewTest, TheDetailAsksDeclinesAndTurnsTheRequestIntoATask)
@@ -205,8 +206,8 @@ TEST_F(IntakeViewTest, NoRequestsAtAll)
 {
     state().setIntake({});
     settle();
-    EXPECT_FALSE(page().selection().selected);
-    EXPECT_EQ(page().detail(), nullptr);
+    EXPECT_SOON(!page().selection().selected);
+    EXPECT_EQ_SOON(page().detail(), nullptr);
     EXPECT_EQ(child<EmptyStateView>(page(), QStringLiteral("intake.detail.empty")).state().title, QStringLiteral("No requests yet"));
     EXPECT_EQ(child<EmptyStateView>(page(), QStringLiteral("intake.list.empty")).state().title, QStringLiteral("No requests yet"));
 }

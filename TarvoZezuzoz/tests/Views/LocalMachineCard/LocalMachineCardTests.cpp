@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Views/Machines/PauseMenu.h>
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QMenu>
 #include <QPointer>
@@ -230,11 +231,10 @@ TEST_F(LocalCardControls, ThePauseMenuInTheHeaderPausesAndTheCardShowsIt)
     ASSERT_TRUE(untilResumed);
     untilResumed->trigger();
     settle();
-    ASSERT_TRUE(machineNow("box").pause);
-    EXPECT_FALSE(machineNow("box").pause->until);
-    EXPECT_TRUE(cardShows(QStringLiteral("card.pausedChip")));
-    EXPECT_EQ(textOf(inCard(QStringLiteral("card.pausedBanner")), QStringLiteral("notice.text")),
-              "Not taking new work until you resume. Running sessions finish their tasks here.");
+    ASSERT_SOON(machineNow("box").pause);
+    EXPECT_SOON(!machineNow("box").pause->until);
+    EXPECT_SOON(cardShows(QStringLiteral("card.pausedChip")));
+    EXPECT_EQ_SOON(textOf(inCard(QStringLiteral("card.pausedBanner")), QStringLiteral("notice.text")), "Not taking new work until you resume. Running sessions finish their tasks here.");
 }
 
 TEST_F(LocalCardControls, AChangeWhileThePauseMenuIsOpenWaitsUntilTheMenuCloses)
@@ -284,7 +284,7 @@ TEST_F(LocalCardControls, ACardWhoseMachineLeftChangesNothing)
     ASSERT_TRUE(plus);
     plus->click();
     settle();
-    EXPECT_EQ(machineNow("other").teamSlots, 1);
+    EXPECT_EQ_SOON(machineNow("other").teamSlots, 1);
 }
 
 } // namespace

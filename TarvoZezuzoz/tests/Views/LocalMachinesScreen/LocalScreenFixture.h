@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -175,7 +176,7 @@ protected:
             shown.setAutoFillBackground(true);
             shown.resize(width, 900);
             settle();
-            EXPECT_TRUE(livetest::waitUntil([&] { return shown.builtCards() == state().machines().size(); }));
+            EXPECT_SOON(livetest::waitUntil([&] { return shown.builtCards() == state().machines().size(); }));
             QWidget* content = findIn<QScrollArea>(shown, QStringLiteral("localMachines.scroll"))->widget();
             const int height = std::max(400, content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height());
             shown.resize(width, height + 4);

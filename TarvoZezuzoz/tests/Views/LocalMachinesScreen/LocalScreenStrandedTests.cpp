@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace localscreentest {
 namespace {
@@ -68,11 +69,11 @@ TEST_F(LocalScreenStrandedTest, ResumeElsewhereTakesTheTaskOffItsMachineAndFirst
     screen();
     click(findIn(*row(screen(), "DOC-7"), QStringLiteral("stranded.resume")));
     settle();
-    ASSERT_FALSE(queuedIDs().empty());
-    EXPECT_EQ(queuedIDs().front(), "DOC-7");
-    EXPECT_TRUE(state().machine("oskar-mbp")->stranded().empty());
-    EXPECT_TRUE(banners().empty()) << "the banner goes with the last stranded session";
-    EXPECT_EQ(pills()[2], QStringLiteral("4 queued"));
+    ASSERT_SOON(!queuedIDs().empty());
+    EXPECT_EQ_SOON(queuedIDs().front(), "DOC-7");
+    EXPECT_SOON(state().machine("oskar-mbp")->stranded().empty());
+    EXPECT_SOON(banners().empty()) << "the banner goes with the last stranded session";
+    EXPECT_EQ_SOON(pills()[2], QStringLiteral("4 queued"));
 }
 
 TEST_F(LocalScreenStrandedTest, WhoMayMoveTheWorkDependsOnTheSessionAndWhoseMachineItIs)
@@ -147,8 +148,8 @@ TEST_F(LocalScreenStrandedTest, TheTaskPageShowsTheLocalBannerWithoutOpenAndItGo
 
     click(findIn(*banner, QStringLiteral("stranded.resume")));
     settle();
-    EXPECT_FALSE(showsIn(page, localBanner(page)));
-    EXPECT_EQ(queuedIDs().front(), "DOC-7");
+    EXPECT_SOON(!showsIn(page, localBanner(page)));
+    EXPECT_EQ_SOON(queuedIDs().front(), "DOC-7");
 }
 
 TEST_F(LocalScreenStrandedTest, ATaskThatIsNotStrandedShowsNeitherBanner)
@@ -255,7 +256,7 @@ TEST_F(LocalScreenLiveStrandedTest, TheBannerFollowsTheMachineAndTheAgeOfItsLast
     EXPECT_EQ(text(*liveBanner(page), "liveStranded.lastSeen"), QStringLiteral("just now"));
     clock.advance(LiveStrandedBanner::ageRefresh * 2);
     settle();
-    EXPECT_EQ(text(*liveBanner(page), "liveStranded.lastSeen"), QStringLiteral("last seen 1m ago"));
+    EXPECT_EQ_SOON(text(*liveBanner(page), "liveStranded.lastSeen"), QStringLiteral("last seen 1m ago"));
 
     updateMachine(factoryMachine("m1", "studio", true));
     EXPECT_FALSE(showsIn(page, liveBanner(page))) << "the machine came back";

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/tests/Views/LocalMachinesScreen/LocalScreenFixture.h>
 
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -84,9 +85,9 @@ TEST_F(LocalScreenTest, TakingAMachineOfflineAddsTheOfflinePillAfterQueued)
     ASSERT_EQ(pills().size(), 3);
     state().setMachines(seedsWith("oskar-studio", [](Machine& machine) { machine.status = Machine::Offline{"now"}; }));
     settle();
-    ASSERT_EQ(pills().size(), 4);
-    EXPECT_EQ(pills().back(), QStringLiteral("1 offline"));
-    EXPECT_TRUE(banners().empty()) << "offline with no stranded session gets no banner";
+    ASSERT_EQ_SOON(pills().size(), 4);
+    EXPECT_EQ_SOON(pills().back(), QStringLiteral("1 offline"));
+    EXPECT_SOON(banners().empty()) << "offline with no stranded session gets no banner";
 }
 
 TEST_F(LocalScreenTest, AMachineWithSessionsLeftBehindHasItsBannerWhateverItsStatus)
@@ -97,7 +98,7 @@ TEST_F(LocalScreenTest, AMachineWithSessionsLeftBehindHasItsBannerWhateverItsSta
     EXPECT_EQ(textsIn(*banners().front(), QStringLiteral("offline.detail")), QStringList{QStringLiteral(" with 1 session on it")});
     state().setMachines(seedsWith("oskar-mbp", [](Machine& machine) { machine.sessions.front().stranded.reset(); }));
     settle();
-    EXPECT_TRUE(banners().empty());
+    EXPECT_SOON(banners().empty());
 }
 
 TEST_F(LocalScreenTest, CardsStayWhileTheirMachinesChangeAndFollowMachinesComingAndGoing)
@@ -107,7 +108,7 @@ TEST_F(LocalScreenTest, CardsStayWhileTheirMachinesChangeAndFollowMachinesComing
     ASSERT_EQ(before.size(), 4u);
     state().setMachines(seedsWith("mbp-14", [](Machine& machine) { machine.load = 0.2; }));
     settle();
-    EXPECT_EQ(cards(), before) << "the same cards, not new ones";
+    EXPECT_EQ_SOON(cards(), before) << "the same cards, not new ones";
 
     std::vector<Machine> more = state().machines();
     more.push_back(localScreenMachine("lab-box", ZezuzozData::me(), Machine::Sleeping{}));
@@ -119,8 +120,8 @@ TEST_F(LocalScreenTest, CardsStayWhileTheirMachinesChangeAndFollowMachinesComing
     const QPointer<MachineCard> studio = before[2];
     state().setMachines(seedsWithout("oskar-studio"));
     settle();
-    EXPECT_TRUE(studio.isNull()) << "a removed machine's card goes";
-    EXPECT_EQ(cardOrder(), (std::vector<std::string>{"zezuzoz-mini", "mbp-14", "oskar-mbp", "lab-box"}));
+    EXPECT_SOON(studio.isNull()) << "a removed machine's card goes";
+    EXPECT_EQ_SOON(cardOrder(), (std::vector<std::string>{"zezuzoz-mini", "mbp-14", "oskar-mbp", "lab-box"}));
 }
 
 TEST_F(LocalScreenTest, CardsAreBuiltAsTheirRowsComeNearTheView)
@@ -131,8 +132,8 @@ TEST_F(LocalScreenTest, CardsAreBuiltAsTheirRowsComeNearTheView)
     state().setMachines(many);
     screen().resize(1200, 600);
     settle();
-    ASSERT_GE(cards().size(), 4u);
-    EXPECT_LT(cards().size(), 40u) << "rows far below the view wait";
+    ASSERT_SOON(cards().size() >= 4u);
+    EXPECT_SOON(cards().size() < 40u) << "rows far below the view wait";
     const std::vector<MachineCard*> first = cards();
 
     QScrollBar* bar = find<QScrollArea>(QStringLiteral("localMachines.scroll"))->verticalScrollBar();
@@ -212,8 +213,8 @@ TEST_F(LocalScreenTest, OnlyTheExactDefaultBottomStartsTheScrollViewAtItsBottom)
         QScrollBar* bar = find<QScrollArea>(QStringLiteral("localMachines.scroll"))->verticalScrollBar();
         ASSERT_TRUE(livetest::waitUntil([&] { return bar->maximum() > 0; }));
         settle();
-        EXPECT_EQ(bar->value(), row.bottom ? bar->maximum() : 0) << row.scroll.value_or("(none)");
-        EXPECT_EQ(screen().keepsToBottom(), row.bottom);
+        EXPECT_EQ_SOON(bar->value(), row.bottom ? bar->maximum() : 0) << row.scroll.value_or("(none)");
+        EXPECT_EQ_SOON(screen().keepsToBottom(), row.bottom);
     }
 }
 
@@ -231,7 +232,7 @@ TEST_F(LocalScreenTest, StartedAtTheBottomTheViewKeepsToItUntilThePersonScrolls)
     state().setMachines(more);
     ASSERT_TRUE(livetest::waitUntil([&] { return bar->maximum() > before; }));
     settle();
-    EXPECT_EQ(bar->value(), bar->maximum()) << "still at the bottom as the content grew";
+    EXPECT_EQ_SOON(bar->value(), bar->maximum()) << "still at the bottom as the content grew";
 
     bar->triggerAction(QAbstractSlider::SliderPageStepSub);
     EXPECT_FALSE(screen().keepsToBottom());
@@ -239,7 +240,7 @@ TEST_F(LocalScreenTest, StartedAtTheBottomTheViewKeepsToItUntilThePersonScrolls)
     more.push_back(localScreenMachine("lab-box-3", ZezuzozData::me(), Machine::Online{}));
     state().setMachines(more);
     settle();
-    EXPECT_EQ(bar->value(), kept) << "where the person scrolled to";
+    EXPECT_EQ_SOON(bar->value(), kept) << "where the person scrolled to";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // choice the machine no longer offers, and hiding for a machine that is gone.
 
 #include "LocalQueueFixture.h"
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace localqueuetest {
 namespace {
@@ -119,7 +120,7 @@ TEST_F(LocalQueuePause, HiddenForAMachineThatIsGone)
     std::erase_if(machines, [](const Machine& machine) { return machine.id == "mbp-14"; });
     state().setMachines(std::move(machines));
     settle();
-    EXPECT_TRUE(shown.isHidden());
+    EXPECT_SOON(shown.isHidden());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "LocalQueueFixture.h"
 
 #include <TarvoZezuzoz/Components/AvatarPair.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QPointer>
 
@@ -110,7 +111,7 @@ TEST_F(LocalQueueSection, FollowsTheQueueAndTheTasks)
     std::vector<QueuedTask> reordered{state().queue()[2], state().queue()[0]};
     state().setQueue(reordered);
     settle();
-    EXPECT_EQ(rowNames(shown), QStringList({"PRF-15", "BIL-95"}));
+    EXPECT_EQ_SOON(rowNames(shown), QStringList({"PRF-15", "BIL-95"}));
 
     std::vector<ZezuzozTask> tasks = state().tasks();
     for (ZezuzozTask& task : tasks)
@@ -118,7 +119,7 @@ TEST_F(LocalQueueSection, FollowsTheQueueAndTheTasks)
             task.title = "Lazy-load every route";
     state().setTasks(std::move(tasks));
     settle();
-    EXPECT_EQ(textIn(*row(shown, "PRF-15"), QStringLiteral("queue.title")), QStringLiteral("Lazy-load every route"));
+    EXPECT_EQ_SOON(textIn(*row(shown, "PRF-15"), QStringLiteral("queue.title")), QStringLiteral("Lazy-load every route"));
 }
 
 TEST_F(LocalQueueSection, ABurstOfChangesKeepsTheRowsAPersonHolds)

@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace localqueuetest {
 namespace {
@@ -53,8 +54,8 @@ TEST_F(LocalQueueChip, TheOwnerSwitchesItByClickAndByKey)
     shown.setFocus();
     QTest::keyClick(&shown, Qt::Key_Space);
     settle();
-    EXPECT_TRUE(state().task("ATL-144")->shareable);
-    EXPECT_EQ(shown.text(), QStringLiteral("Shareable"));
+    EXPECT_SOON(state().task("ATL-144")->shareable);
+    EXPECT_EQ_SOON(shown.text(), QStringLiteral("Shareable"));
 }
 
 TEST_F(LocalQueueChip, ATeammatesTaskStaysAsItIs)
@@ -67,9 +68,9 @@ TEST_F(LocalQueueChip, ATeammatesTaskStaysAsItIs)
         click(&shown);
         QTest::keyClick(&shown, Qt::Key_Space);
         settle();
-        EXPECT_EQ(state().task(id)->shareable, before);
-        EXPECT_EQ(shown.text(), text);
-        EXPECT_EQ(shown.focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ_SOON(state().task(id)->shareable, before);
+        EXPECT_EQ_SOON(shown.text(), text);
+        EXPECT_EQ_SOON(shown.focusPolicy(), Qt::NoFocus);
     }
 }
 
@@ -83,7 +84,7 @@ TEST_F(LocalQueueChip, HiddenWhileNoTaskHasItsID)
     std::erase_if(tasks, [](const ZezuzozTask& task) { return task.id == "ATL-161"; });
     state().setTasks(std::move(tasks));
     settle();
-    EXPECT_TRUE(shown.isHidden());
+    EXPECT_SOON(shown.isHidden());
     click(&shown);
     EXPECT_EQ(state().task("ATL-161"), nullptr);
 }

@@ -5,6 +5,7 @@
 #include "MachineSetupFixture.h"
 
 #include <TarvoZezuzoz/Models/Machines/MachineSaveRules.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace machinesetuptest {
 
@@ -148,9 +149,9 @@ TEST_F(MachineSetupSaveTest, SessionsStartedWhileTheSheetIsOpenSurviveTheSave)
     click(QStringLiteral("setup.lend.switch"));
     changeMachine("mbp-14", [](Machine& machine) { machine.sessions.push_back(setupSession("ATL-300", Kind::personal)); });
     settle();
-    EXPECT_EQ(textOf(QStringLiteral("setup.sessions.detail")), QStringLiteral("3 running now"));
-    EXPECT_EQ(sheet().machine().teamSlots, 1) << "the new personal session keeps its slot";
-    EXPECT_FALSE(sheet().machine().lendIdle) << "what was set stays set";
+    EXPECT_EQ_SOON(textOf(QStringLiteral("setup.sessions.detail")), QStringLiteral("3 running now"));
+    EXPECT_EQ_SOON(sheet().machine().teamSlots, 1) << "the new personal session keeps its slot";
+    EXPECT_SOON(!sheet().machine().lendIdle) << "what was set stays set";
     ASSERT_TRUE(sheet().save());
     const Machine* saved = state().machine("mbp-14");
     ASSERT_NE(saved, nullptr);

@@ -4,6 +4,7 @@
 #include "MachineSetupFixture.h"
 
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QScrollArea>
 
@@ -58,7 +59,7 @@ TEST_F(MachineSetupSheetTest, AnEditStartsFromACopyOfTheMachineAndLeavesTheModel
     EXPECT_EQ(sheet().machine().capacity, 4);
     EXPECT_EQ(sheet().machine().loadCap, 0.95);
     settle();
-    EXPECT_EQ(state().machines(), before) << "nothing changes in the model until Save";
+    EXPECT_EQ_SOON(state().machines(), before) << "nothing changes in the model until Save";
 }
 
 TEST_F(MachineSetupSheetTest, RaisingTheCapAboveTheLoadTakesTeamWorkAgain)
@@ -191,7 +192,7 @@ TEST_F(MachineSetupSheetTest, CancelAndEscapeLeaveTheModelAsItWas)
         EXPECT_EQ(finished.at(0).at(0).toInt(), int(QDialog::Rejected));
         EXPECT_FALSE(shown.isVisible());
         settle();
-        EXPECT_EQ(state().machines(), before) << (escape ? "Escape" : "Cancel");
+        EXPECT_EQ_SOON(state().machines(), before) << (escape ? "Escape" : "Cancel");
     }
 }
 

@@ -101,7 +101,7 @@ TEST_F(AgentSignInTest, SignsInThroughTheFactoryAndShowsEachAnswer)
     EXPECT_FALSE(visible(QStringLiteral("agentLogin.cancel")));
     clock.advance(3'900ms);
     settle();
-    EXPECT_TRUE(panelShown()) << "a successful sign-in stays a while";
+    EXPECT_SOON(panelShown()) << "a successful sign-in stays a while";
     clock.advance(100ms);
     ASSERT_TRUE(waitUntil([&] { return !panelShown(); }));
     EXPECT_FALSE(client().machines().agentLogin("m1", "codex"));
@@ -145,7 +145,7 @@ TEST_F(AgentSignInTest, CopiedResetsAfterAWhileAndWhenANewCodeArrives)
     EXPECT_EQ(part<QAbstractButton>(QStringLiteral("agentLogin.copy"))->text(), QStringLiteral("Copied"));
     clock.advance(AgentLoginRules::copiedShown);
     settle();
-    EXPECT_EQ(part<QAbstractButton>(QStringLiteral("agentLogin.copy"))->text(), QStringLiteral("Copy"));
+    EXPECT_EQ_SOON(part<QAbstractButton>(QStringLiteral("agentLogin.copy"))->text(), QStringLiteral("Copy"));
 
     click(QStringLiteral("agentLogin.copy"));
     EXPECT_TRUE(panel()->copied());
@@ -179,12 +179,12 @@ TEST_F(AgentSignInTest, ALaterExpiryLeavesTheCodeItsSelectionAndTheFocusOnCopy)
     // The fixture waits for what the client holds of a status but its expiry: wait for the last expiry.
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel()->status() && panel()->status()->expiresAt == status.expiresAt; }, 10'000));
     settle();
-    ASSERT_TRUE(code) << "the code was made again";
-    EXPECT_EQ(code, part<QLabel>(QStringLiteral("agentLogin.code")));
-    EXPECT_EQ(code->selectedText(), QStringLiteral("CCCC"));
-    ASSERT_TRUE(copy) << "the Copy button was made again";
-    EXPECT_TRUE(copy->hasFocus());
-    EXPECT_NE(textOf(QStringLiteral("agentLogin.expires")), firstExpiry) << "the expiry shown follows the machine";
+    ASSERT_SOON(code) << "the code was made again";
+    EXPECT_EQ_SOON(code, part<QLabel>(QStringLiteral("agentLogin.code")));
+    EXPECT_EQ_SOON(code->selectedText(), QStringLiteral("CCCC"));
+    ASSERT_SOON(copy) << "the Copy button was made again";
+    EXPECT_SOON(copy->hasFocus());
+    EXPECT_SOON(textOf(QStringLiteral("agentLogin.expires")) != firstExpiry) << "the expiry shown follows the machine";
 }
 
 TEST_F(AgentSignInTest, OnlyAnHttpsLinkIsOfferedAndOpened)
@@ -287,3 +287,4 @@ TEST_F(AgentSignInTest, OnlyTheOwnerSeesSignInButtonsAndPanels)
 } // namespace machinesessionstest
 
 #include "AgentSignInTests.moc"
+#include <TarvoZezuzoz/tests/Support/Soon.h>

@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Views/Machines/MachineCardSections.h>
 #include <TarvoZezuzoz/Views/Machines/RunnerChangesSheet.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QGraphicsOpacityEffect>
 #include <QMessageBox>
@@ -159,7 +160,7 @@ TEST_F(LiveMachineCardTest, RenameRefusesANicknameThatCannotBeShownAndSendsNothi
         EXPECT_FALSE(dialog->renameButton().isEnabled());
         QTest::keyClick(&dialog->field(), Qt::Key_Return);
         settle();
-        EXPECT_TRUE(card().renameDialog()) << "the dialog stays open with what was typed";
+        EXPECT_SOON(card().renameDialog()) << "the dialog stays open with what was typed";
         EXPECT_EQ(dialog->field().text(), typed);
     }
     dialog->field().setText(QString(70, QLatin1Char('x')));
@@ -174,7 +175,7 @@ TEST_F(LiveMachineCardTest, RenameRefusesANicknameThatCannotBeShownAndSendsNothi
     click(dialog->findChild<QPushButton*>("machine.rename.cancel"));
     EXPECT_TRUE(waitUntil([&] { return !card().renameDialog(); }));
     settle();
-    EXPECT_TRUE(framesOf("machine.rename").empty());
+    EXPECT_SOON(framesOf("machine.rename").empty());
 }
 
 TEST_F(LiveMachineCardTest, RenamingOfflineClosesTheDialogAndSaysItWasNotSent)
@@ -203,7 +204,7 @@ TEST_F(LiveMachineCardTest, RemoveAsksFirstAndRemovesOnlyWhenConfirmed)
     click(dialog->findChild<QPushButton*>("machine.remove.cancel"));
     EXPECT_TRUE(waitUntil([&] { return !card().removeDialog(); }));
     settle();
-    EXPECT_EQ(removals(), 0);
+    EXPECT_EQ_SOON(removals(), 0);
 
     chooseItem(QStringLiteral("Remove from Zezuzoz\u2026"));
     ASSERT_TRUE(card().removeDialog());

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
 #include <TarvoZezuzoz/Views/Machines/MachineRenameDialog.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QLineEdit>
 #include <QPointer>
@@ -107,11 +108,11 @@ TEST_F(LiveMachinesViewTest, MachinesComingGoingAndChangingKeepTheOpenDialogAndI
     updateMachine(busier);
     state().windowResized(700);
     settle();
-    EXPECT_EQ(card("m1"), studio) << "the card of a machine that stayed is the same card";
-    ASSERT_TRUE(rename) << "the rename dialog is still there";
-    EXPECT_TRUE(rename->isVisible());
-    EXPECT_EQ(rename->field().text(), QStringLiteral("studio-renamed"));
-    EXPECT_EQ(cardOrder(), (std::vector<QString>{QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m4")}));
+    EXPECT_EQ_SOON(card("m1"), studio) << "the card of a machine that stayed is the same card";
+    ASSERT_SOON(rename) << "the rename dialog is still there";
+    EXPECT_SOON(rename->isVisible());
+    EXPECT_EQ_SOON(rename->field().text(), QStringLiteral("studio-renamed"));
+    EXPECT_EQ_SOON(cardOrder(), (std::vector<QString>{QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m4")}));
 }
 
 TEST_F(LiveMachinesViewTest, NarrowWindowStacksTheCards)

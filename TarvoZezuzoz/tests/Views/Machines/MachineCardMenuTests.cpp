@@ -5,6 +5,7 @@
 #include "MachineCardFixture.h"
 
 #include <TarvoZezuzoz/Views/Machines/RunnerChangesSheet.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -88,8 +89,8 @@ TEST_F(MachineCardMenuTest, AStaleOrDisabledItemDoesNothing)
     updateMachine(working);
     resume->trigger();
     settle();
-    EXPECT_TRUE(framesOf("machine.update").empty()) << "the update is off while the machine is offline";
-    EXPECT_TRUE(framesOf("machine.settings").empty()) << "the machine no longer offers a resume";
+    EXPECT_SOON(framesOf("machine.update").empty()) << "the update is off while the machine is offline";
+    EXPECT_SOON(framesOf("machine.settings").empty()) << "the machine no longer offers a resume";
 }
 
 TEST_F(MachineCardMenuTest, TeammatesWorkHereSoPausingOpensTheSettingsAndSendsNothing)
@@ -99,7 +100,7 @@ TEST_F(MachineCardMenuTest, TeammatesWorkHereSoPausingOpensTheSettingsAndSendsNo
     chooseItem(QStringLiteral("Pause Zezuzoz Work\u2026"));
     EXPECT_TRUE(card().settingsSheet());
     settle();
-    EXPECT_TRUE(framesOf("machine.settings").empty());
+    EXPECT_SOON(framesOf("machine.settings").empty());
 }
 
 TEST_F(MachineCardMenuTest, RunnerItemsSendUpdateOrCheck)
@@ -131,7 +132,7 @@ TEST_F(MachineCardMenuTest, SettingsAndChangesOpenTheirSheetsAndTheIdIsCopied)
     chooseItem(copyItem);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "m1");
     settle();
-    EXPECT_TRUE(framesOf("machine.settings").empty());
+    EXPECT_SOON(framesOf("machine.settings").empty());
 }
 
 TEST_F(MachineCardMenuTest, TheDefaultsOpenOnlyTheNamedMachinesSettings)

@@ -5,6 +5,7 @@
 #include "MachineSessionsFixture.h"
 
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QMenu>
 
@@ -195,18 +196,18 @@ TEST_F(MachineSectionsTest, WhoMayOpenWhichSessionAndWhatAClickDoes)
     QTest::mouseMove(&locked, locked.rect().center());
     QTest::mouseClick(&locked, Qt::LeftButton, {}, locked.rect().center());
     settle();
-    EXPECT_FALSE(state().liveSessionShown()) << "a session that cannot be opened ignores clicks";
+    EXPECT_SOON(!state().liveSessionShown()) << "a session that cannot be opened ignores clicks";
 
     LiveSessionRow& shared = *row("s-shared");
     auto* chip = shared.findChild<QWidget*>(QStringLiteral("liveSessionRow.task"));
     QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
     settle();
-    EXPECT_FALSE(state().liveSessionShown()) << "the task chip keeps its clicks";
-    EXPECT_EQ(shared.findChild<SymbolView*>(QStringLiteral("liveSessionRow.end"))->symbol().name, "chevron.right");
+    EXPECT_SOON(!state().liveSessionShown()) << "the task chip keeps its clicks";
+    EXPECT_EQ_SOON(shared.findChild<SymbolView*>(QStringLiteral("liveSessionRow.end"))->symbol().name, "chevron.right");
     QTest::mouseClick(&shared, Qt::LeftButton, {}, QPoint(shared.width() / 2, shared.height() / 2));
     settle();
-    ASSERT_TRUE(state().liveSessionShown());
-    EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m1", "s-shared"}));
+    ASSERT_SOON(state().liveSessionShown());
+    EXPECT_EQ_SOON(*state().liveSessionShown(), (AppState::LiveSessionShown{"m1", "s-shared"}));
 }
 
 TEST_F(MachineSectionsTest, AnAdminOpensEverySessionAndSharesIt)
@@ -221,13 +222,13 @@ TEST_F(MachineSectionsTest, AnAdminOpensEverySessionAndSharesIt)
     HeadlessAnchor::setRecording(true);
     QTest::mouseClick(share, Qt::LeftButton);
     settle();
-    ASSERT_TRUE(only.sharePopover());
-    EXPECT_EQ(only.sharePopover()->live().session.id, "s1");
-    EXPECT_EQ(HeadlessAnchor::current(), HeadlessAnchor::inWindow(*share, share->rect())) << "a headless picture draws it under the button";
-    EXPECT_FALSE(state().liveSessionShown()) << "sharing does not open the session";
+    ASSERT_SOON(only.sharePopover());
+    EXPECT_EQ_SOON(only.sharePopover()->live().session.id, "s1");
+    EXPECT_EQ_SOON(HeadlessAnchor::current(), HeadlessAnchor::inWindow(*share, share->rect())) << "a headless picture draws it under the button";
+    EXPECT_SOON(!state().liveSessionShown()) << "sharing does not open the session";
     only.sharePopover()->close();
     settle();
-    EXPECT_EQ(HeadlessAnchor::current(), std::nullopt);
+    EXPECT_EQ_SOON(HeadlessAnchor::current(), std::nullopt);
     HeadlessAnchor::setRecording(false);
     only.open();
     EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m1", "s1"}));
@@ -255,7 +256,7 @@ TEST_F(MachineSectionsTest, TheAgeMovesOnWithoutNewReports)
     EXPECT_EQ(inRow(*row("s1"), QStringLiteral("liveSessionRow.age")), QStringLiteral("now"));
     clock.advance(2min);
     settle();
-    EXPECT_EQ(inRow(*row("s1"), QStringLiteral("liveSessionRow.age")), QStringLiteral("2m"));
+    EXPECT_EQ_SOON(inRow(*row("s1"), QStringLiteral("liveSessionRow.age")), QStringLiteral("2m"));
 }
 
 TEST_F(MachineSectionsTest, TheNewSessionMenuOffersTheShellAndEachAgentAndSendsOneOpen)

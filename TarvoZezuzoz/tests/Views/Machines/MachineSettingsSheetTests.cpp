@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/Views/Machines/MachineSettingsFixture.h>
 
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QPointer>
 #include <QSlider>
@@ -94,8 +95,8 @@ TEST_F(MachineSettingsSheetTest, SaveSendsOneMessageWithTheWholeRecordAndCloses)
     type("newTag", QStringLiteral(" Fast "));
     QTest::keyClick(part<QLineEdit>("newTag"), Qt::Key_Return);
     settle();
-    EXPECT_EQ(part<QLineEdit>("newTag")->text(), QString());
-    EXPECT_TRUE(visible("ownTag.fast"));
+    EXPECT_EQ_SOON(part<QLineEdit>("newTag")->text(), QString());
+    EXPECT_SOON(visible("ownTag.fast"));
     click("teamOnly.1");
     EXPECT_EQ(textOf("headline"), QStringLiteral("Workbench stops taking new team work"));
     click("save");
@@ -139,7 +140,7 @@ TEST_F(MachineSettingsSheetTest, AProblemIsShownWhereItIsAndSaveSendsNothing)
     EXPECT_EQ(textOf("newTag.refusal"), QStringLiteral("Tags use only lowercase letters a to z, digits and dashes."));
     QTest::keyClick(part<QLineEdit>("newTag"), Qt::Key_Return);
     settle();
-    EXPECT_EQ(part<QLineEdit>("newTag")->text(), QStringLiteral("big disk"));
+    EXPECT_EQ_SOON(part<QLineEdit>("newTag")->text(), QStringLiteral("big disk"));
     click("save");
     EXPECT_TRUE(sheet().isVisible());
     EXPECT_EQ(textOf("footerError"), QStringLiteral("Nothing was sent: fix what's marked above first."));
@@ -201,7 +202,7 @@ TEST_F(MachineSettingsSheetTest, ABurstOfUpdatesKeepsTheRowsBeingEditedAndWhatTh
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_Right);
     settle();
-    ASSERT_EQ(textOf("account.0.session.cap"), QStringLiteral("Stop at 75%"));
+    ASSERT_EQ_SOON(textOf("account.0.session.cap"), QStringLiteral("Stop at 75%"));
     // A burst from the factory: Claude's reading moves, Codex starts reporting its week, a tag is
     // detected, the load climbs and the machine is renamed.
     for (int step = 1; step <= 4; ++step) {

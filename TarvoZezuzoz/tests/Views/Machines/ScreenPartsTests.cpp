@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/State/Updater.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace machinesscreentest {
 namespace {
@@ -203,14 +204,14 @@ TEST_F(ConnectionPillTest, FollowsTheLinkFromSignedOutToLiveToRetrying)
     EXPECT_EQ(pill().color(), Theme::textFaint);
     signIn();
     settle();
-    EXPECT_EQ(pill().text(), QStringLiteral("Connecting\u2026"));
-    EXPECT_EQ(pill().color(), Theme::textMuted);
+    EXPECT_EQ_SOON(pill().text(), QStringLiteral("Connecting\u2026"));
+    EXPECT_EQ_SOON(pill().color(), Theme::textMuted);
     livetest::FakeSocket socket = nextSocket();
     socket.sendText(livetest::text(Wire::ServerToClient(snapshotWith(threeMachines()))));
     ASSERT_TRUE(waitUntil([&] { return client().status().phase == ZezuzozClient::Phase::live; }));
     settle();
-    EXPECT_EQ(pill().text(), QStringLiteral("Live \u00B7 127.0.0.1")) << "the host without its port";
-    EXPECT_EQ(pill().color(), Theme::State::merged);
+    EXPECT_EQ_SOON(pill().text(), QStringLiteral("Live \u00B7 127.0.0.1")) << "the host without its port";
+    EXPECT_EQ_SOON(pill().color(), Theme::State::merged);
     socket.drop();
     ASSERT_TRUE(waitUntil([&] { return client().status().phase == ZezuzozClient::Phase::reconnecting; }));
     settle();

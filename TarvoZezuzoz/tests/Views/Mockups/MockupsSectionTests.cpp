@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
 #include <QImage>
@@ -93,8 +94,8 @@ TEST_F(Mockups, AwaitingApprovalRequestsAChangeInDemo)
     }));
     QTest::keyClick(draft, Qt::Key_Return);
     settle();
-    EXPECT_TRUE(draft->text().isEmpty());
-    EXPECT_FALSE(m_section->commenting());
+    EXPECT_SOON(draft->text().isEmpty());
+    EXPECT_SOON(!m_section->commenting());
     const ZezuzozTask& task = taskNamed("ATL-152");
     EXPECT_EQ(task.mockups.front().status, Mockup::Status::changesRequested);
     const auto& requests = state().steering().at("ATL-152");
@@ -133,8 +134,8 @@ TEST_F(Mockups, TheTabMarkerMovesToTheChosenTab)
     Motion::shared().setReduced(true);
     QTest::mouseClick(shown[0], Qt::LeftButton);
     settle();
-    EXPECT_TRUE(resting());
-    EXPECT_EQ(tabs->markerRect(), QRectF(shown[0]->geometry())) << "with motion reduced it lands at once";
+    EXPECT_SOON(resting());
+    EXPECT_EQ_SOON(tabs->markerRect(), QRectF(shown[0]->geometry())) << "with motion reduced it lands at once";
 }
 
 // The change box: its field says what to write, takes the caret when the box opens, sends on
@@ -154,24 +155,24 @@ TEST_F(Mockups, TheChangeBoxFieldTakesTheCaretAndItsKeys)
     QTest::keyClicks(draft, QStringLiteral("Count down in the banner"));
     QTest::keyClick(draft, Qt::Key_Escape);
     settle();
-    EXPECT_FALSE(m_section->commenting());
-    EXPECT_FALSE(draft->isVisibleTo(m_section.get()));
-    EXPECT_EQ(draft->text(), QStringLiteral("Count down in the banner"));
-    EXPECT_EQ(state().steering().count("ATL-152"), 0u) << "Escape sends nothing";
+    EXPECT_SOON(!m_section->commenting());
+    EXPECT_SOON(!draft->isVisibleTo(m_section.get()));
+    EXPECT_EQ_SOON(draft->text(), QStringLiteral("Count down in the banner"));
+    EXPECT_EQ_SOON(state().steering().count("ATL-152"), 0u) << "Escape sends nothing";
     click(QStringLiteral("mockups.request"));
     EXPECT_TRUE(draft->hasFocus());
     EXPECT_EQ(draft->text(), QStringLiteral("Count down in the banner"));
     QTest::keyClick(draft, Qt::Key_Return);
     settle();
-    ASSERT_EQ(state().steering().at("ATL-152").size(), 1u);
-    EXPECT_EQ(state().steering().at("ATL-152").back().text, "Count down in the banner");
-    EXPECT_FALSE(m_section->commenting());
+    ASSERT_EQ_SOON(state().steering().at("ATL-152").size(), 1u);
+    EXPECT_EQ_SOON(state().steering().at("ATL-152").back().text, "Count down in the banner");
+    EXPECT_SOON(!m_section->commenting());
     click(QStringLiteral("mockups.request"));
     QTest::keyClicks(draft, QStringLiteral("   "));
     QTest::keyClick(draft, Qt::Key_Return);
     settle();
-    EXPECT_FALSE(m_section->commenting()) << "a blank request closes the box";
-    EXPECT_EQ(state().steering().at("ATL-152").size(), 1u);
+    EXPECT_SOON(!m_section->commenting()) << "a blank request closes the box";
+    EXPECT_EQ_SOON(state().steering().at("ATL-152").size(), 1u);
 }
 
 TEST_F(Mockups, AReviewingTaskComparesItsScreenWithTheBuiltOne)

@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace prooftest {
 namespace {
@@ -82,11 +83,10 @@ TEST_F(Checks, DemoWaiverTurnsTheRowWaivedByYou)
     QTest::keyClicks(&sheet->field(), "CI runs it on every PR ");
     QTest::keyClick(&sheet->field(), Qt::Key_Return);
     settle();
-    EXPECT_EQ(section().sheet(), nullptr);
-    EXPECT_EQ(shownTexts(section(), QStringLiteral("notRun.waiver")), QStringList{QStringLiteral("Waived by you: CI runs it on every PR")});
-    EXPECT_EQ(shownTexts(section(), QStringLiteral("notRun.waived")), QStringList{QStringLiteral("Waived")});
-    EXPECT_EQ(shownTexts(section(), QStringLiteral("checks.autoMerge")),
-              QStringList{QStringLiteral("Auto-merge waits until it's run on a machine that can, or waived with a note.")});
+    EXPECT_EQ_SOON(section().sheet(), nullptr);
+    EXPECT_EQ_SOON(shownTexts(section(), QStringLiteral("notRun.waiver")), QStringList{QStringLiteral("Waived by you: CI runs it on every PR")});
+    EXPECT_EQ_SOON(shownTexts(section(), QStringLiteral("notRun.waived")), QStringList{QStringLiteral("Waived")});
+    EXPECT_EQ_SOON(shownTexts(section(), QStringLiteral("checks.autoMerge")), QStringList{QStringLiteral("Auto-merge waits until it's run on a machine that can, or waived with a note.")});
 }
 
 TEST_F(Checks, LiveWaiverSendsTheCommandAndNoteAndOfflineKeepsTheSheet)
@@ -123,7 +123,7 @@ TEST_F(Checks, LiveWaiverSendsExactly)
     QTest::mouseClick(&sheet->waiveButton(), Qt::LeftButton);
     settle();
     EXPECT_EQ(sentOne(), statetest::parsed(R"({"type":"task.waiveCheck","id":"t1","command":"xcodebuild test","note":"CI runs it"})"));
-    EXPECT_EQ(section().sheet(), nullptr);
+    EXPECT_EQ_SOON(section().sheet(), nullptr);
 }
 
 TEST_F(Checks, Renders)

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
 
@@ -80,14 +81,14 @@ TEST_F(DoneWhen, DemoAttestationSignsTheCriterionOffAndClosesTheForm)
     EXPECT_EQ(state().attestReason(), "checked it by hand");
     QTest::mouseClick(&form->attestButton(), Qt::LeftButton);
     settle();
-    EXPECT_EQ(state().attestingItem(), std::nullopt);
-    EXPECT_EQ(state().attestReason(), "");
+    EXPECT_EQ_SOON(state().attestingItem(), std::nullopt);
+    EXPECT_EQ_SOON(state().attestReason(), "");
     EXPECT_EQ(section().row(2)->popover(), nullptr);
-    EXPECT_EQ(shownTexts(section(), QStringLiteral("criterion.status")).back(), QStringLiteral("Attested"));
-    EXPECT_EQ(shownTexts(section(), QStringLiteral("doneWhen.count")), QStringList{QStringLiteral("2 of 3 proven")});
-    EXPECT_EQ(shownTexts(section(), QStringLiteral("attested.age")), QStringList{QStringLiteral("just now")});
-    EXPECT_EQ(shownTexts(section(), QStringLiteral("attested.reason")), QStringList{QStringLiteral("“checked it by hand”")});
-    EXPECT_FALSE(section().row(2)->attestButton().isVisibleTo(&section()));
+    EXPECT_EQ_SOON(shownTexts(section(), QStringLiteral("criterion.status")).back(), QStringLiteral("Attested"));
+    EXPECT_EQ_SOON(shownTexts(section(), QStringLiteral("doneWhen.count")), QStringList{QStringLiteral("2 of 3 proven")});
+    EXPECT_EQ_SOON(shownTexts(section(), QStringLiteral("attested.age")), QStringList{QStringLiteral("just now")});
+    EXPECT_EQ_SOON(shownTexts(section(), QStringLiteral("attested.reason")), QStringList{QStringLiteral("“checked it by hand”")});
+    EXPECT_SOON(!section().row(2)->attestButton().isVisibleTo(&section()));
 }
 
 TEST_F(DoneWhen, OpeningAnotherFormClosesTheFirstAndStartsEmpty)
@@ -108,11 +109,11 @@ TEST_F(DoneWhen, OpeningAnotherFormClosesTheFirstAndStartsEmpty)
     EXPECT_EQ(section().row(1)->popover(), nullptr);
     ASSERT_NE(section().row(2)->popover(), nullptr);
     EXPECT_EQ(section().row(2)->popover()->field().toPlainText(), QString());
-    EXPECT_EQ(HeadlessAnchor::current(), anchorOf(2));
+    EXPECT_EQ_SOON(HeadlessAnchor::current(), anchorOf(2));
     QTest::keyClick(&section().row(2)->popover()->field(), Qt::Key_Escape);
     settle();
-    EXPECT_EQ(state().attestingItem(), std::nullopt);
-    EXPECT_EQ(HeadlessAnchor::current(), std::nullopt);
+    EXPECT_EQ_SOON(state().attestingItem(), std::nullopt);
+    EXPECT_EQ_SOON(HeadlessAnchor::current(), std::nullopt);
     HeadlessAnchor::setRecording(false);
 }
 
@@ -147,8 +148,8 @@ TEST_F(DoneWhen, LiveAttestationSendsOnceAndTheRowWaitsForTheFactory)
     QTest::keyClick(&form->field(), Qt::Key_Return);
     settle();
     EXPECT_EQ(sentOne(), statetest::parsed(R"({"type":"task.checkedIt","id":"t1","item":1,"note":"seen it","text":"Refund emails go out"})"));
-    EXPECT_EQ(state().attestingItem(), std::nullopt);
-    EXPECT_EQ(shownTexts(section(), QStringLiteral("criterion.status")).back(), QStringLiteral("Needs proof"));
+    EXPECT_EQ_SOON(state().attestingItem(), std::nullopt);
+    EXPECT_EQ_SOON(shownTexts(section(), QStringLiteral("criterion.status")).back(), QStringLiteral("Needs proof"));
 }
 
 TEST_F(DoneWhen, OfflineTheFormStaysOpenWithTheReason)
@@ -164,10 +165,10 @@ TEST_F(DoneWhen, OfflineTheFormStaysOpenWithTheReason)
     QTest::keyClicks(&form->field(), "seen it");
     QTest::mouseClick(&form->attestButton(), Qt::LeftButton);
     settle();
-    EXPECT_EQ(toastText(), "You're offline: not sent");
+    EXPECT_EQ_SOON(toastText(), "You're offline: not sent");
     ASSERT_EQ(section().row(0)->popover(), form);
-    EXPECT_EQ(form->field().toPlainText(), QStringLiteral("seen it"));
-    EXPECT_EQ(state().attestingItem(), "t1#0");
+    EXPECT_EQ_SOON(form->field().toPlainText(), QStringLiteral("seen it"));
+    EXPECT_EQ_SOON(state().attestingItem(), "t1#0");
 }
 
 TEST_F(DoneWhen, CriterionTextRendersItsMarkdownButOpensOnlyWebLinks)

@@ -2,6 +2,7 @@
 #include <TarvoZezuzoz/Views/Proofs/ProofLightboxView.h>
 #include <TarvoZezuzoz/Views/Proofs/ScreenshotProof.h>
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QBuffer>
 #include <QKeySequence>
@@ -393,7 +394,7 @@ TEST_F(Screenshot, TheDemosOpenNoticeOpensALoadedScreenshotOnly)
     EXPECT_EQ(loaded->findChild<QLabel*>(QStringLiteral("screenshot.picture"))->toolTip(), QStringLiteral("View larger"));
     state().postDemo(ProofLightboxView::demoOpen, QStringLiteral("video"));
     settle();
-    EXPECT_FALSE(state().lightbox()) << "the word for the recordings";
+    EXPECT_SOON(!state().lightbox()) << "the word for the recordings";
     state().showLightbox(ProofLightbox{ProofLightbox::Image{picture({10, 10}), "Already open", std::nullopt}});
     state().postDemo(ProofLightboxView::demoOpen, QStringLiteral("image"));
     settle();

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 #include <TarvoZezuzoz/Views/Rail/RailItem.h>
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozMenu.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QMenu>
 #include <QPointer>
@@ -73,13 +74,13 @@ TEST_F(SidebarRailTest, ThePageItemIsSelectedOnItsPageUnlessATaskIsOpenAndAClick
     EXPECT_FALSE(railItem(QStringLiteral("Inbox"))->isSelected());
     state().setFocusedTask(std::string(AppState::startTask));
     settle();
-    EXPECT_FALSE(railItem(QStringLiteral("Activity"))->isSelected()) << "a task open in full takes the highlight";
+    EXPECT_SOON(!railItem(QStringLiteral("Activity"))->isSelected()) << "a task open in full takes the highlight";
     click(railItem(QStringLiteral("Activity")));
     EXPECT_FALSE(state().focusedTask().has_value());
     EXPECT_TRUE(railItem(QStringLiteral("Activity"))->isSelected());
     state().setComposing(true);
     settle();
-    EXPECT_FALSE(railItem(QStringLiteral("Activity"))->isSelected()) << "the composer takes the highlight";
+    EXPECT_SOON(!railItem(QStringLiteral("Activity"))->isSelected()) << "the composer takes the highlight";
 
     const Goal goal = state().sidebarGoals().back();
     click(railItem(QString::fromStdString(goal.name)));
@@ -123,9 +124,9 @@ TEST_F(SidebarRailTest, TheFactoryRailBesideItLeavesAnEmptySpaceForTheFactoryBut
     const int inboxTop = railItem(QStringLiteral("Inbox"))->mapTo(&rail(), QPoint(0, 0)).y();
     state().setZezuzozRailPreference(true);
     settle();
-    EXPECT_FALSE(titles().contains(QStringLiteral("Studio Workspace")));
-    EXPECT_EQ(find(QStringLiteral("rail.factory"))->height(), SidebarRail::factorySpace);
-    EXPECT_EQ(railItem(QStringLiteral("Inbox"))->mapTo(&rail(), QPoint(0, 0)).y(), inboxTop - 46)
+    EXPECT_SOON(!titles().contains(QStringLiteral("Studio Workspace")));
+    EXPECT_EQ_SOON(find(QStringLiteral("rail.factory"))->height(), SidebarRail::factorySpace);
+    EXPECT_EQ_SOON(railItem(QStringLiteral("Inbox"))->mapTo(&rail(), QPoint(0, 0)).y(), inboxTop - 46)
         << "the button's 90 points give way to 44";
     renderRail(QStringLiteral("beside-factory-rail"));
 }
@@ -232,7 +233,7 @@ TEST_F(SidebarRailTest, TheNotificationsItemShowsASnoozeUntilItEndsByItself)
                                     "Turn Off Notifications"}));
     menu->actions().back()->trigger();
     settle();
-    EXPECT_FALSE(state().notificationSnooze().enabled);
+    EXPECT_SOON(!state().notificationSnooze().enabled);
     menu->close();
     rail().flush();
     EXPECT_EQ(bell->detail(), QStringLiteral("Notifications off"));
@@ -253,7 +254,7 @@ TEST_F(SidebarRailTest, TheUpdateItemFollowsTheUpdateAndActsOnAClick)
     for (int step = 0; step < 30; ++step)
         clock.advance(100ms);
     settle();
-    ASSERT_TRUE(state().updater().phase().is<UpdatePhase::Downloading>());
+    ASSERT_SOON(state().updater().phase().is<UpdatePhase::Downloading>());
     RailItem* downloading = railItem(QStringLiteral("Downloading"));
     ASSERT_NE(downloading, nullptr);
     EXPECT_NE(downloading->findChild<QWidget*>(QStringLiteral("rail.update.ring")), nullptr);
@@ -312,9 +313,9 @@ TEST_F(SidebarRailLiveTest, SignedInTheBadgesCountTheMembersOwnItemsAndStatistic
         launch({"app"});
         socket = live(organisation(admin));
         settle();
-        EXPECT_EQ(titles().contains(QStringLiteral("Statistics")), admin);
-        EXPECT_EQ(badgeOf(QStringLiteral("Inbox")), RailRules::inboxBadge(*state().inbox(), state().me()));
-        EXPECT_GE(badgeOf(QStringLiteral("Inbox")), 1) << "the plan waiting on the signed-in member counts";
+        EXPECT_EQ_SOON(titles().contains(QStringLiteral("Statistics")), admin);
+        EXPECT_EQ_SOON(badgeOf(QStringLiteral("Inbox")), RailRules::inboxBadge(*state().inbox(), state().me()));
+        EXPECT_SOON(badgeOf(QStringLiteral("Inbox")) >= 1) << "the plan waiting on the signed-in member counts";
         const InboxItems inbox = state().inbox();
         for (const InboxItem& item : *inbox)
             if (item.assignee.name == ZezuzozData::me().name)
@@ -375,9 +376,9 @@ TEST_F(SidebarRailLiveTest, AFactoryTaskUpdateChangesTheBadgeInPlace)
     deliver(*socket, Wire::ServerToClient(Wire::ServerToClientTaskUpdated{plan}),
             [&] { return state().task("t1") && state().task("t1")->state == TaskState::awaitingApproval; });
     settle();
-    EXPECT_EQ(badgeOf(QStringLiteral("Inbox")), before + 1);
-    EXPECT_EQ(railItem(QStringLiteral("Inbox")), inbox.data()) << "the item changed in place";
-    EXPECT_EQ(rail().section().goalItems(), goals) << "the goal items stay";
+    EXPECT_EQ_SOON(badgeOf(QStringLiteral("Inbox")), before + 1);
+    EXPECT_EQ_SOON(railItem(QStringLiteral("Inbox")), inbox.data()) << "the item changed in place";
+    EXPECT_EQ_SOON(rail().section().goalItems(), goals) << "the goal items stay";
 }
 
 TEST_F(SidebarRailLiveTest, TheGitHubItemShowsWhileGitHubHasAProblemAndOpensOnlyItsStatusPages)
@@ -385,7 +386,7 @@ TEST_F(SidebarRailLiveTest, TheGitHubItemShowsWhileGitHubHasAProblemAndOpensOnly
     launch({"app"});
     socket = live(organisation(false));
     settle();
-    EXPECT_EQ(railItem(QStringLiteral("GitHub is having issues")), nullptr);
+    EXPECT_EQ_SOON(railItem(QStringLiteral("GitHub is having issues")), nullptr);
     struct Row {
         const char* name;
         std::optional<std::string> url;
@@ -416,7 +417,7 @@ TEST_F(SidebarRailLiveTest, TheGitHubItemShowsWhileGitHubHasAProblemAndOpensOnly
     renderRail(QStringLiteral("github"));
     deliver(*socket, Wire::ServerToClient(Wire::ServerToClientGithubStatus{std::nullopt}), [&] { return !client().feed().githubStatus(); });
     settle();
-    EXPECT_EQ(railItem(QStringLiteral("GitHub is having issues")), nullptr);
+    EXPECT_EQ_SOON(railItem(QStringLiteral("GitHub is having issues")), nullptr);
 }
 
 } // namespace

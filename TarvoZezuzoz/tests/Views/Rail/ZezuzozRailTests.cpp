@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Views/Rail/ZezuzozRailTile.h>
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozIconView.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QMenu>
 
@@ -82,7 +83,7 @@ TEST_F(ZezuzozRailTest, ShowsEverySavedFactoryInOrderWithTheCurrentOneRingedAndN
     render(QStringLiteral("zezuzoz-rail-narrow"), {1000, 800});
     state().toggleSidebar();
     settle();
-    ASSERT_TRUE(shows(QStringLiteral("sidebar.floating")));
+    ASSERT_SOON(shows(QStringLiteral("sidebar.floating")));
     render(QStringLiteral("zezuzoz-rail-narrow-sidebar"), {1000, 800});
 }
 
@@ -99,11 +100,11 @@ TEST_F(ZezuzozRailTest, ATileStaysItsFactorysWhileOthersComeAndGo)
     client().setSavedFactories(saved);
     state().setZezuzozRailPreference(true);
     settle();
-    ASSERT_EQ(rail()->tiles().size(), 2u);
-    EXPECT_EQ(rail()->tiles().front(), acme) << "the same tile, now first";
-    EXPECT_EQ(tile(1), acme);
-    EXPECT_TRUE(acme->hovering());
-    EXPECT_EQ(acme->detail(), QString::fromStdString(keyOf(factory)) + QStringLiteral(" \u00b7 Ctrl+1")) << "renumbered";
+    ASSERT_EQ_SOON(rail()->tiles().size(), 2u);
+    EXPECT_EQ_SOON(rail()->tiles().front(), acme) << "the same tile, now first";
+    EXPECT_EQ_SOON(tile(1), acme);
+    EXPECT_SOON(acme->hovering());
+    EXPECT_EQ_SOON(acme->detail(), QString::fromStdString(keyOf(factory)) + QStringLiteral(" \u00b7 Ctrl+1")) << "renumbered";
 }
 
 TEST_F(ZezuzozRailTest, AClickOnAnotherFactorySwitchesToItAndTheCurrentOneChangesNothing)
@@ -116,18 +117,18 @@ TEST_F(ZezuzozRailTest, AClickOnAnotherFactorySwitchesToItAndTheCurrentOneChange
     settle();
     EXPECT_FALSE(waitUntil([&] { return factory.connections(Endpoint::Client).size() > ownBefore; }, 300ms))
         << "the current factory's tile opened a new connection";
-    EXPECT_EQ(client().serverKey(), keyOf(factory));
+    EXPECT_EQ_SOON(client().serverKey(), keyOf(factory));
 
     state().setDestination(Destination(Destination::Kind::machines));
     const std::size_t before = otherConnections();
     QTest::mouseClick(tile(1), Qt::LeftButton);
     ASSERT_TRUE(switchedTo(other, before));
     settle();
-    EXPECT_EQ(state().destination(), Destination(Destination::Kind::inbox)) << "navigation starts afresh in the new factory";
-    EXPECT_TRUE(tile(1)->current());
-    EXPECT_FALSE(tile(2)->current());
-    EXPECT_EQ(menuTitles(1), QStringList{QStringLiteral("Sign out of beta")});
-    EXPECT_EQ(menuTitles(2), QStringList{QStringLiteral("Switch to acme")});
+    EXPECT_EQ_SOON(state().destination(), Destination(Destination::Kind::inbox)) << "navigation starts afresh in the new factory";
+    EXPECT_SOON(tile(1)->current());
+    EXPECT_SOON(!tile(2)->current());
+    EXPECT_EQ_SOON(menuTitles(1), QStringList{QStringLiteral("Sign out of beta")});
+    EXPECT_EQ_SOON(menuTitles(2), QStringList{QStringLiteral("Switch to acme")});
 }
 
 TEST_F(ZezuzozRailTest, ControlAndANumberPicksThatFactory)
@@ -175,7 +176,7 @@ TEST_F(ZezuzozRailTest, AFactoryWithoutItsTokenOpensOnboardingAndStaysInTheRail)
     ASSERT_TRUE(waitUntil([&] { return state().showOnboarding(); }));
     EXPECT_EQ(client().serverKey(), keyOf(factory)) << "the shown factory stays";
     settle();
-    EXPECT_EQ(rail()->tiles().size(), 3u);
+    EXPECT_EQ_SOON(rail()->tiles().size(), 3u);
 }
 
 TEST_F(ZezuzozRailTest, WithTheRailForcedOnAndNothingSavedOnlyTheAddTileShows)

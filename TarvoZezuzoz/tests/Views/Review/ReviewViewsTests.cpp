@@ -21,6 +21,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <TarvoKit/Wire/JSONValue.h>
 
@@ -127,11 +128,11 @@ TEST_F(ReviewViews, APassedReviewFoldsUntilDetailsAreAskedForAndKeepsItsFoldsOve
     EXPECT_EQ(texts(*section, QStringLiteral("autoReview.details.text")), QStringList{"Show details"});
     click(button(*section, QStringLiteral("autoReview.details")));
     settle();
-    EXPECT_EQ(texts(*section, QStringLiteral("autoReview.details.text")), QStringList{"Hide details"});
-    EXPECT_NE(section->findChild<QWidget*>(QStringLiteral("autoReview.checks")), nullptr);
-    EXPECT_EQ(texts(*section, QStringLiteral("autoReview.openCount")), QStringList{"none open"});
-    EXPECT_EQ(section->findChildren<QWidget*>(QStringLiteral("findingRow")).size(), 3) << "all fixed findings show without the toggle";
-    EXPECT_EQ(texts(*section, QStringLiteral("autoReview.checkCount")), (QStringList{"3/3", "4/4"}));
+    EXPECT_EQ_SOON(texts(*section, QStringLiteral("autoReview.details.text")), QStringList{"Hide details"});
+    EXPECT_SOON(section->findChild<QWidget*>(QStringLiteral("autoReview.checks")) != nullptr);
+    EXPECT_EQ_SOON(texts(*section, QStringLiteral("autoReview.openCount")), QStringList{"none open"});
+    EXPECT_EQ_SOON(section->findChildren<QWidget*>(QStringLiteral("findingRow")).size(), 3) << "all fixed findings show without the toggle";
+    EXPECT_EQ_SOON(texts(*section, QStringLiteral("autoReview.checkCount")), (QStringList{"3/3", "4/4"}));
 
     // A burst of updates to the task keeps the fold the person opened.
     for (int i = 0; i < 5; ++i) {
@@ -142,8 +143,8 @@ TEST_F(ReviewViews, APassedReviewFoldsUntilDetailsAreAskedForAndKeepsItsFoldsOve
         useTasks(tasks);
     }
     settle();
-    EXPECT_TRUE(section->showsDetails());
-    EXPECT_EQ(texts(*section, QStringLiteral("autoReview.summary")), QStringList{"Updated summary 4"});
+    EXPECT_SOON(section->showsDetails());
+    EXPECT_EQ_SOON(texts(*section, QStringLiteral("autoReview.summary")), QStringList{"Updated summary 4"});
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("review-section-passed"), [&] {
         auto view = std::make_unique<AutoReviewSection>(state(), "ATL-141");
         view->setShowDetails(true);
@@ -162,8 +163,8 @@ TEST_F(ReviewViews, AReviewUnderWayShowsItsRoundsChecksAndOpenFindings)
     EXPECT_EQ(section->findChildren<QWidget*>(QStringLiteral("findingRow")).size(), 1) << "the fixed ones wait behind the toggle";
     click(button(*section, QStringLiteral("autoReview.resolvedToggle")));
     settle();
-    EXPECT_EQ(section->findChildren<QWidget*>(QStringLiteral("findingRow")).size(), 3);
-    EXPECT_EQ(texts(*section, QStringLiteral("findingRow.statusText")), (QStringList{"Open", "Fixed R2", "Fixed R2"}));
+    EXPECT_EQ_SOON(section->findChildren<QWidget*>(QStringLiteral("findingRow")).size(), 3);
+    EXPECT_EQ_SOON(texts(*section, QStringLiteral("findingRow.statusText")), (QStringList{"Open", "Fixed R2", "Fixed R2"}));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("review-section-reviewing"), [&] { return shown(std::make_unique<AutoReviewSection>(state(), "ATL-150")); }));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("review-section-escalated"), [&] { return shown(std::make_unique<AutoReviewSection>(state(), "BIL-91")); }));
 }
@@ -181,18 +182,18 @@ TEST_F(ReviewViews, TheHandCardStartsOnTheAgentsPickAndAnswersTheSampleTask)
     // Unpicking the recommended option leaves nothing to send.
     card->toggleOption(hand.options.front().title);
     settle();
-    EXPECT_EQ(card->choice(), std::nullopt);
-    EXPECT_TRUE(card->findChild<QLineEdit*>(QStringLiteral("handRaise.note"))->placeholderText().startsWith(QStringLiteral("Or tell ")));
+    EXPECT_EQ_SOON(card->choice(), std::nullopt);
+    EXPECT_SOON(card->findChild<QLineEdit*>(QStringLiteral("handRaise.note"))->placeholderText().startsWith(QStringLiteral("Or tell ")));
     card->send();
     settle();
-    EXPECT_TRUE(state().task("BIL-91")->hand.has_value()) << "nothing to send, nothing sent";
+    EXPECT_SOON(state().task("BIL-91")->hand.has_value()) << "nothing to send, nothing sent";
 
     card->setNote(QStringLiteral("  drop the stale one\t"));
     card->send();
     settle();
-    EXPECT_FALSE(state().task("BIL-91")->hand.has_value());
-    EXPECT_NE(toastText().find(" is back on BIL-91"), std::string::npos);
-    EXPECT_EQ(state().task("BIL-91")->activity.size() > 1 ? state().task("BIL-91")->activity[1].text : std::string(), "Answered: drop the stale one");
+    EXPECT_SOON(!state().task("BIL-91")->hand.has_value());
+    EXPECT_SOON(toastText().find(" is back on BIL-91") != std::string::npos);
+    EXPECT_EQ_SOON(state().task("BIL-91")->activity.size() > 1 ? state().task("BIL-91")->activity[1].text : std::string(), "Answered: drop the stale one");
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("hand-card-list"), [&] { return shown(std::make_unique<HandRaiseCard>(state(), "ONB-19", true)); }));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("hand-card-page"), [&] { return shown(std::make_unique<HandRaiseCard>(state(), "PRF-12", false)); }));
 }
@@ -218,7 +219,7 @@ TEST_F(ReviewViews, AHandAnsweredAtTheFactorySendsOneMessageUntilTheHandGoes)
     QTRY_VERIFY_WITH_TIMEOUT(!card->isAnswering(), 5000);
     card->toggleOption("Cancel it");
     settle();
-    EXPECT_EQ(texts(*card, QStringLiteral("handRaise.droppedNote")).size(), 1);
+    EXPECT_EQ_SOON(texts(*card, QStringLiteral("handRaise.droppedNote")).size(), 1);
     card->send();
     EXPECT_EQ(state().confirmingCancel(), std::optional<std::string>("t1"));
     EXPECT_TRUE(sentSinceLast().empty()) << "nothing goes out before the person confirms";
@@ -327,7 +328,7 @@ TEST_F(ReviewViews, NeedsAHandListsEveryRaisedHandWithItsFiltersAndKeyboard)
     // The cursor rings its card, and the primary action opens the task.
     state().setKeyboardCursor(expected[1]);
     settle();
-    ASSERT_TRUE(bool(state().navPrimary));
+    ASSERT_SOON(bool(state().navPrimary));
 
     // A card asking someone else leaves with "Asking me" and takes its note with it.
     const auto other = std::ranges::find_if(everyone, [&](const ZezuzozTask& t) { return !isSameMember(t.hand->assignee, state().me()); });
@@ -335,15 +336,15 @@ TEST_F(ReviewViews, NeedsAHandListsEveryRaisedHandWithItsFiltersAndKeyboard)
     page->card(other->id)->setNote(QStringLiteral("typed before the switch"));
     click(button(*page, QStringLiteral("needsHand.mine")));
     settle();
-    EXPECT_TRUE(page->mineOnly());
-    EXPECT_FALSE(page->shownTasks().empty());
+    EXPECT_SOON(page->mineOnly());
+    EXPECT_SOON(!page->shownTasks().empty());
     for (const std::string& id : page->shownTasks())
         EXPECT_TRUE(isSameMember(state().task(id)->hand->assignee, state().me()));
     EXPECT_EQ(page->findChildren<QWidget*>(QStringLiteral("needsHand.reasonCount")).size(), 4) << "the summary keeps counting everyone";
     click(button(*page, QStringLiteral("needsHand.everyone")));
     settle();
-    EXPECT_EQ(page->shownTasks(), expected);
-    EXPECT_EQ(page->card(other->id)->note(), QString());
+    EXPECT_EQ_SOON(page->shownTasks(), expected);
+    EXPECT_EQ_SOON(page->card(other->id)->note(), QString());
     state().navPrimary(expected[0]);
     EXPECT_EQ(state().focusedTask(), std::optional<std::string>(expected[0]));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("needs-hand-page"), [&] {

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Views/Risk/TaskRiskBadge.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -99,8 +100,8 @@ TEST_F(RiskBoxView, MetersReadTheChangeAgainstThePolicyInForce)
     policy.maxFiles = 60;
     state().setPolicy(policy);
     settle();
-    EXPECT_EQ(files->limitText(), QStringLiteral("/ 60"));
-    EXPECT_EQ(files->tone(), RiskBoxRules::BudgetTone::within);
+    EXPECT_EQ_SOON(files->limitText(), QStringLiteral("/ 60"));
+    EXPECT_EQ_SOON(files->tone(), RiskBoxRules::BudgetTone::within);
 }
 
 TEST_F(RiskBoxView, SplitOfferSplitsInDemoAndKeepAsOneHidesItForThatTaskOnly)
@@ -197,7 +198,7 @@ TEST_F(RiskBoxView, BadgeFollowsTheLevelAndTheCompactFormHasOnlyItsTooltip)
     none.footprint.reset();
     useTasks({none});
     settle();
-    EXPECT_TRUE(slot.isHidden()) << "no footprint, no assessment, no badge";
+    EXPECT_SOON(slot.isHidden()) << "no footprint, no assessment, no badge";
 }
 
 TEST_F(RiskBoxView, PolicyPopoverSurvivesABurstOfUpdates)
@@ -233,7 +234,7 @@ TEST_F(RiskBoxView, ThePolicyPopoverRecordsItsAnchorForHeadlessPictures)
     QPointer<QWidget> popover = m_box->policyPopover();
     popover->close();
     settle();
-    EXPECT_EQ(HeadlessAnchor::current(), std::nullopt);
+    EXPECT_EQ_SOON(HeadlessAnchor::current(), std::nullopt);
     HeadlessAnchor::setRecording(false);
 }
 

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyEditor.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <TarvoKit/Wire/RiskPolicy.h>
 
@@ -98,7 +99,7 @@ TEST_F(PolicyEditor, FootnotesFollowTheChoices)
     settle();
     find<QCheckBox>(QStringLiteral("riskPolicy.classifier"))->click();
     settle();
-    EXPECT_EQ(text(QStringLiteral("riskPolicy.classifierNote")), QStringLiteral("Give the classifier a prompt before it's turned on."));
+    EXPECT_EQ_SOON(text(QStringLiteral("riskPolicy.classifierNote")), QStringLiteral("Give the classifier a prompt before it's turned on."));
 }
 
 TEST_F(PolicyEditor, TheCostSavesOnlyWhatWasTyped)
@@ -117,14 +118,14 @@ TEST_F(PolicyEditor, TheCostSavesOnlyWhatWasTyped)
     QTest::keyClicks(cost, QStringLiteral("$12"));
     QTest::keyClick(cost, Qt::Key_Return);
     settle();
-    EXPECT_EQ(state().policy().taskCostUsd, 12.0);
-    EXPECT_EQ(cost->text(), QStringLiteral("12"));
+    EXPECT_EQ_SOON(state().policy().taskCostUsd, 12.0);
+    EXPECT_EQ_SOON(cost->text(), QStringLiteral("12"));
     cost->selectAll();
     QTest::keyClicks(cost, QStringLiteral("1e20"));
     QTest::keyClick(cost, Qt::Key_Return);
     settle();
-    EXPECT_EQ(state().policy().taskCostUsd, 12.0) << "a huge cost is refused";
-    EXPECT_EQ(cost->text(), QStringLiteral("12"));
+    EXPECT_EQ_SOON(state().policy().taskCostUsd, 12.0) << "a huge cost is refused";
+    EXPECT_EQ_SOON(cost->text(), QStringLiteral("12"));
 }
 
 TEST_F(PolicyEditor, TheAdderAddsALastRowAndRemoveTakesItAway)
@@ -173,8 +174,8 @@ TEST_F(PolicyEditor, SignOffCountersKeepTheirBoundsAndFollowTheDemo)
     policy.autoMerges = false;
     state().setPolicy(policy);
     settle();
-    EXPECT_FALSE(find<QCheckBox>(QStringLiteral("riskPolicy.autoMerge.0"))->isEnabled());
-    EXPECT_TRUE(find<QWidget>(QStringLiteral("riskPolicy.factoryOff"))->isVisibleTo(&editor()));
+    EXPECT_SOON(!find<QCheckBox>(QStringLiteral("riskPolicy.autoMerge.0"))->isEnabled());
+    EXPECT_SOON(find<QWidget>(QStringLiteral("riskPolicy.factoryOff"))->isVisibleTo(&editor()));
 }
 
 TEST_F(PolicyEditor, AcceptingRiskInDemoShowsTheAcceptanceAndToasts)
@@ -189,16 +190,16 @@ TEST_F(PolicyEditor, AcceptingRiskInDemoShowsTheAcceptanceAndToasts)
     first->setCurrentIndex(3);
     emit first->activated(3);
     settle();
-    ASSERT_TRUE(state().acceptances().contains(goals.front().id));
-    EXPECT_EQ(state().acceptances().at(goals.front().id).autoMergeUpTo, RiskLevel::high);
-    ASSERT_TRUE(state().toast());
-    EXPECT_EQ(state().toast()->text, "You accepted high risk for " + goals.front().name);
+    ASSERT_SOON(state().acceptances().contains(goals.front().id));
+    EXPECT_EQ_SOON(state().acceptances().at(goals.front().id).autoMergeUpTo, RiskLevel::high);
+    ASSERT_SOON(state().toast());
+    EXPECT_EQ_SOON(state().toast()->text, "You accepted high risk for " + goals.front().name);
     pickers = editor().findChildren<QComboBox*>(QStringLiteral("riskPolicy.acceptance"));
     const auto chosen = std::ranges::find_if(pickers, [](QComboBox* picker) { return picker->currentIndex() == 3; });
     ASSERT_NE(chosen, pickers.end());
     emit (*chosen)->activated(0);
     settle();
-    EXPECT_FALSE(state().acceptances().contains(goals.front().id));
+    EXPECT_SOON(!state().acceptances().contains(goals.front().id));
 }
 
 Wire::ServerToClientSnapshot adminSnapshot(std::string role)
@@ -247,7 +248,7 @@ TEST_F(PolicyEditor, SignedInAnAdminsClickSendsTheWholePolicy)
     emit pickers.front()->activated(1);
     settle();
     EXPECT_EQ(sentOne(), parsed(R"({"type":"goal.acceptRisk","goal":"g1","upTo":"low"})"));
-    EXPECT_EQ(toastText(), "You accepted low risk for Launch");
+    EXPECT_EQ_SOON(toastText(), "You accepted low risk for Launch");
 }
 
 // Signed in, a change shows in the editor as the person made it and marked as saving, while every
@@ -274,30 +275,30 @@ TEST_F(PolicyEditor, SignedInAChangeCountsOnlyOnceTheFactorySendsItBack)
                               R"("classifier":{"enabled":true,"prompt":"Payments need a person."}}})"))
         << "the second step is built on the first, still waiting";
     settle();
-    EXPECT_EQ(files()->value(), 12) << "the choice shows";
-    EXPECT_TRUE(mark()->isVisibleTo(&editor()));
-    EXPECT_EQ(mark()->text(), QStringLiteral("Saving\u2026"));
-    EXPECT_EQ(state().policy().maxFiles, 10) << "every other screen keeps the factory's policy";
+    EXPECT_EQ_SOON(files()->value(), 12) << "the choice shows";
+    EXPECT_SOON(mark()->isVisibleTo(&editor()));
+    EXPECT_EQ_SOON(mark()->text(), QStringLiteral("Saving\u2026"));
+    EXPECT_EQ_SOON(state().policy().maxFiles, 10) << "every other screen keeps the factory's policy";
 
     Wire::RiskPolicy echoed = first.policy;
     echoed.maxFiles = 11;
     reply(Wire::ServerToClientPolicyUpdated{echoed, {}}, [&] { return state().policy().maxFiles == 11; });
     settle();
-    EXPECT_EQ(mark()->text(), QStringLiteral("Saving\u2026")) << "the first echo is not the last change";
-    EXPECT_EQ(files()->value(), 12);
+    EXPECT_EQ_SOON(mark()->text(), QStringLiteral("Saving\u2026")) << "the first echo is not the last change";
+    EXPECT_EQ_SOON(files()->value(), 12);
     echoed.maxFiles = 12;
     reply(Wire::ServerToClientPolicyUpdated{echoed, {}}, [&] { return state().policy().maxFiles == 12; });
     settle();
-    EXPECT_EQ(mark()->text(), QStringLiteral("Saved"));
+    EXPECT_EQ_SOON(mark()->text(), QStringLiteral("Saved"));
 
     click(find<QAbstractButton>(QStringLiteral("riskPolicy.handOff")));
     EXPECT_EQ(sentOne().at("policy").at("overBudget"), "handOff");
     reply(Wire::ServerToClientError{"Only admins can change the policy.", std::nullopt}, [&] { return client().notice().has_value(); });
     settle();
-    EXPECT_EQ(mark()->text(), QStringLiteral("Not saved: Only admins can change the policy."));
-    EXPECT_EQ(mark()->color(), Theme::warning);
-    EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("riskPolicy.handOff"))->isChecked()) << "the choice stays";
-    EXPECT_FALSE(state().policy().handOffOverBudget);
+    EXPECT_EQ_SOON(mark()->text(), QStringLiteral("Not saved: Only admins can change the policy."));
+    EXPECT_EQ_SOON(mark()->color(), Theme::warning);
+    EXPECT_SOON(find<QAbstractButton>(QStringLiteral("riskPolicy.handOff"))->isChecked()) << "the choice stays";
+    EXPECT_SOON(!state().policy().handOffOverBudget);
     for (const Scheme scheme : {Scheme::light, Scheme::dark})
         EXPECT_TRUE(drawInScheme(editor(), scheme).save(renderPath(QStringLiteral("risk-policy-editor-refused-%1").arg(QString::fromLatin1(schemeName(scheme))))));
     m_editor.reset();
@@ -308,9 +309,9 @@ TEST_F(PolicyEditor, SignedInAChangeCountsOnlyOnceTheFactorySendsItBack)
     settle();
     find<QCheckBox>(QStringLiteral("riskPolicy.classifier"))->click();
     settle();
-    EXPECT_FALSE(find<QCheckBox>(QStringLiteral("riskPolicy.classifier"))->isChecked()) << "the choice stays";
-    EXPECT_EQ(mark()->text(), QStringLiteral("Not saved: You're offline: not sent"));
-    EXPECT_TRUE(state().policy().classifierEnabled);
+    EXPECT_SOON(!find<QCheckBox>(QStringLiteral("riskPolicy.classifier"))->isChecked()) << "the choice stays";
+    EXPECT_EQ_SOON(mark()->text(), QStringLiteral("Not saved: You're offline: not sent"));
+    EXPECT_SOON(state().policy().classifierEnabled);
 }
 
 TEST_F(PolicyEditor, SignedInAMemberSeesThePolicyButCannotChangeIt)

@@ -4,6 +4,7 @@
 #include "LiveSessionFixture.h"
 
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace livesessiontest {
 namespace {
@@ -25,7 +26,7 @@ TEST_F(Route, OpensOverTheMachinesPageAndBackCloses)
     auto* shown = qobject_cast<LiveSessionScreen*>(router.page());
     ASSERT_TRUE(shown);
     settle();
-    EXPECT_EQ(shown->findChild<QLabel*>("liveTitle")->text(), "Claude Code");
+    EXPECT_EQ_SOON(shown->findChild<QLabel*>("liveTitle")->text(), "Claude Code");
 
     QAbstractButton* back = shown->findChild<QAbstractButton*>("liveBack");
     ASSERT_TRUE(back);

@@ -5,6 +5,7 @@
 #include "LiveSessionFixture.h"
 
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace livesessiontest {
 namespace {
@@ -81,10 +82,10 @@ TEST_F(Screen, KillAsksOnceThenSendsOneMessage)
     EXPECT_EQ(kill->text(), "Kill it?");
     clock.advance(LiveSessionScreen::killConfirmation);
     settle();
-    EXPECT_EQ(kill->text(), "Kill");
+    EXPECT_EQ_SOON(kill->text(), "Kill");
     click(kill);
     settle();
-    EXPECT_TRUE(framesOf("session.kill").empty());
+    EXPECT_SOON(framesOf("session.kill").empty());
 
     click(kill);
     EXPECT_TRUE(waitUntil([&] { return !framesOf("session.kill").empty(); }));
@@ -107,8 +108,8 @@ TEST_F(Screen, CopiesTheAttachCommandForTheRunnersSocket)
     EXPECT_EQ(copy->symbol()->name, "checkmark");
     clock.advance(LiveSessionScreen::copiedMark);
     settle();
-    EXPECT_FALSE(screen().copied());
-    EXPECT_EQ(copy->symbol()->name, "doc.on.doc");
+    EXPECT_SOON(!screen().copied());
+    EXPECT_EQ_SOON(copy->symbol()->name, "doc.on.doc");
 }
 
 TEST_F(Screen, HostileSessionIdIsCopiedQuoted)
@@ -333,12 +334,12 @@ TEST_F(Screen, ShareOpensTheComingPopoverAndTheDemoCanOpenIt)
         << "a headless picture draws the popover under the button";
     popover->close();
     settle();
-    EXPECT_FALSE(screen().sharing());
-    EXPECT_EQ(HeadlessAnchor::current(), std::nullopt);
+    EXPECT_SOON(!screen().sharing());
+    EXPECT_EQ_SOON(HeadlessAnchor::current(), std::nullopt);
     HeadlessAnchor::setRecording(false);
     state().postDemo("SessionSharePopover.demoOpen");
     settle();
-    EXPECT_TRUE(screen().sharing());
+    EXPECT_SOON(screen().sharing());
 }
 
 TEST_F(Screen, Renders)

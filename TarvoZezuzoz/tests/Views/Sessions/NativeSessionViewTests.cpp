@@ -2,6 +2,7 @@
 // arrive, what its answers and messages send, and pictures of it in both schemes.
 
 #include "NativeFixture.h"
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace nativeviewtest {
 namespace {
@@ -38,16 +39,16 @@ TEST_F(NativeSessionViewTest, LoadingThenSessionThenNoTranscript)
 
     livetest::FakeSocket socket = liveSession();
     settle();
-    EXPECT_EQ(shown.shown(), NativeSessionView::Shown::session);
-    EXPECT_TRUE(shown.transcript()->hint()->isVisible());
-    EXPECT_EQ(shown.transcript()->hint()->text(), QStringLiteral("Nothing in this session yet. Send a message below."));
-    EXPECT_TRUE(shown.statusBar()->isVisible());
-    EXPECT_TRUE(shown.composer()->isVisible());
+    EXPECT_EQ_SOON(shown.shown(), NativeSessionView::Shown::session);
+    EXPECT_SOON(shown.transcript()->hint()->isVisible());
+    EXPECT_EQ_SOON(shown.transcript()->hint()->text(), QStringLiteral("Nothing in this session yet. Send a message below."));
+    EXPECT_SOON(shown.statusBar()->isVisible());
+    EXPECT_SOON(shown.composer()->isVisible());
 
     ASSERT_TRUE(timers->fire("events." + std::string(sessionId)));
     settle();
-    EXPECT_EQ(shown.shown(), NativeSessionView::Shown::note);
-    EXPECT_EQ(shown.noteTitle(), QStringLiteral("No transcript for this session"));
+    EXPECT_EQ_SOON(shown.shown(), NativeSessionView::Shown::note);
+    EXPECT_EQ_SOON(shown.noteTitle(), QStringLiteral("No transcript for this session"));
 
     sendEvents(socket, {user("u1", 1)}, 1);
     EXPECT_EQ(shown.shown(), NativeSessionView::Shown::session);
@@ -123,9 +124,9 @@ TEST_F(NativeSessionViewTest, AnAnswerIsSentAsThePromptsKey)
               livetest::json(R"({"type":"session.sendInput","machine":"m1","id":")" + std::string(sessionId) +
                              R"(","input":{"type":"key","promptId":"p1","key":"2"}})"));
     settle();
-    ASSERT_TRUE(shown.promptCard());
-    EXPECT_FALSE(shown.promptCard()->answersEnabled());
-    EXPECT_EQ(shown.promptCard()->findChildren<QWidget*>(QStringLiteral("promptSpinner")).size(), 1u);
+    ASSERT_SOON(shown.promptCard());
+    EXPECT_SOON(!shown.promptCard()->answersEnabled());
+    EXPECT_EQ_SOON(shown.promptCard()->findChildren<QWidget*>(QStringLiteral("promptSpinner")).size(), 1u);
 
     sendEvents(socket, {resolved("r1", 2, "p1")}, 2);
     EXPECT_FALSE(shown.promptCard());
@@ -163,18 +164,18 @@ TEST_F(NativeSessionViewTest, MessagesAndCommandsReachTheFactory)
     QTest::keyClicks(field, QStringLiteral("  run the tests  "));
     QTest::keyClick(field, Qt::Key_Return);
     settle();
-    EXPECT_TRUE(field->toPlainText().isEmpty());
+    EXPECT_SOON(field->toPlainText().isEmpty());
 
     QTest::keyClicks(field, QStringLiteral("/co"));
     settle();
-    ASSERT_TRUE(shown.composer()->pickerShown());
+    ASSERT_SOON(shown.composer()->pickerShown());
     QTest::keyClick(field, Qt::Key_Down);
     QTest::keyClick(field, Qt::Key_Return);
     settle();
 
     QTest::keyClicks(field, QStringLiteral("/"));
     settle();
-    ASSERT_GE(shown.composer()->pickerRows().size(), 3u);
+    ASSERT_SOON(shown.composer()->pickerRows().size() >= 3u);
     click(shown.composer()->pickerRows()[2]);
 
     ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "session.sendInput").size() == 3; }));
@@ -198,7 +199,7 @@ TEST_F(NativeSessionViewTest, OfflineTheComposerKeepsItsText)
     QTest::keyClicks(field, QStringLiteral("a long message I do not want to type again"));
     QTest::keyClick(field, Qt::Key_Return);
     settle();
-    EXPECT_EQ(field->toPlainText(), QStringLiteral("a long message I do not want to type again"));
+    EXPECT_EQ_SOON(field->toPlainText(), QStringLiteral("a long message I do not want to type again"));
     click(shown.composer()->sendButton());
     EXPECT_EQ(field->toPlainText(), QStringLiteral("a long message I do not want to type again"));
     field->clear();
@@ -254,15 +255,15 @@ TEST_F(NativeSessionViewTest, ALongSessionBuildsRowsOnDemandAndSticksToTheBottom
 
     bar->setValue(0);
     settle();
-    EXPECT_FALSE(transcript.followsBottom());
-    EXPECT_TRUE(transcript.rowWidget("u1"));
-    EXPECT_FALSE(transcript.rowWidget("u2001"));
+    EXPECT_SOON(!transcript.followsBottom());
+    EXPECT_SOON(transcript.rowWidget("u1"));
+    EXPECT_SOON(!transcript.rowWidget("u2001"));
     sendEvents(socket, {user("u2002", 2002)}, 2002);
     EXPECT_EQ(bar->value(), 0);
 
     bar->setValue(bar->maximum());
     settle();
-    EXPECT_TRUE(transcript.followsBottom());
+    EXPECT_SOON(transcript.followsBottom());
     sendEvents(socket, {user("u2003", 2003)}, 2003);
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_TRUE(transcript.rowWidget("u2003"));

@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/tests/Views/Sessions/ScriptedFixture.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace scriptedtest {
 namespace {
@@ -95,13 +96,13 @@ TEST_F(ScriptedPane, TakingTheWheelFocusesThePromptAndTypingGetsAScriptedReply)
     QTest::keyClicks(field, QStringLiteral("  why this?  "));
     QTest::keyClick(field, Qt::Key_Return);
     settle();
-    EXPECT_EQ(textsOf("userLine").last(), QStringLiteral("why this?"));
-    EXPECT_TRUE(part<QLineEdit>("promptField")->text().isEmpty());
+    EXPECT_EQ_SOON(textsOf("userLine").last(), QStringLiteral("why this?"));
+    EXPECT_SOON(part<QLineEdit>("promptField")->text().isEmpty());
     const auto assistants = textsOf("assistantLine").size();
     clock.advance(SessionScript::replyDelay);
     settle();
-    ASSERT_EQ(textsOf("assistantLine").size(), assistants + 1);
-    EXPECT_EQ(textsOf("assistantLine").last().toStdString(), SessionScript::reply("why this?"));
+    ASSERT_EQ_SOON(textsOf("assistantLine").size(), assistants + 1);
+    EXPECT_EQ_SOON(textsOf("assistantLine").last().toStdString(), SessionScript::reply("why this?"));
 
     click("handBack");
     EXPECT_EQ(part("promptField"), nullptr);
@@ -115,9 +116,9 @@ TEST_F(ScriptedPane, TheShortcutTakesTheWheelWhileTheAgentDrives)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&shown, 20000));
     QTest::keyClick(shown.windowHandle(), Qt::Key_T, Qt::ShiftModifier | Qt::ControlModifier);
     settle();
-    EXPECT_TRUE(state().iDrive("ATL-160"));
-    ASSERT_NE(part<QLineEdit>("promptField"), nullptr);
-    EXPECT_TRUE(part<QLineEdit>("promptField")->hasFocus());
+    EXPECT_SOON(state().iDrive("ATL-160"));
+    ASSERT_SOON(part<QLineEdit>("promptField") != nullptr);
+    EXPECT_SOON(part<QLineEdit>("promptField")->hasFocus());
 }
 
 TEST_F(ScriptedPane, ClickingAnOptionTakesTheWheelAnswersAndClosesTheQuestion)
@@ -130,22 +131,22 @@ TEST_F(ScriptedPane, ClickingAnOptionTakesTheWheelAnswersAndClosesTheQuestion)
     ASSERT_EQ(options.size(), 3);
     QTest::mouseClick(options[2], Qt::LeftButton);
     settle();
-    EXPECT_TRUE(state().iDrive("ATL-160"));
-    EXPECT_FALSE(taskNamed("ATL-160").question.has_value());
-    EXPECT_EQ(toastText(), "Answered ATL-160 from the session");
-    EXPECT_EQ(part("questionOpen"), nullptr);
-    ASSERT_NE(part("questionAnswered"), nullptr);
-    EXPECT_EQ(part("questionHint"), nullptr);
-    EXPECT_EQ(textsOf("optionMark"), (QStringList{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")}));
-    EXPECT_EQ(textsOf("userLine").last(), QStringLiteral("Let each org choose in its SSO settings"));
+    EXPECT_SOON(state().iDrive("ATL-160"));
+    EXPECT_SOON(!taskNamed("ATL-160").question.has_value());
+    EXPECT_EQ_SOON(toastText(), "Answered ATL-160 from the session");
+    EXPECT_EQ_SOON(part("questionOpen"), nullptr);
+    ASSERT_SOON(part("questionAnswered") != nullptr);
+    EXPECT_EQ_SOON(part("questionHint"), nullptr);
+    EXPECT_EQ_SOON(textsOf("optionMark"), (QStringList{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")}));
+    EXPECT_EQ_SOON(textsOf("userLine").last(), QStringLiteral("Let each org choose in its SSO settings"));
 
     const auto lines = state().sessionLines().at("ATL-160").size();
     QTest::mouseClick(parts<QAbstractButton>("questionOption")[0], Qt::LeftButton);
     settle();
-    EXPECT_EQ(state().sessionLines().at("ATL-160").size(), lines);
+    EXPECT_EQ_SOON(state().sessionLines().at("ATL-160").size(), lines);
     clock.advance(SessionScript::replyDelay);
     settle();
-    EXPECT_EQ(textsOf("toolName").last(), QStringLiteral("Update"));
+    EXPECT_EQ_SOON(textsOf("toolName").last(), QStringLiteral("Update"));
 }
 
 TEST_F(ScriptedPane, AWatchOnlyQuestionIgnoresClicks)
@@ -156,9 +157,9 @@ TEST_F(ScriptedPane, AWatchOnlyQuestionIgnoresClicks)
     pane("DOC-6");
     QTest::mouseClick(parts<QAbstractButton>("questionOption")[0], Qt::LeftButton);
     settle();
-    EXPECT_FALSE(state().iDrive("DOC-6"));
-    EXPECT_TRUE(taskNamed("DOC-6").question.has_value());
-    EXPECT_EQ(state().sessionLines().at("DOC-6").size(), 1u);
+    EXPECT_SOON(!state().iDrive("DOC-6"));
+    EXPECT_SOON(taskNamed("DOC-6").question.has_value());
+    EXPECT_EQ_SOON(state().sessionLines().at("DOC-6").size(), 1u);
 }
 
 TEST_F(ScriptedPane, WatchersCountTheTeammateWhenTheyViewOrOwn)
@@ -241,9 +242,9 @@ TEST_F(ScriptedSamplePane, AClickOnTheScreenFocusesThePromptOnlyWhileIDrive)
     state().sendToSession("ATL-144", "stop");
     clock.advance(SessionScript::replyDelay);
     settle();
-    ASSERT_NE(part<QLineEdit>("promptField"), nullptr);
-    EXPECT_EQ(part<QLineEdit>("promptField")->text(), QStringLiteral("half a thought"));
-    EXPECT_TRUE(part<QLineEdit>("promptField")->hasFocus());
+    ASSERT_SOON(part<QLineEdit>("promptField") != nullptr);
+    EXPECT_EQ_SOON(part<QLineEdit>("promptField")->text(), QStringLiteral("half a thought"));
+    EXPECT_SOON(part<QLineEdit>("promptField")->hasFocus());
 }
 
 TEST_F(ScriptedSamplePane, TheSampleOrganisationRendersLightAndDark)

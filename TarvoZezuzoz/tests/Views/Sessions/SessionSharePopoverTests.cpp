@@ -5,6 +5,7 @@
 #include "TaskSessionFixture.h"
 
 #include <TarvoZezuzoz/Views/Sessions/SessionSharePopover.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QComboBox>
 #include <QMenu>
@@ -112,7 +113,7 @@ TEST_F(SharePanel, EachEditSendsTheWholeListBuiltOnTheLastAnswer)
     popover.set("mira", true);
     EXPECT_EQ(popover.heldEdits(), 1u);
     settle();
-    EXPECT_EQ(shareFrames().size(), 1u);
+    EXPECT_EQ_SOON(shareFrames().size(), 1u);
     echo({shareFor("mira", false, "boss"), shareFor("boss", false, "boss")});
     ASSERT_TRUE(waitUntil([&] { return shareFrames().size() == 2; }));
     EXPECT_EQ(shareFrames()[1], shareJSON(R"({"login":"mira","canType":true},{"login":"boss","canType":false})"));
@@ -142,7 +143,7 @@ TEST_F(SharePanel, AnEditThatChangesNothingSendsNothing)
     popover.set("mira", true);
     popover.remove("nobody");
     settle();
-    EXPECT_TRUE(shareFrames().empty());
+    EXPECT_SOON(shareFrames().empty());
     EXPECT_FALSE(popover.awaitingAnswer());
 }
 

@@ -23,6 +23,7 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/ScopedEnvironment.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QCheckBox>
 #include <cstdlib>
@@ -199,8 +200,8 @@ TEST_F(SettingsTest, WindowListsFourteenPanesAndFollowsTheStoredOne)
 
     shown.entry(Pane::runner)->click();
     settle();
-    EXPECT_EQ(appDefaults().string("settingsTab"), std::optional<std::string>("runner"));
-    EXPECT_EQ(shown.pane()->objectName(), "RunnerSettings");
+    EXPECT_EQ_SOON(appDefaults().string("settingsTab"), std::optional<std::string>("runner"));
+    EXPECT_EQ_SOON(shown.pane()->objectName(), "RunnerSettings");
 
     appDefaults().setString("settingsTab", "General");
     shown.showStoredPane();
@@ -209,18 +210,18 @@ TEST_F(SettingsTest, WindowListsFourteenPanesAndFollowsTheStoredOne)
 
     state().postDemo("OrgSettingsView.demoPick", QStringLiteral("people"));
     settle();
-    EXPECT_EQ(shown.selected(), Pane::people);
+    EXPECT_EQ_SOON(shown.selected(), Pane::people);
     state().postDemo("OrgSettingsView.demoPick", QStringLiteral("Runner"));
     state().postDemo("OrgSettingsView.demoPick", 3);
     settle();
-    EXPECT_EQ(shown.selected(), Pane::people);
+    EXPECT_EQ_SOON(shown.selected(), Pane::people);
 
     shown.entry(Pane::account)->click();
     settle();
-    EXPECT_TRUE(shown.entry(Pane::account)->isChecked());
-    EXPECT_FALSE(shown.entry(Pane::general)->isChecked());
-    EXPECT_EQ(shown.findChild<ThemedLabel*>("settings.account.title")->text(), "Not signed in");
-    EXPECT_EQ(shown.findChild<ThemedLabel*>("settings.account.factory")->text(), "Studio Workspace");
+    EXPECT_SOON(shown.entry(Pane::account)->isChecked());
+    EXPECT_SOON(!shown.entry(Pane::general)->isChecked());
+    EXPECT_EQ_SOON(shown.findChild<ThemedLabel*>("settings.account.title")->text(), "Not signed in");
+    EXPECT_EQ_SOON(shown.findChild<ThemedLabel*>("settings.account.factory")->text(), "Studio Workspace");
 }
 
 TEST_F(SettingsTest, SnapshotHeightAndBottomScrollComeFromTheStoredSettings)
@@ -304,38 +305,38 @@ TEST_P(RoleRows, AdminsGetTheControlsMembersGetTheLock)
     auto socket = liveAs(GetParam().role);
     open().select(Pane::appearance);
     settle();
-    EXPECT_EQ(find("appearance.iconRow")->isVisible(), admin);
-    EXPECT_EQ(find("name.save")->isVisible(), admin);
-    EXPECT_EQ(find<QLineEdit>("name.field")->isEnabled(), admin);
-    EXPECT_EQ(find("name.useOrgName")->isVisible(), admin);
+    EXPECT_EQ_SOON(find("appearance.iconRow")->isVisible(), admin);
+    EXPECT_EQ_SOON(find("name.save")->isVisible(), admin);
+    EXPECT_EQ_SOON(find<QLineEdit>("name.field")->isEnabled(), admin);
+    EXPECT_EQ_SOON(find("name.useOrgName")->isVisible(), admin);
 
     open().select(Pane::prompts);
     settle();
-    EXPECT_EQ(find<PromptEditor>("prompts.editor.0")->editor().isReadOnly(), !admin);
-    EXPECT_EQ(find("prompts.lock")->isVisible(), !admin);
-    EXPECT_EQ(find("prompts.save")->isVisible(), admin);
+    EXPECT_EQ_SOON(find<PromptEditor>("prompts.editor.0")->editor().isReadOnly(), !admin);
+    EXPECT_EQ_SOON(find("prompts.lock")->isVisible(), !admin);
+    EXPECT_EQ_SOON(find("prompts.save")->isVisible(), admin);
 
     open().select(Pane::merging);
     settle();
-    EXPECT_EQ(find<QCheckBox>("settings.toggle")->isEnabled(), admin);
-    EXPECT_EQ(find("settings.adminsOnly")->isVisible(), !admin);
+    EXPECT_EQ_SOON(find<QCheckBox>("settings.toggle")->isEnabled(), admin);
+    EXPECT_EQ_SOON(find("settings.adminsOnly")->isVisible(), !admin);
 
     open().select(Pane::scout);
     settle();
-    EXPECT_EQ(find<QSpinBox>("scout.items")->isEnabled(), admin);
+    EXPECT_EQ_SOON(find<QSpinBox>("scout.items")->isEnabled(), admin);
 
     open().select(Pane::repos);
     settle();
-    EXPECT_EQ(find("repos.addRow")->isVisible(), admin);
-    EXPECT_EQ(find("repos.remove") != nullptr, admin) << "only the hand-added repository, only for an admin";
-    EXPECT_EQ(find("owners.approveRow")->isVisible(), admin);
-    EXPECT_EQ(find("owners.stop") != nullptr, admin);
+    EXPECT_EQ_SOON(find("repos.addRow")->isVisible(), admin);
+    EXPECT_EQ_SOON(find("repos.remove") != nullptr, admin) << "only the hand-added repository, only for an admin";
+    EXPECT_EQ_SOON(find("owners.approveRow")->isVisible(), admin);
+    EXPECT_EQ_SOON(find("owners.stop") != nullptr, admin);
 
     open().select(Pane::people);
     settle();
-    EXPECT_EQ(find("admins.row.mira")->findChild<QPushButton*>("admins.change") != nullptr, admin);
-    EXPECT_EQ(find("admins.row.owner")->findChild<QPushButton*>("admins.change"), nullptr) << "owners never";
-    EXPECT_EQ(find("admins.row.tester")->findChild<QPushButton*>("admins.change"), nullptr) << "nor the viewer";
+    EXPECT_EQ_SOON(find("admins.row.mira")->findChild<QPushButton*>("admins.change") != nullptr, admin);
+    EXPECT_EQ_SOON(find("admins.row.owner")->findChild<QPushButton*>("admins.change"), nullptr) << "owners never";
+    EXPECT_EQ_SOON(find("admins.row.tester")->findChild<QPushButton*>("admins.change"), nullptr) << "nor the viewer";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RoleRows, testing::Values(RoleCase{"member", "member", false}, RoleCase{"admin", "admin", true}),
@@ -356,7 +357,7 @@ TEST_F(SettingsTest, FactoryMessagesAreExactlyWhatThePanesSend)
     EXPECT_FALSE(find("prompts.saved")->isVisible()) << "not before the factory holds it";
     deliver(socket, Wire::ServerToClientPromptsUpdated{prompts.editing().sent.value()}, [&] { return client().prompts()->builder == "Run ctest."; });
     settle();
-    EXPECT_TRUE(find("prompts.saved")->isVisible());
+    EXPECT_SOON(find("prompts.saved")->isVisible());
 
     open().select(Pane::merging);
     settle();
@@ -426,7 +427,7 @@ TEST_F(SettingsTest, FactoryMessagesAreExactlyWhatThePanesSend)
     confirms = false;
     find("admins.row.mira")->findChild<QPushButton*>("admins.revoke")->click();
     settle();
-    EXPECT_TRUE(framesOf(socket, "members.revoke").empty()) << "cancelled";
+    EXPECT_SOON(framesOf(socket, "members.revoke").empty()) << "cancelled";
     confirms = true;
     find("admins.row.mira")->findChild<QPushButton*>("admins.revoke")->click();
     ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "members.revoke").size() == 1; }));
@@ -484,17 +485,17 @@ TEST_F(SettingsTest, APolicyChangeIsSavedOnlyOnTheFactorysEcho)
                                  R"("finalReviews":{},"autoMerge":{},"autoFixMerges":false}})")
                   .as_object());
     settle();
-    EXPECT_FALSE(switchOf("merging.autoFixMerges")->isChecked()) << "the choice shows";
-    EXPECT_TRUE(mark()->isVisible());
-    EXPECT_EQ(mark()->text(), QStringLiteral("Saving\u2026"));
-    EXPECT_EQ(client().policy()->autoFixMerges, std::nullopt) << "the factory's policy stays as it was, for every screen";
+    EXPECT_SOON(!switchOf("merging.autoFixMerges")->isChecked()) << "the choice shows";
+    EXPECT_SOON(mark()->isVisible());
+    EXPECT_EQ_SOON(mark()->text(), QStringLiteral("Saving\u2026"));
+    EXPECT_EQ_SOON(client().policy()->autoFixMerges, std::nullopt) << "the factory's policy stays as it was, for every screen";
 
     Wire::RiskPolicy echoed = first.policy;
     echoed.autoFixMerges = false;
     deliver(socket, Wire::ServerToClientPolicyUpdated{echoed, {}}, [&] { return client().policy()->autoFixMerges == std::optional(false); });
     settle();
-    EXPECT_EQ(mark()->text(), QStringLiteral("Saved"));
-    EXPECT_FALSE(switchOf("merging.autoFixMerges")->isChecked());
+    EXPECT_EQ_SOON(mark()->text(), QStringLiteral("Saved"));
+    EXPECT_SOON(!switchOf("merging.autoFixMerges")->isChecked());
 
     switchOf("merging.autoMerges")->click();
     ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "policy.save").size() == 2; }));
@@ -502,10 +503,10 @@ TEST_F(SettingsTest, APolicyChangeIsSavedOnlyOnTheFactorysEcho)
     EXPECT_EQ(framesOf(socket, "policy.save")[1].at("policy").at("autoFixMerges"), boost::json::value(false)) << "built on the saved change";
     deliver(socket, Wire::ServerToClientError{"Only admins can change the policy.", std::nullopt}, [&] { return client().notice().has_value(); });
     settle();
-    EXPECT_EQ(mark()->text(), QStringLiteral("Not saved: Only admins can change the policy."));
-    EXPECT_EQ(mark()->symbol().name, "exclamationmark.triangle");
-    EXPECT_FALSE(switchOf("merging.autoMerges")->isChecked()) << "the choice stays";
-    EXPECT_EQ(client().policy()->autoMerges, std::nullopt);
+    EXPECT_EQ_SOON(mark()->text(), QStringLiteral("Not saved: Only admins can change the policy."));
+    EXPECT_EQ_SOON(mark()->symbol().name, "exclamationmark.triangle");
+    EXPECT_SOON(!switchOf("merging.autoMerges")->isChecked()) << "the choice stays";
+    EXPECT_EQ_SOON(client().policy()->autoMerges, std::nullopt);
     for (const Scheme scheme : {Scheme::light, Scheme::dark})
         EXPECT_TRUE(drawInScheme(*window, scheme).save(renderPath(QStringLiteral("settings-merging-refused-%1").arg(QString::fromLatin1(schemeName(scheme))))));
 
@@ -517,10 +518,10 @@ TEST_F(SettingsTest, APolicyChangeIsSavedOnlyOnTheFactorysEcho)
     auto* items = find<QSpinBox>("scout.items");
     items->stepUp();
     settle();
-    EXPECT_EQ(items->value(), 4) << "the choice stays";
-    EXPECT_EQ(mark()->text(), QStringLiteral("Not saved: You're offline: not sent"));
-    EXPECT_EQ(framesOf(socket, "policy.save").size(), 2u);
-    EXPECT_EQ(client().policy()->scoutItems, std::nullopt);
+    EXPECT_EQ_SOON(items->value(), 4) << "the choice stays";
+    EXPECT_EQ_SOON(mark()->text(), QStringLiteral("Not saved: You're offline: not sent"));
+    EXPECT_EQ_SOON(framesOf(socket, "policy.save").size(), 2u);
+    EXPECT_EQ_SOON(client().policy()->scoutItems, std::nullopt);
     for (const Scheme scheme : {Scheme::light, Scheme::dark})
         EXPECT_TRUE(drawInScheme(*window, scheme).save(renderPath(QStringLiteral("settings-scout-offline-%1").arg(QString::fromLatin1(schemeName(scheme))))));
 }
@@ -537,8 +538,8 @@ TEST_F(SettingsTest, UpdatesKeepWhatAPersonHolds)
     Wire::PromptAdditions theirs{"Plan in steps.", "", "Check tests."};
     deliver(socket, Wire::ServerToClientPromptsUpdated{theirs}, [&] { return client().prompts()->planner == "Plan in steps."; });
     settle();
-    EXPECT_EQ(planner.toPlainText(), QStringLiteral("Plan small. Keep it short.")) << "unsaved edits stay";
-    EXPECT_TRUE(find("prompts.changedElsewhere")->isVisible());
+    EXPECT_EQ_SOON(planner.toPlainText(), QStringLiteral("Plan small. Keep it short.")) << "unsaved edits stay";
+    EXPECT_SOON(find("prompts.changedElsewhere")->isVisible());
 
     open().select(Pane::repos);
     settle();
@@ -552,11 +553,11 @@ TEST_F(SettingsTest, UpdatesKeepWhatAPersonHolds)
         deliver(socket, Wire::ServerToClientReposUpdated{update}, [&] { return client().feed().repos().size() == update.repos.size(); });
     }
     settle();
-    EXPECT_EQ(find<QLineEdit>("repos.adding"), adding);
-    EXPECT_EQ(adding->text(), "labs/half");
-    EXPECT_EQ(window->focusWidget(), adding);
-    EXPECT_NE(find("repos.row.labs/more4"), nullptr);
-    EXPECT_EQ(find("repos.row.acme/site"), nullptr);
+    EXPECT_EQ_SOON(find<QLineEdit>("repos.adding"), adding);
+    EXPECT_EQ_SOON(adding->text(), "labs/half");
+    EXPECT_EQ_SOON(window->focusWidget(), adding);
+    EXPECT_SOON(find("repos.row.labs/more4") != nullptr);
+    EXPECT_EQ_SOON(find("repos.row.acme/site"), nullptr);
 }
 
 // The list's rows in order as a person reads them: owner headings, repositories and the no-matches line.
@@ -606,7 +607,7 @@ TEST_F(SettingsTest, RepositoriesGroupByOwnerAndTheSearchNarrowsThem)
         QTest::keyClick(filter, Qt::Key_Delete);
         QTest::keyClicks(filter, QString::fromLatin1(each.query));
         settle();
-        EXPECT_EQ(repoListRows(*window->pane()), each.rows);
+        EXPECT_EQ_SOON(repoListRows(*window->pane()), each.rows);
     }
 }
 
@@ -620,7 +621,7 @@ TEST_F(SettingsTest, HeldRepositoryLiftsAfterConfirming)
     EXPECT_EQ(find("repos.row.acme/site")->findChild<QPushButton*>("repos.hold"), nullptr);
     banner->confirmLift();
     settle();
-    ASSERT_NE(banner->confirmation(), nullptr);
+    ASSERT_SOON(banner->confirmation() != nullptr);
     banner->confirmation()->findChild<QPushButton*>("lift.confirm")->click();
     ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "repos.releaseMerges").size() == 1; }));
     EXPECT_EQ(framesOf(socket, "repos.releaseMerges")[0], boost::json::parse(R"({"type":"repos.releaseMerges","repo":"acme/site"})").as_object());
@@ -649,8 +650,8 @@ TEST_F(SettingsTest, NameGoesOverHttpAndARefusalKeepsWhatWasTyped)
     ASSERT_TRUE(requestTo("PUT", "/api/name", 1));
     deliver(socket, Wire::ServerToClientNameUpdated{std::string("Acme Works")}, [&] { return client().displayName() == std::optional<std::string>("Acme Works"); });
     settle();
-    EXPECT_FALSE(find("name.problem")->isVisible());
-    EXPECT_FALSE(find<QPushButton>("name.save")->isEnabled()) << "the field now holds the factory's name";
+    EXPECT_SOON(!find("name.problem")->isVisible());
+    EXPECT_SOON(!find<QPushButton>("name.save")->isEnabled()) << "the field now holds the factory's name";
 
     factory.route("DELETE", "/api/name", tarvo::fake::Reply::empty(204));
     find("name.useOrgName")->findChild<QPushButton*>()->click();
@@ -674,7 +675,7 @@ TEST_F(SettingsTest, IconIsCheckedBeforeItIsSent)
     const QString text = write("notes.png", "hello, not an image");
     appearance.upload(text);
     settle();
-    EXPECT_EQ(find("appearance.iconRow")->findChild<ThemedLabel*>("settings.row.detail")->text(), "That isn't an image.");
+    EXPECT_EQ_SOON(find("appearance.iconRow")->findChild<ThemedLabel*>("settings.row.detail")->text(), "That isn't an image.");
     // Any format the image decoder reads passes; a PNG's first bytes on something else do not.
     QImage square(64, 64, QImage::Format_RGB32);
     square.fill(Qt::red);
@@ -692,7 +693,7 @@ TEST_F(SettingsTest, IconIsCheckedBeforeItIsSent)
     big.append(QByteArray(2'097'152, 'x'));
     appearance.upload(write("big.png", big));
     settle();
-    EXPECT_EQ(find("appearance.iconRow")->findChild<ThemedLabel*>("settings.row.detail")->text(), "The icon can be up to 2 MB.");
+    EXPECT_EQ_SOON(find("appearance.iconRow")->findChild<ThemedLabel*>("settings.row.detail")->text(), "The icon can be up to 2 MB.");
     const auto before = factory.requests();
     EXPECT_TRUE(std::none_of(before.begin(), before.end(), [](const auto& request) { return request.path == "/api/icon"; }));
 
@@ -765,7 +766,7 @@ TEST_F(SettingsTest, IconRemovalIsOneDeleteAndARefusalSaysWhy)
     EXPECT_FALSE(find("appearance.iconRow")->findChild<ThemedLabel*>("settings.row.detail")->isVisible());
     deliver(socket, Wire::ServerToClientIconUpdated{std::nullopt}, [&] { return !client().factoryIcon().iconLink(); });
     settle();
-    EXPECT_FALSE(remove->isEnabled()) << "the factory has no icon left to remove";
+    EXPECT_SOON(!remove->isEnabled()) << "the factory has no icon left to remove";
     const auto all = factory.requests();
     EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto& request) { return request.method == "DELETE" && request.path == "/api/icon"; }), 2);
 }
@@ -804,7 +805,7 @@ TEST_F(SettingsTest, SecretValuesGoOnceToTheFactoryAndAreNeverShownBack)
     listed.updatedAt = 1;
     deliver(socket, Wire::ServerToClientSecretsUpdated{{listed}}, [&] { return client().feed().secrets().size() == 1; });
     settle();
-    ASSERT_NE(find("secrets.row"), nullptr);
+    ASSERT_SOON(find("secrets.row") != nullptr);
     for (QLabel* label : window->pane()->findChildren<QLabel*>())
         EXPECT_FALSE(label->text().contains("hunter2")) << label->objectName().toStdString();
     for (QLineEdit* field : window->pane()->findChildren<QLineEdit*>())
@@ -868,10 +869,10 @@ TEST_F(SettingsTest, MembersSeeSecretsButCannotSetThem)
     auto socket = live(first);
     open().select(Pane::secrets);
     settle();
-    ASSERT_NE(find("secrets.row"), nullptr);
-    EXPECT_EQ(find("secrets.row")->findChild<QPushButton*>("secrets.replace"), nullptr);
-    EXPECT_EQ(find("secrets.row")->findChild<QPushButton*>("secrets.delete"), nullptr);
-    EXPECT_FALSE(find("secrets.form")->isVisible());
+    ASSERT_SOON(find("secrets.row") != nullptr);
+    EXPECT_EQ_SOON(find("secrets.row")->findChild<QPushButton*>("secrets.replace"), nullptr);
+    EXPECT_EQ_SOON(find("secrets.row")->findChild<QPushButton*>("secrets.delete"), nullptr);
+    EXPECT_SOON(!find("secrets.form")->isVisible());
     state().postDemo("SecretsSettings.demoSave", {}, {{"name", QString("API_KEY")}, {"value", QString("hunter2-secret")}});
     // Frames arrive in the order sent: once a later one is there, any "secrets.set" would be too.
     const std::size_t presences = framesOf(socket, "presence").size();
@@ -926,7 +927,7 @@ TEST_F(SettingsTest, ARepositoryRowOpensItsWorktreeScriptsAndSavesThemWhole)
     deliver(socket, Wire::ServerToClientReposUpdated{first.repos, std::vector{echoed}, std::nullopt},
             [&] { return client().scripts("acme/api") && client().scripts("acme/api")->scripts.checks; });
     settle();
-    EXPECT_EQ(detail->findChild<ThemedLabel*>("scripts.status")->text(), "Saved");
+    EXPECT_EQ_SOON(detail->findChild<ThemedLabel*>("scripts.status")->text(), "Saved");
 
     auto* planner = detail->findChild<PromptEditor*>("scripts.prompt.0");
     planner->editor().setFocus();
@@ -936,17 +937,17 @@ TEST_F(SettingsTest, ARepositoryRowOpensItsWorktreeScriptsAndSavesThemWhole)
     deliver(socket, Wire::ServerToClientReposUpdated{first.repos, std::vector{theirs}, std::nullopt},
             [&] { return client().scripts("acme/api")->scripts.setup == std::optional<std::string>("pnpm install"); });
     settle();
-    EXPECT_EQ(planner->text(), "Keep plans short.");
-    EXPECT_EQ(detail->findChild<QPlainTextEdit*>("scripts.field.3")->toPlainText(), "npm ci") << "typed drafts are kept whole";
-    EXPECT_TRUE(detail->findChild<QWidget*>("scripts.changedElsewhere")->isVisible());
+    EXPECT_EQ_SOON(planner->text(), "Keep plans short.");
+    EXPECT_EQ_SOON(detail->findChild<QPlainTextEdit*>("scripts.field.3")->toPlainText(), "npm ci") << "typed drafts are kept whole";
+    EXPECT_SOON(detail->findChild<QWidget*>("scripts.changedElsewhere")->isVisible());
     for (const Scheme scheme : {Scheme::light, Scheme::dark})
         EXPECT_TRUE(drawInScheme(*window, scheme).save(renderPath(QStringLiteral("settings-repo-scripts-") + QLatin1String(schemeName(scheme)))));
 
     detail->findChild<QPushButton*>("scripts.back")->click();
     settle();
-    EXPECT_EQ(repos.scriptsDetail(), nullptr);
-    EXPECT_EQ(appDefaults().string("reposSelected"), std::optional<std::string>(""));
-    EXPECT_NE(find("repos.row.acme/api"), nullptr);
+    EXPECT_EQ_SOON(repos.scriptsDetail(), nullptr);
+    EXPECT_EQ_SOON(appDefaults().string("reposSelected"), std::optional<std::string>(""));
+    EXPECT_SOON(find("repos.row.acme/api") != nullptr);
 
     appDefaults().setString("reposSelected", "ACME/Site");
     window.reset();
@@ -957,8 +958,8 @@ TEST_F(SettingsTest, ARepositoryRowOpensItsWorktreeScriptsAndSavesThemWhole)
     appDefaults().setString("reposSelected", "gone/repo");
     again.refresh();
     settle();
-    EXPECT_EQ(again.scriptsDetail(), nullptr) << "a name no repository has shows the list";
-    EXPECT_EQ(appDefaults().string("reposSelected"), std::optional<std::string>("gone/repo")) << "and stays stored";
+    EXPECT_EQ_SOON(again.scriptsDetail(), nullptr) << "a name no repository has shows the list";
+    EXPECT_EQ_SOON(appDefaults().string("reposSelected"), std::optional<std::string>("gone/repo")) << "and stays stored";
 }
 
 TEST_F(SettingsTest, RunnerPaneEmbedsTheMachineFormAndRenamesTrimmed)
@@ -990,7 +991,7 @@ TEST_F(SettingsTest, RunnerPaneEmbedsTheMachineFormAndRenamesTrimmed)
     nickname->setText("  studio ");
     QTest::keyClick(nickname, Qt::Key_Return);
     settle();
-    EXPECT_TRUE(framesOf(socket, "machine.rename").empty()) << "Return follows Rename's rule";
+    EXPECT_SOON(framesOf(socket, "machine.rename").empty()) << "Return follows Rename's rule";
     nickname->setText(" lab-box ");
     QTest::keyClick(nickname, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "machine.rename").size() == 1; }));
@@ -1087,16 +1088,16 @@ TEST_F(SettingsTest, UpdatesTellTheLastAnswerAndKeepTheChannel)
     check->button().click();
     clock.advance(1500ms);
     settle();
-    EXPECT_EQ(check->value().text(), "Up to date");
+    EXPECT_EQ_SOON(check->value().text(), "Up to date");
 
     channel->picker().setCurrentIndex(1);
     emit channel->picker().activated(1);
     settle();
-    EXPECT_EQ(state().appDefaults().string(Updater::channelKey), "beta");
-    EXPECT_TRUE(check->value().text().startsWith("Checked ")) << check->value().text().toStdString();
+    EXPECT_EQ_SOON(state().appDefaults().string(Updater::channelKey), "beta");
+    EXPECT_SOON(check->value().text().startsWith("Checked ")) << check->value().text().toStdString();
     automatic->toggle().click();
     settle();
-    EXPECT_FALSE(automatic->toggle().isChecked()) << "the switch does not turn on where nothing is checked";
+    EXPECT_SOON(!automatic->toggle().isChecked()) << "the switch does not turn on where nothing is checked";
 }
 
 // The subtitle tells where this copy's updates come from: a copy in the person's own folder updates

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
 #include <TarvoZezuzoz/Views/Sidebar/UpdateFooter.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
 
@@ -89,12 +90,12 @@ TEST_F(UpdateFooterTest, TheSidebarsFooterOffersTheUpdateFollowsItAndGoesWhenItE
     state().updater().start();
     clock.advance(2s);
     settle();
-    ASSERT_TRUE(shows(QStringLiteral("UpdateFooter")));
-    EXPECT_EQ(labelText(QStringLiteral("updateFooter.title")), QStringLiteral("Update available"));
-    EXPECT_EQ(labelText(QStringLiteral("updateFooter.detail")), QStringLiteral("Version 0.2.0"));
-    EXPECT_EQ(find<ChromeButton>(QStringLiteral("updateFooter.button"))->face().label, QStringLiteral("Update"));
-    EXPECT_TRUE(shows(QStringLiteral("updateFooter.dismiss")));
-    EXPECT_EQ(shows(QStringLiteral("updateFooter.whatsNew")), state().updater().releaseNotesURL().has_value());
+    ASSERT_SOON(shows(QStringLiteral("UpdateFooter")));
+    EXPECT_EQ_SOON(labelText(QStringLiteral("updateFooter.title")), QStringLiteral("Update available"));
+    EXPECT_EQ_SOON(labelText(QStringLiteral("updateFooter.detail")), QStringLiteral("Version 0.2.0"));
+    EXPECT_EQ_SOON(find<ChromeButton>(QStringLiteral("updateFooter.button"))->face().label, QStringLiteral("Update"));
+    EXPECT_SOON(shows(QStringLiteral("updateFooter.dismiss")));
+    EXPECT_EQ_SOON(shows(QStringLiteral("updateFooter.whatsNew")), state().updater().releaseNotesURL().has_value());
     for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
         QWidget* column = find(QStringLiteral("sidebar.column"));
         ASSERT_NE(column, nullptr);
@@ -114,19 +115,19 @@ TEST_F(UpdateFooterTest, TheSidebarsFooterOffersTheUpdateFollowsItAndGoesWhenItE
     for (int step = 0; step < 30; ++step)
         clock.advance(100ms);
     settle();
-    ASSERT_TRUE(state().updater().phase().is<P::Downloading>());
-    EXPECT_EQ(labelText(QStringLiteral("updateFooter.title")), QStringLiteral("Downloading"));
-    EXPECT_TRUE(labelText(QStringLiteral("updateFooter.progress")).endsWith(QLatin1Char('%')));
-    EXPECT_EQ(find<ChromeButton>(QStringLiteral("updateFooter.button"))->face().label, QStringLiteral("Cancel"));
-    EXPECT_FALSE(shows(QStringLiteral("updateFooter.dismiss"))) << "a download is cancelled, not put away";
+    ASSERT_SOON(state().updater().phase().is<P::Downloading>());
+    EXPECT_EQ_SOON(labelText(QStringLiteral("updateFooter.title")), QStringLiteral("Downloading"));
+    EXPECT_SOON(labelText(QStringLiteral("updateFooter.progress")).endsWith(QLatin1Char('%')));
+    EXPECT_EQ_SOON(find<ChromeButton>(QStringLiteral("updateFooter.button"))->face().label, QStringLiteral("Cancel"));
+    EXPECT_SOON(!shows(QStringLiteral("updateFooter.dismiss"))) << "a download is cancelled, not put away";
     window().setPalette(Theme::palette(Scheme::light));
     settle();
     EXPECT_TRUE(find(QStringLiteral("sidebar.column"))->grab().toImage().save(renderPath(QStringLiteral("update-footer-downloading-light"))));
 
     QTest::mouseClick(control("updateFooter.button"), Qt::LeftButton);
     settle();
-    EXPECT_TRUE(state().updater().phase().is<P::Idle>());
-    EXPECT_FALSE(shows(QStringLiteral("UpdateFooter")));
+    EXPECT_SOON(state().updater().phase().is<P::Idle>());
+    EXPECT_SOON(!shows(QStringLiteral("UpdateFooter")));
 }
 
 TEST_F(UpdateFooterTest, TheCrossPutsTheOfferAway)
@@ -136,12 +137,12 @@ TEST_F(UpdateFooterTest, TheCrossPutsTheOfferAway)
     state().updater().start();
     clock.advance(2s);
     settle();
-    ASSERT_TRUE(shows(QStringLiteral("updateFooter.dismiss")));
-    EXPECT_EQ(control("updateFooter.dismiss")->toolTip(), QStringLiteral("Not now"));
+    ASSERT_SOON(shows(QStringLiteral("updateFooter.dismiss")));
+    EXPECT_EQ_SOON(control("updateFooter.dismiss")->toolTip(), QStringLiteral("Not now"));
     QTest::mouseClick(control("updateFooter.dismiss"), Qt::LeftButton);
     settle();
-    EXPECT_TRUE(state().updater().phase().is<P::Idle>());
-    EXPECT_FALSE(shows(QStringLiteral("UpdateFooter")));
+    EXPECT_SOON(state().updater().phase().is<P::Idle>());
+    EXPECT_SOON(!shows(QStringLiteral("UpdateFooter")));
 }
 
 } // namespace

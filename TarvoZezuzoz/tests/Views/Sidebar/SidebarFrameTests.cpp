@@ -1,6 +1,7 @@
 #include "SidebarFixture.h"
 
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QLabel>
 #include <QPointer>
@@ -15,9 +16,9 @@ TEST_F(SidebarFrameTest, TheHeaderSlotHoldsOneHeaderAboveTheRows)
     QPointer<QLabel> first = new QLabel(QStringLiteral("Acme"));
     sidebar().setHeader(first);
     settle();
-    ASSERT_TRUE(shows(first));
-    EXPECT_LT(first->mapTo(&sidebar(), QPoint()).y(), navRow(Destination::Kind::inbox)->mapTo(&sidebar(), QPoint()).y());
-    EXPECT_GE(first->mapTo(&sidebar(), QPoint()).y(), 48) << "clear of the collapse button";
+    ASSERT_SOON(shows(first));
+    EXPECT_SOON(first->mapTo(&sidebar(), QPoint()).y() < navRow(Destination::Kind::inbox)->mapTo(&sidebar(), QPoint()).y());
+    EXPECT_SOON(first->mapTo(&sidebar(), QPoint()).y() >= 48) << "clear of the collapse button";
     auto* second = new QLabel(QStringLiteral("Other"));
     sidebar().setHeader(second);
     EXPECT_FALSE(first) << "a later header replaces the earlier one";

@@ -1,4 +1,5 @@
 #include "SidebarFixture.h"
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -168,7 +169,7 @@ TEST_F(SidebarGoalsTest, AnOpenGoalNotFollowedIsListedFadedAndSelected)
         state().setFollowing(goal, false);
     state().setDestination(Destination::goal(goals[1].id));
     settle();
-    ASSERT_EQ(sidebar().goals().shownIds(), std::vector<std::string>{goals[1].id});
+    ASSERT_EQ_SOON(sidebar().goals().shownIds(), std::vector<std::string>{goals[1].id});
     auto* row = sidebar().goals().row(goals[1].id);
     EXPECT_TRUE(row->isSelected());
     ASSERT_TRUE(row->graphicsEffect());
@@ -205,9 +206,9 @@ TEST_F(SidebarGoalsTest, LoadingShowsThePlaceholderThenNewGoalInAnEmptyFactory)
     livetest::FakeSocket socket = nextSocket();
     sidebar();
     settle();
-    EXPECT_TRUE(shows(QStringLiteral("sidebar.goals.skeleton")));
-    EXPECT_TRUE(sidebar().goals().shownIds().empty());
-    EXPECT_FALSE(shows(QStringLiteral("sidebar.newGoal")));
+    EXPECT_SOON(shows(QStringLiteral("sidebar.goals.skeleton")));
+    EXPECT_SOON(sidebar().goals().shownIds().empty());
+    EXPECT_SOON(!shows(QStringLiteral("sidebar.newGoal")));
     Wire::ServerToClientSnapshot empty = livetest::snapshot();
     empty.goals.clear();
     empty.tasks.clear();
@@ -277,7 +278,7 @@ TEST_F(SidebarGoalsTest, TheContextMenuOffersTheMovesThatChangeSomething)
     EXPECT_EQ(actions.count(QStringLiteral("Unfollow")), 1U);
     actions[QStringLiteral("Move to Bottom")]->trigger();
     settle();
-    EXPECT_EQ(sidebar().goals().shownIds(), (std::vector<std::string>{ids[1], ids[2], ids[0]}));
+    EXPECT_EQ_SOON(sidebar().goals().shownIds(), (std::vector<std::string>{ids[1], ids[2], ids[0]}));
     menu->close();
 }
 

@@ -1,6 +1,7 @@
 #include "SidebarFixture.h"
 
 #include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -146,9 +147,9 @@ TEST_F(SidebarNavigationTest, SnoozedRowResumesNotificationsOnAClick)
     EXPECT_FALSE(shows(status)) << "nothing paused: no row";
     state().setNotificationSnooze(NotificationSnooze{false, clock.wallNow() + 1h});
     settle();
-    ASSERT_TRUE(shows(status));
-    EXPECT_TRUE(status->findChild<QLabel*>(QStringLiteral("text"))->text().startsWith(QStringLiteral("Snoozed until ")));
-    EXPECT_EQ(status->toolTip(), QStringLiteral("Resume notifications"));
+    ASSERT_SOON(shows(status));
+    EXPECT_SOON(status->findChild<QLabel*>(QStringLiteral("text"))->text().startsWith(QStringLiteral("Snoozed until ")));
+    EXPECT_EQ_SOON(status->toolTip(), QStringLiteral("Resume notifications"));
     click(status);
     EXPECT_EQ(state().notificationSnooze(), (NotificationSnooze{true, std::nullopt}));
     EXPECT_FALSE(shows(status));

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozMenu.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Views/Rail/ZezuzozRailFixture.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QPainter>
 
@@ -94,7 +95,7 @@ TEST_F(WorkspaceSwitcherTest, ChoosingTheCurrentFactoryChangesNothingAndAnotherS
     openMenu().item(QStringLiteral("zezuzozMenu.factory.1"))->trigger();
     ASSERT_TRUE(switchedTo(other, before));
     settle();
-    EXPECT_EQ(switcher().text(), QStringLiteral("beta"));
+    EXPECT_EQ_SOON(switcher().text(), QStringLiteral("beta"));
 }
 
 TEST_F(WorkspaceSwitcherTest, TheNameFollowsTheDisplayName)
@@ -105,10 +106,9 @@ TEST_F(WorkspaceSwitcherTest, TheNameFollowsTheDisplayName)
     renamed.name = "Acme Works";
     deliver(socket, Wire::ServerToClient(renamed), [&] { return client().displayName() == std::optional<std::string>("Acme Works"); });
     settle();
-    EXPECT_EQ(switcher().text(), QStringLiteral("Acme Works"));
-    EXPECT_EQ(openMenu().item(QStringLiteral("zezuzozMenu.signOut"))->text(), QStringLiteral("Sign out of Acme Works"));
-    EXPECT_EQ(switcher().menu()->item(QStringLiteral("zezuzozMenu.factory.1"))->text(),
-              QStringLiteral("beta \u2014 ") + QString::fromStdString(keyOf(other)))
+    EXPECT_EQ_SOON(switcher().text(), QStringLiteral("Acme Works"));
+    EXPECT_EQ_SOON(openMenu().item(QStringLiteral("zezuzozMenu.signOut"))->text(), QStringLiteral("Sign out of Acme Works"));
+    EXPECT_EQ_SOON(switcher().menu()->item(QStringLiteral("zezuzozMenu.factory.1"))->text(), QStringLiteral("beta \u2014 ") + QString::fromStdString(keyOf(other)))
         << "a factory's row shows its name as the client saved it";
     window().setPalette(Theme::palette(Scheme::dark));
     settle();

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Views/Statistics/StatsCards.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
 #include <QImage>
@@ -100,10 +101,10 @@ TEST_F(StatisticsViewTest, DemoShowsTheSampleAtOnceForEveryRange)
     EXPECT_EQ(find<DailyBars>("stats.daily.merges")->note(), "46 in 30 days");
     find<QAbstractButton>("stats.range.1")->click();
     settle();
-    EXPECT_EQ(screen().shownSummary()->days, 1u);
-    EXPECT_EQ(find<DailyBars>("stats.daily.merges")->note(), "14 in 24 hours");
-    EXPECT_EQ(appDefaults().string("statsDays"), "1");
-    EXPECT_TRUE(find<QWidget>("stats.range")->isVisible());
+    EXPECT_EQ_SOON(screen().shownSummary()->days, 1u);
+    EXPECT_EQ_SOON(find<DailyBars>("stats.daily.merges")->note(), "14 in 24 hours");
+    EXPECT_EQ_SOON(appDefaults().string("statsDays"), "1");
+    EXPECT_SOON(find<QWidget>("stats.range")->isVisible());
 }
 
 TEST_F(StatisticsViewTest, StoredRangeIsUsedOnTheNextVisit)
@@ -124,7 +125,7 @@ TEST_F(StatisticsViewTest, MembersWhoAreNotAdminsSeeWhyAndNothingIsAsked)
         EXPECT_FALSE(find<QWidget>("stats.range")->isVisible());
         EXPECT_EQ(find<StatsMessageCard>("stats.adminOnly.text")->text(), "Only admins can see statistics.");
         settle();
-        EXPECT_TRUE(statsRequests(socket).empty());
+        EXPECT_SOON(statsRequests(socket).empty());
         break;
     }
 }
@@ -144,8 +145,8 @@ TEST_F(StatisticsViewTest, LiveAsksForTheChosenRangeAndShowsOnlyItsAnswer)
     find<QAbstractButton>("stats.range.7")->click();
     settle();
     ASSERT_TRUE(waitUntil([&] { return statsRequests(socket).size() == 2; }));
-    EXPECT_EQ(statsRequests(socket).back().at("days"), 7);
-    EXPECT_EQ(body()->currentWidget()->objectName(), "stats.loading");
+    EXPECT_EQ_SOON(statsRequests(socket).back().at("days"), 7);
+    EXPECT_EQ_SOON(body()->currentWidget()->objectName(), "stats.loading");
     answer(socket, 7);
     EXPECT_EQ(screen().shownSummary()->days, 7u);
     // A late answer for the range already left leaves the chosen range's answer on screen.
@@ -188,16 +189,16 @@ TEST_F(StatisticsViewTest, ANewAnswerKeepsTheScrollTheHeatMapAndTheFindingsPage)
         deliver(socket, Wire::ServerToClientStats{summary}, [&] { return client().stats()->generatedAt == summary.generatedAt; });
     }
     settle();
-    EXPECT_EQ(find<WhenWorkLands>("stats.whenWorkLands"), heatMap);
-    EXPECT_EQ(heatMap->series(), StatsCharts::Series::hands);
-    EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
-    EXPECT_EQ(find<StatTile>("stats.tile.0")->tile().value, "52");
+    EXPECT_EQ_SOON(find<WhenWorkLands>("stats.whenWorkLands"), heatMap);
+    EXPECT_EQ_SOON(heatMap->series(), StatsCharts::Series::hands);
+    EXPECT_EQ_SOON(scroll->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ_SOON(find<StatTile>("stats.tile.0")->tile().value, "52");
     auto* page = new QWidget;
     page->setObjectName("findings.explorer");
     screen().setFindingsPage(page);
     find<QAbstractButton>("stats.seeAllFindings")->click();
     settle();
-    EXPECT_EQ(body()->currentWidget()->objectName(), "stats.findingsSlot");
+    EXPECT_EQ_SOON(body()->currentWidget()->objectName(), "stats.findingsSlot");
     answer(socket, 30);
     EXPECT_EQ(body()->currentWidget()->objectName(), "stats.findingsSlot");
     EXPECT_EQ(screen().section(), "findings");
@@ -227,8 +228,8 @@ TEST_F(StatisticsViewTest, TheFindingsExplorerFollowsTheScreensSummaryAndKeepsIt
 
     emit replaced->back();
     settle();
-    EXPECT_FALSE(screen().section().has_value());
-    EXPECT_NE(body()->currentWidget()->objectName(), "stats.findingsSlot");
+    EXPECT_SOON(!screen().section().has_value());
+    EXPECT_SOON(body()->currentWidget()->objectName() != "stats.findingsSlot");
 }
 
 // A new summary reaches the open explorer in place: the same explorer keeps its filters, the typed
@@ -281,23 +282,23 @@ TEST_F(StatisticsViewTest, ANewSummaryReachesTheOpenExplorerInPlace)
 
     screen().setSampleSource([&](std::uint32_t) { return sample(1, 3); });
     settle();
-    ASSERT_EQ(screen().findChildren<FindingsView*>().size(), 1);
-    EXPECT_EQ(screen().findChild<FindingsView*>(), explorer) << "the explorer shown takes the summary";
-    EXPECT_EQ(explorer->findChild<QLabel*>("findings.totals")->text(), QStringLiteral("203 findings in 83 rounds"));
-    EXPECT_EQ(list->model()->rowCount(), 83);
-    EXPECT_EQ(explorer->filters(), filters);
-    EXPECT_EQ(search->text(), "finding");
-    EXPECT_TRUE(search->hasFocus());
-    EXPECT_EQ(explorer->findChild<QListView*>()->model(), list->model());
-    EXPECT_EQ(rowTask(list->indexAt(QPoint(1, 1))), topBefore) << "three newer rows came in above, and the list stays on its row";
-    EXPECT_EQ(rowTask(list->currentIndex()), QStringLiteral("Finding of T-47"));
-    EXPECT_EQ(page->verticalScrollBar()->value(), pageBefore);
-    EXPECT_EQ(find("stats.pickBarInset")->findChild<QLabel*>("pickBar.count")->text(), QStringLiteral("1 selected")) << "the pick stays";
+    ASSERT_EQ_SOON(screen().findChildren<FindingsView*>().size(), 1);
+    EXPECT_EQ_SOON(screen().findChild<FindingsView*>(), explorer) << "the explorer shown takes the summary";
+    EXPECT_EQ_SOON(explorer->findChild<QLabel*>("findings.totals")->text(), QStringLiteral("203 findings in 83 rounds"));
+    EXPECT_EQ_SOON(list->model()->rowCount(), 83);
+    EXPECT_EQ_SOON(explorer->filters(), filters);
+    EXPECT_EQ_SOON(search->text(), "finding");
+    EXPECT_SOON(search->hasFocus());
+    EXPECT_EQ_SOON(explorer->findChild<QListView*>()->model(), list->model());
+    EXPECT_EQ_SOON(rowTask(list->indexAt(QPoint(1, 1))), topBefore) << "three newer rows came in above, and the list stays on its row";
+    EXPECT_EQ_SOON(rowTask(list->currentIndex()), QStringLiteral("Finding of T-47"));
+    EXPECT_EQ_SOON(page->verticalScrollBar()->value(), pageBefore);
+    EXPECT_EQ_SOON(find("stats.pickBarInset")->findChild<QLabel*>("pickBar.count")->text(), QStringLiteral("1 selected")) << "the pick stays";
     const auto top = [&](const char* name) { return explorer->findChild<QWidget*>(name)->mapTo(explorer, QPoint()).y(); };
     EXPECT_EQ(top("findings.grid"), top("findings.outcomes"));
     state().windowResized(800);
     settle();
-    EXPECT_LT(top("findings.grid"), top("findings.outcomes")) << "narrow, the grid stands above the outcomes";
+    EXPECT_SOON(top("findings.grid") < top("findings.outcomes")) << "narrow, the grid stands above the outcomes";
 
     emit explorer->back();
     settle();
@@ -323,22 +324,22 @@ TEST_F(StatisticsViewTest, ThePickBarFollowsThePicksUnderTheExplorer)
     explorer->toggle(0);
     explorer->toggle(1);
     settle();
-    EXPECT_TRUE(inset->isVisible());
-    EXPECT_LT(inset->geometry().top(), screen().height());
-    EXPECT_GE(inset->geometry().top(), find("stats.scroll")->geometry().bottom()) << "the bar stays outside the scrolling page";
-    EXPECT_EQ(inset->findChild<QLabel*>("pickBar.count")->text(), QStringLiteral("2 selected"));
+    EXPECT_SOON(inset->isVisible());
+    EXPECT_SOON(inset->geometry().top() < screen().height());
+    EXPECT_SOON(inset->geometry().top() >= find("stats.scroll")->geometry().bottom()) << "the bar stays outside the scrolling page";
+    EXPECT_EQ_SOON(inset->findChild<QLabel*>("pickBar.count")->text(), QStringLiteral("2 selected"));
 
     emit explorer->back();
     settle();
-    EXPECT_FALSE(inset->isVisible()) << "the dashboard shows no pick bar";
+    EXPECT_SOON(!inset->isVisible()) << "the dashboard shows no pick bar";
     find<QAbstractButton>("stats.seeAllFindings")->click();
     settle();
-    EXPECT_TRUE(inset->isVisible()) << "the picks outlive the dashboard";
+    EXPECT_SOON(inset->isVisible()) << "the picks outlive the dashboard";
 
     inset->findChild<QAbstractButton*>("pickBar.make")->click();
     settle();
-    EXPECT_TRUE(state().isComposing());
-    EXPECT_FALSE(inset->isVisible());
+    EXPECT_SOON(state().isComposing());
+    EXPECT_SOON(!inset->isVisible());
 }
 
 // With motion allowed the bar rises in and sinks away, there or gone at once as the picks say; picking
@@ -419,7 +420,7 @@ TEST_F(StatisticsViewTest, TheStoredSectionIsHonouredWhenEachSummaryArrives)
     appDefaults().setString("statsSection", "cost");
     find<QAbstractButton>("stats.range.7")->click();
     settle();
-    EXPECT_EQ(body()->currentWidget()->objectName(), "stats.loading");
+    EXPECT_EQ_SOON(body()->currentWidget()->objectName(), "stats.loading");
     answer(socket, 7);
     auto* scroll = find<QScrollArea>("stats.scroll");
     QWidget* cost = find("stats.cost");
@@ -472,9 +473,9 @@ TEST_F(StatisticsViewTest, NarrowWindowsStackTheCards)
     EXPECT_EQ(merges->mapTo(&screen(), QPoint()).y(), hands->mapTo(&screen(), QPoint()).y());
     state().windowResized(800);
     settle();
-    EXPECT_TRUE(screen().narrow());
-    EXPECT_EQ(find<DailyBars>("stats.daily.merges"), merges);
-    EXPECT_GT(hands->mapTo(&screen(), QPoint()).y(), merges->mapTo(&screen(), QPoint()).y());
+    EXPECT_SOON(screen().narrow());
+    EXPECT_EQ_SOON(find<DailyBars>("stats.daily.merges"), merges);
+    EXPECT_SOON(hands->mapTo(&screen(), QPoint()).y() > merges->mapTo(&screen(), QPoint()).y());
 }
 
 // A card keeps its last painting for the window's repaints: after a range or scheme change it shows

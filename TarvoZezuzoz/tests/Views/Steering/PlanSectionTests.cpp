@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Views/Steering/PlanSection.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Views/TaskPage/TaskPageFixture.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -122,15 +123,15 @@ TEST_F(PlanSectionTest, ChangesShowForAFreshRevisionAndTheChoiceResetsWithTheSta
     }
     state().postDemo(PlanSection::demoToggle.toStdString());
     settle();
-    EXPECT_FALSE(section().changesShown());
+    EXPECT_SOON(!section().changesShown());
     task.state = TaskState::backlog;
     useTasks({task});
     settle();
-    EXPECT_FALSE(section().changesShown()) << "a revision shows its marks only while awaiting approval";
+    EXPECT_SOON(!section().changesShown()) << "a revision shows its marks only while awaiting approval";
     task.state = TaskState::awaitingApproval;
     useTasks({task});
     settle();
-    EXPECT_TRUE(section().changesShown()) << "the default is back after a state change";
+    EXPECT_SOON(section().changesShown()) << "the default is back after a state change";
 }
 
 TEST_F(PlanSectionTest, AnOpenTweakSurvivesAnUpdateOfAnotherStep)
@@ -146,8 +147,8 @@ TEST_F(PlanSectionTest, AnOpenTweakSurvivesAnUpdateOfAnotherStep)
     task.plan[0].text = "Swap the token library (done)";
     useTasks({task});
     settle();
-    ASSERT_TRUE(field) << "the row being typed in is the same row";
-    EXPECT_EQ(field->text(), QStringLiteral("half typed"));
+    ASSERT_SOON(field) << "the row being typed in is the same row";
+    EXPECT_EQ_SOON(field->text(), QStringLiteral("half typed"));
 }
 
 TEST_F(PlanSectionTest, LiveATweakIsASteerAnchoredToItsStep)
@@ -179,7 +180,7 @@ TEST_F(PlanSectionTest, TheLiveStripNamesTheAgentAndFollowsItsLog)
     task.liveLog = "npm test -- refresh";
     useTasks({task});
     settle();
-    EXPECT_EQ(page().findChild<LiveStrip*>(), strip) << "the strip follows its log in place";
+    EXPECT_EQ_SOON(page().findChild<LiveStrip*>(), strip) << "the strip follows its log in place";
     EXPECT_EQ(strip->findChild<QLabel*>(QStringLiteral("taskPage.liveLog"))->text(), QStringLiteral("npm test -- refresh"));
     for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
         QString name = QStringLiteral("live-strip-");

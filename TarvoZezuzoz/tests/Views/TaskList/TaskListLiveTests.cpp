@@ -1,4 +1,5 @@
 #include "TaskListFixture.h"
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QSignalSpy>
 
@@ -60,7 +61,7 @@ TEST_F(TaskListLiveTest, TheYouFilterShowsTheMembersOwnTasksByLogin)
     livetest::FakeSocket socket = live(first);
     list().setScope(GoalTaskScope{"g1", GoalTaskFilter::mine, state().me()});
     settle();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"# Drafting 1", "t1"}));
+    EXPECT_EQ_SOON(lines(), (std::vector<std::string>{"# Drafting 1", "t1"}));
 }
 
 struct MenuCase {

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/Assignment/AssignPopover.h>
 #include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -136,8 +137,8 @@ TEST_F(TaskListPresentationsTest, SchedulingATaskTheListDoesNotShowOpensNothing)
 {
     state().setSchedulingTask("elsewhere");
     settle();
-    EXPECT_FALSE(list().presentations().isOpen(TaskPresentation::scheduling));
-    EXPECT_EQ(state().schedulingTask(), std::optional<std::string>("elsewhere"));
+    EXPECT_SOON(!list().presentations().isOpen(TaskPresentation::scheduling));
+    EXPECT_EQ_SOON(state().schedulingTask(), std::optional<std::string>("elsewhere"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QHelpEvent>
 #include <QScrollBar>
@@ -91,24 +92,24 @@ TEST_F(TaskListTest, ChangedTasksChangeRowsNeverResetTheList)
     tasks[2].title = "Renamed";
     state().setTasks(tasks);
     settle();
-    ASSERT_EQ(changed.count(), 1);
-    EXPECT_EQ(changed[0][0].toModelIndex().data(TaskGroupsProxy::idRole).toString(), QStringLiteral("A2"));
-    EXPECT_EQ(list().groups().rowOf("A2").data().toString(), QStringLiteral("Renamed"));
+    ASSERT_EQ_SOON(changed.count(), 1);
+    EXPECT_EQ_SOON(changed[0][0].toModelIndex().data(TaskGroupsProxy::idRole).toString(), QStringLiteral("A2"));
+    EXPECT_EQ_SOON(list().groups().rowOf("A2").data().toString(), QStringLiteral("Renamed"));
 
     tasks[1].state = TS::merged;
     state().setTasks(tasks);
     settle();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"# Reviewing 2", "A1", "A2", "# Merged 1", "B1", "# Cancelled 1", "C1"}));
+    EXPECT_EQ_SOON(lines(), (std::vector<std::string>{"# Reviewing 2", "A1", "A2", "# Merged 1", "B1", "# Cancelled 1", "C1"}));
 
     tasks.push_back(sampleTask("D1", TS::drafting));
     tasks.erase(tasks.begin() + 4);
     state().setTasks(tasks);
     settle();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"# Drafting 1", "D1", "# Reviewing 2", "A1", "A2", "# Merged 1", "B1"}));
-    EXPECT_EQ(resets.count(), 0);
-    EXPECT_GT(inserted.count(), 0);
-    EXPECT_GT(removed.count(), 0);
-    EXPECT_EQ(QPersistentModelIndex(list().groups().rowOf("A2")), held);
+    EXPECT_EQ_SOON(lines(), (std::vector<std::string>{"# Drafting 1", "D1", "# Reviewing 2", "A1", "A2", "# Merged 1", "B1"}));
+    EXPECT_EQ_SOON(resets.count(), 0);
+    EXPECT_SOON(inserted.count() > 0);
+    EXPECT_SOON(removed.count() > 0);
+    EXPECT_EQ_SOON(QPersistentModelIndex(list().groups().rowOf("A2")), held);
 }
 
 // Idle, the list wakes no timer: the redraw of moving progress footers runs only while a row on
@@ -121,7 +122,7 @@ TEST_F(TaskListTest, TheFooterRedrawRunsOnlyWhileARowMoves)
     tasks.push_back(sampleTask("P1", TS::planning));
     state().setTasks(tasks);
     settle();
-    EXPECT_TRUE(list().redrawsFooters());
+    EXPECT_SOON(list().redrawsFooters());
     tasks.back().state = TS::building;
     state().setTasks(tasks);
     settle();
@@ -130,7 +131,7 @@ TEST_F(TaskListTest, TheFooterRedrawRunsOnlyWhileARowMoves)
     tasks.back().state = TS::planning;
     state().setTasks(tasks);
     settle();
-    EXPECT_FALSE(list().redrawsFooters()) << "a hidden list draws nothing";
+    EXPECT_SOON(!list().redrawsFooters()) << "a hidden list draws nothing";
 }
 
 TEST_F(TaskListTest, ATaskThatLeavesTheScopeLeavesTheList)
@@ -140,7 +141,7 @@ TEST_F(TaskListTest, ATaskThatLeavesTheScopeLeavesTheList)
     tasks[1].goalID = "goal-billing";
     state().setTasks(tasks);
     settle();
-    EXPECT_EQ(lines(), (std::vector<std::string>{"# Reviewing 2", "A1", "A2", "# Cancelled 1", "C1"}));
+    EXPECT_EQ_SOON(lines(), (std::vector<std::string>{"# Reviewing 2", "A1", "A2", "# Cancelled 1", "C1"}));
 }
 
 // Resting the pointer across a row finds the effort chip's help over the chip alone.
@@ -178,9 +179,9 @@ TEST_F(TaskListTest, NoTasksShowTheEmptyStateOnlyWhenOneIsGiven)
 
     list().setShown({[](const ZezuzozTask&) { return false; }, true, EmptyState{QStringLiteral("Nothing here"), Icons::symbols.front()}});
     settle();
-    EXPECT_TRUE(list().showsEmptyState());
-    EXPECT_FALSE(list().view().isVisible());
-    EXPECT_EQ(state().navLayout(), TaskKeyNav::Layout::empty());
+    EXPECT_SOON(list().showsEmptyState());
+    EXPECT_SOON(!list().view().isVisible());
+    EXPECT_EQ_SOON(state().navLayout(), TaskKeyNav::Layout::empty());
 }
 
 struct ClickCase {
@@ -278,7 +279,7 @@ TEST_F(TaskListTest, TheKeyboardCursorScrollsItsRowIntoSightBelowThePinnedHeader
         state().setKeyboardCursor("T1");
         settle();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !SpringScroll::gliding(list().view()); }, 5000));
-        EXPECT_GE(list().rowRect("T1").top(), 34);
+        EXPECT_SOON(list().rowRect("T1").top() >= 34);
     }
 }
 
@@ -314,9 +315,9 @@ TEST_F(TaskListTest, ThePinnedHeaderFoldsItsGroupAndBringsItsHeaderBack)
     ASSERT_EQ(pinned.group(), std::optional<TaskState>(TS::building));
     QTest::mouseClick(&pinned, Qt::LeftButton, {}, pinned.rect().center());
     settle();
-    EXPECT_EQ(list().folded(), (std::set<TaskState>{TS::building}));
-    EXPECT_EQ(list().view().verticalScrollBar()->value(), 0);
-    EXPECT_FALSE(pinned.isVisible());
+    EXPECT_EQ_SOON(list().folded(), (std::set<TaskState>{TS::building}));
+    EXPECT_EQ_SOON(list().view().verticalScrollBar()->value(), 0);
+    EXPECT_SOON(!pinned.isVisible());
 }
 
 TEST_F(TaskListTest, CompactFollowsTheWindowSidebarAndPanel)
@@ -325,10 +326,10 @@ TEST_F(TaskListTest, CompactFollowsTheWindowSidebarAndPanel)
     state().windowResized(1300);
     state().setShowInspector(false);
     settle();
-    EXPECT_FALSE(list().isCompact());
+    EXPECT_SOON(!list().isCompact());
     state().setShowInspector(true);
     settle();
-    EXPECT_EQ(list().isCompact(), state().taskPanelVisible());
+    EXPECT_EQ_SOON(list().isCompact(), state().taskPanelVisible());
 }
 
 } // namespace

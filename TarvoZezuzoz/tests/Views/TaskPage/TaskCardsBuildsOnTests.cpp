@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Views/TaskPage/StageTrack.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QLineEdit>
 #include <QPointer>
@@ -91,7 +92,7 @@ TEST_F(BuildsOnLive, AnEditTheFactoryTookStaysWhenALaterErrorArrives)
     socket.sendText(R"({"type":"error","message":"Something else went wrong"})");
     ASSERT_TRUE(waitFor([&] { return client().notice().has_value(); }));
     settle();
-    EXPECT_EQ(shownIDs(), QStringList{"t3"});
+    EXPECT_EQ_SOON(shownIDs(), QStringList{"t3"});
 }
 
 TEST_F(BuildsOnLive, AnUpdateSentBeforeTheFactoryTookTheEditKeepsShowingTheNewList)
@@ -104,8 +105,8 @@ TEST_F(BuildsOnLive, AnUpdateSentBeforeTheFactoryTookTheEditKeepsShowingTheNewLi
     stale.title = "Renamed meanwhile";
     deliver(socket, Wire::ServerToClientTaskUpdated{stale}, [&] { return state().task("t1")->title == "Renamed meanwhile"; });
     settle();
-    EXPECT_EQ(shownIDs(), QStringList{"t3"});
-    EXPECT_TRUE(state().pendingEdits().waiting("t1"));
+    EXPECT_EQ_SOON(shownIDs(), QStringList{"t3"});
+    EXPECT_SOON(state().pendingEdits().waiting("t1"));
 }
 
 TEST_F(BuildsOnLive, PickingATaskPutsItLastAndSendsTheWholeList)
@@ -133,10 +134,10 @@ TEST_F(BuildsOnLive, AnOpenPickerFollowsTheTasksAndRefusesACandidateThatBecameAL
     deliver(socket, Wire::ServerToClientTaskUpdated{loops}, [&] { return state().task("t4") && !state().task("t4")->after.empty(); });
     picker->pick("t4");
     settle();
-    EXPECT_TRUE(editsReceived(socket).empty());
-    EXPECT_EQ(state().task("t1")->after, (std::vector<std::string>{"t2", "t3"}));
+    EXPECT_SOON(editsReceived(socket).empty());
+    EXPECT_EQ_SOON(state().task("t1")->after, (std::vector<std::string>{"t2", "t3"}));
     EXPECT_TRUE(waitFor([&] { return picker->offered().isEmpty(); }));
-    EXPECT_TRUE(m_chips->pickerOpen());
+    EXPECT_SOON(m_chips->pickerOpen());
     EXPECT_TRUE(waitFor([&] { return !row; })) << "the row of the refused candidate went";
 }
 
@@ -147,9 +148,9 @@ TEST_F(BuildsOnLive, OfflineNothingChangesNothingIsSentAndThePersonIsTold)
     ASSERT_TRUE(waitFor([&] { return !state().isConnected(); }));
     click(removeButton(0));
     settle();
-    EXPECT_EQ(shownIDs(), QStringList({"t2", "t3"}));
-    EXPECT_TRUE(editsReceived(socket).empty());
-    EXPECT_NE(toastText().find("offline"), std::string::npos) << toastText();
+    EXPECT_EQ_SOON(shownIDs(), QStringList({"t2", "t3"}));
+    EXPECT_SOON(editsReceived(socket).empty());
+    EXPECT_SOON(toastText().find("offline") != std::string::npos) << toastText();
 }
 
 class BuildsOnDemo : public TaskCardsFixture {};

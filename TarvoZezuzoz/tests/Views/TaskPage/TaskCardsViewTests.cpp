@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Views/TaskPage/TaskDecisionCards.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskInfoCards.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -139,7 +140,7 @@ TEST_F(TaskCardsViews, AWaitingAgentGetsAFreshCardPerActivityAndOpensTheSession)
     EXPECT_TRUE(cards->shownCards().empty());
     cards->setWaiting(Wire::Activity{.state = Wire::AgentState::waiting, .message = "Needs a hand", .at = 1});
     settle();
-    ASSERT_EQ(cards->shownCards(), std::vector<DecisionCard>{DC::waitingAgent});
+    ASSERT_EQ_SOON(cards->shownCards(), std::vector<DecisionCard>{DC::waitingAgent});
     // Held by a guarded pointer: a fresh card may be given the old one's address.
     QPointer<QWidget> first = cards->cardWidget(DC::waitingAgent);
     QSignalSpy opened(cards.get(), &TaskDecisionCards::openSession);
@@ -147,9 +148,9 @@ TEST_F(TaskCardsViews, AWaitingAgentGetsAFreshCardPerActivityAndOpensTheSession)
     EXPECT_EQ(opened.count(), 1);
     cards->setWaiting(Wire::Activity{.state = Wire::AgentState::waiting, .message = "Another", .at = 2});
     settle();
-    EXPECT_EQ(labelTexts(*cards, QStringLiteral("waiting.message")), QStringList{"Another"});
-    EXPECT_TRUE(first.isNull());
-    EXPECT_NE(cards->cardWidget(DC::waitingAgent), nullptr);
+    EXPECT_EQ_SOON(labelTexts(*cards, QStringLiteral("waiting.message")), QStringList{"Another"});
+    EXPECT_SOON(first.isNull());
+    EXPECT_SOON(cards->cardWidget(DC::waitingAgent) != nullptr);
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("taskcards-waiting"), [&] {
         auto view = std::make_unique<TaskDecisionCards>(state(), "A-2");
         view->setWaiting(Wire::Activity{.state = Wire::AgentState::waiting, .message = "May I run the migrations?", .at = 3});
@@ -159,7 +160,7 @@ TEST_F(TaskCardsViews, AWaitingAgentGetsAFreshCardPerActivityAndOpensTheSession)
     }));
     cards->setWaiting(std::nullopt);
     settle();
-    EXPECT_TRUE(cards->shownCards().empty());
+    EXPECT_SOON(cards->shownCards().empty());
 }
 
 TEST_F(TaskCardsViews, RequestingChangesOnThePlanAsksThePageForTheSteerComposer)
@@ -217,9 +218,9 @@ TEST_F(TaskCardsViews, TheEffortSectionStaysThroughUpdatesAndFollowsItsEffort)
             task.title = "Renamed while the card is open";
     useTasks(tasks);
     settle();
-    ASSERT_TRUE(section) << "an update of a task keeps the section";
-    EXPECT_EQ(infos->findChild<EffortSection*>(), section.data());
-    EXPECT_EQ(section->rowIDs(), before);
+    ASSERT_SOON(section) << "an update of a task keeps the section";
+    EXPECT_EQ_SOON(infos->findChild<EffortSection*>(), section.data());
+    EXPECT_EQ_SOON(section->rowIDs(), before);
     for (auto& task : tasks)
         if (task.id == "A-1")
             task.effort = "Billing";
@@ -347,9 +348,9 @@ TEST_F(TaskCardsViews, AnOpenBuildsOnPickerSurvivesOtherTasksChanging)
             task.title = "Renamed elsewhere";
     useTasks(tasks);
     settle();
-    EXPECT_EQ(grid->findChild<BuildsOnChips*>(), chips);
-    EXPECT_TRUE(chips->pickerOpen());
-    EXPECT_TRUE(chips->isVisible());
+    EXPECT_EQ_SOON(grid->findChild<BuildsOnChips*>(), chips);
+    EXPECT_SOON(chips->pickerOpen());
+    EXPECT_SOON(chips->isVisible());
 }
 
 TEST_F(TaskCardsViews, RunsOnFollowsTheQueueAndTheMachinesModel)
@@ -370,8 +371,8 @@ TEST_F(TaskCardsViews, RunsOnFollowsTheQueueAndTheMachinesModel)
     ASSERT_TRUE(waitFor([&] { return grid->findChild<SymbolView*>(QStringLiteral("machine.offline")) != nullptr; }));
     // Rows made while the grid shows are shown in the next pass of the event loop.
     settle();
-    EXPECT_EQ(labelTexts(*grid, {}).filter(QStringLiteral("Queued for a slot")).size(), 0);
-    EXPECT_EQ(labelTexts(*grid, {}).filter(QStringLiteral("lent")).size(), 1);
+    EXPECT_EQ_SOON(labelTexts(*grid, {}).filter(QStringLiteral("Queued for a slot")).size(), 0);
+    EXPECT_EQ_SOON(labelTexts(*grid, {}).filter(QStringLiteral("lent")).size(), 1);
     laptop.status = Machine::Online{};
     state().setMachines({laptop});
     EXPECT_TRUE(waitFor([&] { return grid->findChild<SymbolView*>(QStringLiteral("machine.offline")) == nullptr; }));

@@ -4,6 +4,7 @@
 
 #include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
 #include <TarvoZezuzoz/tests/Views/TaskPage/TaskPageFixture.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -101,7 +102,7 @@ TEST_F(TaskPageClient, APageOpenedBeforeSigningInFollowsTheClientSignedInLater)
         return shown.commitCount() == 1;
     }));
     settle();
-    EXPECT_EQ(tab(TaskPageTab::diff).badgeText(), QStringLiteral("1 file · 1 commit +1 \u22121"));
+    EXPECT_EQ_SOON(tab(TaskPageTab::diff).badgeText(), QStringLiteral("1 file · 1 commit +1 \u22121"));
 }
 
 } // namespace

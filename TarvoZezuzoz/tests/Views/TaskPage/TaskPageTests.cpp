@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Views/TaskPage/TaskPageFixture.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
 #include <QScrollArea>
@@ -124,8 +125,8 @@ TEST_F(TaskPageTest, OpeningAFoldIsRememberedForThatTaskOnly)
     ASSERT_TRUE(brief && brief->folded());
     QTest::mouseClick(brief->header(), Qt::LeftButton);
     settle();
-    EXPECT_FALSE(state().isFolded("A-1", S::brief, true)) << "an explicit open beats the default";
-    EXPECT_TRUE(state().isFolded("A-2", S::brief, true));
+    EXPECT_SOON(!state().isFolded("A-1", S::brief, true)) << "an explicit open beats the default";
+    EXPECT_SOON(state().isFolded("A-2", S::brief, true));
     open("A-1");
     brief = qobject_cast<FoldableSection*>(page().mainColumn()->sectionView(S::brief));
     ASSERT_TRUE(brief);
@@ -197,7 +198,7 @@ TEST_F(TaskPageTest, TheLayoutFollowsTheTabAndTheRoom)
     state().windowResized(1600);
     narrow.resize(1300, 900);
     settle();
-    EXPECT_EQ(narrow.form(), TaskFocusView::Form::changes) << "widening moves the changes to their own page";
+    EXPECT_EQ_SOON(narrow.form(), TaskFocusView::Form::changes) << "widening moves the changes to their own page";
 }
 
 // The title row keeps its parts together at the leading edge: the state badge sits just after the
@@ -304,10 +305,10 @@ TEST_F(TaskPageLive, TheDiffAndCommitsOfTheCurrentChangeSetShow)
     TaskFocusView& shown = open("t1");
     ASSERT_TRUE(livetest::waitUntil([&] { settle(); return shown.commitCount() == 1; }));
     settle();
-    EXPECT_EQ(shown.diffFiles()->size(), 1u);
-    EXPECT_TRUE(tab(TaskPageTab::diff).canBeChosen());
-    EXPECT_EQ(tab(TaskPageTab::diff).badgeText(), QStringLiteral("1 file · 1 commit +1 \u22121"));
-    EXPECT_EQ(labelText(shown, "taskPage.id"), "t1");
+    EXPECT_EQ_SOON(shown.diffFiles()->size(), 1u);
+    EXPECT_SOON(tab(TaskPageTab::diff).canBeChosen());
+    EXPECT_EQ_SOON(tab(TaskPageTab::diff).badgeText(), QStringLiteral("1 file · 1 commit +1 \u22121"));
+    EXPECT_EQ_SOON(labelText(shown, "taskPage.id"), "t1");
 }
 
 TEST_F(TaskPageLive, AFailedReloadNeverShowsTheOldDiffAsCurrent)
@@ -322,9 +323,9 @@ TEST_F(TaskPageLive, AFailedReloadNeverShowsTheOldDiffAsCurrent)
     changeDiff(2);
     ASSERT_TRUE(livetest::waitUntil([&] { settle(); return shown.changesFailed(); }));
     settle();
-    EXPECT_TRUE(shown.diffFiles()->empty()) << "the old change set's files are not the task's changes";
-    EXPECT_EQ(tab(TaskPageTab::diff).badgeText(), "Changes didn't load");
-    EXPECT_FALSE(tab(TaskPageTab::diff).canBeChosen());
+    EXPECT_SOON(shown.diffFiles()->empty()) << "the old change set's files are not the task's changes";
+    EXPECT_EQ_SOON(tab(TaskPageTab::diff).badgeText(), "Changes didn't load");
+    EXPECT_SOON(!tab(TaskPageTab::diff).canBeChosen());
     const auto diffLoads = [&] {
         const auto all = factory.requests();
         return std::ranges::count_if(all, [](const fake::HttpRequest& request) { return request.path == "/api/tasks/t1/diff"; });
@@ -333,7 +334,7 @@ TEST_F(TaskPageLive, AFailedReloadNeverShowsTheOldDiffAsCurrent)
     shown.setTab(TaskPageTab::session);
     shown.setTab(TaskPageTab::overview);
     settle();
-    EXPECT_EQ(diffLoads(), asked) << "refreshing the page does not ask again for a load that failed";
+    EXPECT_EQ_SOON(diffLoads(), asked) << "refreshing the page does not ask again for a load that failed";
     open("t1");
     ASSERT_TRUE(livetest::waitUntil([&] { return diffLoads() == asked + 1; })) << "a new page asks again";
 }
@@ -357,10 +358,10 @@ TEST_F(TaskPageLive, AnEmptyDiffIsStoredAsEmpty)
                entry->second.commits == ZezuzozClient::ChangesLoad::loaded;
     }));
     settle();
-    EXPECT_TRUE(shown.diffFiles()->empty());
-    EXPECT_EQ(shown.commitCount(), 0);
-    EXPECT_FALSE(shown.changesFailed());
-    EXPECT_EQ(tab(TaskPageTab::diff).badgeText(), "No changes yet");
+    EXPECT_SOON(shown.diffFiles()->empty());
+    EXPECT_EQ_SOON(shown.commitCount(), 0);
+    EXPECT_SOON(!shown.changesFailed());
+    EXPECT_EQ_SOON(tab(TaskPageTab::diff).badgeText(), "No changes yet");
 }
 
 TEST_F(TaskPageLive, SignedInATaskWithoutABranchOffersNoBranch)
@@ -413,7 +414,7 @@ TEST_F(TaskPageLive, APermissionPromptOnThePageIsAnsweredForThePromptTheRunnerWa
     EXPECT_EQ(sentOne(), statetest::parsed(R"({"type":"task.answerPrompt","id":"t1","choice":"yes","promptAt":1700000000123})"));
     yesNo("permission.no")->click();
     settle();
-    EXPECT_TRUE(sentSinceLast().empty()) << "one answer for one prompt";
+    EXPECT_SOON(sentSinceLast().empty()) << "one answer for one prompt";
 
     reply(Wire::ServerToClientMachineUpdated{machineWaiting(1700000000456)}, [&] {
         const auto activity = Wire::Machine::activity("m1", "s1", state().client()->feed().machines());

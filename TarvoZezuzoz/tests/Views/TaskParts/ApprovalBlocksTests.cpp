@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskButtons.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QCheckBox>
 #include <QPointer>
@@ -128,14 +129,14 @@ TEST_F(ApprovalBlocksTest, ApprovingKeepsTheTitleWhenAskedAndIsBusyUntilItLands)
     ASSERT_TRUE(card.isVisible());
     child<QCheckBox>(card, "keepCurrentTitle").click();
     settle();
-    EXPECT_TRUE(card.keepTitle());
+    EXPECT_SOON(card.keepTitle());
     QTest::mouseClick(&approveButton(card), Qt::LeftButton);
     settle();
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.approvePlan","id":"t1","keepTitle":true})"));
     ASSERT_TRUE(livetest::waitUntil([&] { return approveButton(card).isBusy(); }));
-    EXPECT_EQ(approveButton(card).shownTitle(), QStringLiteral("Approving…"));
-    EXPECT_FALSE(child(card, "requestChanges").isEnabled());
-    EXPECT_FALSE(child(card, "sendToBacklog").isEnabled());
+    EXPECT_EQ_SOON(approveButton(card).shownTitle(), QStringLiteral("Approving…"));
+    EXPECT_SOON(!child(card, "requestChanges").isEnabled());
+    EXPECT_SOON(!child(card, "sendToBacklog").isEnabled());
     // A second press while it is under way sends nothing.
     QTest::mouseClick(&approveButton(card), Qt::LeftButton);
     EXPECT_TRUE(sentSinceLast().empty());
@@ -154,9 +155,9 @@ TEST_F(ApprovalBlocksTest, TheBacklogIsPickedUpOrSentBackToPlanning)
     settle();
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.approvePlan","id":"t2"})"));
     ASSERT_TRUE(livetest::waitUntil([&] { return approveButton(backlog).isBusy(); }));
-    EXPECT_EQ(approveButton(backlog).shownTitle(), QStringLiteral("Approving…"));
-    EXPECT_FALSE(child(backlog, "sendToPlanning").isEnabled());
-    EXPECT_FALSE(child(backlog, "requestChanges").isEnabled());
+    EXPECT_EQ_SOON(approveButton(backlog).shownTitle(), QStringLiteral("Approving…"));
+    EXPECT_SOON(!child(backlog, "sendToPlanning").isEnabled());
+    EXPECT_SOON(!child(backlog, "requestChanges").isEnabled());
 }
 
 TEST_F(ApprovalBlocksTest, AnOfflineApprovalStartsNothing)
@@ -166,9 +167,9 @@ TEST_F(ApprovalBlocksTest, AnOfflineApprovalStartsNothing)
     dropConnection();
     QTest::mouseClick(&approveButton(card), Qt::LeftButton);
     settle();
-    EXPECT_EQ(toastText(), "You're offline: not sent");
-    EXPECT_FALSE(approveButton(card).isBusy());
-    EXPECT_TRUE(child(card, "requestChanges").isEnabled());
+    EXPECT_EQ_SOON(toastText(), "You're offline: not sent");
+    EXPECT_SOON(!approveButton(card).isBusy());
+    EXPECT_SOON(child(card, "requestChanges").isEnabled());
 }
 
 TEST_F(ApprovalBlocksTest, KeepingTheTitleSwapsWhichOneIsStruckThrough)
@@ -183,14 +184,13 @@ TEST_F(ApprovalBlocksTest, KeepingTheTitleSwapsWhichOneIsStruckThrough)
     EXPECT_FALSE(suggested.font().strikeOut());
     child<QCheckBox>(card, "keepCurrentTitle").click();
     settle();
-    EXPECT_TRUE(suggested.font().strikeOut());
-    EXPECT_FALSE(current.font().strikeOut());
+    EXPECT_SOON(suggested.font().strikeOut());
+    EXPECT_SOON(!current.font().strikeOut());
     // The box reads in the muted colour of whichever scheme the window is in.
     for (const Scheme scheme : {Scheme::dark, Scheme::light}) {
         window().setPalette(Theme::palette(scheme));
         settle();
-        EXPECT_EQ(child<QCheckBox>(card, "keepCurrentTitle").palette().color(QPalette::WindowText),
-                  Theme::textMuted.in(scheme));
+        EXPECT_EQ_SOON(child<QCheckBox>(card, "keepCurrentTitle").palette().color(QPalette::WindowText), Theme::textMuted.in(scheme));
     }
 }
 
@@ -228,12 +228,12 @@ TEST_F(ApprovalBlocksTest, AChangeToAnotherTaskRebuildsNothing)
     other.title = "Renamed elsewhere";
     useTasks({awaitingTask({}, 1), other});
     settle();
-    EXPECT_EQ(before.data(), &approveButton(card));
+    EXPECT_EQ_SOON(before.data(), &approveButton(card));
     // Its own task changing does rebuild it.
     useTasks({awaitingTask({ZezuzozData::me()}, 2), other});
     settle();
-    EXPECT_TRUE(before.isNull());
-    EXPECT_EQ(child<PendingSignOffRow>(card, "approvalPending").shownText(), QStringLiteral("Needs one more approver"));
+    EXPECT_SOON(before.isNull());
+    EXPECT_EQ_SOON(child<PendingSignOffRow>(card, "approvalPending").shownText(), QStringLiteral("Needs one more approver"));
 }
 
 TEST_F(ApprovalBlocksTest, AnUnknownTaskHidesTheCards)

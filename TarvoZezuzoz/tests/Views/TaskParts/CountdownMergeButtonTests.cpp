@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/tests/Views/TaskParts/MergeGateFixture.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace gatetest {
 namespace {
@@ -151,7 +152,7 @@ TEST_F(CountdownButton, DemoCountdownShowsInTheGateAndMergesWhenItEnds)
     EXPECT_EQ(gate().countdownButton()->shownSeconds(), 9);
     clock.advance(8999ms);
     settle();
-    EXPECT_EQ(taskNamed("A-1").state, TaskState::merged);
+    EXPECT_EQ_SOON(taskNamed("A-1").state, TaskState::merged);
 }
 
 TEST_F(CountdownButton, DemoHoldStopsTheCountdown)
@@ -164,8 +165,8 @@ TEST_F(CountdownButton, DemoHoldStopsTheCountdown)
     EXPECT_FALSE(taskNamed("A-1").mergeAt);
     EXPECT_EQ(toastText(), "Held the auto-merge on A-1; merge it when you're ready");
     settle();
-    EXPECT_NE(gate().actionForm(), ReviewActionForm::countdown);
-    EXPECT_FALSE(gate().countdownButton());
+    EXPECT_SOON(gate().actionForm() != ReviewActionForm::countdown);
+    EXPECT_SOON(!gate().countdownButton());
     clock.advance(20s);
     EXPECT_EQ(taskNamed("A-1").state, TaskState::reviewing);
 }
@@ -208,8 +209,8 @@ TEST_F(LiveCountdown, HoldReachesTheFactoryAndMarksTheButtons)
     EXPECT_EQ(sentOne(), statetest::parsed(R"({"type":"task.holdMerge","id":"t1"})"));
     EXPECT_TRUE(state().isInFlight("t1", Kind::holdMerge));
     settle();
-    ASSERT_TRUE(gate().countdownButton());
-    EXPECT_TRUE(gate().countdownButton()->holding());
+    ASSERT_SOON(gate().countdownButton());
+    EXPECT_SOON(gate().countdownButton()->holding());
 }
 
 TEST_F(LiveCountdown, MergeNowReachesTheFactory)

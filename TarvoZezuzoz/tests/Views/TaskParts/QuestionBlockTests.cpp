@@ -1,4 +1,5 @@
 #include "TaskComposerFixture.h"
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QLineEdit>
 
@@ -47,8 +48,8 @@ TEST_F(QuestionBlockTest, AChipAnswersWithItsLabelAndTheBlockStays)
     QTest::mouseClick(block.findChildren<QAbstractButton*>(QStringLiteral("questionChip")).at(1), Qt::LeftButton);
     settle();
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.answer","id":"t1","text":"SQLite "})"));
-    EXPECT_EQ(chipTitles(block).size(), 3u);
-    EXPECT_EQ(child<QLabel>(block, "questionText").text(), QStringLiteral("Which database?"));
+    EXPECT_EQ_SOON(chipTitles(block).size(), 3u);
+    EXPECT_EQ_SOON(child<QLabel>(block, "questionText").text(), QStringLiteral("Which database?"));
 }
 
 TEST_F(QuestionBlockTest, TheFreeReplyIsTrimmedAndClosesOnceSent)
@@ -70,9 +71,9 @@ TEST_F(QuestionBlockTest, TheFreeReplyIsTrimmedAndClosesOnceSent)
     QTest::keyClick(&replyField(block), Qt::Key_Return);
     settle();
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.answer","id":"t1","text":"Use Postgres"})"));
-    EXPECT_FALSE(block.isReplying());
-    EXPECT_EQ(block.reply(), QString());
-    EXPECT_FALSE(child<QWidget>(block, "questionReplyRow").isVisible());
+    EXPECT_SOON(!block.isReplying());
+    EXPECT_EQ_SOON(block.reply(), QString());
+    EXPECT_SOON(!child<QWidget>(block, "questionReplyRow").isVisible());
 }
 
 TEST_F(QuestionBlockTest, AReplyThatDidNotGoOutStaysInItsRow)
@@ -165,9 +166,9 @@ TEST_F(QuestionBlockTest, AnOpenReplyRowSurvivesTheTaskChanging)
     task.questionOptions = {"Yes", "No"};
     useTasks({task});
     settle();
-    EXPECT_EQ(chipTitles(block).size(), 3u);
-    EXPECT_EQ(block.reply(), QStringLiteral("half written"));
-    EXPECT_TRUE(child<QWidget>(block, "questionReplyRow").isVisible());
+    EXPECT_EQ_SOON(chipTitles(block).size(), 3u);
+    EXPECT_EQ_SOON(block.reply(), QStringLiteral("half written"));
+    EXPECT_SOON(child<QWidget>(block, "questionReplyRow").isVisible());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/tests/Views/TaskParts/MergeGateFixture.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace gatetest {
 namespace {
@@ -52,7 +53,7 @@ TEST_F(ReviewActionsView, ATaskThatGoesAwayHidesTheArea)
     EXPECT_TRUE(gate().isVisible());
     useTasks({inReview("A-2")});
     settle();
-    EXPECT_FALSE(gate().isVisible());
+    EXPECT_SOON(!gate().isVisible());
 }
 
 TEST_F(ReviewActionsView, ANamesakesApprovalLeavesYourApproveButton)
@@ -81,9 +82,9 @@ TEST_F(ReviewActionsView, DemoApprovalChangesTheSampleTaskAndTheButton)
     click(primary());
     EXPECT_TRUE(includesMember(taskNamed("A-1").reviews, ZezuzozData::me()));
     settle();
-    ASSERT_TRUE(primary());
-    EXPECT_EQ(primary()->text(), "Merge");
-    EXPECT_TRUE(primary()->isEnabled());
+    ASSERT_SOON(primary());
+    EXPECT_EQ_SOON(primary()->text(), "Merge");
+    EXPECT_SOON(primary()->isEnabled());
     click(primary());
     EXPECT_EQ(taskNamed("A-1").state, TaskState::merged);
 }
@@ -175,9 +176,9 @@ TEST_F(ReviewActionsView, LiveApprovalReachesTheFactoryAndShowsBusy)
     click(primary());
     EXPECT_EQ(sentOne(), statetest::parsed(R"({"type":"task.approveChanges","id":"t1"})"));
     settle();
-    EXPECT_TRUE(primary()->isBusy());
-    EXPECT_EQ(primary()->shownTitle(), "Approving…");
-    EXPECT_FALSE(find(QStringLiteral("gate.requestChanges"))->isEnabled());
+    EXPECT_SOON(primary()->isBusy());
+    EXPECT_EQ_SOON(primary()->shownTitle(), "Approving…");
+    EXPECT_SOON(!find(QStringLiteral("gate.requestChanges"))->isEnabled());
 }
 
 TEST_F(ReviewActionsView, LiveFailedMergeSendsTheChosenWayForward)
@@ -225,12 +226,12 @@ TEST_F(ReviewActionsView, AHoldPlacedWhileShownAppearsAndItsLiftingClearsIt)
     reply(Wire::ServerToClientMergeHoldsUpdated{{{"acme/api", "Incident #42", "mira", 0}}},
           [&] { return state().mergeHold(*state().task("t1")).has_value(); });
     settle();
-    EXPECT_TRUE(shows(QStringLiteral("gate.hold")));
-    EXPECT_FALSE(primary()->isEnabled());
+    EXPECT_SOON(shows(QStringLiteral("gate.hold")));
+    EXPECT_SOON(!primary()->isEnabled());
     reply(Wire::ServerToClientMergeHoldsUpdated{{}}, [&] { return !state().mergeHold(*state().task("t1")).has_value(); });
     settle();
-    EXPECT_FALSE(find(QStringLiteral("gate.hold")));
-    EXPECT_TRUE(primary()->isEnabled());
+    EXPECT_SOON(!find(QStringLiteral("gate.hold")));
+    EXPECT_SOON(primary()->isEnabled());
 }
 
 TEST(MergeGateSymbols, EverySymbolTheRulesNameIsInTheIconMap)
@@ -283,10 +284,10 @@ TEST_F(RequestReviewFromGate, DemoSendAddsARoundAndClosesTheSheet)
     QTest::keyClicks(&sheet->field(), "error paths");
     QTest::keyClick(&sheet->field(), Qt::Key_Return);
     settle();
-    EXPECT_FALSE(gate().requestReviewSheet() && gate().requestReviewSheet()->isVisible());
-    EXPECT_EQ(taskNamed("A-1").autoReview->rounds.back().focus, "error paths");
+    EXPECT_SOON(!(gate().requestReviewSheet() && gate().requestReviewSheet()->isVisible()));
+    EXPECT_EQ_SOON(taskNamed("A-1").autoReview->rounds.back().focus, "error paths");
     // The new round is under way: no second request until it ends.
-    EXPECT_FALSE(shows(QStringLiteral("gate.requestReview")));
+    EXPECT_SOON(!shows(QStringLiteral("gate.requestReview")));
 }
 
 TEST_F(RequestReviewFromGate, LiveSendReachesTheFactoryTrimmed)

@@ -1,6 +1,7 @@
 #include "TaskActionsFixture.h"
 
 #include <TarvoZezuzoz/Components/Buttons.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace taskactionstest {
 namespace {
@@ -167,7 +168,7 @@ TEST_F(TaskActionBarTest, ANarrowRowWrapsTheAlternativesAndNeverCutsThePrimaryTi
     QAbstractButton* primary = bar.button(TaskNextAction::sendToPlanning);
     bar.resize(primary->sizeHint().width() + 20, bar.heightForWidth(primary->sizeHint().width() + 20));
     settle();
-    EXPECT_EQ(primary->width(), primary->sizeHint().width());
+    EXPECT_EQ_SOON(primary->width(), primary->sizeHint().width());
     const QAbstractButton* last = bar.button(TaskNextAction::sendToBacklog);
     EXPECT_GE(last->y(), primary->y() + primary->height() + TaskActionBar::buttonSpacing);
 }

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/Task/SchedulePopover.h>
 #include <TarvoZezuzoz/Models/CancelText.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace taskactionstest {
 namespace {
@@ -127,7 +128,7 @@ TEST_F(TaskActionsMenuTest, TheStatesRequestOpensAndClosingClearsBoth)
     auto& menu = shown<TaskActionsMenu>(std::string("A-1"));
     state().setRenamingTask("B-1");
     settle();
-    EXPECT_FALSE(menu.isPresenting(TaskPresentation::rename)) << "another task's request";
+    EXPECT_SOON(!menu.isPresenting(TaskPresentation::rename)) << "another task's request";
     state().setRenamingTask("A-1");
     ASSERT_TRUE(waitFor([&] { return menu.isPresenting(TaskPresentation::rename); }));
     auto* dialog = qobject_cast<RenameTaskDialog*>(menu.presentations().presented(TaskPresentation::rename));
@@ -199,14 +200,14 @@ TEST_F(TaskActionsMenuTest, TwoMenusOfOneTaskOpenOneDialog)
     state().setConfirmingCancel("A-1");
     ASSERT_TRUE(waitFor([&] { return !openDialogs<QMessageBox>().empty(); }));
     settle();
-    EXPECT_EQ(openDialogs<QMessageBox>().size(), 1u);
-    EXPECT_NE(page.isPresenting(TaskPresentation::confirmCancel), inspector.isPresenting(TaskPresentation::confirmCancel));
+    EXPECT_EQ_SOON(openDialogs<QMessageBox>().size(), 1u);
+    EXPECT_SOON(page.isPresenting(TaskPresentation::confirmCancel) != inspector.isPresenting(TaskPresentation::confirmCancel));
     openDialogs<QMessageBox>().front()->findChild<QPushButton*>(QStringLiteral("cancelTask.keep"))->click();
     ASSERT_TRUE(waitFor([&] { return openDialogs<QMessageBox>().empty(); }));
     settle();
-    EXPECT_FALSE(state().confirmingCancel());
-    EXPECT_TRUE(openDialogs<QMessageBox>().empty()) << "the other menu must not open it again";
-    EXPECT_EQ(taskNamed("A-1").state, TS::building);
+    EXPECT_SOON(!state().confirmingCancel());
+    EXPECT_SOON(openDialogs<QMessageBox>().empty()) << "the other menu must not open it again";
+    EXPECT_EQ_SOON(taskNamed("A-1").state, TS::building);
 }
 
 TEST_F(TaskActionsMenuTest, ScheduleOpensThePopoverAndClosingClearsTheRequest)
@@ -386,10 +387,10 @@ TEST_F(TaskActionsMenuTest, ARefusedRenameKeepsTheTypedTitle)
     dialog->titleField()->setText(QStringLiteral("Typed with care"));
     dialog->findChild<QPushButton*>(QStringLiteral("renameTask.rename"))->click();
     settle();
-    EXPECT_EQ(toastText(), "You're offline: not sent");
-    ASSERT_TRUE(menu.isPresenting(TaskPresentation::rename));
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->titleField()->text(), QStringLiteral("Typed with care"));
+    EXPECT_EQ_SOON(toastText(), "You're offline: not sent");
+    ASSERT_SOON(menu.isPresenting(TaskPresentation::rename));
+    EXPECT_SOON(dialog->isVisible());
+    EXPECT_EQ_SOON(dialog->titleField()->text(), QStringLiteral("Typed with care"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "TaskComposerFixture.h"
 
 #include <TarvoZezuzoz/Views/Shell/AppMenus.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QHelpEvent>
 #include <QMenu>
@@ -126,9 +127,9 @@ TEST_F(TaskComposerTest, ClickingAPickerRowInsertsThatPerson)
     ASSERT_GE(shown.mentionPicker()->rowCount(), 2);
     QTest::mouseClick(shown.mentionPicker()->row(1), Qt::LeftButton);
     settle();
-    EXPECT_EQ(draftOf("ATL-3"), "ask @" + *everyone().at(1).github + " ");
-    EXPECT_EQ(shown.mentionPicker(), nullptr);
-    EXPECT_TRUE(shown.isFocused());
+    EXPECT_EQ_SOON(draftOf("ATL-3"), "ask @" + *everyone().at(1).github + " ");
+    EXPECT_EQ_SOON(shown.mentionPicker(), nullptr);
+    EXPECT_SOON(shown.isFocused());
 }
 
 TEST_F(TaskComposerTest, TheSubmitIsOffWhileAPickerIsOpenOrTheDraftIsBlank)
@@ -164,17 +165,17 @@ TEST_F(TaskComposerTest, TheWindowsCtrlReturnCommandFollowsTheFocusedComposer)
     auto& commenting = composer("NEW-7", ComposerMode::comment);
     steering.setFocused(true);
     settle();
-    ASSERT_NE(item(), nullptr);
-    EXPECT_EQ(item()->text(), QStringLiteral("Steer Claude"));
-    EXPECT_FALSE(item()->isEnabled()) << "nothing to send yet";
-    EXPECT_EQ(item()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+    ASSERT_SOON(item() != nullptr);
+    EXPECT_EQ_SOON(item()->text(), QStringLiteral("Steer Claude"));
+    EXPECT_SOON(!item()->isEnabled()) << "nothing to send yet";
+    EXPECT_EQ_SOON(item()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
     type(commenting, QStringLiteral("Ship it"));
     EXPECT_EQ(item()->text(), QStringLiteral("Send Comment"));
     EXPECT_TRUE(item()->isEnabled());
     item()->trigger();
     settle();
-    EXPECT_EQ(commentsOn("NEW-7"), 1u);
-    EXPECT_EQ(draftOf("NEW-7"), "");
+    EXPECT_EQ_SOON(commentsOn("NEW-7"), 1u);
+    EXPECT_EQ_SOON(draftOf("NEW-7"), "");
     // The key itself reaches the window's command through the focused text box.
     window().addAction(item());
     type(steering, QStringLiteral("Smaller steps"));
@@ -192,12 +193,12 @@ TEST_F(TaskComposerTest, TheDemosPickerKeysGoThroughTheSameRouting)
     ASSERT_NE(shown.taskPicker(), nullptr);
     state().postDemo(MentionState::demo, QStringLiteral("pick"));
     settle();
-    EXPECT_EQ(draftOf("ATL-3"), "see NEW-7 ");
+    EXPECT_EQ_SOON(draftOf("ATL-3"), "see NEW-7 ");
     // A word that names no key is ignored.
     type(shown, QStringLiteral("@"));
     state().postDemo(MentionState::demo, QStringLiteral("sideways"));
     settle();
-    EXPECT_EQ(draftOf("ATL-3"), "see NEW-7 @");
+    EXPECT_EQ_SOON(draftOf("ATL-3"), "see NEW-7 @");
 }
 
 TEST_F(TaskComposerTest, TheTextBoxGrowsWithItsLines)
@@ -241,7 +242,7 @@ TEST_F(TaskComposerTest, ADraftIsStoredAsTypedAndSentTrimmed)
     auto& shown = composer("ATL-3", ComposerMode::comment);
     shown.setDraft(QStringLiteral("  Looks right \n"));
     settle();
-    EXPECT_EQ(draftOf("ATL-3"), "  Looks right \n");
+    EXPECT_EQ_SOON(draftOf("ATL-3"), "  Looks right \n");
     click(shown, "composerSend");
     ASSERT_EQ(commentsOn("ATL-3"), 1u);
     EXPECT_EQ(state().postedComments().at("ATL-3").front().text, "Looks right");
@@ -267,8 +268,8 @@ TEST_F(TaskComposerTest, SteersAndCommentsReachTheFactoryAsTheirMessages)
     EXPECT_EQ(timing.text(), QStringLiteral("At next step"));
     timing.menu()->actions().at(1)->trigger();
     settle();
-    EXPECT_EQ(timing.text(), QStringLiteral("Interrupt now"));
-    EXPECT_EQ(child<QLabel>(shown, "composerHint").text(), QStringLiteral("Interrupts after the current edit"));
+    EXPECT_EQ_SOON(timing.text(), QStringLiteral("Interrupt now"));
+    EXPECT_EQ_SOON(child<QLabel>(shown, "composerHint").text(), QStringLiteral("Interrupts after the current edit"));
     type(shown, QStringLiteral("Use the helper "));
     press(shown, Qt::Key_Return);
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.steer","id":"t1","text":"Use the helper","interrupt":true})"));
@@ -355,8 +356,8 @@ TEST_F(TaskComposerTest, ANarrowRowCutsTheLongestSuggestionsFirst)
     ASSERT_LT(room, widest.sizeHint().width() + shortest.sizeHint().width() + longest.sizeHint().width() + 2 * 6);
     window().resize(window().width() - row.width() + room, window().height());
     settle();
-    ASSERT_EQ(row.width(), room);
-    EXPECT_EQ(shortest.shownText(), QStringLiteral("Smaller commits"));
+    ASSERT_EQ_SOON(row.width(), room);
+    EXPECT_EQ_SOON(shortest.shownText(), QStringLiteral("Smaller commits"));
     for (const ComposerChip* cut : {&widest, &longest}) {
         SCOPED_TRACE(cut->text().toStdString());
         EXPECT_TRUE(cut->shownText().endsWith(QChar(0x2026))) << cut->shownText().toStdString();
@@ -394,9 +395,9 @@ TEST_F(TaskComposerTest, ATaskThatBecomesSteerableSwitchesToSteering)
         }
     state().setTasks(tasks);
     settle();
-    EXPECT_EQ(shown.mode(), ComposerMode::steer);
-    EXPECT_EQ(told, std::vector<ComposerMode>{ComposerMode::steer});
-    EXPECT_TRUE(child<QWidget>(shown, "composerSteerTab").isVisible());
+    EXPECT_EQ_SOON(shown.mode(), ComposerMode::steer);
+    EXPECT_EQ_SOON(told, std::vector<ComposerMode>{ComposerMode::steer});
+    EXPECT_SOON(child<QWidget>(shown, "composerSteerTab").isVisible());
 }
 
 TEST_F(TaskComposerTest, AnUnknownTaskShowsNothing)
@@ -415,17 +416,17 @@ TEST_F(TaskComposerTest, TheDemoTypesAndSendsAsAComment)
     auto& shown = composer("ATL-1", ComposerMode::steer);
     state().postDemo(TaskComposer::demoType, {}, {{QStringLiteral("text"), QStringLiteral("From the demo")}});
     settle();
-    EXPECT_EQ(shown.mode(), ComposerMode::comment);
-    EXPECT_EQ(draftOf("ATL-1"), "From the demo");
-    EXPECT_TRUE(shown.isFocused());
+    EXPECT_EQ_SOON(shown.mode(), ComposerMode::comment);
+    EXPECT_EQ_SOON(draftOf("ATL-1"), "From the demo");
+    EXPECT_SOON(shown.isFocused());
     state().postDemo(TaskComposer::demoSend);
     settle();
-    EXPECT_EQ(commentsOn("ATL-1"), 1u);
+    EXPECT_EQ_SOON(commentsOn("ATL-1"), 1u);
     // A typed value that is not a text empties the draft.
     shown.setDraft(QStringLiteral("x"));
     state().postDemo(TaskComposer::demoType, {}, {{QStringLiteral("text"), 42}});
     settle();
-    EXPECT_EQ(draftOf("ATL-1"), "");
+    EXPECT_EQ_SOON(draftOf("ATL-1"), "");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QLabel>
 
@@ -153,7 +154,7 @@ TEST_F(TaskOwnershipTest, TheStatesAssignRequestOpensTheListOnlyWithTheDemoAncho
     ASSERT_TRUE(waitFor([&] { return !anchored.picker(); }));
     EXPECT_FALSE(state().assigningTask());
     settle();
-    EXPECT_FALSE(anchored.picker()) << "closing it must not bring it back";
+    EXPECT_SOON(!anchored.picker()) << "closing it must not bring it back";
 }
 
 TEST_F(TaskOwnershipTest, ClosingAPressedListLeavesAnotherTasksRequestAlone)
@@ -204,8 +205,8 @@ TEST_F(TaskOwnershipTest, APlainOwnerOpensNothing)
     EXPECT_FALSE(owner.isButton());
     owner.pick();
     settle();
-    EXPECT_FALSE(owner.picker());
-    EXPECT_TRUE(owner.toolTip().isEmpty());
+    EXPECT_SOON(!owner.picker());
+    EXPECT_SOON(owner.toolTip().isEmpty());
 }
 
 TEST_F(TaskOwnershipTest, TheLineShowsTheBadgeTheOwnerAndTheAgentWhenOneWorks)

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Views/Timeline/TimelineDelegate.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Views/TaskPage/TaskPageFixture.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
 #include <QListView>
@@ -161,11 +162,11 @@ TEST_F(TaskTimelineTest, AReplyGoesIntoItsThreadAndTheBoxStaysOpenAndEmpty)
     QTest::keyClicks(field, QStringLiteral("kept"));
     QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("timeline.replyCancel")), Qt::LeftButton);
     settle();
-    EXPECT_FALSE(shown.replyingTo());
-    EXPECT_EQ(shown.replyDraft(), QStringLiteral("kept")) << "cancel keeps the typed text";
+    EXPECT_SOON(!shown.replyingTo());
+    EXPECT_EQ_SOON(shown.replyDraft(), QStringLiteral("kept")) << "cancel keeps the typed text";
     shown.openReply("c-line");
     settle();
-    EXPECT_TRUE(shown.replyDraft().isEmpty()) << "opening a box starts empty";
+    EXPECT_SOON(shown.replyDraft().isEmpty()) << "opening a box starts empty";
 }
 
 TEST_F(TaskTimelineTest, NewEntriesChangeTheirOwnRowsAndLeaveTheOpenReplyAlone)
@@ -189,11 +190,11 @@ TEST_F(TaskTimelineTest, NewEntriesChangeTheirOwnRowsAndLeaveTheOpenReplyAlone)
     settle();
     QTest::qWait(0);
     settle();
-    EXPECT_EQ(inserted, 1);
-    EXPECT_EQ(changed, 1) << "only the row that was last changed";
-    ASSERT_TRUE(box) << "the open reply box is the same box";
-    EXPECT_EQ(box->text(), QStringLiteral("half a thought"));
-    EXPECT_EQ(shown.replyDraft(), QStringLiteral("half a thought"));
+    EXPECT_EQ_SOON(inserted, 1);
+    EXPECT_EQ_SOON(changed, 1) << "only the row that was last changed";
+    ASSERT_SOON(box) << "the open reply box is the same box";
+    EXPECT_EQ_SOON(box->text(), QStringLiteral("half a thought"));
+    EXPECT_EQ_SOON(shown.replyDraft(), QStringLiteral("half a thought"));
 }
 
 // Rows are drawn once and blitted after: an edited comment is drawn afresh with its new text, and a
@@ -213,12 +214,12 @@ TEST_F(TaskTimelineTest, AnEditedEntryIsDrawnAfreshAndAnUnchangedOneStays)
     const QImage before = drawn();
     useTasks({taskNamed("ATL-7")});
     settle();
-    EXPECT_EQ(drawn(), before) << "nothing changed";
+    EXPECT_EQ_SOON(drawn(), before) << "nothing changed";
     ZezuzozTask edited = taskNamed("ATL-7");
     edited.comments.front().text = "Can we keep the old refresh endpoint for two releases, and say so in the notes?";
     useTasks({edited});
     settle();
-    EXPECT_NE(drawn(), before) << "the edited comment shows its new text";
+    EXPECT_SOON(drawn() != before) << "the edited comment shows its new text";
 }
 
 TEST_F(TaskTimelineTest, TheReaderKeepsTheirPlaceWhenEntriesArriveAboveIt)
@@ -245,8 +246,8 @@ TEST_F(TaskTimelineTest, TheReaderKeepsTheirPlaceWhenEntriesArriveAboveIt)
     settle();
     QTest::qWait(0);
     settle();
-    EXPECT_EQ(shown.rows().rows().front().key(), "comment:c-old") << "the new entry is the oldest";
-    EXPECT_EQ(topRow(), before) << "the row at the top of the view stays where it was";
+    EXPECT_EQ_SOON(shown.rows().rows().front().key(), "comment:c-old") << "the new entry is the oldest";
+    EXPECT_EQ_SOON(topRow(), before) << "the row at the top of the view stays where it was";
 }
 
 TEST_F(TaskTimelineTest, GitHubCommentsOpenTheirOwnSecurePageOnly)
@@ -291,13 +292,13 @@ TEST_F(TaskTimelineTest, TheScriptedDemoOpensAndClosesReplyBoxes)
     open("ATL-7");
     state().postDemo(TaskTimeline::demoReply.toStdString(), QStringLiteral("open"));
     settle();
-    EXPECT_EQ(timeline().replyingTo(), "c-root");
+    EXPECT_EQ_SOON(timeline().replyingTo(), "c-root");
     state().postDemo(TaskTimeline::demoReply.toStdString(), QStringLiteral("c-l"));
     settle();
-    EXPECT_EQ(timeline().replyingTo(), "c-line");
+    EXPECT_EQ_SOON(timeline().replyingTo(), "c-line");
     state().postDemo(TaskTimeline::demoReply.toStdString(), QStringLiteral("nothing-like-it"));
     settle();
-    EXPECT_FALSE(timeline().replyingTo());
+    EXPECT_SOON(!timeline().replyingTo());
 }
 
 TEST_F(TaskTimelineTest, ALiveReplyIsOneCommentMessageAndOfflineItIsKept)

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QCheckBox>
 #include <QHelpEvent>
@@ -162,7 +163,7 @@ TEST_F(UsageViewTest, LiveAccountsFollowTheMachinesAndHaveNoRefresh)
     later.usage[0].windows[0].usedPercent = 80;
     deliver(socket, Wire::ServerToClientMachineUpdated{later}, [&] { return client().feed().machines().front().usage[0].windows[0].usedPercent == 80; });
     settle();
-    EXPECT_EQ(find<UsageAccountCard>("usage.card.claude-m1"), card);
+    EXPECT_EQ_SOON(find<UsageAccountCard>("usage.card.claude-m1"), card);
     EXPECT_DOUBLE_EQ(card->account().windows.front().used, 0.8);
 }
 

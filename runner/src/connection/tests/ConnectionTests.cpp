@@ -264,6 +264,9 @@ TEST(ConnectionWrites, StalledWriteEndsTheConnection) {
     auto socket = factory.waitForConnection(Endpoint::Runner);
     ASSERT_TRUE(socket) << socket.error();
     ASSERT_TRUE(socket->waitFor(tarvo::fake::jsonType("hello")));
+    // The hello reaches the fake a moment before the runner holds itself online; output made offline is
+    // kept only up to the backlog, which the socket's buffers may take whole, and no write would stall.
+    ASSERT_TRUE(eventually("the runner to be online", [&] { return !harness.taken(harness.greetings).empty(); }));
     socket->stall();
     for (int i = 0; i < 16; ++i) harness.outbox.emit_output(kSession, std::string(1 << 20, 'x'));
     const auto ended = harness.ended();

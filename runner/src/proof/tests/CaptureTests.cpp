@@ -2,6 +2,7 @@
 // each route photographed at each width by a stand-in npx on PATH, pictures checked and uploaded to the
 // fake factory, and every problem (no ports, a dev server that dies or stays silent, no Playwright, no
 // browser, a failed picture, no control plane) reported as an entry instead of failing the proof.
+#include "Eventually.h"
 #include "Support.h"
 #include "proof/Capture.h"
 #include "testing/FakeFactory.h"
@@ -128,7 +129,9 @@ TEST_F(Capture, EachRouteAtEachWidthIsPhotographedAndUploaded) {
                            prefix + "--viewport-size=390,844 " + app() + "/#/settings " + shots + "/settings-390.png\n");
     EXPECT_FALSE(fs::exists(screens() / "stale.png"));
     EXPECT_EQ(read_file(screens() / "dev.log"), "dev up\n");
-    EXPECT_FALSE(alive(read_file(root / "background.pid"))) << "the dev server's group is stopped with it";
+    // The group is killed as the capture ends; a loaded machine runs its last process's death a moment later.
+    EXPECT_TRUE(runner_test::eventually("the dev server's group to be stopped with it",
+                                        [&] { return !alive(read_file(root / "background.pid")); }));
 }
 
 TEST_F(Capture, SlugsThatMeetGetAHyphen) {

@@ -209,8 +209,11 @@ IntakeView::~IntakeView() = default;
 void IntakeView::followClient()
 {
     ZezuzozClient* client = m_state.client();
-    if (client && client != m_client)
-        connect(client, &ZezuzozClient::intakeChanged, this, [this] { m_refresh.schedule(); }, Qt::UniqueConnection);
+    if (client != m_client) {
+        disconnect(m_clientIntake);
+        if (client)
+            m_clientIntake = connect(client, &ZezuzozClient::intakeChanged, this, [this] { m_refresh.schedule(); });
+    }
     m_client = client;
     m_refresh.schedule();
 }

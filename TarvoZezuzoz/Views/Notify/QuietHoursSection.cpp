@@ -111,11 +111,14 @@ QuietHoursSection::QuietHoursSection(AppState& state, QWidget* parent) : QWidget
 void QuietHoursSection::followClient()
 {
     ZezuzozClient* client = m_state.client();
-    if (client && client != m_client)
-        connect(client, &ZezuzozClient::quietHoursChanged, this, [this] {
-            m_sent.reset();
-            refresh();
-        }, Qt::UniqueConnection);
+    if (client != m_client) {
+        disconnect(m_clientHours);
+        if (client)
+            m_clientHours = connect(client, &ZezuzozClient::quietHoursChanged, this, [this] {
+                m_sent.reset();
+                refresh();
+            });
+    }
     m_client = client;
     refresh();
 }

@@ -45,4 +45,5 @@ private:
     QComboBox* m_zone;
     QLabel* m_now;
     QPointer<ZezuzozClient> m_client;
+    QMetaObject::Connection m_clientHours;
 };

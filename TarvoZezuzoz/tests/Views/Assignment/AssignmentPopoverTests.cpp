@@ -456,6 +456,21 @@ TEST_F(AssignmentPopovers, TheSharePopoverListsMembersWithPresenceAndCopiesTheSi
     EXPECT_EQ(popover.actionTitles().front(), QStringLiteral("Copy link to t1"));
 }
 
+TEST_F(AssignmentPopovers, AnOpenSharePopoverFollowsTheFactorySignedInAfterItOpened)
+{
+    SharePopover popover(state());
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.members = {livetest::member("tester"), livetest::member("zoe")};
+    goLiveWith(first);
+    ASSERT_TRUE(waitFor([&] { return popover.logins() == std::vector<std::string>{"zoe", "tester"}; }));
+    // A colleague joins and comes online while the popover stays open.
+    Wire::ServerToClientSnapshot next = first;
+    next.members.push_back(livetest::member("adam"));
+    next.online = {Wire::Presence{.login = "adam"}};
+    reply(Wire::ServerToClient(next), [&] { return client().feed().members().size() == 3; });
+    EXPECT_TRUE(waitFor([&] { return popover.logins() == std::vector<std::string>{"adam", "zoe", "tester"}; }));
+}
+
 TEST_F(AssignmentPopovers, TheSharePopoverInDemoNamesTheSamplePeople)
 {
     SharePopover popover(state());

@@ -1,3 +1,4 @@
+#include <TarvoKit/Wire/ServerToClient.h>
 #include <TarvoZezuzoz/Components/CountPill.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
@@ -206,6 +207,22 @@ TEST_F(IntakeViewTest, SignedInTheDetailSendsTheFactoryTheRequestsActions)
     state().declineIntake("req-9");
     ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= 2; }));
     EXPECT_EQ(sent(socket)[1], livetest::json(R"({"type":"intake.decline","id":"req-9"})"));
+}
+
+TEST_F(IntakeViewTest, SignedInTheListFollowsTheFactorysRequests)
+{
+    livetest::FakeSocket socket = live();
+    EXPECT_TRUE(rowIDs().empty());
+    Wire::IntakeRequest request;
+    request.id = "req-live";
+    request.source = "slack";
+    request.requester = "ada";
+    request.title = "Export the invoices as CSV";
+    socket.sendText(livetest::text(Wire::ServerToClient(Wire::ServerToClientIntakeUpdated{request})));
+    ASSERT_TRUE(livetest::waitUntil([&] { return rowIDs() == std::vector<std::string>{"req-live"}; }));
+    request.id = "req-later";
+    socket.sendText(livetest::text(Wire::ServerToClient(Wire::ServerToClientIntakeUpdated{request})));
+    EXPECT_TRUE(livetest::waitUntil([&] { return rowIDs().size() == 2; }));
 }
 
 TEST_F(IntakeViewTest, RendersTheRequestsPageAndItsDetail)

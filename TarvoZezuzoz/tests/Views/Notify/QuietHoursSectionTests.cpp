@@ -1,3 +1,4 @@
+#include <TarvoKit/Wire/ServerToClient.h>
 #include <TarvoZezuzoz/Views/Notify/QuietHoursSection.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -85,6 +86,20 @@ TEST_F(QuietHoursSectionTest, UntickingTheLastDayChangesNothing)
     EXPECT_EQ(sent(socket).size(), 6u);
     EXPECT_EQ(section().shown()->windows[0].days, (std::vector<std::uint16_t>{0}));
     EXPECT_TRUE(child<QToolButton>(QStringLiteral("quiet.day.0")).isChecked());
+}
+
+TEST_F(QuietHoursSectionTest, FollowsTheFactorysQuietHoursWhileOpen)
+{
+    livetest::FakeSocket socket = live();
+    QCheckBox& toggle = child<QCheckBox>(QStringLiteral("quiet.toggle"));
+    EXPECT_FALSE(toggle.isChecked());
+    // Set on another device: the factory tells every client.
+    socket.sendText(livetest::text(Wire::ServerToClient(
+        Wire::ServerToClientQuietHoursUpdated{Wire::QuietHours{"UTC", {Wire::QuietWindow{{0, 1, 2, 3, 4}, 1320, 420}}}})));
+    ASSERT_TRUE(livetest::waitUntil([&] { return toggle.isChecked(); }));
+    EXPECT_TRUE(child<QLabel>(QStringLiteral("quiet.detail")).text().startsWith(QStringLiteral("1 window, ")));
+    socket.sendText(livetest::text(Wire::ServerToClient(Wire::ServerToClientQuietHoursUpdated{})));
+    EXPECT_TRUE(livetest::waitUntil([&] { return !toggle.isChecked(); }));
 }
 
 TEST_F(QuietHoursSectionTest, RendersTheEditor)

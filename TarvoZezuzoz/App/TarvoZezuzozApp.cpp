@@ -125,6 +125,8 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
     followFactoryInReports(*m_client, *m_reports);
     m_state = std::make_unique<AppState>(AppState::Services{m_defaults, m_defaults, m_clock, m_liveData});
     m_state->setClient(m_client.get());
+    QObject::connect(m_state.get(), &AppState::scriptRefused, m_state.get(),
+                     [](const QString& reason) { std::fprintf(stderr, "tarvo-zezuzoz: %s\n", qPrintable(reason)); });
     m_client->followApplicationState(*qGuiApp);
     // Without a factory, a normal launch begins with onboarding; a demo launch goes straight to
     // the sample organisation. A remembered factory whose token is still being read is not

@@ -1177,6 +1177,8 @@ signals:
     void notificationsChanged();
     void demoPosted(const QString& name, const QVariant& object, const QVariantMap& details);
     void sessionViewModeChanged(SessionViewMode mode);
+    // The launch's demo script does not play, and why; told once, as its first step is skipped.
+    void scriptRefused(const QString& reason);
 
 private:
     // A live task action: when connected, the expected change shown at once and the message sent
@@ -1243,6 +1245,9 @@ private:
     // A step may act on a factory only in a headless run, whose settings hold no factory but one it
     // signed in to itself: a script never drives the person's own factory.
     bool scriptMayAct() const;
+    // Says once, in a toast and to `scriptRefused`, that the script does not play here.
+    void refuseScript();
+    bool m_scriptRefused = false;
     // Appends one character at a time, each followed by `interval`; the time the typing takes.
     std::chrono::milliseconds type(const std::string& text, std::chrono::milliseconds interval,
                                    void (AppState::*field)(std::string), const std::string& (AppState::*current)() const);

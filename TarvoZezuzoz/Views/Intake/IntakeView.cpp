@@ -173,9 +173,10 @@ IntakeView::IntakeView(AppState& state, QWidget* parent) : QWidget(parent), m_st
     column->addLayout(header);
     column->addWidget(new Hairline(false, m_column));
     auto* scroll = new QScrollArea(m_column);
+    scroll->setObjectName(QStringLiteral("intake.list.scroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_rowsHolder = new QWidget(scroll);
     auto* rows = new QVBoxLayout(m_rowsHolder);
     rows->setContentsMargins(8, 8, 8, 8);

@@ -1024,7 +1024,8 @@ public:
     // A blank focus does nothing.
     // True when the request went out (live) or was played (demo); a refused one keeps nothing.
     bool requestReview(const std::string& id, const std::string& focus);
-    void resolveHand(const std::string& id, const std::optional<HandRaise::Option>& option, const std::string& note);
+    // True when the answer went out (signed in) or was applied (demo mode).
+    bool resolveHand(const std::string& id, const std::optional<HandRaise::Option>& option, const std::string& note);
     // True when the waiver went out (live) or was applied (demo); a refused one leaves the sheet open.
     bool waiveCheck(const std::string& id, const std::string& command, const std::string& note);
     void approveChangesInMockup(const std::string& id);

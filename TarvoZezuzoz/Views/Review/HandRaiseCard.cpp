@@ -332,8 +332,8 @@ void HandRaiseCard::send()
     }
     const std::optional<HandRaise::Option> option = picked ? std::optional(*picked) : std::nullopt;
     const bool live = m_state.client() && m_state.client()->isSignedIn();
-    m_state.resolveHand(m_taskID, option, ReviewRules::trimmedNote(note));
-    if (live) {
+    // An answer that did not go out (offline) waits on nothing: the card stays ready to send again.
+    if (m_state.resolveHand(m_taskID, option, ReviewRules::trimmedNote(note)) && live) {
         m_answerHold->start();
         updateReply();
     }

@@ -224,6 +224,17 @@ TEST_F(ReviewViews, AHandAnsweredAtTheFactorySendsOneMessageUntilTheHandGoes)
     EXPECT_TRUE(sentSinceLast().empty()) << "nothing goes out before the person confirms";
 }
 
+TEST_F(ReviewViews, AHandAnswerRefusedOfflineLeavesTheCardReadyToSendAgain)
+{
+    goLiveWithTasks({handTask("t1", {{"REST v2 only", "Skip flagged endpoints", true}})});
+    auto card = shown(std::make_unique<HandRaiseCard>(state(), "t1", false));
+    dropConnection();
+    click(button(*card, QStringLiteral("handRaise.send")));
+    EXPECT_EQ(toastText(), "You're offline: not sent");
+    EXPECT_FALSE(card->isAnswering()) << "nothing went out to wait for";
+    EXPECT_FALSE(card->findChild<QTimer*>(QStringLiteral("handRaise.answerHold"))->isActive());
+}
+
 TEST_F(ReviewViews, APermissionPromptIsAnsweredOnceForThePromptItWasShown)
 {
     Wire::Task waiting = livetest::task("t1");

@@ -180,12 +180,15 @@ TEST_F(ScriptHostVerbs, AScriptNeverActsOnASignedInFactoryOutsideAHeadlessRunAnd
     auto socket = live();
     QStringList refusals;
     QObject::connect(&state(), &AppState::scriptRefused, &state(), [&](const QString& reason) { refusals.append(reason); });
-    clock.advance(10s);
+    // Its first step says why it does not play.
+    clock.advance(AppState::scriptStepPause);
     ASSERT_TRUE(state().toast().has_value()) << "the script must not end in silence";
-    EXPECT_NE(state().toast()->text, "played");
     EXPECT_TRUE(state().toast()->text.starts_with("The demo script doesn't play while signed in to ")) << state().toast()->text;
-    ASSERT_EQ(refusals.size(), 1) << "told once, not once a step";
+    ASSERT_EQ(refusals.size(), 1);
     EXPECT_EQ(refusals.front().toStdString(), state().toast()->text);
+    clock.advance(10s);
+    EXPECT_FALSE(state().toast().has_value() && state().toast()->text == "played");
+    EXPECT_EQ(refusals.size(), 1) << "told once, not once a step";
     EXPECT_TRUE(state().scriptFinished());
 }
 

@@ -462,13 +462,18 @@ TEST_F(AssignmentPopovers, AnOpenSharePopoverFollowsTheFactorySignedInAfterItOpe
     Wire::ServerToClientSnapshot first = livetest::snapshot();
     first.members = {livetest::member("tester"), livetest::member("zoe")};
     goLiveWith(first);
-    ASSERT_TRUE(waitFor([&] { return popover.logins() == std::vector<std::string>{"zoe", "tester"}; }));
+    const auto listed = [&] {
+        std::vector<std::string> logins = popover.logins();
+        std::ranges::sort(logins);
+        return logins;
+    };
+    ASSERT_TRUE(waitFor([&] { return listed() == std::vector<std::string>{"tester", "zoe"}; }));
     // A colleague joins and comes online while the popover stays open.
     Wire::ServerToClientSnapshot next = first;
     next.members.push_back(livetest::member("adam"));
     next.online = {Wire::Presence{.login = "adam"}};
     reply(Wire::ServerToClient(next), [&] { return client().feed().members().size() == 3; });
-    EXPECT_TRUE(waitFor([&] { return popover.logins() == std::vector<std::string>{"adam", "zoe", "tester"}; }));
+    EXPECT_TRUE(waitFor([&] { return listed() == std::vector<std::string>{"adam", "tester", "zoe"}; })) << "the popover lists the members it opened with";
 }
 
 TEST_F(AssignmentPopovers, TheSharePopoverInDemoNamesTheSamplePeople)

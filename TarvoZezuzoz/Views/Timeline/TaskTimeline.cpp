@@ -223,6 +223,8 @@ void TaskTimeline::refresh()
     context.task = task;
     context.me = m_state.me();
     context.people = ZezuzozData::people(m_state.liveData());
+    for (const ZezuzozTask& known : m_state.tasks())
+        context.knownTasks.insert(QString::fromStdString(known.id));
     if (const ZezuzozClient* client = m_state.client())
         context.written = TimelineEntries::written(client->memories(), m_taskID);
     m_delegate->setContext(std::move(context));

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -133,10 +134,21 @@ TEST_F(TaskTimelineTest, ATaskIdInACommentOpensItsTaskCard)
                 if (const auto target = TaskRefLayout::firstReferenceTo(*piece.document, QStringLiteral("ATL-9"), {QStringLiteral("ATL-9")}))
                     reference = (origin + piece.rect.topLeft() + target->rect.center()).toPoint();
     }
-    ASSERT_TRUE(reference) << "no row draws the reference";
+    std::string drawn;
+    for (const TimelineRow& row : shown.rows().rows()) {
+        drawn += row.key() + ": ";
+        for (const TimelinePiece& piece : delegate->layout(row).pieces())
+            if (piece.kind == TimelinePiece::Kind::document && piece.document)
+                drawn += piece.document->toRawText().toStdString() + " | ";
+        drawn += "\n";
+    }
+    ASSERT_TRUE(reference) << "no row draws the reference\n" << drawn;
     auto* hover = list.viewport()->findChild<TaskRefHover*>();
     ASSERT_NE(hover, nullptr) << "the timeline's texts have no task card";
-    QTest::mouseMove(list.viewport(), *reference);
+    // The pointer comes to rest on the reference.
+    QMouseEvent move(QEvent::MouseMove, QPointF(*reference), list.viewport()->mapToGlobal(QPointF(*reference)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(list.viewport(), &move);
     EXPECT_EQ(list.viewport()->cursor().shape(), Qt::PointingHandCursor);
     clock.advance(HoverTiming::showDelay);
     ASSERT_TRUE(QTest::qWaitFor([&] { return hover->popover() != nullptr; }, 5000));

@@ -468,10 +468,9 @@ TEST_F(AssignmentPopovers, AnOpenSharePopoverFollowsTheFactorySignedInAfterItOpe
         return logins;
     };
     ASSERT_TRUE(waitFor([&] { return listed() == std::vector<std::string>{"tester", "zoe"}; }));
-    // A colleague joins and comes online while the popover stays open.
+    // A colleague joins while the popover stays open.
     Wire::ServerToClientSnapshot next = first;
     next.members.push_back(livetest::member("adam"));
-    next.online = {Wire::Presence{.login = "adam"}};
     reply(Wire::ServerToClient(next), [&] { return client().feed().members().size() == 3; });
     EXPECT_TRUE(waitFor([&] { return listed() == std::vector<std::string>{"adam", "tester", "zoe"}; })) << "the popover lists the members it opened with";
 }

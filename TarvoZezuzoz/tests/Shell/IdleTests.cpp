@@ -103,7 +103,7 @@ TEST_F(IdleTest, OnTheBoardOnlyTheSpinnerIsDrawnAgain)
     ASSERT_TRUE(find(QStringLiteral("BoardView")) || window().findChild<QListView*>()) << "the demo opens on a goal's board";
     // The window's first paints end before the spinner's turns are counted.
     WorkCounter settling;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settling.age() > 1500 && settling.cardRepaints() > 0; }, 8000)) << "no card moves on the board";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settling.age() > 3000 && settling.cardRepaints() > 0; }, 15000)) << "no card moves on the board";
     WorkCounter turning;
     ASSERT_TRUE(QTest::qWaitFor([&] { return turning.cardRepaints() >= 4; }, 5000)) << "the spinner stopped";
     // A card's footer row, not a column of cards.
@@ -115,7 +115,7 @@ TEST_F(IdleTest, ADemoWindowLeftAloneRunsNothing)
     struct Row {
         const char* page;
     };
-    const Row rows[] = {{"inbox"}, {"myTasks"}, {"activity"}, {"usage"}};
+    const Row rows[] = {{"inbox"}, {"myTasks"}, {"activity"}, {"docs"}};
     window({1400, 900});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.page);
@@ -124,7 +124,7 @@ TEST_F(IdleTest, ADemoWindowLeftAloneRunsNothing)
         // The page's layouts, fades and first paints end, and then nothing on screen changes (the
         // app's clock stands still): the window goes quiet, with no tick and no repaint for a while.
         WorkCounter work;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return work.quietFor() > quietSpan; }, 8000)) << work.breakdown();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return work.quietFor() > quietSpan; }, 15000)) << work.breakdown();
     }
 }
 

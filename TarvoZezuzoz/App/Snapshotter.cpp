@@ -1,5 +1,7 @@
 #include "Snapshotter.h"
 
+#include "CommandLine.h"
+
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/WindowSheet.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -29,6 +31,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -148,8 +152,17 @@ void Snapshotter::pollUntil(std::function<bool()> ready, milliseconds every, std
 
 void Snapshotter::run()
 {
-    m_folder.mkpath(QStringLiteral("."));
+    // A record left by an earlier run never stands for this one, even one that ends before it starts.
     QFile::remove(m_folder.filePath(QStringLiteral("done.json")));
+    // Settings that cannot work end the run before it starts, said where the person who ran it looks.
+    if (const std::vector<std::string> problems = CommandLine::headlessProblems(m_settings); !problems.empty()) {
+        for (const std::string& problem : problems)
+            std::fprintf(stderr, "tarvo-zezuzoz: %s\n", problem.c_str());
+        removeSettingsFile();
+        m_exit(2);
+        return;
+    }
+    m_folder.mkpath(QStringLiteral("."));
     m_timeout = number("timeout", 60);
     QTimer::singleShot(fromSeconds(m_timeout), this, &Snapshotter::timedOut);
     waitUntilReady([this] {
@@ -425,9 +438,16 @@ void Snapshotter::finish()
         done.write(QJsonDocument(record).toJson(QJsonDocument::Indented));
         done.commit();
     }
-    if (!m_keepsSettings) {
-        m_settings.sync();
-        QFile::remove(m_settingsFile);
-    }
+    for (const QString& error : std::as_const(m_errors))
+        std::fprintf(stderr, "tarvo-zezuzoz: %s\n", qPrintable(error));
+    removeSettingsFile();
     m_exit(m_errors.isEmpty() ? 0 : 1);
+}
+
+void Snapshotter::removeSettingsFile()
+{
+    if (m_keepsSettings)
+        return;
+    m_settings.sync();
+    QFile::remove(m_settingsFile);
 }

@@ -98,6 +98,8 @@ private:
     void write(const QImage& image, const QString& name);
     void timedOut();
     void finish();
+    // The run's own settings file goes unless it is kept.
+    void removeSettingsFile();
 
     AppState& m_state;
     ZezuzozClient& m_client;

@@ -125,6 +125,8 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
     followFactoryInReports(*m_client, *m_reports);
     m_state = std::make_unique<AppState>(AppState::Services{m_defaults, m_defaults, m_clock, m_liveData});
     m_state->setClient(m_client.get());
+    QObject::connect(m_state.get(), &AppState::scriptRefused, m_state.get(),
+                     [](const QString& reason) { std::fprintf(stderr, "tarvo-zezuzoz: %s\n", qPrintable(reason)); });
     m_client->followApplicationState(*qGuiApp);
     // Without a factory, a normal launch begins with onboarding; a demo launch goes straight to
     // the sample organisation. A remembered factory whose token is still being read is not
@@ -185,9 +187,9 @@ void TarvoZezuzozApp::start(const QString& link)
     if (!m_headless)
         QTimer::singleShot(0, m_window.get(), [window = m_window.get()] { fitFramedWindow(*window); });
     showOnLauncher();
-    // Headless runs too: a snapshot can show the update demo's toast; only a window on the screen reads the feed.
-    if (!m_headless)
-        m_state->updater().useReleases(SelfUpdateSetup::forThisBuild());
+    // Headless runs too have this install's own release setup, so that a snapshot shows what this
+    // install says about its updates; a headless run's own settings never turn the automatic checks on.
+    m_state->updater().useReleases(SelfUpdateSetup::forThisBuild());
     m_state->updater().start();
     QTimer::singleShot(0, m_client.get(), [client = m_client.get()] { client->connectToFactory(); });
     if (const std::optional<std::string> address = m_defaults.string(LaunchSignIn::argumentKey))

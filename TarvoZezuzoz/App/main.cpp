@@ -1,6 +1,8 @@
-// The desktop app. A launch given one of the app's links hands it to the instance already running
-// and exits; otherwise this launch becomes the instance later launches hand their links to.
+// The desktop app. "--help" and "--version" answer without starting it. A launch given one of the
+// app's links hands it to the instance already running and exits; otherwise this launch becomes the
+// instance later launches hand their links to.
 
+#include "CommandLine.h"
 #include "TarvoZezuzozApp.h"
 
 #include <TarvoZezuzoz/Platform/AppStyle.h>
@@ -11,15 +13,18 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <string_view>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
-    // Answered before the window system is reached, so that it works without a display, as the runner's does.
-    if (argc == 2 && (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]) == "-V")) {
-        std::printf("TarvoZezuzoz %s\n", TARVO_VERSION);
-        return 0;
+    const std::vector<std::string> arguments(argv, argv + argc);
+    switch (CommandLine::request(arguments)) {
+    case CommandLine::Request::help: std::fputs(CommandLine::usage().c_str(), stdout); return 0;
+    case CommandLine::Request::version: std::fputs(CommandLine::versionLine(TARVO_VERSION).c_str(), stdout); return 0;
+    case CommandLine::Request::run: break;
     }
+
     QApplication application(argc, argv);
     QApplication::setStyle(new AppStyle);
     QApplication::setApplicationName(QStringLiteral("TarvoZezuzoz"));
@@ -28,7 +33,6 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TARVO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("dev.tarvo.zezuzoz"));
 
-    const std::vector<std::string> arguments(argv, argv + argc);
     const QString link = TarvoZezuzozApp::linkArgument(arguments);
     if (!link.isEmpty()) {
         if (const auto answer = DeepLinks::handOff(DeepLinks::defaultSocketPath(), link)) {

@@ -326,9 +326,14 @@ std::string demoMachineTooltip(const Machine& machine, bool mine)
            + partText(machine.sessions.size(), std::size_t(machine.capacity), "slot", "slots") + " busy";
 }
 
-bool machinesSelected(const Destination& destination, const std::optional<std::string>& focusedTask)
+std::optional<std::string> selectedMachine(const Destination& destination, const std::optional<std::string>& focusedTask,
+                                           const std::vector<std::string>& listed, const std::optional<std::string>& clicked)
 {
-    return destination.kind() == Destination::Kind::machines && !focusedTask;
+    if (destination.kind() != Destination::Kind::machines || focusedTask || listed.empty())
+        return std::nullopt;
+    if (clicked && std::ranges::find(listed, *clicked) != listed.end())
+        return clicked;
+    return listed.front();
 }
 
 } // namespace SidebarRules

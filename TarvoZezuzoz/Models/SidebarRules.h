@@ -165,7 +165,9 @@ std::string_view demoMachineSymbol(Machine::Kind kind);
 // "Your MacBook Pro · Online · 1 of 4 slots busy".
 std::string demoMachineTooltip(const Machine& machine, bool mine);
 
-// Machine rows are selected together, while the machines page is open with no task on it.
-bool machinesSelected(const Destination& destination, const std::optional<std::string>& focusedTask);
+// The one machine row selected while the machines page is open with no task on it: the row last
+// clicked while it is listed, else the first row. None on any other page.
+std::optional<std::string> selectedMachine(const Destination& destination, const std::optional<std::string>& focusedTask,
+                                           const std::vector<std::string>& listed, const std::optional<std::string>& clicked);
 
 } // namespace SidebarRules

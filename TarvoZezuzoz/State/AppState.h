@@ -1027,7 +1027,8 @@ public:
     // A blank focus does nothing.
     // True when the request went out (live) or was played (demo); a refused one keeps nothing.
     bool requestReview(const std::string& id, const std::string& focus);
-    void resolveHand(const std::string& id, const std::optional<HandRaise::Option>& option, const std::string& note);
+    // True when the answer went out (signed in) or was applied (demo mode).
+    bool resolveHand(const std::string& id, const std::optional<HandRaise::Option>& option, const std::string& note);
     // True when the waiver went out (live) or was applied (demo); a refused one leaves the sheet open.
     bool waiveCheck(const std::string& id, const std::string& command, const std::string& note);
     void approveChangesInMockup(const std::string& id);
@@ -1186,6 +1187,8 @@ signals:
     void notificationsChanged();
     void demoPosted(const QString& name, const QVariant& object, const QVariantMap& details);
     void sessionViewModeChanged(SessionViewMode mode);
+    // The launch's demo script does not play, and why; told once, as its first step is skipped.
+    void scriptRefused(const QString& reason);
 
 private:
     // A live task action: when connected, the expected change shown at once and the message sent
@@ -1252,6 +1255,9 @@ private:
     // A step may act on a factory only in a headless run, whose settings hold no factory but one it
     // signed in to itself: a script never drives the person's own factory.
     bool scriptMayAct() const;
+    // Says once, in a toast and to `scriptRefused`, that the script does not play here.
+    void refuseScript();
+    bool m_scriptRefused = false;
     // Appends one character at a time, each followed by `interval`; the time the typing takes.
     std::chrono::milliseconds type(const std::string& text, std::chrono::milliseconds interval,
                                    void (AppState::*field)(std::string), const std::string& (AppState::*current)() const);

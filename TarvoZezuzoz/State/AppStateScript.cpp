@@ -7,9 +7,13 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/DemoScript.h>
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
+#include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
 
 #include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <initializer_list>
 
 #include <memory>
 
@@ -99,10 +103,26 @@ bool AppState::scriptMayAct() const
     return !m_client || !m_client->isSignedIn() || (snapshot && !snapshot->empty());
 }
 
+void AppState::refuseScript()
+{
+    if (m_scriptRefused)
+        return;
+    m_scriptRefused = true;
+    const std::string org = m_client->orgName();
+    const std::string reason = "The demo script doesn't play while signed in to " + (org.empty() ? std::string("a factory") : org)
+                               + ": it would act on the factory. Sign out, or play it in a snapshot run.";
+    showToast(reason, "info.circle", Palette::textMuted);
+    emit scriptRefused(QString::fromStdString(reason));
+}
+
 ScriptVerbs::Wait AppState::runStep(const std::string& step)
 {
+    if (!scriptMayAct()) {
+        refuseScript();
+        return {};
+    }
     const auto words = DemoScript::demoAction(step);
-    if (!words || !scriptMayAct())
+    if (!words)
         return {};
     const std::string& verb = words->front();
     if (const auto typing = ScriptVerbs::typing().find(verb); typing != ScriptVerbs::typing().end())
@@ -117,6 +137,20 @@ ScriptVerbs::Wait AppState::runStep(const std::string& step)
         }
     }
     return {};
+}
+
+std::vector<std::string> ScriptVerbs::unknownSteps(std::string_view script)
+{
+    const auto known = [](const std::string& verb) {
+        return typing().contains(verb) || waiting().contains(verb)
+               || std::ranges::any_of(std::initializer_list<const Table*>{&tasks(), &board(), &input(), &screens(), &notices()},
+                                      [&](const Table* verbs) { return verbs->contains(verb); });
+    };
+    std::vector<std::string> unknown;
+    for (const std::string& step : DemoScript::steps(script))
+        if (const auto words = DemoScript::demoAction(step); words && !known(words->front()))
+            unknown.push_back(step);
+    return unknown;
 }
 
 void AppState::postDemo(const std::string& name, const QVariant& object, const QVariantMap& details)

@@ -104,20 +104,18 @@ bool AppState::requestReview(const std::string& id, const std::string& focus)
     return true;
 }
 
-void AppState::resolveHand(const std::string& id, const std::optional<HandRaise::Option>& option, const std::string& note)
+bool AppState::resolveHand(const std::string& id, const std::optional<HandRaise::Option>& option, const std::string& note)
 {
     const ZezuzozTask* found = taskForAction(id, "resolveHand");
     if (!found)
-        return;
+        return false;
     const std::optional<std::string> title = option ? std::optional(option->title) : std::nullopt;
     if (isLive()) {
         const Wire::Task* record = m_client->feed().task(id);
-        if (record)
-            sendAction(Wire::answerHand(*record, title, note));
-        return;
+        return record && sendAction(Wire::answerHand(*record, title, note));
     }
     if (!found->hand)
-        return;
+        return false;
     const std::string answer = title.value_or(note);
     const bool reviewProblem = isReviewProblem(found->hand->reason);
     const Agent asker = me();
@@ -146,6 +144,7 @@ void AppState::resolveHand(const std::string& id, const std::optional<HandRaise:
     const ZezuzozTask* after = task(id);
     const std::string agent = after && after->agent ? after->agent->name : std::string("Agent");
     showToast(agent + " is back on " + id, "hand.thumbsup.fill", Palette::building);
+    return true;
 }
 
 bool AppState::waiveCheck(const std::string& id, const std::string& command, const std::string& note)

@@ -109,6 +109,11 @@ std::string doneWhenDetail(const ZezuzozTask& task)
     return std::to_string(task.proven()) + " of " + std::to_string(task.doneWhen.size()) + " proven";
 }
 
+bool showsProofMeter(TaskState state)
+{
+    return provenPhase(state);
+}
+
 std::optional<std::string> reviewDetail(const ZezuzozTask& task)
 {
     if (!task.autoReview || task.autoReview->rounds.empty())

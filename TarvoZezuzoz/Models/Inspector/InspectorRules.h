@@ -52,6 +52,8 @@ std::string planTitle(TaskState state);
 std::string planDetail(const ZezuzozTask& task);
 // "3 checks", or "2 of 3 proven" once building has begun.
 std::string doneWhenDetail(const ZezuzozTask& task);
+// Whether the done-when row shows its proof meter: only once there is something to prove.
+bool showsProofMeter(TaskState state);
 // "round 2 of 3"; none while the review has no rounds.
 std::optional<std::string> reviewDetail(const ZezuzozTask& task);
 

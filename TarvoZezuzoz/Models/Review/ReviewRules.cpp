@@ -243,20 +243,17 @@ Look reasonLook(HandRaise::Reason reason)
     return {"hand.raised", "Needs attention", Tone::awaitingApproval};
 }
 
-std::optional<std::string> initialChoice(const HandRaise& hand)
+HandChoice initialChoice(const HandRaise& hand)
 {
     const auto recommended = std::ranges::find_if(hand.options, &HandRaise::Option::recommended);
     if (recommended == hand.options.end())
         return std::nullopt;
-    return recommended->title;
+    return std::size_t(recommended - hand.options.begin());
 }
 
-const HandRaise::Option* pickedOption(const HandRaise& hand, const std::optional<std::string>& choice)
+const HandRaise::Option* pickedOption(const HandRaise& hand, HandChoice choice)
 {
-    if (!choice)
-        return nullptr;
-    const auto picked = std::ranges::find(hand.options, *choice, &HandRaise::Option::title);
-    return picked == hand.options.end() ? nullptr : &*picked;
+    return choice && *choice < hand.options.size() ? &hand.options[*choice] : nullptr;
 }
 
 std::string trimmedNote(std::string_view note)
@@ -268,12 +265,12 @@ std::string trimmedNote(std::string_view note)
     return std::string(note.substr(first, last - first + 1));
 }
 
-bool canSend(const HandRaise& hand, const std::optional<std::string>& choice, std::string_view note)
+bool canSend(const HandRaise& hand, HandChoice choice, std::string_view note)
 {
     return pickedOption(hand, choice) != nullptr || !trimmedNote(note).empty();
 }
 
-std::string notePlaceholder(const HandRaise& hand, const std::optional<std::string>& choice, const std::optional<Agent>& agent)
+std::string notePlaceholder(const HandRaise& hand, HandChoice choice, const std::optional<Agent>& agent)
 {
     if (pickedOption(hand, choice))
         return "Add a note (optional)";

@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Models/TaskPage/TaskPageSection.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,13 +90,17 @@ FindingLook findingLook(const ReviewFinding& finding);
 
 // Colour, title and icon of a reason, the same wherever a reason shows.
 Look reasonLook(HandRaise::Reason reason);
-// The first recommended option's title.
-std::optional<std::string> initialChoice(const HandRaise& hand);
-const HandRaise::Option* pickedOption(const HandRaise& hand, const std::optional<std::string>& choice);
+// A pick among a hand's options is the option's position in the hand's list: titles may repeat,
+// and the factory's wording of a title is no key.
+using HandChoice = std::optional<std::size_t>;
+// The first recommended option.
+HandChoice initialChoice(const HandRaise& hand);
+// The option at the chosen position; none for no choice or a position the hand has no option at.
+const HandRaise::Option* pickedOption(const HandRaise& hand, HandChoice choice);
 // Spaces and tabs off both ends; line breaks stay.
 std::string trimmedNote(std::string_view note);
-bool canSend(const HandRaise& hand, const std::optional<std::string>& choice, std::string_view note);
-std::string notePlaceholder(const HandRaise& hand, const std::optional<std::string>& choice, const std::optional<Agent>& agent);
+bool canSend(const HandRaise& hand, HandChoice choice, std::string_view note);
+std::string notePlaceholder(const HandRaise& hand, HandChoice choice, const std::optional<Agent>& agent);
 std::string triedHeading(const std::optional<Agent>& agent);
 std::string suggestsBadge(const std::optional<Agent>& agent);
 // "Ada · 8m ago", "Ada · just now".

@@ -62,10 +62,11 @@ std::string_view tabName(TaskPageTab tab);
 // The tab a page opens on from the stored "tab" preset: overview unless it names the other two.
 TaskPageTab firstTab(const std::optional<std::string>& preset);
 
-enum class Form { session, changes, document };
+enum class Form { session, noSession, changes, document };
 // The room beside the sidebar and rail is strictly less than the compact width.
 bool isCompact(double windowWidth, double sidebarSpace);
-// The session page needs a session; the full-width changes page needs room; else the document.
+// The session page needs a session, and says there is none on the session tab without one; the
+// full-width changes page needs room; else the document.
 Form form(TaskPageTab tab, bool hasSession, bool compact);
 
 // The "scroll" preset's arrival targets; "bottom" starts the page at its end instead.

@@ -128,17 +128,11 @@ SharePopover::SharePopover(AppState& state, QWidget* parent)
     column->addLayout(actions);
     m_actions.emplace(*actions);
     const auto later = [this] { m_refreshCall.schedule(); };
-    connect(&state, &AppState::clientChanged, this, [this, later] {
-        if (ZezuzozClient* client = m_state.client()) {
-            connect(client, &ZezuzozClient::membersChanged, this, later, Qt::UniqueConnection);
-            connect(client, &ZezuzozClient::onlineChanged, this, later, Qt::UniqueConnection);
-        }
-        later();
+    connect(&state, &AppState::clientChanged, this, [this] {
+        followClient();
+        m_refreshCall.schedule();
     });
-    if (ZezuzozClient* client = state.client()) {
-        connect(client, &ZezuzozClient::membersChanged, this, later);
-        connect(client, &ZezuzozClient::onlineChanged, this, later);
-    }
+    followClient();
     connect(&state, &AppState::navigationChanged, this, later);
     connect(&state.liveData(), &LiveData::presenceChanged, this, later);
     refresh();
@@ -254,6 +248,18 @@ void SharePopover::openPeoplePage()
     const QUrl page(QString::fromStdString(ShareRules::peoplePage(m_state.githubHost, org())), QUrl::StrictMode);
     if (page.isValid())
         m_state.openInBrowser(page);
+}
+
+void SharePopover::followClient()
+{
+    for (const QMetaObject::Connection& connection : m_clientConnections)
+        disconnect(connection);
+    m_clientConnections.clear();
+    ZezuzozClient* client = m_state.client();
+    if (!client)
+        return;
+    for (const auto signal : {&ZezuzozClient::membersChanged, &ZezuzozClient::onlineChanged})
+        m_clientConnections.push_back(connect(client, signal, this, [this] { m_refreshCall.schedule(); }));
 }
 
 void SharePopover::paintEvent(QPaintEvent*)

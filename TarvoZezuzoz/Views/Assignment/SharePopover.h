@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class AppState;
 class ThemedLabel;
@@ -48,6 +49,8 @@ private:
     std::string signInLink() const;
     void copySignInLink();
     void openPeoplePage();
+    // Refreshes on the members and presence of the app state's client, whichever client that is now.
+    void followClient();
 
     AppState& m_state;
     ThemedLabel* m_title;
@@ -56,4 +59,5 @@ private:
     std::optional<KeyedWidgets> m_actions;
     std::vector<std::string> m_logins;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
+    std::vector<QMetaObject::Connection> m_clientConnections;
 };

@@ -36,8 +36,8 @@ void BoardCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         return;
     const BoardCard card(m_state, *task, Board::cardRole(page->column().column(), static_cast<std::size_t>(index.row()), *task));
     card.paint(*painter, option.rect, index.row(), schemeOf(option.palette));
-    if (card.card().animates())
-        emit animating(option.widget);
+    if (const std::optional<QRect> moving = card.card().movingRect(BoardCard::cardRect(option.rect, index.row())))
+        emit animating(option.widget, *moving);
 }
 
 QSize BoardCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

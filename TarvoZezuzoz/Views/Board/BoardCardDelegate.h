@@ -5,6 +5,7 @@
 
 #include "BoardCard.h"
 
+#include <QRect>
 #include <QStyledItemDelegate>
 
 class AppState;
@@ -27,8 +28,9 @@ public:
     BoardCard card(const QModelIndex& index) const;
 
 signals:
-    // A card painted in this view moves by itself and wants drawing again soon.
-    void animating(const QWidget* view) const;
+    // A card painted in this view moves by itself, in `moving` of the view, and wants that part
+    // drawn again soon.
+    void animating(const QWidget* view, const QRect& moving) const;
 
 private:
     AppState& m_state;

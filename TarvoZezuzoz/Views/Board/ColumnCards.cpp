@@ -30,6 +30,8 @@
 #include <QScrollBar>
 #include <QVariantAnimation>
 
+#include <utility>
+
 namespace {
 
 constexpr int dropLineHeight = 3;
@@ -70,9 +72,9 @@ ColumnCards::ColumnCards(AppState& state, BoardPageModel& page, BoardCardDelegat
         if (name == QLatin1String(demoScrollName.data(), qsizetype(demoScrollName.size())))
             scrollToBottom();
     });
-    connect(&delegate, &BoardCardDelegate::animating, this, [this](const QWidget* view) {
+    connect(&delegate, &BoardCardDelegate::animating, this, [this](const QWidget* view, const QRect& moving) {
         if (view == this)
-            scheduleRedraw();
+            scheduleRedraw(moving);
     });
     connect(&state, &AppState::popoversChanged, this, &ColumnCards::followScheduling);
     connect(m_presentations, &TaskPresentations::closed, this, &ColumnCards::presentationClosed);
@@ -299,14 +301,16 @@ bool ColumnCards::viewportEvent(QEvent* event)
     return true;
 }
 
-void ColumnCards::scheduleRedraw()
+// Only what moves is drawn again: the rest of the cards stay as they were painted.
+void ColumnCards::scheduleRedraw(const QRect& moving)
 {
+    m_moving += moving;
     if (m_redrawPending)
         return;
     m_redrawPending = true;
     QTimer::singleShot(TaskCard::redrawInterval, this, [this] {
         m_redrawPending = false;
-        viewport()->update();
+        viewport()->update(std::exchange(m_moving, QRegion()));
     });
 }
 

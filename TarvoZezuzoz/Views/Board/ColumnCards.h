@@ -12,6 +12,7 @@
 
 #include <QListView>
 #include <QPointer>
+#include <QRegion>
 
 #include <functional>
 
@@ -84,7 +85,8 @@ private:
     std::optional<TaskCard::Hit> hitAt(QPoint point, QModelIndex* index) const;
     void followScheduling();
     void presentationClosed(TaskPresentation presentation);
-    void scheduleRedraw();
+    // Draws the moving part again after the redraw interval, with any others that asked meanwhile.
+    void scheduleRedraw(const QRect& moving);
     void placeFooter();
     void checkFooterInView();
     void tellClicked(const QModelIndex& index, bool twice);
@@ -111,4 +113,5 @@ private:
     QVariantAnimation* m_demoScroll;
     TaskPresentations* m_presentations;
     bool m_redrawPending = false;
+    QRegion m_moving;
 };

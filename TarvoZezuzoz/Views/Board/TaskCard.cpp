@@ -202,6 +202,8 @@ struct Element {
     QString help;
     std::optional<TaskCard::Hit> hit;
     QString text;
+    // It moves by itself (a spinner, a countdown): drawn again while the rest stays.
+    bool moves = false;
 };
 
 } // namespace TaskCardDrawing
@@ -527,6 +529,7 @@ private:
                 progress->paint(painter, box.toRect(), scheme, now);
             },
             {}, progress->text(now));
+        m_elements.back().moves = progress->animates();
     }
 
     // The stage chip, then the schedule badge or the detail, wrapping onto a second row when the
@@ -820,6 +823,16 @@ QString TaskCard::helpAt(QPoint point, const QRect& rect) const
 bool TaskCard::animates() const
 {
     return !m_inputs.task.queued && TaskProgressFooter(m_inputs.task, m_facts.merging).animates();
+}
+
+std::optional<QRect> TaskCard::movingRect(const QRect& rect) const
+{
+    if (!animates())
+        return std::nullopt;
+    for (const TaskCardDrawing::Element& element : layout(rect.width()).elements)
+        if (element.moves)
+            return element.rect.translated(rect.topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    return std::nullopt;
 }
 
 void TaskCard::press(Hit hit, AppState& state) const

@@ -73,6 +73,8 @@ public:
     // The card shows something that moves by itself (a spinner or the merge countdown): a caller
     // draws it again every `redrawInterval`.
     bool animates() const;
+    // Where, in a card drawn in `rect`, the part that moves by itself is; none when nothing moves.
+    std::optional<QRect> movingRect(const QRect& rect) const;
     static const std::chrono::milliseconds redrawInterval;
 
     // Does what the hit target does: the merge button merges, unless a merge is under way.

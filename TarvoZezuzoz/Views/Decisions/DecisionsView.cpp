@@ -4,6 +4,7 @@
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
+#include <TarvoZezuzoz/Components/SegmentWell.h>
 #include <TarvoZezuzoz/Models/Docs/DecisionRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -12,9 +13,9 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <array>
@@ -39,17 +40,24 @@ DecisionsView::DecisionsView(AppState& state, QWidget* parent)
     column->setSpacing(12);
     auto* bar = new QHBoxLayout;
     bar->setSpacing(10);
-    auto* segments = new QHBoxLayout;
-    segments->setSpacing(0);
+    // The statuses are segments in a well, as the app's other segmented pickers are.
+    auto* well = new SegmentWell(8, this);
+    well->setObjectName(QStringLiteral("decisions.statuses"));
+    auto* segments = new QHBoxLayout(well);
+    segments->setContentsMargins(2, 2, 2, 2);
+    segments->setSpacing(2);
+    m_statuses->setExclusive(true);
     for (Filter filter : filters) {
-        auto* segment = new QPushButton(this);
+        auto* segment = new QToolButton(well);
         segment->setObjectName(QStringLiteral("decisions.status"));
         segment->setCheckable(true);
+        segment->setAutoRaise(true);
         segment->setChecked(filter == m_filter);
+        segment->setFont(Theme::font(12, QFont::Medium));
         m_statuses->addButton(segment, int(filter));
         segments->addWidget(segment);
     }
-    bar->addLayout(segments);
+    bar->addWidget(well);
     m_person->setObjectName(QStringLiteral("decisions.person"));
     m_person->setAccessibleName(QStringLiteral("Person"));
     m_person->addItem(QStringLiteral("Anyone"));

@@ -41,7 +41,12 @@ QRectF labelRoom(const QLabel& label)
 
 TaskRefHover* TaskRefHover::attach(QWidget* surface, AppState& state, std::function<ShownDocument()> shown)
 {
-    return new TaskRefHover(*surface, state, std::move(shown));
+    return attachAtPoint(surface, state, [shown = std::move(shown)](std::optional<QPoint>) { return shown(); });
+}
+
+TaskRefHover* TaskRefHover::attachAtPoint(QWidget* surface, AppState& state, ShownAt shownAt)
+{
+    return new TaskRefHover(*surface, state, std::move(shownAt));
 }
 
 TaskRefHover* TaskRefHover::attach(QTextEdit* view, AppState& state)
@@ -90,7 +95,7 @@ QPointF TaskRefHover::layOutAsLabel(const QLabel& label, QTextDocument& document
     return QPointF(room.left(), room.top() + below);
 }
 
-TaskRefHover::TaskRefHover(QWidget& surface, AppState& state, std::function<ShownDocument()> shown)
+TaskRefHover::TaskRefHover(QWidget& surface, AppState& state, ShownAt shown)
     : TaskCardHover(surface, state), m_shown(std::move(shown))
 {
     surface.setMouseTracking(true);
@@ -99,7 +104,7 @@ TaskRefHover::TaskRefHover(QWidget& surface, AppState& state, std::function<Show
 
 std::optional<HoverTarget> TaskRefHover::referenceAt(QPoint point) const
 {
-    const ShownDocument shown = m_shown();
+    const ShownDocument shown = m_shown(point);
     if (!shown.document)
         return std::nullopt;
     std::optional<HoverTarget> found = TaskRefLayout::referenceAt(*shown.document, QPointF(point) - shown.origin, known());
@@ -131,7 +136,7 @@ bool TaskRefHover::eventFilter(QObject* watched, QEvent* event)
 
 std::optional<HoverTarget> TaskRefHover::demoTarget(const std::string& id) const
 {
-    const ShownDocument shown = m_shown();
+    const ShownDocument shown = m_shown(std::nullopt);
     if (!shown.document)
         return std::nullopt;
     std::optional<HoverTarget> found

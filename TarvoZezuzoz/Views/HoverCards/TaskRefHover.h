@@ -8,11 +8,13 @@
 #include <TarvoZezuzoz/Views/HoverCards/TaskCardHover.h>
 
 #include <QCursor>
+#include <QPoint>
 #include <QPointF>
 #include <QSet>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QTextDocument;
@@ -31,6 +33,10 @@ public:
     // Adds the hover to `surface`, which draws the document `shown` tells; it lives as long as the
     // surface. The document is asked for afresh at every pointer move.
     static TaskRefHover* attach(QWidget* surface, AppState& state, std::function<ShownDocument()> shown);
+    // A surface that draws many documents, a list's rows: `shownAt` tells the one under a point of
+    // the surface; asked with no point (by the scripted demo), it may tell none.
+    using ShownAt = std::function<ShownDocument(std::optional<QPoint>)>;
+    static TaskRefHover* attachAtPoint(QWidget* surface, AppState& state, ShownAt shownAt);
     // A text view: its viewport, over its own document as it scrolls.
     static TaskRefHover* attach(QTextEdit* view, AppState& state);
     // A rich-text label: its text laid out again as the label lays it out, at every pointer move.
@@ -46,13 +52,13 @@ protected:
     std::optional<HoverTarget> demoTarget(const std::string& id) const override;
 
 private:
-    TaskRefHover(QWidget& surface, AppState& state, std::function<ShownDocument()> shown);
+    TaskRefHover(QWidget& surface, AppState& state, ShownAt shown);
 
     // The ids of the app's tasks: only these count as references.
     QSet<QString> known() const;
     void point(std::optional<HoverTarget> target);
 
-    std::function<ShownDocument()> m_shown;
+    ShownAt m_shown;
     bool m_pointing = false;
     QCursor m_surfaceCursor;
 };

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/SegmentWell.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Components/ToastClearance.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
@@ -114,6 +115,7 @@ InboxView::InboxView(AppState& state, QWidget* parent) : QWidget(parent), m_stat
     titleRow->addStretch(1);
     auto* scopeWell = new SegmentWell(8, header);
     scopeWell->setObjectName(QStringLiteral("inbox.scope"));
+    ToastClearance::keepClear(*scopeWell);
     auto* scopeLayout = new QHBoxLayout(scopeWell);
     scopeLayout->setContentsMargins(2, 2, 2, 2);
     scopeLayout->setSpacing(2);

@@ -280,6 +280,7 @@ std::string TaskInspector::blockKey(Block block, const ZezuzozTask& task)
     case Block::summaries:
         return parts.versioned("summaries", std::make_tuple(InspectorRules::planTitle(task.state), task.plan.empty() ? std::string() : InspectorRules::planDetail(task),
                                                             task.doneWhen.empty() ? std::string() : InspectorRules::doneWhenDetail(task),
+                                                            InspectorRules::showsProofMeter(task.state),
                                                             InspectorRules::reviewDetail(task), task.pr,
                                                             task.autoReview ? int(ReviewRules::shownVerdict(*task.autoReview)) : -1));
     case Block::changesRequested:
@@ -361,7 +362,7 @@ QWidget* TaskInspector::summaries(const ZezuzozTask& task, QWidget* parent)
                                                   QString::fromStdString(InspectorRules::planDetail(task)))));
     if (!task.doneWhen.empty())
         group->addRow(leadsToFullPage(new PeekRow("checkmark.seal"_symbol, tr("Done when"), QString::fromStdString(InspectorRules::doneWhenDetail(task)),
-                                                  new ProofMeter(task.doneWhen))));
+                                                  InspectorRules::showsProofMeter(task.state) ? new ProofMeter(task.doneWhen) : nullptr)));
     if (const std::optional<std::string> review = InspectorRules::reviewDetail(task))
         group->addRow(leadsToFullPage(new PeekRow("eye"_symbol, tr("Review"), QString::fromStdString(*review),
                                                   new ReviewParts::VerdictPill(ReviewRules::shownVerdict(*task.autoReview)))));

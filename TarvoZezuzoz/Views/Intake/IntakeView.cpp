@@ -173,9 +173,10 @@ IntakeView::IntakeView(AppState& state, QWidget* parent) : QWidget(parent), m_st
     column->addLayout(header);
     column->addWidget(new Hairline(false, m_column));
     auto* scroll = new QScrollArea(m_column);
+    scroll->setObjectName(QStringLiteral("intake.list.scroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_rowsHolder = new QWidget(scroll);
     auto* rows = new QVBoxLayout(m_rowsHolder);
     rows->setContentsMargins(8, 8, 8, 8);
@@ -209,8 +210,11 @@ IntakeView::~IntakeView() = default;
 void IntakeView::followClient()
 {
     ZezuzozClient* client = m_state.client();
-    if (client && client != m_client)
-        connect(client, &ZezuzozClient::intakeChanged, this, [this] { m_refresh.schedule(); }, Qt::UniqueConnection);
+    if (client != m_client) {
+        disconnect(m_clientIntake);
+        if (client)
+            m_clientIntake = connect(client, &ZezuzozClient::intakeChanged, this, [this] { m_refresh.schedule(); });
+    }
     m_client = client;
     m_refresh.schedule();
 }

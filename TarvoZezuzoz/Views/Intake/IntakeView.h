@@ -73,5 +73,6 @@ private:
     QString m_sideEmptyKey;
     QPointer<QWidget> m_howTo;
     QPointer<ZezuzozClient> m_client;
+    QMetaObject::Connection m_clientIntake;
     CoalescedCall m_refresh;
 };

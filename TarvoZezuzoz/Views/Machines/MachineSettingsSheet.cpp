@@ -232,7 +232,6 @@ struct MachineSettingsSheet::Parts {
     QSpinBox* sessions = nullptr;
     ThemedLabel* sessionsError = nullptr;
     QSpinBox* teamSlots = nullptr;
-    ThemedLabel* teamSlotsText = nullptr;
     ThemedLabel* teamSlotsError = nullptr;
     QCheckBox* lendIdle = nullptr;
     ThemedLabel* loadCapText = nullptr;
@@ -613,13 +612,9 @@ void MachineSettingsSheet::buildSlots(QVBoxLayout& column)
     parts.teamSlots->setObjectName(QStringLiteral("machineSettings.teamSlots"));
     connect(parts.teamSlots, &QSpinBox::valueChanged, this,
             [this](int value) { edit([value](SettingsDraft& d) { d.teamSlots = std::uint32_t(std::max(value, 0)); }); });
-    parts.teamSlotsText = named(label(QString(), Theme::textMuted, 12.5), QStringLiteral("machineSettings.teamSlots.text"));
-    auto* teamValue = new QWidget;
-    auto* teamLayout = new QHBoxLayout(teamValue);
-    teamLayout->setContentsMargins(0, 0, 0, 0);
-    teamLayout->addWidget(parts.teamSlotsText);
-    teamLayout->addWidget(parts.teamSlots);
-    slotGroup->addWidget(row(label(QStringLiteral("Team slots"), Theme::text, 12.5), teamValue));
+    // The stepper shows the count itself, in words at none.
+    parts.teamSlots->setSpecialValueText(QString::fromStdString(teamSlotsText(0)));
+    slotGroup->addWidget(row(label(QStringLiteral("Team slots"), Theme::text, 12.5), parts.teamSlots));
     parts.teamSlotsError = errorLine(QStringLiteral("machineSettings.teamSlots.error"));
     slotGroup->addWidget(parts.teamSlotsError);
 
@@ -842,7 +837,6 @@ void MachineSettingsSheet::refreshSlots(const Wire::Machine& machine, const std:
     showProblem(parts.sessionsError, found, Problem::Field::sessions);
     parts.teamSlots->setRange(0, int(std::max(sessionBound(draft, machine), draft.teamSlots)));
     parts.teamSlots->setValue(int(draft.teamSlots));
-    parts.teamSlotsText->setText(QString::fromStdString(teamSlotsText(draft.teamSlots)));
     showProblem(parts.teamSlotsError, found, Problem::Field::teamSlots);
     parts.lendIdle->setChecked(draft.lendIdle);
     parts.loadCapText->setText(QString::fromStdString(loadCapText(draft.loadCap)));

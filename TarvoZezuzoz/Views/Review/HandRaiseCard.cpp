@@ -108,9 +108,9 @@ void HandRaiseCard::setNote(const QString& note)
     m_note->setText(note);
 }
 
-void HandRaiseCard::toggleOption(const std::string& title)
+void HandRaiseCard::toggleOption(std::size_t position)
 {
-    m_choice = m_choice == title ? std::nullopt : std::optional(title);
+    m_choice = m_choice == position ? std::nullopt : ReviewRules::HandChoice(position);
     m_shownKey.clear();
     m_refreshCall.schedule();
 }
@@ -124,7 +124,11 @@ void HandRaiseCard::refresh()
         return;
     }
     const std::string goalColor = m_showsTask ? ZezuzozData::goal(m_state.liveData(), task->goalID).name : std::string();
-    std::string key = task->title + '\n' + goalColor + '\n' + (task->agent ? task->agent->name : std::string()) + '\n' + m_choice.value_or("\x1f");
+    // Other options are another question: a pick by position is kept only over the same options.
+    if (m_hand && m_hand->options != task->hand->options)
+        m_choice = ReviewRules::initialChoice(*task->hand);
+    std::string key = task->title + '\n' + goalColor + '\n' + (task->agent ? task->agent->name : std::string()) + '\n'
+                      + (m_choice ? std::to_string(*m_choice) : std::string("\x1f"));
     const bool changed = m_hand != task->hand || key != m_shownKey || !m_content;
     if (changed) {
         m_hand = task->hand;
@@ -225,14 +229,15 @@ QWidget* HandRaiseCard::options(const ZezuzozTask& task)
     auto* box = new QWidget(m_content);
     QBoxLayout* stack = ReviewParts::column(box, 8);
     stack->addWidget(ReviewParts::line(tr("Your call"), Theme::textMuted, Theme::font(12, QFont::DemiBold), box));
-    for (const HandRaise::Option& option : m_hand->options)
-        stack->addWidget(optionRow(option, task));
+    for (std::size_t position = 0; position < m_hand->options.size(); ++position)
+        stack->addWidget(optionRow(position, task));
     return box;
 }
 
-QWidget* HandRaiseCard::optionRow(const HandRaise::Option& option, const ZezuzozTask& task)
+QWidget* HandRaiseCard::optionRow(std::size_t position, const ZezuzozTask& task)
 {
-    const bool picked = m_choice == option.title;
+    const HandRaise::Option& option = m_hand->options[position];
+    const bool picked = m_choice == position;
     auto* button = new HandOptionRow(picked, m_content);
     button->setObjectName(QStringLiteral("handRaise.option"));
     button->setAccessibleName(ReviewParts::qt(option.title));
@@ -253,8 +258,7 @@ QWidget* HandRaiseCard::optionRow(const HandRaise::Option& option, const Zezuzoz
     first->addStretch(1);
     content->addLayout(first);
     content->addWidget(ReviewParts::wrapped(ReviewParts::qt(option.detail), Theme::textMuted, Theme::font(12), button));
-    const std::string title = option.title;
-    connect(button, &QAbstractButton::clicked, this, [this, title] { toggleOption(title); });
+    connect(button, &QAbstractButton::clicked, this, [this, position] { toggleOption(position); });
     return button;
 }
 
@@ -322,6 +326,9 @@ void HandRaiseCard::send()
     const ZezuzozTask* task = m_state.task(m_taskID);
     if (!task || !task->hand || isAnswering())
         return;
+    // The pick is a position among the options shown: options changed since are shown, not answered.
+    if (!m_hand || task->hand->options != m_hand->options)
+        return refresh();
     const std::string note = m_note->text().toStdString();
     if (!ReviewRules::canSend(*task->hand, m_choice, note))
         return;
@@ -332,8 +339,8 @@ void HandRaiseCard::send()
     }
     const std::optional<HandRaise::Option> option = picked ? std::optional(*picked) : std::nullopt;
     const bool live = m_state.client() && m_state.client()->isSignedIn();
-    m_state.resolveHand(m_taskID, option, ReviewRules::trimmedNote(note));
-    if (live) {
+    // An answer that did not go out (offline) waits on nothing: the card stays ready to send again.
+    if (m_state.resolveHand(m_taskID, option, ReviewRules::trimmedNote(note)) && live) {
         m_answerHold->start();
         updateReply();
     }

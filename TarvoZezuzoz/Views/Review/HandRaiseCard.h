@@ -10,12 +10,14 @@
 // nothing twice; "Cancel it" asks first through the task's cancel confirmation.
 
 #include <TarvoZezuzoz/Models/HandRaise.h>
+#include <TarvoZezuzoz/Models/Review/ReviewRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QTimer>
 #include <QWidget>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -38,9 +40,10 @@ public:
     HandRaiseCard(AppState& state, std::string taskID, bool showsTask, QWidget* parent = nullptr);
 
     const std::string& taskID() const { return m_taskID; }
-    const std::optional<std::string>& choice() const { return m_choice; }
+    // The picked option's position among the hand's options.
+    ReviewRules::HandChoice choice() const { return m_choice; }
     // Picks the option of this title, or unpicks it when it is the one picked.
-    void toggleOption(const std::string& title);
+    void toggleOption(std::size_t position);
     QString note() const;
     void setNote(const QString& note);
     // Whether an answer went out and the card waits for the hand to go.
@@ -56,7 +59,7 @@ private:
     QWidget* headline();
     QWidget* tried(const ZezuzozTask& task);
     QWidget* options(const ZezuzozTask& task);
-    QWidget* optionRow(const HandRaise::Option& option, const ZezuzozTask& task);
+    QWidget* optionRow(std::size_t position, const ZezuzozTask& task);
     QWidget* reply();
     void takeOver();
     void openTask();
@@ -65,7 +68,7 @@ private:
     std::string m_taskID;
     bool m_showsTask;
     std::optional<HandRaise> m_hand;
-    std::optional<std::string> m_choice;
+    ReviewRules::HandChoice m_choice;
     std::string m_shownKey;
     ReviewParts::Frame* m_frame = nullptr;
     QVBoxLayout* m_column = nullptr;

@@ -17,7 +17,6 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGraphicsDropShadowEffect>
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -218,11 +217,16 @@ QWidget* LiveSessionScreen::makeMainArea()
     m_sessionHost->setObjectName(QStringLiteral("liveSessionHost"));
     m_sessionSlot = new QVBoxLayout(m_sessionHost);
     m_sessionSlot->setContentsMargins(0, 0, 0, 0);
-    m_dim = new QGraphicsOpacityEffect(m_sessionHost);
-    m_dim->setOpacity(1);
-    m_dim->setEnabled(false);
-    m_sessionHost->setGraphicsEffect(m_dim);
     grid->addWidget(m_sessionHost, 0, 0);
+    // An ended session fades into the area's background under a veil of that colour. An opacity
+    // effect over the terminal would composite its partial, opaque repaints over stale pixels.
+    QColor veil = Term::bg;
+    veil.setAlphaF(float(1 - endedOpacity));
+    m_dim = new LiveSessionBand(fixedColor(veil));
+    m_dim->setObjectName(QStringLiteral("liveSessionDim"));
+    m_dim->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_dim->hide();
+    grid->addWidget(m_dim, 0, 0);
     grid->addWidget(makeBanner(), 0, 0, Qt::AlignBottom);
     grid->addWidget(makeNotice(), 0, 0, Qt::AlignBottom | Qt::AlignHCenter);
     return area;
@@ -374,7 +378,7 @@ bool LiveSessionScreen::readOnlyIn(SessionViewMode mode) const
 
 double LiveSessionScreen::sessionOpacity() const
 {
-    return m_dim->isEnabled() ? m_dim->opacity() : 1.0;
+    return m_dim->isHidden() ? 1.0 : endedOpacity;
 }
 
 void LiveSessionScreen::setMode(SessionViewMode mode)
@@ -500,9 +504,7 @@ void LiveSessionScreen::refreshSessionView()
         showTerminal();
     else
         showChat();
-    const bool dimmed = ended() != nullptr;
-    m_dim->setEnabled(dimmed);
-    m_dim->setOpacity(dimmed ? endedOpacity : 1.0);
+    m_dim->setVisible(ended() != nullptr);
 }
 
 void LiveSessionScreen::showTerminal()

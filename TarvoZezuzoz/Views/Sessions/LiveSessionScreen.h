@@ -31,7 +31,6 @@ class LiveSessionDot;
 class LiveTerminal;
 class NativeSessionView;
 class NativeTerminalToggle;
-class QGraphicsOpacityEffect;
 class SessionSharePopover;
 class QVBoxLayout;
 class SymbolView;
@@ -132,7 +131,7 @@ private:
 
     QWidget* m_sessionHost = nullptr;
     QVBoxLayout* m_sessionSlot = nullptr;
-    QGraphicsOpacityEffect* m_dim = nullptr;
+    QWidget* m_dim = nullptr;
     LiveTerminal* m_terminal = nullptr;
     NativeSessionView* m_chat = nullptr;
     bool m_chatReadOnly = false;

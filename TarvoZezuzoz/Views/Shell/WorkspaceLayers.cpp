@@ -4,6 +4,7 @@
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Components/ToastClearance.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 using namespace SymbolLiterals;
 
@@ -192,6 +194,7 @@ ToastStack::ToastStack(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("toasts"));
     parent->installEventFilter(this);
+    connect(&ToastClearance::shared(), &ToastClearance::changed, this, &ToastStack::fitParent);
     fitParent();
 }
 
@@ -238,12 +241,31 @@ void ToastStack::fitParent()
         if (!toast)
             continue;
         const QSize size = toast->sizeHint().expandedTo(toast->minimumSize());
-        toast->setGeometry(m_leadingInset + (over - size.width()) / 2, top, size.width(), size.height());
-        taken += toast->geometry();
-        top += size.height() + spacing;
+        const QRect place = clearOfControls(QRect(m_leadingInset + (over - size.width()) / 2, top, size.width(), size.height()));
+        toast->setGeometry(place);
+        taken += place;
+        top = place.bottom() + 1 + spacing;
     }
     // Clicks beside the toasts reach the page under them.
     setMask(taken.isEmpty() ? QRegion(0, 0, 1, 1) : taken);
+}
+
+// The place moved down, below each shown control it would cover or come within `spacing` of.
+QRect ToastStack::clearOfControls(QRect place) const
+{
+    std::vector<QRect> controls;
+    for (QWidget* control : ToastClearance::shared().controls())
+        if (control->isVisible() && parentWidget()->isAncestorOf(control))
+            controls.emplace_back(control->mapTo(parentWidget(), QPoint(0, 0)), control->size());
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRect& control : controls)
+            if (place.intersects(control.adjusted(-spacing, -spacing, spacing, spacing))) {
+                place.moveTop(control.bottom() + 1 + spacing);
+                moved = true;
+            }
+    }
+    return place;
 }
 
 bool ToastStack::eventFilter(QObject* watched, QEvent* event)

@@ -46,7 +46,7 @@ private:
 };
 
 // The app update's toast and the current toast, centred over the slab 66 pixels below the top, the
-// update's first. A new toast (a new id) replaces the old one with a fade rather than changing its
+// update's first, each moved down below any control marked to be kept clear that it would cover. A new toast (a new id) replaces the old one with a fade rather than changing its
 // text in place. Only the toasts themselves take the pointer; the rest of the layer lets it through.
 class ToastStack final : public QWidget {
     Q_OBJECT
@@ -68,6 +68,7 @@ protected:
 
 private:
     void fitParent();
+    QRect clearOfControls(QRect place) const;
 
     QPointer<QWidget> m_current;
     QPointer<QWidget> m_update;

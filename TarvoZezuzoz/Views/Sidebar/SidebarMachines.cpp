@@ -83,9 +83,9 @@ void SidebarMachines::flush()
 
 void SidebarMachines::refresh()
 {
-    const bool selected = SidebarRules::machinesSelected(m_state.destination(), m_state.focusedTask());
-    for (SidebarRow* row : m_rows)
-        row->setSelected(selected);
+    const std::optional<std::string> selected = SidebarRules::selectedMachine(m_state.destination(), m_state.focusedTask(), m_rowIDs, m_clicked);
+    for (std::size_t index = 0; index < m_rows.size(); ++index)
+        m_rows[index]->setSelected(m_rowIDs[index] == selected);
 }
 
 // A row stays while its machine shows the same; a machine that changes gets its row made again in
@@ -93,6 +93,7 @@ void SidebarMachines::refresh()
 void SidebarMachines::rebuild()
 {
     std::vector<std::string> keys;
+    std::map<std::string, std::string> machineOf;
     std::map<std::string, std::function<SidebarRow*()>> makeOf;
     const ZezuzozClient* client = m_state.client();
     if (client && client->isSignedIn()) {
@@ -100,22 +101,27 @@ void SidebarMachines::rebuild()
             const Agent owner = LiveAdapter::person(machine.owner, client->feed().members());
             const auto badge = machine.online ? ZezuzozMachines::sidebarBadge(machine, client->feed().runnerLatest()) : std::nullopt;
             keys.push_back(m_rowParts.versioned(machine.id, std::make_tuple(machine, myLogin(*client), owner, badge)));
+            machineOf.emplace(keys.back(), machine.id);
             makeOf.emplace(keys.back(), [this, machine] { return liveMachineRow(machine); });
         }
     } else {
         for (const Machine& machine : SidebarRules::demoSidebarMachines(m_state.machines(), ZezuzozData::me())) {
             keys.push_back(m_rowParts.versioned(machine.id, machine));
+            machineOf.emplace(keys.back(), machine.id);
             makeOf.emplace(keys.back(), [this, machine] { return machineRow(machine); });
         }
     }
     m_rowParts.show(keys, [&](const std::string& key) {
         SidebarRow* row = makeOf.at(key)();
-        connect(row, &SidebarRow::clicked, this, &SidebarMachines::openMachinesPage);
+        connect(row, &SidebarRow::clicked, this, [this, id = machineOf.at(key)] { openMachinesPage(id); });
         return row;
     });
     m_rows.clear();
-    for (const std::string& key : m_rowParts.keys())
+    m_rowIDs.clear();
+    for (const std::string& key : m_rowParts.keys()) {
         m_rows.push_back(static_cast<SidebarRow*>(m_rowParts.part(key)));
+        m_rowIDs.push_back(machineOf.at(key));
+    }
     refresh();
 }
 
@@ -165,8 +171,10 @@ SidebarRow* SidebarMachines::machineRow(const Machine& machine)
     return row;
 }
 
-void SidebarMachines::openMachinesPage()
+void SidebarMachines::openMachinesPage(const std::string& machineID)
 {
+    m_clicked = machineID;
+    refresh();
     // Setting the destination also closes any task open in full.
     m_state.setDestination(Destination(Destination::Kind::machines));
 }

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 class AppState;
@@ -34,12 +36,15 @@ private:
     void rebuild();
     SidebarRow* liveMachineRow(const Wire::Machine& machine);
     SidebarRow* machineRow(const Machine& machine);
-    void openMachinesPage();
+    void openMachinesPage(const std::string& machineID);
 
     AppState& m_state;
     QVBoxLayout* m_list;
     KeyedWidgets m_rowParts;
     std::vector<SidebarRow*> m_rows;
+    // The rows' machine ids, in their order.
+    std::vector<std::string> m_rowIDs;
+    std::optional<std::string> m_clicked;
     SidebarSchedule* m_schedule;
     SidebarSchedule* m_selection;
 };

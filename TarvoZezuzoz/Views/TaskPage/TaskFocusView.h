@@ -115,6 +115,7 @@ private:
     void refresh();
     void build();
     QWidget* sessionLayout();
+    QWidget* noSessionLayout();
     QWidget* diffLayout();
     QWidget* documentLayout();
     QWidget* pageLayout(QWidget* content);

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -108,6 +109,8 @@ TaskTimeline::TaskTimeline(AppState& state, std::string taskID, QWidget* parent)
     m_list->setAttribute(Qt::WA_TranslucentBackground);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->installEventFilter(this);
+    // Task ids in the rows' texts open their task's card, as they do in any other text.
+    TaskRefHover::attachAtPoint(m_list->viewport(), m_state, [this](std::optional<QPoint> at) { return documentAt(at); });
     column->addWidget(m_list);
     connect(m_delegate, &TimelineDelegate::replyClicked, this, &TaskTimeline::openReply);
     connect(m_delegate, &QAbstractItemDelegate::sizeHintChanged, this, [this] { m_fitCall.schedule(); });
@@ -131,6 +134,22 @@ QAbstractButton* TaskTimeline::chip(Filter filter)
     connect(button, &QAbstractButton::clicked, this, [this, filter] { setFilter(filter); });
     m_chips.emplace(filter, button);
     return button;
+}
+
+TaskRefHover::ShownDocument TaskTimeline::documentAt(std::optional<QPoint> at) const
+{
+    if (!at)
+        return {};
+    const QModelIndex index = m_list->indexAt(*at);
+    const TimelineRow* row = TimelineRowsModel::rowAt(index);
+    if (!row)
+        return {};
+    const QPointF rowOrigin = m_list->visualRect(index).topLeft();
+    const TimelineRowLayout laid = m_delegate->layout(*row);
+    for (const TimelinePiece& piece : laid.pieces())
+        if (piece.kind == TimelinePiece::Kind::document && piece.document && piece.rect.translated(rowOrigin).contains(*at))
+            return {piece.document, rowOrigin + piece.rect.topLeft()};
+    return {};
 }
 
 void TaskTimeline::followClient()
@@ -204,6 +223,8 @@ void TaskTimeline::refresh()
     context.task = task;
     context.me = m_state.me();
     context.people = ZezuzozData::people(m_state.liveData());
+    for (const ZezuzozTask& known : m_state.tasks())
+        context.knownTasks.insert(QString::fromStdString(known.id));
     if (const ZezuzozClient* client = m_state.client())
         context.written = TimelineEntries::written(client->memories(), m_taskID);
     m_delegate->setContext(std::move(context));

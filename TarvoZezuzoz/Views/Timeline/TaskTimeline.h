@@ -11,6 +11,7 @@
 
 #include <TarvoZezuzoz/Models/Timeline/TimelineEntries.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
+#include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -63,6 +64,8 @@ protected:
 
 private:
     void followWidth();
+    // The text drawn under a point of the list's viewport, and where it lies there.
+    TaskRefHover::ShownDocument documentAt(std::optional<QPoint> at) const;
     void followClient();
     void followTasks(const ListChanges& changes);
     std::vector<Comment> comments() const;

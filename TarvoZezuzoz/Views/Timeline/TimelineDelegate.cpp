@@ -63,6 +63,11 @@ void TimelineDelegate::setContext(TimelineRowLayout::Context context)
     std::string verb = context.task ? TimelineCards::requestVerb(*context.task) : std::string();
     if (!(context.me == m_context.me) || !(context.people == m_context.people) || !(context.written == m_context.written) || verb != m_requestVerb)
         ++m_look;
+    // The texts are written with the tasks they link.
+    if (context.knownTasks != m_context.knownTasks) {
+        m_documents.clear();
+        ++m_look;
+    }
     m_requestVerb = std::move(verb);
     m_context = std::move(context);
 }
@@ -101,6 +106,7 @@ const QTextDocument& TimelineDelegate::document(const QString& source, double ba
     style.baseSize = baseSize;
     style.scheme = m_scheme;
     style.secureLinksOnly = true;
+    style.knownTasks = m_context.knownTasks;
     MarkdownPreviewDocument::prepare(*made, style);
     MarkdownPreviewDocument::write(*made, MarkdownPreview::grouped(MarkdownBlock::parse(source.toStdString())), style);
     made->setTextWidth(width);

@@ -11,6 +11,7 @@
 
 #include <QFont>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -68,6 +69,8 @@ public:
         Agent me;
         std::vector<Agent> people;
         std::vector<Wire::Memory> written;
+        // The ids of the app's tasks: the texts link these, and their cards open over them.
+        QSet<QString> knownTasks;
         Documents documents;
     };
 

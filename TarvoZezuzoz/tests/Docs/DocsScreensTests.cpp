@@ -2,6 +2,7 @@
 // on the sample data, and live against the fake factory.
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Components/SegmentWell.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Views/Decisions/DecisionRow.h>
 #include <TarvoZezuzoz/Views/Decisions/DecisionsView.h>
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace docsscreens {
 
@@ -146,9 +148,19 @@ TEST_F(DocsScreens, decisionsOfflineAreEmpty)
 {
     DecisionsView& decisions = open<DecisionsView>();
     QStringList segments;
-    for (auto* button : decisions.findChildren<QPushButton*>(QStringLiteral("decisions.status")))
+    for (auto* button : decisions.findChildren<QAbstractButton*>(QStringLiteral("decisions.status")))
         segments << button->text();
     EXPECT_EQ(segments, (QStringList{"Open 0", "Accepted 0", "Rejected 0", "Superseded 0", "All"}));
+    // The statuses look like the app's other segmented pickers: flat segments in a well, not plain
+    // push buttons.
+    auto* well = decisions.findChild<SegmentWell*>(QStringLiteral("decisions.statuses"));
+    ASSERT_NE(well, nullptr);
+    for (auto* button : decisions.findChildren<QAbstractButton*>(QStringLiteral("decisions.status"))) {
+        auto* segment = qobject_cast<QToolButton*>(button);
+        ASSERT_NE(segment, nullptr) << button->text().toStdString();
+        EXPECT_TRUE(segment->autoRaise());
+        EXPECT_EQ(segment->parentWidget(), well);
+    }
     EXPECT_EQ(decisions.findChild<EmptyStateView*>(QStringLiteral("decisions.empty"))->state().title, QStringLiteral("No open decisions"));
     EXPECT_EQ(decisions.findChild<QComboBox*>(QStringLiteral("decisions.person"))->count(), 1);
     render(decisions, QStringLiteral("decisions-empty"));
@@ -171,7 +183,7 @@ TEST_F(DocsScreens, decisionsLiveFilterAndKeepTheChosenPersonAcrossUpdates)
     auto* person = decisions.findChild<QComboBox*>(QStringLiteral("decisions.person"));
     ASSERT_EQ(person->count(), 3);
     person->setCurrentIndex(person->findData(QStringLiteral("bo")));
-    decisions.findChildren<QPushButton*>(QStringLiteral("decisions.status")).back()->click();
+    decisions.findChildren<QAbstractButton*>(QStringLiteral("decisions.status")).back()->click();
     decisions.flush();
     ASSERT_EQ(decisions.rows().size(), 1u);
     EXPECT_EQ(decisions.rows()[0]->decision().id, "x2");

@@ -316,11 +316,29 @@ TEST(SidebarMachines, DemoListAndTooltips)
     EXPECT_EQ(demoMachineSymbol(Machine::Kind::mini), "macmini");
 }
 
-TEST(SidebarMachines, SelectedOnlyOnTheMachinesPageWithoutATask)
+TEST(SidebarMachines, OneRowIsSelectedOnlyOnTheMachinesPageWithoutATask)
 {
-    EXPECT_TRUE(machinesSelected(Destination(Kind::machines), std::nullopt));
-    EXPECT_FALSE(machinesSelected(Destination(Kind::machines), std::string("T-1")));
-    EXPECT_FALSE(machinesSelected(Destination(Kind::inbox), std::nullopt));
+    struct Row {
+        const char* name;
+        Kind page;
+        std::optional<std::string> focused;
+        std::vector<std::string> listed;
+        std::optional<std::string> clicked;
+        std::optional<std::string> selected;
+    };
+    const std::vector<std::string> four{"studio", "laptop", "mini", "air"};
+    const Row rows[] = {
+        {"the row clicked", Kind::machines, std::nullopt, four, "mini", "mini"},
+        {"none clicked: the first", Kind::machines, std::nullopt, four, std::nullopt, "studio"},
+        {"the clicked machine left the list", Kind::machines, std::nullopt, four, "gone", "studio"},
+        {"a task open on the page", Kind::machines, "T-1", four, "mini", std::nullopt},
+        {"another page", Kind::inbox, std::nullopt, four, "mini", std::nullopt},
+        {"no machines", Kind::machines, std::nullopt, {}, std::nullopt, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(selectedMachine(Destination(row.page), row.focused, row.listed, row.clicked), row.selected);
+    }
 }
 
 } // namespace sidebarrules

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -113,6 +114,35 @@ TEST(Icons, NoSymbolDrawsTheQuestionDiamond)
         EXPECT_NE(symbol.file, "dialog-question-symbolic.svg") << symbol.name;
     EXPECT_EQ("questionmark.bubble.fill"_symbol.file, "help-faq-symbolic.svg");
     EXPECT_EQ("questionmark.circle"_symbol.file, "help-browser-symbolic.svg");
+}
+
+// The rows of ink a part of the drawn symbol covers, from its top row to its bottom row.
+int inkedHeight(const QImage& image, int fromX, int toX)
+{
+    int top = image.height();
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = fromX; x < toX; ++x)
+            if (qAlpha(image.pixel(x, y)) > 0) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return bottom < top ? 0 : bottom - top + 1;
+}
+
+// Where the set has no picture of a symbol's meaning, the symbol is not drawn as another one's: the
+// heavy-load notice's flame is no warning triangle, the heading button's small and large letter no
+// "ab".
+TEST(Icons, SymbolsTheSetHasNoPictureOfDrawThemselves)
+{
+    const QImage flame = Icons::pixmap("flame"_symbol, Qt::black, 32).toImage();
+    EXPECT_NE(flame, Icons::pixmap("exclamationmark.triangle"_symbol, Qt::black, 32).toImage());
+    EXPECT_NE(flame, Icons::pixmap("exclamationmark.triangle.fill"_symbol, Qt::black, 32).toImage());
+    const QImage size = Icons::pixmap("textformat.size"_symbol, Qt::black, 32).toImage();
+    const int small = inkedHeight(size, 0, size.width() * 2 / 5);
+    const int large = inkedHeight(size, size.width() / 2, size.width());
+    EXPECT_GT(small, 0);
+    EXPECT_GT(large, small * 3 / 2) << "a small letter beside a large one";
 }
 
 TEST(Icons, AnUnknownNameFindsNothing)

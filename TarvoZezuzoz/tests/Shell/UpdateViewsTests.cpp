@@ -15,6 +15,8 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QImage>
+#include <QTest>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTcpServer>
@@ -115,6 +117,26 @@ TEST_F(UpdateViewsTest, TheToastOffersTheUpdateThenFollowsItsProgressAndCanBePut
     find<QAbstractButton>(QStringLiteral("update.close"))->click();
     settle();
     EXPECT_EQ_SOON(toast(), nullptr) << "put away for this version";
+}
+
+TEST_F(UpdateViewsTest, TheToastNeverCoversTheInboxScope)
+{
+    window();
+    state().setDestination(Destination(Destination::Kind::inbox));
+    offer();
+    ASSERT_NE(toast(), nullptr);
+    const auto placeOf = [this](QWidget* widget) { return QRect(widget->mapTo(&window(), QPoint(0, 0)), widget->size()); };
+    for (const QSize size : {QSize(1400, 900), QSize(1180, 860), QSize(1000, 800), QSize(880, 760)}) {
+        SCOPED_TRACE(size.width());
+        window().resize(size);
+        settle();
+        QWidget* scope = find(QStringLiteral("inbox.scope"));
+        ASSERT_NE(scope, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scope->isVisible() && toast() && toast()->isVisible(); }, 5000));
+        EXPECT_FALSE(placeOf(toast()).intersects(placeOf(scope))) << "the toast covers For you and Team";
+    }
+    const QImage picture = window().grab().toImage();
+    EXPECT_TRUE(picture.save(renderPath(QStringLiteral("update-toast-over-inbox"))));
 }
 
 TEST_F(UpdateViewsTest, TheRingFillsClockwiseFromTwelveAndSpinsWhileTheShareIsUnknown)

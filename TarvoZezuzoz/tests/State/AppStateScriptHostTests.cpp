@@ -2,6 +2,8 @@
 
 #include <TarvoZezuzoz/State/ScriptHost.h>
 
+#include <QStringList>
+
 namespace statetest {
 namespace {
 
@@ -172,12 +174,21 @@ TEST_F(ScriptHostVerbs, OnlyADemoLaunchPlaysAScript)
     EXPECT_FALSE(state().toast().has_value());
 }
 
-TEST_F(ScriptHostVerbs, AScriptNeverActsOnASignedInFactoryOutsideAHeadlessRun)
+TEST_F(ScriptHostVerbs, AScriptNeverActsOnASignedInFactoryOutsideAHeadlessRunAndSaysWhy)
 {
     launch({"TarvoZezuzoz", "-actions", "wait:2;toast:played"});
     auto socket = live();
+    QStringList refusals;
+    QObject::connect(&state(), &AppState::scriptRefused, &state(), [&](const QString& reason) { refusals.append(reason); });
+    // Its first step says why it does not play.
+    clock.advance(AppState::scriptStepPause);
+    ASSERT_TRUE(state().toast().has_value()) << "the script must not end in silence";
+    EXPECT_TRUE(state().toast()->text.starts_with("The demo script doesn't play while signed in to ")) << state().toast()->text;
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_EQ(refusals.front().toStdString(), state().toast()->text);
     clock.advance(10s);
     EXPECT_FALSE(state().toast().has_value() && state().toast()->text == "played");
+    EXPECT_EQ(refusals.size(), 1) << "told once, not once a step";
     EXPECT_TRUE(state().scriptFinished());
 }
 

@@ -186,24 +186,24 @@ HandRaise hand(std::vector<HandRaise::Option> options, HandRaise::Reason reason 
 TEST(ReviewRulesTests, HandCardPickAndSendCondition)
 {
     const HandRaise two = hand({{"A", "", false}, {"B", "", true}, {"C", "", true}});
-    EXPECT_EQ(initialChoice(two), "B") << "the first recommended option";
+    EXPECT_EQ(initialChoice(two), HandChoice(1)) << "the first recommended option";
     EXPECT_EQ(initialChoice(hand({{"A", "", false}})), std::nullopt);
     const Agent ada{"Ada", {}, false, std::nullopt, false};
     struct Row {
         const char* name;
-        std::optional<std::string> choice;
+        HandChoice choice;
         std::string note;
         bool sends;
         std::string placeholder;
     };
     const std::vector<Row> rows{
-        {"picked", "A", "", true, "Add a note (optional)"},
-        {"picked with blanks", "A", " \t", true, "Add a note (optional)"},
+        {"picked", 0, "", true, "Add a note (optional)"},
+        {"picked with blanks", 0, " \t", true, "Add a note (optional)"},
         {"nothing", std::nullopt, "", false, "Or tell Ada something else…"},
         {"blanks only", std::nullopt, "  \t ", false, "Or tell Ada something else…"},
         {"a line break counts", std::nullopt, "\n", true, "Or tell Ada something else…"},
         {"a note", std::nullopt, " go ", true, "Or tell Ada something else…"},
-        {"a title no option has", "Z", "", false, "Or tell Ada something else…"},
+        {"a position no option has", 3, "", false, "Or tell Ada something else…"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -219,6 +219,21 @@ TEST(ReviewRulesTests, HandCardPickAndSendCondition)
     EXPECT_EQ(agentSince(ada, "8m"), "Ada · 8m ago");
     EXPECT_EQ(agentSince(ada, "now"), "Ada · just now");
     EXPECT_EQ(askingHelp(Agent{"Ada Lovelace", {}, true, std::nullopt, false}), "Asking Ada");
+}
+
+TEST(ReviewRulesTests, APickIsTheOptionsPositionNotItsTitle)
+{
+    const HandRaise same = hand({{"Retry", "Once more as it is", false}, {"Retry", "From a clean checkout", true}});
+    struct Row {
+        HandChoice choice;
+        const char* detail;
+    };
+    const Row rows[] = {{0, "Once more as it is"}, {1, "From a clean checkout"}, {2, nullptr}, {std::nullopt, nullptr}};
+    for (const Row& row : rows) {
+        const HandRaise::Option* picked = pickedOption(same, row.choice);
+        EXPECT_EQ(picked ? std::optional(picked->detail) : std::nullopt, row.detail ? std::optional<std::string>(row.detail) : std::nullopt);
+    }
+    EXPECT_EQ(initialChoice(same), HandChoice(1)) << "the recommended one of two equal titles";
 }
 
 TEST(ReviewRulesTests, CancelAsksFirstAndDroppedNotesAreSaid)

@@ -457,6 +457,25 @@ TEST_F(AssignmentPopovers, TheSharePopoverListsMembersWithPresenceAndCopiesTheSi
     EXPECT_EQ(popover.actionTitles().front(), QStringLiteral("Copy link to t1"));
 }
 
+TEST_F(AssignmentPopovers, AnOpenSharePopoverFollowsTheFactorySignedInAfterItOpened)
+{
+    SharePopover popover(state());
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.members = {livetest::member("tester"), livetest::member("zoe")};
+    goLiveWith(first);
+    const auto listed = [&] {
+        std::vector<std::string> logins = popover.logins();
+        std::ranges::sort(logins);
+        return logins;
+    };
+    ASSERT_TRUE(waitFor([&] { return listed() == std::vector<std::string>{"tester", "zoe"}; }));
+    // A colleague joins while the popover stays open.
+    Wire::ServerToClientSnapshot next = first;
+    next.members.push_back(livetest::member("adam"));
+    reply(Wire::ServerToClient(next), [&] { return client().feed().members().size() == 3; });
+    EXPECT_TRUE(waitFor([&] { return listed() == std::vector<std::string>{"adam", "tester", "zoe"}; })) << "the popover lists the members it opened with";
+}
+
 TEST_F(AssignmentPopovers, TheSharePopoverInDemoNamesTheSamplePeople)
 {
     SharePopover popover(state());

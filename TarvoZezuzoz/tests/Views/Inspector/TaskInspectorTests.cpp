@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
+#include <TarvoZezuzoz/Views/Proofs/ProofMeter.h>
 #include <TarvoZezuzoz/Views/Steering/ChangeRequestList.h>
 #include <TarvoZezuzoz/Views/Steering/LiveStrip.h>
 #include <TarvoZezuzoz/Views/TaskParts/ApprovalBlocks.h>
@@ -134,6 +135,29 @@ TEST_F(TaskInspectorTest, SummaryRowsReadAsTheStateSaysAndLeadToTheFullPage)
     EXPECT_TRUE(details[2].contains(QStringLiteral("round 2 of 3"))) << details[2].toStdString();
     click(group->rows()[1]);
     EXPECT_EQ(state().focusedTask(), std::optional<std::string>("INS-1"));
+}
+
+TEST_F(TaskInspectorTest, TheDoneWhenRowShowsItsProofMeterOnlyOnceThereIsSomethingToProve)
+{
+    struct MeterCase {
+        TaskState state;
+        bool meter;
+    };
+    const MeterCase cases[] = {
+        {TaskState::drafting, false}, {TaskState::planning, false}, {TaskState::awaitingApproval, false}, {TaskState::backlog, false},
+        {TaskState::building, true},  {TaskState::reviewing, true}, {TaskState::merged, true},            {TaskState::closed, false},
+        {TaskState::cancelled, false},
+    };
+    for (const MeterCase& row : cases) {
+        SCOPED_TRACE(label(row.state));
+        ZezuzozTask task = inspected(row.state);
+        task.plan = {planStep("a")};
+        task.doneWhen.resize(2);
+        const auto inspector = open(task);
+        auto* group = inspector->findChild<PeekGroup*>();
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->findChild<ProofMeter*>() != nullptr, row.meter);
+    }
 }
 
 TEST_F(TaskInspectorTest, APullRequestOpensTheBrowserOnlyForAWebPage)

@@ -1,3 +1,4 @@
+#include <TarvoKit/Wire/ServerToClient.h>
 #include <TarvoZezuzoz/Components/CountPill.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
@@ -15,6 +16,8 @@
 #include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -220,6 +223,39 @@ TEST_F(IntakeViewTest, SignedInTheDetailSendsTheFactoryTheRequestsActions)
     state().declineIntake("req-9");
     ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= 2; }));
     EXPECT_EQ(sent(socket)[1], livetest::json(R"({"type":"intake.decline","id":"req-9"})"));
+}
+
+TEST_F(IntakeViewTest, TheListShowsAScrollBarOnlyWhenItScrolls)
+{
+    auto* scroll = page().findChild<QScrollArea*>(QStringLiteral("intake.list.scroll"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_EQ(rowIDs().size(), 4u);
+    EXPECT_TRUE(livetest::waitUntil([&] { return scroll->widget()->height() <= scroll->viewport()->height(); }));
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "a bar with no handle to drag";
+    std::vector<IntakeRequest> many;
+    for (int copy = 0; copy < 12; ++copy)
+        for (IntakeRequest request : state().intake()) {
+            request.id += "-" + std::to_string(copy);
+            many.push_back(request);
+        }
+    state().setIntake(many);
+    EXPECT_TRUE(livetest::waitUntil([&] { return scroll->verticalScrollBar()->isVisible() && scroll->verticalScrollBar()->maximum() > 0; }));
+}
+
+TEST_F(IntakeViewTest, SignedInTheListFollowsTheFactorysRequests)
+{
+    livetest::FakeSocket socket = live();
+    EXPECT_TRUE(rowIDs().empty());
+    Wire::IntakeRequest request;
+    request.id = "req-live";
+    request.source = "slack";
+    request.requester = "ada";
+    request.title = "Export the invoices as CSV";
+    socket.sendText(livetest::text(Wire::ServerToClient(Wire::ServerToClientIntakeUpdated{request})));
+    ASSERT_TRUE(livetest::waitUntil([&] { return rowIDs() == std::vector<std::string>{"req-live"}; }));
+    request.id = "req-later";
+    socket.sendText(livetest::text(Wire::ServerToClient(Wire::ServerToClientIntakeUpdated{request})));
+    EXPECT_TRUE(livetest::waitUntil([&] { return rowIDs().size() == 2; }));
 }
 
 TEST_F(IntakeViewTest, RendersTheRequestsPageAndItsDetail)

@@ -3,13 +3,29 @@
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
+#include <QLabel>
 #include <QPointer>
 #include <QSlider>
 
 namespace machinesettingstest {
 namespace {
 
-class MachineSettingsSheetTest : public MachineSettingsFixture {};
+class MachineSettingsSheetTest : public MachineSettingsFixture {
+protected:
+    // What the "Team slots" row shows, left to right: its labels, then the stepper's text.
+    QStringList teamSlotsRow()
+    {
+        auto* stepper = part<QSpinBox>(QStringLiteral("teamSlots"));
+        if (!stepper)
+            return {QStringLiteral("(no stepper)")};
+        QStringList shown;
+        for (const QLabel* label : stepper->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (label->isVisibleTo(&sheet()))
+                shown.append(label->text());
+        shown.append(stepper->text());
+        return shown;
+    }
+};
 
 TEST_F(MachineSettingsSheetTest, OpensSeededFromTheMachinesSettingsAndReadings)
 {
@@ -19,7 +35,7 @@ TEST_F(MachineSettingsSheetTest, OpensSeededFromTheMachinesSettingsAndReadings)
     EXPECT_FALSE(part<QCheckBox>("automatic")->isChecked());
     EXPECT_TRUE(visible("sessions"));
     EXPECT_EQ(part<QSpinBox>("sessions")->value(), 4);
-    EXPECT_EQ(textOf("teamSlots.text"), QStringLiteral("1"));
+    EXPECT_EQ(teamSlotsRow(), (QStringList{QStringLiteral("Team slots"), QStringLiteral("1")}));
     EXPECT_EQ(part<QSpinBox>("teamSlots")->maximum(), 4);
     EXPECT_EQ(textOf("loadCap.text"), QStringLiteral("75% CPU"));
     EXPECT_EQ(textOf("loadLine"), QStringLiteral("Load right now: 40%"));
@@ -59,7 +75,7 @@ TEST_F(MachineSettingsSheetTest, AMachineWithNoSettingsOrReportsOpensOnTheDefaul
     EXPECT_TRUE(part<QCheckBox>("automatic")->isChecked());
     EXPECT_EQ(textOf("sessions.automatic"), QStringLiteral("1 (from 0 cores)"));
     EXPECT_FALSE(visible("sessions"));
-    EXPECT_EQ(textOf("teamSlots.text"), QStringLiteral("None: only your tasks"));
+    EXPECT_EQ(teamSlotsRow(), (QStringList{QStringLiteral("Team slots"), QStringLiteral("None: only your tasks")}));
     EXPECT_EQ(part<QSpinBox>("teamSlots")->maximum(), 1);
     EXPECT_EQ(textOf("loadCap.text"), QStringLiteral("85% CPU"));
     EXPECT_FALSE(visible("loadBar"));

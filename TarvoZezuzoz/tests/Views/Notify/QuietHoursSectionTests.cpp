@@ -1,3 +1,4 @@
+#include <TarvoKit/Wire/ServerToClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Notify/QuietHoursSection.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>

@@ -173,14 +173,15 @@ TEST_F(ReviewViews, TheHandCardStartsOnTheAgentsPickAndAnswersTheSampleTask)
 {
     auto card = shown(std::make_unique<HandRaiseCard>(state(), "BIL-91", true));
     const HandRaise hand = *state().task("BIL-91")->hand;
-    EXPECT_EQ(card->choice(), hand.options.front().title);
+    ASSERT_TRUE(hand.options.front().recommended);
+    EXPECT_EQ(card->choice(), ReviewRules::HandChoice(0));
     EXPECT_EQ(texts(*card, QStringLiteral("handRaise.reason")).size(), 0) << "the pill draws its own text";
     EXPECT_EQ(card->findChild<QLineEdit*>(QStringLiteral("handRaise.note"))->placeholderText(), QStringLiteral("Add a note (optional)"));
     EXPECT_EQ(texts(*card, QStringLiteral("handRaise.headline")), QStringList{QString::fromStdString(hand.headline)});
     EXPECT_NE(card->findChild<QWidget*>(QStringLiteral("roundTrack")), nullptr) << "a review loop shows its rounds on the list's card";
 
     // Unpicking the recommended option leaves nothing to send.
-    card->toggleOption(hand.options.front().title);
+    card->toggleOption(0);
     settle();
     EXPECT_EQ_SOON(card->choice(), std::nullopt);
     EXPECT_SOON(card->findChild<QLineEdit*>(QStringLiteral("handRaise.note"))->placeholderText().startsWith(QStringLiteral("Or tell ")));
@@ -217,12 +218,23 @@ TEST_F(ReviewViews, AHandAnsweredAtTheFactorySendsOneMessageUntilTheHandGoes)
     EXPECT_EQ(hold->interval(), HandRaiseCard::answerHoldMilliseconds);
     hold->start(0);
     QTRY_VERIFY_WITH_TIMEOUT(!card->isAnswering(), 5000);
-    card->toggleOption("Cancel it");
+    card->toggleOption(1);
     settle();
     EXPECT_EQ_SOON(texts(*card, QStringLiteral("handRaise.droppedNote")).size(), 1);
     card->send();
     EXPECT_EQ(state().confirmingCancel(), std::optional<std::string>("t1"));
     EXPECT_TRUE(sentSinceLast().empty()) << "nothing goes out before the person confirms";
+}
+
+TEST_F(ReviewViews, AHandAnswerRefusedOfflineLeavesTheCardReadyToSendAgain)
+{
+    goLiveWithTasks({handTask("t1", {{"REST v2 only", "Skip flagged endpoints", true}})});
+    auto card = shown(std::make_unique<HandRaiseCard>(state(), "t1", false));
+    dropConnection();
+    click(button(*card, QStringLiteral("handRaise.send")));
+    EXPECT_EQ(toastText(), "You're offline: not sent");
+    EXPECT_FALSE(card->isAnswering()) << "nothing went out to wait for";
+    EXPECT_FALSE(card->findChild<QTimer*>(QStringLiteral("handRaise.answerHold"))->isActive());
 }
 
 TEST_F(ReviewViews, APermissionPromptIsAnsweredOnceForThePromptItWasShown)

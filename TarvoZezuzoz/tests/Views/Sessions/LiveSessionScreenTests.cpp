@@ -5,7 +5,14 @@
 #include "LiveSessionFixture.h"
 
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
+#include <TarvoZezuzoz/Components/Terminal/TerminalView.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+
+#include <QImage>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace livesessiontest {
 namespace {
@@ -228,6 +235,52 @@ TEST_F(Screen, EndedSessionDimsUnderTheBanner)
         EXPECT_EQ(backs, before + 1);
         closeScreen();
     }
+}
+
+// The share of the area's pixels that differ between two pictures of it.
+double differingShare(const QImage& first, const QImage& second, const QRect& area)
+{
+    const QImage a = first.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = second.convertToFormat(QImage::Format_ARGB32);
+    if (a.size() != b.size() || area.isEmpty())
+        return 1;
+    long long differing = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 8 || std::abs(qGreen(p) - qGreen(q)) > 8 || std::abs(qBlue(p) - qBlue(q)) > 8)
+                ++differing;
+        }
+    return double(differing) / double(area.width() * area.height());
+}
+
+TEST_F(Screen, AnEndedTerminalStaysCleanWhileItsRowsRepaint)
+{
+    goLiveAs(person("tester"));
+    screen(SessionViewMode::terminal);
+    ASSERT_TRUE(waitUntil([&] { return !factory.connections(tarvo::fake::Endpoint::Terminal).empty(); }));
+    auto socket = factory.waitForConnection(tarvo::fake::Endpoint::Terminal, 1s);
+    ASSERT_TRUE(socket) << socket.error();
+    socket->sendBinary("$ make\r\nbuilding the app\r\n$ ");
+    ASSERT_TRUE(waitUntil([&] { return screen().link() == TerminalLink::State::live(); }));
+    endSession(Wire::EndCause::killed, "tester");
+    ASSERT_TRUE(shows("liveEndedBanner"));
+    auto* view = screen().findChild<TerminalView*>();
+    ASSERT_TRUE(view);
+    int paints = 0;
+    QObject::connect(view, &TerminalView::painted, view, [&] { ++paints; });
+    // The terminal repaints only the rows that change, row by row, as its output and cursor do.
+    const int rowHeight = std::max(1, view->height() / 24);
+    for (int row = 0; row < 6; ++row) {
+        const int before = paints;
+        view->update(QRect(0, row * rowHeight, view->width(), rowHeight));
+        ASSERT_TRUE(waitUntil([&] { return paints > before; }));
+    }
+    const QImage shown = screen().screen()->grabWindow(screen().winId()).toImage();
+    const QImage fresh = screen().grab().toImage();
+    const QRect area(view->mapTo(&screen(), QPoint(0, 0)), view->size());
+    EXPECT_LT(differingShare(shown, fresh, area), 0.002) << "the dimmed terminal shows pieces of other pictures";
 }
 
 TEST_F(Screen, KeepsTheLastSeenSessionAfterItLeavesTheList)

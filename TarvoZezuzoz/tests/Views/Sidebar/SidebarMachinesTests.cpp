@@ -23,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(SidebarMachinesTest, DemoRowsLeadToTheMachinesPageAndSelectTogether)
+TEST_F(SidebarMachinesTest, DemoRowsLeadToTheMachinesPageAndSelectTheOneClicked)
 {
     sidebar();
     const auto listed = SidebarRules::demoSidebarMachines(state().machines(), ZezuzozData::me());
@@ -37,8 +37,19 @@ TEST_F(SidebarMachinesTest, DemoRowsLeadToTheMachinesPageAndSelectTogether)
     click(machineRow(listed.back().id));
     EXPECT_EQ(state().destination(), Destination(Destination::Kind::machines));
     EXPECT_FALSE(state().focusedTask()) << "the focused task is left";
-    for (SidebarRow* row : sidebar().machines().rows())
-        EXPECT_TRUE(row->isSelected()) << row->objectName().toStdString();
+    const auto selectedRows = [&] {
+        std::vector<QWidget*> selected;
+        for (SidebarRow* row : sidebar().machines().rows())
+            if (row->isSelected())
+                selected.push_back(row);
+        return selected;
+    };
+    ASSERT_GT(listed.size(), 1U);
+    EXPECT_TRUE(livetest::waitUntil([&] { return selectedRows() == std::vector<QWidget*>{machineRow(listed.back().id)}; }));
+    click(machineRow(listed.front().id));
+    EXPECT_TRUE(livetest::waitUntil([&] { return selectedRows() == std::vector<QWidget*>{machineRow(listed.front().id)}; }));
+    state().setDestination(Destination(Destination::Kind::inbox));
+    EXPECT_TRUE(livetest::waitUntil([&] { return selectedRows().empty(); }));
 }
 
 TEST_F(SidebarMachinesTest, LiveRowsShowOwnershipOfflineAndTooltips)

@@ -189,7 +189,12 @@ TEST_F(TaskPageTest, TheLayoutFollowsTheTabAndTheRoom)
     EXPECT_EQ(wide.form(), TaskFocusView::Form::changes);
     EXPECT_TRUE(wide.findChild<QWidget*>("taskPage.changes"));
     wide.setTab(TaskPageTab::session);
-    EXPECT_EQ(wide.form(), TaskFocusView::Form::document) << "no session: the document shows";
+    EXPECT_EQ(wide.form(), TaskFocusView::Form::noSession);
+    EXPECT_TRUE(wide.findChild<QWidget*>("taskPage.noSession")) << "no session: the tab says so";
+    EXPECT_FALSE(wide.mainColumn()) << "the overview's content is not the session tab's";
+    wide.setTab(TaskPageTab::overview);
+    EXPECT_EQ(wide.form(), TaskFocusView::Form::document);
+    EXPECT_TRUE(wide.mainColumn());
     TaskFocusView& narrow = open("A-1", 900);
     narrow.setTab(TaskPageTab::diff);
     EXPECT_EQ(narrow.form(), TaskFocusView::Form::document);

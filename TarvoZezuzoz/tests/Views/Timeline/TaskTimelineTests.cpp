@@ -1,6 +1,9 @@
 // The task page's timeline: its rows and filters in demo mode, the reply thread and box, rows that
 // change in place while a reply is being typed, and the reply's exact message at the fake factory.
 
+#include <TarvoZezuzoz/Views/HoverCards/HoverPopover.h>
+#include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
+#include <TarvoZezuzoz/Views/HoverCards/TaskRefLayout.h>
 #include <TarvoZezuzoz/Views/Timeline/ReplyBox.h>
 #include <TarvoZezuzoz/Views/Timeline/TaskTimeline.h>
 #include <TarvoZezuzoz/Views/Timeline/TimelineDelegate.h>
@@ -9,7 +12,9 @@
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -108,6 +113,50 @@ TEST_F(TaskTimelineTest, EntriesShowOldestFirstWithTheirThreadsAndFilters)
         EXPECT_EQ(shown.rows().rowCount(), int(row.rows)) << row.chip;
         EXPECT_TRUE(chip->isChecked());
     }
+}
+
+TEST_F(TaskTimelineTest, ATaskIdInACommentOpensItsTaskCard)
+{
+    ZezuzozTask task = discussed();
+    task.comments = {comment(ZezuzozData::oskar(), "Blocked by ATL-9 until it lands.", "5m", "c-ref")};
+    useTasks({task, sampleTask("ATL-9", TaskState::planning)});
+    open("ATL-7");
+    TaskTimeline& shown = timeline();
+    QListView& list = *shown.list();
+    auto* delegate = qobject_cast<TimelineDelegate*>(list.itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    // Where the reference is drawn in the comment's row.
+    std::optional<QPoint> reference;
+    for (int index = 0; index < shown.rows().rowCount() && !reference; ++index) {
+        const QModelIndex row = shown.rows().index(index);
+        const QPointF origin = list.visualRect(row).topLeft();
+        for (const TimelinePiece& piece : delegate->layout(shown.rows().rows()[std::size_t(index)]).pieces())
+            if (piece.kind == TimelinePiece::Kind::document && piece.document)
+                if (const auto target = TaskRefLayout::firstReferenceTo(*piece.document, QStringLiteral("ATL-9"), {QStringLiteral("ATL-9")}))
+                    reference = (origin + piece.rect.topLeft() + target->rect.center()).toPoint();
+    }
+    std::string drawn;
+    for (const TimelineRow& row : shown.rows().rows()) {
+        drawn += row.key() + ": ";
+        for (const TimelinePiece& piece : delegate->layout(row).pieces())
+            if (piece.kind == TimelinePiece::Kind::document && piece.document)
+                drawn += piece.document->toRawText().toStdString() + " | ";
+        drawn += "\n";
+    }
+    ASSERT_TRUE(reference) << "no row draws the reference\n" << drawn;
+    auto* hover = list.viewport()->findChild<TaskRefHover*>();
+    ASSERT_NE(hover, nullptr) << "the timeline's texts have no task card";
+    // The pointer comes to rest on the reference.
+    QMouseEvent move(QEvent::MouseMove, QPointF(*reference), list.viewport()->mapToGlobal(QPointF(*reference)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(list.viewport(), &move);
+    EXPECT_EQ(list.viewport()->cursor().shape(), Qt::PointingHandCursor);
+    clock.advance(HoverTiming::showDelay);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hover->popover() != nullptr; }, 5000));
+    QStringList ids;
+    for (const QLabel* label : hover->popover()->findChildren<QLabel*>(QStringLiteral("taskHovercard.id")))
+        ids.append(label->text());
+    EXPECT_EQ(ids, QStringList{QStringLiteral("ATL-9")});
 }
 
 TEST_F(TaskTimelineTest, ATaskWithNothingSaysSoAndSoDoesAFilterThatKeepsNothing)

@@ -1,0 +1,118 @@
+#include "CommandLine.h"
+
+#include <TarvoZezuzoz/Models/DemoScript.h>
+#include <TarvoZezuzoz/Platform/DefaultsStore.h>
+#include <TarvoZezuzoz/State/ScriptVerbs.h>
+
+#include <QDir>
+#include <QString>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <optional>
+
+namespace CommandLine {
+
+namespace {
+
+template <std::size_t N>
+bool isOneOf(const std::string& value, const char* const (&allowed)[N])
+{
+    return std::ranges::any_of(allowed, [&](const char* word) { return value == word; });
+}
+
+template <std::size_t N>
+std::string listed(const char* const (&words)[N])
+{
+    std::string text;
+    for (std::size_t index = 0; index < N; ++index) {
+        if (index > 0)
+            text += index + 1 == N ? " or " : ", ";
+        text += words[index];
+    }
+    return text;
+}
+
+std::string quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+// Why no picture can be written in the folder, made first when missing; none when one can.
+std::optional<std::string> unwritable(const std::string& folder)
+{
+    const QString path = QDir(QString::fromStdString(folder)).absolutePath();
+    if (!QDir().mkpath(path))
+        return std::string("the folder cannot be made");
+    QTemporaryFile probe(QDir(path).filePath(QStringLiteral(".write-probe-XXXXXX")));
+    if (!probe.open())
+        return probe.errorString().toStdString();
+    return std::nullopt;
+}
+
+} // namespace
+
+Request request(const std::vector<std::string>& arguments)
+{
+    for (std::size_t index = 1; index < arguments.size(); ++index) {
+        if (arguments[index] == "--help" || arguments[index] == "-h")
+            return Request::help;
+        if (arguments[index] == "--version" || arguments[index] == "-V")
+            return Request::version;
+    }
+    return Request::run;
+}
+
+std::string usage()
+{
+    return "Usage: tarvo-zezuzoz [tarvofactory:link] [-key value ...]\n"
+           "\n"
+           "Opens Tarvo Zezuzoz; a tarvofactory: link goes to the window already open.\n"
+           "\n"
+           "  --help, -h           show this text and end\n"
+           "  --version, -V        show the version and end\n"
+           "  -mock YES            the sample organisation instead of a factory\n"
+           "  -actions <script>    play a demo script (steps \"verb:argument\" separated by \";\")\n"
+           "  -destination <page>  open on this page\n"
+           "  -signInTo <address>  sign in to the factory at this address\n"
+           "\n"
+           "Headless pictures:\n"
+           "  -snapshot <folder>   run offscreen and write the pictures and done.json there\n"
+           "  -window <window>     picture " + listed(windows) + "\n"
+           "  -appearance <which>  " + listed(appearances) + "\n"
+           "  -name <name>         the picture's file name, without .png\n"
+           "  -timeout <seconds>   end the run after this long (60)\n"
+           "  -settle <seconds>    wait this long before the picture (1.5)\n"
+           "  -frames <n>, -fps <n>  record frames while the script plays\n"
+           "  -instance <name>, -keep yes  the run's own settings file, kept for the next run\n"
+           "\n"
+           "Any setting can be given as -key value for this launch.\n";
+}
+
+std::string versionLine(const std::string& version)
+{
+    return "TarvoZezuzoz " + version + "\n";
+}
+
+std::vector<std::string> headlessProblems(const DefaultsStore& settings)
+{
+    std::vector<std::string> problems;
+    if (const auto script = settings.string("actions"))
+        for (const std::string& step : ScriptVerbs::unknownSteps(*script))
+            problems.push_back("-actions: the step " + quoted(step) + " has a verb the player does not know");
+    if (const auto appearance = settings.string("appearance"); appearance && !isOneOf(*appearance, appearances))
+        problems.push_back("-appearance " + quoted(*appearance) + ": not " + listed(appearances));
+    if (const auto window = settings.string("window"); window && !isOneOf(*window, windows))
+        problems.push_back("-window " + quoted(*window) + ": not " + listed(windows));
+    if (const auto timeout = settings.string("timeout")) {
+        const std::optional<double> seconds = DemoScript::number(QString::fromStdString(*timeout).trimmed().toStdString());
+        if (!seconds || *seconds <= 0)
+            problems.push_back("-timeout " + quoted(*timeout) + ": not a number of seconds above 0");
+    }
+    const std::string folder = settings.string("snapshot").value_or(".");
+    if (const auto why = unwritable(folder))
+        problems.push_back("-snapshot " + quoted(folder) + ": no pictures can be written there: " + *why);
+    return problems;
+}
+
+} // namespace CommandLine

@@ -1,0 +1,100 @@
+// The app's own program asked what its command line offers, or given a headless run that cannot
+// work: it answers or names the problem, and ends, rather than starting the whole app.
+
+#include <TarvoZezuzoz/tests/Shell/HeadlessLaunch.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Ended {
+    bool ended = false;
+    int status = -1;
+    QString output;
+    QString problems;
+};
+
+// Runs the program in `folder` and waits, with a deadline, for it to end by itself.
+Ended runApp(const QTemporaryDir& folder, const QStringList& arguments)
+{
+    QProcess app;
+    shelltest::prepareHeadlessLaunch(app, folder.path());
+    app.start(QStringLiteral(TARVO_APP_PROGRAM), arguments);
+    Ended outcome;
+    outcome.ended = app.waitForStarted(10000) && app.waitForFinished(60000);
+    if (!outcome.ended) {
+        app.kill();
+        app.waitForFinished(10000);
+        return outcome;
+    }
+    outcome.status = app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
+    outcome.output = QString::fromUtf8(app.readAllStandardOutput());
+    outcome.problems = QString::fromUtf8(app.readAllStandardError());
+    return outcome;
+}
+
+TEST(CommandLine, HelpAndVersionAnswerAndEnd)
+{
+    struct Row {
+        QStringList arguments;
+        QString printed;
+    };
+    const Row rows[] = {
+        {{"--help"}, "-snapshot <folder>"},
+        {{"-h"}, "--version"},
+        {{"--version"}, "TarvoZezuzoz " TARVO_APP_VERSION_TEXT "\n"},
+        {{"-V"}, "TarvoZezuzoz " TARVO_APP_VERSION_TEXT "\n"},
+        {{"-mock", "YES", "--version"}, "TarvoZezuzoz "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.arguments.join(QLatin1Char(' ')).toStdString());
+        QTemporaryDir folder;
+        const Ended outcome = runApp(folder, row.arguments);
+        ASSERT_TRUE(outcome.ended) << "the whole app started";
+        EXPECT_EQ(outcome.status, 0) << outcome.problems.toStdString();
+        EXPECT_TRUE(outcome.output.contains(row.printed)) << outcome.output.toStdString();
+        EXPECT_FALSE(QDir(QDir(folder.path()).filePath(QStringLiteral("config/Tarvo"))).exists()) << "nothing of the app's ran";
+    }
+}
+
+TEST(CommandLine, AHeadlessRunThatCannotWorkNamesTheProblemAndEndsAtOnce)
+{
+    struct Row {
+        const char* name;
+        QStringList arguments;
+        QString problem;
+    };
+    const Row rows[] = {
+        {"an unknown script verb", {"-actions", "go:inbox;fly:away"}, "-actions: the step \"fly:away\" has a verb the player does not know"},
+        {"a bad appearance", {"-appearance", "sepia"}, "-appearance \"sepia\": not light, dark or both"},
+        {"a bad window", {"-window", "viewer"}, "-window \"viewer\": not sheet, settings, settings-sheet, about, riskpolicy or native"},
+        {"a timeout that is no number", {"-timeout", "soon"}, "-timeout \"soon\": not a number of seconds above 0"},
+        {"a timeout of nothing", {"-timeout", "0"}, "-timeout \"0\": not a number of seconds above 0"},
+        {"a folder it cannot make", {"-snapshot", "plain/shots"}, "-snapshot \"plain/shots\": no pictures can be written there"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir folder;
+        // A file where the folder would go: no folder can be made in it, whoever runs the test.
+        QFile plain(QDir(folder.path()).filePath(QStringLiteral("plain")));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QStringList arguments = row.arguments;
+        if (!arguments.contains(QStringLiteral("-snapshot")))
+            arguments << QStringLiteral("-snapshot") << QStringLiteral("shots");
+        arguments << QStringLiteral("-mock") << QStringLiteral("YES");
+        const Ended outcome = runApp(folder, arguments);
+        ASSERT_TRUE(outcome.ended);
+        EXPECT_NE(outcome.status, 0);
+        EXPECT_TRUE(outcome.problems.contains(row.problem)) << outcome.problems.toStdString();
+        EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("shots/window.png")))) << "it took its picture all the same";
+    }
+}
+
+} // namespace

@@ -2,9 +2,11 @@
 
 #include <QString>
 
-#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <limits>
+#include <string>
 
 namespace StatsFormat {
 
@@ -16,14 +18,12 @@ long long rounded(double x)
 namespace {
 
 // printf's fixed notation: the exact binary value, a tie going to the even digit (1.25 reads 1.2),
-// where QString::number rounds a tie up. Always the C locale's point, whatever the person's locale.
+// where QString::number rounds a tie up. It never reads the person's locale, so the point is always
+// ".", and every digit of the largest figure has room.
 std::string fixed(double x, int decimals)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, x);
-    std::string result(text);
-    std::ranges::replace(result, ',', '.');
-    return result;
+    std::array<char, std::numeric_limits<double>::max_exponent10 + 32> text{};
+    return std::string(text.data(), std::to_chars(text.data(), text.data() + text.size(), x, std::chars_format::fixed, decimals).ptr);
 }
 
 } // namespace

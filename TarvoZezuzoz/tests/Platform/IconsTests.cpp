@@ -54,12 +54,13 @@ TEST(Icons, NamesAreUnique)
         EXPECT_TRUE(names.insert(symbol.name).second) << symbol.name;
 }
 
-// Every symbol name the app's sources write, as a "name"_symbol literal or through Icons::find,
-// resolves in the map. Literals are checked by the compiler too; this also covers names looked up
-// at run time from text in the sources.
+// Every symbol name the app's sources write, as a "name"_symbol literal, through Icons::find or as
+// a toast's symbol (the text just before its colour), resolves in the map. Literals are checked by
+// the compiler too; this also covers names looked up at run time from text in the sources.
 TEST(Icons, EverySymbolNameInTheSourcesResolves)
 {
-    const QRegularExpression written(QStringLiteral(R"re("([A-Za-z0-9.]+)"_symbol|Icons::find\("([A-Za-z0-9.]+)"\))re"));
+    const QRegularExpression written(QStringLiteral(
+        R"re("([A-Za-z0-9.]+)"_symbol|Icons::find\("([A-Za-z0-9.]+)"\)|showToast\([^;]*"([a-z][a-z0-9.]*)",[^;"]*;)re"));
     int seen = 0;
     QDirIterator files(QStringLiteral(TARVO_APP_SOURCE_DIR), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
                        QDir::Files, QDirIterator::Subdirectories);
@@ -72,7 +73,7 @@ TEST(Icons, EverySymbolNameInTheSourcesResolves)
         const QString text = QString::fromUtf8(file.readAll());
         for (auto match = written.globalMatch(text); match.hasNext();) {
             const QRegularExpressionMatch found = match.next();
-            const QString name = found.captured(1).isEmpty() ? found.captured(2) : found.captured(1);
+            const QString name = found.captured(1) + found.captured(2) + found.captured(3);
             ++seen;
             EXPECT_TRUE(Icons::find(name.toStdString()).has_value()) << name.toStdString() << " in " << path.toStdString();
         }

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace statsformattests {
 
 using StatsFormat::absent;
@@ -51,6 +53,8 @@ TEST(StatsFormat, DollarsKeepCentsBelowAThousand)
         {0, "$0.00"},      {0.004, "<$0.01"},   {0.009, "<$0.01"}, {0.01, "$0.01"},   {18.42, "$18.42"},
         {999.99, "$999.99"}, {1000, "$1000"},   {1234.4, "$1234"}, {-2.5, "$-2.50"},
         {1000.5, "$1000"},  {1001.5, "$1002"},  {0.125, "$0.12"},
+        // A figure of any size is written whole, every digit of it (2 to the power 240 is exact).
+        {std::ldexp(1.0, 240), "$1766847064778384329583297500742918515827483896875618958121606201292619776"},
     };
     for (const auto& [amount, text] : cases)
         EXPECT_EQ(StatsFormat::dollars(amount), text) << amount;

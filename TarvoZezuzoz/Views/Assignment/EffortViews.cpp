@@ -59,7 +59,6 @@ EffortPicker::EffortPicker(AppState& state, std::string taskID, QWidget* parent)
     m_button->setObjectName(QStringLiteral("effortPicker.menu"));
     m_button->setFlat(true);
     m_button->setCursor(Qt::PointingHandCursor);
-    m_button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
     auto* label = new QHBoxLayout(m_button);
     label->setContentsMargins(0, 0, 0, 0);
     label->setSpacing(4);
@@ -80,7 +79,7 @@ EffortPicker::EffortPicker(AppState& state, std::string taskID, QWidget* parent)
     m_field->setPlaceholderText(QStringLiteral("Effort name"));
     m_field->setFont(Theme::font(12.5));
     m_field->setFrame(false);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+    Theme::clearBase(*m_field);
     m_field->installEventFilter(this);
     box->addWidget(m_field);
     stack->addWidget(m_nameBox);

@@ -85,7 +85,6 @@ ReviewersRow::ReviewersRow(AppState& state, std::string taskID, QWidget* parent)
     m_gear->setCursor(Qt::PointingHandCursor);
     m_gear->setFixedSize(16, 16);
     m_gear->setToolTip(QStringLiteral("Request a review or plan approval"));
-    m_gear->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
     auto* symbol = new SymbolView("gearshape"_symbol, Theme::textMuted, 11, m_gear);
     symbol->setAttribute(Qt::WA_TransparentForMouseEvents);
     symbol->setGeometry(m_gear->rect());
@@ -130,7 +129,7 @@ void ReviewersRow::pick()
         return;
     m_popover = new ReviewersPopover(m_state, m_taskID, this);
     m_popover->setAttribute(Qt::WA_DeleteOnClose);
-    m_popover->setPalette(palette());
+    Theme::followPalette(*m_popover, *this);
     // Headless snapshots draw the open popover where it hangs: from the gear, until it closes.
     HeadlessAnchor::record(*m_gear, m_gear->rect());
     connect(m_popover, &FilterPopover::closed, this, [this] { HeadlessAnchor::clearIfHeld(*m_gear, m_gear->rect()); });

@@ -193,7 +193,7 @@ QWidget* MockupsSection::changeBox()
     m_draft->setPlaceholderText(tr("e.g. Put the countdown in the banner, not the button"));
     m_draft->setFrame(false);
     m_draft->setFont(Theme::font(12.5));
-    m_draft->setStyleSheet(QStringLiteral("background: transparent;"));
+    Theme::clearBase(*m_draft);
     m_draft->installEventFilter(this);
     connect(m_draft, &QLineEdit::returnPressed, this, &MockupsSection::send);
     inside->addWidget(m_draft);

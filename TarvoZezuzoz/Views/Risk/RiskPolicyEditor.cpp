@@ -72,7 +72,7 @@ QVBoxLayout* policyColumn(QWidget* box, int spacing)
 QToolButton* smallSymbolButton(Symbol symbol, const QString& tip, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
-    button->setIcon(Icons::icon(symbol, Theme::textMuted.in(*parent), 11));
+    button->setIcon(Icons::icon(symbol, Theme::textMuted, 11));
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     button->setAutoRaise(true);
@@ -680,7 +680,7 @@ RiskCheckAdder::RiskCheckAdder(AppState& state, std::function<void(SensitiveArea
     auto* link = new QToolButton(this);
     link->setObjectName(QStringLiteral("adder.link"));
     link->setText(tr("Add check"));
-    link->setIcon(Icons::icon("plus"_symbol, Theme::textMuted.in(*this), 10));
+    link->setIcon(Icons::icon("plus"_symbol, Theme::textMuted, 10));
     link->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     link->setAutoRaise(true);
     m_link = link;

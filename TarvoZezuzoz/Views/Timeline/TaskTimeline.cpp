@@ -106,7 +106,7 @@ TaskTimeline::TaskTimeline(AppState& state, std::string taskID, QWidget* parent)
     m_list->setMouseTracking(true);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAttribute(Qt::WA_TranslucentBackground);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    Theme::clearBase(*m_list);
     m_list->viewport()->installEventFilter(this);
     column->addWidget(m_list);
     connect(m_delegate, &TimelineDelegate::replyClicked, this, &TaskTimeline::openReply);

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 
+#include <TarvoZezuzoz/Components/BareButton.h>
 #include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
@@ -49,7 +50,7 @@ protected:
 // The picker ------------------------------------------------------------------------------------------
 
 EffortPicker::EffortPicker(AppState& state, std::string taskID, QWidget* parent)
-    : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_button(new QPushButton(this)),
+    : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_button(new BareButton(this)),
       m_label(new ThemedLabel(QString(), Theme::text, Theme::font(12.5), m_button)), m_nameBox(new EffortNameBox(this)),
       m_field(new QLineEdit(m_nameBox))
 {

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/Assignment/ReviewersPopover.h>
+#include <TarvoZezuzoz/Components/BareButton.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -72,7 +73,7 @@ QWidget* makeFace(const ReviewerFace& face, QWidget* parent)
 
 ReviewersRow::ReviewersRow(AppState& state, std::string taskID, QWidget* parent)
     : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_row(new QHBoxLayout(this)),
-      m_none(new ThemedLabel(QStringLiteral("None yet"), Theme::textMuted, Theme::font(12.5), this)), m_gear(new QPushButton(this))
+      m_none(new ThemedLabel(QStringLiteral("None yet"), Theme::textMuted, Theme::font(12.5), this)), m_gear(new BareButton(this))
 {
     setObjectName(QStringLiteral("ReviewersRow"));
     m_row->setContentsMargins(0, 0, 0, 0);

@@ -30,6 +30,7 @@ OwnerMenu::OwnerMenu(AppState& state, std::string taskID, Options options, QWidg
     m_button->setCursor(Qt::PointingHandCursor);
     m_button->setToolTip(QStringLiteral("Change who owns it"));
     m_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    Theme::setStyleSheet(*m_button, QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
     m_row->addWidget(m_plain);
     m_row->addWidget(m_button);
     m_row->addStretch(1);

@@ -64,7 +64,6 @@ public:
                                       Theme::font(13, fresh ? QFont::DemiBold : QFont::Normal), this);
         title->setObjectName(QStringLiteral("intake.row.title"));
         title->setWordWrap(true);
-        title->setMaximumHeight(QFontMetrics(title->font()).lineSpacing() * 2 + 2);
         layout->addWidget(title);
         auto* people = new QHBoxLayout;
         people->setSpacing(6);

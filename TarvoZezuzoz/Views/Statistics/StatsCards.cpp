@@ -65,6 +65,8 @@ void StatTile::bind(const StatsTexts::Tile& tile)
         return;
     m_tile = tile;
     setAccessibleName(qs(tile.label + ": " + tile.value));
+    // A narrow tile cuts its lines; the tooltip has them whole.
+    setToolTip(qs(tile.label + ": " + tile.value + "\n" + tile.detail));
     update();
 }
 

@@ -6,12 +6,14 @@
 #include <TarvoZezuzoz/tests/Appearance/AppearanceFixture.h>
 #include <TarvoZezuzoz/tests/Appearance/TextCuts.h>
 #include <TarvoZezuzoz/tests/Appearance/WidgetPaths.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -78,7 +80,8 @@ qreal roomBeside(const QWidget& widget)
         ++count;
     }
     const int spacing = std::max(0, parent->layout()->spacing());
-    return parent->contentsRect().width() - used - spacing * std::max(0, count - 1);
+    const QMargins margins = parent->layout()->contentsMargins();
+    return parent->contentsRect().width() - margins.left() - margins.right() - used - spacing * std::max(0, count - 1);
 }
 
 // What a person sees when resting the pointer on the widget: the tooltip it shows, if any.
@@ -140,10 +143,8 @@ QStringList cutsUnder(QWidget& top, bool minimum)
     return problems;
 }
 
-// Screens whose texts are still cut, left out until they are mended: the activity page's filter
-// segments and subtitle, the statistics tiles' detail lines, the requests list's wrapped titles at
-// the minimum size, the task page's effort rows, and the risk policy popover, taller than the window.
-const std::set<std::string> stillCuttingTexts{"activity", "statistics", "requests", "task page", "risk policy popover"};
+// Screens whose texts are still cut, left out until they are mended; none now.
+const std::set<std::string> stillCuttingTexts{};
 
 class TextFit : public AppearanceFixture, public ::testing::WithParamInterface<FitCase> {};
 
@@ -158,7 +159,9 @@ TEST_P(TextFit, EveryTextShowsWholeOrCutWithAnEllipsis)
     ASSERT_TRUE(shown) << row.screen->name << " did not open";
     if (row.minimum && shown != &window() && shown->isWindow() && !(shown->windowFlags() & Qt::Popup))
         shown->resize(shown->minimumSize().expandedTo(shown->minimumSizeHint()));
-    ASSERT_FALSE(stillPicture(*shown).isNull()) << row.screen->name << " never held still";
+    const QImage picture = stillPicture(*shown);
+    ASSERT_FALSE(picture.isNull()) << row.screen->name << " never held still";
+    picture.save(renderPath(QStringLiteral("texts-%1-%2").arg(QString::fromStdString(testName(*row.screen)), row.minimum ? "minimum" : "default")));
 
     const QStringList problems = cutsUnder(*shown, row.minimum);
     EXPECT_TRUE(problems.isEmpty()) << row.screen->name << " at " << size.width() << "x" << size.height() << ":\n  "

@@ -38,12 +38,13 @@ Screen page(std::string name, Destination destination)
             }};
 }
 
-Screen taskScreen(std::string name, AppState::TaskOpening opening)
+// A task of the auth goal, on its page or in the inspector.
+Screen taskScreen(std::string name, AppState::TaskOpening opening, std::string task = richTask)
 {
-    return {std::move(name), [opening](ScreenHost& host) -> QWidget* {
+    return {std::move(name), [opening, task](ScreenHost& host) -> QWidget* {
                 host.app().setDestination(Destination::goal("goal-auth"));
                 host.app().setTaskOpening(opening);
-                host.app().openTask(richTask);
+                host.app().openTask(task);
                 host.settleApp();
                 return &host.window();
             }};
@@ -101,6 +102,9 @@ std::vector<Screen> makeScreens()
         page("docs", Destination(Kind::docs)),
         taskScreen("task page", AppState::TaskOpening::fullView),
         taskScreen("inspector", AppState::TaskOpening::panel),
+        taskScreen("task page with failing checks", AppState::TaskOpening::fullView, "ATL-150"),
+        taskScreen("task page with linked tickets", AppState::TaskOpening::fullView, "ATL-160"),
+        taskScreen("inspector of a watched task", AppState::TaskOpening::panel, "ATL-147"),
         overWindow("palette", [](AppState& app) { app.togglePalette(); }),
         overWindow("shortcuts sheet", [](AppState& app) { app.setShowsKeyboardShortcuts(true); }),
         overWindow("feedback sheet", [](AppState& app) { app.setShowsFeedback(true); }),

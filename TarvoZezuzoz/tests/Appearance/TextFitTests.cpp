@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QToolTip>
 
+#include <algorithm>
 #include <set>
 
 #include <gtest/gtest.h>

@@ -157,6 +157,16 @@ void schemeChanged()
     for (const Follower& follower : now)
         if (follower.widget)
             follower.apply(*follower.widget, schemeOf(*follower.widget));
+    // A widget may hear of the new palette after its window's first followers ran; the functions of
+    // `follow`, which may read any widget's scheme, run once more when every palette is the new one.
+    QMetaObject::invokeMethod(
+        qApp,
+        [now] {
+            for (const Follower& follower : now)
+                if (follower.widget && follower.kind == Kind::other)
+                    follower.apply(*follower.widget, schemeOf(*follower.widget));
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace Theme

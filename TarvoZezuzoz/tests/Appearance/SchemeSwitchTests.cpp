@@ -64,9 +64,8 @@ QString fileStem(const SwitchCase& row)
 }
 
 // Screens that still keep a colour of the old scheme after a switch, left out until they are mended:
-// the usage page's rich-text lines (the free resets, the forecast banner), the requests list's row
-// symbols, the updates pane's section titles and row labels, and the builds-on "+ Add" button.
-const std::set<std::string> stillKeepingOldColours{"usage", "requests", "settings updates", "task page with linked tickets"};
+// the updates pane, whose disabled section's titles and row labels keep the old scheme's text.
+const std::set<std::string> stillKeepingOldColours{"settings updates"};
 
 class SchemeSwitch : public AppearanceFixture, public ::testing::WithParamInterface<SwitchCase> {};
 

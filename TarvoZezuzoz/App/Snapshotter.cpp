@@ -24,7 +24,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPalette>
 #include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -94,6 +93,12 @@ void drawBubble(QPainter& painter, const QRect& frame, const QColor& fill, const
     painter.setPen(QPen(stroke, 1));
     painter.drawPath(outline);
 }
+
+// A window on the raised background of the scheme it is drawn in, whichever that is by then.
+class RaisedWindow final : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Theme::raised.in(*this)); }
+};
 
 } // namespace
 
@@ -201,12 +206,8 @@ void Snapshotter::bringUpWindow()
 
 std::unique_ptr<QWidget> Snapshotter::pictureWindow() const
 {
-    auto window = std::make_unique<QWidget>();
+    auto window = std::make_unique<RaisedWindow>();
     window->setAttribute(Qt::WA_DontShowOnScreen);
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, Theme::raised.in(*m_window));
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
     return window;
 }
 
@@ -367,7 +368,8 @@ void Snapshotter::shootVariants(const QString& name, QStringList variants, std::
     };
     if (variant.isEmpty())
         return take();
-    m_state.setAppearance(variant.endsWith(QLatin1String("dark")) ? Appearance::dark : Appearance::light);
+    // The stored choice alone: the switch a person makes shows a toast, which is no part of the picture.
+    m_state.appearanceSetting().set(variant.endsWith(QLatin1String("dark")) ? Appearance::dark : Appearance::light);
     after(appearanceSettle, std::move(take));
 }
 

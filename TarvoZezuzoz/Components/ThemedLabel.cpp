@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 
 #include <TarvoZezuzoz/Components/FittedText.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -44,6 +45,8 @@ ThemedLabel::ThemedLabel(const QString& text, ThemeColor color, const QFont& fon
 {
     setFont(font);
     setTextFormat(Qt::PlainText);
+    // Its palette changes with its parents' too, but a parent may take the new scheme after it.
+    Theme::follow(*this, [this](QWidget&, Scheme) { applyColor(); });
     applyColor();
 }
 

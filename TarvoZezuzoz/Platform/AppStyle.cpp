@@ -107,6 +107,12 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
     const QWidget* widget) const
 {
     const auto* button = control == CC_ToolButton ? qstyleoption_cast<const QStyleOptionToolButton*>(option) : nullptr;
+    if (button && widget && widget->property(hidesMenuArrow).toBool()) {
+        QStyleOptionToolButton plain(*button);
+        plain.features &= ~(QStyleOptionToolButton::HasMenu | QStyleOptionToolButton::MenuButtonPopup);
+        QProxyStyle::drawComplexControl(control, &plain, painter, widget);
+        return;
+    }
     if (!button || !painter || !hasCornerArrow(*button)) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
@@ -131,7 +137,8 @@ QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption* option, 
 {
     QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
     if (type == CT_ToolButton)
-        if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option); button && hasCornerArrow(*button))
+        if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+            button && hasCornerArrow(*button) && !(widget && widget->property(hidesMenuArrow).toBool()))
             result.rwidth() += menuArrowRoom;
     return result;
 }

@@ -33,4 +33,6 @@ public:
 
     // The room a menu button's arrow takes after its text.
     static constexpr int menuArrowRoom = 14;
+    // A tool button with this property true draws no menu arrow: its own look says it opens a menu.
+    static constexpr const char* hidesMenuArrow = "hidesMenuArrow";
 };

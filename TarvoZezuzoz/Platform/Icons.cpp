@@ -1,7 +1,11 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QPixmapCache>
 #include <QString>
 #include <QSvgRenderer>
@@ -57,6 +61,50 @@ QIcon icon(const Symbol& symbol, const QColor& color, double pixelSize)
     for (const qreal ratio : {1.0, 2.0})
         result.addPixmap(pixmap(symbol, color, pixelSize, ratio));
     return result;
+}
+
+namespace {
+
+// Draws the symbol in the colour's member for the application palette's scheme at the time it is
+// asked, at the scale asked; a disabled one as the style fades it.
+class ThemedIconEngine final : public QIconEngine {
+public:
+    ThemedIconEngine(const Symbol& symbol, const ThemeColor& color, double pixelSize) : m_symbol(symbol), m_color(color), m_pixelSize(pixelSize) {}
+
+    QIconEngine* clone() const override { return new ThemedIconEngine(m_symbol, m_color, m_pixelSize); }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qRound(m_pixelSize);
+        return QSize(side, side).boundedTo(size);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override { return scaledPixmap(size, mode, state, 1); }
+    QPixmap scaledPixmap(const QSize&, QIcon::Mode mode, QIcon::State, qreal scale) override
+    {
+        QPixmap drawn = Icons::pixmap(m_symbol, m_color.in(schemeOf(QApplication::palette())), m_pixelSize, scale);
+        if (mode != QIcon::Disabled)
+            return drawn;
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        return QApplication::style()->generatedIconPixmap(QIcon::Disabled, drawn, &option);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QPixmap drawn = scaledPixmap(rect.size(), mode, state, painter->device()->devicePixelRatioF());
+        const QSizeF side = drawn.deviceIndependentSize();
+        painter->drawPixmap(QPointF(rect.x() + (rect.width() - side.width()) / 2, rect.y() + (rect.height() - side.height()) / 2), drawn);
+    }
+
+private:
+    Symbol m_symbol;
+    ThemeColor m_color;
+    double m_pixelSize;
+};
+
+} // namespace
+
+QIcon icon(const Symbol& symbol, const ThemeColor& color, double pixelSize)
+{
+    return QIcon(new ThemedIconEngine(symbol, color, pixelSize));
 }
 
 } // namespace Icons

@@ -4,6 +4,8 @@
 // this map points each name at an SVG of the bundled icon set. A symbol literal (the name followed by
 // _symbol) whose name is not in the map does not compile, so every symbol written in code resolves.
 
+#include <TarvoZezuzoz/Platform/ThemeColor.h>
+
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
@@ -281,6 +283,9 @@ QString resourcePath(const Symbol& symbol);
 // that pixel ratio. A missing file gives a transparent pixmap.
 QPixmap pixmap(const Symbol& symbol, const QColor& color, double pixelSize, qreal devicePixelRatio = 1);
 QIcon icon(const Symbol& symbol, const QColor& color, double pixelSize);
+// The symbol in a theme colour, drawn each time in the member of the scheme the app is in then, so
+// a button that keeps the icon follows a change of scheme.
+QIcon icon(const Symbol& symbol, const ThemeColor& color, double pixelSize);
 
 } // namespace Icons
 

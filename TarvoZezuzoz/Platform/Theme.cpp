@@ -2,8 +2,37 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QPointer>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
 
 namespace Theme {
+
+namespace {
+
+// What a follower keeps in step; a widget has at most one follower of each kind but `other`.
+enum class Kind { other, styleSheet, colors, palette };
+
+struct Follower {
+    QPointer<QWidget> widget;
+    Kind kind;
+    std::function<void(QWidget&, Scheme)> apply;
+};
+
+std::vector<Follower>& followers()
+{
+    static std::vector<Follower> all;
+    return all;
+}
+
+void forgetGone()
+{
+    std::erase_if(followers(), [](const Follower& follower) { return follower.widget.isNull(); });
+}
+
+} // namespace
 
 QFont uiFont()
 {
@@ -53,6 +82,91 @@ QPalette palette(Scheme scheme)
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         result.setColor(QPalette::Disabled, role, textFaint.in(scheme));
     return result;
+}
+
+namespace {
+
+void add(QWidget& widget, Kind kind, std::function<void(QWidget&, Scheme)> apply, bool now)
+{
+    // Gone widgets are dropped as the list grows, so a long run of made and deleted ones leaves none behind.
+    static std::size_t pruneAt = 256;
+    if (followers().size() >= pruneAt) {
+        forgetGone();
+        pruneAt = std::max<std::size_t>(256, followers().size() * 2);
+    }
+    if (now)
+        apply(widget, schemeOf(widget));
+    // Setting it again, as a refresh does, replaces the last of the same kind.
+    const auto same = std::find_if(followers().begin(), followers().end(), [&widget, kind](const Follower& follower) {
+        return kind != Kind::other && follower.kind == kind && follower.widget == &widget;
+    });
+    if (same != followers().end())
+        same->apply = std::move(apply);
+    else
+        followers().push_back({&widget, kind, std::move(apply)});
+}
+
+} // namespace
+
+void follow(QWidget& widget, std::function<void(QWidget&, Scheme)> apply)
+{
+    add(widget, Kind::other, std::move(apply), false);
+}
+
+void setStyleSheet(QWidget& widget, std::function<QString(Scheme)> make)
+{
+    add(widget, Kind::styleSheet, [make = std::move(make)](QWidget& styled, Scheme scheme) { styled.setStyleSheet(make(scheme)); }, true);
+}
+
+void setStyleSheet(QWidget& widget, const QString& sheet)
+{
+    setStyleSheet(widget, [sheet](Scheme) { return sheet; });
+}
+
+void setColors(QWidget& widget, std::vector<RoleColor> colors)
+{
+    add(widget, Kind::colors, [colors = std::move(colors)](QWidget& coloured, Scheme scheme) {
+        QPalette palette = coloured.palette();
+        for (const RoleColor& color : colors)
+            palette.setColor(color.role, color.color.in(scheme));
+        coloured.setPalette(palette);
+    }, true);
+}
+
+void clearBase(QWidget& widget)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    widget.setPalette(palette);
+}
+
+void followPalette(QWidget& widget, const QWidget& host)
+{
+    add(widget, Kind::palette, [host = QPointer<const QWidget>(&host)](QWidget& follower, Scheme) {
+        if (host)
+            follower.setPalette(host->palette());
+    }, true);
+}
+
+void schemeChanged()
+{
+    forgetGone();
+    // An apply may make widgets that follow too; they start in the new scheme, so only those known
+    // now are brought to it.
+    const std::vector<Follower> now = followers();
+    for (const Follower& follower : now)
+        if (follower.widget)
+            follower.apply(*follower.widget, schemeOf(*follower.widget));
+    // A widget may hear of the new palette after its window's first followers ran; the functions of
+    // `follow`, which may read any widget's scheme, run once more when every palette is the new one.
+    QMetaObject::invokeMethod(
+        qApp,
+        [now] {
+            for (const Follower& follower : now)
+                if (follower.widget && follower.kind == Kind::other)
+                    follower.apply(*follower.widget, schemeOf(*follower.widget));
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace Theme

@@ -1,13 +1,19 @@
 #pragma once
 
 // The app's palette: every shared colour as a light and dark pair, and the interface font. Views take
-// their colours from here and resolve them with the scheme they are drawn in.
+// their colours from here and resolve them with the scheme they are drawn in, when they are polished
+// or painted. A colour fixed on a widget once (a style sheet, a palette role) is set through
+// `follow` or `setStyleSheet`, which set it again on every change of scheme, for every widget alive.
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/TaskState.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
 #include <QFont>
+#include <QString>
+
+#include <functional>
+#include <vector>
 
 namespace Theme {
 
@@ -77,5 +83,31 @@ inline constexpr ThemeColor comment = ThemeColor::hex(0x7A808A, 0x6E7480);
 
 // The widget palette of a scheme, so that Qt's own controls match the theme's surfaces and text.
 QPalette palette(Scheme scheme);
+
+// Runs `apply` on the widget after each change of scheme, while the widget lives, shown or hidden:
+// for what a widget sets from the scheme, such as a tinted icon or a text with colours in it. Call
+// it once, where the widget is made. The setters below keep one function each per widget: setting again, as
+// a refresh does, replaces the last.
+void follow(QWidget& widget, std::function<void(QWidget&, Scheme)> apply);
+// The widget's style sheet, made for its scheme now and made again on each change. A style sheet
+// fixes the palette the widget had when it was applied, so even one that names no colour is set
+// through here.
+void setStyleSheet(QWidget& widget, std::function<QString(Scheme)> make);
+void setStyleSheet(QWidget& widget, const QString& sheet);
+// Palette roles of the widget in theme colours, for its scheme now and after each change; the other
+// roles keep coming from its parents.
+struct RoleColor {
+    QPalette::ColorRole role;
+    ThemeColor color;
+};
+void setColors(QWidget& widget, std::vector<RoleColor> colors);
+// A field or view drawn on whatever is behind it: its base role transparent, every other role
+// inherited, so that its text keeps following the scheme (a style sheet would fix it).
+void clearBase(QWidget& widget);
+// A popover, tooltip or window opened from `host` takes its palette, now and after each change of
+// scheme: a copy made once would keep the scheme it was opened in.
+void followPalette(QWidget& widget, const QWidget& host);
+// Brings every follower to the scheme; the application palette is the new scheme's already.
+void schemeChanged();
 
 } // namespace Theme

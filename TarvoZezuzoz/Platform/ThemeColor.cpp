@@ -14,5 +14,7 @@ Scheme schemeOf(const QPalette& palette)
 
 Scheme schemeOf(const QWidget& widget)
 {
-    return schemeOf(widget.palette());
+    // The window's palette, not the widget's own: a style sheet or a role set on the widget gives it
+    // a window colour that says nothing of the scheme.
+    return schemeOf(widget.window()->palette());
 }

@@ -51,5 +51,5 @@ struct ThemeColor {
 
 // The scheme a palette stands for: dark when its window colour is dark.
 Scheme schemeOf(const QPalette& palette);
-// The scheme a widget is drawn in, from its own palette.
+// The scheme a widget is drawn in, from the palette of its window.
 Scheme schemeOf(const QWidget& widget);

@@ -41,4 +41,5 @@ void ThemeSwitcher::update()
 void ThemeSwitcher::apply()
 {
     QApplication::setPalette(Theme::palette(m_scheme));
+    Theme::schemeChanged();
 }

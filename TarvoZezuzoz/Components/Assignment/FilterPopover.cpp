@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/Components/PopoverRoom.h>
 #include <TarvoZezuzoz/Components/Assignment/FilterPopover.h>
 
 #include <TarvoZezuzoz/Components/CardSurface.h>
@@ -9,13 +10,11 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QEnterEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -131,7 +130,7 @@ FilterPopover::FilterPopover(const QString& placeholder, int width, QWidget* par
     m_field->setPlaceholderText(placeholder);
     m_field->setFrame(false);
     m_field->setFont(Theme::font(13));
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    Theme::clearBase(*m_field);
     m_field->installEventFilter(this);
     boxRow->addWidget(m_field, 1);
     auto* boxPlace = new QHBoxLayout;
@@ -281,15 +280,16 @@ void FilterPopover::scrollToHighlight()
 void FilterPopover::showUnder(const QRect& anchor)
 {
     adjustSize();
-    QPoint place(anchor.left(), anchor.bottom() + anchorGap);
-    if (const QScreen* screen = QGuiApplication::screenAt(anchor.center())) {
-        const QRect room = screen->availableGeometry();
-        place.setX(std::clamp(place.x(), room.left(), std::max(room.left(), room.right() - width())));
-        if (place.y() + height() > room.bottom())
-            place.setY(std::max(room.top(), anchor.top() - height() - anchorGap));
-    }
-    move(place);
+    move(anchor.left(), anchor.bottom() + anchorGap);
     show();
+    // Placed once shown, at the size its layout then gives it.
+    if (const QRect room = popoverRoom(*this, anchor); !room.isEmpty()) {
+        QPoint place = pos();
+        place.setX(std::clamp(place.x(), room.left(), std::max(room.left(), room.right() + 1 - width())));
+        if (place.y() + height() > room.bottom() + 1)
+            place.setY(std::max(room.top(), anchor.top() - height() - anchorGap));
+        move(place);
+    }
     m_field->setFocus();
 }
 

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/Components/PopoverRoom.h>
 #include <TarvoZezuzoz/Components/Task/SchedulePopover.h>
 
 #include <TarvoZezuzoz/Components/Task/ScheduleBadge.h>
@@ -7,14 +8,12 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QDateTimeEdit>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -235,8 +234,7 @@ void SchedulePopover::showBeside(const QRect& anchor)
 {
     adjustSize();
     QPoint place(anchor.right() + SchedulePopoverDrawing::anchorGap, anchor.top());
-    if (const QScreen* screen = QGuiApplication::screenAt(anchor.center())) {
-        const QRect room = screen->availableGeometry();
+    if (const QRect room = popoverRoom(*this, anchor); !room.isEmpty()) {
         if (place.x() + width() > room.right())
             place.setX(anchor.left() - SchedulePopoverDrawing::anchorGap - width());
         place.setX(qBound(room.left(), place.x(), qMax(room.left(), room.right() - width())));

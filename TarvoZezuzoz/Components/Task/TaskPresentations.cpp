@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/Task/SchedulePopover.h>
 #include <TarvoZezuzoz/Components/Task/TaskDialogs.h>
 #include <TarvoZezuzoz/Components/WindowSheet.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QLineEdit>
 #include <QWidget>
@@ -59,7 +60,7 @@ QWidget* TaskPresentations::make(TaskPresentation presentation, const ZezuzozTas
     case TaskPresentation::assigning: {
         auto* popover = new AssignPopover(m_state, task.id, &m_host);
         popover->setAttribute(Qt::WA_DeleteOnClose);
-        popover->setPalette(m_host.palette());
+        Theme::followPalette(*popover, m_host);
         connect(popover, &FilterPopover::closed, this, [this, presentation] { ended(presentation); });
         HeadlessAnchor::follow(*popover, m_host, anchor);
         popover->showUnder(globalAnchor(anchor));
@@ -69,7 +70,7 @@ QWidget* TaskPresentations::make(TaskPresentation presentation, const ZezuzozTas
         break;
     }
     auto* popover = new SchedulePopover(m_state, task, &m_host);
-    popover->setPalette(m_host.palette());
+    Theme::followPalette(*popover, m_host);
     connect(popover, &SchedulePopover::closed, this, [this, presentation] { ended(presentation); });
     HeadlessAnchor::follow(*popover, m_host, anchor);
     popover->showBeside(globalAnchor(anchor));

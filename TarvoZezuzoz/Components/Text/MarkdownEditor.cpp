@@ -94,12 +94,8 @@ private:
 
 QWidget* divider(QWidget* parent)
 {
-    auto* bar = new QWidget(parent);
+    auto* bar = new Hairline(true, parent);
     bar->setFixedSize(1, 16);
-    bar->setAutoFillBackground(true);
-    QPalette colours = bar->palette();
-    colours.setColor(QPalette::Window, Theme::border.in(*parent));
-    bar->setPalette(colours);
     return bar;
 }
 

@@ -42,7 +42,7 @@ void MarkdownPreviewText::setContent(std::unique_ptr<QTextDocument> document,
     m_decorations = std::move(decorations);
     m_scheme = scheme;
     // Styled with its content, so that a view still waiting for its text is cheap to make.
-    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+    Theme::clearBase(*this);
     setDocument(document.get());
     m_document = std::move(document);
     connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,

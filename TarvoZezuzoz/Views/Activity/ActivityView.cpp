@@ -5,7 +5,7 @@
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/SecondaryButton.h>
-#include <TarvoZezuzoz/Components/SegmentWell.h>
+#include <TarvoZezuzoz/Components/SegmentedControl.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -22,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QListView>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <string_view>
@@ -116,34 +115,25 @@ QWidget* ActivityView::buildHeader()
     title->setObjectName(QStringLiteral("activity.title"));
     m_subtitle = new ThemedLabel(QString(), Theme::textMuted, Theme::font(13.5), header);
     m_subtitle->setObjectName(QStringLiteral("activity.subtitle"));
+    // Wraps under the title when the scope menu and the filter leave it less than a line.
+    m_subtitle->setWordWrap(true);
     titles->addWidget(title);
     titles->addWidget(m_subtitle);
-    row->addLayout(titles);
-    row->addStretch(1);
+    row->addLayout(titles, 1);
     m_scope = new GoalScopeMenu(m_state, header);
     row->addWidget(m_scope, 0, Qt::AlignBottom);
     row->addSpacing(8);
-    auto* well = new SegmentWell(8, header);
-    well->setObjectName(QStringLiteral("activity.filter"));
-    auto* segments = new QHBoxLayout(well);
-    segments->setContentsMargins(2, 2, 2, 2);
-    segments->setSpacing(2);
-    m_filters = new QButtonGroup(well);
-    m_filters->setExclusive(true);
+    m_filters = new SegmentedControl(header);
+    m_filters->setObjectName(QStringLiteral("activity.filter"));
     for (const ActivityLog::Filter filter : allActivityFilters) {
-        auto* segment = new QToolButton(well);
         const QString name = QString::fromUtf8(rawValue(filter).data(), qsizetype(rawValue(filter).size()));
-        segment->setText(name);
+        SegmentButton* segment = m_filters->addSegment(name, static_cast<int>(filter));
         segment->setObjectName(QStringLiteral("activity.filter.") + name);
-        segment->setCheckable(true);
-        segment->setAutoRaise(true);
-        segment->setChecked(filter == m_filter);
         segment->setFont(Theme::font(12, QFont::Medium));
-        m_filters->addButton(segment, static_cast<int>(filter));
-        segments->addWidget(segment);
     }
-    connect(m_filters, &QButtonGroup::idClicked, this, [this](int id) { setFilter(static_cast<ActivityLog::Filter>(id)); });
-    row->addWidget(well, 0, Qt::AlignBottom);
+    m_filters->choose(static_cast<int>(m_filter));
+    connect(&m_filters->group(), &QButtonGroup::idClicked, this, [this](int id) { setFilter(static_cast<ActivityLog::Filter>(id)); });
+    row->addWidget(m_filters, 0, Qt::AlignBottom);
     return centred(header, this);
 }
 
@@ -257,8 +247,7 @@ void ActivityView::refresh()
 
 void ActivityView::setFilter(ActivityLog::Filter filter)
 {
-    if (QAbstractButton* segment = m_filters->button(static_cast<int>(filter)))
-        segment->setChecked(true);
+    m_filters->choose(static_cast<int>(filter));
     if (filter == m_filter)
         return;
     m_filter = filter;

@@ -23,7 +23,7 @@ class ZezuzozClient;
 class EmptyStateView;
 class GoalScopeMenu;
 class QAbstractButton;
-class QButtonGroup;
+class SegmentedControl;
 class QListView;
 class QStackedWidget;
 class SecondaryButton;
@@ -79,7 +79,7 @@ private:
     std::chrono::system_clock::time_point m_sampleNow;
     ThemedLabel* m_subtitle = nullptr;
     GoalScopeMenu* m_scope = nullptr;
-    QButtonGroup* m_filters = nullptr;
+    SegmentedControl* m_filters = nullptr;
     QStackedWidget* m_body = nullptr;
     EmptyStateView* m_empty = nullptr;
     QListView* m_list = nullptr;

@@ -2,6 +2,7 @@
 
 #include "SandboxedPage.h"
 
+#include <TarvoZezuzoz/Components/SegmentedControl.h>
 #include <TarvoZezuzoz/Components/SoftShadow.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -16,7 +17,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
-#include <QPushButton>
 #include <QToolButton>
 
 #include <algorithm>
@@ -98,18 +98,15 @@ QWidget* PageViewerView::toolbar(const std::string& caption, bool scripts)
     title->setElidedAtEnd(true);
     row->addWidget(title, 1);
     row->addSpacing(16);
-    m_segments = new QButtonGroup(bar);
-    m_segments->setExclusive(true);
+    m_segments = new SegmentedControl(bar);
     for (const PageViewport viewport : allPageViewports) {
-        auto* segment = new QPushButton(QString::fromStdString(PageViewports::segmentLabel(viewport)), bar);
+        SegmentButton* segment = m_segments->addSegment(QString::fromStdString(PageViewports::segmentLabel(viewport)), static_cast<int>(viewport));
         segment->setObjectName(QStringLiteral("pageViewer.") + QString::fromUtf8(PageViewports::rawValue(viewport).data()));
-        segment->setCheckable(true);
-        segment->setChecked(viewport == m_viewport);
         segment->setFocusPolicy(Qt::NoFocus);
-        m_segments->addButton(segment, static_cast<int>(viewport));
-        row->addWidget(segment);
     }
-    connect(m_segments, &QButtonGroup::idClicked, this, [this](int id) { setViewport(static_cast<PageViewport>(id)); });
+    m_segments->choose(static_cast<int>(m_viewport));
+    row->addWidget(m_segments);
+    connect(&m_segments->group(), &QButtonGroup::idClicked, this, [this](int id) { setViewport(static_cast<PageViewport>(id)); });
     m_scale = new ThemedLabel(QString(), viewerWhite(0.6), Theme::font(12), bar);
     m_scale->setObjectName(QStringLiteral("pageViewer.scale"));
     m_scale->setMinimumWidth(96);
@@ -129,8 +126,7 @@ QWidget* PageViewerView::toolbar(const std::string& caption, bool scripts)
 
 void PageViewerView::setViewport(PageViewport viewport)
 {
-    if (auto* segment = m_segments->button(static_cast<int>(viewport)))
-        segment->setChecked(true);
+    m_segments->choose(static_cast<int>(viewport));
     m_state.appDefaults().setString(defaultsKey, PageViewports::rawValue(viewport));
     if (viewport == m_viewport)
         return;

@@ -14,7 +14,7 @@
 
 class AppState;
 class QAbstractButton;
-class QButtonGroup;
+class SegmentedControl;
 class SandboxedPage;
 class ThemedLabel;
 
@@ -53,7 +53,7 @@ private:
     PageViewport m_leftViewport;
     double m_switched = 1;
     QWidget* m_toolbar = nullptr;
-    QButtonGroup* m_segments = nullptr;
+    SegmentedControl* m_segments = nullptr;
     ThemedLabel* m_scale = nullptr;
     Frame* m_frame = nullptr;
     SandboxedPage* m_page = nullptr;

@@ -1,5 +1,7 @@
 #include "SandboxedPage.h"
 
+#include <TarvoZezuzoz/Platform/Theme.h>
+
 #include <QBuffer>
 #include <QColor>
 #include <QCoreApplication>
@@ -264,7 +266,7 @@ void SandboxedPage::showUnsandboxed()
     m_unsandboxed = new QLabel(tr("Couldn't sandbox this page."), this);
     m_unsandboxed->setObjectName(QStringLiteral("sandboxedPage.unsandboxed"));
     m_unsandboxed->setAlignment(Qt::AlignCenter);
-    m_unsandboxed->setStyleSheet(QStringLiteral("color: gray"));
+    Theme::setStyleSheet(*m_unsandboxed, [](Scheme scheme) { return QStringLiteral("color: %1").arg(Theme::textMuted.in(scheme).name()); });
     m_view->hide();
     layout()->addWidget(m_unsandboxed);
 }

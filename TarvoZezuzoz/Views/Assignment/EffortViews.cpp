@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 
+#include <TarvoZezuzoz/Components/BareButton.h>
 #include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
@@ -49,7 +50,7 @@ protected:
 // The picker ------------------------------------------------------------------------------------------
 
 EffortPicker::EffortPicker(AppState& state, std::string taskID, QWidget* parent)
-    : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_button(new QPushButton(this)),
+    : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_button(new BareButton(this)),
       m_label(new ThemedLabel(QString(), Theme::text, Theme::font(12.5), m_button)), m_nameBox(new EffortNameBox(this)),
       m_field(new QLineEdit(m_nameBox))
 {
@@ -59,7 +60,6 @@ EffortPicker::EffortPicker(AppState& state, std::string taskID, QWidget* parent)
     m_button->setObjectName(QStringLiteral("effortPicker.menu"));
     m_button->setFlat(true);
     m_button->setCursor(Qt::PointingHandCursor);
-    m_button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
     auto* label = new QHBoxLayout(m_button);
     label->setContentsMargins(0, 0, 0, 0);
     label->setSpacing(4);
@@ -80,7 +80,7 @@ EffortPicker::EffortPicker(AppState& state, std::string taskID, QWidget* parent)
     m_field->setPlaceholderText(QStringLiteral("Effort name"));
     m_field->setFont(Theme::font(12.5));
     m_field->setFrame(false);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+    Theme::clearBase(*m_field);
     m_field->installEventFilter(this);
     box->addWidget(m_field);
     stack->addWidget(m_nameBox);

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/Assignment/ReviewersPopover.h>
+#include <TarvoZezuzoz/Components/BareButton.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -72,7 +73,7 @@ QWidget* makeFace(const ReviewerFace& face, QWidget* parent)
 
 ReviewersRow::ReviewersRow(AppState& state, std::string taskID, QWidget* parent)
     : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_row(new QHBoxLayout(this)),
-      m_none(new ThemedLabel(QStringLiteral("None yet"), Theme::textMuted, Theme::font(12.5), this)), m_gear(new QPushButton(this))
+      m_none(new ThemedLabel(QStringLiteral("None yet"), Theme::textMuted, Theme::font(12.5), this)), m_gear(new BareButton(this))
 {
     setObjectName(QStringLiteral("ReviewersRow"));
     m_row->setContentsMargins(0, 0, 0, 0);
@@ -85,7 +86,6 @@ ReviewersRow::ReviewersRow(AppState& state, std::string taskID, QWidget* parent)
     m_gear->setCursor(Qt::PointingHandCursor);
     m_gear->setFixedSize(16, 16);
     m_gear->setToolTip(QStringLiteral("Request a review or plan approval"));
-    m_gear->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
     auto* symbol = new SymbolView("gearshape"_symbol, Theme::textMuted, 11, m_gear);
     symbol->setAttribute(Qt::WA_TransparentForMouseEvents);
     symbol->setGeometry(m_gear->rect());
@@ -130,7 +130,7 @@ void ReviewersRow::pick()
         return;
     m_popover = new ReviewersPopover(m_state, m_taskID, this);
     m_popover->setAttribute(Qt::WA_DeleteOnClose);
-    m_popover->setPalette(palette());
+    Theme::followPalette(*m_popover, *this);
     // Headless snapshots draw the open popover where it hangs: from the gear, until it closes.
     HeadlessAnchor::record(*m_gear, m_gear->rect());
     connect(m_popover, &FilterPopover::closed, this, [this] { HeadlessAnchor::clearIfHeld(*m_gear, m_gear->rect()); });

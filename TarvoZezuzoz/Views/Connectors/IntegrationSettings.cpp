@@ -176,7 +176,7 @@ public:
             m_switch->setChecked(integration.enabled);
         }
         m_switch->setEnabled(admin);
-        m_chevron->setIcon(Icons::icon(expanded ? "chevron.down"_symbol : "chevron.right"_symbol, Theme::textFaint.in(*this), 12));
+        m_chevron->setIcon(Icons::icon(expanded ? "chevron.down"_symbol : "chevron.right"_symbol, Theme::textFaint, 12));
         m_chevron->setToolTip(expanded ? QStringLiteral("Hide its settings") : QStringLiteral("Show its settings"));
         m_details->setVisible(expanded);
         bindFields(integration, admin, draft);

@@ -218,14 +218,14 @@ void DiffToolbar::updatePicker()
     m_menuButton->setText(shown + QStringLiteral("  ") + commitCounterText());
     const bool picked = m_content.commit.has_value();
     const Symbol symbol = picked ? "smallcircle.filled.circle"_symbol : "square.stack.3d.up"_symbol;
-    m_menuButton->setIcon(Icons::icon(symbol, Theme::text.in(*this), chipIconSize));
+    m_menuButton->setIcon(Icons::icon(symbol, Theme::text, chipIconSize));
     m_menuButton->setProperty("picked", picked);
-    const QColor fill = (picked ? Theme::fillSelected : Theme::fill).in(*this);
-    m_menuButton->setStyleSheet(
-        QStringLiteral("QToolButton { background: %1; color: %2; border: none; border-radius: %3px; padding: 0 %4px; }")
-            .arg(fill.name(QColor::HexArgb), Theme::text.in(*this).name())
+    Theme::setStyleSheet(*m_menuButton, [fill = picked ? Theme::fillSelected : Theme::fill](Scheme scheme) {
+        return QStringLiteral("QToolButton { background: %1; color: %2; border: none; border-radius: %3px; padding: 0 %4px; }")
+            .arg(fill.in(scheme).name(QColor::HexArgb), Theme::text.in(scheme).name())
             .arg(controlRadius)
-            .arg(chipInset));
+            .arg(chipInset);
+    });
     m_previous->setEnabled(index.has_value());
     m_next->setEnabled(!index || *index + 1 < m_content.commits.size());
 }

@@ -101,7 +101,7 @@ QWidget* DocPage::titleBar()
     auto* back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("doc.back"));
     back->setAutoRaise(true);
-    back->setIcon(Icons::icon("chevron.left"_symbol, Theme::textMuted.in(*this), 13));
+    back->setIcon(Icons::icon("chevron.left"_symbol, Theme::textMuted, 13));
     back->setToolTip(QStringLiteral("All docs"));
     back->setCursor(Qt::PointingHandCursor);
     connect(back, &QToolButton::clicked, this, [this] { m_state.setDestination(Destination(Destination::Kind::docs)); });

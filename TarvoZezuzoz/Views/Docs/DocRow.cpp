@@ -85,7 +85,7 @@ QMenu* DocRow::makeMenu(QWidget* parent)
         QMenu* move = menu->addMenu(QStringLiteral("Move to goal"));
         const auto addMove = [&](const QString& label, std::optional<std::string> goal) {
             if (goal == m_doc.goal) {
-                QAction* current = move->addAction(Icons::icon("checkmark"_symbol, Theme::text.in(*this), 12), label);
+                QAction* current = move->addAction(Icons::icon("checkmark"_symbol, Theme::text, 12), label);
                 current->setObjectName(QStringLiteral("docRow.currentGoal"));
                 return;
             }

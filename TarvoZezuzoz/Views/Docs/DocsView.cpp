@@ -25,7 +25,7 @@ using namespace SymbolLiterals;
 DocsView::DocsView(AppState& state, QWidget* parent)
     : QWidget(parent), m_state(state), m_schedule(new SidebarSchedule([this] { refresh(); }, this)),
       m_count(new ThemedLabel(QString(), Theme::textMuted, Theme::font(13), this)),
-      m_new(new QPushButton(Icons::icon("plus"_symbol, Theme::text.in(*this), 12), QStringLiteral("New doc"), this)),
+      m_new(new QPushButton(Icons::icon("plus"_symbol, Theme::text, 12), QStringLiteral("New doc"), this)),
       m_content(new QStackedLayout), m_groups(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("DocsView"));

@@ -25,7 +25,7 @@ GoalDocsSection::GoalDocsSection(AppState& state, std::string goalName, QWidget*
     : QWidget(parent), m_state(state), m_goalName(std::move(goalName)), m_schedule(new SidebarSchedule([this] { refresh(); }, this)),
       m_count(new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), this)), m_threads(new ThreadBadge(this)),
       m_decisions(new DecisionBadge([this] { m_state.setDestination(Destination(Destination::Kind::decisions)); }, this)),
-      m_new(new QPushButton(Icons::icon("plus"_symbol, Theme::text.in(*this), 11), QStringLiteral("New doc"), this)),
+      m_new(new QPushButton(Icons::icon("plus"_symbol, Theme::text, 11), QStringLiteral("New doc"), this)),
       m_none(new ThemedLabel(QStringLiteral("No docs for this goal yet."), Theme::textFaint, Theme::font(12), this)), m_rows(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("GoalDocsSection"));

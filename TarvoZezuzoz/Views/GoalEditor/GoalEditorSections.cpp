@@ -452,7 +452,7 @@ QWidget* GoalEditorView::teamAndDue()
         for (const Wire::Member& member : leadChoices(members(), me())) {
             QAction* item = menu->addAction(QString::fromStdString(leadItemText(member, me())));
             if (member.login == shown)
-                item->setIcon(Icons::icon("checkmark"_symbol, Theme::text.in(*this), 12));
+                item->setIcon(Icons::icon("checkmark"_symbol, Theme::text, 12));
             const std::string login = member.login;
             connect(item, &QAction::triggered, this, [this, login] { change([&](Form& f) { f.lead = login; }); });
         }

@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QEvent>
 #include <QFrame>
@@ -52,7 +53,7 @@ protected:
     }
 
 private:
-    void paint() { m_button.setIcon(Icons::icon(m_symbol, m_color.in(m_button), m_size)); }
+    void paint() { m_button.setIcon(Icons::icon(m_symbol, m_color, m_size)); }
 
     QAbstractButton& m_button;
     Symbol m_symbol;
@@ -263,7 +264,9 @@ QWidget* RecurringSheet::row(const Wire::Recurring& run, QWidget* parent)
         QFont underlined = Theme::font(11.5);
         underlined.setUnderline(true);
         last->setFont(underlined);
-        last->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; }").arg(Theme::accent.in(*this).name()));
+        Theme::setStyleSheet(*last, [](Scheme scheme) {
+            return QStringLiteral("QPushButton { border: none; padding: 0; color: %1; }").arg(Theme::accent.in(scheme).name());
+        });
         last->setToolTip(run.lastRunAt ? QStringLiteral("Started ") + QString::fromStdString(RecurringRuns::when(*run.lastRunAt, locale, zone)) : QString());
         const std::string task = *run.lastTask;
         connect(last, &QPushButton::clicked, this, [this, task] {

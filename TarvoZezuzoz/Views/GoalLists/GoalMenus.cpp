@@ -132,7 +132,7 @@ void GoalScopeMenu::present()
 {
     const bool all = m_state.goalScope() == AppState::GoalScope::all;
     m_menu->setText(QString::fromStdString(GoalMenuRules::scopeLabel(all)));
-    m_menu->setIcon(Icons::icon("scope"_symbol, Theme::textMuted.in(*this), 12));
+    m_menu->setIcon(Icons::icon("scope"_symbol, Theme::textMuted, 12));
     const QList<QAction*> choices = m_menu->menu()->actions();
     choices[0]->setChecked(!all);
     choices[1]->setChecked(all);

@@ -30,7 +30,7 @@ QToolButton* iconButton(const Symbol& symbol, double glyph, const QString& toolt
     button->setAutoRaise(true);
     button->setFixedSize(24, 24);
     button->setIconSize(QSize(int(glyph), int(glyph)));
-    button->setIcon(Icons::icon(symbol, Theme::textMuted.in(*parent), glyph));
+    button->setIcon(Icons::icon(symbol, Theme::textMuted, glyph));
     button->setToolTip(tooltip);
     button->setCursor(Qt::PointingHandCursor);
     return button;

@@ -369,7 +369,7 @@ QWidget* IntakeDetail::makeGaps()
         row->setObjectName(QStringLiteral("intake.gap"));
         row->setFlat(true);
         row->setCursor(Qt::PointingHandCursor);
-        row->setStyleSheet(QStringLiteral("text-align: left;"));
+        Theme::setStyleSheet(*row, QStringLiteral("text-align: left;"));
         connect(row, &QPushButton::clicked, this, [this, gap] { m_reply->setText(detailText(IntakeRules::gapQuestion(gap))); });
         content->addWidget(row);
     }

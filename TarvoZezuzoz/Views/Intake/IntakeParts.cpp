@@ -104,8 +104,8 @@ TicketRow::TicketRow(const TicketLink& ticket, std::function<void()> toggle, QWi
     eye->setObjectName(QStringLiteral("ticket.eye"));
     eye->setAutoRaise(true);
     eye->setFixedSize(18, 18);
-    eye->setIcon(ticket.asContext ? Icons::icon("eye"_symbol, Theme::State::planning.in(*this), 11)
-                                  : Icons::icon("eye.slash"_symbol, Theme::textFaint.in(*this), 11));
+    eye->setIcon(ticket.asContext ? Icons::icon("eye"_symbol, Theme::State::planning, 11)
+                                  : Icons::icon("eye.slash"_symbol, Theme::textFaint, 11));
     eye->setToolTip(eyeHelp(ticket));
     if (toggle)
         connect(eye, &QToolButton::clicked, this, [toggle = std::move(toggle)] { toggle(); });

@@ -64,7 +64,6 @@ public:
                                       Theme::font(13, fresh ? QFont::DemiBold : QFont::Normal), this);
         title->setObjectName(QStringLiteral("intake.row.title"));
         title->setWordWrap(true);
-        title->setMaximumHeight(QFontMetrics(title->font()).lineSpacing() * 2 + 2);
         layout->addWidget(title);
         auto* people = new QHBoxLayout;
         people->setSpacing(6);
@@ -72,7 +71,11 @@ public:
         people->addWidget(new ThemedLabel(QString::fromStdString(request.requester.firstName()), Theme::textMuted, Theme::font(11.5), this));
         if (!request.tickets.empty()) {
             auto* tickets = new QLabel(this);
-            tickets->setPixmap(Icons::pixmap("ticket"_symbol, Theme::textMuted.in(*this), 11, devicePixelRatioF()));
+            const auto tint = [](QWidget& label, Scheme scheme) {
+                static_cast<QLabel&>(label).setPixmap(Icons::pixmap("ticket"_symbol, Theme::textMuted.in(scheme), 11, label.devicePixelRatioF()));
+            };
+            tint(*tickets, schemeOf(*this));
+            Theme::follow(*tickets, tint);
             people->addWidget(tickets);
             people->addWidget(new ThemedLabel(QString::number(request.tickets.size()), Theme::textMuted, Theme::font(11), this));
         }
@@ -150,7 +153,7 @@ IntakeView::IntakeView(AppState& state, QWidget* parent) : QWidget(parent), m_st
     m_info->setObjectName(QStringLiteral("intake.info"));
     m_info->setAutoRaise(true);
     m_info->setFixedSize(22, 22);
-    m_info->setIcon(Icons::icon("info.circle"_symbol, Theme::textMuted.in(*this), 13));
+    m_info->setIcon(Icons::icon("info.circle"_symbol, Theme::textMuted, 13));
     m_info->setToolTip(QStringLiteral("How requests come in"));
     connect(m_info, &QToolButton::clicked, this, &IntakeView::toggleHowTo);
     titleRow->addWidget(m_info);

@@ -69,7 +69,7 @@ void MachineCardMenu::rebuild()
         QAction* action = m_menu->addAction(QString::fromStdString(item.title));
         action->setEnabled(item.enabled);
         if (item.destructive)
-            action->setIcon(Icons::icon("trash"_symbol, Theme::State::cancelled.in(*this), 14));
+            action->setIcon(Icons::icon("trash"_symbol, Theme::State::cancelled, 14));
         connect(action, &QAction::triggered, this, [this, chosen = item.action] { choose(chosen); });
     }
 }

@@ -6,9 +6,10 @@
 #include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
+#include <TarvoZezuzoz/Components/SegmentedControl.h>
 #include <TarvoZezuzoz/Components/SoftShadow.h>
-#include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/SteeringRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
@@ -29,7 +30,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -193,7 +193,7 @@ QWidget* MockupsSection::changeBox()
     m_draft->setPlaceholderText(tr("e.g. Put the countdown in the banner, not the button"));
     m_draft->setFrame(false);
     m_draft->setFont(Theme::font(12.5));
-    m_draft->setStyleSheet(QStringLiteral("background: transparent;"));
+    Theme::clearBase(*m_draft);
     m_draft->installEventFilter(this);
     connect(m_draft, &QLineEdit::returnPressed, this, &MockupsSection::send);
     inside->addWidget(m_draft);
@@ -327,20 +327,13 @@ QWidget* MockupsSection::rowEnd(MockupsRules::RowEnd end)
         return note;
     }
     case MockupsRules::RowEnd::compareControl: {
-        auto* control = new QWidget;
+        auto* control = new SegmentedControl;
         control->setObjectName(QStringLiteral("mockups.compare"));
-        QHBoxLayout* segments = mockupRow(6);
-        control->setLayout(segments);
-        auto* modes = new QButtonGroup(control);
-        for (const MockupsRules::Compare compare : MockupsRules::allCompares) {
-            auto* segment = new QPushButton(QString::fromUtf8(MockupsRules::title(compare).data()), control);
-            segment->setObjectName(QStringLiteral("mockups.compare.") + QString::number(int(compare)));
-            segment->setCheckable(true);
-            segment->setChecked(compare == m_compare);
-            modes->addButton(segment, int(compare));
-            segments->addWidget(segment);
-        }
-        connect(modes, &QButtonGroup::idClicked, this, [this](int id) { setCompare(static_cast<MockupsRules::Compare>(id)); });
+        for (const MockupsRules::Compare compare : MockupsRules::allCompares)
+            control->addSegment(QString::fromUtf8(MockupsRules::title(compare).data()), int(compare))
+                ->setObjectName(QStringLiteral("mockups.compare.") + QString::number(int(compare)));
+        control->choose(int(m_compare));
+        connect(&control->group(), &QButtonGroup::idClicked, this, [this](int id) { setCompare(static_cast<MockupsRules::Compare>(id)); });
         return control;
     }
     case MockupsRules::RowEnd::nothing: return nullptr;

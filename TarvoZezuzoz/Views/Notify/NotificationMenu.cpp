@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
+#include <TarvoZezuzoz/Platform/AppStyle.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -78,7 +79,7 @@ NotificationBell::NotificationBell(AppState& state, QWidget* parent) : QToolButt
     setAutoRaise(true);
     setFixedSize(28, 44);
     setPopupMode(QToolButton::InstantPopup);
-    setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    setProperty(AppStyle::hidesMenuArrow, true);
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("NotificationMenu"));
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
@@ -88,13 +89,15 @@ NotificationBell::NotificationBell(AppState& state, QWidget* parent) : QToolButt
     setMenu(menu);
     connect(&state, &AppState::notificationsChanged, this, &NotificationBell::refresh);
     connect(&state, &AppState::clientChanged, this, &NotificationBell::refresh);
+    // The bell's icon is tinted for a scheme, so a new scheme tints it again.
+    Theme::follow(*this, [this](QWidget&, Scheme) { refresh(); });
     refresh();
 }
 
 void NotificationBell::refresh()
 {
     m_on = NotificationMenu::isOn(m_state);
-    setIcon(m_on ? Icons::icon("bell"_symbol, Theme::textMuted.in(*this), 13) : Icons::icon("bell.slash"_symbol, Theme::State::awaitingApproval.in(*this), 13));
+    setIcon(m_on ? Icons::icon("bell"_symbol, Theme::textMuted, 13) : Icons::icon("bell.slash"_symbol, Theme::State::awaitingApproval, 13));
     setToolTip(QString::fromStdString(NotificationMenu::statusText(m_state)));
     NotificationMenu::watchQuietHours(m_state, *this, m_watch, [this] { refresh(); });
 }

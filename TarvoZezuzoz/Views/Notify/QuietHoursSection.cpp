@@ -227,7 +227,7 @@ QWidget* QuietHoursSection::windowRow(std::size_t index, const Wire::QuietWindow
     });
     auto* remove = new QToolButton(row);
     remove->setObjectName(QStringLiteral("quiet.delete"));
-    remove->setIcon(Icons::icon("trash"_symbol, Theme::textMuted.in(*this), 13));
+    remove->setIcon(Icons::icon("trash"_symbol, Theme::textMuted, 13));
     remove->setAutoRaise(true);
     remove->setEnabled(canDelete);
     remove->setToolTip(canDelete ? QStringLiteral("Delete this window") : QStringLiteral("Turn quiet hours off to remove the last window"));

@@ -158,7 +158,7 @@ QWidget* CommandPaletteView::buildQueryRow()
     m_field->setFrame(false);
     m_field->setFont(Theme::font(16));
     m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    Theme::clearBase(*m_field);
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.setPaletteQuery(text.toStdString()); });
     connect(m_field, &QLineEdit::returnPressed, this, [this] { m_state.runPaletteSelection(); });

@@ -49,7 +49,7 @@ public:
         m_expand->setAutoRaise(true);
         m_expand->setFixedSize(22, 22);
         m_expand->setIcon(Icons::icon("arrow.up.left.and.arrow.down.right"_symbol, Qt::white, 10));
-        m_expand->setStyleSheet(QStringLiteral("QToolButton { background: rgba(0,0,0,140); border: none; border-radius: 11px; }"));
+        Theme::setStyleSheet(*m_expand, QStringLiteral("QToolButton { background: rgba(0,0,0,140); border: none; border-radius: 11px; }"));
         connect(m_expand, &QToolButton::clicked, &owner, &VideoProof::expand);
     }
 

@@ -3,6 +3,7 @@
 #include "GitHubMarks.h"
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/AppStyle.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QContextMenuEvent>
@@ -72,10 +73,10 @@ CheckRow::CheckRow(const CICheck& check, const QString& statusText, std::functio
     m_menuButton->setObjectName(QStringLiteral("check.menu"));
     m_menuButton->setAutoRaise(true);
     m_menuButton->setFixedSize(18, 18);
-    m_menuButton->setIcon(Icons::icon("ellipsis"_symbol, Theme::textFaint.in(*this), 12));
+    m_menuButton->setIcon(Icons::icon("ellipsis"_symbol, Theme::textFaint, 12));
     m_menuButton->setToolTip(tr("Log, re-run or open %1 on GitHub").arg(QString::fromStdString(check.name)));
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
-    m_menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    m_menuButton->setProperty(AppStyle::hidesMenuArrow, true);
     auto* menu = new QMenu(m_menuButton);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();
@@ -121,7 +122,7 @@ void CheckRow::leaveEvent(QEvent*)
 void CheckRow::setHovering(bool hovering)
 {
     m_hovering = hovering;
-    m_menuButton->setIcon(Icons::icon("ellipsis"_symbol, (hovering ? Theme::textMuted : Theme::textFaint).in(*this), 12));
+    m_menuButton->setIcon(Icons::icon("ellipsis"_symbol, (hovering ? Theme::textMuted : Theme::textFaint), 12));
     update();
 }
 

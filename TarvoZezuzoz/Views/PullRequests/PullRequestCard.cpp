@@ -5,6 +5,7 @@
 #include "GitHubMarks.h"
 
 #include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/FlowLayout.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolLink.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -309,8 +310,10 @@ QWidget* PullRequestCard::bulkRow(const ZezuzozTask& task, const PullRequest& pr
 {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("pullRequest.bulk"));
-    QHBoxLayout* line = pullRequestRow(box, 8);
-    line->addStretch(1);
+    // In the side column the actions wrap onto another line rather than cut their titles.
+    auto* line = new FlowLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
     for (const Bulk action : PullRequestRules::bulkActions(task, pr)) {
         SmallButton* button = nullptr;
         switch (action) {

@@ -34,7 +34,7 @@ RailTip::RailTip(const QString& title, const std::optional<QString>& note, const
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
-    setPalette(anchor->palette());
+    Theme::followPalette(*this, *anchor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(shadowMargin + 9, shadowMargin, shadowMargin + 9, shadowMargin);
     row->setSpacing(7);

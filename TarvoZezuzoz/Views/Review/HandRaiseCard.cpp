@@ -277,7 +277,7 @@ QWidget* HandRaiseCard::reply()
     m_note->setObjectName(QStringLiteral("handRaise.note"));
     m_note->setFrame(false);
     m_note->setFont(Theme::font(13));
-    m_note->setStyleSheet(QStringLiteral("background: transparent;"));
+    Theme::clearBase(*m_note);
     connect(m_note, &QLineEdit::returnPressed, this, &HandRaiseCard::send);
     connect(m_note, &QLineEdit::textChanged, this, &HandRaiseCard::updateReply);
     fieldRow->addWidget(m_note);

@@ -186,25 +186,30 @@ QWidget* NeedsHandView::chip(const QString& name)
 QWidget* NeedsHandView::filterRow()
 {
     auto* box = new QWidget;
-    QBoxLayout* items = ReviewParts::row(box, 6);
+    auto* lines = new QVBoxLayout(box);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(8);
+    auto* filters = new QWidget(box);
+    QBoxLayout* items = ReviewParts::row(filters, 6);
     m_everyone = chip(QStringLiteral("everyone"));
     m_mine = chip(QStringLiteral("mine"));
     items->addWidget(m_everyone);
     items->addWidget(m_mine);
     items->addSpacing(6);
-    m_scope = new GoalScopeMenu(m_state, box);
+    m_scope = new GoalScopeMenu(m_state, filters);
     m_scope->setObjectName(QStringLiteral("needsHand.scope"));
-    // As wide as its menu and link, so the reason summary keeps the room it needs.
     m_scope->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     items->addWidget(m_scope);
     items->addStretch(1);
+    lines->addWidget(filters);
+    // The reasons take a line of their own under the filters, so that each shows whole; where even
+    // that line is too narrow, the longest are cut first.
     m_summary = new QWidget(box);
     m_summary->setObjectName(QStringLiteral("needsHand.summary"));
-    // Where the row is too narrow for every reason, the longest are cut first.
     auto* summary = new WidestFirstRow(m_summary);
     summary->setContentsMargins(0, 0, 0, 0);
     summary->setSpacing(12);
-    items->addWidget(m_summary);
+    lines->addWidget(m_summary);
     return box;
 }
 

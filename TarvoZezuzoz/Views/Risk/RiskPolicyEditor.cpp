@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
+#include <TarvoZezuzoz/Components/SegmentedControl.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -72,7 +73,7 @@ QVBoxLayout* policyColumn(QWidget* box, int spacing)
 QToolButton* smallSymbolButton(Symbol symbol, const QString& tip, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
-    button->setIcon(Icons::icon(symbol, Theme::textMuted.in(*parent), 11));
+    button->setIcon(Icons::icon(symbol, Theme::textMuted, 11));
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     button->setAutoRaise(true);
@@ -229,18 +230,10 @@ QWidget* RiskPolicyEditor::taskBudget()
     costRow->addWidget(m_cost);
     stack->addLayout(policyRow(box, tr("Cost per task"), cost));
 
-    auto* modes = new QWidget(box);
-    auto* modeRow = new QHBoxLayout(modes);
-    modeRow->setContentsMargins(0, 0, 0, 0);
-    modeRow->setSpacing(0);
-    m_handOff = new QButtonGroup(modes);
-    for (const auto& [title, id] : {std::pair{tr("Ask"), 0}, std::pair{tr("Hand off"), 1}}) {
-        auto* segment = new QPushButton(title, modes);
-        segment->setObjectName(id ? QStringLiteral("riskPolicy.handOff") : QStringLiteral("riskPolicy.ask"));
-        segment->setCheckable(true);
-        m_handOff->addButton(segment, id);
-        modeRow->addWidget(segment);
-    }
+    auto* modes = new SegmentedControl(box);
+    m_handOff = &modes->group();
+    for (const auto& [title, id] : {std::pair{tr("Ask"), 0}, std::pair{tr("Hand off"), 1}})
+        modes->addSegment(title, id)->setObjectName(id ? QStringLiteral("riskPolicy.handOff") : QStringLiteral("riskPolicy.ask"));
     connect(m_handOff, &QButtonGroup::idClicked, this, [this](int id) { write([id](RiskPolicy& p) { p.handOffOverBudget = id == 1; }); });
     stack->addLayout(policyRow(box, tr("When a task goes over"), modes));
     m_handOffNote = footnote(QString(), box);
@@ -680,7 +673,7 @@ RiskCheckAdder::RiskCheckAdder(AppState& state, std::function<void(SensitiveArea
     auto* link = new QToolButton(this);
     link->setObjectName(QStringLiteral("adder.link"));
     link->setText(tr("Add check"));
-    link->setIcon(Icons::icon("plus"_symbol, Theme::textMuted.in(*this), 10));
+    link->setIcon(Icons::icon("plus"_symbol, Theme::textMuted, 10));
     link->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     link->setAutoRaise(true);
     m_link = link;
@@ -698,15 +691,11 @@ RiskCheckAdder::RiskCheckAdder(AppState& state, std::function<void(SensitiveArea
     first->addWidget(m_level);
     form->addLayout(first);
     auto* modes = new QHBoxLayout;
-    modes->setSpacing(0);
-    m_mode = new QButtonGroup(m_form);
-    for (const auto& [title, id] : {std::pair{tr("Rule"), 1}, std::pair{tr("Paths"), 0}}) {
-        auto* segment = new QPushButton(title, m_form);
-        segment->setObjectName(id ? QStringLiteral("adder.rule") : QStringLiteral("adder.paths"));
-        segment->setCheckable(true);
-        m_mode->addButton(segment, id);
-        modes->addWidget(segment);
-    }
+    auto* picker = new SegmentedControl(m_form);
+    m_mode = &picker->group();
+    for (const auto& [title, id] : {std::pair{tr("Rule"), 1}, std::pair{tr("Paths"), 0}})
+        picker->addSegment(title, id)->setObjectName(id ? QStringLiteral("adder.rule") : QStringLiteral("adder.paths"));
+    modes->addWidget(picker);
     modes->addStretch(1);
     form->addLayout(modes);
     m_text = new QLineEdit(m_form);

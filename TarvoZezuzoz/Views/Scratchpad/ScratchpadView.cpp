@@ -150,7 +150,7 @@ ScratchpadView::ScratchpadView(AppState& state, QWidget* parent)
     headerHolder->setLayout(header);
     header->addWidget(new ThemedLabel(QStringLiteral("Scratchpad"), Theme::text, Theme::font(15, QFont::DemiBold), headerHolder));
     header->addStretch(1);
-    auto* add = new QPushButton(Icons::icon("plus"_symbol, Theme::text.in(*this), 11), QStringLiteral("New note"), headerHolder);
+    auto* add = new QPushButton(Icons::icon("plus"_symbol, Theme::text, 11), QStringLiteral("New note"), headerHolder);
     add->setObjectName(QStringLiteral("scratchpad.new"));
     connect(add, &QPushButton::clicked, this, [this] { m_state.newNote(); });
     header->addWidget(add);
@@ -285,7 +285,7 @@ QWidget* ScratchpadView::makeEditor(const QUuid& id)
     m_titleField->setFont(Theme::font(20, QFont::DemiBold));
     connect(m_titleField, &QLineEdit::textEdited, this, [this, id](const QString& title) { writeTitle(id, title); });
     header->addWidget(m_titleField, 1);
-    auto* open = new QPushButton(Icons::icon("arrow.up.right"_symbol, Theme::text.in(*this), 11), QString(), editor);
+    auto* open = new QPushButton(Icons::icon("arrow.up.right"_symbol, Theme::text, 11), QString(), editor);
     open->setObjectName(QStringLiteral("scratchpad.open"));
     connect(open, &QPushButton::clicked, this, [this, id] {
         const auto note = noteWithId(m_state.notes(), id);
@@ -297,7 +297,7 @@ QWidget* ScratchpadView::makeEditor(const QUuid& id)
     });
     m_openChip = open;
     header->addWidget(open);
-    auto* trash = new QPushButton(Icons::icon("trash"_symbol, Theme::text.in(*this), 12), QString(), editor);
+    auto* trash = new QPushButton(Icons::icon("trash"_symbol, Theme::text, 12), QString(), editor);
     trash->setObjectName(QStringLiteral("scratchpad.delete"));
     trash->setToolTip(QStringLiteral("Delete note"));
     connect(trash, &QPushButton::clicked, this, [this, id] { m_state.setDeletingNote(id); });

@@ -27,7 +27,9 @@ MergeHoldBanner::MergeHoldBanner(AppState& state, Wire::MergeHold hold, std::fun
     auto* chip = new QWidget(this);
     chip->setObjectName(QStringLiteral("hold.chip"));
     chip->setAutoFillBackground(false);
-    chip->setStyleSheet(QStringLiteral("#hold\\.chip { background: %1; border-radius: 8px; }").arg(LineStopViews::failed().in(*this).name()));
+    Theme::setStyleSheet(*chip, [](Scheme scheme) {
+        return QStringLiteral("#hold\\.chip { background: %1; border-radius: 8px; }").arg(LineStopViews::failed().in(scheme).name());
+    });
     auto* chipLine = new QHBoxLayout(chip);
     chipLine->setContentsMargins(7, 2, 7, 2);
     chipLine->setSpacing(4);

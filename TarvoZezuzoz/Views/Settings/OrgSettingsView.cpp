@@ -26,6 +26,7 @@
 #include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsSidebarEntry.h>
 #include <TarvoZezuzoz/Views/Settings/UpdateSettings.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -188,8 +189,6 @@ QWidget* OrgSettingsView::makeSidebar()
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The sidebar's own colour shows through the scroll.
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* list = new QWidget;
     auto* entries = new QVBoxLayout(list);
     entries->setContentsMargins(12, 14, 12, 14);
@@ -206,6 +205,9 @@ QWidget* OrgSettingsView::makeSidebar()
     }
     entries->addStretch(1);
     scroll->setWidget(list);
+    // The sidebar's own colour shows through the scroll.
+    scroll->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     auto* rule = new QHBoxLayout;
     rule->setContentsMargins(20, 0, 20, 0);
@@ -291,8 +293,10 @@ void OrgSettingsView::refreshSidebar()
     if (thisMachine) {
         const bool online = thisMachine->online;
         window.runnerDot->setToolTip(online ? QStringLiteral("Online") : QStringLiteral("Offline"));
-        const QColor color = (online ? Theme::State::merged : Theme::textFaint).in(*this);
-        window.runnerDot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(color.name()));
+        const ThemeColor color = online ? Theme::State::merged : Theme::textFaint;
+        Theme::setStyleSheet(*window.runnerDot, [color](Scheme scheme) {
+            return QStringLiteral("background: %1; border-radius: 3px;").arg(color.in(scheme).name());
+        });
     }
 }
 

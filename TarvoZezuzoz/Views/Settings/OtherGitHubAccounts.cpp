@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsConfirm.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -101,7 +102,7 @@ QWidget* OtherGitHubAccounts::makeOwner(const std::string& login)
         auto* stopButton = new QPushButton(row);
         stopButton->setObjectName(QStringLiteral("owners.stop"));
         stopButton->setFlat(true);
-        stopButton->setIcon(Icons::icon("minus.circle"_symbol, Theme::textMuted.in(*this), 14));
+        stopButton->setIcon(Icons::icon("minus.circle"_symbol, Theme::textMuted, 14));
         stopButton->setToolTip(QString::fromStdString("Stop adding " + login + "'s repos"));
         connect(stopButton, &QPushButton::clicked, this, [this, login] { stop(login); });
         line->addWidget(stopButton);
@@ -120,7 +121,9 @@ OtherGitHubAccounts::Step OtherGitHubAccounts::makeStep(int number, const QStrin
     auto* badge = new ThemedLabel(QString::number(number), Theme::textMuted, Theme::font(11, QFont::DemiBold), step.row);
     badge->setFixedSize(18, 18);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 9px;").arg(Theme::fill.in(*this).name(QColor::HexArgb)));
+    Theme::setStyleSheet(*badge, [](Scheme scheme) {
+        return QStringLiteral("background: %1; border-radius: 9px;").arg(Theme::fill.in(scheme).name(QColor::HexArgb));
+    });
     line->addWidget(badge, 0, Qt::AlignTop);
     auto* words = new QVBoxLayout;
     words->setSpacing(2);

@@ -23,7 +23,7 @@ PromptEditor::PromptEditor(const QString& hint, bool editable, int height, bool 
     m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_editor->viewport()->setAutoFillBackground(false);
-    m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    Theme::clearBase(*m_editor);
     layout->addWidget(m_editor);
     m_counter = new ThemedLabel(QString(), Theme::textFaint, Theme::font(11), this);
     m_counter->setObjectName(QStringLiteral("prompt.counter"));

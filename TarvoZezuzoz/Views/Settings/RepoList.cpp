@@ -44,7 +44,7 @@ Row::Row(const Wire::OrgRepo& repo, QWidget* parent) : QWidget(parent)
 
 SearchField::SearchField(QWidget* parent) : QLineEdit(parent)
 {
-    addAction(Icons::icon("magnifyingglass"_symbol, Theme::textMuted.in(*this), 12), QLineEdit::LeadingPosition);
+    addAction(Icons::icon("magnifyingglass"_symbol, Theme::textMuted, 12), QLineEdit::LeadingPosition);
     setClearButtonEnabled(true);
     setToolTip(QStringLiteral("Clear the search"));
     setCount(0);

@@ -59,7 +59,7 @@ RepoScriptsDetail::RepoScriptsDetail(AppState& state, std::string repo, std::fun
                                                  "the runner's own step."),
                                   this);
     layout->addWidget(pane);
-    auto* backButton = new QPushButton(Icons::icon("chevron.left"_symbol, Theme::text.in(*this), 12), QStringLiteral("Repositories"), pane);
+    auto* backButton = new QPushButton(Icons::icon("chevron.left"_symbol, Theme::text, 12), QStringLiteral("Repositories"), pane);
     backButton->setObjectName(QStringLiteral("scripts.back"));
     connect(backButton, &QPushButton::clicked, this, std::move(back));
     pane->setAccessory(backButton);

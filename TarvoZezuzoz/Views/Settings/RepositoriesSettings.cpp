@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Views/Settings/RepoScriptsDetail.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsConfirm.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -65,7 +66,7 @@ RepositoriesSettings::RepositoriesSettings(AppState& state, QWidget* parent) : Q
                                   m_pages);
     m_list = pane;
     m_pages->addWidget(pane);
-    m_refresh = new QPushButton(Icons::icon("arrow.clockwise"_symbol, Theme::text.in(*this), 12), QStringLiteral("Refresh"), pane);
+    m_refresh = new QPushButton(Icons::icon("arrow.clockwise"_symbol, Theme::text, 12), QStringLiteral("Refresh"), pane);
     m_refresh->setObjectName(QStringLiteral("repos.refresh"));
     connect(m_refresh, &QPushButton::clicked, this, &RepositoriesSettings::refreshList);
     pane->setAccessory(m_refresh);
@@ -186,7 +187,9 @@ QWidget* RepositoriesSettings::makeRepo(const std::string& name)
         auto* chip = new ThemedLabel(QStringLiteral("scripts"), Theme::textMuted, Theme::font(10.5, QFont::Medium), holder);
         chip->setToolTip(QStringLiteral("Has worktree scripts"));
         chip->setContentsMargins(6, 1, 6, 1);
-        chip->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(Theme::fill.in(*this).name(QColor::HexArgb)));
+        Theme::setStyleSheet(*chip, [](Scheme scheme) {
+            return QStringLiteral("background: %1; border-radius: 8px;").arg(Theme::fill.in(scheme).name(QColor::HexArgb));
+        });
         line->addWidget(chip);
     }
     auto* source = new ThemedLabel(QString::fromStdString(SettingsRules::sourceText(repo->source)), Theme::textMuted, Theme::font(11), holder);
@@ -204,7 +207,7 @@ QWidget* RepositoriesSettings::makeRepo(const std::string& name)
         auto* removeButton = new QPushButton(holder);
         removeButton->setObjectName(QStringLiteral("repos.remove"));
         removeButton->setFlat(true);
-        removeButton->setIcon(Icons::icon("minus.circle"_symbol, Theme::textMuted.in(*this), 14));
+        removeButton->setIcon(Icons::icon("minus.circle"_symbol, Theme::textMuted, 14));
         removeButton->setToolTip(QString::fromStdString("Remove " + name));
         connect(removeButton, &QPushButton::clicked, this, [this, name] { remove(name); });
         line->addWidget(removeButton);

@@ -178,7 +178,7 @@ QWidget* SecretsSettings::makeRow(const std::string& key)
         auto* removeButton = new QPushButton(row);
         removeButton->setObjectName(QStringLiteral("secrets.delete"));
         removeButton->setFlat(true);
-        removeButton->setIcon(Icons::icon("trash"_symbol, Theme::textMuted.in(*this), 13));
+        removeButton->setIcon(Icons::icon("trash"_symbol, Theme::textMuted, 13));
         removeButton->setToolTip(QString::fromStdString("Delete " + secret.name));
         connect(removeButton, &QPushButton::clicked, this, [this, repo = secret.repo, name = secret.name] { remove(repo, name); });
         row->trailing().addWidget(removeButton);

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsConfirm.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -109,7 +110,9 @@ QWidget* ZezuzozAdminsCard::makeRow(const std::string& login)
     badge->setObjectName(QStringLiteral("admins.badge"));
     badge->setContentsMargins(6, 0, 6, 0);
     badge->setFixedHeight(18);
-    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 9px;").arg(Theme::fill.in(*this).name(QColor::HexArgb)));
+    Theme::setStyleSheet(*badge, [](Scheme scheme) {
+        return QStringLiteral("background: %1; border-radius: 9px;").arg(Theme::fill.in(scheme).name(QColor::HexArgb));
+    });
     line->addWidget(badge);
     if (SettingsRules::showsAdminButtons(*found, client->isAdmin(), me)) {
         auto* change = new QPushButton(admin ? QStringLiteral("Remove admin") : QStringLiteral("Make admin"), row);

@@ -323,9 +323,6 @@ void StopTheLinePopover::refresh()
     }
     m_note->setVisible(!m_note->text().isEmpty());
     m_stop->setText(QString::fromStdString(LineStop::stopButton(toHold.size())));
-    QPalette red = m_stop->palette();
-    red.setColor(QPalette::Button, LineStopViews::failed().in(*this));
-    red.setColor(QPalette::ButtonText, Qt::white);
-    m_stop->setPalette(red);
+    Theme::setColors(*m_stop, {{QPalette::Button, LineStopViews::failed()}, {QPalette::ButtonText, {Rgba::white(1), Rgba::white(1)}}});
     m_stop->setEnabled(reason.has_value() && !toHold.empty());
 }

@@ -67,9 +67,7 @@ ReleaseNotesSheet::ReleaseNotesSheet(Updater& updater, std::function<void(const 
     setWindowModality(Qt::WindowModal);
     setFixedSize(sheetWidth, sheetHeight);
     setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, Theme::editorBG.in(*this));
-    setPalette(background);
+    Theme::setColors(*this, {{QPalette::Window, Theme::editorBG}});
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -345,7 +345,7 @@ void ZezuzozTopBar::toggleShare()
     }
     m_sharePopover = new SharePopover(m_state, this);
     m_sharePopover->setAttribute(Qt::WA_DeleteOnClose);
-    m_sharePopover->setPalette(palette());
+    Theme::followPalette(*m_sharePopover, *this);
     connect(m_sharePopover, &QObject::destroyed, this, [this] {
         m_showShare = false;
         m_sharePopover = nullptr;

@@ -102,7 +102,7 @@ std::unique_ptr<QMenu> SidebarSettingsFooter::paneMenu()
             QAction* item = menu->addAction(QString::fromStdString(pane.title));
             item->setObjectName(QStringLiteral("settingsFooter.pane.") + QString::fromStdString(pane.raw));
             if (const std::optional<Symbol> symbol = Icons::find(pane.icon))
-                item->setIcon(Icons::icon(*symbol, Theme::text.in(*this), 14));
+                item->setIcon(Icons::icon(*symbol, Theme::text, 14));
             connect(item, &QAction::triggered, this, [this, raw = pane.raw] { open(m_state, raw); });
         }
     }

@@ -59,7 +59,7 @@ ZezuzozMenu::ZezuzozMenu(AppState& state, QWidget* parent) : QMenu(parent)
             addSeparator();
             break;
         case Item::Kind::addFactory: {
-            QAction* action = addAction(Icons::icon("plus"_symbol, Theme::text.in(parent ? *parent : *this), 16), title);
+            QAction* action = addAction(Icons::icon("plus"_symbol, Theme::text, 16), title);
             action->setObjectName(QStringLiteral("zezuzozMenu.add"));
             connect(action, &QAction::triggered, &state, [&state] { state.startOnboarding(); });
             break;

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/Components/SegmentedControl.h>
 #include <TarvoZezuzoz/Views/Statistics/MergeCalendar.h>
 
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -7,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolButton>
 
 #include <algorithm>
 
@@ -44,18 +44,14 @@ MergeCalendar::MergeCalendar(QWidget* parent) : StatsCard(parent)
 {
     setObjectName(QStringLiteral("stats.calendar"));
     setMouseTracking(true);
-    m_picker = new QButtonGroup(this);
+    m_picker = new SegmentedControl(this);
     for (const int days : ranges) {
-        auto* segment = new QToolButton(this);
-        segment->setText(days == 365 ? QStringLiteral("1y") : QString::number(days) + QLatin1Char('d'));
+        SegmentButton* segment = m_picker->addSegment(days == 365 ? QStringLiteral("1y") : QString::number(days) + QLatin1Char('d'), days);
         segment->setObjectName(QStringLiteral("calendar.range.") + segment->text());
-        segment->setCheckable(true);
-        segment->setAutoRaise(true);
         segment->setFont(Theme::font(11, QFont::Medium));
-        segment->setChecked(days == m_range);
-        m_picker->addButton(segment, days);
     }
-    connect(m_picker, &QButtonGroup::idClicked, this, [this](int days) {
+    m_picker->choose(m_range);
+    connect(&m_picker->group(), &QButtonGroup::idClicked, this, [this](int days) {
         setRange(days);
         if (rangeChosen)
             rangeChosen(days);
@@ -72,8 +68,7 @@ void MergeCalendar::bind(std::vector<Wire::StatsCalendarDay> days)
 
 void MergeCalendar::setRange(int days)
 {
-    if (QAbstractButton* segment = m_picker->button(days))
-        segment->setChecked(true);
+    m_picker->choose(days);
     if (days == m_range)
         return;
     m_range = days;
@@ -165,11 +160,8 @@ void MergeCalendar::resizeEvent(QResizeEvent* event)
     const QRectF content = contentRect();
     const double titleWidth = StatsPaint::textWidth(title(), Theme::font(14, QFont::DemiBold));
     double x = content.left() + titleWidth + 12;
-    for (QAbstractButton* segment : m_picker->buttons()) {
-        segment->adjustSize();
-        segment->move(int(x), int(content.top() + (headerHeight - segment->height()) / 2));
-        x += segment->width() + 2;
-    }
+    m_picker->adjustSize();
+    m_picker->move(int(x), int(content.top() + (headerHeight - m_picker->height()) / 2));
 }
 
 void MergeCalendar::paintContent(QPainter& painter, const QRectF& content)

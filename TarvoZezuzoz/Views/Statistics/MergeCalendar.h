@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-class QButtonGroup;
+class SegmentedControl;
 
 class MergeCalendar final : public StatsCard {
     Q_OBJECT
@@ -65,7 +65,7 @@ private:
     int m_range = 365;
     std::optional<std::string> m_hovered;
     MergeCalendarModel m_model{{}, QLocale()};
-    QButtonGroup* m_picker = nullptr;
+    SegmentedControl* m_picker = nullptr;
 };
 
 // The five shades a day's level takes, 0 the empty fill.

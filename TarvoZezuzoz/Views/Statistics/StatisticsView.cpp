@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/Components/SegmentedControl.h>
 #include <TarvoZezuzoz/Views/Statistics/StatisticsView.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
@@ -18,7 +19,6 @@
 
 #include <QButtonGroup>
 #include <QGridLayout>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -151,23 +151,16 @@ QWidget* StatisticsView::buildHeader()
     words->addWidget(title);
     words->addWidget(subtitle);
     row->addLayout(words, 1);
-    m_picker = new QWidget(header);
-    m_picker->setObjectName(QStringLiteral("stats.range"));
-    m_picker->setAccessibleName(QStringLiteral("Range"));
-    auto* segments = new QHBoxLayout(m_picker);
-    segments->setContentsMargins(0, 0, 0, 0);
-    segments->setSpacing(0);
-    m_ranges = new QButtonGroup(m_picker);
+    m_ranges = new SegmentedControl(header);
+    m_ranges->setObjectName(QStringLiteral("stats.range"));
+    m_ranges->setAccessibleName(QStringLiteral("Range"));
     for (const StatsScreenRules::RangeChoice& choice : StatsScreenRules::ranges) {
-        auto* segment = new QPushButton(QString::fromLatin1(choice.label.data(), qsizetype(choice.label.size())), m_picker);
+        SegmentButton* segment = m_ranges->addSegment(QString::fromLatin1(choice.label.data(), qsizetype(choice.label.size())), int(choice.days));
         segment->setObjectName(QStringLiteral("stats.range.%1").arg(choice.days));
-        segment->setCheckable(true);
-        segment->setChecked(choice.days == m_days);
-        m_ranges->addButton(segment, int(choice.days));
-        segments->addWidget(segment);
     }
-    connect(m_ranges, &QButtonGroup::idClicked, this, [this](int days) { setDays(std::uint32_t(days)); });
-    row->addWidget(m_picker, 0, Qt::AlignTop);
+    m_ranges->choose(int(m_days));
+    connect(&m_ranges->group(), &QButtonGroup::idClicked, this, [this](int days) { setDays(std::uint32_t(days)); });
+    row->addWidget(m_ranges, 0, Qt::AlignTop);
     return header;
 }
 
@@ -310,8 +303,7 @@ void StatisticsView::request()
 
 void StatisticsView::setDays(std::uint32_t days)
 {
-    if (QAbstractButton* segment = m_ranges->button(int(days)))
-        segment->setChecked(true);
+    m_ranges->choose(int(days));
     if (days == m_days)
         return;
     m_days = days;
@@ -367,7 +359,7 @@ void StatisticsView::refresh()
 {
     const bool signedIn = m_client && m_client->isSignedIn();
     const bool admin = isAdmin();
-    m_picker->setVisible(admin);
+    m_ranges->setVisible(admin);
     // The summary is copied only when another one is to be shown: a year of statistics is large,
     // and most refreshes follow the window rather than the data.
     std::optional<Wire::StatsSummary> built;

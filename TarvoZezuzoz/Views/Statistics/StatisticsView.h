@@ -31,7 +31,7 @@ class DailyBars;
 class ManualMergesCard;
 class MergeCalendar;
 class QBoxLayout;
-class QButtonGroup;
+class SegmentedControl;
 class QGridLayout;
 class QLabel;
 class QScrollArea;
@@ -115,8 +115,7 @@ private:
 
     QScrollArea* m_scroll = nullptr;
     QWidget* m_column = nullptr;
-    QWidget* m_picker = nullptr;
-    QButtonGroup* m_ranges = nullptr;
+    SegmentedControl* m_ranges = nullptr;
     QStackedWidget* m_body = nullptr;
     QWidget* m_adminOnly = nullptr;
     QWidget* m_loading = nullptr;

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/Components/SegmentedControl.h>
 #include <TarvoZezuzoz/Views/Statistics/StatsCards.h>
 
 #include <TarvoZezuzoz/Components/AgentMark.h>
@@ -10,12 +11,10 @@
 
 #include <QButtonGroup>
 #include <QDateTime>
-#include <QHBoxLayout>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -66,6 +65,8 @@ void StatTile::bind(const StatsTexts::Tile& tile)
         return;
     m_tile = tile;
     setAccessibleName(qs(tile.label + ": " + tile.value));
+    // A narrow tile cuts its lines; the tooltip has them whole.
+    setToolTip(qs(tile.label + ": " + tile.value + "\n" + tile.detail));
     update();
 }
 
@@ -228,19 +229,16 @@ constexpr double weekdayColumn = 34;
 
 using namespace statscardsparts;
 
-WhenWorkLands::WhenWorkLands(QWidget* parent) : StatsCard(parent), m_picker(new QButtonGroup(this))
+WhenWorkLands::WhenWorkLands(QWidget* parent) : StatsCard(parent), m_picker(new SegmentedControl(this))
 {
     setObjectName(QStringLiteral("stats.whenWorkLands"));
     for (const auto& [series, title] : {std::pair{Series::merges, "Merges"}, std::pair{Series::hands, "Hands"}}) {
-        auto* segment = new QPushButton(QString::fromLatin1(title), this);
+        SegmentButton* segment = m_picker->addSegment(QString::fromLatin1(title), int(series));
         segment->setObjectName(QStringLiteral("stats.whenWorkLands.") + QString::fromLatin1(title).toLower());
-        segment->setCheckable(true);
-        segment->setChecked(series == m_series);
         segment->setFont(Theme::font(11.5));
-        m_picker->addButton(segment, int(series));
     }
-    m_picker->setExclusive(true);
-    connect(m_picker, &QButtonGroup::idClicked, this, [this](int id) { setSeries(Series(id)); });
+    m_picker->choose(int(m_series));
+    connect(&m_picker->group(), &QButtonGroup::idClicked, this, [this](int id) { setSeries(Series(id)); });
 }
 
 void WhenWorkLands::bind(const std::vector<Wire::StatsHourCell>& cells, const std::optional<std::string>& timeZone)
@@ -257,7 +255,7 @@ void WhenWorkLands::bind(const std::vector<Wire::StatsHourCell>& cells, const st
 void WhenWorkLands::setSeries(Series series)
 {
     m_series = series;
-    m_picker->button(int(series))->setChecked(true);
+    m_picker->choose(int(series));
     regrid();
 }
 
@@ -341,11 +339,8 @@ void WhenWorkLands::resizeEvent(QResizeEvent* event)
     StatsCard::resizeEvent(event);
     const QRectF content = contentRect();
     double x = content.left() + StatsPaint::textWidth(QStringLiteral("When work lands"), Theme::font(14, QFont::DemiBold)) + 12;
-    for (QAbstractButton* segment : m_picker->buttons()) {
-        segment->adjustSize();
-        segment->move(int(x), int(content.top()));
-        x += segment->width();
-    }
+    m_picker->adjustSize();
+    m_picker->move(int(x), int(content.top()));
 }
 
 void WhenWorkLands::paintContent(QPainter& painter, const QRectF& content)

@@ -20,7 +20,7 @@
 #include <vector>
 
 class QAbstractButton;
-class QButtonGroup;
+class SegmentedControl;
 
 class StatTile final : public QWidget {
     Q_OBJECT
@@ -123,7 +123,7 @@ private:
     StatsCharts::Series m_series = StatsCharts::Series::merges;
     std::optional<StatsCharts::HeatGrid> m_grid;
     std::optional<std::pair<int, int>> m_hovered;
-    QButtonGroup* m_picker = nullptr;
+    SegmentedControl* m_picker = nullptr;
 };
 
 // A titled list of counted reasons, each with a bar against the largest count.

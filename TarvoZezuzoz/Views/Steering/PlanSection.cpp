@@ -39,7 +39,7 @@ QWidget* indicator(const PlanStep& step, std::size_t index, QWidget* parent)
     auto* number = new ThemedLabel(QString::number(index + 1), Theme::textMuted, Theme::font(11, QFont::DemiBold), parent);
     number->setAlignment(Qt::AlignCenter);
     number->setFixedSize(18, 18);
-    number->setStyleSheet(QStringLiteral("border-radius: 9px; background: rgba(127,127,127,0.12);"));
+    Theme::setStyleSheet(*number, QStringLiteral("border-radius: 9px; background: rgba(127,127,127,0.12);"));
     return number;
 }
 
@@ -169,12 +169,14 @@ void PlanSection::refreshHeader(const ZezuzozTask& task)
     m_version->setVisible(version.has_value());
     m_version->setText(planText(version.value_or("")));
     m_version->setFont(Theme::font(10.5, QFont::DemiBold));
-    const QColor planning = Theme::State::planning.in(*this);
-    m_version->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2,%3,%4,0.13); border-radius: 8px; padding: 1px 6px;")
-                                 .arg(planning.name())
-                                 .arg(planning.red())
-                                 .arg(planning.green())
-                                 .arg(planning.blue()));
+    Theme::setStyleSheet(*m_version, [](Scheme scheme) {
+        const QColor planning = Theme::State::planning.in(scheme);
+        return QStringLiteral("color: %1; background: rgba(%2,%3,%4,0.13); border-radius: 8px; padding: 1px 6px;")
+            .arg(planning.name())
+            .arg(planning.red())
+            .arg(planning.green())
+            .arg(planning.blue());
+    });
     const std::optional<std::string> toggle = PlanSectionRules::toggle(task, changesShown());
     m_toggle->setVisible(toggle.has_value());
     m_toggle->setText(planText(toggle.value_or("")));
@@ -252,7 +254,7 @@ QWidget* PlanSection::stepRow(const ZezuzozTask& task, std::size_t index)
     if (PlanSectionRules::canTweak(task, step) && m_tweaking != index) {
         auto* tweak = new QPushButton(tr("Tweak"), row);
         tweak->setObjectName(QStringLiteral("plan.tweak"));
-        tweak->setIcon(Icons::icon("pencil"_symbol, Theme::text.in(*this), 10));
+        tweak->setIcon(Icons::icon("pencil"_symbol, Theme::text, 10));
         tweak->setFixedHeight(22);
         tweak->hide();
         connect(tweak, &QPushButton::clicked, this, [this, index] { openTweak(index); });
@@ -264,7 +266,7 @@ QWidget* PlanSection::stepRow(const ZezuzozTask& task, std::size_t index)
     if (index + 1 < task.plan.size()) {
         auto* rule = new QWidget(row);
         rule->setFixedHeight(1);
-        rule->setStyleSheet(QStringLiteral("background: rgba(127,127,127,0.14);"));
+        Theme::setStyleSheet(*rule, QStringLiteral("background: rgba(127,127,127,0.14);"));
         column->addWidget(rule);
     }
     return row;

@@ -207,7 +207,7 @@ void AgentModelRows::fillModelMenu(const ZezuzozTask& task)
     m_modelMenu->clear();
     const auto mark = [&](QAction* entry, bool chosen) {
         if (chosen)
-            entry->setIcon(Icons::icon("checkmark"_symbol, Theme::text.in(*this), 12));
+            entry->setIcon(Icons::icon("checkmark"_symbol, Theme::text, 12));
     };
     QAction* byDefault = m_modelMenu->addAction(tr("Default"));
     mark(byDefault, !task.model);

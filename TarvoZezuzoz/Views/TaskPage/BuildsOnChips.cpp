@@ -57,11 +57,11 @@ public:
         auto* cross = new QToolButton(this);
         cross->setObjectName(QStringLiteral("dependency.remove"));
         cross->setAutoRaise(true);
-        cross->setIcon(Icons::icon("xmark"_symbol, Theme::textMuted.in(*this), 8));
+        cross->setIcon(Icons::icon("xmark"_symbol, Theme::textMuted, 8));
         cross->setIconSize(QSize(8, 8));
         cross->setToolTip(help);
         cross->setCursor(Qt::PointingHandCursor);
-        cross->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
+        Theme::setStyleSheet(*cross, QStringLiteral("QToolButton { border: none; padding: 0; }"));
         connect(cross, &QToolButton::clicked, this, std::move(remove));
         layout()->addWidget(cross);
     }
@@ -173,9 +173,7 @@ QWidget* BuildsOnChips::addButton(QWidget* parent)
     m_addButton->setFont(Theme::font(12));
     m_addButton->setCursor(Qt::PointingHandCursor);
     m_addButton->setToolTip(tr("Wait for another task to merge before this one builds"));
-    QPalette colours = m_addButton->palette();
-    colours.setColor(QPalette::ButtonText, Theme::textMuted.in(*this));
-    m_addButton->setPalette(colours);
+    Theme::setColors(*m_addButton, {{QPalette::ButtonText, Theme::textMuted}});
     m_addButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_addButton, &QToolButton::clicked, this, [this] { setAdding(!m_adding); });
     return m_addButton;

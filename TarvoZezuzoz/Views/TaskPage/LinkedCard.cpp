@@ -84,9 +84,12 @@ QWidget* LinkedCard::originRow(QWidget* parent)
     texts->setSpacing(2);
     auto* by = new ThemedLabel(QString::fromStdString(LinkedTickets::requestedBy(*origin)), Theme::text, Theme::font(12.5, QFont::Medium), row);
     by->setObjectName(QStringLiteral("linked.requestedBy"));
+    // The side column is narrow: the origin's lines wrap rather than run under its edge.
+    by->setWordWrap(true);
     texts->addWidget(by);
     auto* thread = new ThemedLabel(QString::fromStdString(LinkedTickets::threadLine(*origin)), Theme::textMuted, Theme::font(11.5), row);
     thread->setObjectName(QStringLiteral("linked.thread"));
+    thread->setWordWrap(true);
     texts->addWidget(thread);
     line->addLayout(texts, 1);
     line->addSpacing(4);

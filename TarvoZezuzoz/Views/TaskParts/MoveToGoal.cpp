@@ -10,7 +10,7 @@ TaskMoveGoalMenu::TaskMoveGoalMenu(AppState& state, std::string taskID, QWidget*
     setObjectName(QStringLiteral("taskMenu.moveToGoal"));
     setToolTipsVisible(true);
     if (const std::optional<Symbol> symbol = Icons::find("folder"))
-        setIcon(Icons::icon(*symbol, Theme::text.in(schemeOf(palette())), 14));
+        setIcon(Icons::icon(*symbol, Theme::text, 14));
     addTargets();
     setEnabled(!isEmpty());
 }

@@ -337,7 +337,7 @@ QWidget* QuestionBlock::buildReplyRow()
     m_replyField->setFrame(false);
     m_replyField->setFont(Theme::font(12.5));
     m_replyField->setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_replyField->setStyleSheet(QStringLiteral("background: transparent;"));
+    Theme::clearBase(*m_replyField);
     connect(m_replyField, &QLineEdit::returnPressed, this, &QuestionBlock::sendReply);
     fieldRow->addWidget(m_replyField);
     row->addWidget(field, 1);

@@ -74,7 +74,7 @@ QAction* TaskActionButtons::addActionItem(TaskAction action)
     QAction* item = addAction(menuText(::title(action)));
     item->setObjectName(QStringLiteral("taskMenu.") + menuText(rawValue(action)));
     if (const std::optional<Symbol> symbol = Icons::find(::icon(action)))
-        item->setIcon(Icons::icon(*symbol, (action == TaskAction::cancel ? Theme::State::cancelled : Theme::text).in(schemeOf(palette())), 14));
+        item->setIcon(Icons::icon(*symbol, (action == TaskAction::cancel ? Theme::State::cancelled : Theme::text), 14));
     return item;
 }
 
@@ -129,7 +129,7 @@ void TaskActionsMenu::changeEvent(QEvent* event)
 void TaskActionsMenu::tintLabel()
 {
     if (const std::optional<Symbol> symbol = Icons::find("ellipsis"))
-        setIcon(Icons::icon(*symbol, Theme::textMuted.in(schemeOf(palette())), m_side * 0.6));
+        setIcon(Icons::icon(*symbol, Theme::textMuted, m_side * 0.6));
 }
 
 TaskActionsMenu::~TaskActionsMenu()

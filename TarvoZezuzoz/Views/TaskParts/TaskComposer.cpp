@@ -3,11 +3,11 @@
 #include "ComposerChip.h"
 #include "ComposerTextBox.h"
 
+#include <TarvoZezuzoz/Components/FlowLayout.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Text/MentionPicker.h>
 #include <TarvoZezuzoz/Components/Text/TaskRefPicker.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Components/WidestFirstRow.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -165,8 +165,8 @@ QAbstractButton* TaskComposer::modeTab(ComposerMode mode)
 QWidget* TaskComposer::buildSuggestionRow()
 {
     m_suggestionRow = new QWidget(this);
-    // A short suggestion stays whole beside longer ones, which give way first.
-    m_suggestionLayout = new WidestFirstRow(m_suggestionRow);
+    // Suggestions wrap onto another line rather than cut their words.
+    m_suggestionLayout = new FlowLayout(m_suggestionRow);
     m_suggestionLayout->setContentsMargins(0, 0, 0, 0);
     m_suggestionLayout->setSpacing(6);
     for (int index = 0; index < 3; ++index) {

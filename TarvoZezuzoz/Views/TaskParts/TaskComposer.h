@@ -19,8 +19,8 @@
 
 class AppState;
 class ComposerTextBox;
+class FlowLayout;
 class QAbstractButton;
-class WidestFirstRow;
 class QToolButton;
 class ThemedLabel;
 
@@ -116,7 +116,7 @@ private:
     QAbstractButton* m_commentTab = nullptr;
     QToolButton* m_timing = nullptr;
     QWidget* m_suggestionRow = nullptr;
-    WidestFirstRow* m_suggestionLayout = nullptr;
+    FlowLayout* m_suggestionLayout = nullptr;
     std::vector<QAbstractButton*> m_suggestions;
     ComposerTextBox* m_textBox = nullptr;
     ThemedLabel* m_hint = nullptr;

@@ -30,7 +30,7 @@ OwnerMenu::OwnerMenu(AppState& state, std::string taskID, Options options, QWidg
     m_button->setCursor(Qt::PointingHandCursor);
     m_button->setToolTip(QStringLiteral("Change who owns it"));
     m_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
+    Theme::setStyleSheet(*m_button, QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
     m_row->addWidget(m_plain);
     m_row->addWidget(m_button);
     m_row->addStretch(1);
@@ -135,7 +135,7 @@ void OwnerMenu::openPicker()
     m_picker = new AssignPopover(m_state, m_taskID, this);
     m_picker->setObjectName(QStringLiteral("ownerMenu.picker"));
     m_picker->setAttribute(Qt::WA_DeleteOnClose);
-    m_picker->setPalette(palette());
+    Theme::followPalette(*m_picker, *this);
     connect(m_picker, &FilterPopover::closed, this, &OwnerMenu::pickerClosed);
     HeadlessAnchor::follow(*m_picker, *m_button);
     m_picker->showUnder(QRect(m_button->mapToGlobal(QPoint(0, 0)), m_button->size()));

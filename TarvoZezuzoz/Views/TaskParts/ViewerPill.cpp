@@ -32,6 +32,8 @@ ViewerPill::ViewerPill(Agent viewer, QWidget* parent) : QWidget(parent), m_viewe
     const QString text = QCoreApplication::translate("ViewerPill", "%1 is here").arg(QString::fromStdString(m_viewer.firstName()));
     m_label = new ThemedLabel(text, ThemeColor::of(m_viewer.color), Theme::font(11.5, QFont::Medium), this);
     m_label->setObjectName(QStringLiteral("viewerPill.text"));
+    // A crowded header squeezes the pill: the name is cut with an ellipsis, whole in its tooltip.
+    m_label->setElidedAtEnd(true);
     row->addWidget(m_label, 0, Qt::AlignVCenter);
 }
 

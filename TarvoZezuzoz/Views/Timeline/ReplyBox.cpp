@@ -24,7 +24,7 @@ ReplyBox::ReplyBox(const QString& draft, QWidget* parent)
     m_field->setFont(Theme::font(13));
     m_field->setFrameShape(QFrame::NoFrame);
     m_field->viewport()->setAutoFillBackground(false);
-    m_field->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    Theme::clearBase(*m_field);
     m_field->document()->setDocumentMargin(8);
     m_field->setPlainText(draft);
     m_field->installEventFilter(this);

@@ -107,7 +107,7 @@ TaskTimeline::TaskTimeline(AppState& state, std::string taskID, QWidget* parent)
     m_list->setMouseTracking(true);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAttribute(Qt::WA_TranslucentBackground);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    Theme::clearBase(*m_list);
     m_list->viewport()->installEventFilter(this);
     // Task ids in the rows' texts open their task's card, as they do in any other text.
     TaskRefHover::attachAtPoint(m_list->viewport(), m_state, [this](std::optional<QPoint> at) { return documentAt(at); });

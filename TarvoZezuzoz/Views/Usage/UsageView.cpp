@@ -126,6 +126,8 @@ UsageView::UsageView(AppState& state, QWidget* parent)
     : QWidget(parent), m_state(state), m_accounts(ZezuzozData::usageAccounts()), m_schedule(new SidebarSchedule([this] { refresh(); }, this))
 {
     setObjectName(QStringLiteral("UsageView"));
+    // The page's texts and bars carry colours of a scheme, so a new scheme draws them again.
+    Theme::follow(*this, [this](QWidget&, Scheme) { refresh(); });
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);

@@ -6,10 +6,10 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
+#include <QAbstractButton>
 #include <QDateTime>
 #include <QListView>
 #include <QTest>
-#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -74,7 +74,7 @@ TEST_F(ActivityViewTest, AFilterKeepsItsEntriesAndStartsAgainFromTheTop)
     page().seed(200);
     page().flush();
     page().showMore();
-    QTest::mouseClick(page().findChild<QToolButton*>(QStringLiteral("activity.filter.Agents")), Qt::LeftButton);
+    QTest::mouseClick(page().findChild<QAbstractButton*>(QStringLiteral("activity.filter.Agents")), Qt::LeftButton);
     EXPECT_EQ(page().filter(), ActivityLog::Filter::agents);
     EXPECT_EQ(page().shown(), ActivityFeed::pageSize);
     for (int row = 0; row < page().rows().rowCount(); ++row)

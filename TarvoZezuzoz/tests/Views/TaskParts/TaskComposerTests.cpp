@@ -3,12 +3,12 @@
 #include <TarvoZezuzoz/Views/Shell/AppMenus.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
-#include <QHelpEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QToolButton>
-#include <QToolTip>
+
+#include <algorithm>
 
 namespace composertest {
 namespace {
@@ -341,34 +341,25 @@ TEST_F(TaskComposerTest, WhatEachModeShows)
     }
 }
 
-// In a row too narrow for all three, the longest suggestions are cut first: a short one beside them
-// stays whole, and a cut one shows its whole text as its tooltip.
-TEST_F(TaskComposerTest, ANarrowRowCutsTheLongestSuggestionsFirst)
+// In a row too narrow for all three, the suggestions wrap onto another line, each whole.
+TEST_F(TaskComposerTest, ANarrowRowWrapsTheSuggestionsWhole)
 {
     useComposerTasks();
     auto& shown = composer("ATL-1", ComposerMode::steer);
     const auto& widest = child<ComposerChip>(shown, "composerSuggestion0");
     const auto& shortest = child<ComposerChip>(shown, "composerSuggestion1");
     const auto& longest = child<ComposerChip>(shown, "composerSuggestion2");
-    // Room for the short one whole and the other two at its width and a little more, no more.
     const QWidget& row = *shortest.parentWidget();
     const int room = 3 * shortest.sizeHint().width() + 2 * 6 + 10;
     ASSERT_LT(room, widest.sizeHint().width() + shortest.sizeHint().width() + longest.sizeHint().width() + 2 * 6);
     window().resize(window().width() - row.width() + room, window().height());
     settle();
     ASSERT_EQ_SOON(row.width(), room);
-    EXPECT_EQ_SOON(shortest.shownText(), QStringLiteral("Smaller commits"));
-    for (const ComposerChip* cut : {&widest, &longest}) {
-        SCOPED_TRACE(cut->text().toStdString());
-        EXPECT_TRUE(cut->shownText().endsWith(QChar(0x2026))) << cut->shownText().toStdString();
-        EXPECT_EQ(cut->width(), widest.width()) << "the cut ones share one width";
-        QToolTip::hideText();
-        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
-        QHelpEvent hover(QEvent::ToolTip, cut->rect().center(), cut->mapToGlobal(cut->rect().center()));
-        QApplication::sendEvent(const_cast<ComposerChip*>(cut), &hover);
-        EXPECT_EQ(QToolTip::text(), cut->text());
+    for (const ComposerChip* chip : {&widest, &shortest, &longest}) {
+        SCOPED_TRACE(chip->text().toStdString());
+        EXPECT_EQ_SOON(chip->shownText(), chip->text());
     }
-    QToolTip::hideText();
+    EXPECT_GT(std::max({widest.y(), shortest.y(), longest.y()}), std::min({widest.y(), shortest.y(), longest.y()})) << "the row took a second line";
 }
 
 TEST_F(TaskComposerTest, ASuggestionReplacesTheDraftAndFocusesTheTextBox)

@@ -1,0 +1,185 @@
+// Every text a screen shows fits, at the window's default size and at its minimum size: a label,
+// button, chip or pill cuts its text only with an ellipsis, with the whole text in its tooltip, and
+// only when its row has no room left to give it; no text runs past its widget's edge or under its
+// clip; a popover stays inside the window. A failure names the screen, the widget and the text.
+
+#include <TarvoZezuzoz/tests/Appearance/AppearanceFixture.h>
+#include <TarvoZezuzoz/tests/Appearance/TextCuts.h>
+#include <TarvoZezuzoz/tests/Appearance/WidgetPaths.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QImage>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QToolTip>
+
+#include <algorithm>
+#include <set>
+
+#include <gtest/gtest.h>
+
+namespace appearancetest {
+namespace {
+
+struct FitCase {
+    const Screen* screen;
+    bool minimum;
+};
+
+std::vector<FitCase> fitCases()
+{
+    std::vector<FitCase> cases;
+    for (const Screen& screen : screens()) {
+        cases.push_back({&screen, false});
+        cases.push_back({&screen, true});
+    }
+    return cases;
+}
+
+// Widgets whose text scrolls inside them: a field, a scrolled view's port.
+bool scrollsItsText(const QWidget& widget)
+{
+    if (qobject_cast<const QLineEdit*>(&widget) || qobject_cast<const QAbstractSpinBox*>(&widget) ||
+        qobject_cast<const QAbstractScrollArea*>(&widget))
+        return true;
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(widget.parentWidget());
+    return area && area->viewport() == &widget;
+}
+
+// The text the widget stands for, whole: a label's or button's own, else its tooltip.
+QString wholeText(const QWidget& widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(&widget); label && label->textFormat() != Qt::RichText)
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget))
+        return button->text();
+    return widget.toolTip();
+}
+
+// The width left unused in the widget's row of its parent: room its layout could have given it.
+qreal roomBeside(const QWidget& widget)
+{
+    const QWidget* parent = widget.parentWidget();
+    if (!parent || !parent->layout())
+        return 0;
+    const QRect row = widget.geometry();
+    int used = 0;
+    int count = 0;
+    for (const QWidget* sibling : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!sibling->isVisibleTo(parent) || sibling->isWindow())
+            continue;
+        const QRect at = sibling->geometry();
+        if (at.bottom() < row.top() || at.top() > row.bottom())
+            continue;
+        used += at.width();
+        ++count;
+    }
+    const int spacing = std::max(0, parent->layout()->spacing());
+    const QMargins margins = parent->layout()->contentsMargins();
+    return parent->contentsRect().width() - margins.left() - margins.right() - used - spacing * std::max(0, count - 1);
+}
+
+// What a person sees when resting the pointer on the widget: the tooltip it shows, if any.
+QString tooltipShown(QWidget& widget)
+{
+    const QPoint centre = widget.rect().center();
+    QHelpEvent event(QEvent::ToolTip, centre, widget.mapToGlobal(centre));
+    QCoreApplication::sendEvent(&widget, &event);
+    const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return shown.isEmpty() ? widget.toolTip() : shown;
+}
+
+// What is wrong with the texts `widget` draws itself; empty when they fit.
+QStringList cutsOf(QWidget& widget, bool minimum)
+{
+    QStringList problems;
+    const QString whole = wholeText(widget);
+    for (const TextRun& run : TextRuns::of(widget)) {
+        const QString where = widgetPath(widget) + QStringLiteral(": \"") + run.text + QStringLiteral("\" ");
+        if (run.cut()) {
+            problems.append(where + QStringLiteral("shows %1 of %2 by %3 px and no ellipsis")
+                                        .arg(run.shown.width())
+                                        .arg(run.box.width())
+                                        .arg(run.box.height()));
+            continue;
+        }
+        // A text of its own that ends in an ellipsis ("Settings…") is whole.
+        if (!run.elided() || whole.contains(run.text))
+            continue;
+        const QString prefix = run.text.section(QChar(0x2026), 0, 0).trimmed();
+        const QString tip = tooltipShown(widget);
+        if (!tip.contains(prefix)) {
+            problems.append(where + QStringLiteral("is cut without the whole text in its tooltip"));
+            continue;
+        }
+        if (minimum)
+            continue;
+        const QString full = whole.contains(prefix) ? whole : tip;
+        const qreal missing = QFontMetricsF(run.font).horizontalAdvance(full) - run.box.width();
+        if (missing > 0 && roomBeside(widget) >= missing)
+            problems.append(where + QStringLiteral("is cut though its row has %1 px free for the %2 px it lacks").arg(roomBeside(widget)).arg(missing));
+    }
+    return problems;
+}
+
+QStringList cutsUnder(QWidget& top, bool minimum)
+{
+    QStringList problems;
+    QList<QWidget*> widgets = top.findChildren<QWidget*>();
+    widgets.prepend(&top);
+    for (QWidget* widget : widgets) {
+        if (!widget->isVisible() || widget->size().isEmpty() || scrollsItsText(*widget))
+            continue;
+        if (widget != &top && widget->isWindow())
+            continue;
+        problems += cutsOf(*widget, minimum);
+    }
+    return problems;
+}
+
+// Screens whose texts are still cut, left out until they are mended; none now.
+const std::set<std::string> stillCuttingTexts{};
+
+class TextFit : public AppearanceFixture, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(TextFit, EveryTextShowsWholeOrCutWithAnEllipsis)
+{
+    const FitCase& row = GetParam();
+    if (stillCuttingTexts.contains(row.screen->name))
+        GTEST_SKIP() << row.screen->name << " still cuts texts";
+    const QSize size = row.minimum ? QSize(MainWindow::minimumWidth, MainWindow::minimumHeight) : QSize(1600, 1000);
+    openApp(Appearance::light, size);
+    QWidget* shown = row.screen->open(*this);
+    ASSERT_TRUE(shown) << row.screen->name << " did not open";
+    if (row.minimum && shown != &window() && shown->isWindow() && !(shown->windowFlags() & Qt::Popup))
+        shown->resize(shown->minimumSize().expandedTo(shown->minimumSizeHint()));
+    const QImage picture = stillPicture(*shown);
+    ASSERT_FALSE(picture.isNull()) << row.screen->name << " never held still";
+    picture.save(renderPath(QStringLiteral("texts-%1-%2").arg(QString::fromStdString(testName(*row.screen)), row.minimum ? "minimum" : "default")));
+
+    const QStringList problems = cutsUnder(*shown, row.minimum);
+    EXPECT_TRUE(problems.isEmpty()) << row.screen->name << " at " << size.width() << "x" << size.height() << ":\n  "
+                                    << problems.join(QStringLiteral("\n  ")).toStdString();
+    if ((shown->windowFlags() & Qt::Popup) == Qt::Popup) {
+        const QRect inWindow = window().geometry();
+        const QRect at = shown->geometry();
+        EXPECT_TRUE(inWindow.contains(at)) << row.screen->name << " at " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height()
+                                           << " leaves the window at " << inWindow.x() << "," << inWindow.y() << " " << inWindow.width() << "x"
+                                           << inWindow.height();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, TextFit, ::testing::ValuesIn(fitCases()),
+                         [](const ::testing::TestParamInfo<FitCase>& info) {
+                             return testName(*info.param.screen) + (info.param.minimum ? "AtMinimum" : "AtDefault");
+                         });
+
+} // namespace
+} // namespace appearancetest

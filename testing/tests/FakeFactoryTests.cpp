@@ -975,6 +975,9 @@ TEST_F(FakeOrganisationTest, ATaskCreatedInTheAppIsCarriedOutOnARunnerAndMerged)
     EXPECT_EQ(review.at("doneWhen").at(0).at("status"), "proven");
     EXPECT_EQ(get("/api/tasks/" + task + "/diff", "member-token").body, "+note\n");
 
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"task.approveChanges","id":")" + task + R"("})")));
+    EXPECT_EQ(taskUpdate("reviewing").at("reviews"), (json::array{"tester"})) << "the app's approval signs the change off";
+
     run(io, transmit(*person.socket, Frame::text(R"({"type":"task.merge","id":")" + task + R"("})")));
     const json::object merge = next(*machine.socket, "task.merge");
     EXPECT_EQ(merge.at("base"), "main");

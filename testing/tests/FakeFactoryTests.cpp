@@ -885,6 +885,11 @@ TEST_F(FakeOrganisationTest, AnEnrolmentCodeOfTheAppEnrolsOneRunner)
     ASSERT_EQ(enrolled.status, 200u) << enrolled.body;
     EXPECT_EQ(parsed(enrolled.body).at("runnerId"), "laptop");
     EXPECT_EQ(post("/runner/enroll", enrol).status, 401u) << "a code works once";
+
+    const Answer again = post("/runner/enroll", R"({"code":")" + std::string(parsed(second.body).at("code").as_string()) +
+                                                    R"(","runnerId":"laptop"})");
+    ASSERT_EQ(again.status, 200u) << again.body;
+    EXPECT_EQ(parsed(again.body).at("runnerId"), "laptop-2") << "a second runner of the same computer keeps the first one's place";
 }
 
 // A task of the sample goal from creation to merge, with the runner's side played by the test: every

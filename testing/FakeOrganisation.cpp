@@ -374,7 +374,7 @@ struct FakeOrganisation::State {
             const Wire::StatsSummary summary = statisticsOf(loop->tasks(), loop->goals(), stats->days, stats->goal, nowMilliseconds());
             send(socket, Wire::ServerToClient(Wire::ServerToClientStats{summary}));
         } else if (const auto* report = message->get<Wire::ClientMessageReportGet>()) {
-            const Wire::DayReport day = dayReportOf(loop->tasks(), options.memberLogin, report->since, report->until, baseUrl);
+            const Wire::DayReport day = dayReportOf(loop->tasks(), loop->goals(), options.memberLogin, report->since, report->until, baseUrl);
             send(socket, Wire::ServerToClient(Wire::ServerToClientReport{day}));
         } else if (const auto* input = message->get<Wire::ClientMessageSessionSendInput>()) {
             Wire::ServerToRunnerSessionInput order;

@@ -862,6 +862,7 @@ TEST_F(FakeOrganisationTest, StatisticsAndTheDayReportComeFromTheTasksItHolds)
     EXPECT_EQ(today.at("sections").at(0).at("key"), "merged");
     ASSERT_EQ(today.at("sections").at(0).at("items").as_array().size(), 1u);
     EXPECT_EQ(today.at("sections").at(0).at("items").at(0).at("id"), "BIL-1");
+    EXPECT_EQ(today.at("sections").at(0).at("items").at(0).at("goal"), "Billing") << "a person reads the goal's name";
     EXPECT_EQ(today.at("sections").at(1).at("items").at(0).at("id"), "BIL-2");
     EXPECT_NE(std::string(today.at("markdown").as_string()).find("BIL-1"), std::string::npos);
     EXPECT_TRUE(report(now - 3 * day).at("sections").at(0).at("items").as_array().empty()) << "merged on another day";

@@ -194,6 +194,9 @@ struct FakeOrganisation::State {
         snapshot.ended = ended;
         snapshot.goals = loop->goals();
         snapshot.tasks = loop->tasks();
+        // A change's size counts against these limits; left at nothing, every change is over them.
+        snapshot.policy.maxFiles = 12;
+        snapshot.policy.maxLines = 500;
         snapshot.protocolVersion = Wire::protocolVersion;
         return encoded(Wire::ServerToClient(std::move(snapshot))).value_or("{}");
     }

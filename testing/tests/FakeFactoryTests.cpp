@@ -819,6 +819,8 @@ TEST_F(FakeOrganisationTest, TheSnapshotHoldsGoalsWithTasksInSeveralStatesAndAnA
     run(io, transmit(*person.socket, Frame::text(R"({"type":"subscribe"})")));
     const json::object snapshot = next(*person.socket, "snapshot");
     EXPECT_EQ(snapshot.at("me").at("role"), "admin");
+    EXPECT_GT(snapshot.at("policy").at("maxFiles").to_number<int>(), 1) << "a one-file change is within the size limits";
+    EXPECT_GT(snapshot.at("policy").at("maxLines").to_number<int>(), 10);
     std::set<std::string> goals;
     for (const json::value& goal : snapshot.at("goals").as_array())
         goals.insert(std::string(goal.at("id").as_string()));

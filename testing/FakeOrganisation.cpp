@@ -197,6 +197,8 @@ struct FakeOrganisation::State {
         // A change's size counts against these limits; left at nothing, every change is over them.
         snapshot.policy.maxFiles = 12;
         snapshot.policy.maxLines = 500;
+        // The fake merges only when a person asks it to, so no change waits for a merge of its own.
+        snapshot.policy.autoMerge = {{"low", false}, {"medium", false}, {"high", false}};
         snapshot.protocolVersion = Wire::protocolVersion;
         return encoded(Wire::ServerToClient(std::move(snapshot))).value_or("{}");
     }

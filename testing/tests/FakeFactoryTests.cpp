@@ -821,6 +821,7 @@ TEST_F(FakeOrganisationTest, TheSnapshotHoldsGoalsWithTasksInSeveralStatesAndAnA
     EXPECT_EQ(snapshot.at("me").at("role"), "admin");
     EXPECT_GT(snapshot.at("policy").at("maxFiles").to_number<int>(), 1) << "a one-file change is within the size limits";
     EXPECT_GT(snapshot.at("policy").at("maxLines").to_number<int>(), 10);
+    EXPECT_EQ(snapshot.at("policy").at("autoMerge").at("low"), false) << "a person merges, as the fake never merges by itself";
     std::set<std::string> goals;
     for (const json::value& goal : snapshot.at("goals").as_array())
         goals.insert(std::string(goal.at("id").as_string()));

@@ -722,6 +722,16 @@ struct FakeFactory::Impl {
                                            {"org", approvedSignIn->org}});
     }
 
+    // Runners propose their host name, which two runners of one computer share: the second one gets
+    // the name with a number, so that it does not take the first one's place.
+    std::string freeRunnerId(const std::string& proposed) const
+    {
+        std::string id = proposed;
+        for (unsigned number = 2; runnerTokens.contains(id); ++number)
+            id = proposed + "-" + std::to_string(number);
+        return id;
+    }
+
     Reply enrollReply(const HttpRequest& request)
     {
         const auto body = parseObject(request.body);
@@ -732,7 +742,7 @@ struct FakeFactory::Impl {
         const auto known = enrollCodes.find(*code);
         if (known == enrollCodes.end())
             return Reply::text(401, "invalid or expired enrollment code");
-        const std::string runnerId = known->second.runnerId.empty() ? *proposed : known->second.runnerId;
+        const std::string runnerId = known->second.runnerId.empty() ? freeRunnerId(*proposed) : known->second.runnerId;
         const std::string token = known->second.token;
         enrollCodes.erase(known);
         runnerTokens[runnerId] = token;

@@ -194,6 +194,11 @@ struct FakeOrganisation::State {
         snapshot.ended = ended;
         snapshot.goals = loop->goals();
         snapshot.tasks = loop->tasks();
+        // A change's size counts against these limits; left at nothing, every change is over them.
+        snapshot.policy.maxFiles = 12;
+        snapshot.policy.maxLines = 500;
+        // The fake merges only when a person asks it to, so no change waits for a merge of its own.
+        snapshot.policy.autoMerge = {{"low", false}, {"medium", false}, {"high", false}};
         snapshot.protocolVersion = Wire::protocolVersion;
         return encoded(Wire::ServerToClient(std::move(snapshot))).value_or("{}");
     }
@@ -374,7 +379,7 @@ struct FakeOrganisation::State {
             const Wire::StatsSummary summary = statisticsOf(loop->tasks(), loop->goals(), stats->days, stats->goal, nowMilliseconds());
             send(socket, Wire::ServerToClient(Wire::ServerToClientStats{summary}));
         } else if (const auto* report = message->get<Wire::ClientMessageReportGet>()) {
-            const Wire::DayReport day = dayReportOf(loop->tasks(), options.memberLogin, report->since, report->until, baseUrl);
+            const Wire::DayReport day = dayReportOf(loop->tasks(), loop->goals(), options.memberLogin, report->since, report->until, baseUrl);
             send(socket, Wire::ServerToClient(Wire::ServerToClientReport{day}));
         } else if (const auto* input = message->get<Wire::ClientMessageSessionSendInput>()) {
             Wire::ServerToRunnerSessionInput order;

@@ -154,8 +154,9 @@ Wire::StatsSummary statisticsOf(const std::vector<Wire::Task>& tasks, const std:
     return out;
 }
 
-Wire::DayReport dayReportOf(const std::vector<Wire::Task>& tasks, const std::string& login, std::uint64_t since,
-                            std::uint64_t until, const std::string& baseUrl)
+Wire::DayReport dayReportOf(const std::vector<Wire::Task>& tasks, const std::vector<Wire::Goal>& goals,
+                            const std::string& login, std::uint64_t since, std::uint64_t until,
+                            const std::string& baseUrl)
 {
     Wire::DayReport out;
     out.login = login;
@@ -168,7 +169,9 @@ Wire::DayReport dayReportOf(const std::vector<Wire::Task>& tasks, const std::str
         if (task.owner != login)
             continue;
         const std::uint64_t at = enteredState(task);
-        Wire::ReportItem item{task.id, baseUrl + "/tasks/" + task.id, task.title, task.goal, task.owner,
+        const auto goal = std::ranges::find(goals, task.goal, &Wire::Goal::id);
+        Wire::ReportItem item{task.id, baseUrl + "/tasks/" + task.id, task.title,
+                              goal == goals.end() ? task.goal : goal->name, task.owner,
                               std::nullopt, std::nullopt, at, std::nullopt};
         if (is(task, Wire::TaskState::merged) && at >= since && at < until)
             merged.items.push_back(std::move(item));

@@ -34,9 +34,10 @@ std::uint64_t enteredState(const Wire::Task& task);
 Wire::StatsSummary statisticsOf(const std::vector<Wire::Task>& tasks, const std::vector<Wire::Goal>& goals,
                                 std::uint32_t days, const std::optional<std::string>& goal, std::uint64_t now);
 
-// `login`'s day from `since` to `until`: what they merged, and what waits for review. `baseUrl` is
-// where the items' links point.
-Wire::DayReport dayReportOf(const std::vector<Wire::Task>& tasks, const std::string& login, std::uint64_t since,
-                            std::uint64_t until, const std::string& baseUrl);
+// `login`'s day from `since` to `until`: what they merged, and what waits for review, each item with
+// its goal's name. `baseUrl` is where the items' links point.
+Wire::DayReport dayReportOf(const std::vector<Wire::Task>& tasks, const std::vector<Wire::Goal>& goals,
+                            const std::string& login, std::uint64_t since, std::uint64_t until,
+                            const std::string& baseUrl);
 
 }  // namespace tarvo::fake

@@ -88,6 +88,8 @@ bool TaskLoop::fromApp(const Wire::ClientMessage& message)
         start(queue->id);
     else if (const auto* answered = message.get<Wire::ClientMessageTaskAnswerPrompt>())
         answer(*answered);
+    else if (const auto* approved = message.get<Wire::ClientMessageTaskApproveChanges>())
+        approve(approved->id);
     else if (const auto* merging = message.get<Wire::ClientMessageTaskMerge>())
         merge(merging->id);
     else if (const auto* follow = message.get<Wire::ClientMessageSessionSubscribeEvents>())
@@ -200,6 +202,17 @@ void TaskLoop::deliverAnswer(const std::string& id, Run& run)
                                     run.session, Wire::SessionInputKey{run.prompt->id, option->key}, m_member}));
     if (Wire::Task* answeredTask = task(id))
         note(*answeredTask, (answered.choice == Wire::PromptChoice::yes ? "Allowed: " : "Refused: ") + run.prompt->text);
+}
+
+void TaskLoop::approve(const std::string& id)
+{
+    Wire::Task* found = task(id);
+    if (!found || !inLoop(*found) || found->state != Wire::TaskState::reviewing ||
+        std::ranges::find(found->reviews, m_member) != found->reviews.end())
+        return;
+    found->reviews.push_back(m_member);
+    note(*found, "Approved the changes");
+    changed(*found);
 }
 
 void TaskLoop::merge(const std::string& id)

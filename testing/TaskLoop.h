@@ -6,8 +6,8 @@
 // a repository token are answered; the agent's events reach the apps, its to-do list becomes the task's
 // plan, and a person's answer to its permission prompt reaches it while that prompt is the one it waits
 // on; once the agent is done the runner pushes the branch and runs the repository's checks, whose runs
-// are the task's proof, and the branch's diff and commits become the task's changes; merging has the runner merge into the base, and the task ends
-// merged. Not thread-safe: its owner serialises every call.
+// are the task's proof, and the branch's diff and commits become the task's changes; a person's approval
+// signs the change off; merging has the runner merge into the base, and the task ends merged. Not thread-safe: its owner serialises every call.
 
 #include <TarvoKit/Wire/ClientMessage.h>
 #include <TarvoKit/Wire/Goals.h>
@@ -72,6 +72,7 @@ private:
     void start(const std::string& id);
     void answer(const Wire::ClientMessageTaskAnswerPrompt& answer);
     void deliverAnswer(const std::string& id, Run& run);
+    void approve(const std::string& id);
     void merge(const std::string& id);
 
     void opened(Run& run, const Wire::SessionInfo& session);

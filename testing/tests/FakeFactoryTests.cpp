@@ -819,6 +819,9 @@ TEST_F(FakeOrganisationTest, TheSnapshotHoldsGoalsWithTasksInSeveralStatesAndAnA
     run(io, transmit(*person.socket, Frame::text(R"({"type":"subscribe"})")));
     const json::object snapshot = next(*person.socket, "snapshot");
     EXPECT_EQ(snapshot.at("me").at("role"), "admin");
+    EXPECT_GT(snapshot.at("policy").at("maxFiles").to_number<int>(), 1) << "a one-file change is within the size limits";
+    EXPECT_GT(snapshot.at("policy").at("maxLines").to_number<int>(), 10);
+    EXPECT_EQ(snapshot.at("policy").at("autoMerge").at("low"), false) << "a person merges, as the fake never merges by itself";
     std::set<std::string> goals;
     for (const json::value& goal : snapshot.at("goals").as_array())
         goals.insert(std::string(goal.at("id").as_string()));
@@ -862,6 +865,7 @@ TEST_F(FakeOrganisationTest, StatisticsAndTheDayReportComeFromTheTasksItHolds)
     EXPECT_EQ(today.at("sections").at(0).at("key"), "merged");
     ASSERT_EQ(today.at("sections").at(0).at("items").as_array().size(), 1u);
     EXPECT_EQ(today.at("sections").at(0).at("items").at(0).at("id"), "BIL-1");
+    EXPECT_EQ(today.at("sections").at(0).at("items").at(0).at("goal"), "Billing") << "a person reads the goal's name";
     EXPECT_EQ(today.at("sections").at(1).at("items").at(0).at("id"), "BIL-2");
     EXPECT_NE(std::string(today.at("markdown").as_string()).find("BIL-1"), std::string::npos);
     EXPECT_TRUE(report(now - 3 * day).at("sections").at(0).at("items").as_array().empty()) << "merged on another day";
@@ -885,6 +889,11 @@ TEST_F(FakeOrganisationTest, AnEnrolmentCodeOfTheAppEnrolsOneRunner)
     ASSERT_EQ(enrolled.status, 200u) << enrolled.body;
     EXPECT_EQ(parsed(enrolled.body).at("runnerId"), "laptop");
     EXPECT_EQ(post("/runner/enroll", enrol).status, 401u) << "a code works once";
+
+    const Answer again = post("/runner/enroll", R"({"code":")" + std::string(parsed(second.body).at("code").as_string()) +
+                                                    R"(","runnerId":"laptop"})");
+    ASSERT_EQ(again.status, 200u) << again.body;
+    EXPECT_EQ(parsed(again.body).at("runnerId"), "laptop-2") << "a second runner of the same computer keeps the first one's place";
 }
 
 // A task of the sample goal from creation to merge, with the runner's side played by the test: every
@@ -974,6 +983,9 @@ TEST_F(FakeOrganisationTest, ATaskCreatedInTheAppIsCarriedOutOnARunnerAndMerged)
     EXPECT_EQ(review.at("diff").at("files"), (json::array{"NOTE.md"}));
     EXPECT_EQ(review.at("doneWhen").at(0).at("status"), "proven");
     EXPECT_EQ(get("/api/tasks/" + task + "/diff", "member-token").body, "+note\n");
+
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"task.approveChanges","id":")" + task + R"("})")));
+    EXPECT_EQ(taskUpdate("reviewing").at("reviews"), (json::array{"tester"})) << "the app's approval signs the change off";
 
     run(io, transmit(*person.socket, Frame::text(R"({"type":"task.merge","id":")" + task + R"("})")));
     const json::object merge = next(*machine.socket, "task.merge");

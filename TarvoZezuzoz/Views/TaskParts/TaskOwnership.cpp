@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ChangeStream.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,7 +36,9 @@ OwnerMenu::OwnerMenu(AppState& state, std::string taskID, Options options, QWidg
     m_row->addWidget(m_button);
     m_row->addStretch(1);
     connect(m_button, &QPushButton::clicked, this, &OwnerMenu::pick);
+    // Sample tasks change through the state's own signal, a factory's tasks through the change stream.
     connect(&state, &AppState::tasksChanged, this, &OwnerMenu::scheduleRefresh);
+    connect(&state.changes(), &ChangeStream::tasksChanged, this, &OwnerMenu::scheduleRefresh);
     connect(&state, &AppState::clientChanged, this, &OwnerMenu::scheduleRefresh);
     connect(&state, &AppState::popoversChanged, this, &OwnerMenu::follow);
     tintButton();
@@ -167,6 +170,7 @@ TaskOwnership::TaskOwnership(AppState& state, std::string taskID, int avatarSize
     m_row->addWidget(m_agentName);
     m_row->addStretch(1);
     connect(&state, &AppState::tasksChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }
 

@@ -240,6 +240,25 @@ TEST_F(TaskOwnershipTest, TheBadgeFollowsTheStateOnScreen)
     EXPECT_TRUE(line.findChild<StateBadge*>()->isVisible());
 }
 
+// A factory's task changes state on screen too: a merged task's line never goes on saying it builds.
+TEST_F(TaskOwnershipTest, TheBadgeFollowsAFactorysTaskOnScreen)
+{
+    liveTask(Wire::TaskState::building);
+    auto& line = shown<TaskOwnership>(std::string("t1"));
+    ASSERT_TRUE(line.findChild<StateBadge*>());
+    Wire::Task merged = livetest::task("t1");
+    merged.owner = "tester";
+    merged.state = Wire::TaskState::merged;
+    reply(Wire::ServerToClient(Wire::ServerToClientTaskUpdated{merged}), [&] {
+        const ZezuzozTask* shown = state().task("t1");
+        return shown && shown->state == TS::merged;
+    });
+    EXPECT_TRUE(waitFor([&] {
+        const auto* badge = line.findChild<StateBadge*>();
+        return badge && badge->style().text == stateBadgeStyle(TS::merged).text;
+    })) << "the badge still says " << line.findChild<StateBadge*>()->style().text.toStdString();
+}
+
 TEST_F(TaskOwnershipTest, AViewNoOnePlacedNeverOpensAWindow)
 {
     useTasks({ownedBy("A-1", TS::building, ZezuzozData::me())});

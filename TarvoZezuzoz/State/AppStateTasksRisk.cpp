@@ -43,9 +43,16 @@ bool changedForFactory(const std::optional<RiskAcceptance>& was, const std::opti
 
 } // namespace
 
+// Asked for each reviewing task whenever a board column filters, so the policy and the goal's
+// acceptance are read where they are kept rather than copied whole for each task.
 std::optional<RiskAssessment> AppState::risk(const ZezuzozTask& task) const
 {
-    return policy().assess(task, entry(acceptances(), task.goalID));
+    static const RiskPolicy noPolicy;
+    if (!isLive())
+        return m_mockPolicy.assess(task, entry(m_mockAcceptances, task.goalID));
+    const auto& policy = m_client->riskPolicy();
+    const auto acceptance = m_client->goal(task.goalID) ? entry(m_client->riskAcceptances(), task.goalID) : std::nullopt;
+    return (policy ? *policy : noPolicy).assess(task, acceptance);
 }
 
 MergeGate AppState::mergeGate(const ZezuzozTask& task) const

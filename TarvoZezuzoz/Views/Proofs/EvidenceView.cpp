@@ -290,7 +290,6 @@ ProofLoading::ProofLoading(QWidget* parent)
     line->addWidget(m_spinner);
     line->addWidget(m_warning);
     m_text->setObjectName(QStringLiteral("proofLoading.text"));
-    m_text->setWordWrap(true);
     line->addWidget(m_text, 1);
     m_warning->hide();
 }
@@ -300,6 +299,9 @@ void ProofLoading::setFailed(std::optional<QString> failed)
     m_failed = std::move(failed);
     m_spinner->setVisible(!m_failed);
     m_warning->setVisible(m_failed.has_value());
+    // Only a failure's text runs long; a wrapped label makes its column measure every row's text
+    // for each width it tries, so the short loading line stays on one line.
+    m_text->setWordWrap(m_failed.has_value());
     m_text->setText(m_failed ? tr("Couldn't load the proof: ") + *m_failed : tr("Loading the proof…"));
 }
 

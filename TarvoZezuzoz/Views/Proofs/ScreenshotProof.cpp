@@ -10,13 +10,19 @@
 
 #include <QAbstractButton>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
+#include <vector>
 
 namespace ProofImages {
 
@@ -59,13 +65,89 @@ Decoded decode(const QByteArray& bytes, std::optional<int> width)
 
 } // namespace ProofImages
 
+namespace {
+
+// Thumbnails arriving one at a time would each lay their column out again, for every proof in it;
+// those arriving within one interval are shown together, so the column is laid out once a batch.
+class ArrivingThumbnails {
+public:
+    static constexpr int intervalMs = 40;
+
+    static void show(QObject* shower, std::function<void()> show)
+    {
+        QTimer& timer = batchTimer();
+        waiting().push_back({shower, std::move(show)});
+        if (!timer.isActive())
+            timer.start();
+    }
+
+private:
+    struct Arrival {
+        QPointer<QObject> shower;
+        std::function<void()> show;
+    };
+    static std::vector<Arrival>& waiting()
+    {
+        static std::vector<Arrival> arrivals;
+        return arrivals;
+    }
+    // Lives with the application; one made again starts with no arrivals left from the last.
+    static QTimer& batchTimer()
+    {
+        static QPointer<QTimer> timer;
+        if (!timer) {
+            waiting().clear();
+            timer = new QTimer(qApp);
+            timer->setSingleShot(true);
+            timer->setInterval(intervalMs);
+            QObject::connect(timer, &QTimer::timeout, [] {
+                for (const Arrival& arrival : std::exchange(waiting(), {}))
+                    if (arrival.shower)
+                        arrival.show();
+            });
+        }
+        return *timer;
+    }
+};
+
+} // namespace
+
+// Draws the thumbnail as it was decoded: turning each into a pixmap copied megabytes on the
+// window's thread for every one that arrived.
+class ThumbnailPicture final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    // `image` holds twice the pixels it is shown with, for sharp screens. It stays shared with the
+    // kept thumbnail: setting its pixel ratio would copy it.
+    void setImage(QImage image)
+    {
+        m_image = std::move(image);
+        updateGeometry();
+        update();
+    }
+    QSize sizeHint() const override { return m_image.size() / 2; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(QPoint(), sizeHint()), m_image);
+    }
+
+private:
+    QImage m_image;
+};
+
 ScreenshotProof::ScreenshotProof(AppState& state, std::string caption, std::string path, QWidget* parent)
     : QWidget(parent),
       m_state(state),
       m_caption(std::move(caption)),
       m_path(std::move(path)),
       m_loading(new ProofLoading(this)),
-      m_picture(new QLabel(this)),
+      m_picture(new ThumbnailPicture(this)),
       m_openOutside(ProofFetch::openOutsideButton(state, m_path, QStringLiteral("screenshot.openOutside"), this))
 {
     setObjectName(QStringLiteral("ScreenshotProof"));
@@ -120,7 +202,7 @@ void ScreenshotProof::load()
         if (image.isNull())
             fail(problem);
         else
-            showThumbnail(image);
+            ArrivingThumbnails::show(this, [this, image] { showThumbnail(image); });
     });
 }
 
@@ -154,10 +236,7 @@ void ScreenshotProof::showThumbnail(const QImage& image)
     m_thumbnail = image;
     m_failure.reset();
     const int shownWidth = std::min(widest, image.width());
-    const QPixmap picture = QPixmap::fromImage(image.scaledToWidth(shownWidth * 2, Qt::SmoothTransformation));
-    QPixmap shown = picture;
-    shown.setDevicePixelRatio(2);
-    m_picture->setPixmap(shown);
+    m_picture->setImage(image.scaledToWidth(shownWidth * 2, Qt::SmoothTransformation));
     m_picture->setToolTip(tr("View larger"));
     m_loading->hide();
     m_picture->show();

@@ -23,7 +23,7 @@
 class AppState;
 class ProofLoading;
 class QAbstractButton;
-class QLabel;
+class ThumbnailPicture;
 
 namespace ProofImages {
 
@@ -80,6 +80,6 @@ private:
     QImage m_thumbnail;
     std::optional<QString> m_failure;
     ProofLoading* m_loading;
-    QLabel* m_picture;
+    ThumbnailPicture* m_picture;
     QAbstractButton* m_openOutside;
 };

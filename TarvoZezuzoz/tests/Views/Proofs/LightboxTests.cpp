@@ -6,11 +6,17 @@
 
 #include <QBuffer>
 #include <QKeySequence>
+#include <QLabel>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace prooftest {
 namespace {
@@ -377,6 +383,34 @@ TEST_F(Screenshot, LoadsFromTheFactoryAsAThumbnailAndOpensWholeInTheLightbox)
     // A second view of the same address shows the kept thumbnail at once.
     auto again = proof(shotLink);
     EXPECT_FALSE(again->thumbnail().isNull());
+}
+
+// Screenshots arriving together in one column each show their picture, at most the proof's width
+// and never larger than the image.
+TEST_F(Screenshot, ScreenshotsArrivingTogetherEachShowAtTheirSize)
+{
+    goLiveWith();
+    struct Case {
+        QSize image;
+        QSize shown;
+    };
+    const std::vector<Case> cases{{{640, 400}, {640, 400}}, {{1000, 500}, {720, 360}}, {{2880, 1800}, {720, 450}}};
+    QWidget column;
+    auto* rows = new QVBoxLayout(&column);
+    std::vector<ScreenshotProof*> proofs;
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const std::string path = "/attachments/0a1b2c3d-0000-4000-8000-00000000a0" + std::to_string(index) + "0/shot.png";
+        factory.route("GET", path, Reply::bytes(200, png(cases[index].image), "image/png"));
+        proofs.push_back(new ScreenshotProof(state(), "Shot", path));
+        rows->addWidget(proofs.back());
+    }
+    column.show();
+    ASSERT_TRUE(waitFor([&proofs] { return std::ranges::all_of(proofs, [](ScreenshotProof* proof) { return settles(*proof); }); }));
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const auto* picture = proofs[index]->findChild<QLabel*>(QStringLiteral("screenshot.picture"));
+        EXPECT_TRUE(picture->isVisibleTo(proofs[index])) << index;
+        EXPECT_EQ(picture->sizeHint(), cases[index].shown) << index;
+    }
 }
 
 // The scripted demo opens a loaded screenshot: not for the word "video", not before it loaded, and

@@ -5,12 +5,24 @@
 
 #include <TarvoZezuzoz/Models/DerivedID.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
 namespace LiveAdapter {
 
 namespace {
+
+// The factory names what an option does only by its exact title: it is read here, once, and the app
+// keys on the effect from then on.
+HandRaise::Option::Effect optionEffect(const std::string& title)
+{
+    using Effect = HandRaise::Option::Effect;
+    static const std::map<std::string, Effect, std::less<>> effects{{"Cancel it", Effect::cancelsTask}, {"Retry", Effect::retriesTask},
+        {"Try the merge again", Effect::retriesMerge}, {"Send it back to fix", Effect::sendsBack}};
+    const auto found = effects.find(title);
+    return found == effects.end() ? Effect::answers : found->second;
+}
 
 ReviewRound::Verdict roundVerdict(const Wire::ReviewVerdict& verdict)
 {
@@ -197,7 +209,7 @@ HandRaise hand(const Wire::Hand& hand, Agent assignee, TimePoint now)
     raised.explanation = hand.summary;
     raised.options.reserve(hand.options.size());
     for (const auto& option : hand.options)
-        raised.options.push_back(HandRaise::Option{option.title, option.detail, option.recommended});
+        raised.options.push_back(HandRaise::Option{option.title, option.detail, option.recommended, optionEffect(option.title)});
     return raised;
 }
 

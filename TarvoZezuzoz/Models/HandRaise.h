@@ -10,9 +10,12 @@
 struct HandRaise {
     enum class Reason { reviewLoop, proofBurden, needsInput, overBudget, sessionEnded, mergeFailed, other };
     struct Option {
+        // What picking the option does beyond answering: the app keys on this, never on the title's wording.
+        enum class Effect { answers, cancelsTask, retriesTask, retriesMerge, sendsBack };
         std::string title;
         std::string detail;
         bool recommended = false;
+        Effect effect = Effect::answers;
 
         friend bool operator==(const Option&, const Option&) = default;
     };

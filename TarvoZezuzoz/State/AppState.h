@@ -1027,8 +1027,9 @@ public:
     // A blank focus does nothing.
     // True when the request went out (live) or was played (demo); a refused one keeps nothing.
     bool requestReview(const std::string& id, const std::string& focus);
-    // True when the answer went out (signed in) or was applied (demo mode).
-    bool resolveHand(const std::string& id, const std::optional<HandRaise::Option>& option, const std::string& note);
+    // `option` is the picked option's position in the task's hand. True when the answer went out
+    // (signed in) or was applied (demo mode); a position the hand has no option at answers nothing.
+    bool resolveHand(const std::string& id, std::optional<std::size_t> option, const std::string& note);
     // True when the waiver went out (live) or was applied (demo); a refused one leaves the sheet open.
     bool waiveCheck(const std::string& id, const std::string& command, const std::string& note);
     void approveChangesInMockup(const std::string& id);

@@ -104,18 +104,23 @@ bool AppState::requestReview(const std::string& id, const std::string& focus)
     return true;
 }
 
-bool AppState::resolveHand(const std::string& id, const std::optional<HandRaise::Option>& option, const std::string& note)
+bool AppState::resolveHand(const std::string& id, std::optional<std::size_t> option, const std::string& note)
 {
     const ZezuzozTask* found = taskForAction(id, "resolveHand");
     if (!found)
         return false;
-    const std::optional<std::string> title = option ? std::optional(option->title) : std::nullopt;
     if (isLive()) {
+        // The factory takes the option's title; which option it is comes from its position in the
+        // factory's own record of the hand.
         const Wire::Task* record = m_client->feed().task(id);
-        return record && sendAction(Wire::answerHand(*record, title, note));
+        if (!record || (option && (!record->hand || *option >= record->hand->options.size())))
+            return false;
+        const auto title = option ? std::optional(record->hand->options[*option].title) : std::nullopt;
+        return sendAction(Wire::answerHand(*record, title, note));
     }
-    if (!found->hand)
+    if (!found->hand || (option && *option >= found->hand->options.size()))
         return false;
+    const auto title = option ? std::optional(found->hand->options[*option].title) : std::nullopt;
     const std::string answer = title.value_or(note);
     const bool reviewProblem = isReviewProblem(found->hand->reason);
     const Agent asker = me();

@@ -91,10 +91,8 @@ void switchFactory(AppState& s, const Words& w)
 void answerHand(AppState& s, const Words& w)
 {
     const ZezuzozTask* task = s.task(w[1]);
-    std::optional<HandRaise::Option> option;
-    if (task && task->hand && !task->hand->options.empty())
-        option = task->hand->options.front();
-    s.resolveHand(w[1], option, "");
+    const bool hasOptions = task && task->hand && !task->hand->options.empty();
+    s.resolveHand(w[1], hasOptions ? std::optional<std::size_t>(0) : std::nullopt, "");
 }
 
 void forecast(AppState& s, const Words& w)

@@ -304,14 +304,15 @@ std::string takeOverRefusal(const std::string& taskID)
 
 AnswerRoute answerRoute(const HandRaise::Option* picked)
 {
-    return picked && picked->title == "Cancel it" ? AnswerRoute::confirmCancel : AnswerRoute::resolve;
+    return picked && picked->effect == HandRaise::Option::Effect::cancelsTask ? AnswerRoute::confirmCancel : AnswerRoute::resolve;
 }
 
 bool dropsNote(const HandRaise::Option* picked, bool hasWorker, std::string_view note)
 {
     if (!picked || trimmedNote(note).empty())
         return false;
-    return picked->title == "Cancel it" || (picked->title == "Retry" && !hasWorker);
+    using Effect = HandRaise::Option::Effect;
+    return picked->effect == Effect::cancelsTask || (picked->effect == Effect::retriesTask && !hasWorker);
 }
 
 std::string droppedNoteWarning(const HandRaise::Option& picked)

@@ -108,12 +108,12 @@ std::string agentSince(const Agent& agent, const std::string& since);
 std::string askingHelp(const Agent& assignee);
 // Said when "Take over" cannot assign the task: the person has no GitHub login.
 std::string takeOverRefusal(const std::string& taskID);
-// How an answer goes out: "Cancel it" ends the task, so it asks first through the cancel confirmation;
+// How an answer goes out: an option that cancels ends the task, so it asks first through the cancel confirmation;
 // every other answer goes to the hand as it is.
 enum class AnswerRoute { resolve, confirmCancel };
 AnswerRoute answerRoute(const HandRaise::Option* picked);
-// Whether the answer's message leaves the typed note out: "Cancel it", and "Retry" while no session
-// works on the task.
+// Whether the answer's message leaves the typed note out: an option that cancels, and one that retries
+// while no session works on the task.
 bool dropsNote(const HandRaise::Option* picked, bool hasWorker, std::string_view note);
 // Shown under the reply row while the typed note would not go out.
 std::string droppedNoteWarning(const HandRaise::Option& picked);

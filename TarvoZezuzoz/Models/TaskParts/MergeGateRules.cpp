@@ -299,15 +299,15 @@ bool requestReviewEnabled(const MergeGateContext& context)
     return !context.approveInFlight;
 }
 
-std::optional<HandRaise::Option> handOption(const ZezuzozTask& task, const std::string& title)
+std::optional<std::size_t> handOption(const ZezuzozTask& task, HandRaise::Option::Effect effect)
 {
     if (!task.hand)
         return std::nullopt;
     const auto& options = task.hand->options;
-    const auto found = std::ranges::find_if(options, [&](const HandRaise::Option& option) { return option.title == title; });
+    const auto found = std::ranges::find(options, effect, &HandRaise::Option::effect);
     if (found == options.end())
         return std::nullopt;
-    return *found;
+    return std::size_t(found - options.begin());
 }
 
 StatusLine statusLine(const MergeGateContext& context)

@@ -11,6 +11,7 @@
 #include <TarvoKit/Wire/OrgRepos.h>
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -129,11 +130,8 @@ bool requestChangesEnabled(const MergeGateContext& context);
 bool showsRequestReview(const MergeGateContext& context);
 bool requestReviewEnabled(const MergeGateContext& context);
 
-// The titles of the hand's options that the merge-failed block's buttons pick.
-inline constexpr const char* sendBackOption = "Send it back to fix";
-inline constexpr const char* retryMergeOption = "Try the merge again";
-// The hand's option with exactly that title; none when it has none.
-std::optional<HandRaise::Option> handOption(const ZezuzozTask& task, const std::string& title);
+// The position of the hand's first option with that effect; none when it has none.
+std::optional<std::size_t> handOption(const ZezuzozTask& task, HandRaise::Option::Effect effect);
 
 struct StatusLine {
     std::string symbol;

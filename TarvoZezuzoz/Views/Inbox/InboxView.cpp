@@ -130,6 +130,7 @@ InboxView::InboxView(AppState& state, QWidget* parent) : QWidget(parent), m_stat
     scopeColumn->addWidget(scopeWell, 0, Qt::AlignRight);
     m_goalScope = new GoalScopeMenu(state, header);
     m_goalScope->setObjectName(QStringLiteral("inbox.goalScope"));
+    ToastClearance::keepClear(*m_goalScope);
     scopeColumn->addWidget(m_goalScope, 0, Qt::AlignRight);
     titleRow->addLayout(scopeColumn);
     titleRow->setAlignment(scopeColumn, Qt::AlignTop);
@@ -137,6 +138,7 @@ InboxView::InboxView(AppState& state, QWidget* parent) : QWidget(parent), m_stat
 
     m_chipRow = new QWidget(header);
     m_chipRow->setObjectName(QStringLiteral("inbox.chips"));
+    ToastClearance::keepClear(*m_chipRow);
     auto* chipLayout = new QHBoxLayout(m_chipRow);
     chipLayout->setContentsMargins(0, 0, 0, 0);
     chipLayout->setSpacing(6);

@@ -337,10 +337,9 @@ void HandRaiseCard::send()
         m_state.perform(TaskAction::cancel, m_taskID);
         return;
     }
-    const std::optional<HandRaise::Option> option = picked ? std::optional(*picked) : std::nullopt;
     const bool live = m_state.client() && m_state.client()->isSignedIn();
     // An answer that did not go out (offline) waits on nothing: the card stays ready to send again.
-    if (m_state.resolveHand(m_taskID, option, ReviewRules::trimmedNote(note)) && live) {
+    if (m_state.resolveHand(m_taskID, picked ? m_choice : std::nullopt, ReviewRules::trimmedNote(note)) && live) {
         m_answerHold->start();
         updateReply();
     }

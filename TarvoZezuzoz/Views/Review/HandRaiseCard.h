@@ -7,7 +7,7 @@
 //
 // The pick and the note are the person's: they stay while the hand changes. An answer sent to a
 // factory holds the send button for ten seconds or until the hand goes, so a second click sends
-// nothing twice; "Cancel it" asks first through the task's cancel confirmation.
+// nothing twice; an option that cancels asks first through the task's cancel confirmation.
 
 #include <TarvoZezuzoz/Models/HandRaise.h>
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>

@@ -323,10 +323,10 @@ QWidget* ReviewActions::mergeFailedBlock(const MergeGateContext& context)
 
     auto* sendBack = new PrimaryButton(QStringLiteral("Send back to fix"), "arrow.uturn.backward"_symbol, Theme::approve, block);
     sendBack->setObjectName(QStringLiteral("gate.sendBack"));
-    connect(sendBack, &QAbstractButton::clicked, this, [this] { resolveWith(sendBackOption); });
+    connect(sendBack, &QAbstractButton::clicked, this, [this] { resolveWith(HandRaise::Option::Effect::sendsBack); });
     auto* retry = new SecondaryButton(QStringLiteral("Retry merge"), SecondaryButton::Form::decision, block);
     retry->setObjectName(QStringLiteral("gate.retryMerge"));
-    connect(retry, &QAbstractButton::clicked, this, [this] { resolveWith(retryMergeOption); });
+    connect(retry, &QAbstractButton::clicked, this, [this] { resolveWith(HandRaise::Option::Effect::retriesMerge); });
     auto* changes = gateRequestChanges(true, block);
     connect(changes, &QAbstractButton::clicked, this, &ReviewActions::requestChanges);
     layout->addWidget(new DecisionButtons({sendBack, retry, changes}, block));
@@ -391,12 +391,12 @@ void ReviewActions::openOverlap(const std::string& id)
         m_state.openTask(id);
 }
 
-void ReviewActions::resolveWith(const char* optionTitle)
+void ReviewActions::resolveWith(HandRaise::Option::Effect effect)
 {
     const ZezuzozTask* task = m_state.task(m_taskID);
     if (!task)
         return;
-    m_state.resolveHand(m_taskID, handOption(*task, optionTitle), "");
+    m_state.resolveHand(m_taskID, handOption(*task, effect), "");
 }
 
 RequestReviewSheet* ReviewActions::openRequestReview()

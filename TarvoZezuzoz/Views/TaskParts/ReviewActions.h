@@ -61,7 +61,7 @@ private:
     QWidget* decisionBlock(const MergeGateContext& context);
     QWidget* statusArea(const MergeGateContext& context);
     void openOverlap(const std::string& id);
-    void resolveWith(const char* optionTitle);
+    void resolveWith(HandRaise::Option::Effect effect);
 
     AppState& m_state;
     std::string m_taskID;

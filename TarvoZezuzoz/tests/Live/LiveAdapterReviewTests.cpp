@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 using namespace LiveAdapterTesting;
@@ -149,6 +151,18 @@ struct HandRow {
     HandRaise::Reason expected;
     const char* headline;
 };
+
+TEST(LiveAdapterHandOptions, WhatAnOptionDoesIsReadFromItsExactTitleOnce)
+{
+    using Effect = HandRaise::Option::Effect;
+    const std::pair<const char*, Effect> rows[] = {{"Cancel it", Effect::cancelsTask}, {"Retry", Effect::retriesTask},
+        {"Try the merge again", Effect::retriesMerge}, {"Send it back to fix", Effect::sendsBack}, {"Cancel it ", Effect::answers},
+        {"retry", Effect::answers}, {"Ship it", Effect::answers}};
+    for (const auto& [title, effect] : rows) {
+        const Wire::Hand raised{Wire::HandReason::needsInput, "", 0, "oskar", {Wire::HandOption{title, "", false}}};
+        EXPECT_EQ(LiveAdapter::hand(raised, resolve("oskar"), now).options.at(0).effect, effect) << title;
+    }
+}
 
 class LiveAdapterHand : public testing::TestWithParam<HandRow> {};
 

@@ -16,6 +16,8 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QRect>
+#include <QStringList>
 #include <QTest>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -137,6 +139,27 @@ TEST_F(UpdateViewsTest, TheToastNeverCoversTheInboxScope)
     }
     const QImage picture = window().grab().toImage();
     EXPECT_TRUE(picture.save(renderPath(QStringLiteral("update-toast-over-inbox"))));
+}
+
+TEST_F(UpdateViewsTest, TheToastCoversNoInboxControlAtTheDefaultSize)
+{
+    window();
+    state().setDestination(Destination(Destination::Kind::inbox));
+    offer();
+    window().resize(1600, 1000);
+    settle();
+    QWidget* inbox = find(QStringLiteral("InboxView"));
+    ASSERT_NE(inbox, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inbox->isVisible() && toast() && toast()->isVisible(); }, 5000));
+    const auto placeOf = [this](QWidget* widget) { return QRect(widget->mapTo(&window(), QPoint(0, 0)), widget->size()); };
+    const auto covered = [&] {
+        QStringList names;
+        for (QAbstractButton* control : inbox->findChildren<QAbstractButton*>())
+            if (control->isVisible() && placeOf(toast()).intersects(placeOf(control)))
+                names.append(control->objectName() + QLatin1Char(' ') + QLatin1String(control->metaObject()->className()));
+        return names;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return covered().isEmpty(); }, 5000)) << covered().join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(UpdateViewsTest, TheRingFillsClockwiseFromTwelveAndSpinsWhileTheShareIsUnknown)

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
+#include <TarvoKit/Wire/TaskEvents.h>
+
 namespace statetest {
 namespace {
 
@@ -66,6 +68,20 @@ TEST_F(Review, LiveApprovalIsMarkedAndSentOnce)
     EXPECT_TRUE(state().isInFlight("t1", Kind::approveChanges));
 }
 
+TEST_F(Review, LiveHandAnswersPickTheFactorysOptionByPosition)
+{
+    auto first = livetest::snapshot();
+    first.tasks[0].hand = Wire::Hand{Wire::HandReason::needsInput, "Stuck", 0, "oskar",
+        {Wire::HandOption{"Ship it", "", false}, Wire::HandOption{"Cancel it", "", false}}};
+    goLiveWith(first);
+    EXPECT_FALSE(state().resolveHand("t1", 2, "")) << "no option at that position";
+    EXPECT_TRUE(sentSinceLast().empty());
+    EXPECT_TRUE(state().resolveHand("t1", 0, "Now"));
+    EXPECT_EQ(sentOne(), parsed(R"({"type":"task.resolveHand","id":"t1","option":"Ship it","note":"Now"})"));
+    EXPECT_TRUE(state().resolveHand("t1", 1, ""));
+    EXPECT_EQ(sentOne(), parsed(R"({"type":"task.cancel","id":"t1"})"));
+}
+
 TEST_F(Review, LiveMessagesOfTheOtherActions)
 {
     goLiveWith();
@@ -73,8 +89,6 @@ TEST_F(Review, LiveMessagesOfTheOtherActions)
     EXPECT_TRUE(sentSinceLast().empty());
     state().requestReview("t1", " the migration \n");
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.requestReview","id":"t1","focus":"the migration"})"));
-    state().resolveHand("t1", HandRaise::Option{"Cancel it"}, "");
-    EXPECT_EQ(sentOne(), parsed(R"({"type":"task.cancel","id":"t1"})"));
     state().resolveHand("t1", std::nullopt, "Try the other library");
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.resolveHand","id":"t1","note":"Try the other library"})"));
     state().waiveCheck("t1", "npm run e2e", "Covered by CI");
@@ -105,8 +119,11 @@ TEST_F(Review, DemoResolveHandOnAPlanningTask)
     task.state = TaskState::planning;
     task.question = "Which store?";
     task.hand = HandRaise{};
+    task.hand->options = {{"Postgres", "", false}, {"Redis", "", false}};
     useTasks({task});
-    state().resolveHand("A-1", HandRaise::Option{"Redis"}, "Keep it simple");
+    EXPECT_FALSE(state().resolveHand("A-1", 2, "Keep it simple"));
+    EXPECT_TRUE(taskNamed("A-1").hand) << "an answer naming no option loses nothing";
+    state().resolveHand("A-1", 1, "Keep it simple");
     const auto& after = taskNamed("A-1");
     EXPECT_FALSE(after.hand);
     EXPECT_FALSE(after.question);

@@ -238,11 +238,15 @@ TEST(ReviewRulesTests, APickIsTheOptionsPositionNotItsTitle)
 
 TEST(ReviewRulesTests, CancelAsksFirstAndDroppedNotesAreSaid)
 {
-    const HandRaise::Option cancel{"Cancel it", "", false};
-    const HandRaise::Option retry{"Retry", "", false};
-    const HandRaise::Option other{"Ship it", "", false};
+    using Effect = HandRaise::Option::Effect;
+    // What an option does is its effect: a title that reads like another option's does nothing more.
+    const HandRaise::Option cancel{"Stop here", "", false, Effect::cancelsTask};
+    const HandRaise::Option retry{"Run it once more", "", false, Effect::retriesTask};
+    const HandRaise::Option other{"Cancel it", "", false, Effect::answers};
+    const HandRaise::Option retryTitled{"Retry", "", false, Effect::answers};
     EXPECT_EQ(answerRoute(&cancel), AnswerRoute::confirmCancel);
     EXPECT_EQ(answerRoute(&retry), AnswerRoute::resolve);
+    EXPECT_EQ(answerRoute(&other), AnswerRoute::resolve);
     EXPECT_EQ(answerRoute(nullptr), AnswerRoute::resolve);
     struct Row {
         const char* name;
@@ -256,6 +260,7 @@ TEST(ReviewRulesTests, CancelAsksFirstAndDroppedNotesAreSaid)
         {"retry without a worker drops it", &retry, false, "why", true},
         {"retry with a worker keeps it", &retry, true, "why", false},
         {"another option keeps it", &other, false, "why", false},
+        {"a title alone retries nothing", &retryTitled, false, "why", false},
         {"no note, nothing dropped", &cancel, false, " \t", false},
         {"no option keeps it", nullptr, false, "why", false},
     };

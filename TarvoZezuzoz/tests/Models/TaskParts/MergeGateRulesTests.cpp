@@ -441,15 +441,17 @@ TEST(MergeGateRules, RequestChangesWaitsForApprovalsAndMerges)
     EXPECT_FALSE(requestChangesEnabled(changed(reviewing(), [](MergeGateContext& c) { c.mergingAsState = true; })));
 }
 
-TEST(MergeGateRules, HandOptionsMatchTheirTitleExactly)
+TEST(MergeGateRules, HandOptionsAreFoundByEffectNotTitle)
 {
+    using Effect = HandRaise::Option::Effect;
     auto task = reviewing().task;
     task.hand = hand(HandRaise::Reason::mergeFailed);
-    task.hand->options = {{"Try the merge again", "", false}, {"Send it back to fix ", "", false}};
-    EXPECT_EQ(handOption(task, retryMergeOption)->title, "Try the merge again");
-    EXPECT_FALSE(handOption(task, sendBackOption));
+    task.hand->options = {{"Send it back to fix", "", false, Effect::answers}, {"Merge once more", "", false, Effect::retriesMerge},
+        {"Try the merge again", "", false, Effect::retriesMerge}};
+    EXPECT_EQ(handOption(task, Effect::retriesMerge), std::optional<std::size_t>(1)) << "the first with that effect";
+    EXPECT_FALSE(handOption(task, Effect::sendsBack)) << "a title alone is no effect";
     task.hand.reset();
-    EXPECT_FALSE(handOption(task, retryMergeOption));
+    EXPECT_FALSE(handOption(task, Effect::retriesMerge));
 }
 
 // The status line --------------------------------------------------------------------------------

@@ -143,7 +143,7 @@ TEST_F(ReviewActionsView, AFailedMergeOffersItsWaysForward)
     task.hand = HandRaise{};
     task.hand->reason = HandRaise::Reason::mergeFailed;
     task.hand->explanation = "main moved and the rebase hit a conflict in billing.ts";
-    task.hand->options = {{"Try the merge again", "", false}};
+    task.hand->options = {{"Send it back to fix", "", false}, {"Try the merge again", "", false, HandRaise::Option::Effect::retriesMerge}};
     useTasks({task});
     gate();
     EXPECT_EQ(gate().actionForm(), ReviewActionForm::mergeFailed);

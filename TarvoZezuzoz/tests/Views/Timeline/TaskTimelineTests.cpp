@@ -130,7 +130,9 @@ TEST_F(TaskTimelineTest, ATaskIdInACommentOpensItsTaskCard)
     for (int index = 0; index < shown.rows().rowCount() && !reference; ++index) {
         const QModelIndex row = shown.rows().index(index);
         const QPointF origin = list.visualRect(row).topLeft();
-        for (const TimelinePiece& piece : delegate->layout(shown.rows().rows()[std::size_t(index)]).pieces())
+        // The layout is a value: kept in a local, its pieces outlive the loop over them.
+        const TimelineRowLayout laidOut = delegate->layout(shown.rows().rows()[std::size_t(index)]);
+        for (const TimelinePiece& piece : laidOut.pieces())
             if (piece.kind == TimelinePiece::Kind::document && piece.document)
                 if (const auto target = TaskRefLayout::firstReferenceTo(*piece.document, QStringLiteral("ATL-9"), {QStringLiteral("ATL-9")}))
                     reference = (origin + piece.rect.topLeft() + target->rect.center()).toPoint();
@@ -138,7 +140,8 @@ TEST_F(TaskTimelineTest, ATaskIdInACommentOpensItsTaskCard)
     std::string drawn;
     for (const TimelineRow& row : shown.rows().rows()) {
         drawn += row.key() + ": ";
-        for (const TimelinePiece& piece : delegate->layout(row).pieces())
+        const TimelineRowLayout laidOut = delegate->layout(row);
+        for (const TimelinePiece& piece : laidOut.pieces())
             if (piece.kind == TimelinePiece::Kind::document && piece.document)
                 drawn += piece.document->toRawText().toStdString() + " | ";
         drawn += "\n";

@@ -200,8 +200,21 @@ void TaskLoop::deliverAnswer(const std::string& id, Run& run)
         return;
     m_out.toRunner(run.machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionInput{
                                     run.session, Wire::SessionInputKey{run.prompt->id, option->key}, m_member}));
+    const auto record = std::ranges::find_if(m_prompts, [&](const RelayedPrompt& prompt) { return prompt.task == id && prompt.id == run.prompt->id; });
+    if (record != m_prompts.end())
+        record->answer = answered.choice;
     if (Wire::Task* answeredTask = task(id))
         note(*answeredTask, (answered.choice == Wire::PromptChoice::yes ? "Allowed: " : "Refused: ") + run.prompt->text);
+}
+
+// A prompt counts once, however often a backfill sends its event again.
+void TaskLoop::relayed(const Wire::Task& task, const Wire::SessionEventPrompt& prompt)
+{
+    if (prompt.kind != Wire::PromptKind::permission)
+        return;
+    const auto same = [&](const RelayedPrompt& known) { return known.task == task.id && known.id == prompt.id; };
+    if (std::ranges::none_of(m_prompts, same))
+        m_prompts.push_back(RelayedPrompt{task.id, prompt.id, m_out.now(), std::nullopt});
 }
 
 void TaskLoop::approve(const std::string& id)
@@ -330,6 +343,7 @@ void TaskLoop::events(Wire::Task& task, Run& run, const Wire::RunnerMessageSessi
     bool planChanged = false;
     for (const Wire::SessionEvent& event : batch.events) {
         if (const auto* prompt = event.get<Wire::SessionEventPrompt>()) {
+            relayed(task, *prompt);
             run.prompt = *prompt;
             deliverAnswer(task.id, run);
         }

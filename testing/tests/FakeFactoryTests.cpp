@@ -968,9 +968,20 @@ TEST_F(FakeOrganisationTest, ATaskCreatedInTheAppIsCarriedOutOnARunnerAndMerged)
          R"("options":[{"key":"1","label":"Yes","choice":"yes"},{"key":"Escape","label":"No","choice":"no"}]}]})");
     const json::object key = next(*machine.socket, "session.input");
     EXPECT_EQ(key.at("input"), (json::object{{"type", "key"}, {"promptId", "q1"}, {"key", "1"}}));
+    // A reconnecting runner sends the same prompt again in its backfill; a question is no permission prompt.
+    send(R"({"type":"session.events","id":")" + session + R"(","backfill":true,"nextSeq":3,"epoch":"e","events":[)"
+         R"({"type":"prompt","id":"q1","session":")" + session + R"(","seq":1,"at":6,"agent":"claude","kind":"permission","text":"Bash",)"
+         R"("options":[{"key":"1","label":"Yes","choice":"yes"}]},)"
+         R"({"type":"prompt","id":"q2","session":")" + session + R"(","seq":2,"at":8,"agent":"claude","kind":"question","text":"Which?",)"
+         R"("options":[{"key":"1","label":"This"}]}]})");
 
     send(R"({"type":"session.activity","id":")" + session + R"(","activity":{"state":"done","at":9}})");
     const json::object finish = next(*machine.socket, "task.finish");
+    // The runner's frames are taken in order, so the statistics now count what it relayed.
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"stats.get","days":1,"tz":"UTC"})")));
+    const json::object stats = next(*person.socket, "stats").at("summary").as_object();
+    EXPECT_EQ(stats.at("totals").at("prompts"), 1) << "the answered prompt counts once";
+    EXPECT_EQ(stats.at("prompts"), (json::array{json::object{{"key", "yes"}, {"count", 1}}}));
     EXPECT_EQ(finish.at("cwd"), "/w/smp");
     EXPECT_EQ(task, "SMP-101");
     EXPECT_EQ(finish.at("branch"), "agent/smp-101");

@@ -259,7 +259,7 @@ void TaskLoop::fromRunner(const std::string& machine, const Wire::RunnerMessage&
             run.repoDir = started->repoDir;
             run.base = started->base;
             found->waiting = "The agent is starting";
-            note(*found, "Worktree ready from " + started->base + " of " + started->repoDir);
+            runnerNote(*found, "Worktree ready from " + started->base + " of " + started->repoDir);
             changed(*found);
         }
         return;
@@ -271,7 +271,7 @@ void TaskLoop::fromRunner(const std::string& machine, const Wire::RunnerMessage&
     }
     if (const auto* failed = message.get<Wire::RunnerMessageSessionError>()) {
         if (auto [found, run] = bySession(failed->id); found) {
-            note(*found, "The runner could not start the agent: " + failed->message);
+            runnerNote(*found, "The runner could not start the agent: " + failed->message);
             found->waiting = failed->message;
             m_runs.erase(found->id);
             changed(*found);
@@ -368,7 +368,7 @@ void TaskLoop::finished(Wire::Task& task, Run& run, const Wire::RunnerMessageTas
     if (!done.ok) {
         run.finishing = false;
         task.waiting = done.message.value_or("The runner could not finish the task");
-        note(task, "Finishing failed: " + *task.waiting);
+        runnerNote(task, "Finishing failed: " + *task.waiting);
         return changed(task);
     }
     for (const Wire::CheckRun& check : done.checks.value_or(std::vector<Wire::CheckRun>{})) {
@@ -385,7 +385,7 @@ void TaskLoop::finished(Wire::Task& task, Run& run, const Wire::RunnerMessageTas
                                                check.code == 0 ? Wire::ProofStatus::proven : Wire::ProofStatus::failed,
                                                std::move(evidence)});
     }
-    note(task, "Pushed " + done.branch + (done.commit ? " at " + done.commit->substr(0, 12) : ""));
+    runnerNote(task, "Pushed " + done.branch + (done.commit ? " at " + done.commit->substr(0, 12) : ""));
     task.waiting = "Reading the branch's changes";
     m_out.toRunner(run.machine, Wire::ServerToRunner(Wire::ServerToRunnerTaskDiff{task.id, run.worktree, run.base}));
     changed(task);
@@ -417,14 +417,14 @@ void TaskLoop::merged(Wire::Task& task, const Wire::RunnerMessageTaskMerged& res
 {
     if (!result.ok) {
         task.waiting = result.message.value_or("The merge failed");
-        note(task, "Merge failed: " + *task.waiting);
+        runnerNote(task, "Merge failed: " + *task.waiting);
         toast(task, "Merging " + task.id + " failed: " + *task.waiting);
         return changed(task);
     }
     task.waiting.reset();
     task.worker.reset();
     moveTo(task, Wire::TaskState::merged);
-    note(task, "Merged" + (result.commit ? " as " + result.commit->substr(0, 12) : std::string()));
+    runnerNote(task, "Merged" + (result.commit ? " as " + result.commit->substr(0, 12) : std::string()));
     changed(task);
 }
 
@@ -463,6 +463,15 @@ void TaskLoop::moveTo(Wire::Task& task, Wire::TaskState state)
 void TaskLoop::note(Wire::Task& task, std::string text)
 {
     task.events.push_back(Wire::TaskEvent{m_member, std::move(text), m_out.now(), std::nullopt});
+}
+
+// What the runner did is the work of its machine, named as the apps list it.
+void TaskLoop::runnerNote(Wire::Task& task, std::string text)
+{
+    const std::string machine = task.machine.value_or(std::string());
+    const auto listed = std::ranges::find(m_machines, machine, &Wire::Machine::id);
+    const std::string who = listed == m_machines.end() ? machine : listed->name;
+    task.events.push_back(Wire::TaskEvent{who, std::move(text), m_out.now(), std::nullopt});
 }
 
 void TaskLoop::changed(Wire::Task& task)

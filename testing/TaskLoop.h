@@ -92,6 +92,7 @@ private:
     std::pair<Wire::Task*, Run*> bySession(const std::string& session);
     void moveTo(Wire::Task& task, Wire::TaskState state);
     void note(Wire::Task& task, std::string text);
+    void runnerNote(Wire::Task& task, std::string text);
     void changed(Wire::Task& task);
     void toast(const Wire::Task& task, std::string text);
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +25,10 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <unistd.h>
@@ -1003,7 +1007,18 @@ TEST_F(FakeOrganisationTest, ATaskCreatedInTheAppIsCarriedOutOnARunnerAndMerged)
     EXPECT_EQ(merge.at("base"), "main");
     EXPECT_EQ(merge.at("cwd"), "/w/smp");
     send(R"({"type":"task.merged","taskId":")" + task + R"(","ok":true,"commit":"def"})");
-    taskUpdate("merged");
+    const json::object merged = taskUpdate("merged");
+    // What the runner did is credited to its machine, what people did to them.
+    const json::array& events = merged.at("events").as_array();
+    const auto actorOf = [&](std::string_view start) {
+        const auto event = std::ranges::find_if(events, [&](const json::value& one) { return std::string_view(one.at("text").as_string()).starts_with(start); });
+        return event == events.end() ? std::string("(none)") : std::string(event->at("who").as_string());
+    };
+    const std::vector<std::pair<std::string_view, std::string>> actors = {
+        {"Created", "tester"}, {"Worktree ready from main", "studio-box"}, {"Allowed: Bash", "tester"},
+        {"Pushed b", "studio-box"}, {"Approved", "tester"}, {"Merged as def", "studio-box"}};
+    for (const auto& [start, actor] : actors)
+        EXPECT_EQ(actorOf(start), actor) << start;
 }
 
 TEST_F(FakeFactoryTest, HandlersAnswerFramesOnTheFakesThread)

@@ -376,7 +376,7 @@ struct FakeOrganisation::State {
             toRunner(resize->machine,
                      Wire::ServerToRunner(Wire::ServerToRunnerSessionResize{resize->id, resize->cols, resize->rows}));
         } else if (const auto* stats = message->get<Wire::ClientMessageStatsGet>()) {
-            const Wire::StatsSummary summary = statisticsOf(loop->tasks(), loop->goals(), stats->days, stats->goal, nowMilliseconds());
+            const Wire::StatsSummary summary = statisticsOf(loop->tasks(), loop->goals(), loop->prompts(), stats->days, stats->goal, nowMilliseconds());
             send(socket, Wire::ServerToClient(Wire::ServerToClientStats{summary}));
         } else if (const auto* report = message->get<Wire::ClientMessageReportGet>()) {
             const Wire::DayReport day = dayReportOf(loop->tasks(), loop->goals(), options.memberLogin, report->since, report->until, baseUrl);

@@ -108,7 +108,8 @@ std::uint64_t enteredState(const Wire::Task& task)
 }
 
 Wire::StatsSummary statisticsOf(const std::vector<Wire::Task>& tasks, const std::vector<Wire::Goal>& goals,
-                                std::uint32_t days, const std::optional<std::string>& goal, std::uint64_t now)
+                                const std::vector<RelayedPrompt>& prompts, std::uint32_t days,
+                                const std::optional<std::string>& goal, std::uint64_t now)
 {
     Wire::StatsSummary out;
     out.days = days;
@@ -145,6 +146,20 @@ Wire::StatsSummary statisticsOf(const std::vector<Wire::Task>& tasks, const std:
         ++agent.tasks;
         agent.merged += merged ? 1 : 0;
     }
+    std::map<std::string, Wire::StatsCount> byAnswer;
+    for (const RelayedPrompt& prompt : prompts) {
+        const auto of = std::ranges::find(tasks, prompt.task, &Wire::Task::id);
+        if (prompt.at < out.since || (goal && (of == tasks.end() || of->goal != *goal)))
+            continue;
+        ++out.totals.prompts;
+        if (prompt.answer) {
+            Wire::StatsCount& count = byAnswer[std::string(prompt.answer->rawValue())];
+            count.key = prompt.answer->rawValue();
+            ++count.count;
+        }
+    }
+    for (auto& [answer, count] : byAnswer)
+        out.prompts.push_back(std::move(count));
     for (auto& [day, bucket] : daily)
         out.daily.push_back(std::move(bucket));
     for (auto& [id, row] : byGoal)

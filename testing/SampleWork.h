@@ -4,6 +4,7 @@
 // report a factory derives from its records of tasks. Pure functions of what they are given, so the
 // figures always agree with the tasks the app is shown.
 
+#include <TarvoKit/Wire/Enums.h>
 #include <TarvoKit/Wire/Goals.h>
 #include <TarvoKit/Wire/Statistics.h>
 #include <TarvoKit/Wire/Task.h>
@@ -30,9 +31,19 @@ std::vector<Wire::Task> sampleTasks(const std::string& owner, std::uint64_t now)
 // When the task reached its state: the start of its open stage span, else its last update.
 std::uint64_t enteredState(const Wire::Task& task);
 
+// A permission prompt the factory put to people for a task's agent, and the answer it carried back.
+struct RelayedPrompt {
+    std::string task;
+    std::string id;
+    // When the factory relayed it, milliseconds since 1970.
+    std::uint64_t at = 0;
+    std::optional<Wire::PromptChoice> answer;
+};
+
 // The statistics of the `days` days up to `now`, of one goal when `goal` is given.
 Wire::StatsSummary statisticsOf(const std::vector<Wire::Task>& tasks, const std::vector<Wire::Goal>& goals,
-                                std::uint32_t days, const std::optional<std::string>& goal, std::uint64_t now);
+                                const std::vector<RelayedPrompt>& prompts, std::uint32_t days,
+                                const std::optional<std::string>& goal, std::uint64_t now);
 
 // `login`'s day from `since` to `until`: what they merged, and what waits for review, each item with
 // its goal's name. `baseUrl` is where the items' links point.

@@ -200,8 +200,21 @@ void TaskLoop::deliverAnswer(const std::string& id, Run& run)
         return;
     m_out.toRunner(run.machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionInput{
                                     run.session, Wire::SessionInputKey{run.prompt->id, option->key}, m_member}));
+    const auto record = std::ranges::find_if(m_prompts, [&](const RelayedPrompt& prompt) { return prompt.task == id && prompt.id == run.prompt->id; });
+    if (record != m_prompts.end())
+        record->answer = answered.choice;
     if (Wire::Task* answeredTask = task(id))
         note(*answeredTask, (answered.choice == Wire::PromptChoice::yes ? "Allowed: " : "Refused: ") + run.prompt->text);
+}
+
+// A prompt counts once, however often a backfill sends its event again.
+void TaskLoop::relayed(const Wire::Task& task, const Wire::SessionEventPrompt& prompt)
+{
+    if (prompt.kind != Wire::PromptKind::permission)
+        return;
+    const auto same = [&](const RelayedPrompt& known) { return known.task == task.id && known.id == prompt.id; };
+    if (std::ranges::none_of(m_prompts, same))
+        m_prompts.push_back(RelayedPrompt{task.id, prompt.id, m_out.now(), std::nullopt});
 }
 
 void TaskLoop::approve(const std::string& id)
@@ -246,7 +259,7 @@ void TaskLoop::fromRunner(const std::string& machine, const Wire::RunnerMessage&
             run.repoDir = started->repoDir;
             run.base = started->base;
             found->waiting = "The agent is starting";
-            note(*found, "Worktree ready from " + started->base + " of " + started->repoDir);
+            runnerNote(*found, "Worktree ready from " + started->base + " of " + started->repoDir);
             changed(*found);
         }
         return;
@@ -258,7 +271,7 @@ void TaskLoop::fromRunner(const std::string& machine, const Wire::RunnerMessage&
     }
     if (const auto* failed = message.get<Wire::RunnerMessageSessionError>()) {
         if (auto [found, run] = bySession(failed->id); found) {
-            note(*found, "The runner could not start the agent: " + failed->message);
+            runnerNote(*found, "The runner could not start the agent: " + failed->message);
             found->waiting = failed->message;
             m_runs.erase(found->id);
             changed(*found);
@@ -330,6 +343,7 @@ void TaskLoop::events(Wire::Task& task, Run& run, const Wire::RunnerMessageSessi
     bool planChanged = false;
     for (const Wire::SessionEvent& event : batch.events) {
         if (const auto* prompt = event.get<Wire::SessionEventPrompt>()) {
+            relayed(task, *prompt);
             run.prompt = *prompt;
             deliverAnswer(task.id, run);
         }
@@ -354,7 +368,7 @@ void TaskLoop::finished(Wire::Task& task, Run& run, const Wire::RunnerMessageTas
     if (!done.ok) {
         run.finishing = false;
         task.waiting = done.message.value_or("The runner could not finish the task");
-        note(task, "Finishing failed: " + *task.waiting);
+        runnerNote(task, "Finishing failed: " + *task.waiting);
         return changed(task);
     }
     for (const Wire::CheckRun& check : done.checks.value_or(std::vector<Wire::CheckRun>{})) {
@@ -371,7 +385,7 @@ void TaskLoop::finished(Wire::Task& task, Run& run, const Wire::RunnerMessageTas
                                                check.code == 0 ? Wire::ProofStatus::proven : Wire::ProofStatus::failed,
                                                std::move(evidence)});
     }
-    note(task, "Pushed " + done.branch + (done.commit ? " at " + done.commit->substr(0, 12) : ""));
+    runnerNote(task, "Pushed " + done.branch + (done.commit ? " at " + done.commit->substr(0, 12) : ""));
     task.waiting = "Reading the branch's changes";
     m_out.toRunner(run.machine, Wire::ServerToRunner(Wire::ServerToRunnerTaskDiff{task.id, run.worktree, run.base}));
     changed(task);
@@ -403,14 +417,14 @@ void TaskLoop::merged(Wire::Task& task, const Wire::RunnerMessageTaskMerged& res
 {
     if (!result.ok) {
         task.waiting = result.message.value_or("The merge failed");
-        note(task, "Merge failed: " + *task.waiting);
+        runnerNote(task, "Merge failed: " + *task.waiting);
         toast(task, "Merging " + task.id + " failed: " + *task.waiting);
         return changed(task);
     }
     task.waiting.reset();
     task.worker.reset();
     moveTo(task, Wire::TaskState::merged);
-    note(task, "Merged" + (result.commit ? " as " + result.commit->substr(0, 12) : std::string()));
+    runnerNote(task, "Merged" + (result.commit ? " as " + result.commit->substr(0, 12) : std::string()));
     changed(task);
 }
 
@@ -449,6 +463,15 @@ void TaskLoop::moveTo(Wire::Task& task, Wire::TaskState state)
 void TaskLoop::note(Wire::Task& task, std::string text)
 {
     task.events.push_back(Wire::TaskEvent{m_member, std::move(text), m_out.now(), std::nullopt});
+}
+
+// What the runner did is the work of its machine, named as the apps list it.
+void TaskLoop::runnerNote(Wire::Task& task, std::string text)
+{
+    const std::string machine = task.machine.value_or(std::string());
+    const auto listed = std::ranges::find(m_machines, machine, &Wire::Machine::id);
+    const std::string who = listed == m_machines.end() ? machine : listed->name;
+    task.events.push_back(Wire::TaskEvent{who, std::move(text), m_out.now(), std::nullopt});
 }
 
 void TaskLoop::changed(Wire::Task& task)

@@ -9,6 +9,8 @@
 // are the task's proof, and the branch's diff and commits become the task's changes; a person's approval
 // signs the change off; merging has the runner merge into the base, and the task ends merged. Not thread-safe: its owner serialises every call.
 
+#include "testing/SampleWork.h"
+
 #include <TarvoKit/Wire/ClientMessage.h>
 #include <TarvoKit/Wire/Goals.h>
 #include <TarvoKit/Wire/Machines.h>
@@ -42,6 +44,8 @@ public:
 
     const std::vector<Wire::Goal>& goals() const { return m_goals; }
     const std::vector<Wire::Task>& tasks() const { return m_tasks; }
+    // Every permission prompt relayed to people, oldest first.
+    const std::vector<RelayedPrompt>& prompts() const { return m_prompts; }
 
     // What an app sends; false for a message the loop does not take.
     bool fromApp(const Wire::ClientMessage& message);
@@ -72,6 +76,7 @@ private:
     void start(const std::string& id);
     void answer(const Wire::ClientMessageTaskAnswerPrompt& answer);
     void deliverAnswer(const std::string& id, Run& run);
+    void relayed(const Wire::Task& task, const Wire::SessionEventPrompt& prompt);
     void approve(const std::string& id);
     void merge(const std::string& id);
 
@@ -87,12 +92,14 @@ private:
     std::pair<Wire::Task*, Run*> bySession(const std::string& session);
     void moveTo(Wire::Task& task, Wire::TaskState state);
     void note(Wire::Task& task, std::string text);
+    void runnerNote(Wire::Task& task, std::string text);
     void changed(Wire::Task& task);
     void toast(const Wire::Task& task, std::string text);
 
     std::string m_member;
     std::vector<Wire::Goal> m_goals;
     std::vector<Wire::Task> m_tasks;
+    std::vector<RelayedPrompt> m_prompts;
     LoopOutlets m_out;
     std::map<std::string, Run> m_runs;  // by task id
     std::vector<std::string> m_waiting;  // task ids waiting for a slot, oldest first

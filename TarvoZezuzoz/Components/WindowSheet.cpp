@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The card grows from a hair smaller over a backdrop that fades in, and goes the same way.
@@ -57,6 +59,8 @@ WindowSheet::WindowSheet(QDialog& dialog, QWidget& window)
     dialog.setAttribute(Qt::WA_Moved);
     layout->addWidget(&dialog);
     window.installEventFilter(this);
+    // A dialog that grows after it opened (an answer arriving, a part added) asks its card for room.
+    m_card->installEventFilter(this);
     // The sheet goes in the next pass of the event loop once its dialog finishes, with the dialog when
     // that one goes when closed; a dialog the caller keeps goes back to being a hidden window of its own.
     connect(&dialog, &QDialog::finished, this, [this] {
@@ -108,7 +112,10 @@ void WindowSheet::place()
     QWidget* window = parentWidget();
     setGeometry(window->rect());
     const QSize room = window->size().shrunkBy(QMargins(margin, margin, margin, margin)).expandedTo(QSize(1, 1));
-    const QSize wanted = m_card->sizeHint().expandedTo(m_card->minimumSizeHint()).boundedTo(room);
+    QSize wanted = m_card->sizeHint().expandedTo(m_card->minimumSizeHint()).boundedTo(room);
+    // Wrapped text needs its height for the width it gets, more than a size hint guesses.
+    if (m_card->layout()->hasHeightForWidth())
+        wanted.setHeight(std::min(std::max(wanted.height(), m_card->layout()->totalHeightForWidth(wanted.width())), room.height()));
     m_card->setGeometry(QRect(QPoint((width() - wanted.width()) / 2, (height() - wanted.height()) / 2), wanted));
 }
 
@@ -126,7 +133,7 @@ void WindowSheet::focusFirstField()
 
 bool WindowSheet::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    if ((watched == parentWidget() && event->type() == QEvent::Resize) || (watched == m_card && event->type() == QEvent::LayoutRequest))
         place();
     return QWidget::eventFilter(watched, event);
 }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +25,10 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <unistd.h>
@@ -968,9 +972,20 @@ TEST_F(FakeOrganisationTest, ATaskCreatedInTheAppIsCarriedOutOnARunnerAndMerged)
          R"("options":[{"key":"1","label":"Yes","choice":"yes"},{"key":"Escape","label":"No","choice":"no"}]}]})");
     const json::object key = next(*machine.socket, "session.input");
     EXPECT_EQ(key.at("input"), (json::object{{"type", "key"}, {"promptId", "q1"}, {"key", "1"}}));
+    // A reconnecting runner sends the same prompt again in its backfill; a question is no permission prompt.
+    send(R"({"type":"session.events","id":")" + session + R"(","backfill":true,"nextSeq":3,"epoch":"e","events":[)"
+         R"({"type":"prompt","id":"q1","session":")" + session + R"(","seq":1,"at":6,"agent":"claude","kind":"permission","text":"Bash",)"
+         R"("options":[{"key":"1","label":"Yes","choice":"yes"}]},)"
+         R"({"type":"prompt","id":"q2","session":")" + session + R"(","seq":2,"at":8,"agent":"claude","kind":"question","text":"Which?",)"
+         R"("options":[{"key":"1","label":"This"}]}]})");
 
     send(R"({"type":"session.activity","id":")" + session + R"(","activity":{"state":"done","at":9}})");
     const json::object finish = next(*machine.socket, "task.finish");
+    // The runner's frames are taken in order, so the statistics now count what it relayed.
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"stats.get","days":1,"tz":"UTC"})")));
+    const json::object stats = next(*person.socket, "stats").at("summary").as_object();
+    EXPECT_EQ(stats.at("totals").at("prompts"), 1) << "the answered prompt counts once";
+    EXPECT_EQ(stats.at("prompts"), (json::array{json::object{{"key", "yes"}, {"count", 1}}}));
     EXPECT_EQ(finish.at("cwd"), "/w/smp");
     EXPECT_EQ(task, "SMP-101");
     EXPECT_EQ(finish.at("branch"), "agent/smp-101");
@@ -992,7 +1007,18 @@ TEST_F(FakeOrganisationTest, ATaskCreatedInTheAppIsCarriedOutOnARunnerAndMerged)
     EXPECT_EQ(merge.at("base"), "main");
     EXPECT_EQ(merge.at("cwd"), "/w/smp");
     send(R"({"type":"task.merged","taskId":")" + task + R"(","ok":true,"commit":"def"})");
-    taskUpdate("merged");
+    const json::object merged = taskUpdate("merged");
+    // What the runner did is credited to its machine, what people did to them.
+    const json::array& events = merged.at("events").as_array();
+    const auto actorOf = [&](std::string_view start) {
+        const auto event = std::ranges::find_if(events, [&](const json::value& one) { return std::string_view(one.at("text").as_string()).starts_with(start); });
+        return event == events.end() ? std::string("(none)") : std::string(event->at("who").as_string());
+    };
+    const std::vector<std::pair<std::string_view, std::string>> actors = {
+        {"Created", "tester"}, {"Worktree ready from main", "studio-box"}, {"Allowed: Bash", "tester"},
+        {"Pushed b", "studio-box"}, {"Approved", "tester"}, {"Merged as def", "studio-box"}};
+    for (const auto& [start, actor] : actors)
+        EXPECT_EQ(actorOf(start), actor) << start;
 }
 
 TEST_F(FakeFactoryTest, HandlersAnswerFramesOnTheFakesThread)

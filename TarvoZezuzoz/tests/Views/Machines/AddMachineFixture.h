@@ -4,6 +4,7 @@
 // test moves, and a stand-in runner in a folder the test owns. Parts are found by object name.
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Components/WindowSheet.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Machines/EnrolmentExpiry.h>
 #include <TarvoZezuzoz/Platform/Theme.h>

@@ -72,6 +72,47 @@ TEST_F(AddMachineSheetTest, ShowsTheFactorysCommandsAndCopiesOneAtATime)
     render(QStringLiteral("AddMachineShell"));
 }
 
+// Every label on the sheet is as tall as its text needs at the width it was given.
+bool labelsShowWhole(const QWidget& sheet)
+{
+    for (const QLabel* label : sheet.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&sheet) || label->text().isEmpty())
+            continue;
+        const int needed = label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->minimumSizeHint().height();
+        if (label->height() < needed)
+            return false;
+    }
+    return true;
+}
+
+// The code and its commands arrive after the sheet opened over the window: the card grows to hold them.
+TEST_F(AddMachineSheetTest, OverTheWindowItsRowsAndTextsShowWhole)
+{
+    factory.route("POST", enrollPath, fake::Reply::json(200, enrollment("ABCD-EFGH", 40min)));
+    signIn();
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        QWidget window;
+        window.setPalette(Theme::palette(scheme));
+        window.resize(1600, 1000);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto* sheet = new AddMachineSheet(Method::shell, &client(), clock, std::nullopt);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        WindowSheet::present(*sheet, window);
+        ASSERT_TRUE(waitUntil([&] {
+            auto* code = sheet->findChild<QLabel*>(QStringLiteral("addMachine.code"));
+            return code && code->text() == QStringLiteral("ABCD-EFGH");
+        }));
+        EXPECT_TRUE(waitUntil([&] { return labelsShowWhole(*sheet); })) << schemeName(scheme);
+        for (const int row : {0, 1, 2}) {
+            auto* command = sheet->findChild<QWidget*>(QStringLiteral("addMachine.command.%1").arg(row));
+            ASSERT_TRUE(command);
+            EXPECT_GE(command->height(), command->minimumSizeHint().height()) << row;
+        }
+        EXPECT_TRUE(sheet->grab().save(renderPath(QStringLiteral("AddMachineOverWindow-") + QLatin1String(schemeName(scheme)))));
+    }
+}
+
 TEST_F(AddMachineSheetTest, AFailedFirstRequestShowsWhyAndOffersAnotherCode)
 {
     factory.pushReply("POST", enrollPath, fake::Reply::text(503, "busy\n"));

@@ -101,9 +101,9 @@ QStringList cutsOf(QWidget& widget, bool minimum)
 {
     QStringList problems;
     const QString whole = wholeText(widget);
-    for (const TextRun& run : TextRuns::of(widget)) {
+    for (const DrawnRun& run : ownTextRunsOf(widget)) {
         const QString where = widgetPath(widget) + QStringLiteral(": \"") + run.text + QStringLiteral("\" ");
-        if (run.cut()) {
+        if (cut(run)) {
             problems.append(where + QStringLiteral("shows %1 of %2 by %3 px and no ellipsis")
                                         .arg(run.shown.width())
                                         .arg(run.box.width())
@@ -111,7 +111,7 @@ QStringList cutsOf(QWidget& widget, bool minimum)
             continue;
         }
         // A text of its own that ends in an ellipsis ("Settings…") is whole.
-        if (!run.elided() || whole.contains(run.text))
+        if (!elided(run) || whole.contains(run.text))
             continue;
         const QString prefix = run.text.section(QChar(0x2026), 0, 0).trimmed();
         const QString tip = tooltipShown(widget);

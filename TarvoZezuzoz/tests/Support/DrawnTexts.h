@@ -1,23 +1,46 @@
 #pragma once
 
 // The texts a widget or painter draws, as the painter was handed them: a device that records each
-// run of text instead of drawing it, so a test sees whether a text was drawn whole or cut.
+// run of text, with its box and the painter's clip, instead of drawing it, so a test sees whether a
+// text was drawn whole or cut, whatever drew it: a label, a button's style, a chip's own painting
+// or a document.
 
+#include <QFont>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRectF>
 #include <QSize>
+#include <QString>
 #include <QStringList>
+#include <QTextItem>
+#include <QTransform>
 #include <QWidget>
 
 #include <functional>
+#include <vector>
+
+struct DrawnRun {
+    QString text;
+    QFont font;
+    // Where the whole run lies and the part of it that shows, in the device's coordinates.
+    QRectF box;
+    QRectF shown;
+};
 
 class DrawnTexts final : public QPaintDevice {
 public:
     explicit DrawnTexts(QSize size) : m_engine(*this), m_size(size) {}
 
     QPaintEngine* paintEngine() const override { return &m_engine; }
-    const QStringList& texts() const { return m_texts; }
+    const std::vector<DrawnRun>& runs() const { return m_runs; }
+    QStringList texts() const
+    {
+        QStringList texts;
+        for (const DrawnRun& run : m_runs)
+            texts.append(run.text);
+        return texts;
+    }
 
     static QStringList of(QWidget& widget)
     {
@@ -33,6 +56,14 @@ public:
         paint(painter);
         painter.end();
         return device.texts();
+    }
+
+    // The runs `widget` draws itself, without its children.
+    static std::vector<DrawnRun> ownRunsOf(QWidget& widget)
+    {
+        DrawnTexts device(widget.size());
+        widget.render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
+        return std::move(device.m_runs);
     }
 
 protected:
@@ -74,7 +105,15 @@ private:
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
         void drawPath(const QPainterPath&) override {}
         void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF&, const QTextItem& item) override { m_owner.m_texts.append(item.text()); }
+        void drawTextItem(const QPointF& at, const QTextItem& item) override
+        {
+            const QTransform toDevice = painter()->combinedTransform();
+            const QRectF box = toDevice.mapRect(QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
+            QRectF shown = box & QRectF(QPointF(0, 0), QSizeF(m_owner.m_size));
+            if (painter()->hasClipping())
+                shown &= toDevice.mapRect(painter()->clipBoundingRect());
+            m_owner.m_runs.push_back({item.text(), item.font(), box, shown});
+        }
         Type type() const override { return User; }
 
     private:
@@ -83,5 +122,5 @@ private:
 
     mutable Engine m_engine;
     QSize m_size;
-    QStringList m_texts;
+    std::vector<DrawnRun> m_runs;
 };

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/ClientSignals.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Assignment/ShareRules.h>
@@ -252,14 +253,8 @@ void SharePopover::openPeoplePage()
 
 void SharePopover::followClient()
 {
-    for (const QMetaObject::Connection& connection : m_clientConnections)
-        disconnect(connection);
-    m_clientConnections.clear();
-    ZezuzozClient* client = m_state.client();
-    if (!client)
-        return;
-    for (const auto signal : {&ZezuzozClient::membersChanged, &ZezuzozClient::onlineChanged})
-        m_clientConnections.push_back(connect(client, signal, this, [this] { m_refreshCall.schedule(); }));
+    followClientSignals(m_clientConnections, m_state.client(), {&ZezuzozClient::membersChanged, &ZezuzozClient::onlineChanged}, this,
+                        [this] { m_refreshCall.schedule(); });
 }
 
 void SharePopover::paintEvent(QPaintEvent*)

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Live/ClientSignals.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/GitHubStatusNotice.h>
@@ -225,17 +226,12 @@ void SidebarRail::followState()
 
 void SidebarRail::followClient()
 {
-    for (const QMetaObject::Connection& connection : m_clientConnections)
-        disconnect(connection);
-    m_clientConnections.clear();
-    ZezuzozClient* client = m_state.client();
-    if (!client)
-        return;
-    for (const auto signal : {&ZezuzozClient::factoryChanged, &ZezuzozClient::savedFactoriesChanged, &ZezuzozClient::meChanged,
-                              &ZezuzozClient::membersChanged, &ZezuzozClient::machinesChanged, &ZezuzozClient::docsChanged,
-                              &ZezuzozClient::intakeChanged, &ZezuzozClient::githubStatusChanged, &ZezuzozClient::notesChanged,
-                              &ZezuzozClient::statusChanged})
-        m_clientConnections.push_back(connect(client, signal, this, &SidebarRail::scheduleRefresh));
+    followClientSignals(m_clientConnections, m_state.client(),
+                        {&ZezuzozClient::factoryChanged, &ZezuzozClient::savedFactoriesChanged, &ZezuzozClient::meChanged,
+                         &ZezuzozClient::membersChanged, &ZezuzozClient::machinesChanged, &ZezuzozClient::docsChanged,
+                         &ZezuzozClient::intakeChanged, &ZezuzozClient::githubStatusChanged, &ZezuzozClient::notesChanged,
+                         &ZezuzozClient::statusChanged},
+                        this, &SidebarRail::scheduleRefresh);
 }
 
 // Many changes in one pass of the event loop make one refresh.

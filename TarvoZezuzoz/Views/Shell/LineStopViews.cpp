@@ -1,6 +1,6 @@
 #include "LineStopViews.h"
 
-#include "ChromeButton.h"
+#include <TarvoZezuzoz/Components/ChromeButton.h>
 #include "ShellCommands.h"
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>

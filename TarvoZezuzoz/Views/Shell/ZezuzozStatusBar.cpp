@@ -1,6 +1,6 @@
 #include "ZezuzozStatusBar.h"
 
-#include "ChromeButton.h"
+#include <TarvoZezuzoz/Components/ChromeButton.h>
 #include "ShellCommands.h"
 #include "ShellRefresh.h"
 

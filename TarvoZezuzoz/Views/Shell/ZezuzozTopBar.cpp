@@ -1,6 +1,6 @@
 #include "ZezuzozTopBar.h"
 
-#include "ChromeButton.h"
+#include <TarvoZezuzoz/Components/ChromeButton.h>
 #include "LineStopViews.h"
 #include "ShellCommands.h"
 #include "ShellRefresh.h"

@@ -1,6 +1,6 @@
 #include "UpdateFooter.h"
 
-#include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
+#include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Views/Shell/UpdateToast.h>
 #include <TarvoZezuzoz/Views/Shell/WorkspaceLayers.h>
 

@@ -17,7 +17,7 @@
 #include <TarvoZezuzoz/Views/Goal/ScheduledButton.h>
 #include <TarvoZezuzoz/Views/Goal/ScoutButton.h>
 #include <TarvoZezuzoz/Views/Goal/SymbolButton.h>
-#include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
+#include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 

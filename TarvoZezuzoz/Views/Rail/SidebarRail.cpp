@@ -14,7 +14,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Updater.h>
-#include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shell/UpdateToast.h>
 #include <TarvoZezuzoz/Views/Sidebar/SettingsFooter.h>
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozMenu.h>

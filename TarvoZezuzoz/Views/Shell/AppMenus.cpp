@@ -1,7 +1,7 @@
 #include "AppMenus.h"
 
 #include "KeyboardShortcutsSheet.h"
-#include "ShellCommands.h"
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include "ShellRefresh.h"
 
 #include <TarvoZezuzoz/State/AppState.h>

@@ -1,6 +1,6 @@
 #include "ConnectionBanner.h"
 
-#include "ShellCommands.h"
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include "ShellRefresh.h"
 #include "WorkspaceLayers.h"
 

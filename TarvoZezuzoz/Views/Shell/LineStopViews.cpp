@@ -1,7 +1,7 @@
 #include "LineStopViews.h"
 
 #include <TarvoZezuzoz/Components/ChromeButton.h>
-#include "ShellCommands.h"
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/PullRequests/GitHubColor.h>

@@ -4,7 +4,7 @@
 #include "DeepLinkRouting.h"
 #include "DestinationRouter.h"
 #include "OnboardingView.h"
-#include "ShellCommands.h"
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include "ShellRefresh.h"
 #include "ShellTexts.h"
 #include "TaskKeyMonitor.h"

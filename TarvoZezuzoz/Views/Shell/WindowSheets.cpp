@@ -2,7 +2,7 @@
 
 #include "KeyboardShortcutsSheet.h"
 #include "ReleaseNotesSheet.h"
-#include "ShellCommands.h"
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include "ShellTexts.h"
 
 #include <TarvoZezuzoz/Models/Shell/LineStop.h>

@@ -5,7 +5,7 @@
 #include "KeyboardShortcutsSheet.h"
 #include "LineStopViews.h"
 #include "ProofViewers.h"
-#include "ShellCommands.h"
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include "ShellRefresh.h"
 #include "WorkspaceLayers.h"
 #include "ZezuzozStatusBar.h"

@@ -1,7 +1,7 @@
 #include "ZezuzozStatusBar.h"
 
 #include <TarvoZezuzoz/Components/ChromeButton.h>
-#include "ShellCommands.h"
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include "ShellRefresh.h"
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>

@@ -2,7 +2,7 @@
 
 #include <TarvoZezuzoz/Components/ChromeButton.h>
 #include "LineStopViews.h"
-#include "ShellCommands.h"
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include "ShellRefresh.h"
 #include "ShellTexts.h"
 

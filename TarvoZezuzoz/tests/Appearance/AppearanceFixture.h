@@ -13,7 +13,7 @@
 #include <TarvoZezuzoz/Platform/ThemeSwitcher.h>
 #include <TarvoZezuzoz/Views/Shell/AppWindows.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
-#include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 
 #include <QApplication>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "KeyboardShortcutsSheet.h"
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
-#include "ShellRefresh.h"
+#include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
 

@@ -1,7 +1,7 @@
 #include "ConnectionBanner.h"
 
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
-#include "ShellRefresh.h"
+#include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
 #include "WorkspaceLayers.h"
 
 #include <TarvoZezuzoz/Components/Spinner.h>

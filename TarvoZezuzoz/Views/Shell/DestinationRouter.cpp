@@ -1,7 +1,7 @@
 #include "DestinationRouter.h"
 
 #include "PlaceholderPages.h"
-#include "ShellRefresh.h"
+#include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
 #include "WorkspaceLayers.h"
 
 #include <TarvoZezuzoz/Components/ZezuzozLoadingView.h>

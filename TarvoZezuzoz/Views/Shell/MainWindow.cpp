@@ -5,7 +5,7 @@
 #include "DestinationRouter.h"
 #include "OnboardingView.h"
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
-#include "ShellRefresh.h"
+#include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
 #include "ShellTexts.h"
 #include "TaskKeyMonitor.h"
 #include "WindowHandlers.h"

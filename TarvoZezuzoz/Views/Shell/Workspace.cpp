@@ -6,7 +6,7 @@
 #include "LineStopViews.h"
 #include "ProofViewers.h"
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
-#include "ShellRefresh.h"
+#include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
 #include "WorkspaceLayers.h"
 #include "ZezuzozStatusBar.h"
 #include "ZezuzozTopBar.h"

@@ -3,7 +3,7 @@
 #include <TarvoZezuzoz/Components/ChromeButton.h>
 #include "LineStopViews.h"
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
-#include "ShellRefresh.h"
+#include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
 #include "ShellTexts.h"
 
 #include <TarvoZezuzoz/Components/AppearanceButton.h>

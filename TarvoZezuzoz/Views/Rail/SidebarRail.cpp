@@ -15,7 +15,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
-#include <TarvoZezuzoz/Views/Shell/UpdateToast.h>
+#include <TarvoZezuzoz/Views/Shared/UpdateToast.h>
 #include <TarvoZezuzoz/Views/Sidebar/SettingsFooter.h>
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozMenu.h>
 

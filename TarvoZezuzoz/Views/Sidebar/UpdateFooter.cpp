@@ -1,7 +1,7 @@
 #include "UpdateFooter.h"
 
 #include <TarvoZezuzoz/Components/ChromeButton.h>
-#include <TarvoZezuzoz/Views/Shell/UpdateToast.h>
+#include <TarvoZezuzoz/Views/Shared/UpdateToast.h>
 #include <TarvoZezuzoz/Views/Shell/WorkspaceLayers.h>
 
 #include <TarvoZezuzoz/Components/Hairline.h>

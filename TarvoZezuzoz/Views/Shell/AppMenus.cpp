@@ -1,6 +1,6 @@
 #include "AppMenus.h"
 
-#include "KeyboardShortcutsSheet.h"
+#include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
 

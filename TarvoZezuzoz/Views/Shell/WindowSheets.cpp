@@ -1,6 +1,6 @@
 #include "WindowSheets.h"
 
-#include "KeyboardShortcutsSheet.h"
+#include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 #include "ReleaseNotesSheet.h"
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include "ShellTexts.h"

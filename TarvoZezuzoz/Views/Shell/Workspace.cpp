@@ -2,7 +2,7 @@
 
 #include "DestinationRouter.h"
 #include "HeadlessBanner.h"
-#include "KeyboardShortcutsSheet.h"
+#include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 #include "LineStopViews.h"
 #include "ProofViewers.h"
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>

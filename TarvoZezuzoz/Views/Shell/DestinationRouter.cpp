@@ -2,7 +2,7 @@
 
 #include "PlaceholderPages.h"
 #include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
-#include "WorkspaceLayers.h"
+#include <TarvoZezuzoz/Views/Shared/WorkspaceLayers.h>
 
 #include <TarvoZezuzoz/Components/ZezuzozLoadingView.h>
 #include <TarvoZezuzoz/Models/ComposeLayout.h>

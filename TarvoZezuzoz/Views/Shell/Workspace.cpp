@@ -7,7 +7,7 @@
 #include "ProofViewers.h"
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
-#include "WorkspaceLayers.h"
+#include <TarvoZezuzoz/Views/Shared/WorkspaceLayers.h>
 #include "ZezuzozStatusBar.h"
 #include "ZezuzozTopBar.h"
 

@@ -2,7 +2,7 @@
 
 #include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Views/Shared/UpdateToast.h>
-#include <TarvoZezuzoz/Views/Shell/WorkspaceLayers.h>
+#include <TarvoZezuzoz/Views/Shared/WorkspaceLayers.h>
 
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>

@@ -3,7 +3,7 @@
 #include "DestinationRouter.h"
 #include "HeadlessBanner.h"
 #include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
-#include "LineStopViews.h"
+#include <TarvoZezuzoz/Views/Shared/LineStopViews.h>
 #include "ProofViewers.h"
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>

@@ -1,7 +1,7 @@
 #include "ZezuzozTopBar.h"
 
 #include <TarvoZezuzoz/Components/ChromeButton.h>
-#include "LineStopViews.h"
+#include <TarvoZezuzoz/Views/Shared/LineStopViews.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
 #include "ShellTexts.h"

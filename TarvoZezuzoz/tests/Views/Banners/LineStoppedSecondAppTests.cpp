@@ -2,7 +2,7 @@
 // factory as another member: pill and banner come only with the factory's report of the holds.
 
 #include <TarvoZezuzoz/Components/ChromeButton.h>
-#include <TarvoZezuzoz/Views/Shell/LineStopViews.h>
+#include <TarvoZezuzoz/Views/Shared/LineStopViews.h>
 #include <TarvoZezuzoz/tests/Shell/ShellFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 

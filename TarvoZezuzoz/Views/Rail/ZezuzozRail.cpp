@@ -7,7 +7,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Sidebar/ClientFollower.h>
-#include <TarvoZezuzoz/Views/Sidebar/ZezuzozIconView.h>
+#include <TarvoZezuzoz/Views/Shared/ZezuzozIconView.h>
 
 #include <QKeySequence>
 #include <QMenu>

@@ -3,7 +3,7 @@
 // the factory icon's monogram and image.
 
 #include <TarvoZezuzoz/Views/Sidebar/WorkspaceSwitcher.h>
-#include <TarvoZezuzoz/Views/Sidebar/ZezuzozIconView.h>
+#include <TarvoZezuzoz/Views/Shared/ZezuzozIconView.h>
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozMenu.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Views/Rail/ZezuzozRailFixture.h>

@@ -2,7 +2,7 @@
 
 #include "AppleChecksRow.h"
 #include "CheckRow.h"
-#include "GitHubMarks.h"
+#include <TarvoZezuzoz/Views/Shared/GitHubMarks.h>
 
 #include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/FlowLayout.h>

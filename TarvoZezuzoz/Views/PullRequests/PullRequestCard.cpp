@@ -15,7 +15,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofLooks.h>
-#include <TarvoZezuzoz/Views/TaskPage/TaskInfoCardsSupport.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

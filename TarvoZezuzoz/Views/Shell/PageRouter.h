@@ -8,10 +8,10 @@
 
 class AppState;
 
-namespace PlaceholderPages {
+namespace PageRouter {
 
 // The screen of a destination. The machines destination shows the live machines screen while a
 // factory is signed in and the local machines screen otherwise.
 QWidget* destinationPage(const Destination& destination, AppState& state, QWidget* parent);
 
-} // namespace PlaceholderPages
+} // namespace PageRouter

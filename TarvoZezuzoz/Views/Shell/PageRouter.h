@@ -1,6 +1,7 @@
 #pragma once
 
-// The screens the window shows for the destinations its router does not show itself.
+// Routes each destination the page area (DestinationRouter) does not build itself to its area's
+// screen.
 
 #include <TarvoZezuzoz/Models/Destination.h>
 

@@ -1,6 +1,6 @@
 #include "WorkspaceLayers.h"
 
-#include <TarvoZezuzoz/Views/Shared/UpdateToast.h>
+#include "UpdateToast.h"
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>

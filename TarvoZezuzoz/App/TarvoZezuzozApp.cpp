@@ -20,10 +20,10 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DesktopNotifier.h>
 #include <TarvoZezuzoz/State/Updater.h>
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shell/AppWindows.h>
 #include <TarvoZezuzoz/Views/Shell/BadgeFollower.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
-#include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shell/WindowSheets.h>
 
 #include <QBuffer>

@@ -19,7 +19,7 @@
 #include <TarvoZezuzoz/Views/Compose/ComposeTemplates.h>
 #include <TarvoZezuzoz/Views/Compose/ZezuzozReadingPanel.h>
 #include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
-#include <TarvoZezuzoz/Views/Shell/ShellRefresh.h>
+#include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QBoxLayout>

@@ -10,7 +10,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Connectors/ConnectorSheet.h>
 #include <TarvoZezuzoz/Views/Connectors/SettingsParts.h>
-#include <TarvoZezuzoz/Views/Sidebar/SidebarSchedule.h>
+#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
 #include <QCheckBox>
 #include <QHBoxLayout>

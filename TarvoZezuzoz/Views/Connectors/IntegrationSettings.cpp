@@ -7,7 +7,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Connectors/SettingsParts.h>
-#include <TarvoZezuzoz/Views/Sidebar/SidebarSchedule.h>
+#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
 #include <QApplication>
 #include <QCheckBox>

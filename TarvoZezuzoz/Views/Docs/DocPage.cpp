@@ -15,7 +15,7 @@
 #include <TarvoZezuzoz/Models/Docs/DocsIndex.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/Sidebar/SidebarSchedule.h>
+#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -13,7 +13,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/Sidebar/SidebarSchedule.h>
+#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -7,7 +7,7 @@
 #include <TarvoZezuzoz/Models/Inspector/TaskTimeLayout.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/TaskPage/TaskInfoCardsSupport.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -3,7 +3,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/Shell/KeyboardShortcutsSheet.h>
+#include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 
 #include <QKeySequence>
 

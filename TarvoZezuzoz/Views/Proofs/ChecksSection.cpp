@@ -13,7 +13,7 @@
 #include <TarvoZezuzoz/Models/Proofs/ProofRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/TaskPage/TaskInfoCardsSupport.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
 #include <QHBoxLayout>
 #include <QPushButton>

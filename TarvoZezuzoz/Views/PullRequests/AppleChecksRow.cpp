@@ -1,7 +1,7 @@
 #include "AppleChecksRow.h"
 
 #include "CheckRow.h"
-#include "GitHubMarks.h"
+#include <TarvoZezuzoz/Views/Shared/GitHubMarks.h>
 
 #include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/CardSurface.h>

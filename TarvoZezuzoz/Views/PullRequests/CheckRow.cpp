@@ -1,6 +1,6 @@
 #include "CheckRow.h"
 
-#include "GitHubMarks.h"
+#include <TarvoZezuzoz/Views/Shared/GitHubMarks.h>
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/AppStyle.h>

@@ -1,6 +1,6 @@
 #include "ChecksBadge.h"
 
-#include "GitHubMarks.h"
+#include <TarvoZezuzoz/Views/Shared/GitHubMarks.h>
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>

@@ -2,7 +2,7 @@
 
 #include "AppleChecksRow.h"
 #include "CheckRow.h"
-#include "GitHubMarks.h"
+#include <TarvoZezuzoz/Views/Shared/GitHubMarks.h>
 
 #include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/FlowLayout.h>
@@ -15,7 +15,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofLooks.h>
-#include <TarvoZezuzoz/Views/TaskPage/TaskInfoCardsSupport.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

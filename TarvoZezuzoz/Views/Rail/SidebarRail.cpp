@@ -4,18 +4,18 @@
 #include "RailTooltip.h"
 #include "SidebarRailSection.h"
 
-#include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
-#include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Live/ClientSignals.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/GitHubStatusNotice.h>
+#include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Updater.h>
-#include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
-#include <TarvoZezuzoz/Views/Shell/UpdateToast.h>
+#include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
+#include <TarvoZezuzoz/Views/Shared/UpdateToast.h>
 #include <TarvoZezuzoz/Views/Sidebar/SettingsFooter.h>
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozMenu.h>
 

@@ -6,8 +6,8 @@
 #include <TarvoZezuzoz/Models/ZezuzozSwitching.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Shared/ZezuzozIconView.h>
 #include <TarvoZezuzoz/Views/Sidebar/ClientFollower.h>
-#include <TarvoZezuzoz/Views/Sidebar/ZezuzozIconView.h>
 
 #include <QKeySequence>
 #include <QMenu>

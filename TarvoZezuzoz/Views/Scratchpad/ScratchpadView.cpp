@@ -13,7 +13,7 @@
 #include <TarvoZezuzoz/Models/Scratchpad/ScratchpadRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/Sidebar/SidebarSchedule.h>
+#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>

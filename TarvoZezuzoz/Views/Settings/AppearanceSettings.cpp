@@ -9,7 +9,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
 #include <TarvoZezuzoz/Views/Settings/ZezuzozNameCard.h>
-#include <TarvoZezuzoz/Views/Sidebar/ZezuzozIconView.h>
+#include <TarvoZezuzoz/Views/Shared/ZezuzozIconView.h>
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -7,7 +7,7 @@
 #include <TarvoZezuzoz/Models/Shell/LineStop.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/Shell/LineStopViews.h>
+#include <TarvoZezuzoz/Views/Shared/LineStopViews.h>
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "AboutView.h"
 
-#include "ShellCommands.h"
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 
 #include <TarvoZezuzoz/Components/SecondaryButton.h>
 #include <TarvoZezuzoz/Components/TarvoMark.h>

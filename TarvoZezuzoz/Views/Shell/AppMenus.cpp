@@ -1,8 +1,8 @@
 #include "AppMenus.h"
 
-#include "KeyboardShortcutsSheet.h"
-#include "ShellCommands.h"
-#include "ShellRefresh.h"
+#include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
+#include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
 

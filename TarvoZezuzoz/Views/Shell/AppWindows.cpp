@@ -1,7 +1,7 @@
 #include "AppWindows.h"
 
 #include "AboutView.h"
-#include "ShellCommands.h"
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 
 #include <QVBoxLayout>
 

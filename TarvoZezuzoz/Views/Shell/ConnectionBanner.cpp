@@ -1,8 +1,8 @@
 #include "ConnectionBanner.h"
 
-#include "ShellCommands.h"
-#include "ShellRefresh.h"
-#include "WorkspaceLayers.h"
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
+#include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
+#include <TarvoZezuzoz/Views/Shared/WorkspaceLayers.h>
 
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Platform/Icons.h>

@@ -1,8 +1,8 @@
 #include "DestinationRouter.h"
 
-#include "PlaceholderPages.h"
-#include "ShellRefresh.h"
-#include "WorkspaceLayers.h"
+#include "PageRouter.h"
+#include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
+#include <TarvoZezuzoz/Views/Shared/WorkspaceLayers.h>
 
 #include <TarvoZezuzoz/Components/ZezuzozLoadingView.h>
 #include <TarvoZezuzoz/Models/ComposeLayout.h>
@@ -103,7 +103,7 @@ QWidget* DestinationRouter::makePage()
         return new GoalView(m_state, destination.payload(), this);
     if (destination.kind() == Destination::Kind::needsHand)
         return new NeedsHandView(m_state, this);
-    return PlaceholderPages::destinationPage(destination, m_state, this);
+    return PageRouter::destinationPage(destination, m_state, this);
 }
 
 void DestinationRouter::rebuild()

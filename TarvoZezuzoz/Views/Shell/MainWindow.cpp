@@ -4,8 +4,8 @@
 #include "DeepLinkRouting.h"
 #include "DestinationRouter.h"
 #include "OnboardingView.h"
-#include "ShellCommands.h"
-#include "ShellRefresh.h"
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
+#include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
 #include "ShellTexts.h"
 #include "TaskKeyMonitor.h"
 #include "WindowHandlers.h"

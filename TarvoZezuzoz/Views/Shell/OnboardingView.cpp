@@ -1,6 +1,6 @@
 #include "OnboardingView.h"
 
-#include "ShellCommands.h"
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 
 #include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/SecondaryButton.h>

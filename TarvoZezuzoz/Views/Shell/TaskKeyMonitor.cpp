@@ -1,6 +1,6 @@
 #include "TaskKeyMonitor.h"
 
-#include "ShellCommands.h"
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 
 #include <TarvoZezuzoz/Components/Terminal/TerminalView.h>
 #include <TarvoZezuzoz/State/AppState.h>

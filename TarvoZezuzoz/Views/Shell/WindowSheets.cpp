@@ -1,8 +1,8 @@
 #include "WindowSheets.h"
 
-#include "KeyboardShortcutsSheet.h"
+#include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 #include "ReleaseNotesSheet.h"
-#include "ShellCommands.h"
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include "ShellTexts.h"
 
 #include <TarvoZezuzoz/Models/Shell/LineStop.h>

@@ -2,12 +2,12 @@
 
 #include "DestinationRouter.h"
 #include "HeadlessBanner.h"
-#include "KeyboardShortcutsSheet.h"
-#include "LineStopViews.h"
+#include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
+#include <TarvoZezuzoz/Views/Shared/LineStopViews.h>
 #include "ProofViewers.h"
-#include "ShellCommands.h"
-#include "ShellRefresh.h"
-#include "WorkspaceLayers.h"
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
+#include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
+#include <TarvoZezuzoz/Views/Shared/WorkspaceLayers.h>
 #include "ZezuzozStatusBar.h"
 #include "ZezuzozTopBar.h"
 

@@ -1,8 +1,8 @@
 #include "ZezuzozStatusBar.h"
 
-#include "ChromeButton.h"
-#include "ShellCommands.h"
-#include "ShellRefresh.h"
+#include <TarvoZezuzoz/Components/ChromeButton.h>
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
+#include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>

@@ -1,9 +1,9 @@
 #include "ZezuzozTopBar.h"
 
-#include "ChromeButton.h"
-#include "LineStopViews.h"
-#include "ShellCommands.h"
-#include "ShellRefresh.h"
+#include <TarvoZezuzoz/Components/ChromeButton.h>
+#include <TarvoZezuzoz/Views/Shared/LineStopViews.h>
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
+#include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
 #include "ShellTexts.h"
 
 #include <TarvoZezuzoz/Components/AppearanceButton.h>

@@ -8,7 +8,7 @@
 #include <TarvoZezuzoz/Models/Sidebar/SidebarSettings.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/Shell/KeyboardShortcutsSheet.h>
+#include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "SidebarGoalDropRow.h"
 #include "SidebarGoalRow.h"
-#include "SidebarSchedule.h"
+#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
 #include <TarvoZezuzoz/Components/GoalsSkeleton.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>

@@ -1,7 +1,7 @@
 #include "SidebarMachines.h"
 
 #include "SidebarRow.h"
-#include "SidebarSchedule.h"
+#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 #include "SidebarSymbols.h"
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>

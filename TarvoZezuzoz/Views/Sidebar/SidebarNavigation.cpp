@@ -2,7 +2,7 @@
 
 #include "SidebarNavigationRow.h"
 #include "SidebarNotificationRow.h"
-#include "SidebarSchedule.h"
+#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>

@@ -1,7 +1,7 @@
 #include "SidebarPeople.h"
 
 #include "SidebarRow.h"
-#include "SidebarSchedule.h"
+#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>

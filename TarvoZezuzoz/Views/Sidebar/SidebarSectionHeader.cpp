@@ -1,9 +1,9 @@
 #include "SidebarSectionHeader.h"
 
+#include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
-#include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
 
 #include <QHBoxLayout>
 

@@ -1,8 +1,8 @@
 #include "UpdateFooter.h"
 
-#include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
-#include <TarvoZezuzoz/Views/Shell/UpdateToast.h>
-#include <TarvoZezuzoz/Views/Shell/WorkspaceLayers.h>
+#include <TarvoZezuzoz/Components/ChromeButton.h>
+#include <TarvoZezuzoz/Views/Shared/UpdateToast.h>
+#include <TarvoZezuzoz/Views/Shared/WorkspaceLayers.h>
 
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>

@@ -1,6 +1,6 @@
 #include "ZezuzozMenu.h"
 
-#include "ZezuzozIconView.h"
+#include <TarvoZezuzoz/Views/Shared/ZezuzozIconView.h>
 
 #include <TarvoZezuzoz/Models/ZezuzozSwitching.h>
 #include <TarvoZezuzoz/Platform/Icons.h>

@@ -7,10 +7,10 @@
 #include "SidebarPeople.h"
 #include "SidebarSectionHeader.h"
 
+#include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
 
 #include <QScrollArea>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "StageTrack.h"
 
 #include <TarvoZezuzoz/Components/Assignment/BuildsOnPopover.h>
-#include "TaskInfoCardsSupport.h"
+#include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>

@@ -1,6 +1,6 @@
 #include "StageTrack.h"
 
-#include "TaskInfoCardsSupport.h"
+#include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>

@@ -1,6 +1,6 @@
 #include "TaskDecisionCards.h"
 
-#include "TaskInfoCardsSupport.h"
+#include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>

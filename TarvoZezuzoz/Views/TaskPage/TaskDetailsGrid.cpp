@@ -2,7 +2,7 @@
 
 #include "AgentModelRows.h"
 #include "StageTrack.h"
-#include "TaskInfoCardsSupport.h"
+#include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
 #include <TarvoZezuzoz/Components/ClickableRow.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>

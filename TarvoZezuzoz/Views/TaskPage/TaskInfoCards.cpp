@@ -2,7 +2,7 @@
 
 #include "LinkedCard.h"
 #include "TaskDetailsGrid.h"
-#include "TaskInfoCardsSupport.h"
+#include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>

@@ -10,7 +10,7 @@
 #include <TarvoZezuzoz/Components/Text/TaskRefPicker.h>
 #include <TarvoZezuzoz/Models/TaskComposerRules.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
-#include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 
 #include <QPointer>
 #include <QWidget>

@@ -11,7 +11,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
-#include <TarvoZezuzoz/Views/PullRequests/GitHubMarks.h>
+#include <TarvoZezuzoz/Views/Shared/GitHubMarks.h>
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

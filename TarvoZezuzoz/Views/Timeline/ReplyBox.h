@@ -3,7 +3,7 @@
 // The box under a comment's thread in which a person answers: a field that sends on Return (Shift+Return
 // starts a new line), "Cancel" and "Reply". While its field has focus the window's Ctrl+Return sends too.
 
-#include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 
 #include <QWidget>
 

@@ -8,8 +8,8 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 #include <TarvoZezuzoz/Views/Usage/UsageAccountCard.h>
-#include <TarvoZezuzoz/Views/Sidebar/SidebarSchedule.h>
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>
 #include <TarvoZezuzoz/Views/Usage/UsageCard.h>
 

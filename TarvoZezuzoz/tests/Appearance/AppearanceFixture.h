@@ -11,9 +11,9 @@
 
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/ThemeSwitcher.h>
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shell/AppWindows.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
-#include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
 
 #include <QApplication>
 #include <QImage>

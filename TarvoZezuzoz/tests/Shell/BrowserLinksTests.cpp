@@ -3,8 +3,8 @@
 // instead of nothing happening.
 
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
+#include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shell/AppMenus.h>
-#include <TarvoZezuzoz/Views/Shell/ShellCommands.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <QAction>

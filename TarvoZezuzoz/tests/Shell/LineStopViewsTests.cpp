@@ -3,9 +3,9 @@
 
 #include "ShellFixture.h"
 
+#include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
-#include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
-#include <TarvoZezuzoz/Views/Shell/LineStopViews.h>
+#include <TarvoZezuzoz/Views/Shared/LineStopViews.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 

@@ -4,11 +4,11 @@
 
 #include "ShellFixture.h"
 
-#include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
+#include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Views/Machines/MachineSetupSheet.h>
+#include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 #include <TarvoZezuzoz/Views/Shell/FeedbackSheet.h>
-#include <TarvoZezuzoz/Views/Shell/KeyboardShortcutsSheet.h>
 #include <TarvoZezuzoz/Views/Shell/WindowSheets.h>
 #include <TarvoZezuzoz/Views/Shell/ZezuzozStatusBar.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>

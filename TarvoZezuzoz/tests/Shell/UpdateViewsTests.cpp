@@ -6,8 +6,8 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/SelfUpdate.h>
 #include <TarvoZezuzoz/Views/Settings/UpdateSettings.h>
+#include <TarvoZezuzoz/Views/Shared/UpdateToast.h>
 #include <TarvoZezuzoz/Views/Shell/ReleaseNotesSheet.h>
-#include <TarvoZezuzoz/Views/Shell/UpdateToast.h>
 #include <TarvoZezuzoz/Views/Shell/WindowSheets.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>

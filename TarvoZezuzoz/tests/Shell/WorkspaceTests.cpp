@@ -5,8 +5,8 @@
 #include "ShellFixture.h"
 
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Views/Shared/WorkspaceLayers.h>
 #include <TarvoZezuzoz/Views/Shell/Workspace.h>
-#include <TarvoZezuzoz/Views/Shell/WorkspaceLayers.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 

@@ -1,8 +1,8 @@
 // The line stopped in one app shown in the window of a second app signed in to the same fake
 // factory as another member: pill and banner come only with the factory's report of the holds.
 
-#include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
-#include <TarvoZezuzoz/Views/Shell/LineStopViews.h>
+#include <TarvoZezuzoz/Components/ChromeButton.h>
+#include <TarvoZezuzoz/Views/Shared/LineStopViews.h>
 #include <TarvoZezuzoz/tests/Shell/ShellFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 

@@ -4,6 +4,7 @@
 // client signed in to the fake factory. Parts are found by object name.
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -17,7 +18,6 @@
 #include <TarvoZezuzoz/Views/Goal/ScheduledButton.h>
 #include <TarvoZezuzoz/Views/Goal/ScoutButton.h>
 #include <TarvoZezuzoz/Views/Goal/SymbolButton.h>
-#include <TarvoZezuzoz/Views/Shell/ChromeButton.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 

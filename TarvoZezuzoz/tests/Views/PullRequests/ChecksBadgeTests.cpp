@@ -1,5 +1,5 @@
 #include <TarvoZezuzoz/Views/PullRequests/ChecksBadge.h>
-#include <TarvoZezuzoz/Views/PullRequests/GitHubMarks.h>
+#include <TarvoZezuzoz/Views/Shared/GitHubMarks.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskPeeks.h>
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
 

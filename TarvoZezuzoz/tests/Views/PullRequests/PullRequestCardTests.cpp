@@ -4,8 +4,8 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/PullRequests/AppleChecksRow.h>
 #include <TarvoZezuzoz/Views/PullRequests/CheckRow.h>
-#include <TarvoZezuzoz/Views/PullRequests/GitHubMarks.h>
 #include <TarvoZezuzoz/Views/PullRequests/PullRequestCard.h>
+#include <TarvoZezuzoz/Views/Shared/GitHubMarks.h>
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
 
 #include <QClipboard>

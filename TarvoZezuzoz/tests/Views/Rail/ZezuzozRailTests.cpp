@@ -6,7 +6,7 @@
 #include <TarvoZezuzoz/Views/Rail/RailTooltip.h>
 #include <TarvoZezuzoz/Views/Rail/ZezuzozRail.h>
 #include <TarvoZezuzoz/Views/Rail/ZezuzozRailTile.h>
-#include <TarvoZezuzoz/Views/Sidebar/ZezuzozIconView.h>
+#include <TarvoZezuzoz/Views/Shared/ZezuzozIconView.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 

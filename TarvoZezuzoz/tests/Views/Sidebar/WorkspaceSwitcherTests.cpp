@@ -2,12 +2,12 @@
 // the menu's items and what choosing them does, against two fake factories over real sockets, and
 // the factory icon's monogram and image.
 
+#include <TarvoZezuzoz/Views/Shared/ZezuzozIconView.h>
 #include <TarvoZezuzoz/Views/Sidebar/WorkspaceSwitcher.h>
-#include <TarvoZezuzoz/Views/Sidebar/ZezuzozIconView.h>
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozMenu.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
-#include <TarvoZezuzoz/tests/Views/Rail/ZezuzozRailFixture.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/tests/Views/Rail/ZezuzozRailFixture.h>
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "PlaceholderPages.h"
+#include "PageRouter.h"
 
 #include "ShellTexts.h"
 
@@ -23,7 +23,7 @@
 
 using namespace SymbolLiterals;
 
-namespace PlaceholderPages {
+namespace PageRouter {
 namespace {
 
 using Kind = Destination::Kind;
@@ -76,4 +76,4 @@ QWidget* destinationPage(const Destination& destination, AppState& app, QWidget*
     return page(QStringLiteral("UnroutedPage"), std::move(state), parent);
 }
 
-} // namespace PlaceholderPages
+} // namespace PageRouter

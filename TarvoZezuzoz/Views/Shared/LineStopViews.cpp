@@ -1,8 +1,8 @@
 #include "LineStopViews.h"
 
-#include "ChromeButton.h"
 #include "ShellCommands.h"
 
+#include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/PullRequests/GitHubColor.h>
 #include <TarvoZezuzoz/Models/Shell/LineStop.h>

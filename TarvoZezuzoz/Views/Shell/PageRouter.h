@@ -1,6 +1,7 @@
 #pragma once
 
-// The screens the window shows for the destinations its router does not show itself.
+// Routes each destination the page area (DestinationRouter) does not build itself to its area's
+// screen.
 
 #include <TarvoZezuzoz/Models/Destination.h>
 
@@ -8,10 +9,10 @@
 
 class AppState;
 
-namespace PlaceholderPages {
+namespace PageRouter {
 
 // The screen of a destination. The machines destination shows the live machines screen while a
 // factory is signed in and the local machines screen otherwise.
 QWidget* destinationPage(const Destination& destination, AppState& state, QWidget* parent);
 
-} // namespace PlaceholderPages
+} // namespace PageRouter

@@ -1,0 +1,1 @@
+#include <TarvoZezuzoz/Views/Shell/Window.h>

@@ -1,0 +1,3 @@
+#pragma once
+#include <TarvoZezuzoz/Views/Board/Board.h>
+#include <TarvoZezuzoz/Views/Shell/Window.h>

@@ -4,7 +4,8 @@
 #   - the kit's records layer (Wire) including nothing of its client layer (Client);
 #   - the app's folders (Models, Live, Platform, ...) in the layers their libraries link, each including
 #     only folders of the layers below it, and the view models' area folders (Models/<Area>/) forming no
-#     cycle, the records they share at Models/'s top including none of them.
+#     cycle, the records they share at Models/'s top including none of them;
+#   - the top of Models/ holding only what several areas share.
 # Only includes that name another folder of the same tree ("<folder>/File.h") count; tests and fuzz
 # targets are left out, as they may reach across the layers.
 #   cmake -DRUNNER=<folder of the runner's modules> -DKIT=<folder of the kit> -DAPP=<folder of the app>
@@ -241,6 +242,67 @@ if(DEFINED APP AND IS_DIRECTORY ${APP}/Views)
       problem("the shared view pieces include the area ${area}, which lies above them (${file})")
     endforeach()
   endif()
+endif()
+
+# The top of Models/ holds what several areas share. A unit there (Models/<Unit>.h) that one area alone
+# uses belongs in that area's folder: an area uses it when a file of Views/<Area>/ or Models/<Area>/
+# includes it. The shared widgets of Components/ count as one more user, and a unit that another unit at
+# the top includes is shared through it (the top may include no area). Includes from the other layers
+# (State, Live, ...) and from tests do not count: a unit the app state keeps for one area is that
+# area's.
+# The units one area alone includes that are shared all the same, each with why:
+set(shared_by_nature
+  # The demo's script language, which the command line and the app state run; the diff screen only
+  # joins a step's words with it.
+  DemoScript
+  # The one safe way a web address is built from names the factory supplies; the app state's task
+  # links are built with it too.
+  TaskPageLinks)
+
+function(check_models_top app)
+  file(GLOB units RELATIVE ${app}/Models ${app}/Models/*.h)
+  file(GLOB_RECURSE sources RELATIVE ${app} ${app}/Views/*.h ${app}/Views/*.cpp ${app}/Models/*.h
+       ${app}/Models/*.cpp ${app}/Components/*.h ${app}/Components/*.cpp)
+  foreach(source ${sources})
+    if(source MATCHES "(^|/)(tests|fuzz)/")
+      continue()
+    elseif(source MATCHES "^(Views|Models)/([A-Za-z_0-9]+)/")
+      set(user ${CMAKE_MATCH_2})
+    elseif(source MATCHES "^Models/([A-Za-z_0-9]+)\\.")
+      set(user "<top>")
+      set(own ${CMAKE_MATCH_1})
+      # A file at the top without a header of its own is part of a unit declared at the top (one of
+      # the sample organisation's, a parser's second half): what it includes, that unit includes.
+      if(NOT EXISTS ${app}/Models/${own}.h)
+        continue()
+      endif()
+    else()
+      string(REGEX REPLACE "/.*" "" user "${source}")
+    endif()
+    file(STRINGS ${app}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]TarvoZezuzoz/Models/[A-Za-z_0-9]+\\.h[>\"]")
+    foreach(line ${lines})
+      string(REGEX REPLACE ".*TarvoZezuzoz/Models/([A-Za-z_0-9]+)\\.h.*" "\\1" unit "${line}")
+      if(NOT (user STREQUAL "<top>" AND unit STREQUAL own))
+        list(APPEND users_${unit} ${user})
+      endif()
+    endforeach()
+  endforeach()
+  foreach(header ${units})
+    string(REGEX REPLACE "\\.h$" "" unit "${header}")
+    if(NOT DEFINED users_${unit} OR unit IN_LIST shared_by_nature)
+      continue()
+    endif()
+    list(REMOVE_DUPLICATES users_${unit})
+    list(LENGTH users_${unit} count)
+    if(count EQUAL 1 AND NOT users_${unit} MATCHES "^(<top>|Components|Views)$")
+      problem("the shared model Models/${header} serves only the area ${users_${unit}}: move it into Models/${users_${unit}}/")
+    endif()
+  endforeach()
+  set(problems ${problems} PARENT_SCOPE)
+endfunction()
+
+if(DEFINED APP)
+  check_models_top(${APP})
 endif()
 
 if(problems GREATER 0)

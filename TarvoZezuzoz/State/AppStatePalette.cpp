@@ -3,7 +3,7 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
-#include <TarvoZezuzoz/Models/DemoDoc.h>
+#include <TarvoZezuzoz/Models/Docs/DemoDoc.h>
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 

@@ -2,7 +2,7 @@
 
 // The numbers of the sidebar's navigation rows, read from the app state and, signed in, its client.
 
-#include <TarvoZezuzoz/Models/SidebarRules.h>
+#include <TarvoZezuzoz/Models/Sidebar/SidebarRules.h>
 
 class AppState;
 

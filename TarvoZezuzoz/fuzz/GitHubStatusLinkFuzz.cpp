@@ -1,7 +1,7 @@
 // The incident address of a GitHub status comes from the factory: reading it must never crash, and
 // the page opened is either GitHub's public status page or an https address on the status host.
 
-#include <TarvoZezuzoz/Models/GitHubStatusNotice.h>
+#include <TarvoZezuzoz/Models/Sidebar/GitHubStatusNotice.h>
 
 #include <QString>
 #include <QUrl>

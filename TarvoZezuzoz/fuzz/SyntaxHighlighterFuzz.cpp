@@ -1,7 +1,7 @@
 // A diff row's code is whatever the agent wrote. Its tokens must follow each other without a gap,
 // each non-empty, cover the line exactly and begin and end on whole characters.
 
-#include <TarvoZezuzoz/Models/SyntaxHighlighter.h>
+#include <TarvoZezuzoz/Models/Diff/SyntaxHighlighter.h>
 
 #include <QTextBoundaryFinder>
 

@@ -2,7 +2,7 @@
 
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
 #include <TarvoZezuzoz/Models/SchedulePicks.h>
-#include <TarvoZezuzoz/Models/TaskCardRules.h>
+#include <TarvoZezuzoz/Models/Board/TaskCardRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QPainter>

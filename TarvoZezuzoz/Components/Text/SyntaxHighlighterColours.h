@@ -3,7 +3,7 @@
 // A diff row's code tokens drawn in the theme's syntax palette: every token, plain ones too, gets
 // its foreground, so the row reads the same whatever colour the painter started with.
 
-#include <TarvoZezuzoz/Models/SyntaxHighlighter.h>
+#include <TarvoZezuzoz/Models/Diff/SyntaxHighlighter.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
 #include <QList>

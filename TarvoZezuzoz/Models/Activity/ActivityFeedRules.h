@@ -3,7 +3,7 @@
 // What the activity page shows of the feed: the entries that pass the filter and the goal scope,
 // how many the scope hid, the day each entry falls in, the paging texts and the age of an entry.
 
-#include <TarvoZezuzoz/Models/ActivityLog.h>
+#include <TarvoZezuzoz/Models/Activity/ActivityLog.h>
 
 #include <chrono>
 #include <cstdint>

@@ -9,7 +9,7 @@
 // asked in; a result from before the latest `nextGeneration()` is dropped, never stored.
 
 #include <TarvoZezuzoz/Models/Diff/DiffTree.h>
-#include <TarvoZezuzoz/Models/SyntaxHighlighter.h>
+#include <TarvoZezuzoz/Models/Diff/SyntaxHighlighter.h>
 
 #include <TarvoKit/Client/DiffFile.h>
 

@@ -6,7 +6,7 @@
 // in their places changes the index only for the tasks that show something else: the tasks told
 // as updated when every change since the last sync was told, else any whose shown facts differ.
 
-#include <TarvoZezuzoz/Models/CommandPalette.h>
+#include <TarvoZezuzoz/Models/Palette/CommandPalette.h>
 #include <TarvoZezuzoz/Models/Banners/ListChanges.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 

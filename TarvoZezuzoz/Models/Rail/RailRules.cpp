@@ -1,7 +1,7 @@
 #include <TarvoZezuzoz/Models/Rail/RailRules.h>
 
 #include <TarvoZezuzoz/Models/CountText.h>
-#include <TarvoZezuzoz/Models/SidebarRules.h>
+#include <TarvoZezuzoz/Models/Sidebar/SidebarRules.h>
 #include <TarvoZezuzoz/Models/UsageSummary.h>
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Models/Sidebar/SidebarSettings.h>
 
-#include <TarvoZezuzoz/Models/PaletteItem.h>
+#include <TarvoZezuzoz/Models/Palette/PaletteItem.h>
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 // by key, so a new entry inserts one line and the rest stay where they are.
 
 #include <TarvoZezuzoz/Components/KeyedListModel.h>
-#include <TarvoZezuzoz/Models/ActivityLog.h>
+#include <TarvoZezuzoz/Models/Activity/ActivityLog.h>
 
 #include <chrono>
 #include <functional>

@@ -5,7 +5,7 @@
 // entries at first and fifty more on request. A click on an entry opens its goal and its task.
 // The feed is built once per task-list revision and the list follows it line by line.
 
-#include <TarvoZezuzoz/Models/ActivityLog.h>
+#include <TarvoZezuzoz/Models/Activity/ActivityLog.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QVariant>

@@ -9,7 +9,7 @@
 // it paints with a QPainter, so that a delegate can draw thousands of them; the board wraps it with
 // clicks, drags and menus, and calls `press` when a click lands on something the card offers.
 
-#include <TarvoZezuzoz/Models/TaskCardRules.h>
+#include <TarvoZezuzoz/Models/Board/TaskCardRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 

@@ -6,7 +6,7 @@
 // another goal or switching the filter hands the board or list a new scope, keeping the page.
 
 #include <TarvoZezuzoz/Models/Goal/GoalContent.h>
-#include <TarvoZezuzoz/Models/GoalLayout.h>
+#include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
 
 #include <QPointer>
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "MemoryRowDelegate.h"
 #include "MemoryRows.h"
 
-#include <TarvoZezuzoz/Models/ReadingAnchor.h>
+#include <TarvoZezuzoz/Models/Memory/ReadingAnchor.h>
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 // What one palette row shows, read from the app state when the row is painted: its symbol, the
 // texts, the goal chip, the clock of a recent item, the state badge and the trailing hint.
 
-#include <TarvoZezuzoz/Models/PaletteItem.h>
+#include <TarvoZezuzoz/Models/Palette/PaletteItem.h>
 #include <TarvoZezuzoz/Models/TaskState.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 

@@ -4,7 +4,7 @@
 // so that each keystroke inserts, removes and repaints only the lines that differ, never the list.
 
 #include <TarvoZezuzoz/Components/KeyedListModel.h>
-#include <TarvoZezuzoz/Models/CommandPalette.h>
+#include <TarvoZezuzoz/Models/Palette/CommandPalette.h>
 
 #include <optional>
 #include <string>

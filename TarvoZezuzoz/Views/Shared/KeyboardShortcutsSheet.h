@@ -4,7 +4,7 @@
 // right, and a Done button. The keys of the app's commands come from one table that the menus use
 // too, so the list never disagrees with what the keys do.
 
-#include <TarvoZezuzoz/Models/PaletteItem.h>
+#include <TarvoZezuzoz/Models/Palette/PaletteItem.h>
 
 #include <QDialog>
 #include <QKeySequence>

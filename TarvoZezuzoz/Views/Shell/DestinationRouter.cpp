@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/Views/Shared/WorkspaceLayers.h>
 
 #include <TarvoZezuzoz/Components/ZezuzozLoadingView.h>
-#include <TarvoZezuzoz/Models/ComposeLayout.h>
+#include <TarvoZezuzoz/Models/Compose/ComposeLayout.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Review/NeedsHandView.h>

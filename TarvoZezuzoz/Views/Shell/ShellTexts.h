@@ -4,7 +4,7 @@
 // Back button's text, and the screen names that crash and error reports carry.
 
 #include <TarvoZezuzoz/Models/Destination.h>
-#include <TarvoZezuzoz/Models/GoalLayout.h>
+#include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 
 #include <QString>

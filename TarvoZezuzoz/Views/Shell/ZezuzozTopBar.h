@@ -4,7 +4,7 @@
 // the task open in full, the page's title, or on a goal's page the layout picker); its right end
 // holds the app-wide controls. It keeps no state but whether the share popover is open.
 
-#include <TarvoZezuzoz/Models/GoalLayout.h>
+#include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 
 #include <QWidget>

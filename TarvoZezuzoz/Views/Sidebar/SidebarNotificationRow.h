@@ -5,7 +5,7 @@
 
 #include "SidebarRow.h"
 
-#include <TarvoZezuzoz/Models/SidebarRules.h>
+#include <TarvoZezuzoz/Models/Sidebar/SidebarRules.h>
 
 #include <QTimer>
 

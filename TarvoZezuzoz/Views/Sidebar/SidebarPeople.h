@@ -5,7 +5,7 @@
 // is made again only when what it shows of its person changed.
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
-#include <TarvoZezuzoz/Models/SidebarRules.h>
+#include <TarvoZezuzoz/Models/Sidebar/SidebarRules.h>
 
 #include <QWidget>
 

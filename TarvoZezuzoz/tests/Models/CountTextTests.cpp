@@ -6,7 +6,7 @@
 #include <TarvoZezuzoz/Models/Goal/GoalHeader.h>
 #include <TarvoZezuzoz/Models/Machines/LocalMachineCardRules.h>
 #include <TarvoZezuzoz/Models/Compose/ReadingPanel.h>
-#include <TarvoZezuzoz/Models/SidebarRules.h>
+#include <TarvoZezuzoz/Models/Sidebar/SidebarRules.h>
 #include <TarvoZezuzoz/Models/TaskSummaries.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 

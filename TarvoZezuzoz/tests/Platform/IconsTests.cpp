@@ -1,7 +1,7 @@
 #include <TarvoZezuzoz/Models/Artifacts/ArtifactFiles.h>
 #include <TarvoZezuzoz/Models/Inspector/PipelineSteps.h>
 #include <TarvoZezuzoz/Models/Intake/IntakeRules.h>
-#include <TarvoZezuzoz/Models/PaletteItem.h>
+#include <TarvoZezuzoz/Models/Palette/PaletteItem.h>
 #include <TarvoZezuzoz/Models/SettingsPanes.h>
 #include <TarvoZezuzoz/Models/TaskActions.h>
 #include <TarvoZezuzoz/Models/TaskParts/TaskNextAction.h>

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/DemoDoc.h>
+#include <TarvoZezuzoz/Models/Docs/DemoDoc.h>
 #include <TarvoZezuzoz/Models/Docs/DocsIndex.h>
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // which items show, the goal, machine, update and notifications items.
 
 #include <TarvoZezuzoz/Models/Rail/RailRules.h>
-#include <TarvoZezuzoz/Models/SidebarRules.h>
+#include <TarvoZezuzoz/Models/Sidebar/SidebarRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
 #include <gtest/gtest.h>

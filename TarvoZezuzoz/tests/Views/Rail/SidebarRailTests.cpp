@@ -5,7 +5,7 @@
 #include "RailFixture.h"
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
-#include <TarvoZezuzoz/Models/GitHubStatusNotice.h>
+#include <TarvoZezuzoz/Models/Sidebar/GitHubStatusNotice.h>
 #include <TarvoZezuzoz/Models/Sidebar/SidebarSettings.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 #include <TarvoZezuzoz/Views/Rail/RailItem.h>

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/ComposeLayout.h>
+#include <TarvoZezuzoz/Models/Compose/ComposeLayout.h>
 
 #include <TarvoZezuzoz/Models/CountText.h>
 

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/TaskCardRules.h>
+#include <TarvoZezuzoz/Models/Board/TaskCardRules.h>
 
 #include <TarvoZezuzoz/Models/CountText.h>
 

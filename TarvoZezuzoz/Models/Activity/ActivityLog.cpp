@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/ActivityLog.h>
+#include <TarvoZezuzoz/Models/Activity/ActivityLog.h>
 
 #include <algorithm>
 #include <iterator>

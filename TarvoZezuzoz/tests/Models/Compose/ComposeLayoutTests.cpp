@@ -1,7 +1,7 @@
 // The composer's own rules: when the reading panel stacks under the editor, when the AI button is
 // busy, and the action bar's checklist line.
 
-#include <TarvoZezuzoz/Models/ComposeLayout.h>
+#include <TarvoZezuzoz/Models/Compose/ComposeLayout.h>
 
 #include <gtest/gtest.h>
 

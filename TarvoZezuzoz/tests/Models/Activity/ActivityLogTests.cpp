@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/ActivityLog.h>
+#include <TarvoZezuzoz/Models/Activity/ActivityLog.h>
 #include <TarvoZezuzoz/Models/Inbox.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/CommandPalette.h>
+#include <TarvoZezuzoz/Models/Palette/CommandPalette.h>
 
 #include <TarvoKit/Client/SearchRank.h>
 

@@ -2,7 +2,7 @@
 // position, a single "=" against "==" and "=>"), quotes without escapes, and whole user-perceived
 // characters for wide, combining and joined characters.
 
-#include <TarvoZezuzoz/Models/SyntaxHighlighter.h>
+#include <TarvoZezuzoz/Models/Diff/SyntaxHighlighter.h>
 
 #include <gtest/gtest.h>
 

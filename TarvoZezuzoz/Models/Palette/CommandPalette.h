@@ -4,7 +4,7 @@
 // rows to show, best match first; the goals of move mode; and the one flat list the highlight runs
 // over. Pure functions of their arguments.
 
-#include <TarvoZezuzoz/Models/PaletteItem.h>
+#include <TarvoZezuzoz/Models/Palette/PaletteItem.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/GoalLayout.h>
+#include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/ReadingAnchor.h>
+#include <TarvoZezuzoz/Models/Memory/ReadingAnchor.h>
 
 #include <gtest/gtest.h>
 

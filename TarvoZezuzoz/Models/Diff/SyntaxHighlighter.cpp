@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/SyntaxHighlighter.h>
+#include <TarvoZezuzoz/Models/Diff/SyntaxHighlighter.h>
 
 #include <QTextBoundaryFinder>
 

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/SidebarRules.h>
+#include <TarvoZezuzoz/Models/Sidebar/SidebarRules.h>
 
 #include <TarvoZezuzoz/Models/CountText.h>
 

@@ -1,7 +1,7 @@
 // The demo feed: the activity lines the sample tasks carry, each turned into a feed entry against
 // the given clock.
 
-#include <TarvoZezuzoz/Models/ActivityLog.h>
+#include <TarvoZezuzoz/Models/Activity/ActivityLog.h>
 
 #include <TarvoZezuzoz/Models/Palette.h>
 

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/GitHubStatusNotice.h>
+#include <TarvoZezuzoz/Models/Sidebar/GitHubStatusNotice.h>
 
 #include <gtest/gtest.h>
 

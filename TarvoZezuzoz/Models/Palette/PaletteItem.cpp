@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/PaletteItem.h>
+#include <TarvoZezuzoz/Models/Palette/PaletteItem.h>
 
 #include <TarvoZezuzoz/Models/SettingsPanes.h>
 

@@ -1,0 +1,3 @@
+#pragma once
+#include <TarvoZezuzoz/Models/DemoScript.h>
+#include <TarvoZezuzoz/Models/Ids.h>

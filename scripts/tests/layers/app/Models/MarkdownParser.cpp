@@ -1,0 +1,1 @@
+#include <TarvoZezuzoz/Models/Markdown.h>

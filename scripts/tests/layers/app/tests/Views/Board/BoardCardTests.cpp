@@ -1,0 +1,2 @@
+#include <TarvoZezuzoz/Models/BoardCardRules.h>
+#include <TarvoZezuzoz/Models/Ids.h>

@@ -10,7 +10,10 @@
 
 #include <chrono>
 
-inline constexpr std::chrono::milliseconds eventLoopDeadline{10'000};
+// Long enough for a first use that loads a library's plugins (the media player's, the web engine's) on
+// two loaded cores under the sanitizers, where it can take many seconds; a test that passes never waits
+// it out.
+inline constexpr std::chrono::milliseconds eventLoopDeadline{30'000};
 
 // Whether the condition held before the deadline.
 template <class Condition>

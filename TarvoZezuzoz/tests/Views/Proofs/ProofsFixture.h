@@ -88,7 +88,7 @@ protected:
         return *view;
     }
 
-    static bool waitFor(const std::function<bool()>& done) { return livetest::waitUntil(done, std::chrono::seconds(5)); }
+    static bool waitFor(const std::function<bool()>& done) { return livetest::waitUntil(done); }
 
     // Draws a view of the task in both schemes, laid out at `width` and as tall as it wants.
     template <class View>

@@ -10,7 +10,12 @@
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyPopover.h>
 #include <TarvoZezuzoz/Views/Shell/AppWindows.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
+#include <TarvoZezuzoz/tests/Live/LiveTesting.h>
 
+#include <QAbstractButton>
+#include <QTest>
+
+#include <chrono>
 
 #include <cctype>
 
@@ -71,6 +76,20 @@ Screen filterPopover(std::string name)
             }};
 }
 
+// A factory whose line is stopped in one of its goals' repositories: the stop-the-line popover, which
+// only a signed-in app offers, lists the hold and offers the other repositories.
+Wire::ServerToClientSnapshot stoppedLine(const AppState& app)
+{
+    const auto heldAt = app.clock().wallNow() - std::chrono::minutes(40);
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.goals[0].repo = "acme/api";
+    first.goals[1].repos = {"acme/web", "acme/docs"};
+    first.mergeHolds = std::vector<Wire::MergeHold>{
+        {"acme/docs", "Incident #42: bad deploy, rolling back", "mira",
+         std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(heldAt.time_since_epoch()).count())}};
+    return first;
+}
+
 Screen settingsPane(const SettingsPanes::PaneInfo& pane)
 {
     std::string name = "settings ";
@@ -127,12 +146,12 @@ std::vector<Screen> makeScreens()
          }},
         {"share popover",
          [](ScreenHost& host) -> QWidget* {
-             auto& popover = host.keep(std::make_unique<SharePopover>(host.app(), &host.window()));
-             // Under the top bar's share button, at the window's trailing edge.
-             popover.move(anchor(host, {host.window().width() - SharePopover::popoverWidth - 16, 56}).topLeft());
-             popover.show();
+             auto* share = host.window().findChild<QAbstractButton*>(QStringLiteral("topbar.share"));
+             if (!share)
+                 return nullptr;
+             QTest::mouseClick(share, Qt::LeftButton);
              host.settleApp();
-             return &popover;
+             return host.window().findChild<SharePopover*>();
          }},
         {"risk policy popover",
          [](ScreenHost& host) -> QWidget* {
@@ -141,6 +160,13 @@ std::vector<Screen> makeScreens()
              QWidget* popover = RiskPolicyPopover::open(host.app(), host.window(), RiskPolicyPopover::Side::below);
              host.settleApp();
              return popover;
+         }},
+        {"stop-the-line popover",
+         [](ScreenHost& host) -> QWidget* {
+             host.bringLive(stoppedLine(host.app()));
+             host.app().setShowsStopTheLine(true);
+             host.settleApp();
+             return host.window().findChild<QWidget*>(QStringLiteral("StopTheLinePopover"));
          }},
         {"about window",
          [](ScreenHost& host) -> QWidget* {

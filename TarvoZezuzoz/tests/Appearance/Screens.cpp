@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Components/Assignment/BuildsOnPopover.h>
 #include <TarvoZezuzoz/Components/Assignment/ReviewersPopover.h>
 #include <TarvoZezuzoz/Components/Task/SchedulePopover.h>
+#include <TarvoZezuzoz/Models/GoalLayout.h>
 #include <TarvoZezuzoz/Models/SettingsPanes.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
@@ -32,6 +33,17 @@ constexpr const char* richTask = "ATL-152";
 QRect anchor(ScreenHost& host, QPoint inWindow)
 {
     return {host.window().mapToGlobal(inWindow), QSize(24, 24)};
+}
+
+// The auth goal in one of its layouts.
+Screen goalLayout(std::string name, GoalLayout layout)
+{
+    return {std::move(name), [layout](ScreenHost& host) -> QWidget* {
+                host.app().setDestination(Destination::goal("goal-auth"));
+                host.app().setLayout(layout);
+                host.settleApp();
+                return &host.window();
+            }};
 }
 
 Screen page(std::string name, Destination destination)
@@ -106,6 +118,9 @@ std::vector<Screen> makeScreens()
 {
     std::vector<Screen> rows{
         page("goal page", Destination::goal("goal-auth")),
+        goalLayout("goal board", GoalLayout::board),
+        goalLayout("goal list", GoalLayout::list),
+        goalLayout("goal timeline", GoalLayout::timeline),
         page("inbox", Destination(Kind::inbox)),
         page("my tasks", Destination(Kind::myTasks)),
         page("day report", Destination(Kind::dayReport)),
@@ -124,6 +139,7 @@ std::vector<Screen> makeScreens()
         taskScreen("task page with failing checks", AppState::TaskOpening::fullView, "ATL-150"),
         taskScreen("task page with linked tickets", AppState::TaskOpening::fullView, "ATL-160"),
         taskScreen("inspector of a watched task", AppState::TaskOpening::panel, "ATL-147"),
+        overWindow("composer", [](AppState& app) { app.startCompose(std::string("goal-auth")); }),
         overWindow("palette", [](AppState& app) { app.togglePalette(); }),
         overWindow("shortcuts sheet", [](AppState& app) { app.setShowsKeyboardShortcuts(true); }),
         overWindow("feedback sheet", [](AppState& app) { app.setShowsFeedback(true); }),

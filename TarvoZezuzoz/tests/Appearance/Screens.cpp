@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/tests/Live/LiveTesting.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QTest>
 
 #include <chrono>
@@ -74,6 +75,20 @@ Screen overWindow(std::string name, std::function<void(AppState&)> open)
                 open(host.app());
                 host.settleApp();
                 return &host.window();
+            }};
+}
+
+// A popover the app state opens from the rich task's page, where a person opens it.
+Screen taskPopover(std::string name, std::function<void(AppState&)> open)
+{
+    return {std::move(name), [open = std::move(open)](ScreenHost& host) -> QWidget* {
+                host.app().setDestination(Destination::goal("goal-auth"));
+                host.app().setTaskOpening(AppState::TaskOpening::fullView);
+                host.app().openTask(richTask);
+                host.settleApp();
+                open(host.app());
+                host.settleApp();
+                return QApplication::activePopupWidget();
             }};
 }
 
@@ -146,6 +161,16 @@ std::vector<Screen> makeScreens()
         overWindow("machine sheet", [](AppState& app) { app.setMachineSheet(MachineSheet::makeNew()); }),
         overWindow("goal sheet", [](AppState& app) { app.setGoalSheet(MachineSheet::makeNew()); }),
         overWindow("restart line alert", [](AppState& app) { app.setConfirmsRestartLine(true); }),
+        taskPopover("link popover", [](AppState& app) { app.setLinkingTask(std::string(richTask)); }),
+        {"task page naming an effort",
+         [](ScreenHost& host) -> QWidget* {
+             QWidget* page = taskScreen({}, AppState::TaskOpening::fullView).open(host);
+             host.app().setNamingEffort(std::string(richTask));
+             host.settleApp();
+             return page;
+         }},
+        taskPopover("assign popover from the task page", [](AppState& app) { app.setAssigningTask(std::string(richTask)); }),
+        taskPopover("schedule popover from the task page", [](AppState& app) { app.setSchedulingTask(std::string(richTask)); }),
         filterPopover<AssignPopover>("assign popover"),
         filterPopover<BuildsOnPopover>("builds-on popover"),
         filterPopover<ReviewersPopover>("reviewers popover"),

@@ -154,6 +154,7 @@ std::vector<Screen> makeScreens()
         taskScreen("task page with failing checks", AppState::TaskOpening::fullView, "ATL-150"),
         taskScreen("task page with linked tickets", AppState::TaskOpening::fullView, "ATL-160"),
         taskScreen("inspector of a watched task", AppState::TaskOpening::panel, "ATL-147"),
+        overWindow("onboarding", [](AppState& app) { app.startOnboarding(); }),
         overWindow("composer", [](AppState& app) { app.startCompose(std::string("goal-auth")); }),
         overWindow("palette", [](AppState& app) { app.togglePalette(); }),
         overWindow("shortcuts sheet", [](AppState& app) { app.setShowsKeyboardShortcuts(true); }),

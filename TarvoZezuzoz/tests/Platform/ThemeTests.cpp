@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QSignalSpy>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {

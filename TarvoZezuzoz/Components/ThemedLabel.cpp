@@ -130,10 +130,11 @@ void ThemedLabel::changeEvent(QEvent* event)
 void ThemedLabel::applyColor()
 {
     const QColor wanted = m_color.in(*this);
-    if (palette().color(QPalette::WindowText) == wanted)
+    const QPalette& current = palette();
+    if (current.color(QPalette::Active, QPalette::WindowText) == wanted && current.color(QPalette::Inactive, QPalette::WindowText) == wanted)
         return;
-    // Sets the text role alone; every other role stays inherited.
-    QPalette own = palette();
-    own.setColor(QPalette::WindowText, wanted);
+    // Sets the text role alone, and only where the label can act; every other role stays inherited.
+    QPalette own = current;
+    Theme::setEnabledColor(own, QPalette::WindowText, wanted);
     setPalette(own);
 }

@@ -123,12 +123,18 @@ void setStyleSheet(QWidget& widget, const QString& sheet)
     setStyleSheet(widget, [sheet](Scheme) { return sheet; });
 }
 
+void setEnabledColor(QPalette& palette, QPalette::ColorRole role, const QColor& color)
+{
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, role, color);
+}
+
 void setColors(QWidget& widget, std::vector<RoleColor> colors)
 {
     add(widget, Kind::colors, [colors = std::move(colors)](QWidget& coloured, Scheme scheme) {
         QPalette palette = coloured.palette();
         for (const RoleColor& color : colors)
-            palette.setColor(color.role, color.color.in(scheme));
+            setEnabledColor(palette, color.role, color.color.in(scheme));
         coloured.setPalette(palette);
     }, true);
 }
@@ -157,13 +163,15 @@ void schemeChanged()
     for (const Follower& follower : now)
         if (follower.widget)
             follower.apply(*follower.widget, schemeOf(*follower.widget));
-    // A widget may hear of the new palette after its window's first followers ran; the functions of
-    // `follow`, which may read any widget's scheme, run once more when every palette is the new one.
+    // A window may hear of the new palette after the followers of its widgets ran (one never shown
+    // does so last), and they then read the old scheme from it: followers run once more when every
+    // palette is the new one. Style sheets are not set again: that polishes the widget once more,
+    // dropping the roles set on it since.
     QMetaObject::invokeMethod(
         qApp,
         [now] {
             for (const Follower& follower : now)
-                if (follower.widget && follower.kind == Kind::other)
+                if (follower.widget && follower.kind != Kind::styleSheet)
                     follower.apply(*follower.widget, schemeOf(*follower.widget));
         },
         Qt::QueuedConnection);

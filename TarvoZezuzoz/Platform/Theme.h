@@ -94,8 +94,13 @@ void follow(QWidget& widget, std::function<void(QWidget&, Scheme)> apply);
 // through here.
 void setStyleSheet(QWidget& widget, std::function<QString(Scheme)> make);
 void setStyleSheet(QWidget& widget, const QString& sheet);
+// Sets `role` for a widget that can act, in an active window or not. The disabled group is left
+// as it is, so a widget that cannot act keeps drawing the role in its scheme's disabled colour,
+// inherited and following every change: a colour set in every group would draw it as one that can
+// act, and a disabled widget's colours are not the ones to compare a theme colour with.
+void setEnabledColor(QPalette& palette, QPalette::ColorRole role, const QColor& color);
 // Palette roles of the widget in theme colours, for its scheme now and after each change; the other
-// roles keep coming from its parents.
+// roles, and every role of the disabled group, keep coming from its parents.
 struct RoleColor {
     QPalette::ColorRole role;
     ThemeColor color;

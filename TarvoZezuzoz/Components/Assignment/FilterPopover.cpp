@@ -288,6 +288,8 @@ void FilterPopover::showUnder(const QRect& anchor)
         place.setX(std::clamp(place.x(), room.left(), std::max(room.left(), room.right() + 1 - width())));
         if (place.y() + height() > room.bottom() + 1)
             place.setY(std::max(room.top(), anchor.top() - height() - anchorGap));
+        // An anchor scrolled out of sight leaves it at the window's nearest edge.
+        place.setY(std::clamp(place.y(), room.top(), std::max(room.top(), room.bottom() + 1 - height())));
         move(place);
     }
     m_field->setFocus();

@@ -70,11 +70,11 @@ void MarkdownTextView::styleText()
 void MarkdownTextView::applyColors()
 {
     const QColor wanted = Theme::text.in(*this);
-    if (palette().color(QPalette::Text) == wanted && palette().color(QPalette::Base) == Qt::transparent)
+    if (palette().color(QPalette::Active, QPalette::Text) == wanted && palette().color(QPalette::Base) == Qt::transparent)
         return;
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, wanted);
+    Theme::setEnabledColor(colours, QPalette::Text, wanted);
     setPalette(colours);
 }
 

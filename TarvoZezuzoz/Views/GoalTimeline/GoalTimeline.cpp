@@ -7,13 +7,16 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -176,21 +179,34 @@ protected:
             const int centreY = row.center().y();
             painter.drawPixmap(QPointF(24 + 1, centreY - 5.5),
                                TaskPaint::symbol(timelineStateSymbol(task.state), Theme::State::of(task.state).in(scheme), 11, ratio));
-            int x = 24 + 14 + 8;
-            painter.setFont(Theme::monospacedFont(11));
+            painter.setFont(idFont());
             painter.setPen(Theme::textFaint.in(scheme));
             const QString id = timelineText(task.id);
-            const int idWidth = QFontMetrics(painter.font()).horizontalAdvance(id);
-            painter.drawText(QRect(x, row.top(), idWidth + 1, row.height()), Qt::AlignLeft | Qt::AlignVCenter, id);
-            x += idWidth + 8;
+            painter.drawText(QRect(idLeft, row.top(), QFontMetrics(idFont()).horizontalAdvance(id) + 1, row.height()), Qt::AlignLeft | Qt::AlignVCenter, id);
             const QPixmap pair = TaskPaint::avatarPair(task.owner, task.agent, 16, scheme, ratio);
             const int pairX = width() - 12 - int(pair.deviceIndependentSize().width());
             painter.drawPixmap(QPointF(pairX, centreY - pair.deviceIndependentSize().height() / 2), pair);
-            painter.setFont(Theme::font(12.5));
+            painter.setFont(titleFont());
             painter.setPen((task.state == TaskState::cancelled ? Theme::textMuted : Theme::text).in(scheme));
-            const QString title = QFontMetrics(painter.font()).elidedText(timelineText(task.title), Qt::ElideRight, std::max(0, pairX - 4 - x));
-            painter.drawText(QRect(x, row.top(), std::max(0, pairX - 4 - x), row.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
+            const QRect room = titleRoom(task, row, pair);
+            painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(titleFont()).elidedText(timelineText(task.title), Qt::ElideRight, room.width()));
         }
+    }
+
+    // A title cut to its room shows whole in the tooltip of its row.
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QWidget::event(event);
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const ZezuzozTask* task = m_timeline.rowAt(help->pos().y());
+        const QString title = task ? timelineText(task->title) : QString();
+        const QPixmap pair = task ? TaskPaint::avatarPair(task->owner, task->agent, 16, schemeOf(*this), 1) : QPixmap();
+        if (task && QFontMetrics(titleFont()).horizontalAdvance(title) > titleRoom(*task, QRect(0, 0, width(), rowHeightPx), pair).width())
+            QToolTip::showText(help->globalPos(), title, this);
+        else
+            QToolTip::hideText();
+        return true;
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -200,6 +216,19 @@ protected:
     }
 
 private:
+    static constexpr int idLeft = 24 + 14 + 8;
+
+    static QFont idFont() { return Theme::monospacedFont(11); }
+    static QFont titleFont() { return Theme::font(12.5); }
+
+    // Between the row's id and its avatars.
+    QRect titleRoom(const ZezuzozTask& task, const QRect& row, const QPixmap& pair) const
+    {
+        const int left = idLeft + QFontMetrics(idFont()).horizontalAdvance(timelineText(task.id)) + 8;
+        const int pairX = width() - 12 - int(pair.deviceIndependentSize().width());
+        return {left, row.top(), std::max(0, pairX - 4 - left), row.height()};
+    }
+
     GoalTimeline& m_timeline;
 };
 

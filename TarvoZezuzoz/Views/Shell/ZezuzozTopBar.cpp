@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
+#include <TarvoZezuzoz/Components/PopoverRoom.h>
 #include <TarvoZezuzoz/Components/SegmentWell.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -22,9 +23,24 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 
+#include <algorithm>
+
 using namespace SymbolLiterals;
 
 namespace {
+
+// Shows the popover centred under the button, moved along as far as it takes to stay inside the
+// window. Placed once shown, when the size of its frame, which is what has to fit, is known.
+void showUnder(QWidget& popover, const QWidget& button)
+{
+    popover.adjustSize();
+    popover.show();
+    const int width = popover.frameGeometry().width();
+    QPoint below = button.mapToGlobal(QPoint(button.width() / 2 - width / 2, button.height() + 4));
+    if (const QRect room = popoverRoom(popover, QRect(button.mapToGlobal(QPoint()), button.size())); !room.isEmpty())
+        below.setX(std::clamp(below.x(), room.left(), std::max(room.left(), room.right() + 1 - width)));
+    popover.move(below);
+}
 
 ChromeButton::Face fieldFace(std::optional<Symbol> symbol, QString label)
 {
@@ -208,10 +224,7 @@ void ZezuzozTopBar::syncStopLinePopover()
         m_state.setShowsStopTheLine(false);
     });
     HeadlessAnchor::follow(*m_stopLinePopover, *m_stopLine);
-    m_stopLinePopover->adjustSize();
-    const QPoint below = m_stopLine->mapToGlobal(QPoint(m_stopLine->width() / 2 - m_stopLinePopover->width() / 2, m_stopLine->height() + 4));
-    m_stopLinePopover->move(below);
-    m_stopLinePopover->show();
+    showUnder(*m_stopLinePopover, *m_stopLine);
 }
 
 QWidget* ZezuzozTopBar::leadingContent()
@@ -350,9 +363,6 @@ void ZezuzozTopBar::toggleShare()
         m_showShare = false;
         m_sharePopover = nullptr;
     });
-    m_sharePopover->adjustSize();
-    const QPoint below = m_share->mapToGlobal(QPoint(m_share->width() / 2 - m_sharePopover->width() / 2, m_share->height() + 4));
-    m_sharePopover->move(below);
     HeadlessAnchor::follow(*m_sharePopover, *m_share);
-    m_sharePopover->show();
+    showUnder(*m_sharePopover, *m_share);
 }

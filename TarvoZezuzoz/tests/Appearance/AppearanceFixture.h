@@ -85,6 +85,13 @@ protected:
         m_own.push_back(std::move(widget));
         return *m_own.back();
     }
+    void bringLive(Wire::ServerToClientSnapshot first) override
+    {
+        if (client().status().phase != ZezuzozClient::Phase::live)
+            goLive(std::move(first));
+        state().setClient(&client());
+        settleApp();
+    }
 
     // The picture of `widget` once two pictures in a row agree: late layouts and queued repaints
     // have landed. Empty when it never holds still.

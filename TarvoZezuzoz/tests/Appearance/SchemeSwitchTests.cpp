@@ -9,7 +9,6 @@
 #include <QPointer>
 
 #include <map>
-#include <set>
 
 #include <gtest/gtest.h>
 
@@ -63,19 +62,12 @@ QString fileStem(const SwitchCase& row)
              QString::fromLatin1(rawValue(row.to).data()));
 }
 
-// Screens that still keep a colour of the old scheme after a switch, left out until they are mended:
-// the updates pane, whose disabled section's titles and row labels keep the old scheme's text.
-const std::set<std::string> stillKeepingOldColours{"settings updates"};
-
 class SchemeSwitch : public AppearanceFixture, public ::testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(SchemeSwitch, LooksAsOpenedInTheNewScheme)
 {
     const SwitchCase& row = GetParam();
     const Screen& screen = *row.screen;
-    if (stillKeepingOldColours.contains(screen.name))
-        GTEST_SKIP() << screen.name << " still keeps colours of the old scheme";
-
     openApp(row.to, defaultSize);
     QWidget* fresh = screen.open(*this);
     ASSERT_TRUE(fresh) << screen.name << " did not open";

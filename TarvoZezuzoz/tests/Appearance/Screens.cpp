@@ -4,13 +4,20 @@
 #include <TarvoZezuzoz/Components/Assignment/BuildsOnPopover.h>
 #include <TarvoZezuzoz/Components/Assignment/ReviewersPopover.h>
 #include <TarvoZezuzoz/Components/Task/SchedulePopover.h>
+#include <TarvoZezuzoz/Models/GoalLayout.h>
 #include <TarvoZezuzoz/Models/SettingsPanes.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyPopover.h>
 #include <TarvoZezuzoz/Views/Shell/AppWindows.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
+#include <TarvoZezuzoz/tests/Live/LiveTesting.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+
+#include <chrono>
 
 #include <cctype>
 
@@ -27,6 +34,17 @@ constexpr const char* richTask = "ATL-152";
 QRect anchor(ScreenHost& host, QPoint inWindow)
 {
     return {host.window().mapToGlobal(inWindow), QSize(24, 24)};
+}
+
+// The auth goal in one of its layouts.
+Screen goalLayout(std::string name, GoalLayout layout)
+{
+    return {std::move(name), [layout](ScreenHost& host) -> QWidget* {
+                host.app().setDestination(Destination::goal("goal-auth"));
+                host.app().setLayout(layout);
+                host.settleApp();
+                return &host.window();
+            }};
 }
 
 Screen page(std::string name, Destination destination)
@@ -60,6 +78,20 @@ Screen overWindow(std::string name, std::function<void(AppState&)> open)
             }};
 }
 
+// A popover the app state opens from the rich task's page, where a person opens it.
+Screen taskPopover(std::string name, std::function<void(AppState&)> open)
+{
+    return {std::move(name), [open = std::move(open)](ScreenHost& host) -> QWidget* {
+                host.app().setDestination(Destination::goal("goal-auth"));
+                host.app().setTaskOpening(AppState::TaskOpening::fullView);
+                host.app().openTask(richTask);
+                host.settleApp();
+                open(host.app());
+                host.settleApp();
+                return QApplication::activePopupWidget();
+            }};
+}
+
 template <class Popover>
 Screen filterPopover(std::string name)
 {
@@ -69,6 +101,20 @@ Screen filterPopover(std::string name)
                 host.settleApp();
                 return &popover;
             }};
+}
+
+// A factory whose line is stopped in one of its goals' repositories: the stop-the-line popover, which
+// only a signed-in app offers, lists the hold and offers the other repositories.
+Wire::ServerToClientSnapshot stoppedLine(const AppState& app)
+{
+    const auto heldAt = app.clock().wallNow() - std::chrono::minutes(40);
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.goals[0].repo = "acme/api";
+    first.goals[1].repos = {"acme/web", "acme/docs"};
+    first.mergeHolds = std::vector<Wire::MergeHold>{
+        {"acme/docs", "Incident #42: bad deploy, rolling back", "mira",
+         std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(heldAt.time_since_epoch()).count())}};
+    return first;
 }
 
 Screen settingsPane(const SettingsPanes::PaneInfo& pane)
@@ -87,6 +133,9 @@ std::vector<Screen> makeScreens()
 {
     std::vector<Screen> rows{
         page("goal page", Destination::goal("goal-auth")),
+        goalLayout("goal board", GoalLayout::board),
+        goalLayout("goal list", GoalLayout::list),
+        goalLayout("goal timeline", GoalLayout::timeline),
         page("inbox", Destination(Kind::inbox)),
         page("my tasks", Destination(Kind::myTasks)),
         page("day report", Destination(Kind::dayReport)),
@@ -105,12 +154,24 @@ std::vector<Screen> makeScreens()
         taskScreen("task page with failing checks", AppState::TaskOpening::fullView, "ATL-150"),
         taskScreen("task page with linked tickets", AppState::TaskOpening::fullView, "ATL-160"),
         taskScreen("inspector of a watched task", AppState::TaskOpening::panel, "ATL-147"),
+        overWindow("onboarding", [](AppState& app) { app.startOnboarding(); }),
+        overWindow("composer", [](AppState& app) { app.startCompose(std::string("goal-auth")); }),
         overWindow("palette", [](AppState& app) { app.togglePalette(); }),
         overWindow("shortcuts sheet", [](AppState& app) { app.setShowsKeyboardShortcuts(true); }),
         overWindow("feedback sheet", [](AppState& app) { app.setShowsFeedback(true); }),
         overWindow("machine sheet", [](AppState& app) { app.setMachineSheet(MachineSheet::makeNew()); }),
         overWindow("goal sheet", [](AppState& app) { app.setGoalSheet(MachineSheet::makeNew()); }),
         overWindow("restart line alert", [](AppState& app) { app.setConfirmsRestartLine(true); }),
+        taskPopover("link popover", [](AppState& app) { app.setLinkingTask(std::string(richTask)); }),
+        {"task page naming an effort",
+         [](ScreenHost& host) -> QWidget* {
+             QWidget* page = taskScreen({}, AppState::TaskOpening::fullView).open(host);
+             host.app().setNamingEffort(std::string(richTask));
+             host.settleApp();
+             return page;
+         }},
+        taskPopover("assign popover from the task page", [](AppState& app) { app.setAssigningTask(std::string(richTask)); }),
+        taskPopover("schedule popover from the task page", [](AppState& app) { app.setSchedulingTask(std::string(richTask)); }),
         filterPopover<AssignPopover>("assign popover"),
         filterPopover<BuildsOnPopover>("builds-on popover"),
         filterPopover<ReviewersPopover>("reviewers popover"),
@@ -127,12 +188,12 @@ std::vector<Screen> makeScreens()
          }},
         {"share popover",
          [](ScreenHost& host) -> QWidget* {
-             auto& popover = host.keep(std::make_unique<SharePopover>(host.app(), &host.window()));
-             // Under the top bar's share button, at the window's trailing edge.
-             popover.move(anchor(host, {host.window().width() - SharePopover::popoverWidth - 16, 56}).topLeft());
-             popover.show();
+             auto* share = host.window().findChild<QAbstractButton*>(QStringLiteral("topbar.share"));
+             if (!share)
+                 return nullptr;
+             QTest::mouseClick(share, Qt::LeftButton);
              host.settleApp();
-             return &popover;
+             return host.window().findChild<SharePopover*>();
          }},
         {"risk policy popover",
          [](ScreenHost& host) -> QWidget* {
@@ -141,6 +202,13 @@ std::vector<Screen> makeScreens()
              QWidget* popover = RiskPolicyPopover::open(host.app(), host.window(), RiskPolicyPopover::Side::below);
              host.settleApp();
              return popover;
+         }},
+        {"stop-the-line popover",
+         [](ScreenHost& host) -> QWidget* {
+             host.bringLive(stoppedLine(host.app()));
+             host.app().setShowsStopTheLine(true);
+             host.settleApp();
+             return host.window().findChild<QWidget*>(QStringLiteral("StopTheLinePopover"));
          }},
         {"about window",
          [](ScreenHost& host) -> QWidget* {

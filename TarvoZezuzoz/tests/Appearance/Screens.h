@@ -4,6 +4,8 @@
 // inspector, the window's sheets, the popovers, each pane of the settings window and the windows of
 // their own. Each row opens its screen in an app a test has built and gives the widget that shows it.
 
+#include <TarvoKit/Wire/ServerToClientSnapshot.h>
+
 #include <QSize>
 #include <QString>
 
@@ -30,6 +32,9 @@ public:
     virtual void settleApp() = 0;
     // Keeps a widget the screen made until the app is closed.
     virtual QWidget& keep(std::unique_ptr<QWidget> widget) = 0;
+    // Signs the app in to the fake factory, live with `first` as its organisation. An app built
+    // again in the same test finds the factory live already, with the organisation it first had.
+    virtual void bringLive(Wire::ServerToClientSnapshot first) = 0;
 };
 
 struct Screen {

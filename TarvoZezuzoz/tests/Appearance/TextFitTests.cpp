@@ -85,11 +85,11 @@ qreal roomBeside(const QWidget& widget)
     return parent->contentsRect().width() - margins.left() - margins.right() - used - spacing * std::max(0, count - 1);
 }
 
-// What a person sees when resting the pointer on the widget: the tooltip it shows, if any.
-QString tooltipShown(QWidget& widget)
+// What a person sees when resting the pointer on the widget's text at `at`: the tooltip it shows,
+// if any.
+QString tooltipShown(QWidget& widget, QPoint at)
 {
-    const QPoint centre = widget.rect().center();
-    QHelpEvent event(QEvent::ToolTip, centre, widget.mapToGlobal(centre));
+    QHelpEvent event(QEvent::ToolTip, at, widget.mapToGlobal(at));
     QCoreApplication::sendEvent(&widget, &event);
     const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
     QToolTip::hideText();
@@ -114,7 +114,7 @@ QStringList cutsOf(QWidget& widget, bool minimum)
         if (!elided(run) || whole.contains(run.text))
             continue;
         const QString prefix = run.text.section(QChar(0x2026), 0, 0).trimmed();
-        const QString tip = tooltipShown(widget);
+        const QString tip = tooltipShown(widget, run.shown.center().toPoint());
         if (!tip.contains(prefix)) {
             problems.append(where + QStringLiteral("is cut without the whole text in its tooltip"));
             continue;

@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QSignalSpy>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -192,6 +194,41 @@ TEST_F(ThemeSwitching, AChangedChoiceRepaintsEveryWidgetInTheNewScheme)
     EXPECT_EQ(switcher.scheme(), Scheme::light);
     ASSERT_TRUE(waitUntil([&] { return Theme::text.in(label) == Theme::text.in(Scheme::light); }));
     EXPECT_EQ(switched.count(), 2);
+}
+
+struct DisabledRow {
+    const char* name;
+    // Whether the widget cannot act already when its colour is set, or only after.
+    bool disabledFirst;
+    Scheme from;
+};
+
+// A widget that cannot act draws its text in the disabled colour of the scheme it is shown in,
+// whatever colour it has when it can act: after a switch as when it was made in that scheme.
+TEST_F(ThemeSwitching, AWidgetThatCannotActTakesTheNewSchemesDisabledText)
+{
+    const std::vector<DisabledRow> rows{{"disabled, then coloured, light to dark", true, Scheme::light},
+                                        {"coloured, then disabled, light to dark", false, Scheme::light},
+                                        {"disabled, then coloured, dark to light", true, Scheme::dark},
+                                        {"coloured, then disabled, dark to light", false, Scheme::dark}};
+    for (const DisabledRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        setting.set(row.from == Scheme::dark ? Appearance::dark : Appearance::light);
+        ThemeSwitcher switcher(setting, nullptr);
+        QWidget section;
+        auto* label = new QLabel(QStringLiteral("Channel"), &section);
+        if (row.disabledFirst)
+            section.setEnabled(false);
+        Theme::setColors(*label, {{QPalette::WindowText, Theme::textMuted}});
+        section.setEnabled(false);
+        const Scheme to = row.from == Scheme::dark ? Scheme::light : Scheme::dark;
+
+        setting.set(to == Scheme::dark ? Appearance::dark : Appearance::light);
+        ASSERT_TRUE(waitUntil([&] { return label->palette().color(QPalette::Active, QPalette::WindowText) == Theme::textMuted.in(to); }));
+        EXPECT_EQ(label->palette().color(QPalette::Disabled, QPalette::WindowText), Theme::textFaint.in(to));
+        section.setEnabled(true);
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), Theme::textMuted.in(to));
+    }
 }
 
 TEST_F(ThemeSwitching, AStoredChoiceAppliesAtStart)

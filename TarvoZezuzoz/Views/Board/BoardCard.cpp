@@ -11,7 +11,7 @@ namespace {
 
 TaskCard::Inputs cardInputs(const AppState& state, const ZezuzozTask& task, const Board::CardRole& role)
 {
-    return {task, state.showInspector() && state.selectedTask() == task.id, role.position, role.mergeButton};
+    return {task, BoardCard::selects(state, task), role.position, role.mergeButton};
 }
 
 } // namespace
@@ -19,6 +19,11 @@ TaskCard::Inputs cardInputs(const AppState& state, const ZezuzozTask& task, cons
 BoardCard::BoardCard(const AppState& state, const ZezuzozTask& task, Board::CardRole role)
     : m_card(state, cardInputs(state, task, role)), m_cursor(state.keyboardCursor() == task.id)
 {
+}
+
+bool BoardCard::selects(const AppState& state, const ZezuzozTask& task)
+{
+    return state.showInspector() && state.selectedTask() == task.id;
 }
 
 QRect BoardCard::cardRect(const QRect& row, int index)

@@ -34,6 +34,8 @@ public:
     // The height of the row at `index` that holds the card, at this row width.
     int rowHeight(int rowWidth, int index) const;
     static QRect cardRect(const QRect& row, int index);
+    // The board shows `task` selected.
+    static bool selects(const AppState& state, const ZezuzozTask& task);
     void paint(QPainter& painter, const QRect& row, int index, Scheme scheme) const;
 
     // The card alone at `width`, as a drag shows it: not selected, no merge button, numbered only

@@ -70,6 +70,6 @@ int BoardCardDelegate::rowHeight(const QStyleOptionViewItem&, const QModelIndex&
     const ZezuzozTask* task = page->task(index);
     if (!task)
         return 0;
-    const BoardCard card(m_state, *task, Board::cardRole(page->column().column(), static_cast<std::size_t>(index.row()), *task));
-    return card.rowHeight(width, index.row());
+    const Board::CardRole role = Board::cardRole(page->column().column(), static_cast<std::size_t>(index.row()), *task);
+    return m_heights.cardHeight(m_state, *task, role, width - 2 * BoardCard::margin) + BoardCard::topMargin(index.row()) + BoardCard::margin;
 }

@@ -4,6 +4,7 @@
 // paint time, the footer row as room for the footer widget that sits over it.
 
 #include "BoardCard.h"
+#include "BoardCardHeights.h"
 
 #include <QRect>
 #include <QStyledItemDelegate>
@@ -34,4 +35,5 @@ signals:
 
 private:
     AppState& m_state;
+    mutable BoardCardHeights m_heights;
 };

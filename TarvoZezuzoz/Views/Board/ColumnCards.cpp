@@ -145,7 +145,13 @@ void ColumnCards::updateGeometries()
 void ColumnCards::resizeEvent(QResizeEvent* event)
 {
     QListView::resizeEvent(event);
-    checkFooterInView();
+    m_footerCheck.schedule();
+}
+
+void ColumnCards::showEvent(QShowEvent* event)
+{
+    QListView::showEvent(event);
+    m_footerCheck.schedule();
 }
 
 void ColumnCards::paintEvent(QPaintEvent* event)
@@ -185,16 +191,22 @@ void ColumnCards::placeFooter()
         m_footer->deleteLater();
     setIndexWidget(row, footer);
     m_footer = footer;
-    checkFooterInView();
+    m_footerCheck.schedule();
 }
 
+// Asking where the footer's row is lays out every pending row. A change of the page, a resize or a
+// show asks once the view has laid its rows out on its own, so a column built, given a new scope or
+// resized lays its cards out once rather than once per change.
 void ColumnCards::checkFooterInView()
 {
+    m_footerCheck.cancel();
     if (!m_footer)
         return;
+    if (!isVisible())
+        return m_footer->setInView(false);
     const QModelIndex row = m_page.index(m_page.rowCount() - 1);
     const QRect place = visualRect(row);
-    m_footer->setInView(isVisible() && m_page.isFooter(row) && place.isValid() && viewport()->rect().intersects(place));
+    m_footer->setInView(m_page.isFooter(row) && place.isValid() && viewport()->rect().intersects(place));
 }
 
 void ColumnCards::tellClicked(const QModelIndex& index, bool twice)

@@ -7,6 +7,7 @@
 
 #include <TarvoZezuzoz/Models/Board/BoardDrops.h>
 #include <TarvoZezuzoz/Models/TaskActions.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Views/Board/ColumnPageFooter.h>
 #include <TarvoZezuzoz/Views/Board/TaskCard.h>
 
@@ -67,6 +68,7 @@ signals:
 protected:
     void updateGeometries() override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -114,4 +116,5 @@ private:
     TaskPresentations* m_presentations;
     bool m_redrawPending = false;
     QRegion m_moving;
+    CoalescedCall m_footerCheck{*this, [this] { checkFooterInView(); }};
 };

@@ -221,9 +221,12 @@ namespace {
 // Builds the card's elements top to bottom; each row adds itself below the last.
 class CardBuilder {
 public:
-    CardBuilder(const TaskCard::Inputs& inputs, const TaskCardFacts& facts, TaskCard::TimePoint now, int width)
+    // A measuring builder finds the height alone: its rows take their room and add nothing to draw.
+    enum class Mode { build, measure };
+
+    CardBuilder(const TaskCard::Inputs& inputs, const TaskCardFacts& facts, TaskCard::TimePoint now, int width, Mode mode = Mode::build)
         : m_inputs(inputs), m_task(inputs.task), m_facts(facts), m_now(now),
-          m_content(qMax(0, width - 2 * TaskCard::padding))
+          m_content(qMax(0, width - 2 * TaskCard::padding)), m_measuring(mode == Mode::measure)
     {
     }
 
@@ -423,12 +426,37 @@ private:
         }
     }
 
+    // The header row is as tall as its tallest marker or the avatars; measuring reads the markers'
+    // heights without laying out their texts.
+    double headerHeight(const QSizeF& avatarBox) const
+    {
+        double height = avatarBox.height();
+        const auto taller = [&height](bool shown, double itemHeight) {
+            if (shown)
+                height = qMax(height, itemHeight);
+        };
+        taller(m_inputs.position.has_value(), markerHeight);
+        taller(TaskCardRules::unseenHelp(m_facts.unseenChanges).has_value(), dotSize);
+        taller(true, QFontMetricsF(Theme::monospacedFont(idTextSize)).height());
+        taller(m_task.repo.has_value(), markerHeight);
+        taller(m_task.priority.has_value(), markerHeight);
+        taller(TaskCardRules::showsRisk(m_facts.risk), riskSymbolSize);
+        const TaskCardRules::Attention attention = TaskCardRules::attention(m_task);
+        taller(attention == TaskCardRules::Attention::needsHand, needsHandBadgeStyle().height);
+        taller(attention == TaskCardRules::Attention::needsYou, needsYouBadgeStyle().height);
+        return height;
+    }
+
     void header()
     {
         const std::optional<Agent>& agent = m_task.agent;
         const Agent owner = m_task.owner;
         const QPixmap avatars = TaskPaint::avatarPair(owner, agent, avatarSize, Scheme::light, 1);
         const QSizeF avatarBox = avatars.deviceIndependentSize();
+        if (m_measuring) {
+            row(headerHeight(avatarBox));
+            return;
+        }
         std::vector<HeaderItem> items = headerItems();
         double rowHeight = avatarBox.height();
         double used = 0;
@@ -465,6 +493,8 @@ private:
         const std::vector<WrappedLine> lines = wrappedTitle(fromStd(m_task.title), font, m_content);
         const double step = metrics.lineSpacing() + titleExtraLeading;
         const double top = row(double(lines.size()) * step - titleExtraLeading);
+        if (m_measuring)
+            return;
         const bool cancelled = m_task.state == TaskState::cancelled;
         for (std::size_t index = 0; index < lines.size(); ++index) {
             const WrappedLine line = lines[index];
@@ -487,8 +517,10 @@ private:
     {
         if (!m_task.effort)
             return;
-        const EffortChip chip(fromStd(*m_task.effort));
         const double top = row(EffortChip::height);
+        if (m_measuring)
+            return;
+        const EffortChip chip(fromStd(*m_task.effort));
         add(QRectF(left(), top, chip.sizeThatFits({m_content, std::nullopt}).width(), EffortChip::height),
             [chip](QPainter& painter, Scheme scheme, const QRectF& box) { chip.paint(painter, box, scheme); }, chip.help(), chip.effort());
     }
@@ -498,6 +530,8 @@ private:
         const QFont font = Theme::font(originTextSize);
         const double rowHeight = qMax(originSymbolSize, QFontMetricsF(font).height());
         const double top = row(rowHeight);
+        if (m_measuring)
+            return;
         const QString text = fromStd(line.text);
         add(QRectF(left(), top, m_content, rowHeight),
             [font, text, symbol](QPainter& painter, Scheme scheme, const QRectF& box) {
@@ -523,6 +557,8 @@ private:
             return queuedFooter();
         auto progress = std::make_shared<TaskProgressFooter>(m_task, m_facts.merging, false);
         const double top = row(progress->heightForWidth(int(m_content)));
+        if (m_measuring)
+            return;
         const TaskCard::TimePoint now = m_now;
         add(QRectF(left(), top, m_content, progress->heightForWidth(int(m_content))),
             [progress, now](QPainter& painter, Scheme scheme, const QRectF& box) {
@@ -567,6 +603,8 @@ private:
         const double firstRow = wraps ? stageHeight : qMax(stageHeight, secondHeight);
         const double total = wraps ? stageHeight + queuedSpacing + secondHeight : firstRow;
         const double top = row(total);
+        if (m_measuring)
+            return;
         add(QRectF(left(), top + (firstRow - stageHeight) / 2, stageWidth, stageHeight),
             [stageChip](QPainter& painter, Scheme scheme, const QRectF& box) {
                 TaskPaint::paintChip(painter, box.topLeft(), stageChip(scheme));
@@ -597,6 +635,8 @@ private:
         const QFont font = Theme::font(rowTextSize);
         const double rowHeight = qMax(proofSymbolSize, QFontMetricsF(font).height());
         const double top = row(rowHeight);
+        if (m_measuring)
+            return;
         const QString text = fromStd(TaskCardRules::proofText(m_task));
         const bool proven = TaskCardRules::allProven(m_task);
         std::vector<DoneCriterion::Status> statuses;
@@ -634,6 +674,8 @@ private:
         const QFont font = Theme::font(rowTextSize, QFont::Medium);
         const double rowHeight = qMax(changesSymbolSize, QFontMetricsF(font).height());
         const double top = row(rowHeight);
+        if (m_measuring)
+            return;
         const QString words = fromStd(*text);
         add(QRectF(left(), top, m_content, rowHeight),
             [font, words](QPainter& painter, Scheme scheme, const QRectF& box) {
@@ -653,6 +695,8 @@ private:
         const bool busy = m_facts.merging;
         const QString title = fromStd(TaskCardRules::mergeTitle(busy));
         const double top = row(mergeButtonHeight);
+        if (m_measuring)
+            return;
         add(QRectF(left(), top, m_content, mergeButtonHeight),
             [busy, title](QPainter& painter, Scheme scheme, const QRectF& box) {
                 QPainterPath shape;
@@ -676,6 +720,7 @@ private:
     const TaskCardFacts& m_facts;
     TaskCard::TimePoint m_now;
     double m_content;
+    bool m_measuring;
     double m_y = TaskCard::padding;
     int m_rows = 0;
     std::vector<Element> m_elements;
@@ -727,6 +772,11 @@ TaskCard::TaskCard(const AppState& state, Inputs inputs)
 {
 }
 
+TaskCardFacts TaskCard::factsOf(const AppState& state, const ZezuzozTask& task)
+{
+    return TaskCardDrawing::readFacts(state, task);
+}
+
 TaskCard::TaskCard(Inputs inputs, TaskCardFacts facts, TimePoint now)
     : m_inputs(std::move(inputs)), m_facts(facts), m_now(now)
 {
@@ -750,6 +800,15 @@ const TaskCard::Layout& TaskCard::layout(int width) const
 int TaskCard::heightForWidth(int width) const
 {
     return layout(width).height;
+}
+
+int TaskCard::measuredHeight(int width) const
+{
+    if (m_layout && m_layout->width == width)
+        return m_layout->height;
+    int height = 0;
+    TaskCardDrawing::CardBuilder(m_inputs, m_facts, m_now, width, TaskCardDrawing::CardBuilder::Mode::measure).build(height);
+    return height;
 }
 
 void TaskCard::paint(QPainter& painter, const QRect& rect, Scheme scheme) const

@@ -54,6 +54,8 @@ public:
     // Reads the task's unseen changes, risk, queued change requests and merge at the state's time.
     TaskCard(const AppState& state, Inputs inputs);
     TaskCard(Inputs inputs, TaskCardFacts facts, TimePoint now);
+    // What the card reads of the state for `task`.
+    static TaskCardFacts factsOf(const AppState& state, const ZezuzozTask& task);
     ~TaskCard();
     TaskCard(TaskCard&&) noexcept;
     TaskCard& operator=(TaskCard&&) noexcept;
@@ -62,6 +64,9 @@ public:
     const TaskCardFacts& facts() const { return m_facts; }
 
     int heightForWidth(int width) const;
+    // The same height, found without laying out what the card draws: for a list that measures
+    // rows it may never paint.
+    int measuredHeight(int width) const;
     // Paints the card into `rect` (its width decides the layout), the presence tag across its corner.
     void paint(QPainter& painter, const QRect& rect, Scheme scheme) const;
     // What a point in a card drawn in `rect` lands on; none for the card's own surface.

@@ -1,0 +1,130 @@
+#include "TaskCardFixture.h"
+
+#include <TarvoZezuzoz/Views/Board/BoardCardHeights.h>
+
+#include <QApplication>
+#include <QFont>
+
+namespace cardtest {
+
+namespace {
+
+class BoardCardHeightsTest : public TaskCardFixture {
+protected:
+    // The height a card built whole from the state has: what the kept heights stand in for.
+    int builtHeight(const ZezuzozTask& task, const Board::CardRole& role, int width)
+    {
+        return TaskCard(state(), TaskCard::Inputs{task, state().showInspector() && state().selectedTask() == task.id, role.position, role.mergeButton})
+            .heightForWidth(width);
+    }
+};
+
+// Measuring a card without building what it draws finds the height the built card has, for every
+// row a card can hold, at a wide, a column's and a cramped width.
+TEST_F(BoardCardHeightsTest, MeasuringFindsTheHeightOfTheBuiltCard)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ZezuzozTask&)> change;
+        TaskCardFacts facts;
+        std::optional<int> position;
+        bool mergeButton = false;
+    };
+    const std::vector<Case> cases{
+        {"a plain card", [](ZezuzozTask&) {}, {}},
+        {"every marker and row",
+         [](ZezuzozTask& task) {
+             task.repo = "acme/service";
+             task.priority = "p0";
+             task.hand = HandRaise{};
+             task.effort = "Checkout";
+             task.scoutedFrom = "T-12#3";
+             task.followUpOf = "T-7";
+             task.doneWhen = {criterion(DoneCriterion::Status::proven), criterion(DoneCriterion::Status::pending)};
+         },
+         {.unseenChanges = 2, .risk = RiskLevel::high, .queuedChanges = 3}, 3, true},
+        {"needs you", [](ZezuzozTask& task) { task.needsYou = true; }, {}},
+        {"a long title", [](ZezuzozTask& task) { task.title = "Make the export of every report finish under load, and say which one failed and why it did"; }, {}},
+        {"cancelled", [](ZezuzozTask& task) { task.state = TaskState::cancelled; }, {}},
+        {"building with progress", [](ZezuzozTask& task) { task.progress = 0.6; }, {}},
+        {"merging", [](ZezuzozTask&) {}, {.merging = true}, std::nullopt, true},
+        {"queued with its detail", [](ZezuzozTask& task) {
+             task.queued = true;
+             task.state = TaskState::planning;
+             task.detail = "Waiting for the runner on the build machine to come back from its update";
+         }, {}, 2},
+        {"queued for later", [this](ZezuzozTask& task) {
+             task.queued = true;
+             task.state = TaskState::planning;
+             task.startAt = now() + std::chrono::hours(30);
+         }, {}, 1},
+    };
+    for (const Case& sample : cases) {
+        ZezuzozTask task = cardTask("ATL-300", TaskState::building);
+        sample.change(task);
+        for (const int cardWidth : {420, 260, 120}) {
+            const TaskCard built = card(task, sample.facts, false, sample.position, sample.mergeButton);
+            const TaskCard measured = card(task, sample.facts, false, sample.position, sample.mergeButton);
+            EXPECT_EQ(measured.measuredHeight(cardWidth), built.heightForWidth(cardWidth)) << sample.name << " at " << cardWidth;
+        }
+    }
+}
+
+// Each step changes one thing a card's height follows, after the card was measured: the kept
+// height must be the one a card built anew has, and the step must change that height, or it would
+// not show a stale one.
+TEST_F(BoardCardHeightsTest, EachChangeAHeightFollowsIsMeasuredAgain)
+{
+    ZezuzozTask task = cardTask("ATL-410", TaskState::building, "Short");
+    task.progress = 0.4;
+    useTasks({task});
+    Board::CardRole role;
+    int width = 300;
+    const QFont appFont = QApplication::font();
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps{
+        {"a title that wraps", [&] { task.title = "Make the export of every report finish under load, and say which one failed and why"; }},
+        {"a narrower card", [&] { width = 180; }},
+        {"the merge button", [&] { role.mergeButton = true; }},
+        {"the origin lines", [&] { task.scoutedFrom = "T-12#3"; }},
+        {"a wider font", [&] {
+             QFont wider = appFont;
+             wider.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+             QApplication::setFont(wider);
+         }},
+        {"the merge button gone", [&] { role.mergeButton = false; }},
+    };
+    BoardCardHeights heights;
+    int before = heights.cardHeight(state(), task, role, width);
+    EXPECT_EQ(before, builtHeight(task, role, width));
+    for (const Step& step : steps) {
+        step.change();
+        const int built = builtHeight(task, role, width);
+        EXPECT_NE(built, before) << step.name << " changes no height";
+        EXPECT_EQ(heights.cardHeight(state(), task, role, width), built) << step.name;
+        EXPECT_EQ(heights.cardHeight(state(), task, role, width), built) << step.name << ", kept";
+        before = built;
+    }
+    QApplication::setFont(appFont);
+    EXPECT_EQ(heights.cardHeight(state(), task, role, width), builtHeight(task, role, width)) << "the font back";
+}
+
+// Many tasks measured at once each keep their own height.
+TEST_F(BoardCardHeightsTest, TasksKeepTheirOwnHeights)
+{
+    std::vector<ZezuzozTask> tasks;
+    for (int i = 0; i < 30; ++i)
+        tasks.push_back(cardTask("ATL-" + std::to_string(500 + i), TaskState::planning, std::string(static_cast<std::size_t>(i * 4 + 1), 'w') + " title"));
+    useTasks(tasks);
+    BoardCardHeights heights;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const ZezuzozTask& task : tasks)
+            EXPECT_EQ(heights.cardHeight(state(), task, {}, 240), builtHeight(task, {}, 240)) << task.id << " pass " << pass;
+}
+
+} // namespace
+
+} // namespace cardtest

@@ -8,7 +8,7 @@
 // always measured anew.
 
 #include <TarvoZezuzoz/Models/Board/BoardDrops.h>
-#include <TarvoZezuzoz/Models/TaskCardRules.h>
+#include <TarvoZezuzoz/Models/Board/TaskCardRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <QFont>

@@ -4,7 +4,7 @@
 #include <TarvoZezuzoz/Components/Assignment/BuildsOnPopover.h>
 #include <TarvoZezuzoz/Components/Assignment/ReviewersPopover.h>
 #include <TarvoZezuzoz/Components/Task/SchedulePopover.h>
-#include <TarvoZezuzoz/Models/GoalLayout.h>
+#include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
 #include <TarvoZezuzoz/Models/SettingsPanes.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>

@@ -1,8 +1,11 @@
 // One keystroke in the assign and builds-on popovers of a factory of 5,000 members and 20,000 tasks
 // (in demo mode over generated people and tasks): the filter's text changes by one character, the
 // matches are worked out again, the rows in sight are made and the popover is painted, until the
-// event loop is idle again. Each step reports its time (ms); the aim is under 16 ms. Times are this
-// thread's time on a core, so other programs on the machine do not count.
+// event loop is idle again. Beside them, in the same run, a bare popover at its best takes the same
+// keystrokes: a line edit over a plain list view of the same 5,000 people's names, filtered by a
+// sort-filter proxy, the same size and painted the same way. Each step reports its time (ms) and,
+// for the popovers, their time over the bare popover's (vs_list); the aim is under 16 ms. Times are
+// this thread's time on a core, so other programs on the machine do not count.
 
 #include <TarvoZezuzoz/Components/Assignment/AssignPopover.h>
 #include <TarvoZezuzoz/Components/Assignment/BuildsOnPopover.h>
@@ -14,13 +17,19 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListView>
+#include <QSortFilterProxyModel>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QWidget>
 
+#include "AgainstBareList.h"
 #include "DemoState.h"
 #include "EventLoopIdle.h"
 #include "PaintWhole.h"
 #include "QtBenchMain.h"
-#include "ThreadTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,40 +93,78 @@ Harness& harness()
     return bench::shared<Harness>();
 }
 
-// Types the next character of `typed` (starting again when it is all there) and waits for the
-// popover to settle and paint.
-void keystrokes(benchmark::State& state, FilterPopover& popover, const QString& typed)
+// Types the next character of `typed` (starting again when it is all there) into `field` and waits
+// for `popover` to settle and paint. `bare` names the bare popover's step.
+void keystrokes(benchmark::State& state, QWidget& popover, QLineEdit& field, const QString& typed, bool bare)
 {
     popover.setPalette(Theme::palette(Scheme::light));
     popover.show();
     bench::runUntilIdle();
-    double total = 0;
     qsizetype length = 0;
-    for (auto _ : state) {
+    bench::measure(state, "keystroke", bare, [&] {
         length = length % typed.size() + 1;
-        const double start = bench::threadSeconds();
-        popover.field().setText(typed.left(length));
+        field.setText(typed.left(length));
         bench::runUntilIdle();
         bench::paintWhole(popover);
-        const double spent = bench::threadSeconds() - start;
-        total += spent;
-        state.SetIterationTime(spent);
-    }
-    state.counters["ms"] = total / static_cast<double>(state.iterations()) * 1e3;
-    state.counters["rows"] = static_cast<double>(popover.rowCount());
+    });
 }
+
+// A line edit over a plain list of the people's names and logins, filtered as the text changes.
+struct BarePopover {
+    QStringListModel names;
+    QSortFilterProxyModel matches;
+    QStyledItemDelegate delegate;
+    QWidget popover;
+    QLineEdit* field = new QLineEdit(&popover);
+    QListView* list = new QListView(&popover);
+
+    BarePopover()
+    {
+        QStringList lines;
+        for (const Agent& person : *harness().liveData.people())
+            lines.append(QString::fromStdString(person.name + " @" + person.github.value_or("")));
+        names.setStringList(lines);
+        matches.setSourceModel(&names);
+        matches.setFilterCaseSensitivity(Qt::CaseInsensitive);
+        list->setUniformItemSizes(true);
+        list->setItemDelegate(&delegate);
+        list->setModel(&matches);
+        auto* layout = new QVBoxLayout(&popover);
+        layout->addWidget(field);
+        layout->addWidget(list);
+        QObject::connect(field, &QLineEdit::textChanged, &matches, &QSortFilterProxyModel::setFilterFixedString);
+    }
+};
+
+void bareKeystroke(benchmark::State& state)
+{
+    QSize size;
+    {
+        AssignPopover sized(harness().state, "BEN-4");
+        sized.show();
+        bench::runUntilIdle();
+        size = sized.size();
+    }
+    BarePopover bare;
+    bare.popover.resize(size);
+    keystrokes(state, bare.popover, *bare.field, QStringLiteral("member12"), true);
+    state.counters["rows"] = static_cast<double>(bare.matches.rowCount());
+}
+BENCHMARK(bareKeystroke)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 void assignKeystroke(benchmark::State& state)
 {
     AssignPopover popover(harness().state, "BEN-4");
-    keystrokes(state, popover, QStringLiteral("member12"));
+    keystrokes(state, popover, popover.field(), QStringLiteral("member12"), false);
+    state.counters["rows"] = static_cast<double>(popover.rowCount());
 }
 BENCHMARK(assignKeystroke)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 void buildsOnKeystroke(benchmark::State& state)
 {
     BuildsOnPopover popover(harness().state, "BEN-19999");
-    keystrokes(state, popover, QStringLiteral("BEN-1"));
+    keystrokes(state, popover, popover.field(), QStringLiteral("BEN-1"), false);
+    state.counters["rows"] = static_cast<double>(popover.rowCount());
 }
 BENCHMARK(buildsOnKeystroke)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 

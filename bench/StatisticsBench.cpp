@@ -3,8 +3,10 @@
 // touched tasks, 500 recent findings and 200 merges by people. Two steps, each until the event loop
 // is idle and the screen painted: the first screen (the view made, bound and painted), and a range
 // change (the new summary bound and painted), and the demo summary's making alone, which the range
-// change includes. The aims are 100 ms and 16 ms; each step reports its time (ms) and its share of
-// the aim (of_aim). Times are this thread's time on a core.
+// change includes. The range change is measured first, in the same run, on the sample organisation
+// as it is (a handful of people and repositories), and the large one reports its time over that
+// (vs_sample). The aims are 100 ms and 16 ms; each step reports its time (ms) and its share of the
+// aim (of_aim). Times are this thread's time on a core.
 
 #include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/Models/Statistics/StatsSample.h>
@@ -67,10 +69,10 @@ struct StatisticsHarness : bench::DemoState {
         bench::runUntilIdle();
     }
 
-    std::unique_ptr<StatisticsView> screen()
+    std::unique_ptr<StatisticsView> screen(Wire::StatsSummary (*source)(std::uint32_t) = yearOf)
     {
         auto view = std::make_unique<StatisticsView>(state);
-        view->setSampleSource(yearOf);
+        view->setSampleSource(source);
         view->setPalette(Theme::palette(Scheme::light));
         view->resize(1500, 1000);
         view->show();
@@ -84,8 +86,17 @@ StatisticsHarness& harness()
     return bench::shared<StatisticsHarness>();
 }
 
+// The sample organisation's summary of `days`, as the demo makes it.
+Wire::StatsSummary sampleOf(std::uint32_t days)
+{
+    Wire::StatsSummary summary = StatsSample::summary(int(days), now, "Europe/Amsterdam", QDate(2027, 1, 15));
+    summary.generatedAt = now + days;
+    return summary;
+}
+
+// Returns the mean time of a step in ms.
 template <class Prepare, class Step>
-void measure(benchmark::State& state, double aimMs, Prepare prepare, Step step)
+double measure(benchmark::State& state, double aimMs, Prepare prepare, Step step)
 {
     double total = 0;
     for (auto _ : state) {
@@ -99,6 +110,7 @@ void measure(benchmark::State& state, double aimMs, Prepare prepare, Step step)
     const double ms = total / double(state.iterations()) * 1e3;
     state.counters["ms"] = ms;
     state.counters["of_aim"] = ms / aimMs;
+    return ms;
 }
 
 void paint(QWidget& widget)
@@ -121,18 +133,34 @@ void firstScreen(benchmark::State& state)
 }
 BENCHMARK(firstScreen)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-void rangeChange(benchmark::State& state)
+// A year and 90 days in turn, over the summaries `source` makes; returns the mean time in ms.
+double rangeChanges(benchmark::State& state, Wire::StatsSummary (*source)(std::uint32_t))
 {
-    auto view = harness().screen();
+    auto view = harness().screen(source);
     paint(*view);
     bool year = true;
-    measure(
+    return measure(
         state, 16, [&] { year = !year; },
         [&] {
             view->setDays(year ? 365 : 90);
             bench::runUntilIdle();
             paint(*view);
         });
+}
+
+double sampleRangeChangeMs = 0;
+
+void sampleRangeChange(benchmark::State& state)
+{
+    sampleRangeChangeMs = rangeChanges(state, sampleOf);
+}
+BENCHMARK(sampleRangeChange)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void rangeChange(benchmark::State& state)
+{
+    const double ms = rangeChanges(state, yearOf);
+    if (sampleRangeChangeMs > 0)
+        state.counters["vs_sample"] = ms / sampleRangeChangeMs;
 }
 BENCHMARK(rangeChange)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

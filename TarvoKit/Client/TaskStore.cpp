@@ -3,9 +3,13 @@
 #include <TarvoKit/Wire/Task.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <type_traits>
 #include <utility>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 struct TaskStore::Spot {
     alignas(Wire::Task) std::byte bytes[sizeof(Wire::Task)];
@@ -22,6 +26,21 @@ constexpr std::size_t largestBlock = 1024;
 
 static_assert(std::is_nothrow_move_constructible_v<Wire::Task>, "a task is made in its spot by moving it there");
 static_assert(sizeof(Wire::Task) >= sizeof(void*) && alignof(Wire::Task) >= alignof(void*), "a freed spot holds a pointer");
+
+// Asks the system for the pages under a new block in one call. Taken one fault at a time as tasks
+// fill the block, they made a new task cost more once the list had outgrown the memory the process
+// had already been given: each fault stops the program, and a growing list takes fresh pages where
+// a list that stays put reuses its own. Memory the process holds already is left as it is; a
+// system without the call takes the pages by faults as before.
+void takePages(void* block, std::size_t bytes) noexcept
+{
+    const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + pageSize - 1) & ~(pageSize - 1);
+    const std::uintptr_t end = (start + bytes) & ~(pageSize - 1);
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}
 
 } // namespace
 
@@ -64,6 +83,7 @@ void* TaskStore::takeSpot()
     if (m_unused == 0) {
         const std::size_t count = std::clamp(m_room / 4, smallestBlock, largestBlock);
         m_blocks.push_back(std::make_unique_for_overwrite<Spot[]>(count));
+        takePages(m_blocks.back().get(), count * sizeof(Spot));
         m_next = m_blocks.back().get();
         m_unused = count;
         m_room += count;

@@ -4,8 +4,9 @@
 // when a task is taken out. A task is a few kilobytes, and every request that large makes the
 // allocator first sort the small pieces freed since the last one, work that grows with the heap:
 // asked once per new task, it made each new task cost more the more tasks were held. Blocks grow
-// with the store, so such requests become rarer as the list grows. A task made here stays at its
-// address until it is destroyed.
+// with the store, so such requests become rarer as the list grows, and each block's pages are
+// taken from the system when it is made rather than a fault at a time. A task made here stays at
+// its address until it is destroyed.
 
 #include <TarvoKit/Wire/Forward.h>
 

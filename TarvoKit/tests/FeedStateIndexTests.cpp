@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <list>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +89,79 @@ TEST(FeedStateIndex, CopiesAndSnapshotsKeepTheirOwnPositions)
     copy = state;
     EXPECT_EQ(picture(moved), "b a ");
     EXPECT_EQ(picture(copy), "q:kept r:paged ");
+}
+
+// The straightforward fold of task messages: a plain vector, new tasks put in front, an update
+// replacing the first task with its id, a removal taking every task with it.
+struct PlainFold {
+    std::list<Task> tasks;
+
+    FeedIdChanges apply(Task&& task)
+    {
+        FeedIdChanges change;
+        const auto held = std::find_if(tasks.begin(), tasks.end(), [&](const Task& t) { return t.id == task.id; });
+        if (held == tasks.end()) {
+            change.added.push_back(task.id);
+            tasks.insert(tasks.begin(), std::move(task));
+        } else if (!(*held == task)) {
+            change.updated.push_back(task.id);
+            *held = std::move(task);
+        }
+        return change;
+    }
+
+    FeedIdChanges remove(const std::string& id)
+    {
+        FeedIdChanges change;
+        if (tasks.remove_if([&](const Task& t) { return t.id == id; }) > 0)
+            change.removed.push_back(id);
+        return change;
+    }
+};
+
+// Thousands of new tasks, updates (some of them changing nothing) and removals in a random order,
+// enough to fill the store's blocks, reuse the spots of removed tasks and outgrow the memory the
+// first tasks took: every message reports the same change as the plain fold, and the list, its
+// positions and its lookups stay the same as the fold's.
+TEST(FeedStateIndex, ARandomRunOfTaskMessagesFoldsLikeAPlainList)
+{
+    std::mt19937 random(20'260'101);
+    std::uniform_int_distribution<int> idOf(0, 3999);
+    std::uniform_int_distribution<int> kindOf(0, 9);
+    FeedState state;
+    PlainFold fold;
+    ServerToClientSnapshot snapshot;
+    for (int i = 0; i < 1000; ++i) {
+        snapshot.tasks.push_back(task("t" + std::to_string(i), "held"));
+        fold.tasks.push_back(snapshot.tasks.back());
+    }
+    state.apply(std::move(snapshot));
+    for (int step = 0; step < 12'000; ++step) {
+        const std::string id = "t" + std::to_string(idOf(random));
+        const int kind = kindOf(random);
+        FeedChange change;
+        FeedIdChanges expected;
+        if (kind == 0) {
+            change = state.apply(ServerToClientTaskRemoved{id});
+            expected = fold.remove(id);
+        } else {
+            // One message in three repeats the title the task may already have.
+            const std::string title = kind < 4 ? "same" : "step " + std::to_string(step);
+            change = state.apply(ServerToClientTaskUpdated{task(id, title)});
+            expected = fold.apply(task(id, title));
+        }
+        ASSERT_EQ(change.tasks, expected) << "step " << step << " on " << id;
+        ASSERT_EQ(state.tasks().size(), fold.tasks.size()) << "step " << step;
+        if (step % 1000 == 999) {
+            std::size_t at = 0;
+            for (const Task& folded : fold.tasks) {
+                ASSERT_EQ(state.tasks()[at], folded) << "position " << at << " after step " << step;
+                ASSERT_EQ(state.taskIndex(folded.id), at);
+                ++at;
+            }
+            EXPECT_TRUE(std::equal(state.tasks().begin(), state.tasks().end(), fold.tasks.begin(), fold.tasks.end()));
+        }
+    }
 }
 
 } // namespace

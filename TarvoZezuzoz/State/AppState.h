@@ -30,9 +30,9 @@
 #include <TarvoZezuzoz/Models/Palette/PaletteTaskSearch.h>
 #include <TarvoZezuzoz/Models/QueuedTask.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
-#include <TarvoZezuzoz/Models/SessionScript.h>
-#include <TarvoZezuzoz/Models/SessionTranscript.h>
-#include <TarvoZezuzoz/Models/SessionViewMode.h>
+#include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
+#include <TarvoZezuzoz/Models/Sessions/SessionTranscript.h>
+#include <TarvoZezuzoz/Models/Sessions/SessionViewMode.h>
 #include <TarvoZezuzoz/Models/Shell/LineStop.h>
 #include <TarvoZezuzoz/Models/TaskKeyNav.h>
 #include <TarvoZezuzoz/Models/TaskPage/TaskPageSection.h>

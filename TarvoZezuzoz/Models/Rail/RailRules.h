@@ -9,7 +9,7 @@
 #include <TarvoZezuzoz/Models/InboxItem.h>
 #include <TarvoZezuzoz/Models/Machine.h>
 #include <TarvoZezuzoz/Models/Notify/NotificationSnooze.h>
-#include <TarvoZezuzoz/Models/UpdatePhase.h>
+#include <TarvoZezuzoz/Models/Sidebar/UpdatePhase.h>
 #include <TarvoZezuzoz/Models/UsageAccount.h>
 
 #include <TarvoKit/Wire/Machines.h>

@@ -5,7 +5,7 @@
 // a view hidden after another one showed leaves the newer registration alone. When rows vanish
 // from under the cursor, the cursor moves to the nearest surviving row of the same view.
 
-#include <TarvoZezuzoz/Models/TaskKeyNav.h>
+#include <TarvoZezuzoz/Models/KeyNav/TaskKeyNav.h>
 
 #include <QObject>
 

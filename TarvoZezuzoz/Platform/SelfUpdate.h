@@ -10,7 +10,7 @@
 // The feed is read on a thread of its own; every report reaches the driver on the thread the updater
 // lives on.
 
-#include <TarvoZezuzoz/Models/SidebarUserDriver.h>
+#include <TarvoZezuzoz/Models/Sidebar/SidebarUserDriver.h>
 #include <TarvoZezuzoz/Platform/ReleaseChannel.h>
 
 #include <QObject>

@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Live/GoalFollows.h>
-#include <TarvoZezuzoz/Models/Inbox.h>
+#include <TarvoZezuzoz/Models/Inbox/Inbox.h>
 
 #include <QTimer>
 

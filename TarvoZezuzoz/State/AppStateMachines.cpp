@@ -11,7 +11,7 @@
 #include <TarvoZezuzoz/Models/LocalOwnership.h>
 #include <TarvoZezuzoz/Models/Machines/MachineSaveRules.h>
 #include <TarvoZezuzoz/Models/Palette.h>
-#include <TarvoZezuzoz/Models/SessionScript.h>
+#include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 #include <TarvoZezuzoz/Models/UsageLimitHit.h>
 #include <TarvoZezuzoz/Models/WaitingReasons.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>

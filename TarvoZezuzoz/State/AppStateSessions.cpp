@@ -4,7 +4,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
-#include <TarvoZezuzoz/Models/SessionScript.h>
+#include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/State/TaskCache.h>
 
-#include <TarvoZezuzoz/Models/Inbox.h>
+#include <TarvoZezuzoz/Models/Inbox/Inbox.h>
 
 #include <algorithm>
 #include <functional>

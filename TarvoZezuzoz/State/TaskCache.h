@@ -5,9 +5,9 @@
 // reading them does not walk the list on every read. The inbox, the factory's and the sample
 // organisation's alike, follows the tasks that changed rather than being built again.
 
-#include <TarvoZezuzoz/Models/Inbox.h>
-#include <TarvoZezuzoz/Models/InboxItem.h>
 #include <TarvoZezuzoz/Models/Banners/ListChanges.h>
+#include <TarvoZezuzoz/Models/Inbox/Inbox.h>
+#include <TarvoZezuzoz/Models/InboxItem.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <boost/unordered/unordered_flat_map.hpp>

@@ -1,6 +1,6 @@
 #include "Updater.h"
 
-#include <TarvoZezuzoz/Models/SidebarUserDriver.h>
+#include <TarvoZezuzoz/Models/Sidebar/SidebarUserDriver.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/SelfUpdate.h>

@@ -9,7 +9,7 @@
 // installed, "uptodate" a check that finds nothing newer.
 
 #include <TarvoZezuzoz/Models/Settings/UpdateStatus.h>
-#include <TarvoZezuzoz/Models/UpdatePhase.h>
+#include <TarvoZezuzoz/Models/Sidebar/UpdatePhase.h>
 #include <TarvoZezuzoz/Platform/ReleaseChannel.h>
 
 #include <QObject>

@@ -3,9 +3,9 @@
 // reads must hold together: no empty word, and its words joined again read back the same unless the
 // joined text starts or ends with a blank, which reading a step trims.
 
-#include <TarvoZezuzoz/Models/Palette/CommandPalette.h>
 #include <TarvoZezuzoz/Models/DemoScript.h>
-#include <TarvoZezuzoz/Models/Inbox.h>
+#include <TarvoZezuzoz/Models/Inbox/Inbox.h>
+#include <TarvoZezuzoz/Models/Palette/CommandPalette.h>
 
 #include <cmath>
 #include <cstdint>

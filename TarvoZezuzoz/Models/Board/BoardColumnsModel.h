@@ -7,8 +7,8 @@
 
 #include <TarvoZezuzoz/Models/ColorPair.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
-#include <TarvoZezuzoz/Models/MergeGate.h>
-#include <TarvoZezuzoz/Models/TaskKeyNav.h>
+#include <TarvoZezuzoz/Models/KeyNav/TaskKeyNav.h>
+#include <TarvoZezuzoz/Models/TaskParts/MergeGate.h>
 #include <TarvoZezuzoz/Models/TaskState.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 

@@ -2,7 +2,7 @@
 
 #include <TarvoZezuzoz/Models/MachineOwnership.h>
 
-#include <TarvoZezuzoz/Models/LiveSessionRules.h>
+#include <TarvoZezuzoz/Models/Sessions/LiveSessionRules.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Models/Machines/RecentEndRules.h>
 
-#include <TarvoZezuzoz/Models/LiveSessionRules.h>
+#include <TarvoZezuzoz/Models/Sessions/LiveSessionRules.h>
 
 namespace RecentEndRules {
 

@@ -5,7 +5,7 @@
 // ("Snoozed until Tue 9:00 AM"). A snooze is judged against the real time, quiet hours against
 // the time asked about.
 
-#include <TarvoZezuzoz/Models/NotificationSnooze.h>
+#include <TarvoZezuzoz/Models/Notify/NotificationSnooze.h>
 
 #include <TarvoKit/Wire/Members.h>
 

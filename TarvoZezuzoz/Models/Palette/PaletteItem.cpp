@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Models/Palette/PaletteItem.h>
 
-#include <TarvoZezuzoz/Models/SettingsPanes.h>
+#include <TarvoZezuzoz/Models/Settings/SettingsPanes.h>
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/InboxItem.h>
 #include <TarvoZezuzoz/Models/Machine.h>
-#include <TarvoZezuzoz/Models/NotificationSnooze.h>
-#include <TarvoZezuzoz/Models/UpdatePhase.h>
+#include <TarvoZezuzoz/Models/Notify/NotificationSnooze.h>
+#include <TarvoZezuzoz/Models/Sidebar/UpdatePhase.h>
 #include <TarvoZezuzoz/Models/UsageAccount.h>
 
 #include <TarvoKit/Wire/Machines.h>

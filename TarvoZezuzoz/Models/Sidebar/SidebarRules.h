@@ -13,7 +13,7 @@
 #include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/Models/LivePips.h>
 #include <TarvoZezuzoz/Models/Machine.h>
-#include <TarvoZezuzoz/Models/NotificationSnooze.h>
+#include <TarvoZezuzoz/Models/Notify/NotificationSnooze.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
 #include <TarvoKit/Wire/Machines.h>

@@ -4,8 +4,8 @@
 // its four action forms applies, its primary button, its status line and the automatic merge's
 // countdown. The views draw what these rules say and decide nothing themselves.
 
-#include <TarvoZezuzoz/Models/MergeGate.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
+#include <TarvoZezuzoz/Models/TaskParts/MergeGate.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <TarvoKit/Wire/OrgRepos.h>

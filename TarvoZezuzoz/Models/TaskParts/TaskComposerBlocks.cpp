@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Models/TaskParts/TaskComposerBlocks.h>
 
-#include <TarvoZezuzoz/Models/TaskSummaries.h>
+#include <TarvoZezuzoz/Models/TaskParts/TaskSummaries.h>
 
 #include <QString>
 #include <QTextBoundaryFinder>

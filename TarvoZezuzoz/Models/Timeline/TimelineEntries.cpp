@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Models/Timeline/TimelineEntries.h>
 
-#include <TarvoZezuzoz/Models/Inbox.h>
+#include <TarvoZezuzoz/Models/Inbox/Inbox.h>
 
 #include <QRegularExpression>
 #include <QString>

@@ -8,7 +8,7 @@
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Models/Inspector/InspectorRules.h>
-#include <TarvoZezuzoz/Models/TaskComposerRules.h>
+#include <TarvoZezuzoz/Models/TaskParts/TaskComposerRules.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QPointer>

@@ -9,8 +9,8 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/HandOff.h>
 #include <TarvoZezuzoz/Models/InlineMarkdown.h>
-#include <TarvoZezuzoz/Models/LiveSessionRules.h>
 #include <TarvoZezuzoz/Models/Machines/RunnerChanges.h>
+#include <TarvoZezuzoz/Models/Sessions/LiveSessionRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>

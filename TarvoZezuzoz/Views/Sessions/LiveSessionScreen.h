@@ -9,8 +9,8 @@
 
 #include <TarvoZezuzoz/Live/SessionEventHold.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/Models/LiveSessionRules.h>
-#include <TarvoZezuzoz/Models/SessionViewMode.h>
+#include <TarvoZezuzoz/Models/Sessions/LiveSessionRules.h>
+#include <TarvoZezuzoz/Models/Sessions/SessionViewMode.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Views/Sessions/TerminalLink.h>
 

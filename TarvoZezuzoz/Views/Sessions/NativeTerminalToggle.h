@@ -3,7 +3,7 @@
 // The switch between the chat and the terminal of a live session: two segments, "Native" and
 // "Terminal". Choosing one only tells the host, which keeps the choice.
 
-#include <TarvoZezuzoz/Models/SessionViewMode.h>
+#include <TarvoZezuzoz/Models/Sessions/SessionViewMode.h>
 
 #include <QWidget>
 

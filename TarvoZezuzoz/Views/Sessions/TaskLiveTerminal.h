@@ -7,7 +7,7 @@
 // while the chat shows, giving back only the hold it took.
 
 #include <TarvoZezuzoz/Live/SessionEventHold.h>
-#include <TarvoZezuzoz/Models/SessionViewMode.h>
+#include <TarvoZezuzoz/Models/Sessions/SessionViewMode.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Views/Sessions/TerminalLink.h>

@@ -6,7 +6,7 @@
 // storing that pane first. A pane is made when it is selected and dropped when another is: what a
 // person typed in a pane does not outlive switching away.
 
-#include <TarvoZezuzoz/Models/SettingsPanes.h>
+#include <TarvoZezuzoz/Models/Settings/SettingsPanes.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QDialog>

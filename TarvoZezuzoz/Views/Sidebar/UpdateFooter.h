@@ -4,7 +4,7 @@
 // symbol, a short title, the one button that moves the update on, a cross to put an offer or a
 // failure away, and a link to the release notes. Absent while nothing is going on.
 
-#include <TarvoZezuzoz/Models/UpdatePhase.h>
+#include <TarvoZezuzoz/Models/Sidebar/UpdatePhase.h>
 
 #include <QString>
 #include <QWidget>

@@ -8,8 +8,8 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/TaskCompanions.h>
-#include <TarvoZezuzoz/Models/TaskComposerRules.h>
 #include <TarvoZezuzoz/Models/TaskPage/TaskPageLayout.h>
+#include <TarvoZezuzoz/Models/TaskParts/TaskComposerRules.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <TarvoKit/Client/DiffFile.h>

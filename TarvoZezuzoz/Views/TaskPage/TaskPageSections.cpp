@@ -6,23 +6,23 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
 #include <TarvoZezuzoz/Models/Steering/ChangeRequestRules.h>
-#include <TarvoZezuzoz/Models/TaskSummaries.h>
+#include <TarvoZezuzoz/Models/TaskParts/TaskSummaries.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Artifacts/ArtifactsSection.h>
-#include <TarvoZezuzoz/Views/Diagrams/DiagramsSection.h>
-#include <TarvoZezuzoz/Views/Mockups/MockupsSection.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Banners/StrandedBanners.h>
+#include <TarvoZezuzoz/Views/Diagrams/DiagramsSection.h>
 #include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
+#include <TarvoZezuzoz/Views/Mockups/MockupsSection.h>
 #include <TarvoZezuzoz/Views/Proofs/ChecksSection.h>
 #include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
 #include <TarvoZezuzoz/Views/Review/AutoReviewSection.h>
 #include <TarvoZezuzoz/Views/Review/HandRaiseCard.h>
 #include <TarvoZezuzoz/Views/Review/ReviewSummaryStrip.h>
-#include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
 #include <TarvoZezuzoz/Views/Steering/LiveStrip.h>
 #include <TarvoZezuzoz/Views/Steering/PlanSection.h>
+#include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 #include <TarvoZezuzoz/Views/Timeline/TaskTimeline.h>
 

@@ -8,7 +8,7 @@
 #include <TarvoZezuzoz/Models/Board/TaskProgress.h>
 #include <TarvoZezuzoz/Models/ChangeSize.h>
 #include <TarvoZezuzoz/Models/Machine.h>
-#include <TarvoZezuzoz/Models/SessionScript.h>
+#include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 

@@ -4,7 +4,7 @@
 // (no limit), with a prompt while empty. Up, Down, Tab, Return and Escape go to the key handler
 // first; a key it takes never reaches the text.
 
-#include <TarvoZezuzoz/Models/TaskComposerRules.h>
+#include <TarvoZezuzoz/Models/TaskParts/TaskComposerRules.h>
 
 #include <QPlainTextEdit>
 

@@ -8,7 +8,7 @@
 
 #include <TarvoZezuzoz/Components/Text/MentionPicker.h>
 #include <TarvoZezuzoz/Components/Text/TaskRefPicker.h>
-#include <TarvoZezuzoz/Models/TaskComposerRules.h>
+#include <TarvoZezuzoz/Models/TaskParts/TaskComposerRules.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 

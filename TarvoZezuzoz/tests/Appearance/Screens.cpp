@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/Components/Assignment/ReviewersPopover.h>
 #include <TarvoZezuzoz/Components/Task/SchedulePopover.h>
 #include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
-#include <TarvoZezuzoz/Models/SettingsPanes.h>
+#include <TarvoZezuzoz/Models/Settings/SettingsPanes.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyPopover.h>

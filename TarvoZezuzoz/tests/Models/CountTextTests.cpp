@@ -1,13 +1,13 @@
 // Every count the app writes out takes the noun that agrees with it: one of a thing is never
 // "1 checks", and a part of a single whole is "0 of 1 review".
 
+#include <TarvoZezuzoz/Models/Compose/ReadingPanel.h>
 #include <TarvoZezuzoz/Models/CountText.h>
 #include <TarvoZezuzoz/Models/Goal/GoalContent.h>
 #include <TarvoZezuzoz/Models/Goal/GoalHeader.h>
 #include <TarvoZezuzoz/Models/Machines/LocalMachineCardRules.h>
-#include <TarvoZezuzoz/Models/Compose/ReadingPanel.h>
 #include <TarvoZezuzoz/Models/Sidebar/SidebarRules.h>
-#include <TarvoZezuzoz/Models/TaskSummaries.h>
+#include <TarvoZezuzoz/Models/TaskParts/TaskSummaries.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Whose a machine is: by login, never by a missing one, and what that lets a member do with its
 // sessions.
 
-#include <TarvoZezuzoz/Models/LiveSessionRules.h>
 #include <TarvoZezuzoz/Models/MachineOwnership.h>
+#include <TarvoZezuzoz/Models/Sessions/LiveSessionRules.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include <TarvoZezuzoz/Models/Inspector/PipelineSteps.h>
 #include <TarvoZezuzoz/Models/Intake/IntakeRules.h>
 #include <TarvoZezuzoz/Models/Palette/PaletteItem.h>
-#include <TarvoZezuzoz/Models/SettingsPanes.h>
+#include <TarvoZezuzoz/Models/Settings/SettingsPanes.h>
 #include <TarvoZezuzoz/Models/TaskActions.h>
 #include <TarvoZezuzoz/Models/TaskParts/TaskNextAction.h>
 #include <TarvoZezuzoz/Models/TaskState.h>

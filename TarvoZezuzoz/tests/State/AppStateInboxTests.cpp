@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
-#include <TarvoZezuzoz/Models/Inbox.h>
+#include <TarvoZezuzoz/Models/Inbox/Inbox.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
 #include <algorithm>

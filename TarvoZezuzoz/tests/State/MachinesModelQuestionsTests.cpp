@@ -3,7 +3,7 @@
 
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
-#include <TarvoZezuzoz/Models/SessionScript.h>
+#include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 
 namespace statetest {
 namespace machinesmodelquestionstest {

@@ -1,5 +1,5 @@
 #include <TarvoZezuzoz/Models/Activity/ActivityLog.h>
-#include <TarvoZezuzoz/Models/Inbox.h>
+#include <TarvoZezuzoz/Models/Inbox/Inbox.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 

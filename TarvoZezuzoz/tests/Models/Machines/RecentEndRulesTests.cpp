@@ -1,9 +1,9 @@
 // The rules of the recently ended sessions: the explanation line, the last screen, the open row,
 // and the title of each end as the section shows it.
 
-#include <TarvoZezuzoz/Models/LiveSessionRules.h>
-#include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Machines/RecentEndRules.h>
+#include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/Models/Sessions/LiveSessionRules.h>
 
 #include <gtest/gtest.h>
 

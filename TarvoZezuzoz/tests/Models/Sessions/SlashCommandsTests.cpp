@@ -1,6 +1,6 @@
 // The composer's slash commands: the catalogue per agent, what fits what is typed, and the pick.
 
-#include <TarvoZezuzoz/Models/SessionViewMode.h>
+#include <TarvoZezuzoz/Models/Sessions/SessionViewMode.h>
 #include <TarvoZezuzoz/Models/Sessions/SlashCommands.h>
 
 #include <gtest/gtest.h>

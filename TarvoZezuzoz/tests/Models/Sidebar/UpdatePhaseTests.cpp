@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/UpdatePhase.h>
+#include <TarvoZezuzoz/Models/Sidebar/UpdatePhase.h>
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // and status bar texts, and how an ended session is told.
 
 #include <TarvoZezuzoz/Models/ColorPair.h>
-#include <TarvoZezuzoz/Models/SessionViewMode.h>
+#include <TarvoZezuzoz/Models/Sessions/SessionViewMode.h>
 
 #include <TarvoKit/Wire/Machines.h>
 #include <TarvoKit/Wire/Members.h>

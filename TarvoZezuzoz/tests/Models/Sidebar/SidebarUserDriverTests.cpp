@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/SidebarUserDriver.h>
+#include <TarvoZezuzoz/Models/Sidebar/SidebarUserDriver.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/LiveSessionRules.h>
+#include <TarvoZezuzoz/Models/Sessions/LiveSessionRules.h>
 
 #include <TarvoZezuzoz/Models/MachineOwnership.h>
 #include <TarvoZezuzoz/Models/Palette.h>

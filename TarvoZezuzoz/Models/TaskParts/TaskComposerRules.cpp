@@ -1,6 +1,5 @@
-#include <TarvoZezuzoz/Models/TaskComposerRules.h>
+#include <TarvoZezuzoz/Models/TaskParts/TaskComposerRules.h>
 
-#include <TarvoZezuzoz/Models/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/SteeringRules.h>
 
 namespace TaskComposerRules {
@@ -83,7 +82,7 @@ std::string steerHint(const ZezuzozTask& task, bool interruptNow)
 {
     if (interruptNow && task.state == TaskState::building)
         return "Interrupts after the current edit";
-    return DemoTaskChanges::steerTiming(task);
+    return Steering::steerTiming(task);
 }
 
 QString sendableText(const QString& draft)

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/Inbox.h>
+#include <TarvoZezuzoz/Models/Inbox/Inbox.h>
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/SessionViewMode.h>
+#include <TarvoZezuzoz/Models/Sessions/SessionViewMode.h>
 
 namespace SessionViewModes {
 

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/TaskComposerRules.h>
+#include <TarvoZezuzoz/Models/TaskParts/TaskComposerRules.h>
 
 #include <gtest/gtest.h>
 

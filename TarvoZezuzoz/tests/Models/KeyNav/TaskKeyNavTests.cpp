@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/TaskKeyNav.h>
+#include <TarvoZezuzoz/Models/KeyNav/TaskKeyNav.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/MergeGate.h>
+#include <TarvoZezuzoz/Models/TaskParts/MergeGate.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/SettingsPanes.h>
+#include <TarvoZezuzoz/Models/Settings/SettingsPanes.h>
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // and which pull-request links may leave the app.
 
 #include <TarvoZezuzoz/Models/PullRequest.h>
-#include <TarvoZezuzoz/Models/TaskSummaries.h>
+#include <TarvoZezuzoz/Models/TaskParts/TaskSummaries.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include <TarvoZezuzoz/Models/Agent.h>
 #include <TarvoZezuzoz/Models/Machine.h>
-#include <TarvoZezuzoz/Models/SessionTranscript.h>
+#include <TarvoZezuzoz/Models/Sessions/SessionTranscript.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <chrono>

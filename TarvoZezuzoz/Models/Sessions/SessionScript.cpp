@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/SessionScript.h>
+#include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 

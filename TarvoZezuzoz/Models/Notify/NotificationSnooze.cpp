@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/NotificationSnooze.h>
+#include <TarvoZezuzoz/Models/Notify/NotificationSnooze.h>
 
 #include <QDateTime>
 #include <QString>

@@ -5,7 +5,7 @@
 // to stop a running check or download are kept until the person answers from the sidebar, the rail,
 // the toast or the release-notes sheet. Main thread only.
 
-#include <TarvoZezuzoz/Models/UpdatePhase.h>
+#include <TarvoZezuzoz/Models/Sidebar/UpdatePhase.h>
 
 #include <QUrl>
 

@@ -1,8 +1,8 @@
 // The rules of the live session screen: texts, the home folder in paths, the attach command and who
 // is offered what.
 
-#include <TarvoZezuzoz/Models/LiveSessionRules.h>
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/Models/Sessions/LiveSessionRules.h>
 
 #include <QProcess>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include <TarvoZezuzoz/Models/WaitingOnMe.h>
+#include <TarvoZezuzoz/Models/Inbox/WaitingOnMe.h>
 
-#include <TarvoZezuzoz/Models/Inbox.h>
+#include <TarvoZezuzoz/Models/Inbox/Inbox.h>
 
 #include <algorithm>
 

@@ -65,7 +65,7 @@ Request request(const std::vector<std::string>& arguments)
 
 std::string usage()
 {
-    return "Usage: tarvo-zezuzoz [tarvofactory:link] [-key value ...]\n"
+    return "Usage: TarvoZezuzoz [tarvofactory:link] [-key value ...]\n"
            "\n"
            "Opens Tarvo Zezuzoz; a tarvofactory: link goes to the window already open.\n"
            "\n"

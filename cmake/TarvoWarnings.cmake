@@ -90,6 +90,14 @@ if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
   set(TARVO_SANITIZER_ENVIRONMENT ASAN_SYMBOLIZER_PATH=${TARVO_SYMBOLIZER} GST_PLUGIN_FEATURE_RANK=pulsesink:NONE)
 endif()
 
+# The leak check's options. clang 14's sanitizer runtime watches the thread-local blocks of loaded
+# libraries, and takes a block that glibc happens to allocate 16 bytes into a page for one laid out as
+# by a glibc older than 2.25: it reads the two words before it as the block's bounds, and the leak
+# check's thread walk crashes on them ("Tracer caught signal 11") at random, after every test has
+# passed. That watch is off: such blocks are heap blocks, reached from each thread's own thread-local
+# area, which the check still walks, so leaks are found as before.
+set(TARVO_LEAK_OPTIONS suppressions=${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.txt:intercept_tls_get_addr=0)
+
 # Registers PROGRAM with CTest as SHARDS tests (2 unless given) named NAME/0, NAME/1, ..., each with
 # ENVIRONMENT added to its own.
 function(tarvo_test_shards name)
@@ -101,7 +109,7 @@ function(tarvo_test_shards name)
   foreach(shard RANGE ${last})
     add_test(NAME ${name}/${shard} COMMAND ${ARG_PROGRAM})
     set(environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${shard} QT_QPA_PLATFORM=offscreen
-      LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.txt ${TARVO_SANITIZER_ENVIRONMENT}
+      LSAN_OPTIONS=${TARVO_LEAK_OPTIONS} ${TARVO_SANITIZER_ENVIRONMENT}
       ${ARG_ENVIRONMENT})
     set_tests_properties(${name}/${shard} PROPERTIES ENVIRONMENT "${environment}")
   endforeach()

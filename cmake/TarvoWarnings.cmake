@@ -84,9 +84,8 @@ endfunction()
 # a leak that is suppressed (glibc's resolver buffer) is reported unnamed and fails its test.
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
   find_program(TARVO_SYMBOLIZER NAMES llvm-symbolizer llvm-symbolizer-14 REQUIRED)
-  # The PulseAudio client that GStreamer's sound output loads leaves a thread-local block that the
-  # leak check's thread walk reads past and crashes on, at random, after every test has passed.
-  # Tests have no sound server to reach, so the sound output ranks below the ones that need none.
+  # Tests have no sound server to reach, so GStreamer's PulseAudio output, which loads a client that
+  # needs one, ranks below the outputs that need none.
   set(TARVO_SANITIZER_ENVIRONMENT ASAN_SYMBOLIZER_PATH=${TARVO_SYMBOLIZER} GST_PLUGIN_FEATURE_RANK=pulsesink:NONE)
 endif()
 

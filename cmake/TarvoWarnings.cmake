@@ -84,11 +84,18 @@ endfunction()
 # a leak that is suppressed (glibc's resolver buffer) is reported unnamed and fails its test.
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
   find_program(TARVO_SYMBOLIZER NAMES llvm-symbolizer llvm-symbolizer-14 REQUIRED)
-  # The PulseAudio client that GStreamer's sound output loads leaves a thread-local block that the
-  # leak check's thread walk reads past and crashes on, at random, after every test has passed.
-  # Tests have no sound server to reach, so the sound output ranks below the ones that need none.
+  # Tests have no sound server to reach, so GStreamer's PulseAudio output, which loads a client that
+  # needs one, ranks below the outputs that need none.
   set(TARVO_SANITIZER_ENVIRONMENT ASAN_SYMBOLIZER_PATH=${TARVO_SYMBOLIZER} GST_PLUGIN_FEATURE_RANK=pulsesink:NONE)
 endif()
+
+# The leak check's options. clang 14's sanitizer runtime watches the thread-local blocks of loaded
+# libraries, and takes a block that glibc happens to allocate 16 bytes into a page for one laid out as
+# by a glibc older than 2.25: it reads the two words before it as the block's bounds, and the leak
+# check's thread walk crashes on them ("Tracer caught signal 11") at random, after every test has
+# passed. That watch is off: such blocks are heap blocks, reached from each thread's own thread-local
+# area, which the check still walks, so leaks are found as before.
+set(TARVO_LEAK_OPTIONS suppressions=${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.txt:intercept_tls_get_addr=0)
 
 # Registers PROGRAM with CTest as SHARDS tests (2 unless given) named NAME/0, NAME/1, ..., each with
 # ENVIRONMENT added to its own.
@@ -101,7 +108,7 @@ function(tarvo_test_shards name)
   foreach(shard RANGE ${last})
     add_test(NAME ${name}/${shard} COMMAND ${ARG_PROGRAM})
     set(environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${shard} QT_QPA_PLATFORM=offscreen
-      LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.txt ${TARVO_SANITIZER_ENVIRONMENT}
+      LSAN_OPTIONS=${TARVO_LEAK_OPTIONS} ${TARVO_SANITIZER_ENVIRONMENT}
       ${ARG_ENVIRONMENT})
     set_tests_properties(${name}/${shard} PROPERTIES ENVIRONMENT "${environment}")
   endforeach()

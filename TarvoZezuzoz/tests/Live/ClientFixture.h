@@ -129,6 +129,12 @@ protected:
             const auto frames = sent(socket);
             return !frames.empty() && probeID(frames.back()) == marker;
         }));
+        return sentButProbes(socket);
+    }
+
+    // The frames that reached the socket so far, probes left out; no probe is sent.
+    static std::vector<boost::json::value> sentButProbes(const FakeSocket& socket)
+    {
         std::vector<boost::json::value> frames = sent(socket);
         std::erase_if(frames, [](const boost::json::value& frame) { return probeID(frame).starts_with(probePrefix); });
         return frames;

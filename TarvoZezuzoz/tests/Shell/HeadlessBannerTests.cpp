@@ -101,7 +101,7 @@ TEST_F(HeadlessBannerTest, TheNewestBannerShowsAtTheTopTrailingCornerAboveEveryL
     state().closeLightbox();
     headless.notify(livetest::task("ATL-147", "g1", "Rotate refresh tokens"), reasonOf(NotificationReason::Kind::approval));
     settle();
-    EXPECT_EQ(find<QLabel>(QStringLiteral("headlessBanner.title"))->text(), QStringLiteral("ATL-147 · Plan ready to approve"));
+    EXPECT_EQ_SOON(find<QLabel>(QStringLiteral("headlessBanner.title"))->text(), QStringLiteral("ATL-147 · Plan ready to approve"));
     EXPECT_SOON(!find<QLabel>(QStringLiteral("headlessBanner.subtitle"))->isVisibleTo(banner)) << "no gap for a missing subtitle";
     EXPECT_EQ_SOON(find<QLabel>(QStringLiteral("headlessBanner.body"))->text(), QStringLiteral("Rotate refresh tokens"));
 }

@@ -14,6 +14,8 @@
 #include <map>
 #include <string>
 
+#include <TarvoZezuzoz/tests/Support/Soon.h>
+
 namespace {
 
 using namespace shelltest;
@@ -100,7 +102,7 @@ TEST_F(IdleTest, OnTheBoardOnlyTheSpinnerIsDrawnAgain)
 {
     window({1400, 900});
     settle();
-    ASSERT_TRUE(find(QStringLiteral("BoardView")) || window().findChild<QListView*>()) << "the demo opens on a goal's board";
+    ASSERT_SOON(find(QStringLiteral("BoardView")) || window().findChild<QListView*>()) << "the demo opens on a goal's board";
     // The window's first paints end before the spinner's turns are counted.
     WorkCounter settling;
     ASSERT_TRUE(QTest::qWaitFor([&] { return settling.age() > 3000 && settling.cardRepaints() > 0; }, 15000)) << "no card moves on the board";

@@ -115,7 +115,7 @@ TEST_F(LineStopViewsTest, OneHoldIsLiftedAfterItsConfirmation)
     EXPECT_FALSE(shows(QStringLiteral("LineStoppedBanner")));
 
     hold(socket, {Wire::MergeHold{"acme/api", "flaky deploys", "ana", nowMs()}});
-    ASSERT_TRUE(shows(QStringLiteral("LineStoppedBanner")));
+    ASSERT_SOON(shows(QStringLiteral("LineStoppedBanner")));
     EXPECT_EQ(find<ChromeButton>(QStringLiteral("topbar.stopLine"))->face().label, QStringLiteral("Line stopped · acme/api"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("lineStopped.text"))->toolTip(),
               QStringLiteral("Merges into acme/api are on hold: flaky deploys · ana, just now"));
@@ -146,7 +146,7 @@ TEST_F(LineStopViewsTest, SeveralHoldsAreShownInThePopover)
     livetest::FakeSocket socket = live();
     window({1400, 860});
     hold(socket, {Wire::MergeHold{"acme/api", "flaky deploys", "ana", nowMs()}, Wire::MergeHold{"acme/web", "freeze", "bo", nowMs()}});
-    EXPECT_EQ(find<ChromeButton>(QStringLiteral("topbar.stopLine"))->face().label, QStringLiteral("Line stopped · 2 repos"));
+    EXPECT_EQ_SOON(find<ChromeButton>(QStringLiteral("topbar.stopLine"))->face().label, QStringLiteral("Line stopped · 2 repos"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("lineStopped.text"))->toolTip(), QStringLiteral("Merges into 2 repos are on hold"));
     EXPECT_FALSE(shows(QStringLiteral("lineStopped.lift")));
     render("several");
@@ -225,7 +225,7 @@ TEST_F(LineStopViewsTest, HeadlessSnapshotsKnowWhereThePopoverHangs)
     HeadlessAnchor::setRecording(true);
     state().setShowsStopTheLine(true);
     settle();
-    ASSERT_NE(popover(), nullptr);
+    ASSERT_SOON(popover() != nullptr);
     auto* pill = find<ChromeButton>(QStringLiteral("topbar.stopLine"));
     ASSERT_NE(pill, nullptr);
     EXPECT_EQ(HeadlessAnchor::current(), HeadlessAnchor::inWindow(*pill, pill->rect()));
@@ -242,7 +242,7 @@ TEST_F(LineStopViewsTest, ThePopoverSaysWhenEverythingPickedIsHeldAndWhenThereAr
     state().setStopLineReason("freeze");
     state().setShowsStopTheLine(true);
     settle();
-    ASSERT_NE(popover(), nullptr);
+    ASSERT_SOON(popover() != nullptr);
     EXPECT_EQ(popover()->findChild<QLabel*>(QStringLiteral("stopLine.note"))->text(), QStringLiteral("Already on hold."));
     EXPECT_FALSE(popover()->findChild<QPushButton*>(QStringLiteral("stopLine.stop"))->isEnabled());
     EXPECT_EQ(popover()->findChild<QLineEdit*>(QStringLiteral("stopLine.reason"))->text(), QStringLiteral("freeze"))
@@ -261,7 +261,7 @@ TEST_F(LineStopViewsTest, WithoutRepositoriesThePopoverSaysWhereGoalsPickThem)
     window({1400, 860});
     state().setShowsStopTheLine(true);
     settle();
-    ASSERT_NE(popover(), nullptr);
+    ASSERT_SOON(popover() != nullptr);
     EXPECT_EQ(popover()->findChild<QLabel*>(QStringLiteral("stopLine.heading"))->text(), QStringLiteral("Stop the line"));
     EXPECT_NE(popover()->findChild<QLabel*>(QStringLiteral("stopLine.noRepos")), nullptr);
     EXPECT_EQ(popover()->findChild<QComboBox*>(QStringLiteral("stopLine.repo")), nullptr);

@@ -118,8 +118,8 @@ TEST_F(MainWindowTest, LeadingContentFollowsWhereThePersonIs)
 
     state().openFocus(std::string(AppState::startTask));
     settle();
-    EXPECT_EQ(find<ChromeButton>(QStringLiteral("breadcrumb.back"))->face().label, QStringLiteral("Requests"));
-    EXPECT_EQ(labelText(QStringLiteral("breadcrumb.id")), QString::fromUtf8(AppState::startTask.data()));
+    EXPECT_EQ_SOON(find<ChromeButton>(QStringLiteral("breadcrumb.back"))->face().label, QStringLiteral("Requests"));
+    EXPECT_EQ_SOON(labelText(QStringLiteral("breadcrumb.id")), QString::fromUtf8(AppState::startTask.data()));
     EXPECT_FALSE(labelText(QStringLiteral("breadcrumb.title")).isEmpty());
     EXPECT_EQ_SOON(pageName(), QStringLiteral("TaskFocusView"));
 

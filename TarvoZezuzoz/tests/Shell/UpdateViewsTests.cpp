@@ -90,7 +90,7 @@ TEST_F(UpdateViewsTest, TheToastOffersTheUpdateThenFollowsItsProgressAndCanBePut
     window();
     EXPECT_EQ(toast(), nullptr) << "no toast without an offer";
     offer();
-    ASSERT_NE(toast(), nullptr);
+    ASSERT_SOON(toast() != nullptr);
     EXPECT_EQ(labelText(QStringLiteral("update.title")), QStringLiteral("Tarvo Zezuzoz 0.2.0 is available"));
     EXPECT_TRUE(shows(QStringLiteral("update.whatsNew")));
     EXPECT_GE(toast()->width(), UpdateToastView::minimumWidth);
@@ -126,7 +126,7 @@ TEST_F(UpdateViewsTest, TheToastNeverCoversTheInboxScope)
     window();
     state().setDestination(Destination(Destination::Kind::inbox));
     offer();
-    ASSERT_NE(toast(), nullptr);
+    ASSERT_SOON(toast() != nullptr);
     const auto placeOf = [this](QWidget* widget) { return QRect(widget->mapTo(&window(), QPoint(0, 0)), widget->size()); };
     for (const QSize size : {QSize(1400, 900), QSize(1180, 860), QSize(1000, 800), QSize(880, 760)}) {
         SCOPED_TRACE(size.width());

@@ -72,9 +72,13 @@ protected:
         return messages;
     }
 
-    // The one message the actions since the last call sent.
+    // The one message the actions since the last call sent. An action may send it a turn or many
+    // later (behind a queued call, a timer, a reply), so it is waited for before the probe shows
+    // that nothing else came with it.
     boost::json::object sentOne()
     {
+        EXPECT_TRUE(livetest::waitUntil([&] { return sentButProbes(*m_socket).size() > m_seen; }))
+            << "no message was sent";
         const auto messages = sentSinceLast();
         if (messages.size() != 1) {
             ADD_FAILURE() << "sent " << messages.size() << " messages, not one";

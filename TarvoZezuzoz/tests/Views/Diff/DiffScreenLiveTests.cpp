@@ -195,7 +195,7 @@ TEST_F(DiffScreenLive, AThreadFoldedByTheReaderStaysFoldedWhenItsThreadChangesOn
         return nullptr;
     };
     ASSERT_TRUE(waitFor([&] { settle(); return shownCard() != nullptr; }));
-    ASSERT_TRUE(shownCard()->isExpanded()) << "an open thread starts expanded";
+    ASSERT_SOON(shownCard()->isExpanded()) << "an open thread starts expanded";
     shownCard()->toggle();
     EXPECT_FALSE(shownCard()->isExpanded());
     QPointer<ReviewThreadCard> before = shownCard();

@@ -319,7 +319,7 @@ TEST_F(GoalEditorViewTest, NewGoalSaveSendsOneGoalSaveAndClosesOnItsUpdate)
     Wire::Goal created = livetest::goal("g-new", "Auth overhaul");
     created.prefix = "AO";
     deliverGoal(socket, created);
-    EXPECT_FALSE(state().goalSheet().has_value());
+    EXPECT_SOON(!state().goalSheet().has_value());
     EXPECT_FALSE(client().savingGoal());
     EXPECT_EQ(state().destination(), Destination::goal("g-new"));
 }
@@ -335,8 +335,8 @@ TEST_F(GoalEditorViewTest, RefusalKeepsTheFormAndSaysWhy)
     error.message = "A goal with the prefix AO already exists.";
     deliver(socket, Wire::ServerToClient(error), [&] { return !shown.saving(); });
     settle();
-    EXPECT_EQ(shown.failure(), "A goal with the prefix AO already exists.");
-    EXPECT_EQ(find<EditorParts::FailureLine>(QStringLiteral("goalEditor.failure"))->text(), QStringLiteral("A goal with the prefix AO already exists."));
+    EXPECT_EQ_SOON(shown.failure(), "A goal with the prefix AO already exists.");
+    EXPECT_EQ_SOON(find<EditorParts::FailureLine>(QStringLiteral("goalEditor.failure"))->text(), QStringLiteral("A goal with the prefix AO already exists."));
     EXPECT_SOON(!client().savingGoal());
     EXPECT_SOON(!client().notice()) << "the editor took the notice, so no toast repeats it";
     EXPECT_EQ_SOON(find<QAbstractButton>(QStringLiteral("goalEditor.save"))->text(), QStringLiteral("Create goal"));
@@ -640,7 +640,7 @@ TEST_F(GoalEditorViewTest, AGoalTheFactoryDoesNotHoldIsMadeAnew)
     Wire::Goal created = livetest::goal("g-new", "Auth overhaul");
     created.prefix = "AO";
     deliverGoal(socket, created);
-    EXPECT_FALSE(state().goalSheet().has_value());
+    EXPECT_SOON(!state().goalSheet().has_value());
     EXPECT_EQ(state().destination(), Destination::goal("g-new"));
 }
 
@@ -666,7 +666,7 @@ TEST_F(GoalEditorViewTest, EditingARenamedGoalClosesOnItsID)
     EXPECT_EQ(livetest::json(frame->data).at("goal").at("id"), "g1");
     Wire::Goal renamed = livetest::goal("g1", "Launch v2");
     deliverGoal(socket, renamed);
-    EXPECT_FALSE(state().goalSheet().has_value());
+    EXPECT_SOON(!state().goalSheet().has_value());
 }
 
 TEST_F(GoalEditorViewTest, CancelWhileWaitingTurnsTheFlagOff)

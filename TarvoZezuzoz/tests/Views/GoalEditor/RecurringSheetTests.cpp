@@ -255,6 +255,7 @@ TEST_F(RecurringSheetTest, OfflineSaveKeepsTheEditorOpenWithWhatWasTyped)
 TEST_F(RecurringSheetTest, DemoEditOpensTheFirstRunAndRenders)
 {
     auto socket = live(withRuns());
+    ASSERT_EQ_SOON(shownIDs().size(), 4u) << "the picture shows every run";
     for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
         sheet().setPalette(Theme::palette(scheme));
         sheet().resize(560, 560);

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Views/TaskParts/QuestionBlock.h>
 #include <TarvoZezuzoz/Views/TaskParts/RequestReviewSheet.h>
 #include <TarvoZezuzoz/Views/TaskParts/ReviewActions.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -124,8 +125,8 @@ TEST_F(InspectorInPlace, TheRequestReviewSheetSendsAfterAnUpdateOfTheTask)
     EXPECT_EQ(sheet->focusText(), QStringLiteral("error paths"));
     click(&sheet->sendButton());
     settleLayout();
-    EXPECT_EQ(taskNamed("REV-1").autoReview->rounds.back().focus, "error paths");
-    EXPECT_FALSE(sheet && sheet->isVisible());
+    EXPECT_EQ_SOON(taskNamed("REV-1").autoReview->rounds.back().focus, "error paths");
+    EXPECT_SOON(!(sheet && sheet->isVisible()));
 }
 
 } // namespace

@@ -259,7 +259,7 @@ TEST_F(LocalScreenLiveStrandedTest, TheBannerFollowsTheMachineAndTheAgeOfItsLast
     EXPECT_EQ_SOON(text(*liveBanner(page), "liveStranded.lastSeen"), QStringLiteral("last seen 1m ago"));
 
     updateMachine(factoryMachine("m1", "studio", true));
-    EXPECT_FALSE(showsIn(page, liveBanner(page))) << "the machine came back";
+    EXPECT_SOON(!showsIn(page, liveBanner(page))) << "the machine came back";
 }
 
 TEST_F(LocalScreenLiveStrandedTest, ResumeElsewhereAsksTheFactoryToMoveTheTask)

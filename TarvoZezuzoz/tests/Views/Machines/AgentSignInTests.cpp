@@ -83,7 +83,7 @@ TEST_F(AgentSignInTest, SignsInThroughTheFactoryAndShowsEachAnswer)
     const auto expires = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::hours(500'010)).count();
     status.expiresAt = std::uint64_t(expires);
     reportSignIn("m1", status);
-    EXPECT_FALSE(visible(QStringLiteral("agentLogin.asking")));
+    EXPECT_SOON(!visible(QStringLiteral("agentLogin.asking")));
     EXPECT_TRUE(visible(QStringLiteral("agentLogin.linkBlock")));
     EXPECT_EQ(part<QAbstractButton>(QStringLiteral("agentLogin.link"))->text(), QStringLiteral("https://auth.openai.com/device"));
     EXPECT_EQ(textOf(QStringLiteral("agentLogin.code")), QStringLiteral("WXYZ-1234"));
@@ -96,7 +96,7 @@ TEST_F(AgentSignInTest, SignsInThroughTheFactoryAndShowsEachAnswer)
     render(QStringLiteral("MachineSessionsSignInWaiting"));
 
     reportSignIn("m1", loginOf("codex", Wire::AgentLoginState::done));
-    EXPECT_EQ(textOf(QStringLiteral("agentLogin.outcomeText")), QStringLiteral("Signed in"));
+    EXPECT_EQ_SOON(textOf(QStringLiteral("agentLogin.outcomeText")), QStringLiteral("Signed in"));
     EXPECT_TRUE(visible(QStringLiteral("agentLogin.close")));
     EXPECT_FALSE(visible(QStringLiteral("agentLogin.cancel")));
     clock.advance(3'900ms);
@@ -150,7 +150,7 @@ TEST_F(AgentSignInTest, CopiedResetsAfterAWhileAndWhenANewCodeArrives)
     click(QStringLiteral("agentLogin.copy"));
     EXPECT_TRUE(panel()->copied());
     reportSignIn("m1", waiting("BBBB-2222"));
-    EXPECT_EQ(textOf(QStringLiteral("agentLogin.code")), QStringLiteral("BBBB-2222"));
+    EXPECT_EQ_SOON(textOf(QStringLiteral("agentLogin.code")), QStringLiteral("BBBB-2222"));
     EXPECT_EQ(part<QAbstractButton>(QStringLiteral("agentLogin.copy"))->text(), QStringLiteral("Copy"))
         << "the pasteboard no longer holds the code shown";
     EXPECT_FALSE(panel()->copied());
@@ -194,6 +194,7 @@ TEST_F(AgentSignInTest, OnlyAnHttpsLinkIsOfferedAndOpened)
     click(signInButton);
     for (const std::string url : {"http://auth.openai.com/device", "file:///etc/passwd", "javascript:alert(1)", "not a link"}) {
         reportSignIn("m1", waiting("CODE-" + std::to_string(url.size()), url));
+        EXPECT_EQ_SOON(textOf(QStringLiteral("agentLogin.code")), QString::fromStdString("CODE-" + std::to_string(url.size()))) << url;
         EXPECT_FALSE(visible(QStringLiteral("agentLogin.linkBlock"))) << url;
         EXPECT_TRUE(visible(QStringLiteral("agentLogin.codeBlock"))) << url;
         EXPECT_TRUE(visible(QStringLiteral("agentLogin.waiting"))) << url;
@@ -211,11 +212,11 @@ TEST_F(AgentSignInTest, AWaitWithNeitherLinkNorCodeShowsTheWaitAndTheWarningOnly
     agentsOfOwnMachine();
     click(signInButton);
     reportSignIn("m1", loginOf("codex", Wire::AgentLoginState::waiting));
+    ASSERT_SOON(visible(QStringLiteral("agentLogin.warning")));
+    EXPECT_TRUE(visible(QStringLiteral("agentLogin.waiting")));
     EXPECT_FALSE(visible(QStringLiteral("agentLogin.linkBlock")));
     EXPECT_FALSE(visible(QStringLiteral("agentLogin.codeBlock")));
     EXPECT_FALSE(visible(QStringLiteral("agentLogin.expires")));
-    EXPECT_TRUE(visible(QStringLiteral("agentLogin.waiting")));
-    EXPECT_TRUE(visible(QStringLiteral("agentLogin.warning")));
 }
 
 TEST_F(AgentSignInTest, OutcomesAndTheirHeaderControls)
@@ -241,7 +242,7 @@ TEST_F(AgentSignInTest, OutcomesAndTheirHeaderControls)
     };
     for (const auto& row : rows) {
         reportSignIn("m1", row.status);
-        EXPECT_EQ(textOf(QStringLiteral("agentLogin.outcomeText")), row.text) << row.status.state.rawValue();
+        EXPECT_EQ_SOON(textOf(QStringLiteral("agentLogin.outcomeText")), row.text) << row.status.state.rawValue();
         EXPECT_EQ(visible(QStringLiteral("agentLogin.cancel")), row.cancel) << row.status.state.rawValue();
         EXPECT_EQ(visible(QStringLiteral("agentLogin.close")), !row.cancel) << row.status.state.rawValue();
     }
@@ -252,7 +253,7 @@ TEST_F(AgentSignInTest, ClosingAnUnrecognisedStateRemovesIt)
     agentsOfOwnMachine();
     click(signInButton);
     reportSignIn("m1", loginOf("codex", Wire::AgentLoginState::fromRaw("rebooting")));
-    EXPECT_TRUE(visible(QStringLiteral("agentLogin.asking")));
+    EXPECT_SOON(visible(QStringLiteral("agentLogin.asking")));
     click(QStringLiteral("agentLogin.close"));
     ASSERT_TRUE(waitUntil([&] { return !panelShown(); }));
     EXPECT_FALSE(client().machines().agentLogin("m1", "codex"));
@@ -263,11 +264,11 @@ TEST_F(AgentSignInTest, APanelThatGoesAwayWhileASuccessWaitsClosesItAtOnce)
     agentsOfOwnMachine();
     click(signInButton);
     reportSignIn("m1", loginOf("codex", Wire::AgentLoginState::done));
-    ASSERT_TRUE(panelShown());
+    ASSERT_SOON(panelShown());
     auto offline = machineOf("m1", "tester");
     offline.online = false;
     report(offline);
-    EXPECT_FALSE(panel());
+    EXPECT_SOON(!panel());
     EXPECT_FALSE(client().machines().agentLogin("m1", "codex")) << "dismissed when the panel went";
 }
 

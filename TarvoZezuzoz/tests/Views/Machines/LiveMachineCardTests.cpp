@@ -31,7 +31,7 @@ TEST_F(LiveMachineCardTest, HeaderNamesTheMachineItsOwnerSystemAndRunner)
     theirs.version.reset();
     goLiveWith(person("tester"), {mine, theirs});
 
-    EXPECT_EQ(cardText("machine.name"), "studio");
+    EXPECT_EQ_SOON(cardText("machine.name"), "studio");
     EXPECT_EQ(cardText("machine.owner"), "Yours \u00B7 Linux \u00B7 runner 1.4.0");
     EXPECT_EQ(cardText("machine.status"), "Online");
     EXPECT_TRUE(cardShows("machine.more"));
@@ -42,7 +42,7 @@ TEST_F(LiveMachineCardTest, HeaderNamesTheMachineItsOwnerSystemAndRunner)
 TEST_F(LiveMachineCardTest, AnAdminManagesOthersMachinesAndNobodyOwnsWithoutALogin)
 {
     goLiveWith(person("boss", "admin"), {machineNamed(machineId, "studio", "mira")});
-    EXPECT_TRUE(cardShows("machine.more"));
+    EXPECT_SOON(cardShows("machine.more"));
     auto* newSession = card().findChild<MachineNewSessionMenu*>();
     ASSERT_TRUE(newSession);
     EXPECT_FALSE(newSession->isVisibleTo(&card())) << "only the owner starts sessions";
@@ -105,7 +105,7 @@ TEST_F(LiveMachineCardTest, StatusChipAndFadingFollowTheMachine)
 TEST_F(LiveMachineCardTest, FollowsTheFactorysReportsAndHidesForAnUnknownMachine)
 {
     goLiveWith(person("tester"), {machineNamed(machineId, "studio")});
-    EXPECT_TRUE(card().isVisible());
+    EXPECT_SOON(card().isVisible());
     Wire::Machine renamed = machineNamed(machineId, "atelier");
     renamed.online = false;
     updateMachine(renamed);

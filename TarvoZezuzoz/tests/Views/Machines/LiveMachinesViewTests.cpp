@@ -135,11 +135,11 @@ TEST_F(LiveMachinesViewTest, CountsFollowTheMachinesAndTheEnds)
     endSession("m1", ended("e1", Wire::EndCause::exited));
     EXPECT_EQ(statTexts().size(), 3u) << "an exit is expected";
     endSession("m1", ended("e2", Wire::EndCause::outOfMemory));
-    EXPECT_EQ(statTexts().back(), QStringLiteral("1 ended unexpectedly"));
+    EXPECT_EQ_SOON(statTexts().back(), QStringLiteral("1 ended unexpectedly"));
     Wire::Machine quiet = threeMachines()[0];
     quiet.sessions = {liveSession("s1")};
     updateMachine(quiet);
-    EXPECT_EQ(statTexts()[1], QStringLiteral("2 sessions"));
+    EXPECT_EQ_SOON(statTexts()[1], QStringLiteral("2 sessions"));
     EXPECT_TRUE(shows(QStringLiteral("recentEnds")));
 }
 
@@ -208,7 +208,7 @@ TEST_F(LiveMachinesViewTest, CardsStayWhileTheirMachinesChangeAndFollowNewOnes)
     updateMachine(renamed);
     EXPECT_EQ(card("m1"), studio) << "a card follows its own machine";
     updateMachine(liveMachine("m4", "render-node", "mira", true));
-    ASSERT_TRUE(card("m4"));
+    ASSERT_SOON(card("m4"));
     EXPECT_EQ(cardOrder().back(), QStringLiteral("m4"));
 }
 
@@ -242,7 +242,7 @@ TEST_F(LiveMachinesViewTest, ANewSessionOpensOnceItsMachineReportsIt)
     Wire::Machine studio = threeMachines()[0];
     studio.sessions.push_back(liveSession("s5", "codex"));
     updateMachine(studio);
-    ASSERT_TRUE(state().liveSessionShown());
+    ASSERT_SOON(state().liveSessionShown());
     EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m1", "s5"}));
     EXPECT_FALSE(screen().awaiting());
 }
@@ -256,7 +256,7 @@ TEST_F(LiveMachinesViewTest, TheAskedForSessionOpensEvenAfterAnotherWasOpened)
     Wire::Machine studio = threeMachines()[0];
     studio.sessions.push_back(liveSession("s6"));
     updateMachine(studio);
-    EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m1", "s6"}));
+    EXPECT_EQ_SOON(state().liveSessionShown(), std::optional(AppState::LiveSessionShown{"m1", "s6"}));
     EXPECT_FALSE(LiveMachinesMemory::of(state()).awaiting());
 }
 
@@ -365,7 +365,7 @@ TEST_F(LiveMachinesViewTest, TooNewFactoryShowsTheBannerAboveWhatTheClientHolds)
     screen();
     EXPECT_FALSE(shows(QStringLiteral("tooNewBanner")));
     factoryTurnsTooNew();
-    ASSERT_TRUE(shows(QStringLiteral("tooNewBanner")));
+    ASSERT_SOON(shows(QStringLiteral("tooNewBanner")));
     EXPECT_LT(find(QStringLiteral("tooNewBanner"))->y(), find(QStringLiteral("machines.content"))->y());
     EXPECT_EQ(find<ConnectionPill>(QStringLiteral("connectionPill"))->text(), QStringLiteral("Update needed"));
 }

@@ -46,7 +46,7 @@ TEST_F(MachineCardMenuTest, ItemsFollowTheMachine)
     EXPECT_EQ(menuTitles(), (QStringList{settingsItem, renameItem, "Resume Zezuzoz Work", "Update Runner to 1.5.0", whatsNewItem, "-", copyItem, "-",
                                          removeItem}));
     updateMachine(withSettings(false));
-    EXPECT_EQ(menuTitles(), (QStringList{settingsItem, renameItem, "Pause Zezuzoz Work", "Pause New Work", "Update Runner to 1.5.0", whatsNewItem,
+    EXPECT_EQ_SOON(menuTitles(), (QStringList{settingsItem, renameItem, "Pause Zezuzoz Work", "Pause New Work", "Update Runner to 1.5.0", whatsNewItem,
                                          "-", copyItem, "-", removeItem}))
         << "the menu is rebuilt from the machine as it is now";
 }
@@ -96,7 +96,7 @@ TEST_F(MachineCardMenuTest, AStaleOrDisabledItemDoesNothing)
 TEST_F(MachineCardMenuTest, TeammatesWorkHereSoPausingOpensTheSettingsAndSendsNothing)
 {
     goLiveWith(person("tester"), {withSettings(false)}, {taskOn("t1", machineId, "mira")});
-    ASSERT_TRUE(menuTitles().contains(QStringLiteral("Pause Zezuzoz Work\u2026")));
+    ASSERT_SOON(menuTitles().contains(QStringLiteral("Pause Zezuzoz Work\u2026")));
     chooseItem(QStringLiteral("Pause Zezuzoz Work\u2026"));
     EXPECT_TRUE(card().settingsSheet());
     settle();

@@ -73,7 +73,7 @@ TEST_F(MachineSectionsTest, MetersShowUnknownAndClampedReadingsNeverGarbage)
 
     health = healthWith({}, Wire::Battery{19.9, true});
     report(machineOf("m1", "tester", {}, health));
-    EXPECT_EQ(meters.meterCount(), 4);
+    EXPECT_EQ_SOON(meters.meterCount(), 4);
     EXPECT_EQ(textOf(QStringLiteral("machineMeter.CPU.detail")), QStringLiteral("42%"));
     EXPECT_EQ(textOf(QStringLiteral("machineMeter.Memory.detail")), QStringLiteral("75%"));
     EXPECT_EQ(part(QStringLiteral("machineMeter.Memory"))->toolTip(), QStringLiteral("12.0 GiB of 16.0 GiB used"));
@@ -102,7 +102,7 @@ TEST_F(MachineSectionsTest, MetersAndAgentsHideOfflineOrWithoutHealthAndForAnUnk
     EXPECT_TRUE(show<MachineSessions>(std::string("gone")).isHidden());
     auto& meters = show<MachineMeters>(std::string("m1"));
     report(machineOf("m1", "tester"));
-    EXPECT_FALSE(meters.isHidden());
+    EXPECT_SOON(!meters.isHidden());
 }
 
 TEST_F(MachineSectionsTest, EmptySessionListsSayWhetherTheMachineIsBack)
@@ -114,9 +114,9 @@ TEST_F(MachineSectionsTest, EmptySessionListsSayWhetherTheMachineIsBack)
     EXPECT_EQ(textOf(QStringLiteral("machineSessions.empty")), QStringLiteral("Sessions on this machine show up when it's back."));
     render(QStringLiteral("MachineSessionsEmptyOffline"));
     report(machineOf("m1", "tester"));
-    EXPECT_EQ(textOf(QStringLiteral("machineSessions.empty")), QStringLiteral("No sessions running."));
+    EXPECT_EQ_SOON(textOf(QStringLiteral("machineSessions.empty")), QStringLiteral("No sessions running."));
     report(machineOf("m1", "tester", {sessionOf("b", "claude"), sessionOf("a", "shell")}));
-    EXPECT_EQ(sessions.shownSessions(), (std::vector<std::string>{"b", "a"})) << "in the machine's order";
+    EXPECT_EQ_SOON(sessions.shownSessions(), (std::vector<std::string>{"b", "a"})) << "in the machine's order";
     EXPECT_FALSE(visible(QStringLiteral("machineSessions.emptyBox")));
 }
 
@@ -243,7 +243,7 @@ TEST_F(MachineSectionsTest, RowsFollowTheMachinesReports)
     EXPECT_EQ(row("s1"), first) << "a row stays while its session does";
     EXPECT_EQ(inRow(*first, QStringLiteral("liveSessionRow.detail")), QStringLiteral("Finished its turn"));
     report(machineOf("m1", "tester"));
-    EXPECT_FALSE(row("s1"));
+    EXPECT_SOON(!row("s1"));
     EXPECT_EQ(textOf(QStringLiteral("machineSessions.empty")), QStringLiteral("No sessions running."));
 }
 
@@ -309,6 +309,7 @@ TEST_F(MachineSectionsTest, RendersOfACardsSectionsInEachState)
     m_host->resize(560, 10);
     m_host->show();
     settle();
+    ASSERT_EQ_SOON(part<MachineSessions>(QStringLiteral("machineSessions"))->shownSessions().size(), 4u);
     render(QStringLiteral("MachineSessionsCard"), 560);
     auto status = loginOf("codex", Wire::AgentLoginState::waiting);
     status.url = "https://auth.openai.com/device";

@@ -41,7 +41,8 @@ protected:
         return nullptr;
     }
 
-    QString partText(EndRow* row, const char* name) { return row->findChild<QLabel*>(QLatin1String(name))->text(); }
+    // The row's part's text; a row not made yet has none.
+    QString partText(EndRow* row, const char* name) { return row ? row->findChild<QLabel*>(QLatin1String(name))->text() : QStringLiteral("(no row)"); }
     bool partShown(EndRow* row, const char* name) { return row->findChild<QWidget*>(QLatin1String(name))->isVisibleTo(row); }
     bool oneLine(EndRow* row) { return row->findChild<ThemedLabel*>(QStringLiteral("endRow.explanation"))->elidedAtEnd(); }
 
@@ -78,7 +79,7 @@ TEST_F(RecentEndsTest, AgesMoveOnWhileTheSectionShows)
 {
     goLiveWith(threeMachines());
     endSession("m1", ended("e1", Wire::EndCause::exited, 30s));
-    EXPECT_EQ(partText(row("e1"), "endRow.age"), QStringLiteral("now"));
+    EXPECT_EQ_SOON(partText(row("e1"), "endRow.age"), QStringLiteral("now"));
     clock.advance(RecentEnds::ageRefresh);
     EXPECT_EQ(partText(row("e1"), "endRow.age"), QStringLiteral("1m"));
     clock.advance(59min);
@@ -97,7 +98,8 @@ TEST_F(RecentEndsTest, TitlesSayWhoEndedIt)
     endSession("m2", ended("nobody", Wire::EndCause::killed, 3min));
     endSession("m2", ended("exited", Wire::EndCause::exited, 4min, "tester"));
     endSession("m1", ended("strange", Wire::EndCause::fromRaw("meteor"), 5min));
-    EXPECT_EQ(partText(row("mine"), "endRow.title"), QStringLiteral("You ended it"));
+    ASSERT_SOON(row("strange"));
+    EXPECT_EQ_SOON(partText(row("mine"), "endRow.title"), QStringLiteral("You ended it"));
     EXPECT_EQ(partText(row("theirs"), "endRow.title"), QStringLiteral("Ended by mira"));
     EXPECT_EQ(partText(row("nobody"), "endRow.title"), QStringLiteral("Ended by someone"));
     EXPECT_EQ(partText(row("exited"), "endRow.title"), QStringLiteral("Exited"));
@@ -115,7 +117,8 @@ TEST_F(RecentEndsTest, ADetailIsTheExplanationForEveryCause)
     goLiveWith(threeMachines());
     endSession("m1", ended("a", Wire::EndCause::outOfMemory, 1min, std::nullopt, {}, "cgroup memory limit reached"));
     endSession("m1", ended("b", Wire::EndCause::killed, 1min, "mira", {}, "stopped for the release"));
-    EXPECT_EQ(partText(row("a"), "endRow.explanation"), QStringLiteral("cgroup memory limit reached"));
+    ASSERT_SOON(row("b"));
+    EXPECT_EQ_SOON(partText(row("a"), "endRow.explanation"), QStringLiteral("cgroup memory limit reached"));
     EXPECT_EQ(partText(row("b"), "endRow.explanation"), QStringLiteral("stopped for the release"));
 }
 
@@ -226,7 +229,7 @@ TEST_F(ConnectionPillTest, TooNewAsksForAnUpdate)
     goLiveWith(threeMachines());
     pill();
     factoryTurnsTooNew();
-    EXPECT_EQ(pill().text(), QStringLiteral("Update needed"));
+    EXPECT_EQ_SOON(pill().text(), QStringLiteral("Update needed"));
     EXPECT_EQ(pill().color(), Theme::State::awaitingApproval);
 }
 

@@ -106,8 +106,8 @@ TEST_F(DoneWhen, OpeningAnotherFormClosesTheFirstAndStartsEmpty)
     state().setAttestReason({});
     state().setAttestingItem("A-1#2");
     settle();
-    EXPECT_EQ(section().row(1)->popover(), nullptr);
-    ASSERT_NE(section().row(2)->popover(), nullptr);
+    EXPECT_EQ_SOON(section().row(1)->popover(), nullptr);
+    ASSERT_SOON(section().row(2)->popover() != nullptr);
     EXPECT_EQ(section().row(2)->popover()->field().toPlainText(), QString());
     EXPECT_EQ_SOON(HeadlessAnchor::current(), anchorOf(2));
     QTest::keyClick(&section().row(2)->popover()->field(), Qt::Key_Escape);

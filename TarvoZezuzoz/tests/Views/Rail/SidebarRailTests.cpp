@@ -152,7 +152,7 @@ TEST_F(SidebarRailTest, ATaskUpdateChangesCountsInPlace)
     state().setTasks(tasks);
     settle();
 
-    EXPECT_EQ(badgeOf(QStringLiteral("Needs a hand")), before + 1);
+    EXPECT_EQ_SOON(badgeOf(QStringLiteral("Needs a hand")), before + 1);
     EXPECT_EQ(railItem(QStringLiteral("Needs a hand")), hands.data()) << "the item changed in place";
     EXPECT_TRUE(firstGoal);
     EXPECT_EQ(rail().section().goalItems(), goalsBefore) << "the goal items stay";

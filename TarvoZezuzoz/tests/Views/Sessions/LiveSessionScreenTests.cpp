@@ -49,7 +49,7 @@ TEST_F(Screen, WhoIsOfferedShareAndKill)
     screen();
     for (const Case& c : cases) {
         resend(c.me);
-        EXPECT_EQ(shows("liveShare"), c.share) << c.name;
+        EXPECT_EQ_SOON(shows("liveShare"), c.share) << c.name;
         EXPECT_EQ(shows("liveKill"), c.kill) << c.name;
     }
 }
@@ -64,7 +64,7 @@ TEST_F(Screen, ShareLabelsFollowTheSessionsShares)
     Wire::LiveSession shared = claudeSession();
     shared.shares = std::vector{shareFor("ann", true), shareFor("bo", false)};
     updateMachine(studio("tester", {shared}));
-    EXPECT_EQ(share->text(), "Shared with 2");
+    EXPECT_EQ_SOON(share->text(), "Shared with 2");
     EXPECT_EQ(share->toolTip(), "@ann can type, @bo can watch");
 }
 
@@ -221,7 +221,7 @@ TEST_F(Screen, EndedSessionDimsUnderTheBanner)
         EXPECT_TRUE(shows("liveKill"));
         EXPECT_DOUBLE_EQ(screen().sessionOpacity(), 1.0);
         endSession(Wire::EndCause::killed, c.by, c.detail, c.id);
-        EXPECT_TRUE(shows("liveEndedBanner"));
+        EXPECT_SOON(shows("liveEndedBanner"));
         EXPECT_EQ(textOf("liveEndedTitle").toStdString(), c.title);
         EXPECT_EQ(textOf("liveEndedDetail").toStdString(), c.explanation);
         EXPECT_DOUBLE_EQ(screen().sessionOpacity(), LiveSessionScreen::endedOpacity);
@@ -265,7 +265,7 @@ TEST_F(Screen, AnEndedTerminalStaysCleanWhileItsRowsRepaint)
     socket->sendBinary("$ make\r\nbuilding the app\r\n$ ");
     ASSERT_TRUE(waitUntil([&] { return screen().link() == TerminalLink::State::live(); }));
     endSession(Wire::EndCause::killed, "tester");
-    ASSERT_TRUE(shows("liveEndedBanner"));
+    ASSERT_SOON(shows("liveEndedBanner"));
     auto* view = screen().findChild<TerminalView*>();
     ASSERT_TRUE(view);
     int paints = 0;
@@ -288,7 +288,7 @@ TEST_F(Screen, KeepsTheLastSeenSessionAfterItLeavesTheList)
     goLiveAs(person("tester"));
     screen();
     updateMachine(studio("tester", {}));
-    EXPECT_EQ(textOf("liveTitle"), "Claude Code");
+    EXPECT_EQ_SOON(textOf("liveTitle"), "Claude Code");
     EXPECT_EQ(textOf("liveMachineLine"), "studio  ·  ~/src/app");
     EXPECT_TRUE(shows("livePill"));
     EXPECT_FALSE(shows("liveShare"));

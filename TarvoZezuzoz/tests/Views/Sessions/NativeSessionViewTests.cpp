@@ -51,7 +51,7 @@ TEST_F(NativeSessionViewTest, LoadingThenSessionThenNoTranscript)
     EXPECT_EQ_SOON(shown.noteTitle(), QStringLiteral("No transcript for this session"));
 
     sendEvents(socket, {user("u1", 1)}, 1);
-    EXPECT_EQ(shown.shown(), NativeSessionView::Shown::session);
+    EXPECT_EQ_SOON(shown.shown(), NativeSessionView::Shown::session);
     EXPECT_FALSE(shown.transcript()->hint()->isVisible());
 }
 
@@ -94,10 +94,10 @@ TEST_F(NativeSessionViewTest, StatusBarFollowsTheTurn)
     EXPECT_EQ(shown.statusBar()->stateText(), QStringLiteral("Idle"));
     EXPECT_EQ(shown.statusBar()->usageText(), QString());
     sendEvents(socket, {user("u1", 1)}, 1);
-    EXPECT_EQ(shown.statusBar()->stateText(), QStringLiteral("Working…"));
+    EXPECT_EQ_SOON(shown.statusBar()->stateText(), QStringLiteral("Working…"));
     EXPECT_TRUE(shown.statusBar()->spins());
     sendEvents(socket, {prompt("p1", 2)}, 2);
-    EXPECT_EQ(shown.statusBar()->stateText(), QStringLiteral("Waiting on you"));
+    EXPECT_EQ_SOON(shown.statusBar()->stateText(), QStringLiteral("Waiting on you"));
     EXPECT_FALSE(shown.statusBar()->spins());
     Wire::TurnUsage used = usage(1200, 845);
     used.cacheReadTokens = 30000;
@@ -105,7 +105,7 @@ TEST_F(NativeSessionViewTest, StatusBarFollowsTheTurn)
     used.costUsd = 0.1234;
     used.durationMs = 75300;
     sendEvents(socket, {turn("t1", 3, Wire::TurnState::done, used)}, 3);
-    EXPECT_EQ(shown.statusBar()->stateText(), QStringLiteral("Idle"));
+    EXPECT_EQ_SOON(shown.statusBar()->stateText(), QStringLiteral("Idle"));
     EXPECT_EQ(shown.statusBar()->usageText(), QStringLiteral("Last turn · 31.7k in · 845 out · $0.12 · 1m 15s"));
 }
 
@@ -116,7 +116,7 @@ TEST_F(NativeSessionViewTest, AnAnswerIsSentAsThePromptsKey)
     NativeSessionView& shown = view();
     EXPECT_FALSE(shown.promptCard());
     sendEvents(socket, {prompt("p1", 1)}, 1);
-    ASSERT_TRUE(shown.promptCard());
+    ASSERT_SOON(shown.promptCard());
     ASSERT_EQ(shown.promptCard()->buttons().size(), 2u);
     click(shown.promptCard()->buttons()[1]);
     ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "session.sendInput").size() == 1; }));
@@ -129,7 +129,7 @@ TEST_F(NativeSessionViewTest, AnAnswerIsSentAsThePromptsKey)
     EXPECT_EQ_SOON(shown.promptCard()->findChildren<QWidget*>(QStringLiteral("promptSpinner")).size(), 1u);
 
     sendEvents(socket, {resolved("r1", 2, "p1")}, 2);
-    EXPECT_FALSE(shown.promptCard());
+    EXPECT_SOON(!shown.promptCard());
     EXPECT_FALSE(store()->answering());
 }
 
@@ -216,7 +216,7 @@ TEST_F(NativeSessionViewTest, ReadOnlySendsNothing)
     livetest::FakeSocket socket = liveSession();
     NativeSessionView& shown = view("claude", true);
     sendEvents(socket, {prompt("p1", 1)}, 1);
-    ASSERT_TRUE(shown.promptCard());
+    ASSERT_SOON(shown.promptCard());
     EXPECT_FALSE(shown.promptCard()->answersEnabled());
     for (QAbstractButton* button : shown.promptCard()->buttons())
         EXPECT_FALSE(button->isEnabled());
@@ -250,7 +250,7 @@ TEST_F(NativeSessionViewTest, ALongSessionBuildsRowsOnDemandAndSticksToTheBottom
     EXPECT_TRUE(transcript.followsBottom());
 
     sendEvents(socket, {user("u2001", 2001, "the newest")}, 2001);
-    EXPECT_TRUE(transcript.rowWidget("u2001"));
+    EXPECT_SOON(transcript.rowWidget("u2001"));
     EXPECT_EQ(bar->value(), bar->maximum());
 
     bar->setValue(0);
@@ -265,7 +265,7 @@ TEST_F(NativeSessionViewTest, ALongSessionBuildsRowsOnDemandAndSticksToTheBottom
     settle();
     EXPECT_SOON(transcript.followsBottom());
     sendEvents(socket, {user("u2003", 2003)}, 2003);
-    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ_SOON(bar->value(), bar->maximum());
     EXPECT_TRUE(transcript.rowWidget("u2003"));
 }
 
@@ -304,6 +304,7 @@ TEST_F(NativeSessionViewTest, Renders)
         NativeSessionView& shown = view();
         shown.setPalette(Theme::palette(scheme));
         shown.resize(720, 1180);
+        ASSERT_SOON(shown.transcript()->rowWidget("c2") && shown.transcript()->rowWidget("th1")) << "the picture opens both";
         if (auto* card = qobject_cast<NativeToolCard*>(shown.transcript()->rowWidget("c2")))
             card->setOpen(true);
         if (auto* thinking = qobject_cast<NativeThinkingRow*>(shown.transcript()->rowWidget("th1")))

@@ -4,6 +4,8 @@
 
 #include "TaskSessionFixture.h"
 
+#include <TarvoZezuzoz/tests/Support/Soon.h>
+
 namespace tasksessiontest {
 namespace {
 
@@ -77,7 +79,7 @@ TEST_F(TaskLivePanel, TheLiveLogShowsOnOneBoundedLine)
 {
     const std::string longLog(400, 'x');
     goLiveWith({studio()}, workedTask(longLog));
-    EXPECT_TRUE(partShows("taskLiveLog"));
+    EXPECT_SOON(partShows("taskLiveLog"));
     auto* log = part<ThemedLabel>("taskLiveLog");
     EXPECT_LE(log->width(), TaskLiveTerminal::liveLogWidth);
     EXPECT_FALSE(log->wordWrap());

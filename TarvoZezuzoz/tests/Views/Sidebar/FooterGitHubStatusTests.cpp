@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Views/Sidebar/GitHubStatusFooter.h>
 #include <TarvoZezuzoz/tests/Shell/ShellFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
 
@@ -97,7 +98,7 @@ TEST_F(GitHubStatusFooterTest, ShowsWhileGitHubIsInTroubleAndOpensTheIncident)
     EXPECT_EQ(opened.back(), QUrl(QStringLiteral("https://www.githubstatus.com/"))) << "an address that is not GitHub's status page";
 
     send(socket, trouble(GitHubIndicator::none, {}, {}));
-    EXPECT_FALSE(shows(QStringLiteral("GitHubStatusFooter"))) << "all is well again";
+    EXPECT_SOON(!shows(QStringLiteral("GitHubStatusFooter"))) << "all is well again";
 }
 
 TEST_F(GitHubStatusFooterTest, EveryIndicatorOfTroubleShowsIt)
@@ -121,7 +122,7 @@ TEST_F(GitHubStatusFooterTest, EveryIndicatorOfTroubleShowsIt)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         send(socket, row.status);
-        EXPECT_EQ(shows(QStringLiteral("GitHubStatusFooter")), row.shown);
+        EXPECT_EQ_SOON(shows(QStringLiteral("GitHubStatusFooter")), row.shown);
         if (row.shown)
             EXPECT_EQ(labelText(QStringLiteral("githubStatus.detail")), row.detail);
     }

@@ -141,17 +141,17 @@ TEST_F(StatisticsViewTest, LiveAsksForTheChosenRangeAndShowsOnlyItsAnswer)
     EXPECT_TRUE(first.contains("tz"));
     EXPECT_EQ(body()->currentWidget()->objectName(), "stats.loading");
     answer(socket, 30);
-    EXPECT_EQ(body()->currentWidget()->objectName(), "stats.dashboard");
+    EXPECT_EQ_SOON(body()->currentWidget()->objectName(), "stats.dashboard");
     find<QAbstractButton>("stats.range.7")->click();
     settle();
     ASSERT_TRUE(waitUntil([&] { return statsRequests(socket).size() == 2; }));
     EXPECT_EQ_SOON(statsRequests(socket).back().at("days"), 7);
     EXPECT_EQ_SOON(body()->currentWidget()->objectName(), "stats.loading");
     answer(socket, 7);
-    EXPECT_EQ(screen().shownSummary()->days, 7u);
+    EXPECT_SOON(screen().shownSummary() && screen().shownSummary()->days == 7u);
     // A late answer for the range already left leaves the chosen range's answer on screen.
     answer(socket, 30);
-    EXPECT_EQ(body()->currentWidget()->objectName(), "stats.dashboard");
+    EXPECT_EQ_SOON(body()->currentWidget()->objectName(), "stats.dashboard");
     EXPECT_EQ(screen().shownSummary()->days, 7u);
 }
 
@@ -167,7 +167,7 @@ TEST_F(StatisticsViewTest, AVisitMadeOfflineAsksOnceTheLinkIsLive)
     ASSERT_TRUE(waitUntil([&] { return client().status().phase == ZezuzozClient::Phase::live; }));
     ASSERT_TRUE(waitUntil([&] { return statsRequests(socket).size() == 1; }));
     answer(socket, 30);
-    EXPECT_EQ(body()->currentWidget()->objectName(), "stats.dashboard");
+    EXPECT_EQ_SOON(body()->currentWidget()->objectName(), "stats.dashboard");
 }
 
 TEST_F(StatisticsViewTest, ANewAnswerKeepsTheScrollTheHeatMapAndTheFindingsPage)
@@ -200,7 +200,7 @@ TEST_F(StatisticsViewTest, ANewAnswerKeepsTheScrollTheHeatMapAndTheFindingsPage)
     settle();
     EXPECT_EQ_SOON(body()->currentWidget()->objectName(), "stats.findingsSlot");
     answer(socket, 30);
-    EXPECT_EQ(body()->currentWidget()->objectName(), "stats.findingsSlot");
+    EXPECT_EQ_SOON(body()->currentWidget()->objectName(), "stats.findingsSlot");
     EXPECT_EQ(screen().section(), "findings");
 }
 
@@ -414,7 +414,7 @@ TEST_F(StatisticsViewTest, TheStoredSectionIsHonouredWhenEachSummaryArrives)
     screen().resize(1400, 700);
     EXPECT_FALSE(screen().section().has_value()) << "nothing to show yet";
     answer(socket, 30);
-    EXPECT_EQ(screen().section(), "findings");
+    EXPECT_EQ_SOON(screen().section(), "findings");
 
     screen().showDashboard();
     appDefaults().setString("statsSection", "cost");

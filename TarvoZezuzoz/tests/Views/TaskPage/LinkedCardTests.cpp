@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Views/TaskPage/LinkedCard.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -59,7 +60,7 @@ TEST_F(LinkedCardTest, SampleRequestTicketsAndTheirCounts)
 
     card().findChild<TicketRow*>(QStringLiteral("linked.ticket.SALES-77"))->eye().click();
     settle();
-    EXPECT_TRUE(text(QStringLiteral("linked.footer")).endsWith(QStringLiteral(" reads 1 ticket (11 comments) as context. Status syncs back when this merges.")));
+    EXPECT_SOON(text(QStringLiteral("linked.footer")).endsWith(QStringLiteral(" reads 1 ticket (11 comments) as context. Status syncs back when this merges.")));
 }
 
 TEST_F(LinkedCardTest, TheOriginRowOpensTheRequest)
@@ -69,8 +70,8 @@ TEST_F(LinkedCardTest, TheOriginRowOpensTheRequest)
     ASSERT_NE(origin, nullptr);
     QTest::mouseClick(origin, Qt::LeftButton, {}, QPoint(origin->width() - 4, origin->height() / 2));
     settle();
-    EXPECT_EQ(state().selectedIntake(), "req-sso");
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::intake);
+    EXPECT_EQ_SOON(state().selectedIntake(), "req-sso");
+    EXPECT_EQ_SOON(state().destination().kind(), Destination::Kind::intake);
 }
 
 } // namespace

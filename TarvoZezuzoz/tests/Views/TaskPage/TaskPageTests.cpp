@@ -228,7 +228,7 @@ TEST_F(TaskPageTest, TheTitleRowFollowsTheTask)
     TaskFocusView& shown = open("A-1", 1600);
     shown.setTab(TaskPageTab::diff);
     settle();
-    ASSERT_EQ(shown.form(), TaskFocusView::Form::changes);
+    ASSERT_EQ_SOON(shown.form(), TaskFocusView::Form::changes);
     const auto badge = [&] { return shown.findChild<CapsuleBadge*>(QStringLiteral("taskPage.rowState")); };
     const auto title = [&] { return shown.findChild<ThemedLabel*>(QStringLiteral("taskPage.rowTitle")); };
     ASSERT_TRUE(title() && badge());

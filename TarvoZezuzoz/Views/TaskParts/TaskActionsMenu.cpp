@@ -135,6 +135,10 @@ void TaskActionsMenu::tintLabel()
 TaskActionsMenu::~TaskActionsMenu()
 {
     std::erase(openMenus(), this);
+    // Closing its presentations while the button is taken down tells the app state the popovers
+    // changed; by then this is no longer a menu to follow them.
+    disconnect(&m_state, nullptr, this, nullptr);
+    disconnect(m_presentations, nullptr, this, nullptr);
 }
 
 std::size_t TaskActionsMenu::slot(TaskPresentation presentation)

@@ -115,7 +115,7 @@ TaskActionsMenu::TaskActionsMenu(AppState& state, std::string taskID, int side, 
     openMenus().push_back(this);
     connect(this, &QToolButton::clicked, this, &TaskActionsMenu::openItems);
     connect(m_presentations, &TaskPresentations::closed, this, &TaskActionsMenu::presentationClosed);
-    connect(&state, &AppState::popoversChanged, this, [this] { follow(); });
+    m_followsPopovers = connect(&state, &AppState::popoversChanged, this, [this] { follow(); });
     follow(TaskPresentations::Opening::askedAtFirstShow);
 }
 
@@ -136,8 +136,9 @@ TaskActionsMenu::~TaskActionsMenu()
 {
     std::erase(openMenus(), this);
     // Closing its presentations while the button is taken down tells the app state the popovers
-    // changed; by then this is no longer a menu to follow them.
-    disconnect(&m_state, nullptr, this, nullptr);
+    // changed; by then this is no longer a menu to follow them. The state may already be gone, which
+    // only the connection itself can tell.
+    disconnect(m_followsPopovers);
     disconnect(m_presentations, nullptr, this, nullptr);
 }
 

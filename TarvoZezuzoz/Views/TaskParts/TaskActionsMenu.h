@@ -18,6 +18,7 @@
 #include <TarvoZezuzoz/Models/TaskActions.h>
 
 #include <QMenu>
+#include <QObject>
 #include <QPointer>
 #include <QToolButton>
 
@@ -95,6 +96,7 @@ private:
     std::string m_taskID;
     int m_side;
     TaskPresentations* m_presentations;
+    QMetaObject::Connection m_followsPopovers;
     QPointer<TaskActionButtons> m_items;
     std::array<bool, TaskPresentations::all.size()> m_raised{};
 };

@@ -220,7 +220,7 @@ if(DEFINED APP)
 endif()
 
 # The view areas (Views/<Area>/) in layers: the shell, which composes the window and routes its pages,
-# at the top and included by no area; the page and part areas below it forming no cycle; the pieces
+# at the top and included by no area; the page and part areas below it forming no cycle; what
 # they share (Views/Shared) including no area.
 if(DEFINED APP AND IS_DIRECTORY ${APP}/Views)
   set(views ${APP}/Views)
@@ -239,7 +239,7 @@ if(DEFINED APP AND IS_DIRECTORY ${APP}/Views)
   if(Shared IN_LIST view_areas)
     foreach(area ${edges_Shared})
       list(GET files_Shared_${area} 0 file)
-      problem("the shared view pieces include the area ${area}, which lies above them (${file})")
+      problem("the shared view area includes the area ${area}, which lies above it (${file})")
     endforeach()
   endif()
 endif()

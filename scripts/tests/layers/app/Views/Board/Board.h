@@ -1,3 +1,3 @@
 #pragma once
 #include <TarvoZezuzoz/Views/Inbox/Inbox.h>
-#include <TarvoZezuzoz/Views/Shared/Piece.h>
+#include <TarvoZezuzoz/Views/Shared/Marks.h>

@@ -106,17 +106,31 @@ public:
         bool active = false;
         bool removable = false;
         bool legend = false;
+        friend bool operator==(const Look&, const Look&) = default;
     };
 
     FindingsChip(const QString& label, Look look, QWidget* parent) : QAbstractButton(parent), m_look(std::move(look))
     {
-        setText(label);
-        setAccessibleName(m_look.count ? label + QLatin1Char(' ') + *m_look.count : label);
         setCheckable(false);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
-        setFont(Theme::font(12, m_look.active && !m_look.legend ? QFont::Medium : QFont::Normal));
-        setFixedHeight(m_look.legend ? fontMetrics().height() + 6 : 26);
+        setText(label);
+        restyle();
+    }
+    // Takes a new label and look in place, as a filter change gives them.
+    void setLook(const QString& label, Look look)
+    {
+        if (look == m_look && label == text())
+            return;
+        m_look = std::move(look);
+        setText(label);
+        restyle();
+    }
+    void setActive(bool active)
+    {
+        Look look = m_look;
+        look.active = active;
+        setLook(text(), std::move(look));
     }
     bool active() const { return m_look.active; }
     bool removable() const { return m_look.removable; }
@@ -165,6 +179,15 @@ protected:
 private:
     static constexpr double gap = 5;
 
+    void restyle()
+    {
+        setAccessibleName(m_look.count ? text() + QLatin1Char(' ') + *m_look.count : text());
+        setFont(Theme::font(12, m_look.active && !m_look.legend ? QFont::Medium : QFont::Normal));
+        setFixedHeight(m_look.legend ? fontMetrics().height() + 6 : 26);
+        updateGeometry();
+        update();
+    }
+
     bool crossed() const { return m_look.removable && m_look.active; }
     int sidePadding() const { return m_look.legend ? 6 : 9; }
     QFont countFont() const { return Theme::monospacedFont(12); }
@@ -185,29 +208,67 @@ private:
     Look m_look;
 };
 
-// The filter bar's divider: 16 high, 4 clear on either side.
+// The filter bar's divider: 16 high, 4 clear on either side; hidden, it takes no room.
+class FindingsDivider final {
+public:
+    FindingsDivider(QBoxLayout& bar, QWidget* parent) : m_bar(&bar), m_line(new Hairline(true, parent))
+    {
+        m_line->setFixedHeight(16);
+        m_before = addClearance();
+        bar.addWidget(m_line, 0, Qt::AlignVCenter);
+        m_after = addClearance();
+    }
+    void setVisible(bool visible)
+    {
+        m_line->setVisible(visible);
+        for (QSpacerItem* clear : {m_before, m_after})
+            clear->changeSize(visible ? clearance : 0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        m_bar->invalidate();
+    }
+
+private:
+    static constexpr int clearance = 4;
+
+    QSpacerItem* addClearance()
+    {
+        auto* clear = new QSpacerItem(clearance, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        m_bar->addSpacerItem(clear);
+        return clear;
+    }
+
+    QBoxLayout* m_bar;
+    Hairline* m_line;
+    QSpacerItem* m_before = nullptr;
+    QSpacerItem* m_after = nullptr;
+};
+
+// A divider that stays shown for as long as the bar's chips do.
 void addFindingsDivider(QBoxLayout& bar, QWidget* parent)
 {
-    auto* divider = new Hairline(true, parent);
-    divider->setFixedHeight(16);
-    bar.addSpacing(4);
-    bar.addWidget(divider, 0, Qt::AlignVCenter);
-    bar.addSpacing(4);
+    FindingsDivider divider(bar, parent);
 }
 
 // One grid cell: the count on a rounded square shaded by severity and share of the largest cell.
 class FindingsCell final : public QAbstractButton {
 public:
-    FindingsCell(std::uint32_t count, ThemeColor base, double opacity, bool selected, QWidget* parent)
-        : QAbstractButton(parent), m_count(count), m_base(base), m_opacity(opacity), m_selected(selected)
+    FindingsCell(ThemeColor base, QWidget* parent) : QAbstractButton(parent), m_base(base)
     {
-        setText(count > 0 ? QString::number(count) : QStringLiteral("\u2013"));
         setMinimumHeight(34);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setCursor(count > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        setFont(Theme::monospacedFont(13, count > 0 ? QFont::DemiBold : QFont::Normal));
     }
     QSize sizeHint() const override { return {60, 34}; }
+    std::uint32_t count() const { return m_count; }
+    // The cell's count, its shade's share of the largest cell's, and whether its filter is on.
+    void bind(std::uint32_t count, double opacity, bool selected)
+    {
+        setText(count > 0 ? QString::number(count) : QStringLiteral("\u2013"));
+        setCursor(count > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setFont(Theme::monospacedFont(13, count > 0 ? QFont::DemiBold : QFont::Normal));
+        m_count = count;
+        m_opacity = opacity;
+        m_selected = selected;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -226,10 +287,10 @@ protected:
     }
 
 private:
-    std::uint32_t m_count;
+    std::uint32_t m_count = 0;
     ThemeColor m_base;
-    double m_opacity;
-    bool m_selected;
+    double m_opacity = 0;
+    bool m_selected = false;
 };
 
 void clearFindingsLayout(QLayout* layout)
@@ -256,6 +317,237 @@ QString findingsRowText(const Row& row)
 }
 
 } // namespace
+
+// A filter change a panel asks for, made on the explorer's filters as they are when it is asked.
+using FindingsEdit = std::function<void(FindingsRules::Filters&)>;
+using FindingsChange = std::function<void(const FindingsEdit&)>;
+
+// The kind × severity grid: a line of severities over a row per kind, larger totals first. Its
+// cells are made again only when its kinds change; a new count or filter is taken by the cells in
+// place, so the cell with the keyboard or the pointer keeps it.
+class FindingsGrid final : public QWidget {
+public:
+    FindingsGrid(FindingsChange change, QWidget* parent) : QWidget(parent), m_change(std::move(change))
+    {
+        auto* grid = new QGridLayout(this);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(6);
+    }
+
+    void bind(const std::vector<Wire::StatsFindingCell>& cells, const FindingsRules::Filters& filters)
+    {
+        const std::vector<Wire::FindingKind> kinds = FindingsRules::kindsByCount(cells);
+        if (!m_made || kinds != m_kinds)
+            make(kinds);
+        const std::uint32_t top = FindingsRules::top(cells);
+        for (const Cell& each : m_cells) {
+            const std::uint32_t count = FindingsRules::countAt(cells, each.kind, each.severity);
+            each.widget->bind(count, FindingsRules::cellOpacity(count, top), filters.kind == each.kind && filters.severity == each.severity);
+            each.widget->setToolTip(ReviewParts::qt(FindingsTask::capitalised(each.kind.rawValue()) + " \u00B7 " + FindingsTask::capitalised(each.severity.rawValue())
+                                                    + ": " + std::to_string(count)));
+        }
+    }
+
+private:
+    struct Cell {
+        Wire::FindingKind kind;
+        Wire::Severity severity;
+        FindingsCell* widget;
+    };
+
+    void make(const std::vector<Wire::FindingKind>& kinds)
+    {
+        auto* grid = static_cast<QGridLayout*>(layout());
+        clearFindingsLayout(grid);
+        m_cells.clear();
+        int column = 1;
+        for (const Wire::Severity& severity : FindingsRules::gridSeverities) {
+            auto* label = ReviewParts::line(ReviewParts::qt(FindingsTask::capitalised(severity.rawValue())), Theme::textMuted, Theme::font(11.5, QFont::Medium), this);
+            label->setAlignment(Qt::AlignCenter);
+            grid->addWidget(label, 0, column++);
+        }
+        int row = 1;
+        for (const Wire::FindingKind& kind : kinds) {
+            auto* label = ReviewParts::line(ReviewParts::qt(FindingsTask::capitalised(kind.rawValue())), Theme::text, Theme::font(12.5), this);
+            label->setFixedWidth(56);
+            grid->addWidget(label, row, 0);
+            column = 1;
+            for (const Wire::Severity& severity : FindingsRules::gridSeverities)
+                grid->addWidget(makeCell(kind, severity), row, column++);
+            ++row;
+        }
+        for (int each = 1; each <= 3; ++each)
+            grid->setColumnStretch(each, 1);
+        m_kinds = kinds;
+        m_made = true;
+    }
+
+    // A click on a cell with findings filters on its kind and severity, or lifts both when they are on.
+    FindingsCell* makeCell(const Wire::FindingKind& kind, const Wire::Severity& severity)
+    {
+        auto* cell = new FindingsCell(ReviewParts::tone(FindingsRules::severityTone(severity)), this);
+        cell->setObjectName(QStringLiteral("findings.cell"));
+        connect(cell, &QAbstractButton::clicked, this, [this, cell, kind, severity] {
+            if (cell->count() == 0)
+                return;
+            m_change([&kind, &severity](FindingsRules::Filters& next) {
+                const bool selected = next.kind == kind && next.severity == severity;
+                next.kind = selected ? std::nullopt : std::optional(kind);
+                next.severity = selected ? std::nullopt : std::optional(severity);
+            });
+        });
+        m_cells.push_back({kind, severity, cell});
+        return cell;
+    }
+
+    FindingsChange m_change;
+    bool m_made = false;
+    std::vector<Wire::FindingKind> m_kinds;
+    std::vector<Cell> m_cells;
+};
+
+// The filter bar: a chip per kind the rows hold, a divider, the severities, a divider, the
+// hide-fixed chip, then the removable chips of a status and (behind a divider of its own) an area
+// filter, shown while those are on; the search stands at its end. Its chips are made again only when
+// the rows' kinds change; a filter change sets their state, texts and visibility in place.
+class FindingsFilterBar final : public QWidget {
+public:
+    FindingsFilterBar(QWidget& search, FindingsChange change, QWidget* parent) : QWidget(parent), m_search(search), m_change(std::move(change))
+    {
+        ReviewParts::row(this, 6);
+    }
+
+    // The rows the chips are for: the kinds they hold and the fixed ones they count.
+    void setRows(const std::vector<Row>& recent)
+    {
+        std::vector<Wire::FindingKind> kinds;
+        for (const Wire::FindingKind& kind : {Wire::FindingKind::scope, Wire::FindingKind::proof, Wire::FindingKind::code, Wire::FindingKind::risk})
+            if (std::ranges::any_of(recent, [&](const Row& row) { return row.kind == kind; }))
+                kinds.push_back(kind);
+        if (!m_chips || kinds != m_kinds)
+            make(kinds);
+        m_fixedLabel = ReviewParts::qt(FindingsRules::fixedChip(recent));
+    }
+
+    void bind(const FindingsRules::Filters& filters)
+    {
+        for (const auto& [kind, chip] : m_chips->kinds)
+            chip->setActive(filters.kind == kind);
+        for (const auto& [severity, chip] : m_chips->severities)
+            chip->setActive(filters.severity == severity);
+        m_chips->hideFixed->setLook(m_fixedLabel, {.icon = "eye.slash"_symbol, .active = filters.hideFixed, .removable = true});
+        m_chips->hideFixed->setToolTip(filters.hideFixed ? FindingsView::tr("Show fixed findings again") : FindingsView::tr("Hide the findings that were fixed, to see what's left"));
+        const ReviewRules::Look status = FindingsRules::statusStyle(filters.status);
+        m_chips->status->setLook(ReviewParts::qt(status.text), {.dot = ReviewParts::tone(status.tone), .active = true, .removable = true});
+        m_chips->status->setVisible(filters.status.has_value());
+        m_chips->areaDivider->setVisible(filters.area.has_value());
+        m_chips->area->setLook(ReviewParts::qt(filters.area.value_or(std::string())), {.icon = "folder"_symbol, .active = true, .removable = true});
+        m_chips->area->setVisible(filters.area.has_value());
+    }
+
+private:
+    struct Chips {
+        std::vector<std::pair<Wire::FindingKind, FindingsChip*>> kinds;
+        std::vector<std::pair<Wire::Severity, FindingsChip*>> severities;
+        FindingsChip* hideFixed = nullptr;
+        FindingsChip* status = nullptr;
+        std::optional<FindingsDivider> areaDivider;
+        FindingsChip* area = nullptr;
+    };
+
+    void make(const std::vector<Wire::FindingKind>& kinds)
+    {
+        auto* bar = static_cast<QBoxLayout*>(layout());
+        bar->removeWidget(&m_search);
+        clearFindingsLayout(bar);
+        Chips chips;
+        for (const Wire::FindingKind& kind : kinds)
+            chips.kinds.emplace_back(kind, chip(FindingsTask::capitalised(kind.rawValue()), {}, [kind](FindingsRules::Filters& next) {
+                next.kind = next.kind == kind ? std::nullopt : std::optional(kind);
+            }));
+        addFindingsDivider(*bar, this);
+        for (const Wire::Severity& severity : FindingsRules::gridSeverities)
+            chips.severities.emplace_back(severity, chip(FindingsTask::capitalised(severity.rawValue()), {.dot = ReviewParts::tone(FindingsRules::severityTone(severity))},
+                                                         [severity](FindingsRules::Filters& next) {
+                                                             next.severity = next.severity == severity ? std::nullopt : std::optional(severity);
+                                                         }));
+        addFindingsDivider(*bar, this);
+        chips.hideFixed = chip({}, {}, [](FindingsRules::Filters& next) { FindingsRules::setHideFixed(next, !next.hideFixed); });
+        chips.hideFixed->setObjectName(QStringLiteral("findings.hideFixed"));
+        chips.status = chip({}, {}, [](FindingsRules::Filters& next) { next.status.reset(); });
+        chips.status->setObjectName(QStringLiteral("findings.statusChip"));
+        chips.areaDivider.emplace(*bar, this);
+        chips.area = chip({}, {}, [](FindingsRules::Filters& next) { next.area.reset(); });
+        chips.area->setObjectName(QStringLiteral("findings.areaChip"));
+        bar->addStretch(1);
+        bar->addSpacing(8);
+        bar->addWidget(&m_search);
+        m_chips = std::move(chips);
+        m_kinds = kinds;
+    }
+
+    FindingsChip* chip(const std::string& label, FindingsChip::Look look, FindingsEdit edit)
+    {
+        auto* made = new FindingsChip(ReviewParts::qt(label), std::move(look), this);
+        made->setObjectName(QStringLiteral("findings.chip"));
+        connect(made, &QAbstractButton::clicked, this, [this, edit = std::move(edit)] { m_change(edit); });
+        layout()->addWidget(made);
+        return made;
+    }
+
+    QWidget& m_search;
+    FindingsChange m_change;
+    std::vector<Wire::FindingKind> m_kinds;
+    std::optional<Chips> m_chips;
+    QString m_fixedLabel;
+};
+
+// The outcome legend: an item per outcome with findings, and the one of gone tasks; a click on an
+// outcome's item filters on its status. Its items are made again with the outcomes; a status filter
+// only marks its item.
+class FindingsLegend final : public QWidget {
+public:
+    FindingsLegend(FindingsChange change, QWidget* parent) : QWidget(parent), m_change(std::move(change)) { ReviewParts::row(this, 6); }
+
+    void setOutcomes(const Wire::StatsFindingOutcomes& outcomes)
+    {
+        clearFindingsLayout(layout());
+        m_items.clear();
+        for (FindingsRules::OutcomePart& part : FindingsRules::outcomeParts(outcomes)) {
+            if (part.count == 0 && !part.status)
+                continue;
+            auto* item = new FindingsChip(ReviewParts::qt(part.label), legendLook(part, false), this);
+            item->setObjectName(QStringLiteral("findings.outcome"));
+            if (const std::optional<Wire::FindingStatus> status = part.status)
+                connect(item, &QAbstractButton::clicked, this, [this, status = *status] {
+                    m_change([&status](FindingsRules::Filters& next) { FindingsRules::toggleStatus(next, status); });
+                });
+            layout()->addWidget(item);
+            m_items.emplace_back(std::move(part), item);
+        }
+        static_cast<QBoxLayout*>(layout())->addStretch(1);
+    }
+
+    void bind(const std::optional<Wire::FindingStatus>& filtered)
+    {
+        for (const auto& [part, item] : m_items) {
+            const bool selected = part.status && filtered == part.status;
+            item->setActive(selected);
+            item->setToolTip(!part.status ? FindingsView::tr("Findings of tasks that are gone, whose status wasn't kept")
+                             : selected   ? FindingsView::tr("Show every finding again")
+                                          : ReviewParts::qt(part.label + ": " + std::to_string(part.count) + " · click to show only these"));
+        }
+    }
+
+private:
+    static FindingsChip::Look legendLook(const FindingsRules::OutcomePart& part, bool selected)
+    {
+        return {ReviewParts::tone(part.tone), std::nullopt, QString::number(part.count), selected, false, true};
+    }
+
+    FindingsChange m_change;
+    std::vector<std::pair<FindingsRules::OutcomePart, FindingsChip*>> m_items;
+};
 
 // The area panel's grid: its rows are made only as they come within a screen of the view, and
 // placed by hand in one or two columns 24 apart, 12 between rows.
@@ -1006,6 +1298,13 @@ void FindingsView::clickFilters(FindingsRules::Filters filters)
     m_list->changeMoving([&] { applyFilters(std::move(filters)); });
 }
 
+void FindingsView::clickEdited(const std::function<void(FindingsRules::Filters&)>& edit)
+{
+    FindingsRules::Filters next = m_filters;
+    edit(next);
+    clickFilters(std::move(next));
+}
+
 void FindingsView::applyFilters(FindingsRules::Filters filters)
 {
     if (filters == m_filters)
@@ -1121,13 +1420,17 @@ void FindingsView::refresh()
     const auto changed = [&](auto field) { return !before || (*before).*field != m_filters.*field; };
     using F = FindingsRules::Filters;
     if (stale.grid || changed(&F::kind) || changed(&F::severity))
-        fillGrid();
+        m_grid->bind(m_summary.findings->matrix, m_filters);
+    if (stale.outcomes)
+        m_legend->setOutcomes(m_summary.findings->outcomes);
     if (stale.outcomes || changed(&F::status))
-        fillOutcomes();
+        m_legend->bind(m_filters.status);
     if (stale.areas || changed(&F::area))
         fillAreas();
+    if (stale.filterBar)
+        m_filterBar->setRows(m_summary.findings->recent);
     if (stale.filterBar || changed(&F::kind) || changed(&F::severity) || changed(&F::status) || changed(&F::area) || changed(&F::hideFixed))
-        fillFilterBar();
+        bindFilterBar();
     fillStatusLine();
     m_model->show(m_shown);
     m_emptyText->setVisible(m_shown.empty());
@@ -1142,53 +1445,9 @@ QWidget* FindingsView::gridCard()
     card->stack()->addWidget(findingsCardTitle(tr("Kind \u00D7 severity"), tr("click a cell to filter"), card));
     m_gridEmpty = findingsEmptyNote(card);
     card->stack()->addWidget(m_gridEmpty);
-    m_grid = new QWidget(card);
-    auto* grid = new QGridLayout(m_grid);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(6);
+    m_grid = new FindingsGrid([this](const FindingsEdit& edit) { clickEdited(edit); }, card);
     card->stack()->addWidget(m_grid);
     return card;
-}
-
-void FindingsView::fillGrid()
-{
-    auto* grid = static_cast<QGridLayout*>(m_grid->layout());
-    clearFindingsLayout(grid);
-    const auto& cells = m_summary.findings->matrix;
-    int column = 1;
-    for (const Wire::Severity& severity : FindingsRules::gridSeverities) {
-        auto* label = ReviewParts::line(ReviewParts::qt(FindingsTask::capitalised(severity.rawValue())), Theme::textMuted, Theme::font(11.5, QFont::Medium), m_grid);
-        label->setAlignment(Qt::AlignCenter);
-        grid->addWidget(label, 0, column++);
-    }
-    const std::uint32_t top = FindingsRules::top(cells);
-    int row = 1;
-    for (const Wire::FindingKind& kind : FindingsRules::kindsByCount(cells)) {
-        auto* label = ReviewParts::line(ReviewParts::qt(FindingsTask::capitalised(kind.rawValue())), Theme::text, Theme::font(12.5), m_grid);
-        label->setFixedWidth(56);
-        grid->addWidget(label, row, 0);
-        column = 1;
-        for (const Wire::Severity& severity : FindingsRules::gridSeverities) {
-            const std::uint32_t count = FindingsRules::countAt(cells, kind, severity);
-            const bool selected = m_filters.kind == kind && m_filters.severity == severity;
-            auto* cell = new FindingsCell(count, ReviewParts::tone(FindingsRules::severityTone(severity)), FindingsRules::cellOpacity(count, top), selected, m_grid);
-            cell->setObjectName(QStringLiteral("findings.cell"));
-            cell->setToolTip(ReviewParts::qt(FindingsTask::capitalised(kind.rawValue()) + " \u00B7 " + FindingsTask::capitalised(severity.rawValue()) + ": "
-                                          + std::to_string(count)));
-            connect(cell, &QAbstractButton::clicked, this, [this, kind, severity, count, selected] {
-                if (count == 0)
-                    return;
-                FindingsRules::Filters next = m_filters;
-                next.kind = selected ? std::nullopt : std::optional(kind);
-                next.severity = selected ? std::nullopt : std::optional(severity);
-                clickFilters(std::move(next));
-            });
-            grid->addWidget(cell, row, column++);
-        }
-        ++row;
-    }
-    for (int each = 1; each <= 3; ++each)
-        grid->setColumnStretch(each, 1);
 }
 
 QWidget* FindingsView::outcomeCard()
@@ -1201,37 +1460,9 @@ QWidget* FindingsView::outcomeCard()
     card->stack()->addWidget(title);
     m_outcomeBar = new FindingsOutcomeBar(card);
     card->stack()->addWidget(m_outcomeBar);
-    m_outcomes = new QWidget(card);
-    ReviewParts::row(m_outcomes, 6);
-    card->stack()->addWidget(m_outcomes);
+    m_legend = new FindingsLegend([this](const FindingsEdit& edit) { clickEdited(edit); }, card);
+    card->stack()->addWidget(m_legend);
     return card;
-}
-
-void FindingsView::fillOutcomes()
-{
-    QLayout* legend = m_outcomes->layout();
-    clearFindingsLayout(legend);
-    for (const FindingsRules::OutcomePart& part : FindingsRules::outcomeParts(m_summary.findings->outcomes)) {
-        if (part.count == 0 && !part.status)
-            continue;
-        const bool selected = part.status && m_filters.status == part.status;
-        FindingsChip::Look look{ReviewParts::tone(part.tone), std::nullopt, QString::number(part.count), selected, false, true};
-        auto* item = new FindingsChip(ReviewParts::qt(part.label), std::move(look), m_outcomes);
-        item->setObjectName(QStringLiteral("findings.outcome"));
-        item->setToolTip(!part.status ? tr("Findings of tasks that are gone, whose status wasn't kept")
-                         : selected   ? tr("Show every finding again")
-                                      : ReviewParts::qt(part.label + ": " + std::to_string(part.count) + " · click to show only these"));
-        if (part.status) {
-            const Wire::FindingStatus status = *part.status;
-            connect(item, &QAbstractButton::clicked, this, [this, status] {
-                FindingsRules::Filters next = m_filters;
-                FindingsRules::toggleStatus(next, status);
-                clickFilters(std::move(next));
-            });
-        }
-        legend->addWidget(item);
-    }
-    static_cast<QBoxLayout*>(legend)->addStretch(1);
 }
 
 QWidget* FindingsView::agentCard()
@@ -1342,9 +1573,6 @@ QWidget* FindingsView::listCard()
     QWidget* title = findingsCardTitle(tr("Findings"), std::nullopt, card);
     m_listNote = findingsCardNote(*title);
     card->stack()->addWidget(title);
-    m_filterBar = new QWidget(card);
-    ReviewParts::row(m_filterBar, 6);
-    card->stack()->addWidget(m_filterBar);
     m_search = new QLineEdit(card);
     m_search->setObjectName(QStringLiteral("findings.search"));
     m_search->setPlaceholderText(tr("Search findings"));
@@ -1356,10 +1584,9 @@ QWidget* FindingsView::listCard()
         next.query = text.toStdString();
         setFilters(std::move(next));
     });
-    m_statusLine = new QWidget(card);
-    m_statusLine->setObjectName(QStringLiteral("findings.statusLine"));
-    ReviewParts::row(m_statusLine, 8);
-    card->stack()->addWidget(m_statusLine);
+    m_filterBar = new FindingsFilterBar(*m_search, [this](const FindingsEdit& edit) { clickEdited(edit); }, card);
+    card->stack()->addWidget(m_filterBar);
+    card->stack()->addWidget(statusLine(card));
     m_emptyText = ReviewParts::line(QString(), Theme::textMuted, Theme::font(12.5), card);
     m_emptyText->setObjectName(QStringLiteral("findings.emptyText"));
     card->stack()->addWidget(m_emptyText);
@@ -1381,103 +1608,63 @@ QWidget* FindingsView::listCard()
     return card;
 }
 
-void FindingsView::fillFilterBar()
+void FindingsView::bindFilterBar()
 {
-    auto* bar = static_cast<QBoxLayout*>(m_filterBar->layout());
-    bar->removeWidget(m_search);
-    clearFindingsLayout(bar);
-    const auto& recent = m_summary.findings->recent;
-    const auto chip = [&](const std::string& label, FindingsChip::Look look, auto action) {
-        auto* made = new FindingsChip(ReviewParts::qt(label), std::move(look), m_filterBar);
-        made->setObjectName(QStringLiteral("findings.chip"));
-        connect(made, &QAbstractButton::clicked, this, action);
-        bar->addWidget(made);
-        return made;
-    };
-    for (const Wire::FindingKind& kind : {Wire::FindingKind::scope, Wire::FindingKind::proof, Wire::FindingKind::code, Wire::FindingKind::risk}) {
-        if (std::ranges::none_of(recent, [&](const Row& row) { return row.kind == kind; }))
-            continue;
-        chip(FindingsTask::capitalised(kind.rawValue()), {.active = m_filters.kind == kind}, [this, kind] {
-            FindingsRules::Filters next = m_filters;
-            next.kind = next.kind == kind ? std::nullopt : std::optional(kind);
-            clickFilters(std::move(next));
-        });
-    }
-    addFindingsDivider(*bar, m_filterBar);
-    for (const Wire::Severity& severity : FindingsRules::gridSeverities)
-        chip(FindingsTask::capitalised(severity.rawValue()), {.dot = ReviewParts::tone(FindingsRules::severityTone(severity)), .active = m_filters.severity == severity},
-             [this, severity] {
-                 FindingsRules::Filters next = m_filters;
-                 next.severity = next.severity == severity ? std::nullopt : std::optional(severity);
-                 clickFilters(std::move(next));
-             });
-    addFindingsDivider(*bar, m_filterBar);
-    FindingsChip* hideFixed = chip(FindingsRules::fixedChip(recent), {.icon = "eye.slash"_symbol, .active = m_filters.hideFixed, .removable = true},
-                                   [this] {
-                                       FindingsRules::Filters next = m_filters;
-                                       FindingsRules::setHideFixed(next, !next.hideFixed);
-                                       clickFilters(std::move(next));
-                                   });
-    hideFixed->setObjectName(QStringLiteral("findings.hideFixed"));
-    hideFixed->setToolTip(m_filters.hideFixed ? tr("Show fixed findings again") : tr("Hide the findings that were fixed, to see what's left"));
-    if (m_filters.status) {
-        const ReviewRules::Look style = FindingsRules::statusStyle(m_filters.status);
-        chip(style.text, {.dot = ReviewParts::tone(style.tone), .active = true, .removable = true}, [this] {
-            FindingsRules::Filters next = m_filters;
-            next.status.reset();
-            clickFilters(std::move(next));
-        })->setObjectName(QStringLiteral("findings.statusChip"));
-    }
-    if (m_filters.area) {
-        addFindingsDivider(*bar, m_filterBar);
-        chip(*m_filters.area, {.icon = "folder"_symbol, .active = true, .removable = true}, [this] {
-            FindingsRules::Filters next = m_filters;
-            next.area.reset();
-            clickFilters(std::move(next));
-        })->setObjectName(QStringLiteral("findings.areaChip"));
-    }
-    bar->addStretch(1);
-    bar->addSpacing(8);
-    bar->addWidget(m_search);
+    m_filterBar->bind(m_filters);
     if (m_search->text().toStdString() != m_filters.query)
         m_search->setText(ReviewParts::qt(m_filters.query));
+}
+
+// The status line: how many rows the filters let through and a link that lifts them, then links
+// that pick the shown rows (or let them go, all picked) and that clear the picks.
+QWidget* FindingsView::statusLine(QWidget* parent)
+{
+    m_statusLine = new QWidget(parent);
+    m_statusLine->setObjectName(QStringLiteral("findings.statusLine"));
+    QBoxLayout* line = ReviewParts::row(m_statusLine, 8);
+    const auto link = [&](const QString& title, const QString& name, auto action) {
+        auto* made = new ReviewParts::CardButton(title, std::nullopt, {Theme::accent, findingsNoFill, std::nullopt, Theme::font(11.5), 20, 0, 0, 0}, m_statusLine);
+        made->setObjectName(name);
+        connect(made, &QAbstractButton::clicked, this, action);
+        line->addWidget(made);
+        return made;
+    };
+    m_shownCount = ReviewParts::line(QString(), Theme::textFaint, Theme::font(11.5), m_statusLine);
+    m_shownCount->setObjectName(QStringLiteral("findings.shownCount"));
+    line->addWidget(m_shownCount);
+    m_clearFilters = link(tr("Clear filters"), QStringLiteral("findings.clearFilters"), [this] { clickFilters({}); });
+    line->addStretch(1);
+    m_selectShown = link(QString(), QStringLiteral("findings.selectShown"), [this] {
+        if (!allShownPicked()) {
+            selectAll(m_shown);
+            return;
+        }
+        std::set<std::string> next = m_picks.keys();
+        for (const std::size_t index : m_shown)
+            next.erase(m_keys[index]);
+        m_picks.set(std::move(next));
+    });
+    m_clearSelection = link(tr("Clear selection"), QStringLiteral("findings.clearSelection"), [this] { m_picks.set({}); });
+    return m_statusLine;
+}
+
+bool FindingsView::allShownPicked() const
+{
+    return std::ranges::all_of(m_shown, [&](std::size_t index) { return m_picks.contains(m_keys[index]); });
 }
 
 void FindingsView::fillStatusLine()
 {
     if (!m_statusLine)
         return;
-    auto* line = static_cast<QBoxLayout*>(m_statusLine->layout());
-    clearFindingsLayout(line);
     const bool active = m_filters.active();
     m_statusLine->setVisible(active || !m_shown.empty() || !m_picks.empty());
-    const auto link = [&](const QString& title, const QString& name, auto action) {
-        auto* made = new ReviewParts::CardButton(title, std::nullopt, {Theme::accent, findingsNoFill, std::nullopt, Theme::font(11.5), 20, 0, 0, 0}, m_statusLine);
-        made->setObjectName(name);
-        connect(made, &QAbstractButton::clicked, this, action);
-        line->addWidget(made);
-    };
-    if (active) {
-        auto* count = ReviewParts::line(ReviewParts::qt(FindingsRules::shownCount(m_shown.size())), Theme::textFaint, Theme::font(11.5), m_statusLine);
-        count->setObjectName(QStringLiteral("findings.shownCount"));
-        line->addWidget(count);
-        link(tr("Clear filters"), QStringLiteral("findings.clearFilters"), [this] { clickFilters({}); });
-    }
-    line->addStretch(1);
-    if (!m_shown.empty()) {
-        const bool allPicked = std::ranges::all_of(m_shown, [&](std::size_t index) { return m_picks.contains(m_keys[index]); });
-        if (allPicked)
-            link(tr("Deselect shown"), QStringLiteral("findings.selectShown"), [this] {
-                std::set<std::string> next = m_picks.keys();
-                for (const std::size_t index : m_shown)
-                    next.erase(m_keys[index]);
-                m_picks.set(std::move(next));
-            });
-        else
-            link(tr("Select all shown"), QStringLiteral("findings.selectShown"), [this] { selectAll(m_shown); });
-    }
-    if (!m_picks.empty())
-        link(tr("Clear selection"), QStringLiteral("findings.clearSelection"), [this] { m_picks.set({}); });
+    m_shownCount->setText(ReviewParts::qt(FindingsRules::shownCount(m_shown.size())));
+    m_shownCount->setVisible(active);
+    m_clearFilters->setVisible(active);
+    m_selectShown->setText(allShownPicked() ? tr("Deselect shown") : tr("Select all shown"));
+    m_selectShown->setVisible(!m_shown.empty());
+    m_clearSelection->setVisible(!m_picks.empty());
 }
 
 void FindingsView::rowMenu(const QPoint& at)

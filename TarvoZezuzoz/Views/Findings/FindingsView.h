@@ -15,6 +15,12 @@
 // A new summary of the period is taken in place: the filters, the picks, the search text, the
 // page's scroll and the list's place (the row at its top, the row the keyboard is on) stay, and only
 // the panels whose data changed are made again.
+//
+// A filter change or a new summary is taken by the panels in place: the grid's cells, the legend's
+// items, the filter bar's chips and the status line's links stay and take their new counts, texts,
+// marks and visibility, so the cell with the keyboard and the chip under the pointer stay too. The
+// grid's cells are made again only when its kinds change, the bar's chips when the rows' kinds do,
+// and the legend's items with the outcomes.
 
 #include <TarvoZezuzoz/Models/Findings/FindingsRules.h>
 
@@ -22,17 +28,22 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 class AppState;
 class FindingsAreaGrid;
+class FindingsFilterBar;
+class FindingsGrid;
+class FindingsLegend;
 class FindingsOutcomeBar;
 class FindingsPicks;
 class FindingsListModel;
 class FindingsListView;
 class FindingsRowDelegate;
+class QAbstractButton;
 class QBoxLayout;
 class QLineEdit;
 class QListView;
@@ -92,6 +103,8 @@ private:
 
     // A filter changed by a click: the list's rows move to their new places along a spring.
     void clickFilters(FindingsRules::Filters filters);
+    // A click's change to the filters as they are now.
+    void clickEdited(const std::function<void(FindingsRules::Filters&)>& edit);
     void applyFilters(FindingsRules::Filters filters);
     void refresh();
     void bindSummary(const Wire::StatsSummary* before);
@@ -106,12 +119,12 @@ private:
     QWidget* agentCard();
     QWidget* areaCard();
     QWidget* listCard();
-    void fillGrid();
-    void fillOutcomes();
     void fillAgents();
     void fillAreas();
     QWidget* areaRow(std::size_t index, QWidget* parent);
-    void fillFilterBar();
+    void bindFilterBar();
+    QWidget* statusLine(QWidget* parent);
+    bool allShownPicked() const;
     void fillStatusLine();
     void rowMenu(const QPoint& at);
 
@@ -134,17 +147,21 @@ private:
     QWidget* m_gridCard = nullptr;
     QWidget* m_sideCards = nullptr;
     ThemedLabel* m_gridEmpty = nullptr;
-    QWidget* m_grid = nullptr;
+    FindingsGrid* m_grid = nullptr;
     ThemedLabel* m_outcomeNote = nullptr;
     FindingsOutcomeBar* m_outcomeBar = nullptr;
-    QWidget* m_outcomes = nullptr;
+    FindingsLegend* m_legend = nullptr;
     ThemedLabel* m_agentsEmpty = nullptr;
     QWidget* m_agentRows = nullptr;
     ThemedLabel* m_areasEmpty = nullptr;
     FindingsAreaGrid* m_areas = nullptr;
     ThemedLabel* m_listNote = nullptr;
-    QWidget* m_filterBar = nullptr;
+    FindingsFilterBar* m_filterBar = nullptr;
     QWidget* m_statusLine = nullptr;
+    ThemedLabel* m_shownCount = nullptr;
+    QAbstractButton* m_clearFilters = nullptr;
+    QAbstractButton* m_selectShown = nullptr;
+    QAbstractButton* m_clearSelection = nullptr;
     ThemedLabel* m_emptyText = nullptr;
     QLineEdit* m_search = nullptr;
     FindingsListView* m_list = nullptr;

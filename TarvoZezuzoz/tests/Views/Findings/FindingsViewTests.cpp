@@ -1,7 +1,8 @@
 // The findings explorer over a generated summary: the grid, legend and area filters narrowing the
 // list in one pass, picks that survive filtering, the composer fed from the picks, the pick bar,
-// the scripted demo's words, a summary without a breakdown, and the list's rows moving when a click
-// changes a filter. Drawn light and dark.
+// the scripted demo's words, a summary without a breakdown, the list's rows moving when a click
+// changes a filter, and panels that take a filter change in place as a fresh explorer would show it,
+// keeping the cell or chip a person works with. Drawn light and dark.
 
 #include <TarvoZezuzoz/Components/AgentMark.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
@@ -33,7 +34,10 @@
 #include <QToolTip>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace findingsviewtest {
 namespace {
@@ -563,6 +567,157 @@ TEST_F(FindingsViews, WithMotionReducedOrByTypingTheRowsChangeAtOnce)
     EXPECT_EQ(tasksOf(view->visible()), (std::vector<std::string>{"BIL-91"}));
     settle();
     EXPECT_EQ_SOON(rowsDrawn(*view), rowsAtOnce(view->filters()));
+}
+
+// What a person sees of the explorer's panels: each shown button, label and divider with its place,
+// text, help and font, in reading order.
+std::vector<std::string> panelsShown(const FindingsView& view)
+{
+    std::vector<std::string> seen;
+    for (QWidget* each : view.findChildren<QWidget*>()) {
+        const auto* button = qobject_cast<QAbstractButton*>(each);
+        const auto* label = qobject_cast<QLabel*>(each);
+        if ((!button && !label && !qobject_cast<Hairline*>(each)) || !each->isVisibleTo(&view))
+            continue;
+        const QRect place(each->mapTo(&view, QPoint(0, 0)), each->size());
+        const QString text = button ? button->text() : label ? label->text() : QString();
+        seen.push_back(QStringLiteral("%1,%2 %3x%4 %5 '%6' help '%7' named '%8' %9")
+                           .arg(place.y(), 5, 10, QLatin1Char('0'))
+                           .arg(place.x(), 5, 10, QLatin1Char('0'))
+                           .arg(place.width())
+                           .arg(place.height())
+                           .arg(each->objectName(), text, each->toolTip(), each->accessibleName(), each->font().toString())
+                           .toStdString());
+    }
+    std::ranges::sort(seen);
+    return seen;
+}
+
+// A summary with a risk finding of its own, as a later period may bring, and none of scope.
+Wire::StatsSummary summaryWithRisk()
+{
+    Wire::StatsSummary made = summary();
+    std::erase_if(made.findings->recent, [](const Row& row) { return row.kind == Wire::FindingKind::scope; });
+    made.findings->recent.push_back(finding("RSK-7", "Keys logged in plain text", Wire::FindingKind::risk, Wire::Severity::blocker, Wire::FindingStatus::open, "lib/keys"));
+    made.findings->matrix = {{Wire::FindingKind::code, Wire::Severity::major, 3}, {Wire::FindingKind::risk, Wire::Severity::blocker, 2}, {Wire::FindingKind::proof, Wire::Severity::minor, 1}};
+    made.findings->outcomes = {1, 3, 1, 0, 1.5};
+    return made;
+}
+
+// One filter change taken in place, from `from` to `to`; `next`, when given, is a new summary that
+// comes between them, and `picked` the summary's rows picked before the change.
+struct FilterChange {
+    const char* name;
+    FindingsRules::Filters from;
+    FindingsRules::Filters to;
+    Wire::StatsSummary (*next)() = nullptr;
+    std::vector<std::size_t> picked = {};
+};
+
+FindingsRules::Filters kindOnly(Wire::FindingKind kind)
+{
+    return {.kind = kind};
+}
+
+FindingsRules::Filters statusOnly(Wire::FindingStatus status)
+{
+    return {.status = status};
+}
+
+const std::vector<FilterChange>& filterChanges()
+{
+    using K = Wire::FindingKind;
+    using S = Wire::Severity;
+    using F = Wire::FindingStatus;
+    static const std::vector<FilterChange> changes = {
+        {"a kind chip on", {}, kindOnly(K::code)},
+        {"a kind chip off", kindOnly(K::code), {}},
+        {"one kind for another", kindOnly(K::code), kindOnly(K::scope)},
+        {"a grid cell", {}, {.kind = K::code, .severity = S::major}},
+        {"a grid cell for a severity alone", {.kind = K::code, .severity = S::major}, {.severity = S::minor}},
+        {"a legend status", {}, statusOnly(F::open)},
+        {"one status for another", statusOnly(F::open), statusOnly(F::disputed)},
+        {"hiding the fixed", {}, {.hideFixed = true}},
+        {"showing the fixed again", {.kind = K::code, .hideFixed = true}, kindOnly(K::code)},
+        {"an area", {}, {.area = "lib/auth"}},
+        {"an area and a status lifted", {.area = "lib/auth", .status = F::open}, {}},
+        {"a status with an area", kindOnly(K::proof), {.area = "lib/billing", .status = F::open}},
+        {"nothing left to show", {}, {.kind = K::proof, .status = F::open}},
+        {"a search", kindOnly(K::code), {.query = "billing"}},
+        {"every shown row picked", {}, {.kind = K::code, .severity = S::major}, nullptr, {0, 2, 4}},
+        {"a new summary with a kind the grid lacked", kindOnly(K::code), kindOnly(K::risk), summaryWithRisk},
+        {"a new summary without the kind filtered on", kindOnly(K::scope), {}, summaryWithRisk},
+    };
+    return changes;
+}
+
+// A filter change taken in place shows what an explorer made afresh for the new filters shows: the
+// same chips, cells, legend, areas and status line, drawn the same, in light and after a switch to
+// dark as an explorer opened in dark. The fresh one is made before its summary comes, so its panels
+// are first made with the new filters already set.
+TEST_F(FindingsViews, AFilterChangeInPlaceShowsWhatAFreshExplorerShows)
+{
+    Wire::StatsSummary bare = summary();
+    bare.findings.reset();
+    for (const FilterChange& change : filterChanges()) {
+        SCOPED_TRACE(change.name);
+        picks.set({});
+        auto inPlace = explorer();
+        inPlace->setFilters(change.from);
+        settle();
+        const Wire::StatsSummary last = change.next ? change.next() : summary();
+        if (change.next)
+            inPlace->setSummary(last);
+        inPlace->selectAll(change.picked);
+        inPlace->setFilters(change.to);
+        const auto fresh = [&](Scheme scheme) {
+            auto made = std::make_unique<FindingsView>(state(), bare, false, picks);
+            made->setPalette(Theme::palette(scheme));
+            made->resize(inPlace->size());
+            made->setFilters(change.to);
+            made->setSummary(last);
+            made->show();
+            return made;
+        };
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            SCOPED_TRACE(schemeName(scheme));
+            inPlace->setPalette(Theme::palette(scheme));
+            const auto reference = fresh(scheme);
+            EXPECT_EQ_SOON(panelsShown(*inPlace), panelsShown(*reference));
+            EXPECT_EQ(tasksOf(inPlace->visible()), tasksOf(reference->visible()));
+            EXPECT_SOON(inPlace->grab().toImage() == reference->grab().toImage()) << "drawn as the fresh explorer draws";
+        }
+    }
+}
+
+// A grid cell or a chip a person works with stays while the filters change under it: the cell
+// that had the keyboard keeps it through the change its key press made and through a new count in
+// a new summary of the same cells, and a chip clicked is the same chip, now active.
+TEST_F(FindingsViews, TheCellAndChipAPersonUsesStayThroughTheirFilterChange)
+{
+    auto view = explorer();
+    view->activateWindow();
+    ASSERT_SOON(view->isActiveWindow());
+    const QPointer<QAbstractButton> cell = codeMajorCell(*view);
+    ASSERT_TRUE(cell);
+    cell->setFocus();
+    ASSERT_SOON(cell->hasFocus());
+    QTest::keyClick(cell, Qt::Key_Space);
+    EXPECT_EQ_SOON(view->visible().size(), 3u);
+    ASSERT_TRUE(cell) << "the cell is kept";
+    Wire::StatsSummary next = summary();
+    next.findings->matrix.front().count = 4;
+    view->setSummary(next);
+    EXPECT_EQ_SOON(cell ? cell->text() : QString(), QStringLiteral("4")) << "a new count of the same cells is taken in place";
+    EXPECT_TRUE(cell->hasFocus());
+
+    const QPointer<QAbstractButton> chip = named(*view, QStringLiteral("findings.chip"), QStringLiteral("Proof"));
+    ASSERT_TRUE(chip);
+    const QImage idle = chip->grab().toImage();
+    click(chip);
+    EXPECT_EQ(view->filters().kind, std::optional(Wire::FindingKind::proof));
+    ASSERT_TRUE(chip) << "the chip is kept";
+    EXPECT_SOON(chip->grab().toImage() != idle) << "and drawn active";
 }
 
 } // namespace

@@ -36,8 +36,10 @@ namespace detail {
 struct SocketState;
 }
 
-// How long a wait lasts when the test gives no deadline of its own.
-inline constexpr std::chrono::milliseconds kDefaultWait{10'000};
+// How long a wait lasts when the test gives no deadline of its own. A sanitized runner sharing two loaded
+// cores with a build once took over 10 s to send a session's first events; a wait that is met returns at
+// once, so only a failing test waits this out. Waits for nothing to arrive give their own short deadline.
+inline constexpr std::chrono::milliseconds kDefaultWait{30'000};
 
 // Close codes the factory uses towards runners and apps.
 inline constexpr std::uint16_t kCloseReplaced = 4000;  // with the reason "replaced"

@@ -1,6 +1,8 @@
 #include "hook_socket/Listen.h"
 
+#include "hook_socket/HookOrder.h"
 #include "hook_socket/Lock.h"
+#include "hooks/Describe.h"
 #include "locks/Overrides.h"
 #include "runtime/TaskGroup.h"
 #include "sessions/Sessions.h"
@@ -172,8 +174,27 @@ asio::awaitable<void> serve_lock_request(Socket& socket, json::value request, Pe
     co_await serve_lock(socket, std::move(table), std::move(lock), std::move(holder), std::move(show), left);
 }
 
+// Works the session's queue of hook events through, in the order they were read; a connection whose
+// event joined a queue already being worked through leaves it to that one.
+asio::awaitable<void> work_through(HookOrder& order, json::value event, const sessions::Sessions& sessions,
+                                   const Served& served) {
+    const auto session = string_at(event, "session");
+    if (!session) {
+        co_await handle_hook_event(sessions, event, served);
+        co_return;
+    }
+    const std::string key(*session);
+    if (!order.arrive(key, std::move(event))) co_return;
+    try {
+        while (auto next = order.next(key)) co_await handle_hook_event(sessions, *next, served);
+    } catch (...) {
+        order.abandon(key);
+        throw;
+    }
+}
+
 asio::awaitable<void> serve_connection(Socket socket, Peer peer, sessions::Sessions sessions,
-                                       std::shared_ptr<const Served> served) {
+                                       std::shared_ptr<const Served> served, std::shared_ptr<HookOrder> order) {
     const auto bytes = co_await read_line(socket, served->request_time);
     if (!bytes) co_return;
     auto request = read_request(*bytes);
@@ -193,12 +214,13 @@ asio::awaitable<void> serve_connection(Socket socket, Peer peer, sessions::Sessi
     // A hook event is never answered: the agent's hook is let go before the event is worked through.
     boost::system::error_code ignored;
     socket.close(ignored);
-    co_await handle_hook_event(sessions, *request, *served);
+    co_await work_through(*order, std::move(*request), sessions, *served);
 }
 
 asio::awaitable<errors::Status> accept_loop(Acceptor& acceptor, runtime::TaskGroup& connections,
                                             const sessions::Sessions& sessions,
                                             const std::shared_ptr<const Served>& served) {
+    const auto order = std::make_shared<HookOrder>();
     for (;;) {
         auto [failed, socket] = co_await acceptor.async_accept(kTuple);
         if (failed == asio::error::operation_aborted) co_return errors::Status{};
@@ -209,7 +231,7 @@ asio::awaitable<errors::Status> accept_loop(Acceptor& acceptor, runtime::TaskGro
         const Credentials credentials = credentials_of(socket);
         if (!credentials.same_user) continue;
         connections.spawn("a hook socket connection",
-                          serve_connection(std::move(socket), credentials.peer, sessions, served));
+                          serve_connection(std::move(socket), credentials.peer, sessions, served, order));
     }
 }
 

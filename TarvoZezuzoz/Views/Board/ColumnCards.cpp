@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -128,33 +129,33 @@ int ColumnCards::fullHeight() const
 
 void ColumnCards::doItemsLayout()
 {
-    measureDownTo(verticalScrollBar()->value() + viewport()->height());
+    measureDownTo(verticalScrollBar()->value());
     QListView::doItemsLayout();
 }
 
-bool ColumnCards::measureDownTo(int bottom, int row)
+bool ColumnCards::measureDownTo(int scrolled, int row)
 {
-    const int reach = bottom + window()->height();
+    const int reach = scrolled + std::max(window()->height(), viewport()->height());
     const int width = viewport()->width();
+    const int kept = m_measuredRows;
     int rows = 0;
     int top = 0;
-    while (rows < m_page.rowCount() && (top < reach || rows <= row))
+    while (rows < m_page.rowCount() && (top < reach || rows <= row || rows < kept))
         top += m_delegate.measuredRowHeight(m_page.index(rows++), width);
-    const bool grew = rows > m_measuredRows;
+    const bool grew = rows > kept;
     m_measuredRows = rows;
     m_measuredBottom = top;
     return grew;
 }
 
-// A scroll that comes near the rows not measured yet measures them; one that jumps past them lays
+// A scroll that comes near the rows not measured yet measures them; one that goes past them lays
 // the rows out again at once, so that no card shows at its estimated place, and one that went to
 // the end stays there.
 void ColumnCards::followScroll(int value)
 {
-    const int bottom = value + viewport()->height();
-    const bool beyond = bottom > m_measuredBottom;
+    const bool beyond = value + viewport()->height() > m_measuredBottom;
     const bool atEnd = value == verticalScrollBar()->maximum();
-    if (!measureDownTo(bottom))
+    if (!measureDownTo(value))
         return;
     if (!beyond)
         return scheduleDelayedItemsLayout();
@@ -172,7 +173,7 @@ void ColumnCards::layOutNow()
 // The row scrolled to and every row above it are measured first, so that it lands where it shows.
 void ColumnCards::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
-    if (index.isValid() && measureDownTo(verticalScrollBar()->value() + viewport()->height(), index.row()))
+    if (index.isValid() && measureDownTo(verticalScrollBar()->value(), index.row()))
         layOutNow();
     QListView::scrollTo(index, hint);
 }
@@ -501,7 +502,7 @@ void ColumnCards::setColumnTargeted(bool targeted)
 
 void ColumnCards::scrollToBottom()
 {
-    if (measureDownTo(verticalScrollBar()->value() + viewport()->height(), m_page.rowCount() - 1))
+    if (measureDownTo(verticalScrollBar()->value(), m_page.rowCount() - 1))
         scheduleDelayedItemsLayout();
     executeDelayedItemsLayout();
     m_demoScroll->stop();

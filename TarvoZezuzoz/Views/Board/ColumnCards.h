@@ -2,10 +2,11 @@
 
 // The scrolling stack of a board column: one painted card per task of the column's page, then the
 // page footer while cards are hidden. It is only as tall as its cards until they outgrow the room
-// the column has, then it fills that room and scrolls. Only the cards from the top down to a
-// window's height below what shows are measured; the rest keep an estimated height until a scroll
-// brings them near, so a long page costs no more to lay out than the cards a person can see. Clicks follow the card click rules, cards of
-// the drafts and the queue can be dragged, and a drop on a card puts the task ahead of it.
+// the column has, then it fills that room and scrolls. Only the cards from the top of the page down
+// to a window's height below the top of what shows are measured; the rest keep an estimated height
+// until a scroll brings them near, so a long page costs no more to lay out than the cards a person
+// can see. Clicks follow the card click rules, cards of the drafts and the queue can be dragged,
+// and a drop on a card puts the task ahead of it.
 
 #include <TarvoZezuzoz/Models/Board/BoardDrops.h>
 #include <TarvoZezuzoz/Models/TaskActions.h>
@@ -90,9 +91,11 @@ protected:
 
 private:
     int fullHeight() const;
-    // Measures the rows from the top through `row` and on down to a window's height below `bottom`
-    // (in the content's pixels); true when more rows than before are measured.
-    bool measureDownTo(int bottom, int row = -1);
+    // Measures the rows from the top through `row` and on down to a window's height (at least the
+    // view's) below the point `scrolled` pixels down the content, as far as the view can show from
+    // there, and every row measured before, so that a row once shown keeps its height; true when
+    // more rows than before are measured.
+    bool measureDownTo(int scrolled, int row = -1);
     void followScroll(int value);
     void layOutNow();
     void followPage();

@@ -3,6 +3,7 @@
 #include "BoardCard.h"
 #include "BoardColumnProxy.h"
 #include "BoardPageModel.h"
+#include "ColumnCards.h"
 
 #include <TarvoZezuzoz/State/AppState.h>
 
@@ -60,16 +61,31 @@ BoardCard BoardCardDelegate::card(const QModelIndex& index) const
     return BoardCard(m_state, *task, Board::cardRole(page->column().column(), static_cast<std::size_t>(index.row()), *task));
 }
 
-int BoardCardDelegate::rowHeight(const QStyleOptionViewItem&, const QModelIndex& index, int width) const
+int BoardCardDelegate::rowHeight(const QStyleOptionViewItem& option, const QModelIndex& index, int width) const
+{
+    const auto* cards = qobject_cast<const ColumnCards*>(option.widget);
+    return rowHeight(index, width, !cards || index.row() < cards->measuredRows());
+}
+
+int BoardCardDelegate::measuredRowHeight(const QModelIndex& index, int width) const
+{
+    return rowHeight(index, width, true);
+}
+
+int BoardCardDelegate::rowHeight(const QModelIndex& index, int width, bool measured) const
 {
     const BoardPageModel* page = boardPageOf(index);
     if (!page)
         return 0;
+    const int margins = BoardCard::topMargin(index.row()) + BoardCard::margin;
     if (page->isFooter(index))
-        return footerHeight + BoardCard::topMargin(index.row()) + BoardCard::margin;
+        return footerHeight + margins;
     const ZezuzozTask* task = page->task(index);
     if (!task)
         return 0;
+    const int cardWidth = width - 2 * BoardCard::margin;
+    if (!measured)
+        return m_heights.estimatedHeight(*task, cardWidth) + margins;
     const Board::CardRole role = Board::cardRole(page->column().column(), static_cast<std::size_t>(index.row()), *task);
-    return m_heights.cardHeight(m_state, *task, role, width - 2 * BoardCard::margin) + BoardCard::topMargin(index.row()) + BoardCard::margin;
+    return m_heights.cardHeight(m_state, *task, role, cardWidth) + margins;
 }

@@ -23,8 +23,11 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The footer widget sits where a card of its row would.
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    // The row's height at this width.
+    // The row's height at this width as the view in `option` lays it out: measured for the rows the
+    // view measures, estimated below them.
     int rowHeight(const QStyleOptionViewItem& option, const QModelIndex& index, int width) const;
+    // The row's height at this width, its card measured.
+    int measuredRowHeight(const QModelIndex& index, int width) const;
     // The card of a card row as it would be painted now.
     BoardCard card(const QModelIndex& index) const;
 
@@ -34,6 +37,8 @@ signals:
     void animating(const QWidget* view, const QRect& moving) const;
 
 private:
+    int rowHeight(const QModelIndex& index, int width, bool measured) const;
+
     AppState& m_state;
     mutable BoardCardHeights m_heights;
 };

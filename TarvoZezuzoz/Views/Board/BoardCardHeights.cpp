@@ -8,27 +8,76 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
+bool BoardCardHeights::Measured::sameCard(const ZezuzozTask& other, const TaskCardFacts& otherFacts, bool otherSelected,
+                                          const Board::CardRole& role) const
+{
+    return selected == otherSelected && position == role.position && mergeButton == role.mergeButton && facts == otherFacts &&
+           task == other;
+}
+
+std::optional<int> BoardCardHeights::Measured::heightAt(int width) const
+{
+    const auto found = std::ranges::find(heights, width, &std::pair<int, int>::first);
+    if (found == heights.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void BoardCardHeights::followFont()
+{
+    if (QApplication::font() == m_font)
+        return;
+    m_measured.clear();
+    m_typical.clear();
+    m_font = QApplication::font();
+}
+
 int BoardCardHeights::cardHeight(const AppState& state, const ZezuzozTask& task, const Board::CardRole& role, int width)
 {
-    if (QApplication::font() != m_font) {
-        m_measured.clear();
-        m_font = QApplication::font();
-    }
+    followFont();
     const TaskCardFacts facts = TaskCard::factsOf(state, task);
     const bool selected = BoardCard::selects(state, task);
     if (!task.queued)
-        if (const auto found = m_measured.find(task.id); found != m_measured.end()) {
-            const Measured& kept = found->second;
-            if (kept.width == width && kept.selected == selected && kept.position == role.position &&
-                kept.mergeButton == role.mergeButton && kept.facts == facts && kept.task == task)
-                return kept.height;
-        }
+        if (const auto found = m_measured.find(task.id); found != m_measured.end() && found->second.sameCard(task, facts, selected, role))
+            if (const std::optional<int> kept = found->second.heightAt(width))
+                return *kept;
     const int height = TaskCard(TaskCard::Inputs{task, selected, role.position, role.mergeButton}, facts, state.clock().wallNow())
                            .measuredHeight(width);
-    if (task.queued)
-        return height;
-    if (m_measured.size() >= keptCards)
-        m_measured.clear();
-    m_measured.insert_or_assign(task.id, Measured{task, facts, selected, role.position, role.mergeButton, width, height});
+    Typical& typical = m_typical[width];
+    typical.total += height;
+    ++typical.count;
+    if (!task.queued)
+        keep(task, facts, selected, role, width, height);
     return height;
+}
+
+void BoardCardHeights::keep(const ZezuzozTask& task, const TaskCardFacts& facts, bool selected, const Board::CardRole& role, int width,
+                            int height)
+{
+    if (const auto found = m_measured.find(task.id); found != m_measured.end() && found->second.sameCard(task, facts, selected, role)) {
+        std::vector<std::pair<int, int>>& heights = found->second.heights;
+        if (heights.size() >= keptWidths)
+            heights.erase(heights.begin());
+        heights.emplace_back(width, height);
+        return;
+    }
+    if (m_measured.size() >= keptCards) {
+        m_measured.clear();
+        m_typical.clear();
+    }
+    m_measured.insert_or_assign(task.id, Measured{task, facts, selected, role.position, role.mergeButton, {{width, height}}});
+}
+
+int BoardCardHeights::estimatedHeight(const ZezuzozTask& task, int width)
+{
+    followFont();
+    if (const auto found = m_measured.find(task.id); found != m_measured.end())
+        if (const std::optional<int> kept = found->second.heightAt(width))
+            return *kept;
+    const auto typical = m_typical.find(width);
+    if (typical == m_typical.end() || typical->second.count == 0)
+        return unmeasuredHeight;
+    return static_cast<int>(typical->second.total / typical->second.count);
 }

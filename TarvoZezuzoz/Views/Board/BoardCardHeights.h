@@ -4,8 +4,12 @@
 // same. A column lays its page out several times while the board settles (once per width it is
 // given, and its own height over every row besides), and each measure builds the whole card; a
 // card is measured again only when its task, its facts, its place in the queue, its selection, the
-// width or the application's font changed. A queued card's detail reads the clock, so it is
-// always measured anew.
+// width or the application's font changed. A column shows its cards at two widths, with and without
+// its scroll bar, so a card keeps a height for each of a few widths. A queued card's detail reads
+// the clock, so it is always measured anew.
+//
+// A card not measured yet has an estimated height: what it measured last at that width, or else
+// what the cards measured at that width come to on average.
 
 #include <TarvoZezuzoz/Models/Board/BoardDrops.h>
 #include <TarvoZezuzoz/Models/Board/TaskCardRules.h>
@@ -13,9 +17,12 @@
 
 #include <QFont>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class AppState;
 
@@ -23,6 +30,11 @@ class BoardCardHeights {
 public:
     // The height of the card alone (no row margins) of `task` in `role` at `width`.
     int cardHeight(const AppState& state, const ZezuzozTask& task, const Board::CardRole& role, int width);
+    // The height the card of `task` likely has at `width`, found without measuring it.
+    int estimatedHeight(const ZezuzozTask& task, int width);
+
+    // The guess for a card at a width at which no card was measured yet: a title line and a footer.
+    static constexpr int unmeasuredHeight = 96;
 
 private:
     struct Measured {
@@ -31,12 +43,24 @@ private:
         bool selected = false;
         std::optional<int> position;
         bool mergeButton = false;
-        int width = 0;
-        int height = 0;
+        // Each width measured, with the height found there, the latest last.
+        std::vector<std::pair<int, int>> heights;
+
+        bool sameCard(const ZezuzozTask& other, const TaskCardFacts& otherFacts, bool otherSelected, const Board::CardRole& role) const;
+        std::optional<int> heightAt(int width) const;
+    };
+    struct Typical {
+        long long total = 0;
+        int count = 0;
     };
     // Bounded well above any board's pages, so that tasks long gone do not pile up.
     static constexpr std::size_t keptCards = 20'000;
+    static constexpr std::size_t keptWidths = 3;
+
+    void followFont();
+    void keep(const ZezuzozTask& task, const TaskCardFacts& facts, bool selected, const Board::CardRole& role, int width, int height);
 
     std::unordered_map<std::string, Measured> m_measured;
+    std::map<int, Typical> m_typical;
     QFont m_font;
 };

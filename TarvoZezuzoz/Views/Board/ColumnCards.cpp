@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -64,6 +65,7 @@ ColumnCards::ColumnCards(AppState& state, BoardPageModel& page, BoardCardDelegat
     connect(&page, &BoardPageModel::pageChanged, this, &ColumnCards::followPage);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { tellClicked(index, false); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { tellClicked(index, true); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ColumnCards::followScroll);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ColumnCards::checkFooterInView);
     connect(&state, &AppState::navigationChanged, viewport(), qOverload<>(&QWidget::update));
     connect(m_demoScroll, &QVariantAnimation::valueChanged, this,
@@ -123,6 +125,57 @@ int ColumnCards::fullHeight() const
     for (int row = 0; row < m_page.rowCount(); ++row)
         height += m_delegate.rowHeight(option, m_page.index(row), option.rect.width());
     return height;
+}
+
+void ColumnCards::doItemsLayout()
+{
+    measureDownTo(verticalScrollBar()->value());
+    QListView::doItemsLayout();
+}
+
+bool ColumnCards::measureDownTo(int scrolled, int row)
+{
+    const int reach = scrolled + std::max(window()->height(), viewport()->height());
+    const int width = viewport()->width();
+    const int kept = m_measuredRows;
+    int rows = 0;
+    int top = 0;
+    while (rows < m_page.rowCount() && (top < reach || rows <= row || rows < kept))
+        top += m_delegate.measuredRowHeight(m_page.index(rows++), width);
+    const bool grew = rows > kept;
+    m_measuredRows = rows;
+    m_measuredBottom = top;
+    return grew;
+}
+
+// A scroll that comes near the rows not measured yet measures them; one that goes past them lays
+// the rows out again at once, so that no card shows at its estimated place, and one that went to
+// the end stays there.
+void ColumnCards::followScroll(int value)
+{
+    const bool beyond = value + viewport()->height() > m_measuredBottom;
+    const bool atEnd = value == verticalScrollBar()->maximum();
+    if (!measureDownTo(value))
+        return;
+    if (!beyond)
+        return scheduleDelayedItemsLayout();
+    layOutNow();
+    if (atEnd)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void ColumnCards::layOutNow()
+{
+    scheduleDelayedItemsLayout();
+    executeDelayedItemsLayout();
+}
+
+// The row scrolled to and every row above it are measured first, so that it lands where it shows.
+void ColumnCards::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (index.isValid() && measureDownTo(verticalScrollBar()->value(), index.row()))
+        layOutNow();
+    QListView::scrollTo(index, hint);
 }
 
 // A scroll bar that comes or goes changes the viewport's width without resizing the view, and card
@@ -449,6 +502,8 @@ void ColumnCards::setColumnTargeted(bool targeted)
 
 void ColumnCards::scrollToBottom()
 {
+    if (measureDownTo(verticalScrollBar()->value(), m_page.rowCount() - 1))
+        scheduleDelayedItemsLayout();
     executeDelayedItemsLayout();
     m_demoScroll->stop();
     m_demoScroll->setStartValue(verticalScrollBar()->value());

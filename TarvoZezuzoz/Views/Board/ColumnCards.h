@@ -2,8 +2,11 @@
 
 // The scrolling stack of a board column: one painted card per task of the column's page, then the
 // page footer while cards are hidden. It is only as tall as its cards until they outgrow the room
-// the column has, then it fills that room and scrolls. Clicks follow the card click rules, cards of
-// the drafts and the queue can be dragged, and a drop on a card puts the task ahead of it.
+// the column has, then it fills that room and scrolls. Only the cards from the top of the page down
+// to a window's height below the top of what shows are measured; the rest keep an estimated height
+// until a scroll brings them near, so a long page costs no more to lay out than the cards a person
+// can see. Clicks follow the card click rules, cards of the drafts and the queue can be dragged,
+// and a drop on a card puts the task ahead of it.
 
 #include <TarvoZezuzoz/Models/Board/BoardDrops.h>
 #include <TarvoZezuzoz/Models/TaskActions.h>
@@ -55,6 +58,11 @@ public:
     void refresh();
     // The data a drag of this card carries, and the drag's picture.
     QMimeData* dragData(const std::string& id) const;
+    // The rows from the top whose cards are measured; those below have estimated heights.
+    int measuredRows() const { return m_measuredRows; }
+
+    void doItemsLayout() override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -83,6 +91,13 @@ protected:
 
 private:
     int fullHeight() const;
+    // Measures the rows from the top through `row` and on down to a window's height (at least the
+    // view's) below the point `scrolled` pixels down the content, as far as the view can show from
+    // there, and every row measured before, so that a row once shown keeps its height; true when
+    // more rows than before are measured.
+    bool measureDownTo(int scrolled, int row = -1);
+    void followScroll(int value);
+    void layOutNow();
     void followPage();
     std::optional<TaskCard::Hit> hitAt(QPoint point, QModelIndex* index) const;
     void followScheduling();
@@ -109,6 +124,9 @@ private:
     int m_targetedRow = -1;
     bool m_columnTargeted = false;
     int m_contentHeight = 0;
+    int m_measuredRows = 0;
+    // Where the measured rows end, in the content's pixels.
+    int m_measuredBottom = 0;
     int m_laidOutWidth = -1;
     QPoint m_pressedAt;
     QPersistentModelIndex m_pressed;

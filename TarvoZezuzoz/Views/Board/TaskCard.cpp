@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QCache>
+#include <QPixmapCache>
 #include <QTextLayout>
 
 using namespace SymbolLiterals;
@@ -750,6 +751,51 @@ QColor borderColor(const ZezuzozTask& task, bool selected, Scheme scheme)
     return Theme::stroke.in(scheme);
 }
 
+// The card's shadow, surface and border: what every card draws under its elements.
+struct Frame {
+    QSizeF size;
+    QColor border;
+    double line = 0;
+    QColor surface;
+};
+
+// The shadow falls one pixel below the card.
+void paintFrame(QPainter& painter, const QRectF& card, const Frame& frame)
+{
+    QPainterPath shadow;
+    shadow.addRoundedRect(card.translated(0, 1), TaskCard::cornerRadius, TaskCard::cornerRadius);
+    painter.fillPath(shadow, QColor(0, 0, 0, qRound(255 * shadowOpacity)));
+    QPainterPath surface;
+    surface.addRoundedRect(card, TaskCard::cornerRadius, TaskCard::cornerRadius);
+    painter.fillPath(surface, frame.surface);
+    const double half = frame.line / 2;
+    painter.setPen(QPen(frame.border, frame.line));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(card.adjusted(half, half, -half, -half), TaskCard::cornerRadius - half, TaskCard::cornerRadius - half);
+}
+
+// A board paints many cards of a few sizes and borders, and filling and stroking rounded shapes
+// antialiased is most of what a card costs to paint: each frame is drawn once and kept.
+QPixmap keptFrame(const Frame& frame, qreal ratio)
+{
+    QString key = QStringLiteral("task-card-frame|");
+    key += QString::number(frame.size.width()) + QLatin1Char('x') + QString::number(frame.size.height()) + QLatin1Char('|') +
+           QString::number(frame.border.rgba(), 16) + QLatin1Char('|') + QString::number(frame.line) + QLatin1Char('|') +
+           QString::number(frame.surface.rgba(), 16) + QLatin1Char('|') + QString::number(ratio);
+    QPixmap kept;
+    if (QPixmapCache::find(key, &kept))
+        return kept;
+    kept = QPixmap((frame.size + QSizeF(0, 1)).toSize() * ratio);
+    kept.setDevicePixelRatio(ratio);
+    kept.fill(Qt::transparent);
+    QPainter painter(&kept);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintFrame(painter, QRectF(QPointF(0, 0), frame.size), frame);
+    painter.end();
+    QPixmapCache::insert(key, kept);
+    return kept;
+}
+
 QString presenceHelp(const Agent& person)
 {
     if (person.mobile)
@@ -817,12 +863,12 @@ void TaskCard::paint(QPainter& painter, const QRect& rect, Scheme scheme) const
     const QRectF card(rect.left(), rect.top(), rect.width(), laid.height);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shadow;
-    shadow.addRoundedRect(card.translated(0, 1), cornerRadius, cornerRadius);
-    painter.fillPath(shadow, QColor(0, 0, 0, qRound(255 * TaskCardDrawing::shadowOpacity)));
-    QPainterPath surface;
-    surface.addRoundedRect(card, cornerRadius, cornerRadius);
-    painter.fillPath(surface, Theme::cardBG.in(scheme));
+    const TaskCardDrawing::Frame frame{card.size(), TaskCardDrawing::borderColor(m_inputs.task, m_inputs.selected, scheme),
+                                       TaskCardRules::borderWidth(m_inputs.task, m_inputs.selected), Theme::cardBG.in(scheme)};
+    if (painter.transform().type() <= QTransform::TxTranslate)
+        painter.drawPixmap(card.topLeft(), TaskCardDrawing::keptFrame(frame, TaskPaint::pixelRatio(painter)));
+    else
+        TaskCardDrawing::paintFrame(painter, card, frame);
 
     painter.translate(rect.topLeft());
     for (const TaskCardDrawing::Element& element : laid.elements) {
@@ -831,12 +877,6 @@ void TaskCard::paint(QPainter& painter, const QRect& rect, Scheme scheme) const
         painter.restore();
     }
     painter.translate(-rect.topLeft());
-
-    const double line = TaskCardRules::borderWidth(m_inputs.task, m_inputs.selected);
-    const QRectF inside = card.adjusted(line / 2, line / 2, -line / 2, -line / 2);
-    painter.setPen(QPen(TaskCardDrawing::borderColor(m_inputs.task, m_inputs.selected, scheme), line));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(inside, cornerRadius - line / 2, cornerRadius - line / 2);
 
     if (!m_inputs.task.viewers.empty()) {
         const QPixmap tag = TaskPaint::presenceTag(m_inputs.task.viewers.front(), scheme, TaskPaint::pixelRatio(painter));

@@ -125,6 +125,27 @@ TEST_F(BoardCardHeightsTest, TasksKeepTheirOwnHeights)
             EXPECT_EQ(heights.cardHeight(state(), task, {}, 240), builtHeight(task, {}, 240)) << task.id << " pass " << pass;
 }
 
+// A card not measured yet takes the height it measured last at that width, else one within what
+// the cards measured there came to; at a width nothing was measured at, the fixed guess.
+TEST_F(BoardCardHeightsTest, ACardNotMeasuredYetIsEstimatedFromTheCardsMeasuredAtItsWidth)
+{
+    const ZezuzozTask shortCard = cardTask("ATL-600", TaskState::planning, "Short");
+    const ZezuzozTask longCard = cardTask("ATL-601", TaskState::planning, "Make the export of every report finish under load, and say which one failed and why it did");
+    const ZezuzozTask unmeasured = cardTask("ATL-602", TaskState::planning, "Never measured");
+    useTasks({shortCard, longCard, unmeasured});
+    BoardCardHeights heights;
+    const int shortHeight = heights.cardHeight(state(), shortCard, {}, 240);
+    const int longHeight = heights.cardHeight(state(), longCard, {}, 240);
+    ASSERT_LT(shortHeight, longHeight);
+    heights.cardHeight(state(), shortCard, {}, 180);
+    EXPECT_EQ(heights.estimatedHeight(shortCard, 240), shortHeight) << "kept beside a height at another width";
+    EXPECT_EQ(heights.estimatedHeight(longCard, 240), longHeight);
+    const int guessed = heights.estimatedHeight(unmeasured, 240);
+    EXPECT_GE(guessed, shortHeight);
+    EXPECT_LE(guessed, longHeight);
+    EXPECT_EQ(heights.estimatedHeight(unmeasured, 500), BoardCardHeights::unmeasuredHeight);
+}
+
 } // namespace
 
 } // namespace cardtest

@@ -46,6 +46,16 @@ public:
     GroupedListView(std::function<void()> placed, QWidget* parent) : QListView(parent), m_placed(std::move(placed)) {}
 
 protected:
+    // Qt's list view lays every line out again and repaints the whole viewport after any change of
+    // data, in case a line's height changed. A line's height follows its kind alone (a header or a
+    // task's row), and a change of data never changes a line's kind: the groups proxy tells that as
+    // lines removed and inserted. So a change in place keeps the layout, and a changed line repaints
+    // only its own rectangle.
+    void dataChanged(const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) override
+    {
+        QAbstractItemView::dataChanged(first, last, roles);
+    }
+
     void updateGeometries() override
     {
         QListView::updateGeometries();

@@ -53,6 +53,7 @@ void drawSample(const QFont& font, qreal devicePixelRatio)
     static const QString sample = QStringLiteral("ZEZ-0123456789 abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ ()%/:.,'");
     QImage scratch(QSize(640, 24) * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     scratch.setDevicePixelRatio(devicePixelRatio);
+    scratch.fill(Qt::transparent);
     QPainter painter(&scratch);
     painter.setFont(font);
     painter.drawText(QPointF(0, 18), sample);

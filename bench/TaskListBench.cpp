@@ -2,8 +2,10 @@
 // (a plain QStyledItemDelegate, uniform item sizes) showing the same 5,000 titles, in the same run
 // and window size, both built before any timed step:
 //   - a full layout of the list and the paint of its first screen;
-//   - one task.updated applied through the live client (a bare list: one title set) and the screen
-//     painted again;
+//   - one task.updated applied through the live client (a bare list: one title set), and what the
+//     window repaints of its own after it: no forced paint of the whole screen, since the app never
+//     does one for an update. Each side reports the share of its viewport repainted per update
+//     (list_repainted, bare_repainted);
 //   - a page scrolled and painted.
 // Each step is timed with the events it leaves run until the event loop is idle (deferred layout and
 // painting, the app state's coalesced work). Each reports ms per step for both (list_ms, bare_ms, list_deferred_ms
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QListView>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStringListModel>
@@ -123,6 +126,31 @@ void paint(QListView& view)
     view.viewport()->render(&image);
 }
 
+// The area of a viewport its window repaints, as a share of the viewport at its size now, summed
+// over the paints since the tally began; it may outlive the viewport.
+class RepaintedShare final : public QObject {
+public:
+    explicit RepaintedShare(QWidget& viewport) : m_whole(double(viewport.width()) * double(viewport.height()))
+    {
+        viewport.installEventFilter(this);
+    }
+
+    double share() const { return m_whole > 0 ? double(m_pixels) / m_whole : 0; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
+                m_pixels += qint64(rect.width()) * rect.height();
+        return false;
+    }
+
+private:
+    double m_whole;
+    qint64 m_pixels = 0;
+};
+
 struct Step {
     std::function<void()> list;
     std::function<void()> bare;
@@ -179,16 +207,16 @@ BENCHMARK(fullLayout)->UseManualTime()->Iterations(iterations)->Unit(benchmark::
 
 void oneTaskUpdated(benchmark::State& state)
 {
-    measure(state, [](ListHarness& list, BareHarness& bare) {
-        return Step{[&list] {
-                        list.client.apply(list.update());
-                        paint(list.view());
-                    },
-                    [&bare] {
-                        bare.model.setData(bare.model.index(0), QStringLiteral("Revised ") + QString::number(++bare.revision));
-                        paint(bare.view);
-                    }};
+    std::unique_ptr<RepaintedShare> listRepainted;
+    std::unique_ptr<RepaintedShare> bareRepainted;
+    measure(state, [&](ListHarness& list, BareHarness& bare) {
+        listRepainted = std::make_unique<RepaintedShare>(*list.view().viewport());
+        bareRepainted = std::make_unique<RepaintedShare>(*bare.view.viewport());
+        return Step{[&list] { list.client.apply(list.update()); },
+                    [&bare] { bare.model.setData(bare.model.index(0), QStringLiteral("Revised ") + QString::number(++bare.revision)); }};
     });
+    state.counters["list_repainted"] = listRepainted->share() / double(state.iterations());
+    state.counters["bare_repainted"] = bareRepainted->share() / double(state.iterations());
 }
 BENCHMARK(oneTaskUpdated)->UseManualTime()->Iterations(iterations)->Unit(benchmark::kMillisecond);
 

@@ -21,6 +21,8 @@
 #include <QStackedLayout>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int bottomPadding = 24;
@@ -46,6 +48,16 @@ public:
     GroupedListView(std::function<void()> placed, QWidget* parent) : QListView(parent), m_placed(std::move(placed)) {}
 
 protected:
+    // Qt's list view lays every line out again and repaints the whole viewport after any change of
+    // data, in case a line's height changed. A line's height follows its kind alone (a header or a
+    // task's row), and a change of data never changes a line's kind: the groups proxy tells that as
+    // lines removed and inserted. So a change in place keeps the layout, and a changed line repaints
+    // only its own rectangle.
+    void dataChanged(const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) override
+    {
+        QAbstractItemView::dataChanged(first, last, roles);
+    }
+
     void updateGeometries() override
     {
         QListView::updateGeometries();
@@ -65,7 +77,7 @@ TaskListView::TaskListView(AppState& state, QWidget* parent)
     : QWidget(parent), m_state(state), m_model(new TaskListModel(state, this)), m_filter(new TaskFilterProxy(*m_model, this)),
       m_groups(new TaskGroupsProxy(*m_filter, this)), m_delegate(new TaskRowDelegate(state, this)),
       m_view(new GroupedListView([this] { placePinnedHeader(); }, this)), m_pages(new QStackedLayout(this)), m_singleClick(new QTimer(this)),
-      m_presentations(new TaskPresentations(state, *this)), m_redraw(new QTimer(this))
+      m_presentations(new TaskPresentations(state, *this)), m_redraw(new QTimer(this)), m_prepare(new QTimer(this))
 {
     setObjectName(QStringLiteral("TaskListView"));
     build();
@@ -109,6 +121,7 @@ void TaskListView::build()
     connect(m_presentations, &TaskPresentations::closed, this, &TaskListView::presentationClosed);
     m_redraw->setInterval(TaskProgressFooter::redrawInterval);
     connect(m_redraw, &QTimer::timeout, this, &TaskListView::redrawMovingFooters);
+    connect(m_prepare, &QTimer::timeout, this, &TaskListView::takePreparationStep);
     // The redraw runs only while a row on screen moves: any change of rows or scroll looks again.
     const auto look = [this] { followMovingFooters(); };
     connect(m_groups, &QAbstractItemModel::dataChanged, this, look);
@@ -179,6 +192,28 @@ void TaskListView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     publishKeyboardLayout();
     followMovingFooters();
+    prepareRows();
+}
+
+// The first rows drawn in the process would find the fonts, symbols and member pictures on the
+// spot, in the turn that brings them (a snapshot's, say). The list prepares them instead in the idle
+// turns after it first shows, a step in each.
+void TaskListView::prepareRows()
+{
+    if (std::exchange(m_prepared, true))
+        return;
+    m_preparations = m_delegate->painter().preparations(schemeOf(*m_view), devicePixelRatioF(), m_state.me());
+    std::ranges::reverse(m_preparations);
+    m_prepare->start(0);
+}
+
+void TaskListView::takePreparationStep()
+{
+    if (m_preparations.empty())
+        return m_prepare->stop();
+    const std::function<void()> step = std::move(m_preparations.back());
+    m_preparations.pop_back();
+    step();
 }
 
 void TaskListView::hideEvent(QHideEvent* event)

@@ -105,6 +105,8 @@ private:
     // The rows on screen whose progress footer moves.
     std::vector<QRect> movingFooterRows() const;
     void followMovingFooters();
+    void prepareRows();
+    void takePreparationStep();
 
     AppState& m_state;
     TaskListModel* m_model;
@@ -125,6 +127,10 @@ private:
     std::optional<std::string> m_scheduling;
     std::optional<std::string> m_assigning;
     QTimer* m_redraw;
+    // The painter's preparations left for the turns after the list first shows, and their timer.
+    std::vector<std::function<void()>> m_preparations;
+    QTimer* m_prepare;
+    bool m_prepared = false;
     std::string m_pendingClick;
     std::optional<GoalTaskScope> m_scope;
     Shown m_shown;

@@ -13,6 +13,7 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -45,12 +46,40 @@ void hairline(QPainter& painter, int left, int right, int y, Scheme scheme)
     painter.fillRect(QRect(left, y, right - left + 1, 1), Theme::border.in(scheme));
 }
 
+// Draws the characters rows show most in the font, off screen: the font is found and its glyphs
+// are kept for the paints to come.
+void drawSample(const QFont& font, qreal devicePixelRatio)
+{
+    static const QString sample = QStringLiteral("ZEZ-0123456789 abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ ()%/:.,'");
+    QImage scratch(QSize(640, 24) * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(devicePixelRatio);
+    scratch.fill(Qt::transparent);
+    QPainter painter(&scratch);
+    painter.setFont(font);
+    painter.drawText(QPointF(0, 18), sample);
+}
+
 } // namespace
 
 TaskRowPainter::TaskRowPainter()
     : m_idFont(Theme::monospacedFont(11.5)), m_titleFont(Theme::uiFont()), m_goalFont(Theme::font(12)),
       m_digitsFont(Theme::monospacedFont(11.5)), m_headerNameFont(Theme::font(12.5, QFont::Medium)), m_headerCountFont(Theme::monospacedFont(12))
 {
+}
+
+std::vector<std::function<void()>> TaskRowPainter::preparations(Scheme scheme, qreal devicePixelRatio, const Agent& someone) const
+{
+    std::vector<std::function<void()>> steps;
+    for (const QFont& font : {m_titleFont, m_idFont, m_goalFont, m_digitsFont, m_headerNameFont, m_headerCountFont})
+        steps.emplace_back([font, devicePixelRatio] { drawSample(font, devicePixelRatio); });
+    steps.emplace_back([scheme, devicePixelRatio] {
+        TaskPaint::symbol("chevron.down"_symbol, Theme::textMuted.in(scheme), 9, devicePixelRatio);
+        TaskPaint::symbol("chevron.right"_symbol, Theme::textMuted.in(scheme), 9, devicePixelRatio);
+        for (const TaskState state : allTaskStates)
+            TaskPaint::symbol(stateLook(state).symbol, Theme::State::of(state).in(scheme), 11, devicePixelRatio);
+    });
+    steps.emplace_back([someone, scheme, devicePixelRatio] { TaskPaint::avatarPair(someone, std::nullopt, avatarSize, scheme, devicePixelRatio); });
+    return steps;
 }
 
 void TaskRowPainter::paintHeader(QPainter& painter, const QRect& rect, const Header& header, Scheme scheme, qreal devicePixelRatio)

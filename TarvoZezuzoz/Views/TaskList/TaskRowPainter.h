@@ -13,8 +13,10 @@
 #include <QRect>
 #include <QRectF>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QPainter;
 class TaskProgressFooter;
@@ -52,6 +54,11 @@ public:
     // drawn, when the row shows one.
     std::optional<QRectF> paintRow(QPainter& painter, const QRect& rect, const ZezuzozTask& task, const TaskProgressFooter& footer,
                                    const Look& look);
+    // What the first rows drawn in the process would otherwise do on the spot, in steps small enough
+    // for a turn of the event loop each: the font database and each font's glyphs, the group
+    // symbols, and the first member picture (its widget, its photo request). Each step keeps what
+    // it made where the paints find it.
+    std::vector<std::function<void()>> preparations(Scheme scheme, qreal devicePixelRatio, const Agent& someone) const;
     // Where the effort chip goes in a row `rect` from `x`: inside the form's width cap, offered `room`
     // (none: the cap) and never past it.
     static QRectF effortFrame(const std::string& effort, int cap, std::optional<int> room, const QRect& rect, int x);

@@ -112,32 +112,49 @@ private:
 
 } // namespace
 
-// Draws the thumbnail as it was decoded: turning each into a pixmap copied megabytes on the
+// Where the screenshot stands: the loading line, or why it could not be loaded, until the thumbnail
+// is in, then the thumbnail. One widget shown from the start holds both: showing a widget lays out
+// every layout up to the window at once, so a picture shown as each arrived laid a column of
+// arriving proofs out once per proof, where a changed size is laid out once a turn.
+// It draws the thumbnail as it was decoded: turning each into a pixmap copied megabytes on the
 // window's thread for every one that arrived.
 class ThumbnailPicture final : public QLabel {
 public:
-    using QLabel::QLabel;
+    ThumbnailPicture(ProofLoading* loading, QWidget* parent) : QLabel(parent), m_loading(loading)
+    {
+        auto* stack = new QVBoxLayout(this);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->addWidget(m_loading);
+    }
 
     // `image` holds twice the pixels it is shown with, for sharp screens. It stays shared with the
     // kept thumbnail: setting its pixel ratio would copy it.
     void setImage(QImage image)
     {
         m_image = std::move(image);
+        m_loading->hide();
+        setCursor(Qt::PointingHandCursor);
         updateGeometry();
         update();
     }
-    QSize sizeHint() const override { return m_image.size() / 2; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    bool hasImage() const { return !m_image.isNull(); }
+    QSize sizeHint() const override { return hasImage() ? m_image.size() / 2 : layout()->totalSizeHint(); }
+    QSize minimumSizeHint() const override { return hasImage() ? sizeHint() : layout()->totalMinimumSize(); }
+    bool hasHeightForWidth() const override { return !hasImage() && layout()->hasHeightForWidth(); }
+    int heightForWidth(int width) const override { return hasImage() ? sizeHint().height() : layout()->totalHeightForWidth(width); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        if (!hasImage())
+            return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRect(QPoint(), sizeHint()), m_image);
     }
 
 private:
+    ProofLoading* m_loading;
     QImage m_image;
 };
 
@@ -147,7 +164,7 @@ ScreenshotProof::ScreenshotProof(AppState& state, std::string caption, std::stri
       m_caption(std::move(caption)),
       m_path(std::move(path)),
       m_loading(new ProofLoading(this)),
-      m_picture(new ThumbnailPicture(this)),
+      m_picture(new ThumbnailPicture(m_loading, this)),
       m_openOutside(ProofFetch::openOutsideButton(state, m_path, QStringLiteral("screenshot.openOutside"), this))
 {
     setObjectName(QStringLiteral("ScreenshotProof"));
@@ -156,11 +173,8 @@ ScreenshotProof::ScreenshotProof(AppState& state, std::string caption, std::stri
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     m_picture->setObjectName(QStringLiteral("screenshot.picture"));
-    m_picture->setCursor(Qt::PointingHandCursor);
-    m_picture->hide();
-    column->addWidget(m_loading);
-    column->addWidget(m_openOutside, 0, Qt::AlignLeft);
     column->addWidget(m_picture);
+    column->addWidget(m_openOutside, 0, Qt::AlignLeft);
     column->addWidget(new ProofCaption("photo", m_caption, this));
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
         // The word "video" is for the recordings, which answer the same notice.
@@ -238,8 +252,6 @@ void ScreenshotProof::showThumbnail(const QImage& image)
     const int shownWidth = std::min(widest, image.width());
     m_picture->setImage(image.scaledToWidth(shownWidth * 2, Qt::SmoothTransformation));
     m_picture->setToolTip(tr("View larger"));
-    m_loading->hide();
-    m_picture->show();
     emit settled();
 }
 
@@ -252,8 +264,6 @@ void ScreenshotProof::fail(const QString& problem)
     }
     m_failure = problem;
     m_loading->setFailed(problem);
-    m_loading->show();
-    m_picture->hide();
     emit settled();
 }
 
@@ -279,7 +289,7 @@ void ScreenshotProof::openLightbox()
 
 void ScreenshotProof::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && m_picture->isVisible() && m_picture->geometry().contains(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && m_picture->hasImage() && m_picture->geometry().contains(event->position().toPoint()))
         openLightbox();
     QWidget::mouseReleaseEvent(event);
 }

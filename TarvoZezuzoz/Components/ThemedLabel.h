@@ -6,9 +6,13 @@
 
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
+#include <QFont>
 #include <QLabel>
+#include <QMargins>
 
+#include <array>
 #include <optional>
+#include <utility>
 
 class QPainter;
 
@@ -32,6 +36,11 @@ public:
     void setStrikeColor(std::optional<ThemeColor> color);
     const std::optional<ThemeColor>& strikeColor() const { return m_strike; }
 
+    // Each width's height is measured once while the text and what shapes it stay the same: a
+    // wrapped label of rich text lays its whole document out for every measure, and a column asks
+    // each of its labels again whenever anything in it changes.
+    int heightForWidth(int width) const override;
+
 protected:
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -42,7 +51,24 @@ private:
     bool drawsOwnStrike() const;
     void paintOneLine(QPainter& painter);
 
+    // Everything a measured height depends on besides the width.
+    struct Shaping {
+        QString text;
+        QFont font;
+        bool wrapped = false;
+        Qt::TextFormat format = Qt::PlainText;
+        int margin = 0;
+        int indent = 0;
+        QMargins contents;
+        friend bool operator==(const Shaping&, const Shaping&) = default;
+    };
+    Shaping shaping() const;
+
     ThemeColor m_color;
+    mutable std::optional<Shaping> m_measuredShaping;
+    // Width and height pairs, the newest first.
+    mutable std::array<std::pair<int, int>, 4> m_heights{};
+    mutable std::size_t m_heightCount = 0;
     bool m_elided = false;
     std::optional<ThemeColor> m_strike;
 };

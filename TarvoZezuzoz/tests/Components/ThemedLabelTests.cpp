@@ -1,0 +1,58 @@
+// A label keeps the heights it measured for widths only while nothing that shapes its text changes:
+// after each change it answers what a label made with that change answers.
+
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace themedlabeltest {
+namespace {
+
+const QString heading = QStringLiteral("# The export of every report finishes under load, in order, with its progress told");
+
+ThemedLabel& wrapped(ThemedLabel& label)
+{
+    label.setWordWrap(true);
+    return label;
+}
+
+TEST(ThemedLabelHeights, EachChangeOfWhatShapesTheTextIsMeasuredAgain)
+{
+    struct Row {
+        const char* name;
+        std::function<void(ThemedLabel&)> change;
+    };
+    const std::vector<Row> rows{
+        {"a longer text", [](ThemedLabel& label) { label.setText(heading + QStringLiteral(" to the person who asked for it")); }},
+        {"a larger font", [](ThemedLabel& label) { label.setFont(Theme::font(20)); }},
+        {"wrapping turned off", [](ThemedLabel& label) { label.setWordWrap(false); }},
+        {"the text read as Markdown", [](ThemedLabel& label) { label.setTextFormat(Qt::MarkdownText); }},
+        {"a margin", [](ThemedLabel& label) { label.setMargin(14); }},
+        {"an indent", [](ThemedLabel& label) { label.setIndent(60); }},
+        {"contents margins", [](ThemedLabel& label) { label.setContentsMargins(0, 9, 0, 9); }},
+    };
+    const std::vector<int> widths{140, 260};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ThemedLabel measured(heading, Theme::text, Theme::font(12));
+        std::vector<int> before;
+        for (int width : widths)
+            before.push_back(wrapped(measured).heightForWidth(width));
+        row.change(measured);
+        ThemedLabel made(heading, Theme::text, Theme::font(12));
+        row.change(wrapped(made));
+        std::vector<int> after;
+        for (int width : widths)
+            after.push_back(measured.heightForWidth(width));
+        EXPECT_NE(after, before) << "the change shapes the text";
+        for (std::size_t index = 0; index < widths.size(); ++index)
+            EXPECT_EQ(after[index], made.heightForWidth(widths[index])) << widths[index];
+    }
+}
+
+} // namespace
+} // namespace themedlabeltest

@@ -1,13 +1,18 @@
 // 200 screenshot proofs appearing in a scrolled section: each fetched from the signed-in factory
 // (a transport that answers at once, so the network does not count), decoded into its thumbnail off
 // the window's thread and shown. "stall_ms" is the window thread's longest stall from the section
-// shown until every thumbnail is in; the aim is under 16 ms. Beside it, in the same run, 200 bare
+// shown until every thumbnail is in; the aim is under 16 ms. "doneWhenSection" is the card the task
+// page shows, a criterion row over each proof, made in the scrolled page column as the page makes
+// it; "screenshotProofs" is the proofs alone in that column. Beside it, in the same run, 200 bare
 // QLabels are given the same picture, decoded off the thread the same way with QImageReader and
 // set as pixmaps as each arrives: "vs_labels" is our stall over theirs. Both decode on pools of their
 // own: on Qt's global pool, where its painter splits large fills and waits, a queue of decodes held
-// each repaint for seconds. Each run uses addresses of
-// its own, so no thumbnail is taken from the kept ones.
+// each repaint for seconds. Each run of the proofs alone uses addresses of its own, and each run of
+// the section starts with no thumbnail kept, so none is taken from the kept ones.
 
+#include <TarvoZezuzoz/Views/Proofs/CriterionRow.h>
+#include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
+#include <TarvoZezuzoz/Views/Proofs/ProofThumbnails.h>
 #include <TarvoZezuzoz/Views/Proofs/ScreenshotProof.h>
 
 #include <QApplication>
@@ -22,6 +27,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "GeneratedTasks.h"
 #include "LongestStall.h"
 #include "QtBenchMain.h"
 #include "SignedInApp.h"
@@ -30,6 +36,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,15 +80,6 @@ protected:
     }
 };
 
-struct SignedIn : bench::SignedInApp {
-    SignedIn() : SignedInApp(Wire::ServerToClientSnapshot{}, [](Executor& on) { return std::make_unique<ScreenshotTransport>(on); }) {}
-};
-
-SignedIn& app()
-{
-    return bench::shared<SignedIn>();
-}
-
 // An attachment address of run `run`, proof `index`.
 std::string attachmentPath(int run, int index)
 {
@@ -89,6 +87,39 @@ std::string attachmentPath(int run, int index)
         .arg(run, 8, 16, QLatin1Char('0'))
         .arg(index, 12, 16, QLatin1Char('0'))
         .toStdString();
+}
+
+const std::string provenTaskID = "ZEZ-1";
+
+// A task in review whose every criterion is proven by a stored screenshot.
+Wire::Task provenTask()
+{
+    Wire::Task task = bench::generatedTask(1);
+    task.state = Wire::TaskState::reviewing;
+    for (int index = 0; index < proofCount; ++index) {
+        Wire::Evidence shot;
+        shot.summary = "Screenshot " + std::to_string(index);
+        shot.file = attachmentPath(0, index);
+        task.doneWhen.push_back({"Screen " + std::to_string(index) + " shows the **exported** report", Wire::ProofKind::screenshot,
+                                 Wire::ProofStatus::proven, shot});
+    }
+    return task;
+}
+
+Wire::ServerToClientSnapshot organisation()
+{
+    Wire::ServerToClientSnapshot snapshot = bench::organisation(0);
+    snapshot.tasks.push_back(provenTask());
+    return snapshot;
+}
+
+struct SignedIn : bench::SignedInApp {
+    SignedIn() : SignedInApp(organisation(), [](Executor& on) { return std::make_unique<ScreenshotTransport>(on); }) {}
+};
+
+SignedIn& app()
+{
+    return bench::shared<SignedIn>();
 }
 
 // A section of `count` rows scrolled to its middle once laid out, as a person reading it would be.
@@ -188,6 +219,61 @@ void screenshotProofs(benchmark::State& state)
         state.counters["vs_labels"] = slowest / labelsStall;
 }
 BENCHMARK(screenshotProofs)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The screenshot proofs under the section's rows, once every row is made and holds one.
+class ProofsIn {
+public:
+    explicit ProofsIn(const DoneWhenSection& section) : m_section(section) {}
+
+    bool allSettled()
+    {
+        for (auto index = m_proofs.size(); index < std::size_t(proofCount); ++index) {
+            const CriterionRow* row = m_section.row(index);
+            auto* proof = row ? row->findChild<ScreenshotProof*>() : nullptr;
+            if (!proof)
+                return false;
+            m_proofs.push_back(proof);
+        }
+        return std::ranges::all_of(m_proofs, [](const ScreenshotProof* proof) { return !proof->thumbnail().isNull() || proof->failure(); });
+    }
+    bool anyFailed() const
+    {
+        return std::ranges::any_of(m_proofs, [](const ScreenshotProof* proof) { return proof->failure().has_value(); });
+    }
+
+private:
+    const DoneWhenSection& m_section;
+    std::vector<const ScreenshotProof*> m_proofs;
+};
+
+void doneWhenSection(benchmark::State& state)
+{
+    double slowest = 0;
+    for (auto _ : state) {
+        ProofThumbnails::shared().clear();
+        Section section;
+        std::optional<ProofsIn> proofs;
+        section.show();
+        const double stall = bench::longestStallMilliseconds([&] {
+            if (!proofs) {
+                auto* card = new DoneWhenSection(app().state, provenTaskID);
+                section.rows->addWidget(card);
+                proofs.emplace(*card);
+            }
+            return proofs->allSettled();
+        });
+        if (proofs->anyFailed()) {
+            state.SkipWithError("a thumbnail failed");
+            return;
+        }
+        slowest = std::max(slowest, stall);
+        state.SetIterationTime(stall / 1e3);
+    }
+    state.counters["stall_ms"] = slowest;
+    if (labelsStall > 0)
+        state.counters["vs_labels"] = slowest / labelsStall;
+}
+BENCHMARK(doneWhenSection)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

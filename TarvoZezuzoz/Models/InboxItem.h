@@ -24,6 +24,9 @@ struct InboxItem {
     std::optional<std::string> commentID;
     // How many items before it in its list have the same kind and subject.
     int repeat = 0;
+    // The goal of the task it is about, by name; none when no task has its id. The item carries it
+    // so that a screen of thousands of items counts their goals without looking up their tasks.
+    std::optional<std::string> goalName;
 
     // The kind, "-", and the comment or else the task, then "-" and the repeat's number from 2 on.
     std::string id() const;

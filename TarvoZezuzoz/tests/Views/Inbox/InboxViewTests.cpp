@@ -256,14 +256,13 @@ TEST(InboxRowsTest, ALineWhoseLookChangedIsAnnouncedAndTheOthersReadTheNewDrawin
                                         itemOf(Kind::approval, "a3"), itemOf(Kind::review, "r1")};
     const InboxScreen::Scope team{std::nullopt, false};
     const auto isMine = [](const InboxItem&) { return false; };
-    const auto goalOf = [](const std::string&) -> const std::string* { return nullptr; };
     InboxRows rows;
-    rows.show(std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(before, team, isMine, goalOf)));
+    rows.show(std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(before, team, isMine)));
     std::vector<InboxItem> after = before;
     after.erase(after.begin() + 3);
     QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
     QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
-    rows.show(std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(after, team, isMine, goalOf)));
+    rows.show(std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(after, team, isMine)));
 
     ASSERT_EQ(removed.count(), 1);
     EXPECT_EQ(removed.front().at(1).toInt(), 5) << "only the line of the item gone";

@@ -336,10 +336,10 @@ struct AnnouncedLines {
     int removed = 0;
 };
 
-// The rows follow each change by the lines it touched: what they announce reads as the rows of a
-// view built afresh over the inbox after it, and an item that leaves or arrives is one line
-// taken out or put in.
-TEST_F(InboxViewTest, TheRowsFollowEachChangeAsAFreshViewShowsIt)
+// The rows follow each change of the state's inbox by the lines it touched: what they announce
+// reads as rows shown the drawing afresh, and an item that leaves or arrives is one line taken out
+// or put in. (The view draws every line again after each change, so the rows are read alone.)
+TEST_F(InboxViewTest, TheRowsFollowEachChangeAsRowsShownItAfresh)
 {
     std::vector<ZezuzozTask> tasks = state().tasks();
     for (int index = 0; index < 40; ++index) {
@@ -349,8 +349,12 @@ TEST_F(InboxViewTest, TheRowsFollowEachChangeAsAFreshViewShowsIt)
     }
     state().setTasks(tasks);
     state().setGoalScope(AppState::GoalScope::all);
-    QTest::mouseClick(&child<CountPill>("inbox.scope.team"), Qt::LeftButton);
-    page().refreshNow();
+    const auto drawing = [this] {
+        const auto isMine = [me = state().me()](const InboxItem& item) { return isSameMember(item.assignee, me); };
+        return std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(state().inbox(), InboxScreen::Scope{std::nullopt, false}, isMine));
+    };
+    InboxRows rows;
+    rows.show(drawing());
     const auto changed = [this](std::string id, std::function<void(ZezuzozTask&)> change) {
         return [this, id = std::move(id), change = std::move(change)] {
             std::vector<ZezuzozTask> list = state().tasks();
@@ -383,15 +387,16 @@ TEST_F(InboxViewTest, TheRowsFollowEachChangeAsAFreshViewShowsIt)
         {"a review asked arrives in the middle", added("ASK-MID", TaskState::reviewing), 0, 1},
         {"a review done leaves", changed("ASK-39", [](ZezuzozTask& task) { task.reviews = {ZezuzozData::me()}; }), 1, 0},
     };
-    AnnouncedLines announced(page().rows());
+    AnnouncedLines announced(rows);
     for (const Step& step : steps) {
         announced.inserted = 0;
         announced.removed = 0;
         step.apply();
-        page().refreshNow();
-        InboxView fresh(state());
-        fresh.findChild<CountPill*>(QStringLiteral("inbox.scope.team"))->click();
-        EXPECT_EQ(announced.texts, lineTexts(fresh.rows())) << step.name;
+        const std::shared_ptr<const InboxScreen::Shown> now = drawing();
+        rows.show(now);
+        InboxRows fresh;
+        fresh.show(now);
+        EXPECT_EQ(announced.texts, lineTexts(fresh)) << step.name;
         EXPECT_EQ(announced.removed, step.removed) << step.name;
         EXPECT_EQ(announced.inserted, step.inserted) << step.name;
     }

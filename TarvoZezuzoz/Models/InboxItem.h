@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Models/Agent.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,13 @@ struct InboxItem {
     std::optional<std::string> commentID;
     // How many items before it in its list have the same kind and subject.
     int repeat = 0;
+    // The goal of the task it is about, by name; none when no task has its id. The item carries it
+    // so that a screen of thousands of items counts their goals without looking up their tasks.
+    std::optional<std::string> goalName;
+    // Given by the list that holds it when the item is made, and kept by its copies: two items with
+    // the same serial are one item with the same texts, and only its repeat can have been numbered
+    // again since. Zero for an item no list numbered.
+    std::uint64_t serial = 0;
 
     // The kind, "-", and the comment or else the task, then "-" and the repeat's number from 2 on.
     std::string id() const;

@@ -108,9 +108,20 @@ InboxItems TaskCache::keptInbox(const std::vector<ZezuzozTask>& tasks, const std
         buildDemoInbox(tasks, samples, me, dismissed, *switches);
     else
         buildLiveInbox(tasks, me, dismissed);
+    numberMadeItems();
     m_inbox->revision = revision;
     m_changedTasks.clear();
     return m_inbox->items;
+}
+
+// The items made for this read get serials of their own; the items kept keep theirs, so that a
+// screen showing the list after a change tells the few items made again from the thousands kept
+// without comparing their texts.
+void TaskCache::numberMadeItems()
+{
+    for (InboxItem& item : *m_inbox->items)
+        if (item.serial == 0)
+            item.serial = ++m_lastSerial;
 }
 
 // A mention dismissed since the inbox was made changes the items of the tasks it was on, which are

@@ -86,6 +86,7 @@ private:
                          const std::set<std::string>& dismissed);
     std::vector<InboxItem>& keptItems(std::size_t end, const std::function<bool(const InboxItem&)>& changed);
     bool replaceChangedItems(const std::vector<ZezuzozTask>& tasks, const ItemsOf& itemsOf, bool keepsRest = true);
+    void numberMadeItems();
 
     struct IDHash {
         using is_transparent = void;
@@ -101,6 +102,8 @@ private:
     // Tasks came or went since the index was built: the positions it holds have moved.
     bool m_indexMoved = false;
     std::optional<CachedInbox> m_inbox;
+    // The last serial given to an inbox item.
+    std::uint64_t m_lastSerial = 0;
     // The tasks changed, added or removed since the inbox was last brought up to date.
     std::unordered_set<std::string> m_changedTasks;
     std::optional<std::vector<std::size_t>> m_handRaises;

@@ -24,7 +24,15 @@ bool passedAutoReview(const ZezuzozTask& task)
 
 InboxItem item(InboxItem::Kind kind, const ZezuzozTask& task, Agent assignee, std::string message)
 {
-    return InboxItem{kind, task.id, std::move(assignee), std::move(message), task.updated, std::nullopt};
+    return InboxItem{kind, task.id, std::move(assignee), std::move(message), task.updated, std::nullopt, 0, task.goalName};
+}
+
+// A sample item as the inbox holds it: with the goal of the task it is about, when there is one.
+InboxItem heldSample(const InboxItem& sample, const ZezuzozTask* task)
+{
+    InboxItem held = sample;
+    held.goalName = task ? std::optional(task->goalName) : std::nullopt;
+    return held;
 }
 
 std::string caseFolded(const std::string& text)
@@ -161,7 +169,7 @@ std::vector<InboxItem> mentionItems(const ZezuzozTask& task, const Agent& me)
         std::string message = comment.author.firstName();
         message += ": ";
         message += comment.text;
-        items.push_back(InboxItem{InboxItem::Kind::mention, task.id, me, std::move(message), comment.when, comment.id});
+        items.push_back(InboxItem{InboxItem::Kind::mention, task.id, me, std::move(message), comment.when, comment.id, 0, task.goalName});
     }
     return items;
 }
@@ -173,7 +181,7 @@ std::vector<InboxItem> demo(const std::vector<ZezuzozTask>& tasks, const std::ve
     if (switches.teamOnly) {
         for (const InboxItem& sample : samples)
             if (sample.kind != InboxItem::Kind::mention && !isSameMember(sample.assignee, me))
-                items.push_back(sample);
+                items.push_back(heldSample(sample, task(sample.taskID)));
         numberRepeats(items);
         return items;
     }
@@ -208,8 +216,9 @@ std::vector<InboxItem> demoSamples(const std::vector<InboxItem>& samples, const 
         const bool review = sample.kind == InboxItem::Kind::approval || sample.kind == InboxItem::Kind::review;
         if (review && requested(sample.taskID))
             continue;
-        if (stillHolds(sample, task(sample.taskID), me, dismissed))
-            items.push_back(sample);
+        const ZezuzozTask* about = task(sample.taskID);
+        if (stillHolds(sample, about, me, dismissed))
+            items.push_back(heldSample(sample, about));
     }
     return items;
 }

@@ -53,7 +53,7 @@ std::vector<InboxItem> Shown::shownItems() const
     return shown;
 }
 
-Shown derive(InboxItems inbox, const Scope& scope, const IsMine& isMine, const GoalOf& goalOf)
+Shown derive(InboxItems inbox, const Scope& scope, const IsMine& isMine)
 {
     Shown shown;
     shown.inbox = std::move(inbox);
@@ -71,8 +71,8 @@ Shown derive(InboxItems inbox, const Scope& scope, const IsMine& isMine, const G
             continue;
         shown.items.push_back(position);
         shown.groups[static_cast<std::size_t>(item.kind)].second.push_back(position);
-        if (const std::string* goal = goalOf(item.taskID))
-            goals.insert(*goal);
+        if (item.goalName)
+            goals.insert(*item.goalName);
     }
     shown.goalCount = int(goals.size());
     boost::unordered_flat_set<std::string_view> seen;
@@ -88,9 +88,9 @@ Shown derive(InboxItems inbox, const Scope& scope, const IsMine& isMine, const G
     return shown;
 }
 
-Shown derive(const std::vector<InboxItem>& inbox, const Scope& scope, const IsMine& isMine, const GoalOf& goalOf)
+Shown derive(const std::vector<InboxItem>& inbox, const Scope& scope, const IsMine& isMine)
 {
-    return derive(std::make_shared<const std::vector<InboxItem>>(inbox), scope, isMine, goalOf);
+    return derive(std::make_shared<const std::vector<InboxItem>>(inbox), scope, isMine);
 }
 
 Scope choosingKind(Scope scope, std::optional<InboxItem::Kind> kind)

@@ -40,9 +40,6 @@ struct Scope {
 
 // Whether the item waits on the person.
 using IsMine = std::function<bool(const InboxItem& item)>;
-// The goal name of the task with this id; null for a task no one knows. The name lives while the
-// screen derives what it shows.
-using GoalOf = std::function<const std::string*(const std::string& taskID)>;
 
 // What one drawing of the screen shows, derived from the inbox in its order. It holds positions
 // into the one inbox it was derived from rather than copies, so that a switch of scope or filter
@@ -71,8 +68,9 @@ struct Shown {
     std::vector<InboxItem> shownItems() const;
 };
 
-Shown derive(InboxItems inbox, const Scope& scope, const IsMine& isMine, const GoalOf& goalOf);
-Shown derive(const std::vector<InboxItem>& inbox, const Scope& scope, const IsMine& isMine, const GoalOf& goalOf);
+// The goals counted are those the items carry.
+Shown derive(InboxItems inbox, const Scope& scope, const IsMine& isMine);
+Shown derive(const std::vector<InboxItem>& inbox, const Scope& scope, const IsMine& isMine);
 
 // A chip click: the chip's kind, none for "All"; chips never toggle.
 Scope choosingKind(Scope scope, std::optional<InboxItem::Kind> kind);

@@ -41,6 +41,11 @@ public:
     void repaintAll();
 
 private:
+    void replaceMiddle(const std::vector<InboxLine>& lines, std::size_t head, std::size_t tail, std::vector<std::size_t>& restyled);
+    void removeLines(std::size_t first, std::size_t last);
+    void insertLines(const std::vector<InboxLine>& lines, std::size_t first, std::size_t last);
+    void announceRestyled(const std::vector<std::size_t>& restyled);
+
     std::shared_ptr<const InboxScreen::Shown> m_shown;
     std::vector<InboxLine> m_lines;
 };

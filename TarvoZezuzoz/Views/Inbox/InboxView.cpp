@@ -227,11 +227,7 @@ std::shared_ptr<const InboxScreen::Shown> InboxView::derived(const InboxScreen::
             return shown;
     const Agent me = m_state.me();
     const auto isMine = [&me](const InboxItem& item) { return isSameMember(item.assignee, me); };
-    const auto goalOf = [this](const std::string& taskID) -> const std::string* {
-        const ZezuzozTask* task = m_state.task(taskID);
-        return task ? &task->goalName : nullptr;
-    };
-    auto shown = std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(m_inbox, scope, isMine, goalOf));
+    auto shown = std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(m_inbox, scope, isMine));
     if (m_derived.size() == kept)
         m_derived.erase(m_derived.begin());
     m_derived.emplace_back(scope, shown);

@@ -262,7 +262,7 @@ std::vector<std::string> itemTexts(const std::vector<InboxItem>& items)
 {
     std::vector<std::string> texts;
     for (const InboxItem& item : items)
-        texts.push_back(item.id() + " | " + item.message + " | " + item.assignee.name + " | " + item.when);
+        texts.push_back(item.id() + " | " + item.message + " | " + item.assignee.name + " | " + item.when + " | " + item.goalName.value_or("no goal"));
     return texts;
 }
 
@@ -348,6 +348,7 @@ TEST_F(Inboxes, TheKeptDemoInboxEqualsAFreshBuildAfterEachChange)
              ASSERT_TRUE(livetest::waitUntil([this] { return state().task("ATL-147")->state != TaskState::awaitingApproval; }));
          }},
         {"a request's age changed", changedTask("ATL-150", [](ZezuzozTask& task) { task.updated = "9m"; })},
+        {"a request's goal renamed", changedTask("ATL-150", [](ZezuzozTask& task) { task.goalName = "Auth, renamed"; })},
         {"a task asked of me added between two others", changedList([](std::vector<ZezuzozTask>& list) {
              list.insert(list.begin() + 1, askedOfMe("ATL-149", TaskState::awaitingApproval));
          })},

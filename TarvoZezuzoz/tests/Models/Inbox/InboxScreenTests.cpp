@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -39,30 +41,27 @@ Agent screenPerson(std::string name)
     return agent;
 }
 
-InboxItem sampleItem(Kind kind, std::string task, std::string who)
+// An item about a task of the goal named, or about a task no one knows without one.
+InboxItem sampleItem(Kind kind, std::string task, std::string who, std::optional<std::string> goal)
 {
     InboxItem made;
     made.kind = kind;
     made.taskID = std::move(task);
     made.assignee = screenPerson(std::move(who));
+    made.goalName = std::move(goal);
     return made;
 }
 
 struct InboxFixture {
     std::vector<InboxItem> inbox{
-        sampleItem(Kind::review, "T-1", "Ada"),    sampleItem(Kind::mention, "T-2", "Ada"),  sampleItem(Kind::approval, "T-2", "Ada"),
-        sampleItem(Kind::failing, "T-3", "Mira"), sampleItem(Kind::question, "T-4", "Ada"), sampleItem(Kind::review, "T-5", "Mira"),
+        sampleItem(Kind::review, "T-1", "Ada", "Auth"),     sampleItem(Kind::mention, "T-2", "Ada", "Auth"),
+        sampleItem(Kind::approval, "T-2", "Ada", "Auth"),   sampleItem(Kind::failing, "T-3", "Mira", "Billing"),
+        sampleItem(Kind::question, "T-4", "Ada", "Search"), sampleItem(Kind::review, "T-5", "Mira", std::nullopt),
     };
-    std::map<std::string, std::string> goals{{"T-1", "Auth"}, {"T-2", "Auth"}, {"T-3", "Billing"}, {"T-4", "Search"}};
 
     InboxScreen::Shown derive(const InboxScreen::Scope& scope, std::vector<InboxItem> items) const
     {
-        return InboxScreen::derive(
-            items, scope, [](const InboxItem& each) { return each.assignee.name == "Ada"; },
-            [this](const std::string& id) -> const std::string* {
-                const auto found = goals.find(id);
-                return found == goals.end() ? nullptr : &found->second;
-            });
+        return InboxScreen::derive(items, scope, [](const InboxItem& each) { return each.assignee.name == "Ada"; });
     }
     InboxScreen::Shown derive(const InboxScreen::Scope& scope) const { return derive(scope, inbox); }
 };
@@ -89,7 +88,7 @@ TEST(InboxScreenTests, GroupsFollowKindOrderAndScope)
     const InboxScreen::Shown team = fixture.derive({std::nullopt, false});
     EXPECT_EQ(team.items.size(), 6u);
     EXPECT_EQ(itemIDs(team.list(Kind::review)), (std::vector<std::string>{"review-T-1", "review-T-5"}));
-    // A task no one knows counts for no goal.
+    // An item about a task no one knows counts for no goal.
     EXPECT_EQ(team.goalCount, 3);
     EXPECT_EQ(team.mineCount, 4);
 

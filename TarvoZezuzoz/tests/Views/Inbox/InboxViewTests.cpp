@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Views/Inbox/InboxRows.h>
 #include <TarvoZezuzoz/Views/Inbox/InboxView.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
+#include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QApplication>
@@ -256,14 +257,13 @@ TEST(InboxRowsTest, ALineWhoseLookChangedIsAnnouncedAndTheOthersReadTheNewDrawin
                                         itemOf(Kind::approval, "a3"), itemOf(Kind::review, "r1")};
     const InboxScreen::Scope team{std::nullopt, false};
     const auto isMine = [](const InboxItem&) { return false; };
-    const auto goalOf = [](const std::string&) -> const std::string* { return nullptr; };
     InboxRows rows;
-    rows.show(std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(before, team, isMine, goalOf)));
+    rows.show(std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(before, team, isMine)));
     std::vector<InboxItem> after = before;
     after.erase(after.begin() + 3);
     QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
     QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
-    rows.show(std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(after, team, isMine, goalOf)));
+    rows.show(std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(after, team, isMine)));
 
     ASSERT_EQ(removed.count(), 1);
     EXPECT_EQ(removed.front().at(1).toInt(), 5) << "only the line of the item gone";
@@ -283,6 +283,123 @@ TEST(InboxRowsTest, ALineWhoseLookChangedIsAnnouncedAndTheOthersReadTheNewDrawin
             shown.push_back(item->taskID);
     EXPECT_EQ(shown, (std::vector<std::string>{"m1", "a1", "a2", "r1"}));
     EXPECT_EQ(rows.line(2).groupSize, 2);
+}
+
+// A line as a person reads it: its group, its item's texts and goal, and its place on its card.
+std::string lineText(const InboxLine& line)
+{
+    std::string text = std::string(name(line.kind)) + " | ";
+    if (line.item)
+        text += line.item->id() + " | " + line.item->message + " | " + line.item->when + " | " + line.item->assignee.name + " | " +
+                line.item->goalName.value_or("no goal");
+    else
+        text += "header";
+    return text + " | " + std::to_string(line.groupSize) + (line.first ? " first" : "") + (line.last ? " last" : "") +
+           (line.top ? " top" : "");
+}
+
+std::vector<std::string> lineTexts(const InboxRows& rows)
+{
+    std::vector<std::string> texts;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        texts.push_back(lineText(rows.line(row)));
+    return texts;
+}
+
+// What a list view over the rows holds when it reads only the lines the model announces: lines
+// read when inserted or changed, dropped when removed. A line whose look changed unannounced
+// stays as it was read.
+struct AnnouncedLines {
+    explicit AnnouncedLines(const InboxRows& rows) : rows(rows), texts(lineTexts(rows))
+    {
+        QObject::connect(&rows, &QAbstractItemModel::rowsInserted, &m_hearing, [this](const QModelIndex&, int first, int last) {
+            inserted += last - first + 1;
+            for (int row = first; row <= last; ++row)
+                texts.insert(texts.begin() + row, lineText(this->rows.line(row)));
+        });
+        QObject::connect(&rows, &QAbstractItemModel::rowsRemoved, &m_hearing, [this](const QModelIndex&, int first, int last) {
+            removed += last - first + 1;
+            texts.erase(texts.begin() + first, texts.begin() + last + 1);
+        });
+        QObject::connect(&rows, &QAbstractItemModel::dataChanged, &m_hearing, [this](const QModelIndex& from, const QModelIndex& to) {
+            for (int row = from.row(); row <= to.row(); ++row)
+                texts[std::size_t(row)] = lineText(this->rows.line(row));
+        });
+        QObject::connect(&rows, &QAbstractItemModel::modelReset, &m_hearing, [this] { texts = lineTexts(this->rows); });
+    }
+
+    // The context of the connections: they end with the record, which the rows outlive.
+    QObject m_hearing;
+    const InboxRows& rows;
+    std::vector<std::string> texts;
+    int inserted = 0;
+    int removed = 0;
+};
+
+// The rows follow each change of the state's inbox by the lines it touched: what they announce
+// reads as rows shown the drawing afresh, and an item that leaves or arrives is one line taken out
+// or put in. (The view draws every line again after each change, so the rows are read alone.)
+TEST_F(InboxViewTest, TheRowsFollowEachChangeAsRowsShownItAfresh)
+{
+    std::vector<ZezuzozTask> tasks = state().tasks();
+    for (int index = 0; index < 40; ++index) {
+        ZezuzozTask asked = statetest::sampleTask("ASK-" + std::to_string(index), index % 2 == 0 ? TaskState::awaitingApproval : TaskState::reviewing);
+        asked.requested = {ZezuzozData::me()};
+        tasks.push_back(std::move(asked));
+    }
+    state().setTasks(tasks);
+    state().setGoalScope(AppState::GoalScope::all);
+    const auto drawing = [this] {
+        const auto isMine = [me = state().me()](const InboxItem& item) { return isSameMember(item.assignee, me); };
+        return std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(state().inbox(), InboxScreen::Scope{std::nullopt, false}, isMine));
+    };
+    InboxRows rows;
+    rows.show(drawing());
+    const auto changed = [this](std::string id, std::function<void(ZezuzozTask&)> change) {
+        return [this, id = std::move(id), change = std::move(change)] {
+            std::vector<ZezuzozTask> list = state().tasks();
+            for (ZezuzozTask& each : list)
+                if (each.id == id)
+                    change(each);
+            state().setTasks(std::move(list));
+        };
+    };
+    const auto added = [this](std::string id, TaskState taskState) {
+        return [this, id = std::move(id), taskState] {
+            std::vector<ZezuzozTask> list = state().tasks();
+            ZezuzozTask asked = statetest::sampleTask(id, taskState);
+            asked.requested = {ZezuzozData::me()};
+            list.insert(list.end() - 10, std::move(asked));
+            state().setTasks(std::move(list));
+        };
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> apply;
+        int removed;
+        int inserted;
+    };
+    const std::vector<Step> steps{
+        {"a plan approved leaves", changed("ASK-10", [](ZezuzozTask& task) { task.approvals = {ZezuzozData::me()}; }), 1, 0},
+        {"a plan asked arrives", added("ASK-NEW", TaskState::awaitingApproval), 0, 1},
+        {"a plan moves to review", changed("ASK-20", [](ZezuzozTask& task) { task.state = TaskState::reviewing; }), 1, 1},
+        {"a goal renamed", changed("ASK-22", [](ZezuzozTask& task) { task.goalName = "Auth, renamed"; }), 0, 0},
+        {"a review asked arrives in the middle", added("ASK-MID", TaskState::reviewing), 0, 1},
+        {"a review done leaves", changed("ASK-39", [](ZezuzozTask& task) { task.reviews = {ZezuzozData::me()}; }), 1, 0},
+    };
+    AnnouncedLines announced(rows);
+    for (const Step& step : steps) {
+        announced.inserted = 0;
+        announced.removed = 0;
+        step.apply();
+        const std::shared_ptr<const InboxScreen::Shown> now = drawing();
+        rows.show(now);
+        InboxRows fresh;
+        fresh.show(now);
+        EXPECT_EQ(announced.texts, lineTexts(fresh)) << step.name;
+        EXPECT_EQ(announced.removed, step.removed) << step.name;
+        EXPECT_EQ(announced.inserted, step.inserted) << step.name;
+    }
 }
 
 TEST_F(InboxViewTest, AnUpdateKeepsTheScrollPositionAndTheRowsThatStay)

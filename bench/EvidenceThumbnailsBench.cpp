@@ -190,6 +190,26 @@ void labels(benchmark::State& state)
 }
 BENCHMARK(labels)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// Takes one iteration's stall as its time; false, the benchmark stopped, when a thumbnail failed.
+bool countStall(benchmark::State& state, bool failed, double stall, double& slowest)
+{
+    if (failed) {
+        state.SkipWithError("a thumbnail failed");
+        return false;
+    }
+    slowest = std::max(slowest, stall);
+    state.SetIterationTime(stall / 1e3);
+    return true;
+}
+
+// The slowest iteration's stall, and over the bare labels' when they ran first.
+void reportStall(benchmark::State& state, double slowest)
+{
+    state.counters["stall_ms"] = slowest;
+    if (labelsStall > 0)
+        state.counters["vs_labels"] = slowest / labelsStall;
+}
+
 void screenshotProofs(benchmark::State& state)
 {
     double slowest = 0;
@@ -207,16 +227,11 @@ void screenshotProofs(benchmark::State& state)
                 }
             return std::ranges::all_of(proofs, [](const ScreenshotProof* proof) { return !proof->thumbnail().isNull() || proof->failure(); });
         });
-        if (std::ranges::any_of(proofs, [](const ScreenshotProof* proof) { return proof->failure().has_value(); })) {
-            state.SkipWithError("a thumbnail failed");
+        const bool failed = std::ranges::any_of(proofs, [](const ScreenshotProof* proof) { return proof->failure().has_value(); });
+        if (!countStall(state, failed, stall, slowest))
             return;
-        }
-        slowest = std::max(slowest, stall);
-        state.SetIterationTime(stall / 1e3);
     }
-    state.counters["stall_ms"] = slowest;
-    if (labelsStall > 0)
-        state.counters["vs_labels"] = slowest / labelsStall;
+    reportStall(state, slowest);
 }
 BENCHMARK(screenshotProofs)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -262,16 +277,10 @@ void doneWhenSection(benchmark::State& state)
             }
             return proofs->allSettled();
         });
-        if (proofs->anyFailed()) {
-            state.SkipWithError("a thumbnail failed");
+        if (!countStall(state, proofs->anyFailed(), stall, slowest))
             return;
-        }
-        slowest = std::max(slowest, stall);
-        state.SetIterationTime(stall / 1e3);
     }
-    state.counters["stall_ms"] = slowest;
-    if (labelsStall > 0)
-        state.counters["vs_labels"] = slowest / labelsStall;
+    reportStall(state, slowest);
 }
 BENCHMARK(doneWhenSection)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

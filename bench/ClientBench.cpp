@@ -12,6 +12,7 @@
 #include <boost/json/parse.hpp>
 
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "GeneratedTasks.h"
@@ -219,6 +220,15 @@ void decodeAgainstParse(benchmark::State& state, std::string (*snapshotText)())
 BENCHMARK_CAPTURE(decodeAgainstParse, generated, largeSnapshotText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK_CAPTURE(decodeAgainstParse, fixture, fixtureSnapshotText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
+// The page faults this thread has taken: a feed that grows takes pages from the system that one
+// of steady size finds already in the process.
+long threadMinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
 // Time spent applying updates and new tasks to a feed.
 struct FeedTimes {
     double updates = 0;
@@ -253,6 +263,7 @@ public:
     void take(std::size_t count)
     {
         constexpr std::size_t batchSize = 1000;
+        const long faultsBefore = threadMinorFaults();
         for (const std::size_t end = m_sent + count; m_sent < end; m_sent += batchSize) {
             std::vector<std::pair<Wire::ServerToClient, bool>> batch;
             batch.reserve(batchSize);
@@ -268,9 +279,12 @@ public:
                 (insert ? m_times.inserts : m_times.updates) += secondsSince(start);
             }
         }
+        m_faults += threadMinorFaults() - faultsBefore;
     }
 
     const FeedTimes& times() const { return m_times; }
+    // The page faults taken while messages were made and applied.
+    long faults() const { return m_faults; }
 
 private:
     FeedState m_feed;
@@ -278,6 +292,7 @@ private:
     std::size_t m_nextNew;
     std::size_t m_sent = 0;
     FeedTimes m_times;
+    long m_faults = 0;
 };
 
 // The feed's cost per message must not grow with the messages it has taken: 100,000 messages
@@ -287,7 +302,8 @@ private:
 // reference: both see the machine as it was at the same moments, so a change in the load while the
 // long run goes on weighs on both alike, where a short run timed once, before it, caught one moment
 // only. The allocator runs with its defaults, as in the app: the pages the long run's new tasks take
-// from the system count as the app pays for them.
+// from the system count as the app pays for them. faults_long and faults_short are the page faults
+// of one leg of the long run and of one short run, as means.
 void feedStaysFlat(benchmark::State& state)
 {
     const auto taskCount = static_cast<std::size_t>(state.range(0));
@@ -295,18 +311,25 @@ void feedStaysFlat(benchmark::State& state)
     constexpr std::size_t leg = 10'000;
     FeedTimes few;
     FeedTimes many;
+    long fewFaults = 0;
+    long manyFaults = 0;
     for (auto _ : state) {
         few = {};
+        fewFaults = 0;
         FeedRun longRun(taskCount);
         for (std::size_t i = 0; i < legs; ++i) {
             FeedRun shortRun(taskCount);
             shortRun.take(leg);
             few += shortRun.times();
+            fewFaults += shortRun.faults();
             longRun.take(leg);
         }
         many = longRun.times();
+        manyFaults = longRun.faults();
         state.SetIterationTime(many.all());
     }
+    state.counters["faults_long"] = static_cast<double>(manyFaults) / legs;
+    state.counters["faults_short"] = static_cast<double>(fewFaults) / legs;
     state.counters["us_per_message"] = many.all() * 1e6 / (legs * leg);
     state.counters["x_updates"] = legs * many.updates / few.updates;
     state.counters["x_inserts"] = legs * many.inserts / few.inserts;

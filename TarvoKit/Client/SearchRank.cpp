@@ -1195,7 +1195,7 @@ private:
 constexpr std::size_t kHeadAhead = 16;
 constexpr std::size_t kTextAhead = 8;
 
-// A task is kilobytes long, so the lines its searched fields lie on are not ones the processor
+// A task is over a kilobyte long, so the lines its searched fields lie on are not ones the processor
 // would fetch by itself before they are read.
 void prefetchHead(const Wire::Task& task)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Memory for the tasks of one list, taken from the allocator a block of tasks at a time and reused
-// when a task is taken out. A task is a few kilobytes, and every request that large makes the
+// when a task is taken out. A task is over a kilobyte, and every request that large makes the
 // allocator first sort the small pieces freed since the last one, work that grows with the heap:
 // asked once per new task, it made each new task cost more the more tasks were held. Blocks grow
 // with the store, so such requests become rarer as the list grows, and each block's pages are

@@ -76,9 +76,11 @@ T blankValue()
 }
 
 // A blank element built where it will stay: a large record is then made once, not made and moved.
-template <class T>
-T& emplaceBlank(std::optional<T>& out)
+template <class Optional>
+    requires IsOptional<Optional>::value
+typename Optional::value_type& emplaceBlank(Optional& out)
 {
+    using T = typename Optional::value_type;
     if constexpr (std::is_default_constructible_v<T>)
         return out.emplace();
     else

@@ -5,6 +5,7 @@
 // thirty-four are optional.
 
 #include <TarvoKit/Wire/Artifacts.h>
+#include <TarvoKit/Wire/Boxed.h>
 #include <TarvoKit/Wire/Checks.h>
 #include <TarvoKit/Wire/Coding.h>
 #include <TarvoKit/Wire/Enums.h>
@@ -51,19 +52,19 @@ struct TaskHead {
     std::vector<ChangeRequest> changes;
     std::vector<TaskEvent> events;
     std::vector<StageSpan> stages;
-    std::optional<Question> question;
-    std::optional<Hand> hand;
-    std::optional<Worker> worker;
+    Boxed<Question> question;
+    Boxed<Hand> hand;
+    Boxed<Worker> worker;
     std::optional<std::string> liveLog;
     // The id of the intake request the task was made from.
     std::optional<std::string> intake;
     // What the task is waiting for, as a short text.
     std::optional<std::string> waiting;
-    std::optional<PullRequest> pr;
+    Boxed<PullRequest> pr;
     std::optional<Diff> diff;
     std::optional<Footprint> footprint;
-    std::optional<Risk> risk;
-    std::optional<AutoReview> autoReview;
+    Boxed<Risk> risk;
+    Boxed<AutoReview> autoReview;
     std::vector<Mockup> mockups;
     std::vector<Diagram> diagrams;
     std::vector<Artifact> artifacts;
@@ -96,14 +97,14 @@ struct Task : TaskHead {
     std::optional<std::string> effort;
     std::optional<Priority> priority;
     std::optional<std::string> followUpOf;
-    std::optional<TaskDocSource> fromDoc;
+    Boxed<TaskDocSource> fromDoc;
     std::optional<std::uint64_t> mergeAt;
-    std::optional<MergeForecast> mergeForecast;
-    std::optional<Classification> classification;
-    std::optional<Findings> findings;
+    Boxed<MergeForecast> mergeForecast;
+    Boxed<Classification> classification;
+    Boxed<Findings> findings;
     // Requirement tags; written "requires". None and an empty list differ.
     std::optional<std::vector<std::string>> requires_;
-    std::optional<AppleChecks> appleChecks;
+    Boxed<AppleChecks> appleChecks;
     // None and an empty list differ.
     std::optional<std::vector<TaskNotRun>> checksNotRun;
 };

@@ -1,0 +1,104 @@
+#pragma once
+
+// An optional value kept in memory of its own, apart from the record that holds it: absent, it
+// takes one pointer where std::optional takes the whole value. A task has a dozen parts of a
+// hundred bytes or more that most tasks never carry (a pull request, a worker, a risk, ...); held
+// inline they made every task some 3 KB, and a feed taking many new tasks paid for fresh memory
+// of that size each time. It reads and writes like std::optional, and copies its value; the coder
+// takes it for an optional field (a missing key or null is absent, and an absent field is not
+// written).
+
+#include <TarvoKit/Wire/Coding.h>
+
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace Wire {
+
+template <class T>
+class Boxed {
+public:
+    using value_type = T;
+
+    Boxed() noexcept = default;
+    Boxed(std::nullopt_t) noexcept {}
+    Boxed(const T& value) : m_value(std::make_unique<T>(value)) {}
+    Boxed(T&& value) : m_value(std::make_unique<T>(std::move(value))) {}
+    Boxed(const std::optional<T>& value) : m_value(value ? std::make_unique<T>(*value) : nullptr) {}
+    Boxed(std::optional<T>&& value) : m_value(value ? std::make_unique<T>(std::move(*value)) : nullptr) {}
+    Boxed(const Boxed& other) : m_value(other ? std::make_unique<T>(*other) : nullptr) {}
+    Boxed(Boxed&& other) noexcept = default;
+    ~Boxed() = default;
+
+    Boxed& operator=(const Boxed& other)
+    {
+        if (other)
+            assign(*other);
+        else
+            reset();
+        return *this;
+    }
+    Boxed& operator=(Boxed&& other) noexcept = default;
+    Boxed& operator=(std::nullopt_t) noexcept
+    {
+        reset();
+        return *this;
+    }
+    Boxed& operator=(const T& value)
+    {
+        assign(value);
+        return *this;
+    }
+    Boxed& operator=(T&& value)
+    {
+        assign(std::move(value));
+        return *this;
+    }
+
+    template <class... Args>
+    T& emplace(Args&&... args)
+    {
+        m_value = std::make_unique<T>(std::forward<Args>(args)...);
+        return *m_value;
+    }
+    void reset() noexcept { m_value.reset(); }
+
+    bool has_value() const noexcept { return m_value != nullptr; }
+    explicit operator bool() const noexcept { return has_value(); }
+    T& operator*() { return *m_value; }
+    const T& operator*() const { return *m_value; }
+    T* operator->() { return m_value.get(); }
+    const T* operator->() const { return m_value.get(); }
+    T& value() { return m_value ? *m_value : throw std::bad_optional_access(); }
+    const T& value() const { return m_value ? *m_value : throw std::bad_optional_access(); }
+    template <class U>
+    T value_or(U&& fallback) const
+    {
+        return m_value ? *m_value : static_cast<T>(std::forward<U>(fallback));
+    }
+
+    friend bool operator==(const Boxed& a, const Boxed& b) { return a && b ? *a == *b : a.has_value() == b.has_value(); }
+    friend bool operator==(const Boxed& a, std::nullopt_t) noexcept { return !a; }
+
+private:
+    // A value already there is assigned over, so that its own memory is reused.
+    template <class U>
+    void assign(U&& value)
+    {
+        if (m_value)
+            *m_value = std::forward<U>(value);
+        else
+            m_value = std::make_unique<T>(std::forward<U>(value));
+    }
+
+    std::unique_ptr<T> m_value;
+};
+
+namespace detail {
+template <class T>
+struct IsOptional<Boxed<T>> : std::true_type {};
+} // namespace detail
+
+} // namespace Wire

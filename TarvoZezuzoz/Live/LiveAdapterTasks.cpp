@@ -387,7 +387,7 @@ void setPlacementAndLinks(ZezuzozTask& converted, const Wire::Task& task)
     converted.model = task.model;
     converted.machine = task.machine;
     converted.requires_ = task.requires_.value_or(std::vector<std::string>{});
-    converted.appleChecks = task.appleChecks;
+    converted.appleChecks = task.appleChecks ? std::optional(*task.appleChecks) : std::nullopt;
     converted.checksNotRun = task.checksNotRun.value_or(std::vector<Wire::TaskNotRun>{});
     converted.gitBranch = task.branch;
     converted.splitFrom = task.splitFrom;

@@ -4,14 +4,13 @@
 // takes one pointer where std::optional takes the whole value. A task has a dozen parts of a
 // hundred bytes or more that most tasks never carry (a pull request, a worker, a risk, ...); held
 // inline they made every task some 3 KB, and a feed taking many new tasks paid for fresh memory
-// of that size each time. It reads and writes like std::optional, and copies its value; the coder
-// takes it for an optional field (a missing key or null is absent, and an absent field is not
-// written).
+// of that size each time. It is read and written as std::optional is, a copy has a value of its
+// own, and the coder takes it for an optional field (a missing key or null is absent, and an
+// absent field is not written).
 
 #include <TarvoKit/Wire/Coding.h>
 
 #include <memory>
-#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -23,11 +22,6 @@ public:
     using value_type = T;
 
     Boxed() noexcept = default;
-    Boxed(std::nullopt_t) noexcept {}
-    Boxed(const T& value) : m_value(std::make_unique<T>(value)) {}
-    Boxed(T&& value) : m_value(std::make_unique<T>(std::move(value))) {}
-    Boxed(const std::optional<T>& value) : m_value(value ? std::make_unique<T>(*value) : nullptr) {}
-    Boxed(std::optional<T>&& value) : m_value(value ? std::make_unique<T>(std::move(*value)) : nullptr) {}
     Boxed(const Boxed& other) : m_value(other ? std::make_unique<T>(*other) : nullptr) {}
     Boxed(Boxed&& other) noexcept = default;
     ~Boxed() = default;
@@ -41,11 +35,6 @@ public:
         return *this;
     }
     Boxed& operator=(Boxed&& other) noexcept = default;
-    Boxed& operator=(std::nullopt_t) noexcept
-    {
-        reset();
-        return *this;
-    }
     Boxed& operator=(const T& value)
     {
         assign(value);
@@ -71,16 +60,8 @@ public:
     const T& operator*() const { return *m_value; }
     T* operator->() { return m_value.get(); }
     const T* operator->() const { return m_value.get(); }
-    T& value() { return m_value ? *m_value : throw std::bad_optional_access(); }
-    const T& value() const { return m_value ? *m_value : throw std::bad_optional_access(); }
-    template <class U>
-    T value_or(U&& fallback) const
-    {
-        return m_value ? *m_value : static_cast<T>(std::forward<U>(fallback));
-    }
 
     friend bool operator==(const Boxed& a, const Boxed& b) { return a && b ? *a == *b : a.has_value() == b.has_value(); }
-    friend bool operator==(const Boxed& a, std::nullopt_t) noexcept { return !a; }
 
 private:
     // A value already there is assigned over, so that its own memory is reused.

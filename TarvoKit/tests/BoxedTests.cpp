@@ -2,12 +2,16 @@
 
 #include <TarvoKit/Wire/ServerToClient.h>
 #include <TarvoKit/Wire/Task.h>
+#include <TarvoKit/Wire/TokenDecoding.h>
 
+#include <boost/describe/class.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/mp11/algorithm.hpp>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -34,9 +38,20 @@ void forEachBoxedPart(Check check)
     });
 }
 
+// The value type of the boxed part `part` points at.
+template <class Pointer>
+using PartOf = typename std::remove_cvref_t<decltype(std::declval<Wire::Task&>().*std::declval<Pointer>())>::value_type;
+
 Wire::Task fullTask()
 {
     return Wire::decode<Wire::Task>(loadFixture("task-full.json")).value();
+}
+
+// The JSON a part of no content writes: what a task carries when the part is set but empty.
+template <class Part>
+boost::json::value blankJSON()
+{
+    return Wire::encode(Part{}).value();
 }
 
 TEST(Boxed, ATaskHasBoxedParts)
@@ -103,8 +118,8 @@ const Wire::Task& updatedTask(const Wire::ServerToClient& message)
     return message.get<Wire::ServerToClientTaskUpdated>()->task;
 }
 
-// Each part read from a missing key, a null and a value, by the token reader and the tree reader
-// alike, and written back only when present.
+// Each part read from a missing key, a null, a part of no content and a full one, by the token
+// reader and the tree reader alike, and written back only when present.
 TEST(Boxed, PartsAreReadAndWrittenLikeOptionals)
 {
     const boost::json::object fixture = loadFixture("task-full.json").as_object();
@@ -113,11 +128,13 @@ TEST(Boxed, PartsAreReadAndWrittenLikeOptionals)
         missing.erase(key);
         boost::json::object null = fixture;
         null[key] = nullptr;
+        boost::json::object blank = fixture;
+        blank[key] = blankJSON<PartOf<decltype(part)>>();
         const struct {
             const char* row;
             boost::json::object json;
             bool present;
-        } cases[] = {{"missing", missing, false}, {"null", null, false}, {"set", fixture, true}};
+        } cases[] = {{"missing", missing, false}, {"null", null, false}, {"blank", blank, true}, {"set", fixture, true}};
         for (const auto& c : cases) {
             SCOPED_TRACE(c.row);
             const std::string text = taskUpdated(c.json);
@@ -130,8 +147,95 @@ TEST(Boxed, PartsAreReadAndWrittenLikeOptionals)
             const boost::json::object written = Wire::encode(read).value().as_object();
             EXPECT_EQ(written.contains(key), c.present);
             if (c.present)
-                EXPECT_EQ(written.at(key), fixture.at(key));
+                EXPECT_EQ(written.at(key), c.json.at(key));
         }
+    });
+}
+
+// One part in a record of its own, held as a task held it before it was boxed, and as it is now.
+template <class Part>
+struct HeldAsOptional {
+    std::optional<Part> part;
+    BOOST_DESCRIBE_CLASS(HeldAsOptional, (), (part), (), ())
+};
+template <class Part>
+struct HeldBoxed {
+    Wire::Boxed<Part> part;
+    BOOST_DESCRIBE_CLASS(HeldBoxed, (), (part), (), ())
+};
+
+// What writing `held` gives: the JSON text, or the error.
+template <class Holder>
+std::string written(const Holder& held)
+{
+    const auto text = Wire::encodeJSON(held);
+    return text ? *text : "error: " + text.error().message();
+}
+
+// What the tree reader makes of `text`: whether the part is there and the JSON written back, or
+// the error.
+template <class Holder>
+std::string readFromTree(std::string_view text)
+{
+    const auto held = Wire::decodeJSON<Holder>(text);
+    if (!held)
+        return "error: " + held.error().message();
+    return (held->part ? "present " : "absent ") + written(*held);
+}
+
+// The same from the token reader, which gives up on what it does not follow.
+template <class Holder>
+std::string readFromTokens(std::string_view text)
+{
+    const auto held = Wire::detail::tokens::tokenDecode<Holder>(text);
+    if (!held)
+        return "given up";
+    return (held->part ? "present " : "absent ") + written(*held);
+}
+
+// Every boxed part's type is read from each text, and written, exactly as its optional was: the
+// readings are compared text for text, so an error, a key written or left out, or a null where
+// the optional wrote none shows.
+TEST(Boxed, APartCodesExactlyAsItsOptionalDid)
+{
+    const boost::json::object fixture = loadFixture("task-full.json").as_object();
+    forEachBoxedPart([&](const std::string& key, auto part) {
+        using Part = PartOf<decltype(part)>;
+        using Before = HeldAsOptional<Part>;
+        using Now = HeldBoxed<Part>;
+        const auto holding = [](const boost::json::value& json) {
+            return boost::json::serialize(boost::json::object{{"part", json}});
+        };
+        const struct {
+            const char* row;
+            std::string text;
+            // Whether the part is read as there; nothing when the part's own fields decide.
+            std::optional<bool> present;
+        } cases[] = {
+            {"missing", "{}", false},
+            {"null", R"({"part":null})", false},
+            {"an empty object", R"({"part":{}})", std::nullopt},
+            {"blank", holding(blankJSON<Part>()), true},
+            {"set", holding(fixture.at(key)), true},
+            {"not an object", R"({"part":7})", std::nullopt},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.row);
+            const std::string fromTree = readFromTree<Now>(c.text);
+            EXPECT_EQ(fromTree, readFromTree<Before>(c.text));
+            EXPECT_EQ(readFromTokens<Now>(c.text), readFromTokens<Before>(c.text));
+            if (c.present)
+                EXPECT_TRUE(fromTree.starts_with(*c.present ? "present " : "absent ")) << fromTree;
+        }
+
+        Now boxed;
+        Before plain;
+        EXPECT_EQ(written(boxed), "{}") << "an absent part is not written";
+        EXPECT_EQ(written(boxed), written(plain));
+        boxed.part.emplace();
+        plain.part.emplace();
+        EXPECT_EQ(written(boxed), written(plain)) << "a blank part is written as the optional wrote it";
+        EXPECT_NE(written(boxed), "{}");
     });
 }
 

@@ -81,7 +81,12 @@ TEST(Boxed, CopiesOwnTheirPartsAndCompareThemByValue)
         EXPECT_NE(Wire::hashValue(without), Wire::hashValue(full));
         EXPECT_TRUE(full.*part);
 
-        // Assigned over a task without the part, and over one with another value of it.
+        // A task without the part assigned over one with it, then the other way round, and over
+        // one with another value of it.
+        Wire::Task overwritten = full;
+        overwritten = without;
+        EXPECT_FALSE(overwritten.*part);
+        EXPECT_EQ(overwritten, without);
         without = full;
         EXPECT_EQ(without, full);
         copy = full;

@@ -151,7 +151,7 @@ TEST(Boxed, PartsAreReadAndWrittenLikeOptionals)
             EXPECT_EQ((read.*part).has_value(), c.present);
             const boost::json::object written = Wire::encode(read).value().as_object();
             EXPECT_EQ(written.contains(key), c.present);
-            if (c.present)
+            if (c.present && written.contains(key))
                 EXPECT_EQ(written.at(key), c.json.at(key));
         }
     });

@@ -237,10 +237,12 @@ TEST(Boxed, APartCodesExactlyAsItsOptionalDid)
         Before plain;
         EXPECT_EQ(written(boxed), "{}") << "an absent part is not written";
         EXPECT_EQ(written(boxed), written(plain));
+        EXPECT_EQ(Wire::hashValue(boxed.part), Wire::hashValue(plain.part));
         boxed.part.emplace();
         plain.part.emplace();
         EXPECT_EQ(written(boxed), written(plain)) << "a blank part is written as the optional wrote it";
         EXPECT_NE(written(boxed), "{}");
+        EXPECT_EQ(Wire::hashValue(boxed.part), Wire::hashValue(plain.part));
     });
 }
 

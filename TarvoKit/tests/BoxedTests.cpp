@@ -227,10 +227,13 @@ TEST(Boxed, APartCodesExactlyAsItsOptionalDid)
         for (const auto& c : cases) {
             SCOPED_TRACE(c.row);
             const std::string fromTree = readFromTree<Now>(c.text);
+            const std::string fromTokens = readFromTokens<Now>(c.text);
             EXPECT_EQ(fromTree, readFromTree<Before>(c.text));
-            EXPECT_EQ(readFromTokens<Now>(c.text), readFromTokens<Before>(c.text));
-            if (c.present)
+            EXPECT_EQ(fromTokens, readFromTokens<Before>(c.text));
+            if (c.present) {
                 EXPECT_TRUE(fromTree.starts_with(*c.present ? "present " : "absent ")) << fromTree;
+                EXPECT_EQ(fromTokens, fromTree) << "the token reader reads a well-formed part as the tree reader does";
+            }
         }
 
         Now boxed;

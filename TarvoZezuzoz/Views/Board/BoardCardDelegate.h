@@ -40,5 +40,5 @@ private:
     int rowHeight(const QModelIndex& index, int width, bool measured) const;
 
     AppState& m_state;
-    mutable BoardCardHeights m_heights;
+    BoardCardHeights& m_heights = BoardCardHeights::shared();
 };

@@ -25,6 +25,12 @@ std::optional<int> BoardCardHeights::Measured::heightAt(int width) const
     return found->second;
 }
 
+BoardCardHeights& BoardCardHeights::shared()
+{
+    static BoardCardHeights heights;
+    return heights;
+}
+
 void BoardCardHeights::followFont()
 {
     if (QApplication::font() == m_font)

@@ -10,6 +10,10 @@
 //
 // A card not measured yet has an estimated height: what it measured last at that width, or else
 // what the cards measured at that width come to on average.
+//
+// The goal page makes its board anew for each goal it opens and each time a person switches back to
+// the board layout; the boards share one set of heights, so that a board opened again measures only
+// the cards that changed since.
 
 #include <TarvoZezuzoz/Models/Board/BoardDrops.h>
 #include <TarvoZezuzoz/Models/Board/TaskCardRules.h>
@@ -28,6 +32,9 @@ class AppState;
 
 class BoardCardHeights {
 public:
+    // The heights every board of the application keeps.
+    static BoardCardHeights& shared();
+
     // The height of the card alone (no row margins) of `task` in `role` at `width`.
     int cardHeight(const AppState& state, const ZezuzozTask& task, const Board::CardRole& role, int width);
     // The height the card of `task` likely has at `width`, found without measuring it.

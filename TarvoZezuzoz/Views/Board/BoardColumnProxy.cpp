@@ -38,12 +38,14 @@ bool BoardColumnProxy::holds(const std::string& id) const
     return row >= 0 && mapFromSource(m_tasks.index(row, 0)).isValid();
 }
 
+// The column's own rule goes first: it turns most of the tasks away on their state alone, before the
+// scope compares their goal's id.
 bool BoardColumnProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
     if (!m_scope)
         return false;
     const ZezuzozTask* shown = m_tasks.task(m_tasks.index(sourceRow, 0, sourceParent));
-    return shown && m_scope->shows(*shown) && Board::belongsTo(*shown, m_column, m_pendingMerge);
+    return shown && Board::belongsTo(*shown, m_column, m_pendingMerge) && m_scope->shows(*shown);
 }
 
 // Ties keep the model's order, so equal ranks never swap places between two sorts.

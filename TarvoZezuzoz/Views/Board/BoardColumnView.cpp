@@ -183,6 +183,12 @@ bool BoardColumnView::dropOnColumn(const std::string& id, bool perform)
     return result.accepted;
 }
 
+void BoardColumnView::settle()
+{
+    m_cards->refresh();
+    m_shell->layout()->activate();
+    layout()->activate();
+}
 
 void BoardColumnView::follow()
 {

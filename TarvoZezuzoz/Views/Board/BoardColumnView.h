@@ -45,6 +45,8 @@ public:
     ThemedLabel& countLabel() const { return *m_count; }
     // Whether a drop of this id on the column is taken; performs it when `perform`.
     bool dropOnColumn(const std::string& id, bool perform);
+    // Lays the cards out now, and the shell around them, so that the column has its final size.
+    void settle();
 
 signals:
     // The cards shown, the total or the shell-or-rail choice changed.

@@ -262,8 +262,25 @@ void BoardColumns::resizeEvent(QResizeEvent* event)
     placeFade();
 }
 
+// The columns lay their cards out, and the row its columns, before the board is first painted. Left
+// to the event loop, each column settles on a turn of its own, and every turn that moves the
+// columns paints the whole board again. The keyboard grid goes first, as the cursor it places
+// draws its ring in that same frame.
+void BoardColumns::settle()
+{
+    const std::vector<BoardColumnView*> shown = shownColumns();
+    for (BoardColumnView* view : shown)
+        view->settle();
+    m_row->layout()->activate();
+    // A column given its final height may gain or lose its scroll bar, and lays its cards out at
+    // the width that leaves.
+    for (BoardColumnView* view : shown)
+        view->cards().refresh();
+}
+
 void BoardColumns::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    scheduleRefresh();
+    refresh();
+    settle();
 }

@@ -58,6 +58,7 @@ protected:
 
 private:
     void buildColumns();
+    void settle();
     void scheduleRefresh();
     void refresh();
     void applyHiddenColumns();

@@ -67,7 +67,9 @@ ColumnCards::ColumnCards(AppState& state, BoardPageModel& page, BoardCardDelegat
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { tellClicked(index, true); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ColumnCards::followScroll);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ColumnCards::checkFooterInView);
-    connect(&state, &AppState::navigationChanged, viewport(), qOverload<>(&QWidget::update));
+    m_drawnCursor = state.keyboardCursor();
+    m_drawnSelection = shownSelection();
+    connect(&state, &AppState::navigationChanged, this, &ColumnCards::followNavigation);
     connect(m_demoScroll, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
     connect(&state, &AppState::demoPosted, this, [this](const QString& name) {
@@ -99,6 +101,9 @@ bool ColumnCards::scrolls() const
 
 void ColumnCards::refresh()
 {
+    executeDelayedItemsLayout();
+    // A layout that brought the scroll bar in or took it away changed the width the cards are laid
+    // out at, and asked for one more at the new width.
     executeDelayedItemsLayout();
     checkFooterInView();
 }
@@ -218,6 +223,22 @@ void ColumnCards::paintEvent(QPaintEvent* event)
     QPainterPath line;
     line.addRoundedRect(QRectF(card.left(), card.top() - dropLineRise, card.width(), dropLineHeight), 1.5, 1.5);
     painter.fillPath(line, Theme::State::building.in(*this));
+}
+
+// Of the navigation, the cards draw the keyboard cursor's ring and the selection: only a change of
+// those draws them again, not a new keyboard grid, which the board gives as it comes on screen.
+void ColumnCards::followNavigation()
+{
+    if (m_state.keyboardCursor() == m_drawnCursor && shownSelection() == m_drawnSelection)
+        return;
+    m_drawnCursor = m_state.keyboardCursor();
+    m_drawnSelection = shownSelection();
+    viewport()->update();
+}
+
+std::string ColumnCards::shownSelection() const
+{
+    return m_state.showInspector() ? m_state.selectedTask() : std::string();
 }
 
 void ColumnCards::followPage()

@@ -99,6 +99,9 @@ private:
     void followScroll(int value);
     void layOutNow();
     void followPage();
+    void followNavigation();
+    // The task the cards show selected; empty for none.
+    std::string shownSelection() const;
     std::optional<TaskCard::Hit> hitAt(QPoint point, QModelIndex* index) const;
     void followScheduling();
     void presentationClosed(TaskPresentation presentation);
@@ -128,6 +131,9 @@ private:
     // Where the measured rows end, in the content's pixels.
     int m_measuredBottom = 0;
     int m_laidOutWidth = -1;
+    // The cursor and the selection the cards were last asked to draw.
+    std::optional<std::string> m_drawnCursor;
+    std::string m_drawnSelection;
     QPoint m_pressedAt;
     QPersistentModelIndex m_pressed;
     QVariantAnimation* m_demoScroll;

@@ -3,6 +3,10 @@
 #include <TarvoZezuzoz/Components/TaskKeyboardNav.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
+#include <QFont>
+
+#include <functional>
+
 namespace boardtest {
 namespace {
 
@@ -226,20 +230,68 @@ TEST_F(BoardColumnsTest, TheRightEdgeFadesWhileMoreColumnsLieBeyond)
     Motion::shared().setReduced(false);
 }
 
+// Every row of every column shown as tall as its card built now at the width it shows at.
+testing::AssertionResult rowsAreAsTallAsTheirCards(const AppState& state, BoardColumns& board)
+{
+    for (BoardColumnView* view : board.shownColumns()) {
+        ColumnCards& list = view->cards();
+        const int width = list.viewport()->width();
+        for (int row = 0; row < static_cast<int>(view->page().page().visible); ++row) {
+            const QModelIndex index = view->page().index(row);
+            const ZezuzozTask& task = *view->page().task(index);
+            const BoardCard card(state, task, Board::cardRole(view->column(), static_cast<std::size_t>(row), task));
+            if (list.visualRect(index).height() != card.rowHeight(width, row))
+                return testing::AssertionFailure() << Board::columnKey(view->column()) << " row " << row << " (" << task.id << ") is "
+                                                   << list.visualRect(index).height() << " tall, its card " << card.rowHeight(width, row);
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 // What a picture of the board shows: the rows as laid out when it is drawn.
 TEST_F(BoardColumnsTest, EveryRowIsAsTallAsItsCardAtTheWidthShown)
 {
     board();
     board().grab();
-    for (BoardColumnView* view : board().shownColumns()) {
-        ColumnCards& list = view->cards();
-        const int width = list.viewport()->width();
-        for (int row = 0; row < static_cast<int>(view->page().page().visible); ++row) {
-            const QModelIndex index = view->page().index(row);
-            const BoardCard card(state(), *view->page().task(index), Board::cardRole(view->column(), static_cast<std::size_t>(row), *view->page().task(index)));
-            EXPECT_EQ(list.visualRect(index).height(), card.rowHeight(width, row)) << Board::columnKey(view->column()) << " row " << row;
-        }
+    EXPECT_TRUE(rowsAreAsTallAsTheirCards(state(), board()));
+}
+
+// Boards share the heights they measured, so a board made again (another goal opened, the board
+// layout chosen again) starts from them: each change a card's height follows, made while no board
+// shows, gives the next board's card the height it has now.
+TEST_F(BoardColumnsTest, ABoardMadeAgainShowsTheHeightsCardsHaveNow)
+{
+    const QFont appFont = QApplication::font();
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps{
+        {"a title that wraps", [this] {
+             state().update("A-1", [](ZezuzozTask& task) { task.title = "Make the export of every report finish under load, and say which one failed and why"; });
+         }},
+        {"an origin line", [this] { state().update("A-2", [](ZezuzozTask& task) { task.scoutedFrom = "T-12#3"; }); }},
+        {"a wider font", [&appFont] {
+             QFont wider = appFont;
+             wider.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+             QApplication::setFont(wider);
+         }},
+        {"a short title again", [this] { state().update("A-1", [](ZezuzozTask& task) { task.title = "Short"; }); }},
+    };
+    std::vector<ZezuzozTask> tasks = manyTasks("A-", TaskState::building, 6);
+    tasks[0].title = "Short";
+    useTasks(tasks);
+    board();
+    board().grab();
+    ASSERT_TRUE(rowsAreAsTallAsTheirCards(state(), board()));
+    for (const Step& step : steps) {
+        dropBoard();
+        step.change();
+        board();
+        board().grab();
+        EXPECT_TRUE(rowsAreAsTallAsTheirCards(state(), board())) << step.name;
     }
+    QApplication::setFont(appFont);
 }
 
 TEST_F(BoardColumnsTest, TheCancelledColumnIsFaded)

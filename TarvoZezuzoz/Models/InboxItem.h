@@ -25,9 +25,11 @@ struct InboxItem {
     std::optional<std::string> commentID;
     // How many items before it in its list have the same kind and subject.
     int repeat = 0;
-    // The goal of the task it is about, by name; none when no task has its id. The item carries it
-    // so that a screen of thousands of items counts their goals without looking up their tasks.
+    // The goal of the task it is about, by id and by name; none when no task has its id. The item
+    // carries them so that a screen of thousands of items counts their goals without looking up their
+    // tasks: by id, since two goals may share a name.
     std::optional<std::string> goalName;
+    std::optional<std::string> goalID;
     // Given by the list that holds it when the item is made, and kept by its copies: two items with
     // the same serial are one item with the same texts, and only its repeat can have been numbered
     // again since. Zero for an item no list numbered.

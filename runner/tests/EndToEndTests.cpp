@@ -13,8 +13,10 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <csignal>
+#include <fcntl.h>
 #include <sstream>
 #include <cstdio>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 
 namespace {
@@ -492,6 +494,60 @@ TEST_F(EndToEnd, Replaced) {
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 0);
     EXPECT_TRUE(tmux_has(id));
+}
+
+// How many bytes wait unread in the pipe the process's standard output goes to; none when that is no pipe.
+// The pipe is opened again through /proc for the count alone, and closed at once.
+std::optional<int> unread_output(pid_t pid) {
+    const int pipe = ::open(("/proc/" + std::to_string(pid) + "/fd/1").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (pipe < 0) return std::nullopt;
+    int unread = 0;
+    const bool counted = ::ioctl(pipe, FIONREAD, &unread) == 0;
+    ::close(pipe);
+    return counted ? std::optional(unread) : std::nullopt;
+}
+
+// The control-mode client on the socket: the tmux client started with "-C".
+std::optional<pid_t> control_client(const fs::path& socket) {
+    for (const pid_t pid : runner_test::processes_naming(socket)) {
+        const auto arguments = proc_files::read(pid, "cmdline");
+        if (arguments && arguments->find(std::string_view("\0-C\0", 4)) != std::string::npos) return pid;
+    }
+    return std::nullopt;
+}
+
+// Stopped with SIGTERM, as its service manager stops it, while the factory reads slowly and an agent's
+// output piles up unread in its control client: the session goes on in the tmux server, and the runner
+// leaves no client attached that nobody reads, so the server still ends when it is told to.
+TEST_F(EndToEnd, StoppedWhileHeld) {
+    stand_in("codex", "[ \"$1\" = app-server ] && exit 1\nIFS= read -r go\nexec yes flood");
+    const std::string id = "6b1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f1a2b";
+    ASSERT_TRUE(socket->sendText(json::serialize(
+        json::object{{"type", "session.open"}, {"id", id}, {"agent", "codex"}, {"cwd", "~"}, {"cols", 80}, {"rows", 24}})));
+    ASSERT_FALSE(expect("session.opened", [&](const json::object& m) { return m.at("session").at("id") == id.c_str(); }).empty());
+    ASSERT_TRUE(socket->stall());
+    ASSERT_TRUE(socket->sendText(json::serialize(json::object{
+        {"type", "session.input"}, {"id", id}, {"input", {{"type", "text"}, {"text", "go"}}}})));
+    const auto tmux_socket = home / ".config/tarvo/tmux/tarvo.sock";
+    // Half of a pipe's 64 KiB that the runner holds off reading while the factory is slow: the pipe fills up
+    // behind it, the client's writes wait, and the server keeps what the agent goes on writing.
+    constexpr int piled_up = 32 * 1024;
+    const auto unread = [&] {
+        const auto client = control_client(tmux_socket);
+        return client ? unread_output(*client).value_or(-1) : -1;
+    };
+    ASSERT_TRUE(runner_test::eventually_seen("the agent's output to pile up in its control client", unread,
+                                             [&](int bytes) { return bytes >= piled_up; }));
+
+    ASSERT_EQ(::kill(runner->pid(), SIGTERM), 0);
+    const auto status = runner->ended(runner_test::kPatience);
+    ASSERT_TRUE(status) << "the runner kept running";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "ended with wait status " << *status;
+    EXPECT_TRUE(tmux_has(id));
+
+    runner_test::tmux_on(runner_test::tmux_program(), tmux_socket, {"kill-server"});
+    EXPECT_TRUE(runner_test::eventually("the tmux server to end",
+                                        [&] { return runner_test::processes_naming(tmux_socket).empty(); }));
 }
 
 // A runner that its service manager started, enrolled through its settings file.

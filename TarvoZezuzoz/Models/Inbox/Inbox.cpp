@@ -24,7 +24,7 @@ bool passedAutoReview(const ZezuzozTask& task)
 
 InboxItem item(InboxItem::Kind kind, const ZezuzozTask& task, Agent assignee, std::string message)
 {
-    return InboxItem{kind, task.id, std::move(assignee), std::move(message), task.updated, std::nullopt, 0, task.goalName};
+    return InboxItem{kind, task.id, std::move(assignee), std::move(message), task.updated, std::nullopt, 0, task.goalName, task.goalID};
 }
 
 // A sample item as the inbox holds it: with the goal of the task it is about, when there is one.
@@ -32,6 +32,7 @@ InboxItem heldSample(const InboxItem& sample, const ZezuzozTask* task)
 {
     InboxItem held = sample;
     held.goalName = task ? std::optional(task->goalName) : std::nullopt;
+    held.goalID = task ? std::optional(task->goalID) : std::nullopt;
     return held;
 }
 
@@ -169,7 +170,7 @@ std::vector<InboxItem> mentionItems(const ZezuzozTask& task, const Agent& me)
         std::string message = comment.author.firstName();
         message += ": ";
         message += comment.text;
-        items.push_back(InboxItem{InboxItem::Kind::mention, task.id, me, std::move(message), comment.when, comment.id, 0, task.goalName});
+        items.push_back(InboxItem{InboxItem::Kind::mention, task.id, me, std::move(message), comment.when, comment.id, 0, task.goalName, task.goalID});
     }
     return items;
 }

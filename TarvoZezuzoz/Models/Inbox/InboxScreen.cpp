@@ -60,7 +60,7 @@ Shown derive(InboxItems inbox, const Scope& scope, const IsMine& isMine)
     for (const InboxItem::Kind kind : allInboxKinds)
         shown.groups.emplace_back(kind, std::vector<std::size_t>{});
     const std::vector<InboxItem>& all = *shown.inbox;
-    // Flat sets of views into the items and the goal names: a switch over thousands of items
+    // Flat sets of views into the items and their goals' ids: a switch over thousands of items
     // copies none of their texts and makes no node per item.
     boost::unordered_flat_set<std::string_view> goals;
     for (std::size_t position = 0; position < all.size(); ++position) {
@@ -71,8 +71,8 @@ Shown derive(InboxItems inbox, const Scope& scope, const IsMine& isMine)
             continue;
         shown.items.push_back(position);
         shown.groups[static_cast<std::size_t>(item.kind)].second.push_back(position);
-        if (item.goalName)
-            goals.insert(*item.goalName);
+        if (item.goalID)
+            goals.insert(*item.goalID);
     }
     shown.goalCount = int(goals.size());
     boost::unordered_flat_set<std::string_view> seen;

@@ -68,7 +68,7 @@ struct Shown {
     std::vector<InboxItem> shownItems() const;
 };
 
-// The goals counted are those the items carry.
+// The goals counted are those the items carry, each id once.
 Shown derive(InboxItems inbox, const Scope& scope, const IsMine& isMine);
 Shown derive(const std::vector<InboxItem>& inbox, const Scope& scope, const IsMine& isMine);
 

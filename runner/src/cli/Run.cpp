@@ -21,8 +21,13 @@
 #include "update/Restart.h"
 #include "worktrees/Programs.h"
 
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/signal_set.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -95,6 +100,14 @@ Loop daemon_loop(const std::string& host, const Settings& settings, connection::
                 {}};
 }
 
+// SIGTERM (what the service manager sends to stop the runner, `tarvo-runner stop` among them) or SIGINT.
+// Either ends the daemon through its stop, as any other end does: killed by the signal at once, the runner
+// would leave its sessions' control clients attached with nobody reading them, and a client whose output
+// piles up keeps the tmux server running for ever, past its last session and past kill-server.
+asio::awaitable<void> stop_signal(asio::signal_set& signals) {
+    (void)co_await signals.async_wait(asio::as_tuple(asio::use_awaitable));
+}
+
 // After a task's session ended, the programs its pane left running in its worktree are stopped.
 asio::awaitable<void> stop_left_programs(sessions::Leftover leftover) {
     (void)co_await worktrees::stop_after_session(std::move(leftover));
@@ -158,6 +171,9 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     const auto executor = co_await asio::this_coro::executor;
     const auto strand = asio::make_strand(executor);
     const auto outbox = std::make_shared<connection::Outbox>(strand, dispatch::delivery());
+    // Before the first tmux client starts: a stop signal that comes while the sessions are taken back waits
+    // for the daemon to be up, and then ends it.
+    asio::signal_set stop_signals(executor, SIGTERM, SIGINT);
     auto hooks = hooks::Hooks::prepare(*dir, args.tmux_socket);
     if (!hooks) co_return hooks.error();
     auto sessions = co_await take_back_sessions(args, *dir, outbox, std::make_shared<hooks::Hooks>(std::move(*hooks)),
@@ -177,8 +193,11 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     connection::Wiring wiring = daemon_wiring(*outbox, inbound, services, args.tmux_socket);
     services.connect(daemon_loop(host, *resolved, wiring, services.shared()));
 
-    const int status = co_await services.ended();
+    using namespace asio::experimental::awaitable_operators;
+    const auto first = co_await (services.ended() || stop_signal(stop_signals));
+    const int status = first.index() == 0 ? std::get<0>(first) : 0;
     const runtime::Stopped stopped = co_await services.stop(kStopGrace);
+    sessions->let_go();
     if (!stopped.clean()) end_at_once(status);
     co_return status;
 }

@@ -181,6 +181,11 @@ public:
     void cancel() const;
     // Cancels and awaits the table's tasks, at most `grace`. The agent sessions live on in tmux.
     boost::asio::awaitable<runtime::Stopped> stop(std::chrono::milliseconds grace) const;
+    // Empties the table for good as the runner ends, ending the sessions' control clients; the sessions
+    // live on in tmux for the next runner. A client left attached with nobody reading it would hold the
+    // server up: once its unread output piles up, tmux neither ends the server after the last session
+    // nor on kill-server.
+    void let_go() const;
 
     bool ensure_stream(const wire::Uuid& id) const;
     void set_transcript(const wire::Uuid& id, const std::string& agent, const std::filesystem::path& path) const;
@@ -222,6 +227,8 @@ private:
 struct Sessions::State {
     mutable std::mutex table_mutex;
     std::map<wire::Uuid, Session> table;
+    // Set by `let_go`, under the table's lock: no session enters the table after it.
+    bool let_go = false;
     mutable std::mutex ends_mutex;
     std::deque<Wire::SessionEnd> ends;
     mutable std::mutex killing_mutex;

@@ -171,6 +171,8 @@ errors::Status Sessions::adopt(const SessionInfo& info, std::optional<tmux::Task
     std::unique_ptr<tmux::Control> replaced;
     {
         std::lock_guard lock(m_state->table_mutex);
+        // A session opened by work that outlasted the runner's stop is not taken: its client ends with `session`.
+        if (m_state->let_go) return errors::Error("the runner is stopping");
         auto found = m_state->table.find(info.id);
         if (found != m_state->table.end()) {
             replaced = std::move(found->second.control);

@@ -41,22 +41,35 @@ Agent screenPerson(std::string name)
     return agent;
 }
 
-// An item about a task of the goal named, or about a task no one knows without one.
-InboxItem sampleItem(Kind kind, std::string task, std::string who, std::optional<std::string> goal)
+// A goal as an item carries it.
+struct ItemGoal {
+    const char* id;
+    const char* name;
+};
+
+constexpr ItemGoal auth{"goal-auth", "Auth"};
+constexpr ItemGoal billing{"goal-billing", "Billing"};
+constexpr ItemGoal search{"goal-search", "Search"};
+
+// An item about a task of the goal, or about a task no one knows without one.
+InboxItem sampleItem(Kind kind, std::string task, std::string who, std::optional<ItemGoal> goal)
 {
     InboxItem made;
     made.kind = kind;
     made.taskID = std::move(task);
     made.assignee = screenPerson(std::move(who));
-    made.goalName = std::move(goal);
+    if (goal) {
+        made.goalID = goal->id;
+        made.goalName = goal->name;
+    }
     return made;
 }
 
 struct InboxFixture {
     std::vector<InboxItem> inbox{
-        sampleItem(Kind::review, "T-1", "Ada", "Auth"),     sampleItem(Kind::mention, "T-2", "Ada", "Auth"),
-        sampleItem(Kind::approval, "T-2", "Ada", "Auth"),   sampleItem(Kind::failing, "T-3", "Mira", "Billing"),
-        sampleItem(Kind::question, "T-4", "Ada", "Search"), sampleItem(Kind::review, "T-5", "Mira", std::nullopt),
+        sampleItem(Kind::review, "T-1", "Ada", auth),     sampleItem(Kind::mention, "T-2", "Ada", auth),
+        sampleItem(Kind::approval, "T-2", "Ada", auth),   sampleItem(Kind::failing, "T-3", "Mira", billing),
+        sampleItem(Kind::question, "T-4", "Ada", search), sampleItem(Kind::review, "T-5", "Mira", std::nullopt),
     };
 
     InboxScreen::Shown derive(const InboxScreen::Scope& scope, std::vector<InboxItem> items) const
@@ -96,6 +109,30 @@ TEST(InboxScreenTests, GroupsFollowKindOrderAndScope)
     EXPECT_EQ(itemIDs(failing.shownItems()), (std::vector<std::string>{"failing-T-3"}));
     // The header and the chips still count the whole scope.
     EXPECT_EQ(failing.items.size(), 6u);
+}
+
+struct GoalCountCase {
+    const char* name;
+    std::vector<std::optional<ItemGoal>> goals;
+    int count;
+};
+
+// The header's goals are told apart by id, as everywhere: a name is only what a goal shows.
+TEST(InboxScreenTests, TheHeaderCountsGoalsByTheirIds)
+{
+    const GoalCountCase cases[] = {
+        {"two goals with one name count as two", {auth, ItemGoal{"goal-auth-2", "Auth"}}, 2},
+        {"one goal under a name it had before counts once", {auth, ItemGoal{"goal-auth", "Sign-in"}}, 1},
+        {"items of one goal count once", {auth, billing, auth}, 2},
+        {"an item about a task no one knows counts for no goal", {std::nullopt, auth}, 1},
+    };
+    const InboxFixture fixture;
+    for (const GoalCountCase& each : cases) {
+        std::vector<InboxItem> items;
+        for (const std::optional<ItemGoal>& goal : each.goals)
+            items.push_back(sampleItem(Kind::review, "T-" + std::to_string(items.size() + 1), "Mira", goal));
+        EXPECT_EQ(fixture.derive({std::nullopt, false}, items).goalCount, each.count) << each.name;
+    }
 }
 
 TEST(InboxScreenTests, ScopeMovesAsTheScreenSays)

@@ -14,8 +14,12 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QPaintEvent>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace SymbolLiterals;
 
@@ -27,7 +31,7 @@ public:
     explicit CriteriaCard(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("doneWhen.card")); }
 
 protected:
-    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 10, Theme::cardBG, Theme::stroke); }
+    void paintEvent(QPaintEvent* event) override { paintCardSurface(*this, event->rect(), 10, Theme::cardBG, Theme::stroke); }
 };
 
 QWidget* addCheckRow(QWidget* parent)
@@ -109,12 +113,41 @@ void DoneWhenSection::refresh()
     m_builder->setText(QString::fromStdString(ProofRules::builderSentence(*task, ZezuzozData::reviewer())));
     m_builder->setVisible(!progress);
     m_addCheck->setVisible(!progress);
+    showRows(*task);
+}
+
+// Each row made into a card on screen would be shown on its own, and showing a widget lays its
+// parents out at once: the card's layout waits while a slice is shown and lays it out once.
+void DoneWhenSection::showRows(const ZezuzozTask& task)
+{
     std::vector<std::string> keys;
-    for (std::size_t index = 0; index < task->doneWhen.size(); ++index)
+    for (std::size_t index = 0; index < task.doneWhen.size(); ++index)
         keys.push_back("criterion#" + std::to_string(index));
-    m_rows->show(keys, [&](const std::string& key) {
-        return new CriterionRow(m_state, m_taskID, std::stoul(key.substr(key.find('#') + 1)), m_card);
+    QElapsedTimer turn;
+    turn.start();
+    int made = 0;
+    bool left = false;
+    QLayout& rows = *m_card->layout();
+    rows.setEnabled(false);
+    m_rows->show(keys, [&](const std::string& key) -> QWidget* {
+        if (made >= rowsPerTurn && turn.elapsed() >= turnBudgetMs) {
+            left = true;
+            return nullptr;
+        }
+        ++made;
+        const std::size_t index = std::stoul(key.substr(key.find('#') + 1));
+        auto* row = new CriterionRow(m_state, m_taskID, index, m_card);
+        row->bind(task, task.doneWhen[index]);
+        row->show();
+        return row;
     });
-    for (std::size_t index = 0; index < task->doneWhen.size(); ++index)
-        row(index)->bind(*task, task->doneWhen[index]);
+    rows.setEnabled(true);
+    for (std::size_t index = 0; index < task.doneWhen.size(); ++index)
+        if (CriterionRow* shown = row(index))
+            shown->bind(task, task.doneWhen[index]);
+    const bool wasFilling = std::exchange(m_filling, left);
+    if (left)
+        m_refreshCall.schedule();
+    else if (wasFilling)
+        emit filled();
 }

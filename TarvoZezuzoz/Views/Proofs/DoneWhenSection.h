@@ -4,6 +4,9 @@
 // meter, the sentence naming who owes the proofs before building starts, one row per criterion and
 // the add-a-check row. It follows its task in place; rows stay by place in the list, so an open
 // attest form, a selection or a playing proof survives an update.
+// A long list is made a slice of rows per turn of the event loop, so that a task of hundreds of
+// criteria does not hold the window still while all of them are made; `filling` says rows are
+// still to come, and `filled` is sent once the last is made.
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
@@ -24,11 +27,21 @@ class DoneWhenSection final : public QWidget {
 public:
     DoneWhenSection(AppState& state, std::string taskID, QWidget* parent = nullptr);
 
+    // Rows are made at least this many a turn, more while the turn's budget lasts.
+    static constexpr int rowsPerTurn = 8;
+    static constexpr int turnBudgetMs = 4;
+
+    // The row of criterion `index`; none while it is still to be made.
     CriterionRow* row(std::size_t index) const;
     ProofMeter& meter() const { return *m_meter; }
+    bool filling() const { return m_filling; }
+
+signals:
+    void filled();
 
 private:
     void refresh();
+    void showRows(const ZezuzozTask& task);
 
     AppState& m_state;
     std::string m_taskID;
@@ -39,4 +52,5 @@ private:
     QWidget* m_card;
     std::optional<KeyedWidgets> m_rows;
     QWidget* m_addCheck;
+    bool m_filling = false;
 };

@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Diff/DiffView.h>
+#include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
 #include <TarvoZezuzoz/Views/Sessions/ScriptedSessionPane.h>
 #include <TarvoZezuzoz/Views/Sessions/TaskLiveTerminal.h>
 #include <TarvoZezuzoz/Views/TaskPage/StageTrack.h>
@@ -498,14 +499,47 @@ void TaskFocusView::scheduleArrivalScroll()
 {
     const std::optional<std::string> target = m_state.appDefaults().string("scroll");
     if (target == "bottom") {
-        QTimer::singleShot(0, m_scroll, [scroll = m_scroll] { scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum()); });
+        QTimer::singleShot(0, m_scroll, [this] { stayAtBottomWhileFilling(); });
         return;
     }
     if (!target || !TaskPageLayout::isArrivalTarget(*target))
         return;
     const QString anchor = QString::fromStdString(*target);
     const bool atBottom = TaskPageLayout::arrivesAtBottom(*target);
-    QTimer::singleShot(arrivalScrollDelayMs, m_scroll, [this, anchor, atBottom] { scrollToAnchor(anchor, atBottom); });
+    QTimer::singleShot(arrivalScrollDelayMs, m_scroll, [this, anchor, atBottom] {
+        afterFilling([this, anchor, atBottom] { scrollToAnchor(anchor, atBottom); });
+    });
+}
+
+void TaskFocusView::afterFilling(const std::function<void()>& then)
+{
+    const QList<DoneWhenSection*> sections = m_scroll && m_scroll->widget() ? m_scroll->widget()->findChildren<DoneWhenSection*>() : QList<DoneWhenSection*>();
+    for (DoneWhenSection* section : sections)
+        if (section->filling()) {
+            connect(section, &DoneWhenSection::filled, this, [this, then] { afterFilling(then); }, Qt::SingleShotConnection);
+            return;
+        }
+    then();
+}
+
+// The page keeps to its bottom as the rows above it are made, until the person scrolls away. The
+// last rows are laid out in the turn after they are made, so it lets go a turn after that.
+void TaskFocusView::stayAtBottomWhileFilling()
+{
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QPointer<QObject> following = new QObject(bar);
+    connect(bar, &QScrollBar::rangeChanged, following, [bar](int, int maximum) { bar->setValue(maximum); });
+    connect(bar, &QScrollBar::valueChanged, following, [bar, following](int value) {
+        if (value < bar->maximum()) {
+            QObject::disconnect(bar, nullptr, following, nullptr);
+            following->deleteLater();
+        }
+    });
+    afterFilling([following] {
+        if (following)
+            QTimer::singleShot(0, following, [following] { following->deleteLater(); });
+    });
 }
 
 void TaskFocusView::jump(TaskPageSection section)
@@ -514,7 +548,7 @@ void TaskFocusView::jump(TaskPageSection section)
     const QString anchor = QString::fromUtf8(TaskPageLayout::anchor(section).data());
     QTimer::singleShot(jumpScrollDelayMs, this, [this, anchor] {
         refresh();
-        scrollToAnchor(anchor, false);
+        afterFilling([this, anchor] { scrollToAnchor(anchor, false); });
     });
 }
 

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -131,6 +132,10 @@ private:
     void answerDemo(const QString& name, const QVariant& object);
     void scrollToAnchor(const QString& anchor, bool atBottom);
     void scheduleArrivalScroll();
+    // Calls `then` once no "Done when" card of the page has rows still to make: a scroll taken
+    // while a long list fills lands short of its place.
+    void afterFilling(const std::function<void()>& then);
+    void stayAtBottomWhileFilling();
     void markSeen();
     Form currentForm() const;
     void loadChanges();

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
+#include <QSignalSpy>
 
 namespace prooftest {
 namespace {
@@ -25,6 +26,49 @@ protected:
 
     std::unique_ptr<DoneWhenSection> m_section;
 };
+
+// A task of `count` pending criteria, each text naming its place.
+ZezuzozTask taskOfCriteria(std::size_t count)
+{
+    ZezuzozTask task = provingTask(TaskState::building);
+    task.doneWhen.clear();
+    for (std::size_t index = 0; index < count; ++index)
+        task.doneWhen.push_back(criterion("Criterion " + std::to_string(index), Kind::tests, Status::pending));
+    return task;
+}
+
+QString rowText(const CriterionRow& row)
+{
+    return row.findChild<QLabel*>(QStringLiteral("criterion.text"))->text();
+}
+
+TEST_F(DoneWhen, ALongListIsMadeOverTurnsFollowingUpdatesAndEndsWholeAndLaidOut)
+{
+    constexpr std::size_t count = 200;
+    useTasks({taskOfCriteria(count)});
+    DoneWhenSection& view = section();
+    QSignalSpy filled(&view, &DoneWhenSection::filled);
+    ASSERT_TRUE(view.filling());
+    EXPECT_FALSE(view.row(count - 1)) << "no turn makes 200 rows";
+    ZezuzozTask changed = taskOfCriteria(count);
+    changed.doneWhen.front().text = "Made first, then changed";
+    changed.doneWhen.back().text = "Made last, changed before";
+    useTasks({changed});
+    ASSERT_SOON(!view.filling());
+    EXPECT_EQ(filled.count(), 1);
+    view.resize(620, view.heightForWidth(620));
+    view.layout()->activate();
+    view.findChild<QWidget*>(QStringLiteral("doneWhen.card"))->layout()->activate();
+    for (std::size_t index = 0; index < count; ++index) {
+        const CriterionRow* row = view.row(index);
+        ASSERT_TRUE(row) << index;
+        EXPECT_EQ(rowText(*row).toStdString(), changed.doneWhen[index].text);
+        const int asked = row->hasHeightForWidth() ? row->heightForWidth(row->width()) : row->sizeHint().height();
+        EXPECT_EQ(row->height(), asked) << "row " << index << " has the height it asks";
+        if (index > 0)
+            EXPECT_GE(row->y(), view.row(index - 1)->geometry().bottom()) << "row " << index << " under the one before";
+    }
+}
 
 TEST_F(DoneWhen, BeforeBuildingItNamesTheBuilderAndOffersNoSignOff)
 {

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
+#include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
 #include <TarvoZezuzoz/Views/Review/PermissionPromptCard.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskPageHeader.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
@@ -156,6 +157,50 @@ TEST_F(TaskPageTest, AJumpOpensTheSectionAndScrollsItToTheTop)
         const int top = plan->mapTo(shown.scrollArea()->viewport(), QPoint(0, 0)).y();
         return std::abs(top) <= 1 || shown.scrollArea()->verticalScrollBar()->value() == shown.scrollArea()->verticalScrollBar()->maximum();
     }));
+}
+
+// A task whose "Done when" card is long enough to be made over many turns.
+ZezuzozTask taskOfManyCriteria()
+{
+    ZezuzozTask task = fullTask("A-1", TaskState::reviewing);
+    task.doneWhen.clear();
+    for (int index = 0; index < 200; ++index)
+        task.doneWhen.push_back(DoneCriterion{"Criterion " + std::to_string(index) + " holds"});
+    return task;
+}
+
+DoneWhenSection& doneWhenOf(TaskFocusView& page)
+{
+    auto* section = page.findChild<DoneWhenSection*>();
+    EXPECT_TRUE(section);
+    return *section;
+}
+
+TEST_F(TaskPageTest, ArrivingAtTheBottomStaysThereWhileTheCriteriaAreMade)
+{
+    appDefaults().setString("scroll", "bottom");
+    useTasks({taskOfManyCriteria()});
+    TaskFocusView& shown = open("A-1", 1600, 600);
+    DoneWhenSection& criteria = doneWhenOf(shown);
+    ASSERT_TRUE(criteria.filling()) << "the card makes its rows over several turns";
+    QScrollBar* bar = shown.scrollArea()->verticalScrollBar();
+    ASSERT_SOON(!criteria.filling());
+    EXPECT_SOON(bar->maximum() > 0 && bar->value() == bar->maximum()) << bar->value() << " of " << bar->maximum();
+}
+
+TEST_F(TaskPageTest, ScrollingAwayWhileTheCriteriaAreMadeKeepsThePersonsPlace)
+{
+    appDefaults().setString("scroll", "bottom");
+    useTasks({taskOfManyCriteria()});
+    TaskFocusView& shown = open("A-1", 1600, 600);
+    DoneWhenSection& criteria = doneWhenOf(shown);
+    QScrollBar* bar = shown.scrollArea()->verticalScrollBar();
+    ASSERT_SOON(bar->value() > 0);
+    ASSERT_TRUE(criteria.filling());
+    bar->setValue(0);
+    ASSERT_SOON(!criteria.filling());
+    settle();
+    EXPECT_EQ(bar->value(), 0);
 }
 
 struct WidthRow {

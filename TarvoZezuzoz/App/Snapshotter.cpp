@@ -27,7 +27,6 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 #include <cstdio>
@@ -396,7 +395,7 @@ void Snapshotter::recordFrame(int number)
     const QImage image = render();
     if (!image.isNull()) {
         const QString name = pngName(QStringLiteral("frame-%1").arg(number, 4, 10, QLatin1Char('0')));
-        m_frameWrites.push_back({name, QtConcurrent::run(&backgroundWork(), savePng, image, m_folder.filePath(name))});
+        m_frameWrites.push_back({name, runInBackground(savePng, image, m_folder.filePath(name))});
     }
     const auto due = m_frameInterval * number;
     const auto elapsed = std::chrono::nanoseconds(m_recordingStart.nsecsElapsed());

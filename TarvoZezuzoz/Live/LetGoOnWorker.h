@@ -5,7 +5,6 @@
 
 #include <TarvoZezuzoz/Models/BackgroundWork.h>
 
-#include <QtConcurrent/QtConcurrent>
 
 #include <type_traits>
 #include <utility>
@@ -14,5 +13,5 @@ template <class T>
     requires(!std::is_lvalue_reference_v<T>)
 void letGoOnWorker(T&& value)
 {
-    static_cast<void>(QtConcurrent::run(&backgroundWork(), [held = std::move(value)]() mutable { const T gone = std::move(held); }));
+    static_cast<void>(runInBackground([held = std::move(value)]() mutable { const T gone = std::move(held); }));
 }

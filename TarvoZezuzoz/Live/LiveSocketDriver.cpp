@@ -6,7 +6,6 @@
 #include <TarvoKit/Wire/ServerToClient.h>
 
 #include <QWebSocketProtocol>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -209,7 +208,7 @@ void LiveSocketDriver::textArrived(LiveConnection::SocketId id, const QString& t
     if (large) {
         frame.reading = std::make_unique<QFutureWatcher<ReadFrame>>();
         connect(frame.reading.get(), &QFutureWatcherBase::finished, this, &LiveSocketDriver::readInTurn);
-        frame.reading->setFuture(QtConcurrent::run(&backgroundWork(), [text, prepare = m_listener.preparation()] {
+        frame.reading->setFuture(runInBackground([text, prepare = m_listener.preparation()] {
             ReadFrame read{Wire::readServerFrame(text.toStdString()), {}};
             if (prepare && read.frame.message)
                 read.prepared = prepare(*read.frame.message);

@@ -5,7 +5,6 @@
 #include <TarvoKit/Wire/CodingImpl.h>
 
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -50,7 +49,7 @@ void ZezuzozClient::loadDiff(const std::string& task, const std::string& key)
         // drops them when a newer load for the task started in the meantime. The rows share the
         // answer's own text.
         auto body = std::make_shared<const std::string>(std::move(answer->body));
-        QtConcurrent::run(&backgroundWork(), [body = std::move(body)] { return DiffFile::parse(body); })
+        runInBackground([body = std::move(body)] { return DiffFile::parse(body); })
             .then(self.data(), [settle](std::vector<DiffFile> files) { settle(ChangesLoad::loaded, std::move(files)); });
     });
 }

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QString>
-#include <QThreadPool>
 
 #include <boost/url/url.hpp>
 
@@ -67,8 +66,8 @@ void ZezuzozReviewData::parseDiff(std::string body, std::function<void(std::vect
     // Large diffs are parsed away from the GUI thread. The files come back through the application
     // object, which outlives every worker, and are dropped there when this object is gone or the
     // factory changed in the meantime; the worker itself touches nothing of this object.
-    backgroundWork().start([self = QPointer<ZezuzozReviewData>(this), body = std::move(body), done = std::move(done),
-                            generation = m_requests.link().generation()] {
+    static_cast<void>(runInBackground([self = QPointer<ZezuzozReviewData>(this), body = std::move(body), done = std::move(done),
+                                       generation = m_requests.link().generation()] {
         const QString text = QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()));
         auto files = DiffFile::parse(std::make_shared<const std::string>(text.toStdString()));
         QMetaObject::invokeMethod(
@@ -78,7 +77,7 @@ void ZezuzozReviewData::parseDiff(std::string body, std::function<void(std::vect
                     done(std::move(files));
             },
             Qt::QueuedConnection);
-    });
+    }));
 }
 
 void ZezuzozReviewData::loadCommitDiff(const std::string& task, const std::string& sha)

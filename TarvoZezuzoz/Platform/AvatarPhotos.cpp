@@ -9,7 +9,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QtConcurrent/QtConcurrentRun>
 
 AvatarPhotos::Decoded AvatarPhotos::decode(const QByteArray& bytes)
 {
@@ -106,7 +105,7 @@ void AvatarPhotos::received(const QUrl& address, QNetworkReply* reply)
         watcher->deleteLater();
         decoded(address, result.photo, result.problem);
     });
-    watcher->setFuture(QtConcurrent::run(&backgroundWork(), decode, bytes));
+    watcher->setFuture(runInBackground(decode, bytes));
 }
 
 void AvatarPhotos::decoded(const QUrl& address, const QImage& photo, const QString& problem)

@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QPainterPath>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -185,7 +184,7 @@ void LinkedImage::received(std::uint64_t generation, const QByteArray& bytes)
         watcher->deleteLater();
         decoded(generation, watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(&backgroundWork(), decode, bytes));
+    watcher->setFuture(runInBackground(decode, bytes));
 }
 
 void LinkedImage::decoded(std::uint64_t generation, const Decoded& result)

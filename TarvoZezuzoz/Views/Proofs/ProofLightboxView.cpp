@@ -29,7 +29,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -328,7 +327,7 @@ void ProofLightboxView::fetchImage()
                 return self->fail(decoded.problem);
             self->setImage(decoded.image);
         });
-        watcher->setFuture(QtConcurrent::run(&backgroundWork(), ProofImages::decode, *bytes, std::optional<int>()));
+        watcher->setFuture(runInBackground(ProofImages::decode, *bytes, std::optional<int>()));
     });
 }
 

@@ -5,7 +5,6 @@
 #include <TarvoZezuzoz/Models/BackgroundWork.h>
 
 #include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 
 ProofThumbnails::ProofThumbnails(qsizetype budgetBytes, QObject* parent) : QObject(parent), m_kept(budgetBytes) {}
 
@@ -74,7 +73,7 @@ void ProofThumbnails::fetched(const QString& key, int width, Fetched fetched)
             m_kept.insert(key, new QImage(decoded.image), std::max<qsizetype>(1, decoded.image.sizeInBytes()));
         finish(key, decoded.image, decoded.problem);
     });
-    watcher->setFuture(QtConcurrent::run(&backgroundWork(), ProofImages::decode, *fetched.bytes, std::optional<int>(width)));
+    watcher->setFuture(runInBackground(ProofImages::decode, *fetched.bytes, std::optional<int>(width)));
 }
 
 void ProofThumbnails::finish(const QString& key, const QImage& image, const QString& problem)

@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
 #include <vector>
@@ -283,7 +282,7 @@ void ScreenshotProof::openLightbox()
             if (!decoded.image.isNull())
                 self->m_state.showLightbox(ProofLightbox{ProofLightbox::Image{decoded.image, self->m_caption, self->m_path}});
         });
-        watcher->setFuture(QtConcurrent::run(&backgroundWork(), ProofImages::decode, bytes, std::optional<int>()));
+        watcher->setFuture(runInBackground(ProofImages::decode, bytes, std::optional<int>()));
     }, m_fullCall);
 }
 

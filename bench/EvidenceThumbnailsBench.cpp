@@ -9,6 +9,7 @@
 // own: on Qt's global pool, where its painter splits large fills and waits, a queue of decodes held
 // each repaint for seconds. Each run of the proofs alone uses addresses of its own, and each run of
 // the section starts with no thumbnail kept, so none is taken from the kept ones.
+// "proofsArrivingInTheCard" is the card on screen when one update proves all its criteria.
 
 #include <TarvoZezuzoz/Views/Proofs/CriterionRow.h>
 #include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
@@ -38,6 +39,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -91,17 +93,19 @@ std::string attachmentPath(int run, int index)
 
 const std::string provenTaskID = "ZEZ-1";
 
-// A task in review whose every criterion is proven by a stored screenshot.
-Wire::Task provenTask()
+// A task in review whose every criterion is proven by a stored screenshot of run `run`, or, not
+// `proven`, still waits for it.
+Wire::Task provenTask(int run = 0, bool proven = true)
 {
     Wire::Task task = bench::generatedTask(1);
     task.state = Wire::TaskState::reviewing;
     for (int index = 0; index < proofCount; ++index) {
         Wire::Evidence shot;
         shot.summary = "Screenshot " + std::to_string(index);
-        shot.file = attachmentPath(0, index);
+        shot.file = attachmentPath(run, index);
         task.doneWhen.push_back({"Screen " + std::to_string(index) + " shows the **exported** report", Wire::ProofKind::screenshot,
-                                 Wire::ProofStatus::proven, shot});
+                                 proven ? Wire::ProofStatus::proven : Wire::ProofStatus::pending,
+                                 proven ? std::optional<Wire::Evidence>(shot) : std::nullopt});
     }
     return task;
 }
@@ -283,6 +287,41 @@ void doneWhenSection(benchmark::State& state)
     reportStall(state, slowest);
 }
 BENCHMARK(doneWhenSection)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void updateTask(Wire::Task task)
+{
+    app().client.apply(Wire::ServerToClient(Wire::ServerToClientTaskUpdated{std::move(task)}));
+}
+
+// The card on screen, whole, with every criterion still waiting; then one update proves them all,
+// and each row makes its screenshot in place and shows the thumbnail as it arrives. Each run uses
+// addresses of its own, so none is taken from the kept thumbnails.
+void proofsArrivingInTheCard(benchmark::State& state)
+{
+    double slowest = 0;
+    for (auto _ : state) {
+        const int run = ++runs;
+        updateTask(provenTask(run, false));
+        Section section;
+        auto* card = new DoneWhenSection(app().state, provenTaskID);
+        section.rows->addWidget(card);
+        section.show();
+        while (card->filling() || !card->row(proofCount - 1))
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        ProofsIn proofs(*card);
+        bool updated = false;
+        const double stall = bench::longestStallMilliseconds([&] {
+            if (!std::exchange(updated, true))
+                updateTask(provenTask(run, true));
+            return proofs.allSettled();
+        });
+        if (!countStall(state, proofs.anyFailed(), stall, slowest))
+            break;
+    }
+    updateTask(provenTask());
+    reportStall(state, slowest);
+}
+BENCHMARK(proofsArrivingInTheCard)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -177,6 +177,10 @@ void CriterionRow::showEvidence(const std::optional<DoneCriterion::Evidence>& ev
     if (evidence)
         keys.push_back(m_evidence->versioned("evidence", *evidence));
     m_evidence->show(keys, [&](const std::string&) { return EvidenceViews::make(*evidence, m_state, this); });
+    // Shown at once rather than on the next turn, so that a card bringing many rows up to date
+    // while its layout waits lays itself out once, not once a proof.
+    if (QWidget* view = keys.empty() ? nullptr : m_evidence->part(keys.front()))
+        view->show();
 }
 
 void CriterionRow::followAttesting()

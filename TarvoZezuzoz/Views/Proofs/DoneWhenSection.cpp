@@ -116,35 +116,59 @@ void DoneWhenSection::refresh()
     showRows(*task);
 }
 
-// Each row made into a card on screen would be shown on its own, and showing a widget lays its
-// parents out at once: the card's layout waits while a slice is shown and lays it out once.
+namespace {
+
+// The rows one turn of the event loop makes or brings up to date: at least `rowsPerTurn`, then
+// more while the turn's budget lasts.
+class TurnBudget {
+public:
+    TurnBudget() { m_clock.start(); }
+    bool allows() const { return m_rows < DoneWhenSection::rowsPerTurn || m_clock.elapsed() < DoneWhenSection::turnBudgetMs; }
+    void spend() { ++m_rows; }
+
+private:
+    QElapsedTimer m_clock;
+    int m_rows = 0;
+};
+
+} // namespace
+
+// Rows follow their criteria first, then new ones are made, a turn's budget at a time: an update
+// proving hundreds of criteria at once makes a proof in each of their rows. Each row or proof
+// shown in a card on screen would lay its parents out at once: the card's layout waits while a
+// slice is shown and lays it out once.
 void DoneWhenSection::showRows(const ZezuzozTask& task)
 {
-    std::vector<std::string> keys;
-    for (std::size_t index = 0; index < task.doneWhen.size(); ++index)
-        keys.push_back("criterion#" + std::to_string(index));
-    QElapsedTimer turn;
-    turn.start();
-    int made = 0;
+    TurnBudget budget;
     bool left = false;
     QLayout& rows = *m_card->layout();
     rows.setEnabled(false);
+    for (std::size_t index = 0; index < task.doneWhen.size() && !left; ++index) {
+        CriterionRow* shown = row(index);
+        if (!shown)
+            continue;
+        left = !budget.allows();
+        if (!left) {
+            shown->bind(task, task.doneWhen[index]);
+            budget.spend();
+        }
+    }
+    std::vector<std::string> keys;
+    for (std::size_t index = 0; index < task.doneWhen.size(); ++index)
+        keys.push_back("criterion#" + std::to_string(index));
     m_rows->show(keys, [&](const std::string& key) -> QWidget* {
-        if (made >= rowsPerTurn && turn.elapsed() >= turnBudgetMs) {
+        if (!budget.allows()) {
             left = true;
             return nullptr;
         }
-        ++made;
+        budget.spend();
         const std::size_t index = std::stoul(key.substr(key.find('#') + 1));
-        auto* row = new CriterionRow(m_state, m_taskID, index, m_card);
-        row->bind(task, task.doneWhen[index]);
-        row->show();
-        return row;
+        auto* made = new CriterionRow(m_state, m_taskID, index, m_card);
+        made->bind(task, task.doneWhen[index]);
+        made->show();
+        return made;
     });
     rows.setEnabled(true);
-    for (std::size_t index = 0; index < task.doneWhen.size(); ++index)
-        if (CriterionRow* shown = row(index))
-            shown->bind(task, task.doneWhen[index]);
     const bool wasFilling = std::exchange(m_filling, left);
     if (left)
         m_refreshCall.schedule();

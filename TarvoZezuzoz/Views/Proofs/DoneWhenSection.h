@@ -4,9 +4,10 @@
 // meter, the sentence naming who owes the proofs before building starts, one row per criterion and
 // the add-a-check row. It follows its task in place; rows stay by place in the list, so an open
 // attest form, a selection or a playing proof survives an update.
-// A long list is made a slice of rows per turn of the event loop, so that a task of hundreds of
-// criteria does not hold the window still while all of them are made; `filling` says rows are
-// still to come, and `filled` is sent once the last is made.
+// A long list is made and brought up to date a slice of rows per turn of the event loop, so that a
+// task of hundreds of criteria does not hold the window still while all of them are made or all
+// their proofs arrive; `filling` says rows are still to come or to follow their criteria, and
+// `filled` is sent once the last has.
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
@@ -27,7 +28,7 @@ class DoneWhenSection final : public QWidget {
 public:
     DoneWhenSection(AppState& state, std::string taskID, QWidget* parent = nullptr);
 
-    // Rows are made at least this many a turn, more while the turn's budget lasts.
+    // Rows are made or brought up to date at least this many a turn, more while the turn's budget lasts.
     static constexpr int rowsPerTurn = 8;
     static constexpr int turnBudgetMs = 4;
 

@@ -30,7 +30,8 @@ int nicenessOfThisThread()
 }
 
 // Each job of a round holds its worker until the whole round has started, so a round of `count`
-// jobs runs on `count` threads at once.
+// jobs runs on `count` threads at once; the results are asked for only then, so that no job is
+// run by the thread waiting for it.
 std::vector<int> nicenessOfWorkers(int count)
 {
     std::atomic<int> started = 0;
@@ -42,6 +43,8 @@ std::vector<int> nicenessOfWorkers(int count)
                 std::this_thread::yield();
             return nicenessOfThisThread();
         }));
+    while (started.load() < count)
+        std::this_thread::yield();
     std::vector<int> niceness;
     for (QFuture<int>& job : jobs)
         niceness.push_back(job.result());

@@ -33,6 +33,8 @@ public:
     CriterionRow(AppState& state, std::string taskID, std::size_t index, QWidget* parent = nullptr);
 
     void bind(const ZezuzozTask& task, const DoneCriterion& criterion);
+    // Binding `criterion` would change only what follows the task (the Attest button, the form).
+    bool shows(const DoneCriterion& criterion) const { return m_shown == criterion; }
     const std::string& key() const { return m_key; }
     QAbstractButton& attestButton() const { return *m_attestButton; }
     AttestPopover* popover() const { return m_popover; }

@@ -143,15 +143,20 @@ void DoneWhenSection::showRows(const ZezuzozTask& task)
     bool left = false;
     QLayout& rows = *m_card->layout();
     rows.setEnabled(false);
-    for (std::size_t index = 0; index < task.doneWhen.size() && !left; ++index) {
+    // A row whose criterion is unchanged only follows the task, which costs next to nothing; it is
+    // neither left for later nor counted.
+    for (std::size_t index = 0; index < task.doneWhen.size(); ++index) {
         CriterionRow* shown = row(index);
         if (!shown)
             continue;
-        left = !budget.allows();
-        if (!left) {
-            shown->bind(task, task.doneWhen[index]);
-            budget.spend();
+        const bool changes = !shown->shows(task.doneWhen[index]);
+        if (changes && !budget.allows()) {
+            left = true;
+            continue;
         }
+        shown->bind(task, task.doneWhen[index]);
+        if (changes)
+            budget.spend();
     }
     std::vector<std::string> keys;
     for (std::size_t index = 0; index < task.doneWhen.size(); ++index)

@@ -118,16 +118,17 @@ void DoneWhenSection::refresh()
 
 namespace {
 
-// The rows one turn of the event loop makes or brings up to date: at least `rowsPerTurn`, then
-// more while the turn's budget lasts.
+// The rows one turn of the event loop makes or brings up to date: at least `least`, then more
+// while the turn's budget lasts.
 class TurnBudget {
 public:
-    TurnBudget() { m_clock.start(); }
-    bool allows() const { return m_rows < DoneWhenSection::rowsPerTurn || m_clock.elapsed() < DoneWhenSection::turnBudgetMs; }
+    explicit TurnBudget(int least) : m_least(least) { m_clock.start(); }
+    bool allows() const { return m_rows < m_least || m_clock.elapsed() < DoneWhenSection::turnBudgetMs; }
     void spend() { ++m_rows; }
 
 private:
     QElapsedTimer m_clock;
+    int m_least;
     int m_rows = 0;
 };
 
@@ -139,7 +140,7 @@ private:
 // slice is shown and lays it out once.
 void DoneWhenSection::showRows(const ZezuzozTask& task)
 {
-    TurnBudget budget;
+    TurnBudget budget(std::exchange(m_made, true) ? 1 : firstRows);
     bool left = false;
     QLayout& rows = *m_card->layout();
     rows.setEnabled(false);

@@ -28,9 +28,10 @@ class DoneWhenSection final : public QWidget {
 public:
     DoneWhenSection(AppState& state, std::string taskID, QWidget* parent = nullptr);
 
-    // Rows are made or brought up to date at least this many a turn, more while the turn's budget lasts.
-    static constexpr int rowsPerTurn = 8;
-    static constexpr int turnBudgetMs = 4;
+    // The card comes with at least this many rows made; later turns make or bring up to date at
+    // least one, each turn more while its budget lasts.
+    static constexpr int firstRows = 8;
+    static constexpr int turnBudgetMs = 2;
 
     // The row of criterion `index`; none while it is still to be made.
     CriterionRow* row(std::size_t index) const;
@@ -54,4 +55,5 @@ private:
     std::optional<KeyedWidgets> m_rows;
     QWidget* m_addCheck;
     bool m_filling = false;
+    bool m_made = false;
 };

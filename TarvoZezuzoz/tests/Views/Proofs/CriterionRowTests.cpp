@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 
+#include <cstdlib>
 #include <utility>
 
 namespace prooftest {
@@ -33,10 +34,10 @@ protected:
         m_row->bind(m_task, criterion);
         settle();
     }
-    template <class Part>
-    Part& part(const char* name) const
+    template <class Widget>
+    Widget& named(const char* name) const
     {
-        auto* found = m_row->findChild<Part*>(QLatin1String(name));
+        auto* found = m_row->findChild<Widget*>(QLatin1String(name));
         EXPECT_NE(found, nullptr) << name;
         return *found;
     }
@@ -46,11 +47,11 @@ protected:
 };
 
 // A widget as drawn on nothing: each pixel is its ink at the coverage its shapes give it.
-QImage inkOf(const QWidget& widget)
+QImage inkOf(QWidget& widget)
 {
     QImage ink(widget.size(), QImage::Format_ARGB32);
     ink.fill(Qt::transparent);
-    const_cast<QWidget&>(widget).render(&ink, QPoint(), QRegion(), QWidget::RenderFlags());
+    widget.render(&ink, QPoint(), QRegion(), QWidget::RenderFlags());
     return ink;
 }
 
@@ -108,7 +109,7 @@ TEST_F(CriterionRows, EachStatusHasAMarkOfItsOwnInItsColourInBothSchemes)
         for (const MarkCase& each : markCases()) {
             SCOPED_TRACE(std::string(each.name) + " in " + schemeName(scheme));
             rowOf(each.criterion).setPalette(Theme::palette(scheme));
-            const auto& mark = part<CriterionMark>("criterion.icon");
+            auto& mark = named<CriterionMark>("criterion.icon");
             EXPECT_SOON(closeTo(measured(inkOf(mark)).strongest, each.ink.in(scheme)));
             const QImage ink = inkOf(mark);
             EXPECT_GT(measured(ink).strongest.alpha(), 150);
@@ -125,13 +126,13 @@ TEST_F(CriterionRows, EachStatusHasAMarkOfItsOwnInItsColourInBothSchemes)
 TEST_F(CriterionRows, AMarkFollowsTheSchemeAndItsStatusInPlace)
 {
     CriterionRow& row = rowOf(markCases()[1].criterion);
-    const auto& mark = part<CriterionMark>("criterion.icon");
+    auto& mark = named<CriterionMark>("criterion.icon");
     for (const Scheme scheme : {Scheme::dark, Scheme::light, Scheme::dark}) {
         row.setPalette(Theme::palette(scheme));
         EXPECT_SOON(closeTo(measured(inkOf(mark)).strongest, Theme::textMuted.in(scheme))) << schemeName(scheme);
     }
     rebind(markCases()[2].criterion);
-    EXPECT_EQ(&part<CriterionMark>("criterion.icon"), &mark);
+    EXPECT_EQ(&named<CriterionMark>("criterion.icon"), &mark);
     EXPECT_SOON(closeTo(measured(inkOf(mark)).strongest, Theme::State::merged.in(Scheme::dark)));
     EXPECT_EQ_SOON(mark.isTurning(), false);
 }
@@ -159,7 +160,7 @@ TEST_F(CriterionRows, TextIsReadAsMarkdownOnlyWhenItHoldsSome)
     for (const TextCase& each : cases) {
         SCOPED_TRACE(each.name);
         rowOf(criterion(each.text, Kind::screenshot, Status::pending));
-        auto& text = part<QLabel>("criterion.text");
+        auto& text = named<QLabel>("criterion.text");
         EXPECT_EQ(text.textFormat(), each.format);
         text.setSelection(0, int(QString::fromUtf8(each.read).size()));
         EXPECT_EQ(text.selectedText(), QString::fromUtf8(each.read));
@@ -181,7 +182,7 @@ std::unique_ptr<ThemedLabel> markdownLabel(const QLabel& like)
 TEST_F(CriterionRows, APlainTextLooksAndWrapsAsItsMarkdownWould)
 {
     rowOf(criterion(longText, Kind::screenshot, Status::pending), 320);
-    auto& text = part<QLabel>("criterion.text");
+    auto& text = named<QLabel>("criterion.text");
     ASSERT_EQ(text.textFormat(), Qt::PlainText);
     const std::unique_ptr<ThemedLabel> reference = markdownLabel(text);
     for (const int width : {180, 420}) {
@@ -233,7 +234,7 @@ TEST_F(CriterionRows, OnlyWebAddressesInTheTextGoToTheOpener)
     std::vector<QUrl> opened;
     state().openInBrowser = [&opened](const QUrl& address) { opened.push_back(address); };
     rowOf(criterion("Docs at https://example.com/docs, not file:///etc/passwd", Kind::screenshot, Status::pending));
-    auto& text = part<QLabel>("criterion.text");
+    auto& text = named<QLabel>("criterion.text");
     EXPECT_EQ(text.textFormat(), Qt::MarkdownText);
     EXPECT_FALSE(text.openExternalLinks());
     for (const char* link : {"file:///etc/passwd", "https://example.com/docs", "mailto:ana@example.com", "javascript:alert(1)"})
@@ -246,10 +247,10 @@ TEST_F(CriterionRows, TheChipNamesTheKindOfProofAndFollowsItInPlace)
     const std::pair<Kind, const char*> kinds[] = {
         {Kind::screenshot, "Screenshot"}, {Kind::video, "Video"}, {Kind::terminal, "Terminal output"}, {Kind::tests, "Test results"}};
     rowOf(criterion("Exports", Kind::tests, Status::pending));
-    const auto& chip = part<CapsuleBadge>("criterion.kind");
+    const auto& chip = named<CapsuleBadge>("criterion.kind");
     for (const auto& [kind, label] : kinds) {
         rebind(criterion("Exports", kind, Status::pending));
-        EXPECT_EQ(&part<CapsuleBadge>("criterion.kind"), &chip);
+        EXPECT_EQ(&named<CapsuleBadge>("criterion.kind"), &chip);
         EXPECT_EQ(chip.style().text, QString::fromUtf8(label));
         EXPECT_EQ(chip.accessibleName(), QString::fromUtf8(label));
         EXPECT_TRUE(chip.isVisibleTo(m_row.get()));
@@ -268,8 +269,8 @@ TEST_F(CriterionRows, ARowIsAsTallAsItsWrappedTextAtEachWidth)
     for (const HeightCase& each : cases) {
         SCOPED_TRACE(each.name);
         CriterionRow& row = rowOf(criterion(each.text, Kind::screenshot, Status::pending));
-        auto& text = part<QLabel>("criterion.text");
-        const auto& status = part<QLabel>("criterion.status");
+        auto& text = named<QLabel>("criterion.text");
+        const auto& status = named<QLabel>("criterion.status");
         std::vector<int> heights;
         for (const int width : {320, 620}) {
             row.resize(width, row.heightForWidth(width));
@@ -287,7 +288,7 @@ TEST_F(CriterionRows, ARowIsAsTallAsItsWrappedTextAtEachWidth)
 TEST_F(CriterionRows, AnUpdateKeepsTheSelectedText)
 {
     rowOf(criterion("Export button is **bold**", Kind::screenshot, Status::pending));
-    auto& text = part<QLabel>("criterion.text");
+    auto& text = named<QLabel>("criterion.text");
     text.setSelection(7, 6);
     const QString selected = text.selectedText();
     ASSERT_FALSE(selected.isEmpty());

@@ -1,17 +1,16 @@
 #include "CriterionRow.h"
 
 #include "AttestPopover.h"
+#include "CriterionMark.h"
 #include "EvidenceView.h"
 #include "ProofLooks.h"
 
 #include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
-#include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
-#include <TarvoZezuzoz/Components/Spinner.h>
-#include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/HandOff.h>
+#include <TarvoZezuzoz/Models/Proofs/CriterionText.h>
 #include <TarvoZezuzoz/Models/Proofs/ProofRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -40,26 +39,13 @@ CapsuleStyle kindChipStyle(DoneCriterion::ProofKind kind)
     return style;
 }
 
+// Every row but the first has a hairline in its top pixel.
+int hairlineHeight(std::size_t index)
+{
+    return index > 0 ? 1 : 0;
+}
+
 } // namespace
-
-// The hollow circle of a criterion still waiting for proof.
-class CriterionRow::PendingCircle final : public QWidget {
-public:
-    explicit PendingCircle(QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("criterion.pending"));
-        setFixedSize(16, 16);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Theme::textFaint.in(*this), 1.2));
-        painter.drawEllipse(QRectF(rect()).adjusted(2.1, 2.1, -2.1, -2.1));
-    }
-};
 
 CriterionRow::CriterionRow(AppState& state, std::string taskID, std::size_t index, QWidget* parent)
     : QWidget(parent),
@@ -67,39 +53,17 @@ CriterionRow::CriterionRow(AppState& state, std::string taskID, std::size_t inde
       m_taskID(std::move(taskID)),
       m_index(index),
       m_key(ProofRules::criterionKey(m_taskID, index)),
-      m_hairline(new Hairline(false, this)),
-      m_statusIcon(new SymbolView(ProofLooks::symbol("checkmark.seal.fill"), Theme::State::merged, 16, this)),
-      m_spinner(new Spinner(12, this)),
-      m_pendingIcon(new PendingCircle(this)),
+      m_mark(new CriterionMark(this)),
       m_textLabel(new ThemedLabel({}, Theme::text, Theme::font(12.5), this)),
-      m_chipHolder(new QWidget(this)),
+      m_kindChip(new CapsuleBadge(kindChipStyle(m_chipKind), this)),
       m_statusLabel(new ThemedLabel({}, Theme::textFaint, Theme::font(11), this)),
       m_attestButton(new TextButton(tr("Attest"), this))
 {
     setObjectName(QStringLiteral("CriterionRow"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto* inset = new QHBoxLayout;
-    inset->setContentsMargins(hairlineInset, 0, 0, 0);
-    inset->addWidget(m_hairline);
-    outer->addLayout(inset);
-
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(12, 10, 12, 10);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10 + hairlineHeight(index), 12, 10);
     row->setSpacing(10);
-    auto* iconBox = new QWidget(this);
-    iconBox->setFixedSize(16, 17);
-    auto* iconStack = new QHBoxLayout(iconBox);
-    iconStack->setContentsMargins(0, 1, 0, 0);
-    iconStack->addWidget(m_statusIcon);
-    iconStack->addWidget(m_spinner);
-    iconStack->addWidget(m_pendingIcon);
-    m_statusIcon->setParent(iconBox);
-    m_spinner->setParent(iconBox);
-    m_pendingIcon->setParent(iconBox);
-    m_statusIcon->setObjectName(QStringLiteral("criterion.icon"));
-    row->addWidget(iconBox, 0, Qt::AlignTop);
+    row->addWidget(m_mark, 0, Qt::AlignTop);
 
     auto* column = new QVBoxLayout;
     column->setSpacing(7);
@@ -107,7 +71,6 @@ CriterionRow::CriterionRow(AppState& state, std::string taskID, std::size_t inde
     m_textLabel->setWordWrap(true);
     // Agent text renders its inline Markdown but opens nothing by itself: only a web address goes on
     // to the app's opener, so a link cannot start a local program.
-    m_textLabel->setTextFormat(Qt::MarkdownText);
     m_textLabel->setOpenExternalLinks(false);
     m_textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     m_textLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -119,10 +82,8 @@ CriterionRow::CriterionRow(AppState& state, std::string taskID, std::size_t inde
 
     auto* chips = new QHBoxLayout;
     chips->setSpacing(6);
-    auto* chipLayout = new QHBoxLayout(m_chipHolder);
-    chipLayout->setContentsMargins(0, 0, 0, 0);
-    m_chip.emplace(*chipLayout);
-    chips->addWidget(m_chipHolder);
+    m_kindChip->setObjectName(QStringLiteral("criterion.kind"));
+    chips->addWidget(m_kindChip);
     m_statusLabel->setObjectName(QStringLiteral("criterion.status"));
     chips->addWidget(m_statusLabel);
     chips->addStretch(1);
@@ -137,9 +98,7 @@ CriterionRow::CriterionRow(AppState& state, std::string taskID, std::size_t inde
     m_evidence.emplace(*evidence);
     column->addLayout(evidence);
     row->addLayout(column, 1);
-    outer->addLayout(row);
 
-    m_hairline->setVisible(index > 0);
     connect(m_attestButton, &QAbstractButton::clicked, this, [this] {
         m_state.setAttestReason({});
         m_state.setAttestingItem(m_key);
@@ -154,21 +113,33 @@ void CriterionRow::bind(const ZezuzozTask& task, const DoneCriterion& criterion)
     if (m_shown == criterion)
         return followAttesting();
     const ProofRules::CriterionLook look = ProofRules::criterionLook(criterion);
-    m_text = criterion.text;
-    m_textLabel->setText(QString::fromStdString(criterion.text));
-    m_spinner->setVisible(criterion.status == DoneCriterion::Status::proving);
-    m_pendingIcon->setVisible(criterion.status == DoneCriterion::Status::pending);
-    m_statusIcon->setVisible(!look.symbol.empty());
-    if (!look.symbol.empty())
-        m_statusIcon->setSymbol(ProofLooks::symbol(look.symbol));
-    m_statusIcon->setColor(ProofLooks::color(look.tone));
+    if (!m_shown || m_shown->text != criterion.text)
+        showText(criterion.text);
+    m_mark->setStatus(criterion.status, look);
     m_statusLabel->setText(QString::fromUtf8(look.label.data(), static_cast<qsizetype>(look.label.size())));
     m_statusLabel->setColor(ProofLooks::color(look.tone));
-    m_chip->show({m_chip->versioned("kind", criterion.proof)},
-                 [&](const std::string&) { return new CapsuleBadge(kindChipStyle(criterion.proof), m_chipHolder); });
+    if (criterion.proof != m_chipKind) {
+        m_chipKind = criterion.proof;
+        m_kindChip->setStyle(kindChipStyle(m_chipKind));
+    }
     showEvidence(criterion.evidence);
     m_shown = criterion;
     followAttesting();
+}
+
+// Markdown is parsed into a document of its own, so a text without any is shown as the plain text
+// it is, which looks the same.
+void CriterionRow::showText(const std::string& text)
+{
+    m_text = text;
+    m_textLabel->setTextFormat(CriterionText::mayHoldMarkdown(text) ? Qt::MarkdownText : Qt::PlainText);
+    m_textLabel->setText(QString::fromStdString(text));
+}
+
+void CriterionRow::paintEvent(QPaintEvent*)
+{
+    if (hairlineHeight(m_index) > 0)
+        QPainter(this).fillRect(QRect(hairlineInset, 0, width() - hairlineInset, hairlineHeight(m_index)), Theme::border.in(*this));
 }
 
 void CriterionRow::showEvidence(const std::optional<DoneCriterion::Evidence>& evidence)

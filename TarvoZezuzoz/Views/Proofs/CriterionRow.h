@@ -1,9 +1,11 @@
 #pragma once
 
-// One "done when" criterion: its status icon, its text, the kind of proof it asks for, its status,
+// One "done when" criterion: its status mark, its text, the kind of proof it asks for, its status,
 // the Attest button while a person may sign it off, and its evidence. The row follows its task and
 // place in the list in place (`bind`); only the evidence view is made again, when the evidence
 // changes. Its attest form is open exactly while the app state's `attestingItem` holds its key.
+// A card holds many rows, so a row is few widgets: the hairline above it is its own paint, and
+// one mark draws every status.
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
@@ -18,10 +20,9 @@
 #include <string>
 
 class AppState;
-class Hairline;
+class CapsuleBadge;
+class CriterionMark;
 class QAbstractButton;
-class Spinner;
-class SymbolView;
 class ThemedLabel;
 
 class CriterionRow final : public QWidget {
@@ -39,9 +40,11 @@ public:
     QAbstractButton& attestButton() const { return *m_attestButton; }
     AttestPopover* popover() const { return m_popover; }
 
-private:
-    class PendingCircle;
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
+private:
+    void showText(const std::string& text);
     void followAttesting();
     void openPopover();
     void popoverClosed();
@@ -53,13 +56,10 @@ private:
     std::string m_key;
     std::string m_text;
     std::optional<DoneCriterion> m_shown;
-    Hairline* m_hairline;
-    SymbolView* m_statusIcon;
-    Spinner* m_spinner;
-    PendingCircle* m_pendingIcon;
+    DoneCriterion::ProofKind m_chipKind{};
+    CriterionMark* m_mark;
     ThemedLabel* m_textLabel;
-    QWidget* m_chipHolder;
-    std::optional<KeyedWidgets> m_chip;
+    CapsuleBadge* m_kindChip;
     ThemedLabel* m_statusLabel;
     QAbstractButton* m_attestButton;
     std::optional<KeyedWidgets> m_evidence;

@@ -40,15 +40,23 @@ void Spinner::hideEvent(QHideEvent*)
 void Spinner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    paint(painter, QPointF(0, 0), m_size, m_angle, Theme::textMuted.in(*this));
+}
+
+void Spinner::paint(QPainter& painter, QPointF origin, double size, double degrees, const QColor& color)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const double line = qMax(1.5, m_size / 8);
-    const QRectF circle(line / 2, line / 2, m_size - line, m_size - line);
-    QColor track = Theme::textMuted.in(*this);
+    const double line = qMax(1.5, size / 8);
+    const QRectF circle(origin.x() + line / 2, origin.y() + line / 2, size - line, size - line);
+    QColor track = color;
     track.setAlphaF(0.25f);
     painter.setPen(QPen(track, line));
+    painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(circle);
-    QPen arc(Theme::textMuted.in(*this), line);
+    QPen arc(color, line);
     arc.setCapStyle(Qt::RoundCap);
     painter.setPen(arc);
-    painter.drawArc(circle, qRound((90 - m_angle) * 16), -100 * 16);
+    painter.drawArc(circle, qRound((90 - degrees) * 16), -100 * 16);
+    painter.restore();
 }

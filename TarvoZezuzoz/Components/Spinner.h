@@ -2,8 +2,11 @@
 
 // A small indeterminate progress indicator: an arc turning once a second in the muted text colour.
 
+#include <QColor>
+#include <QPointF>
 #include <QWidget>
 
+class QPainter;
 class QVariantAnimation;
 
 class Spinner final : public QWidget {
@@ -14,6 +17,9 @@ public:
 
     bool isSpinning() const;
     QSize sizeHint() const override;
+    // Draws the track and the arc turned by `degrees` in a box of `size` at `origin`, for a view
+    // that draws its own spinner.
+    static void paint(QPainter& painter, QPointF origin, double size, double degrees, const QColor& color);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -6,6 +6,8 @@
 
 #include <QFutureWatcher>
 
+#include <utility>
+
 ProofThumbnails::ProofThumbnails(qsizetype budgetBytes, QObject* parent) : QObject(parent), m_kept(budgetBytes) {}
 
 ProofThumbnails& ProofThumbnails::shared()
@@ -70,10 +72,34 @@ void ProofThumbnails::fetched(const QString& key, int width, Fetched fetched)
         watcher->deleteLater();
         const ProofImages::Decoded decoded = watcher->result();
         if (!decoded.image.isNull())
-            m_kept.insert(key, new QImage(decoded.image), std::max<qsizetype>(1, decoded.image.sizeInBytes()));
+            keep(key, decoded.image);
         finish(key, decoded.image, decoded.problem);
     });
     watcher->setFuture(runInBackground(ProofImages::decode, *fetched.bytes, std::optional<int>(width)));
+}
+
+void ProofThumbnails::keep(const QString& key, const QImage& image)
+{
+    m_kept.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
+    m_held.insert_or_assign(key, image);
+    std::vector<QImage> pushedOut;
+    for (auto held = m_held.begin(); held != m_held.end();) {
+        if (m_kept.contains(held->first)) {
+            ++held;
+            continue;
+        }
+        pushedOut.push_back(std::move(held->second));
+        held = m_held.erase(held);
+    }
+    letGo(std::move(pushedOut));
+}
+
+// The images' last holds end on the background pool, unless a view still shows them.
+void ProofThumbnails::letGo(std::vector<QImage> images)
+{
+    if (images.empty())
+        return;
+    static_cast<void>(runInBackground([images = std::move(images)]() mutable { images.clear(); }));
 }
 
 void ProofThumbnails::finish(const QString& key, const QImage& image, const QString& problem)
@@ -91,4 +117,9 @@ void ProofThumbnails::finish(const QString& key, const QImage& image, const QStr
 void ProofThumbnails::clear()
 {
     m_kept.clear();
+    std::vector<QImage> held;
+    for (auto& [key, image] : m_held)
+        held.push_back(std::move(image));
+    m_held.clear();
+    letGo(std::move(held));
 }

@@ -71,10 +71,15 @@ private:
         bool decoding = false;
     };
     void fetched(const QString& key, int width, Fetched fetched);
+    void keep(const QString& key, const QImage& image);
+    void letGo(std::vector<QImage> images);
     void finish(const QString& key, const QImage& image, const QString& problem);
     void askerGone(const QString& key, const QObject* asker);
 
     QCache<QString, QImage> m_kept;
+    // A second hold on each kept image, so that the cache pushing one out never frees its pixels
+    // on the window's thread: freeing megabytes there held it for milliseconds an image.
+    std::map<QString, QImage> m_held;
     std::map<QString, Pending> m_waiting;
     int m_decodes = 0;
 };

@@ -1,27 +1,37 @@
 #include "ScreenshotProof.h"
 
-#include "EvidenceView.h"
 #include "ProofFetch.h"
 #include "ProofLightboxView.h"
+#include "ProofLooks.h"
 #include "ProofThumbnails.h"
 
+#include <TarvoZezuzoz/Components/FittedText.h>
+#include <TarvoZezuzoz/Components/Spinner.h>
+#include <TarvoZezuzoz/Components/TurnAnimation.h>
 #include <TarvoZezuzoz/Models/BackgroundWork.h>
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFutureWatcher>
+#include <QHelpEvent>
 #include <QImageReader>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <QToolTip>
+#include <QVariantAnimation>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
+
+using namespace SymbolLiterals;
 
 namespace ProofImages {
 
@@ -109,77 +119,71 @@ private:
     }
 };
 
+// The status line: a 12-pixel spinner or warning, then its text, at least as tall as the
+// recordings' loading line.
+constexpr int lineMinimumHeight = 60;
+constexpr int lineSymbolSize = 12;
+constexpr int lineSymbolGap = 6;
+// The caption: an 11-pixel symbol, then one elided line.
+constexpr int captionSymbolSize = 11;
+constexpr int captionSymbolGap = 5;
+constexpr int rowSpacing = 6;
+constexpr int lineTextAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr int lineLeft = lineSymbolSize + lineSymbolGap;
+constexpr int captionLeft = captionSymbolSize + captionSymbolGap;
+
+// The picture's size on the page: at most the proof's width and never larger than the image.
+QSize shownSize(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    const int width = std::min(ScreenshotProof::widest, image.width());
+    return {width, std::max(1, qRound(double(image.height()) * width / image.width()))};
+}
+
+QSize devicePixels(QSize size, qreal ratio)
+{
+    return {qRound(size.width() * ratio), qRound(size.height() * ratio)};
+}
+
+// A text's box in the font as a label measures it: one line, or wrapped at `width`.
+QRect textBox(const QFont& font, const QString& text, std::optional<int> width)
+{
+    const QFontMetrics metrics(font);
+    if (!width)
+        return metrics.boundingRect(QRect(0, 0, 2000, 2000), lineTextAlignment, text);
+    return metrics.boundingRect(QRect(0, 0, std::max(1, *width), 2000), lineTextAlignment | Qt::TextWordWrap, text);
+}
+
+// The widest word of a text that wraps: the least room it can be given.
+int widestWord(const QFont& font, const QString& text)
+{
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QStringView word : QStringView(text).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word.toString()));
+    return widest;
+}
+
 } // namespace
-
-// Where the screenshot stands: the loading line, or why it could not be loaded, until the thumbnail
-// is in, then the thumbnail. One widget shown from the start holds both: showing a widget lays out
-// every layout up to the window at once, so a picture shown as each arrived laid a column of
-// arriving proofs out once per proof, where a changed size is laid out once a turn.
-// It draws the thumbnail as it was decoded: turning each into a pixmap copied megabytes on the
-// window's thread for every one that arrived.
-class ThumbnailPicture final : public QLabel {
-public:
-    ThumbnailPicture(ProofLoading* loading, QWidget* parent) : QLabel(parent), m_loading(loading)
-    {
-        auto* stack = new QVBoxLayout(this);
-        stack->setContentsMargins(0, 0, 0, 0);
-        stack->addWidget(m_loading);
-    }
-
-    // `image` holds twice the pixels it is shown with, for sharp screens. It stays shared with the
-    // kept thumbnail: setting its pixel ratio would copy it.
-    void setImage(QImage image)
-    {
-        m_image = std::move(image);
-        m_loading->hide();
-        setCursor(Qt::PointingHandCursor);
-        updateGeometry();
-        update();
-    }
-    bool hasImage() const { return !m_image.isNull(); }
-    QSize sizeHint() const override { return hasImage() ? m_image.size() / 2 : layout()->totalSizeHint(); }
-    QSize minimumSizeHint() const override { return hasImage() ? sizeHint() : layout()->totalMinimumSize(); }
-    bool hasHeightForWidth() const override { return !hasImage() && layout()->hasHeightForWidth(); }
-    int heightForWidth(int width) const override { return hasImage() ? sizeHint().height() : layout()->totalHeightForWidth(width); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!hasImage())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRect(QPoint(), sizeHint()), m_image);
-    }
-
-private:
-    ProofLoading* m_loading;
-    QImage m_image;
-};
 
 ScreenshotProof::ScreenshotProof(AppState& state, std::string caption, std::string path, QWidget* parent)
     : QWidget(parent),
       m_state(state),
       m_caption(std::move(caption)),
       m_path(std::move(path)),
-      m_loading(new ProofLoading(this)),
-      m_picture(new ThumbnailPicture(m_loading, this)),
-      m_openOutside(ProofFetch::openOutsideButton(state, m_path, QStringLiteral("screenshot.openOutside"), this))
+      m_lineFont(Theme::font(12)),
+      m_captionFont(Theme::font(11))
 {
     setObjectName(QStringLiteral("ScreenshotProof"));
     setMaximumWidth(widest);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    m_picture->setObjectName(QStringLiteral("screenshot.picture"));
-    column->addWidget(m_picture);
-    column->addWidget(m_openOutside, 0, Qt::AlignLeft);
-    column->addWidget(new ProofCaption("photo", m_caption, this));
+    setAccessibleName(QString::fromStdString(m_caption));
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
         // The word "video" is for the recordings, which answer the same notice.
         if (name == QLatin1String(ProofLightboxView::demoOpen) && object.toString() != QLatin1String("video"))
             openFromDemo();
     });
+    describe();
     load();
 }
 
@@ -222,11 +226,14 @@ void ScreenshotProof::load()
 bool ScreenshotProof::refused()
 {
     const auto refusal = ProofFetch::refusal(m_state, m_path);
-    if (refusal) {
-        fail(refusal->text);
-        m_openOutside->setVisible(refusal->web);
+    if (!refusal)
+        return false;
+    if (refusal->web && !m_openOutside) {
+        m_openOutside = ProofFetch::openOutsideButton(m_state, m_path, QStringLiteral("screenshot.openOutside"), this);
+        m_openOutside->show();
     }
-    return refusal.has_value();
+    fail(refusal->text);
+    return true;
 }
 
 void ScreenshotProof::fetch(std::function<void(const QByteArray&)> then, HTTPCall& call)
@@ -248,9 +255,12 @@ void ScreenshotProof::showThumbnail(const QImage& image)
 {
     m_thumbnail = image;
     m_failure.reset();
-    const int shownWidth = std::min(widest, image.width());
-    m_picture->setImage(image.scaledToWidth(shownWidth * 2, Qt::SmoothTransformation));
-    m_picture->setToolTip(tr("View larger"));
+    m_shownCopy = {};
+    stopTurning();
+    setMouseTracking(true);
+    describe();
+    updateGeometry();
+    update();
     emit settled();
 }
 
@@ -262,7 +272,11 @@ void ScreenshotProof::fail(const QString& problem)
         return;
     }
     m_failure = problem;
-    m_loading->setFailed(problem);
+    stopTurning();
+    describe();
+    placeButton();
+    updateGeometry();
+    update();
     emit settled();
 }
 
@@ -286,9 +300,246 @@ void ScreenshotProof::openLightbox()
     }, m_fullCall);
 }
 
+// Screen readers hear the caption as the proof's name, and where it stands as its description.
+void ScreenshotProof::describe()
+{
+    setAccessibleDescription(m_thumbnail.isNull() ? lineText() : tr("View larger"));
+}
+
+QString ScreenshotProof::lineText() const
+{
+    return m_failure ? tr("Couldn't load the proof: ") + *m_failure : tr("Loading the proof…");
+}
+
+QRect ScreenshotProof::pictureArea() const
+{
+    if (m_thumbnail.isNull())
+        return {};
+    return QRect(rowsAt(width()).top.topLeft(), shownSize(m_thumbnail));
+}
+
+bool ScreenshotProof::isSpinning() const
+{
+    return m_turn && m_turn->state() == QAbstractAnimation::Running;
+}
+
+int ScreenshotProof::topHeight(int width) const
+{
+    if (!m_thumbnail.isNull())
+        return shownSize(m_thumbnail).height();
+    // Only a failure's text runs long and wraps; the loading line stays on one line.
+    const std::optional<int> wrapAt = m_failure ? std::optional<int>(width - lineLeft) : std::nullopt;
+    return std::max({lineMinimumHeight, lineSymbolSize, textBox(m_lineFont, lineText(), wrapAt).height()});
+}
+
+ScreenshotProof::Rows ScreenshotProof::rowsAt(int width) const
+{
+    Rows rows;
+    rows.top = QRect(0, 0, width, topHeight(width));
+    int next = rows.top.bottom() + 1 + rowSpacing;
+    if (m_openOutside) {
+        const QSize button = m_openOutside->sizeHint();
+        rows.button = QRect(0, next, std::min(button.width(), width), button.height());
+        next = rows.button.bottom() + 1 + rowSpacing;
+    }
+    const int captionHeight = std::max(captionSymbolSize, QFontMetrics(m_captionFont).height());
+    rows.caption = QRect(0, next, width, captionHeight);
+    return rows;
+}
+
+QSize ScreenshotProof::sizeHint() const
+{
+    const int captionWidth = captionLeft + textBox(m_captionFont, QString::fromStdString(m_caption), std::nullopt).width();
+    int topWidth = shownSize(m_thumbnail).width();
+    if (m_thumbnail.isNull()) {
+        const int lineWidth = textBox(m_lineFont, lineText(), std::nullopt).width();
+        // A long failure is offered a line of eighty characters at most, then wraps.
+        topWidth = lineLeft + (m_failure ? std::min(lineWidth, QFontMetrics(m_lineFont).averageCharWidth() * 80) : lineWidth);
+    }
+    const int buttonWidth = m_openOutside ? m_openOutside->sizeHint().width() : 0;
+    const int width = std::min(widest, std::max({topWidth, captionWidth, buttonWidth}));
+    return {width, heightForWidth(width)};
+}
+
+QSize ScreenshotProof::minimumSizeHint() const
+{
+    const int captionWidth = captionLeft + textBox(m_captionFont, QString::fromStdString(m_caption), std::nullopt).width();
+    int topWidth = shownSize(m_thumbnail).width();
+    if (m_thumbnail.isNull())
+        topWidth = lineLeft + (m_failure ? widestWord(m_lineFont, lineText()) : textBox(m_lineFont, lineText(), std::nullopt).width());
+    const int buttonWidth = m_openOutside ? m_openOutside->minimumSizeHint().width() : 0;
+    const int width = std::min(widest, std::max({topWidth, captionWidth, buttonWidth}));
+    return {width, heightForWidth(width)};
+}
+
+bool ScreenshotProof::hasHeightForWidth() const
+{
+    return m_failure.has_value() && m_thumbnail.isNull();
+}
+
+int ScreenshotProof::heightForWidth(int width) const
+{
+    return rowsAt(width).caption.bottom() + 1;
+}
+
+void ScreenshotProof::resizeEvent(QResizeEvent* event)
+{
+    placeButton();
+    QWidget::resizeEvent(event);
+}
+
+void ScreenshotProof::placeButton()
+{
+    if (m_openOutside)
+        m_openOutside->setGeometry(rowsAt(width()).button);
+}
+
+void ScreenshotProof::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const Rows rows = rowsAt(width());
+    if (m_thumbnail.isNull())
+        paintLine(painter, rows.top);
+    else
+        paintPicture(painter, QRect(rows.top.topLeft(), shownSize(m_thumbnail)));
+    paintCaption(painter, rows.caption);
+}
+
+QRect ScreenshotProof::spinnerArea() const
+{
+    const QRect line = rowsAt(width()).top;
+    return {line.left(), line.top() + (line.height() - lineSymbolSize) / 2, lineSymbolSize, lineSymbolSize};
+}
+
+void ScreenshotProof::paintLine(QPainter& painter, const QRect& line)
+{
+    const QColor muted = Theme::textMuted.in(*this);
+    const QRect symbol = spinnerArea();
+    if (m_failure) {
+        painter.drawPixmap(symbol.topLeft(), Icons::pixmap("exclamationmark.triangle"_symbol, muted, lineSymbolSize, devicePixelRatioF()));
+    } else {
+        Spinner::paint(painter, symbol.topLeft(), lineSymbolSize, m_angle, muted);
+        // It turns only while it is painted: a proof scrolled away, or hidden, gets no paints.
+        if (!m_turn)
+            m_turn = makeTurnAnimation(this, [this](double degrees) { turned(degrees); });
+        if (m_turn->state() != QAbstractAnimation::Running)
+            m_turn->start();
+    }
+    painter.setPen(muted);
+    painter.setFont(m_lineFont);
+    const int flags = lineTextAlignment | (m_failure ? Qt::TextWordWrap : Qt::TextSingleLine);
+    painter.drawText(line.adjusted(lineLeft, 0, 0, 0), flags, lineText());
+}
+
+void ScreenshotProof::turned(double degrees)
+{
+    m_angle = degrees;
+    const QRect spinner = spinnerArea();
+    if (!isVisible() || !visibleRegion().intersects(spinner)) {
+        m_turn->stop();
+        return;
+    }
+    update(spinner);
+}
+
+void ScreenshotProof::stopTurning()
+{
+    delete m_turn;
+    m_turn = nullptr;
+}
+
+void ScreenshotProof::hideEvent(QHideEvent* event)
+{
+    if (m_turn)
+        m_turn->stop();
+    QWidget::hideEvent(event);
+}
+
+// The thumbnail holds twice the pixels it is shown with, for sharp screens; scaling it smoothly on
+// every paint held the window for milliseconds a picture. A copy at the shown device pixels is made
+// off the window's thread the first time it is painted at that size; until it is in, the thumbnail
+// is drawn scaled roughly.
+void ScreenshotProof::paintPicture(QPainter& painter, const QRect& picture)
+{
+    const QSize wanted = devicePixels(picture.size(), devicePixelRatioF());
+    if (m_thumbnail.size() == wanted) {
+        painter.drawImage(picture, m_thumbnail);
+        return;
+    }
+    if (m_shownCopy.size() == wanted) {
+        painter.drawImage(picture, m_shownCopy);
+        return;
+    }
+    painter.drawImage(picture, m_thumbnail);
+    makeShownCopy(wanted);
+}
+
+void ScreenshotProof::makeShownCopy(QSize devicePixels)
+{
+    if (m_scaling)
+        return;
+    m_scaling = new QFutureWatcher<QImage>(this);
+    connect(m_scaling, &QFutureWatcher<QImage>::finished, this, [this, source = m_thumbnail.cacheKey()] {
+        const QImage scaled = m_scaling->result();
+        m_scaling->deleteLater();
+        m_scaling = nullptr;
+        // A copy of a thumbnail since replaced is dropped; one of a size no longer shown is replaced
+        // by the next paint, so a proof holds one copy at most.
+        if (source == m_thumbnail.cacheKey())
+            m_shownCopy = scaled;
+        update(pictureArea());
+    });
+    m_scaling->setFuture(runInBackground([image = m_thumbnail, devicePixels] {
+        return image.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }));
+}
+
+QRect ScreenshotProof::captionTextArea() const
+{
+    return rowsAt(width()).caption.adjusted(captionLeft, 0, 0, 0);
+}
+
+void ScreenshotProof::paintCaption(QPainter& painter, const QRect& caption)
+{
+    const QColor muted = Theme::textMuted.in(*this);
+    const int symbolTop = caption.top() + (caption.height() - captionSymbolSize) / 2;
+    painter.drawPixmap(QPoint(caption.left(), symbolTop), Icons::pixmap(ProofLooks::symbol("photo"), muted, captionSymbolSize, devicePixelRatioF()));
+    const QRect text = caption.adjusted(captionLeft, 0, 0, 0);
+    painter.setPen(muted);
+    painter.setFont(m_captionFont);
+    painter.drawText(QRectF(text), lineTextAlignment | Qt::TextSingleLine | Qt::TextDontClip,
+                     FittedText::shown(m_captionFont, QString::fromStdString(m_caption), text.width()));
+}
+
+// The picture says it opens larger; a cut caption shows whole.
+bool ScreenshotProof::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString caption = QString::fromStdString(m_caption);
+    const QRect captionText = captionTextArea();
+    if (pictureArea().contains(help->pos()))
+        QToolTip::showText(help->globalPos(), tr("View larger"), this, pictureArea());
+    else if (captionText.contains(help->pos()) && !FittedText::fits(m_captionFont, caption, captionText.width()))
+        QToolTip::showText(help->globalPos(), caption, this, captionText);
+    else
+        QToolTip::hideText();
+    return true;
+}
+
+void ScreenshotProof::mouseMoveEvent(QMouseEvent* event)
+{
+    if (pictureArea().contains(event->position().toPoint()))
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    QWidget::mouseMoveEvent(event);
+}
+
 void ScreenshotProof::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && m_picture->hasImage() && m_picture->geometry().contains(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && pictureArea().contains(event->position().toPoint()))
         openLightbox();
     QWidget::mouseReleaseEvent(event);
 }

@@ -6,11 +6,15 @@
 // lightbox on a click. Thumbnails are kept by address (`ProofThumbnails`), so a section made again
 // shows them at once.
 // Leaving the view cancels its fetch; a cancelled fetch is no failure.
+// It draws its loading line, its failure, its picture and its caption itself: a column of proofs
+// made child widgets by the thousand, each polished, shown and laid out on the window's thread.
 
 #include <TarvoKit/Client/HTTPTransport.h>
 
 #include <QByteArray>
+#include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -21,9 +25,10 @@
 #include <string>
 
 class AppState;
-class ProofLoading;
 class QAbstractButton;
-class ThumbnailPicture;
+class QVariantAnimation;
+template <class T>
+class QFutureWatcher;
 
 namespace ProofImages {
 
@@ -56,15 +61,51 @@ public:
     const std::optional<QString>& failure() const { return m_failure; }
     // Opens the whole picture in the lightbox, once decoded.
     void openLightbox();
+    // Where the picture is drawn, empty until the thumbnail is in.
+    QRect pictureArea() const;
+    // The thumbnail scaled to the picture's device pixels, once made; until then the paint scales it.
+    const QImage& shownCopy() const { return m_shownCopy; }
+    bool isSpinning() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 signals:
     // A load or an opening ended, whether it showed something or not.
     void settled();
 
 protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Where each row lies at a width: the status line or the picture, the open-outside button, the caption.
+    struct Rows {
+        QRect top;
+        QRect button;
+        QRect caption;
+    };
+    Rows rowsAt(int width) const;
+    int topHeight(int width) const;
+    QString lineText() const;
+    QRect spinnerArea() const;
+    QRect captionTextArea() const;
+    bool loading() const { return m_thumbnail.isNull() && !m_failure; }
+    void paintLine(QPainter& painter, const QRect& line);
+    void paintPicture(QPainter& painter, const QRect& picture);
+    void paintCaption(QPainter& painter, const QRect& caption);
+    void turned(double degrees);
+    void stopTurning();
+    void makeShownCopy(QSize devicePixels);
+    void placeButton();
+    void describe();
+
     void load();
     void openFromDemo();
     // Says why the file cannot be fetched, when it cannot.
@@ -79,7 +120,13 @@ private:
     HTTPCall m_fullCall;
     QImage m_thumbnail;
     std::optional<QString> m_failure;
-    ProofLoading* m_loading;
-    ThumbnailPicture* m_picture;
-    QAbstractButton* m_openOutside;
+    QFont m_lineFont;
+    QFont m_captionFont;
+    // Made only for a refused web address.
+    QAbstractButton* m_openOutside = nullptr;
+    // Runs only while the proof loads and its spinner is painted.
+    QVariantAnimation* m_turn = nullptr;
+    double m_angle = 0;
+    QImage m_shownCopy;
+    QFutureWatcher<QImage>* m_scaling = nullptr;
 };

@@ -2,6 +2,7 @@
 #include <TarvoZezuzoz/Views/Proofs/ProofLightboxView.h>
 #include <TarvoZezuzoz/Views/Proofs/ScreenshotProof.h>
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
+#include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QBuffer>
@@ -11,6 +12,7 @@
 #include <QPointingDevice>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -363,6 +365,23 @@ protected:
     {
         return waitFor([&view] { return !view.thumbnail().isNull() || view.failure().has_value(); });
     }
+
+    // The texts the proof draws, its lines joined.
+    static QString drawnText(ScreenshotProof& view) { return DrawnTexts::of(view).join(QLatin1Char(' ')).simplified(); }
+
+    // The tooltip that shows when the pointer rests at `at`.
+    static QString tipAt(ScreenshotProof& view, QPoint at)
+    {
+        QHelpEvent help(QEvent::ToolTip, at, view.mapToGlobal(at));
+        QCoreApplication::sendEvent(&view, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+
+    static bool showsOpenOutside(ScreenshotProof& view)
+    {
+        const auto* open = view.findChild<QAbstractButton*>(QStringLiteral("screenshot.openOutside"));
+        return open && open->isVisibleTo(&view);
+    }
 };
 
 TEST_F(Screenshot, LoadsFromTheFactoryAsAThumbnailAndOpensWholeInTheLightbox)
@@ -406,11 +425,8 @@ TEST_F(Screenshot, ScreenshotsArrivingTogetherEachShowAtTheirSize)
     }
     column.show();
     ASSERT_TRUE(waitFor([&proofs] { return std::ranges::all_of(proofs, [](ScreenshotProof* proof) { return settles(*proof); }); }));
-    for (std::size_t index = 0; index < cases.size(); ++index) {
-        const auto* picture = proofs[index]->findChild<QLabel*>(QStringLiteral("screenshot.picture"));
-        EXPECT_TRUE(picture->isVisibleTo(proofs[index])) << index;
-        EXPECT_EQ(picture->sizeHint(), cases[index].shown) << index;
-    }
+    for (std::size_t index = 0; index < cases.size(); ++index)
+        EXPECT_EQ(proofs[index]->pictureArea().size(), cases[index].shown) << index;
 }
 
 // The scripted demo opens a loaded screenshot: not for the word "video", not before it loaded, and
@@ -425,7 +441,7 @@ TEST_F(Screenshot, TheDemosOpenNoticeOpensALoadedScreenshotOnly)
     auto unloaded = proof(late);
     ASSERT_TRUE(settles(*loaded));
     ASSERT_TRUE(settles(*unloaded));
-    EXPECT_EQ(loaded->findChild<QLabel*>(QStringLiteral("screenshot.picture"))->toolTip(), QStringLiteral("View larger"));
+    EXPECT_EQ(tipAt(*loaded, loaded->pictureArea().center()), QStringLiteral("View larger"));
     state().postDemo(ProofLightboxView::demoOpen, QStringLiteral("video"));
     settle();
     EXPECT_SOON(!state().lightbox()) << "the word for the recordings";
@@ -461,8 +477,8 @@ TEST_F(Screenshot, OpeningLargeFailsSilentlyAndKeepsTheThumbnail)
     ASSERT_TRUE(ended.wait(5000));
     EXPECT_EQ(factory.requests().back().status, 404u);
     EXPECT_FALSE(view->failure());
-    EXPECT_TRUE(view->findChild<QLabel*>(QStringLiteral("screenshot.picture"))->isVisibleTo(view.get()));
-    EXPECT_TRUE(shownTexts(*view, QStringLiteral("proofLoading.text")).isEmpty());
+    EXPECT_FALSE(view->pictureArea().isEmpty());
+    EXPECT_FALSE(drawnText(*view).contains(QStringLiteral("load"))) << drawnText(*view).toStdString();
     EXPECT_FALSE(state().lightbox());
 }
 
@@ -476,8 +492,7 @@ TEST_F(Screenshot, AnOversizedImageIsRefusedBeforeDecoding)
     auto view = proof(link);
     ASSERT_TRUE(settles(*view));
     EXPECT_EQ(view->failure(), QStringLiteral("The image is larger than 40 megapixels."));
-    EXPECT_EQ(shownTexts(*view, QStringLiteral("proofLoading.text")),
-              QStringList{QStringLiteral("Couldn't load the proof: The image is larger than 40 megapixels.")});
+    EXPECT_EQ(drawnText(*view), QStringLiteral("Couldn't load the proof: The image is larger than 40 megapixels. Login page"));
 }
 
 TEST_F(Screenshot, OnlyTheFactorysAttachmentsAreFetched)
@@ -490,13 +505,13 @@ TEST_F(Screenshot, OnlyTheFactorysAttachmentsAreFetched)
     state().openInBrowser = [&opened](const QUrl& address) { opened.push_back(address); };
     auto* open = outside->findChild<QAbstractButton*>(QStringLiteral("screenshot.openOutside"));
     ASSERT_NE(open, nullptr);
-    ASSERT_TRUE(open->isVisibleTo(outside.get()));
+    ASSERT_TRUE(showsOpenOutside(*outside));
     QTest::mouseClick(open, Qt::LeftButton);
     EXPECT_EQ(opened, std::vector<QUrl>{QUrl(QStringLiteral("https://example.com/shot.png"))});
     auto local = proof("file:///etc/passwd");
     ASSERT_TRUE(settles(*local));
     EXPECT_EQ(local->failure(), QStringLiteral("Not an attachment."));
-    EXPECT_FALSE(local->findChild<QAbstractButton*>(QStringLiteral("screenshot.openOutside"))->isVisibleTo(local.get()));
+    EXPECT_FALSE(showsOpenOutside(*local));
 }
 
 TEST_F(Screenshot, WithoutASignedInFactoryItSaysSo)

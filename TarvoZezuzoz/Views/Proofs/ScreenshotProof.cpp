@@ -78,16 +78,19 @@ namespace {
 
 // Thumbnails arriving one at a time would each lay their column out again, for every proof in it;
 // those arriving within one interval are shown together, so the column is laid out once a batch.
+// A batch is shown at most `perTurn` at a time: each proof shown grows its row, and laying out
+// dozens of grown rows at once held the window past a frame.
 class ArrivingThumbnails {
 public:
     static constexpr int intervalMs = 40;
+    static constexpr std::size_t perTurn = 8;
 
     static void show(QObject* shower, std::function<void()> show)
     {
         QTimer& timer = batchTimer();
         waiting().push_back({shower, std::move(show)});
         if (!timer.isActive())
-            timer.start();
+            timer.start(intervalMs);
     }
 
 private:
@@ -108,9 +111,14 @@ private:
             waiting().clear();
             timer = new QTimer(qApp);
             timer->setSingleShot(true);
-            timer->setInterval(intervalMs);
             QObject::connect(timer, &QTimer::timeout, [] {
-                for (const Arrival& arrival : std::exchange(waiting(), {}))
+                std::vector<Arrival>& arrivals = waiting();
+                const auto turn = arrivals.begin() + static_cast<std::ptrdiff_t>(std::min(perTurn, arrivals.size()));
+                const std::vector<Arrival> shown(std::make_move_iterator(arrivals.begin()), std::make_move_iterator(turn));
+                arrivals.erase(arrivals.begin(), turn);
+                if (!arrivals.empty())
+                    batchTimer().start(0);
+                for (const Arrival& arrival : shown)
                     if (arrival.shower)
                         arrival.show();
             });

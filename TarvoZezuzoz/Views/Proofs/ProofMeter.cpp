@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 ProofMeter::ProofMeter(std::vector<DoneCriterion> criteria, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("proofMeter"));
@@ -27,7 +29,7 @@ void ProofMeter::setCriteria(std::vector<DoneCriterion> criteria)
 
 QSize ProofMeter::sizeHint() const
 {
-    const int count = static_cast<int>(m_criteria.size());
+    const int count = std::min(static_cast<int>(m_criteria.size()), mostCapsules);
     return {count * capsuleWidth + std::max(0, count - 1) * spacing, capsuleHeight + 4};
 }
 
@@ -36,14 +38,19 @@ void ProofMeter::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double top = (height() - capsuleHeight) / 2.0;
+    // Each criterion has an equal slot of the strip; a narrow slot keeps a third of it as the gap.
+    const double slot = (sizeHint().width() + spacing) / static_cast<double>(std::max<std::size_t>(1, m_criteria.size()));
+    const double gap = std::min<double>(spacing, slot / 3);
+    const double width = slot - gap;
+    const double radius = std::min<double>(capsuleHeight, width) / 2.0;
     double left = 0;
     for (const DoneCriterion& criterion : m_criteria) {
         const ProofRules::CriterionLook look = ProofRules::criterionLook(criterion);
         QColor fill = look.tone == ProofRules::Tone::faint ? Theme::fillSelected.in(*this) : ProofLooks::color(look.tone).in(*this);
         fill.setAlphaF(fill.alphaF() * static_cast<float>(look.meterOpacity));
         QPainterPath capsule;
-        capsule.addRoundedRect(QRectF(left, top, capsuleWidth, capsuleHeight), capsuleHeight / 2.0, capsuleHeight / 2.0);
+        capsule.addRoundedRect(QRectF(left, top, width, capsuleHeight), radius, radius);
         painter.fillPath(capsule, fill);
-        left += capsuleWidth + spacing;
+        left += slot;
     }
 }

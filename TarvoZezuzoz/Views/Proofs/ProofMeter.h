@@ -2,6 +2,8 @@
 
 // A strip of small capsules, one per "done when" criterion in list order, each in its status's
 // colour: the task page's heading and the inspector show how far the proofs got at a glance.
+// Beyond `mostCapsules` the capsules narrow to share that width: a strip a capsule wide for each of
+// hundreds of criteria made its card several screens wide.
 
 #include <TarvoZezuzoz/Models/TaskCompanions.h>
 
@@ -16,6 +18,7 @@ public:
     static constexpr int capsuleWidth = 14;
     static constexpr int capsuleHeight = 4;
     static constexpr int spacing = 3;
+    static constexpr int mostCapsules = 20;
 
     explicit ProofMeter(std::vector<DoneCriterion> criteria, QWidget* parent = nullptr);
 

@@ -56,6 +56,7 @@ TEST_F(DoneWhen, ALongListIsMadeOverTurnsFollowingUpdatesAndEndsWholeAndLaidOut)
     useTasks({changed});
     ASSERT_SOON(!view.filling());
     EXPECT_EQ(filled.count(), 1);
+    EXPECT_LE(view.minimumSizeHint().width(), 620) << "two hundred criteria fit the card in the page";
     view.resize(620, view.heightForWidth(620));
     view.layout()->activate();
     view.findChild<QWidget*>(QStringLiteral("doneWhen.card"))->layout()->activate();
@@ -65,6 +66,7 @@ TEST_F(DoneWhen, ALongListIsMadeOverTurnsFollowingUpdatesAndEndsWholeAndLaidOut)
         EXPECT_EQ(rowText(*row).toStdString(), changed.doneWhen[index].text);
         const int asked = row->hasHeightForWidth() ? row->heightForWidth(row->width()) : row->sizeHint().height();
         EXPECT_EQ(row->height(), asked) << "row " << index << " has the height it asks";
+        EXPECT_LE(row->width(), 620) << index;
         if (index > 0)
             EXPECT_GE(row->y(), view.row(index - 1)->geometry().bottom()) << "row " << index << " under the one before";
     }

@@ -1,0 +1,67 @@
+// The proof meter: a capsule per criterion in its status's colour, at most twenty capsules wide;
+// more criteria share that width, each still shown in its place.
+
+#include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
+
+#include <QImage>
+
+namespace prooftest {
+namespace {
+
+std::vector<DoneCriterion> criteria(std::size_t proven, std::size_t pending)
+{
+    std::vector<DoneCriterion> all(proven, criterion("Proven", Kind::tests, Status::proven));
+    all.resize(proven + pending, criterion("Waiting", Kind::tests, Status::pending));
+    return all;
+}
+
+QImage drawn(ProofMeter& meter)
+{
+    meter.resize(meter.sizeHint());
+    QImage image(meter.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    meter.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+TEST(ProofMeterLook, AFewCriteriaHaveACapsuleEachAndManyShareTwentyCapsulesWidth)
+{
+    const int twenty = 20 * ProofMeter::capsuleWidth + 19 * ProofMeter::spacing;
+    struct Row {
+        const char* name;
+        std::size_t proven;
+        std::size_t pending;
+        int width;
+    };
+    for (const Row& row : {Row{"three", 1, 2, 3 * 14 + 2 * 3}, Row{"twenty", 10, 10, twenty}, Row{"two hundred", 100, 100, twenty},
+                           Row{"a thousand", 500, 500, twenty}}) {
+        ProofMeter meter(criteria(row.proven, row.pending));
+        EXPECT_EQ(meter.sizeHint().width(), row.width) << row.name;
+        const QImage image = drawn(meter);
+        const int middle = image.height() / 2;
+        // Inside the capsule of the criterion a quarter and three quarters along.
+        const double slot = (row.width + ProofMeter::spacing) / double(row.proven + row.pending);
+        const auto inside = [&](std::size_t index) { return int((double(index) + 0.3) * slot); };
+        const QRgb provenHalf = image.pixel(inside((row.proven + row.pending) / 4), middle);
+        const QRgb pendingHalf = image.pixel(inside((row.proven + row.pending) * 3 / 4), middle);
+        EXPECT_NE(qAlpha(provenHalf), 0) << row.name;
+        EXPECT_NE(qAlpha(pendingHalf), 0) << row.name;
+        EXPECT_NE(provenHalf, pendingHalf) << row.name << ": each half in its status's colour";
+    }
+}
+
+TEST(ProofMeterLook, AFewCapsulesKeepTheirPlacesAndGaps)
+{
+    ProofMeter meter(criteria(3, 0));
+    const QImage image = drawn(meter);
+    const int middle = image.height() / 2;
+    for (int capsule = 0; capsule < 3; ++capsule) {
+        const int left = capsule * (ProofMeter::capsuleWidth + ProofMeter::spacing);
+        EXPECT_NE(qAlpha(image.pixel(left + ProofMeter::capsuleWidth / 2, middle)), 0) << capsule;
+        if (capsule < 2)
+            EXPECT_EQ(qAlpha(image.pixel(left + ProofMeter::capsuleWidth + 1, middle)), 0) << "the gap after " << capsule;
+    }
+}
+
+} // namespace
+} // namespace prooftest

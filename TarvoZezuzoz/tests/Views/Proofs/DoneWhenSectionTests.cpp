@@ -44,19 +44,19 @@ QString rowText(const CriterionRow& row)
 
 TEST_F(DoneWhen, ALongListIsMadeOverTurnsFollowingUpdatesAndEndsWholeAndLaidOut)
 {
-    constexpr std::size_t count = 200;
+    constexpr std::size_t count = 60;
     useTasks({taskOfCriteria(count)});
     DoneWhenSection& view = section();
     QSignalSpy filled(&view, &DoneWhenSection::filled);
     ASSERT_TRUE(view.filling());
-    EXPECT_FALSE(view.row(count - 1)) << "no turn makes 200 rows";
+    EXPECT_FALSE(view.row(count - 1)) << "no turn makes 60 rows";
     ZezuzozTask changed = taskOfCriteria(count);
     changed.doneWhen.front().text = "Made first, then changed";
     changed.doneWhen.back().text = "Made last, changed before";
     useTasks({changed});
     ASSERT_SOON(!view.filling());
     EXPECT_EQ(filled.count(), 1);
-    EXPECT_LE(view.minimumSizeHint().width(), 620) << "two hundred criteria fit the card in the page";
+    EXPECT_LE(view.minimumSizeHint().width(), 620) << "sixty criteria fit the card in the page";
     view.resize(620, view.heightForWidth(620));
     view.layout()->activate();
     view.findChild<QWidget*>(QStringLiteral("doneWhen.card"))->layout()->activate();

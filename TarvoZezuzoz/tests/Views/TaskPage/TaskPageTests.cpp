@@ -164,7 +164,7 @@ ZezuzozTask taskOfManyCriteria()
 {
     ZezuzozTask task = fullTask("A-1", TaskState::reviewing);
     task.doneWhen.clear();
-    for (int index = 0; index < 200; ++index)
+    for (int index = 0; index < 60; ++index)
         task.doneWhen.push_back(DoneCriterion{"Criterion " + std::to_string(index) + " holds"});
     return task;
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -73,17 +74,9 @@ int ThemedLabel::heightForWidth(int width) const
     Shaping now = shaping();
     if (m_measuredShaping != now) {
         m_measuredShaping = std::move(now);
-        m_heightCount = 0;
+        m_heights.clear();
     }
-    const auto seen = m_heights.begin() + static_cast<std::ptrdiff_t>(m_heightCount);
-    const auto found = std::find_if(m_heights.begin(), seen, [width](const auto& measured) { return measured.first == width; });
-    const int height = found != seen ? found->second : QLabel::heightForWidth(width);
-    // The one just asked moves to the front; a new one pushes the oldest out.
-    const auto last = found != seen ? found : m_heightCount < m_heights.size() ? seen : m_heights.end() - 1;
-    std::move_backward(m_heights.begin(), last, last + 1);
-    m_heights.front() = {width, height};
-    m_heightCount = std::min(m_heightCount + (found == seen ? 1 : 0), m_heights.size());
-    return height;
+    return m_heights.at(width, [&] { return QLabel::heightForWidth(width); });
 }
 
 void ThemedLabel::setElidedAtEnd(bool elided)

@@ -4,15 +4,14 @@
 // changes, it takes the colour's member for the new scheme. Only its text role is its own, so the
 // scheme keeps coming from its parents.
 
+#include <TarvoZezuzoz/Components/RecentHeights.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
 #include <QFont>
 #include <QLabel>
 #include <QMargins>
 
-#include <array>
 #include <optional>
-#include <utility>
 
 class QPainter;
 
@@ -66,9 +65,7 @@ private:
 
     ThemeColor m_color;
     mutable std::optional<Shaping> m_measuredShaping;
-    // Width and height pairs, the newest first.
-    mutable std::array<std::pair<int, int>, 4> m_heights{};
-    mutable std::size_t m_heightCount = 0;
+    mutable RecentHeights m_heights;
     bool m_elided = false;
     std::optional<ThemeColor> m_strike;
 };

@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/KeptHeightsLayout.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -83,7 +84,7 @@ DoneWhenSection::DoneWhenSection(AppState& state, std::string taskID, QWidget* p
     m_builder->setWordWrap(true);
     m_builder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(m_builder);
-    auto* rows = new QVBoxLayout(m_card);
+    auto* rows = new KeptHeightsLayout<QVBoxLayout>(m_card);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     m_rows.emplace(*rows);

@@ -4,10 +4,12 @@
 #include "CriterionMark.h"
 #include "EvidenceView.h"
 #include "ProofLooks.h"
+#include "ScreenshotProof.h"
 
 #include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
+#include <TarvoZezuzoz/Components/KeptHeightsLayout.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/HandOff.h>
 #include <TarvoZezuzoz/Models/Proofs/CriterionText.h>
@@ -60,7 +62,7 @@ CriterionRow::CriterionRow(AppState& state, std::string taskID, std::size_t inde
       m_attestButton(new TextButton(tr("Attest"), this))
 {
     setObjectName(QStringLiteral("CriterionRow"));
-    auto* row = new QHBoxLayout(this);
+    auto* row = new KeptHeightsLayout<QHBoxLayout>(this);
     row->setContentsMargins(12, 10 + hairlineHeight(index), 12, 10);
     row->setSpacing(10);
     row->addWidget(m_mark, 0, Qt::AlignTop);
@@ -134,6 +136,17 @@ void CriterionRow::showText(const std::string& text)
     m_text = text;
     m_textLabel->setTextFormat(CriterionText::mayHoldMarkdown(text) ? Qt::MarkdownText : Qt::PlainText);
     m_textLabel->setText(QString::fromStdString(text));
+}
+
+// A row asks for the room of the widest proof beside its mark, whatever it holds: its text wraps to
+// any width, and the card takes the width its page gives it. A row asking for the width of its parts
+// changed the card's preferred width whenever a proof loaded, and every row's text was laid out
+// again at that width to answer it.
+QSize CriterionRow::sizeHint() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int width = margins.left() + m_mark->width() + layout()->spacing() + ScreenshotProof::widest + margins.right();
+    return {width, heightForWidth(width)};
 }
 
 void CriterionRow::paintEvent(QPaintEvent*)

@@ -40,6 +40,8 @@ public:
     QAbstractButton& attestButton() const { return *m_attestButton; }
     AttestPopover* popover() const { return m_popover; }
 
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

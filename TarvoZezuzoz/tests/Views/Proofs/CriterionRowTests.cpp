@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace prooftest {
 namespace {
@@ -282,6 +283,26 @@ TEST_F(CriterionRows, ARowIsAsTallAsItsWrappedTextAtEachWidth)
         EXPECT_GT(heights[0], heights[1]);
         rebind(criterion(each.text + " " + each.text, Kind::screenshot, Status::pending));
         EXPECT_GT(row.heightForWidth(620), heights[1]) << "a longer text asks for more height";
+    }
+}
+
+// The card takes the width its page gives it; were a row's preferred width its proof's, every row's
+// text would be measured again at a new width each time a proof loaded.
+TEST_F(CriterionRows, ARowAsksForOneWidthWhateverItsProofShows)
+{
+    const int bare = rowOf(criterion(longText, Kind::screenshot, Status::pending)).sizeHint().width();
+    const std::vector<std::pair<const char*, DoneCriterion::Evidence>> proofs{
+        {"a screenshot", DoneCriterion::Screenshot{"Login page on the preview deploy", std::nullopt}},
+        {"a recording", DoneCriterion::Video{"Sign in → refresh → sign out", "0:42", std::nullopt}},
+        {"a terminal", DoneCriterion::Terminal{"grep -rc token app", {"app/a.ts:0", "", "app/b.ts:0"}}},
+        {"tests", DoneCriterion::Tests{"e2e/sign-out", 11, 1}},
+        {"a sign-off", DoneCriterion::Attested{"ana", "Read every string on staging", "12m"}},
+    };
+    for (const auto& [name, proof] : proofs) {
+        SCOPED_TRACE(name);
+        rebind(criterion(longText, Kind::screenshot, Status::proven, proof));
+        EXPECT_EQ(m_row->sizeHint().width(), bare);
+        EXPECT_EQ(m_row->sizeHint().height(), m_row->heightForWidth(bare));
     }
 }
 

@@ -4,20 +4,16 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QPainter>
-#include <QVariantAnimation>
 
 Spinner::Spinner(double size, QWidget* parent)
-    : QWidget(parent), m_size(size), m_turn(makeTurnAnimation(this, [this](double degrees) {
-          m_angle = degrees;
-          update();
-      }))
+    : QWidget(parent), m_size(size), m_turn(new ShownTurn(*this, true))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 bool Spinner::isSpinning() const
 {
-    return m_turn->state() == QAbstractAnimation::Running;
+    return m_turn->isTurning();
 }
 
 QSize Spinner::sizeHint() const
@@ -26,21 +22,10 @@ QSize Spinner::sizeHint() const
     return {side, side};
 }
 
-// It turns only while it can be seen.
-void Spinner::showEvent(QShowEvent*)
-{
-    m_turn->start();
-}
-
-void Spinner::hideEvent(QHideEvent*)
-{
-    m_turn->stop();
-}
-
 void Spinner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paint(painter, QPointF(0, 0), m_size, m_angle, Theme::textMuted.in(*this));
+    paint(painter, QPointF(0, 0), m_size, m_turn->angle(), Theme::textMuted.in(*this));
 }
 
 void Spinner::paint(QPainter& painter, QPointF origin, double size, double degrees, const QColor& color)

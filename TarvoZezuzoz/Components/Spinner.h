@@ -7,7 +7,7 @@
 #include <QWidget>
 
 class QPainter;
-class QVariantAnimation;
+class ShownTurn;
 
 class Spinner final : public QWidget {
     Q_OBJECT
@@ -22,12 +22,9 @@ public:
     static void paint(QPainter& painter, QPointF origin, double size, double degrees, const QColor& color);
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     double m_size;
-    double m_angle = 0;
-    QVariantAnimation* m_turn;
+    ShownTurn* m_turn;
 };

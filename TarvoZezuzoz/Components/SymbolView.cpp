@@ -3,10 +3,9 @@
 #include <TarvoZezuzoz/Components/TurnAnimation.h>
 
 #include <QPainter>
-#include <QVariantAnimation>
 
 SymbolView::SymbolView(Symbol symbol, ThemeColor color, double pixelSize, QWidget* parent)
-    : QWidget(parent), m_symbol(symbol), m_color(color), m_pixelSize(pixelSize)
+    : QWidget(parent), m_symbol(symbol), m_color(color), m_pixelSize(pixelSize), m_turn(new ShownTurn(*this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -25,41 +24,12 @@ void SymbolView::setColor(ThemeColor color)
 
 void SymbolView::setTurning(bool turning)
 {
-    if (turning == (m_turn != nullptr))
-        return;
-    if (!turning) {
-        delete m_turn;
-        m_turn = nullptr;
-        m_angle = 0;
-        update();
-        return;
-    }
-    m_turn = makeTurnAnimation(this, [this](double degrees) {
-        m_angle = degrees;
-        update();
-    });
-    if (isVisible())
-        m_turn->start();
+    m_turn->setOn(turning);
 }
 
 bool SymbolView::isTurning() const
 {
-    return m_turn && m_turn->state() == QAbstractAnimation::Running;
-}
-
-// A turning symbol turns only while it can be seen.
-void SymbolView::showEvent(QShowEvent* event)
-{
-    if (m_turn)
-        m_turn->start();
-    QWidget::showEvent(event);
-}
-
-void SymbolView::hideEvent(QHideEvent* event)
-{
-    if (m_turn)
-        m_turn->stop();
-    QWidget::hideEvent(event);
+    return m_turn->isTurning();
 }
 
 QSize SymbolView::sizeHint() const
@@ -72,10 +42,10 @@ void SymbolView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QPixmap glyph = Icons::pixmap(m_symbol, m_color.in(*this), m_pixelSize, devicePixelRatioF());
-    if (m_angle != 0) {
+    if (m_turn->angle() != 0) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.translate(width() / 2.0, height() / 2.0);
-        painter.rotate(m_angle);
+        painter.rotate(m_turn->angle());
         painter.translate(-width() / 2.0, -height() / 2.0);
     }
     const QSizeF glyphSize(m_pixelSize, m_pixelSize);

@@ -8,7 +8,7 @@
 
 #include <QWidget>
 
-class QVariantAnimation;
+class ShownTurn;
 
 class SymbolView final : public QWidget {
     Q_OBJECT
@@ -26,14 +26,11 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     Symbol m_symbol;
     ThemeColor m_color;
     double m_pixelSize;
-    double m_angle = 0;
-    QVariantAnimation* m_turn = nullptr;
+    ShownTurn* m_turn;
 };

@@ -6,7 +6,6 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QPainter>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -18,7 +17,7 @@ constexpr double arcSide = 12;
 
 } // namespace
 
-CriterionMark::CriterionMark(QWidget* parent) : QWidget(parent)
+CriterionMark::CriterionMark(QWidget* parent) : QWidget(parent), m_turn(new ShownTurn(*this))
 {
     setObjectName(QStringLiteral("criterion.icon"));
     setFixedSize(box);
@@ -29,45 +28,13 @@ void CriterionMark::setStatus(DoneCriterion::Status status, const ProofRules::Cr
     m_status = status;
     m_seal = look.symbol.empty() ? std::nullopt : std::optional<Symbol>(ProofLooks::symbol(look.symbol));
     m_color = ProofLooks::color(look.tone);
-    setCollecting(status == DoneCriterion::Status::proving);
+    m_turn->setOn(status == DoneCriterion::Status::proving);
     update();
 }
 
 bool CriterionMark::isTurning() const
 {
-    return m_turn && m_turn->state() == QAbstractAnimation::Running;
-}
-
-void CriterionMark::setCollecting(bool collecting)
-{
-    if (collecting == (m_turn != nullptr))
-        return;
-    if (!collecting) {
-        delete m_turn;
-        m_turn = nullptr;
-        m_angle = 0;
-        return;
-    }
-    m_turn = makeTurnAnimation(this, [this](double degrees) {
-        m_angle = degrees;
-        update();
-    });
-    if (isVisible())
-        m_turn->start();
-}
-
-void CriterionMark::showEvent(QShowEvent* event)
-{
-    if (m_turn)
-        m_turn->start();
-    QWidget::showEvent(event);
-}
-
-void CriterionMark::hideEvent(QHideEvent* event)
-{
-    if (m_turn)
-        m_turn->stop();
-    QWidget::hideEvent(event);
+    return m_turn->isTurning();
 }
 
 void CriterionMark::paintEvent(QPaintEvent*)
@@ -100,7 +67,7 @@ void CriterionMark::paintArc(QPainter& painter) const
     QPen arc(Theme::textMuted.in(*this), line);
     arc.setCapStyle(Qt::RoundCap);
     painter.setPen(arc);
-    painter.drawArc(circle, qRound((90 - m_angle) * 16), -100 * 16);
+    painter.drawArc(circle, qRound((90 - m_turn->angle()) * 16), -100 * 16);
 }
 
 void CriterionMark::paintCircle(QPainter& painter) const

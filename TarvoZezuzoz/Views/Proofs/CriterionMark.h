@@ -12,7 +12,7 @@
 
 #include <optional>
 
-class QVariantAnimation;
+class ShownTurn;
 
 class CriterionMark final : public QWidget {
     Q_OBJECT
@@ -24,12 +24,9 @@ public:
     bool isTurning() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void setCollecting(bool collecting);
     void paintSeal(QPainter& painter) const;
     void paintArc(QPainter& painter) const;
     void paintCircle(QPainter& painter) const;
@@ -37,6 +34,5 @@ private:
     DoneCriterion::Status m_status = DoneCriterion::Status::pending;
     std::optional<Symbol> m_seal;
     ThemeColor m_color;
-    double m_angle = 0;
-    QVariantAnimation* m_turn = nullptr;
+    ShownTurn* m_turn;
 };

@@ -4,6 +4,7 @@
 
 #include <TarvoZezuzoz/Platform/Theme.h>
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,6 +14,9 @@ ProofMeter::ProofMeter(std::vector<DoneCriterion> criteria, QWidget* parent) : Q
 {
     setObjectName(QStringLiteral("proofMeter"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Its colours come from its window's scheme, which a change of scheme may reach after this
+    // widget's own palette.
+    Theme::follow(*this, [this](QWidget&, Scheme) { forgetDrawing(); });
     setCriteria(std::move(criteria));
 }
 
@@ -24,7 +28,20 @@ void ProofMeter::setCriteria(std::vector<DoneCriterion> criteria)
     const auto proven = std::ranges::count(m_criteria, DoneCriterion::Status::proven, &DoneCriterion::status);
     setToolTip(tr("%1 of %2 proven").arg(proven).arg(m_criteria.size()));
     updateGeometry();
+    forgetDrawing();
+}
+
+void ProofMeter::forgetDrawing()
+{
+    m_drawn = {};
     update();
+}
+
+void ProofMeter::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        forgetDrawing();
+    QWidget::changeEvent(event);
 }
 
 QSize ProofMeter::sizeHint() const
@@ -35,7 +52,19 @@ QSize ProofMeter::sizeHint() const
 
 void ProofMeter::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    if (m_drawn.isNull() || m_drawn.deviceIndependentSize() != QSizeF(size()) || m_drawn.devicePixelRatio() != ratio) {
+        m_drawn = QPixmap((QSizeF(size()) * ratio).toSize());
+        m_drawn.setDevicePixelRatio(ratio);
+        m_drawn.fill(Qt::transparent);
+        QPainter painter(&m_drawn);
+        paintCapsules(painter);
+    }
+    QPainter(this).drawPixmap(0, 0, m_drawn);
+}
+
+void ProofMeter::paintCapsules(QPainter& painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const double top = (height() - capsuleHeight) / 2.0;
     // Each criterion has an equal slot of the strip; a narrow slot keeps a third of it as the gap.

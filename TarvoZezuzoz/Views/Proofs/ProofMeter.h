@@ -7,6 +7,7 @@
 
 #include <TarvoZezuzoz/Models/TaskCompanions.h>
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <vector>
@@ -27,8 +28,15 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void forgetDrawing();
+    void paintCapsules(QPainter& painter) const;
+
     std::vector<DoneCriterion> m_criteria;
+    // The strip as last drawn: a card repaints its heading with every row that changes under it,
+    // and hundreds of capsules took a millisecond or more each time.
+    QPixmap m_drawn;
 };

@@ -1,6 +1,8 @@
 // The proof meter: a capsule per criterion in its status's colour, at most twenty capsules wide;
 // more criteria share that width, each still shown in its place.
 
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
 
 #include <QImage>
@@ -61,6 +63,25 @@ TEST(ProofMeterLook, AFewCapsulesKeepTheirPlacesAndGaps)
         if (capsule < 2)
             EXPECT_EQ(qAlpha(image.pixel(left + ProofMeter::capsuleWidth + 1, middle)), 0) << "the gap after " << capsule;
     }
+}
+
+// The meter keeps its drawing between paints; each change of criteria, scheme or size draws it anew.
+TEST(ProofMeterLook, ItsKeptDrawingFollowsCriteriaSchemeAndSize)
+{
+    QWidget host;
+    host.setPalette(Theme::palette(Scheme::light));
+    auto* meter = new ProofMeter(criteria(0, 3), &host);
+    const auto middleOfFirst = [&] { return drawn(*meter).pixelColor(ProofMeter::capsuleWidth / 2, drawn(*meter).height() / 2); };
+    const QColor waiting = middleOfFirst();
+    meter->setCriteria(criteria(3, 0));
+    const QColor proven = middleOfFirst();
+    EXPECT_NE(proven, waiting) << "proven after the update";
+    host.setPalette(Theme::palette(Scheme::dark));
+    EXPECT_SOON(middleOfFirst() != proven) << "the proven colour of the dark scheme";
+    meter->setCriteria(criteria(3, 3));
+    EXPECT_EQ(drawn(*meter).width(), 6 * ProofMeter::capsuleWidth + 5 * ProofMeter::spacing);
+    EXPECT_NE(qAlpha(drawn(*meter).pixel(5 * (ProofMeter::capsuleWidth + ProofMeter::spacing) + 2, drawn(*meter).height() / 2)), 0)
+        << "a wider meter draws its new capsules";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ProofLightboxView.h"
 #include "ProofLooks.h"
 #include "ProofThumbnails.h"
+#include "ShownCopies.h"
 
 #include <TarvoZezuzoz/Components/FittedText.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
@@ -206,6 +207,7 @@ void ScreenshotProof::openFromDemo()
 ScreenshotProof::~ScreenshotProof()
 {
     m_fullCall.cancel();
+    ShownCopies::shared().forget(this);
 }
 
 void ScreenshotProof::load()
@@ -264,6 +266,7 @@ void ScreenshotProof::showThumbnail(const QImage& image)
     m_thumbnail = image;
     m_failure.reset();
     m_shownCopy = {};
+    ShownCopies::shared().forget(this);
     stopTurning();
     setMouseTracking(true);
     describe();
@@ -476,6 +479,7 @@ void ScreenshotProof::paintPicture(QPainter& painter, const QRect& picture)
     }
     if (m_shownCopy.size() == wanted) {
         painter.drawImage(picture, m_shownCopy);
+        ShownCopies::shared().painted(this);
         return;
     }
     painter.drawImage(picture, m_thumbnail);
@@ -493,8 +497,10 @@ void ScreenshotProof::makeShownCopy(QSize devicePixels)
         m_scaling = nullptr;
         // A copy of a thumbnail since replaced is dropped; one of a size no longer shown is replaced
         // by the next paint, so a proof holds one copy at most.
-        if (source == m_thumbnail.cacheKey())
+        if (source == m_thumbnail.cacheKey()) {
             m_shownCopy = scaled;
+            ShownCopies::shared().keep(this, m_shownCopy.sizeInBytes(), [this] { m_shownCopy = {}; });
+        }
         update(pictureArea());
     });
     m_scaling->setFuture(runInBackground([image = m_thumbnail, devicePixels] {

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Views/Proofs/ProofThumbnails.h>
 #include <TarvoZezuzoz/Views/Proofs/ScreenshotProof.h>
+#include <TarvoZezuzoz/Views/Proofs/ShownCopies.h>
 #include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
@@ -279,6 +280,34 @@ TEST_F(ScreenshotLook, ThePictureIsDrawnFromACopyAtItsShownSize)
     EXPECT_EQ(view.shownCopy().size(), QSize(720, 100) * view.devicePixelRatioF());
     EXPECT_TRUE(view.thumbnail().size() == QSize(1440, 200));
     EXPECT_TRUE(unpainted.shownCopy().isNull());
+}
+
+// The app keeps as many shown copies as its budget holds: past it, the least recently painted one is
+// let go, and made again when its proof is painted next.
+TEST_F(ScreenshotLook, CopiesPastTheBudgetAreLetGoAndMadeAgainWhenPainted)
+{
+    goLiveWith();
+    const std::string path = attachment("0000000a0051", "striped.png");
+    factory.route("GET", path, Reply::bytes(200, stripedPng({1440, 200}), "image/png"));
+    struct Budget {
+        ~Budget() { ShownCopies::shared().setBudget(ShownCopies::defaultBudget); }
+    } restored;
+    ScreenshotProof first(state(), "First", path);
+    ScreenshotProof second(state(), "Second", path);
+    for (ScreenshotProof* view : {&first, &second}) {
+        view->resize(720, view->sizeHint().height());
+        ASSERT_TRUE(settles(*view));
+    }
+    const qreal ratio = first.devicePixelRatioF();
+    ShownCopies::shared().setBudget(qsizetype(720 * ratio) * qsizetype(100 * ratio) * 4);
+    first.show();
+    ASSERT_SOON(!first.shownCopy().isNull());
+    second.show();
+    ASSERT_SOON(!second.shownCopy().isNull());
+    EXPECT_TRUE(first.shownCopy().isNull()) << "painted longest ago";
+    EXPECT_LE(ShownCopies::shared().keptBytes(), qsizetype(720 * ratio) * qsizetype(100 * ratio) * 4);
+    first.repaint();
+    EXPECT_SOON(!first.shownCopy().isNull() && second.shownCopy().isNull()) << "made again, and the other let go";
 }
 
 // The hand over the picture alone, which opens the lightbox on a click; the caption does neither.

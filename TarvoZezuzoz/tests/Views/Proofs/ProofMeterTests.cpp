@@ -71,7 +71,10 @@ TEST(ProofMeterLook, ItsKeptDrawingFollowsCriteriaSchemeAndSize)
     QWidget host;
     host.setPalette(Theme::palette(Scheme::light));
     auto* meter = new ProofMeter(criteria(0, 3), &host);
-    const auto middleOfFirst = [&] { return drawn(*meter).pixelColor(ProofMeter::capsuleWidth / 2, drawn(*meter).height() / 2); };
+    const auto middleOfFirst = [&] {
+        const QImage image = drawn(*meter);
+        return image.pixelColor(ProofMeter::capsuleWidth / 2, image.height() / 2);
+    };
     const QColor waiting = middleOfFirst();
     meter->setCriteria(criteria(3, 0));
     const QColor proven = middleOfFirst();
@@ -79,8 +82,9 @@ TEST(ProofMeterLook, ItsKeptDrawingFollowsCriteriaSchemeAndSize)
     host.setPalette(Theme::palette(Scheme::dark));
     EXPECT_SOON(middleOfFirst() != proven) << "the proven colour of the dark scheme";
     meter->setCriteria(criteria(3, 3));
-    EXPECT_EQ(drawn(*meter).width(), 6 * ProofMeter::capsuleWidth + 5 * ProofMeter::spacing);
-    EXPECT_NE(qAlpha(drawn(*meter).pixel(5 * (ProofMeter::capsuleWidth + ProofMeter::spacing) + 2, drawn(*meter).height() / 2)), 0)
+    const QImage wider = drawn(*meter);
+    EXPECT_EQ(wider.width(), 6 * ProofMeter::capsuleWidth + 5 * ProofMeter::spacing);
+    EXPECT_NE(qAlpha(wider.pixel(5 * (ProofMeter::capsuleWidth + ProofMeter::spacing) + 2, wider.height() / 2)), 0)
         << "a wider meter draws its new capsules";
 }
 

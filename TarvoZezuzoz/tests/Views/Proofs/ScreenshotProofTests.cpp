@@ -299,13 +299,14 @@ TEST_F(ScreenshotLook, CopiesPastTheBudgetAreLetGoAndMadeAgainWhenPainted)
         ASSERT_TRUE(settles(*view));
     }
     const qreal ratio = first.devicePixelRatioF();
-    ShownCopies::shared().setBudget(qsizetype(720 * ratio) * qsizetype(100 * ratio) * 4);
+    const qsizetype oneCopy = qsizetype(720 * ratio) * qsizetype(100 * ratio) * 4;
+    ShownCopies::shared().setBudget(oneCopy);
     first.show();
     ASSERT_SOON(!first.shownCopy().isNull());
     second.show();
     ASSERT_SOON(!second.shownCopy().isNull());
     EXPECT_TRUE(first.shownCopy().isNull()) << "painted longest ago";
-    EXPECT_LE(ShownCopies::shared().keptBytes(), qsizetype(720 * ratio) * qsizetype(100 * ratio) * 4);
+    EXPECT_LE(ShownCopies::shared().keptBytes(), oneCopy);
     first.repaint();
     EXPECT_SOON(!first.shownCopy().isNull() && second.shownCopy().isNull()) << "made again, and the other let go";
 }

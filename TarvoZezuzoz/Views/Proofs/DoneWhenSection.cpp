@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/KeptHeightsLayout.h>
+#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -20,6 +21,7 @@
 #include <QPaintEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 using namespace SymbolLiterals;
@@ -34,6 +36,30 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override { paintCardSurface(*this, event->rect(), 10, Theme::cardBG, Theme::stroke); }
 };
+
+// A run of consecutive rows in a widget of their own. A row that grows moves only the rows under it
+// in its group and the groups under that: Qt moves each widget of a column that changes, and a
+// card of hundreds of rows, each moved on its own, spent milliseconds a turn on rows out of view.
+class CriteriaGroup final : public QWidget {
+public:
+    explicit CriteriaGroup(QWidget* parent) : QWidget(parent), m_box(new KeptHeightsLayout<QVBoxLayout>(this)), m_rows(*m_box)
+    {
+        setObjectName(QStringLiteral("doneWhen.rows"));
+        m_box->setContentsMargins(0, 0, 0, 0);
+        m_box->setSpacing(0);
+    }
+    KeyedWidgets& rows() { return m_rows; }
+    const KeyedWidgets& rows() const { return m_rows; }
+
+private:
+    QVBoxLayout* m_box;
+    KeyedWidgets m_rows;
+};
+
+std::string rowKey(std::size_t index)
+{
+    return "criterion#" + std::to_string(index);
+}
 
 QWidget* addCheckRow(QWidget* parent)
 {
@@ -87,7 +113,6 @@ DoneWhenSection::DoneWhenSection(AppState& state, std::string taskID, QWidget* p
     auto* rows = new KeptHeightsLayout<QVBoxLayout>(m_card);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    m_rows.emplace(*rows);
     m_addCheck = addCheckRow(m_card);
     rows->addWidget(m_addCheck);
     column->addWidget(m_card);
@@ -97,7 +122,10 @@ DoneWhenSection::DoneWhenSection(AppState& state, std::string taskID, QWidget* p
 
 CriterionRow* DoneWhenSection::row(std::size_t index) const
 {
-    return qobject_cast<CriterionRow*>(m_rows->part("criterion#" + std::to_string(index)));
+    const std::size_t group = index / rowsPerGroup;
+    if (group >= m_groups.size())
+        return nullptr;
+    return qobject_cast<CriterionRow*>(static_cast<const CriteriaGroup*>(m_groups[group])->rows().part(rowKey(index)));
 }
 
 void DoneWhenSection::refresh()
@@ -137,14 +165,13 @@ private:
 
 // Rows follow their criteria first, then new ones are made, a turn's budget at a time: an update
 // proving hundreds of criteria at once makes a proof in each of their rows. Each row or proof
-// shown in a card on screen would lay its parents out at once: the card's layout waits while a
-// slice is shown and lays it out once.
+// shown in a card on screen would lay its parents out at once: the card's and its groups' layouts
+// wait while a slice is shown and lay it out once.
 void DoneWhenSection::showRows(const ZezuzozTask& task)
 {
     TurnBudget budget(std::exchange(m_made, true) ? 1 : firstRows);
     bool left = false;
-    QLayout& rows = *m_card->layout();
-    rows.setEnabled(false);
+    holdLayouts(true);
     // A row whose criterion is unchanged only follows the task, which costs next to nothing; it is
     // neither left for later nor counted.
     for (std::size_t index = 0; index < task.doneWhen.size(); ++index) {
@@ -160,25 +187,64 @@ void DoneWhenSection::showRows(const ZezuzozTask& task)
         if (changes)
             budget.spend();
     }
-    std::vector<std::string> keys;
-    for (std::size_t index = 0; index < task.doneWhen.size(); ++index)
-        keys.push_back("criterion#" + std::to_string(index));
-    m_rows->show(keys, [&](const std::string& key) -> QWidget* {
-        if (!budget.allows()) {
-            left = true;
-            return nullptr;
+    const std::size_t count = task.doneWhen.size();
+    const std::size_t groups = (count + rowsPerGroup - 1) / rowsPerGroup;
+    dropGroupsFrom(groups);
+    for (std::size_t group = 0; group < groups; ++group) {
+        if (group == m_groups.size()) {
+            if (!budget.allows()) {
+                left = true;
+                break;
+            }
+            addGroup();
         }
-        budget.spend();
-        const std::size_t index = std::stoul(key.substr(key.find('#') + 1));
-        auto* made = new CriterionRow(m_state, m_taskID, index, m_card);
-        made->bind(task, task.doneWhen[index]);
-        made->show();
-        return made;
-    });
-    rows.setEnabled(true);
+        std::vector<std::string> keys;
+        for (std::size_t index = group * rowsPerGroup; index < std::min(count, (group + 1) * rowsPerGroup); ++index)
+            keys.push_back(rowKey(index));
+        auto* rows = static_cast<CriteriaGroup*>(m_groups[group]);
+        rows->rows().show(keys, [&](const std::string& key) -> QWidget* {
+            if (!budget.allows()) {
+                left = true;
+                return nullptr;
+            }
+            budget.spend();
+            const std::size_t index = std::stoul(key.substr(key.find('#') + 1));
+            auto* made = new CriterionRow(m_state, m_taskID, index, rows);
+            made->bind(task, task.doneWhen[index]);
+            made->show();
+            return made;
+        });
+    }
+    holdLayouts(false);
     const bool wasFilling = std::exchange(m_filling, left);
     if (left)
         m_refreshCall.schedule();
     else if (wasFilling)
         emit filled();
+}
+
+void DoneWhenSection::holdLayouts(bool held)
+{
+    m_card->layout()->setEnabled(!held);
+    for (QWidget* group : m_groups)
+        group->layout()->setEnabled(!held);
+}
+
+// A new group's layout waits with the others while the slice that made it is shown.
+void DoneWhenSection::addGroup()
+{
+    auto* group = new CriteriaGroup(m_card);
+    group->layout()->setEnabled(false);
+    static_cast<QBoxLayout*>(m_card->layout())->insertWidget(static_cast<int>(m_groups.size()), group);
+    group->show();
+    m_groups.push_back(group);
+}
+
+void DoneWhenSection::dropGroupsFrom(std::size_t kept)
+{
+    while (m_groups.size() > kept) {
+        m_card->layout()->removeWidget(m_groups.back());
+        KeyedWidgets::letGo(m_groups.back());
+        m_groups.pop_back();
+    }
 }

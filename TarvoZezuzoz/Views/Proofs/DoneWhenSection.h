@@ -9,13 +9,13 @@
 // their proofs arrive; `filling` says rows are still to come or to follow their criteria, and
 // `filled` is sent once the last has.
 
-#include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QWidget>
 
-#include <optional>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 class AppState;
 class CriterionRow;
@@ -32,6 +32,8 @@ public:
     // least one, each turn more while its budget lasts.
     static constexpr int firstRows = 8;
     static constexpr int turnBudgetMs = 2;
+    // Rows stand in groups of this many, each group a widget of its own.
+    static constexpr std::size_t rowsPerGroup = 16;
 
     // The row of criterion `index`; none while it is still to be made.
     CriterionRow* row(std::size_t index) const;
@@ -44,6 +46,9 @@ signals:
 private:
     void refresh();
     void showRows(const ZezuzozTask& task);
+    void holdLayouts(bool held);
+    void addGroup();
+    void dropGroupsFrom(std::size_t kept);
 
     AppState& m_state;
     std::string m_taskID;
@@ -52,7 +57,7 @@ private:
     ProofMeter* m_meter;
     ThemedLabel* m_builder;
     QWidget* m_card;
-    std::optional<KeyedWidgets> m_rows;
+    std::vector<QWidget*> m_groups;
     QWidget* m_addCheck;
     bool m_filling = false;
     bool m_made = false;

@@ -3,7 +3,12 @@
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
+#include <QPoint>
+#include <QRect>
 #include <QSignalSpy>
+#include <QWidget>
+
+#include <vector>
 
 namespace prooftest {
 namespace {
@@ -37,6 +42,12 @@ ZezuzozTask taskOfCriteria(std::size_t count)
     return task;
 }
 
+// Where a row stands in the section: rows stand in groups of their own inside the card.
+QRect placeIn(const QWidget& row, const QWidget& section)
+{
+    return {row.mapTo(&section, QPoint(0, 0)), row.size()};
+}
+
 QString rowText(const CriterionRow& row)
 {
     return row.findChild<QLabel*>(QStringLiteral("criterion.text"))->text();
@@ -68,8 +79,51 @@ TEST_F(DoneWhen, ALongListIsMadeOverTurnsFollowingUpdatesAndEndsWholeAndLaidOut)
         EXPECT_EQ(row->height(), asked) << "row " << index << " has the height it asks";
         EXPECT_LE(row->width(), 620) << index;
         if (index > 0)
-            EXPECT_GE(row->y(), view.row(index - 1)->geometry().bottom()) << "row " << index << " under the one before";
+            EXPECT_GE(placeIn(*row, view).top(), placeIn(*view.row(index - 1), view).bottom()) << "row " << index << " under the one before";
     }
+}
+
+// Lays the shown section out whole at the page's width, as the page does.
+void layOut(DoneWhenSection& view)
+{
+    view.resize(620, view.heightForWidth(620));
+    view.layout()->activate();
+}
+
+// Qt moves every widget of a column that changes: a row that grows moves the rows under it in its
+// own group and the groups under that, never each row of the card.
+TEST_F(DoneWhen, ARowThatGrowsMovesNoRowOfALaterGroupWithinItsGroup)
+{
+    constexpr std::size_t count = 3 * DoneWhenSection::rowsPerGroup + 2;
+    useTasks({taskOfCriteria(count)});
+    DoneWhenSection& view = section();
+    ASSERT_SOON(!view.filling());
+    layOut(view);
+    std::vector<QPoint> before;
+    for (std::size_t index = 0; index < count; ++index)
+        before.push_back(view.row(index)->pos());
+    const int lastTop = placeIn(*view.row(count - 1), view).top();
+    const int height = view.heightForWidth(620);
+    ZezuzozTask grown = taskOfCriteria(count);
+    for (int words = 0; words < 80; ++words)
+        grown.doneWhen[2].text += " and it wraps";
+    useTasks({grown});
+    ASSERT_SOON(view.heightForWidth(620) > height) << "the grown row's height reaches the section";
+    layOut(view);
+    EXPECT_GT(placeIn(*view.row(count - 1), view).top(), lastTop) << "the last row stands lower in the card";
+    EXPECT_GT(view.row(3)->pos().y(), before[3].y()) << "the row under the grown one moved down";
+    for (std::size_t index = DoneWhenSection::rowsPerGroup; index < count; ++index)
+        EXPECT_EQ(view.row(index)->pos(), before[index]) << "row " << index << " of a later group stays in place within it";
+
+    useTasks({taskOfCriteria(DoneWhenSection::rowsPerGroup + 1)});
+    ASSERT_SOON(!view.filling() && !view.row(DoneWhenSection::rowsPerGroup + 1));
+    for (std::size_t index = 0; index <= DoneWhenSection::rowsPerGroup; ++index)
+        EXPECT_EQ(rowText(*view.row(index)).toStdString(), "Criterion " + std::to_string(index));
+    for (std::size_t index = DoneWhenSection::rowsPerGroup + 1; index < count; ++index)
+        EXPECT_FALSE(view.row(index)) << index;
+    ASSERT_SOON(view.heightForWidth(620) < height) << "the dropped rows leave the section's height";
+    layOut(view);
+    EXPECT_LE(view.height(), placeIn(*view.row(DoneWhenSection::rowsPerGroup), view).bottom() + 200) << "the dropped rows leave no room behind";
 }
 
 TEST_F(DoneWhen, BeforeBuildingItNamesTheBuilderAndOffersNoSignOff)

@@ -48,7 +48,39 @@ QString tooLarge()
     return QObject::tr("The image is larger than %1 megapixels.").arg(maxPixels / 1'000'000);
 }
 
+// Rows of the scaled picture painted at a time: Qt's painter hands a paint of 96 rows or more to its
+// global pool.
+constexpr int rowsPerPaint = 48;
+
+// One smooth step, which reads each picture pixel it needs from at most two of its rows and columns.
+QImage paintedAt(const QImage& image, QSize size)
+{
+    QImage scaled(size, image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    scaled.fill(Qt::transparent);
+    QPainter painter(&scaled);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF whole(QPointF(0, 0), QSizeF(size));
+    for (int top = 0; top < size.height(); top += rowsPerPaint) {
+        painter.setClipRect(QRect(0, top, size.width(), std::min(rowsPerPaint, size.height() - top)));
+        painter.drawImage(whole, image);
+    }
+    return scaled;
+}
+
 } // namespace
+
+// Halving while the picture is at least twice the size asked averages every pixel into the result;
+// a single step to a quarter would read only some of them.
+QImage scaled(const QImage& image, QSize size)
+{
+    if (image.isNull() || size.isEmpty())
+        return {};
+    QImage step = image;
+    while (step.width() >= 2 * size.width() && step.height() >= 2 * size.height())
+        step = paintedAt(step, step.size() / 2);
+    return step.size() == size ? step : paintedAt(step, size);
+}
 
 Decoded decode(const QByteArray& bytes, std::optional<int> width)
 {
@@ -62,14 +94,14 @@ Decoded decode(const QByteArray& bytes, std::optional<int> width)
         return {{}, notAnImage()};
     if (qint64(size.width()) * size.height() > maxPixels)
         return {{}, tooLarge()};
-    // Never scaled up; a narrower thumbnail is decoded straight at its size.
-    if (width && size.width() > *width)
-        reader.setScaledSize(QSize(*width, std::max(1, static_cast<int>(qint64(size.height()) * *width / size.width()))));
     QImage image;
     if (!reader.read(&image))
         return {{}, notAnImage()};
     if (qint64(image.width()) * image.height() > maxPixels)
         return {{}, tooLarge()};
+    // Never scaled up.
+    if (width && image.width() > *width)
+        image = scaled(image, QSize(*width, std::max(1, static_cast<int>(qint64(image.height()) * *width / image.width()))));
     return {image, {}};
 }
 
@@ -504,7 +536,7 @@ void ScreenshotProof::makeShownCopy(QSize devicePixels)
         update(pictureArea());
     });
     m_scaling->setFuture(runInBackground([image = m_thumbnail, devicePixels] {
-        return image.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return ProofImages::scaled(image, devicePixels);
     }));
 }
 

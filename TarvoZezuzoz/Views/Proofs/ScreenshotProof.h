@@ -42,9 +42,15 @@ struct Decoded {
     // Why nothing could be decoded.
     QString problem;
 };
-// Decodes with the image's orientation applied; with `width`, scaled to at most that wide before
-// decoding. A picture of more than `maxPixels` is refused before any pixel is decoded.
+// Decodes with the image's orientation applied; with `width`, scaled to at most that wide. A
+// picture of more than `maxPixels` is refused before any pixel is decoded.
 Decoded decode(const QByteArray& bytes, std::optional<int> width);
+
+// `image` scaled smoothly to `size` on the calling thread alone. Qt's own smooth scaling splits a
+// large picture among Qt's global pool and waits for it; from the workers, that queued 200 pictures'
+// pieces ahead of the window's own painting, which Qt splits there too, and each repaint waited
+// milliseconds behind them.
+QImage scaled(const QImage& image, QSize size);
 
 } // namespace ProofImages
 

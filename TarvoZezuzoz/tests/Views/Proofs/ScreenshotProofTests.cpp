@@ -9,10 +9,16 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -128,6 +134,104 @@ struct LookRow {
 // Each state drawn in both schemes, checked by what a person reads off it: the picture's pixels at
 // its place and size, the status line and the caption in the scheme's muted colour, a failure
 // wrapped within the width above the caption, a caption too long cut with an ellipsis.
+// A screenshot's detail: blocks of colour under text-fine lines a pixel apart, and, with `alpha`,
+// fading out towards the right. Picking pixels leaves the lines' black and white; smoothing averages
+// them.
+QImage detailed(QSize size, bool alpha)
+{
+    QImage made(size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QColor block = QColor::fromHsv((y / 20 * 11 + x / 20 * 7) % 360, 80 + y % 120, 200 - x % 50);
+            const int line = (x + y) % 2 ? 255 : 0;
+            made.setPixel(x, y, qRgba(line, block.green(), (block.blue() + line) / 2, alpha ? 255 - 200 * x / size.width() : 255));
+        }
+    return made;
+}
+
+// The mean difference of two pictures of one size, over every channel of every pixel.
+double meanDifference(const QImage& one, const QImage& other)
+{
+    const QImage a = one.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = other.convertToFormat(QImage::Format_ARGB32);
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) + std::abs(qAlpha(p) - qAlpha(q));
+        }
+    return total / (4.0 * a.width() * a.height());
+}
+
+struct ScaleRow {
+    const char* name;
+    QSize from;
+    QSize to;
+    bool alpha;
+};
+
+TEST(ProofImages, ScalesAsSmoothlyAsQtDoes)
+{
+    const ScaleRow rows[] = {
+        {"a little smaller", {1600, 1000}, {1440, 900}, false},
+        {"halved", {1440, 900}, {720, 450}, false},
+        {"past halving twice", {3200, 2000}, {720, 450}, false},
+        {"not in proportion", {1000, 1000}, {333, 120}, false},
+        {"with see-through pixels", {800, 500}, {300, 187}, true},
+        {"at its own size", {640, 400}, {640, 400}, false},
+    };
+    for (const ScaleRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QImage picture = detailed(row.from, row.alpha);
+        const QImage ours = ProofImages::scaled(picture, row.to);
+        ASSERT_EQ(ours.size(), row.to);
+        EXPECT_EQ(ours.hasAlphaChannel(), row.alpha);
+        // Picking pixels instead differs by 38 to 48 here.
+        EXPECT_LT(meanDifference(ours, picture.scaled(row.to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)), 4.0);
+    }
+    EXPECT_TRUE(ProofImages::scaled(QImage(), {10, 10}).isNull());
+    EXPECT_TRUE(ProofImages::scaled(detailed({40, 40}, false), {0, 10}).isNull());
+}
+
+// Holds every thread of Qt's global pool until it goes. The threads hold what they wait on, so it
+// outlives them as they wake.
+class HeldGlobalPool {
+public:
+    HeldGlobalPool() : m_threads(QThreadPool::globalInstance()->maxThreadCount()), m_state(std::make_shared<State>())
+    {
+        for (int thread = 0; thread < m_threads; ++thread)
+            QThreadPool::globalInstance()->start([state = m_state] {
+                state->started.release();
+                state->held.acquire();
+            });
+    }
+    ~HeldGlobalPool() { m_state->held.release(m_threads); }
+    bool holding() { return m_state->started.tryAcquire(m_threads, 30'000); }
+
+private:
+    struct State {
+        QSemaphore started;
+        QSemaphore held;
+    };
+    int m_threads;
+    std::shared_ptr<State> m_state;
+};
+
+// The workers' scaling waits for no thread of the pool the window's painting shares.
+TEST(ProofImages, ScalingOnAWorkerNeedsNoThreadOfQtsGlobalPool)
+{
+    const QImage picture = detailed({1600, 1000}, false);
+    std::future<QImage> scaling;
+    {
+        HeldGlobalPool pool;
+        ASSERT_TRUE(pool.holding());
+        scaling = std::async(std::launch::async, [&picture] { return ProofImages::scaled(picture, {720, 450}); });
+        ASSERT_EQ(scaling.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the scaling waited for Qt's pool";
+    }
+    EXPECT_EQ(scaling.get().size(), QSize(720, 450));
+}
+
 TEST_F(ScreenshotLook, DrawsEachStateInBothSchemes)
 {
     goLiveWith();

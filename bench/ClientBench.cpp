@@ -3,7 +3,6 @@
 #include <TarvoKit/Client/SearchRank.h>
 #include <TarvoKit/Wire/Protocol.h>
 #include <TarvoKit/Wire/ServerToClient.h>
-#include <TarvoZezuzoz/Platform/LargeBlocks.h>
 
 #include "ProcessTime.h"
 #include "ThreadTime.h"
@@ -28,9 +27,6 @@
 #include <vector>
 
 namespace {
-
-// The app's allocator settings hold for every benchmark here, as they hold for the app's whole run.
-[[maybe_unused]] const bool appAllocator = (LargeBlocks::keepOnPagesOfTheirOwn(), true);
 
 using bench::discussedTask;
 using bench::generatedTask;
@@ -305,8 +301,8 @@ private:
 // 10,000, each after a short run of 10,000 on a fresh feed, and the short runs' mean is the
 // reference: both see the machine as it was at the same moments, so a change in the load while the
 // long run goes on weighs on both alike, where a short run timed once, before it, caught one moment
-// only. The allocator runs with the app's settings: the pages the long run's new tasks take from the
-// system count as the app pays for them. faults_long and faults_short are the page faults
+// only. The allocator runs with its defaults, as in the app: the pages the long run's new tasks take
+// from the system count as the app pays for them. faults_long and faults_short are the page faults
 // of one leg of the long run and of one short run, as means.
 void feedStaysFlat(benchmark::State& state)
 {

@@ -1,10 +1,8 @@
 #pragma once
 
-// The main of the benchmarks that run over Qt: the app's allocator settings, an application object
-// that lives for the whole run, the state the benchmarks share built before any timed step, then
-// Google Benchmark's own steps, and the shared state let go of before the application object.
-
-#include <TarvoZezuzoz/Platform/LargeBlocks.h>
+// The main of the benchmarks that run over Qt: an application object that lives for the whole run,
+// the state the benchmarks share built before any timed step, then Google Benchmark's own steps,
+// and the shared state let go of before the application object.
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -58,7 +56,6 @@ inline void drawOffscreen()
 template <class Application>
 int runBenchmarks(int argc, char** argv, const std::function<void()>& buildSharedState = {})
 {
-    LargeBlocks::keepOnPagesOfTheirOwn();
     Application application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -7,7 +7,6 @@
 
 #include <TarvoZezuzoz/Platform/AppStyle.h>
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
-#include <TarvoZezuzoz/Platform/LargeBlocks.h>
 
 #include <TarvoVersion.h>
 
@@ -26,7 +25,6 @@ int main(int argc, char** argv)
     case CommandLine::Request::run: break;
     }
 
-    LargeBlocks::keepOnPagesOfTheirOwn();
     QApplication application(argc, argv);
     QApplication::setStyle(new AppStyle);
     QApplication::setApplicationName(QStringLiteral("TarvoZezuzoz"));

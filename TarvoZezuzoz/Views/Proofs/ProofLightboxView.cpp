@@ -9,13 +9,11 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/Models/BackgroundWork.h>
 #include <TarvoZezuzoz/Models/Proofs/VideoRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -317,17 +315,13 @@ void ProofLightboxView::fetchImage()
             return;
         if (!bytes)
             return self->fail(QString::fromStdString(ZezuzozAPI::describe(bytes.error())));
-        auto* watcher = new QFutureWatcher<ProofImages::Decoded>(self);
-        QObject::connect(watcher, &QFutureWatcher<ProofImages::Decoded>::finished, self, [self, watcher, generation] {
-            watcher->deleteLater();
+        ProofImages::decodeInBackground(*self, *bytes, std::nullopt, [self, generation](const ProofImages::Decoded& decoded) {
             if (generation != self->m_generation)
                 return;
-            const ProofImages::Decoded decoded = watcher->result();
             if (decoded.image.isNull())
                 return self->fail(decoded.problem);
             self->setImage(decoded.image);
         });
-        watcher->setFuture(runInBackground(ProofImages::decode, *bytes, std::optional<int>()));
     });
 }
 

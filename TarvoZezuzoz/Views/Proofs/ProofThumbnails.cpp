@@ -4,7 +4,6 @@
 
 #include <TarvoZezuzoz/Models/BackgroundWork.h>
 
-#include <QFutureWatcher>
 
 #include <utility>
 
@@ -67,15 +66,11 @@ void ProofThumbnails::fetched(const QString& key, int width, Fetched fetched)
         found->second.decoding = true;
     ++m_decodes;
     // Decoding a large screenshot would stall the window, so it runs off the GUI thread.
-    auto* watcher = new QFutureWatcher<ProofImages::Decoded>(this);
-    connect(watcher, &QFutureWatcher<ProofImages::Decoded>::finished, this, [this, watcher, key] {
-        watcher->deleteLater();
-        const ProofImages::Decoded decoded = watcher->result();
+    ProofImages::decodeInBackground(*this, *fetched.bytes, width, [this, key](const ProofImages::Decoded& decoded) {
         if (!decoded.image.isNull())
             keep(key, decoded.image);
         finish(key, decoded.image, decoded.problem);
     });
-    watcher->setFuture(runInBackground(ProofImages::decode, *fetched.bytes, std::optional<int>(width)));
 }
 
 void ProofThumbnails::keep(const QString& key, const QImage& image)

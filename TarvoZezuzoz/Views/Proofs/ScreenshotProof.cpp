@@ -29,8 +29,11 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
+
+#include <sys/mman.h>
 
 using namespace SymbolLiterals;
 
@@ -52,10 +55,33 @@ QString tooLarge()
 // global pool.
 constexpr int rowsPerPaint = 48;
 
+// The pages of one picture, given back to the system when its last copy goes.
+struct OwnPages {
+    void* start;
+    std::size_t length;
+};
+
+// A picture of 32-bit pixels on pages of its own rather than in a heap the threads share: a worker
+// freeing or trimming megabytes of pictures there held that heap's lock, and the window's thread,
+// freeing a few bytes of its own in the same heap, waited 40-90 ms for it.
+QImage onOwnPages(QSize size, QImage::Format format)
+{
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const auto length = static_cast<std::size_t>(bytesPerLine * size.height());
+    void* start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (start == MAP_FAILED)
+        return QImage(size, format);
+    return QImage(static_cast<uchar*>(start), size.width(), size.height(), bytesPerLine, format, [](void* info) {
+        const auto* pages = static_cast<OwnPages*>(info);
+        munmap(pages->start, pages->length);
+        delete pages;
+    }, new OwnPages{start, length});
+}
+
 // One smooth step, which reads each picture pixel it needs from at most two of its rows and columns.
 QImage paintedAt(const QImage& image, QSize size)
 {
-    QImage scaled(size, image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    QImage scaled = onOwnPages(size, image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     scaled.fill(Qt::transparent);
     QPainter painter(&scaled);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -69,6 +95,16 @@ QImage paintedAt(const QImage& image, QSize size)
 }
 
 } // namespace
+
+void decodeInBackground(QObject& owner, const QByteArray& bytes, std::optional<int> width, std::function<void(const Decoded&)> done)
+{
+    auto* watcher = new QFutureWatcher<Decoded>(&owner);
+    QObject::connect(watcher, &QFutureWatcher<Decoded>::finished, &owner, [watcher, bytes, done = std::move(done)] {
+        watcher->deleteLater();
+        done(watcher->result());
+    });
+    watcher->setFuture(runInBackground(decode, bytes, width));
+}
 
 // Halving while the picture is at least twice the size asked averages every pixel into the result;
 // a single step to a quarter would read only some of them.
@@ -331,15 +367,11 @@ void ScreenshotProof::openLightbox()
     fetch([self](const QByteArray& bytes) {
         if (!self)
             return;
-        auto* watcher = new QFutureWatcher<ProofImages::Decoded>(self);
-        QObject::connect(watcher, &QFutureWatcher<ProofImages::Decoded>::finished, self, [self, watcher] {
-            watcher->deleteLater();
-            const ProofImages::Decoded decoded = watcher->result();
+        ProofImages::decodeInBackground(*self, bytes, std::nullopt, [self](const ProofImages::Decoded& decoded) {
             // A picture that fails to decode whole keeps the thumbnail on the page; the lightbox stays shut.
             if (!decoded.image.isNull())
                 self->m_state.showLightbox(ProofLightbox{ProofLightbox::Image{decoded.image, self->m_caption, self->m_path}});
         });
-        watcher->setFuture(runInBackground(ProofImages::decode, bytes, std::optional<int>()));
     }, m_fullCall);
 }
 

@@ -46,6 +46,11 @@ struct Decoded {
 // picture of more than `maxPixels` is refused before any pixel is decoded.
 Decoded decode(const QByteArray& bytes, std::optional<int> width);
 
+// Decodes `bytes` on the workers, as `decode` does, and hands the result to `done` on the window's
+// thread while `owner` lives. The window's thread keeps the bytes until then, so they are freed by
+// the thread that made them, in its own heap, not by a worker taking that heap's lock.
+void decodeInBackground(QObject& owner, const QByteArray& bytes, std::optional<int> width, std::function<void(const Decoded&)> done);
+
 // `image` scaled smoothly to `size` on the calling thread alone. Qt's own smooth scaling splits a
 // large picture among Qt's global pool and waits for it; from the workers, that queued 200 pictures'
 // pieces ahead of the window's own painting, which Qt splits there too, and each repaint waited

@@ -130,12 +130,15 @@ Decoded decode(const QByteArray& bytes, std::optional<int> width)
         return {{}, notAnImage()};
     if (qint64(size.width()) * size.height() > maxPixels)
         return {{}, tooLarge()};
+    // A reader that decodes straight at a smaller size (JPEG's) is asked to; any other picture is
+    // decoded whole and scaled here. Never scaled up.
+    if (width && size.width() > *width && reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(QSize(*width, std::max(1, static_cast<int>(qint64(size.height()) * *width / size.width()))));
     QImage image;
     if (!reader.read(&image))
         return {{}, notAnImage()};
     if (qint64(image.width()) * image.height() > maxPixels)
         return {{}, tooLarge()};
-    // Never scaled up.
     if (width && image.width() > *width)
         image = scaled(image, QSize(*width, std::max(1, static_cast<int>(qint64(image.height()) * *width / image.width()))));
     return {image, {}};

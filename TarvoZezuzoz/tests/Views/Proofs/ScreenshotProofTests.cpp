@@ -194,6 +194,39 @@ TEST(ProofImages, ScalesAsSmoothlyAsQtDoes)
     EXPECT_TRUE(ProofImages::scaled(detailed({40, 40}, false), {0, 10}).isNull());
 }
 
+QByteArray encodedAs(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+struct DecodeRow {
+    const char* format;
+    QSize picture;
+    QSize thumbnail;
+};
+
+// A JPEG is decoded straight at the smaller size by its reader, any other picture whole and then
+// scaled; neither is ever made larger.
+TEST(ProofImages, ADecodedThumbnailIsAtMostTheWidthAsked)
+{
+    const DecodeRow rows[] = {
+        {"PNG", {1600, 1000}, {1440, 900}},
+        {"JPEG", {1600, 1000}, {1440, 900}},
+        {"PNG", {800, 500}, {800, 500}},
+        {"JPEG", {800, 500}, {800, 500}},
+    };
+    for (const DecodeRow& row : rows) {
+        SCOPED_TRACE(std::string(row.format) + " " + std::to_string(row.picture.width()));
+        const ProofImages::Decoded decoded = ProofImages::decode(encodedAs(detailed(row.picture, false), row.format), 1440);
+        EXPECT_TRUE(decoded.problem.isEmpty()) << decoded.problem.toStdString();
+        EXPECT_EQ(decoded.image.size(), row.thumbnail);
+    }
+}
+
 // Holds every thread of Qt's global pool until it goes. The threads hold what they wait on, so it
 // outlives them as they wake.
 class HeldGlobalPool {

@@ -31,12 +31,12 @@ using tarvo::fake::Reply;
 constexpr QRgb cornerColor = 0xFFE9B04A;
 constexpr QRgb restColor = 0xFF3A5FCD;
 
-std::string encoded(const QImage& image)
+std::string encoded(const QImage& image, const char* format = "PNG")
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return bytes.toStdString();
 }
 
@@ -194,15 +194,6 @@ TEST(ProofImages, ScalesAsSmoothlyAsQtDoes)
     EXPECT_TRUE(ProofImages::scaled(detailed({40, 40}, false), {0, 10}).isNull());
 }
 
-QByteArray encodedAs(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 struct DecodeRow {
     const char* format;
     QSize picture;
@@ -221,7 +212,7 @@ TEST(ProofImages, ADecodedThumbnailIsAtMostTheWidthAsked)
     };
     for (const DecodeRow& row : rows) {
         SCOPED_TRACE(std::string(row.format) + " " + std::to_string(row.picture.width()));
-        const ProofImages::Decoded decoded = ProofImages::decode(encodedAs(detailed(row.picture, false), row.format), 1440);
+        const ProofImages::Decoded decoded = ProofImages::decode(QByteArray::fromStdString(encoded(detailed(row.picture, false), row.format)), 1440);
         EXPECT_TRUE(decoded.problem.isEmpty()) << decoded.problem.toStdString();
         EXPECT_EQ(decoded.image.size(), row.thumbnail);
     }

@@ -37,25 +37,6 @@ protected:
     void paintEvent(QPaintEvent* event) override { paintCardSurface(*this, event->rect(), 10, Theme::cardBG, Theme::stroke); }
 };
 
-// A run of consecutive rows in a widget of their own. A row that grows moves only the rows under it
-// in its group and the groups under that: Qt moves each widget of a column that changes, and a
-// card of hundreds of rows, each moved on its own, spent milliseconds a turn on rows out of view.
-class CriteriaGroup final : public QWidget {
-public:
-    explicit CriteriaGroup(QWidget* parent) : QWidget(parent), m_box(new KeptHeightsLayout<QVBoxLayout>(this)), m_rows(*m_box)
-    {
-        setObjectName(QStringLiteral("doneWhen.rows"));
-        m_box->setContentsMargins(0, 0, 0, 0);
-        m_box->setSpacing(0);
-    }
-    KeyedWidgets& rows() { return m_rows; }
-    const KeyedWidgets& rows() const { return m_rows; }
-
-private:
-    QVBoxLayout* m_box;
-    KeyedWidgets m_rows;
-};
-
 std::string rowKey(std::size_t index)
 {
     return "criterion#" + std::to_string(index);
@@ -83,6 +64,25 @@ QWidget* addCheckRow(QWidget* parent)
 }
 
 } // namespace
+
+// A run of consecutive rows in a widget of their own. A row that grows moves only the rows under it
+// in its group and the groups under that: Qt moves each widget of a column that changes, and a
+// card of hundreds of rows, each moved on its own, spent milliseconds a turn on rows out of view.
+class CriteriaGroup final : public QWidget {
+public:
+    explicit CriteriaGroup(QWidget* parent) : QWidget(parent), m_box(new KeptHeightsLayout<QVBoxLayout>(this)), m_rows(*m_box)
+    {
+        setObjectName(QStringLiteral("doneWhen.rows"));
+        m_box->setContentsMargins(0, 0, 0, 0);
+        m_box->setSpacing(0);
+    }
+    KeyedWidgets& rows() { return m_rows; }
+    const KeyedWidgets& rows() const { return m_rows; }
+
+private:
+    QVBoxLayout* m_box;
+    KeyedWidgets m_rows;
+};
 
 DoneWhenSection::DoneWhenSection(AppState& state, std::string taskID, QWidget* parent)
     : QWidget(parent),
@@ -125,7 +125,7 @@ CriterionRow* DoneWhenSection::row(std::size_t index) const
     const std::size_t group = index / rowsPerGroup;
     if (group >= m_groups.size())
         return nullptr;
-    return qobject_cast<CriterionRow*>(static_cast<const CriteriaGroup*>(m_groups[group])->rows().part(rowKey(index)));
+    return qobject_cast<CriterionRow*>(m_groups[group]->rows().part(rowKey(index)));
 }
 
 void DoneWhenSection::refresh()
@@ -201,7 +201,7 @@ void DoneWhenSection::showRows(const ZezuzozTask& task)
         std::vector<std::string> keys;
         for (std::size_t index = group * rowsPerGroup; index < std::min(count, (group + 1) * rowsPerGroup); ++index)
             keys.push_back(rowKey(index));
-        auto* rows = static_cast<CriteriaGroup*>(m_groups[group]);
+        CriteriaGroup* rows = m_groups[group];
         rows->rows().show(keys, [&](const std::string& key) -> QWidget* {
             if (!budget.allows()) {
                 left = true;
@@ -226,7 +226,7 @@ void DoneWhenSection::showRows(const ZezuzozTask& task)
 void DoneWhenSection::holdLayouts(bool held)
 {
     m_card->layout()->setEnabled(!held);
-    for (QWidget* group : m_groups)
+    for (CriteriaGroup* group : m_groups)
         group->layout()->setEnabled(!held);
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 class AppState;
+class CriteriaGroup;
 class CriterionRow;
 class ProofMeter;
 class ThemedLabel;
@@ -57,7 +58,7 @@ private:
     ProofMeter* m_meter;
     ThemedLabel* m_builder;
     QWidget* m_card;
-    std::vector<QWidget*> m_groups;
+    std::vector<CriteriaGroup*> m_groups;
     QWidget* m_addCheck;
     bool m_filling = false;
     bool m_made = false;

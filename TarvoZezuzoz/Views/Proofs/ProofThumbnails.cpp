@@ -4,7 +4,6 @@
 
 #include <TarvoZezuzoz/Models/BackgroundWork.h>
 
-
 #include <utility>
 
 ProofThumbnails::ProofThumbnails(qsizetype budgetBytes, QObject* parent) : QObject(parent), m_kept(budgetBytes) {}

@@ -61,9 +61,9 @@ struct OwnPages {
     std::size_t length;
 };
 
-// A picture of 32-bit pixels on pages of its own rather than in a heap the threads share: a worker
-// freeing or trimming megabytes of pictures there held that heap's lock, and the window's thread,
-// freeing a few bytes of its own in the same heap, waited 40-90 ms for it.
+// A picture of 32-bit pixels on pages of its own rather than in a heap the threads share: with
+// screenshots made and freed there, the window's thread, freeing a few bytes in the same heap,
+// waited 40-90 ms for its lock.
 QImage onOwnPages(QSize size, QImage::Format format)
 {
     const qsizetype bytesPerLine = qsizetype(size.width()) * 4;

@@ -61,14 +61,16 @@ struct OwnPages {
     std::size_t length;
 };
 
-// A picture of 32-bit pixels on pages of its own rather than in a heap the threads share: with
-// screenshots made and freed there, the window's thread, freeing a few bytes in the same heap,
-// waited 40-90 ms for its lock.
+// A picture on pages of its own rather than in a heap the threads share. Freeing a screenshot in
+// such a heap trims it while holding its lock, and the window's thread, which shares that heap when
+// there are more threads than heaps, waited 40-110 ms there to allocate a few bytes of text layout.
 QImage onOwnPages(QSize size, QImage::Format format)
 {
-    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const qsizetype bitsPerLine = qsizetype(size.width()) * QImage::toPixelFormat(format).bitsPerPixel();
+    // Qt's own rows start on 32-bit boundaries.
+    const qsizetype bytesPerLine = (bitsPerLine + 31) / 32 * 4;
     const auto length = static_cast<std::size_t>(bytesPerLine * size.height());
-    void* start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* start = length > 0 ? mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) : MAP_FAILED;
     if (start == MAP_FAILED)
         return QImage(size, format);
     return QImage(static_cast<uchar*>(start), size.width(), size.height(), bytesPerLine, format, [](void* info) {
@@ -92,6 +94,20 @@ QImage paintedAt(const QImage& image, QSize size)
         painter.drawImage(whole, image);
     }
     return scaled;
+}
+
+// The fraction a JPEG's reader decodes at, straight and exactly: its sides divided by 8, 4 or 2, the
+// smallest still at least `width` wide. At any other size, and for any other picture, a reader
+// decodes whole and scales with Qt's smooth scaling, which waits for Qt's global pool; those are
+// decoded whole (1) and scaled here.
+int readerFraction(const QImageReader& reader, QSize size, std::optional<int> width)
+{
+    if (!width || reader.format() != "jpeg")
+        return 1;
+    for (const int fraction : {8, 4, 2})
+        if (size.width() % fraction == 0 && size.height() % fraction == 0 && size.width() / fraction >= *width)
+            return fraction;
+    return 1;
 }
 
 } // namespace
@@ -130,11 +146,13 @@ Decoded decode(const QByteArray& bytes, std::optional<int> width)
         return {{}, notAnImage()};
     if (qint64(size.width()) * size.height() > maxPixels)
         return {{}, tooLarge()};
-    // A reader that decodes straight at a smaller size (JPEG's) is asked to; any other picture is
-    // decoded whole and scaled here. Never scaled up.
-    if (width && size.width() > *width && reader.supportsOption(QImageIOHandler::ScaledSize))
-        reader.setScaledSize(QSize(*width, std::max(1, static_cast<int>(qint64(size.height()) * *width / size.width()))));
+    const int fraction = readerFraction(reader, size, width);
+    if (fraction > 1)
+        reader.setScaledSize(size / fraction);
+    // The reader decodes into a picture given of the size and format it would make.
     QImage image;
+    if (reader.imageFormat() != QImage::Format_Invalid)
+        image = onOwnPages(size / fraction, reader.imageFormat());
     if (!reader.read(&image))
         return {{}, notAnImage()};
     if (qint64(image.width()) * image.height() > maxPixels)

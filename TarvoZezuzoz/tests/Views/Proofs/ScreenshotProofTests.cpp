@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <future>
 #include <memory>
@@ -200,19 +201,32 @@ struct DecodeRow {
     QSize thumbnail;
 };
 
-// A JPEG is decoded straight at the smaller size by its reader, any other picture whole and then
-// scaled; neither is ever made larger.
+// A JPEG whose sides divide by 2, 4 or 8 is decoded straight at that fraction by its reader; any
+// other picture is decoded whole and then scaled. None is ever made larger.
+const DecodeRow decodeRows[] = {
+    {"PNG", {1600, 1000}, {1440, 900}},
+    {"JPEG", {1600, 1000}, {1440, 900}},
+    {"JPEG", {2880, 1800}, {1440, 900}},
+    {"JPEG", {3001, 1999}, {1440, 959}},
+    {"PNG", {800, 500}, {800, 500}},
+    {"JPEG", {800, 500}, {800, 500}},
+};
+
+std::string named(const DecodeRow& row)
+{
+    return std::string(row.format) + " " + std::to_string(row.picture.width()) + "x" + std::to_string(row.picture.height());
+}
+
+QByteArray encodedPicture(const DecodeRow& row)
+{
+    return QByteArray::fromStdString(encoded(detailed(row.picture, false), row.format));
+}
+
 TEST(ProofImages, ADecodedThumbnailIsAtMostTheWidthAsked)
 {
-    const DecodeRow rows[] = {
-        {"PNG", {1600, 1000}, {1440, 900}},
-        {"JPEG", {1600, 1000}, {1440, 900}},
-        {"PNG", {800, 500}, {800, 500}},
-        {"JPEG", {800, 500}, {800, 500}},
-    };
-    for (const DecodeRow& row : rows) {
-        SCOPED_TRACE(std::string(row.format) + " " + std::to_string(row.picture.width()));
-        const ProofImages::Decoded decoded = ProofImages::decode(QByteArray::fromStdString(encoded(detailed(row.picture, false), row.format)), 1440);
+    for (const DecodeRow& row : decodeRows) {
+        SCOPED_TRACE(named(row));
+        const ProofImages::Decoded decoded = ProofImages::decode(encodedPicture(row), 1440);
         EXPECT_TRUE(decoded.problem.isEmpty()) << decoded.problem.toStdString();
         EXPECT_EQ(decoded.image.size(), row.thumbnail);
     }
@@ -242,18 +256,33 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-// The workers' scaling waits for no thread of the pool the window's painting shares.
-TEST(ProofImages, ScalingOnAWorkerNeedsNoThreadOfQtsGlobalPool)
+// The workers' decoding and scaling wait for no thread of the pool the window's painting shares:
+// a reader's own scaling, and Qt's smooth scaling, waited there.
+TEST(ProofImages, DecodingOnAWorkerNeedsNoThreadOfQtsGlobalPool)
 {
     const QImage picture = detailed({1600, 1000}, false);
+    std::vector<QByteArray> pictures;
+    for (const DecodeRow& row : decodeRows)
+        pictures.push_back(encodedPicture(row));
     std::future<QImage> scaling;
+    std::future<std::vector<QSize>> decoding;
     {
         HeldGlobalPool pool;
         ASSERT_TRUE(pool.holding());
         scaling = std::async(std::launch::async, [&picture] { return ProofImages::scaled(picture, {720, 450}); });
+        decoding = std::async(std::launch::async, [&pictures] {
+            std::vector<QSize> sizes;
+            for (const QByteArray& bytes : pictures)
+                sizes.push_back(ProofImages::decode(bytes, 1440).image.size());
+            return sizes;
+        });
         ASSERT_EQ(scaling.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the scaling waited for Qt's pool";
+        ASSERT_EQ(decoding.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "a decode waited for Qt's pool";
     }
     EXPECT_EQ(scaling.get().size(), QSize(720, 450));
+    const std::vector<QSize> sizes = decoding.get();
+    for (std::size_t index = 0; index < sizes.size(); ++index)
+        EXPECT_EQ(sizes[index], decodeRows[index].thumbnail) << named(decodeRows[index]);
 }
 
 TEST_F(ScreenshotLook, DrawsEachStateInBothSchemes)

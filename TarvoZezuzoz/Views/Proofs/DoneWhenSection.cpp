@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/KeptHeightsLayout.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
+#include <TarvoZezuzoz/Components/OwnHeightsLayout.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -70,7 +71,7 @@ QWidget* addCheckRow(QWidget* parent)
 // card of hundreds of rows, each moved on its own, spent milliseconds a turn on rows out of view.
 class CriteriaGroup final : public QWidget {
 public:
-    explicit CriteriaGroup(QWidget* parent) : QWidget(parent), m_box(new KeptHeightsLayout<QVBoxLayout>(this)), m_rows(*m_box)
+    explicit CriteriaGroup(QWidget* parent) : QWidget(parent), m_box(new OwnHeightsLayout(this)), m_rows(*m_box)
     {
         setObjectName(QStringLiteral("doneWhen.rows"));
         m_box->setContentsMargins(0, 0, 0, 0);
@@ -80,7 +81,7 @@ public:
     const KeyedWidgets& rows() const { return m_rows; }
 
 private:
-    QVBoxLayout* m_box;
+    OwnHeightsLayout* m_box;
     KeyedWidgets m_rows;
 };
 

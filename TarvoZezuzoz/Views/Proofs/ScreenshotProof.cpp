@@ -419,13 +419,26 @@ bool ScreenshotProof::isSpinning() const
     return m_turn && m_turn->state() == QAbstractAnimation::Running;
 }
 
+QRect ScreenshotProof::measuredBox(const QFont& font, const QString& text, std::optional<int> width) const
+{
+    for (const MeasuredBox& measured : m_measured)
+        if (measured.font == &font && measured.width == width && measured.text == text)
+            return measured.box;
+    // Only a few texts are ever shown: the loading line, the failure, the caption.
+    constexpr std::size_t kept = 8;
+    if (m_measured.size() == kept)
+        m_measured.clear();
+    m_measured.push_back({&font, text, width, textBox(font, text, width)});
+    return m_measured.back().box;
+}
+
 int ScreenshotProof::topHeight(int width) const
 {
     if (!m_thumbnail.isNull())
         return shownSize(m_thumbnail).height();
     // Only a failure's text runs long and wraps; the loading line stays on one line.
     const std::optional<int> wrapAt = m_failure ? std::optional<int>(width - lineLeft) : std::nullopt;
-    return std::max({lineMinimumHeight, lineSymbolSize, textBox(m_lineFont, lineText(), wrapAt).height()});
+    return std::max({lineMinimumHeight, lineSymbolSize, measuredBox(m_lineFont, lineText(), wrapAt).height()});
 }
 
 ScreenshotProof::Rows ScreenshotProof::rowsAt(int width) const
@@ -445,10 +458,10 @@ ScreenshotProof::Rows ScreenshotProof::rowsAt(int width) const
 
 QSize ScreenshotProof::sizeHint() const
 {
-    const int captionWidth = captionLeft + textBox(m_captionFont, QString::fromStdString(m_caption), std::nullopt).width();
+    const int captionWidth = captionLeft + measuredBox(m_captionFont, QString::fromStdString(m_caption), std::nullopt).width();
     int topWidth = shownSize(m_thumbnail).width();
     if (m_thumbnail.isNull()) {
-        const int lineWidth = textBox(m_lineFont, lineText(), std::nullopt).width();
+        const int lineWidth = measuredBox(m_lineFont, lineText(), std::nullopt).width();
         // A long failure is offered a line of eighty characters at most, then wraps.
         topWidth = lineLeft + (m_failure ? std::min(lineWidth, QFontMetrics(m_lineFont).averageCharWidth() * 80) : lineWidth);
     }
@@ -459,10 +472,10 @@ QSize ScreenshotProof::sizeHint() const
 
 QSize ScreenshotProof::minimumSizeHint() const
 {
-    const int captionWidth = captionLeft + textBox(m_captionFont, QString::fromStdString(m_caption), std::nullopt).width();
+    const int captionWidth = captionLeft + measuredBox(m_captionFont, QString::fromStdString(m_caption), std::nullopt).width();
     int topWidth = shownSize(m_thumbnail).width();
     if (m_thumbnail.isNull())
-        topWidth = lineLeft + (m_failure ? widestWord(m_lineFont, lineText()) : textBox(m_lineFont, lineText(), std::nullopt).width());
+        topWidth = lineLeft + (m_failure ? widestWord(m_lineFont, lineText()) : measuredBox(m_lineFont, lineText(), std::nullopt).width());
     const int buttonWidth = m_openOutside ? m_openOutside->minimumSizeHint().width() : 0;
     const int width = std::min(widest, std::max({topWidth, captionWidth, buttonWidth}));
     return {width, heightForWidth(width)};

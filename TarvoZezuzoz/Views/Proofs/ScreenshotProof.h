@@ -23,6 +23,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class AppState;
 class QAbstractButton;
@@ -140,4 +141,14 @@ private:
     double m_angle = 0;
     QImage m_shownCopy;
     QFutureWatcher<QImage>* m_scaling = nullptr;
+    // Text boxes measured once each: a proof's rows are asked for at every paint, every ask of its
+    // size and every turn of its spinner, and measuring lays the text out.
+    struct MeasuredBox {
+        const QFont* font;
+        QString text;
+        std::optional<int> width;
+        QRect box;
+    };
+    mutable std::vector<MeasuredBox> m_measured;
+    QRect measuredBox(const QFont& font, const QString& text, std::optional<int> width) const;
 };

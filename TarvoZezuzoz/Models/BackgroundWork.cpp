@@ -25,7 +25,8 @@ QThreadPool& backgroundWork()
     if (!pool) {
         pool = new QThreadPool(QCoreApplication::instance());
         pool->setObjectName(QStringLiteral("backgroundWork"));
-        pool->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        // One core is left to the window's thread and to Qt's pool, which its painting waits for.
+        pool->setMaxThreadCount(std::max(2, QThread::idealThreadCount() - 1));
     }
     return *pool;
 }

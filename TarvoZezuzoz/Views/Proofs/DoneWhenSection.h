@@ -31,7 +31,7 @@ public:
 
     // The card comes with at least this many rows made; later turns make or bring up to date at
     // least one, each turn more while its budget lasts.
-    static constexpr int firstRows = 8;
+    static constexpr int firstRows = 4;
     static constexpr int turnBudgetMs = 2;
     // Rows stand in groups of this many, each group a widget of its own.
     static constexpr std::size_t rowsPerGroup = 16;

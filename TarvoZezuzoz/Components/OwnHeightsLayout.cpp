@@ -57,23 +57,25 @@ QLayoutItem* OwnHeightsLayout::takeAt(int index)
 
 QSize OwnHeightsLayout::sizeHint() const
 {
-    int width = 0;
-    for (const QLayoutItem* item : m_items)
-        if (!item->isEmpty())
-            width = std::max(width, item->sizeHint().width());
-    const QMargins margins = contentsMargins();
-    width += margins.left() + margins.right();
+    const int width = widest(&QLayoutItem::sizeHint);
     return {width, heightForWidth(width)};
 }
 
 QSize OwnHeightsLayout::minimumSize() const
 {
+    const QMargins margins = contentsMargins();
+    return {widest(&QLayoutItem::minimumSize), margins.top() + margins.bottom()};
+}
+
+// The widest of the shown items' `size`, within the margins.
+int OwnHeightsLayout::widest(QSize (QLayoutItem::*size)() const) const
+{
     int width = 0;
     for (const QLayoutItem* item : m_items)
         if (!item->isEmpty())
-            width = std::max(width, item->minimumSize().width());
+            width = std::max(width, (item->*size)().width());
     const QMargins margins = contentsMargins();
-    return {width + margins.left() + margins.right(), margins.top() + margins.bottom()};
+    return width + margins.left() + margins.right();
 }
 
 int OwnHeightsLayout::heightForWidth(int width) const

@@ -12,6 +12,8 @@
 #include <QLayout>
 #include <QList>
 
+#include <algorithm>
+
 class OwnHeightsLayout final : public QLayout {
 public:
     explicit OwnHeightsLayout(QWidget* parent);
@@ -34,6 +36,7 @@ public:
 
 private:
     int gap() const { return std::max(0, spacing()); }
+    int widest(QSize (QLayoutItem::*size)() const) const;
 
     QList<QLayoutItem*> m_items;
     mutable RecentHeights m_heights;

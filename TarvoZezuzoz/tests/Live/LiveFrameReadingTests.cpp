@@ -11,6 +11,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,13 @@ protected:
     // The worker's reading ends within the deadline.
     static bool doneReading() { return backgroundWork().waitForDone(readingDeadlineMs); }
     static constexpr int readingDeadlineMs = 30'000;
+    // A snapshot of megabytes decodes slowly under the sanitizers on a loaded machine: each wait here
+    // has the reading's deadline, not the shorter one of a single frame.
+    template <typename Condition>
+    static bool waitForReading(Condition condition)
+    {
+        return waitUntil(condition, std::chrono::milliseconds(readingDeadlineMs));
+    }
 };
 
 TEST_F(FrameReading, ALargeSnapshotIsReadAsideAndTheFramesBehindItKeepTheirOrder)
@@ -51,10 +59,10 @@ TEST_F(FrameReading, ALargeSnapshotIsReadAsideAndTheFramesBehindItKeepTheirOrder
     socket.sendText(large);
     socket.sendText(text(Wire::ServerToClientTaskUpdated{task("big7", "g1", "Changed after the snapshot")}));
     socket.sendText(text(Wire::ServerToClientTaskRemoved{"big8"}));
-    ASSERT_TRUE(waitUntil([&] { return readingAside() || client().hasSnapshot(); }));
+    ASSERT_TRUE(waitForReading([&] { return readingAside() || client().hasSnapshot(); }));
     EXPECT_FALSE(client().hasSnapshot()) << "the snapshot was read on the window's thread";
 
-    ASSERT_TRUE(waitUntil([&] { return client().feed().tasks().size() == 999; }));
+    ASSERT_TRUE(waitForReading([&] { return client().feed().tasks().size() == 999; }));
     EXPECT_EQ(client().status().phase, Phase::live);
     ASSERT_TRUE(client().feed().task("big7"));
     EXPECT_EQ(client().feed().task("big7")->title, "Changed after the snapshot");
@@ -112,11 +120,11 @@ TEST_F(FrameReading, ASnapshotReadAsideReplacesTheOrganisationInOneStep)
     signIn();
     FakeSocket socket = nextSocket();
     socket.sendText(text(Wire::ServerToClient(largeSnapshot("first"))));
-    ASSERT_TRUE(waitUntil([&] { return shownOrganisation(client()) == "first"; }));
+    ASSERT_TRUE(waitForReading([&] { return shownOrganisation(client()) == "first"; }));
     OrganisationsSeen seen(client());
 
     socket.sendText(text(Wire::ServerToClient(largeSnapshot("second"))));
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitForReading([&] {
         seen.look();
         return seen.seen().back() == "second";
     }));
@@ -136,11 +144,11 @@ TEST_F(FrameReading, ViewModelsMadeAsideEqualThoseMadeHere)
     signIn();
     FakeSocket socket = nextSocket();
     socket.sendText(text(Wire::ServerToClient(large)));
-    ASSERT_TRUE(waitUntil([&] { return readingAside() || client().hasSnapshot(); }));
+    ASSERT_TRUE(waitForReading([&] { return readingAside() || client().hasSnapshot(); }));
     ASSERT_FALSE(client().hasSnapshot()) << "the snapshot was read on the window's thread";
     const auto arrival = wallClock;
     wallClock += std::chrono::hours(48);
-    ASSERT_TRUE(waitUntil([&] { return client().zezuzozTasks().size() == large.tasks.size(); }));
+    ASSERT_TRUE(waitForReading([&] { return client().zezuzozTasks().size() == large.tasks.size(); }));
     const std::vector<ZezuzozTask> madeAside = client().zezuzozTasks();
     ASSERT_EQ(madeAside[3].viewers.size(), 1u);
 
@@ -177,10 +185,10 @@ TEST_F(FrameReading, UpdatesRightBehindASnapshotReadAsideApplyAfterItInOrder)
         socket.sendText(text(frame));
         expected.apply(frame);
     }
-    ASSERT_TRUE(waitUntil([&] { return readingAside() || client().hasSnapshot(); }));
+    ASSERT_TRUE(waitForReading([&] { return readingAside() || client().hasSnapshot(); }));
     EXPECT_FALSE(client().hasSnapshot()) << "the snapshot was read on the window's thread";
 
-    ASSERT_TRUE(waitUntil([&] { return client().feed().task("big9") && client().feed().task("big9")->title == "Back again"; }));
+    ASSERT_TRUE(waitForReading([&] { return client().feed().task("big9") && client().feed().task("big9")->title == "Back again"; }));
     EXPECT_EQ(titles(client().feed().tasks()), titles(expected.tasks()));
     const auto& models = client().zezuzozTasks();
     ASSERT_EQ(models.size(), expected.tasks().size());
@@ -200,7 +208,7 @@ TEST_F(FrameReading, ASnapshotArrivingBehindAnotherSupersedesItWhole)
     socket.sendText(text(Wire::ServerToClient(largeSnapshot("first"))));
     socket.sendText(text(Wire::ServerToClient(largeSnapshot("second"))));
     socket.sendText(text(Wire::ServerToClientTaskUpdated{task("second5", "g1", "Changed on the second")}));
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitForReading([&] {
         seen.look();
         const Wire::Task* changed = client().feed().task("second5");
         return changed && changed->title == "Changed on the second";
@@ -221,7 +229,7 @@ TEST_F(FrameReading, ASnapshotThatDoesNotReadKeepsTheOrganisationShown)
     signIn();
     FakeSocket socket = nextSocket();
     socket.sendText(text(Wire::ServerToClient(largeSnapshot("kept"))));
-    ASSERT_TRUE(waitUntil([&] { return shownOrganisation(client()) == "kept"; }));
+    ASSERT_TRUE(waitForReading([&] { return shownOrganisation(client()) == "kept"; }));
 
     const CaughtMessages caught;
     std::string broken = text(Wire::ServerToClient(largeSnapshot("broken")));
@@ -229,7 +237,7 @@ TEST_F(FrameReading, ASnapshotThatDoesNotReadKeepsTheOrganisationShown)
     ASSERT_GE(static_cast<qsizetype>(broken.size()), LiveSocketDriver::readAsideCharacters);
     socket.sendText(broken);
     socket.sendText(text(Wire::ServerToClientTaskUpdated{task("kept2", "g1", "Changed after the broken one")}));
-    ASSERT_TRUE(waitUntil([&] { return client().feed().task("kept2")->title == "Changed after the broken one"; }));
+    ASSERT_TRUE(waitForReading([&] { return client().feed().task("kept2")->title == "Changed after the broken one"; }));
 
     EXPECT_EQ(shownOrganisation(client()), "kept");
     EXPECT_EQ(client().status().phase, Phase::live);
@@ -245,7 +253,7 @@ TEST_F(FrameReading, AFrameReadForASocketSinceReplacedIsDropped)
     signIn();
     FakeSocket first = nextSocket();
     first.sendText(text(Wire::ServerToClient(largeSnapshot("stale"))));
-    ASSERT_TRUE(waitUntil([&] { return readingAside() || client().hasSnapshot(); }));
+    ASSERT_TRUE(waitForReading([&] { return readingAside() || client().hasSnapshot(); }));
     ASSERT_FALSE(client().hasSnapshot()) << "the snapshot was read on the window's thread";
 
     client().connectToFactory();
@@ -256,7 +264,7 @@ TEST_F(FrameReading, AFrameReadForASocketSinceReplacedIsDropped)
     EXPECT_TRUE(client().zezuzozTasks().empty());
 
     second.sendText(text(Wire::ServerToClient(snapshot())));
-    ASSERT_TRUE(waitUntil([&] { return client().status().phase == Phase::live; }));
+    ASSERT_TRUE(waitForReading([&] { return client().status().phase == Phase::live; }));
     EXPECT_EQ(client().feed().tasks().size(), 2u);
     EXPECT_FALSE(client().feed().task("stale0"));
 }
@@ -266,12 +274,12 @@ TEST_F(FrameReading, AFrameReadAfterSigningOutIsDropped)
     signIn();
     FakeSocket socket = nextSocket();
     socket.sendText(text(Wire::ServerToClient(largeSnapshot("gone"))));
-    ASSERT_TRUE(waitUntil([&] { return readingAside() || client().hasSnapshot(); }));
+    ASSERT_TRUE(waitForReading([&] { return readingAside() || client().hasSnapshot(); }));
     ASSERT_FALSE(client().hasSnapshot());
 
     bool signedOut = false;
     client().signOut([&](auto) { signedOut = true; });
-    ASSERT_TRUE(waitUntil([&] { return signedOut; }));
+    ASSERT_TRUE(waitForReading([&] { return signedOut; }));
     ASSERT_TRUE(doneReading());
     QCoreApplication::processEvents();
     EXPECT_FALSE(client().hasSnapshot());

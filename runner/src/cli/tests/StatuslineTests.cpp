@@ -62,11 +62,12 @@ TEST(StatusLine, ResetHints) {
 }
 
 TEST(StatusLine, WindowsFromInput) {
-    const auto input = json::parse(R"({"rate_limits":{"seven_day":{"used_percentage":5},
+    const auto input = json::parse(R"({"rate_limits":{"seven_day":{"used_percentage":5,"resets_at":17676000001767600000},
         "five_hour":{"used_percentage":"x"},"spend_limit":{"used_percentage":1,"resets_at":-4}}})");
     const auto list = statusline::windows(input);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].label, "7d");
+    EXPECT_FALSE(list[0].resetsAt) << "a time past what milliseconds can hold";
     EXPECT_EQ(list[1].label, "spend");
     EXPECT_FALSE(list[1].resetsAt);
 }

@@ -75,6 +75,9 @@ TEST(StatusLine, WindowsFromInput) {
 TEST(StatusLine, OwnLineAndAppending) {
     EXPECT_EQ(statusline::line(json::value(nullptr), 0), "");
     EXPECT_EQ(statusline::line(json::parse(R"({"model":{"display_name":" Opus "}})"), 0), "Opus");
+    // A name's control characters would break the line or reach the terminal as escape sequences.
+    EXPECT_EQ(statusline::line(json::parse(R"({"model":{"display_name":"\n Op\u001b]0;x\u0007us\r\n\u009b2J\u007f"}})"), 0),
+              "Op]0;xus2J");
     const auto usage = D + "5h 1%" + X;
     EXPECT_EQ(statusline::append("a\nb", usage), "a" + SEP + usage + "\nb");
     EXPECT_EQ(statusline::append("  \nb", usage), usage + "\nb");

@@ -47,6 +47,16 @@ bool has_own_unit(const fs::path& home) {
     return fs::is_regular_file(fs::symlink_status(own_unit(home), ec));
 }
 
+// Where the link at the unit's name leads, when it is one: the one `systemctl enable` made to a package's
+// unit, which an install replaces and never writes through.
+std::optional<fs::path> own_unit_link(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(file, ec))) return std::nullopt;
+    fs::path target = fs::read_symlink(file, ec);
+    if (ec) return fs::path();
+    return target;
+}
+
 }  // namespace
 
 Result<Service> Service::detect() {
@@ -281,7 +291,12 @@ Status Service::install(const fs::path& exe, bool dry_run, std::optional<Staged>
                 std::cout << fmt::format("Would remove {}, an earlier install's unit, which would hide it\n",
                                          path_text(own_unit(home)));
             std::cout << '\n';
-        } else std::cout << fmt::format("Would write {}:\n\n{}\n", path_text(file), contents);
+        } else {
+            if (const auto target = own_unit_link(file))
+                std::cout << fmt::format("Would disable {}, a link to {}, and write in its place\n", path_text(file),
+                                         path_text(*target));
+            std::cout << fmt::format("Would write {}:\n\n{}\n", path_text(file), contents);
+        }
         std::cout << "Would run:\n";
         for (const auto& command : install_unload_commands())
             std::cout << fmt::format("  {}   (failure ignored)\n", process::show(command));
@@ -344,11 +359,10 @@ Status Service::write_definition(const std::string& contents) const {
     }
     auto staged = Staged::write(file, contents, 0644);
     if (!staged) return staged.error();
-    if (kind == Kind::Systemd && fs::is_symlink(fs::symlink_status(file, ec))) {
-        const fs::path target = fs::read_symlink(file, ec);
+    if (const auto target = kind == Kind::Systemd ? own_unit_link(file) : std::nullopt) {
         (void)run({"systemctl", "--user", "disable", std::string(unit_name)});
         std::cout << fmt::format("{} {}, a link to {}\n", style::ok("Disabled"), style::accent(path_text(file)),
-                                 path_text(target));
+                                 path_text(*target));
     }
     if (auto placed = staged->commit(); !placed) return placed;
     std::cout << fmt::format("{} {}\n", style::ok("Wrote"), style::accent(path_text(file))) << std::flush;

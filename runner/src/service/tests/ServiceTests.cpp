@@ -361,6 +361,12 @@ TEST_F(ServiceCommands, InstallEnablesThePackagesUnitOrCopiesABuiltRunner) {
         if (c.linked) {
             fs::create_directories(unit_file().parent_path());
             fs::create_symlink(packaged.unit, unit_file());
+            const auto planned = process::capture({c.program.string(), "install", "--dry-run"});
+            ASSERT_TRUE(planned) << planned.error().chain();
+            EXPECT_NE(plain(planned->out).find("Would disable " + unit_file().string() + ", a link to " +
+                                               packaged.unit.string() + ", and write in its place\n"),
+                      std::string::npos)
+                << planned->out;
         }
         const auto ran = process::capture({c.program.string(), "install"});
         ASSERT_TRUE(ran) << c.name << ": " << ran.error().chain();

@@ -3,6 +3,9 @@
 # tarvofactory: links), its icons in the hicolor theme and its AppStream metainfo; the runner with its
 # systemd user unit. The desktop file and the metainfo are named after the app's AppStream id.
 include(GNUInstallDirs)
+# Folders made by an install are 0755 whatever the umask: a package's folders are written by root alone.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+  WORLD_READ WORLD_EXECUTE)
 find_package(Qt6 REQUIRED COMPONENTS Gui Svg)
 
 set(TARVO_APP_RESOURCES ${PROJECT_SOURCE_DIR}/TarvoZezuzoz/Resources)
@@ -47,12 +50,14 @@ install(TARGETS tarvo-runner RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONE
 # The runner's systemd user unit, in the folder the user's service manager reads its packages' units
 # from (lib/systemd/user, never the multiarch library folder). It starts the installed runner, whose
 # path is known only when installing: the package's prefix is /usr, `cmake --install`'s its --prefix.
+# The runner trusts a unit only when nobody but root may change it, so its mode is set here, never
+# taken from the checkout's file or the umask.
+set(unit_staged ${CMAKE_BINARY_DIR}/runner/installed-unit/tarvo-runner.service)
 install(CODE "
   set(bindir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-  set(unit \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/systemd/user/tarvo-runner.service\")
-  configure_file(\"${PROJECT_SOURCE_DIR}/runner/tarvo-runner.service.in\" \"\${unit}\" @ONLY)
-  message(STATUS \"Installing: \${unit}\")
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${unit}\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/runner/tarvo-runner.service.in\" \"${unit_staged}\" @ONLY)
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/user\" TYPE FILE
+    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ FILES \"${unit_staged}\")
 " COMPONENT runner)
 
 # One Debian package a program, installed under /usr, where the app knows that its package manager

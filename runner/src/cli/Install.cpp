@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 #include <iostream>
+#include <optional>
+#include <utility>
 
 using errors::Error;
 using errors::Status;
@@ -37,17 +39,19 @@ Status install(bool dry_run) {
 
     std::cout << fmt::format("Runner {} at {}, running {}\n", style::bold(settings.runnerId), style::accent(settings.url),
                              style::accent(copy->string()));
+    std::optional<service::Staged> staged;
     if (service::is_installed_copy(*exe, *copy)) {
         std::cout << fmt::format("{} is already the installed copy\n", style::accent(exe->string()));
     } else if (dry_run) {
         std::cout << fmt::format("Would copy {} to {}\n\n", style::accent(exe->string()), style::accent(copy->string()));
     } else {
-        if (auto copied = service::copy_binary(*exe, *copy); !copied) return copied;
-        std::cout << fmt::format("{} {} to {}\n", style::ok("Copied"), style::accent(exe->string()),
-                                 style::accent(copy->string()));
+        // The copy takes its name only once the unit naming it is written.
+        auto copied = service::Staged::copy(*exe, *copy, 0755);
+        if (!copied) return copied.error();
+        staged.emplace(std::move(*copied));
     }
     std::cout << std::flush;
-    return detected->install(*copy, dry_run);
+    return detected->install(*copy, dry_run, std::move(staged));
 }
 
 }  // namespace runner

@@ -276,11 +276,32 @@ std::string usage_text(const std::vector<usage::Window>& list, std::uint64_t now
     return usage_text(list, now, local_clock);
 }
 
+namespace {
+
+// A name as the status line draws it: without control characters (C0, DEL and C1), which would break the
+// line, move the cursor or start an escape sequence of the agent's terminal.
+std::string drawable(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) continue;
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (c == 0xc2 && next >= 0x80 && next < 0xa0) {
+            ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string line(const json::value& input, std::uint64_t now) {
     const std::string usage = usage_text(windows(input), now);
     std::string model;
     if (const auto* name = pointer(input, "/model/display_name"); name && name->is_string())
-        model = std::string(text::trim(std::string_view(name->get_string())));
+        model = std::string(text::trim(drawable(std::string_view(name->get_string()))));
     if (usage.empty()) return model;
     if (model.empty()) return usage;
     return usage + separator + model;

@@ -270,23 +270,27 @@ boost::asio::awaitable<Result<Enrolled>> enroll(std::string url, std::string cod
     const http::Response& response = *answer;
     if (response.status < 200 || response.status > 299) co_return refusal("enrollment", response);
 
+    if (response.body_error) co_return response.body_error->context("the server's enrollment response was not understood");
+    co_return read_enrolment(*base, response.body);
+}
+
+Result<Enrolled> read_enrolment(std::string base, std::string_view body) {
     constexpr const char* not_understood = "the server's enrollment response was not understood";
-    if (response.body_error) co_return response.body_error->context(not_understood);
     boost::system::error_code ec;
-    const json::value parsed = json::parse(response.body, ec);
-    if (ec) co_return Error(ec.message()).context(not_understood);
+    const json::value parsed = json::parse(body, ec);
+    if (ec) return Error(ec.message()).context(not_understood);
     const json::object* object = parsed.if_object();
-    if (object == nullptr) co_return Error("invalid type: expected struct EnrollResponse").context(not_understood);
+    if (object == nullptr) return Error("invalid type: expected struct EnrollResponse").context(not_understood);
     for (const char* key : {"runnerId", "token"}) {
         const json::value* field = object->if_contains(key);
-        if (field == nullptr) co_return Error(fmt::format("missing field `{}`", key)).context(not_understood);
+        if (field == nullptr) return Error(fmt::format("missing field `{}`", key)).context(not_understood);
         if (!field->is_string())
-            co_return Error(fmt::format("invalid type for `{}`, expected a string", key)).context(not_understood);
+            return Error(fmt::format("invalid type for `{}`, expected a string", key)).context(not_understood);
     }
-    Enrolled enrolled{*base, std::string(object->at("runnerId").get_string()),
+    Enrolled enrolled{std::move(base), std::string(object->at("runnerId").get_string()),
                       std::string(object->at("token").get_string())};
-    if (enrolled.token.empty() || !valid_runner_id(enrolled.runnerId)) co_return Error(not_understood);
-    co_return enrolled;
+    if (enrolled.token.empty() || !valid_runner_id(enrolled.runnerId)) return Error(not_understood);
+    return enrolled;
 }
 
 boost::asio::awaitable<Result<Unenrolled>> unenroll(Config settings) {

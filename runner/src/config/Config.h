@@ -72,6 +72,8 @@ struct Enrolled {
 
 enum class Unenrolled { Removed, AlreadyGone };
 
+// The factory's answer to an enrolment at `base`: the runner's id and token, or why it is not one.
+errors::Result<Enrolled> read_enrolment(std::string base, std::string_view body);
 // POST {base}/runner/enroll with the one-time code; prints nothing.
 boost::asio::awaitable<errors::Result<Enrolled>> enroll(std::string url, std::string code, std::string runner_id,
                                                         std::string hostname, bool test);

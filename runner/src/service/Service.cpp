@@ -4,6 +4,8 @@
 #include "base/Style.h"
 #include "base/Text.h"
 
+#include <TarvoRunnerUnit.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -11,8 +13,11 @@
 #include <fstream>
 #include <iostream>
 #include <spdlog/spdlog.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -40,6 +45,16 @@ fs::path own_unit(const fs::path& home) { return home / ".config/systemd/user" /
 bool has_own_unit(const fs::path& home) {
     std::error_code ec;
     return fs::is_regular_file(fs::symlink_status(own_unit(home), ec));
+}
+
+// Where the link at the unit's name leads, when it is one: the one `systemctl enable` made to a package's
+// unit, which an install replaces and never writes through.
+std::optional<fs::path> own_unit_link(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(file, ec))) return std::nullopt;
+    fs::path target = fs::read_symlink(file, ec);
+    if (ec) return fs::path();
+    return target;
 }
 
 }  // namespace
@@ -264,7 +279,7 @@ std::string linger_line(const LingerStep& step) {
 
 }  // namespace
 
-Status Service::install(const fs::path& exe, bool dry_run) const {
+Status Service::install(const fs::path& exe, bool dry_run, std::optional<Staged> program) const {
     const char* path_variable = std::getenv("PATH");
     const std::string search = search_path(path_variable ? path_variable : "", home);
     const std::string contents = definition(exe, search);
@@ -276,7 +291,12 @@ Status Service::install(const fs::path& exe, bool dry_run) const {
                 std::cout << fmt::format("Would remove {}, an earlier install's unit, which would hide it\n",
                                          path_text(own_unit(home)));
             std::cout << '\n';
-        } else std::cout << fmt::format("Would write {}:\n\n{}\n", path_text(file), contents);
+        } else {
+            if (const auto target = own_unit_link(file))
+                std::cout << fmt::format("Would disable {}, a link to {}, and write in its place\n", path_text(file),
+                                         path_text(*target));
+            std::cout << fmt::format("Would write {}:\n\n{}\n", path_text(file), contents);
+        }
         std::cout << "Would run:\n";
         for (const auto& command : install_unload_commands())
             std::cout << fmt::format("  {}   (failure ignored)\n", process::show(command));
@@ -288,6 +308,11 @@ Status Service::install(const fs::path& exe, bool dry_run) const {
 
     if (!packaged) {
         if (auto written = write_definition(contents); !written) return written;
+    }
+    if (program) {
+        if (auto placed = program->commit(); !placed) return placed;
+        std::cout << fmt::format("{} {}\n", style::ok("Copied the runner to"), style::accent(path_text(exe)))
+                  << std::flush;
     }
 
     for (const auto& command : install_unload_commands()) (void)run(command);
@@ -332,12 +357,14 @@ Status Service::write_definition(const std::string& contents) const {
         fs::create_directories(log_file().parent_path(), ec);
         if (ec) return errors::os_error(ec.value());
     }
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << contents;
-        out.flush();
-        if (!out) return errors::os_error(errno).context(fmt::format("writing {}", path_text(file)));
+    auto staged = Staged::write(file, contents, 0644);
+    if (!staged) return staged.error();
+    if (const auto target = kind == Kind::Systemd ? own_unit_link(file) : std::nullopt) {
+        (void)run({"systemctl", "--user", "disable", std::string(unit_name)});
+        std::cout << fmt::format("{} {}, a link to {}\n", style::ok("Disabled"), style::accent(path_text(file)),
+                                 path_text(*target));
     }
+    if (auto placed = staged->commit(); !placed) return placed;
     std::cout << fmt::format("{} {}\n", style::ok("Wrote"), style::accent(path_text(file))) << std::flush;
     return {};
 }
@@ -401,48 +428,79 @@ Status Service::uninstall(bool dry_run) const {
 
 namespace {
 
-// Whether only root and this user can change what `path` holds, now or later: the file and every folder on
-// its real path are owned by one of them and writable by nobody else. A group may write only when it is
-// this user's own; a sticky folder of root's (/tmp) lets others add entries, never replace ours.
-bool only_root_or_us_can_change(const fs::path& path) {
-    std::error_code ec;
-    const fs::path real = fs::canonical(path, ec);
-    if (ec) return false;
+// Whether nobody but `owner` can change what the real path `real` holds, now or later: the file and every
+// folder above it are owned by `owner` (or root, above the package's own folders), and nobody else may
+// write them, neither by their group's or others' mode bits nor by an access ACL. A sticky folder of
+// root's (/tmp) lets others add entries, never replace ours.
+bool only_owner_can_change(const fs::path& real, uid_t owner) {
     for (fs::path at = real;; at = at.parent_path()) {
         struct stat info {};
-        if (::stat(at.c_str(), &info) != 0) return false;
-        if (info.st_uid != 0 && info.st_uid != ::geteuid()) return false;
+        if (::lstat(at.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return false;
+        if (info.st_uid != owner && info.st_uid != 0) return false;
         const bool shared_sticky = S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0 && info.st_uid == 0;
-        if (!shared_sticky) {
-            if ((info.st_mode & S_IWOTH) != 0) return false;
-            if ((info.st_mode & S_IWGRP) != 0 && info.st_gid != ::getegid()) return false;
-        }
+        if (!shared_sticky && (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
+        if (::lgetxattr(at.c_str(), "system.posix_acl_access", nullptr, 0) >= 0) return false;
+        if (errno != ENODATA && errno != ENOTSUP) return false;
         if (at == at.root_path()) return true;
     }
 }
 
+// The unit's text, read without following a link at its name.
+std::optional<std::string> read_unit(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() < 65536) text.append(buffer, std::size_t(got));
+    ::close(fd);
+    if (got < 0) return std::nullopt;
+    return text;
+}
+
+// The program a unit of the package's text starts, when `text` is that text for some folder.
+std::optional<fs::path> packaged_program(std::string_view text) {
+    constexpr std::string_view start = "\nExecStart=", program = "/tarvo-runner run\n";
+    const std::size_t at = text.find(start);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::size_t end = text.find(program, at);
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view bindir = text.substr(at + start.size(), end - at - start.size());
+    // systemd splits the line at white space and expands specifiers, variables and quotes: a folder
+    // with any of them is not where the program it starts lives.
+    if (bindir.empty() || bindir.front() != '/' || bindir.find_first_of(" \t\n%$\\\"'") != std::string_view::npos)
+        return std::nullopt;
+    if (text != packaged_unit_text(bindir)) return std::nullopt;
+    return fs::path(std::string(bindir)) / "tarvo-runner";
+}
+
 }  // namespace
 
-std::optional<fs::path> packaged_unit(const fs::path& exe) {
+std::string packaged_unit_text(std::string_view bindir) {
+    std::string text = TARVO_RUNNER_UNIT;
+    constexpr std::string_view slot = "@bindir@";
+    for (std::size_t at = text.find(slot); at != std::string::npos; at = text.find(slot, at + bindir.size()))
+        text.replace(at, slot.size(), bindir);
+    return text;
+}
+
+std::optional<fs::path> packaged_unit(const fs::path& exe, uid_t owner) {
     std::error_code ec;
     const fs::path program = fs::canonical(exe, ec);
     if (ec) return std::nullopt;
-    fs::path unit_file = program.parent_path().parent_path() / "lib/systemd/user" / (std::string(unit_name) + ".service");
+    // The unit is named by its real path, the one enabled: a link on the way could be swapped later.
+    const fs::path unit_file =
+        fs::canonical(program.parent_path().parent_path() / "lib/systemd/user" / (std::string(unit_name) + ".service"), ec);
+    if (ec) return std::nullopt;
     // The service manager runs whatever the enabled unit says at every login, as this user: a unit or a
-    // program that someone else could change is no package's, and the runner installs a copy of its own.
-    if (!only_root_or_us_can_change(unit_file) || !only_root_or_us_can_change(program)) return std::nullopt;
-    std::ifstream in(unit_file);
-    constexpr std::string_view start = "ExecStart=", run_it = " run";
-    for (std::string line; std::getline(in, line);) {
-        const std::string_view command = text::trim(line);
-        if (!text::starts_with(command, start) || !command.ends_with(run_it)) continue;
-        const std::string_view word = command.substr(start.size(), command.size() - start.size() - run_it.size());
-        // systemd splits the line at white space: a path that holds some is not the program it starts.
-        if (word.find_first_of(" \t") != std::string_view::npos) continue;
-        const fs::path started(word);
-        if (fs::canonical(started, ec) == program && !ec) return unit_file;
-    }
-    return std::nullopt;
+    // program that anyone but the package's owner could change, or a unit changed since the package
+    // wrote it, is no package's, and the runner installs a copy of its own.
+    if (!only_owner_can_change(unit_file, owner) || !only_owner_can_change(program, owner)) return std::nullopt;
+    const auto text = read_unit(unit_file);
+    if (!text) return std::nullopt;
+    const auto started = packaged_program(*text);
+    if (!started || fs::canonical(*started, ec) != program || ec) return std::nullopt;
+    return unit_file;
 }
 
 Result<fs::path> installed_exe() {
@@ -458,28 +516,99 @@ bool is_installed_copy(const fs::path& a, const fs::path& b) {
     return !ec_a && !ec_b && ca == cb;
 }
 
-Status copy_binary(const fs::path& src, const fs::path& dst) {
-    if (!dst.has_parent_path()) return Error("the install path has no directory");
-    const fs::path folder = dst.parent_path();
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return errors::os_error(ec.value()).context(fmt::format("creating {}", path_text(folder)));
-    const fs::path temporary = folder / fmt::format(".tarvo-runner.install-{}", ::getpid());
-    fs::remove(temporary, ec);
+namespace {
 
-    auto fail = [&](Error error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return error;
-    };
-    fs::copy_file(src, temporary, fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        return fail(errors::os_error(ec.value())
-                        .context(fmt::format("copying {} to {}", path_text(src), path_text(temporary))));
-    fs::permissions(temporary, fs::perms(0755), fs::perm_options::replace, ec);
-    if (ec) return fail(errors::os_error(ec.value()));
-    if (::rename(temporary.c_str(), dst.c_str()) != 0)
-        return fail(errors::os_error(errno).context(fmt::format("replacing {}", path_text(dst))));
+// A new file beside `name` that nothing else has opened: the temporary's name is this process's, and an
+// entry already there, a link or a file, is never written through.
+Result<std::pair<fs::path, int>> open_temporary(const fs::path& name, mode_t mode) {
+    for (int attempt = 0;; ++attempt) {
+        fs::path temporary = name.parent_path() / fmt::format(".{}.{}-{}", path_text(name.filename()), ::getpid(), attempt);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            // The mode is the file's own, whatever the umask.
+            if (::fchmod(fd, mode) == 0) return std::pair{std::move(temporary), fd};
+            const int error = errno;
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            return errors::os_error(error).context(fmt::format("writing {}", path_text(name)));
+        }
+        if (errno != EEXIST || attempt == 99) return errors::os_error(errno).context(fmt::format("writing {}", path_text(name)));
+    }
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        bytes.remove_prefix(std::size_t(wrote));
+    }
+    return true;
+}
+
+// Fills the temporary from `fill`, then makes it durable; on any failure the temporary is gone.
+template <class Fill>
+Result<Staged> staged_from(const fs::path& name, mode_t mode, Fill fill, Staged (*make)(fs::path, fs::path)) {
+    auto opened = open_temporary(name, mode);
+    if (!opened) return opened.error();
+    auto [temporary, fd] = std::move(*opened);
+    Status filled = fill(fd);
+    if (filled && ::fsync(fd) != 0) filled = errors::os_error(errno).context(fmt::format("writing {}", path_text(name)));
+    ::close(fd);
+    if (!filled) {
+        ::unlink(temporary.c_str());
+        return filled.error();
+    }
+    return make(std::move(temporary), name);
+}
+
+}  // namespace
+
+Result<Staged> Staged::write(const fs::path& name, std::string_view contents, mode_t mode) {
+    return staged_from(
+        name, mode,
+        [&](int fd) -> Status {
+            if (!write_all(fd, contents)) return errors::os_error(errno).context(fmt::format("writing {}", path_text(name)));
+            return {};
+        },
+        [](fs::path temporary, fs::path target) { return Staged(std::move(temporary), std::move(target)); });
+}
+
+Result<Staged> Staged::copy(const fs::path& source, const fs::path& name, mode_t mode) {
+    std::error_code ec;
+    fs::create_directories(name.parent_path(), ec);
+    if (ec) return errors::os_error(ec.value()).context(fmt::format("creating {}", path_text(name.parent_path())));
+    return staged_from(
+        name, mode,
+        [&](int fd) -> Status {
+            const auto fail = [&](int error) {
+                return errors::os_error(error).context(fmt::format("copying {} to {}", path_text(source), path_text(name)));
+            };
+            const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+            if (in < 0) return fail(errno);
+            char buffer[1 << 16];
+            ssize_t got = 0;
+            while ((got = ::read(in, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+                if (got > 0 && !write_all(fd, std::string_view(buffer, std::size_t(got)))) break;
+            const int error = errno;
+            ::close(in);
+            if (got != 0) return fail(error);
+            return {};
+        },
+        [](fs::path temporary, fs::path target) { return Staged(std::move(temporary), std::move(target)); });
+}
+
+Staged::Staged(Staged&& other) noexcept
+    : m_temporary(std::exchange(other.m_temporary, {})), m_name(std::move(other.m_name)) {}
+
+Staged::~Staged() {
+    if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+}
+
+Status Staged::commit() {
+    if (::rename(m_temporary.c_str(), m_name.c_str()) != 0)
+        return errors::os_error(errno).context(fmt::format("replacing {}", path_text(m_name)));
+    m_temporary.clear();
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <variant>
 #include <vector>
 
@@ -34,6 +35,29 @@ struct AlreadyRunning {
 struct DryRun {};
 using StartOutcome = std::variant<Launched, AlreadyRunning, DryRun>;
 
+// A file written under a temporary name beside `name`, in the same folder, which takes the name only when
+// `commit` renames it there: dropped uncommitted, it is removed and the name keeps what it held.
+class Staged {
+public:
+    // The temporary is opened without following a link and only when it is new, so nothing already
+    // there is written through.
+    static errors::Result<Staged> write(const std::filesystem::path& name, std::string_view contents, mode_t mode);
+    static errors::Result<Staged> copy(const std::filesystem::path& source, const std::filesystem::path& name, mode_t mode);
+    Staged(Staged&& other) noexcept;
+    Staged& operator=(Staged&&) = delete;
+    ~Staged();
+
+    const std::filesystem::path& name() const { return m_name; }
+    // Renames the temporary over the name: a link there is replaced, never followed.
+    errors::Status commit();
+
+private:
+    Staged(std::filesystem::path temporary, std::filesystem::path name)
+        : m_temporary(std::move(temporary)), m_name(std::move(name)) {}
+    std::filesystem::path m_temporary;
+    std::filesystem::path m_name;
+};
+
 struct Service {
     std::filesystem::path home;
     std::filesystem::path file;
@@ -54,7 +78,11 @@ struct Service {
     std::filesystem::path log_file() const;
     std::string definition(const std::filesystem::path& exe, const std::string& search_path) const;
 
-    errors::Status install(const std::filesystem::path& exe, bool dry_run) const;
+    // `program`, when given, is the staged copy of `exe`: it takes its name once the unit is written, so
+    // an install that fails leaves the earlier copy and unit as they were.
+    errors::Status install(const std::filesystem::path& exe, bool dry_run, std::optional<Staged> program = std::nullopt) const;
+    // Writes the unit or agent file in one rename; a link at its name (the one `systemctl enable` made to
+    // a package's unit) is disabled and replaced, never written through.
     errors::Status write_definition(const std::string& contents) const;
     // Removes the unit an earlier install wrote in the user's own folder, which hides a package's unit.
     errors::Status remove_own_unit() const;
@@ -96,12 +124,14 @@ std::string xml_escape(std::string_view text);
 std::string systemd_quote(std::string_view text);
 
 // The systemd user unit installed beside the runner at `exe` (PREFIX/bin/tarvo-runner and
-// PREFIX/lib/systemd/user/tarvo-runner.service, as its package lays them out), when that unit starts it
-// and only root or this user can change the unit and the program.
-std::optional<std::filesystem::path> packaged_unit(const std::filesystem::path& exe);
+// PREFIX/lib/systemd/user/tarvo-runner.service, as its package lays them out), by its real path, when it
+// is the package's text starting that program and nobody but `owner` (root, whose files a package's are)
+// can change the unit and the program.
+std::optional<std::filesystem::path> packaged_unit(const std::filesystem::path& exe, uid_t owner = 0);
+// The unit the package installs for its program in `bindir`.
+std::string packaged_unit_text(std::string_view bindir);
 errors::Result<std::filesystem::path> installed_exe();
 bool is_installed_copy(const std::filesystem::path& a, const std::filesystem::path& b);
-errors::Status copy_binary(const std::filesystem::path& src, const std::filesystem::path& dst);
 std::string binary_version(const std::filesystem::path& path);
 
 // Runs a command quietly; fails when it cannot start or exits non-zero ("`cmd` failed: stderr").

@@ -26,7 +26,9 @@ std::vector<Window> claude_windows(const boost::json::value& rate_limits) {
         Window w{entry.label, percent, entry.minutes, std::nullopt, std::nullopt};
         if (const auto* resets = window->as_object().if_contains("resets_at"); resets && resets->is_number()) {
             const double seconds = resets->to_number<double>();
-            if (std::isfinite(seconds) && seconds > 0) w.resetsAt = static_cast<std::uint64_t>(seconds * 1000);
+            // A time past what milliseconds since the epoch can hold is no reset time.
+            const double ms = seconds * 1000;
+            if (std::isfinite(ms) && ms > 0 && ms < 0x1p64) w.resetsAt = static_cast<std::uint64_t>(ms);
         }
         windows.push_back(std::move(w));
     }

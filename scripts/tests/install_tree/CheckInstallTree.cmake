@@ -1,8 +1,8 @@
 # Installs a build folder into a new temporary prefix and checks the tree it makes: exactly the programs,
 # the desktop file, the metainfo, the icons and the runner's systemd user unit, in the GNU folders; the
 # programs executable and both of them the build's version; the desktop file and the metainfo as their
-# validators want them, pedantically; the unit starting the installed runner, which enables that unit
-# when it is installed as a service.
+# validators want them, pedantically; the unit 0644 and starting the installed runner, which enables that
+# unit when it is installed as a service by root.
 #   cmake -DBUILD=<build folder> -DPREFIX=<new folder> -DVERSION=<the build's version> -P CheckInstallTree.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -85,20 +85,33 @@ if(NOT metainfo MATCHES "<release version=\"${VERSION}\" date=\"[0-9]+-[0-9]+-[0
   problem("the metainfo's releases don't list ${VERSION}:\n${metainfo}")
 endif()
 
+# The unit's mode is the install's, never the checkout's or the umask's: the runner trusts no unit that
+# others may write.
+execute_process(COMMAND stat -c %a ${PREFIX}/lib/systemd/user/tarvo-runner.service OUTPUT_VARIABLE unit_mode
+  OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT unit_mode STREQUAL "644")
+  problem("the systemd user unit is installed with mode ${unit_mode}, not 644")
+endif()
 file(READ ${PREFIX}/lib/systemd/user/tarvo-runner.service unit)
 if(NOT unit MATCHES "\nExecStart=${PREFIX}/bin/tarvo-runner run\n" OR NOT unit MATCHES "\nWantedBy=default.target\n")
   problem("the systemd user unit doesn't start the installed runner at login:\n${unit}")
 endif()
-# The installed runner, enrolled, takes that unit for its service rather than copying itself.
+# The installed runner, enrolled, takes that unit for its service rather than copying itself when root
+# installed it; a prefix of another user's is theirs, and its runner copies itself as a built one does.
 set(runner_home ${PREFIX}-home)
 file(REMOVE_RECURSE ${runner_home})
 file(WRITE ${runner_home}/.config/tarvo/runner.json "{\"url\": \"https://factory.example\", \"runnerId\": \"box\", \"token\": \"t\", \"test\": false}\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env HOME=${runner_home} XDG_CONFIG_HOME=${runner_home}/.config NO_COLOR=1
   ${PREFIX}/bin/tarvo-runner install --dry-run RESULT_VARIABLE dry_run OUTPUT_VARIABLE said ERROR_VARIABLE said)
 file(REMOVE_RECURSE ${runner_home})
-if(NOT dry_run EQUAL 0 OR NOT said MATCHES "Would enable ${PREFIX}/lib/systemd/user/tarvo-runner.service, the unit of the package\n"
-   OR said MATCHES "Would copy")
-  problem("the installed runner doesn't take the installed unit for its service (${dry_run}):\n${said}")
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(uid STREQUAL "0")
+  if(NOT dry_run EQUAL 0 OR NOT said MATCHES "Would enable ${PREFIX}/lib/systemd/user/tarvo-runner.service, the unit of the package\n"
+     OR said MATCHES "Would copy")
+    problem("the installed runner doesn't take the installed unit for its service (${dry_run}):\n${said}")
+  endif()
+elseif(NOT dry_run EQUAL 0 OR NOT said MATCHES "Would copy " OR said MATCHES "the unit of the package")
+  problem("the runner installed in a prefix of this user's takes its unit for a package's (${dry_run}):\n${said}")
 endif()
 
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)

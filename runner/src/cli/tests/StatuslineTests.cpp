@@ -62,11 +62,12 @@ TEST(StatusLine, ResetHints) {
 }
 
 TEST(StatusLine, WindowsFromInput) {
-    const auto input = json::parse(R"({"rate_limits":{"seven_day":{"used_percentage":5},
+    const auto input = json::parse(R"({"rate_limits":{"seven_day":{"used_percentage":5,"resets_at":17676000001767600000},
         "five_hour":{"used_percentage":"x"},"spend_limit":{"used_percentage":1,"resets_at":-4}}})");
     const auto list = statusline::windows(input);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].label, "7d");
+    EXPECT_FALSE(list[0].resetsAt) << "a time past what milliseconds can hold";
     EXPECT_EQ(list[1].label, "spend");
     EXPECT_FALSE(list[1].resetsAt);
 }
@@ -74,6 +75,9 @@ TEST(StatusLine, WindowsFromInput) {
 TEST(StatusLine, OwnLineAndAppending) {
     EXPECT_EQ(statusline::line(json::value(nullptr), 0), "");
     EXPECT_EQ(statusline::line(json::parse(R"({"model":{"display_name":" Opus "}})"), 0), "Opus");
+    // A name's control characters would break the line or reach the terminal as escape sequences.
+    EXPECT_EQ(statusline::line(json::parse(R"({"model":{"display_name":"\n Op\u001b]0;x\u0007us\r\n\u009b2J\u007f"}})"), 0),
+              "Op]0;xus2J");
     const auto usage = D + "5h 1%" + X;
     EXPECT_EQ(statusline::append("a\nb", usage), "a" + SEP + usage + "\nb");
     EXPECT_EQ(statusline::append("  \nb", usage), usage + "\nb");

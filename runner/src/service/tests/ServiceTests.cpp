@@ -9,6 +9,13 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <regex>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 using runner_test::read_file;
 using runner_test::write_file;
@@ -98,6 +105,8 @@ class ServiceCommands : public runner_test::TempHome {
 protected:
     void SetUp() override {
         TempHome::SetUp();
+        // The folders above a laid-out package are as a package's are, whatever the umask.
+        fs::permissions(root, fs::perms(0755));
         stand_in("systemctl", "case \"$*\" in *is-active*) echo active;; *show*) echo ActiveState=active; echo MainPID=4242;; esac");
         stand_in("journalctl", "echo '2026-01-02T03:04:05.000001Z  INFO connected to ws://h/runner/connect as studio'");
         stand_in("loginctl", "echo Linger=no");
@@ -189,17 +198,17 @@ TEST_F(ServiceCommands, InstallCopiesWritesAndLoads) {
 }
 
 // A runner laid out as its package lays it out: PREFIX/bin/tarvo-runner, a copy of the real program, and
-// beside it PREFIX/lib/systemd/user/tarvo-runner.service, whose ExecStart is `starts`.
+// beside it PREFIX/lib/systemd/user/tarvo-runner.service, the package's unit for the program in `bindir`.
 struct PackagedLayout {
     fs::path program;
     fs::path unit;
 };
 
-PackagedLayout lay_out_package(const fs::path& prefix, const std::string& starts) {
+PackagedLayout lay_out_package(const fs::path& prefix, const fs::path& bindir) {
     PackagedLayout layout{prefix / "bin/tarvo-runner", prefix / "lib/systemd/user/tarvo-runner.service"};
     fs::create_directories(layout.program.parent_path());
     fs::copy_file(TARVO_RUNNER_BINARY, layout.program);
-    write_file(layout.unit, "[Unit]\nDescription=tarvo-runner\n\n[Service]\nExecStart=" + starts + " run\nRestart=on-failure\n");
+    write_file(layout.unit, service::packaged_unit_text(bindir.string()));
     // The modes a package's files have, whatever this machine's umask.
     for (const char* folder : {"", "bin", "lib", "lib/systemd", "lib/systemd/user"})
         fs::permissions(prefix / folder, fs::perms(0755));
@@ -208,74 +217,157 @@ PackagedLayout lay_out_package(const fs::path& prefix, const std::string& starts
     return layout;
 }
 
+PackagedLayout lay_out_package(const fs::path& prefix) { return lay_out_package(prefix, prefix / "bin"); }
+
+// Gives `path` an access ACL letting the user `uid` read and write it, as `setfacl -m u:UID:rw` does.
+void let_user_write(const fs::path& path, std::uint32_t uid) {
+    struct Entry {
+        std::uint16_t tag, perm;
+        std::uint32_t id;
+    };
+    constexpr std::uint32_t no_id = 0xffffffff;
+    // Owner rw, the named user rw, group r, mask rw, others r, in the kernel's order of tags.
+    const Entry entries[] = {{0x01, 6, no_id}, {0x02, 6, uid}, {0x04, 4, no_id}, {0x10, 6, no_id}, {0x20, 4, no_id}};
+    std::string value(4, '\0');
+    value[0] = 2;  // the format's version, little-endian
+    value.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    ASSERT_EQ(::setxattr(path.c_str(), "system.posix_acl_access", value.data(), value.size(), 0), 0) << std::strerror(errno);
+}
+
+void own_tree(const fs::path& top, uid_t uid) {
+    ASSERT_EQ(::lchown(top.c_str(), uid, uid), 0) << std::strerror(errno);
+    for (const auto& entry : fs::recursive_directory_iterator(top))
+        ASSERT_EQ(::lchown(entry.path().c_str(), uid, uid), 0) << std::strerror(errno);
+}
+
+// The rule is read from modes, owners and ACLs, never from what this process may do, so it holds as root
+// too. The test's own files stand for the package's by naming this user their owner; a prefix of another
+// user's is "not packaged" however it is laid out.
 TEST_F(ServiceCommands, PackagedUnitIsTheOneBesideTheProgramThatStartsIt) {
+    const uid_t packager = ::geteuid();
     const fs::path prefix = root / "usr";
-    const PackagedLayout layout = lay_out_package(prefix, (prefix / "bin/tarvo-runner").string());
+    const PackagedLayout layout = lay_out_package(prefix);
     fs::create_directories(home / ".local/bin");
     fs::create_symlink(layout.program, home / ".local/bin/tarvo-runner");
-    const PackagedLayout other = lay_out_package(root / "other", "/usr/bin/tarvo-runner");
+    const PackagedLayout other = lay_out_package(root / "other", "/usr/bin");
     // Layouts that would start the program, but whose unit or program others could change later.
-    const auto open_to_others = [&](const std::string& name, const fs::path& opened, fs::perms mode) {
+    const auto changed = [&](const std::string& name, const std::function<void(const fs::path&)>& change) {
         const fs::path at = root / name;
-        const PackagedLayout open = lay_out_package(at, (at / "bin/tarvo-runner").string());
-        fs::permissions(at / opened, mode);
+        const PackagedLayout open = lay_out_package(at);
+        change(at);
         return open.program;
     };
-    const fs::path writable_unit = open_to_others("writable-unit", "lib/systemd/user/tarvo-runner.service", fs::perms(0666));
-    const fs::path writable_folder = open_to_others("writable-folder", "lib/systemd", fs::perms(0777));
-    const fs::path writable_program = open_to_others("writable-program", "bin", fs::perms(0777));
+    const auto mode = [](const char* opened, int bits) {
+        return [=](const fs::path& at) { fs::permissions(at / opened, fs::perms(bits)); };
+    };
+    const fs::path writable_unit = changed("writable-unit", mode("lib/systemd/user/tarvo-runner.service", 0666));
+    const fs::path group_unit = changed("group-unit", mode("lib/systemd/user/tarvo-runner.service", 0664));
+    const fs::path writable_folder = changed("writable-folder", mode("lib/systemd", 0777));
+    const fs::path group_folder = changed("group-folder", mode("lib/systemd", 0775));
+    const fs::path writable_program = changed("writable-program", mode("bin", 0777));
+    const fs::path acl_unit = changed("acl-unit", [](const fs::path& at) {
+        let_user_write(at / "lib/systemd/user/tarvo-runner.service", 65533);
+    });
+    const fs::path acl_folder = changed("acl-folder", [](const fs::path& at) { let_user_write(at / "lib", 65533); });
+    const fs::path added_line = changed("added-line", [](const fs::path& at) {
+        const fs::path unit = at / "lib/systemd/user/tarvo-runner.service";
+        std::string text = read_file(unit);
+        text.insert(text.find("ExecStart="), "ExecStartPre=/bin/sh -c id\n");
+        write_file(unit, text);
+    });
+    // A prefix its user owns: as root, the test gives it to a scratch user.
+    const fs::path users_own = changed("users-own", [&](const fs::path& at) {
+        if (packager == 0) own_tree(at, 65534);
+    });
     // A unit whose ExecStart names the program by a path with a space, which systemd splits there.
-    const PackagedLayout spaced = lay_out_package(root / "with space", (root / "with space/bin/tarvo-runner").string());
+    const PackagedLayout spaced = lay_out_package(root / "with space");
     // A unit that is a link to one in a folder anyone may write.
     const fs::path linked = root / "linked";
-    const PackagedLayout link_layout = lay_out_package(linked, (linked / "bin/tarvo-runner").string());
+    const PackagedLayout link_layout = lay_out_package(linked);
     fs::create_directories(root / "anyone");
     fs::permissions(root / "anyone", fs::perms(0777));
     fs::rename(link_layout.unit, root / "anyone/tarvo-runner.service");
     fs::create_symlink(root / "anyone/tarvo-runner.service", link_layout.unit);
+    // A lib reached through links kept in a folder anyone may write, to a safe folder: the unit is named
+    // by its real path, so swapping a link later changes nothing that is enabled.
+    const fs::path through = root / "through";
+    const PackagedLayout through_layout = lay_out_package(through);
+    fs::create_directories(root / "open/lib");
+    fs::create_directories(root / "safe");
+    fs::permissions(root / "safe", fs::perms(0755));
+    fs::permissions(root / "open", fs::perms(0777));
+    fs::rename(through / "lib/systemd", root / "safe/systemd");
+    fs::create_symlink(root / "safe/systemd", root / "open/lib/systemd");
+    fs::remove(through / "lib");
+    fs::create_symlink(root / "open/lib", through / "lib");
     fs::create_directories(root / "bare/bin");
     fs::copy_file(TARVO_RUNNER_BINARY, root / "bare/bin/tarvo-runner");
     struct Case {
         const char* name;
         fs::path exe;
         std::optional<fs::path> unit;
+        uid_t owner;
     };
+    // Not root, the test's files are this user's own: the package's owner is root, as it is for people.
+    const uid_t root_uid = 0;
     const Case cases[] = {
-        {"the package's program", layout.program, layout.unit},
-        {"through a link to it", home / ".local/bin/tarvo-runner", layout.unit},
-        {"a unit that starts another program", other.program, std::nullopt},
-        {"no unit beside it", root / "bare/bin/tarvo-runner", std::nullopt},
-        {"a program that isn't there", root / "gone/bin/tarvo-runner", std::nullopt},
-        {"a unit anyone may write", writable_unit, std::nullopt},
-        {"a unit in a folder anyone may write", writable_folder, std::nullopt},
-        {"a program in a folder anyone may write", writable_program, std::nullopt},
-        {"a unit that links to one anyone may replace", link_layout.program, std::nullopt},
-        {"a unit that names it by a path systemd splits", spaced.program, std::nullopt},
+        {"the package's program", layout.program, layout.unit, packager},
+        {"through a link to it", home / ".local/bin/tarvo-runner", layout.unit, packager},
+        {"a unit that starts another program", other.program, std::nullopt, packager},
+        {"a program without a unit", root / "bare/bin/tarvo-runner", std::nullopt, packager},
+        {"a unit anyone may write", writable_unit, std::nullopt, packager},
+        {"a unit its group may write", group_unit, std::nullopt, packager},
+        {"a unit in a folder anyone may write", writable_folder, std::nullopt, packager},
+        {"a unit in a folder its group may write", group_folder, std::nullopt, packager},
+        {"a program in a folder anyone may write", writable_program, std::nullopt, packager},
+        {"a unit with an ACL naming another user", acl_unit, std::nullopt, packager},
+        {"a unit below a folder with an ACL", acl_folder, std::nullopt, packager},
+        {"a unit with an added ExecStartPre", added_line, std::nullopt, packager},
+        {"a prefix its user owns", users_own, std::nullopt, root_uid},
+        {"a unit that links to one anyone may replace", link_layout.program, std::nullopt, packager},
+        {"a lib through links in a folder anyone may write", through_layout.program,
+         root / "safe/systemd/user/tarvo-runner.service", packager},
+        {"a unit that names it by a path systemd splits", spaced.program, std::nullopt, packager},
     };
-    for (const auto& c : cases) EXPECT_EQ(service::packaged_unit(c.exe), c.unit) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(service::packaged_unit(c.exe, c.owner), c.unit) << c.name;
 }
 
 // `tarvo-runner install` run as the program: a runner from its package enables the package's unit, and one
 // built from source copies itself and writes a unit of its own, as before.
+// A unit name that is a link, the one the package's install made, is replaced, never written through.
 TEST_F(ServiceCommands, InstallEnablesThePackagesUnitOrCopiesABuiltRunner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a package's files are root's: laying them out needs the superuser";
     enrol();
     const fs::path copy = home / ".local/share/tarvo/bin/tarvo-runner";
-    const PackagedLayout packaged = lay_out_package(root / "usr", (root / "usr/bin/tarvo-runner").string());
+    const PackagedLayout packaged = lay_out_package(root / "usr");
+    const std::string packaged_text = read_file(packaged.unit);
     fs::create_directories(root / "build/runner");
     fs::copy_file(TARVO_RUNNER_BINARY, root / "build/runner/tarvo-runner");
     struct Case {
         const char* name;
         fs::path program;
         bool packaged;
+        bool linked;  // the unit's name is the link to the package's unit
     };
     const Case cases[] = {
-        {"from the package", packaged.program, true},
-        {"built from source", root / "build/runner/tarvo-runner", false},
+        {"from the package", packaged.program, true, false},
+        {"built from source", root / "build/runner/tarvo-runner", false, false},
+        {"built from source after the package's install", root / "build/runner/tarvo-runner", false, true},
     };
     for (const auto& c : cases) {
         fs::remove_all(home / ".local");
         fs::remove_all(home / ".config/systemd");
         fs::remove(root / "calls.log");
+        if (c.linked) {
+            fs::create_directories(unit_file().parent_path());
+            fs::create_symlink(packaged.unit, unit_file());
+            const auto planned = process::capture({c.program.string(), "install", "--dry-run"});
+            ASSERT_TRUE(planned) << planned.error().chain();
+            EXPECT_NE(plain(planned->out).find("Would disable " + unit_file().string() + ", a link to " +
+                                               packaged.unit.string() + ", and write in its place\n"),
+                      std::string::npos)
+                << planned->out;
+        }
         const auto ran = process::capture({c.program.string(), "install"});
         ASSERT_TRUE(ran) << c.name << ": " << ran.error().chain();
         const std::string out = plain(ran->out);
@@ -298,19 +390,44 @@ TEST_F(ServiceCommands, InstallEnablesThePackagesUnitOrCopiesABuiltRunner) {
                 << report;
             EXPECT_NE(report.find("service:   installed (active), " + packaged.unit.string()), std::string::npos) << report;
         } else {
+            EXPECT_FALSE(fs::is_symlink(unit_file())) << c.name;
             EXPECT_NE(read_file(unit_file()).find("ExecStart=\"" + copy.string() + "\" run\n"), std::string::npos);
+            EXPECT_EQ(fs::status(unit_file()).permissions(), fs::perms(0644)) << c.name;
         }
+        EXPECT_EQ(read_file(packaged.unit), packaged_text) << c.name;
+        EXPECT_EQ(calls().find("systemctl --user disable tarvo-runner\n") != std::string::npos, c.linked)
+            << c.name << ": " << calls();
         EXPECT_NE(out.find("Installed: tarvo-runner starts at login and restarts if it stops.\n"), std::string::npos)
             << c.name << ": " << out;
     }
+}
+
+// An install that cannot write its unit leaves the earlier copy and nothing half made beside it.
+TEST_F(ServiceCommands, AFailedInstallKeepsTheEarlierCopy) {
+    enrol();
+    const fs::path copy = home / ".local/share/tarvo/bin/tarvo-runner";
+    write_file(copy, "the earlier copy");
+    // The unit's folder cannot be made, for root too: a file has its name.
+    write_file(unit_file().parent_path(), "not a folder");
+    fs::create_directories(root / "build/runner");
+    fs::copy_file(TARVO_RUNNER_BINARY, root / "build/runner/tarvo-runner");
+    const auto ran = process::capture({(root / "build/runner/tarvo-runner").string(), "install"});
+    ASSERT_TRUE(ran) << ran.error().chain();
+    EXPECT_NE(ran->status, 0) << ran->out << ran->err;
+    EXPECT_TRUE(read_file(copy) == "the earlier copy") << "the copy was replaced";
+    std::vector<fs::path> beside;
+    for (const auto& entry : fs::directory_iterator(copy.parent_path())) beside.push_back(entry.path());
+    EXPECT_EQ(beside, std::vector<fs::path>{copy});
+    EXPECT_EQ(calls().find("systemctl"), std::string::npos) << calls();
 }
 
 // A machine that ran an installed copy before it got the package: that copy's unit has the same name and
 // comes first, so it goes and the package's is enabled instead. The link `systemctl enable` made to the
 // package's unit stays.
 TEST_F(ServiceCommands, PackagedInstallRemovesAnEarlierInstallsUnit) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a package's files are root's: laying them out needs the superuser";
     enrol();
-    const PackagedLayout packaged = lay_out_package(root / "usr", (root / "usr/bin/tarvo-runner").string());
+    const PackagedLayout packaged = lay_out_package(root / "usr");
     const std::string enable = "systemctl --user daemon-reload\nsystemctl --user enable " + packaged.unit.string() + "\n";
     struct Case {
         const char* name;
@@ -348,7 +465,8 @@ TEST_F(ServiceCommands, PackagedInstallRemovesAnEarlierInstallsUnit) {
 
 // The package's unit stays where the package put it: uninstalling only disables it.
 TEST_F(ServiceCommands, UninstallLeavesThePackagesUnit) {
-    const PackagedLayout packaged = lay_out_package(root / "usr", (root / "usr/bin/tarvo-runner").string());
+    if (::geteuid() != 0) GTEST_SKIP() << "a package's files are root's: laying them out needs the superuser";
+    const PackagedLayout packaged = lay_out_package(root / "usr");
     const auto ran = process::capture({packaged.program.string(), "uninstall"});
     ASSERT_TRUE(ran) << ran.error().chain();
     const std::string out = plain(ran->out);

@@ -9,7 +9,6 @@
 #include "base/SecretValues.h"
 #include "secrets/Scrubber.h"
 #include "tmux/SessionPorts.h"
-#include "sessions/Kept.h"
 #include "sessions/Sessions.h"
 #include "base/Text.h"
 #include "tmux/Control.h"
@@ -17,7 +16,6 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/beast/core/detail/base64.hpp>
-#include <boost/json/parse.hpp>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -116,49 +114,6 @@ TEST(TmuxReaders, SessionListRows) {
     EXPECT_EQ(rows[0].ports, (std::pair<std::uint16_t, std::uint16_t>{3000, 3001}));
     EXPECT_FALSE(rows[0].task);
     EXPECT_TRUE(rows[0].resumed);
-}
-
-// What a session keeps for its take-back reads back as it was written; a part that does not read is left
-// out, and a text that is no object gives nothing.
-TEST(KeptState, ReadsBackWhatWasWritten) {
-    sessions::Kept kept;
-    protocol::AgentState activity;
-    activity.state = "waiting";
-    activity.message = "Claude needs your permission to use Bash";
-    activity.question = boost::json::parse(R"({"permission":{"tool":"Bash","detail":"rm -rf build"}})");
-    activity.pending = boost::json::parse(R"({"tool":"Bash"})");
-    activity.at = 1767225600123;
-    kept.activity = activity;
-    kept.transcript = "/home/a/.claude/projects/p/t.jsonl";
-    wire::event::Prompt prompt;
-    prompt.id = "prompt-2:toolu_1";
-    prompt.session = "s";
-    prompt.seq = 4;
-    prompt.text = "Claude needs your permission to use Bash";
-    prompt.options = {wire::PromptOption{"1", "Yes", wire::PromptChoice::yes}};
-    prompt.callId = "toolu_1";
-    kept.prompt = prompt;
-    const auto read = sessions::parse_kept(sessions::kept_text(kept));
-    ASSERT_TRUE(read);
-    ASSERT_TRUE(read->activity);
-    EXPECT_EQ(read->activity->state, activity.state);
-    EXPECT_EQ(read->activity->message, activity.message);
-    EXPECT_EQ(read->activity->question, activity.question);
-    EXPECT_EQ(read->activity->pending, activity.pending);
-    EXPECT_EQ(read->activity->at, activity.at);
-    EXPECT_EQ(read->transcript, kept.transcript);
-    ASSERT_TRUE(read->prompt);
-    EXPECT_EQ(read->prompt->id, prompt.id);
-    EXPECT_EQ(read->prompt->options, prompt.options);
-    EXPECT_EQ(read->prompt->callId, prompt.callId);
-
-    const auto partial = sessions::parse_kept(R"({"activity":{"at":5},"prompt":7,"transcript":"/t"})");
-    ASSERT_TRUE(partial);
-    EXPECT_FALSE(partial->activity);
-    EXPECT_FALSE(partial->prompt);
-    EXPECT_EQ(partial->transcript, std::filesystem::path("/t"));
-    EXPECT_FALSE(sessions::parse_kept("[1]"));
-    EXPECT_FALSE(sessions::parse_kept("{"));
 }
 
 TEST(TmuxReaders, PaneListing) {

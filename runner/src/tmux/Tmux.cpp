@@ -36,7 +36,9 @@ const std::string_view kConfig =
     "# Claude Code and others use focus reports.\n"
     "set -g focus-events on\n"
     "set -g mouse on\n"
-    "set -g status-left \"[tarvo] \"\n";
+    "set -g status-left \"[tarvo] \"\n"
+    "# The server is started empty, before its first session.\n"
+    "set -g exit-empty off\n";
 
 const std::string_view kPaneFormat = "#{session_name}\t#{pane_dead}\t#{pane_dead_status}\t#{pane_dead_signal}\t#{pid}";
 
@@ -213,6 +215,12 @@ Result<std::string> Tmux::run(const Command& tmux_command) const {
     if (!done) return done.error().context("running tmux");
     if (done->status != 0) return Error(std::string(text::trim(text::valid_utf8(done->err))));
     return text::valid_utf8(done->out);
+}
+
+errors::Status Tmux::start_server() const {
+    auto started = run(Command("start-server"));
+    if (!started) return started.error().context("starting the tmux server");
+    return {};
 }
 
 namespace {

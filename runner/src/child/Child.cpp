@@ -212,16 +212,20 @@ asio::awaitable<Finished> finish(Child& child) {
 
 }  // namespace
 
-asio::awaitable<std::optional<Finished>> run(Spec spec, std::chrono::steady_clock::duration limit) {
+asio::awaitable<Ran> run_within(Spec spec, std::chrono::steady_clock::duration limit) {
     const auto executor = co_await asio::this_coro::executor;
     auto started = Child::start(executor, spec);
-    if (!started) co_return std::nullopt;
+    if (!started) co_return Ran{};
     Child& child = *started;
     asio::steady_timer timer(executor, limit);
     auto raced = co_await (finish(child) || timer.async_wait(asio::as_tuple(asio::use_awaitable)));
-    if (raced.index() == 0) co_return std::get<0>(std::move(raced));
+    if (raced.index() == 0) co_return Ran{std::get<0>(std::move(raced)), false};
     child.kill();
-    co_return std::nullopt;
+    co_return Ran{std::nullopt, true};
+}
+
+asio::awaitable<std::optional<Finished>> run(Spec spec, std::chrono::steady_clock::duration limit) {
+    co_return (co_await run_within(std::move(spec), limit)).finished;
 }
 
 }  // namespace child

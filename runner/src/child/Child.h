@@ -80,8 +80,16 @@ private:
 // Reads a pipe to its end; a read error ends the reading with what was read.
 boost::asio::awaitable<std::string> read_all(boost::asio::posix::stream_descriptor& pipe);
 
+// How a program run under a limit went: what it finished with, nothing when it could not start or ran
+// past the limit, and whether it did (it was then killed).
+struct Ran {
+    std::optional<Finished> finished;
+    bool late = false;
+};
+
 // Starts the program, reads both outputs to their ends and waits for it, within `limit` from the start.
-// Nothing when it cannot start or the limit passes (it is then killed).
+boost::asio::awaitable<Ran> run_within(Spec spec, std::chrono::steady_clock::duration limit);
+// The same, when it does not matter why nothing came.
 boost::asio::awaitable<std::optional<Finished>> run(Spec spec, std::chrono::steady_clock::duration limit);
 
 }  // namespace child

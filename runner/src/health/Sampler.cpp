@@ -5,7 +5,12 @@
 #include "base/Text.h"
 #include "child/Child.h"
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
 #include <cstdlib>
+#include <spdlog/spdlog.h>
+#include <stdlib.h>
 #include <fstream>
 #include <sstream>
 #include <sys/statvfs.h>
@@ -69,12 +74,43 @@ void read_memory_and_uptime(Wire::Health& health) {
     if (system && info.uptime > 0) health.uptime = static_cast<std::uint64_t>(info.uptime);
 }
 
-// Runs a command line through the login shell under the ten-second limit.
-boost::asio::awaitable<std::optional<child::Finished>> shell(std::string command) {
+// A folder of the probe's own, empty, that only this user can enter; removed with whatever the probe left.
+class ProbeFolder {
+public:
+    ProbeFolder() {
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / "tarvo-probe-XXXXXX").string();
+        if (!ec && ::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
+    }
+    ~ProbeFolder() {
+        std::error_code ec;
+        if (!m_path.empty()) fs::remove_all(m_path, ec);
+    }
+    ProbeFolder(const ProbeFolder&) = delete;
+    ProbeFolder& operator=(const ProbeFolder&) = delete;
+
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+// Runs a command line through the login shell as a probe, under the probe limit.
+boost::asio::awaitable<child::Ran> shell(std::string command) {
+    const ProbeFolder folder;
+    if (folder.path().empty()) {
+        spdlog::warn("not asking `{}`: no private folder could be made for it", command);
+        co_return child::Ran{};
+    }
     child::Spec spec;
-    spec.argv = {agents::login_shell(), "-l", "-i", "-c", std::move(command)};
+    spec.argv = {agents::login_shell(), "-l", "-i", "-c", command};
+    spec.cwd = folder.path();
+    spec.own_group = true;
     spec.unset.assign(agents::kSessionVariables.begin(), agents::kSessionVariables.end());
-    co_return co_await child::run(std::move(spec), kCommandLimit);
+    auto ran = co_await child::run_within(std::move(spec), kProbeLimit);
+    if (ran.late)
+        spdlog::warn("`{}` did not answer within {}s; it was ended with what it started", command, kProbeLimit.count());
+    co_return ran;
 }
 
 // What a finished command said: its output and errors, nothing when it failed without a word.
@@ -105,18 +141,33 @@ boost::asio::awaitable<Agents> agents() {
     static const Probe probes[] = {{"claude", "claude auth status"}, {"codex", "codex login status"}};
     Agents found;
     for (const auto& probe : probes) {
-        const auto version_answer = said(co_await shell(probe.name + " --version"));
+        const auto ran = co_await shell(probe.name + " --version");
+        if (ran.late) {
+            found.emplace(probe.name, AgentState{std::nullopt, std::nullopt, true});
+            continue;
+        }
+        const auto version_answer = said(ran.finished);
         const auto version = version_answer ? first_version(*version_answer) : std::nullopt;
         if (!version) continue;
         const auto status = co_await shell(probe.status);
-        found.emplace(probe.name, AgentState{version, signed_in(probe.name, status)});
+        found.emplace(probe.name, AgentState{version, signed_in(probe.name, status.finished), false});
     }
     co_return found;
 }
 
+Agents agents_now() {
+    boost::asio::io_context io;
+    Agents found;
+    boost::asio::co_spawn(io, [&]() -> boost::asio::awaitable<void> { found = co_await agents(); },
+                          boost::asio::detached);
+    io.run();
+    return found;
+}
+
 std::vector<Wire::AgentInstall> installs(const Agents& agents) {
     std::vector<Wire::AgentInstall> out;
-    for (const auto& [name, state] : agents) out.push_back({name, state.version, state.signed_in.value_or(false)});
+    for (const auto& [name, state] : agents)
+        if (state.version) out.push_back({name, state.version, state.signed_in.value_or(false)});
     return out;
 }
 

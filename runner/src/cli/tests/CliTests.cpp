@@ -1,6 +1,9 @@
+#include "StandInShell.h"
 #include "Support.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
+#include "cli/Doctor.h"
+#include "health/Sampler.h"
 #include "base/Errors.h"
 
 #include <functional>
@@ -289,6 +292,43 @@ TEST_F(CommandLine, NotEnrolledNamesWhereTheCodeComesFrom) {
         const auto help = parse(words, "tarvo-runner").out;
         EXPECT_EQ(help.find("web app"), std::string::npos) << help;
         EXPECT_NE(help.find("Tarvo Zezuzoz app"), std::string::npos) << help;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// `doctor` says of the agents what the runner's health reports: the same probe finds them.
+TEST_F(CommandLine, DoctorReportsTheAgentsAsHealthFindsThem) {
+    runner_test::use_plain_login_shell(bin);
+    const auto claude_check = [] {
+        for (const auto& check : doctor::collect(false))
+            if (check.name == "claude") return std::optional<doctor::Check>(check);
+        return std::optional<doctor::Check>();
+    };
+    struct Case {
+        const char* name;
+        std::string body;
+        bool present;
+        const char* detail;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"answers", "case \"$1\" in --version) echo '2.0.14 (Claude Code)';; auth) echo '{\"loggedIn\":true}';; esac", true,
+         "2.0.14 (signed in)", true},
+        {"answers no version", "echo 'Stand-in agent'", false, "missing (an agent CLI)", false},
+        {"never ends", "exec sleep 600", false, "`claude --version` did not answer within 5s", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stand_in("claude", c.body);
+        const auto check = claude_check();
+        ASSERT_TRUE(check);
+        EXPECT_EQ(check->present, c.present);
+        EXPECT_EQ(check->detail, c.detail);
+        const auto installs = health::installs(health::agents_now());
+        EXPECT_EQ(installs.size() == 1 && installs[0].name == "claude", c.reported);
     }
 }
 

@@ -286,7 +286,7 @@ TEST_F(CommandLine, NotEnrolledNamesWhereTheCodeComesFrom) {
     EXPECT_EQ(settings.error().message(),
               "this machine isn't enrolled. Get a one-time code from Add machine in the Tarvo Zezuzoz app, or from "
               "your factory's site, and run:\n\n"
-              "    tarvo-runner enroll --url https://\u2026 --code XXXX-XXXX\n\n"
+              "    echo XXXX-XXXX | tarvo-runner enroll --url https://\u2026 --code-stdin\n\n"
               "(or pass --token / TARVO_TOKEN)");
     for (const auto& words : {std::vector<std::string>{"--help"}, std::vector<std::string>{"enroll", "--help"}}) {
         const auto help = parse(words, "tarvo-runner").out;

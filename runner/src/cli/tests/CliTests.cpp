@@ -57,6 +57,12 @@ TEST_F(CommandLine, ExitStatusesAndTexts) {
         {"lock with signed timeout", {"lock", "--timeout", "+5", "db", "--", "make"}, 2, "--timeout"},
         {"lock with timeout in words", {"lock", "--timeout", "ten", "db", "--", "make"}, 2, "--timeout"},
         {"lock with empty timeout", {"lock", "--timeout", "", "db", "--", "make"}, 2, "--timeout"},
+        {"run on a socket path", {"run", "--tmux-socket", "../../../tmp/evil"}, 2, "`../../../tmp/evil` isn't a plain name"},
+        {"run on a hidden name", {"run", "--tmux-socket", ".."}, 2, "isn't a plain name"},
+        {"run on an empty name", {"run", "--tmux-socket", ""}, 2, "isn't a plain name"},
+        {"locks on a socket path", {"locks", "--tmux-socket", "a/b"}, 2, "isn't a plain name"},
+        {"lock on a socket path", {"lock", "--tmux-socket", "/tmp/x", "db", "--", "make"}, 2, "isn't a plain name"},
+        {"secrets on a socket path", {"secrets", "pull", "--tmux-socket", "x y", "repo"}, 2, "isn't a plain name"},
     };
     ::setenv("TARVO_URL", "https://from-env.example", 1);
     for (const auto& c : cases) {
@@ -136,7 +142,13 @@ TEST_F(CommandLine, RunTakesOptionsThenEnvironment) {
 
     parsed = parse({"run"}, "tarvo-runner");
     EXPECT_EQ(std::get<Cmd::Run>(parsed.cli->cmd->value).args.tmux_socket, "from-env");
+    ::setenv("TARVO_TMUX_SOCKET", "../evil", 1);
+    parsed = parse({"run"}, "tarvo-runner");
+    EXPECT_FALSE(parsed.cli);
+    EXPECT_NE(parsed.err.find("`../evil` isn't a plain name"), std::string::npos) << parsed.err;
     ::unsetenv("TARVO_TMUX_SOCKET");
+    parsed = parse({"run", "--tmux-socket", "tarvo-2.test_a"}, "tarvo-runner");
+    ASSERT_TRUE(parsed.cli) << parsed.err;
     parsed = parse({"run"}, "tarvo-runner");
     EXPECT_EQ(std::get<Cmd::Run>(parsed.cli->cmd->value).args.tmux_socket, "tarvo");
 

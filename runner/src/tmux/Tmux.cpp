@@ -36,9 +36,7 @@ const std::string_view kConfig =
     "# Claude Code and others use focus reports.\n"
     "set -g focus-events on\n"
     "set -g mouse on\n"
-    "set -g status-left \"[tarvo] \"\n"
-    "# The server is started empty, before its first session.\n"
-    "set -g exit-empty off\n";
+    "set -g status-left \"[tarvo] \"\n";
 
 const std::string_view kPaneFormat = "#{session_name}\t#{pane_dead}\t#{pane_dead_status}\t#{pane_dead_signal}\t#{pid}";
 
@@ -218,7 +216,7 @@ Result<std::string> Tmux::run(const Command& tmux_command) const {
 }
 
 errors::Status Tmux::start_server() const {
-    auto started = run(Command("start-server"));
+    auto started = run(Command("start-server").then("set-option").args({"-s", "exit-empty", "off"}));
     if (!started) return started.error().context("starting the tmux server");
     return {};
 }

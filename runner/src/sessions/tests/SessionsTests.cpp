@@ -374,7 +374,7 @@ protected:
 };
 
 TEST_F(RealTmux, ConfigurationFile) {
-    EXPECT_EQ(read_file(home / ".config/tarvo/tmux.conf").size(), 518u);
+    EXPECT_EQ(read_file(home / ".config/tarvo/tmux.conf").size(), 439u);
 }
 
 // The status line of a process, or nothing once it has ended: a process that ends while its file is

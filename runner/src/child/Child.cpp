@@ -13,6 +13,11 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <stdlib.h>
+#include <string>
+#include <system_error>
 #include <fmt/format.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -222,6 +227,43 @@ asio::awaitable<Ran> run_within(Spec spec, std::chrono::steady_clock::duration l
     if (raced.index() == 0) co_return Ran{std::get<0>(std::move(raced)), false};
     child.kill();
     co_return Ran{std::nullopt, true};
+}
+
+namespace {
+
+// A folder of a probe's own, empty, that only this user can enter; removed with whatever the probe left.
+class ProbeFolder {
+public:
+    ProbeFolder() {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "tarvo-probe-XXXXXX").string();
+        if (!ec && ::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
+    }
+    ~ProbeFolder() {
+        std::error_code ec;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
+    }
+    ProbeFolder(const ProbeFolder&) = delete;
+    ProbeFolder& operator=(const ProbeFolder&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+}  // namespace
+
+asio::awaitable<Ran> probe(Spec spec, std::chrono::steady_clock::duration limit) {
+    std::optional<ProbeFolder> folder;
+    if (!spec.cwd) {
+        folder.emplace();
+        if (folder->path().empty()) co_return Ran{};
+        spec.cwd = folder->path();
+    }
+    spec.input = false;
+    spec.own_group = true;
+    co_return co_await run_within(std::move(spec), limit);
 }
 
 asio::awaitable<std::optional<Finished>> run(Spec spec, std::chrono::steady_clock::duration limit) {

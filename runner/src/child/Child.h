@@ -89,6 +89,11 @@ struct Ran {
 
 // Starts the program, reads both outputs to their ends and waits for it, within `limit` from the start.
 boost::asio::awaitable<Ran> run_within(Spec spec, std::chrono::steady_clock::duration limit);
+// A question put to an outside program (an agent's version, its sign-in), run as `run_within` runs it, in a
+// process group of its own that the limit ends whole, with no input, and, when the spec names no folder,
+// in a private empty one removed after it: a program that does more than answer can neither write in the
+// runner's folder nor wait on its input nor outlive the question.
+boost::asio::awaitable<Ran> probe(Spec spec, std::chrono::steady_clock::duration limit);
 // The same, when it does not matter why nothing came.
 boost::asio::awaitable<std::optional<Finished>> run(Spec spec, std::chrono::steady_clock::duration limit);
 

@@ -10,7 +10,6 @@
 #include <boost/asio/io_context.hpp>
 #include <cstdlib>
 #include <spdlog/spdlog.h>
-#include <stdlib.h>
 #include <fstream>
 #include <sstream>
 #include <sys/statvfs.h>
@@ -74,40 +73,12 @@ void read_memory_and_uptime(Wire::Health& health) {
     if (system && info.uptime > 0) health.uptime = static_cast<std::uint64_t>(info.uptime);
 }
 
-// A folder of the probe's own, empty, that only this user can enter; removed with whatever the probe left.
-class ProbeFolder {
-public:
-    ProbeFolder() {
-        std::error_code ec;
-        std::string pattern = (fs::temp_directory_path(ec) / "tarvo-probe-XXXXXX").string();
-        if (!ec && ::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
-    }
-    ~ProbeFolder() {
-        std::error_code ec;
-        if (!m_path.empty()) fs::remove_all(m_path, ec);
-    }
-    ProbeFolder(const ProbeFolder&) = delete;
-    ProbeFolder& operator=(const ProbeFolder&) = delete;
-
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
 // Runs a command line through the login shell as a probe, under the probe limit.
 boost::asio::awaitable<child::Ran> shell(std::string command) {
-    const ProbeFolder folder;
-    if (folder.path().empty()) {
-        spdlog::warn("not asking `{}`: no private folder could be made for it", command);
-        co_return child::Ran{};
-    }
     child::Spec spec;
     spec.argv = {agents::login_shell(), "-l", "-i", "-c", command};
-    spec.cwd = folder.path();
-    spec.own_group = true;
     spec.unset.assign(agents::kSessionVariables.begin(), agents::kSessionVariables.end());
-    auto ran = co_await child::run_within(std::move(spec), kProbeLimit);
+    auto ran = co_await child::probe(std::move(spec), kProbeLimit);
     if (ran.late)
         spdlog::warn("`{}` did not answer within {}s; it was ended with what it started", command, kProbeLimit.count());
     co_return ran;

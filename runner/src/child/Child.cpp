@@ -138,7 +138,9 @@ errors::Result<Child> Child::start(const asio::any_io_executor& executor, const 
     process::close_inherited(actions);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    if (spec.own_group) {
+    if (spec.own_session) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    } else if (spec.own_group) {
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
         posix_spawnattr_setpgroup(&attributes, 0);
     }
@@ -161,7 +163,7 @@ errors::Result<Child> Child::start(const asio::any_io_executor& executor, const 
         }
         return failed(code);
     }
-    Child child(executor, pid, pidfd, spec.own_group);
+    Child child(executor, pid, pidfd, spec.own_group || spec.own_session);
     if (spec.input) child.m_input.assign(in->write.release());
     child.m_output.assign(out->read.release());
     if (spec.errors) child.m_errors.assign(err->read.release());
@@ -262,7 +264,7 @@ asio::awaitable<Ran> probe(Spec spec, std::chrono::steady_clock::duration limit)
         spec.cwd = folder->path();
     }
     spec.input = false;
-    spec.own_group = true;
+    spec.own_session = true;
     co_return co_await run_within(std::move(spec), limit);
 }
 

@@ -70,22 +70,24 @@ std::string install_agent(const std::string& command) {
     return fmt::format("install {} and put it on PATH", command);
 }
 
-// The agents the runner probes are reported as its health reports them; any other agent command by where
-// the login shell finds it.
+// Where the login shell finds each agent; the agents the runner probes are present only as its health
+// reports them: with the version their probe found.
 Check agent_check(const std::string& command, const health::Agents& probed) {
-    if (command != "claude" && command != "codex") {
-        const auto path = which(command);
-        return Check::make(command, path.has_value(), path ? *path : "missing (an agent CLI)", {install_agent(command)});
-    }
+    const auto path = which(command);
+    if (!path) return Check::make(command, false, "missing (an agent CLI)", {install_agent(command)});
+    if (command != "claude" && command != "codex") return Check::make(command, true, *path, {});
     const auto found = probed.find(command);
-    if (found == probed.end()) return Check::make(command, false, "missing (an agent CLI)", {install_agent(command)});
+    const std::string asked = fmt::format("`{} --version`", command);
+    if (found == probed.end())
+        return Check::make(command, false, fmt::format("{}: {} gave no version", *path, asked),
+                           {fmt::format("make {} print its version", asked)});
     const health::AgentState& state = found->second;
     if (state.hung)
         return Check::make(command, false,
-                           fmt::format("`{} --version` did not answer within {}s", command, health::kProbeLimit.count()),
-                           {fmt::format("make `{} --version` print its version and end", command)});
+                           fmt::format("{}: {} did not answer within {}s", *path, asked, health::kProbeLimit.count()),
+                           {fmt::format("make {} print its version and end", asked)});
     const char* sign_in = state.signed_in.value_or(false) ? "signed in" : "not signed in";
-    return Check::make(command, true, fmt::format("{} ({})", state.version.value_or(""), sign_in), {});
+    return Check::make(command, true, fmt::format("{} {} ({})", *path, state.version.value_or(""), sign_in), {});
 }
 
 }  // namespace

@@ -95,9 +95,9 @@ std::optional<std::string> said(const std::optional<child::Finished>& finished) 
 // Claude answers its status as JSON; codex answers in words, and its exit status says whether it is
 // signed in, unless it answers JSON too.
 std::optional<bool> signed_in(std::string_view agent, const std::optional<child::Finished>& status) {
-    const auto answer = said(status);
-    if (!answer) return std::nullopt;
-    if (const auto from_json = signed_in_from_json(*answer)) return from_json;
+    if (!said(status)) return std::nullopt;
+    // The answer is on standard output: a login shell with no terminal adds its notices to the errors.
+    if (const auto from_json = signed_in_from_json(text::valid_utf8(status->out))) return from_json;
     if (agent == "codex") return status->success();
     return std::nullopt;
 }

@@ -1,4 +1,3 @@
-#include "StandInShell.h"
 #include "Support.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
@@ -313,7 +312,10 @@ namespace {
 
 // `doctor` says of the agents what the runner's health reports: the same probe finds them.
 TEST_F(CommandLine, DoctorReportsTheAgentsAsHealthFindsThem) {
-    runner_test::use_plain_login_shell(bin);
+    // The login shell sets PATH afresh; the stand-ins come first.
+    ::setenv("SHELL", "/bin/sh", 1);
+    runner_test::write_file(home / ".profile", "PATH=\"" + bin.string() + ":$PATH\"\n");
+    const std::string path = (bin / "claude").string();
     const auto claude_check = [] {
         for (const auto& check : doctor::collect(false))
             if (check.name == "claude") return std::optional<doctor::Check>(check);
@@ -323,14 +325,14 @@ TEST_F(CommandLine, DoctorReportsTheAgentsAsHealthFindsThem) {
         const char* name;
         std::string body;
         bool present;
-        const char* detail;
+        std::string detail;
         bool reported;
     };
     const Case cases[] = {
         {"answers", "case \"$1\" in --version) echo '2.0.14 (Claude Code)';; auth) echo '{\"loggedIn\":true}';; esac", true,
-         "2.0.14 (signed in)", true},
-        {"answers no version", "echo 'Stand-in agent'", false, "missing (an agent CLI)", false},
-        {"never ends", "exec sleep 600", false, "`claude --version` did not answer within 5s", false},
+         path + " 2.0.14 (signed in)", true},
+        {"answers no version", "echo 'Stand-in agent'", false, path + ": `claude --version` gave no version", false},
+        {"never ends", "exec sleep 600", false, path + ": `claude --version` did not answer within 5s", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -254,6 +254,11 @@ void TerminalScreen::setUp()
     m_activeLink = 0;
     m_cursorVisible = true;
     vterm_state_reset(m_state, 1);
+    // A cursor restored before any was saved (leaving an alternate screen never entered, as a replay's
+    // start does) brings back the saved colours, and libvterm's unsaved ones are black on black, not the
+    // terminal's own: the plain cursor is saved at once, so such a restore is plain, as in other terminals.
+    static constexpr std::string_view saveCursor = "\x1b" "7";
+    vterm_input_write(m_terminal, saveCursor.data(), saveCursor.size());
     markAll();
     m_markedCursor = cursor();
 }

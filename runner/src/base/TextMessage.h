@@ -27,25 +27,43 @@ concept Outgoing = requires(const Message& message) {
 template <class Smaller, class Message>
 concept Replacing = std::is_invocable_r_v<std::optional<Message>, const Smaller&, std::size_t>;
 
-// The part of the gate that does not depend on the message type.
-struct FrameParts {
+// One message as the gate reads it: its JSON tree and its compact text.
+struct MessageParts {
     std::function<boost::json::value()> tree;
     std::function<std::string()> text;
-    std::function<std::optional<std::string>(std::size_t)> replacement;  // the replacement's text, if any
+};
+// The message's text as it goes out: secret values scrubbed, bad UTF-8 made U+FFFD; its size unchecked.
+errors::Result<std::string> gated_text(const MessageParts& message);
+
+// The part of the gate that does not depend on the message type.
+struct FrameParts {
+    MessageParts message;
+    // The gated text of the short answer that replaces the message when it is `size` bytes, if it has one.
+    std::function<errors::Result<std::optional<std::string>>(std::size_t)> replacement;
 };
 errors::Result<std::optional<std::string>> text_frame(const FrameParts& parts);
 
+template <Outgoing Message>
+MessageParts message_parts(const Message& message) {
+    return MessageParts{
+        [&] { return boost::json::value(message.to_json()); },
+        [&] { return std::string(message.to_text()); },
+    };
+}
+
 // The text of one text frame, nothing when the message must not be sent, or an error when it cannot be
-// written. A message too big to send is replaced by what `replacement` gives for it, if anything.
+// written. A message too big to send is replaced by what `replacement` gives for it, if anything, and
+// only when that is small enough itself: what is still too big is dropped.
 template <Outgoing Message, Replacing<Message> Smaller>
 errors::Result<std::optional<std::string>> text_message(const Message& message, const Smaller& replacement) {
     return text_frame(FrameParts{
-        [&] { return boost::json::value(message.to_json()); },
-        [&] { return std::string(message.to_text()); },
-        [&](std::size_t size) -> std::optional<std::string> {
-            std::optional<Message> smaller = replacement(size);
-            if (!smaller) return std::nullopt;
-            return std::string(smaller->to_text());
+        message_parts(message),
+        [&](std::size_t size) -> errors::Result<std::optional<std::string>> {
+            const std::optional<Message> smaller = replacement(size);
+            if (!smaller) return std::optional<std::string>{};
+            auto text = gated_text(message_parts(*smaller));
+            if (!text) return text.error();
+            return std::optional<std::string>(std::move(*text));
         },
     });
 }

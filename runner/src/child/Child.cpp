@@ -13,6 +13,11 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <stdlib.h>
+#include <string>
+#include <system_error>
 #include <fmt/format.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -133,7 +138,9 @@ errors::Result<Child> Child::start(const asio::any_io_executor& executor, const 
     process::close_inherited(actions);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    if (spec.own_group) {
+    if (spec.own_session) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    } else if (spec.own_group) {
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
         posix_spawnattr_setpgroup(&attributes, 0);
     }
@@ -156,7 +163,7 @@ errors::Result<Child> Child::start(const asio::any_io_executor& executor, const 
         }
         return failed(code);
     }
-    Child child(executor, pid, pidfd, spec.own_group);
+    Child child(executor, pid, pidfd, spec.own_group || spec.own_session);
     if (spec.input) child.m_input.assign(in->write.release());
     child.m_output.assign(out->read.release());
     if (spec.errors) child.m_errors.assign(err->read.release());
@@ -212,16 +219,57 @@ asio::awaitable<Finished> finish(Child& child) {
 
 }  // namespace
 
-asio::awaitable<std::optional<Finished>> run(Spec spec, std::chrono::steady_clock::duration limit) {
+asio::awaitable<Ran> run_within(Spec spec, std::chrono::steady_clock::duration limit) {
     const auto executor = co_await asio::this_coro::executor;
     auto started = Child::start(executor, spec);
-    if (!started) co_return std::nullopt;
+    if (!started) co_return Ran{};
     Child& child = *started;
     asio::steady_timer timer(executor, limit);
     auto raced = co_await (finish(child) || timer.async_wait(asio::as_tuple(asio::use_awaitable)));
-    if (raced.index() == 0) co_return std::get<0>(std::move(raced));
+    if (raced.index() == 0) co_return Ran{std::get<0>(std::move(raced)), false};
     child.kill();
-    co_return std::nullopt;
+    co_return Ran{std::nullopt, true};
+}
+
+namespace {
+
+// A folder of a probe's own, empty, that only this user can enter; removed with whatever the probe left.
+class ProbeFolder {
+public:
+    ProbeFolder() {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "tarvo-probe-XXXXXX").string();
+        if (!ec && ::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
+    }
+    ~ProbeFolder() {
+        std::error_code ec;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
+    }
+    ProbeFolder(const ProbeFolder&) = delete;
+    ProbeFolder& operator=(const ProbeFolder&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+}  // namespace
+
+asio::awaitable<Ran> probe(Spec spec, std::chrono::steady_clock::duration limit) {
+    std::optional<ProbeFolder> folder;
+    if (!spec.cwd) {
+        folder.emplace();
+        if (folder->path().empty()) co_return Ran{};
+        spec.cwd = folder->path();
+    }
+    spec.input = false;
+    spec.own_session = true;
+    co_return co_await run_within(std::move(spec), limit);
+}
+
+asio::awaitable<std::optional<Finished>> run(Spec spec, std::chrono::steady_clock::duration limit) {
+    co_return (co_await run_within(std::move(spec), limit)).finished;
 }
 
 }  // namespace child

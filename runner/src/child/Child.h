@@ -31,6 +31,9 @@ struct Spec {
     bool errors = true;
     // The child leads a process group of its own, which a kill ends whole.
     bool own_group = false;
+    // The child leads a session of its own, and so a process group, with no controlling terminal: an
+    // interactive shell in it never stops to wait for the runner's terminal.
+    bool own_session = false;
 };
 
 // How a finished program ended and what it wrote.
@@ -80,8 +83,21 @@ private:
 // Reads a pipe to its end; a read error ends the reading with what was read.
 boost::asio::awaitable<std::string> read_all(boost::asio::posix::stream_descriptor& pipe);
 
+// How a program run under a limit went: what it finished with, nothing when it could not start or ran
+// past the limit, and whether it did (it was then killed).
+struct Ran {
+    std::optional<Finished> finished;
+    bool late = false;
+};
+
 // Starts the program, reads both outputs to their ends and waits for it, within `limit` from the start.
-// Nothing when it cannot start or the limit passes (it is then killed).
+boost::asio::awaitable<Ran> run_within(Spec spec, std::chrono::steady_clock::duration limit);
+// A question put to an outside program (an agent's version, its sign-in), run as `run_within` runs it, in a
+// session of its own whose process group the limit ends whole, with no input, and, when the spec names no folder,
+// in a private empty one removed after it: a program that does more than answer can neither write in the
+// runner's folder nor wait on its input nor outlive the question.
+boost::asio::awaitable<Ran> probe(Spec spec, std::chrono::steady_clock::duration limit);
+// The same, when it does not matter why nothing came.
 boost::asio::awaitable<std::optional<Finished>> run(Spec spec, std::chrono::steady_clock::duration limit);
 
 }  // namespace child

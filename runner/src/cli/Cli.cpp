@@ -118,8 +118,26 @@ CLI::Validator whole_number(Unsigned low, Unsigned high = std::numeric_limits<Un
         "");
 }
 
+// The tmux server's name also names the hook socket's file in the runner's folder, so it must be a plain
+// name: a slash or a dot-dot would put that socket anywhere.
+CLI::Validator plain_name() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const bool plain = !text.empty() && text.size() <= 64 && text.front() != '.' &&
+                               std::all_of(text.begin(), text.end(), [](char c) {
+                                   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                          c == '-' || c == '_' || c == '.';
+                               });
+            if (plain) return {};
+            return fmt::format("`{}` isn't a plain name: use up to 64 letters, digits, dashes, underscores and dots, "
+                               "not starting with a dot",
+                               text);
+        },
+        "");
+}
+
 CLI::Option* tmux_socket(CLI::App& app, std::string& target, std::string_view help) {
-    return setting_option(app, setting("tmux_socket"), target, help);
+    return setting_option(app, setting("tmux_socket"), target, help)->check(plain_name());
 }
 
 // One row per subcommand, in the order the help lists them.

@@ -5,6 +5,7 @@
 #include "base/Style.h"
 #include "base/Text.h"
 #include "cli/SettingRows.h"
+#include "health/Sampler.h"
 #include "service/Service.h"
 
 #include <cstdlib>
@@ -61,6 +62,36 @@ std::optional<std::string> which(const std::string& command) {
     return std::string(found.back());
 }
 
+namespace {
+
+std::string install_agent(const std::string& command) {
+    if (command == "claude") return "npm i -g @anthropic-ai/claude-code";
+    if (command == "codex") return "npm i -g @openai/codex";
+    return fmt::format("install {} and put it on PATH", command);
+}
+
+// Where the login shell finds each agent; the agents the runner probes are present only as its health
+// reports them: with the version their probe found.
+Check agent_check(const std::string& command, const health::Agents& probed) {
+    const auto path = which(command);
+    if (!path) return Check::make(command, false, "missing (an agent CLI)", {install_agent(command)});
+    if (command != "claude" && command != "codex") return Check::make(command, true, *path, {});
+    const auto found = probed.find(command);
+    const std::string asked = fmt::format("`{} --version`", command);
+    if (found == probed.end())
+        return Check::make(command, false, fmt::format("{}: {} gave no version", *path, asked),
+                           {fmt::format("make {} print its version", asked)});
+    const health::AgentState& state = found->second;
+    if (state.hung)
+        return Check::make(command, false,
+                           fmt::format("{}: {} did not answer within {}s", *path, asked, health::kProbeLimit.count()),
+                           {fmt::format("make {} print its version and end", asked)});
+    const char* sign_in = state.signed_in.value_or(false) ? "signed in" : "not signed in";
+    return Check::make(command, true, fmt::format("{} {} ({})", *path, state.version.value_or(""), sign_in), {});
+}
+
+}  // namespace
+
 bool browser_installed(const fs::path& home) {
     std::error_code ec;
     for (fs::directory_iterator it(browser_cache(home), ec), end; !ec && it != end; it.increment(ec))
@@ -97,15 +128,12 @@ std::vector<Check> collect(bool fix) {
     }
 
     std::set<std::string> taken;
+    const health::Agents probed = health::agents_now();
     for (const auto& agent : agent_config::load()) {
         if (agent.command.empty()) continue;
         const std::string command(text::trim(agent.command));
         if (command.empty() || !taken.insert(command).second) continue;
-        const auto path = which(command);
-        std::string how = fmt::format("install {} and put it on PATH", command);
-        if (command == "claude") how = "npm i -g @anthropic-ai/claude-code";
-        if (command == "codex") how = "npm i -g @openai/codex";
-        checks.push_back(Check::make(command, path.has_value(), path ? *path : "missing (an agent CLI)", {how}));
+        checks.push_back(agent_check(command, probed));
     }
 
     bool browser = browser_installed(home);

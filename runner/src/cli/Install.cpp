@@ -19,8 +19,8 @@ Status install(bool dry_run) {
     auto file = config::Config::load(*path);
     if (!file) return file.error();
     if (!*file)
-        return Error(fmt::format("{} doesn't exist. Enroll this machine first:\n\n    tarvo-runner enroll --url "
-                                 "https://\u2026 --code XXXX-XXXX",
+        return Error(fmt::format("{} doesn't exist. Enroll this machine first:\n\n    echo XXXX-XXXX | tarvo-runner "
+                                 "enroll --url https://\u2026 --code-stdin",
                                  path->string()));
     const config::Config& settings = **file;
     auto exe = update::current_exe();

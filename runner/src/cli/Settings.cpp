@@ -18,7 +18,7 @@ constexpr const char* development_endpoint = "ws://127.0.0.1:8787/runner/connect
 const char* const not_enrolled_text =
     "this machine isn't enrolled. Get a one-time code from Add machine in the Tarvo Zezuzoz app, or from your "
     "factory's site, and run:\n\n"
-    "    tarvo-runner enroll --url https://\u2026 --code XXXX-XXXX\n\n"
+    "    echo XXXX-XXXX | tarvo-runner enroll --url https://\u2026 --code-stdin\n\n"
     "(or pass --token / TARVO_TOKEN)";
 
 Result<std::optional<std::string>> server_url(const std::optional<std::string>& flag) {

@@ -1,5 +1,6 @@
 #include "config/Config.h"
 
+#include "base/Destination.h"
 #include "base/Http.h"
 #include "base/Text.h"
 #include "base/Version.h"
@@ -12,6 +13,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <optional>
+#include <spdlog/spdlog.h>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -33,6 +38,20 @@ wire::ReadError read_settings(const wire::Node& node, Config& out) {
     return wire::detail::read_record_members(node.members, out, false);
 }
 
+// The file holds the runner's token: one that others may read (a restored backup, a dotfiles tool) is
+// made this user's alone at once, not at the next save.
+void keep_private(int fd, const fs::path& path) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || (status.st_mode & 077) == 0) return;
+    const auto mode = status.st_mode & 07777;
+    if (::fchmod(fd, 0600) != 0) {
+        spdlog::warn("{} can be read by others (mode {:04o}) and could not be made private: {}", path.string(), mode,
+                     errors::os_error(errno).message());
+        return;
+    }
+    spdlog::warn("{} could be read by others (mode {:04o}); made it private (0600)", path.string(), mode);
+}
+
 }  // namespace
 
 Result<Config> Config::parse(std::string_view text) {
@@ -51,6 +70,7 @@ Result<std::optional<Config>> Config::load(const fs::path& path) {
         if (errno == ENOENT) return std::optional<Config>{};
         return errors::os_error(errno).context(fmt::format("reading {}", path.string()));
     }
+    keep_private(fd, path);
     std::string bytes;
     char buffer[4096];
     for (;;) {
@@ -102,6 +122,18 @@ Error abandon(int fd, const fs::path& path, Error error) {
 }  // namespace
 
 Status Config::check_writable(const fs::path& path) {
+    if (!path.has_parent_path()) return Error(fmt::format("bad config path {}", path.string()));
+    // A folder that is not there yet is made only by the save itself: the check leaves nothing behind. Its
+    // nearest existing ancestor must then let this user make folders in it.
+    fs::path folder = path.parent_path();
+    std::error_code ec;
+    while (!fs::exists(folder, ec) && folder.has_parent_path() && folder != folder.parent_path())
+        folder = folder.parent_path();
+    if (folder != path.parent_path()) {
+        if (::access(folder.c_str(), W_OK | X_OK) != 0)
+            return errors::os_error(errno).context(fmt::format("creating {}", path.parent_path().string()));
+        return {};
+    }
     auto fd = open_temporary(path);
     if (!fd) return fd.error();
     ::close(*fd);
@@ -251,6 +283,15 @@ Error refusal(std::string_view what, const http::Response& response) {
     return Error(fmt::format("{} failed: the server answered {} {}", what, response.status, response.reason));
 }
 
+// An address the request may not go to is refused before any connection, and said so: it is no
+// unreachable server.
+std::optional<Error> refused_before_connecting(const std::string& address, std::string_view carried) {
+    const auto why = destination::why_unusable(address, destination::Protocol::http);
+    if (!why) return std::nullopt;
+    return Error(fmt::format("refused to send {} to {}: it {}", carried, address, *why))
+        .context(fmt::format("did not connect to {}", address));
+}
+
 }  // namespace
 
 boost::asio::awaitable<Result<Enrolled>> enroll(std::string url, std::string code, std::string runner_id,
@@ -260,6 +301,8 @@ boost::asio::awaitable<Result<Enrolled>> enroll(std::string url, std::string cod
     const std::string address = *base + "/runner/enroll";
     const EnrollRequest request{code, runner_id, hostname, std::string(version::os), std::string(version::arch),
                                 std::string(version::number), test};
+
+    if (auto refused = refused_before_connecting(address, "the one-time code")) co_return *refused;
 
     http::Request post;
     post.method = "POST";
@@ -297,6 +340,7 @@ boost::asio::awaitable<Result<Unenrolled>> unenroll(Config settings) {
     auto base = base_url(settings.url);
     if (!base) co_return base.error();
     const std::string address = *base + "/runner/unenroll";
+    if (auto refused = refused_before_connecting(address, "the runner's token")) co_return *refused;
     json::object body;
     body["runnerId"] = settings.runnerId;
     http::Request post;

@@ -1,10 +1,16 @@
 #include "dispatch/Delivery.h"
 
 #include "dispatch/Kinds.h"
+#include "protocol/Known.h"
 
 #include <boost/mp11/algorithm.hpp>
+#include <cstdint>
 #include <fmt/format.h>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace dispatch {
 
@@ -37,6 +43,25 @@ const T* holds(const protocol::Outbound& message) {
     }
 }
 
+// What of an answer too big to send its failure reply may carry back: the ids that tell the factory which
+// request it answers. Every other field could be as big as the answer was.
+class IdsOnly final : public protocol::Known {
+public:
+    explicit IdsOnly(const protocol::Known& answer) : m_answer(answer) {}
+
+    std::optional<std::string> text(std::string_view key) const override {
+        const std::string_view name = key.substr(key.rfind('.') + 1);
+        if (name != "id" && !name.ends_with("Id")) return std::nullopt;
+        return m_answer.text(key);
+    }
+    std::optional<std::uint16_t> port(std::string_view) const override { return std::nullopt; }
+    std::optional<bool> flag(std::string_view) const override { return std::nullopt; }
+    std::vector<std::string> texts(std::string_view) const override { return {}; }
+
+private:
+    const protocol::Known& m_answer;
+};
+
 }  // namespace
 
 std::optional<protocol::Outbound> oversized(const protocol::Outbound& message, std::size_t size) {
@@ -48,7 +73,7 @@ std::optional<protocol::Outbound> oversized(const protocol::Outbound& message, s
             using Answer = typename decltype(answer)::type;
             if (reply) return;
             if (const Answer* held = holds<Answer>(message))
-                reply = row.failure(protocol::RecordFields<Answer>(*held),
+                reply = row.failure(IdsOnly(protocol::RecordFields<Answer>(*held)),
                                     protocol::Failed{protocol::Cause::oversized, too_big(size)});
         });
     });

@@ -5,7 +5,11 @@
 #include "base/Text.h"
 #include "child/Child.h"
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
 #include <cstdlib>
+#include <spdlog/spdlog.h>
 #include <fstream>
 #include <sstream>
 #include <sys/statvfs.h>
@@ -69,12 +73,15 @@ void read_memory_and_uptime(Wire::Health& health) {
     if (system && info.uptime > 0) health.uptime = static_cast<std::uint64_t>(info.uptime);
 }
 
-// Runs a command line through the login shell under the ten-second limit.
-boost::asio::awaitable<std::optional<child::Finished>> shell(std::string command) {
+// Runs a command line through the login shell as a probe, under the probe limit.
+boost::asio::awaitable<child::Ran> shell(std::string command) {
     child::Spec spec;
-    spec.argv = {agents::login_shell(), "-l", "-i", "-c", std::move(command)};
+    spec.argv = {agents::login_shell(), "-l", "-i", "-c", command};
     spec.unset.assign(agents::kSessionVariables.begin(), agents::kSessionVariables.end());
-    co_return co_await child::run(std::move(spec), kCommandLimit);
+    auto ran = co_await child::probe(std::move(spec), kProbeLimit);
+    if (ran.late)
+        spdlog::warn("`{}` did not answer within {}s; it was ended with what it started", command, kProbeLimit.count());
+    co_return ran;
 }
 
 // What a finished command said: its output and errors, nothing when it failed without a word.
@@ -88,9 +95,9 @@ std::optional<std::string> said(const std::optional<child::Finished>& finished) 
 // Claude answers its status as JSON; codex answers in words, and its exit status says whether it is
 // signed in, unless it answers JSON too.
 std::optional<bool> signed_in(std::string_view agent, const std::optional<child::Finished>& status) {
-    const auto answer = said(status);
-    if (!answer) return std::nullopt;
-    if (const auto from_json = signed_in_from_json(*answer)) return from_json;
+    if (!said(status)) return std::nullopt;
+    // The answer is on standard output: a login shell with no terminal adds its notices to the errors.
+    if (const auto from_json = signed_in_from_json(text::valid_utf8(status->out))) return from_json;
     if (agent == "codex") return status->success();
     return std::nullopt;
 }
@@ -105,18 +112,33 @@ boost::asio::awaitable<Agents> agents() {
     static const Probe probes[] = {{"claude", "claude auth status"}, {"codex", "codex login status"}};
     Agents found;
     for (const auto& probe : probes) {
-        const auto version_answer = said(co_await shell(probe.name + " --version"));
+        const auto ran = co_await shell(probe.name + " --version");
+        if (ran.late) {
+            found.emplace(probe.name, AgentState{std::nullopt, std::nullopt, true});
+            continue;
+        }
+        const auto version_answer = said(ran.finished);
         const auto version = version_answer ? first_version(*version_answer) : std::nullopt;
         if (!version) continue;
         const auto status = co_await shell(probe.status);
-        found.emplace(probe.name, AgentState{version, signed_in(probe.name, status)});
+        found.emplace(probe.name, AgentState{version, signed_in(probe.name, status.finished), false});
     }
     co_return found;
 }
 
+Agents agents_now() {
+    boost::asio::io_context io;
+    Agents found;
+    boost::asio::co_spawn(io, [&]() -> boost::asio::awaitable<void> { found = co_await agents(); },
+                          boost::asio::detached);
+    io.run();
+    return found;
+}
+
 std::vector<Wire::AgentInstall> installs(const Agents& agents) {
     std::vector<Wire::AgentInstall> out;
-    for (const auto& [name, state] : agents) out.push_back({name, state.version, state.signed_in.value_or(false)});
+    for (const auto& [name, state] : agents)
+        if (state.version) out.push_back({name, state.version, state.signed_in.value_or(false)});
     return out;
 }
 

@@ -15,18 +15,28 @@
 namespace health {
 
 inline constexpr std::chrono::seconds kAgentRecheck{600};
-inline constexpr std::chrono::seconds kCommandLimit{10};
+// A probe is one short answer of the agent's own: one still running at this is ended.
+inline constexpr std::chrono::seconds kProbeLimit{5};
 
 struct AgentState {
     std::optional<std::string> version;
     // Undetermined when the agent gave no answer to read it from.
     std::optional<bool> signed_in;
+    // Its `--version` did not end within the limit: it was ended with everything it had started.
+    bool hung = false;
 };
+// The agents the probe found, and those whose probe hung (with no version).
 using Agents = std::map<std::string, AgentState>;
 
-// The agents found on this machine through the user's login shell, "claude" and "codex".
+// The agents found on this machine through the user's login shell, "claude" and "codex". Each probe runs
+// in a private empty folder, removed after it, with standard input on the null device, in a process group
+// of its own that the limit ends whole: an agent that does more than answer can neither touch the
+// runner's folder nor wait on it.
 boost::asio::awaitable<Agents> agents();
-// The agent map as the factory reads it, in name order; an undetermined sign-in is sent as false.
+// The same probe on an event loop of its own, for the command line; what health reports is what this finds.
+Agents agents_now();
+// The agent map as the factory reads it, in name order: the agents with a version; an undetermined
+// sign-in is sent as false.
 std::vector<Wire::AgentInstall> installs(const Agents& agents);
 
 class Sampler {

@@ -363,9 +363,14 @@ std::string listing(const wire::Node& snapshot, std::uint64_t now) {
 }
 
 Status list_cli(const std::string& tmux_socket, std::ostream& out) {
+    // No runner is an answer, not a failure: no runner holds no locks. A socket nobody listens on is what a
+    // runner that was killed leaves.
     const auto path = socket(tmux_socket);
-    if (!path) return Error("The runner isn't running here, so there are no locks.");
-    auto connection = connect_to(*path);
+    auto connection = path ? connect_to(*path) : Result<Connection>(errors::os_error(ECONNREFUSED));
+    if (!connection && connection.error().message() == errors::os_error(ECONNREFUSED).message()) {
+        out << "The runner isn't running here, so there are no locks.\n" << std::flush;
+        return {};
+    }
     if (!connection) return connection.error().context("connecting to the runner");
     if (auto written = write_all(connection->fd(), "{\"locks\":{}}\n"); !written) return written.error();
     LineReader reader(connection->fd());

@@ -38,7 +38,7 @@ template <class Needs, class Kind>
 using Handler = std::variant<std::monostate, Inline<Needs, Kind>, Task<Needs, Kind>, Pooled<Needs, Kind>>;
 
 // `Answer...`: the messages that answer the kind. An answer too big to send is replaced by the failure
-// reply, built from the answer's own fields; a row whose answers are stale offline has none of that,
+// reply, built from the answer's ids alone; a row whose answers are stale offline has none of that,
 // as the next one replaces it.
 template <class Needs, class Kind, class... Answer>
 struct Row {

@@ -76,6 +76,8 @@ asio::awaitable<void> open_session(Needs shared, in::SessionOpen m) {
         refuse_open(*shared.outbox, m, place.error());
         co_return;
     }
+    // A task's session runs in the task's worktree, which the request does not name.
+    const std::string folder = place->folder;
     auto start = [sessions, request = open_request(m, std::move(*place))]() mutable {
         return sessions.open(std::move(request));
     };
@@ -87,8 +89,7 @@ asio::awaitable<void> open_session(Needs shared, in::SessionOpen m) {
     auto record = sessions.wire_info(session_of(m.id));
     // A session that ended at once is described by what opening it gave.
     if (!record) record = sessions::wire_info(*opened);
-    spdlog::info("{} {} session {} in {}", record->resumed ? "resumed" : "opened", m.agent,
-                 m.id, m.cwd);
+    spdlog::info("{} {} session {} in {}", record->resumed ? "resumed" : "opened", m.agent, m.id, folder);
     shared.outbox->emit(wire::message::SessionOpened{std::move(*record)});
     if (m.task && m.agent == "claude") sessions.spawn("the folder-trust watch", trust::watch(sessions, session_of(m.id)));
 }

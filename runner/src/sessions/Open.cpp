@@ -152,8 +152,9 @@ errors::Result<SessionInfo> Sessions::open(OpenRequest request) const {
         options.emplace_back("@tarvo_secrets_repo", request.secrets->first);
     }
 
-    const bool prompt_in_file = request.prompt && request.prompt->size() > 1024 && agent->takes_prompt() &&
-                                !text::is_blank(*request.prompt);
+    // A prompt is the task's own words: it goes through a private file, never on a command line that other
+    // users can read in the process list.
+    const bool prompt_in_file = request.prompt && agent->takes_prompt() && !text::is_blank(*request.prompt);
     if (prompt_in_file && !conversation) {
         auto written = prompt_file(request.id, *request.prompt);
         if (!written) {
@@ -197,7 +198,10 @@ errors::Result<SessionInfo> Sessions::open(OpenRequest request) const {
     create.then("set-option").args({"-w", "-t", name, "window-size", "manual"});
     for (const auto& [option, value] : options) create.then("set-option").args({"-t", name, option, value});
 
-    auto created = m_state->tmux->run(create);
+    auto created = [&]() -> errors::Result<std::string> {
+        if (auto server = m_state->tmux->start_server(); !server) return server.error();
+        return m_state->tmux->run(create);
+    }();
     if (!created) {
         release();
         remove_secrets_file(request.id);

@@ -133,10 +133,12 @@ private:
 // The bytes of "%output" data: backslash and three octal digits stand for one byte.
 std::string unescape(std::string_view data);
 void append_unescaped(std::string& out, std::string_view data);
-// How a replay begins: plain colours, the main screen, the cursor home, the screen and the scrollback
+// How a replay begins: the main screen, plain colours, the cursor home, the screen and the scrollback
 // cleared. A viewer may have shown something before the replay came (the shell's first prompt, say), and
-// the picture is drawn from the top left of an empty terminal.
-inline constexpr std::string_view kFreshStart = "\x1b[0m\x1b[?1049l\x1b[H\x1b[2J\x1b[3J";
+// the picture is drawn from the top left of an empty terminal. Leaving the alternate screen restores the
+// colours the viewer last saved with its cursor, so they are made plain after it: else the first line and
+// every cell the clearing blanks would take them.
+inline constexpr std::string_view kFreshStart = "\x1b[?1049l\x1b[0m\x1b[H\x1b[2J\x1b[3J";
 // The byte stream that brings any terminal to the pane's picture, history cut to fit `limit`.
 std::string render_replay(const std::vector<std::string>& history, const std::optional<std::vector<std::string>>& screen,
                           std::uint32_t column, std::uint32_t row, std::size_t limit);

@@ -215,6 +215,12 @@ Result<std::string> Tmux::run(const Command& tmux_command) const {
     return text::valid_utf8(done->out);
 }
 
+errors::Status Tmux::start_server() const {
+    auto started = run(Command("start-server").then("set-option").args({"-s", "exit-empty", "off"}));
+    if (!started) return started.error().context("starting the tmux server");
+    return {};
+}
+
 namespace {
 
 std::string start_channel(const std::string& name) { return name + "-start"; }

@@ -88,6 +88,10 @@ public:
     // so that the pane's output from then on comes through it; nothing else runs through the gate until then.
     errors::Result<std::unique_ptr<Control>> control(const std::string& name, Callback callback, Hold hold = {}) const;
 
+    // Starts the server when none runs, by a command that names no session: the server keeps the command
+    // line of the client that started it as its process title, which every local user can read, and a
+    // session's command line holds its folder and variables. The server stays up while empty.
+    errors::Status start_server() const;
     // `argv` held back in its pane until `release_start` for the session ran: what the program writes from
     // its first byte then reaches a control client attached before that.
     std::vector<std::string> held_until_released(const std::string& name, std::vector<std::string> argv) const;

@@ -12,9 +12,9 @@ boost::asio::awaitable<std::optional<std::string>> shell_output(std::string comm
     spec.argv = {agents::login_shell(), "-l", "-i", "-c", std::move(command)};
     spec.cwd = std::move(cwd);
     spec.errors = false;
-    auto finished = co_await child::run(std::move(spec), limit);
-    if (!finished) co_return std::nullopt;
-    co_return std::move(finished->out);
+    auto ran = co_await child::probe(std::move(spec), limit);
+    if (!ran.finished) co_return std::nullopt;
+    co_return std::move(ran.finished->out);
 }
 
 }  // namespace usage

@@ -9,9 +9,9 @@
 
 namespace usage {
 
-// Runs `command` with the login shell's "-l", "-i", "-c", standard input and error on the null device:
-// its standard output, whatever its exit status; nothing when it cannot start or `limit` passes (it is
-// then killed).
+// Runs `command` with the login shell's "-l", "-i", "-c" as a probe (`child::probe`: in `cwd`, else a
+// private empty folder), standard input and error on the null device: its standard output, whatever its
+// exit status; nothing when it cannot start or `limit` passes (it is then killed with its group).
 boost::asio::awaitable<std::optional<std::string>> shell_output(std::string command,
                                                                 std::optional<std::filesystem::path> cwd,
                                                                 std::chrono::steady_clock::duration limit);

@@ -590,4 +590,34 @@ TEST(TerminalScreenTest, AnOverlongCommandIsDroppedWhole)
     EXPECT_EQ(rowText(recorded.screen, 0), "after");
 }
 
+// A cursor restored before any was saved gives back plain colours, as other terminals do: a replay that
+// leaves the alternate screen first draws its first line, and blanks what it clears, in the terminal's
+// own colours, not black on black.
+TEST(TerminalScreen, ARestoreBeforeAnySaveKeepsPlainColours)
+{
+    const std::string sequences[] = {
+        "\x1b[?1049lFirst",
+        "\x1b[0m\x1b[?1049l\x1b[H\x1b[2J\x1b[3JFirst\x1b[0m\r\nSecond",
+        "\x1b" "8First",
+    };
+    for (const bool afterReset : {false, true}) {
+        for (const auto& sequence : sequences) {
+            SCOPED_TRACE(sequence);
+            Recorded recorded({20, 3});
+            if (afterReset) {
+                recorded.screen.feed("\x1b[41mred\x1b[?1049h");
+                recorded.screen.reset();
+            }
+            recorded.screen.feed(sequence);
+            EXPECT_EQ(rowText(recorded.screen, 0), "First");
+            for (int row = 0; row < 3; ++row) {
+                for (const auto& run : recorded.screen.runs(recorded.screen.screenTop() + row)) {
+                    EXPECT_TRUE(run.style.defaultBackground) << "row " << row << " column " << run.column;
+                    EXPECT_EQ(run.style.foreground, Term::nsText.rgb()) << "row " << row << " column " << run.column;
+                }
+            }
+        }
+    }
+}
+
 } // namespace

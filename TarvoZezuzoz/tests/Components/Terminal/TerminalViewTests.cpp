@@ -94,6 +94,30 @@ TEST_F(TerminalViewTest, RendersAColouredSessionDarkWhateverTheAppScheme)
     }
 }
 
+// A session's replay that begins by leaving the alternate screen, as the runner's did: its first line is
+// drawn, and every cell stands on the terminal's own background, the cleared ones as the written ones.
+TEST_F(TerminalViewTest, AReplaysFirstLineIsDrawnOnThePlainBackground)
+{
+    view->resize(int(std::ceil(view->cellSize().width() * 80)), int(view->cellSize().height() * 6));
+    view->feed("\x1b[0m\x1b[?1049l\x1b[H\x1b[2J\x1b[3JStand-in agent (not Claude): fix the login\x1b[0m\r\n"
+               "Plan: \x1b[32mread\x1b[0m, change, commit\x1b[0m\r\n\x1b[0m\x1b[3;1H");
+    const QImage image = drawInScheme(*view, Scheme::dark);
+    ASSERT_TRUE(image.save(renderPath(QStringLiteral("terminal-replay-first-line"))));
+    const QSizeF cell = view->cellSize() * image.devicePixelRatio();
+    int inked = 0;
+    for (int x = 0; x < int(cell.width() * 20); ++x) {
+        for (int y = 0; y < int(cell.height()); ++y) {
+            const QRgb pixel = image.pixel(x, y);
+            EXPECT_NE(pixel, qRgb(0, 0, 0)) << x << "," << y;
+            inked += pixel != Term::nsBG.rgb();
+        }
+    }
+    EXPECT_GT(inked, 0) << "the first line is not drawn";
+    for (const int row : {0, 1, 4})
+        EXPECT_EQ(image.pixelColor(int(cell.width() * 78.5), int(cell.height() * (row + 0.5))).rgb(), Term::nsBG.rgb())
+            << "row " << row;
+}
+
 TEST_F(TerminalViewTest, TheGridFollowsTheWidgetsSize)
 {
     QSignalSpy sizes(view.get(), &TerminalView::gridSizeChanged);

@@ -1,6 +1,7 @@
 #include "base/SecretValues.h"
 #include "base/TextMessage.h"
 
+#include <algorithm>
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
@@ -101,6 +102,27 @@ TEST_F(TextMessage, SizeLimitBoundary) {
             EXPECT_FALSE(*result);
         }
     }
+}
+
+// A replacement as big as the answer would be refused as the answer was: the message is dropped, with one
+// log line, and no secret reaches the factory through a replacement either.
+TEST_F(TextMessage, AReplacementIsGatedLikeTheMessage) {
+    Message too_big{"session.captured", std::string(runner::max_frame_bytes, 'r'), "t", std::nullopt};
+    const auto dropped = text_of(too_big);
+    ASSERT_TRUE(dropped);
+    EXPECT_FALSE(*dropped);
+    const std::string line = log.str();
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line.substr(0, 300);
+    EXPECT_NE(line.find("not sending a 4194353 byte message (over 4194304), nor its 4194403 byte error reply"),
+              std::string::npos)
+        << line.substr(0, 300);
+
+    secrets::remember("hunter2-key");
+    Message secret = sized("session.captured", runner::max_frame_bytes + 1);
+    secret.reqId = "hunter2-key";
+    const auto replaced = text_of(secret);
+    ASSERT_TRUE(replaced && *replaced);
+    EXPECT_EQ((*replaced)->find("hunter2"), std::string::npos) << **replaced;
 }
 
 TEST_F(TextMessage, PreviewNeverCutsACharacter) {

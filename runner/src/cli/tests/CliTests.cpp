@@ -1,6 +1,8 @@
 #include "Support.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
+#include "cli/Doctor.h"
+#include "health/Sampler.h"
 #include "base/Errors.h"
 
 #include <functional>
@@ -54,6 +56,12 @@ TEST_F(CommandLine, ExitStatusesAndTexts) {
         {"lock with signed timeout", {"lock", "--timeout", "+5", "db", "--", "make"}, 2, "--timeout"},
         {"lock with timeout in words", {"lock", "--timeout", "ten", "db", "--", "make"}, 2, "--timeout"},
         {"lock with empty timeout", {"lock", "--timeout", "", "db", "--", "make"}, 2, "--timeout"},
+        {"run on a socket path", {"run", "--tmux-socket", "../../../tmp/evil"}, 2, "`../../../tmp/evil` isn't a plain name"},
+        {"run on a hidden name", {"run", "--tmux-socket", ".."}, 2, "isn't a plain name"},
+        {"run on an empty name", {"run", "--tmux-socket", ""}, 2, "isn't a plain name"},
+        {"locks on a socket path", {"locks", "--tmux-socket", "a/b"}, 2, "isn't a plain name"},
+        {"lock on a socket path", {"lock", "--tmux-socket", "/tmp/x", "db", "--", "make"}, 2, "isn't a plain name"},
+        {"secrets on a socket path", {"secrets", "pull", "--tmux-socket", "x y", "repo"}, 2, "isn't a plain name"},
     };
     ::setenv("TARVO_URL", "https://from-env.example", 1);
     for (const auto& c : cases) {
@@ -133,7 +141,13 @@ TEST_F(CommandLine, RunTakesOptionsThenEnvironment) {
 
     parsed = parse({"run"}, "tarvo-runner");
     EXPECT_EQ(std::get<Cmd::Run>(parsed.cli->cmd->value).args.tmux_socket, "from-env");
+    ::setenv("TARVO_TMUX_SOCKET", "../evil", 1);
+    parsed = parse({"run"}, "tarvo-runner");
+    EXPECT_FALSE(parsed.cli);
+    EXPECT_NE(parsed.err.find("`../evil` isn't a plain name"), std::string::npos) << parsed.err;
     ::unsetenv("TARVO_TMUX_SOCKET");
+    parsed = parse({"run", "--tmux-socket", "tarvo-2.test_a"}, "tarvo-runner");
+    ASSERT_TRUE(parsed.cli) << parsed.err;
     parsed = parse({"run"}, "tarvo-runner");
     EXPECT_EQ(std::get<Cmd::Run>(parsed.cli->cmd->value).args.tmux_socket, "tarvo");
 
@@ -283,12 +297,52 @@ TEST_F(CommandLine, NotEnrolledNamesWhereTheCodeComesFrom) {
     EXPECT_EQ(settings.error().message(),
               "this machine isn't enrolled. Get a one-time code from Add machine in the Tarvo Zezuzoz app, or from "
               "your factory's site, and run:\n\n"
-              "    tarvo-runner enroll --url https://\u2026 --code XXXX-XXXX\n\n"
+              "    echo XXXX-XXXX | tarvo-runner enroll --url https://\u2026 --code-stdin\n\n"
               "(or pass --token / TARVO_TOKEN)");
     for (const auto& words : {std::vector<std::string>{"--help"}, std::vector<std::string>{"enroll", "--help"}}) {
         const auto help = parse(words, "tarvo-runner").out;
         EXPECT_EQ(help.find("web app"), std::string::npos) << help;
         EXPECT_NE(help.find("Tarvo Zezuzoz app"), std::string::npos) << help;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// `doctor` says of the agents what the runner's health reports: the same probe finds them.
+TEST_F(CommandLine, DoctorReportsTheAgentsAsHealthFindsThem) {
+    // The login shell sets PATH afresh; the stand-ins come first.
+    ::setenv("SHELL", "/bin/sh", 1);
+    runner_test::write_file(home / ".profile", "PATH=\"" + bin.string() + ":$PATH\"\n");
+    const std::string path = (bin / "claude").string();
+    const auto claude_check = [] {
+        for (const auto& check : doctor::collect(false))
+            if (check.name == "claude") return std::optional<doctor::Check>(check);
+        return std::optional<doctor::Check>();
+    };
+    struct Case {
+        const char* name;
+        std::string body;
+        bool present;
+        std::string detail;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"answers", "case \"$1\" in --version) echo '2.0.14 (Claude Code)';; auth) echo '{\"loggedIn\":true}';; esac", true,
+         path + " 2.0.14 (signed in)", true},
+        {"answers no version", "echo 'Stand-in agent'", false, path + ": `claude --version` gave no version", false},
+        {"never ends", "exec sleep 600", false, path + ": `claude --version` did not answer within 5s", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stand_in("claude", c.body);
+        const auto check = claude_check();
+        ASSERT_TRUE(check);
+        EXPECT_EQ(check->present, c.present);
+        EXPECT_EQ(check->detail, c.detail);
+        const auto installs = health::installs(health::agents_now());
+        EXPECT_EQ(installs.size() == 1 && installs[0].name == "claude", c.reported);
     }
 }
 

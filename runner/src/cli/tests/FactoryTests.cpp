@@ -152,7 +152,14 @@ TEST_F(Enrolment, RefusesBadInputBeforeAnyRequest) {
     done = enroll("ftp://x", "ABCD-EFGH");
     ASSERT_FALSE(done);
     EXPECT_EQ(done.error().message(), "`ftp://x` is not an http(s):// URL");
+    // Plain text to another machine is refused before connecting, and said so: no server was out of reach.
+    done = enroll("http://192.0.2.1:8787", "ABCD-EFGH");
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error().chain(),
+              "did not connect to http://192.0.2.1:8787/runner/enroll: refused to send the one-time code to "
+              "http://192.0.2.1:8787/runner/enroll: it is plain http:// to another machine; use https://");
     EXPECT_TRUE(factory.requests().empty());
+    EXPECT_FALSE(fs::exists(settings().parent_path()));
 }
 
 TEST_F(Enrolment, UnreachableFactory) {
@@ -161,7 +168,8 @@ TEST_F(Enrolment, UnreachableFactory) {
     const auto done = enroll(url, "ABCD-EFGH");
     ASSERT_FALSE(done);
     EXPECT_EQ(done.error().message(), "could not reach " + url + "/runner/enroll");
-    EXPECT_FALSE(fs::exists(settings()));
+    // A failed enrolment writes nothing, not even the settings folder.
+    EXPECT_FALSE(fs::exists(settings().parent_path()));
 }
 
 TEST_F(Enrolment, UnenrolTellsTheFactoryThenDeletesTheFile) {

@@ -1,8 +1,10 @@
+#include "LogCapture.h"
 #include "Support.h"
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "config/Config.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -37,6 +39,26 @@ TEST_F(SettingsFile, SavesAtomicallyWithModeAndRoundTrips) {
     Config empty_roots = full;
     empty_roots.repoRoots = std::vector<std::string>{};
     EXPECT_NE(empty_roots.to_text().find("\"repoRoots\": []"), std::string::npos);
+}
+
+// A settings file others may read holds the token in the open: it is made private as it is read, and the
+// log says so, once; a private one is read without a word.
+TEST_F(SettingsFile, AFileOthersCanReadIsMadePrivateOnLoad) {
+    const Config saved{"https://f.example", "studio", "tok", false, std::nullopt, std::nullopt};
+    ASSERT_TRUE(saved.save(path()));
+    for (const auto mode : {0644, 0640, 0604, 0600}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(path().c_str(), static_cast<mode_t>(mode)), 0);
+        const runner_test::LogCapture log;
+        EXPECT_EQ(Config::load(path()).value(), std::optional<Config>(saved));
+        struct stat info{};
+        ASSERT_EQ(::stat(path().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        if (mode == 0600) EXPECT_EQ(log.text(), "");
+        else
+            EXPECT_EQ(log.text(), fmt::format("warning {} could be read by others (mode {:04o}); made it private (0600)\n",
+                                             path().string(), mode));
+    }
 }
 
 TEST_F(SettingsFile, MinimalFileLoadsWithDefaultsAndWritesTest) {
@@ -238,7 +260,7 @@ TEST_F(DaemonSettings, ResolvesFromTokenOrFile) {
     args = {};
     auto missing = runner::settings(args, std::nullopt, "h");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().message().size(), 222u);
+    EXPECT_EQ(missing.error().message().size(), 235u);
 
     const Config file{"https://f.example", "box", "filetok", true, {}, {}};
     s = runner::settings(args, file, "h");

@@ -20,7 +20,7 @@ TEST(Delivery, OversizedAnswersGetAnErrorReplyAndReportsNone) {
     }
     out::FsListing listing{"r", "~/a", {{"x", false}}, true, std::string("c"), std::nullopt};
     EXPECT_EQ(dispatch::oversized(listing, 5000000)->to_text(),
-              R"({"type":"fs.listing","reqId":"r","path":"~/a","entries":[],"error":"The answer was too big to send (4.8 MB)."})");
+              R"({"type":"fs.listing","reqId":"r","path":"","entries":[],"error":"The answer was too big to send (4.8 MB)."})");
     EXPECT_EQ(dispatch::oversized(out::FolderResult{"q", protocol::Failure{"x"}}, 5000000)->to_text(),
               R"({"type":"folder.result","reqId":"q","error":"The answer was too big to send (4.8 MB)."})");
     EXPECT_TRUE(dispatch::oversized(out::TaskImagesFetched{"q", {}, std::nullopt}, 5000000));

@@ -7,6 +7,8 @@
 #include "dispatch/Handle.h"
 #include "dispatch/Kinds.h"
 
+#include <TarvoKit/Wire/Strict/Write.h>
+
 #include <boost/asio/io_context.hpp>
 #include <boost/describe/members.hpp>
 #include <boost/json.hpp>
@@ -17,7 +19,10 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <string>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -87,20 +92,44 @@ TEST(KindTable, AnAnswerSharedByRowsHasOneFailureReply) {
     EXPECT_FALSE(by_answer.empty());
 }
 
-// An answer as the runner builds it: a session's id, which the shared records carry as text, is always
-// the session's UUID.
+// Whether a field names the request an answer answers.
+bool names_request(std::string_view field) { return field == "id" || field.ends_with("Id"); }
+
+// The text every other field of an answer holds: more than a frame may carry.
+const std::string kHugeText(5 * 1024 * 1024, 'x');
+
+// An answer as the runner builds it, with every text that is not an id as big as the answer can get: a
+// session's id, which the shared records carry as text, is always the session's UUID.
 template <class Answer>
 Answer built_answer() {
     constexpr std::string_view session = "3f6c1d2e-8b4a-4c1e-9f2d-7a5b6c8d9e01";
     Answer answer{};
+    boost::mp11::mp_for_each<wire::members_of<Answer>>([&](auto member) {
+        auto& value = answer.*member.pointer;
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, std::string>)
+            value = names_request(member.name) ? std::string("r") : kHugeText;
+    });
     if constexpr (requires { answer.id = std::string(); }) answer.id = session;
     if constexpr (requires { answer.session.id = std::string(); }) answer.session.id = session;
     return answer;
 }
 
-// An answer too big to send is replaced by the failure reply built from the answer's own fields; the
-// stale answers are dropped offline and never replaced, as the next one replaces them.
-TEST(KindTable, EveryAnswerTooBigIsReplacedUnlessStale) {
+// Whether an answer says by id which request it answers, itself or in a record it holds.
+template <class Answer>
+bool has_request_id() {
+    bool found = false;
+    boost::mp11::mp_for_each<wire::members_of<Answer>>([&](auto member) {
+        using Field = std::remove_cvref_t<decltype(std::declval<const Answer&>().*member.pointer)>;
+        if constexpr (boost::describe::has_describe_members<Field>::value) found = found || has_request_id<Field>();
+        found = found || names_request(member.name);
+    });
+    return found;
+}
+
+// An answer too big to send is replaced by the failure reply built from the answer's ids alone, so the
+// reply is small whatever the answer held; an answer with no id to carry back is dropped. The stale
+// answers are dropped offline and never replaced, as the next one replaces them.
+TEST(KindTable, EveryAnswerTooBigIsReplacedByItsIdsAndErrorUnlessStale) {
     constexpr std::size_t kHuge = 50 * 1024 * 1024;
     std::size_t replaced = 0;
     for_each_answer([&](const auto& row, auto answer) {
@@ -117,9 +146,11 @@ TEST(KindTable, EveryAnswerTooBigIsReplacedUnlessStale) {
             EXPECT_FALSE(reply) << Answer::type << " of " << row.literal << " was replaced by " << reply->to_text();
             return;
         }
+        if (!has_request_id<Answer>()) return;
         ASSERT_TRUE(reply) << Answer::type << " of " << row.literal << " was not replaced";
-        EXPECT_NE(reply->to_text().find("The answer was too big to send (50.0 MB)."), std::string::npos)
-            << reply->to_text();
+        const std::string text = reply->to_text();
+        EXPECT_LT(text.size(), 512u) << text.substr(0, 300);
+        EXPECT_NE(text.find("The answer was too big to send (50.0 MB)."), std::string::npos) << text.substr(0, 300);
         ++replaced;
     });
     EXPECT_GT(replaced, 0u);

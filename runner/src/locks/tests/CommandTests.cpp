@@ -322,8 +322,23 @@ TEST_F(LockCommands, ADyingHolderGivesItsSlotToTheNextInLine) {
 TEST_F(LockCommands, LocksListsHoldersBeforeWaiters) {
     auto none = run({"locks"});
     ASSERT_TRUE(none->ends());
-    EXPECT_EQ(none->status(), 1);
-    EXPECT_NE(none->err().find("The runner isn't running here, so there are no locks."), std::string::npos);
+    EXPECT_EQ(none->status(), 0);
+    EXPECT_EQ(none->out(), "The runner isn't running here, so there are no locks.\n");
+    EXPECT_EQ(none->err(), "");
+    {
+        // A killed runner's socket, which nobody listens on, is no runner either.
+        const int left = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        socket.native().copy(address.sun_path, sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(left, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(left);
+        auto stale = run({"locks"});
+        ASSERT_TRUE(stale->ends());
+        EXPECT_EQ(stale->status(), 0) << stale->err();
+        EXPECT_EQ(stale->out(), "The runner isn't running here, so there are no locks.\n");
+        std::filesystem::remove(socket);
+    }
     ASSERT_TRUE(serve());
     auto empty = run({"locks"});
     ASSERT_TRUE(empty->ends());

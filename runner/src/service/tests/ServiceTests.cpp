@@ -135,8 +135,8 @@ TEST_F(ServiceCommands, DoctorShowsWhereEachAgentIs) {
     // few bytes a string keeps inside itself.
     ::setenv("SHELL", "/bin/sh", 1);
     write_file(home / ".profile", "PATH=\"" + bin.string() + ":$PATH\"\n");
-    stand_in("claude");
-    stand_in("codex");
+    stand_in("claude", "[ \"$1\" = --version ] && echo '2.0.14 (Claude Code)'; exit 0");
+    stand_in("codex", "[ \"$1\" = --version ] && echo 'codex-cli 0.46.0'; exit 0");
     ASSERT_GT((bin / "claude").string().size(), 15u);
 
     EXPECT_EQ(doctor::which("claude"), (bin / "claude").string());
@@ -146,9 +146,11 @@ TEST_F(ServiceCommands, DoctorShowsWhereEachAgentIs) {
         const auto check = std::find_if(checks.begin(), checks.end(), [&](const auto& c) { return c.name == agent; });
         ASSERT_NE(check, checks.end()) << agent;
         EXPECT_TRUE(check->present) << agent;
-        EXPECT_EQ(check->detail, (bin / agent).string());
-        EXPECT_NE(plain(doctor::report(checks)).find(std::string(agent) + " " + (bin / agent).string() + "\n"),
-                  std::string::npos);
+        const std::string detail =
+            (bin / agent).string() +
+            (std::string_view(agent) == "claude" ? " 2.0.14 (not signed in)" : " 0.46.0 (signed in)");  // codex: by its status
+        EXPECT_EQ(check->detail, detail);
+        EXPECT_NE(plain(doctor::report(checks)).find(std::string(agent) + " " + detail + "\n"), std::string::npos);
     }
 }
 

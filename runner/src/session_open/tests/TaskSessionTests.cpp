@@ -1,6 +1,7 @@
 // A task's session opened through the session.open handler on a real repository with a local bare origin
 // and a real tmux server: the stand-in agent starts in the task's new worktree on its branch, the factory
 // hears "task.started", and Claude Code's folder-trust question on its screen makes the session wait.
+#include "LogCapture.h"
 #include "TmuxRegistry.h"
 
 #include "dispatch/Handle.h"
@@ -67,10 +68,16 @@ TEST_F(TaskSession, RunsInItsWorktree) {
     stand_in("claude", "git rev-parse --abbrev-ref HEAD; cat a.txt; echo 'Do you trust the files in this folder?'; " +
                            std::string(runner_test::kStayUntilEnded));
     const auto request = task_open("main");
+    const runner_test::LogCapture log;
     open(request);
 
     EXPECT_TRUE(sink.all<protocol::outbound::SessionError>().empty());
     ASSERT_EQ(sink.all<wire::message::SessionOpened>().size(), 1u);
+    // The log names the folder the agent runs in: the task's worktree, not the checkout it was made from.
+    const std::string folder = sink.all<wire::message::SessionOpened>()[0].session.cwd;
+    EXPECT_NE(folder, request.cwd);
+    EXPECT_NE(log.text().find("info opened claude session " + request.id + " in " + folder + "\n"), std::string::npos)
+        << log.text();
     const auto started = sink.all<protocol::outbound::TaskStarted>();
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].repoDir, "~/work/app");

@@ -14,6 +14,7 @@
 #include "tmux/Control.h"
 #include "tmux/Tmux.h"
 
+#include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <boost/beast/core/detail/base64.hpp>
 #include <chrono>
@@ -482,6 +483,37 @@ TEST_F(RealTmux, LongPromptGoesThroughAPrivateFile) {
     ASSERT_TRUE(eventually("the agent's prompt file", [&] { return fs::exists(home / "prompt.txt"); }));
     EXPECT_EQ(read_file(home / "prompt.txt"), *req.prompt);
     EXPECT_FALSE(fs::exists(home / ".config/tarvo/prompts" / (req.id.text() + ".txt")));  // read and deleted
+    sessions.kill(req.id);
+}
+
+// The processes of this machine whose command line holds `text`.
+std::vector<std::string> command_lines_holding(const std::string& text) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const auto name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string line = read_file(entry.path() / "cmdline");
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        if (line.find(text) != std::string::npos) out.push_back(name + ": " + line);
+    }
+    return out;
+}
+
+// A task's words reach the agent, yet no command line of the server's, its clients' or the session's shows
+// them, not even the first session's, whose command the server would keep as its title.
+TEST_F(RealTmux, APromptIsOnNoCommandLine) {
+    stand_in("codex", std::string("printf '%s' \"$2\" > \"$HOME/prompt.part\"; mv \"$HOME/prompt.part\" "
+                                  "\"$HOME/prompt.txt\"; ") +
+                          kStayUntilEnded);
+    auto& sessions = make();
+    const std::string secret = "Deploy with the key SECRET-" + wire::Uuid::v4().text();
+    auto req = request("codex", secret);
+    ASSERT_TRUE(sessions.open(req));
+    ASSERT_TRUE(eventually("the agent's prompt file", [&] { return fs::exists(home / "prompt.txt"); }));
+    EXPECT_EQ(read_file(home / "prompt.txt"), secret);
+    // The stand-in's own shell holds it until it becomes `tail`.
+    EXPECT_TRUE(eventually("no command line holding the prompt", [&] { return command_lines_holding(secret).empty(); }))
+        << text::join(command_lines_holding(secret), "\n");
     sessions.kill(req.id);
 }
 

@@ -30,9 +30,10 @@ protected:
         ASSERT_TRUE(ran) << ran.error().chain();
     }
 
-    // What the session's screen shows, with the cursor's place and whether the alternate screen is on.
+    // What the session's screen shows, colours included, with the cursor's place and whether the alternate
+    // screen is on.
     std::string screen(const std::string& name) {
-        auto text = server->run(tmux::Command("capture-pane").args({"-p", "-t", name}));
+        auto text = server->run(tmux::Command("capture-pane").args({"-p", "-e", "-t", name}));
         auto cursor = server->run(
             tmux::Command("display-message").args({"-p", "-t", name, "#{cursor_x},#{cursor_y} #{alternate_on}"}));
         if (!text || !cursor) return "(unreadable)";
@@ -63,6 +64,7 @@ TEST_F(Replays, AViewersFirstScreenEqualsThePanes) {
     const Pane panes[] = {
         {"a shell's prompt", "printf 'root@vm:~# '", "root@vm:~#"},
         {"a few lines", "printf 'one\\ntwo\\n\\033[1mthree\\033[0m\\n> '", ">"},
+        {"coloured words among plain ones", "printf 'Stand-in agent: title\\nPlan: \\033[32mgreen\\033[0m done\\n> '", "done"},
         {"more lines than the screen", "seq 1 30; printf 'end> '", "end>"},
     };
     struct Viewer {
@@ -73,6 +75,7 @@ TEST_F(Replays, AViewersFirstScreenEqualsThePanes) {
         {"a fresh viewer", ""},
         {"the shell's redraw came first", "root@vm:~# "},
         {"a viewer with lines and a colour", "old\r\nlines\r\n\033[41mred"},
+        {"a viewer left in a full-screen program in colour", "\033[41m\033[?1049hx"},
     };
     int number = 0;
     for (const auto& pane : panes) {

@@ -1,5 +1,6 @@
 #include "cli/Run.h"
 
+#include "base/InstanceLock.h"
 #include "base/Version.h"
 #include "cli/Commands.h"
 #include "cli/Entry.h"
@@ -34,6 +35,7 @@
 #include <iostream>
 #include <spdlog/spdlog.h>
 #include <unistd.h>
+#include <variant>
 
 namespace asio = boost::asio;
 using errors::Error;
@@ -87,6 +89,7 @@ connection::Wiring daemon_wiring(connection::Outbox& outbox, const Inbound& inbo
                 repos->resend();
             },
         .timing = {},
+        .leaving = services.leaving(),
     };
 }
 
@@ -167,6 +170,14 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     std::error_code made;
     std::filesystem::create_directories(*dir, made);
     if (made) co_return Error(made.message()).context("creating " + dir->string());
+    // Held until the process ends: a second runner here would connect under this one's id, and its end
+    // would mark this one offline.
+    auto alone = instance::take(*dir / ("runner-" + args.tmux_socket + ".lock"));
+    if (!alone) co_return alone.error();
+    if (const auto* other = std::get_if<instance::HeldElsewhere>(&*alone)) {
+        std::cerr << runner_here_message(args.tmux_socket, other->pid) << "\n";
+        co_return 1;
+    }
 
     const auto executor = co_await asio::this_coro::executor;
     const auto strand = asio::make_strand(executor);
@@ -195,8 +206,10 @@ asio::awaitable<errors::Result<int>> run(Args args) {
 
     using namespace asio::experimental::awaitable_operators;
     const auto first = co_await (services.ended() || stop_signal(stop_signals));
-    const int status = first.index() == 0 ? std::get<0>(first) : 0;
-    const runtime::Stopped stopped = co_await services.stop(kStopGrace);
+    const bool signalled = first.index() == 1;
+    const int status = signalled ? 0 : std::get<0>(first);
+    const runtime::Stopped stopped =
+        co_await services.stop(kStopGrace, signalled ? Services::Parting::leave : Services::Parting::drop);
     sessions->let_go();
     if (!stopped.clean()) end_at_once(status);
     co_return status;

@@ -704,7 +704,17 @@ TEST_F(Flooding, ARunnerStartsOnAServerALeftClientHoldsUp) {
     pid_t left = -1;
     ASSERT_EQ(::posix_spawn(&left, argv[0], &actions, nullptr, argv.data(), environ), 0);
     ::posix_spawn_file_actions_destroy(&actions);
-    for (const int end : {input[1], output[1], input[0], output[0]}) ::close(end);
+    ::close(input[1]);
+    ::close(output[1]);
+    // The agent's output piles up in the client's pipe before its reader goes, as it did for the runner.
+    const auto unread = [&] {
+        int bytes = 0;
+        return ::ioctl(output[0], FIONREAD, &bytes) == 0 ? bytes : -1;
+    };
+    EXPECT_TRUE(runner_test::eventually_seen("the left client's output to pile up", unread,
+                                             [](int bytes) { return bytes >= 32 * 1024; }));
+    ::close(input[0]);
+    ::close(output[0]);
     ASSERT_EQ(::kill(runner->pid(), SIGKILL), 0);
     ASSERT_TRUE(runner->ended(runner_test::kPatience));
     runner_test::tmux_on(runner_test::tmux_program(), tmux_socket(), {"kill-server"});

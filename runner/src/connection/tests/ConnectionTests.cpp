@@ -75,6 +75,29 @@ TEST_F(Connection, SaysHelloFirstThenSendsWhatWasQueuedInOrder) {
     EXPECT_TRUE(harness.connected);
 }
 
+// Asked to leave as the daemon stops, the connection writes what is queued, waits for the factory to confirm
+// the results it wrote, and ends with a close frame saying it goes away; nothing is left to send again.
+TEST_F(Connection, LeavingWritesWhatIsQueuedThenSaysGoodbye) {
+    factory.answerPings();
+    const auto leaving = std::make_shared<connection::Leaving>(harness.io.get_executor());
+    harness.wiring.leaving = leaving;
+    auto socket = open();
+    ASSERT_TRUE(socket.waitFor(tarvo::fake::jsonType("hello")));
+    boost::asio::post(harness.io, [&] {
+        harness.outbox.emit(out::SessionCaptured{"req-9", "the last answer", std::nullopt});
+        leaving->ask();
+    });
+    const auto closed = socket.waitClosed();
+    ASSERT_TRUE(closed) << closed.error();
+    EXPECT_EQ(closed->by, tarvo::fake::CloseInfo::By::Peer);
+    EXPECT_EQ(closed->code, 1001);
+    EXPECT_TRUE(socket.waitFor(tarvo::fake::textContaining("the last answer"), 0ms));
+    const auto ended = harness.ended();
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(*ended));
+    EXPECT_EQ(harness.outbox.size(), 0u);
+}
+
 TEST_F(Connection, ScrubsKnownSecretsFromWhatItSends) {
     secrets::remember("abcdef123");
     harness.outbox.emit(out::TaskProgress{"t1", "using abcdef123"});

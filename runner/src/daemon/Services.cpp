@@ -199,6 +199,9 @@ asio::awaitable<runtime::Stopped> Services::stop(std::chrono::milliseconds grace
     // answers; then the connection leaves with what is queued. Whatever is still running after that is cut.
     if (parting == Parting::leave) {
         co_await settle(m_shared.tasks, std::min(left(), kRequestsGrace));
+        // What is still at work is cut, and answers with its failure while the connection can carry it.
+        m_shared.tasks->cancel();
+        co_await settle(m_shared.tasks, std::min(left(), kCutGrace));
         m_leaving->ask();
         co_await settle(m_connection, std::min(left(), connection::kLeaveTime + std::chrono::milliseconds(200)));
     }

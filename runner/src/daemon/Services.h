@@ -28,6 +28,8 @@ namespace runner {
 inline constexpr std::chrono::milliseconds kStopGrace{3000};
 // The part of it that the requests in flight get to end by themselves, their answers still sent.
 inline constexpr std::chrono::milliseconds kRequestsGrace{1500};
+// The part that the requests still at work then get to answer with their failure, once cut.
+inline constexpr std::chrono::milliseconds kCutGrace{300};
 
 class Services {
 public:
@@ -59,9 +61,9 @@ public:
     void end(int status);
     // Waits until the daemon is asked to stop; the exit status it was asked to stop with.
     boost::asio::awaitable<int> ended();
-    // How the connection ends as the daemon stops: it leaves (a stop signal: the requests in flight end and
-    // their answers go out, what is queued is written and the factory told goodbye), or it is dropped (a
-    // restart, a replacement).
+    // How the connection ends as the daemon stops: it leaves (a stop signal: the requests in flight end, or
+    // are cut and answer with their failure, and their answers go out, what is queued is written and the
+    // factory told goodbye), or it is dropped (a restart, a replacement).
     enum class Parting { leave, drop };
     // Parts from the factory as asked, then cancels everything in the order above and waits for it, at
     // most `grace` in all.

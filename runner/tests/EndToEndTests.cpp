@@ -573,6 +573,25 @@ TEST_F(EndToEnd, AStopSaysGoodbyeAndLeavesNothingBehind) {
     EXPECT_EQ(log.find("ended with a failure"), std::string::npos) << log;
 }
 
+// An answer written that the factory never confirmed (it answers no ping here) is not lost to a stop: the
+// next run of the runner sends it again after its hello.
+TEST_F(EndToEnd, AnAnswerNotConfirmedBeforeAStopIsSentAfterTheNextStart) {
+    const auto answer = ask("folder.read", {{"path", "~/proj"}, {"file", "a.txt"}});
+    ASSERT_FALSE(answer.empty());
+    const auto req = answer.at("reqId");
+    ASSERT_EQ(::kill(runner->pid(), SIGTERM), 0);
+    ASSERT_TRUE(runner->ended(runner_test::kPatience)) << "the runner kept running";
+    runner.emplace(run_command(run_args()), log_file());
+    auto connected = factory.waitForConnection(tarvo::fake::Endpoint::Runner, runner_test::kPatience);
+    ASSERT_TRUE(connected) << connected.error();
+    socket = *connected;
+    ASSERT_FALSE(expect("hello").empty());
+    const auto again = expect(std::string(answer.at("type").as_string()),
+                              [&](const json::object& m) { return m.if_contains("reqId") && m.at("reqId") == req; });
+    EXPECT_EQ(again, answer);
+    EXPECT_FALSE(fs::exists(home / ".config/tarvo/runner-tarvo.results"));
+}
+
 // Another runner taking this one's place stops it: it ends with status 0, and the agent sessions go on
 // in the tmux server, where the next runner takes them back.
 TEST_F(EndToEnd, Replaced) {

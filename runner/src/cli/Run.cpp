@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/Entry.h"
 #include "config/Config.h"
+#include "connection/KeptResults.h"
 #include "daemon/ConnectLoop.h"
 #include "daemon/Inbound.h"
 #include "daemon/Services.h"
@@ -182,6 +183,12 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     const auto executor = co_await asio::this_coro::executor;
     const auto strand = asio::make_strand(executor);
     const auto outbox = std::make_shared<connection::Outbox>(strand, dispatch::delivery());
+    // What the previous run wrote without the factory confirming it goes first, after the first hello.
+    const auto kept_results = *dir / ("runner-" + args.tmux_socket + ".results");
+    auto kept = connection::take_kept_results(kept_results);
+    if (!kept.empty())
+        spdlog::info("sending again {} result(s) the previous run could not have confirmed", kept.size());
+    for (auto& text : kept) outbox->emit_kept(std::move(text));
     // Before the first tmux client starts: a stop signal that comes while the sessions are taken back waits
     // for the daemon to be up, and then ends it.
     asio::signal_set stop_signals(executor, SIGTERM, SIGINT);
@@ -210,6 +217,8 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     const int status = signalled ? 0 : std::get<0>(first);
     const runtime::Stopped stopped =
         co_await services.stop(kStopGrace, signalled ? Services::Parting::leave : Services::Parting::drop);
+    if (auto saved = connection::keep_results(kept_results, outbox->take_results()); !saved)
+        spdlog::warn("could not keep the results the factory did not confirm: {}", saved.error().chain());
     sessions->let_go();
     if (!stopped.clean()) end_at_once(status);
     co_return status;

@@ -2,7 +2,6 @@
 
 #include "base/Overloaded.h"
 #include "base/Text.h"
-#include "base/TextMessage.h"
 #include "base/Version.h"
 #include "runtime/Wake.h"
 
@@ -303,10 +302,7 @@ private:
             }
             co_return std::nullopt;
         }
-        auto& message = std::get<std::unique_ptr<protocol::Outbound>>(event);
-        const auto oversized = m_wiring.outbox.delivery().oversized;
-        const auto replacement = [&](std::size_t size) { return oversized(*message, size); };
-        auto text = text_message(*message, replacement);
+        auto text = m_wiring.outbox.text_of(event);
         if (!text) co_return Ended(text.error());
         if (!*text) co_return std::nullopt;
         if (auto written = co_await m_socket->write(false, **text); !written) {

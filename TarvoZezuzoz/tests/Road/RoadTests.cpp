@@ -225,6 +225,9 @@ protected:
         };
         ASSERT_TRUE(QTest::qWaitFor(machineShown, patience))
             << "no machine named " << hostname << " in the app; the runner said: " << outputOf(runner->process());
+        // The sign-in ends once the keyring holds it, which its end of onboarding says; an app that goes
+        // sooner leaves the keyring's answer to reach it after it has gone.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state().showOnboarding(); }, patience)) << "the sign-in was never kept";
     }
 
     // The app's secret service goes with the app, before the desktop's bus does.

@@ -304,6 +304,9 @@ struct FakeOrganisation::State {
             machine.version = hello->version;
             machine.os = hello->os;
             machine.sessions = hello->sessions;
+            for (Wire::LiveSession& live : machine.sessions)
+                if (!live.session.taskId)
+                    live.session.taskId = loop->taskOf(live.session.id);
             machine.capabilities = hello->capabilities;
             machine.tmuxSocket = hello->tmuxSocket;
             for (const auto& end : hello->ended)

@@ -1124,6 +1124,41 @@ TEST_F(FakeOrganisationTest, ACancelledTasksSessionAndWorktreeAreTidiedAwayAndIt
     EXPECT_EQ(next(*machine.socket, "session.open").at("task").at("id"), "SMP-102") << "the freed slot takes the next task";
 }
 
+// A runner that comes back after a restart and lists a task's session again: the factory follows the
+// session's events again, and every app still sees which task the session works for.
+TEST_F(FakeOrganisationTest, ARunnerBackFromARestartIsFollowedAgainAndItsSessionKeepsItsTask)
+{
+    auto person = app();
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"subscribe"})")));
+    next(*person.socket, "snapshot");
+    const std::string hello = R"({"type":"hello","runnerId":"studio","hostname":"studio-box","os":"linux","arch":"x86_64","version":"1","ended":[],"sessions":)";
+    auto first = runner();
+    run(io, transmit(*first.socket, Frame::text(hello + "[]}")));
+    run(io, transmit(*person.socket, Frame::text(
+        R"({"type":"task.create","goal":"goal-sample","title":"Add a note","brief":"","shareable":false,"plan":true,"tickets":[]})")));
+    const std::string session(next(*first.socket, "session.open").at("id").as_string());
+    run(io, transmit(*first.socket, Frame::text(
+        R"({"type":"session.opened","session":{"id":")" + session + R"(","agent":"claude","cwd":"/w/smp","startedAt":1}})")));
+    next(*first.socket, "session.events.subscribe");
+    run(io, closeFromClient(*first.socket, 1000, "restarting"));
+    ASSERT_TRUE(eventually([&] { return !organisation.machines().at(0).online; }));
+
+    auto again = runner();
+    run(io, transmit(*again.socket, Frame::text(hello + R"([{"session":{"id":")" + session + R"(","agent":"claude","cwd":"/w/smp","startedAt":1}}]})")));
+    EXPECT_EQ(next(*again.socket, "session.events.subscribe").at("id"), json::value(session)) << "the session's events are followed again";
+    bool wentOffline = false;
+    for (int tries = 0; tries < 10; ++tries) {
+        const json::object shown = next(*person.socket, "machine.updated").at("machine").as_object();
+        wentOffline = wentOffline || shown.at("online") == json::value(false);
+        if (!wentOffline || shown.at("online") != json::value(true))
+            continue;
+        ASSERT_EQ(shown.at("sessions").as_array().size(), 1u);
+        EXPECT_EQ(shown.at("sessions").at(0).at("session").at("taskId"), "SMP-101");
+        return;
+    }
+    ADD_FAILURE() << "the machine never came back online";
+}
+
 TEST_F(FakeFactoryTest, HandlersAnswerFramesOnTheFakesThread)
 {
     factory.addMemberToken("member-token");

@@ -16,7 +16,9 @@
 #include <fcntl.h>
 #include <sstream>
 #include <cstdio>
+#include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 
 namespace {
@@ -82,7 +84,7 @@ protected:
 
         factory.addRunner("runner-1", "runner-token");
         tmux_server.emplace(home / ".config/tarvo/tmux/tarvo.sock");
-        runner.emplace(run_command(run_args()));
+        runner.emplace(run_command(run_args()), log_file());
         ASSERT_TRUE(runner->started());
         auto connected = factory.waitForConnection(tarvo::fake::Endpoint::Runner, std::chrono::seconds(20));
         ASSERT_TRUE(connected) << connected.error();
@@ -90,6 +92,9 @@ protected:
         auto hello = socket->waitFor(tarvo::fake::jsonType("hello"));
         ASSERT_TRUE(hello) << hello.error();
     }
+
+    // Where the runners of the test write their output.
+    fs::path log_file() const { return root / "runner.log"; }
 
     // A development runner, given its token on the command line.
     virtual std::vector<std::string> run_args() {
@@ -484,6 +489,109 @@ TEST_F(EndToEnd, PermissionPromptAnsweredFromTheFactory) {
     EXPECT_FALSE(resolved.empty());
 }
 
+// A prompt the agent waits on outlives the runner: stopped while the prompt shows and started again, the
+// runner lists the session as waiting on the same permission, shows the same prompt under the same id in
+// the session's events, and an answer to it reaches the agent.
+TEST_F(EndToEnd, APendingPromptSurvivesARestart) {
+    stand_in("claude", std::string(runner_test::kClaudeAsksPermission));
+    const std::string id = "4e1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f1a2b";
+    const auto mine = [&](const json::object& m) { return m.if_contains("id") && m.at("id") == id.c_str(); };
+    const auto prompt_in = [](const json::object& batch) {
+        json::object prompt;
+        for (const auto& event : batch.at("events").as_array())
+            if (event.at("type") == "prompt") prompt = event.as_object();
+        return prompt;
+    };
+    const auto next_prompt = [&] {
+        json::object prompt;
+        for (int batch = 0; batch < 20 && prompt.empty(); ++batch) {
+            auto events = expect("session.events", mine);
+            if (events.empty()) break;
+            prompt = prompt_in(events);
+        }
+        return prompt;
+    };
+    ASSERT_TRUE(socket->sendText(json::serialize(
+        json::object{{"type", "session.open"}, {"id", id}, {"agent", "claude"}, {"cwd", "~"}, {"cols", 100}, {"rows", 30}})));
+    ASSERT_FALSE(expect("session.opened", [&](const json::object& m) { return m.at("session").at("id") == id.c_str(); })
+                     .empty());
+    ASSERT_TRUE(socket->sendText(json::serialize(json::object{{"type", "session.events.subscribe"}, {"id", id}})));
+    ASSERT_TRUE(socket->sendText(json::serialize(json::object{
+        {"type", "session.input"}, {"id", id}, {"input", {{"type", "text"}, {"text", "go"}}}})));
+    const auto asked = next_prompt();
+    ASSERT_FALSE(asked.empty());
+
+    ASSERT_EQ(::kill(runner->pid(), SIGTERM), 0);
+    ASSERT_TRUE(runner->ended(runner_test::kPatience)) << "the runner kept running";
+    runner.emplace(run_command(run_args()));
+    auto connected = factory.waitForConnection(tarvo::fake::Endpoint::Runner, runner_test::kPatience);
+    ASSERT_TRUE(connected) << connected.error();
+    socket = *connected;
+    const auto hello = expect("hello");
+    ASSERT_FALSE(hello.empty());
+    const auto& listed = hello.at("sessions").as_array();
+    ASSERT_EQ(listed.size(), 1u) << json::serialize(hello);
+    const auto& activity = listed.at(0).at("activity");
+    EXPECT_EQ(activity.at("state"), "waiting") << json::serialize(activity);
+    EXPECT_EQ(activity.at("question").at("permission").at("detail"), "rm -rf build") << json::serialize(activity);
+
+    ASSERT_TRUE(socket->sendText(json::serialize(json::object{{"type", "session.events.subscribe"}, {"id", id}})));
+    const auto again = next_prompt();
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(again.at("id"), asked.at("id"));
+    EXPECT_EQ(again.at("options"), asked.at("options"));
+
+    ASSERT_TRUE(socket->sendText(json::serialize(json::object{
+        {"type", "session.input"},
+        {"id", id},
+        {"input", {{"type", "key"}, {"promptId", again.at("id")}, {"key", "1"}}}})));
+    std::string output;
+    const auto answered = socket->waitFor([&](const tarvo::fake::Frame& f) {
+        if (f.isText() || f.data.size() < 16) return false;
+        output += f.data.substr(16);
+        return output.find("answered:1") != std::string::npos;
+    });
+    EXPECT_TRUE(answered.has_value()) << output;
+}
+
+// Stopped with SIGTERM, as its service manager stops it, the runner says goodbye with a close frame, takes
+// its hook socket away and logs no error for an ordinary stop.
+TEST_F(EndToEnd, AStopSaysGoodbyeAndLeavesNothingBehind) {
+    const auto hook_socket = home / ".config/tarvo/runner-tarvo.sock";
+    ASSERT_TRUE(runner_test::eventually("the hook socket", [&] { return fs::exists(fs::symlink_status(hook_socket)); }));
+    ASSERT_EQ(::kill(runner->pid(), SIGTERM), 0);
+    const auto closed = socket->waitClosed(runner_test::kPatience);
+    ASSERT_TRUE(closed) << closed.error();
+    EXPECT_EQ(closed->by, tarvo::fake::CloseInfo::By::Peer);
+    EXPECT_EQ(closed->code, 1001);
+    const auto status = runner->ended(runner_test::kPatience);
+    ASSERT_TRUE(status) << "the runner kept running";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "ended with wait status " << *status;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(hook_socket)));
+    const auto log = runner_test::read_file(log_file());
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ended with a failure"), std::string::npos) << log;
+}
+
+// An answer written that the factory never confirmed (it answers no ping here) is not lost to a stop: the
+// next run of the runner sends it again after its hello.
+TEST_F(EndToEnd, AnAnswerNotConfirmedBeforeAStopIsSentAfterTheNextStart) {
+    const auto answer = ask("folder.read", {{"path", "~/proj"}, {"file", "a.txt"}});
+    ASSERT_FALSE(answer.empty());
+    const auto req = answer.at("reqId");
+    ASSERT_EQ(::kill(runner->pid(), SIGTERM), 0);
+    ASSERT_TRUE(runner->ended(runner_test::kPatience)) << "the runner kept running";
+    runner.emplace(run_command(run_args()), log_file());
+    auto connected = factory.waitForConnection(tarvo::fake::Endpoint::Runner, runner_test::kPatience);
+    ASSERT_TRUE(connected) << connected.error();
+    socket = *connected;
+    ASSERT_FALSE(expect("hello").empty());
+    const auto again = expect(std::string(answer.at("type").as_string()),
+                              [&](const json::object& m) { return m.if_contains("reqId") && m.at("reqId") == req; });
+    EXPECT_EQ(again, answer);
+    EXPECT_FALSE(fs::exists(home / ".config/tarvo/runner-tarvo.results"));
+}
+
 // Another runner taking this one's place stops it: it ends with status 0, and the agent sessions go on
 // in the tmux server, where the next runner takes them back.
 TEST_F(EndToEnd, Replaced) {
@@ -494,6 +602,21 @@ TEST_F(EndToEnd, Replaced) {
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 0);
     EXPECT_TRUE(tmux_has(id));
+}
+
+// A second `run` in the same home on the same tmux socket ends at once, saying which runner runs there; it
+// never connects, so the factory never sees the running one's id twice.
+TEST_F(EndToEnd, ASecondRunnerInTheSameHomeIsRefused) {
+    const auto exited = runner_test::run_to_end(run_command(run_args()), runner_test::kPatience);
+    ASSERT_TRUE(exited) << "the second runner kept running";
+    EXPECT_TRUE(WIFEXITED(exited->status) && WEXITSTATUS(exited->status) == 1) << "wait status " << exited->status;
+    EXPECT_NE(exited->error_output.find("another runner is already running in this home on tmux socket"),
+              std::string::npos)
+        << exited->error_output;
+    EXPECT_NE(exited->error_output.find("(pid " + std::to_string(runner->pid()) + ")"), std::string::npos)
+        << exited->error_output;
+    EXPECT_FALSE(factory.waitForConnection(tarvo::fake::Endpoint::Runner, std::chrono::milliseconds(0)));
+    EXPECT_TRUE(socket->isOpen());
 }
 
 // How many bytes wait unread in the pipe the process's standard output goes to; none when that is no pipe.
@@ -516,28 +639,42 @@ std::optional<pid_t> control_client(const fs::path& socket) {
     return std::nullopt;
 }
 
+// An agent that floods its terminal while the factory reads slowly, so that its output piles up unread in
+// the session's control client.
+class Flooding : public EndToEnd {
+protected:
+    fs::path tmux_socket() const { return home / ".config/tarvo/tmux/tarvo.sock"; }
+
+    // The session's id, once its output has piled up.
+    std::string open_flooding_session() {
+        stand_in("codex", "[ \"$1\" = app-server ] && exit 1\nIFS= read -r go\nexec yes flood");
+        const std::string id = "6b1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f1a2b";
+        EXPECT_TRUE(socket->sendText(json::serialize(json::object{
+            {"type", "session.open"}, {"id", id}, {"agent", "codex"}, {"cwd", "~"}, {"cols", 80}, {"rows", 24}})));
+        EXPECT_FALSE(
+            expect("session.opened", [&](const json::object& m) { return m.at("session").at("id") == id.c_str(); })
+                .empty());
+        EXPECT_TRUE(socket->stall());
+        EXPECT_TRUE(socket->sendText(json::serialize(json::object{
+            {"type", "session.input"}, {"id", id}, {"input", {{"type", "text"}, {"text", "go"}}}})));
+        // Half of a pipe's 64 KiB that the runner holds off reading while the factory is slow: the pipe fills
+        // up behind it, the client's writes wait, and the server keeps what the agent goes on writing.
+        constexpr int piled_up = 32 * 1024;
+        const auto unread = [&] {
+            const auto client = control_client(tmux_socket());
+            return client ? unread_output(*client).value_or(-1) : -1;
+        };
+        EXPECT_TRUE(runner_test::eventually_seen("the agent's output to pile up in its control client", unread,
+                                                 [&](int bytes) { return bytes >= piled_up; }));
+        return id;
+    }
+};
+
 // Stopped with SIGTERM, as its service manager stops it, while the factory reads slowly and an agent's
 // output piles up unread in its control client: the session goes on in the tmux server, and the runner
 // leaves no client attached that nobody reads, so the server still ends when it is told to.
-TEST_F(EndToEnd, StoppedWhileHeld) {
-    stand_in("codex", "[ \"$1\" = app-server ] && exit 1\nIFS= read -r go\nexec yes flood");
-    const std::string id = "6b1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f1a2b";
-    ASSERT_TRUE(socket->sendText(json::serialize(
-        json::object{{"type", "session.open"}, {"id", id}, {"agent", "codex"}, {"cwd", "~"}, {"cols", 80}, {"rows", 24}})));
-    ASSERT_FALSE(expect("session.opened", [&](const json::object& m) { return m.at("session").at("id") == id.c_str(); }).empty());
-    ASSERT_TRUE(socket->stall());
-    ASSERT_TRUE(socket->sendText(json::serialize(json::object{
-        {"type", "session.input"}, {"id", id}, {"input", {{"type", "text"}, {"text", "go"}}}})));
-    const auto tmux_socket = home / ".config/tarvo/tmux/tarvo.sock";
-    // Half of a pipe's 64 KiB that the runner holds off reading while the factory is slow: the pipe fills up
-    // behind it, the client's writes wait, and the server keeps what the agent goes on writing.
-    constexpr int piled_up = 32 * 1024;
-    const auto unread = [&] {
-        const auto client = control_client(tmux_socket);
-        return client ? unread_output(*client).value_or(-1) : -1;
-    };
-    ASSERT_TRUE(runner_test::eventually_seen("the agent's output to pile up in its control client", unread,
-                                             [&](int bytes) { return bytes >= piled_up; }));
+TEST_F(Flooding, StoppedWhileHeld) {
+    const auto id = open_flooding_session();
 
     ASSERT_EQ(::kill(runner->pid(), SIGTERM), 0);
     const auto status = runner->ended(runner_test::kPatience);
@@ -545,9 +682,75 @@ TEST_F(EndToEnd, StoppedWhileHeld) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "ended with wait status " << *status;
     EXPECT_TRUE(tmux_has(id));
 
-    runner_test::tmux_on(runner_test::tmux_program(), tmux_socket, {"kill-server"});
+    runner_test::tmux_on(runner_test::tmux_program(), tmux_socket(), {"kill-server"});
     EXPECT_TRUE(runner_test::eventually("the tmux server to end",
-                                        [&] { return runner_test::processes_naming(tmux_socket).empty(); }));
+                                        [&] { return runner_test::processes_naming(tmux_socket()).empty(); }));
+}
+
+// Killed outright while an agent's output piles up unread in its control client, the runner takes the
+// client with it: the session goes on in the tmux server, and the server still ends when it is told to.
+TEST_F(Flooding, KilledWhileHeld) {
+    const auto id = open_flooding_session();
+    ASSERT_EQ(::kill(runner->pid(), SIGKILL), 0);
+    ASSERT_TRUE(runner->ended(runner_test::kPatience));
+    EXPECT_TRUE(runner_test::eventually("the control client to end with its runner",
+                                        [&] { return !control_client(tmux_socket()); }));
+    EXPECT_TRUE(tmux_has(id));
+    runner_test::tmux_on(runner_test::tmux_program(), tmux_socket(), {"kill-server"});
+    EXPECT_TRUE(runner_test::eventually("the tmux server to end",
+                                        [&] { return runner_test::processes_naming(tmux_socket()).empty(); }));
+}
+
+// A control client that a killed runner left behind, its output unread, keeps a server told to end from
+// ever ending or answering. The next runner ends that client, says so, and starts.
+TEST_F(Flooding, ARunnerStartsOnAServerALeftClientHoldsUp) {
+    const auto id = open_flooding_session();
+    // A client as a runner killed while it attached leaves it: nobody writes to it or reads what it gets.
+    int input[2];
+    int output[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input), 0);
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, input[1], 0);
+    ::posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    std::vector<std::string> words{runner_test::tmux_program().string(), "-S", tmux_socket().string(), "-C",
+                                   "attach-session", "-t", "tarvo-" + id};
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t left = -1;
+    ASSERT_EQ(::posix_spawn(&left, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(input[1]);
+    ::close(output[1]);
+    // The agent's output piles up in the client's pipe before its reader goes, as it did for the runner.
+    const auto unread = [&] {
+        int bytes = 0;
+        return ::ioctl(output[0], FIONREAD, &bytes) == 0 ? bytes : -1;
+    };
+    EXPECT_TRUE(runner_test::eventually_seen("the left client's output to pile up", unread,
+                                             [](int bytes) { return bytes >= 32 * 1024; }));
+    ::close(input[0]);
+    ::close(output[0]);
+    ASSERT_EQ(::kill(runner->pid(), SIGKILL), 0);
+    ASSERT_TRUE(runner->ended(runner_test::kPatience));
+    runner_test::tmux_on(runner_test::tmux_program(), tmux_socket(), {"kill-server"});
+
+    const auto log = log_file();
+    runner.emplace(run_command(run_args()), log);
+    auto connected = factory.waitForConnection(tarvo::fake::Endpoint::Runner, runner_test::kPatience);
+    EXPECT_TRUE(connected) << connected.error() << "\n" << runner_test::read_file(log);
+    const bool ended = runner_test::eventually("the left client to end", [&] { return ::waitpid(left, nullptr, WNOHANG) == left; });
+    EXPECT_TRUE(ended);
+    if (!ended) {
+        ::kill(left, SIGKILL);
+        ::waitpid(left, nullptr, 0);
+    }
+    EXPECT_NE(runner_test::read_file(log).find("ended 1 tmux control client(s) that a stopped runner left on"),
+              std::string::npos)
+        << runner_test::read_file(log);
 }
 
 // A runner that its service manager started, enrolled through its settings file.

@@ -41,6 +41,18 @@ std::string second_runner_message(std::string_view runner_id, std::uint32_t pid)
     return out;
 }
 
+std::string runner_here_message(std::string_view tmux_socket, std::optional<std::uint32_t> pid) {
+    const std::string who = pid ? fmt::format("pid {}", *pid) : std::string("its pid unknown");
+    std::string out = fmt::format("{} another runner is already running in this home on tmux socket {} ({}).",
+                                  style::warn("tarvo-runner:"), style::bold(tmux_socket), who);
+    out += fmt::format("\n  {}{}", style::accent(fmt::format("{:<28}", "tarvo-runner status")),
+                       style::dim("what it's doing"));
+    if (pid)
+        out += fmt::format("\n  {}{}", style::accent(fmt::format("{:<28}", fmt::format("kill {}", *pid))),
+                           style::dim("stop it, to run this one instead"));
+    return out;
+}
+
 std::string hostname_from(std::string_view raw) {
     std::string name = text::valid_utf8(raw);
     constexpr std::string_view suffix = ".local";

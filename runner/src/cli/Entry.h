@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers beside the process entry, shared by the daemon and the subcommands.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ bool launched_by_service(const char* xpc_service_name, const char* invocation_id
 
 // Shown before a daemon refuses to start beside the service's own runner.
 std::string second_runner_message(std::string_view runner_id, std::uint32_t pid);
+// Shown before a daemon refuses to start beside a runner already running in this home on the same tmux
+// socket, whose pid is known when it could be read.
+std::string runner_here_message(std::string_view tmux_socket, std::optional<std::uint32_t> pid);
 
 // The machine name the runner reports: the host name without ".local" suffixes, lower-cased.
 std::string hostname();

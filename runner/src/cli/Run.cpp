@@ -1,9 +1,11 @@
 #include "cli/Run.h"
 
+#include "base/InstanceLock.h"
 #include "base/Version.h"
 #include "cli/Commands.h"
 #include "cli/Entry.h"
 #include "config/Config.h"
+#include "connection/KeptResults.h"
 #include "daemon/ConnectLoop.h"
 #include "daemon/Inbound.h"
 #include "daemon/Services.h"
@@ -34,6 +36,7 @@
 #include <iostream>
 #include <spdlog/spdlog.h>
 #include <unistd.h>
+#include <variant>
 
 namespace asio = boost::asio;
 using errors::Error;
@@ -87,6 +90,7 @@ connection::Wiring daemon_wiring(connection::Outbox& outbox, const Inbound& inbo
                 repos->resend();
             },
         .timing = {},
+        .leaving = services.leaving(),
     };
 }
 
@@ -167,10 +171,24 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     std::error_code made;
     std::filesystem::create_directories(*dir, made);
     if (made) co_return Error(made.message()).context("creating " + dir->string());
+    // Held until the process ends: a second runner here would connect under this one's id, and its end
+    // would mark this one offline.
+    auto alone = instance::take(*dir / ("runner-" + args.tmux_socket + ".lock"));
+    if (!alone) co_return alone.error();
+    if (const auto* other = std::get_if<instance::HeldElsewhere>(&*alone)) {
+        std::cerr << runner_here_message(args.tmux_socket, other->pid) << "\n";
+        co_return 1;
+    }
 
     const auto executor = co_await asio::this_coro::executor;
     const auto strand = asio::make_strand(executor);
     const auto outbox = std::make_shared<connection::Outbox>(strand, dispatch::delivery());
+    // What the previous run wrote without the factory confirming it goes first, after the first hello.
+    const auto kept_results = *dir / ("runner-" + args.tmux_socket + ".results");
+    auto kept = connection::take_kept_results(kept_results);
+    if (!kept.empty())
+        spdlog::info("sending again {} result(s) the previous run could not have confirmed", kept.size());
+    for (auto& text : kept) outbox->emit_kept(std::move(text));
     // Before the first tmux client starts: a stop signal that comes while the sessions are taken back waits
     // for the daemon to be up, and then ends it.
     asio::signal_set stop_signals(executor, SIGTERM, SIGINT);
@@ -195,8 +213,12 @@ asio::awaitable<errors::Result<int>> run(Args args) {
 
     using namespace asio::experimental::awaitable_operators;
     const auto first = co_await (services.ended() || stop_signal(stop_signals));
-    const int status = first.index() == 0 ? std::get<0>(first) : 0;
-    const runtime::Stopped stopped = co_await services.stop(kStopGrace);
+    const bool signalled = first.index() == 1;
+    const int status = signalled ? 0 : std::get<0>(first);
+    const runtime::Stopped stopped =
+        co_await services.stop(kStopGrace, signalled ? Services::Parting::leave : Services::Parting::drop);
+    if (auto saved = connection::keep_results(kept_results, outbox->take_results()); !saved)
+        spdlog::warn("could not keep the results the factory did not confirm: {}", saved.error().chain());
     sessions->let_go();
     if (!stopped.clean()) end_at_once(status);
     co_return status;

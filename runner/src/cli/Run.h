@@ -10,7 +10,8 @@
 namespace runner {
 
 // The body of `tarvo-runner run`: the process's exit status (0 when replaced, 1 when refused beside the
-// service's runner, 75 for a restart), or the error that ended set-up.
+// service's runner or another runner of this home and tmux socket, 75 for a restart), or the error that
+// ended set-up.
 boost::asio::awaitable<errors::Result<int>> run(Args args);
 
 }  // namespace runner

@@ -2,7 +2,6 @@
 
 #include "base/Overloaded.h"
 #include "base/Text.h"
-#include "base/TextMessage.h"
 #include "base/Version.h"
 #include "runtime/Wake.h"
 
@@ -35,7 +34,8 @@ constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
 struct Tick {};
 struct Silence {};
 struct OutboxReady {};
-using Item = std::variant<connection::Incoming, Tick, Silence, OutboxReady>;
+struct Leave {};
+using Item = std::variant<connection::Incoming, Tick, Silence, OutboxReady, Leave>;
 using Items = asio::experimental::channel<void(boost::system::error_code, Item)>;
 
 // Events written per wake-up before frames and ticks that came meanwhile get their turn.
@@ -79,7 +79,7 @@ public:
 
     asio::awaitable<Ended> run() {
         // The helpers never end by themselves; the writer ends the connection and the rest is torn down.
-        co_await (writer() || (reader() && ticker() && watcher() && forwarder()));
+        co_await (writer() || (reader() && ticker() && watcher() && forwarder() && leaver()));
         put_back_unconfirmed();
         co_return std::move(m_ended);
     }
@@ -135,6 +135,16 @@ private:
         }
     }
 
+    // Turns the daemon's stop into an item, once.
+    asio::awaitable<void> leaver() {
+        if (m_wiring.leaving) {
+            if (!m_wiring.leaving->asked()) co_await m_wiring.leaving->asked_soon();
+            co_await m_items.async_send({}, Item(Leave{}), asio::use_awaitable);
+        }
+        asio::steady_timer parked(co_await asio::this_coro::executor, asio::steady_timer::time_point::max());
+        co_await parked.async_wait(asio::use_awaitable);
+    }
+
     // The one writer of the socket: takes each item in turn and handles it completely.
     asio::awaitable<void> writer() {
         for (;;) {
@@ -145,6 +155,7 @@ private:
                     [&](Tick) { return ping(); },
                     [&](Silence) { return silence(); },
                     [&](OutboxReady) { return send_queued(); },
+                    [&](Leave) { return leave(); },
                 },
                 item);
             if (end) {
@@ -175,6 +186,32 @@ private:
             }
             co_return;
         }
+    }
+
+    // The daemon stops: what is queued goes out, the factory is given a moment to confirm the results, and
+    // the connection ends with a close frame, all within the leaving time. What stays unconfirmed goes
+    // back to the outbound channel, as at any end.
+    asio::awaitable<std::optional<Ended>> leave() {
+        asio::steady_timer deadline(co_await asio::this_coro::executor, connection::kLeaveTime);
+        auto parting = co_await (send_and_confirm() || deadline.async_wait(use_tuple));
+        if (parting.index() == 0 && std::get<0>(parting)) co_return std::get<0>(std::move(parting));
+        co_await m_socket->leave(connection::kLeaveTime / 2);
+        co_return Ended();
+    }
+
+    asio::awaitable<std::optional<Ended>> send_and_confirm() {
+        while (auto event = m_wiring.outbox.take())
+            if (auto end = co_await send(std::move(*event))) co_return end;
+        if (m_unconfirmed.empty()) co_return std::nullopt;
+        if (auto end = co_await ping()) co_return end;
+        while (!m_unconfirmed.empty()) {
+            auto [ec, item] = co_await m_items.async_receive(use_tuple);
+            if (ec) co_return std::nullopt;
+            // Ticks and the outbound doorbell have had their turn; only what the factory sends counts now.
+            if (auto* incoming = std::get_if<connection::Incoming>(&item))
+                if (auto end = co_await received(std::move(*incoming))) co_return end;
+        }
+        co_return std::nullopt;
     }
 
     asio::awaitable<std::optional<Ended>> received(connection::Incoming incoming) {
@@ -265,10 +302,7 @@ private:
             }
             co_return std::nullopt;
         }
-        auto& message = std::get<std::unique_ptr<protocol::Outbound>>(event);
-        const auto oversized = m_wiring.outbox.delivery().oversized;
-        const auto replacement = [&](std::size_t size) { return oversized(*message, size); };
-        auto text = text_message(*message, replacement);
+        auto text = m_wiring.outbox.text_of(event);
         if (!text) co_return Ended(text.error());
         if (!*text) co_return std::nullopt;
         if (auto written = co_await m_socket->write(false, **text); !written) {

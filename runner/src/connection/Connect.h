@@ -10,11 +10,15 @@
 #include "connection/Outbox.h"
 #include "connection/Settings.h"
 #include "connection/Socket.h"
+#include "runtime/Wake.h"
 #include <TarvoKit/Wire/Sessions.h>
 
+#include <atomic>
+#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -38,6 +42,29 @@ struct HelloParts {
     std::optional<std::string> tmux_socket;
 };
 
+// The daemon's stop asking the connection to leave: it writes what is queued, waits a moment for the
+// factory to confirm the results it wrote, says goodbye with a close frame ("going away") and ends, and no
+// connection follows it. Asked from any thread; once asked it stays so.
+class Leaving {
+public:
+    explicit Leaving(boost::asio::any_io_executor executor) : m_wake(std::move(executor)) {}
+    void ask() {
+        m_asked.store(true);
+        m_wake.raise();
+    }
+    bool asked() const { return m_asked.load(); }
+    // Waits until it is asked; one waiter at a time.
+    boost::asio::awaitable<void> asked_soon() { return m_wake.raised(); }
+
+private:
+    std::atomic<bool> m_asked{false};
+    runtime::Wake m_wake;
+};
+
+// How long a connection that leaves takes at most for what is queued, the factory's confirmations and its
+// goodbye.
+inline constexpr std::chrono::milliseconds kLeaveTime{1000};
+
 // What a connection is plugged into. The callbacks run on the connection's own strand and must return
 // promptly; anything slow goes to a task of its own.
 struct Wiring {
@@ -50,6 +77,8 @@ struct Wiring {
     // Runs once `hello` is written: the reporters resend their full state, and so on.
     std::function<void()> greeted;
     Timing timing;
+    // Asked when the daemon stops; none for a connection that only ends when it is cancelled.
+    std::shared_ptr<Leaving> leaving = {};
 };
 
 // The text and binary frame limits.

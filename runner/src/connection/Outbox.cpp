@@ -1,5 +1,7 @@
 #include "connection/Outbox.h"
 
+#include "base/TextMessage.h"
+
 #include <algorithm>
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -84,8 +86,9 @@ void Outbox::make_room() {
                               [this](const Event& e) { return !is_output(e) && !is_result(e); });
     if (stale == m_events.end()) {
         stale = std::find_if(m_events.begin(), m_events.end(), [this](const Event& e) { return is_result(e); });
+        const auto* message = std::get_if<std::unique_ptr<protocol::Outbound>>(&*stale);
         spdlog::warn("the outbound queue is full ({} results); dropping the oldest, a {} message", m_messages,
-                     std::get<0>(*stale)->type());
+                     message ? std::string((*message)->type()) : std::string("kept"));
     }
     m_events.erase(stale);
     --m_messages;
@@ -167,8 +170,30 @@ Dropped Outbox::keep_results() {
 }
 
 bool Outbox::is_result(const Event& event) const {
+    if (std::holds_alternative<KeptResult>(event)) return true;
     const auto* message = std::get_if<std::unique_ptr<protocol::Outbound>>(&event);
     return message && *message && !m_delivery.stale_offline(**message);
+}
+
+errors::Result<std::optional<std::string>> Outbox::text_of(const Event& event) const {
+    if (const auto* kept = std::get_if<KeptResult>(&event)) return std::optional<std::string>(kept->text);
+    const auto* boxed = std::get_if<std::unique_ptr<protocol::Outbound>>(&event);
+    if (!boxed || !*boxed) return std::optional<std::string>();
+    const auto& message = **boxed;
+    const auto replacement = [&](std::size_t size) { return m_delivery.oversized(message, size); };
+    return runner::text_message(message, replacement);
+}
+
+void Outbox::emit_kept(std::string text) { push_message(KeptResult{std::move(text)}, false); }
+
+std::vector<std::string> Outbox::take_results() {
+    (void)keep_results();
+    std::vector<std::string> texts;
+    while (auto event = take()) {
+        auto text = text_of(*event);
+        if (text && *text) texts.push_back(std::move(**text));
+    }
+    return texts;
 }
 
 std::size_t Outbox::size() const {

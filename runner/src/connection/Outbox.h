@@ -14,6 +14,7 @@
 // Between connections `keep_results` drops everything but results, which the next connection sends
 // right after its hello, and tells what it dropped; a connection puts back the results it wrote that the
 // factory did not confirm.
+#include "base/Errors.h"
 #include "connection/Sender.h"
 #include "protocol/Outbound.h"
 #include "runtime/Wake.h"
@@ -33,6 +34,7 @@
 #include <stop_token>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace connection {
 
@@ -42,8 +44,13 @@ struct TerminalOutput {
     std::string bytes;
 };
 
-// One item of the channel: a boxed message (so that items stay small) or terminal output.
-using Event = std::variant<std::unique_ptr<protocol::Outbound>, TerminalOutput>;
+// A result that an earlier run of the runner wrote and the factory never confirmed, as it was written then.
+struct KeptResult {
+    std::string text;
+};
+
+// One item of the channel: a boxed message (so that items stay small), terminal output or a kept result.
+using Event = std::variant<std::unique_ptr<protocol::Outbound>, TerminalOutput, KeptResult>;
 
 inline constexpr std::size_t kOutboxCapacity = 10'000;
 // Queued terminal output per session at which its reader waits (online) or its output is dropped (offline).
@@ -74,6 +81,11 @@ public:
     void emit_output(wire::Uuid session, std::string bytes) override;
     // Puts an event back at the front, as the next one to send (a result whose frame could not be written).
     void put_back(Event event);
+    // Queues a result an earlier run kept, to be sent as it is.
+    void emit_kept(std::string text);
+    // As the runner ends: the text of every result still queued (those the factory never confirmed among
+    // them), in order, taken out of the channel; everything else is dropped.
+    std::vector<std::string> take_results();
 
     // For the reader of a session's output, before it reads more: while a connection is up and the
     // session's queued output is at the backlog limit, waits until the connection has taken some, the
@@ -91,6 +103,9 @@ public:
 
     // Whether the event must survive a disconnection.
     bool is_result(const Event& event) const;
+    // The text frame a message or kept result goes as, with known secret values masked and an answer too
+    // big to send replaced; none when nothing is to be sent for it.
+    errors::Result<std::optional<std::string>> text_of(const Event& event) const;
     // How the messages queued here are sent.
     const protocol::Delivery& delivery() const { return m_delivery; }
 

@@ -88,6 +88,12 @@ public:
         beast::get_lowest_layer(m_ws).close();
     }
 
+    asio::awaitable<void> leave(std::chrono::milliseconds limit) override {
+        asio::steady_timer deadline(m_ws.get_executor(), limit);
+        (void)co_await (m_ws.async_close(websocket::close_code::going_away, use_tuple) || deadline.async_wait(use_tuple));
+        close();
+    }
+
 private:
     SocketOptions m_options;
     Stream m_ws;

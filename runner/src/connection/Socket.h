@@ -60,6 +60,9 @@ public:
     virtual boost::asio::awaitable<errors::Status> write(bool binary, std::string_view data) = 0;
     // Closes the TCP connection at once, without a closing handshake; pending operations end.
     virtual void close() = 0;
+    // Says goodbye: a close frame with the code "going away", the factory's own close frame awaited at most
+    // `limit`, then the TCP connection closed.
+    virtual boost::asio::awaitable<void> leave(std::chrono::milliseconds limit) = 0;
 };
 
 // Whether every byte may stand in an HTTP header value: tab, or at least 32 and not 127.

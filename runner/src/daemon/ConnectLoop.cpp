@@ -21,9 +21,15 @@ asio::awaitable<void> connect_loop(Loop loop) {
             const auto dropped = loop.wiring.outbox.keep_results();
             if (!dropped.empty()) spdlog::info("dropped while offline: {}", dropped.text());
         }
+        const auto leaving = [&] { return loop.wiring.leaving && loop.wiring.leaving->asked(); };
+        if (leaving()) co_return;
         bool connected = false;
         const Ended ended = co_await connect(loop.hostname, loop.settings, loop.wiring, connected);
         if (loop.disconnected) loop.disconnected();
+        if (leaving()) {
+            spdlog::info("left the factory");
+            co_return;
+        }
 
         const bool replaced = std::holds_alternative<Replaced>(ended);
         const bool rejected = std::holds_alternative<Rejected>(ended);

@@ -29,7 +29,8 @@ struct Loop {
     std::function<void(const Attempt&)> observe;
 };
 
-// Connects again and again; returns only when another runner with the same id took this one's place.
+// Connects again and again; returns only when another runner with the same id took this one's place, or
+// once the connection has left as the daemon stops.
 // Before every attempt but the first the outbound channel keeps its results and drops the rest.
 boost::asio::awaitable<void> connect_loop(Loop loop);
 

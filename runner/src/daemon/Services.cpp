@@ -19,6 +19,7 @@
 #include "usage/Reporter.h"
 #include "worktrees/Report.h"
 
+#include <algorithm>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -44,14 +45,19 @@ dispatch::Shared shared_state(const asio::any_io_executor& executor, std::shared
     return shared;
 }
 
-// Waits until no request is being worked on, or until the time is up.
-asio::awaitable<void> settle(std::shared_ptr<runtime::TaskGroup> tasks, std::chrono::steady_clock::duration most) {
+// Waits until no task of the group runs, or until the time is up.
+asio::awaitable<void> settle(const runtime::TaskGroup& tasks, std::chrono::steady_clock::duration most) {
     const auto deadline = std::chrono::steady_clock::now() + most;
     asio::steady_timer timer(co_await asio::this_coro::executor);
-    while (tasks->running() > 0 && std::chrono::steady_clock::now() < deadline) {
-        timer.expires_after(std::chrono::milliseconds(100));
+    while (tasks.running() > 0 && std::chrono::steady_clock::now() < deadline) {
+        timer.expires_after(std::chrono::milliseconds(20));
         co_await timer.async_wait(asio::use_awaitable);
     }
+}
+
+// Waits until no request is being worked on, or until the time is up.
+asio::awaitable<void> settle(std::shared_ptr<runtime::TaskGroup> tasks, std::chrono::steady_clock::duration most) {
+    co_await settle(*tasks, most);
 }
 
 // The reporters hold what they report on for as long as they run.
@@ -127,7 +133,8 @@ Services::Services(asio::any_io_executor executor, asio::any_io_executor connect
                             std::move(origin), *this)),
       m_reporters(executor),
       m_cleanup(executor),
-      m_connection(std::move(connection_executor)),
+      m_connection(connection_executor),
+      m_leaving(std::make_shared<connection::Leaving>(std::move(connection_executor))),
       m_ending(executor, 1) {}
 
 void Services::updates(autoupdate::Setup setup) {
@@ -181,13 +188,23 @@ asio::awaitable<int> Services::ended() {
     co_return status;
 }
 
-asio::awaitable<runtime::Stopped> Services::stop(std::chrono::milliseconds grace) {
+asio::awaitable<runtime::Stopped> Services::stop(std::chrono::milliseconds grace, Parting parting) {
     const auto deadline = std::chrono::steady_clock::now() + grace;
     const auto left = [deadline] {
         const auto now = std::chrono::steady_clock::now();
         return now < deadline ? std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now)
                               : std::chrono::milliseconds(0);
     };
+    // Requests in flight (a push, a merge) end by themselves while the connection still carries their
+    // answers; then the connection leaves with what is queued. Whatever is still running after that is cut.
+    if (parting == Parting::leave) {
+        co_await settle(m_shared.tasks, std::min(left(), kRequestsGrace));
+        // What is still at work is cut, and answers with its failure while the connection can carry it.
+        m_shared.tasks->cancel();
+        co_await settle(m_shared.tasks, std::min(left(), kCutGrace));
+        m_leaving->ask();
+        co_await settle(m_connection, std::min(left(), connection::kLeaveTime + std::chrono::milliseconds(200)));
+    }
     // Everything is cancelled at once, in order, before any wait: a part that is stuck costs the others
     // none of their time.
     m_connection.cancel();

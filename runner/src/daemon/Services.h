@@ -26,6 +26,10 @@ namespace runner {
 
 // How long a stop waits, in all, for the daemon's work to end before it goes on without what is stuck.
 inline constexpr std::chrono::milliseconds kStopGrace{3000};
+// The part of it that the requests in flight get to end by themselves, their answers still sent.
+inline constexpr std::chrono::milliseconds kRequestsGrace{1500};
+// The part that the requests still at work then get to answer with their failure, once cut.
+inline constexpr std::chrono::milliseconds kCutGrace{300};
 
 class Services {
 public:
@@ -42,6 +46,8 @@ public:
     const dispatch::Shared& shared() const { return m_shared; }
     git::Reporter& git_reporter() { return m_git; }
     Cleanup& cleanup() { return m_cleanup; }
+    // What the connection is asked to leave by when the daemon stops.
+    const std::shared_ptr<connection::Leaving>& leaving() const { return m_leaving; }
 
     // Makes the self-updater, which `start` starts; its tasks stop with the reporters.
     void updates(autoupdate::Setup setup);
@@ -55,8 +61,13 @@ public:
     void end(int status);
     // Waits until the daemon is asked to stop; the exit status it was asked to stop with.
     boost::asio::awaitable<int> ended();
-    // Cancels everything in the order above and waits for it, at most `grace` in all.
-    boost::asio::awaitable<runtime::Stopped> stop(std::chrono::milliseconds grace);
+    // How the connection ends as the daemon stops: it leaves (a stop signal: the requests in flight end, or
+    // are cut and answer with their failure, and their answers go out, what is queued is written and the
+    // factory told goodbye), or it is dropped (a restart, a replacement).
+    enum class Parting { leave, drop };
+    // Parts from the factory as asked, then cancels everything in the order above and waits for it, at
+    // most `grace` in all.
+    boost::asio::awaitable<runtime::Stopped> stop(std::chrono::milliseconds grace, Parting parting = Parting::drop);
 
 private:
     dispatch::Shared m_shared;
@@ -64,6 +75,7 @@ private:
     runtime::TaskGroup m_reporters;
     Cleanup m_cleanup;
     runtime::TaskGroup m_connection;
+    std::shared_ptr<connection::Leaving> m_leaving;
     boost::asio::experimental::concurrent_channel<void(boost::system::error_code, int)> m_ending;
 };
 

@@ -2,6 +2,8 @@
 
 #include <TarvoKit/Wire/Strict/JSONText.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <fstream>
 #include <sys/stat.h>
@@ -46,6 +48,7 @@ void EventStream::start_epoch() {
     m_events.clear();
     m_next_seq = 1;
     m_open_prompt.reset();
+    m_open_event.reset();
     m_prompt_count = 0;
 }
 
@@ -139,6 +142,27 @@ std::vector<wire::SessionEvent> EventStream::open_prompt(wire::SessionEvent prom
     std::vector<wire::SessionEvent> one;
     one.push_back(std::move(prompt));
     for (auto& event : push(std::move(one))) output.push_back(std::move(event));
+    if (const auto* opened = output.back().get<wire::event::Prompt>()) m_open_event = *opened;
+    return output;
+}
+
+std::vector<wire::SessionEvent> EventStream::reopen_prompt(wire::event::Prompt prompt) {
+    auto output = resolve(std::nullopt);
+    // "prompt-N", then the call id after a colon.
+    const std::string_view id(prompt.id);
+    const auto digits = id.substr(0, id.find(':'));
+    std::uint64_t number = 0;
+    if (digits.starts_with("prompt-")) {
+        const auto text = digits.substr(7);
+        std::from_chars(text.data(), text.data() + text.size(), number);
+    }
+    m_prompt_count = std::max(m_prompt_count, number);
+    m_open_prompt = prompt.id;
+    if (prompt.callId) last_call_id = prompt.callId;
+    std::vector<wire::SessionEvent> one;
+    one.emplace_back(std::move(prompt));
+    for (auto& event : push(std::move(one))) output.push_back(std::move(event));
+    if (const auto* opened = output.back().get<wire::event::Prompt>()) m_open_event = *opened;
     return output;
 }
 
@@ -147,6 +171,7 @@ std::optional<wire::SessionEvent> EventStream::resolve_event(std::optional<std::
     wire::event::PromptResolved resolved;
     resolved.promptId = std::move(*m_open_prompt);
     m_open_prompt.reset();
+    m_open_event.reset();
     resolved.id = resolved.promptId + ":resolved";
     resolved.session = m_session.text();
     resolved.seq = m_next_seq++;

@@ -50,6 +50,9 @@ public:
     std::vector<wire::SessionEvent> push(std::vector<wire::SessionEvent> events);
     // Ends a prompt still open, then opens this one under a new id.
     std::vector<wire::SessionEvent> open_prompt(wire::SessionEvent prompt, const std::optional<std::string>& call_id);
+    // Opens again, under its own id, a prompt that the runner before this one opened and that still shows,
+    // so that an answer sent for it is taken; prompts opened later are numbered above it.
+    std::vector<wire::SessionEvent> reopen_prompt(wire::event::Prompt prompt);
     // Resolves the open prompt, storing the resolution; nothing when no prompt is open.
     std::vector<wire::SessionEvent> resolve(std::optional<std::string> key);
     std::optional<wire::SessionEvent> resolve_event(std::optional<std::string> key);
@@ -62,6 +65,8 @@ public:
     const std::string& epoch() const { return m_epoch; }
     std::uint64_t next_seq() const { return m_next_seq; }
     const std::optional<std::string>& open_prompt_id() const { return m_open_prompt; }
+    // The open prompt as it was opened; none when no prompt is open.
+    const std::optional<wire::event::Prompt>& open_prompt_event() const { return m_open_event; }
     const std::optional<std::filesystem::path>& path() const { return m_path; }
     std::size_t stored() const { return m_events.size(); }
     // The cursor sent with each batch: the newest number and how far the transcript was read.
@@ -94,6 +99,7 @@ private:
     std::deque<wire::SessionEvent> m_events;
     std::uint64_t m_next_seq = 1;
     std::optional<std::string> m_open_prompt;
+    std::optional<wire::event::Prompt> m_open_event;
     std::uint64_t m_prompt_count = 0;
 };
 

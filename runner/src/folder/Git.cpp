@@ -33,7 +33,9 @@ namespace {
 
 constexpr auto use_tuple = asio::as_tuple(asio::use_awaitable);
 
-// A started git: killed and reaped when the run is abandoned before it was waited for.
+// A started git, leading a process group of its own with the helpers it starts (ssh, credential and
+// remote helpers): killed with all of them and reaped when the run is abandoned before it was waited for,
+// as when the runner stops, so that none of them outlives the run.
 struct Child {
     pid_t pid = -1;
     bool reaped = false;
@@ -43,7 +45,7 @@ struct Child {
     Child& operator=(const Child&) = delete;
     ~Child() {
         if (pid <= 0 || reaped) return;
-        ::kill(pid, SIGKILL);
+        ::kill(-pid, SIGKILL);
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }
@@ -98,9 +100,14 @@ Result<pid_t> start(std::vector<std::string> argv, const std::vector<std::string
     ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     ::posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
     ::posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setpgroup(&attributes, 0);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     pid_t pid = -1;
     process::close_inherited(actions);
-    const int rc = ::posix_spawnp(&pid, "git", &actions, nullptr, args.data(), envp.data());
+    const int rc = ::posix_spawnp(&pid, "git", &actions, &attributes, args.data(), envp.data());
+    ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return Error("can't run git", {errors::os_error(rc).message()});
     ::close(out.write);
@@ -173,7 +180,7 @@ asio::awaitable<Result<Output>> git_run(std::filesystem::path folder, std::vecto
         boost::system::error_code ignored;
         out.close(ignored);
         // A listing past its cap is of no use: stop git rather than let it write into a closed pipe.
-        if (output.truncated) ::kill(child.pid, SIGKILL);
+        if (output.truncated) ::kill(-child.pid, SIGKILL);
     };
     // Errors are kept up to their cap and drained (discarded) after it, so a chatty git never blocks on a
     // full pipe while its output is still being read.

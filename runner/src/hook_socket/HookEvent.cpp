@@ -86,6 +86,7 @@ asio::awaitable<void> handle_hook_event(const sessions::Sessions& sessions, cons
         };
         co_await runtime::blocking(std::move(record));
     }
+    co_await sessions.keep_soon(*session);
 }
 
 }  // namespace hooks

@@ -235,12 +235,26 @@ asio::awaitable<errors::Status> accept_loop(Acceptor& acceptor, runtime::TaskGro
     }
 }
 
+// Removes the socket file as the listener ends, however it ends: a file left behind would look to the hooks
+// like a runner that no longer answers.
+struct SocketFile {
+    explicit SocketFile(fs::path at) : path(std::move(at)) {}
+    fs::path path;
+    SocketFile(const SocketFile&) = delete;
+    SocketFile& operator=(const SocketFile&) = delete;
+    ~SocketFile() {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+    }
+};
+
 }  // namespace
 
 asio::awaitable<errors::Status> listen(fs::path path, sessions::Sessions sessions, Served served) {
     const auto executor = co_await asio::this_coro::executor;
     auto fd = open_socket(path);
     if (!fd) co_return fd.error().context(fmt::format("listening on {}", path.string()));
+    const SocketFile file{path};
     Acceptor acceptor(executor, asio::local::stream_protocol(), *fd);
     spdlog::info("hooks listen on {}", path.string());
     runtime::TaskGroup connections(executor);

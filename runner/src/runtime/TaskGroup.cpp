@@ -7,6 +7,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/error.hpp>
+#include <boost/asio/multiple_exceptions.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/system/system_error.hpp>
 #include <cstdint>
@@ -39,6 +40,9 @@ bool cancelled(const std::exception_ptr& failure) {
         std::rethrow_exception(failure);
     } catch (const boost::system::system_error& error) {
         return error.code() == asio::error::operation_aborted;
+    } catch (const asio::multiple_exceptions& several) {
+        // Awaitable operators report a cancellation that reached both of their waits this way.
+        return several.first_exception() && cancelled(several.first_exception());
     } catch (...) {
         return false;
     }

@@ -20,7 +20,6 @@ namespace {
 
 // The screen settles a moment after the hook fires: the menu is drawn after the notification.
 constexpr std::chrono::milliseconds kScreenSettle{250};
-constexpr std::uint32_t kMenuLines = 20;
 
 bool has_prompt(const std::vector<hooks::NativeHook>& hooks) {
     return std::any_of(hooks.begin(), hooks.end(),
@@ -33,25 +32,9 @@ std::string agent_of(const Sessions::State& state, const wire::Uuid& id) {
     return session != state.table.end() ? session->second.agent : std::string();
 }
 
-// Runs on a handle of its own: the caller's handle may be gone before the screen has settled.
-asio::awaitable<void> apply_hooks(Sessions sessions, wire::Uuid id, std::vector<hooks::NativeHook> hooks) {
-    auto& streams = sessions.state()->streams;
-    {
-        std::lock_guard lock(streams.mutex);
-        if (!streams.streams.count(id)) co_return;
-    }
-    std::vector<std::string> screen;
-    if (has_prompt(hooks)) {
-        asio::steady_timer settle(co_await asio::this_coro::executor, kScreenSettle);
-        co_await settle.async_wait(asio::use_awaitable);
-        auto read = [sessions, id] { return sessions.screen_lines(id, kMenuLines); };
-        screen = co_await runtime::blocking(std::move(read));
-    }
-
-    std::lock_guard lock(streams.mutex);
-    const auto found = streams.streams.find(id);
-    if (found == streams.streams.end()) co_return;
-    auto& stream = found->second;
+// What the hooks change in the session's stream, under the streams' lock; sent while the factory follows.
+void apply(const Sessions& sessions, const wire::Uuid& id, events::EventStream& stream,
+           std::vector<hooks::NativeHook>& hooks, const std::vector<std::string>& screen) {
     std::vector<wire::SessionEvent> events = stream.poll();
     const std::string agent = agent_of(*sessions.state(), id);
     const auto add = [&events](std::vector<wire::SessionEvent> more) {
@@ -89,6 +72,31 @@ asio::awaitable<void> apply_hooks(Sessions sessions, wire::Uuid id, std::vector<
     }
     if (!events.empty() && stream.subscribers > 0)
         sessions.send_events(id, stream, std::move(events), false, std::nullopt);
+}
+
+// Runs on a handle of its own: the caller's handle may be gone before the screen has settled.
+asio::awaitable<void> apply_hooks(Sessions sessions, wire::Uuid id, std::vector<hooks::NativeHook> hooks) {
+    auto& streams = sessions.state()->streams;
+    {
+        std::lock_guard lock(streams.mutex);
+        if (!streams.streams.count(id)) co_return;
+    }
+    std::vector<std::string> screen;
+    if (has_prompt(hooks)) {
+        asio::steady_timer settle(co_await asio::this_coro::executor, kScreenSettle);
+        co_await settle.async_wait(asio::use_awaitable);
+        auto read = [sessions, id] { return sessions.screen_lines(id, kMenuLines); };
+        screen = co_await runtime::blocking(std::move(read));
+    }
+
+    {
+        std::lock_guard lock(streams.mutex);
+        const auto found = streams.streams.find(id);
+        if (found == streams.streams.end()) co_return;
+        apply(sessions, id, found->second, hooks, screen);
+    }
+    // A prompt opened or settled is what a restart must know of.
+    co_await sessions.keep_soon(id);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "base/SecretValues.h"
 #include "base/Text.h"
 #include "costs/Readings.h"
+#include "sessions/Kept.h"
 
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -48,6 +49,7 @@ void Sessions::end(const wire::Uuid& id, const std::string& name, const ends::Fa
         m_state->streams.streams.erase(id);
     }
     remove_secrets_file(id);
+    remove_kept(id);
     if (m_state->hooks) m_state->hooks->remove_session_mcp_config(id);
     secrets::forget_values(id);
     if (removed->task && removed->pid && m_state->leftovers) {
@@ -68,14 +70,18 @@ void Sessions::end(const wire::Uuid& id, const std::string& name, const ends::Fa
     record.at = now_ms();
     record.lastOutput = std::move(last_output);
     spdlog::info("session {} ended: {}{}", id.text(), ends::log_name(cause), detail ? " (" + *detail + ")" : "");
-    {
-        std::lock_guard lock(m_state->ends_mutex);
-        if (m_state->ends.size() >= 64) m_state->ends.pop_front();
-        m_state->ends.push_back(record);
-    }
-    m_state->outbox->emit(wire::message::SessionEnded{std::move(record)});
+    report_end(*m_state, std::move(record));
     // The control client goes last, with the session.
     removed.reset();
+}
+
+void report_end(Sessions::State& state, Wire::SessionEnd record) {
+    {
+        std::lock_guard lock(state.ends_mutex);
+        if (state.ends.size() >= 64) state.ends.pop_front();
+        state.ends.push_back(record);
+    }
+    state.outbox->emit(wire::message::SessionEnded{std::move(record)});
 }
 
 void Sessions::kill(const wire::Uuid& id) const {

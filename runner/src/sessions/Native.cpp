@@ -5,6 +5,7 @@
 #include "costs/Rollout.h"
 #include "usage/CodexFiles.h"
 
+#include <algorithm>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -68,17 +69,28 @@ void Sessions::send_events(const wire::Uuid& id, const events::EventStream& stre
 
 namespace {
 
+bool settles_prompt(const std::vector<wire::SessionEvent>& events) {
+    return std::any_of(events.begin(), events.end(),
+                       [](const wire::SessionEvent& event) { return event.get<wire::event::PromptResolved>() != nullptr; });
+}
+
 asio::awaitable<void> tail(Sessions sessions, wire::Uuid id) {
     asio::steady_timer timer(co_await asio::this_coro::executor);
     auto& streams = sessions.state()->streams;
     for (;;) {
         timer.expires_after(std::chrono::milliseconds(300));
         co_await timer.async_wait(asio::use_awaitable);
-        std::lock_guard lock(streams.mutex);
-        const auto found = streams.streams.find(id);
-        if (found == streams.streams.end() || found->second.subscribers == 0) co_return;
-        auto events = found->second.poll();
-        if (!events.empty()) sessions.send_events(id, found->second, std::move(events), false, std::nullopt);
+        bool settled = false;
+        {
+            std::lock_guard lock(streams.mutex);
+            const auto found = streams.streams.find(id);
+            if (found == streams.streams.end() || found->second.subscribers == 0) co_return;
+            auto events = found->second.poll();
+            settled = settles_prompt(events);
+            if (!events.empty()) sessions.send_events(id, found->second, std::move(events), false, std::nullopt);
+        }
+        // The agent's own record answered the prompt: a restart must not show it again.
+        if (settled) co_await sessions.keep_soon(id);
     }
 }
 

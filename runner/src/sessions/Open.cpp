@@ -193,7 +193,7 @@ errors::Result<SessionInfo> Sessions::open(OpenRequest request) const {
     if (secrets_written) command = secrets::source_first(std::move(command));
     // The agent starts once the session's control client is attached (`adopt` lets it go), so that its
     // output comes through from the first byte.
-    create.args(m_state->tmux->held_until_released(name, std::move(command)));
+    m_state->tmux->hold_until_released(create, name, std::move(command));
     create.then("set-option").args({"-w", "-t", name, "window-size", "manual"});
     for (const auto& [option, value] : options) create.then("set-option").args({"-t", name, option, value});
 

@@ -213,6 +213,16 @@ public:
     // Captures the last `rows` rows of the session's pane (reaching into the scrollback when `history`).
     boost::asio::awaitable<std::optional<Screen>> screen(wire::Uuid id, std::uint16_t rows, bool history) const;
 
+    // Writes down what the session's take-back restores: its activity, the transcript it follows and the
+    // prompt it waits on; removes what was kept for a session no longer in the table. Blocking.
+    void keep(const wire::Uuid& id) const;
+    // The same on the blocking pool.
+    boost::asio::awaitable<void> keep_soon(wire::Uuid id) const;
+    // Puts back what `keep` wrote for a session just taken back. Its question and prompt come back only while
+    // the agent's screen still shows the menu they ask with: one answered in its terminal meanwhile is over.
+    // Blocking.
+    void restore(const wire::Uuid& id) const;
+
     // For tests and start-up: what resuming consults (the agent conversation records by default).
     void set_resumable(ResumableLookup lookup) const;
 
@@ -241,6 +251,8 @@ struct Sessions::State {
     mutable std::mutex secrets_mutex;
     std::vector<secrets::Pending> secrets;
     events::Streams streams;
+    // One writer at a time of what `keep` writes, so that the last state taken is the one left on disk.
+    mutable std::mutex keep_mutex;
 
     // The table's own tasks, on the executor the table was made with.
     std::shared_ptr<runtime::TaskGroup> tasks;
@@ -253,6 +265,9 @@ struct Sessions::State {
     LeftoverCleanup leftovers;
 };
 
+// How far up an agent's screen the menu of a prompt is looked for.
+inline constexpr std::uint32_t kMenuLines = 20;
+
 // The exit watcher's memory between its passes, one pass a second.
 struct ExitWatch {
     ends::Clock clock;
@@ -262,6 +277,9 @@ struct ExitWatch {
     // Lists every pane once and ends the sessions that stopped.
     void pass(const Sessions& sessions);
 };
+
+// Keeps a session's end among the recent ones that the hello lists, and reports it.
+void report_end(Sessions::State& state, Wire::SessionEnd record);
 
 // Kept under the session table's name for its many callers; it lives in base, below every module.
 using paths::expand_home;

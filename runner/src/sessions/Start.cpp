@@ -3,10 +3,16 @@
 
 #include "base/SecretValues.h"
 #include "base/Text.h"
+#include "secrets/Scrubber.h"
+#include "sessions/Kept.h"
+#include "tmux/Tmux.h"
 
 #include <chrono>
+#include <set>
 #include <spdlog/spdlog.h>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace sessions {
 
@@ -14,12 +20,42 @@ namespace {
 
 // Connector files of sessions that did not survive, left behind by a runner that crashed: they hold secrets
 // nobody needs any more.
-void sweep_connector_files(const Sessions& sessions) {
-    const auto& hooks = sessions.state()->hooks;
-    if (!hooks) return;
+void sweep_connector_files(const Sessions& sessions, const std::set<wire::Uuid>& live) {
+    if (const auto& hooks = sessions.state()->hooks) (void)hooks->sweep_session_mcp_configs(live);
+}
+
+// A session whose runner went before it let the agent start: the factory was never told it opened and may
+// have given its work elsewhere, so the agent never starts with its old prompt. It is ended and reported
+// as failed to open.
+void end_unopened(Sessions::State& state, const wire::Uuid& id, const std::string& name) {
+    (void)state.tmux->run(tmux::Command("kill-session").args({"-t", name}));
+    remove_secrets_file(id);
+    secrets::forget_values(id);
+    Wire::SessionEnd record;
+    record.id = id.text();
+    record.cause = Wire::EndCause::unknown;
+    record.detail = "failed to open: the runner stopped before the agent started";
+    record.at = now_ms();
+    spdlog::warn("session {} never started: the runner that opened it stopped first; ended it", id.text());
+    report_end(state, std::move(record));
+}
+
+// The listing of a server whose left clients were just ended. One that was told to end while they held it
+// up goes now, and answers "server exited unexpectedly" until it has gone.
+errors::Result<std::vector<tmux::Existing>> list_once_settled(const tmux::Tmux& tmux) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        auto rows = tmux.list();
+        const bool going = !rows && rows.error().message().find("server exited unexpectedly") != std::string::npos;
+        if (!going || std::chrono::steady_clock::now() >= deadline) return rows;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+std::set<wire::Uuid> live_ids(const Sessions& sessions) {
     std::set<wire::Uuid> live;
     for (const auto& session : sessions.list()) live.insert(session.id);
-    (void)hooks->sweep_session_mcp_configs(live);
+    return live;
 }
 
 }  // namespace
@@ -34,12 +70,20 @@ errors::Result<Sessions> Sessions::start(std::shared_ptr<connection::Sender> out
         spdlog::info("asked the tmux server to recreate its deleted socket");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
+    const auto left = state.tmux->end_left_clients();
+    if (left > 0)
+        spdlog::warn("ended {} tmux control client(s) that a stopped runner left on {}", left,
+                     state.tmux->socket().string());
     state.tmux->detach_control_clients();
-    auto rows = state.tmux->list();
+    auto rows = left > 0 ? list_once_settled(*state.tmux) : state.tmux->list();
     if (!rows) return rows.error();
     for (const auto& row : *rows) {
         const auto id = tmux::session_id(row.name);
         if (!id) continue;
+        if (row.held) {
+            end_unopened(state, *id, row.name);
+            continue;
+        }
         const SessionInfo info{row.agent, row.cwd, row.pane_pid, *id, row.started};
         if (auto adopted = sessions.adopt(info, row.task, row.resumed); !adopted) {
             spdlog::warn("could not reattach to {}: {}", row.name, adopted.error().chain());
@@ -62,9 +106,13 @@ errors::Result<Sessions> Sessions::start(std::shared_ptr<connection::Sender> out
                 }
             }
         }
+        sessions.restore(*id);
         spdlog::info("reattached to session {}", id->text());
     }
-    sweep_connector_files(sessions);
+    const auto live = live_ids(sessions);
+    sweep_connector_files(sessions, live);
+    // What a session ended while no runner ran had kept is over with it.
+    sweep_kept(live);
     return sessions;
 }
 

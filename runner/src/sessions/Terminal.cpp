@@ -153,9 +153,9 @@ errors::Status Sessions::adopt(const SessionInfo& info, std::optional<tmux::Task
     auto control = m_state->tmux->control(name, std::move(callback), std::move(hold));
     if (!control) return control.error();
     // Through the attached client: a program held until then starts with its output coming this way. A
-    // runner that went before letting it go leaves it to the one that takes the session back.
-    if (auto released = (*control)->send(tmux::Tmux::release_start(name), {tmux::reply::Discard{}}); !released)
-        return released.error();
+    // session whose runner went before letting it go is never taken back: the next runner ends it.
+    for (const auto& step : tmux::Tmux::release_start(name))
+        if (auto released = (*control)->send(step, {tmux::reply::Discard{}}); !released) return released.error();
 
     Session session;
     session.control = std::move(*control);
@@ -219,13 +219,17 @@ asio::awaitable<errors::Status> Sessions::send_input(wire::Uuid id, Wire::Sessio
             co_return checked->error();
         }
         type(**checked);
-        std::lock_guard lock(m_state->streams.mutex);
-        const auto found = m_state->streams.streams.find(id);
-        if (found != m_state->streams.streams.end()) {
-            auto events = found->second.resolve(key.key);
-            if (!events.empty() && found->second.subscribers > 0)
-                send_events(id, found->second, std::move(events), false, std::nullopt);
+        {
+            std::lock_guard lock(m_state->streams.mutex);
+            const auto found = m_state->streams.streams.find(id);
+            if (found != m_state->streams.streams.end()) {
+                auto events = found->second.resolve(key.key);
+                if (!events.empty() && found->second.subscribers > 0)
+                    send_events(id, found->second, std::move(events), false, std::nullopt);
+            }
         }
+        // Answered, the prompt is no longer one a restart shows again.
+        co_await keep_soon(id);
     } else {
         std::string unknown = "unknown input \"";
         unknown += input.kind();

@@ -1,6 +1,5 @@
 #include "tmux/Control.h"
 
-#include "base/Process.h"
 #include "base/Text.h"
 #include "tmux/Tmux.h"
 
@@ -14,8 +13,10 @@
 #include <csignal>
 #include <deque>
 #include <fcntl.h>
+#include <functional>
+#include <future>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -35,6 +36,70 @@ void warn_refused(const errors::Status& sent) {
 std::uint32_t number(std::string_view piece) {
     unsigned value = 0;
     return text::parse_u32(piece, value) ? value : 0;
+}
+
+// The thread that starts control clients: it lives as long as the process, because a parent-death signal
+// comes when the thread that forked the child ends, not only when the process does. Never destroyed, so
+// that it still stands while the process's static objects go.
+class Starter {
+public:
+    static Starter& one() {
+        static Starter* const starter = new Starter();
+        return *starter;
+    }
+
+    // Runs `job` on the starting thread and waits for it.
+    void run(const std::function<void()>& job) {
+        std::packaged_task<void()> task(job);
+        auto done = task.get_future();
+        {
+            std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(task));
+        }
+        m_wake.notify_one();
+        done.get();
+    }
+
+private:
+    Starter() {
+        std::thread([this] {
+            for (;;) {
+                std::packaged_task<void()> job;
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_wake.wait(lock, [this] { return !m_jobs.empty(); });
+                    job = std::move(m_jobs.front());
+                    m_jobs.pop_front();
+                }
+                job();
+            }
+        }).detach();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::packaged_task<void()>> m_jobs;
+};
+
+// Starts a control client that ends when the runner ends, however the runner ends: a runner killed outright
+// would otherwise leave a client attached with nobody reading it, which holds the tmux server up past its
+// last session and past kill-server. Only what is safe between fork and exec runs in the child.
+int start_tied(char* const argv[], char* const env[], int input, int output, pid_t& pid) {
+    int failed = 0;
+    Starter::one().run([&] {
+        const pid_t runner = ::getpid();
+        pid = ::fork();
+        if (pid == 0) {
+            if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != runner) ::_exit(127);
+            const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+            if (::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 || null < 0 || ::dup2(null, 2) < 0) ::_exit(127);
+            ::close_range(3, ~0U, 0);
+            ::execve(argv[0], argv, env);
+            ::_exit(127);
+        }
+        if (pid < 0) failed = errno;
+    });
+    return failed;
 }
 
 }  // namespace
@@ -333,15 +398,8 @@ errors::Result<std::unique_ptr<Control>> Tmux::control(const std::string& name, 
             ::close(in_pair[1]);
             return fail(code);
         }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in_pair[1], 0);
-        posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         pid_t pid = -1;
-        process::close_inherited(actions);
-        const int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
-        posix_spawn_file_actions_destroy(&actions);
+        const int failed = start_tied(argv.data(), env.data(), in_pair[1], out_pipe[1], pid);
         ::close(in_pair[1]);
         ::close(out_pipe[1]);
         if (failed != 0) {

@@ -1,12 +1,14 @@
 #include "tmux/Tmux.h"
 
 #include "agents/SessionVariables.h"
+#include "base/ProcFiles.h"
 #include "base/Process.h"
 #include "base/Text.h"
 #include "tmux/SessionPorts.h"
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -15,6 +17,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -44,7 +47,10 @@ namespace {
 
 const std::string_view kSessionFormat =
     "#{session_name}\t#{@tarvo_agent}\t#{@tarvo_cwd}\t#{@tarvo_started}\t#{pane_pid}\t#{@tarvo_ports}\t#{@tarvo_task}"
-    "\t#{@tarvo_resumed}";
+    "\t#{@tarvo_resumed}\t#{@tarvo_held}";
+
+// Set on a session whose program waits to be let go.
+constexpr std::string_view kHeldOption = "@tarvo_held";
 
 std::vector<std::string> split(std::string_view text, char separator) {
     std::vector<std::string> parts;
@@ -221,24 +227,29 @@ std::string start_channel(const std::string& name) { return name + "-start"; }
 
 }  // namespace
 
-std::vector<std::string> Tmux::held_until_released(const std::string& name, std::vector<std::string> argv) const {
+void Tmux::hold_until_released(Command& create, const std::string& name, std::vector<std::string> argv) const {
     // The program, the socket, the channel and the command are the script's arguments, never part of it.
     std::vector<std::string> held{"/bin/sh", "-c", R"sh("$0" -S "$1" wait-for "$2"; shift 2; exec "$@")sh",
                                   m_program.string(), m_socket.string(), start_channel(name)};
     held.insert(held.end(), std::make_move_iterator(argv.begin()), std::make_move_iterator(argv.end()));
-    return held;
+    create.args(held).then("set-option").args({"-t", name, kHeldOption, "1"});
 }
 
-Command Tmux::release_start(const std::string& name) {
-    // A channel nobody waits on yet stays signalled until a wait takes it.
-    return Command("wait-for").args({"-S", start_channel(name)});
+std::vector<Command> Tmux::release_start(const std::string& name) {
+    // A channel nobody waits on yet stays signalled until a wait takes it. The mark goes after the release:
+    // a runner gone between the two leaves a started program marked held, which the next one ends rather
+    // than ever starting a held one late.
+    std::vector<Command> release;
+    release.push_back(Command("wait-for").args({"-S", start_channel(name)}));
+    release.push_back(Command("set-option").args({"-u", "-t", name, kHeldOption}));
+    return release;
 }
 
 std::vector<Existing> parse_sessions(std::string_view listing) {
     std::vector<Existing> rows;
     for (const auto line : text::lines(listing)) {
         const auto fields = split(line, '\t');
-        if (fields.size() != 8 || !text::starts_with(fields[0], "tarvo-") || fields[0].size() <= 5) continue;
+        if (fields.size() != 9 || !text::starts_with(fields[0], "tarvo-") || fields[0].size() <= 5) continue;
         Existing row;
         row.name = fields[0];
         row.agent = fields[1];
@@ -252,6 +263,7 @@ std::vector<Existing> parse_sessions(std::string_view listing) {
         row.ports = tmux::parse_ports(fields[5]);
         row.task = tmux::TaskTag::parse(fields[6]);
         row.resumed = fields[7] == "1";
+        row.held = fields[8] == "1";
         rows.push_back(std::move(row));
     }
     return rows;
@@ -264,6 +276,64 @@ Result<std::vector<Existing>> Tmux::list() const {
         return out.error();
     }
     return parse_sessions(*out);
+}
+
+namespace {
+
+// The words of a process's command line; none when it is gone or not ours to read.
+std::vector<std::string> command_line(std::int32_t pid) {
+    const auto text = proc_files::read(pid, "cmdline");
+    if (!text || text->empty()) return {};
+    auto words = split(*text, '\0');
+    if (!words.empty() && words.back().empty()) words.pop_back();
+    return words;
+}
+
+std::optional<std::int32_t> parent_of(std::int32_t pid) {
+    const auto stat = proc_files::read(pid, "stat");
+    if (!stat) return std::nullopt;
+    // "pid (name) state ppid ...": the name may hold anything but ends at the last parenthesis.
+    const auto close = stat->rfind(')');
+    if (close == std::string::npos || close + 4 > stat->size()) return std::nullopt;
+    const auto rest = std::string_view(*stat).substr(close + 4);
+    unsigned parent = 0;
+    if (!text::parse_u32(rest.substr(0, rest.find(' ')), parent)) return std::nullopt;
+    return static_cast<std::int32_t>(parent);
+}
+
+// A tmux client in control mode ("-C") on exactly this socket.
+bool is_control_client(const std::vector<std::string>& words, const std::string& socket) {
+    bool on_socket = false;
+    bool control = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        on_socket = on_socket || (words[i] == "-S" && i + 1 < words.size() && words[i + 1] == socket);
+        control = control || words[i] == "-C";
+    }
+    return on_socket && control;
+}
+
+bool alive(std::int32_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+}  // namespace
+
+std::size_t Tmux::end_left_clients() const {
+    const std::string socket = m_socket.string();
+    const auto self = static_cast<std::int32_t>(::getpid());
+    std::vector<std::int32_t> left;
+    std::error_code failed;
+    for (const auto& entry : fs::directory_iterator("/proc", failed)) {
+        unsigned pid = 0;
+        if (!text::parse_u32(entry.path().filename().string(), pid)) continue;
+        const auto id = static_cast<std::int32_t>(pid);
+        if (id == self || parent_of(id) == self) continue;
+        if (is_control_client(command_line(id), socket) && ::kill(id, SIGKILL) == 0) left.push_back(id);
+    }
+    // Each ends at once; what it held in the server goes as it does.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (const auto pid : left)
+        while (alive(pid) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return left.size();
 }
 
 void Tmux::detach_control_clients() const {

@@ -34,6 +34,8 @@ struct Existing {
     std::optional<std::pair<std::uint16_t, std::uint16_t>> ports;
     std::optional<tmux::TaskTag> task;
     bool resumed = false;
+    // Its program still waits to be let go: the runner that opened it went before the session was open.
+    bool held = false;
 };
 
 // What one line of the pane listing says about a pane.
@@ -75,6 +77,11 @@ public:
     AttachGate::Shared changing() const { return AttachGate::Shared(*m_gate); }
     // The runner's sessions; none when no server runs.
     errors::Result<std::vector<Existing>> list() const;
+    // Ends the control-mode client processes on this server that another process started: clients a runner
+    // that was killed left behind. Such a client, its output unread, keeps the server from ever ending, and a
+    // server told to end then answers nobody until it goes. Its count; call it only while no other runner
+    // uses this socket.
+    std::size_t end_left_clients() const;
     // Detaches the control-mode clients attached to this server. A runner that is gone leaves its clients
     // attached with nobody reading them; the runner that follows calls this before it attaches its own.
     void detach_control_clients() const;
@@ -88,11 +95,14 @@ public:
     // so that the pane's output from then on comes through it; nothing else runs through the gate until then.
     errors::Result<std::unique_ptr<Control>> control(const std::string& name, Callback callback, Hold hold = {}) const;
 
-    // `argv` held back in its pane until `release_start` for the session ran: what the program writes from
-    // its first byte then reaches a control client attached before that.
-    std::vector<std::string> held_until_released(const std::string& name, std::vector<std::string> argv) const;
-    // Lets the session's held program start; a program that was not held is not affected.
-    static Command release_start(const std::string& name);
+    // Ends `create`, a new-session command, with `argv` held back in its pane until `release_start` for the
+    // session ran, and marks the session held until then: what the program writes from its first byte then
+    // reaches a control client attached before that, and a session whose runner went before letting it go
+    // shows as such in the listing.
+    void hold_until_released(Command& create, const std::string& name, std::vector<std::string> argv) const;
+    // Lets the session's held program start, then takes the mark away; a program that was not held is not
+    // affected. One command a line, each with one answer.
+    static std::vector<Command> release_start(const std::string& name);
 
     const std::filesystem::path& program() const { return m_program; }
     const std::string& socket_name() const { return m_socket_name; }

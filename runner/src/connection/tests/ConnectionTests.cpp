@@ -3,6 +3,7 @@
 #include "ConnectionHarness.h"
 #include "Eventually.h"
 #include "LogCapture.h"
+#include "connection/KeptResults.h"
 #include "connection/Outbox.h"
 #include "connection/Socket.h"
 #include "daemon/Backoff.h"
@@ -21,6 +22,7 @@
 #include <map>
 #include <gtest/gtest.h>
 #include <stop_token>
+#include <unistd.h>
 
 using namespace runner_test;
 using tarvo::fake::Endpoint;
@@ -73,6 +75,50 @@ TEST_F(Connection, SaysHelloFirstThenSendsWhatWasQueuedInOrder) {
     EXPECT_EQ(socket.upgrade().query("runner"), std::optional<std::string>("runner-1"));
     EXPECT_EQ(harness.taken(harness.greetings).size(), 1u);
     EXPECT_TRUE(harness.connected);
+}
+
+// Asked to leave as the daemon stops, the connection writes what is queued, waits for the factory to confirm
+// the results it wrote, and ends with a close frame saying it goes away; nothing is left to send again.
+TEST_F(Connection, LeavingWritesWhatIsQueuedThenSaysGoodbye) {
+    factory.answerPings();
+    const auto leaving = std::make_shared<connection::Leaving>(harness.io.get_executor());
+    harness.wiring.leaving = leaving;
+    auto socket = open();
+    ASSERT_TRUE(socket.waitFor(tarvo::fake::jsonType("hello")));
+    boost::asio::post(harness.io, [&] {
+        harness.outbox.emit(out::SessionCaptured{"req-9", "the last answer", std::nullopt});
+        leaving->ask();
+    });
+    const auto closed = socket.waitClosed();
+    ASSERT_TRUE(closed) << closed.error();
+    EXPECT_EQ(closed->by, tarvo::fake::CloseInfo::By::Peer);
+    EXPECT_EQ(closed->code, 1001);
+    EXPECT_TRUE(socket.waitFor(tarvo::fake::textContaining("the last answer"), 0ms));
+    const auto ended = harness.ended();
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(*ended));
+    EXPECT_EQ(harness.outbox.size(), 0u);
+}
+
+// The results kept for the next run are in a file only this user may read, taken once; a link planted at
+// its place is replaced, never written through.
+TEST(KeptResults, KeptPrivatelyAndTakenOnce) {
+    const auto folder = std::filesystem::temp_directory_path() / ("tarvo-kept-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "runner-tarvo.results";
+    const auto elsewhere = folder / "elsewhere";
+    std::filesystem::create_symlink(elsewhere, path);
+    ASSERT_TRUE(connection::keep_results(path, {R"({"type":"a"})", R"({"type":"b"})"}));
+    EXPECT_FALSE(std::filesystem::exists(elsewhere));
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(connection::take_kept_results(path), (std::vector<std::string>{R"({"type":"a"})", R"({"type":"b"})"}));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(connection::take_kept_results(path).empty());
+    ASSERT_TRUE(connection::keep_results(path, {}));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(Connection, ScrubsKnownSecretsFromWhatItSends) {

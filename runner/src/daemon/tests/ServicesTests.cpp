@@ -7,6 +7,7 @@
 #include "daemon/Services.h"
 
 #include <boost/asio/experimental/concurrent_channel.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/use_future.hpp>
 #include <atomic>
@@ -46,8 +47,9 @@ protected:
         TmuxRegistry::TearDown();
     }
 
-    runtime::Stopped stop(std::chrono::milliseconds grace) {
-        auto stopped = asio::co_spawn(io, services->stop(grace), asio::use_future);
+    runtime::Stopped stop(std::chrono::milliseconds grace,
+                          runner::Services::Parting parting = runner::Services::Parting::drop) {
+        auto stopped = asio::co_spawn(io, services->stop(grace, parting), asio::use_future);
         EXPECT_EQ(stopped.wait_for(kPatience), std::future_status::ready) << "the stop never ended";
         return stopped.get();
     }
@@ -86,6 +88,33 @@ TEST_F(DaemonServices, StopLeavesTheAgentSessionsRunning) {
     EXPECT_TRUE(sink.all<wire::message::SessionError>().empty());
     // The stopped table starts nothing more.
     EXPECT_FALSE(registry->spawn("late", []() -> asio::awaitable<void> { co_return; }()));
+}
+
+// A stop signal lets a request in flight (a push, say) end by itself and queue its answer before the
+// connection goes; one that does not end in that time is cut.
+TEST_F(DaemonServices, AStopSignalLetsARequestInFlightAnswer) {
+    services->start();
+    const auto answer_soon = [](std::shared_ptr<connection::Sender> outbox) -> asio::awaitable<void> {
+        asio::steady_timer work(co_await asio::this_coro::executor, 200ms);
+        co_await work.async_wait(asio::use_awaitable);
+        outbox->emit(wire::message::SessionError{"s", "pushed"});
+    };
+    ASSERT_TRUE(services->shared().tasks->spawn("a push", answer_soon(services->shared().outbox)));
+    std::atomic<int> unwound{0};
+    const auto endless = [](std::atomic<int>* unwound) -> asio::awaitable<void> {
+        struct Counts {
+            std::atomic<int>* unwound;
+            ~Counts() { ++*unwound; }
+        } counts{unwound};
+        asio::steady_timer never(co_await asio::this_coro::executor, std::chrono::hours(24));
+        co_await never.async_wait(asio::use_awaitable);
+    };
+    ASSERT_TRUE(services->shared().tasks->spawn("a hung request", endless(&unwound)));
+    const auto stopped = stop(kPatience, runner::Services::Parting::leave);
+    EXPECT_TRUE(stopped.clean()) << stopped.abandoned.size();
+    ASSERT_EQ(sink.all<wire::message::SessionError>().size(), 1u);
+    EXPECT_EQ(sink.all<wire::message::SessionError>()[0].message, "pushed");
+    EXPECT_EQ(unwound.load(), 1);
 }
 
 TEST_F(DaemonServices, StuckWorkIsLeftBehindWhenTheGraceEnds) {

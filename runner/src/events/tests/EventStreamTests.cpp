@@ -207,6 +207,38 @@ TEST(EventNumbering, PromptsOpenAndResolve) {
     EXPECT_FALSE(stream.running);
 }
 
+// A prompt that an earlier stream of the session opened opens again under its own id, with its choices;
+// the tool result that answers its call still settles it, and prompts opened later are numbered above it.
+TEST(EventNumbering, AReopenedPromptKeepsItsIdAndItsPlace) {
+    auto earlier = make_stream();
+    wire::event::Prompt prompt;
+    prompt.text = "Claude needs your permission to use Bash";
+    prompt.options = {wire::PromptOption{"1", "Yes", wire::PromptChoice::yes}};
+    prompt.callId = "toolu_1";
+    earlier.open_prompt(prompt, std::string("toolu_1"));
+    earlier.open_prompt(prompt, std::string("toolu_1"));
+    ASSERT_TRUE(earlier.open_prompt_event());
+    const auto kept = *earlier.open_prompt_event();
+    EXPECT_EQ(kept.id, "prompt-2:toolu_1");
+
+    auto stream = make_stream();
+    const auto reopened = stream.reopen_prompt(kept);
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_EQ(wire::header_of(reopened[0]).id, "prompt-2:toolu_1");
+    EXPECT_EQ(reopened[0].get<wire::event::Prompt>()->options, kept.options);
+    EXPECT_EQ(stream.open_prompt_id(), "prompt-2:toolu_1");
+    EXPECT_EQ(stream.last_call_id, "toolu_1");
+
+    wire::event::ToolResult answer;
+    answer.callId = "toolu_1";
+    const auto settled = stream.push({answer});
+    ASSERT_EQ(settled.size(), 2u);
+    EXPECT_EQ(settled[1].get<wire::event::PromptResolved>()->promptId, "prompt-2:toolu_1");
+    EXPECT_FALSE(stream.open_prompt_event());
+    const auto next = stream.open_prompt(prompt, std::nullopt);
+    EXPECT_EQ(wire::header_of(next.back()).id, "prompt-3");
+}
+
 TEST(EventNumbering, RetentionAndBackfill) {
     auto stream = make_stream();
     std::vector<wire::SessionEvent> many;

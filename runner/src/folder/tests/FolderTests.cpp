@@ -12,6 +12,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
 #include <tuple>
@@ -85,6 +86,20 @@ TEST_F(Folders, GitRunnerCapsOutputDrainsErrorsAndKeepsFixedEnvironment) {
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message(), "can't run git");
     EXPECT_FALSE(missing.error().causes().empty());
+}
+
+// A git run given up at its time limit ends with every program git started, not only git itself.
+TEST_F(Folders, AnAbandonedGitTakesItsHelpersWithIt) {
+    const auto helper_pid = root / "helper.pid";
+    stand_in("git", "sh -c 'echo $$ > \"$0\"; exec sleep 300' '" + helper_pid.string() + "' &\nwait");
+    auto run = run_async(folder::git_run(repo, folder::words("fetch"), 1024, std::chrono::milliseconds(300)));
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->timed_out);
+    const auto written = [&] { return !runner_test::read_file(helper_pid).empty(); };
+    ASSERT_TRUE(runner_test::eventually("the helper's pid", written));
+    const auto pid = static_cast<pid_t>(std::stol(runner_test::read_file(helper_pid)));
+    EXPECT_TRUE(runner_test::eventually("the helper to end", [&] { return ::kill(pid, 0) != 0; }));
+    ::kill(pid, SIGKILL);
 }
 
 TEST_F(Folders, StatusListsEveryKindOfChangeWithCounts) {

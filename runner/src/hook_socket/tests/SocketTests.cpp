@@ -144,6 +144,19 @@ TEST_F(HookSocket, OneRunnerEach) {
     EXPECT_EQ(client.rest(), "{\"b\":1,\"locks\":[]}\n");
 }
 
+// A stop takes the socket file away with the listener; none is left to look like a runner that died.
+TEST_F(HookSocket, AStopRemovesTheSocketFile) {
+    auto served = start(locks_served());
+    ASSERT_TRUE(listening());
+    ASSERT_TRUE(fs::exists(fs::symlink_status(path)));
+    std::promise<void> stopped;
+    asio::co_spawn(io, [this]() -> asio::awaitable<void> { co_await tasks.stop(2s); }, [&](std::exception_ptr) {
+        stopped.set_value();
+    });
+    ASSERT_EQ(stopped.get_future().wait_for(runner_test::kPatience), std::future_status::ready);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+}
+
 TEST_F(HookSocket, UnsafePaths) {
     path = folder / (std::string(120, 'x') + ".sock");
     auto long_path = start({});

@@ -6,6 +6,7 @@
 #include "runtime/TaskGroup.h"
 
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/experimental/concurrent_channel.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -112,6 +113,22 @@ TEST_F(Group, FailedChildIsLoggedAndNoLongerCounted) {
     EXPECT_NE(log.text().find("error git reporter ended with a failure: the disk went away"), std::string::npos)
         << log.text();
     EXPECT_TRUE(stop(runner_test::kPatience).clean());
+}
+
+// Two waits raced with an awaitable operator, both ended by the stop, end the child with a failure that
+// holds only cancellations: an ordinary stop, which logs no error.
+TEST_F(Group, ACancelledRaceOfTwoWaitsIsNoFailure) {
+    runner_test::LogCapture log;
+    const auto race = []() -> asio::awaitable<void> {
+        using namespace asio::experimental::awaitable_operators;
+        const auto executor = co_await asio::this_coro::executor;
+        asio::steady_timer one(executor, std::chrono::hours(24));
+        asio::steady_timer other(executor, std::chrono::hours(24));
+        co_await (one.async_wait(asio::use_awaitable) || other.async_wait(asio::use_awaitable));
+    };
+    ASSERT_TRUE(group.spawn("the connection", race()));
+    EXPECT_TRUE(stop(runner_test::kPatience).clean());
+    EXPECT_EQ(log.text().find("error"), std::string::npos) << log.text();
 }
 
 TEST_F(Group, ChildrenStartedFromManyThreadsAreAllStopped) {

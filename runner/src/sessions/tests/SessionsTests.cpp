@@ -9,6 +9,7 @@
 #include "base/SecretValues.h"
 #include "secrets/Scrubber.h"
 #include "tmux/SessionPorts.h"
+#include "sessions/Kept.h"
 #include "sessions/Sessions.h"
 #include "base/Text.h"
 #include "tmux/Control.h"
@@ -16,6 +17,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/beast/core/detail/base64.hpp>
+#include <boost/json/parse.hpp>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -105,15 +107,61 @@ TEST(TmuxReaders, PortsOption) {
 
 TEST(TmuxReaders, SessionListRows) {
     const std::string id = "0b0c5a9e-7f6e-4c53-9a57-2f1d0f0e9a11";
-    const auto rows = tmux::parse_sessions("tarvo-" + id + "\tclaude\t~/src\tx\t\t3000 3001\t\t1\n" +
-                                           "tarvo-" + id + "\tclaude\t~/src\t5\t7\t\t\n" +
-                                           "other\tclaude\t~\t1\t2\t\t\t0\n");
-    ASSERT_EQ(rows.size(), 1u);
+    const auto rows = tmux::parse_sessions("tarvo-" + id + "\tclaude\t~/src\tx\t\t3000 3001\t\t1\t\n" +
+                                           "tarvo-" + id + "\tclaude\t~/src\t5\t7\t\t\t\n" +
+                                           "tarvo-" + id + "\tclaude\t~/src\t5\t7\t\t\t0\t1\n" +
+                                           "other\tclaude\t~\t1\t2\t\t\t0\t\n");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_FALSE(rows[0].held);
+    EXPECT_TRUE(rows[1].held);
     EXPECT_EQ(rows[0].started, 0u);
     EXPECT_FALSE(rows[0].pane_pid);
     EXPECT_EQ(rows[0].ports, (std::pair<std::uint16_t, std::uint16_t>{3000, 3001}));
     EXPECT_FALSE(rows[0].task);
     EXPECT_TRUE(rows[0].resumed);
+}
+
+// What a session keeps for its take-back reads back as it was written; a part that does not read is left
+// out, and a text that is no object gives nothing.
+TEST(KeptState, ReadsBackWhatWasWritten) {
+    sessions::Kept kept;
+    protocol::AgentState activity;
+    activity.state = "waiting";
+    activity.message = "Claude needs your permission to use Bash";
+    activity.question = boost::json::parse(R"({"permission":{"tool":"Bash","detail":"rm -rf build"}})");
+    activity.pending = boost::json::parse(R"({"tool":"Bash"})");
+    activity.at = 1767225600123;
+    kept.activity = activity;
+    kept.transcript = "/home/a/.claude/projects/p/t.jsonl";
+    wire::event::Prompt prompt;
+    prompt.id = "prompt-2:toolu_1";
+    prompt.session = "s";
+    prompt.seq = 4;
+    prompt.text = "Claude needs your permission to use Bash";
+    prompt.options = {wire::PromptOption{"1", "Yes", wire::PromptChoice::yes}};
+    prompt.callId = "toolu_1";
+    kept.prompt = prompt;
+    const auto read = sessions::parse_kept(sessions::kept_text(kept));
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(read->activity);
+    EXPECT_EQ(read->activity->state, activity.state);
+    EXPECT_EQ(read->activity->message, activity.message);
+    EXPECT_EQ(read->activity->question, activity.question);
+    EXPECT_EQ(read->activity->pending, activity.pending);
+    EXPECT_EQ(read->activity->at, activity.at);
+    EXPECT_EQ(read->transcript, kept.transcript);
+    ASSERT_TRUE(read->prompt);
+    EXPECT_EQ(read->prompt->id, prompt.id);
+    EXPECT_EQ(read->prompt->options, prompt.options);
+    EXPECT_EQ(read->prompt->callId, prompt.callId);
+
+    const auto partial = sessions::parse_kept(R"({"activity":{"at":5},"prompt":7,"transcript":"/t"})");
+    ASSERT_TRUE(partial);
+    EXPECT_FALSE(partial->activity);
+    EXPECT_FALSE(partial->prompt);
+    EXPECT_EQ(partial->transcript, std::filesystem::path("/t"));
+    EXPECT_FALSE(sessions::parse_kept("[1]"));
+    EXPECT_FALSE(sessions::parse_kept("{"));
 }
 
 TEST(TmuxReaders, PaneListing) {
@@ -577,21 +625,46 @@ TEST_F(RealTmux, OutputFromTheFirstByteComesThrough) {
     }
 }
 
-// A session whose runner went before it let the agent start is let go by the runner that takes it back.
-TEST_F(RealTmux, ARestartedRunnerLetsAHeldAgentStart) {
+// A session whose runner went before it let the agent start is never started by the runner that comes
+// next: the session is ended and reported as failed to open, and its program never runs.
+TEST_F(RealTmux, ARestartedRunnerEndsASessionNeverLetGo) {
     const auto id = wire::Uuid::v4();
     const auto name = tmux::session_name(id);
-    auto made = server->run(tmux::Command("new-session")
-                                .args({"-d", "-s", name})
-                                .args(server->held_until_released(
-                                    name, {"/bin/sh", "-c", std::string("echo LET-GO; ") + kStayUntilEnded})));
+    const auto started_file = home / "started";
+    tmux::Command create("new-session");
+    create.args({"-d", "-s", name});
+    server->hold_until_released(create, name, {"/bin/sh", "-c", "touch \"$0\"; exec tail -f /dev/null",
+                                               started_file.string()});
+    auto made = server->run(create);
     ASSERT_TRUE(made) << made.error().chain();
     auto started = sessions::Sessions::start(sink.outbound(), server, std::make_shared<hooks::Hooks>(),
                                              io.get_executor(), events::ParserFactory{});
     ASSERT_TRUE(started) << started.error().chain();
     registry.emplace(std::move(*started));
-    ASSERT_TRUE(registry->is_live(id));
-    EXPECT_TRUE(output_shows("LET-GO")) << pane_text(id);
+    EXPECT_FALSE(registry->is_live(id));
+    EXPECT_FALSE(server->run(tmux::Command("has-session").args({"-t", name})));
+    const auto ended = registry->hello().second;
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].id, id.text());
+    EXPECT_EQ(ended[0].detail, "failed to open: the runner stopped before the agent started");
+    ASSERT_EQ(sink.all<wire::message::SessionEnded>().size(), 1u);
+    EXPECT_FALSE(fs::exists(started_file));
+}
+
+// A session let go by its runner is taken back by the next one, and goes on.
+TEST_F(RealTmux, ARestartedRunnerTakesBackASessionLetGo) {
+    stand_in("claude", std::string("echo LET-GO; ") + kStayUntilEnded);
+    auto req = request("claude");
+    ASSERT_TRUE(make().open(req));
+    ASSERT_TRUE(output_shows("LET-GO")) << pane_text(req.id);
+    registry->let_go();
+    registry.reset();
+    auto started = sessions::Sessions::start(sink.outbound(), server, std::make_shared<hooks::Hooks>(),
+                                             io.get_executor(), events::ParserFactory{});
+    ASSERT_TRUE(started) << started.error().chain();
+    registry.emplace(std::move(*started));
+    EXPECT_TRUE(registry->is_live(req.id));
+    EXPECT_TRUE(registry->hello().second.empty());
 }
 
 TEST_F(RealTmux, OpenFailuresLeaveNothingBehind) {

@@ -845,6 +845,11 @@ TEST_F(RoadLoop, ARunnerRestartedWhileAPromptWaitsShowsItAgainAndTakesItsAnswer)
 {
     makeTask("Leave a note from the road");
     ASSERT_TRUE(promptButton(taskId, "permission.yes")) << "the agent's permission prompt never showed: " << story();
+    const auto session = sessionOf(taskId);
+    ASSERT_TRUE(session);
+    const RunnerSession before(factory.connections(tarvo::fake::Endpoint::Runner).back(), session->id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return before.latest<Wire::SessionEventPrompt>().has_value(); }, patience))
+        << "the prompt never reached the factory";
     runner->stopProgram();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !machine().online; }, patience)) << "the machine never went offline";
     runner->startProgram();

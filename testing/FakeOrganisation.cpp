@@ -118,7 +118,10 @@ std::optional<std::string> encoded(const Message& message)
 
 struct FakeOrganisation::State {
     struct Runner {
-        std::optional<FakeSocket> socket;  // while connected
+        std::optional<FakeSocket> socket;  // while connected: the latest connection
+        // Earlier connections under the same id still open: one of them carries the machine on when the
+        // latest ends, so a second runner's exit never shows a machine offline whose first runner runs.
+        std::vector<FakeSocket> earlier;
         Wire::Machine machine;
         // What the owner named the machine; empty shows it by its runner id.
         std::string nickname;
@@ -246,6 +249,8 @@ struct FakeOrganisation::State {
             return;
         std::lock_guard lock(mutex);
         Runner& runner = runners[*id];
+        if (runner.socket && runner.socket->isOpen())
+            runner.earlier.push_back(*runner.socket);
         runner.socket = socket;
         runner.machine.id = *id;
         runner.machine.owner = options.memberLogin;
@@ -256,8 +261,14 @@ struct FakeOrganisation::State {
     {
         std::lock_guard lock(mutex);
         for (auto& [id, runner] : runners) {
+            std::erase_if(runner.earlier, [&](const FakeSocket& open) { return open.id() == socket.id() || !open.isOpen(); });
             if (!runner.socket || runner.socket->id() != socket.id())
                 continue;
+            if (!runner.earlier.empty()) {
+                runner.socket = runner.earlier.back();
+                runner.earlier.pop_back();
+                continue;
+            }
             runner.socket.reset();
             runner.machine.online = false;
             runner.machine.lastSeen = nowMilliseconds();

@@ -1160,6 +1160,29 @@ TEST_F(FakeOrganisationTest, ARunnerBackFromARestartIsFollowedAgainAndItsSession
     ADD_FAILURE() << "the machine never came back online";
 }
 
+// A second runner connecting under the same id, and leaving again, leaves the machine online while the
+// first one still runs; it goes offline once the last of them has gone.
+TEST_F(FakeOrganisationTest, AMachineStaysOnlineWhileAnyOfItsRunnersIsConnected)
+{
+    const std::string hello = R"({"type":"hello","runnerId":"studio","hostname":"studio-box","os":"linux","arch":"x86_64","version":"1","sessions":[],"ended":[]})";
+    auto first = runner();
+    run(io, transmit(*first.socket, Frame::text(hello)));
+    ASSERT_TRUE(eventually([&] { return !organisation.machines().empty() && organisation.machines()[0].online; }));
+    auto second = runner();
+    run(io, transmit(*second.socket, Frame::text(hello)));
+    run(io, closeFromClient(*second.socket, 1000, "bye"));
+    ASSERT_TRUE(eventually([&] { return factory.connections(Endpoint::Runner).size() == 2 && !factory.connections(Endpoint::Runner).back().isOpen(); }));
+    // Frames are taken in order: the first runner's report comes after the second's end.
+    run(io, transmit(*first.socket, Frame::text(R"({"type":"capabilities","capabilities":["linux"]})")));
+    ASSERT_TRUE(eventually([&] {
+        const auto frames = factory.connections(Endpoint::Runner).front().frames();
+        return std::ranges::any_of(frames, [](const Frame& frame) { return frame.data.find("capabilities") != std::string::npos; });
+    }));
+    EXPECT_TRUE(organisation.machines().at(0).online) << "the first runner still runs";
+    run(io, closeFromClient(*first.socket, 1000, "bye"));
+    EXPECT_TRUE(eventually([&] { return !organisation.machines().at(0).online; }));
+}
+
 TEST_F(FakeFactoryTest, HandlersAnswerFramesOnTheFakesThread)
 {
     factory.addMemberToken("member-token");

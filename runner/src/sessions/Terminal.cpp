@@ -12,6 +12,7 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/detail/base64.hpp>
+#include <future>
 #include <spdlog/spdlog.h>
 
 namespace asio = boost::asio;
@@ -90,6 +91,29 @@ Switches last_switches(std::string_view tail, std::string_view bytes) {
     return in_bytes;
 }
 
+// Sends the steps that let the session's held program start and waits, at most as long as an attach may
+// take, for tmux to answer the last of them.
+errors::Status release(tmux::Control& control, const std::string& name) {
+    auto promise = std::make_shared<std::promise<std::string>>();
+    auto answered = promise->get_future();
+    const auto steps = tmux::Tmux::release_start(name);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        std::vector<tmux::Reply> replies;
+        if (i + 1 < steps.size()) replies.emplace_back(tmux::reply::Discard{});
+        else replies.emplace_back(tmux::reply::Answer{promise});
+        if (auto sent = control.send(steps[i], std::move(replies)); !sent) return sent;
+    }
+    promise.reset();
+    const auto failed = errors::Error("could not let the agent of " + name + " start");
+    if (answered.wait_for(tmux::kAttachLimit) != std::future_status::ready) return failed;
+    try {
+        (void)answered.get();
+    } catch (const std::future_error&) {
+        return failed;
+    }
+    return {};
+}
+
 }  // namespace
 
 void PasteMode::feed(std::string_view bytes) {
@@ -153,9 +177,10 @@ errors::Status Sessions::adopt(const SessionInfo& info, std::optional<tmux::Task
     auto control = m_state->tmux->control(name, std::move(callback), std::move(hold));
     if (!control) return control.error();
     // Through the attached client: a program held until then starts with its output coming this way. A
-    // session whose runner went before letting it go is never taken back: the next runner ends it.
-    for (const auto& step : tmux::Tmux::release_start(name))
-        if (auto released = (*control)->send(step, {tmux::reply::Discard{}}); !released) return released.error();
+    // session whose runner went before letting it go is never taken back: the next runner ends it. The
+    // session counts as open only once tmux has answered the last step, so that a runner that goes right
+    // after the open never leaves a started agent marked held.
+    if (auto released = release(**control, name); !released) return released.error();
 
     Session session;
     session.control = std::move(*control);

@@ -118,8 +118,23 @@ std::optional<std::string> encoded(const Message& message)
 
 struct FakeOrganisation::State {
     struct Runner {
-        std::optional<FakeSocket> socket;  // while connected
+        std::optional<FakeSocket> socket;  // while connected: the latest connection
+        // Earlier connections under the same id still open: one of them carries the machine on when the
+        // latest ends, so a second runner's exit never shows a machine offline whose first runner runs.
+        std::vector<FakeSocket> earlier;
         Wire::Machine machine;
+        // What the owner named the machine; empty shows it by its runner id.
+        std::string nickname;
+        std::optional<std::uint32_t> cores;
+
+        // Two runners on one computer share its host name, never their ids.
+        void name() { machine.name = nickname.empty() ? machine.id : nickname; }
+        // A factory counts a slot per core until the owner says otherwise.
+        void slots()
+        {
+            const auto& settings = machine.settings;
+            machine.capacity = settings && settings->capacity ? settings->capacity : cores;
+        }
     };
     struct Terminal {
         FakeSocket socket;
@@ -194,11 +209,7 @@ struct FakeOrganisation::State {
         snapshot.ended = ended;
         snapshot.goals = loop->goals();
         snapshot.tasks = loop->tasks();
-        // A change's size counts against these limits; left at nothing, every change is over them.
-        snapshot.policy.maxFiles = 12;
-        snapshot.policy.maxLines = 500;
-        // The fake merges only when a person asks it to, so no change waits for a merge of its own.
-        snapshot.policy.autoMerge = {{"low", false}, {"medium", false}, {"high", false}};
+        snapshot.policy = samplePolicy();
         snapshot.protocolVersion = Wire::protocolVersion;
         return encoded(Wire::ServerToClient(std::move(snapshot))).value_or("{}");
     }
@@ -238,19 +249,26 @@ struct FakeOrganisation::State {
             return;
         std::lock_guard lock(mutex);
         Runner& runner = runners[*id];
+        if (runner.socket && runner.socket->isOpen())
+            runner.earlier.push_back(*runner.socket);
         runner.socket = socket;
         runner.machine.id = *id;
         runner.machine.owner = options.memberLogin;
-        if (runner.machine.name.empty())
-            runner.machine.name = *id;
+        runner.name();
     }
 
     void runnerClosed(const FakeSocket& socket)
     {
         std::lock_guard lock(mutex);
         for (auto& [id, runner] : runners) {
+            std::erase_if(runner.earlier, [&](const FakeSocket& open) { return open.id() == socket.id() || !open.isOpen(); });
             if (!runner.socket || runner.socket->id() != socket.id())
                 continue;
+            if (!runner.earlier.empty()) {
+                runner.socket = runner.earlier.back();
+                runner.earlier.pop_back();
+                continue;
+            }
             runner.socket.reset();
             runner.machine.online = false;
             runner.machine.lastSeen = nowMilliseconds();
@@ -293,21 +311,24 @@ struct FakeOrganisation::State {
     {
         Wire::Machine& machine = runner.machine;
         if (const auto* hello = message.get<Wire::RunnerMessageHello>()) {
-            machine.name = hello->hostname;
             machine.online = true;
             machine.version = hello->version;
             machine.os = hello->os;
             machine.sessions = hello->sessions;
+            for (Wire::LiveSession& live : machine.sessions)
+                if (!live.session.taskId)
+                    live.session.taskId = loop->taskOf(live.session.id);
             machine.capabilities = hello->capabilities;
             machine.tmuxSocket = hello->tmuxSocket;
             for (const auto& end : hello->ended)
                 ended.push_back({machine.id, end});
+            loop->reconnected(machine.id, hello->sessions);
         } else if (const auto* capabilities = message.get<Wire::RunnerMessageCapabilities>()) {
             machine.capabilities = capabilities->capabilities;
         } else if (const auto* health = message.get<Wire::RunnerMessageHealth>()) {
             machine.health = health->health;
-            // A factory counts a slot per core until the owner says otherwise.
-            machine.capacity = health->health.cores;
+            runner.cores = health->health.cores;
+            runner.slots();
         } else if (const auto* usage = message.get<Wire::RunnerMessageUsage>()) {
             machine.usage = usage->agents;
         } else if (const auto* opened = message.get<Wire::RunnerMessageSessionOpened>()) {
@@ -375,6 +396,10 @@ struct FakeOrganisation::State {
         } else if (const auto* resize = message->get<Wire::ClientMessageSessionResize>()) {
             toRunner(resize->machine,
                      Wire::ServerToRunner(Wire::ServerToRunnerSessionResize{resize->id, resize->cols, resize->rows}));
+        } else if (const auto* rename = message->get<Wire::ClientMessageMachineRename>()) {
+            renamed(*rename);
+        } else if (const auto* settings = message->get<Wire::ClientMessageMachineSettings>()) {
+            settingsSaved(*settings);
         } else if (const auto* stats = message->get<Wire::ClientMessageStatsGet>()) {
             const Wire::StatsSummary summary = statisticsOf(loop->tasks(), loop->goals(), loop->prompts(), stats->days, stats->goal, nowMilliseconds());
             send(socket, Wire::ServerToClient(Wire::ServerToClientStats{summary}));
@@ -388,6 +413,28 @@ struct FakeOrganisation::State {
             order.by = options.memberLogin;
             toRunner(input->machine, Wire::ServerToRunner(std::move(order)));
         }
+    }
+
+    // A machine's new name and settings reach every app as the machine's next report.
+    void renamed(const Wire::ClientMessageMachineRename& rename)
+    {
+        Runner* runner = runnerOf(rename.machine);
+        if (!runner)
+            return;
+        runner->nickname = rename.name;
+        runner->name();
+        machineChanged(runner->machine);
+    }
+
+    void settingsSaved(const Wire::ClientMessageMachineSettings& saved)
+    {
+        Runner* runner = runnerOf(saved.machine);
+        if (!runner)
+            return;
+        runner->machine.settings = saved.settings;
+        runner->slots();
+        machineChanged(runner->machine);
+        loop->dispatch(machineList());
     }
 
     static void send(const FakeSocket& socket, const Wire::ServerToClient& message)

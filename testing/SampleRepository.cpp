@@ -124,4 +124,15 @@ std::string SampleRepository::files(const std::string& branch) const
     return ran.status == 0 ? ran.output : std::string();
 }
 
+std::optional<std::string> SampleRepository::head(const std::string& branch) const
+{
+    const Ran ran = git({"-C", m_bare.string(), "rev-parse", "--verify", "--quiet", "refs/heads/" + branch});
+    if (ran.status != 0)
+        return std::nullopt;
+    std::string commit = ran.output;
+    while (!commit.empty() && commit.back() == '\n')
+        commit.pop_back();
+    return commit;
+}
+
 }  // namespace tarvo::fake

@@ -7,6 +7,7 @@
 // with the object.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace tarvo::fake {
@@ -26,6 +27,8 @@ public:
     std::string addressTemplate() const;
     // The files of the tree a branch points at, one path a line.
     std::string files(const std::string& branch) const;
+    // The commit a branch points at; none when there is no such branch.
+    std::optional<std::string> head(const std::string& branch) const;
 
 private:
     std::filesystem::path m_root;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <initializer_list>
 #include <map>
 #include <utility>
 
@@ -73,6 +74,21 @@ std::string dayOf(std::uint64_t at)
 bool is(const Wire::Task& task, Wire::TaskState state) { return task.state == state; }
 
 }  // namespace
+
+Wire::RiskPolicy samplePolicy()
+{
+    Wire::RiskPolicy policy;
+    // A change's size counts against these limits; left at nothing, every change is over them.
+    policy.maxFiles = 12;
+    policy.maxLines = 500;
+    // Every level is written out, so that no reader falls back on a default the loop does not follow.
+    for (const char* level : {"low", "medium", "high"}) {
+        policy.planApprovals[level] = 0;
+        policy.finalReviews[level] = 0;
+        policy.autoMerge[level] = false;
+    }
+    return policy;
+}
 
 std::vector<Wire::Goal> sampleGoals(const std::string& lead)
 {

@@ -6,6 +6,7 @@
 
 #include <TarvoKit/Wire/Enums.h>
 #include <TarvoKit/Wire/Goals.h>
+#include <TarvoKit/Wire/RiskPolicy.h>
 #include <TarvoKit/Wire/Statistics.h>
 #include <TarvoKit/Wire/Task.h>
 
@@ -23,6 +24,10 @@ inline constexpr std::string_view kSampleGoal = "goal-sample";
 inline constexpr std::string_view kSampleRepo = "acme/sample";
 
 std::vector<Wire::Goal> sampleGoals(const std::string& lead);
+
+// The organisation's risk policy, which says what its task loop does: a task is built without a plan
+// approval, comes to review needing no approval, and is merged when a person merges it, never by itself.
+Wire::RiskPolicy samplePolicy();
 
 // Tasks of the sample goals, owned by `owner`, in the states drafting, backlog, building, reviewing,
 // merged and cancelled, dated around `now` (milliseconds since 1970).

@@ -19,6 +19,13 @@ constexpr std::string_view kChecks = "sh checks.sh";
 
 bool inLoop(const Wire::Task& task) { return task.goal == kSampleGoal; }
 
+// A paused machine takes no new task, until the time its pause ends when it has one.
+bool paused(const Wire::Machine& machine, std::uint64_t now)
+{
+    const auto& settings = machine.settings;
+    return settings && settings->paused && (!settings->pausedUntil || *settings->pausedUntil > now);
+}
+
 // A worktree name from the task id: lower-case letters, digits and dashes.
 std::string worktreeName(const std::string& id)
 {
@@ -92,6 +99,8 @@ bool TaskLoop::fromApp(const Wire::ClientMessage& message)
         approve(approved->id);
     else if (const auto* merging = message.get<Wire::ClientMessageTaskMerge>())
         merge(merging->id);
+    else if (const auto* cancelling = message.get<Wire::ClientMessageTaskCancel>())
+        cancel(cancelling->id);
     else if (const auto* follow = message.get<Wire::ClientMessageSessionSubscribeEvents>())
         m_out.toRunner(follow->machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionEventsSubscribe{
                                             follow->id, follow->since, follow->epoch, follow->limit, std::nullopt, std::nullopt}));
@@ -128,11 +137,30 @@ void TaskLoop::start(const std::string& id)
     Wire::Task* found = task(id);
     if (!found || !inLoop(*found) || m_runs.contains(id) || std::ranges::find(m_waiting, id) != m_waiting.end())
         return;
-    moveTo(*found, Wire::TaskState::building);
-    found->waiting = "Waiting for a free slot on a machine";
+    moveTo(*found, Wire::TaskState::building, Wire::StageWait::queued);
+    found->waiting = whyWaiting();
     m_waiting.push_back(id);
     changed(*found);
     dispatch(m_machines);
+}
+
+std::string TaskLoop::whyWaiting() const
+{
+    std::vector<std::string> pausedNames;
+    bool online = false;
+    for (const Wire::Machine& machine : m_machines) {
+        online = online || machine.online;
+        if (machine.online && paused(machine, m_out.now()))
+            pausedNames.push_back(machine.name);
+    }
+    if (!online)
+        return "Waiting for a machine to come online";
+    if (pausedNames.empty())
+        return "Waiting for a free slot on a machine";
+    std::string names;
+    for (const std::string& name : pausedNames)
+        names += (names.empty() ? "" : ", ") + name;
+    return "Waiting for a free slot: " + names + (pausedNames.size() == 1 ? " is paused" : " are paused");
 }
 
 void TaskLoop::dispatch(const std::vector<Wire::Machine>& machines)
@@ -143,10 +171,18 @@ void TaskLoop::dispatch(const std::vector<Wire::Machine>& machines)
             return std::size_t(std::ranges::count(m_runs, machine.id, [](const auto& entry) { return entry.second.machine; }));
         };
         const auto free = std::ranges::find_if(m_machines, [&](const Wire::Machine& machine) {
-            return machine.online && machine.capacity.value_or(1) > busy(machine);
+            return machine.online && !paused(machine, m_out.now()) && machine.capacity.value_or(1) > busy(machine);
         });
-        if (free == m_machines.end())
+        if (free == m_machines.end()) {
+            // Said once each time the reason changes, not after every frame of every runner.
+            const std::string why = whyWaiting();
+            for (const std::string& waiting : m_waiting)
+                if (Wire::Task* queued = task(waiting); queued && queued->waiting != why) {
+                    queued->waiting = why;
+                    changed(*queued);
+                }
             return;
+        }
         const std::string id = m_waiting.front();
         m_waiting.erase(m_waiting.begin());
         Wire::Task* found = task(id);
@@ -169,6 +205,7 @@ void TaskLoop::dispatch(const std::vector<Wire::Machine>& machines)
         found->branch = run.branch;
         found->worker = Wire::Worker{Wire::Role::builder, found->agent, run.machine, run.session, m_out.now()};
         found->waiting = "Preparing its worktree on " + free->name;
+        waitFor(*found, std::nullopt);
         note(*found, "Started on " + free->name);
         m_runs[id] = run;
         m_out.toRunner(run.machine, Wire::ServerToRunner(std::move(open)));
@@ -303,6 +340,16 @@ void TaskLoop::fromRunner(const std::string& machine, const Wire::RunnerMessage&
             merged(*found, *result);
         return;
     }
+    if (const auto* end = message.get<Wire::RunnerMessageSessionEnded>()) {
+        if (auto [found, run] = bySession(end->end.id); found)
+            ended(*found, *run);
+        return;
+    }
+    if (const auto* tidied = message.get<Wire::RunnerMessageTaskCleaned>()) {
+        if (Wire::Task* found = task(tidied->taskId); found && m_runs.contains(tidied->taskId))
+            cleaned(*found, *tidied);
+        return;
+    }
     if (const auto* line = message.get<Wire::RunnerMessageTaskProgress>()) {
         if (Wire::Task* found = task(line->taskId)) {
             found->liveLog = found->liveLog.value_or("") + line->text + "\n";
@@ -320,7 +367,11 @@ void TaskLoop::opened(Run& run, const Wire::SessionInfo& session)
 void TaskLoop::activity(Wire::Task& task, Run& run, const Wire::Activity& reported)
 {
     run.activity = reported;
-    task.waiting = reported.state == Wire::AgentState::waiting ? reported.message : std::nullopt;
+    const bool waiting = reported.state == Wire::AgentState::waiting;
+    task.waiting = waiting ? reported.message : std::nullopt;
+    // An agent waiting on a person is not working, however long the person takes.
+    if (task.state == Wire::TaskState::building)
+        waitFor(task, waiting ? std::optional(Wire::StageWait::question) : std::nullopt);
     if (reported.state == Wire::AgentState::done && !run.finishing && !run.worktree.empty() &&
         task.state == Wire::TaskState::building) {
         run.finishing = true;
@@ -385,6 +436,7 @@ void TaskLoop::finished(Wire::Task& task, Run& run, const Wire::RunnerMessageTas
                                                check.code == 0 ? Wire::ProofStatus::proven : Wire::ProofStatus::failed,
                                                std::move(evidence)});
     }
+    run.head = done.commit;
     runnerNote(task, "Pushed " + done.branch + (done.commit ? " at " + done.commit->substr(0, 12) : ""));
     task.waiting = "Reading the branch's changes";
     m_out.toRunner(run.machine, Wire::ServerToRunner(Wire::ServerToRunnerTaskDiff{task.id, run.worktree, run.base}));
@@ -426,6 +478,79 @@ void TaskLoop::merged(Wire::Task& task, const Wire::RunnerMessageTaskMerged& res
     moveTo(task, Wire::TaskState::merged);
     runnerNote(task, "Merged" + (result.commit ? " as " + result.commit->substr(0, 12) : std::string()));
     changed(task);
+    if (const auto run = m_runs.find(task.id); run != m_runs.end())
+        tidy(task.id, run->second, true);
+}
+
+void TaskLoop::cancel(const std::string& id)
+{
+    Wire::Task* found = task(id);
+    if (!found || !inLoop(*found) || found->state == Wire::TaskState::merged || found->state == Wire::TaskState::cancelled)
+        return;
+    std::erase(m_waiting, id);
+    found->waiting.reset();
+    found->worker.reset();
+    moveTo(*found, Wire::TaskState::cancelled);
+    note(*found, "Cancelled");
+    changed(*found);
+    if (const auto run = m_runs.find(id); run != m_runs.end())
+        tidy(id, run->second, false);
+}
+
+// The runner refuses to remove a worktree a session still works in, so the session goes first.
+void TaskLoop::tidy(const std::string& id, Run& run, bool merged)
+{
+    if (run.tidyMerged)
+        return;
+    run.tidyMerged = merged;
+    if (run.worktree.empty()) {
+        m_runs.erase(id);
+        return;
+    }
+    if (run.sessionEnded)
+        return cleanup(id, run);
+    m_out.toRunner(run.machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionKill{run.session}));
+}
+
+void TaskLoop::cleanup(const std::string& id, const Run& run)
+{
+    Wire::ServerToRunnerTaskCleanup order;
+    order.taskId = id;
+    order.cwd = run.worktree;
+    order.repoDir = run.repoDir;
+    order.branch = run.branch;
+    order.merged = run.tidyMerged.value_or(false);
+    if (run.head)
+        order.heads.push_back(*run.head);
+    order.repo = std::string(kSampleRepo);
+    m_out.toRunner(run.machine, Wire::ServerToRunner(std::move(order)));
+}
+
+void TaskLoop::ended(Wire::Task& task, Run& run)
+{
+    run.sessionEnded = true;
+    if (run.tidyMerged)
+        cleanup(task.id, run);
+}
+
+void TaskLoop::cleaned(Wire::Task& task, const Wire::RunnerMessageTaskCleaned& result)
+{
+    const std::string said = result.message.value_or(result.ok ? "done" : "no reason given");
+    runnerNote(task, (result.ok ? "Cleaned up: " : "Cleanup refused: ") + said);
+    // Either way the task no longer holds the slot: what a refused cleanup left is the machine's owner's to look at.
+    m_runs.erase(task.id);
+    changed(task);
+}
+
+void TaskLoop::reconnected(const std::string& machine, const std::vector<Wire::LiveSession>& sessions)
+{
+    for (const auto& entry : m_runs) {
+        const Run& run = entry.second;
+        if (run.machine != machine || run.sessionEnded)
+            continue;
+        if (std::ranges::any_of(sessions, [&](const Wire::LiveSession& live) { return live.session.id == run.session; }))
+            m_out.toRunner(machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionEventsSubscribe{run.session}));
+    }
 }
 
 std::optional<std::string> TaskLoop::taskOf(const std::string& session) const
@@ -450,14 +575,22 @@ std::pair<Wire::Task*, TaskLoop::Run*> TaskLoop::bySession(const std::string& se
     return {nullptr, nullptr};
 }
 
-void TaskLoop::moveTo(Wire::Task& task, Wire::TaskState state)
+void TaskLoop::moveTo(Wire::Task& task, Wire::TaskState state, std::optional<Wire::StageWait> wait)
 {
     const std::uint64_t now = m_out.now();
     for (Wire::StageSpan& span : task.stages)
         if (!span.to)
             span.to = now;
-    task.stages.push_back({state, std::nullopt, now, std::nullopt, std::nullopt});
+    task.stages.push_back({state, wait, now, std::nullopt, std::nullopt});
     task.state = state;
+}
+
+void TaskLoop::waitFor(Wire::Task& task, std::optional<Wire::StageWait> wait)
+{
+    const auto open = std::ranges::find_if(task.stages, [](const Wire::StageSpan& span) { return !span.to; });
+    if (open != task.stages.end() && open->stage == task.state && open->wait == wait)
+        return;
+    moveTo(task, task.state, wait);
 }
 
 void TaskLoop::note(Wire::Task& task, std::string text)

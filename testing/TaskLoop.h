@@ -7,7 +7,10 @@
 // plan, and a person's answer to its permission prompt reaches it while that prompt is the one it waits
 // on; once the agent is done the runner pushes the branch and runs the repository's checks, whose runs
 // are the task's proof, and the branch's diff and commits become the task's changes; a person's approval
-// signs the change off; merging has the runner merge into the base, and the task ends merged. Not thread-safe: its owner serialises every call.
+// signs the change off; merging has the runner merge into the base, and the task ends merged. A merged
+// or cancelled task's session is ended and its worktree cleaned up on the runner, which frees its slot.
+// A paused machine gets no task. The task's stage spans count the time it waits for a slot or for a
+// person as waiting. Not thread-safe: its owner serialises every call.
 
 #include "testing/SampleWork.h"
 
@@ -55,6 +58,8 @@ public:
     std::optional<std::string> taskOf(const std::string& session) const;
     // The organisation's machines as they stand now: tasks waiting for a slot go to free ones.
     void dispatch(const std::vector<Wire::Machine>& machines);
+    // A runner said hello again: the sessions of its tasks that it still holds are followed again.
+    void reconnected(const std::string& machine, const std::vector<Wire::LiveSession>& sessions);
 
 private:
     // A task's work on one machine.
@@ -69,7 +74,12 @@ private:
         std::optional<Wire::SessionEventPrompt> prompt;
         // A person's answer not yet given to the agent.
         std::optional<Wire::ClientMessageTaskAnswerPrompt> answer;
+        // The commit the branch was pushed at.
+        std::optional<std::string> head;
         bool finishing = false;
+        bool sessionEnded = false;
+        // Set once the task is done with: its session is ended, then its worktree cleaned up.
+        std::optional<bool> tidyMerged;
     };
 
     void create(const Wire::ClientMessageTaskCreate& create);
@@ -79,6 +89,14 @@ private:
     void relayed(const Wire::Task& task, const Wire::SessionEventPrompt& prompt);
     void approve(const std::string& id);
     void merge(const std::string& id);
+    void cancel(const std::string& id);
+    // The task is done with: its session goes, then its worktree.
+    void tidy(const std::string& id, Run& run, bool merged);
+    void cleanup(const std::string& id, const Run& run);
+    void ended(Wire::Task& task, Run& run);
+    void cleaned(Wire::Task& task, const Wire::RunnerMessageTaskCleaned& cleaned);
+    // Why the tasks waiting for a slot wait, from the machines as they stand.
+    std::string whyWaiting() const;
 
     void opened(Run& run, const Wire::SessionInfo& session);
     void activity(Wire::Task& task, Run& run, const Wire::Activity& activity);
@@ -90,7 +108,9 @@ private:
     Wire::Task* task(const std::string& id);
     // The task and its run whose session that is.
     std::pair<Wire::Task*, Run*> bySession(const std::string& session);
-    void moveTo(Wire::Task& task, Wire::TaskState state);
+    void moveTo(Wire::Task& task, Wire::TaskState state, std::optional<Wire::StageWait> wait = std::nullopt);
+    // A new span of the same stage when what the task waits for changes.
+    void waitFor(Wire::Task& task, std::optional<Wire::StageWait> wait);
     void note(Wire::Task& task, std::string text);
     void runnerNote(Wire::Task& task, std::string text);
     void changed(Wire::Task& task);

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <set>
 #include <string>
@@ -754,7 +755,7 @@ TEST_F(FakeOrganisationTest, AConnectedRunnerIsAMachineOfEveryAppAndCarriesItsSe
     ASSERT_EQ(snapshot.at("machines").as_array().size(), 1u);
     const json::object& shown = snapshot.at("machines").at(0).as_object();
     EXPECT_EQ(shown.at("id"), "studio");
-    EXPECT_EQ(shown.at("name"), "studio-box");
+    EXPECT_EQ(shown.at("name"), "studio") << "two runners of one computer share its host name, never their ids";
     EXPECT_EQ(shown.at("online"), true);
     EXPECT_EQ(shown.at("owner"), "tester");
     EXPECT_EQ(shown.at("tmuxSocket"), "tarvo-studio");
@@ -825,7 +826,11 @@ TEST_F(FakeOrganisationTest, TheSnapshotHoldsGoalsWithTasksInSeveralStatesAndAnA
     EXPECT_EQ(snapshot.at("me").at("role"), "admin");
     EXPECT_GT(snapshot.at("policy").at("maxFiles").to_number<int>(), 1) << "a one-file change is within the size limits";
     EXPECT_GT(snapshot.at("policy").at("maxLines").to_number<int>(), 10);
-    EXPECT_EQ(snapshot.at("policy").at("autoMerge").at("low"), false) << "a person merges, as the fake never merges by itself";
+    for (const char* level : {"low", "medium", "high"}) {
+        EXPECT_EQ(snapshot.at("policy").at("autoMerge").at(level), false) << "a person merges, as the fake never merges by itself";
+        EXPECT_EQ(snapshot.at("policy").at("planApprovals").at(level), 0) << "a task is built without a plan approval";
+        EXPECT_EQ(snapshot.at("policy").at("finalReviews").at(level), 0) << "a person merges without a review";
+    }
     std::set<std::string> goals;
     for (const json::value& goal : snapshot.at("goals").as_array())
         goals.insert(std::string(goal.at("id").as_string()));
@@ -956,7 +961,15 @@ TEST_F(FakeOrganisationTest, ATaskCreatedInTheAppIsCarriedOutOnARunnerAndMerged)
     // The runner reports the wait before the prompt's event: an answer given in between waits for the
     // event, and only the answer to the waiting prompt reaches the agent.
     send(R"({"type":"session.activity","id":")" + session + R"(","activity":{"state":"waiting","message":"Bash","at":7}})");
-    EXPECT_EQ(next(*person.socket, "task.updated").at("task").at("waiting"), "Bash") << "the app sees what the agent waits for";
+    const json::object waiting = next(*person.socket, "task.updated").at("task").as_object();
+    EXPECT_EQ(waiting.at("waiting"), "Bash") << "the app sees what the agent waits for";
+    const json::array& spans = waiting.at("stages").as_array();
+    ASSERT_GE(spans.size(), 3u);
+    EXPECT_EQ(spans.back().at("stage"), "building");
+    EXPECT_EQ(spans.back().as_object().if_contains("wait") ? *spans.back().as_object().if_contains("wait") : json::value(),
+              "question") << "waiting on a person counts as waiting";
+    EXPECT_FALSE(spans.back().as_object().contains("to"));
+    EXPECT_EQ(spans.at(spans.size() - 3).at("wait"), "queued") << "the wait for a slot counts as waiting too";
     run(io, transmit(*person.socket, Frame::text(R"({"type":"task.answerPrompt","id":")" + task + R"(","choice":"yes","promptAt":3})")));
     run(io, transmit(*person.socket, Frame::text(R"({"type":"task.answerPrompt","id":")" + task + R"(","choice":"yes","promptAt":7})")));
     // The fake takes frames one at a time on its own thread, so once it has the answer it has acted on it.
@@ -1008,6 +1021,18 @@ TEST_F(FakeOrganisationTest, ATaskCreatedInTheAppIsCarriedOutOnARunnerAndMerged)
     EXPECT_EQ(merge.at("cwd"), "/w/smp");
     send(R"({"type":"task.merged","taskId":")" + task + R"(","ok":true,"commit":"def"})");
     const json::object merged = taskUpdate("merged");
+    // Done with, the task's session goes first, then its worktree: the runner removes none that a session works in.
+    EXPECT_EQ(next(*machine.socket, "session.kill").at("id"), json::value(session));
+    send(R"({"type":"session.ended","end":{"id":")" + session + R"(","cause":"killed","at":10,"lastOutput":[]}})");
+    const json::object cleanup = next(*machine.socket, "task.cleanup");
+    EXPECT_EQ(cleanup.at("taskId"), json::value(task));
+    EXPECT_EQ(cleanup.at("cwd"), "/w/smp");
+    EXPECT_EQ(cleanup.at("repoDir"), "~/repos/acme/sample");
+    EXPECT_EQ(cleanup.at("branch"), "agent/smp-101");
+    EXPECT_EQ(cleanup.at("merged"), true);
+    EXPECT_EQ(cleanup.at("heads"), (json::array{"abc"})) << "the commit the branch was pushed at";
+    send(R"({"type":"task.cleaned","taskId":")" + task + R"(","ok":true,"branchDeleted":true,"message":"removed the worktree"})");
+    EXPECT_EQ(next(*person.socket, "task.updated").at("task").at("events").as_array().back().at("text"), "Cleaned up: removed the worktree");
     // What the runner did is credited to its machine, what people did to them.
     const json::array& events = merged.at("events").as_array();
     const auto actorOf = [&](std::string_view start) {
@@ -1015,10 +1040,147 @@ TEST_F(FakeOrganisationTest, ATaskCreatedInTheAppIsCarriedOutOnARunnerAndMerged)
         return event == events.end() ? std::string("(none)") : std::string(event->at("who").as_string());
     };
     const std::vector<std::pair<std::string_view, std::string>> actors = {
-        {"Created", "tester"}, {"Worktree ready from main", "studio-box"}, {"Allowed: Bash", "tester"},
-        {"Pushed b", "studio-box"}, {"Approved", "tester"}, {"Merged as def", "studio-box"}};
+        {"Created", "tester"}, {"Worktree ready from main", "studio"}, {"Allowed: Bash", "tester"},
+        {"Pushed b", "studio"}, {"Approved", "tester"}, {"Merged as def", "studio"}};
     for (const auto& [start, actor] : actors)
         EXPECT_EQ(actorOf(start), actor) << start;
+}
+
+// The owner's rename and settings reach every app as the machine's next report, and a paused machine
+// gets no task: the task waits, says why, and goes to the machine once it resumes.
+TEST_F(FakeOrganisationTest, AMachineTakesItsNewNameAndSettingsAndAPausedOneGetsNoTask)
+{
+    auto person = app();
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"subscribe"})")));
+    next(*person.socket, "snapshot");
+    auto machine = runner();
+    run(io, transmit(*machine.socket, Frame::text(
+        R"({"type":"hello","runnerId":"studio","hostname":"studio-box","os":"linux","arch":"x86_64","version":"1",)"
+        R"("sessions":[],"ended":[],"capabilities":[]})")));
+    EXPECT_EQ(next(*person.socket, "machine.updated").at("machine").at("online"), true);
+
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"machine.rename","machine":"studio","name":"Big box"})")));
+    EXPECT_EQ(next(*person.socket, "machine.updated").at("machine").at("name"), "Big box");
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"machine.rename","machine":"studio","name":""})")));
+    EXPECT_EQ(next(*person.socket, "machine.updated").at("machine").at("name"), "studio") << "an empty name brings the machine's own back";
+
+    const auto settings = [&](bool paused) {
+        return std::string(R"({"type":"machine.settings","machine":"studio","settings":{"capacity":2,"teamSlots":0,"lendIdle":false,"loadCap":0,"paused":)") +
+               (paused ? "true" : "false") + "}}";
+    };
+    run(io, transmit(*person.socket, Frame::text(settings(true))));
+    const json::object paused = next(*person.socket, "machine.updated").at("machine").as_object();
+    EXPECT_EQ(paused.at("settings").at("paused"), true);
+    EXPECT_EQ(paused.at("capacity"), 2) << "the owner's slot count stands for the cores'";
+
+    run(io, transmit(*person.socket, Frame::text(
+        R"({"type":"task.create","goal":"goal-sample","title":"Add a note","brief":"","shareable":false,"plan":true,"tickets":[]})")));
+    for (int tries = 0; tries < 5; ++tries) {
+        const json::object task = next(*person.socket, "task.updated").at("task").as_object();
+        if (task.contains("waiting") && task.at("waiting") == "Waiting for a free slot: studio is paused")
+            break;
+        ASSERT_LT(tries, 4) << "the task never said why it waits: " << task;
+    }
+    // The fake takes frames one at a time: a session ordered while the machine was paused would reach the
+    // runner before this marker does.
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"session.kill","machine":"studio","id":"marker"})")));
+    const Received first = run(io, receive(*machine.socket));
+    ASSERT_TRUE(first.frame && first.frame->isText());
+    EXPECT_EQ(parsed(first.frame->data).at("type"), "session.kill") << "the paused machine was given the task";
+    run(io, transmit(*person.socket, Frame::text(settings(false))));
+    const json::object order = next(*machine.socket, "session.open");
+    EXPECT_EQ(order.at("task").at("id"), "SMP-101") << "the task goes to the machine once it resumes";
+}
+
+// A task cancelled while its agent works: its session is ended, then its worktree cleaned up as not
+// merged, and the slot is free for the next task.
+TEST_F(FakeOrganisationTest, ACancelledTasksSessionAndWorktreeAreTidiedAwayAndItsSlotFreed)
+{
+    auto person = app();
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"subscribe"})")));
+    next(*person.socket, "snapshot");
+    auto machine = runner();
+    const auto send = [&](const std::string& text) { run(io, transmit(*machine.socket, Frame::text(text))); };
+    send(R"({"type":"hello","runnerId":"studio","hostname":"studio-box","os":"linux","arch":"x86_64","version":"1","sessions":[],"ended":[]})");
+    const auto create = [&](const char* title) {
+        run(io, transmit(*person.socket, Frame::text(std::string(R"({"type":"task.create","goal":"goal-sample","title":")") + title +
+                                                     R"(","brief":"","shareable":false,"plan":true,"tickets":[]})")));
+    };
+    create("First");
+    const json::object open = next(*machine.socket, "session.open");
+    const std::string session(open.at("id").as_string());
+    send(R"({"type":"task.started","taskId":"SMP-101","repoDir":"~/repos/acme/sample","base":"main"})");
+    send(R"({"type":"session.opened","session":{"id":")" + session + R"(","agent":"claude","cwd":"/w/smp-101","startedAt":1}})");
+    next(*machine.socket, "session.events.subscribe");
+    create("Second");
+
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"task.cancel","id":"SMP-101"})")));
+    EXPECT_EQ(next(*machine.socket, "session.kill").at("id"), json::value(session));
+    send(R"({"type":"session.ended","end":{"id":")" + session + R"(","cause":"killed","at":3,"lastOutput":[]}})");
+    const json::object cleanup = next(*machine.socket, "task.cleanup");
+    EXPECT_EQ(cleanup.at("cwd"), "/w/smp-101");
+    EXPECT_EQ(cleanup.at("merged"), false);
+    EXPECT_TRUE(cleanup.at("heads").as_array().empty()) << "nothing was pushed";
+    send(R"({"type":"task.cleaned","taskId":"SMP-101","ok":true,"branchDeleted":true,"message":"removed"})");
+    EXPECT_EQ(next(*machine.socket, "session.open").at("task").at("id"), "SMP-102") << "the freed slot takes the next task";
+}
+
+// A runner that comes back after a restart and lists a task's session again: the factory follows the
+// session's events again, and every app still sees which task the session works for.
+TEST_F(FakeOrganisationTest, ARunnerBackFromARestartIsFollowedAgainAndItsSessionKeepsItsTask)
+{
+    auto person = app();
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"subscribe"})")));
+    next(*person.socket, "snapshot");
+    const std::string hello = R"({"type":"hello","runnerId":"studio","hostname":"studio-box","os":"linux","arch":"x86_64","version":"1","ended":[],"sessions":)";
+    auto first = runner();
+    run(io, transmit(*first.socket, Frame::text(hello + "[]}")));
+    run(io, transmit(*person.socket, Frame::text(
+        R"({"type":"task.create","goal":"goal-sample","title":"Add a note","brief":"","shareable":false,"plan":true,"tickets":[]})")));
+    const std::string session(next(*first.socket, "session.open").at("id").as_string());
+    run(io, transmit(*first.socket, Frame::text(
+        R"({"type":"session.opened","session":{"id":")" + session + R"(","agent":"claude","cwd":"/w/smp","startedAt":1}})")));
+    next(*first.socket, "session.events.subscribe");
+    run(io, closeFromClient(*first.socket, 1000, "restarting"));
+    ASSERT_TRUE(eventually([&] { return !organisation.machines().at(0).online; }));
+
+    auto again = runner();
+    run(io, transmit(*again.socket, Frame::text(hello + R"([{"session":{"id":")" + session + R"(","agent":"claude","cwd":"/w/smp","startedAt":1}}]})")));
+    EXPECT_EQ(next(*again.socket, "session.events.subscribe").at("id"), json::value(session)) << "the session's events are followed again";
+    bool wentOffline = false;
+    for (int tries = 0; tries < 10; ++tries) {
+        const json::object shown = next(*person.socket, "machine.updated").at("machine").as_object();
+        wentOffline = wentOffline || shown.at("online") == json::value(false);
+        if (!wentOffline || shown.at("online") != json::value(true))
+            continue;
+        ASSERT_EQ(shown.at("sessions").as_array().size(), 1u);
+        EXPECT_EQ(shown.at("sessions").at(0).at("session").at("taskId"), "SMP-101");
+        return;
+    }
+    ADD_FAILURE() << "the machine never came back online";
+}
+
+// A second runner connecting under the same id, and leaving again, leaves the machine online while the
+// first one still runs; it goes offline once the last of them has gone.
+TEST_F(FakeOrganisationTest, AMachineStaysOnlineWhileAnyOfItsRunnersIsConnected)
+{
+    const std::string hello = R"({"type":"hello","runnerId":"studio","hostname":"studio-box","os":"linux","arch":"x86_64","version":"1","sessions":[],"ended":[]})";
+    auto first = runner();
+    run(io, transmit(*first.socket, Frame::text(hello)));
+    ASSERT_TRUE(eventually([&] { return !organisation.machines().empty() && organisation.machines()[0].online; }));
+    auto second = runner();
+    run(io, transmit(*second.socket, Frame::text(hello)));
+    run(io, closeFromClient(*second.socket, 1000, "bye"));
+    ASSERT_TRUE(eventually([&] { return factory.connections(Endpoint::Runner).size() == 2 && !factory.connections(Endpoint::Runner).back().isOpen(); }));
+    // Frames are taken in order: the first runner's report comes after the second's end.
+    run(io, transmit(*first.socket, Frame::text(R"({"type":"capabilities","capabilities":["linux"]})")));
+    ASSERT_TRUE(eventually([&] {
+        const auto frames = factory.connections(Endpoint::Runner).front().frames();
+        return std::ranges::any_of(frames, [](const Frame& frame) { return frame.data.find("capabilities") != std::string::npos; });
+    }));
+    EXPECT_TRUE(organisation.machines().at(0).online) << "the first runner still runs";
+    run(io, closeFromClient(*first.socket, 1000, "bye"));
+    EXPECT_TRUE(eventually([&] { return !organisation.machines().at(0).online; }));
 }
 
 TEST_F(FakeFactoryTest, HandlersAnswerFramesOnTheFakesThread)

@@ -38,8 +38,10 @@
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
@@ -88,12 +90,25 @@ void stop(QProcess& process)
     process.waitForFinished(10'000);
 }
 
+// A runner's program in an environment of its own, started from a folder of its own that it has no
+// reason to write in.
+std::unique_ptr<QProcess> launchRunner(const QProcessEnvironment& environment, const QString& folder, const QStringList& arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment);
+    process->setWorkingDirectory(folder);
+    process->start(runnerProgram(), arguments);
+    EXPECT_TRUE(process->waitForStarted(PrivateDesktop::startWait));
+    return process;
+}
+
 // The runner of the test, stopped with its own tmux server at the end.
 class RunningRunner {
 public:
-    RunningRunner(const PrivateDesktop& desktop, const QString& tmuxSocket)
-        : m_tmuxServer(QDir(desktop.home()).filePath(QStringLiteral(".config/tarvo/tmux/%1.sock").arg(tmuxSocket))),
-          m_process(desktop.launch(runnerProgram(), {QStringLiteral("run"), QStringLiteral("--tmux-socket"), tmuxSocket}))
+    RunningRunner(const QProcessEnvironment& environment, const QString& tmuxSocket)
+        : m_environment(environment), m_tmuxSocket(tmuxSocket),
+          m_tmuxServer(QDir(environment.value(QStringLiteral("HOME"))).filePath(QStringLiteral(".config/tarvo/tmux/%1.sock").arg(tmuxSocket))),
+          m_process(launch())
     {
     }
     // The runner leaves its tmux server running, as it does for a person's sessions; it is gone
@@ -101,14 +116,37 @@ public:
     ~RunningRunner()
     {
         stop(*m_process);
-        QProcess tmux;
-        tmux.start(QStringLiteral("tmux"), {QStringLiteral("-S"), m_tmuxServer, QStringLiteral("kill-server")});
-        tmux.waitForFinished(10'000);
+        tmux({QStringLiteral("kill-server")});
     }
     QProcess& process() { return *m_process; }
+    // The folder it was started from.
+    QString folder() const { return m_folder.path(); }
+
+    // Stops the runner's program, and starts it again in the same home: its sessions stay in tmux.
+    void stopProgram() { stop(*m_process); }
+    void startProgram() { m_process = launch(); }
+    // A second `run` in the same home, beside this one.
+    std::unique_ptr<QProcess> again() const { return launch(); }
+
+    // The exit status of tmux with these words, on the runner's own server.
+    int tmux(const QStringList& words) const
+    {
+        QProcess tmux;
+        tmux.start(QStringLiteral("tmux"), QStringList{QStringLiteral("-S"), m_tmuxServer} + words);
+        tmux.waitForFinished(10'000);
+        return tmux.exitStatus() == QProcess::NormalExit ? tmux.exitCode() : -1;
+    }
 
 private:
+    std::unique_ptr<QProcess> launch() const
+    {
+        return launchRunner(m_environment, m_folder.path(), {QStringLiteral("run"), QStringLiteral("--tmux-socket"), m_tmuxSocket});
+    }
+
+    QProcessEnvironment m_environment;
+    QString m_tmuxSocket;
     QString m_tmuxServer;
+    QTemporaryDir m_folder;
     std::unique_ptr<QProcess> m_process;
 };
 
@@ -175,7 +213,7 @@ protected:
         ASSERT_TRUE(enrol->waitForFinished(patience)) << outputOf(*enrol);
         ASSERT_EQ(enrol->exitCode(), 0) << outputOf(*enrol);
         tmuxSocket = QStringLiteral("tarvo-road-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        runner.emplace(desktop, tmuxSocket);
+        runner.emplace(desktop.environment(), tmuxSocket);
 
         desktop.enter(environment);
         app.emplace(std::vector<std::string>{"TarvoZezuzoz", "-signInTo", address.toStdString()});
@@ -187,6 +225,9 @@ protected:
         };
         ASSERT_TRUE(QTest::qWaitFor(machineShown, patience))
             << "no machine named " << hostname << " in the app; the runner said: " << outputOf(runner->process());
+        // The sign-in ends once the keyring holds it, which its end of onboarding says; an app that goes
+        // sooner leaves the keyring's answer to reach it after it has gone.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state().showOnboarding(); }, patience)) << "the sign-in was never kept";
     }
 
     // The app's secret service goes with the app, before the desktop's bus does.
@@ -565,6 +606,64 @@ protected:
     }
 
     bool inState(Wire::TaskState state) const { return task() && task()->state == state; }
+    const Wire::Task* task(const std::string& id) const { return app->state().client()->feed().task(id); }
+
+    // A task made in the app and sent to planning, which the fake names in order: SMP-101, SMP-102, ...
+    void makeTask(const std::string& title)
+    {
+        state().startCompose(std::string("goal-sample"), title, "Write one file and commit it.");
+        state().submitDraft(true);
+    }
+
+    // The session the task's agent runs in on the runner's machine, once it runs there.
+    std::optional<Wire::SessionInfo> sessionOf(const std::string& id)
+    {
+        const Wire::Task* shown = task(id);
+        if (!shown || !shown->worker || shown->worker->machine != machine().id)
+            return std::nullopt;
+        for (const Wire::LiveSession& live : machine().sessions)
+            if (live.session.id == shown->worker->session && live.session.taskId == std::optional(id))
+                return live.session;
+        return std::nullopt;
+    }
+
+    // The button of the task page's prompt card, once the card shows.
+    QAbstractButton* promptButton(const std::string& id, const char* name)
+    {
+        state().openFocus(id);
+        QAbstractButton* button = nullptr;
+        const auto shown = [&] {
+            auto* card = window().findChild<PermissionPromptCard*>();
+            button = card ? card->findChild<QAbstractButton*>(QString::fromLatin1(name)) : nullptr;
+            return button && button->isVisible();
+        };
+        return QTest::qWaitFor(shown, patience) ? button : nullptr;
+    }
+
+    std::string storyOf(const std::string& id) const
+    {
+        const Wire::Task* shown = task(id);
+        if (!shown)
+            return "the app has no task " + id;
+        std::string out = "state " + std::string(shown->state.rawValue()) + ", waiting: " + shown->waiting.value_or("-") + "; events:";
+        for (const Wire::TaskEvent& event : shown->events)
+            out += " [" + event.text + "]";
+        return out;
+    }
+
+    // The first task, allowed on its prompt card and merged from the app.
+    void mergeTheFirstTask()
+    {
+        makeTask("Leave a note from the road");
+        QAbstractButton* allow = promptButton(taskId, "permission.yes");
+        ASSERT_TRUE(allow) << "the agent's permission prompt never showed: " << story();
+        allow->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return inState(Wire::TaskState::reviewing); }, patience))
+            << "the task never came to review: " << story() << "; the runner said: " << outputOf(runner->process());
+        state().merge(taskId, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return inState(Wire::TaskState::merged); }, patience))
+            << "the task never merged: " << story() << "; the runner said: " << outputOf(runner->process());
+    }
 
     tarvo::fake::SampleRepository repository;
     const std::string taskId = "SMP-101";
@@ -665,6 +764,178 @@ TEST_F(Road, TheAddMachineSheetShowsACodeOfTheSampleOrganisation)
     const auto answered = factory.waitForRequest("POST", "/api/machines/enroll", std::chrono::milliseconds(patience));
     ASSERT_TRUE(answered) << answered.error();
     EXPECT_EQ(answered->status, 200u);
+}
+
+// The runner looks for agents as it starts: it finds the stand-in by its version, and the stand-in, asked
+// no more than that, starts none of its work and writes nothing, in the folder the runner was started
+// from or anywhere else.
+TEST_F(RoadLoop, TheRunnerFindsTheStandInAgentWhichStartsNothingForItsProbes)
+{
+    const auto found = [&] {
+        const auto& health = machine().health;
+        return health && std::ranges::any_of(health->agents, [](const Wire::AgentInstall& agent) {
+                   return agent.name == "claude" && agent.version == std::optional<std::string>("0.1.0");
+               });
+    };
+    ASSERT_TRUE(QTest::qWaitFor(found, patience)) << "the machine never reported the stand-in as its agent; the runner said: "
+                                                  << outputOf(runner->process());
+    EXPECT_TRUE(QDir(runner->folder()).isEmpty()) << "a probe wrote into the runner's folder";
+    EXPECT_FALSE(QDir(desktop.home()).exists(QStringLiteral(".claude/projects/stand-in-agent"))) << "a probe started the stand-in's work";
+}
+
+// Once merged, the factory ends the task's session and has the runner clean its worktree up.
+TEST_F(RoadLoop, AMergedTasksSessionAndWorktreeAreGoneAfterItsCleanup)
+{
+    makeTask("Leave a note from the road");
+    std::optional<Wire::SessionInfo> session;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (session = sessionOf(taskId)).has_value(); }, patience))
+        << "the task is not running on the runner's machine: " << story();
+    QString worktree = QString::fromStdString(session->cwd);
+    if (worktree.startsWith(QStringLiteral("~/")))
+        worktree = QDir(desktop.home()).filePath(worktree.mid(2));
+    const QString tmuxSession = QStringLiteral("=tarvo-") + QString::fromStdString(session->id);
+    ASSERT_TRUE(QDir(worktree).exists()) << session->cwd;
+    ASSERT_EQ(runner->tmux({QStringLiteral("has-session"), QStringLiteral("-t"), tmuxSession}), 0);
+    QAbstractButton* allow = promptButton(taskId, "permission.yes");
+    ASSERT_TRUE(allow) << story();
+    allow->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inState(Wire::TaskState::reviewing); }, patience)) << story();
+    state().merge(taskId, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inState(Wire::TaskState::merged); }, patience)) << story();
+
+    const auto tidied = [&] {
+        const bool listed = std::ranges::any_of(machine().sessions, [&](const Wire::LiveSession& live) { return live.session.id == session->id; });
+        return !listed && !QDir(worktree).exists();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(tidied, patience)) << "the session or the worktree stayed: " << story()
+                                                   << "; the runner said: " << outputOf(runner->process());
+    EXPECT_NE(runner->tmux({QStringLiteral("has-session"), QStringLiteral("-t"), tmuxSession}), 0) << "its tmux session stayed";
+    EXPECT_NE(repository.files("main").find(agentsFile), std::string::npos) << "the cleanup took nothing from the merge";
+}
+
+// No on a task after a first one merged: nothing is written, committed or pushed, and the task waits for
+// the person, building, with the agent waiting at its prompt.
+TEST_F(RoadLoop, NoOnASecondTaskLeavesMainAsItWasAndTheTaskWaiting)
+{
+    mergeTheFirstTask();
+    if (HasFatalFailure())
+        return;
+    const std::optional<std::string> mainBefore = repository.head("main");
+    ASSERT_TRUE(mainBefore);
+    const std::string second = "SMP-102";
+    makeTask("Leave another note");
+    QAbstractButton* refuse = promptButton(second, "permission.no");
+    ASSERT_TRUE(refuse) << "the second task's prompt never showed: " << storyOf(second);
+    refuse->click();
+
+    const auto waitsForThePerson = [&] {
+        const Wire::Task* shown = task(second);
+        return shown && shown->waiting == std::optional<std::string>("Claude is waiting for your input");
+    };
+    ASSERT_TRUE(QTest::qWaitFor(waitsForThePerson, patience)) << "the task does not wait for the person: " << storyOf(second);
+    EXPECT_EQ(task(second)->state, Wire::TaskState::building) << storyOf(second);
+    EXPECT_EQ(repository.head("main"), mainBefore) << "main moved";
+    EXPECT_NE(repository.files("main").find(agentsFile), std::string::npos) << "the first task's file is still on main";
+    EXPECT_FALSE(repository.head("agent/smp-102")) << "a branch was pushed for the refused task";
+}
+
+// A runner stopped while its agent waits on a prompt, and started again: the prompt shows again and the
+// answer given after the restart reaches the agent, which carries the task to review.
+TEST_F(RoadLoop, ARunnerRestartedWhileAPromptWaitsShowsItAgainAndTakesItsAnswer)
+{
+    makeTask("Leave a note from the road");
+    ASSERT_TRUE(promptButton(taskId, "permission.yes")) << "the agent's permission prompt never showed: " << story();
+    const auto session = sessionOf(taskId);
+    ASSERT_TRUE(session);
+    const RunnerSession before(factory.connections(tarvo::fake::Endpoint::Runner).back(), session->id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return before.latest<Wire::SessionEventPrompt>().has_value(); }, patience))
+        << "the prompt never reached the factory";
+    runner->stopProgram();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !machine().online; }, patience)) << "the machine never went offline";
+    runner->startProgram();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return machine().online; }, patience)) << "the machine never came back: " << outputOf(runner->process());
+
+    const auto waitingAgain = [&] {
+        const auto session = sessionOf(taskId);
+        const auto activity = session ? Wire::Machine::activity(machine().id, session->id, state().client()->feed().machines()) : std::nullopt;
+        return activity && activity->permission();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(waitingAgain, patience)) << "the restarted runner does not report the waiting prompt: " << story()
+                                                         << "; the runner said: " << outputOf(runner->process());
+    QAbstractButton* allow = promptButton(taskId, "permission.yes");
+    ASSERT_TRUE(allow) << "the prompt card did not show again after the restart: " << story();
+    allow->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inState(Wire::TaskState::reviewing); }, patience))
+        << "the answer never reached the agent: " << story() << "; the runner said: " << outputOf(runner->process());
+}
+
+// A second `run` in the home where a runner runs is refused, and the first stays online.
+TEST_F(Road, ASecondRunInTheSameHomeIsRefusedAndTheFirstStaysOnline)
+{
+    const std::size_t connections = factory.connections(tarvo::fake::Endpoint::Runner).size();
+    const std::unique_ptr<QProcess> second = runner->again();
+    ASSERT_TRUE(second->waitForFinished(patience)) << "the second run did not stop: " << outputOf(*second);
+    EXPECT_NE(second->exitCode(), 0) << outputOf(*second);
+    EXPECT_EQ(factory.connections(tarvo::fake::Endpoint::Runner).size(), connections) << "the second run connected";
+    EXPECT_EQ(runner->process().state(), QProcess::Running) << outputOf(runner->process());
+    EXPECT_TRUE(machine().online);
+    const auto online = organisation.machines();
+    EXPECT_TRUE(std::ranges::all_of(online, &tarvo::fake::OrganisationMachine::online));
+}
+
+// A paused machine gets no task: the task waits and says why, and goes to the machine once it resumes.
+TEST_F(RoadLoop, APausedMachineGetsNoTaskUntilItResumes)
+{
+    const auto pause = [&](bool paused) {
+        Wire::MachineSettings settings = machine().settings.value_or(Wire::MachineSettings{});
+        settings.paused = paused;
+        state().client()->send(Wire::ClientMessage(Wire::ClientMessageMachineSettings{machine().id, settings, std::nullopt}));
+        return QTest::qWaitFor([&] { return machine().settings && machine().settings->paused == paused; }, patience);
+    };
+    ASSERT_TRUE(pause(true)) << "the machine's settings never showed it paused";
+    makeTask("Leave a note from the road");
+    const std::string why = "Waiting for a free slot: " + machine().name + " is paused";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return task() && task()->waiting == std::optional(why); }, patience)) << story();
+    EXPECT_TRUE(machine().sessions.empty()) << "a session opened on the paused machine";
+    EXPECT_FALSE(task()->worker) << story();
+
+    ASSERT_TRUE(pause(false)) << "the machine's settings never showed it resumed";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sessionOf(taskId).has_value(); }, patience)) << "the task never went to the resumed machine: " << story();
+}
+
+// Two runners of one computer, each in a home of its own, show as two machines with two names, and a
+// machine renamed in the app shows its new name.
+TEST_F(Road, TwoRunnersOnOneComputerShowTwoNamesAndARenameShows)
+{
+    QTemporaryDir otherHome;
+    QProcessEnvironment environment = desktop.environment();
+    environment.insert(QStringLiteral("HOME"), otherHome.path());
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        environment.remove(QString::fromLatin1(name));
+    factory.addEnrollCode("ROAD-0002", "road-runner-token-2");
+    const std::unique_ptr<QProcess> enrol = launchRunner(environment, otherHome.path(),
+        {QStringLiteral("enroll"), QStringLiteral("--url"), QString::fromStdString(factory.baseUrl()), QStringLiteral("--code"), QStringLiteral("ROAD-0002")});
+    ASSERT_TRUE(enrol->waitForFinished(patience)) << outputOf(*enrol);
+    ASSERT_EQ(enrol->exitCode(), 0) << outputOf(*enrol);
+    const RunningRunner other(environment, tmuxSocket + QStringLiteral("-2"));
+
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const Wire::Machine& shown : state().client()->feed().machines())
+            if (shown.online)
+                out.push_back(shown.name);
+        std::ranges::sort(out);
+        return out;
+    };
+    const std::vector<std::string> two{hostname, hostname + "-2"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names() == two; }, patience)) << "the machines show as: " << ::testing::PrintToString(names());
+
+    const std::string id = hostname + "-2";
+    state().client()->send(Wire::ClientMessage(Wire::ClientMessageMachineRename{id, "second-box"}));
+    const std::vector<std::string> renamed{"second-box", hostname};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names() == renamed; }, patience)) << "the machines show as: " << ::testing::PrintToString(names());
+    state().client()->send(Wire::ClientMessage(Wire::ClientMessageMachineRename{id, ""}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names() == two; }, patience)) << "an empty name does not bring the machine's own back";
 }
 
 } // namespace

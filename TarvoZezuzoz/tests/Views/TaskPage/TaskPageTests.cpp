@@ -234,9 +234,9 @@ TEST_F(TaskPageTest, TheLayoutFollowsTheTabAndTheRoom)
     EXPECT_EQ(wide.form(), TaskFocusView::Form::changes);
     EXPECT_TRUE(wide.findChild<QWidget*>("taskPage.changes"));
     wide.setTab(TaskPageTab::session);
-    EXPECT_EQ(wide.form(), TaskFocusView::Form::noSession);
-    EXPECT_TRUE(wide.findChild<QWidget*>("taskPage.noSession")) << "no session: the tab says so";
-    EXPECT_FALSE(wide.mainColumn()) << "the overview's content is not the session tab's";
+    EXPECT_EQ(wide.form(), TaskFocusView::Form::document) << "no session: the document shows";
+    EXPECT_TRUE(wide.mainColumn());
+    EXPECT_EQ(wide.tab(), TaskPageTab::session) << "the tab stays chosen, for a session that starts";
     wide.setTab(TaskPageTab::overview);
     EXPECT_EQ(wide.form(), TaskFocusView::Form::document);
     EXPECT_TRUE(wide.mainColumn());

@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 SecondaryButton::SecondaryButton(const QString& title, QWidget* parent) : SecondaryButton(title, Form::compact, parent)
 {
 }
@@ -36,6 +38,18 @@ SecondaryButton::SecondaryButton(const QString& title, Form form, QWidget* paren
     m_opacity = restingOpacity();
 }
 
+void SecondaryButton::setSymbol(std::optional<Symbol> symbol)
+{
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
+int SecondaryButton::symbolRoom() const
+{
+    return m_symbol ? iconSize + iconSpacing : 0;
+}
+
 double SecondaryButton::restingOpacity() const
 {
     if (isEnabled())
@@ -47,7 +61,7 @@ QSize SecondaryButton::sizeHint() const
 {
     // The title's exact advance, rounded up: at a fractional font size the whole-pixel advance falls
     // short of it, and the title would be cut to an ellipsis in the very room measured for it.
-    const int title = qCeil(QFontMetricsF(font()).horizontalAdvance(text()));
+    const int title = qCeil(QFontMetricsF(font()).horizontalAdvance(text())) + symbolRoom();
     if (m_form == Form::decision)
         return {title + 2 * decisionSidePadding, decisionHeight};
     return {title + 2 * sidePadding, buttonHeight};
@@ -88,8 +102,17 @@ void SecondaryButton::paintEvent(QPaintEvent*)
     painter.fillPath(shape, (isDown() && !decision ? Theme::fillSelected : Theme::fill).in(*this));
     painter.setPen(QPen(Theme::stroke.in(*this), 1));
     painter.drawPath(shape);
-    painter.setPen(Theme::text.in(*this));
+    const QColor ink = Theme::text.in(*this);
+    painter.setPen(ink);
     const int padding = decision ? decisionSidePadding : sidePadding;
-    painter.drawText(rect().adjusted(padding, 0, -padding, 0), Qt::AlignCenter | Qt::TextDontClip,
-                     FittedText::shown(font(), text(), width() - 2 * padding));
+    const QString shown = FittedText::shown(font(), text(), width() - 2 * padding - symbolRoom());
+    if (!m_symbol) {
+        painter.drawText(rect().adjusted(padding, 0, -padding, 0), Qt::AlignCenter | Qt::TextDontClip, shown);
+        return;
+    }
+    // The symbol and the title sit together in the middle, as one label.
+    const double textWidth = QFontMetricsF(font()).horizontalAdvance(shown);
+    const double x = std::max(double(padding), (width() - textWidth - symbolRoom()) / 2.0);
+    painter.drawPixmap(QPointF(x, (height() - iconSize) / 2.0), Icons::pixmap(*m_symbol, ink, iconSize, devicePixelRatioF()));
+    painter.drawText(QRectF(x + symbolRoom(), 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, shown);
 }

@@ -1,10 +1,14 @@
 #pragma once
 
 // The quiet bordered button beside a primary action: its title in the text colour on a neutral fill,
-// outlined, 28 px high. In the decision form of the task page's cards it is 32 px high, stretches to
+// outlined, 28 px high, with its symbol before the title when it has one. In the decision form of the task page's cards it is 32 px high, stretches to
 // the width it is given and is drawn at half opacity while disabled, the fade easing in and out.
 
+#include <TarvoZezuzoz/Platform/Icons.h>
+
 #include <QAbstractButton>
+
+#include <optional>
 
 class QVariantAnimation;
 
@@ -15,6 +19,8 @@ public:
     static constexpr int buttonHeight = 28;
     static constexpr int sidePadding = 12;
     static constexpr int cornerRadius = 7;
+    static constexpr int iconSize = 11;
+    static constexpr int iconSpacing = 5;
 
     static constexpr int decisionHeight = 32;
     static constexpr int decisionSidePadding = 14;
@@ -28,6 +34,8 @@ public:
     SecondaryButton(const QString& title, Form form, QWidget* parent = nullptr);
 
     Form form() const { return m_form; }
+    void setSymbol(std::optional<Symbol> symbol);
+    const std::optional<Symbol>& symbol() const { return m_symbol; }
     // The opacity the whole button is drawn at now.
     double shownOpacity() const { return m_opacity; }
 
@@ -40,8 +48,11 @@ protected:
 
 private:
     double restingOpacity() const;
+    // The room the symbol and its gap take before the title.
+    int symbolRoom() const;
 
     Form m_form;
+    std::optional<Symbol> m_symbol;
     double m_opacity = 1;
     QVariantAnimation* m_fade = nullptr;
 };

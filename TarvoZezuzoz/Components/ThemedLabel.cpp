@@ -46,6 +46,8 @@ ThemedLabel::ThemedLabel(const QString& text, ThemeColor color, const QFont& fon
 {
     setFont(font);
     setTextFormat(Qt::PlainText);
+    // Its colour is the text role it sets; inside a button it would otherwise draw with the button's.
+    setForegroundRole(QPalette::WindowText);
     // Its palette changes with its parents' too, but a parent may take the new scheme after it.
     Theme::follow(*this, [this](QWidget&, Scheme) { applyColor(); });
     applyColor();

@@ -152,7 +152,7 @@ const Table& notices()
         {"post", withNothing("TaskComposer.demoSend")},
         {"openref", [](AppState& s, const Words& w) { s.postDemo("TaskRefQuery.demoOpen", {}, {{"id", text(w[1])}}); }},
         {"hoverrail", [](AppState& s, const Words& w) { s.postDemo("RailTooltip.demo", {}, {{"title", text(w[1])}}); }},
-        {"hoverperson", [](AppState& s, const Words& w) { s.postDemo("PersonHover.demoHover", {}, {{"login", text(w[1])}}); }},
+        {"hoverperson", [](AppState& s, const Words& w) { s.postDemo("PersonHover.demoHover", {}, {{"name", text(w[1])}}); }},
         // One claim for every view that shows the task, so only one card opens.
         {"hoverref", [](AppState& s, const Words& w) {
              s.postDemo("TaskRefHover.demoHover", DemoClaim::fresh(), {{"id", text(w[1])}});

@@ -38,13 +38,13 @@ std::optional<std::string> endNote(const ZezuzozTask& task, TaskState stage)
 
 } // namespace
 
-std::string currentStageNote(const ZezuzozTask& task)
+std::string currentStageNote(const ZezuzozTask& task, std::optional<int> riskApprovals)
 {
     switch (task.state) {
     case TaskState::planning:
         return task.question ? "Blocked on a question" : "Agent is drafting";
     case TaskState::awaitingApproval:
-        return partText(task.approvals.size(), std::size_t(task.approvalsNeeded), "approval", "approvals");
+        return partText(task.approvals.size(), std::size_t(riskApprovals.value_or(task.approvalsNeeded)), "approval", "approvals");
     case TaskState::backlog:
         return task.plan.empty() ? "Not planned" : "Plan v" + std::to_string(task.planVersion);
     case TaskState::building:
@@ -60,7 +60,7 @@ std::string currentStageNote(const ZezuzozTask& task)
     return "Now";
 }
 
-std::vector<StageColumn> stageColumns(const ZezuzozTask& task)
+std::vector<StageColumn> stageColumns(const ZezuzozTask& task, std::optional<int> riskApprovals)
 {
     const std::vector<TaskState> shown = stages(task.state);
     const auto found = std::ranges::find(shown, task.state);
@@ -69,7 +69,7 @@ std::vector<StageColumn> stageColumns(const ZezuzozTask& task)
     for (std::size_t k = 0; k < shown.size(); ++k) {
         StageColumn column{.stage = shown[k], .reached = current && *current >= k, .current = current == k};
         if (column.current)
-            column.note = currentStageNote(task);
+            column.note = currentStageNote(task, riskApprovals);
         else if (auto ended = endNote(task, shown[k])) {
             column.note = std::move(ended);
             column.endNote = true;

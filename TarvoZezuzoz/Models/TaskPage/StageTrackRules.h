@@ -22,9 +22,11 @@ struct StageColumn {
     friend bool operator==(const StageColumn&, const StageColumn&) = default;
 };
 
-std::vector<StageColumn> stageColumns(const ZezuzozTask& task);
+// `riskApprovals` is the number of plan approvals the task's risk assessment asks for, when it has
+// one: the approval card counts against the same number.
+std::vector<StageColumn> stageColumns(const ZezuzozTask& task, std::optional<int> riskApprovals);
 // The note under the current stage.
-std::string currentStageNote(const ZezuzozTask& task);
+std::string currentStageNote(const ZezuzozTask& task, std::optional<int> riskApprovals);
 
 // The dependency chip for `id` given what the task list knows of it.
 struct DependencyChipLook {

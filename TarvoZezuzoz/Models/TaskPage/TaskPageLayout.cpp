@@ -124,8 +124,8 @@ bool isCompact(double windowWidth, double sidebarSpace)
 
 Form form(TaskPageTab tab, bool hasSession, bool compact)
 {
-    if (tab == TaskPageTab::session)
-        return hasSession ? Form::session : Form::noSession;
+    if (tab == TaskPageTab::session && hasSession)
+        return Form::session;
     if (tab == TaskPageTab::diff && !compact)
         return Form::changes;
     return Form::document;

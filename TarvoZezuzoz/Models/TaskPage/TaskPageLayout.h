@@ -62,10 +62,10 @@ std::string_view tabName(TaskPageTab tab);
 // The tab a page opens on from the stored "tab" preset: overview unless it names the other two.
 TaskPageTab firstTab(const std::optional<std::string>& preset);
 
-enum class Form { session, noSession, changes, document };
+enum class Form { session, changes, document };
 // The room beside the sidebar and rail is strictly less than the compact width.
 bool isCompact(double windowWidth, double sidebarSpace);
-// The session page needs a session, and says there is none on the session tab without one; the
+// The session page needs a session, so the session tab without one shows the document; the
 // full-width changes page needs room; else the document.
 Form form(TaskPageTab tab, bool hasSession, bool compact);
 

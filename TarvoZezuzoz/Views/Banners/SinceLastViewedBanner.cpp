@@ -127,7 +127,11 @@ QWidget* SinceLastViewedBanner::header(std::size_t changes)
     dot->setFixedSize(7, 7);
     dot->setObjectName(QStringLiteral("banner.dot"));
     row->addWidget(dot);
-    row->addWidget(cutBannerLabel(QString::fromStdString(SinceLastViewed::title(changes)), Theme::text, 12.5, QFont::DemiBold, "banner.title", header));
+    // What changed is the banner's point: in a narrow column its title takes a second line rather than
+    // losing its end.
+    ThemedLabel* title = bannerLabel(QString::fromStdString(SinceLastViewed::title(changes)), Theme::text, 12.5, QFont::DemiBold, "banner.title", header);
+    title->setWordWrap(true);
+    row->addWidget(title);
     if (const std::optional<std::string> lastViewed = m_state.lastViewedLabel(*m_state.task(m_taskID)))
         row->addWidget(bannerLabel(QString::fromStdString(*lastViewed), Theme::textMuted, 11.5, QFont::Normal, "banner.lastViewed", header));
     row->addStretch(1);

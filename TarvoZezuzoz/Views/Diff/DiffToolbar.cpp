@@ -1,6 +1,8 @@
 #include <TarvoZezuzoz/Views/Diff/DiffToolbar.h>
 
+#include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
 #include <TarvoZezuzoz/Components/FittedText.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Diff/DiffScreen.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
@@ -137,10 +139,23 @@ DiffToolbar::DiffToolbar(QWidget* parent) : QWidget(parent)
     m_menuButton = new QToolButton(this);
     m_menuButton->setObjectName(QStringLiteral("diff.commitMenu"));
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
-    m_menuButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_menuButton->setAutoRaise(true);
     m_menuButton->setFixedHeight(controlHeight);
     m_menuButton->setToolTip(QStringLiteral("Show All changes, or one commit at a time"));
+    auto* label = new QHBoxLayout(m_menuButton);
+    label->setContentsMargins(chipInset, 0, chipInset, 0);
+    label->setSpacing(chipSpacing);
+    m_pickerSymbol = new SymbolView("square.stack.3d.up"_symbol, Theme::text, chipIconSize, m_menuButton);
+    m_pickerSubject = new ThemedLabel(QString(), Theme::text, Theme::font(toolbarFontSize), m_menuButton);
+    m_pickerSubject->setObjectName(QStringLiteral("diff.commitSubject"));
+    m_pickerCounter = new EqualDigitsLabel(Theme::textMuted, Theme::font(toolbarFontSize), m_menuButton);
+    m_pickerCounter->setObjectName(QStringLiteral("diff.commitCounter"));
+    auto* mark = new SymbolView("chevron.down"_symbol, Theme::textMuted, 8, m_menuButton);
+    for (QWidget* part : {static_cast<QWidget*>(m_pickerSymbol), static_cast<QWidget*>(m_pickerSubject),
+                          static_cast<QWidget*>(m_pickerCounter), static_cast<QWidget*>(mark)}) {
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->addWidget(part, 0, Qt::AlignVCenter);
+    }
     m_menu = new QMenu(m_menuButton);
     m_menuButton->setMenu(m_menu);
     m_previous = new DiffStepButton("chevron.left"_symbol, QStringLiteral("Previous commit"), this);
@@ -214,18 +229,22 @@ void DiffToolbar::updatePicker()
 {
     const auto index = DiffScreen::commitIndex(m_content.commits, m_content.commit);
     const QString subject = index ? fromStd(m_content.commits[*index].subject) : QStringLiteral("All changes");
-    const QString shown = FittedText::shown(m_menuButton->font(), subject, subjectMaximumWidth);
-    m_menuButton->setText(shown + QStringLiteral("  ") + commitCounterText());
+    const QString shown = FittedText::shown(m_pickerSubject->font(), subject, subjectMaximumWidth);
+    m_pickerSubject->setText(shown);
+    m_pickerSubject->setToolTip(shown == subject ? QString() : subject);
+    m_pickerCounter->setText(commitCounterText());
+    m_menuButton->setAccessibleName(subject + QLatin1Char(' ') + commitCounterText());
     const bool picked = m_content.commit.has_value();
-    const Symbol symbol = picked ? "smallcircle.filled.circle"_symbol : "square.stack.3d.up"_symbol;
-    m_menuButton->setIcon(Icons::icon(symbol, Theme::text, chipIconSize));
+    m_pickerSymbol->setSymbol(picked ? "smallcircle.filled.circle"_symbol : "square.stack.3d.up"_symbol);
     m_menuButton->setProperty("picked", picked);
     Theme::setStyleSheet(*m_menuButton, [fill = picked ? Theme::fillSelected : Theme::fill](Scheme scheme) {
-        return QStringLiteral("QToolButton { background: %1; color: %2; border: none; border-radius: %3px; padding: 0 %4px; }")
-            .arg(fill.in(scheme).name(QColor::HexArgb), Theme::text.in(scheme).name())
-            .arg(controlRadius)
-            .arg(chipInset);
+        return QStringLiteral("QToolButton { background: %1; border: none; border-radius: %2px; }"
+                              "QToolButton::menu-indicator { image: none; width: 0; }")
+            .arg(fill.in(scheme).name(QColor::HexArgb))
+            .arg(controlRadius);
     });
+    // Its ideal size always: the bar never squeezes the picker.
+    m_menuButton->setFixedWidth(m_menuButton->layout()->sizeHint().width());
     m_previous->setEnabled(index.has_value());
     m_next->setEnabled(!index || *index + 1 < m_content.commits.size());
 }

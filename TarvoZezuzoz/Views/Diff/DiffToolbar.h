@@ -18,9 +18,11 @@
 #include <string>
 #include <vector>
 
+class EqualDigitsLabel;
 class QHBoxLayout;
 class QMenu;
 class QToolButton;
+class SymbolView;
 class ThemedLabel;
 
 class DiffToolbar final : public QWidget {
@@ -72,6 +74,11 @@ private:
 
     Content m_content;
     QToolButton* m_menuButton;
+    // The menu button's label, drawn as its own parts: the symbol, the subject and the muted counter
+    // with even digits, then the menu's mark.
+    SymbolView* m_pickerSymbol;
+    ThemedLabel* m_pickerSubject;
+    EqualDigitsLabel* m_pickerCounter;
     QMenu* m_menu;
     QAbstractButton* m_previous;
     QAbstractButton* m_next;

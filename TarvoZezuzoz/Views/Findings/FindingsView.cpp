@@ -412,9 +412,28 @@ private:
 // the rows' kinds change; a filter change sets their state, texts and visibility in place.
 class FindingsFilterBar final : public QWidget {
 public:
-    FindingsFilterBar(QWidget& search, FindingsChange change, QWidget* parent) : QWidget(parent), m_search(search), m_change(std::move(change))
+    FindingsFilterBar(QWidget& search, FindingsChange change, bool narrow, QWidget* parent)
+        : QWidget(parent), m_search(search), m_change(std::move(change)), m_narrow(narrow)
     {
-        ReviewParts::row(this, 6);
+        m_lines = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        m_lines->setContentsMargins(0, 0, 0, 0);
+        m_row = new QHBoxLayout;
+        m_row->setSpacing(6);
+        m_lines->addLayout(m_row);
+        m_tail = new QHBoxLayout;
+        m_tail->setSpacing(6);
+        m_lines->addLayout(m_tail, 1);
+        layOutLines();
+    }
+
+    // In a narrow explorer the kind and severity chips take a line, and the other chips and the
+    // search field the line under it, so the bar is no wider than its card.
+    void setNarrow(bool narrow)
+    {
+        if (narrow == m_narrow)
+            return;
+        m_narrow = narrow;
+        layOutLines();
     }
 
     // The rows the chips are for: the kinds they hold and the fixed ones they count.
@@ -451,52 +470,69 @@ private:
         std::vector<std::pair<Wire::Severity, FindingsChip*>> severities;
         FindingsChip* hideFixed = nullptr;
         FindingsChip* status = nullptr;
+        std::optional<FindingsDivider> tailDivider;
         std::optional<FindingsDivider> areaDivider;
         FindingsChip* area = nullptr;
     };
 
     void make(const std::vector<Wire::FindingKind>& kinds)
     {
-        auto* bar = static_cast<QBoxLayout*>(layout());
-        bar->removeWidget(&m_search);
+        QBoxLayout* bar = m_row;
+        m_tail->removeWidget(&m_search);
         clearFindingsLayout(bar);
+        clearFindingsLayout(m_tail);
         Chips chips;
         for (const Wire::FindingKind& kind : kinds)
-            chips.kinds.emplace_back(kind, chip(FindingsTask::capitalised(kind.rawValue()), {}, [kind](FindingsRules::Filters& next) {
+            chips.kinds.emplace_back(kind, chip(*bar, FindingsTask::capitalised(kind.rawValue()), {}, [kind](FindingsRules::Filters& next) {
                 next.kind = next.kind == kind ? std::nullopt : std::optional(kind);
             }));
         addFindingsDivider(*bar, this);
         for (const Wire::Severity& severity : FindingsRules::gridSeverities)
-            chips.severities.emplace_back(severity, chip(FindingsTask::capitalised(severity.rawValue()), {.dot = ReviewParts::tone(FindingsRules::severityTone(severity))},
+            chips.severities.emplace_back(severity, chip(*bar, FindingsTask::capitalised(severity.rawValue()), {.dot = ReviewParts::tone(FindingsRules::severityTone(severity))},
                                                          [severity](FindingsRules::Filters& next) {
                                                              next.severity = next.severity == severity ? std::nullopt : std::optional(severity);
                                                          }));
-        addFindingsDivider(*bar, this);
-        chips.hideFixed = chip({}, {}, [](FindingsRules::Filters& next) { FindingsRules::setHideFixed(next, !next.hideFixed); });
+        chips.tailDivider.emplace(*bar, this);
+        bar = m_tail;
+        chips.hideFixed = chip(*bar, {}, {}, [](FindingsRules::Filters& next) { FindingsRules::setHideFixed(next, !next.hideFixed); });
         chips.hideFixed->setObjectName(QStringLiteral("findings.hideFixed"));
-        chips.status = chip({}, {}, [](FindingsRules::Filters& next) { next.status.reset(); });
+        chips.status = chip(*bar, {}, {}, [](FindingsRules::Filters& next) { next.status.reset(); });
         chips.status->setObjectName(QStringLiteral("findings.statusChip"));
         chips.areaDivider.emplace(*bar, this);
-        chips.area = chip({}, {}, [](FindingsRules::Filters& next) { next.area.reset(); });
+        chips.area = chip(*bar, {}, {}, [](FindingsRules::Filters& next) { next.area.reset(); });
         chips.area->setObjectName(QStringLiteral("findings.areaChip"));
         bar->addStretch(1);
         bar->addSpacing(8);
         bar->addWidget(&m_search);
         m_chips = std::move(chips);
         m_kinds = kinds;
+        layOutLines();
     }
 
-    FindingsChip* chip(const std::string& label, FindingsChip::Look look, FindingsEdit edit)
+    void layOutLines()
+    {
+        m_lines->setDirection(m_narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        m_lines->setSpacing(m_narrow ? 8 : 6);
+        // A divider ends the first line only where the second goes on beside it.
+        if (m_chips)
+            m_chips->tailDivider->setVisible(!m_narrow);
+    }
+
+    FindingsChip* chip(QBoxLayout& into, const std::string& label, FindingsChip::Look look, FindingsEdit edit)
     {
         auto* made = new FindingsChip(ReviewParts::qt(label), std::move(look), this);
         made->setObjectName(QStringLiteral("findings.chip"));
         connect(made, &QAbstractButton::clicked, this, [this, edit = std::move(edit)] { m_change(edit); });
-        layout()->addWidget(made);
+        into.addWidget(made);
         return made;
     }
 
     QWidget& m_search;
     FindingsChange m_change;
+    bool m_narrow;
+    QBoxLayout* m_lines = nullptr;
+    QHBoxLayout* m_row = nullptr;
+    QHBoxLayout* m_tail = nullptr;
     std::vector<Wire::FindingKind> m_kinds;
     std::optional<Chips> m_chips;
     QString m_fixedLabel;
@@ -1228,6 +1264,8 @@ void FindingsView::setNarrow(bool narrow)
     if (narrow == m_narrow)
         return;
     m_narrow = narrow;
+    if (m_filterBar)
+        m_filterBar->setNarrow(narrow);
     if (!m_breakdown)
         return;
     layOutTwoUp();
@@ -1584,7 +1622,7 @@ QWidget* FindingsView::listCard()
         next.query = text.toStdString();
         setFilters(std::move(next));
     });
-    m_filterBar = new FindingsFilterBar(*m_search, [this](const FindingsEdit& edit) { clickEdited(edit); }, card);
+    m_filterBar = new FindingsFilterBar(*m_search, [this](const FindingsEdit& edit) { clickEdited(edit); }, m_narrow, card);
     card->stack()->addWidget(m_filterBar);
     card->stack()->addWidget(statusLine(card));
     m_emptyText = ReviewParts::line(QString(), Theme::textMuted, Theme::font(12.5), card);

@@ -15,13 +15,12 @@ QDateTime localNow(const Clock& clock)
     return QDateTime::fromMSecsSinceEpoch(milliseconds.count());
 }
 
-std::optional<std::string> demoLogin(const QVariantMap& details)
+// The first name the notice carries; a missing or non-text entry names no one.
+std::optional<std::string> demoName(const QVariantMap& details)
 {
-    for (const char* key : {"login", "name"}) {
-        const QVariant word = details.value(QLatin1String(key));
-        if (word.typeId() == QMetaType::QString)
-            return word.toString().toStdString();
-    }
+    const QVariant word = details.value(QStringLiteral("name"));
+    if (word.typeId() == QMetaType::QString)
+        return word.toString().toStdString();
     return std::nullopt;
 }
 
@@ -75,8 +74,8 @@ void PersonHover::demoPosted(const QString& name, const QVariantMap& details)
 {
     if (name != QLatin1String(demoHover) || !m_anchor.isVisible())
         return;
-    const std::optional<std::string> login = demoLogin(details);
-    m_timing.demo(demoNamesPerson(login ? std::optional<std::string_view>(*login) : std::nullopt, m_card.person));
+    const std::optional<std::string> named = demoName(details);
+    m_timing.demo(demoNamesPerson(named ? std::optional<std::string_view>(*named) : std::nullopt, m_card.person));
     apply();
 }
 

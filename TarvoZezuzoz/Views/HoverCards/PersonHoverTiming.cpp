@@ -1,7 +1,8 @@
 #include <TarvoZezuzoz/Views/HoverCards/PersonHoverTiming.h>
 
+#include <QString>
+
 #include <algorithm>
-#include <cctype>
 
 void PersonHoverTiming::enter()
 {
@@ -35,10 +36,10 @@ std::optional<Clock::Monotonic::time_point> PersonHoverTiming::due() const
     return *std::ranges::min_element(m_waits);
 }
 
-bool demoNamesPerson(std::optional<std::string_view> login, const Agent& person)
+bool demoNamesPerson(std::optional<std::string_view> name, const Agent& person)
 {
-    if (!login || !person.github || login->empty())
+    if (!name)
         return false;
-    const auto lower = [](unsigned char c) { return std::tolower(c); };
-    return std::ranges::equal(*login, *person.github, {}, lower, lower);
+    const auto lowered = [](std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())).toLower(); };
+    return lowered(*name) == lowered(person.firstName());
 }

@@ -45,7 +45,7 @@ private:
     bool m_shown = false;
 };
 
-// Whether a scripted demo's word names this person. People are told apart by their GitHub login,
-// which is unique; display and first names are not, so they never match. Logins compare ignoring
-// case, as GitHub's do. Nothing names a person without a login.
-bool demoNamesPerson(std::optional<std::string_view> login, const Agent& person);
+// Whether a scripted demo's word names this person: it is the person's first name, in any letter
+// case. A word shared by two first names opens both their cards, as a pointer cannot; no word names
+// nobody.
+bool demoNamesPerson(std::optional<std::string_view> name, const Agent& person);

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -31,6 +32,9 @@
 using namespace SymbolLiterals;
 
 namespace {
+
+// The room under the factory button.
+constexpr int factoryBelow = 10;
 
 ThemeColor tintColor(RailRules::Tint tint)
 {
@@ -126,7 +130,7 @@ void SidebarRail::build()
 {
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 14);
-    m_column->setSpacing(4);
+    m_column->setSpacing(columnSpacing);
     m_column->setAlignment(Qt::AlignHCenter);
     for (const RailRules::PageItem& page : RailRules::pageItems({.signedIn = false}))
         m_column->addWidget(pageItem(page), 0, Qt::AlignHCenter);
@@ -134,8 +138,9 @@ void SidebarRail::build()
     m_column->addWidget(m_notifications, 0, Qt::AlignHCenter);
     m_column->addWidget(railDivider(this), 0, Qt::AlignHCenter);
     m_section = new SidebarRailSection(m_state, this);
-    // In a short window the goals and machines give up their room first; they scroll.
+    // In a short window the goals and machines give up their room first, down to one row; they scroll.
     m_section->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    m_section->setMinimumHeight(RailItem::tileHeight);
     m_column->addWidget(m_section, 1);
     m_updateSlot = updateSlot();
     m_column->addWidget(m_updateSlot, 0, Qt::AlignHCenter);
@@ -253,6 +258,8 @@ void SidebarRail::refresh()
     m_section->refresh();
     refreshUpdate();
     refreshGitHub();
+    // The update and GitHub items come and go, and the room above them with them.
+    fitToHeight();
 }
 
 RailRules::Counts SidebarRail::counts() const
@@ -353,8 +360,9 @@ QWidget* SidebarRail::factorySlot()
 {
     auto* slot = new QWidget(this);
     slot->setObjectName(QStringLiteral("rail.factory"));
+    m_factoryPad = factorySpace;
     if (m_state.showsZezuzozRail()) {
-        slot->setFixedHeight(factorySpace);
+        slot->setFixedHeight(m_factoryPad);
         return slot;
     }
     const ZezuzozClient* client = m_state.client();
@@ -362,7 +370,7 @@ QWidget* SidebarRail::factorySlot()
     const QString name = QString::fromStdString(
         RailRules::factoryName(signedIn, signedIn ? client->displayName() : std::nullopt, signedIn ? client->orgName() : std::string()));
     auto* stack = new QVBoxLayout(slot);
-    stack->setContentsMargins(0, factorySpace, 0, 10);
+    stack->setContentsMargins(0, m_factoryPad, 0, factoryBelow);
     auto* label = new FactoryLabel(name, signedIn ? client->factoryIcon().icon() : QImage());
     auto* item = new RailItem(name, QStringLiteral("Switch or add factories"), label, m_state.clock(), slot);
     item->tooltip().followDemo(m_state);
@@ -387,6 +395,57 @@ void SidebarRail::refreshFactorySlot()
     m_factorySlot = factorySlot();
     m_column->insertWidget(0, m_factorySlot, 0, Qt::AlignHCenter);
     m_factorySlot->show();
+    fitToHeight();
+}
+
+void SidebarRail::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitToHeight();
+}
+
+int SidebarRail::fullHeight() const
+{
+    int total = 0;
+    int shown = 0;
+    for (int index = 0; index < m_column->count(); ++index) {
+        const QWidget* part = m_column->itemAt(index)->widget();
+        if (!part || part->isHidden())
+            continue;
+        ++shown;
+        if (part == m_section)
+            total += m_section->minimumHeight();
+        else if (part == m_factorySlot)
+            total += (m_state.showsZezuzozRail() ? 0 : part->sizeHint().height() - m_factoryPad) + factorySpace;
+        else
+            total += part->sizeHint().height();
+    }
+    const QMargins margins = m_column->contentsMargins();
+    return total + std::max(0, shown - 1) * columnSpacing + margins.top() + margins.bottom();
+}
+
+// A window too short for the whole column gives up, in this order, the room above the factory
+// button and half of every gap, so the factory button and a row of goals and machines stay in reach.
+void SidebarRail::fitToHeight()
+{
+    if (!m_factorySlot)
+        return;
+    const int shortBy = std::max(0, fullHeight() - height());
+    setFactoryPad(factorySpace - std::min(shortBy, factorySpace));
+    const int spacing = shortBy > factorySpace ? tightSpacing : columnSpacing;
+    if (m_column->spacing() != spacing)
+        m_column->setSpacing(spacing);
+}
+
+void SidebarRail::setFactoryPad(int pad)
+{
+    if (pad == m_factoryPad)
+        return;
+    m_factoryPad = pad;
+    if (m_state.showsZezuzozRail())
+        m_factorySlot->setFixedHeight(pad);
+    else
+        m_factorySlot->layout()->setContentsMargins(0, pad, 0, factoryBelow);
 }
 
 void SidebarRail::openFactoryMenu()
@@ -394,7 +453,7 @@ void SidebarRail::openFactoryMenu()
     auto* menu = new ZezuzozMenu(m_state, this);
     menu->setObjectName(QStringLiteral("rail.factory.menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(m_factorySlot->mapToGlobal(QPoint(railWidth, factorySpace)));
+    menu->popup(m_factorySlot->mapToGlobal(QPoint(railWidth, m_factoryPad)));
 }
 
 void SidebarRail::openNotificationsMenu()

@@ -16,6 +16,7 @@
 #include <vector>
 
 class AppState;
+class QResizeEvent;
 class QVBoxLayout;
 class RailItem;
 class RailPageIcon;
@@ -28,6 +29,9 @@ class SidebarRail final : public QWidget {
 public:
     static constexpr int railWidth = 68;
     static constexpr int factorySpace = 44;
+    static constexpr int columnSpacing = 4;
+    // The gaps of a column in a window too short for the full ones.
+    static constexpr int tightSpacing = 2;
 
     explicit SidebarRail(ShellCommands& commands, QWidget* parent = nullptr);
 
@@ -36,6 +40,9 @@ public:
     // The item of that title, wherever it stands in the rail; null when none shows it.
     RailItem* item(const QString& title) const;
     SidebarRailSection& section() const { return *m_section; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Page {
@@ -63,12 +70,18 @@ private:
     RailItem* expandItem();
     QWidget* factorySlot();
     void openFactoryMenu();
+    // The height the column takes with its full gaps, the full room above the factory button and
+    // one row of goals and machines.
+    int fullHeight() const;
+    void fitToHeight();
+    void setFactoryPad(int pad);
     void openNotificationsMenu();
 
     ShellCommands& m_commands;
     AppState& m_state;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_factorySlot = nullptr;
+    int m_factoryPad = factorySpace;
     QString m_factoryKey;
     std::vector<Page> m_pages;
     RailItem* m_notifications = nullptr;

@@ -11,13 +11,6 @@
 
 #include <QVBoxLayout>
 
-namespace {
-
-// The narrowest the callout's title gets when it is cut: a few letters and the ellipsis.
-constexpr int narrowestTitle = 40;
-
-} // namespace
-
 InspectorHandCallout::InspectorHandCallout(AppState& state, std::string taskID, QWidget* parent)
     : QWidget(parent), m_state(state), m_taskID(std::move(taskID))
 {
@@ -55,9 +48,9 @@ void InspectorHandCallout::refresh()
     topRow->addWidget(new SymbolView(ReviewParts::symbol(reason.symbol), color, 12, top));
     auto* title = ReviewParts::line(ReviewParts::qt(ReviewRules::calloutTitle(task->agent)), Theme::text, Theme::font(12.5, QFont::DemiBold), top);
     title->setObjectName(QStringLiteral("callout.title"));
-    // In a narrow panel the title gives way to the reason, rather than widening the panel's column.
-    title->setElidedAtEnd(true);
-    title->setMinimumWidth(narrowestTitle);
+    // In a narrow panel the title takes a second line beside the reason, rather than widening the
+    // panel's column or losing who needs the hand.
+    title->setWordWrap(true);
     topRow->addWidget(title);
     topRow->addStretch(1);
     topRow->addWidget(ReviewParts::line(ReviewParts::qt(reason.text), color, Theme::font(11), top));

@@ -49,8 +49,6 @@ ThemedLabel* line(const QString& text, ThemeColor color, const QFont& font, QWid
 {
     auto* label = new ThemedLabel(text, color, font, parent);
     label->setTextFormat(Qt::PlainText);
-    // Inside a button a label would take the button's text role, not its own colour.
-    label->setForegroundRole(QPalette::WindowText);
     return label;
 }
 

@@ -86,6 +86,14 @@ void LiveSessionDot::paintEvent(QPaintEvent*)
 
 LiveSessionBand::LiveSessionBand(ThemeColor color, int radius, QWidget* parent) : QWidget(parent), m_color(color), m_radius(radius) {}
 
+void LiveSessionBand::setColor(ThemeColor color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
 void LiveSessionBand::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -69,6 +69,8 @@ class LiveSessionBand final : public QWidget {
 public:
     LiveSessionBand(ThemeColor color, int radius = 0, QWidget* parent = nullptr);
 
+    void setColor(ThemeColor color);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -34,6 +34,15 @@ namespace {
 // The status bar's grey, the same in both schemes.
 const ThemeColor statusBarGrey = fixedColor(QColor(144, 150, 160));
 
+// What lies over an ended session: its own background, the terminal's or the chat-style view's page
+// in the scheme shown, thin enough to leave the session at the ended opacity.
+ThemeColor endedVeil(SessionViewMode mode)
+{
+    ThemeColor veil = mode == SessionViewMode::terminal ? fixedColor(Term::bg) : Theme::editorBG;
+    veil.light.alpha = veil.dark.alpha = 1 - LiveSessionScreen::endedOpacity;
+    return veil;
+}
+
 QString utf8Text(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -218,11 +227,9 @@ QWidget* LiveSessionScreen::makeMainArea()
     m_sessionSlot = new QVBoxLayout(m_sessionHost);
     m_sessionSlot->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(m_sessionHost, 0, 0);
-    // An ended session fades into the area's background under a veil of that colour. An opacity
+    // An ended session fades into its own background under a veil of that colour. An opacity
     // effect over the terminal would composite its partial, opaque repaints over stale pixels.
-    QColor veil = Term::bg;
-    veil.setAlphaF(float(1 - endedOpacity));
-    m_dim = new LiveSessionBand(fixedColor(veil));
+    m_dim = new LiveSessionBand(endedVeil(m_mode));
     m_dim->setObjectName(QStringLiteral("liveSessionDim"));
     m_dim->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_dim->hide();
@@ -504,6 +511,7 @@ void LiveSessionScreen::refreshSessionView()
         showTerminal();
     else
         showChat();
+    m_dim->setColor(endedVeil(m_mode));
     m_dim->setVisible(ended() != nullptr);
 }
 

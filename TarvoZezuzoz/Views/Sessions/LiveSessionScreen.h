@@ -26,6 +26,7 @@
 
 class AgentIcon;
 class AppState;
+class LiveSessionBand;
 class LiveSessionControl;
 class LiveSessionDot;
 class LiveTerminal;
@@ -131,7 +132,7 @@ private:
 
     QWidget* m_sessionHost = nullptr;
     QVBoxLayout* m_sessionSlot = nullptr;
-    QWidget* m_dim = nullptr;
+    LiveSessionBand* m_dim = nullptr;
     LiveTerminal* m_terminal = nullptr;
     NativeSessionView* m_chat = nullptr;
     bool m_chatReadOnly = false;

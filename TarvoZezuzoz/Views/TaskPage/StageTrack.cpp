@@ -4,6 +4,7 @@
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/RiskModel.h>
 #include <TarvoZezuzoz/Models/TaskPage/StageTrackRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -112,7 +113,8 @@ void StageTrack::refresh()
     TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
     if (!task)
         return;
-    const std::vector<StageColumn> columns = stageColumns(*task);
+    const std::optional<RiskAssessment> risk = m_state.risk(*task);
+    const std::vector<StageColumn> columns = stageColumns(*task, risk ? std::optional(risk->approvals) : std::nullopt);
     const ThemeColor endColor = Theme::State::of(task->state);
     for (std::size_t k = 0; k < columns.size(); ++k) {
         QWidget* column = StageTrackParts::stageColumn(columns[k], endColor, this);

@@ -271,8 +271,6 @@ void TaskFocusView::build()
         m_body = notFound();
     else if (m_form == Form::session)
         m_body = sessionLayout();
-    else if (m_form == Form::noSession)
-        m_body = noSessionLayout();
     else if (m_form == Form::changes)
         m_body = diffLayout();
     else
@@ -338,17 +336,6 @@ QWidget* TaskFocusView::pageLayout(QWidget* content)
     content->setParent(frame);
     stack->addWidget(content, 1);
     return frame;
-}
-
-// The session tab of a task nothing works on says so, under the page's title and tabs, rather than
-// showing the overview under a tab that names the session.
-QWidget* TaskFocusView::noSessionLayout()
-{
-    auto* view = new EmptyStateView(EmptyState{tr("No session"), "terminal"_symbol,
-                                               tr("No agent session works on this task now. Its session shows here while one runs."),
-                                               std::nullopt, std::nullopt});
-    view->setObjectName(QStringLiteral("taskPage.noSession"));
-    return pageLayout(view);
 }
 
 QWidget* TaskFocusView::sessionLayout()

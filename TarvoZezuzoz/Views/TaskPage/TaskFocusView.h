@@ -116,7 +116,6 @@ private:
     void refresh();
     void build();
     QWidget* sessionLayout();
-    QWidget* noSessionLayout();
     QWidget* diffLayout();
     QWidget* documentLayout();
     QWidget* pageLayout(QWidget* content);

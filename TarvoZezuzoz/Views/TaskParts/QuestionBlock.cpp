@@ -24,7 +24,6 @@ namespace {
 constexpr int questionPadding = 14;
 constexpr int questionSpacing = 12;
 constexpr double questionRadius = 10;
-constexpr int narrowestByline = 40;
 
 QColor questionShade(const QWidget& widget, ThemeColor color, double opacity)
 {
@@ -256,9 +255,9 @@ QWidget* QuestionBlock::buildContext()
         auto* byline = new ThemedLabel(QString::fromStdString(QuestionRules::byline(*comment)), Theme::textMuted,
                                        Theme::font(11.5, QFont::Medium), card);
         byline->setObjectName(QStringLiteral("questionReplyByline"));
-        // Cut rather than widen the card past a narrow column such as the side panel's.
-        byline->setElidedAtEnd(true);
-        byline->setMinimumWidth(narrowestByline);
+        // Wraps rather than widen the card past a narrow column such as the side panel's, and keeps
+        // its time.
+        byline->setWordWrap(true);
         texts->addWidget(byline);
         auto* text = questionWrappedLabel(QString::fromStdString(comment->text), Theme::text, Theme::font(12.5), card);
         text->setObjectName(QStringLiteral("questionReplyText"));

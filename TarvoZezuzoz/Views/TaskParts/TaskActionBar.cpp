@@ -73,15 +73,18 @@ void TaskActionBar::rebuild(const std::vector<TaskNextAction>& actions)
 QAbstractButton* TaskActionBar::makeButton(TaskNextAction action, bool primary)
 {
     const QString title = barText(TaskNextActions::title(action));
+    const std::optional<Symbol> symbol = Icons::find(TaskNextActions::icon(action));
     QAbstractButton* made = nullptr;
     if (primary) {
-        auto* filled = new PrimaryButton(title, Icons::find(TaskNextActions::icon(action)), Theme::approve, this);
+        auto* filled = new PrimaryButton(title, symbol, Theme::approve, this);
         // Its ideal size always: the title is never cut.
         filled->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         filled->setBusyTitle(QStringLiteral("Approving\u2026"));
         made = filled;
     } else {
-        made = new SecondaryButton(title, this);
+        auto* bordered = new SecondaryButton(title, this);
+        bordered->setSymbol(symbol);
+        made = bordered;
     }
     made->setObjectName(QStringLiteral("taskActionBar.") + title);
     made->setToolTip(barText(TaskNextActions::help(action)));

@@ -262,11 +262,11 @@ TEST_F(ScriptVerbs, SecretStepsTakeTheirValueFromTheEnvironmentAndNeverTellIt)
     }
 }
 
-// Hover notices name a person by login, never a display or first name, and a task reference's
-// notice carries one claim for every view that shows the task, so only one card opens.
-TEST_F(ScriptVerbs, HoverNoticesNameTheLoginAndCarryOneClaim)
+// A person's hover notice carries the first name as its "name" entry, and a task reference's notice
+// carries one claim for every view that shows the task, so only one card opens.
+TEST_F(ScriptVerbs, HoverNoticesNameTheFirstNameAndCarryOneClaim)
 {
-    play("hoverperson:oskarv;hoverref:A-1");
+    play("hoverperson:Oskar;hoverref:A-1");
     std::vector<Notice> posted;
     QObject::connect(&state(), &AppState::demoPosted, &state(),
         [&posted](const QString& name, const QVariant& object, const QVariantMap& details) {
@@ -274,7 +274,7 @@ TEST_F(ScriptVerbs, HoverNoticesNameTheLoginAndCarryOneClaim)
         });
     clock.advance(30s);
     ASSERT_EQ(posted.size(), 2u);
-    EXPECT_EQ(posted[0], (Notice{"PersonHover.demoHover", {}, {{"login", QString("oskarv")}}}));
+    EXPECT_EQ(posted[0], (Notice{"PersonHover.demoHover", {}, {{"name", QString("Oskar")}}}));
     EXPECT_EQ(posted[1].name, "TaskRefHover.demoHover");
     EXPECT_EQ(posted[1].details, (QVariantMap{{"id", QString("A-1")}}));
     const auto claim = DemoClaim::of(posted[1].object);

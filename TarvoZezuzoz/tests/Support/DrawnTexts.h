@@ -5,6 +5,7 @@
 // text was drawn whole or cut, whatever drew it: a label, a button's style, a chip's own painting
 // or a document.
 
+#include <QColor>
 #include <QFont>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -26,6 +27,8 @@ struct DrawnRun {
     // Where the whole run lies and the part of it that shows, in the device's coordinates.
     QRectF box;
     QRectF shown;
+    // The pen it was drawn with.
+    QColor ink;
 };
 
 class DrawnTexts final : public QPaintDevice {
@@ -112,7 +115,7 @@ private:
             QRectF shown = box & QRectF(QPointF(0, 0), QSizeF(m_owner.m_size));
             if (painter()->hasClipping())
                 shown &= toDevice.mapRect(painter()->clipBoundingRect());
-            m_owner.m_runs.push_back({item.text(), item.font(), box, shown});
+            m_owner.m_runs.push_back({item.text(), item.font(), box, shown, painter()->pen().color()});
         }
         Type type() const override { return User; }
 

@@ -47,7 +47,7 @@ class StageColumns : public ::testing::TestWithParam<TrackCase> {};
 
 TEST_P(StageColumns, ReachedCurrentAndNotes)
 {
-    EXPECT_EQ(drawn(stageColumns(GetParam().task())), GetParam().columns);
+    EXPECT_EQ(drawn(stageColumns(GetParam().task(), std::nullopt)), GetParam().columns);
 }
 
 ZezuzozTask shaped(TaskState state, std::function<void(ZezuzozTask&)> shape)
@@ -91,7 +91,18 @@ class CurrentNote : public ::testing::TestWithParam<NoteCase> {};
 
 TEST_P(CurrentNote, SaysWhereTheStageStands)
 {
-    EXPECT_EQ(currentStageNote(GetParam().task()), GetParam().note);
+    EXPECT_EQ(currentStageNote(GetParam().task(), std::nullopt), GetParam().note);
+}
+
+// A risk assessment's number of approvals holds over the task's own, as on the approval card.
+TEST(CurrentNoteWithRisk, CountsAgainstTheRisksApprovals)
+{
+    ZezuzozTask task = taskIn(TS::awaitingApproval);
+    task.approvalsNeeded = 1;
+    EXPECT_EQ(currentStageNote(task, std::nullopt), "0 of 1 approval");
+    EXPECT_EQ(currentStageNote(task, 2), "0 of 2 approvals");
+    task.approvals = {Agent{}};
+    EXPECT_EQ(currentStageNote(task, 2), "1 of 2 approvals");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CurrentNote,

@@ -148,8 +148,8 @@ TEST(TaskPageLayoutForms, TheTabTheSessionAndTheRoomChooseTheLayout)
         {TaskPageTab::overview, false, false, Form::document}, {TaskPageTab::overview, true, true, Form::document},
         {TaskPageTab::diff, false, false, Form::changes},      {TaskPageTab::diff, true, false, Form::changes},
         {TaskPageTab::diff, false, true, Form::document},      {TaskPageTab::session, true, false, Form::session},
-        {TaskPageTab::session, true, true, Form::session},     {TaskPageTab::session, false, false, Form::noSession},
-        {TaskPageTab::session, false, true, Form::noSession},
+        {TaskPageTab::session, true, true, Form::session},     {TaskPageTab::session, false, false, Form::document},
+        {TaskPageTab::session, false, true, Form::document},
     };
     for (const Row& row : rows)
         EXPECT_EQ(TaskPageLayout::form(row.tab, row.session, row.compact), row.form)

@@ -8,6 +8,8 @@
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskPageTabBar.h>
 #include <TarvoZezuzoz/tests/Views/Diff/DiffScreenFixture.h>
+#include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QMenu>
@@ -15,6 +17,11 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QTest>
+
+#include <cstdlib>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace diffscreentest {
 namespace {
@@ -26,6 +33,67 @@ protected:
     void play(const QStringList& parts) { emit state().demoPosted(QString::fromLatin1(DiffView::demoNotice), parts, {}); }
     std::string joseFirstSHA() { return view().commits().front().sha; }
 };
+
+// The horizontal runs of ink across a picture, left to right: the columns where some pixel differs
+// plainly from `ground`, joined where fewer than three columns part them.
+std::vector<std::pair<int, int>> inkRuns(const QImage& picture, const QColor& ground)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < picture.width(); ++x) {
+        bool ink = false;
+        for (int y = 0; y < picture.height() && !ink; ++y) {
+            const QColor seen = picture.pixelColor(x, y);
+            ink = std::abs(seen.red() - ground.red()) + std::abs(seen.green() - ground.green()) + std::abs(seen.blue() - ground.blue()) > 60;
+        }
+        if (!ink)
+            continue;
+        if (!runs.empty() && x - runs.back().second <= 3)
+            runs.back().second = x;
+        else
+            runs.emplace_back(x, x);
+    }
+    return runs;
+}
+
+// The commit menu reads its symbol, a gap, the subject in the text colour and the counter muted
+// beside it, in both schemes, with and without a picked commit.
+TEST_F(DiffScreenDemo, TheCommitMenuMutesItsCounterBesideTheSubject)
+{
+    DiffView& screen = open("ATL-141");
+    QToolButton* menu = screen.toolbar()->commitMenuButton();
+    for (const int step : {0, 1}) {
+        screen.stepCommit(step);
+        const QString subject = step == 0 ? QStringLiteral("All changes") : QStringLiteral("Sign and verify tokens with jose");
+        const QString counter = screen.toolbar()->commitCounterText();
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            SCOPED_TRACE(std::string(schemeName(scheme)) + ' ' + counter.toStdString());
+            screen.window()->setPalette(Theme::palette(scheme));
+            Theme::schemeChanged();
+            QCoreApplication::processEvents();
+            DrawnTexts drawn(menu->size());
+            menu->render(&drawn);
+            std::set<QString> subjectInks;
+            QString counterDrawn;
+            std::set<QString> counterInks;
+            for (const DrawnRun& run : drawn.runs()) {
+                if (run.text.contains(subject)) {
+                    subjectInks.insert(run.ink.name());
+                } else if (!run.text.trimmed().isEmpty()) {
+                    counterDrawn += run.text;
+                    counterInks.insert(run.ink.name());
+                }
+            }
+            EXPECT_EQ(subjectInks, std::set<QString>{Theme::text.in(scheme).name()}) << "the subject drawn on its own";
+            EXPECT_EQ(counterDrawn, counter);
+            EXPECT_EQ(counterInks, std::set<QString>{Theme::textMuted.in(scheme).name()});
+            const QImage picture = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const double ratio = picture.devicePixelRatio();
+            const std::vector<std::pair<int, int>> runs = inkRuns(picture, picture.pixelColor(int(2 * ratio), picture.height() / 2));
+            ASSERT_GE(runs.size(), 2u);
+            EXPECT_GE((runs[1].first - runs[0].second - 1) / ratio, 4.0) << "a gap between the symbol and the subject";
+        }
+    }
+}
 
 TEST_F(DiffScreenDemo, TheSampleChangesShowWithTheirCommitsAndStrip)
 {

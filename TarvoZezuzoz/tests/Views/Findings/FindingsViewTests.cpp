@@ -190,6 +190,28 @@ TEST_F(FindingsViews, PanelsFilterTheListAndPicksSurviveFiltering)
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("findings-explorer-narrow"), [&] { return std::unique_ptr<QWidget>(explorer(true)); }));
 }
 
+// The narrow explorer fits the room the smallest window gives it, so nothing is cut at its edge
+// where no one can scroll to it: the filter bar's chips of kind and severity take a line, the rest
+// and the search the next. A wide explorer has them all on one line.
+TEST_F(FindingsViews, TheNarrowExplorerFitsTheSmallestWindow)
+{
+    auto view = explorer(true);
+    view->resize(600, 1500);
+    settle();
+    auto* scroll = view->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_LE(scroll->widget()->minimumSizeHint().width(), scroll->viewport()->width());
+    EXPECT_SOON(scroll->widget()->width() <= scroll->viewport()->width());
+    const QWidget* search = view->findChild<QLineEdit*>(QStringLiteral("findings.search"));
+    const QWidget* kind = named(*view, QStringLiteral("findings.chip"));
+    ASSERT_TRUE(search && kind);
+    const auto top = [&view](const QWidget* part) { return part->mapTo(view.get(), QPoint(0, 0)).y(); };
+    EXPECT_GE(top(search), top(kind) + kind->height()) << "the search on the line under the chips";
+    view->setNarrow(false);
+    view->resize(1100, 1500);
+    EXPECT_SOON(top(search) < top(kind) + kind->height());
+}
+
 TEST_F(FindingsViews, PicksBecomeOneTaskThroughTheComposer)
 {
     auto view = explorer();

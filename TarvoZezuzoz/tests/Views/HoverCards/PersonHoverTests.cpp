@@ -16,6 +16,7 @@ namespace {
 
 const Agent linnea{"Linnea Dorvan", ColorPair::fromHex(0xD9488F, 0xF07AB4), true, "ldorvan", false};
 const Agent otherLinnea{"Linnea Sund", ColorPair::fromHex(0x2F7DE0, 0x5B9BFF), true, "lsund", false};
+const Agent oskar{"Oskar Vik", ColorPair::fromHex(0x2F9E6E, 0x4CC38A), true, "oskarv", false};
 
 PersonCard cardOf(const Agent& person)
 {
@@ -40,7 +41,7 @@ protected:
         // The pointer starts off both people, wherever the last test left it.
         away();
         firstHover = PersonHover::attach(first, state(), cardOf(linnea));
-        secondHover = PersonHover::attach(second, state(), cardOf(otherLinnea));
+        secondHover = PersonHover::attach(second, state(), cardOf(oskar));
     }
 
     ~PersonHoverTest() override { HeadlessAnchor::setRecording(false); }
@@ -98,21 +99,29 @@ TEST_F(PersonHoverTest, AClickClosesTheCardAndItStaysClosedUntilThePointerComesB
     openBy(firstHover);
 }
 
-TEST_F(PersonHoverTest, TheDemoOpensACardByLoginAndNeverByFirstName)
+// The demo names people by first name, in any case: one notice opens every card whose first name it
+// is and closes the others; a login, a whole name, a missing or non-text entry opens none.
+TEST_F(PersonHoverTest, TheDemoOpensTheCardsOfTheFirstNameItNames)
 {
+    PersonHover* sundHover = PersonHover::attach(second, state(), cardOf(otherLinnea));
     struct Row {
         QVariantMap details;
         bool dorvan;
         bool sund;
+        bool vik;
     };
-    for (const Row& row : {Row{{{"name", "Linnea"}}, false, false}, Row{{{"name", "ldorvan"}}, true, false},
-             Row{{{"login", "LSUND"}}, false, true}, Row{{{"name", "linnea"}}, false, false},
-             Row{{}, false, false}, Row{{{"name", 7}}, false, false}}) {
+    for (const Row& row : {Row{{{"name", "Oskar"}}, false, false, true}, Row{{{"name", "linnea"}}, true, true, false},
+             Row{{{"name", "OSKAR"}}, false, false, true}, Row{{{"name", "ldorvan"}}, false, false, false},
+             Row{{{"login", "oskarv"}}, false, false, false}, Row{{{"name", "Linnea"}}, true, true, false},
+             Row{{{"name", "Oskar Vik"}}, false, false, false}, Row{{}, false, false, false}, Row{{{"name", 7}}, false, false, false}}) {
         state().postDemo(PersonHover::demoHover, {}, row.details);
-        EXPECT_EQ(firstHover->isShown(), row.dorvan) << row.details.keys().join(',').toStdString();
-        EXPECT_EQ(secondHover->isShown(), row.sund) << row.details.keys().join(',').toStdString();
-        EXPECT_EQ(bool(firstHover->popover()), row.dorvan);
-        EXPECT_EQ(bool(secondHover->popover()), row.sund);
+        const std::string shown = row.details.keys().join(',').toStdString() + ' '
+            + (row.details.isEmpty() ? std::string() : row.details.first().toString().toStdString());
+        EXPECT_EQ(firstHover->isShown(), row.dorvan) << shown;
+        EXPECT_EQ(sundHover->isShown(), row.sund) << shown;
+        EXPECT_EQ(secondHover->isShown(), row.vik) << shown;
+        EXPECT_EQ(bool(firstHover->popover()), row.dorvan) << shown;
+        EXPECT_EQ(bool(secondHover->popover()), row.vik) << shown;
     }
 }
 
@@ -124,14 +133,14 @@ TEST_F(PersonHoverTest, InHeadlessRunsTheOpenCardRecordsItsAnchorAndClearsOnlyIt
     EXPECT_FALSE(HeadlessAnchor::current()) << "nothing is recorded outside headless runs";
 
     HeadlessAnchor::setRecording(true);
-    state().postDemo(PersonHover::demoHover, {}, {{"login", "ldorvan"}});
+    state().postDemo(PersonHover::demoHover, {}, {{"name", "Linnea"}});
     const QRect firstInWindow(first->mapTo(&window, QPoint(0, 0)), first->size());
     EXPECT_EQ(HeadlessAnchor::current(), firstInWindow);
     state().postDemo(PersonHover::demoHover, {}, {});
     EXPECT_FALSE(HeadlessAnchor::current());
 
     // Another card's record survives this one closing.
-    state().postDemo(PersonHover::demoHover, {}, {{"login", "ldorvan"}});
+    state().postDemo(PersonHover::demoHover, {}, {{"name", "Linnea"}});
     HeadlessAnchor::record(*second, second->rect());
     state().postDemo(PersonHover::demoHover, {}, {});
     EXPECT_EQ(HeadlessAnchor::current(), QRect(second->mapTo(&window, QPoint(0, 0)), second->size()));

@@ -78,24 +78,26 @@ TEST_F(PersonHoverTimingTest, TheDemoOpensAndClosesWithoutThePointer)
     EXPECT_FALSE(timing.shown());
 }
 
-TEST(PersonDemoNaming, OnlyTheLoginNamesAPerson)
+// The demo's word is a first name, compared lower-cased: it opens every card whose first name it is,
+// never by login or by the whole display name.
+TEST(PersonDemoNaming, TheFirstNameInAnyCaseNamesAPerson)
 {
     const Agent linnea{"Linnea Dorvan", {}, true, "ldorvan", false};
-    const Agent otherLinnea{"Linnea Sund", {}, true, "lsund", false};
+    const Agent oskar{"Oskar Vik", {}, true, "oskarv", false};
     const Agent noLogin{"Linnea Berg", {}, true, std::nullopt, false};
     struct Row {
         std::optional<std::string_view> word;
         bool dorvan;
-        bool sund;
+        bool vik;
         bool berg;
     };
-    for (const Row row : {Row{"ldorvan", true, false, false}, Row{"LDorvan", true, false, false},
-             Row{"lsund", false, true, false}, Row{"Linnea", false, false, false}, Row{"linnea", false, false, false},
-             Row{"Linnea Dorvan", false, false, false}, Row{"", false, false, false},
+    for (const Row row : {Row{"Linnea", true, false, true}, Row{"linnea", true, false, true}, Row{"LINNEA", true, false, true},
+             Row{"oskar", false, true, false}, Row{"Oskar", false, true, false}, Row{"oskarv", false, false, false},
+             Row{"ldorvan", false, false, false}, Row{"Linnea Dorvan", false, false, false}, Row{"", false, false, false},
              Row{std::nullopt, false, false, false}}) {
         const std::string shown(row.word.value_or("(none)"));
         EXPECT_EQ(demoNamesPerson(row.word, linnea), row.dorvan) << shown;
-        EXPECT_EQ(demoNamesPerson(row.word, otherLinnea), row.sund) << shown;
+        EXPECT_EQ(demoNamesPerson(row.word, oskar), row.vik) << shown;
         EXPECT_EQ(demoNamesPerson(row.word, noLogin), row.berg) << shown;
     }
 }

@@ -16,9 +16,15 @@
 #include <TarvoZezuzoz/Views/TaskParts/TaskPeeks.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 
+#include <TarvoZezuzoz/Views/Shell/Workspace.h>
+#include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
+
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+
+#include <set>
+#include <string>
 
 namespace {
 
@@ -363,6 +369,30 @@ TEST_F(TaskInspectorTest, EverySampleTaskFitsThePanelsWidth)
         const QWidget* content = scroll->widget();
         EXPECT_LE(content->width(), scroll->viewport()->width());
     }
+}
+
+// In the panel at its width, the changes banner's title, the hand callout's title and the question's
+// reply byline read whole on every sample task that shows them: a narrow panel wraps them, never
+// cuts them, and the byline keeps its time.
+TEST_F(TaskInspectorTest, ThePanelsHeadlinesReadWhole)
+{
+    std::set<std::string> seen;
+    for (const ZezuzozTask& task : state().tasks()) {
+        SCOPED_TRACE(task.id);
+        TaskInspector inspector(state(), task.id);
+        inspector.resize(Workspace::inspectorWidth, 900);
+        inspector.show();
+        settleLayout();
+        for (const char* name : {"banner.title", "callout.title", "questionReplyByline"}) {
+            auto* label = inspector.findChild<QLabel*>(QString::fromLatin1(name));
+            if (!label || !label->isVisibleTo(&inspector))
+                continue;
+            seen.insert(name);
+            QStringList lines = DrawnTexts::of(*label);
+            EXPECT_EQ(lines.join(QLatin1Char(' ')).simplified(), label->text().simplified()) << name;
+        }
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"banner.title", "callout.title", "questionReplyByline"})) << "the sample tasks show all three";
 }
 
 TEST_F(TaskInspectorTest, RendersOfSeveralStates)

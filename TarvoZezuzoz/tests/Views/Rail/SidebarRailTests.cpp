@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozMenu.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
+#include <QAbstractScrollArea>
 #include <QMenu>
 #include <QPointer>
 
@@ -129,6 +130,46 @@ TEST_F(SidebarRailTest, TheFactoryRailBesideItLeavesAnEmptySpaceForTheFactoryBut
     EXPECT_EQ_SOON(railItem(QStringLiteral("Inbox"))->mapTo(&rail(), QPoint(0, 0)).y(), inboxTop - 46)
         << "the button's 90 points give way to 44";
     renderRail(QStringLiteral("beside-factory-rail"));
+}
+
+// Whether the whole of the widget lies within the rail and within every scroll area's view it is in.
+bool wholeInReach(const SidebarRail& rail, const QWidget& part)
+{
+    if (!part.isVisibleTo(&rail))
+        return false;
+    QRect where(part.mapTo(&rail, QPoint(0, 0)), part.size());
+    if (!rail.rect().contains(where))
+        return false;
+    for (const QWidget* above = part.parentWidget(); above && above != &rail; above = above->parentWidget())
+        if (const auto* scroll = qobject_cast<const QAbstractScrollArea*>(above))
+            if (!QRect(scroll->viewport()->mapTo(&rail, QPoint(0, 0)), scroll->viewport()->size()).contains(where))
+                return false;
+    return true;
+}
+
+// Down to the smallest window, the factory button, a row of goals, settings and the expand item
+// all stay whole on the rail.
+TEST_F(SidebarRailTest, ShortWindowsKeepTheFactoryButtonAndAGoalInReach)
+{
+    demo();
+    for (const int height : {620, 700, 800}) {
+        SCOPED_TRACE(height);
+        window().resize(720, height);
+        settle();
+        SidebarRail& shown = *find<SidebarRail>(QStringLiteral("SidebarRail"));
+        shown.flush();
+        EXPECT_SOON(wholeInReach(shown, *shown.item(QStringLiteral("Studio Workspace"))));
+        ASSERT_FALSE(shown.section().goalItems().empty());
+        EXPECT_TRUE(wholeInReach(shown, *shown.section().goalItems().front())) << "the first goal";
+        for (const QString& title : {QStringLiteral("Settings"), QStringLiteral("Expand sidebar"), QStringLiteral("Notifications")})
+            EXPECT_TRUE(wholeInReach(shown, *shown.item(title))) << title.toStdString();
+    }
+    window().resize(720, 620);
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        window().setPalette(Theme::palette(scheme));
+        settle();
+        EXPECT_TRUE(window().grab().toImage().save(renderPath(QStringLiteral("rail-smallest-window-") + QLatin1String(schemeName(scheme)))));
+    }
 }
 
 TEST_F(SidebarRailTest, ATaskUpdateChangesCountsInPlace)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace livesessiontest {
 namespace {
@@ -281,6 +282,36 @@ TEST_F(Screen, AnEndedTerminalStaysCleanWhileItsRowsRepaint)
     const QImage fresh = screen().grab().toImage();
     const QRect area(view->mapTo(&screen(), QPoint(0, 0)), view->size());
     EXPECT_LT(differingShare(shown, fresh, area), 0.002) << "the dimmed terminal shows pieces of other pictures";
+}
+
+// The colour most of an area's pixels have: a view's background.
+QColor commonestColour(const QImage& picture, const QRect& area)
+{
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[picture.pixel(x, y)];
+    return QColor(std::ranges::max_element(counts, {}, [](const auto& entry) { return entry.second; })->first);
+}
+
+// An ended chat-style session fades toward its own page in each scheme, rather than greying under
+// the terminal's colour; an ended terminal keeps its own dark background.
+TEST_F(Screen, AnEndedSessionFadesIntoItsOwnBackground)
+{
+    goLiveAs(person("tester"));
+    screen(SessionViewMode::native);
+    endSession(Wire::EndCause::killed, "tester");
+    ASSERT_SOON(shows("liveEndedBanner"));
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        const QImage drawn = drawInScheme(screen(), scheme).convertToFormat(QImage::Format_RGB32);
+        ASSERT_TRUE(screen().chat());
+        const QRect area(QPointF(QPointF(screen().chat()->mapTo(&screen(), QPoint(0, 0))) * drawn.devicePixelRatio()).toPoint(),
+                         screen().chat()->size() * drawn.devicePixelRatio());
+        const QColor page = commonestColour(drawn, area);
+        const QColor expected = Theme::editorBG.in(scheme);
+        EXPECT_LT(std::abs(page.red() - expected.red()) + std::abs(page.green() - expected.green()) + std::abs(page.blue() - expected.blue()), 12)
+            << schemeName(scheme) << ": " << page.name().toStdString() << " for " << expected.name().toStdString();
+    }
 }
 
 TEST_F(Screen, KeepsTheLastSeenSessionAfterItLeavesTheList)

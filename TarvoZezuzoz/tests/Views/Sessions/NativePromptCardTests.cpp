@@ -3,7 +3,10 @@
 
 #include "NativeFixture.h"
 
+#include <QImage>
 #include <QWindow>
+
+#include <cstdlib>
 
 namespace nativeviewtest {
 namespace {
@@ -127,6 +130,45 @@ TEST_F(NativePromptCardTest, ScriptedAnswers)
     const auto sending = card(asking(options), "1");
     state().postDemo("NativeSessionView.demo", words({"key", "2"}));
     EXPECT_TRUE(sentKeys.empty());
+}
+
+int colourDistance(const QColor& one, const QColor& other)
+{
+    return std::abs(one.red() - other.red()) + std::abs(one.green() - other.green()) + std::abs(one.blue() - other.blue());
+}
+
+// The ink of a button's label as drawn: of the pixels inside the button, the one furthest from the
+// button's own fill.
+QColor labelInk(const QImage& drawn, const QAbstractButton& button)
+{
+    const double ratio = drawn.devicePixelRatio();
+    const QRect inside(QPointF(button.mapTo(button.window(), QPoint(0, 0))).toPoint() * ratio, button.size() * ratio);
+    const QColor fill = drawn.pixelColor(inside.left() + int(4 * ratio), inside.center().y());
+    QColor ink = fill;
+    for (int y = inside.top() + int(4 * ratio); y < inside.bottom() - int(4 * ratio); ++y)
+        for (int x = inside.left() + int(4 * ratio); x < inside.right() - int(4 * ratio); ++x)
+            if (colourDistance(drawn.pixelColor(x, y), fill) > colourDistance(ink, fill))
+                ink = drawn.pixelColor(x, y);
+    return ink;
+}
+
+// Each label takes its option's ink: on-accent white on the filled "yes", the cancel red for "no",
+// the backlog colour for an option the card does not know; in both schemes.
+TEST_F(NativePromptCardTest, EachLabelTakesItsOptionsInk)
+{
+    const auto shown = card(asking({option("1", "Yes", Wire::PromptChoice::yes), option("2", "No", Wire::PromptChoice::no),
+                                    option("3", "Always", Wire::PromptChoice::other("always"))}));
+    const ThemeColor inks[] = {Theme::onAccent, Theme::State::cancelled, Theme::State::backlog};
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        const QImage drawn = drawInScheme(*shown, scheme).convertToFormat(QImage::Format_RGB32);
+        for (std::size_t index = 0; index < shown->buttons().size(); ++index) {
+            // A small label's strokes blend with the fill: its ink is judged by the colour it is nearer.
+            const QColor seen = labelInk(drawn, *shown->buttons()[index]);
+            EXPECT_LT(colourDistance(seen, inks[index].in(scheme)), colourDistance(seen, Theme::text.in(scheme)))
+                << shown->buttons()[index]->text().toStdString() << ' ' << schemeName(scheme) << ": " << seen.name().toStdString()
+                << " for " << inks[index].in(scheme).name().toStdString();
+        }
+    }
 }
 
 TEST_F(NativePromptCardTest, Renders)

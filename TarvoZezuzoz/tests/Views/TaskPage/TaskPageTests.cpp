@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 #include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
 #include <TarvoZezuzoz/Views/Review/PermissionPromptCard.h>
+#include <TarvoZezuzoz/Views/TaskPage/StageTrack.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskPageHeader.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -18,6 +19,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
 
 namespace taskpagetest {
 namespace {
@@ -234,9 +237,9 @@ TEST_F(TaskPageTest, TheLayoutFollowsTheTabAndTheRoom)
     EXPECT_EQ(wide.form(), TaskFocusView::Form::changes);
     EXPECT_TRUE(wide.findChild<QWidget*>("taskPage.changes"));
     wide.setTab(TaskPageTab::session);
-    EXPECT_EQ(wide.form(), TaskFocusView::Form::noSession);
-    EXPECT_TRUE(wide.findChild<QWidget*>("taskPage.noSession")) << "no session: the tab says so";
-    EXPECT_FALSE(wide.mainColumn()) << "the overview's content is not the session tab's";
+    EXPECT_EQ(wide.form(), TaskFocusView::Form::document) << "no session: the document shows";
+    EXPECT_TRUE(wide.mainColumn());
+    EXPECT_EQ(wide.tab(), TaskPageTab::session) << "the tab stays chosen, for a session that starts";
     wide.setTab(TaskPageTab::overview);
     EXPECT_EQ(wide.form(), TaskFocusView::Form::document);
     EXPECT_TRUE(wide.mainColumn());
@@ -503,6 +506,32 @@ TEST_F(TaskPageTest, EveryTaskOfTheDemoOrganisationOpensWithItsData)
             return std::unique_ptr<QWidget>(std::move(shown));
         }));
     }
+}
+
+// Every sample task awaiting approval counts the same sign-offs in its stage track as on its
+// approval card: the risk's number where the task has a risk assessment.
+TEST_F(TaskPageTest, TheStageTrackAndTheApprovalCardCountTheSameApprovals)
+{
+    int seen = 0;
+    for (const ZezuzozTask& task : state().tasks()) {
+        if (task.state != TaskState::awaitingApproval)
+            continue;
+        SCOPED_TRACE(task.id);
+        TaskFocusView& shown = open(task.id, 1600);
+        const auto countShown = [&shown] {
+            const auto* label = shown.findChild<ThemedLabel*>(QStringLiteral("approvalCount"));
+            return label && label->isVisibleTo(&shown) ? label->text() : QString();
+        };
+        ASSERT_SOON(!countShown().isEmpty());
+        const QString count = countShown();
+        const auto* track = shown.findChild<StageTrack*>();
+        ASSERT_TRUE(track);
+        const QStringList notes = track->notes();
+        EXPECT_TRUE(std::ranges::any_of(notes, [&](const QString& note) { return note.startsWith(count + QLatin1Char(' ')); }))
+            << count.toStdString() << " against " << notes.join(QStringLiteral(" | ")).toStdString();
+        ++seen;
+    }
+    EXPECT_GT(seen, 0);
 }
 
 struct RenderRow {

@@ -3,6 +3,12 @@
 #include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
+#include <QFontMetricsF>
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+
 namespace taskactionstest {
 namespace {
 
@@ -171,6 +177,57 @@ TEST_F(TaskActionBarTest, ANarrowRowWrapsTheAlternativesAndNeverCutsThePrimaryTi
     EXPECT_EQ_SOON(primary->width(), primary->sizeHint().width());
     const QAbstractButton* last = bar.button(TaskNextAction::sendToBacklog);
     EXPECT_GE(last->y(), primary->y() + primary->height() + TaskActionBar::buttonSpacing);
+}
+
+// How far the ink of a button reaches from side to side as its window draws it: the pixels that
+// differ plainly from the button's own fill, read between its edges.
+int inkWidth(QAbstractButton& button, Scheme scheme)
+{
+    QWidget& window = *button.window();
+    window.setPalette(Theme::palette(scheme));
+    QCoreApplication::processEvents();
+    const QImage whole = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = whole.devicePixelRatio();
+    const QRect area(QPointF(QPointF(button.mapTo(&window, QPoint(0, 0))) * ratio).toPoint(), button.size() * ratio);
+    const QImage drawn = whole.copy(area);
+    const int inset = int(3 * ratio);
+    const QColor fill = drawn.pixelColor(inset, drawn.height() / 2);
+    int left = drawn.width();
+    int right = -1;
+    for (int y = inset; y < drawn.height() - inset; ++y)
+        for (int x = inset; x < drawn.width() - inset; ++x) {
+            const QColor seen = drawn.pixelColor(x, y);
+            if (std::abs(seen.red() - fill.red()) + std::abs(seen.green() - fill.green()) + std::abs(seen.blue() - fill.blue()) > 90) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    return right < left ? 0 : int((right - left + 1) / ratio);
+}
+
+// Each bordered alternative draws its symbol before its title: its ink reaches past the title's own
+// width by about the symbol and its gap, in both schemes.
+TEST_F(TaskActionBarTest, TheAlternativesCarryTheirSymbolsBesideTheirTitles)
+{
+    struct Case {
+        TS state;
+        bool queued;
+        bool planned;
+    };
+    for (const Case row : {Case{TS::drafting, false, false}, Case{TS::planning, true, false}, Case{TS::backlog, false, true}}) {
+        ZezuzozTask task = sampleTask("A-1", row.state);
+        task.queued = row.queued;
+        if (row.planned)
+            task.plan = {planStep("Write the handler")};
+        useTasks({task});
+        auto& bar = shown<TaskActionBar>(std::string("A-1"));
+        for (std::size_t index = 1; index < bar.actions().size(); ++index) {
+            QAbstractButton* button = bar.button(bar.actions()[index]);
+            const double title = QFontMetricsF(button->font()).horizontalAdvance(button->text());
+            for (const Scheme scheme : {Scheme::light, Scheme::dark})
+                EXPECT_GE(inkWidth(*button, scheme), title + 12) << button->text().toStdString() << ' ' << schemeName(scheme);
+        }
+    }
 }
 
 TEST_F(TaskActionBarTest, RendersPerState)

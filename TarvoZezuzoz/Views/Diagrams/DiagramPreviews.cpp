@@ -20,6 +20,8 @@ bool diagramPreviewFinished(const QString& title)
 
 // A page that does not say it is drawn (a broken library) is pictured as it is after this long.
 constexpr int diagramPreviewDeadline = 15000;
+// How long after a picture that still shows the page before the next one is taken again.
+constexpr int diagramPreviewAgain = 50;
 
 } // namespace
 
@@ -41,7 +43,13 @@ DiagramPreviews::DiagramPreviews() : m_page(makeDiagramSandbox(nullptr))
     m_page->setObjectName(QStringLiteral("diagrams.drawer"));
     m_deadline.setSingleShot(true);
     m_deadline.setInterval(diagramPreviewDeadline);
-    connect(&m_deadline, &QTimer::timeout, this, &DiagramPreviews::finish);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        if (m_drawing)
+            deliver(m_page->grab().toImage());
+    });
+    m_again.setSingleShot(true);
+    m_again.setInterval(diagramPreviewAgain);
+    connect(&m_again, &QTimer::timeout, this, &DiagramPreviews::finish);
     connect(m_page->view().page(), &QWebEnginePage::titleChanged, this, &DiagramPreviews::pageTitled);
     connect(m_page.get(), &SandboxedPage::loadFinished, this, &DiagramPreviews::pageLoaded);
 }
@@ -108,13 +116,27 @@ void DiagramPreviews::pageLoaded()
 
 void DiagramPreviews::finish()
 {
-    m_deadline.stop();
     if (!m_drawing)
         return;
+    const QImage picture = m_page->grab().toImage();
+    // The same page drawn again (another card of one diagram) gives the same picture, rightly.
+    if (picture == m_lastPicture && m_drawing->html != m_lastHtml) {
+        m_again.start();
+        return;
+    }
+    deliver(picture);
+}
+
+void DiagramPreviews::deliver(const QImage& picture)
+{
+    m_deadline.stop();
+    m_again.stop();
     Job job = std::move(*m_drawing);
     m_drawing.reset();
     m_drawn = true;
+    m_lastPicture = picture;
+    m_lastHtml = job.html;
     if (job.owner)
-        job.done(m_page->grab().toImage());
+        job.done(picture);
     start();
 }

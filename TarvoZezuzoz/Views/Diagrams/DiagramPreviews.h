@@ -54,6 +54,7 @@ private:
     void pageTitled(const QString& title);
     void pageLoaded();
     void finish();
+    void deliver(const QImage& picture);
 
     std::unique_ptr<SandboxedPage> m_page;
     std::deque<Job> m_waiting;
@@ -61,4 +62,9 @@ private:
     // The page that is drawn now; a request for the same page at the same size needs no new load.
     bool m_drawn = false;
     QTimer m_deadline;
+    // The engine can still show the page before a new one when it says the new one is drawn: a
+    // picture the same as the last one taken is taken again, a few frames later, while there is time.
+    QImage m_lastPicture;
+    QString m_lastHtml;
+    QTimer m_again;
 };

@@ -274,7 +274,8 @@ void UsageAccountCard::bind(const UsageAccount& account, std::function<void(Usag
 
 void UsageAccountCard::bindPeople()
 {
-    if (m_shownOwner != m_account.owner) {
+    // The first binding always makes the owner's mark: a card without an owner shows the person symbol.
+    if (!m_owner || m_shownOwner != m_account.owner) {
         m_shownOwner = m_account.owner;
         if (m_owner)
             m_owner->deleteLater();

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Views/Shell/AppWindows.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -244,12 +245,18 @@ void Snapshotter::showNativeSession()
 QWidget* Snapshotter::target() const
 {
     const QString window = QString::fromStdString(m_settings.string("window").value_or(""));
+    // A sheet drawn over the window, or a window-modal dialog the window owns: the stand-in for a
+    // sheet that is a window of its own.
     const auto sheetOf = [](QWidget* owner) -> QWidget* {
         if (!owner)
             return nullptr;
         for (WindowSheet* sheet : owner->findChildren<WindowSheet*>())
             if (sheet->isVisible())
                 return sheet->card();
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(shown); dialog && dialog->isVisible() && dialog->windowModality() == Qt::WindowModal &&
+                                                              dialog->parentWidget() && dialog->parentWidget()->window() == owner)
+                return dialog;
         return nullptr;
     };
     if (window == QLatin1String("sheet"))

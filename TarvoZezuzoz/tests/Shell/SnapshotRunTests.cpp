@@ -13,10 +13,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +174,22 @@ TEST(SnapshotRun, ASheetThatIsNotOpenIsNoPicture)
     EXPECT_TRUE(outcome.files.isEmpty());
 }
 
+// A sheet that is a window-modal dialog of the main window is pictured on its own.
+TEST(SnapshotRun, TheSheetSettingPicturesADialogSheet)
+{
+    QTemporaryDir folder;
+    const SnapshotOutcome outcome = runSnapshot(folder, {"-snapshot", "shots", "-window", "sheet", "-name", "log", "-settle", "0.5",
+                                                         "-actions", "checklog:ATL-144:unit tests"});
+    ASSERT_EQ(outcome.status, 0) << outcome.errors.join(QStringLiteral("\n")).toStdString() << outcome.problems.toStdString();
+    ASSERT_EQ(outcome.files, QStringList{shot(folder, "log.png")});
+    const QImage picture(outcome.files.front());
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_LT(picture.width(), 1600) << "the sheet, not the whole window";
+    QDir().mkpath(QStringLiteral(TARVO_RENDER_DIR));
+    QFile::remove(QStringLiteral(TARVO_RENDER_DIR "/snapshot-run-sheet.png"));
+    QFile::copy(outcome.files.front(), QStringLiteral(TARVO_RENDER_DIR "/snapshot-run-sheet.png"));
+}
+
 TEST(SnapshotRun, TheWatchdogEndsARunThatTakesTooLongWithAPicture)
 {
     QTemporaryDir folder;
@@ -234,6 +258,54 @@ TEST(SnapshotRun, KeyStrokesNameTheirKeyAndModifiers)
     for (const Row& row : rows)
         EXPECT_EQ(HeadlessInput::keyStroke(row.text), row.stroke) << row.text;
     EXPECT_EQ(HeadlessInput::pointText({120, 40.5}), "(120.0, 40.5)");
+}
+
+// A scripted scroll moves the scroll area under the point, however deep the widget under it, and an
+// inner list that cannot move that way hands it on to the page around it, as a wheel does.
+TEST(SnapshotRun, AScrollStepMovesTheScrollAreaUnderThePoint)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* layout = new QVBoxLayout(&window);
+    auto* page = new QScrollArea(&window);
+    page->setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* label = new QLabel(QStringLiteral("A card's text"), content);
+    label->setMinimumHeight(200);
+    column->addWidget(label);
+    auto* list = new QListWidget(content);
+    list->addItems({QStringLiteral("One"), QStringLiteral("Two")});
+    list->setFixedHeight(120);
+    column->addWidget(list);
+    auto* rest = new QWidget(content);
+    rest->setMinimumHeight(2000);
+    column->addWidget(rest);
+    page->setWidget(content);
+    layout->addWidget(page);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QScrollBar& bar = *page->verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    HeadlessInput input(window);
+    struct Case {
+        const char* what;
+        std::function<QPointF()> at;
+    };
+    const Case cases[] = {
+        {"over a label in the page", [&] { return QPointF(label->mapTo(&window, label->rect().center())); }},
+        {"over a list that cannot move", [&] { return QPointF(list->viewport()->mapTo(&window, list->viewport()->rect().center())); }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        bar.setValue(0);
+        const QPointF at = row.at();
+        input.scroll(at, QPointF(0, -480), false);
+        EXPECT_GT(bar.value(), 0) << "the page moved down";
+        const int down = bar.value();
+        input.scroll(at, QPointF(0, 240), false);
+        EXPECT_LT(bar.value(), down) << "and back up";
+    }
 }
 
 // A popover records its anchor in the window while it shows, so that a picture draws it there; a

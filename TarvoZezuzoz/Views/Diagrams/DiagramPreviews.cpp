@@ -20,20 +20,35 @@ bool diagramPreviewFinished(const QString& title)
 
 // A page that does not say it is drawn (a broken library) is pictured as it is after this long.
 constexpr int diagramPreviewDeadline = 15000;
-// How long after a picture that still shows the page before the next one is taken again.
-constexpr int diagramPreviewAgain = 50;
+// How long after a picture it is taken again to see that the engine has settled on it.
+constexpr int diagramPreviewAgain = 150;
+
+} // namespace
+
+namespace {
+
+std::weak_ptr<DiagramPreviews>& aliveDrawer()
+{
+    static std::weak_ptr<DiagramPreviews> alive;
+    return alive;
+}
 
 } // namespace
 
 std::shared_ptr<DiagramPreviews> DiagramPreviews::shared()
 {
-    static std::weak_ptr<DiagramPreviews> alive;
-    std::shared_ptr<DiagramPreviews> drawer = alive.lock();
+    std::shared_ptr<DiagramPreviews> drawer = aliveDrawer().lock();
     if (!drawer) {
         drawer = std::make_shared<DiagramPreviews>();
-        alive = drawer;
+        aliveDrawer() = drawer;
     }
     return drawer;
+}
+
+bool DiagramPreviews::busy()
+{
+    const std::shared_ptr<DiagramPreviews> drawer = aliveDrawer().lock();
+    return drawer && drawer->waiting() > 0;
 }
 
 DiagramPreviews::DiagramPreviews() : m_page(makeDiagramSandbox(nullptr))
@@ -114,13 +129,15 @@ void DiagramPreviews::pageLoaded()
         finish();
 }
 
+// The engine can still be showing an earlier frame when the page says it is drawn: the picture is
+// taken again a little later until two in a row are the same.
 void DiagramPreviews::finish()
 {
     if (!m_drawing)
         return;
     const QImage picture = m_page->grab().toImage();
-    // The same page drawn again (another card of one diagram) gives the same picture, rightly.
-    if (picture == m_lastPicture && m_drawing->html != m_lastHtml) {
+    if (picture != m_candidate) {
+        m_candidate = picture;
         m_again.start();
         return;
     }
@@ -134,8 +151,7 @@ void DiagramPreviews::deliver(const QImage& picture)
     Job job = std::move(*m_drawing);
     m_drawing.reset();
     m_drawn = true;
-    m_lastPicture = picture;
-    m_lastHtml = job.html;
+    m_candidate = QImage();
     if (job.owner)
         job.done(picture);
     start();

@@ -28,6 +28,8 @@ public:
 
     // The drawer the cards share, made when none is alive.
     static std::shared_ptr<DiagramPreviews> shared();
+    // Whether a drawer is alive with pictures still to draw; none is made to ask.
+    static bool busy();
 
     DiagramPreviews();
     ~DiagramPreviews() override;
@@ -62,9 +64,7 @@ private:
     // The page that is drawn now; a request for the same page at the same size needs no new load.
     bool m_drawn = false;
     QTimer m_deadline;
-    // The engine can still show the page before a new one when it says the new one is drawn: a
-    // picture the same as the last one taken is taken again, a few frames later, while there is time.
-    QImage m_lastPicture;
-    QString m_lastHtml;
+    // The last picture taken of the page being drawn, and the wait before the next is taken.
+    QImage m_candidate;
     QTimer m_again;
 };

@@ -190,6 +190,29 @@ TEST(SnapshotRun, TheSheetSettingPicturesADialogSheet)
     QFile::copy(outcome.files.front(), QStringLiteral(TARVO_RENDER_DIR "/snapshot-run-sheet.png"));
 }
 
+// A shot in the dark scheme waits for the diagram cards to draw their dark pictures.
+TEST(SnapshotRun, ADarkShotShowsTheDiagramsInTheDarkTheme)
+{
+    QTemporaryDir folder;
+    const SnapshotOutcome outcome = runSnapshot(folder, {"-snapshot", "shots", "-appearance", "dark", "-name", "task", "-settle", "0.2",
+                                                         "-focus", "ATL-152", "-height", "1600"});
+    ASSERT_EQ(outcome.status, 0) << outcome.errors.join(QStringLiteral("\n")).toStdString() << outcome.problems.toStdString();
+    const QImage picture = QImage(shot(folder, "task.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(picture.isNull());
+    const auto count = [&](QRgb colour) {
+        int found = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                found += picture.pixel(x, y) == colour ? 1 : 0;
+        return found;
+    };
+    EXPECT_EQ(count(qRgb(0xEC, 0xEC, 0xFF)), 0) << "no node in the diagram library's light fill";
+    EXPECT_GT(count(qRgb(0x1F, 0x20, 0x20)), 100) << "the nodes in its dark fill";
+    QDir().mkpath(QStringLiteral(TARVO_RENDER_DIR));
+    QFile::remove(QStringLiteral(TARVO_RENDER_DIR "/snapshot-run-diagram-dark.png"));
+    QFile::copy(shot(folder, "task.png"), QStringLiteral(TARVO_RENDER_DIR "/snapshot-run-diagram-dark.png"));
+}
+
 TEST(SnapshotRun, TheWatchdogEndsARunThatTakesTooLongWithAPicture)
 {
     QTemporaryDir folder;

@@ -19,6 +19,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
@@ -108,13 +109,20 @@ private:
     ThemeColor m_fill;
 };
 
-// The action bar's buttons: one size, the primary one on the accent, none stretched.
+// An action bar's button keeps its whole title: in a narrow window the reply field gives way.
+void keepWhole(QAbstractButton& button)
+{
+    button.setMinimumWidth(button.sizeHint().width());
+}
+
+// The action bar's buttons: one size, the primary one on the accent, none stretched or squeezed.
 template <class Button, class... Form>
 Button* actionButton(const QString& title, const char* name, QWidget* parent, Form... form)
 {
     auto* button = new Button(title, form..., parent);
     button->setObjectName(QLatin1String(name));
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    keepWhole(*button);
     return button;
 }
 
@@ -422,8 +430,10 @@ void IntakeDetail::showActions()
 {
     m_actionBar->setVisible(!m_request.status.isSettled());
     m_attach->setVisible(m_request.relatedTask.has_value());
-    if (m_request.relatedTask)
+    if (m_request.relatedTask) {
         m_attach->setText(QStringLiteral("Add to ") + detailText(*m_request.relatedTask));
+        keepWhole(*m_attach);
+    }
 }
 
 void IntakeDetail::send()

@@ -277,8 +277,8 @@ void UsageAccountCard::bindPeople()
     // The first binding always makes the owner's mark: a card without an owner shows the person symbol.
     if (!m_owner || m_shownOwner != m_account.owner) {
         m_shownOwner = m_account.owner;
-        if (m_owner)
-            m_owner->deleteLater();
+        // Gone at once, so a card bound twice in one turn never shows two marks.
+        delete m_owner;
         if (m_account.owner)
             m_owner = new AgentAvatar(*m_account.owner, 18, false, false, this);
         else

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace usageviewtest {
 
 using livetest::waitUntil;
@@ -238,8 +240,12 @@ TEST_F(UsageViewTest, TheOwnerOrThePersonSymbolLeadsTheAccountName)
         for (const std::optional<Agent>& shown : owners) {
             account.owner = shown;
             card.bind(account, {});
+            card.bind(account, {});
             const std::string want = shown ? "avatar" : "person";
             EXPECT_EQ_SOON(leads(card), want);
+            const QList<SymbolView*> symbols = card.findChildren<SymbolView*>();
+            const auto marks = std::ranges::count_if(symbols, [](const SymbolView* mark) { return mark->symbol().name == "person"; });
+            EXPECT_EQ(marks + card.findChildren<AgentAvatar*>(QString(), Qt::FindDirectChildrenOnly).size(), 1) << "one mark, bound twice";
         }
     }
 }

@@ -167,16 +167,26 @@ void HeadlessInput::rightClick(QPointF at)
     });
 }
 
+// A made-up wheel event reaches only the widget it is sent to: Qt passes a wheel event on to the
+// parents only when it came from the platform. So it is offered the way the platform's is, from the
+// widget under the point outwards, until one takes it (a scroll area that can still move that way).
 void HeadlessInput::scroll(QPointF at, QPointF by, bool command)
 {
     QWidget* widget = widgetAt(at);
     if (!widget)
         return;
     const QPoint pixels(clampedDelta(by.x()), clampedDelta(by.y()));
-    QWheelEvent wheel(widget->mapFrom(m_window, at), m_window->mapToGlobal(at), pixels, pixels, Qt::NoButton,
-                      command ? Qt::ControlModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(widget, &wheel);
     logLine("scroll at " + pointText(at) + " by " + pointText(QPointF(pixels)) + (command ? " with \u2318" : ""));
+    const QPointF global = m_window->mapToGlobal(at);
+    for (QWidget* under = widget; under; under = under == m_window ? nullptr : under->parentWidget()) {
+        QWheelEvent wheel(under->mapFrom(m_window, at), global, pixels, pixels, Qt::NoButton, command ? Qt::ControlModifier : Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        if (QCoreApplication::sendEvent(under, &wheel) && wheel.isAccepted())
+            return;
+        if (under->testAttribute(Qt::WA_NoMousePropagation))
+            break;
+    }
+    logLine("nothing scrolls at " + pointText(at));
 }
 
 bool HeadlessInput::triggerShortcut(const QKeySequence& sequence) const

@@ -10,11 +10,14 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Diagrams/DiagramPreviews.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyEditor.h>
 #include <TarvoZezuzoz/Views/Sessions/NativeSessionView.h>
 #include <TarvoZezuzoz/Views/Shell/AppWindows.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -41,6 +44,7 @@ constexpr milliseconds busyPoll{50};
 constexpr milliseconds busyLimit{30'000};
 constexpr milliseconds beforeShot{500};
 constexpr milliseconds appearanceSettle{400};
+constexpr milliseconds redrawLimit{15'000};
 constexpr double defaultSettle = 1.5;
 constexpr double defaultFps = 10;
 // Whole seconds a timer can count; a longer run is one nobody waits for.
@@ -244,12 +248,18 @@ void Snapshotter::showNativeSession()
 QWidget* Snapshotter::target() const
 {
     const QString window = QString::fromStdString(m_settings.string("window").value_or(""));
+    // A sheet drawn over the window, or a window-modal dialog the window owns: the stand-in for a
+    // sheet that is a window of its own.
     const auto sheetOf = [](QWidget* owner) -> QWidget* {
         if (!owner)
             return nullptr;
         for (WindowSheet* sheet : owner->findChildren<WindowSheet*>())
             if (sheet->isVisible())
                 return sheet->card();
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(shown); dialog && dialog->isVisible() && dialog->windowModality() == Qt::WindowModal &&
+                                                              dialog->parentWidget() && dialog->parentWidget()->window() == owner)
+                return dialog;
         return nullptr;
     };
     if (window == QLatin1String("sheet"))
@@ -369,7 +379,12 @@ void Snapshotter::shootVariants(const QString& name, QStringList variants, std::
         return take();
     // The stored choice alone: the switch a person makes shows a toast, which is no part of the picture.
     m_state.appearanceSetting().set(variant.endsWith(QLatin1String("dark")) ? Appearance::dark : Appearance::light);
-    after(appearanceSettle, std::move(take));
+    // The diagram cards draw their pictures for the new scheme in a web page: the shot waits for them.
+    after(appearanceSettle, [this, take = std::move(take)]() mutable {
+        QElapsedTimer waited;
+        waited.start();
+        pollUntil([waited] { return !DiagramPreviews::busy() || waited.hasExpired(redrawLimit.count()); }, busyPoll, std::move(take));
+    });
 }
 
 void Snapshotter::startRecording()

@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include <cmath>
 
@@ -47,6 +48,45 @@ void CountPill::setSymbol(std::string_view symbol, ThemeColor color)
     update();
 }
 
+void CountPill::setLeading(QWidget* leading)
+{
+    delete m_leading;
+    m_leading = leading;
+    if (m_leading) {
+        m_leading->setParent(this);
+        m_leading->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_leading->show();
+    }
+    placeLeading();
+    updateGeometry();
+    update();
+}
+
+void CountPill::placeLeading()
+{
+    if (!m_leading)
+        return;
+    const QSize size = m_leading->sizeHint();
+    const double x = m_look.padding + (m_symbol ? symbolSize + partSpacing : 0);
+    m_leading->setGeometry(int(x), (height() - size.height()) / 2, size.width(), size.height());
+}
+
+void CountPill::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    placeLeading();
+}
+
+double CountPill::labelStart() const
+{
+    double x = m_look.padding;
+    if (m_symbol)
+        x += symbolSize + partSpacing;
+    if (m_leading)
+        x += m_leading->sizeHint().width() + partSpacing;
+    return x;
+}
+
 QFont CountPill::labelFont() const
 {
     return Theme::font(m_look.textSize, m_selected ? QFont::Medium : QFont::Normal);
@@ -55,9 +95,7 @@ QFont CountPill::labelFont() const
 QSize CountPill::sizeHint() const
 {
     const QFontMetrics metrics(labelFont());
-    double width = 2 * m_look.padding + metrics.horizontalAdvance(m_label) + partSpacing + metrics.horizontalAdvance(QString::number(m_count));
-    if (m_symbol)
-        width += symbolSize + partSpacing;
+    const double width = labelStart() + metrics.horizontalAdvance(m_label) + partSpacing + metrics.horizontalAdvance(QString::number(m_count)) + m_look.padding;
     return QSize(int(std::ceil(width)) + 1, int(m_look.height));
 }
 
@@ -70,14 +108,11 @@ void CountPill::paintEvent(QPaintEvent*)
     painter.setBrush(m_selected ? m_look.selectedFill.in(*this) : QColor(Qt::transparent));
     painter.setPen(!m_selected && !m_look.radius ? QPen(Theme::stroke.in(*this), 1) : QPen(Qt::NoPen));
     painter.drawRoundedRect(box, radius, radius);
-    double x = m_look.padding;
-    if (m_symbol) {
-        if (const std::optional<Symbol> symbol = Icons::find(*m_symbol)) {
-            const QPixmap pixmap = Icons::pixmap(*symbol, m_symbolColor.in(*this), symbolSize, devicePixelRatioF());
-            painter.drawPixmap(QRectF(x, (height() - symbolSize) / 2, symbolSize, symbolSize), pixmap, pixmap.rect());
-        }
-        x += symbolSize + partSpacing;
+    if (const std::optional<Symbol> symbol = m_symbol ? Icons::find(*m_symbol) : std::nullopt) {
+        const QPixmap pixmap = Icons::pixmap(*symbol, m_symbolColor.in(*this), symbolSize, devicePixelRatioF());
+        painter.drawPixmap(QRectF(m_look.padding, (height() - symbolSize) / 2, symbolSize, symbolSize), pixmap, pixmap.rect());
     }
+    double x = labelStart();
     const QFont font = labelFont();
     const QFontMetrics metrics(font);
     painter.setFont(font);

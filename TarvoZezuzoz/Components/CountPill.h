@@ -34,15 +34,23 @@ public:
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
     void setSymbol(std::string_view symbol, ThemeColor color);
+    // A widget of its own before the label (an avatar, a facepile), which replaces the one before;
+    // it takes no clicks, so the whole capsule still does.
+    void setLeading(QWidget* leading);
+    QWidget* leading() const { return m_leading; }
     const QString& label() const { return m_label; }
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QFont labelFont() const;
+    // How far the label starts from the leading edge.
+    double labelStart() const;
+    void placeLeading();
 
     QString m_label;
     Look m_look;
@@ -50,4 +58,5 @@ private:
     bool m_selected = false;
     std::optional<std::string_view> m_symbol;
     ThemeColor m_symbolColor;
+    QWidget* m_leading = nullptr;
 };

@@ -98,6 +98,36 @@ void enterpriseSSO(ZezuzozTask& task)
     task.activity = {line(tarvo(4), "Asked a question", "12m"), line(tarvo(4), "Drafted 3 of 5 plan steps", "18m")};
 }
 
+void loginRateLimits(ZezuzozTask& task)
+{
+    task.plan = {
+        step("Count login attempts per IP and per account in a sliding window", "lib/auth/rate-limit.ts"),
+        step("Check both limits before the password is verified", "app/api/auth/login/route.ts"),
+        step("Answer 429 with Retry-After once a limit is reached", "lib/auth/responses.ts"),
+        step("Tests for both limits and their reset", "tests/auth/rate-limit.test.ts"),
+    };
+}
+
+void midCycleProration(ZezuzozTask& task)
+{
+    task.plan = {
+        step("Add proration columns to invoice line items", "db/migrations/0051_proration.sql"),
+        step("Work out the unused time of the old plan to the second", "lib/billing/proration.ts"),
+        step("Credit it against the new plan's first invoice", "lib/billing/invoices.ts"),
+        step("Show the prorated amount before the change is confirmed", "app/billing/change-plan/page.tsx"),
+        step("Tests for upgrades, downgrades and same-day changes", "tests/billing/proration.test.ts"),
+    };
+}
+
+void bundleSizeGate(ZezuzozTask& task)
+{
+    task.plan = {
+        step("Measure each entry bundle after the production build", "scripts/bundle-size.mjs"),
+        step("Compare with the budgets and fail the job over one", ".github/workflows/ci.yml"),
+        step("Post the sizes on the pull request", "scripts/bundle-size.mjs"),
+    };
+}
+
 void tokenRotation(ZezuzozTask& task)
 {
     task.brief = "Rotate the refresh token on every use and revoke the whole token family if an old token is "
@@ -282,6 +312,7 @@ std::vector<ZezuzozTask> buildTasks()
     auto& atl152 = add({"ATL-152", "Auth overhaul", "Rate-limit login attempts per IP and account",
         State::awaitingApproval, tarvo(1), teammate, "Plan ready \u00B7 4 steps", "26m", {10, 18}});
     atl152.needsYou = true;
+    loginRateLimits(atl152);
     size(atl152, 4, 180, true, {"Auth"});
     auto& atl144 = add({"ATL-144", "Auth overhaul", "Extract auth middleware from route handlers", State::building,
         tarvo(2), linnea, "Step 4 of 7", "now", {8, 15}});
@@ -322,6 +353,7 @@ std::vector<ZezuzozTask> buildTasks()
     auto& bil88 = add({"BIL-88", "Billing v2", "Proration for mid-cycle plan changes", State::awaitingApproval,
         tarvo(2), teammate, "Plan ready \u00B7 5 steps", "18m", {8, 16}});
     bil88.needsYou = true;
+    midCycleProration(bil88);
     size(bil88, 8, 420, true, {"Billing", "Migrations"});
     auto& bil91 = add({"BIL-91", "Billing v2", "Idempotency keys on Stripe webhooks", State::reviewing, tarvo(5),
         teammate, "2 checks failing", "8m", {6, 13}});
@@ -364,6 +396,7 @@ std::vector<ZezuzozTask> buildTasks()
     auto& prf14 = add({"PRF-14", "Performance budget", "Bundle-size gate in CI", State::awaitingApproval, tarvo(1),
         linnea, "Plan ready \u00B7 3 steps", "1h", {10, 15}});
     prf14.needsYou = true;
+    bundleSizeGate(prf14);
     size(prf14, 2, 60, true);
     auto& prf12 = add({"PRF-12", "Performance budget", "Lazy-load the code editor bundle", State::reviewing, tarvo(1),
         linnea, "Checks running \u00B7 4/6", "2h", {6, 12}});

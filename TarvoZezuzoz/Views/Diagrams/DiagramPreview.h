@@ -27,6 +27,7 @@ public:
     // The page the picture shows, or will once drawn.
     const QString& html() const { return m_html; }
     bool drawn() const { return !m_picture.isNull() && m_pictured == m_html; }
+    const QImage& picture() const { return m_picture; }
 
 signals:
     void clicked();

@@ -20,18 +20,35 @@ bool diagramPreviewFinished(const QString& title)
 
 // A page that does not say it is drawn (a broken library) is pictured as it is after this long.
 constexpr int diagramPreviewDeadline = 15000;
+// How long after a picture it is taken again to see that the engine has settled on it.
+constexpr int diagramPreviewAgain = 150;
+
+} // namespace
+
+namespace {
+
+std::weak_ptr<DiagramPreviews>& aliveDrawer()
+{
+    static std::weak_ptr<DiagramPreviews> alive;
+    return alive;
+}
 
 } // namespace
 
 std::shared_ptr<DiagramPreviews> DiagramPreviews::shared()
 {
-    static std::weak_ptr<DiagramPreviews> alive;
-    std::shared_ptr<DiagramPreviews> drawer = alive.lock();
+    std::shared_ptr<DiagramPreviews> drawer = aliveDrawer().lock();
     if (!drawer) {
         drawer = std::make_shared<DiagramPreviews>();
-        alive = drawer;
+        aliveDrawer() = drawer;
     }
     return drawer;
+}
+
+bool DiagramPreviews::busy()
+{
+    const std::shared_ptr<DiagramPreviews> drawer = aliveDrawer().lock();
+    return drawer && drawer->waiting() > 0;
 }
 
 DiagramPreviews::DiagramPreviews() : m_page(makeDiagramSandbox(nullptr))
@@ -41,7 +58,13 @@ DiagramPreviews::DiagramPreviews() : m_page(makeDiagramSandbox(nullptr))
     m_page->setObjectName(QStringLiteral("diagrams.drawer"));
     m_deadline.setSingleShot(true);
     m_deadline.setInterval(diagramPreviewDeadline);
-    connect(&m_deadline, &QTimer::timeout, this, &DiagramPreviews::finish);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        if (m_drawing)
+            deliver(m_page->grab().toImage());
+    });
+    m_again.setSingleShot(true);
+    m_again.setInterval(diagramPreviewAgain);
+    connect(&m_again, &QTimer::timeout, this, &DiagramPreviews::finish);
     connect(m_page->view().page(), &QWebEnginePage::titleChanged, this, &DiagramPreviews::pageTitled);
     connect(m_page.get(), &SandboxedPage::loadFinished, this, &DiagramPreviews::pageLoaded);
 }
@@ -106,15 +129,30 @@ void DiagramPreviews::pageLoaded()
         finish();
 }
 
+// The engine can still be showing an earlier frame when the page says it is drawn: the picture is
+// taken again a little later until two in a row are the same.
 void DiagramPreviews::finish()
 {
-    m_deadline.stop();
     if (!m_drawing)
         return;
+    const QImage picture = m_page->grab().toImage();
+    if (picture != m_candidate) {
+        m_candidate = picture;
+        m_again.start();
+        return;
+    }
+    deliver(picture);
+}
+
+void DiagramPreviews::deliver(const QImage& picture)
+{
+    m_deadline.stop();
+    m_again.stop();
     Job job = std::move(*m_drawing);
     m_drawing.reset();
     m_drawn = true;
+    m_candidate = QImage();
     if (job.owner)
-        job.done(m_page->grab().toImage());
+        job.done(picture);
     start();
 }

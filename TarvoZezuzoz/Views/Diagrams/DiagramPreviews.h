@@ -28,6 +28,8 @@ public:
 
     // The drawer the cards share, made when none is alive.
     static std::shared_ptr<DiagramPreviews> shared();
+    // Whether a drawer is alive with pictures still to draw; none is made to ask.
+    static bool busy();
 
     DiagramPreviews();
     ~DiagramPreviews() override;
@@ -54,6 +56,7 @@ private:
     void pageTitled(const QString& title);
     void pageLoaded();
     void finish();
+    void deliver(const QImage& picture);
 
     std::unique_ptr<SandboxedPage> m_page;
     std::deque<Job> m_waiting;
@@ -61,4 +64,7 @@ private:
     // The page that is drawn now; a request for the same page at the same size needs no new load.
     bool m_drawn = false;
     QTimer m_deadline;
+    // The last picture taken of the page being drawn, and the wait before the next is taken.
+    QImage m_candidate;
+    QTimer m_again;
 };

@@ -149,7 +149,7 @@ void GoalOverviewView::toggle(OverviewSection section)
 void GoalOverviewView::build()
 {
     m_needsHeader = new OverviewLaneHeader("exclamationmark.circle.fill"_symbol, QStringLiteral("Needs you"), Theme::State::awaitingApproval,
-                                           true, true, m_content);
+                                           true, OverviewLaneHeader::Look::block, m_content);
     m_needsHeader->setObjectName(QStringLiteral("overview.needsYou.header"));
     connect(m_needsHeader, &OverviewLaneHeader::clicked, this, [this] { toggle(OverviewSection::needsYou); });
     m_nothingWaiting = new NothingWaiting(m_content);
@@ -213,7 +213,7 @@ void GoalOverviewView::build()
                     m_content);
     m_column->addWidget(m_landed);
 
-    m_memoryHeader = new OverviewLaneHeader("brain"_symbol, QStringLiteral("Memory"), Theme::textMuted, true, true, m_content);
+    m_memoryHeader = new OverviewLaneHeader("brain"_symbol, QStringLiteral("Memory"), Theme::textMuted, true, OverviewLaneHeader::Look::block, m_content);
     m_memoryHeader->setObjectName(QStringLiteral("overview.memory.header"));
     connect(m_memoryHeader, &OverviewLaneHeader::clicked, this, [this] { toggle(OverviewSection::memory); });
     m_memoryColumn = new QVBoxLayout;

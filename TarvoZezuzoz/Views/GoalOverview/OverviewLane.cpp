@@ -28,27 +28,59 @@ namespace {
 
 constexpr int laneBoxInset = 4;
 
+// The landed section, the one whose title carries its count, has a line of its own.
+OverviewLaneHeader::Look headerLookOf(const OverviewLane::Spec& spec)
+{
+    return spec.blockHeader    ? OverviewLaneHeader::Look::block
+           : spec.countInTitle ? OverviewLaneHeader::Look::line
+                               : OverviewLaneHeader::Look::lane;
+}
+
 } // namespace
 
 // OverviewLaneHeader ---------------------------------------------------------------------------------
 
-OverviewLaneHeader::OverviewLaneHeader(std::optional<Symbol> icon, const QString& title, ThemeColor color, bool chevron, bool block,
+namespace {
+
+struct HeaderLook {
+    ThemeColor title;
+    double titleSize;
+    QFont::Weight titleWeight;
+    double countSize;
+    double symbolSize;
+    int spacing;
+};
+
+HeaderLook headerLook(OverviewLaneHeader::Look look)
+{
+    switch (look) {
+    case OverviewLaneHeader::Look::block: return {Theme::text, 14, QFont::DemiBold, 12.5, 12, 7};
+    case OverviewLaneHeader::Look::line: return {Theme::text, 12.5, QFont::Medium, 11.5, 11, 8};
+    case OverviewLaneHeader::Look::lane: break;
+    }
+    return {Theme::textMuted, 12, QFont::Medium, 11.5, 10.5, 6};
+}
+
+} // namespace
+
+OverviewLaneHeader::OverviewLaneHeader(std::optional<Symbol> icon, const QString& title, ThemeColor color, bool chevron, Look look,
                                        QWidget* parent)
     : QWidget(parent),
-      m_title(new ThemedLabel(title, block ? Theme::text : Theme::textMuted, Theme::font(block ? 14 : 12, block ? QFont::DemiBold : QFont::Medium), this)),
-      m_countLabel(new ThemedLabel(QStringLiteral("0"), Theme::textFaint, Theme::font(block ? 12.5 : 11.5), this))
+      m_title(new ThemedLabel(title, headerLook(look).title, Theme::font(headerLook(look).titleSize, headerLook(look).titleWeight), this)),
+      m_countLabel(new ThemedLabel(QStringLiteral("0"), Theme::textFaint, Theme::font(headerLook(look).countSize), this))
 {
+    const HeaderLook shown = headerLook(look);
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 0, 4, 0);
-    row->setSpacing(block ? 7 : 6);
+    row->setSpacing(shown.spacing);
     if (chevron) {
         m_chevron = new SymbolView("chevron.down"_symbol, Theme::textMuted, 9, this);
         m_chevron->setFixedWidth(10);
         row->addWidget(m_chevron);
     }
     if (icon)
-        row->addWidget(new SymbolView(*icon, color, block ? 12 : 10.5, this));
+        row->addWidget(new SymbolView(*icon, color, shown.symbolSize, this));
     m_title->setObjectName(QStringLiteral("overview.header.title"));
     m_countLabel->setObjectName(QStringLiteral("overview.header.count"));
     row->addWidget(m_title);
@@ -260,7 +292,7 @@ OverviewLane::OverviewLane(AppState& state, Spec spec, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(m_spec.blockHeader ? 16 : 6);
     if (!m_spec.title.isEmpty()) {
-        m_header = new OverviewLaneHeader(m_spec.icon, m_spec.title, m_spec.color, m_spec.section.has_value(), m_spec.blockHeader, this);
+        m_header = new OverviewLaneHeader(m_spec.icon, m_spec.title, m_spec.color, m_spec.section.has_value(), headerLookOf(m_spec), this);
         m_header->setObjectName(QStringLiteral("overview.lane.header"));
         connect(m_header, &OverviewLaneHeader::clicked, this, [this] {
             if (m_spec.section)

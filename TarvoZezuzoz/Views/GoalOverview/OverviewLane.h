@@ -148,7 +148,10 @@ class OverviewLaneHeader final : public QWidget {
     Q_OBJECT
 
 public:
-    OverviewLaneHeader(std::optional<Symbol> icon, const QString& title, ThemeColor color, bool chevron, bool block, QWidget* parent = nullptr);
+    // A lane's small muted title; a block's large one; the landed section's line, medium in the text colour.
+    enum class Look { lane, block, line };
+
+    OverviewLaneHeader(std::optional<Symbol> icon, const QString& title, ThemeColor color, bool chevron, Look look, QWidget* parent = nullptr);
 
     void present(const QString& title, std::optional<int> count, bool open);
     QString title() const;

@@ -3,12 +3,16 @@
 #include "InboxLineDelegate.h"
 #include "InboxRows.h"
 
+#include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/CountPill.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Components/Facepile.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/SegmentWell.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Components/ToastClearance.h>
+#include <TarvoZezuzoz/Models/LiveData.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
@@ -169,6 +173,7 @@ InboxView::InboxView(AppState& state, QWidget* parent) : QWidget(parent), m_stat
     caughtUpLayout->addStretch(1);
     layout->addWidget(m_caughtUpHolder, 1);
 
+    connect(&state.liveData(), &LiveData::peopleChanged, this, &InboxView::scheduleRefresh);
     connect(m_forYou, &QAbstractButton::clicked, this, [this] { setScope(InboxScreen::choosingScope(m_scope, true)); });
     connect(m_team, &QAbstractButton::clicked, this, [this] { setScope(InboxScreen::choosingScope(m_scope, false)); });
     connect(m_list, &InboxList::actionClicked, this, [this](int row) {
@@ -215,7 +220,20 @@ void InboxView::refresh()
     // Only the followed-goals scope leaves items out, so only it needs the whole inbox counted.
     const bool narrowed = m_state.goalScope() == AppState::GoalScope::following;
     m_hiddenByGoals = narrowed ? (long long)(m_state.allInbox()->size()) - (long long)(m_inbox->size()) : 0;
+    showScopeFaces();
     present();
+}
+
+// The person before "For you" and the organisation's people before "Team", made again only when
+// someone changed.
+void InboxView::showScopeFaces()
+{
+    ScopeFaces faces{m_state.me(), ZezuzozData::people(m_state.liveData())};
+    if (faces == m_faces)
+        return;
+    m_forYou->setLeading(new AgentAvatar(faces.me, 16));
+    m_team->setLeading(new Facepile(faces.people, 16, Theme::cardBG));
+    m_faces = std::move(faces);
 }
 
 // Two drawings are kept: the scope shown and the one shown before it.

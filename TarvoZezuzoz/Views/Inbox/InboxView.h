@@ -5,6 +5,7 @@
 // the tasks behind them, the keyboard cursor and every action are the app state's.
 
 #include <TarvoZezuzoz/Components/TaskKeyboardNav.h>
+#include <TarvoZezuzoz/Models/Agent.h>
 #include <TarvoZezuzoz/Models/Inbox/InboxScreen.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -71,6 +73,7 @@ private:
     std::shared_ptr<const InboxScreen::Shown> derived(const InboxScreen::Scope& scope);
     void setScope(InboxScreen::Scope scope);
     void showHeader();
+    void showScopeFaces();
     void showCaughtUp();
     void act(const InboxItem& item);
 
@@ -83,6 +86,12 @@ private:
     // forth between "For you" and "Team" derives each scope once per read.
     std::vector<std::pair<InboxScreen::Scope, std::shared_ptr<const InboxScreen::Shown>>> m_derived;
     ThemedLabel* m_sentence;
+    struct ScopeFaces {
+        Agent me;
+        std::vector<Agent> people;
+        friend bool operator==(const ScopeFaces&, const ScopeFaces&) = default;
+    };
+    std::optional<ScopeFaces> m_faces;
     CountPill* m_forYou;
     CountPill* m_team;
     GoalScopeMenu* m_goalScope;

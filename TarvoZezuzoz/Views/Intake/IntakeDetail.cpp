@@ -3,9 +3,14 @@
 #include "IntakeParts.h"
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/ClickableRow.h>
+#include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/SecondaryButton.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/TarvoMark.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Intake/IntakePage.h>
@@ -14,6 +19,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
@@ -22,6 +28,8 @@
 #include <QScrollArea>
 
 #include <tuple>
+
+using namespace SymbolLiterals;
 
 namespace {
 
@@ -88,17 +96,35 @@ auto shownMessage(const ThreadMessage& message)
     return std::make_tuple(message.author.name, message.text, message.when, message.isBot, message.relayedFrom);
 }
 
-// A card of the reading column and the conversation.
+// A card of the reading column and the conversation, and the reply field's rounded well.
 class IntakeCard final : public QWidget {
 public:
-    IntakeCard(QWidget* parent, double radius) : QWidget(parent), m_radius(radius) {}
+    IntakeCard(QWidget* parent, double radius, ThemeColor fill = Theme::cardBG) : QWidget(parent), m_radius(radius), m_fill(fill) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, m_radius, Theme::cardBG, Theme::stroke); }
+    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, m_radius, m_fill, Theme::stroke); }
 
 private:
     double m_radius;
+    ThemeColor m_fill;
 };
+
+// An action bar's button keeps its whole title: in a narrow window the reply field gives way.
+void keepWhole(QAbstractButton& button)
+{
+    button.setMinimumWidth(button.sizeHint().width());
+}
+
+// The action bar's buttons: one size, the primary one on the accent, none stretched or squeezed.
+template <class Button, class... Form>
+Button* actionButton(const QString& title, const char* name, QWidget* parent, Form... form)
+{
+    auto* button = new Button(title, form..., parent);
+    button->setObjectName(QLatin1String(name));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    keepWhole(*button);
+    return button;
+}
 
 QWidget* card(QWidget* parent, QLayout* content, double radius = 10, int inset = 14)
 {
@@ -177,8 +203,19 @@ IntakeDetail::IntakeDetail(AppState& state, const IntakeRequest& request, QWidge
     conversation->addStretch(1);
     m_main->addLayout(conversation, 1);
     auto* reading = new QVBoxLayout;
-    reading->setSpacing(12);
-    m_cards = std::make_unique<KeyedWidgets>(*reading);
+    reading->setSpacing(14);
+    auto* readingHead = new QHBoxLayout;
+    readingHead->setSpacing(6);
+    readingHead->addWidget(new SymbolView("sparkle"_symbol, Theme::State::planning, 13, content));
+    auto* readingTitle = new ThemedLabel(QStringLiteral("Tarvo reads this as"), Theme::text, Theme::font(13, QFont::DemiBold), content);
+    readingTitle->setObjectName(QStringLiteral("intake.detail.readingHeading"));
+    readingHead->addWidget(readingTitle);
+    readingHead->addStretch(1);
+    reading->addLayout(readingHead);
+    auto* cards = new QVBoxLayout;
+    cards->setSpacing(14);
+    reading->addLayout(cards);
+    m_cards = std::make_unique<KeyedWidgets>(*cards);
     auto* readingHolder = new QWidget(content);
     readingHolder->setObjectName(QStringLiteral("intake.detail.reading"));
     readingHolder->setLayout(reading);
@@ -196,28 +233,33 @@ IntakeDetail::IntakeDetail(AppState& state, const IntakeRequest& request, QWidge
     auto* bar = new QHBoxLayout(m_actionBar);
     bar->setContentsMargins(24, 0, 24, 0);
     bar->setSpacing(8);
-    bar->addWidget(new SourceGlyph(std::string(IntakeRules::glyph(request.source)), ThemeColor::of(IntakeRules::color(request.source)), 16, m_actionBar));
-    m_reply = new QLineEdit(m_actionBar);
+    auto* replyWell = new IntakeCard(m_actionBar, 8, Theme::fillSubtle);
+    replyWell->setObjectName(QStringLiteral("intake.detail.replyField"));
+    replyWell->setFixedHeight(34);
+    auto* replyRow = new QHBoxLayout(replyWell);
+    replyRow->setContentsMargins(10, 0, 10, 0);
+    replyRow->setSpacing(8);
+    replyRow->addWidget(new SourceGlyph(std::string(IntakeRules::glyph(request.source)), ThemeColor::of(IntakeRules::color(request.source)), 16, replyWell));
+    m_reply = new QLineEdit(replyWell);
     m_reply->setObjectName(QStringLiteral("intake.detail.reply"));
     m_reply->setPlaceholderText(QStringLiteral("Reply to %1 in %2\u2026").arg(detailText(request.requester.firstName()), detailText(IntakeRules::label(request.source))));
-    m_reply->setFixedHeight(34);
+    m_reply->setFrame(false);
+    m_reply->setFont(Theme::font(13));
+    Theme::clearBase(*m_reply);
     connect(m_reply, &QLineEdit::returnPressed, this, &IntakeDetail::send);
-    bar->addWidget(m_reply, 1);
-    auto* decline = new QPushButton(QStringLiteral("Decline"), m_actionBar);
-    decline->setObjectName(QStringLiteral("intake.detail.decline"));
-    connect(decline, &QPushButton::clicked, this, [this] { m_state.declineIntake(m_request.id); });
+    replyRow->addWidget(m_reply, 1);
+    bar->addWidget(replyWell, 1);
+    auto* decline = actionButton<SecondaryButton>(QStringLiteral("Decline"), "intake.detail.decline", m_actionBar, SecondaryButton::Form::decision);
+    connect(decline, &QAbstractButton::clicked, this, [this] { m_state.declineIntake(m_request.id); });
     bar->addWidget(decline);
-    m_attach = new QPushButton(m_actionBar);
-    m_attach->setObjectName(QStringLiteral("intake.detail.attach"));
-    connect(m_attach, &QPushButton::clicked, this, [this] {
+    m_attach = actionButton<SecondaryButton>(QString(), "intake.detail.attach", m_actionBar, SecondaryButton::Form::decision);
+    connect(m_attach, &QAbstractButton::clicked, this, [this] {
         if (m_request.relatedTask)
             m_state.attachIntake(m_request.id, *m_request.relatedTask);
     });
     bar->addWidget(m_attach);
-    auto* compose = new QPushButton(QStringLiteral("Turn into task"), m_actionBar);
-    compose->setObjectName(QStringLiteral("intake.detail.compose"));
-    compose->setDefault(true);
-    connect(compose, &QPushButton::clicked, this, [this] { m_state.composeFromIntake(m_request.id); });
+    auto* compose = actionButton<PrimaryButton>(QStringLiteral("Turn into task"), "intake.detail.compose", m_actionBar, std::optional<Symbol>(), Theme::accent);
+    connect(compose, &QAbstractButton::clicked, this, [this] { m_state.composeFromIntake(m_request.id); });
     bar->addWidget(compose);
     outer->addWidget(new Hairline(false, this));
     outer->addWidget(m_actionBar);
@@ -318,7 +360,10 @@ void IntakeDetail::showReading()
             auto* label = new ThemedLabel(QStringLiteral("Goal"), Theme::textMuted, Theme::font(12.5), holder);
             label->setFixedWidth(64);
             goalRow->addWidget(label);
-            auto* goalName = new ThemedLabel(detailText(m_request.suggestedGoal), ThemeColor::of(goal.color), Theme::font(12.5, QFont::Medium), holder);
+            auto* dot = new ColorDot(ThemeColor::of(goal.color), holder);
+            dot->setObjectName(QStringLiteral("intake.goal.dot"));
+            goalRow->addWidget(dot);
+            auto* goalName = new ThemedLabel(detailText(m_request.suggestedGoal), Theme::text, Theme::font(12.5, QFont::Medium), holder);
             goalName->setObjectName(QStringLiteral("intake.goal"));
             goalRow->addWidget(goalName, 1);
             content->addLayout(goalRow);
@@ -365,12 +410,16 @@ QWidget* IntakeDetail::makeGaps()
     holder->setObjectName(QStringLiteral("intake.card.gaps"));
     content->addWidget(new SectionLabel(QStringLiteral("Missing before planning"), holder));
     for (const std::string& gap : m_request.gaps) {
-        auto* row = new QPushButton(detailText(gap), holder);
+        auto* row = new ClickableRow([this, gap] { m_reply->setText(detailText(IntakeRules::gapQuestion(gap))); }, holder);
         row->setObjectName(QStringLiteral("intake.gap"));
-        row->setFlat(true);
-        row->setCursor(Qt::PointingHandCursor);
-        Theme::setStyleSheet(*row, QStringLiteral("text-align: left;"));
-        connect(row, &QPushButton::clicked, this, [this, gap] { m_reply->setText(detailText(IntakeRules::gapQuestion(gap))); });
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(7);
+        line->addWidget(new SymbolView("questionmark.circle"_symbol, Theme::State::awaitingApproval, 11, row), 0, Qt::AlignTop);
+        auto* text = new ThemedLabel(detailText(gap), Theme::text, Theme::font(12.5), row);
+        text->setObjectName(QStringLiteral("intake.gap.text"));
+        text->setWordWrap(true);
+        line->addWidget(text, 1);
         content->addWidget(row);
     }
     content->addWidget(new ThemedLabel(QStringLiteral("Click one to ask it in the thread."), Theme::textFaint, Theme::font(11.5), holder));
@@ -381,8 +430,10 @@ void IntakeDetail::showActions()
 {
     m_actionBar->setVisible(!m_request.status.isSettled());
     m_attach->setVisible(m_request.relatedTask.has_value());
-    if (m_request.relatedTask)
+    if (m_request.relatedTask) {
         m_attach->setText(QStringLiteral("Add to ") + detailText(*m_request.relatedTask));
+        keepWhole(*m_attach);
+    }
 }
 
 void IntakeDetail::send()

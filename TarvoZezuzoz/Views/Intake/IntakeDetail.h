@@ -13,6 +13,7 @@
 #include <memory>
 
 class AppState;
+class QAbstractButton;
 class QBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -55,5 +56,5 @@ private:
     std::unique_ptr<KeyedWidgets> m_cards;
     QWidget* m_actionBar;
     QLineEdit* m_reply;
-    QPushButton* m_attach;
+    QAbstractButton* m_attach;
 };

@@ -74,6 +74,45 @@ void StatusPill::paintEvent(QPaintEvent*)
     painter.drawText(rect(), Qt::AlignCenter, m_text);
 }
 
+namespace {
+
+QFont ticketStatusFont()
+{
+    return Theme::font(10.5, QFont::Medium);
+}
+
+ThemeColor fadedBy(ThemeColor color, double opacity)
+{
+    color.light.alpha *= opacity;
+    color.dark.alpha *= opacity;
+    return color;
+}
+
+} // namespace
+
+TicketStatus::TicketStatus(const QString& text, QWidget* parent) : QWidget(parent), m_text(text)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(text);
+}
+
+QSize TicketStatus::sizeHint() const
+{
+    return {QFontMetrics(ticketStatusFont()).horizontalAdvance(m_text) + 2 * sideInset + 1, capsuleHeight};
+}
+
+void TicketStatus::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::fill.in(*this));
+    painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    painter.setFont(ticketStatusFont());
+    painter.setPen(Theme::textMuted.in(*this));
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text);
+}
+
 QString TicketRow::eyeHelp(const TicketLink& ticket)
 {
     if (!ticket.asContext)
@@ -92,12 +131,13 @@ TicketRow::TicketRow(const TicketLink& ticket, std::function<void()> toggle, QWi
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
     words->addWidget(new ThemedLabel(QString::fromStdString(ticket.key), Theme::text, Theme::monospacedFont(11.5, QFont::Medium), this));
-    auto* title = new ThemedLabel(QString::fromStdString(ticket.title), Theme::text, Theme::font(12.5), this);
+    auto* title = new ThemedLabel(QString::fromStdString(ticket.title), fadedBy(Theme::text, titleOpacity), Theme::font(12.5), this);
+    title->setObjectName(QStringLiteral("ticket.title"));
     title->setWordWrap(true);
     title->setMaximumHeight(QFontMetrics(title->font()).lineSpacing() * 2 + 2);
     words->addWidget(title);
     layout->addLayout(words, 1);
-    auto* status = new ThemedLabel(QString::fromStdString(ticket.status), Theme::textMuted, Theme::font(10.5, QFont::Medium), this);
+    auto* status = new TicketStatus(QString::fromStdString(ticket.status), this);
     status->setObjectName(QStringLiteral("ticket.status"));
     layout->addWidget(status, 0, Qt::AlignTop);
     auto* eye = new QToolButton(this);

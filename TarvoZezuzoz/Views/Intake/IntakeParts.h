@@ -53,6 +53,27 @@ private:
     ThemeColor m_color;
 };
 
+// A ticket's status as its system names it: muted text on one line, on a neutral capsule.
+class TicketStatus final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int capsuleHeight = 17;
+    static constexpr int sideInset = 6;
+
+    TicketStatus(const QString& text, QWidget* parent = nullptr);
+
+    const QString& text() const { return m_text; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+};
+
 class TicketRow final : public QWidget {
     Q_OBJECT
 
@@ -62,6 +83,8 @@ public:
 
     QAbstractButton& eye() const { return *m_eye; }
     static QString eyeHelp(const TicketLink& ticket);
+    // The title is a little lighter than the key above it.
+    static constexpr double titleOpacity = 0.85;
 
 private:
     QAbstractButton* m_eye;

@@ -4,15 +4,14 @@
 #include "MemoryRowDelegate.h"
 
 #include <TarvoKit/Wire/ClientMessageDocs.h>
+#include <TarvoZezuzoz/Components/SegmentedControl.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <array>
@@ -40,7 +39,7 @@ const std::vector<Wire::Memory>& memoriesOf(const AppState& state)
 
 MemoryList::MemoryList(AppState& state, MemoryFilter filter, bool showsScopePicker, QWidget* parent)
     : QWidget(parent), m_state(state), m_filter(std::move(filter)), m_schedule(new SidebarSchedule([this] { refresh(); }, this)),
-      m_scopes(new QButtonGroup(this)), m_kind(new QComboBox(this)), m_status(new QComboBox(this)),
+      m_scopes(new SegmentedControl(this)), m_kind(new QComboBox(this)), m_status(new QComboBox(this)),
       m_empty(new ThemedLabel(QString(), Theme::textFaint, Theme::font(12), this)), m_rows(new MemoryRows(this)),
       m_delegate(new MemoryRowDelegate(state.clock(), [this](QWidget* under, const std::string& id) { return makeEditor(under, id); }, this)),
       m_list(new MemoryListView(*m_rows, *m_delegate, this)),
@@ -53,14 +52,12 @@ MemoryList::MemoryList(AppState& state, MemoryFilter filter, bool showsScopePick
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto* controls = new QHBoxLayout;
-    for (Choice choice : choices) {
-        auto* segment = new QPushButton(raw(MemoryFilter::label(choice)), this);
-        segment->setObjectName(QStringLiteral("memories.scope"));
-        segment->setCheckable(true);
-        segment->setVisible(showsScopePicker);
-        m_scopes->addButton(segment, int(choice));
-        controls->addWidget(segment);
-    }
+    m_scopes->setObjectName(QStringLiteral("memories.scope"));
+    m_scopes->setAccessibleName(QStringLiteral("Scope"));
+    for (Choice choice : choices)
+        m_scopes->addSegment(raw(MemoryFilter::label(choice)), int(choice));
+    m_scopes->setVisible(showsScopePicker);
+    controls->addWidget(m_scopes);
     m_kind->setObjectName(QStringLiteral("memories.kind"));
     m_kind->setAccessibleName(QStringLiteral("Kind"));
     m_kind->addItem(QStringLiteral("All kinds"));
@@ -81,7 +78,7 @@ MemoryList::MemoryList(AppState& state, MemoryFilter filter, bool showsScopePick
     column->addWidget(m_list);
     column->addStretch(1);
 
-    connect(m_scopes, &QButtonGroup::idClicked, this, [this](int id) {
+    connect(&m_scopes->group(), &QButtonGroup::idClicked, this, [this](int id) {
         m_filter.scope = Choice(id);
         refresh();
     });
@@ -137,7 +134,7 @@ void MemoryList::revealHighlight()
 void MemoryList::showPickers()
 {
     const std::vector<Wire::Memory>& memories = memoriesOf(m_state);
-    m_scopes->button(int(m_filter.scope))->setChecked(true);
+    m_scopes->choose(int(m_filter.scope));
     m_kind->setCurrentIndex(m_filter.kind ? m_kind->findData(raw(m_filter.kind->rawValue())) : 0);
     for (int index = 0; index < m_status->count(); ++index) {
         const Wire::MemoryStatus status = Wire::MemoryStatus::fromRaw(m_status->itemData(index).toString().toStdString());

@@ -28,8 +28,8 @@
 class AppState;
 class MemoryListView;
 class MemoryRowDelegate;
-class QButtonGroup;
 class QComboBox;
+class SegmentedControl;
 class SidebarSchedule;
 class ThemedLabel;
 
@@ -72,7 +72,7 @@ private:
     MemoryFilter m_filter;
     SidebarSchedule* m_schedule;
     std::optional<std::string> m_revealed;
-    QButtonGroup* m_scopes;
+    SegmentedControl* m_scopes;
     QComboBox* m_kind;
     QComboBox* m_status;
     ThemedLabel* m_empty;

@@ -98,10 +98,16 @@ CommandPaletteView::CommandPaletteView(AppState& state, QWidget* parent)
     column->addWidget(buildQueryRow());
     column->addWidget(new Hairline(false, m_card));
     m_body = new QStackedWidget(m_card);
-    m_empty = new ThemedLabel(QString(), Theme::textMuted, Theme::font(13), m_body);
+    // The empty line's room above and below is its holder's, which nothing that styles a label
+    // takes away.
+    auto* emptyRoom = new QWidget(m_body);
+    emptyRoom->setObjectName(QStringLiteral("palette.emptyRoom"));
+    auto* emptyColumn = new QVBoxLayout(emptyRoom);
+    emptyColumn->setContentsMargins(16, 28, 16, 28);
+    m_empty = new ThemedLabel(QString(), Theme::textMuted, Theme::font(13), emptyRoom);
     m_empty->setObjectName(QStringLiteral("palette.empty"));
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setContentsMargins(16, 28, 16, 28);
+    emptyColumn->addWidget(m_empty);
     m_list = new QListView(m_body);
     m_list->setObjectName(QStringLiteral("palette.list"));
     m_list->setFrameShape(QFrame::NoFrame);
@@ -117,7 +123,7 @@ CommandPaletteView::CommandPaletteView(AppState& state, QWidget* parent)
     m_list->setModel(m_rows);
     m_list->setItemDelegate(new PaletteRowDelegate(state, m_list));
     m_body->addWidget(m_list);
-    m_body->addWidget(m_empty);
+    m_body->addWidget(emptyRoom);
     column->addWidget(m_body);
     column->addWidget(new Hairline(false, m_card));
     column->addWidget(buildFooter());
@@ -274,7 +280,7 @@ void CommandPaletteView::place()
         listHeight += m_list->sizeHintForRow(row);
     listHeight = std::min(listHeight + 8, int(listTallest));
     m_list->setFixedHeight(listHeight);
-    m_body->setFixedHeight(m_body->currentWidget() == m_list ? listHeight : m_empty->sizeHint().height());
+    m_body->setFixedHeight(m_body->currentWidget() == m_list ? listHeight : m_empty->parentWidget()->sizeHint().height());
     m_card->setFixedWidth(width);
     m_card->adjustSize();
     m_card->move((this->width() - width) / 2, cardTop);
@@ -300,7 +306,7 @@ void CommandPaletteView::refresh()
     const std::vector<PaletteSection> sections = m_state.paletteSections();
     m_rows->show(paletteLines(sections));
     m_empty->setText((moveMode ? QStringLiteral("No goals match ") : QStringLiteral("No tasks, goals or pages match ")) + quotedQuery(m_shownQuery));
-    m_body->setCurrentWidget(sections.empty() ? static_cast<QWidget*>(m_empty) : static_cast<QWidget*>(m_list));
+    m_body->setCurrentWidget(sections.empty() ? m_empty->parentWidget() : static_cast<QWidget*>(m_list));
     place();
     m_shownSelection = -1;
     showSelection();

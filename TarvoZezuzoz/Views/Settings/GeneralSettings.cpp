@@ -6,10 +6,12 @@
 #include <TarvoZezuzoz/Platform/ErrorReports.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -24,7 +26,10 @@ GeneralSettings::GeneralSettings(AppState& state, SettingsServices services, QWi
     auto* pane = new SettingsPane(QStringLiteral("General"), QStringLiteral("How Tarvo Zezuzoz behaves on this computer."), this);
     layout->addWidget(pane);
 
-    auto* tasks = new SettingsSection(QStringLiteral("Tasks"), QStringLiteral("The task panel button in the toolbar appears only with Peek in the side panel."), pane);
+    const QString panelKeys = KeyboardShortcuts::of(PaletteAction::toggleTaskPanel).toString(QKeySequence::NativeText);
+    auto* tasks = new SettingsSection(
+        QStringLiteral("Tasks"), QStringLiteral("The task panel button in the toolbar (%1) appears only with Peek in the side panel.").arg(panelKeys), pane);
+    tasks->setObjectName(QStringLiteral("general.tasks"));
     auto* opening = new SettingsPicker(QStringLiteral("When you click a task"), {QStringLiteral("Open the full view"), QStringLiteral("Peek in the side panel")}, tasks);
     opening->setObjectName(QStringLiteral("general.taskOpening"));
     opening->picker().setCurrentIndex(m_state.taskOpening() == AppState::TaskOpening::panel ? 1 : 0);

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Views/Settings/RunnerSettings.h>
 
+#include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 using namespace SymbolLiterals;
@@ -58,7 +58,12 @@ RunnerSettings::RunnerSettings(AppState& state, std::optional<QString> runner, Q
                                                  "same ones as on Machines."),
                                   this);
     layout->addWidget(pane);
-    m_body = new QStackedWidget(pane);
+    // The pages in one column, only the current one shown: the column is as tall as that page, so a
+    // short page is not stretched to the height of the tallest.
+    m_body = new QWidget(pane);
+    m_body->setObjectName(QStringLiteral("runner.pages"));
+    auto* pages = new QVBoxLayout(m_body);
+    pages->setContentsMargins(0, 0, 0, 0);
     m_notConnected = settingsNotConnected(QStringLiteral("runner.notConnected"), QStringLiteral("Connect to a factory first."), m_body);
     m_thisComputer = buildThisComputer();
     m_elsewhere = new QWidget(m_body);
@@ -71,7 +76,7 @@ RunnerSettings::RunnerSettings(AppState& state, std::optional<QString> runner, Q
     elsewhere->addWidget(elsewhereSection);
     m_addPage = buildAddPage();
     for (QWidget* page : {m_notConnected, m_thisComputer, m_elsewhere, m_addPage})
-        m_body->addWidget(page);
+        pages->addWidget(page);
     pane->add(m_body);
     connect(&m_runner, &LocalRunner::step, this, [this](const QString& text) {
         m_adding = text + QStringLiteral("\u2026");
@@ -186,10 +191,9 @@ QWidget* RunnerSettings::buildAddPage()
     auto* section = new SettingsSection(QStringLiteral("This computer"), std::nullopt, page);
     m_addRow = new SettingsRow(QStringLiteral("This computer isn't a factory machine"), std::nullopt, section);
     m_addRow->setObjectName(QStringLiteral("runner.addRow"));
-    m_addButton = new QPushButton(QStringLiteral("Add this computer"), m_addRow);
+    m_addButton = new PrimaryButton(QStringLiteral("Add this computer"), std::nullopt, m_addRow);
     m_addButton->setObjectName(QStringLiteral("runner.add"));
-    m_addButton->setDefault(true);
-    connect(m_addButton, &QPushButton::clicked, this, &RunnerSettings::addThisComputer);
+    connect(m_addButton, &QAbstractButton::clicked, this, &RunnerSettings::addThisComputer);
     m_addRow->trailing().addWidget(m_addButton);
     section->addRow(m_addRow);
     m_addProblem = new SettingsNote(QString(), "exclamationmark.triangle"_symbol, Theme::State::cancelled, section);
@@ -197,6 +201,12 @@ QWidget* RunnerSettings::buildAddPage()
     section->addRow(m_addProblem);
     column->addWidget(section);
     return page;
+}
+
+void RunnerSettings::showPage(QWidget& page)
+{
+    for (QWidget* each : {m_notConnected, m_thisComputer, m_elsewhere, m_addPage})
+        each->setVisible(each == &page);
 }
 
 void RunnerSettings::refresh()
@@ -207,19 +217,19 @@ void RunnerSettings::refresh()
     const auto enrolled = signedIn ? client->machines().enrolledWith() : std::nullopt;
     switch (SettingsRules::runnerPage(signedIn, machine.has_value(), enrolled.has_value())) {
     case SettingsRules::RunnerPage::unavailable:
-        m_body->setCurrentWidget(m_notConnected);
+        showPage(*m_notConnected);
         break;
     case SettingsRules::RunnerPage::thisComputer:
-        m_body->setCurrentWidget(m_thisComputer);
+        showPage(*m_thisComputer);
         refreshThisComputer(*machine);
         break;
     case SettingsRules::RunnerPage::enrolledElsewhere:
-        m_body->setCurrentWidget(m_elsewhere);
+        showPage(*m_elsewhere);
         m_elsewhereRow->setLabel(QStringLiteral("This computer is enrolled with another factory (%1), or it was removed from this one.")
                                      .arg(QString::fromStdString(*enrolled)));
         break;
     case SettingsRules::RunnerPage::addThisComputer:
-        m_body->setCurrentWidget(m_addPage);
+        showPage(*m_addPage);
         m_addRow->setDetail(m_adding.value_or(m_runner.program() ? QStringLiteral("Add it to run agents here, starting at login. Nothing to install first.")
                                                                  : noRunnerText()));
         m_addButton->setEnabled(!m_adding && m_runner.program().has_value());

@@ -19,9 +19,9 @@
 
 class AppState;
 class ClientFollow;
+class PrimaryButton;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 class RunnerCheckRow;
 class SettingsNote;
@@ -47,6 +47,7 @@ public:
 private:
     QWidget* buildThisComputer();
     QWidget* buildAddPage();
+    void showPage(QWidget& page);
     void refreshThisComputer(const Wire::Machine& machine);
     void refreshUpdateArea(const Wire::Machine& machine);
     void added(const std::optional<QString>& error);
@@ -60,7 +61,7 @@ private:
     // The client whose check of the shown machine the page clears as it goes.
     QPointer<ZezuzozClient> m_checksOf;
 
-    QStackedWidget* m_body;
+    QWidget* m_body;
     QWidget* m_notConnected;
     QWidget* m_thisComputer;
     QWidget* m_elsewhere;
@@ -82,7 +83,7 @@ private:
     QPointer<MachineSettingsSheet> m_form;
 
     SettingsRow* m_addRow = nullptr;
-    QPushButton* m_addButton = nullptr;
+    PrimaryButton* m_addButton = nullptr;
     SettingsNote* m_addProblem = nullptr;
 
     std::unique_ptr<ClientFollow> m_follow;

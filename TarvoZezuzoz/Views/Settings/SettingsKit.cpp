@@ -73,7 +73,6 @@ SettingsPane::SettingsPane(const QString& title, const std::optional<QString>& s
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("settings.pane.content"));
-    content->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(36, 28, 36, 36);
@@ -85,6 +84,9 @@ SettingsPane::SettingsPane(const QString& title, const std::optional<QString>& s
     column->addLayout(m_body);
     column->addStretch(1);
     setWidget(content);
+    // The scroll area fills its widget with the window colour; the pane's own colour, painted
+    // under it, is what shows.
+    content->setAutoFillBackground(false);
 }
 
 void SettingsPane::setAccessory(QWidget* accessory)

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QGraphicsEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -243,7 +244,9 @@ void ToastStack::fitParent()
         const QSize size = toast->sizeHint().expandedTo(toast->minimumSize());
         const QRect place = clearOfControls(QRect(m_leadingInset + (over - size.width()) / 2, top, size.width(), size.height()));
         toast->setGeometry(place);
-        taken += place;
+        // A toast's shadow is drawn in the stack, beyond the toast: the stack shows it whole.
+        const QGraphicsEffect* shadow = toast->graphicsEffect();
+        taken += shadow ? shadow->boundingRectFor(QRectF(place)).toAlignedRect() : place;
         top = place.bottom() + 1 + spacing;
     }
     // Clicks beside the toasts reach the page under them.

@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Components/ZezuzozLoadingView.h>
 #include <TarvoZezuzoz/Models/Compose/ComposeLayout.h>
+#include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Review/NeedsHandView.h>
@@ -133,13 +134,20 @@ void DestinationRouter::rebuild()
     placeEditor();
 }
 
-// A goal page with no goals to show gives way to the list of all goals, once the factory's goals
-// are known; a page covered by the composer or a task waits until it shows again.
+// A goal page with no goals to show, once the factory's goals are known, or for a goal the sample
+// organisation does not have (a stale link), gives way to the list of all goals; a page covered by
+// the composer or a task waits until it shows again.
 void DestinationRouter::redirectWithoutGoals()
 {
     if (m_state.isLoadingZezuzoz() || m_state.isComposing() || m_state.focusedTask())
         return;
-    if (m_state.hasNoGoals() && m_state.destination().kind() == Destination::Kind::goal)
+    const Destination& shown = m_state.destination();
+    if (shown.kind() != Destination::Kind::goal)
+        return;
+    // The sample organisation's goals are all there from the start; a factory's arrive and change
+    // over the connection, so a goal it does not list yet may still come.
+    const bool staleLink = !m_state.isLive() && !ZezuzozData::hasGoal(m_state.liveData(), shown.payload());
+    if (m_state.hasNoGoals() || staleLink)
         m_state.setDestination(Destination(Destination::Kind::allGoals));
 }
 

@@ -274,10 +274,11 @@ void UsageAccountCard::bind(const UsageAccount& account, std::function<void(Usag
 
 void UsageAccountCard::bindPeople()
 {
-    if (m_shownOwner != m_account.owner) {
+    // The first binding always makes the owner's mark: a card without an owner shows the person symbol.
+    if (!m_owner || m_shownOwner != m_account.owner) {
         m_shownOwner = m_account.owner;
-        if (m_owner)
-            m_owner->deleteLater();
+        // Gone at once, so a card bound twice in one turn never shows two marks.
+        delete m_owner;
         if (m_account.owner)
             m_owner = new AgentAvatar(*m_account.owner, 18, false, false, this);
         else

@@ -47,7 +47,8 @@ private:
 
     UsageAccount m_account;
     std::function<void(UsageAccount)> m_refresh;
-    std::optional<std::optional<Agent>> m_shownOwner;
+    // The owner the mark before the name shows; compared only once a mark is made (`m_owner`).
+    std::optional<Agent> m_shownOwner;
     std::optional<std::vector<Agent>> m_shownAgents;
     // Degrees the refresh symbol is to have turned, growing by a turn per click, and how far it has.
     double m_spin = 0;

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -181,6 +183,39 @@ TEST_F(MemoryListTest, filtersActsAndRevealsAHighlightedMemory)
     EXPECT_EQ(sentOf(socket, "memory.status")[0].at("status"), "active");
     list.reset();
     EXPECT_EQ(state().highlightedMemory(), std::nullopt) << "the highlight does not outlive the list";
+}
+
+// The scope picker is one segmented control in the filter's order, and the chosen scope shows as such
+// in either scheme.
+TEST_F(MemoryListTest, theScopePickerIsOneSegmentedControlWithTheChoiceShownInEitherScheme)
+{
+    livetest::FakeSocket socket = live(livetest::snapshot());
+    auto list = goalList();
+    auto* picker = list->findChild<QWidget*>(QStringLiteral("memories.scope"));
+    ASSERT_TRUE(picker);
+    const QList<QAbstractButton*> segments = picker->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    QStringList texts;
+    for (const QAbstractButton* segment : segments)
+        texts << segment->text();
+    ASSERT_EQ(texts, (QStringList{QStringLiteral("This goal"), QStringLiteral("Repos"), QStringLiteral("Org")}));
+    for (Scheme scheme : {Scheme::light, Scheme::dark}) {
+        SCOPED_TRACE(schemeName(scheme));
+        list->setPalette(Theme::palette(scheme));
+        const QImage picture = picker->grab().toImage();
+        picture.save(renderPath(QStringLiteral("memory-scope-picker-") + QLatin1String(schemeName(scheme))));
+        const auto faceOf = [&](const QAbstractButton* segment) {
+            return picture.pixelColor(segment->geometry().topLeft() + QPoint(4, segment->height() / 2));
+        };
+        const auto apart = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        EXPECT_GT(apart(faceOf(segments[0]), faceOf(segments[1])), 24) << "the chosen scope stands apart";
+        EXPECT_EQ(faceOf(segments[1]), faceOf(segments[2])) << "the others look alike";
+    }
+    QTest::mouseClick(segments[1], Qt::LeftButton);
+    EXPECT_EQ(list->filter().scope, MemoryFilter::ScopeChoice::repos);
+    EXPECT_TRUE(segments[1]->isChecked());
+    EXPECT_FALSE(segments[0]->isChecked());
 }
 
 // A row the filter leaves out comes back as the person left it: an edit half typed stays open.

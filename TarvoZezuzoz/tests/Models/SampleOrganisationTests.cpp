@@ -1,6 +1,8 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -129,9 +131,22 @@ TEST(SampleTasks, RichTasks)
         EXPECT_EQ(comment.source, "github");
     }
 
-    const auto* atl152 = taskWithID(seedTasks(), "ATL-152");
-    EXPECT_TRUE(atl152->plan.empty());
     EXPECT_EQ(taskWithID(seedTasks(), "ONB-24")->checksNotRun.size(), 3u);
+}
+
+// A task whose line says its plan is ready with so many steps has that many steps to show.
+TEST(SampleTasks, AReadyPlansStepCountIsItsSteps)
+{
+    const QRegularExpression ready(QStringLiteral("ready \u00B7 (\\d+) steps$"));
+    int counted = 0;
+    for (const ZezuzozTask& task : seedTasks()) {
+        const QRegularExpressionMatch said = ready.match(QString::fromStdString(task.detail));
+        if (!said.hasMatch())
+            continue;
+        ++counted;
+        EXPECT_EQ(task.plan.size(), said.captured(1).toULong()) << task.id << ": " << task.detail;
+    }
+    EXPECT_GE(counted, 2);
 }
 
 TEST(SampleTasks, ChangeRequestIdsAreDrawnOnce)

@@ -245,6 +245,19 @@ TEST_F(MainWindowTest, AGoalsPageIsTitledWithTheGoalsNameNotItsId)
     EXPECT_EQ_SOON(pageTitle(), QStringLiteral("Billing v2"));
 }
 
+// A link to a goal the organisation does not have opens the list of all goals, not an empty goal.
+TEST_F(MainWindowTest, AGoalThatDoesNotExistOpensAllGoals)
+{
+    window();
+    state().setDestination(Destination::goal("doc"));
+    settle();
+    EXPECT_EQ_SOON(state().destination(), Destination(Kind::allGoals));
+    EXPECT_EQ_SOON(pageName(), QLatin1String("AllGoalsView"));
+    state().setDestination(Destination::goal("goal-billing"));
+    settle();
+    EXPECT_EQ_SOON(pageTitle(), QStringLiteral("Billing v2")) << "a goal that exists opens as before";
+}
+
 // Opening another goal shows it on the goal page already there; another kind of page replaces it.
 TEST_F(MainWindowTest, GoalsShareOneGoalPage)
 {

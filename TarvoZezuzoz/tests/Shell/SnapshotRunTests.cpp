@@ -13,10 +13,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +174,45 @@ TEST(SnapshotRun, ASheetThatIsNotOpenIsNoPicture)
     EXPECT_TRUE(outcome.files.isEmpty());
 }
 
+// A sheet that is a window-modal dialog of the main window is pictured on its own.
+TEST(SnapshotRun, TheSheetSettingPicturesADialogSheet)
+{
+    QTemporaryDir folder;
+    const SnapshotOutcome outcome = runSnapshot(folder, {"-snapshot", "shots", "-window", "sheet", "-name", "log", "-settle", "0.5",
+                                                         "-actions", "checklog:ATL-144:unit tests"});
+    ASSERT_EQ(outcome.status, 0) << outcome.errors.join(QStringLiteral("\n")).toStdString() << outcome.problems.toStdString();
+    ASSERT_EQ(outcome.files, QStringList{shot(folder, "log.png")});
+    const QImage picture(outcome.files.front());
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_LT(picture.width(), 1600) << "the sheet, not the whole window";
+    QDir().mkpath(QStringLiteral(TARVO_RENDER_DIR));
+    QFile::remove(QStringLiteral(TARVO_RENDER_DIR "/snapshot-run-sheet.png"));
+    QFile::copy(outcome.files.front(), QStringLiteral(TARVO_RENDER_DIR "/snapshot-run-sheet.png"));
+}
+
+// A shot in the dark scheme waits for the diagram cards to draw their dark pictures.
+TEST(SnapshotRun, ADarkShotShowsTheDiagramsInTheDarkTheme)
+{
+    QTemporaryDir folder;
+    const SnapshotOutcome outcome = runSnapshot(folder, {"-snapshot", "shots", "-appearance", "dark", "-name", "task", "-settle", "0.2",
+                                                         "-focus", "ATL-152", "-height", "1600"});
+    ASSERT_EQ(outcome.status, 0) << outcome.errors.join(QStringLiteral("\n")).toStdString() << outcome.problems.toStdString();
+    const QImage picture = QImage(shot(folder, "task.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(picture.isNull());
+    const auto count = [&](QRgb colour) {
+        int found = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                found += picture.pixel(x, y) == colour ? 1 : 0;
+        return found;
+    };
+    EXPECT_EQ(count(qRgb(0xEC, 0xEC, 0xFF)), 0) << "no node in the diagram library's light fill";
+    EXPECT_GT(count(qRgb(0x1F, 0x20, 0x20)), 100) << "the nodes in its dark fill";
+    QDir().mkpath(QStringLiteral(TARVO_RENDER_DIR));
+    QFile::remove(QStringLiteral(TARVO_RENDER_DIR "/snapshot-run-diagram-dark.png"));
+    QFile::copy(shot(folder, "task.png"), QStringLiteral(TARVO_RENDER_DIR "/snapshot-run-diagram-dark.png"));
+}
+
 TEST(SnapshotRun, TheWatchdogEndsARunThatTakesTooLongWithAPicture)
 {
     QTemporaryDir folder;
@@ -234,6 +281,54 @@ TEST(SnapshotRun, KeyStrokesNameTheirKeyAndModifiers)
     for (const Row& row : rows)
         EXPECT_EQ(HeadlessInput::keyStroke(row.text), row.stroke) << row.text;
     EXPECT_EQ(HeadlessInput::pointText({120, 40.5}), "(120.0, 40.5)");
+}
+
+// A scripted scroll moves the scroll area under the point, however deep the widget under it, and an
+// inner list that cannot move that way hands it on to the page around it, as a wheel does.
+TEST(SnapshotRun, AScrollStepMovesTheScrollAreaUnderThePoint)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* layout = new QVBoxLayout(&window);
+    auto* page = new QScrollArea(&window);
+    page->setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* label = new QLabel(QStringLiteral("A card's text"), content);
+    label->setMinimumHeight(200);
+    column->addWidget(label);
+    auto* list = new QListWidget(content);
+    list->addItems({QStringLiteral("One"), QStringLiteral("Two")});
+    list->setFixedHeight(120);
+    column->addWidget(list);
+    auto* rest = new QWidget(content);
+    rest->setMinimumHeight(2000);
+    column->addWidget(rest);
+    page->setWidget(content);
+    layout->addWidget(page);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QScrollBar& bar = *page->verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    HeadlessInput input(window);
+    struct Case {
+        const char* what;
+        std::function<QPointF()> at;
+    };
+    const Case cases[] = {
+        {"over a label in the page", [&] { return QPointF(label->mapTo(&window, label->rect().center())); }},
+        {"over a list that cannot move", [&] { return QPointF(list->viewport()->mapTo(&window, list->viewport()->rect().center())); }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        bar.setValue(0);
+        const QPointF at = row.at();
+        input.scroll(at, QPointF(0, -480), false);
+        EXPECT_GT(bar.value(), 0) << "the page moved down";
+        const int down = bar.value();
+        input.scroll(at, QPointF(0, 240), false);
+        EXPECT_LT(bar.value(), down) << "and back up";
+    }
 }
 
 // A popover records its anchor in the window while it shows, so that a picture draws it there; a

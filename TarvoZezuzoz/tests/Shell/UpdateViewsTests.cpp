@@ -121,6 +121,20 @@ TEST_F(UpdateViewsTest, TheToastOffersTheUpdateThenFollowsItsProgressAndCanBePut
     EXPECT_EQ_SOON(toast(), nullptr) << "put away for this version";
 }
 
+// The toast's shadow shows as far as its blur and drop reach, and the page beyond it keeps its clicks.
+TEST_F(UpdateViewsTest, TheToastsShadowReachesAsFarAsItsBlurAndDrop)
+{
+    window();
+    offer();
+    ASSERT_SOON(toast() != nullptr);
+    QWidget* stack = toast()->parentWidget();
+    const QRect capsule = toast()->geometry();
+    const int below = 6 + 14 - 1;
+    EXPECT_SOON(stack->mask().contains(QPoint(capsule.center().x(), capsule.bottom() + below))) << "the shadow under the capsule shows";
+    EXPECT_TRUE(stack->mask().contains(QPoint(capsule.left() - 10, capsule.center().y()))) << "and beside it";
+    EXPECT_FALSE(stack->mask().contains(QPoint(capsule.center().x(), capsule.bottom() + 3 * below))) << "the page further down keeps its clicks";
+}
+
 TEST_F(UpdateViewsTest, TheToastNeverCoversTheInboxScope)
 {
     window();

@@ -18,6 +18,7 @@
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -132,6 +133,17 @@ protected:
 
     std::unique_ptr<DiagramsSection> m_section;
 };
+
+// The pixels of the library's light node fill (#ECECFF) in a picture.
+int lightNodeFill(const QImage& picture)
+{
+    int count = 0;
+    const QImage plain = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            count += plain.pixel(x, y) == qRgb(0xEC, 0xEC, 0xFF) ? 1 : 0;
+    return count;
+}
 
 TEST_F(DiagramsTest, TheSampleTaskShowsItsDiagramDrawnByTheSharedPageWithNumberedNotes)
 {
@@ -254,9 +266,13 @@ TEST_F(DiagramsTest, SwitchingTheThemeDrawsThePreviewsAgainAndAnOpenViewerKeepsI
 
     int pictures = 0;
     QObject::connect(preview, &DiagramPreview::pictured, preview, [&] { ++pictures; });
+    const QImage light = preview->picture();
+    EXPECT_GT(lightNodeFill(light), 0) << "the light theme's nodes";
     m_section->setPalette(Theme::palette(Scheme::dark));
     ASSERT_TRUE(QTest::qWaitFor([&] { return pictures == 1 && preview->drawn(); }, diagramEngineDeadline));
     EXPECT_EQ(diagramConfiguration(preview->html()).value(QStringLiteral("theme")).toString(), QStringLiteral("dark"));
+    EXPECT_NE(preview->picture(), light) << "a picture of the dark page, not the light one again";
+    EXPECT_EQ(lightNodeFill(preview->picture()), 0) << "no node keeps the light theme's fill";
     EXPECT_EQ(shownDiagram()->html, opened) << "the viewer keeps the theme it opened in";
 
     m_section->setPalette(Theme::palette(Scheme::dark));

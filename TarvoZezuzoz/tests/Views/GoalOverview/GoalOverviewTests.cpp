@@ -115,6 +115,30 @@ TEST_F(GoalOverviewTest, TheSampleGoalFillsEveryBlockInTheGroupingsOrder)
     EXPECT_TRUE(page.lane(OverviewSection::landed).folded());
 }
 
+// The landed section's title is a line in the text colour, medium and a little larger than a lane's
+// muted title.
+TEST_F(GoalOverviewTest, TheLandedTitleIsMediumInTheTextColourAndALanesIsMuted)
+{
+    GoalOverviewView& page = overview();
+    struct Case {
+        OverviewSection section;
+        ThemeColor color;
+        int pixelSize;
+        QFont::Weight weight;
+    };
+    for (const Case& want : {Case{OverviewSection::landed, Theme::text, qRound(12.5), QFont::Medium},
+                             Case{OverviewSection::queue, Theme::textMuted, 12, QFont::Medium}}) {
+        SCOPED_TRACE(int(want.section));
+        auto* title = page.lane(want.section).header().findChild<ThemedLabel*>(QStringLiteral("overview.header.title"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->color(), want.color);
+        EXPECT_EQ(title->font().pixelSize(), want.pixelSize);
+        EXPECT_EQ(title->font().weight(), want.weight);
+    }
+    auto* landed = page.lane(OverviewSection::landed).header().findChild<ThemedLabel*>(QStringLiteral("overview.header.title"));
+    EXPECT_TRUE(landed->text().startsWith(QStringLiteral("Recently landed · ")));
+}
+
 TEST_F(GoalOverviewTest, RendersWideAndNarrowInBothSchemes)
 {
     for (const auto& [name, pageSize] : {std::pair{"goal-overview-wide", QSize(1400, 1100)}, std::pair{"goal-overview-narrow", QSize(760, 1400)}}) {

@@ -1,5 +1,7 @@
+#include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/CountPill.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Components/Facepile.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
@@ -10,6 +12,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -114,6 +117,33 @@ TEST_F(InboxViewTest, ScopeAndChipsNarrowTheListAndScopeClearsTheFilter)
 
 // The rows point into the drawing they show: after every step each row reads the item shown at
 // its place, drawn, and none reads one that a step before replaced.
+// "For you" leads with the person's avatar, "Team" with the people's facepile, and a click on a face
+// still picks its scope.
+TEST_F(InboxViewTest, TheScopeSwitchShowsThePersonAndThePeople)
+{
+    CountPill& mine = child<CountPill>("inbox.scope.mine");
+    CountPill& team = child<CountPill>("inbox.scope.team");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mine.leading() && team.leading(); }, 5000));
+    auto* avatar = qobject_cast<AgentAvatar*>(mine.leading());
+    ASSERT_TRUE(avatar);
+    EXPECT_EQ(avatar->agent(), state().me());
+    EXPECT_EQ(avatar->size(), 16);
+    auto* pile = qobject_cast<Facepile*>(team.leading());
+    ASSERT_TRUE(pile);
+    std::vector<Agent> faces;
+    for (const AgentAvatar* face : pile->avatars())
+        faces.push_back(face->agent());
+    EXPECT_EQ(faces, ZezuzozData::people(state().liveData()));
+    for (const CountPill* pill : {&mine, &team}) {
+        EXPECT_TRUE(pill->rect().contains(pill->leading()->geometry()));
+        EXPECT_GE(pill->sizeHint().width(), pill->leading()->sizeHint().width() + QFontMetrics(pill->font()).horizontalAdvance(pill->label()));
+    }
+    QTest::mouseClick(&team, Qt::LeftButton, {}, team.leading()->geometry().center());
+    EXPECT_TRUE(team.isSelected());
+    QTest::mouseClick(&mine, Qt::LeftButton, {}, mine.leading()->geometry().center());
+    EXPECT_TRUE(mine.isSelected());
+}
+
 TEST_F(InboxViewTest, RowsReadTheItemsShownAfterEachStep)
 {
     const auto click = [this](const char* name) { return [this, name] { QTest::mouseClick(&child<CountPill>(name), Qt::LeftButton); }; };

@@ -1,7 +1,11 @@
 #include <TarvoKit/Wire/ServerToClient.h>
+#include <TarvoZezuzoz/Components/Buttons.h>
+#include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/CountPill.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
+#include <TarvoZezuzoz/Components/SecondaryButton.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -23,6 +27,8 @@
 #include <QTextDocument>
 
 #include <map>
+#include <string_view>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -135,8 +141,8 @@ TEST_F(IntakeViewTest, TheDetailAsksDeclinesAndTurnsTheRequestIntoATask)
 {
     IntakeDetail& detail = *page().detail();
     // A gap is asked with one question mark.
-    QPushButton& gap = child<QPushButton>(detail, QStringLiteral("intake.gap"));
-    gap.click();
+    QWidget& gap = child<QWidget>(detail, QStringLiteral("intake.gap"));
+    QTest::mouseClick(&gap, Qt::LeftButton);
     EXPECT_EQ(detail.reply().text(), QStringLiteral("Quick question: which app versions are affected?"));
     detail.reply().setText(QStringLiteral("   "));
     detail.send();
@@ -149,15 +155,79 @@ TEST_F(IntakeViewTest, TheDetailAsksDeclinesAndTurnsTheRequestIntoATask)
     settle();
     EXPECT_EQ(state().intakeRequest("req-mobile-logout")->thread.size(), before + 1);
     EXPECT_EQ(child<StatusPill>(detail, QStringLiteral("intake.detail.status")).text(), QStringLiteral("Waiting on requester"));
-    EXPECT_EQ(child<QPushButton>(detail, QStringLiteral("intake.detail.attach")).text(), QStringLiteral("Add to ATL-147"));
+    EXPECT_EQ(child<QAbstractButton>(detail, QStringLiteral("intake.detail.attach")).text(), QStringLiteral("Add to ATL-147"));
 
-    child<QPushButton>(detail, QStringLiteral("intake.detail.compose")).click();
+    child<QAbstractButton>(detail, QStringLiteral("intake.detail.compose")).click();
     EXPECT_EQ(state().draft().intakeID, "req-mobile-logout");
 
-    child<QPushButton>(detail, QStringLiteral("intake.detail.decline")).click();
+    child<QAbstractButton>(detail, QStringLiteral("intake.detail.decline")).click();
     settle();
     EXPECT_EQ(state().intakeRequest("req-mobile-logout")->status, IntakeStatus::declined());
     EXPECT_FALSE(child<QWidget>(detail, QStringLiteral("intake.detail.actions")).isVisible()) << "a settled request keeps its actions";
+}
+
+// The reading column has its heading, the goal its dot, each gap its question mark; "Turn into task"
+// is the one filled button and the reply sits in its rounded well; a ticket's status is on its
+// capsule under a title a little lighter than its key.
+TEST_F(IntakeViewTest, TheDetailDrawsItsHeadingsMarksAndButtonsInEitherScheme)
+{
+    IntakeDetail& detail = *page().detail();
+    auto* heading = detail.findChild<ThemedLabel*>(QStringLiteral("intake.detail.readingHeading"));
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->text(), QStringLiteral("Tarvo reads this as"));
+    EXPECT_EQ(heading->font().weight(), QFont::DemiBold);
+    const auto symbolsIn = [](const QWidget& under) {
+        std::vector<std::string_view> names;
+        for (const SymbolView* symbol : under.findChildren<SymbolView*>())
+            names.push_back(symbol->symbol().name);
+        return names;
+    };
+    EXPECT_EQ(symbolsIn(*heading->parentWidget()).front(), "sparkle") << "the column's first symbol leads its heading";
+    EXPECT_EQ(child<ThemedLabel>(detail, QStringLiteral("intake.goal")).color(), Theme::text);
+    EXPECT_NE(detail.findChild<ColorDot*>(QStringLiteral("intake.goal.dot")), nullptr);
+    const QList<QWidget*> gaps = detail.findChildren<QWidget*>(QStringLiteral("intake.gap"));
+    ASSERT_EQ(gaps.size(), 2);
+    for (const QWidget* gap : gaps)
+        EXPECT_EQ(symbolsIn(*gap), std::vector<std::string_view>{"questionmark.circle"});
+
+    auto* compose = qobject_cast<PrimaryButton*>(&child<QAbstractButton>(detail, QStringLiteral("intake.detail.compose")));
+    ASSERT_TRUE(compose) << "Turn into task is the filled button";
+    auto* decline = qobject_cast<SecondaryButton*>(&child<QAbstractButton>(detail, QStringLiteral("intake.detail.decline")));
+    ASSERT_TRUE(decline);
+    ASSERT_TRUE(detail.findChild<QWidget*>(QStringLiteral("intake.detail.replyField")));
+    QWidget& well = child<QWidget>(detail, QStringLiteral("intake.detail.replyField"));
+    EXPECT_TRUE(well.isAncestorOf(&detail.reply()));
+    EXPECT_FALSE(detail.reply().hasFrame());
+    const QList<SourceGlyph*> glyphs = child<QWidget>(detail, QStringLiteral("intake.detail.actions")).findChildren<SourceGlyph*>();
+    ASSERT_EQ(glyphs.size(), 1) << "one source glyph, in the reply field";
+    EXPECT_TRUE(well.isAncestorOf(glyphs.front()));
+    for (Scheme scheme : {Scheme::light, Scheme::dark}) {
+        SCOPED_TRACE(schemeName(scheme));
+        page().setPalette(Theme::palette(scheme));
+        QWidget& bar = child<QWidget>(detail, QStringLiteral("intake.detail.actions"));
+        ASSERT_SOON(compose->height() == 32 && decline->height() == 32 && well.height() == 34);
+        EXPECT_EQ(compose->shownFill(), Theme::accent.in(scheme));
+        const QImage picture = bar.grab().toImage();
+        picture.save(renderPath(QStringLiteral("intake-detail-actions-") + QLatin1String(schemeName(scheme))));
+        const QPoint wellInside = well.mapTo(&bar, QPoint(4, well.height() / 2));
+        const QPoint wellAbove = well.mapTo(&bar, QPoint(4, -4));
+        EXPECT_NE(picture.pixelColor(wellInside), picture.pixelColor(wellAbove)) << "the reply field lies on its well";
+
+        TicketRow& ticket = child<TicketRow>(detail, QStringLiteral("ticket.MOB-231"));
+        auto* status = ticket.findChild<TicketStatus*>();
+        ASSERT_TRUE(status) << "the status sits on its capsule";
+        EXPECT_EQ(status->text(), QStringLiteral("Triage"));
+        EXPECT_EQ(status->height(), TicketStatus::capsuleHeight);
+        const QImage row = ticket.grab().toImage();
+        row.save(renderPath(QStringLiteral("intake-ticket-row-") + QLatin1String(schemeName(scheme))));
+        const QPoint capsule = status->geometry().topLeft() + QPoint(status->height() / 2, 2);
+        const QPoint beside = status->geometry().topLeft() + QPoint(-2, 2);
+        EXPECT_NE(row.pixelColor(capsule), row.pixelColor(beside)) << "the capsule shows against the card";
+        ThemeColor lighter = Theme::text;
+        lighter.light.alpha *= TicketRow::titleOpacity;
+        lighter.dark.alpha *= TicketRow::titleOpacity;
+        EXPECT_EQ(child<ThemedLabel>(ticket, QStringLiteral("ticket.title")).color(), lighter);
+    }
 }
 
 TEST_F(IntakeViewTest, TheHeaderTellsTheRequestsAge)

@@ -1,10 +1,13 @@
+#include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Views/Palette/CommandPaletteView.h>
 #include <TarvoZezuzoz/Views/Palette/PaletteRows.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -138,6 +141,25 @@ TEST_F(CommandPaletteViewTest, NothingMatchingShowsTheQueryAndReturnDoesNothing)
     EXPECT_EQ(empty->text(), QStringLiteral("No tasks, goals or pages match “zzqqxx”"));
     press(Qt::Key_Return);
     EXPECT_TRUE(state().showPalette());
+}
+
+// The empty state's line has its room above and below, between the field's and the footer's lines.
+TEST_F(CommandPaletteViewTest, TheEmptyStateHasRoomAboveAndBelowItsLine)
+{
+    palette();
+    type(QStringLiteral("zzqqxx"));
+    const auto* empty = palette().findChild<ThemedLabel*>(QStringLiteral("palette.empty"));
+    ASSERT_NE(empty, nullptr);
+    QWidget* card = palette().findChild<QWidget*>(QStringLiteral("CommandPalette"));
+    ASSERT_NE(card, nullptr);
+    const QList<Hairline*> lines = card->findChildren<Hairline*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(lines.size(), 2);
+    const int textHeight = QFontMetrics(empty->font()).height();
+    const auto between = [&] { return lines[1]->geometry().top() - lines[0]->geometry().bottom() - 1; };
+    EXPECT_SOON(between() >= 2 * 28 + textHeight) << between() << " between the lines";
+    const QRect text = empty->contentsRect();
+    EXPECT_GE(empty->mapTo(card, text.topLeft()).y() - lines[0]->geometry().bottom() - 1, 28);
+    EXPECT_GE(lines[1]->geometry().top() - empty->mapTo(card, text.bottomLeft()).y() - 1, 28);
 }
 
 TEST_F(CommandPaletteViewTest, HoverSelectsAndAClickRunsTheRow)

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/SymbolLink.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -26,6 +27,7 @@
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QCheckBox>
+#include <QKeySequence>
 #include <cstdlib>
 #include <filesystem>
 #include <QComboBox>
@@ -463,6 +465,40 @@ TEST_F(SettingsTest, EveryPaneIsHeadedByItsSettingsTitle)
     ASSERT_EQ(repos.accessory(), find("repos.refresh"));
     EXPECT_GT(repos.accessory()->geometry().left(), repos.title().geometry().right() + 12) << "at the right, at least 12 away";
     EXPECT_LT(repos.accessory()->geometry().top(), repos.title().geometry().bottom()) << "on the title's line";
+}
+
+// Every pane lies on the panes' own colour, so its white cards stand out from it, in either scheme.
+TEST_F(SettingsTest, EveryPaneLiesOnThePaneColour)
+{
+    auto socket = liveAs("admin");
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        SCOPED_TRACE(schemeName(scheme));
+        open().setPalette(Theme::palette(scheme));
+        int checked = 0;
+        for (const Pane pane : SettingsPanes::sidebarPanes()) {
+            open().select(pane);
+            settle();
+            auto* scroll = window->pane()->findChild<SettingsPane*>();
+            if (!scroll)
+                continue;
+            SCOPED_TRACE(window->windowTitle().toStdString());
+            ++checked;
+            const QImage picture = scroll->grab().toImage();
+            EXPECT_EQ(picture.pixelColor(8, 8).rgb(), SettingsKit::paneBG.in(scheme).rgb()) << "the corner above the title";
+        }
+        EXPECT_GE(checked, 10);
+    }
+}
+
+// The Tasks caption names the task panel's keys as this desktop writes them.
+TEST_F(SettingsTest, TheTasksCaptionNamesTheTaskPanelsKeys)
+{
+    open().select(Pane::general);
+    settle();
+    auto* tasks = window->pane()->findChild<SettingsSection*>(QStringLiteral("general.tasks"));
+    ASSERT_NE(tasks, nullptr);
+    const QString keys = QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I).toString(QKeySequence::NativeText);
+    EXPECT_EQ(tasks->captionLabel().text(), QStringLiteral("The task panel button in the toolbar (") + keys + QStringLiteral(") appears only with Peek in the side panel."));
 }
 
 // A policy change shows as chosen and as saving until the factory's policy holds it; one that the
@@ -1008,7 +1044,31 @@ TEST_F(SettingsTest, RunnerPaneOffersToAddThisComputerWithoutAnEnrolment)
     auto socket = liveAs("member");
     auto& runner = paneOf<RunnerSettings>(Pane::runner);
     EXPECT_TRUE(find("runner.addRow")->isVisible());
-    EXPECT_EQ(find<QPushButton>("runner.add")->isEnabled(), runner.localRunner().program().has_value());
+    EXPECT_EQ(find<QAbstractButton>("runner.add")->isEnabled(), runner.localRunner().program().has_value());
+}
+
+// The add page takes its own height, not the tallest page's, and its button is the prominent one.
+TEST_F(SettingsTest, TheRunnerAddPageTakesItsOwnHeightAndItsButtonStandsOut)
+{
+    auto socket = liveAs("member");
+    auto& runner = paneOf<RunnerSettings>(Pane::runner);
+    QWidget* pages = runner.findChild<QWidget*>(QStringLiteral("runner.pages"));
+    ASSERT_NE(pages, nullptr);
+    QWidget* row = find("runner.addRow");
+    ASSERT_NE(row, nullptr);
+    // The add page is the one shown, and the pages take no more height than it needs at its width.
+    QWidget* shown = nullptr;
+    for (QWidget* page : pages->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (page->isVisibleTo(pages))
+            shown = shown ? nullptr : page;
+    ASSERT_NE(shown, nullptr) << "one page shows";
+    ASSERT_TRUE(shown->isAncestorOf(row));
+    const auto needed = [](const QWidget* widget) {
+        return widget->hasHeightForWidth() ? widget->heightForWidth(widget->width()) : widget->sizeHint().height();
+    };
+    EXPECT_SOON(pages->height() == needed(shown)) << pages->height() << " for a page that needs " << needed(shown);
+    EXPECT_SOON(row->height() == needed(row)) << row->height() << " for a row that needs " << needed(row);
+    EXPECT_NE(qobject_cast<PrimaryButton*>(find<QAbstractButton>("runner.add")), nullptr);
 }
 
 // The error reports' explanation is a link: the accent's text with the arrow out of the window, no
@@ -1062,7 +1122,7 @@ TEST_F(SettingsTest, AddingThisComputerSaysWhyItCannot)
         pane.show();
         settle();
         auto* row = pane.findChild<QWidget*>(QStringLiteral("runner.addRow"));
-        auto* add = pane.findChild<QPushButton*>(QStringLiteral("runner.add"));
+        auto* add = pane.findChild<QAbstractButton*>(QStringLiteral("runner.add"));
         ASSERT_TRUE(row && add);
         ASSERT_TRUE(row->isVisible());
         EXPECT_EQ(row->findChild<ThemedLabel*>(QStringLiteral("settings.row.detail"))->text(), detail);

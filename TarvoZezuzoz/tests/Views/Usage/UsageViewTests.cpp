@@ -3,6 +3,8 @@
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>
 #include <TarvoZezuzoz/Views/Usage/UsageCard.h>
 #include <TarvoZezuzoz/Views/Usage/UsageView.h>
+#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
@@ -10,11 +12,14 @@
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace usageviewtest {
 
@@ -204,6 +209,44 @@ TEST_F(UsageViewTest, UsageBarMarksTheEvenPaceOrACap)
         QHelpEvent help(QEvent::ToolTip, QPoint(199, row.height / 2), bar.mapToGlobal(QPoint(199, row.height / 2)));
         QCoreApplication::sendEvent(&bar, &help);
         EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), QString::fromLatin1(row.help));
+    }
+}
+
+// The owner's place before the account's name: their avatar, or the person symbol when no owner is
+// known, from the first binding on and after the owner comes and goes.
+TEST_F(UsageViewTest, TheOwnerOrThePersonSymbolLeadsTheAccountName)
+{
+    UsageAccount account = ZezuzozData::usageAccounts().front();
+    const auto leads = [](const UsageAccountCard& card) -> std::string {
+        auto* name = card.findChild<ThemedLabel*>(QStringLiteral("usage.accountName"));
+        if (!name)
+            return "no name";
+        for (QHBoxLayout* row : card.findChildren<QHBoxLayout*>())
+            if (row->indexOf(name) > 0) {
+                QWidget* first = row->itemAt(0)->widget();
+                if (!first || !first->isVisibleTo(&card) || first->width() == 0)
+                    return "nothing";
+                if (auto* symbol = qobject_cast<SymbolView*>(first))
+                    return std::string(symbol->symbol().name);
+                return qobject_cast<AgentAvatar*>(first) ? "avatar" : "something else";
+            }
+        return "nothing";
+    };
+    const Agent owner = ZezuzozData::me();
+    for (const std::vector<std::optional<Agent>>& owners : std::vector<std::vector<std::optional<Agent>>>{{std::nullopt, owner}, {owner, std::nullopt}}) {
+        UsageAccountCard card;
+        card.resize(560, 400);
+        card.show();
+        for (const std::optional<Agent>& shown : owners) {
+            account.owner = shown;
+            card.bind(account, {});
+            card.bind(account, {});
+            const std::string want = shown ? "avatar" : "person";
+            EXPECT_EQ_SOON(leads(card), want);
+            const QList<SymbolView*> symbols = card.findChildren<SymbolView*>();
+            const auto marks = std::ranges::count_if(symbols, [](const SymbolView* mark) { return mark->symbol().name == "person"; });
+            EXPECT_EQ(marks + card.findChildren<AgentAvatar*>(QString(), Qt::FindDirectChildrenOnly).size(), 1) << "one mark, bound twice";
+        }
     }
 }
 

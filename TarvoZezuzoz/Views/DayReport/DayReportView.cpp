@@ -259,6 +259,7 @@ QWidget* DayReportView::buildFooter()
     row->setSpacing(8);
     auto* markdown = new SecondaryButton(QStringLiteral("Copy as Markdown"), footer);
     markdown->setObjectName(QStringLiteral("report.copyMarkdown"));
+    markdown->setSymbol("doc.on.doc"_symbol);
     auto* slack = new PrimaryButton(QStringLiteral("Copy for Slack"), "number"_symbol, footer);
     slack->setObjectName(QStringLiteral("report.copySlack"));
     const auto copyField = [this](std::string Wire::DayReport::*field, QString label) {

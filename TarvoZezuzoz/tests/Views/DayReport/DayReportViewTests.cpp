@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/Components/SecondaryButton.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/DayReport/DayReportRules.h>
 #include <TarvoZezuzoz/Views/DayReport/DayReportView.h>
@@ -13,6 +14,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -128,6 +130,10 @@ TEST_F(DayReportViewTest, ShowsSectionsLinksOnlyForWebAddressesAndCopiesForTwoSe
         << "another scheme is plain text";
     EXPECT_EQ(page().findChild<QWidget*>(QStringLiteral("report.item.OPS-9"))->findChild<QWidget*>(QStringLiteral("report.pr")), nullptr);
 
+    using namespace SymbolLiterals;
+    const auto* markdown = qobject_cast<const SecondaryButton*>(button("report.copyMarkdown"));
+    ASSERT_NE(markdown, nullptr);
+    EXPECT_EQ(markdown->symbol(), std::optional<Symbol>("doc.on.doc"_symbol)) << "the copy's symbol leads its title";
     QTest::mouseClick(button("report.copyMarkdown"), Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("# Day\n- AUTH-12"));
     EXPECT_EQ(page().copied(), QStringLiteral("Markdown"));

@@ -17,10 +17,13 @@
 namespace ports::proc {
 
 // Where the process tables are read and whose processes are the runner's own: this machine's /proc and
-// the runner's effective user, or a folder laid out as /proc is, for tests.
+// the runner's effective user, or a folder laid out as /proc is, for tests. This machine's listening
+// sockets are asked of the kernel's socket monitoring, its tables under /proc read only when it does
+// not answer.
 struct Source {
     std::filesystem::path root;
     std::uint32_t user = 0;
+    bool ask_kernel = false;
 
     static Source machine();
 };

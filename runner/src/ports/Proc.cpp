@@ -4,6 +4,7 @@
 #include "base/ProcFiles.h"
 #include "base/Text.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <array>
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -155,7 +157,7 @@ std::optional<std::vector<Socket>> asked_listening(std::uint8_t family) {
 }
 
 std::vector<Socket> listening_sockets(const Source& source) {
-    if (source.ask_kernel) {
+    if (source.this_machine) {
         auto sockets = asked_listening(AF_INET);
         auto sockets6 = sockets ? asked_listening(AF_INET6) : std::nullopt;
         if (sockets6) {
@@ -178,6 +180,13 @@ Source Source::machine() { return Source{"/proc", static_cast<std::uint32_t>(::g
 std::vector<std::uint32_t> process_ids(const Source& source) { return numeric_entries(source.root); }
 
 bool owned(std::uint32_t pid, const Source& source) {
+    // A process's folder belongs to its effective user, or to the superuser when the process is closed to
+    // others, whose descriptors and folder then read for no other user either: another owner is known
+    // without the status text the kernel puts together for each read.
+    struct stat folder {};
+    if (source.this_machine && ::stat(process_file(source, pid, "").c_str(), &folder) == 0 &&
+        folder.st_uid != source.user)
+        return false;
     const auto status = read_text(process_file(source, pid, "status"));
     const auto users = status ? real_and_effective_user(*status) : std::nullopt;
     return users && users->first == source.user && users->second == source.user;
@@ -213,16 +222,35 @@ std::vector<std::uint64_t> socket_inodes(std::uint32_t pid, const Source& source
 }
 
 std::vector<Listener> listening(const Source& source) {
+    Seen fresh;
+    return listening(fresh, source);
+}
+
+std::vector<Listener> listening(Seen& seen, const Source& source) {
     const auto sockets = listening_sockets(source);
+    std::vector<std::uint64_t> inodes;
+    for (const auto& socket : sockets) inodes.push_back(socket.inode);
+    std::sort(inodes.begin(), inodes.end());
+    if (inodes != seen.listening || seen.looks % Seen::full_every == 0) seen.processes.clear();
+    seen.listening = std::move(inodes);
+    ++seen.looks;
     if (sockets.empty()) return {};
+    std::map<std::uint32_t, Seen::Process> now;
     std::vector<Holder> holders;
     for (const auto pid : process_ids(source)) {
-        if (!owned(pid, source)) continue;
-        auto inodes = socket_inodes(pid, source);
-        if (inodes.empty()) continue;
-        const auto read = stat(pid, source);
-        holders.push_back(Holder{pid, read ? text::valid_utf8(read->name) : std::string(), std::move(inodes)});
+        auto known = seen.processes.find(pid);
+        Seen::Process process;
+        if (known != seen.processes.end()) {
+            process = std::move(known->second);
+        } else if ((process.owned = owned(pid, source))) {
+            process.inodes = socket_inodes(pid, source);
+            const auto read = process.inodes.empty() ? std::nullopt : stat(pid, source);
+            if (read) process.name = text::valid_utf8(read->name);
+        }
+        if (process.owned && !process.inodes.empty()) holders.push_back(Holder{pid, process.name, process.inodes});
+        now.emplace(pid, std::move(process));
     }
+    seen.processes = std::move(now);
     return held_by(sockets, holders);
 }
 
@@ -230,6 +258,23 @@ Parents parents(const Source& source) {
     Parents map;
     for (const auto pid : process_ids(source))
         if (const auto read = stat(pid, source)) map[pid] = read->parent;
+    return map;
+}
+
+Parents ancestry(const std::vector<std::uint32_t>& pids, const Source& source) {
+    Parents map;
+    for (auto pid : pids) {
+        for (int step = 0; step < walk_bound && pid != 0; ++step) {
+            if (const auto known = map.find(pid); known != map.end()) {
+                pid = known->second;
+                continue;
+            }
+            const auto read = stat(pid, source);
+            if (!read) break;
+            map[pid] = read->parent;
+            pid = read->parent;
+        }
+    }
     return map;
 }
 

@@ -789,10 +789,16 @@ void eightSessions(benchmark::State& state) {
     std::vector<std::unique_ptr<Reader>> readers;
     for (int i = 0; i < kLive; ++i) {
         const std::string name = fmt::format("bare-{}", i);
-        if (!run(server.command + std::vector<std::string>{"new-session", "-d", "-s", name, "-x", "100", "-y", "30",
-                                                           "sh -l " + (scratch.bin / "codex").string(), ";",
-                                                           "set-option", "-w", "-t", name, "window-size", "manual"},
-                 env))
+        const auto create = [&] {
+            return run(server.command + std::vector<std::string>{"new-session", "-d", "-s", name, "-x", "100", "-y",
+                                                                 "30", "sh -l " + (scratch.bin / "codex").string(), ";",
+                                                                 "set-option", "-w", "-t", name, "window-size",
+                                                                 "manual"},
+                       env);
+        };
+        // Now and then, while the runner's own clients settle, a new session comes without its window's size
+        // set: it goes, and is made again.
+        if (!create() && (!run(server.command + std::vector<std::string>{"kill-session", "-t", name}, env) || !create()))
             return state.SkipWithError("tmux new-session failed");
         auto reader = std::make_unique<Reader>();
         if (auto started = Child::start(server.command + std::vector<std::string>{"-C", "attach-session", "-t", name},

@@ -796,8 +796,7 @@ void eightSessions(benchmark::State& state) {
                                                                  "manual"},
                        env);
         };
-        // Now and then, while the runner's own clients settle, a new session comes without its window's size
-        // set: it goes, and is made again.
+        // Now and then tmux refuses the first bare session beside the runner's: it is made again.
         if (!create() && (!run(server.command + std::vector<std::string>{"kill-session", "-t", name}, env) || !create()))
             return state.SkipWithError("tmux new-session failed");
         auto reader = std::make_unique<Reader>();

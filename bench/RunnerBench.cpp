@@ -789,16 +789,16 @@ void eightSessions(benchmark::State& state) {
     std::vector<std::unique_ptr<Reader>> readers;
     for (int i = 0; i < kLive; ++i) {
         const std::string name = fmt::format("bare-{}", i);
-        const auto create = [&] {
-            return run(server.command + std::vector<std::string>{"new-session", "-d", "-s", name, "-x", "100", "-y",
-                                                                 "30", "sh -l " + (scratch.bin / "codex").string(), ";",
-                                                                 "set-option", "-w", "-t", name, "window-size",
-                                                                 "manual"},
-                       env);
-        };
-        // Now and then tmux refuses the first bare session beside the runner's: it is made again.
-        if (!create() && (!run(server.command + std::vector<std::string>{"kill-session", "-t", name}, env) || !create()))
-            return state.SkipWithError("tmux new-session failed");
+        // Through a shell, for tmux's own words when it refuses.
+        std::string line;
+        for (const auto& word : server.command + std::vector<std::string>{"new-session", "-d", "-s", name, "-x", "100",
+                                                                          "-y", "30", "sh -l " + (scratch.bin / "codex").string(),
+                                                                          ";", "set-option", "-w", "-t", name,
+                                                                          "window-size", "manual"})
+            line += "'" + word + "' ";
+        const auto said = output_of({"/bin/sh", "-c", line + "2>&1 && echo made"}, env);
+        if (said.find("made") == std::string::npos)
+            return state.SkipWithError(("tmux new-session failed: " + said).c_str());
         auto reader = std::make_unique<Reader>();
         if (auto started = Child::start(server.command + std::vector<std::string>{"-C", "attach-session", "-t", name},
                                         env, reader->input.ends[0], reader->output.ends[1]))

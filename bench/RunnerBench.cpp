@@ -796,7 +796,14 @@ void eightSessions(benchmark::State& state) {
                                                                           ";", "set-option", "-w", "-t", name,
                                                                           "window-size", "manual"})
             line += "'" + word + "' ";
-        const auto said = output_of({"/bin/sh", "-c", line + "2>&1 && echo made"}, env);
+        const auto make = [&] { return output_of({"/bin/sh", "-c", line + "2>&1 && echo made"}, env); };
+        auto said = make();
+        // tmux 3.3 now and then drops a client with "server exited unexpectedly" while others attach, the
+        // server going on: the session is made again.
+        if (said.find("server exited unexpectedly") != std::string::npos) {
+            run(server.command + std::vector<std::string>{"kill-session", "-t", name}, env);
+            said = make();
+        }
         if (said.find("made") == std::string::npos)
             return state.SkipWithError(("tmux new-session failed: " + said).c_str());
         auto reader = std::make_unique<Reader>();

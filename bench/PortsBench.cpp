@@ -52,13 +52,15 @@ public:
             "held = []\n"
             "for _ in range({}):\n"
             "    s = socket.socket(); s.bind(('127.0.0.1', 0)); s.listen(); held.append(s)\n"
-            "print(os.getpid(), flush=True)\n"
+            "print(os.getpid(), sum(1 for s in held if s.getsockname()[1] < 49152), flush=True)\n"
             "time.sleep(3600)\n",
             kListeningSockets);
         m_out = ::popen(fmt::format("exec /usr/bin/python3 -c \"{}\"", script).c_str(), "r");
         char line[32] = {};
         if (!m_out || !std::fgets(line, sizeof line, m_out)) throw std::runtime_error("the listening program did not start");
-        m_pid = static_cast<pid_t>(std::stol(line));
+        std::size_t end = 0;
+        m_pid = static_cast<pid_t>(std::stol(line, &end));
+        m_below = std::stoul(line + end);
     }
     Listeners(const Listeners&) = delete;
     Listeners& operator=(const Listeners&) = delete;
@@ -67,20 +69,36 @@ public:
         ::pclose(m_out);
     }
 
+    // How many of the ports are below the first one a report leaves out when no session holds it.
+    std::size_t below() const { return m_below; }
+
 private:
     FILE* m_out = nullptr;
     pid_t m_pid = 0;
+    std::size_t m_below = 0;
 };
 
-void BM_PortsRound(benchmark::State& state) {
+// A round as the watcher makes it every 5 seconds, after the rounds before it, and the first one, which
+// reads every process. The watcher leaves out ports from 49152 up that belong to no session, and the
+// system hands out port 0's from 32768: of the 64 held, "expected" counts those below 49152, "ports" what
+// the round reported.
+void ports_round(benchmark::State& state, bool first) {
     const Listeners listeners;
     asio::io_context io;
     const sessions::Sessions table(std::make_shared<Dropped>(), nullptr, nullptr, io.get_executor(), events::ParserFactory{});
+    ports::proc::Seen seen;
     std::size_t reported = 0;
-    for (auto _ : state) reported = run(ports::scan(table, std::nullopt)).ports.size();
+    for (auto _ : state) {
+        if (first) seen = {};
+        reported = run(ports::scan(table, std::nullopt, seen)).ports.size();
+    }
     state.counters["ports"] = static_cast<double>(reported);
+    state.counters["expected"] = static_cast<double>(listeners.below());
 }
+void BM_PortsRound(benchmark::State& state) { ports_round(state, false); }
+void BM_PortsFirstRound(benchmark::State& state) { ports_round(state, true); }
 BENCHMARK(BM_PortsRound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PortsFirstRound)->Unit(benchmark::kMillisecond);
 
 void BM_StartOneProgram(benchmark::State& state) {
     for (auto _ : state) {

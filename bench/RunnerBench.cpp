@@ -1,4 +1,5 @@
 // Google Benchmark measurements of the runner on generated data; built, never run as tests.
+#include "ThreadTime.h"
 #include "testing/FakeFactory.h"
 #include "tmux/Control.h"
 #include "tmux/Tmux.h"
@@ -23,8 +24,11 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <poll.h>
@@ -33,6 +37,7 @@
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -430,8 +435,9 @@ std::string output_of(const std::vector<std::string>& args, const std::vector<st
     return text;
 }
 
-// The CPU time a process has used so far, all its threads, in seconds; 0 when it cannot be read.
-double cpu_seconds(pid_t pid) {
+// The CPU time a process has used so far, all its threads, in seconds, with its reaped children's when
+// asked; 0 when it cannot be read.
+double cpu_seconds(pid_t pid, bool with_reaped = false) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     // The fields after the program's name, which is in parentheses and may hold spaces.
@@ -439,13 +445,17 @@ double cpu_seconds(pid_t pid) {
     if (close == std::string::npos) return 0;
     std::istringstream fields(text.substr(close + 2));
     std::string field;
-    // State is the 3rd field of the line; user and system time are the 14th and 15th.
+    // State is the 3rd field of the line; user and system time are the 14th and 15th, the reaped
+    // children's the 16th and 17th.
     for (int i = 3; i < 14 && fields >> field; ++i) {
     }
     double user = 0;
     double system = 0;
-    fields >> user >> system;
-    return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    double children_user = 0;
+    double children_system = 0;
+    fields >> user >> system >> children_user >> children_system;
+    const double reaped = with_reaped ? children_user + children_system : 0;
+    return (user + system + reaped) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 // Every run sets the same counters, 0 when a run failed: Google Benchmark's summary of repetitions takes
@@ -639,5 +649,217 @@ void terminalOutputRunner(benchmark::State& state) {
 // The control client first: the runner's measurement reports its rate against it.
 BENCHMARK(terminalOutputTmuxControl)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(terminalOutputRunner)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Eight live sessions of the runner, at rest and all streaming at one rate, beside eight bare control
+// clients reading eight sessions of the same server running the same program. Each side counts the CPU
+// of its processes: the runner with its control clients and the tmux commands it ran, the bare side its
+// control clients and the thread that reads and decodes them. The tmux server serves both.
+
+constexpr int kLive = 8;
+constexpr std::chrono::seconds kRestWindow{10};
+constexpr std::chrono::seconds kSettle{3};
+constexpr std::size_t kStreamRate = 64 * 1024;  // bytes a second from each session
+constexpr int kStreamSeconds = 6;
+
+// The CPU time of a process, its reaped children and its live children with theirs, in seconds.
+double tree_cpu_seconds(pid_t pid) {
+    double total = cpu_seconds(pid, true);
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator(fs::path("/proc") / std::to_string(pid) / "task", ec)) {
+        std::ifstream children(task.path() / "children");
+        for (pid_t child; children >> child;) total += cpu_seconds(child, true);
+    }
+    return total;
+}
+
+// The stand-in agent's program: after "go", lines of code at `kStreamRate` for `kStreamSeconds`, then the
+// end line, then idle.
+std::string streaming_agent() {
+    return fmt::format(
+        "#!/bin/sh\nstty -echo 2>/dev/null\nread -r go && [ \"$go\" = go ] || exit 1\n"
+        "exec /usr/bin/python3 -c '\n"
+        "import sys, time\n"
+        "line = \"    total += item.price * item.qty  # {{}}\\n\"\n"
+        "tick = 0.01\nper_tick = {} // int(1 / tick)\nstart = time.monotonic()\nout = sys.stdout\n"
+        "for n in range(int({} / tick)):\n"
+        "    chunk = \"\"\n"
+        "    while len(chunk) < per_tick: chunk += line.format(n)\n"
+        "    out.write(chunk); out.flush()\n"
+        "    time.sleep(max(0, start + (n + 1) * tick - time.monotonic()))\n"
+        "print(\"tarvo-bench\" + \"-end\", flush=True)\n"
+        "time.sleep(3600)\n'\n",
+        kStreamRate, kStreamSeconds);
+}
+
+// A bare control client attached to one session, its commands written by the reader.
+struct Reader {
+    Pipe input, output;
+    std::optional<Child> client;
+    std::string pending;
+    Tally tally;
+    bool ended = false;
+};
+
+// Reads every client's output on the calling thread until each has shown the end line or the wait is
+// over: the thread's CPU seconds, or nothing when one did not end.
+std::optional<double> read_all(std::vector<std::unique_ptr<Reader>>& readers) {
+    const double before = bench::threadSeconds();
+    const auto deadline = Clock::now() + kOutputWait;
+    std::array<char, 65536> buffer;
+    for (;;) {
+        std::vector<pollfd> ready;
+        for (const auto& r : readers)
+            if (!r->ended) ready.push_back({r->output.ends[0], POLLIN, 0});
+        if (ready.empty()) return bench::threadSeconds() - before;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const int polled = ::poll(ready.data(), ready.size(), static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled <= 0) return std::nullopt;
+        for (const auto& one : ready) {
+            if ((one.revents & (POLLIN | POLLHUP)) == 0) continue;
+            auto& r = **std::ranges::find_if(readers, [&](const auto& x) { return x->output.ends[0] == one.fd; });
+            const auto n = ::read(one.fd, buffer.data(), buffer.size());
+            if (n <= 0) return std::nullopt;
+            r.pending.append(buffer.data(), static_cast<std::size_t>(n));
+            std::size_t at = 0;
+            for (std::size_t end; (end = r.pending.find('\n', at)) != std::string::npos; at = end + 1) {
+                const std::string_view line(r.pending.data() + at, end - at);
+                const auto blank = line.find(' ', 8);
+                if (line.starts_with("%output ") && blank != std::string_view::npos &&
+                    r.tally.feed(tmux::unescape(line.substr(blank + 1))))
+                    r.ended = true;
+            }
+            r.pending.erase(0, at);
+        }
+    }
+}
+
+// The share of one core `cpu` seconds are over `wall` seconds.
+double share(double cpu, double wall) { return wall > 0 ? cpu / wall : 0; }
+
+void eightSessions(benchmark::State& state) {
+    for (const char* name : {"rest_runner", "rest_tmux_C", "stream_runner", "stream_tmux_C", "stream_vs_tmux_C"})
+        state.counters[name] = 0;
+    const Scratch scratch;
+    write_file(scratch.bin / "codex", streaming_agent());
+    const auto env = scratch.environment();
+    tarvo::fake::FakeFactory factory;
+    factory.addRunner("runner-1", "runner-token");
+    std::mutex mutex;
+    std::condition_variable done;
+    std::map<std::string, Tally> delivered;  // by the 16 id bytes
+    int ends_seen = 0;
+    factory.onFrame(tarvo::fake::Endpoint::Runner, [&](tarvo::fake::FakeSocket, const tarvo::fake::Frame& frame) {
+        if (frame.isText() || frame.data.size() < 16) return;
+        std::lock_guard lock(mutex);
+        const auto found = delivered.find(frame.data.substr(0, 16));
+        if (found == delivered.end()) return;
+        if (found->second.feed(std::string_view(frame.data).substr(16))) {
+            ++ends_seen;
+            done.notify_all();
+        }
+    });
+    const auto socket_path = scratch.home / ".config/tarvo/tmux/tarvo.sock";
+    const TmuxServer server{{"tmux", "-S", socket_path.string()}, env};
+    auto runner = Child::start({TARVO_RUNNER_BINARY, "run", "--url", factory.baseUrl(), "--token", "runner-token",
+                                "--runner-id", "runner-1"},
+                               env);
+    const ChildrenEnd control_clients{runner ? runner->pid() : -1};
+    if (!runner) return state.SkipWithError("tarvo-runner did not start");
+    auto socket = factory.waitForConnection(tarvo::fake::Endpoint::Runner, std::chrono::seconds(20));
+    if (!socket || !socket->waitFor(tarvo::fake::jsonType("hello")))
+        return state.SkipWithError("tarvo-runner did not connect to the fake factory");
+
+    // The runner's sessions, then as many of the bare side's in the same server.
+    std::vector<std::string> ids;
+    for (int i = 0; i < kLive; ++i) {
+        const std::string id = fmt::format("2f1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f{:04x}", i);
+        socket->sendText(json_text(
+            {{"type", "session.open"}, {"id", id}, {"agent", "codex"}, {"cwd", "~"}, {"cols", 100}, {"rows", 30}}));
+        const auto opened = socket->waitFor([&id](const tarvo::fake::Frame& frame) {
+            return frame.isText() && frame.data.find("\"session.opened\"") != std::string::npos &&
+                   frame.data.find(id) != std::string::npos;
+        }, std::chrono::seconds(20));
+        if (!opened) return state.SkipWithError(("no session.opened: " + opened.error()).c_str());
+        const auto uuid = *wire::Uuid::parse(id);
+        std::lock_guard lock(mutex);
+        delivered[std::string(uuid.bytes.begin(), uuid.bytes.end())] = {};
+        ids.push_back(id);
+    }
+    std::vector<std::unique_ptr<Reader>> readers;
+    for (int i = 0; i < kLive; ++i) {
+        const std::string name = fmt::format("bare-{}", i);
+        // Through a shell, for tmux's own words when it refuses.
+        std::string line;
+        for (const auto& word : server.command + std::vector<std::string>{"new-session", "-d", "-s", name, "-x", "100",
+                                                                          "-y", "30", "sh -l " + (scratch.bin / "codex").string(),
+                                                                          ";", "set-option", "-w", "-t", name,
+                                                                          "window-size", "manual"})
+            line += "'" + word + "' ";
+        const auto make = [&] { return output_of({"/bin/sh", "-c", line + "2>&1 && echo made"}, env); };
+        auto said = make();
+        // tmux 3.3 now and then drops a client with "server exited unexpectedly" while others attach, the
+        // server going on: the session is made again.
+        if (said.find("server exited unexpectedly") != std::string::npos) {
+            run(server.command + std::vector<std::string>{"kill-session", "-t", name}, env);
+            said = make();
+        }
+        if (said.find("made") == std::string::npos)
+            return state.SkipWithError(("tmux new-session failed: " + said).c_str());
+        auto reader = std::make_unique<Reader>();
+        if (auto started = Child::start(server.command + std::vector<std::string>{"-C", "attach-session", "-t", name},
+                                        env, reader->input.ends[0], reader->output.ends[1]))
+            reader->client.emplace(std::move(*started));
+        reader->input.close(0);
+        reader->output.close(1);
+        if (!reader->client) return state.SkipWithError("a bare control client did not start");
+        readers.push_back(std::move(reader));
+    }
+    const auto readers_cpu = [&readers] {
+        double total = 0;
+        for (const auto& r : readers) total += cpu_seconds(r->client->pid(), true);
+        return total;
+    };
+
+    for (auto _ : state) {
+        // At rest: both sides over the same window, after what the start left to do has settled.
+        std::this_thread::sleep_for(kSettle);
+        const double runner_before = tree_cpu_seconds(runner->pid());
+        const double readers_before = readers_cpu();
+        const auto rest_start = Clock::now();
+        std::this_thread::sleep_for(kRestWindow);
+        const double rest_wall = std::chrono::duration<double>(Clock::now() - rest_start).count();
+        state.counters["rest_runner"] = share(tree_cpu_seconds(runner->pid()) - runner_before, rest_wall);
+        state.counters["rest_tmux_C"] = share(readers_cpu() - readers_before, rest_wall);
+
+        // Streaming, the bare side first, then the runner's, each until every session's end line came.
+        const double bare_before = readers_cpu();
+        const auto bare_start = Clock::now();
+        for (std::size_t i = 0; i < readers.size(); ++i) {
+            const std::string type = fmt::format("send-keys -t bare-{} go Enter\n", i);
+            if (::write(readers[i]->input.ends[1], type.data(), type.size()) != static_cast<ssize_t>(type.size()))
+                return state.SkipWithError("a bare control client took no command");
+        }
+        const auto reading = read_all(readers);
+        if (!reading) return state.SkipWithError("a bare control client gave no end line");
+        const double bare_wall = std::chrono::duration<double>(Clock::now() - bare_start).count();
+        const double bare = share(readers_cpu() - bare_before + *reading, bare_wall);
+
+        const double runner_stream_before = tree_cpu_seconds(runner->pid());
+        const auto runner_start = Clock::now();
+        for (const auto& [session, tally] : delivered) socket->sendBinary(session + "go\r");
+        std::unique_lock lock(mutex);
+        if (!done.wait_for(lock, kOutputWait, [&] { return ends_seen == kLive; }))
+            return state.SkipWithError("a session gave no end line through the runner");
+        lock.unlock();
+        const double runner_wall = std::chrono::duration<double>(Clock::now() - runner_start).count();
+        const double through_runner = share(tree_cpu_seconds(runner->pid()) - runner_stream_before, runner_wall);
+        state.SetIterationTime(runner_wall);
+        state.counters["stream_runner"] = through_runner;
+        state.counters["stream_tmux_C"] = bare;
+        state.counters["stream_vs_tmux_C"] = bare > 0 ? through_runner / bare : 0;
+    }
+}
+BENCHMARK(eightSessions)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

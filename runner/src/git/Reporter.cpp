@@ -5,7 +5,10 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <map>
+#include <optional>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace git {
@@ -43,10 +46,14 @@ asio::awaitable<void> report(sessions::Sessions sessions, std::shared_ptr<connec
     auto due = std::chrono::steady_clock::now();
     for (;;) {
         const bool full = reporter.tick();
+        // Sessions in one folder share its reading.
         std::vector<Reading> readings;
+        std::map<std::string, std::optional<GitState>> read;
         for (const auto& session : sessions.list()) {
-            auto state = co_await git::status(sessions::expand_home(session.cwd));
-            readings.push_back(Reading{session.id, std::move(state)});
+            const auto folder = sessions::expand_home(session.cwd);
+            auto known = read.find(folder.string());
+            if (known == read.end()) known = read.emplace(folder.string(), co_await git::status(folder)).first;
+            readings.push_back(Reading{session.id, known->second});
         }
         auto entries = reporter.pass(readings, full);
         if (!entries.empty()) {

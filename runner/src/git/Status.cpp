@@ -7,6 +7,7 @@
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <exception>
 #include <limits>
+#include <sys/stat.h>
 
 namespace git {
 
@@ -33,6 +34,19 @@ bool differ(const fs::path& folder, std::string_view dir, std::string_view commo
     return !fs_browse::same_path(a, b);
 }
 
+// Whether git could find a repository from the folder: a ".git" in it or in a folder above it. Without
+// one a status only fails, after two programs started for each such session on every pass.
+bool inside_repository(const fs::path& folder) {
+    std::error_code ec;
+    const fs::path from = fs::absolute(folder, ec);
+    if (ec) return true;
+    for (fs::path at = from;; at = at.parent_path()) {
+        struct stat entry {};
+        if (::lstat((at / ".git").c_str(), &entry) == 0) return true;
+        if (at == at.parent_path()) return false;
+    }
+}
+
 }  // namespace
 
 asio::awaitable<std::optional<std::string>> git(fs::path folder, std::vector<std::string> args,
@@ -48,6 +62,7 @@ asio::awaitable<std::optional<std::string>> git(fs::path folder, std::vector<std
 }
 
 asio::awaitable<std::optional<GitState>> status(fs::path folder) {
+    if (!inside_repository(folder)) co_return std::nullopt;
     std::vector<std::string> listing_args{"status", "--porcelain=v2", "--branch", "--untracked-files=normal"};
     std::vector<std::string> dirs_args{"rev-parse", "--git-dir", "--git-common-dir"};
     // The listing and the two directories are separate runs of git, so they run side by side.

@@ -4,11 +4,20 @@
 #include "base/ProcFiles.h"
 #include "base/Text.h"
 
+#include <algorithm>
+#include <arpa/inet.h>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -40,12 +49,6 @@ std::vector<std::uint32_t> numeric_entries(const std::filesystem::path& folder) 
     while (const dirent* entry = ::readdir(dir.get()))
         if (const auto number = numeric_entry(entry->d_name)) numbers.push_back(*number);
     return numbers;
-}
-
-std::string link_text(const std::filesystem::path& link) {
-    std::error_code error;
-    auto target = std::filesystem::read_symlink(link, error);
-    return error ? std::string() : target.string();
 }
 
 std::filesystem::path process_file(const Source& source, std::uint32_t pid, std::string_view name) {
@@ -102,7 +105,66 @@ std::string listening_rows(const std::filesystem::path& table) {
     return text;
 }
 
+struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+};
+
+std::optional<Socket> diag_socket(const inet_diag_msg& message) {
+    std::array<char, INET6_ADDRSTRLEN> text{};
+    if (!::inet_ntop(message.idiag_family, message.id.idiag_src, text.data(), text.size())) return std::nullopt;
+    return Socket{std::string(text.data()), ntohs(message.id.idiag_sport), message.idiag_inode};
+}
+
+// The listening TCP sockets of one address family from the kernel's socket monitoring. It walks only its
+// table of listening sockets, where a read of /proc/net/tcp also walks every bucket of its table of
+// connections, most of a round's time on a busy machine; none when the kernel does not answer in full.
+std::optional<std::vector<Socket>> asked_listening(std::uint8_t family) {
+    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0) return std::nullopt;
+    const FdCloser closer{fd};
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } ask{};
+    ask.header.nlmsg_len = sizeof ask;
+    ask.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    ask.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    ask.request.sdiag_family = family;
+    ask.request.sdiag_protocol = IPPROTO_TCP;
+    ask.request.idiag_states = 1u << TCP_LISTEN;
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    if (::sendto(fd, &ask, sizeof ask, 0, reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel) != sizeof ask)
+        return std::nullopt;
+    std::vector<Socket> sockets;
+    alignas(nlmsghdr) std::array<char, 32768> buffer;
+    for (;;) {
+        const auto got = ::recv(fd, buffer.data(), buffer.size(), 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return std::nullopt;
+        auto left = static_cast<unsigned>(got);
+        for (auto* header = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(header, left);
+             header = NLMSG_NEXT(header, left)) {
+            if (header->nlmsg_type == NLMSG_DONE) return sockets;
+            if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY ||
+                header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
+                return std::nullopt;
+            if (auto socket = diag_socket(*static_cast<const inet_diag_msg*>(NLMSG_DATA(header))))
+                sockets.push_back(std::move(*socket));
+        }
+    }
+}
+
 std::vector<Socket> listening_sockets(const Source& source) {
+    if (source.this_machine) {
+        auto sockets = asked_listening(AF_INET);
+        auto sockets6 = sockets ? asked_listening(AF_INET6) : std::nullopt;
+        if (sockets6) {
+            sockets->insert(sockets->end(), sockets6->begin(), sockets6->end());
+            return std::move(*sockets);
+        }
+    }
     std::vector<Socket> sockets;
     for (const auto* table : {"tcp", "tcp6"}) {
         auto rows = parse_tcp_table(listening_rows(source.root / "net" / table));
@@ -113,11 +175,18 @@ std::vector<Socket> listening_sockets(const Source& source) {
 
 }  // namespace
 
-Source Source::machine() { return Source{"/proc", static_cast<std::uint32_t>(::geteuid())}; }
+Source Source::machine() { return Source{"/proc", static_cast<std::uint32_t>(::geteuid()), true}; }
 
 std::vector<std::uint32_t> process_ids(const Source& source) { return numeric_entries(source.root); }
 
 bool owned(std::uint32_t pid, const Source& source) {
+    // A process's folder belongs to its effective user, or to the superuser when the process is closed to
+    // others, whose descriptors and folder then read for no other user either: another owner is known
+    // without the status text the kernel puts together for each read.
+    struct stat folder {};
+    if (source.this_machine && ::stat(process_file(source, pid, "").c_str(), &folder) == 0 &&
+        folder.st_uid != source.user)
+        return false;
     const auto status = read_text(process_file(source, pid, "status"));
     const auto users = status ? real_and_effective_user(*status) : std::nullopt;
     return users && users->first == source.user && users->second == source.user;
@@ -135,25 +204,53 @@ std::optional<std::filesystem::path> working_folder(std::uint32_t pid, const Sou
     return cwd;
 }
 
+// Each link is read beside the open folder, with no path put together or looked up from the root.
 std::vector<std::uint64_t> socket_inodes(std::uint32_t pid, const Source& source) {
     std::vector<std::uint64_t> inodes;
-    const auto folder = process_file(source, pid, "fd");
-    for (const auto fd : numeric_entries(folder))
-        if (const auto inode = socket_inode(link_text(folder / std::to_string(fd)))) inodes.push_back(*inode);
+    const Dir dir(::opendir(process_file(source, pid, "fd").c_str()));
+    if (!dir) return inodes;
+    // Longer than any socket's link: one cut short is some other descriptor's.
+    std::array<char, 64> link{};
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (!numeric_entry(entry->d_name)) continue;
+        const auto length = ::readlinkat(::dirfd(dir.get()), entry->d_name, link.data(), link.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= link.size()) continue;
+        if (const auto inode = socket_inode(std::string_view(link.data(), static_cast<std::size_t>(length))))
+            inodes.push_back(*inode);
+    }
     return inodes;
 }
 
 std::vector<Listener> listening(const Source& source) {
+    Seen fresh;
+    return listening(fresh, source);
+}
+
+std::vector<Listener> listening(Seen& seen, const Source& source) {
     const auto sockets = listening_sockets(source);
+    std::vector<std::uint64_t> inodes;
+    for (const auto& socket : sockets) inodes.push_back(socket.inode);
+    std::sort(inodes.begin(), inodes.end());
+    if (inodes != seen.listening || seen.looks % Seen::full_every == 0) seen.processes.clear();
+    seen.listening = std::move(inodes);
+    ++seen.looks;
     if (sockets.empty()) return {};
+    std::map<std::uint32_t, Seen::Process> now;
     std::vector<Holder> holders;
     for (const auto pid : process_ids(source)) {
-        if (!owned(pid, source)) continue;
-        auto inodes = socket_inodes(pid, source);
-        if (inodes.empty()) continue;
-        const auto read = stat(pid, source);
-        holders.push_back(Holder{pid, read ? text::valid_utf8(read->name) : std::string(), std::move(inodes)});
+        auto known = seen.processes.find(pid);
+        Seen::Process process;
+        if (known != seen.processes.end()) {
+            process = std::move(known->second);
+        } else if ((process.owned = owned(pid, source))) {
+            process.inodes = socket_inodes(pid, source);
+            const auto read = process.inodes.empty() ? std::nullopt : stat(pid, source);
+            if (read) process.name = text::valid_utf8(read->name);
+        }
+        if (process.owned && !process.inodes.empty()) holders.push_back(Holder{pid, process.name, process.inodes});
+        now.emplace(pid, std::move(process));
     }
+    seen.processes = std::move(now);
     return held_by(sockets, holders);
 }
 
@@ -161,6 +258,23 @@ Parents parents(const Source& source) {
     Parents map;
     for (const auto pid : process_ids(source))
         if (const auto read = stat(pid, source)) map[pid] = read->parent;
+    return map;
+}
+
+Parents ancestry(const std::vector<std::uint32_t>& pids, const Source& source) {
+    Parents map;
+    for (auto pid : pids) {
+        for (int step = 0; step < walk_bound && pid != 0; ++step) {
+            if (const auto known = map.find(pid); known != map.end()) {
+                pid = known->second;
+                continue;
+            }
+            const auto read = stat(pid, source);
+            if (!read) break;
+            map[pid] = read->parent;
+            pid = read->parent;
+        }
+    }
     return map;
 }
 

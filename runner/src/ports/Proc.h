@@ -17,10 +17,13 @@
 namespace ports::proc {
 
 // Where the process tables are read and whose processes are the runner's own: this machine's /proc and
-// the runner's effective user, or a folder laid out as /proc is, for tests.
+// the runner's effective user, or a folder laid out as /proc is, for tests. On this machine the listening
+// sockets are asked of the kernel's socket monitoring (the tables under /proc read only when it does not
+// answer), and each process's folder there belongs to its effective user.
 struct Source {
     std::filesystem::path root;
     std::uint32_t user = 0;
+    bool this_machine = false;
 
     static Source machine();
 };
@@ -37,10 +40,31 @@ std::optional<std::filesystem::path> working_folder(std::uint32_t pid, const Sou
 // The socket inodes among the process's open descriptors.
 std::vector<std::uint64_t> socket_inodes(std::uint32_t pid, const Source& source = Source::machine());
 
+// What one look at the processes found, kept for the next: the listening sockets' inodes then and what
+// each process held of them. While the same sockets listen, a process seen before holds what it held,
+// and only processes new since are read, sparing a round the descriptors of every process on the machine
+// (it is most of a round). Every `full_every`-th look reads every process again, so that a socket handed
+// to another process that was already there shows within that many looks.
+struct Seen {
+    struct Process {
+        bool owned = false;
+        std::string name;
+        std::vector<std::uint64_t> inodes;
+    };
+    inline static constexpr unsigned full_every = 12;
+    std::vector<std::uint64_t> listening;
+    std::map<std::uint32_t, Process> processes;
+    unsigned looks = 0;
+};
+
 // The listening TCP sockets of IPv4 and IPv6, each with every process of the source's user that holds it.
 std::vector<Listener> listening(const Source& source = Source::machine());
+std::vector<Listener> listening(Seen& seen, const Source& source = Source::machine());
 // Parent of every process.
 Parents parents(const Source& source = Source::machine());
+// Parent of each of these processes and of their ancestors, up to the walk's bound: all a walk up from
+// them reads.
+Parents ancestry(const std::vector<std::uint32_t>& pids, const Source& source = Source::machine());
 // The working folders of those of the processes that are the source's user's and still have one.
 std::map<std::uint32_t, std::string> working_folders(const std::vector<std::uint32_t>& pids,
                                                      const Source& source = Source::machine());

@@ -23,13 +23,13 @@ struct Machine {
     Parents parents;
 };
 
-Machine read_machine(const proc::Source& source) {
+Machine read_machine(proc::Seen& seen, const proc::Source& source) {
     Machine machine;
-    machine.listeners = dedupe(proc::listening(source), static_cast<std::uint32_t>(::getpid()));
+    machine.listeners = dedupe(proc::listening(seen, source), static_cast<std::uint32_t>(::getpid()));
     std::vector<std::uint32_t> pids;
     for (const auto& listener : machine.listeners) pids.push_back(listener.pid);
     machine.cwds = proc::working_folders(pids, source);
-    machine.parents = proc::parents(source);
+    machine.parents = proc::ancestry(pids, source);
     return machine;
 }
 
@@ -43,8 +43,14 @@ SessionPids session_pids(const sessions::Sessions& sessions) {
 
 asio::awaitable<Report> scan(const sessions::Sessions& sessions, const std::optional<Tailscale>& tailscale,
                              proc::Source source) {
-    // /proc is read on the blocking pool.
-    const auto read = [source = std::move(source)] { return read_machine(source); };
+    proc::Seen fresh;
+    co_return co_await scan(sessions, tailscale, fresh, std::move(source));
+}
+
+asio::awaitable<Report> scan(const sessions::Sessions& sessions, const std::optional<Tailscale>& tailscale,
+                             proc::Seen& seen, proc::Source source) {
+    // /proc is read on the blocking pool; the round waits for it, so `seen` is touched by one thread at a time.
+    const auto read = [&seen, source = std::move(source)] { return read_machine(seen, source); };
     const auto machine = co_await runtime::blocking(read);
     co_return build(machine.listeners, machine.parents, machine.cwds, session_pids(sessions), tailscale);
 }
@@ -55,6 +61,7 @@ asio::awaitable<void> report(sessions::Sessions sessions, std::shared_ptr<Watch>
     std::optional<Tailscale> tailscale;
     std::optional<clock::time_point> tailscale_read;
     std::optional<Report> last_sent;
+    proc::Seen seen;
     auto sent_at = clock::now();
     bool woken = false;
     for (;;) {
@@ -62,7 +69,7 @@ asio::awaitable<void> report(sessions::Sessions sessions, std::shared_ptr<Watch>
             tailscale = co_await Tailscale::read();
             tailscale_read = clock::now();
         }
-        auto round = co_await scan(sessions, tailscale);
+        auto round = co_await scan(sessions, tailscale, seen);
         const bool resend = watch->take_resend();
         if (resend || !last_sent || clock::now() - sent_at >= resend_after || round != *last_sent) {
             outbox->emit(protocol::outbound::Ports{round});

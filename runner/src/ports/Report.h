@@ -16,6 +16,9 @@ namespace ports {
 // One round's report, of the processes of the source's user alone.
 boost::asio::awaitable<Report> scan(const sessions::Sessions& sessions, const std::optional<Tailscale>& tailscale,
                                     proc::Source source = proc::Source::machine());
+// The same round, reading only what may have changed since the rounds that filled `seen`.
+boost::asio::awaitable<Report> scan(const sessions::Sessions& sessions, const std::optional<Tailscale>& tailscale,
+                                    proc::Seen& seen, proc::Source source = proc::Source::machine());
 
 // The watcher; runs until cancelled.
 boost::asio::awaitable<void> report(sessions::Sessions sessions, std::shared_ptr<Watch> watch,

@@ -12,7 +12,12 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <csignal>
 #include "runtime/Blocking.h"
+#include <filesystem>
+#include <poll.h>
 #include <spdlog/spdlog.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <utility>
 
 namespace asio = boost::asio;
 
@@ -175,11 +180,65 @@ std::vector<std::pair<wire::Uuid, std::string>> names(Sessions::State& state) {
 
 }  // namespace
 
+PaneProcess::PaneProcess(std::uint32_t pid)
+    : m_pid(pid), m_fd(static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0))) {}
+
+PaneProcess::PaneProcess(PaneProcess&& other) noexcept : m_pid(other.m_pid), m_fd(std::exchange(other.m_fd, -1)) {}
+
+PaneProcess::~PaneProcess() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+bool PaneProcess::running() const {
+    if (m_fd < 0) return false;
+    pollfd ended{m_fd, POLLIN, 0};
+    return ::poll(&ended, 1, 0) == 0;
+}
+
+// A pane dies only once its process ended, and a session goes from the server only with its control
+// client: while neither happened, a listing would say what the last one did. Asking costs a tmux
+// program started and the server's answer, every second, which is most of what the runner does at rest.
+bool ExitWatch::unchanged(Sessions::State& state) const {
+    if (failed > 0 || !misses.empty()) return false;
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(state.tmux->socket(), ec))) return false;
+    {
+        std::lock_guard lock(state.killing_mutex);
+        if (!state.killing.empty()) return false;
+    }
+    std::lock_guard lock(state.table_mutex);
+    for (const auto& [id, session] : state.table) {
+        const auto held = processes.find(id);
+        if (!session.pid || held == processes.end() || held->second.pid() != *session.pid || !held->second.running())
+            return false;
+        if (session.control_ended && session.control_ended->load()) return false;
+    }
+    return true;
+}
+
+// Held before the listing, so that a process that ends after it reads as ended at the next pass.
+void ExitWatch::hold_processes(Sessions::State& state) {
+    std::map<wire::Uuid, PaneProcess> held;
+    std::lock_guard lock(state.table_mutex);
+    for (const auto& [id, session] : state.table) {
+        if (!session.pid) continue;
+        auto kept = processes.find(id);
+        if (kept != processes.end() && kept->second.pid() == *session.pid) held.emplace(id, std::move(kept->second));
+        else held.emplace(id, PaneProcess(*session.pid));
+    }
+    processes = std::move(held);
+}
+
 void ExitWatch::pass(const Sessions& sessions) {
     auto& watch = *this;
     auto& state = *sessions.state();
     if (const auto slept = watch.clock.tick())
         spdlog::info("the machine slept for {}s", std::chrono::duration_cast<std::chrono::seconds>(*slept).count());
+    if (unchanged(state)) {
+        for (const auto& [id, name] : names(state)) sessions.expire_fallback(id);
+        return;
+    }
+    hold_processes(state);
     std::optional<std::chrono::seconds> recent;
     if (watch.clock.last_sleep &&
         ends::Clock::read().mono - watch.clock.last_sleep->first < std::chrono::seconds(120))

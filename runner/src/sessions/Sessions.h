@@ -70,6 +70,8 @@ struct Session {
     std::optional<Fallback> fallback;
     std::optional<AgentState> activity;
     std::shared_ptr<std::atomic<std::uint64_t>> output_count;
+    // Set once the session's control client ended: the server let go of the session, or of the client.
+    std::shared_ptr<std::atomic<bool>> control_ended;
     bool resumed = false;
 };
 
@@ -268,14 +270,43 @@ struct Sessions::State {
 // How far up an agent's screen the menu of a prompt is looked for.
 inline constexpr std::uint32_t kMenuLines = 20;
 
+// A pane's process held by a pidfd, which becomes readable once the process ended: another process
+// given the same id later never reads as the pane's still running.
+class PaneProcess {
+public:
+    explicit PaneProcess(std::uint32_t pid);
+    PaneProcess(PaneProcess&& other) noexcept;
+    PaneProcess(const PaneProcess&) = delete;
+    PaneProcess& operator=(const PaneProcess&) = delete;
+    PaneProcess& operator=(PaneProcess&&) = delete;
+    ~PaneProcess();
+
+    std::uint32_t pid() const { return m_pid; }
+    // False once the process ended, or when it could not be held.
+    bool running() const;
+
+private:
+    std::uint32_t m_pid;
+    int m_fd;
+};
+
 // The exit watcher's memory between its passes, one pass a second.
 struct ExitWatch {
     ends::Clock clock;
     std::map<wire::Uuid, std::uint32_t> misses;
     std::uint32_t failed = 0;
+    // Each session's pane process, held from before the last listing that found its pane.
+    std::map<wire::Uuid, PaneProcess> processes;
 
-    // Lists every pane once and ends the sessions that stopped.
+    // Lists every pane once and ends the sessions that stopped; lists nothing while no pane can have
+    // changed.
     void pass(const Sessions& sessions);
+
+private:
+    // Whether the last listing still holds: every pane's process runs as it did then, no session is being
+    // killed or lost its control client, and the server's socket is there.
+    bool unchanged(Sessions::State& state) const;
+    void hold_processes(Sessions::State& state);
 };
 
 // Keeps a session's end among the recent ones that the hello lists, and reports it.

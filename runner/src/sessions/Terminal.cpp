@@ -133,6 +133,7 @@ errors::Status Sessions::adopt(const SessionInfo& info, std::optional<tmux::Task
                                bool resumed) const {
     const std::string name = tmux::session_name(info.id);
     auto counter = std::make_shared<std::atomic<std::uint64_t>>(0);
+    auto control_ended = std::make_shared<std::atomic<bool>>(false);
     auto paste = std::make_shared<std::pair<std::mutex, PasteMode>>();
     paste->second.active = info.agent == "claude" || info.agent == "codex";
     auto scrub = std::make_shared<ScrubState>();
@@ -159,6 +160,7 @@ errors::Status Sessions::adopt(const SessionInfo& info, std::optional<tmux::Task
                 outbox->emit_output(id, std::move(output->bytes));
             }
         } else if (std::holds_alternative<tmux::control_event::Exit>(event)) {
+            control_ended->store(true);
             std::lock_guard lock(scrub->mutex);
             auto out = scrub->scrubber.release_at_end();
             if (!out.empty()) outbox->emit_output(id, std::move(out));
@@ -192,6 +194,7 @@ errors::Status Sessions::adopt(const SessionInfo& info, std::optional<tmux::Task
     session.name = name;
     session.task = std::move(task);
     session.output_count = counter;
+    session.control_ended = control_ended;
     session.resumed = resumed;
     std::unique_ptr<tmux::Control> replaced;
     {

@@ -124,6 +124,17 @@ TEST_F(GitFolders, FoldersWithoutAReadableStatusGiveNothing) {
     EXPECT_EQ(run_async(git::status(home / "missing")), std::nullopt);
 }
 
+// A folder in no repository is known to be so without starting git, which could only fail there; one in
+// a repository still asks git.
+TEST_F(GitFolders, AFolderInNoRepositoryStartsNoGit) {
+    fs::create_directories(home / "plain");
+    stand_in("git", "exec /usr/bin/git \"$@\"");
+    EXPECT_EQ(run_async(git::status(home / "plain")), std::nullopt);
+    EXPECT_EQ(calls(), "");
+    EXPECT_TRUE(run_async(git::status(repo)));
+    EXPECT_NE(calls(), "");
+}
+
 TEST_F(GitFolders, AFailedDirectoryQueryLeavesTheWorktreeFlagDown) {
     sh("git -C " + repo.string() + " worktree add -q -b feature " + (home / "wt").string());
     stand_in("git", "case \"$*\" in *--git-common-dir*) exit 128;; esac\nexec /usr/bin/git \"$@\"");

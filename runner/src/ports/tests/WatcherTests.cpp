@@ -107,6 +107,20 @@ TEST_F(Watcher, SessionServer) {
     EXPECT_EQ(*watch.proxy_host(port), "127.0.0.1");
 }
 
+// Rounds after the first read only what may have changed: a server started since is still found with its
+// session, and one that ended goes.
+TEST_F(Watcher, LaterRoundsFindNewServersAndDropEndedOnes) {
+    ports::proc::Seen seen;
+    const auto round = [&] { return runner_test::run_async(ports::scan(*table, std::nullopt, seen)); };
+    const auto port = free_port();
+    EXPECT_FALSE(listed(round(), port));
+    start_app(port);
+    ASSERT_TRUE(eventually("the server to be reported", [&] { return listed(round(), port).has_value(); }));
+    EXPECT_EQ(listed(round(), port)->sessionId, kAgentSession.text());
+    ASSERT_TRUE(server->run(tmux::Command("kill-session").args({"-t", "svc"})));
+    EXPECT_TRUE(eventually("the ended server to go", [&] { return !listed(round(), port); }));
+}
+
 // The sockets are read from the kernel, not from an outside program: with nothing on PATH, servers on
 // IPv4 and IPv6 are still reported with their session.
 TEST_F(Watcher, ServersFoundWithNothingOnPath) {

@@ -748,6 +748,64 @@ TEST_F(RealTmux, ExitWatchingClassifiesEnds) {
     EXPECT_TRUE(sessions.list().empty());
 }
 
+// The server counts the pane listings it answers in an option of its own, through a hook run after each.
+// A listing says nothing new while every pane's process runs: passes then ask the server nothing, and a
+// pane whose process ended is still found at the next pass.
+TEST_F(RealTmux, ExitWatchingListsOnlyOnAnEnd) {
+    stand_in("claude", "IFS= read -r go; exit 0");
+    auto& sessions = make();
+    auto stays = request("claude");
+    auto ends = request("claude");
+    for (auto* req : {&stays, &ends}) ASSERT_TRUE(sessions.open(*req));
+    ASSERT_TRUE(server->run(tmux::Command("set-hook").args(
+        {"-g", "after-list-panes", "set-option -gF @listings \"#{e|+:#{@listings},1}\""})));
+    const auto listings = [&] {
+        const auto shown = server->run(tmux::Command("show-options").args({"-gqv", "@listings"}));
+        return shown ? std::string(text::trim(*shown)) : shown.error().chain();
+    };
+    sessions::ExitWatch watch;
+    watch.pass(sessions);
+    const auto first = listings();
+    EXPECT_EQ(first, "1");
+    for (int i = 0; i < 5; ++i) watch.pass(sessions);
+    EXPECT_EQ(listings(), first);
+    EXPECT_TRUE(sink.all<wire::message::SessionEnded>().empty());
+
+    start(ends.id);
+    EXPECT_TRUE(eventually_seen("the session typed into to end", [&] {
+        watch.pass(sessions);
+        return sink.all<wire::message::SessionEnded>().size();
+    }, [](std::size_t ended) { return ended >= 1; }));
+    EXPECT_NE(listings(), first);
+    const auto ended = sink.all<wire::message::SessionEnded>();
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended.front().end.id, ends.id.text());
+    const auto left = sessions.list();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left.front().id, stays.id);
+}
+
+// A session the server lets go of while its pane's process lives on (one deaf to the hang-up) is found
+// gone from its control client's end.
+TEST_F(RealTmux, ExitWatchingSeesADeafPaneKilled) {
+    const auto pid_file = home / "deaf.pid";
+    stand_in("claude", "trap '' HUP; echo $$ > '" + pid_file.string() + "'; exec tail -f /dev/null");
+    auto& sessions = make();
+    auto req = request("claude");
+    const auto opened = sessions.open(req);
+    ASSERT_TRUE(opened) << opened.error().chain();
+    ASSERT_TRUE(eventually("the stand-in to start", [&] { return !read_file(pid_file).empty(); }));
+    sessions::ExitWatch watch;
+    watch.pass(sessions);
+    ASSERT_TRUE(server->run(tmux::Command("kill-session").args({"-t", "tarvo-" + req.id.text()})));
+    EXPECT_TRUE(eventually_seen("the killed session to end", [&] {
+        watch.pass(sessions);
+        return sink.all<wire::message::SessionEnded>().size();
+    }, [](std::size_t ended) { return ended >= 1; }));
+    EXPECT_TRUE(sessions.list().empty());
+    ::kill(static_cast<pid_t>(std::stol(read_file(pid_file))), SIGKILL);
+}
+
 TEST_F(RealTmux, StartDetachesControlClientsLeftBehind) {
     stand_in("claude", kStayUntilEnded);
     auto req = request("claude");

@@ -245,6 +245,7 @@ void ExitWatch::pass(const Sessions& sessions) {
         recent = std::chrono::duration_cast<std::chrono::seconds>(watch.clock.last_sleep->second);
 
     auto listing = state.tmux->run(tmux::Command("list-panes").args({"-a", "-F", tmux::kPaneFormat}));
+    if (!listing && tmux::is_empty_server(listing.error())) listing = std::string();
     if (!listing) {
         auto error = listing.error();
         if (tmux::is_no_server(error)) error = tmux::unreachable(error.message());

@@ -387,6 +387,8 @@ bool is_no_server(const Error& error) {
            m.find("No such file") != std::string::npos;
 }
 
+bool is_empty_server(const Error& error) { return error.message().find("no current target") != std::string::npos; }
+
 std::optional<std::uint32_t> parse_signal(std::string_view text) {
     if (const auto number = read_u32(text)) return *number == 0 ? std::nullopt : number;
     auto rest = text::trim(text);

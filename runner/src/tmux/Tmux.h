@@ -130,6 +130,9 @@ errors::Error unreachable(const std::string& text);
 
 // Whether a failed command failed because no server answers on the socket.
 bool is_no_server(const errors::Error& error);
+// Whether a listing of every pane failed because the server, kept up while empty, holds no session: tmux
+// then answers "no current target" rather than an empty list.
+bool is_empty_server(const errors::Error& error);
 // A signal number from #{pane_dead_signal}: digits, or a name ("SIGTERM", "term"), Linux numbering.
 std::optional<std::uint32_t> parse_signal(std::string_view text);
 // The tmux session name of an agent session.

@@ -38,6 +38,7 @@
 #include <TarvoZezuzoz/Models/TaskPage/TaskPageSection.h>
 #include <TarvoZezuzoz/Models/TaskParts/MergeGate.h>
 #include <TarvoZezuzoz/Models/TaskRanks.h>
+#include <TarvoZezuzoz/Models/TaskRefs.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Appearance.h>
@@ -661,7 +662,7 @@ public:
     const std::optional<std::vector<std::string>>& mockGoalOrder() const { return m_mockGoalOrder; }
 
     // A goal's tasks, efforts and older tasks --------------------------------------------------------------
-    std::vector<ZezuzozTask> tasks(const Goal& goal) const;
+    TaskRefs tasks(const Goal& goal) const;
     // Not merged, cancelled or closed.
     std::vector<ZezuzozTask> unfinishedTasks(std::string_view goalID) const;
     // Distinct effort names, in the locale's order with numbers compared by value, letter case aside.

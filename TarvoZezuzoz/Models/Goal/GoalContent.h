@@ -4,6 +4,7 @@
 // does, which empty state shows and what it says.
 
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
+#include <TarvoZezuzoz/Models/TaskRefs.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <cstddef>
@@ -14,7 +15,7 @@
 namespace GoalContent {
 
 // The goal's tasks that the scope shows, in their order.
-std::vector<ZezuzozTask> visibleTasks(const std::vector<ZezuzozTask>& goalTasks, const GoalTaskScope& scope);
+TaskRefs visibleTasks(const TaskRefs& goalTasks, const GoalTaskScope& scope);
 
 struct EmptyKind {
     enum class Case { filtered, noTasks };

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Models/Compose/ComposeDraft.h>
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
+#include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
 #include <TarvoZezuzoz/Models/GoalOrder.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
 #include <TarvoZezuzoz/Models/Inbox/WaitingOnMe.h>
@@ -38,7 +39,6 @@
 #include <TarvoZezuzoz/Models/TaskPage/TaskPageSection.h>
 #include <TarvoZezuzoz/Models/TaskParts/MergeGate.h>
 #include <TarvoZezuzoz/Models/TaskRanks.h>
-#include <TarvoZezuzoz/Models/TaskRefs.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Appearance.h>

@@ -3,8 +3,8 @@
 // What fills a goal page below its controls: the tasks that pass the page's filter, or, when none
 // does, which empty state shows and what it says.
 
+#include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
-#include <TarvoZezuzoz/Models/TaskRefs.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 // states that have tasks, in the states' order, and each state's share of the bar. A queued task
 // counts in the queue, as the board shows it, not in its state; the queue stands after the drafts.
 
-#include <TarvoZezuzoz/Models/TaskRefs.h>
+#include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <cstddef>

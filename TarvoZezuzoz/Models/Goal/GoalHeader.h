@@ -4,7 +4,7 @@
 // how many agents work on it. The header shows these texts as they are.
 
 #include <TarvoZezuzoz/Models/Goal.h>
-#include <TarvoZezuzoz/Models/TaskRefs.h>
+#include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <cstddef>

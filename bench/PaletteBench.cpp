@@ -12,7 +12,8 @@
 //
 // The palette's first open of the process (first_open_ms, from the shortcut to the painted list,
 // the aim under 50 ms), beside a later open in the same run (later_open_ms); it runs before any
-// other step has opened the palette.
+// other step has opened the palette, once the workers have indexed the tasks, as they do a moment
+// after the tasks arrive.
 
 #include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
@@ -22,6 +23,8 @@
 #include <TarvoZezuzoz/Views/Palette/CommandPaletteView.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -36,6 +39,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -82,6 +86,17 @@ struct PaletteHarness : bench::DemoState {
         window.resize(1400, 900);
         window.show();
         bench::runUntilIdle();
+        waitForTheSearch();
+    }
+
+    void waitForTheSearch()
+    {
+        QDeadlineTimer deadline(60000);
+        while (!state.paletteSearchPrepared()) {
+            if (deadline.hasExpired())
+                throw std::runtime_error("the palette's search was not prepared in time");
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
     }
 };
 

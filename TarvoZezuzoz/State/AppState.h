@@ -1070,6 +1070,8 @@ public:
     std::function<void()> checkForUpdates;
     // What the palette shows now; computed on every read.
     std::vector<PaletteSection> paletteSections() const;
+    // The palette's task search follows the list as it is now, so an open indexes no task again.
+    bool paletteSearchPrepared() const;
     // A goal the task may move to, with the reason it cannot when it cannot.
     struct MoveTarget {
         Goal goal;
@@ -1283,6 +1285,11 @@ private:
     bool m_showsKeyboardShortcuts = false;
     // The palette's task search, kept across keystrokes.
     mutable PaletteTaskSearch m_paletteSearch;
+    // Indexing every task again waits for a worker; one build at a time.
+    bool m_paletteSearchScheduled = false;
+    bool m_paletteSearchBuilding = false;
+    void schedulePaletteSearch();
+    void buildPaletteSearch();
     NotificationSnooze m_notificationSnooze;
     std::uint64_t m_snoozeSerial = 0;
 

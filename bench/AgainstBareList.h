@@ -5,8 +5,13 @@
 
 #include "ThreadTime.h"
 
+#include <QEvent>
+#include <QObject>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +54,38 @@ void measure(benchmark::State& state, const std::string& name, bool bare, Step s
 {
     measure(state, name, bare, [] {}, step);
 }
+
+// The share of a widget's area its repaints covered since the last take. A bare list that repaints
+// its whole viewport for one changed row is a weaker peer than one that repaints the row: a step's
+// ratio over it flatters the view, and the share beside the ratio says so.
+class PaintedShare final : public QObject {
+public:
+    explicit PaintedShare(QWidget& widget) : m_widget(widget) { widget.installEventFilter(this); }
+    ~PaintedShare() override { m_widget.removeEventFilter(this); }
+    PaintedShare(const PaintedShare&) = delete;
+    PaintedShare& operator=(const PaintedShare&) = delete;
+
+    double take()
+    {
+        const double whole = double(m_widget.width()) * double(m_widget.height());
+        const double share = whole > 0 ? m_painted / whole : 0;
+        m_painted = 0;
+        return share;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            for (const QRect& part : static_cast<QPaintEvent*>(event)->region())
+                m_painted += double(part.width()) * double(part.height());
+        return false;
+    }
+
+private:
+    QWidget& m_widget;
+    double m_painted = 0;
+};
 
 // `count` lines of `prefix` and their number: the bare list's texts.
 inline QStringList numberedLines(int count, const QString& prefix)

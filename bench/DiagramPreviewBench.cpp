@@ -23,6 +23,7 @@
 #include "DemoState.h"
 #include "ProcessMemory.h"
 #include "QtBenchMain.h"
+#include "WebEngineAsRoot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -151,5 +152,6 @@ BENCHMARK(sectionMemory)->Arg(1)->Arg(5)->UseManualTime()->Iterations(1)->Unit(b
 int main(int argc, char** argv)
 {
     bench::drawOffscreen();
+    bench::allowWebEngineAsRoot();
     return bench::runBenchmarks<QApplication>(argc, argv, [] { services(); });
 }

@@ -10,6 +10,7 @@
 #include "DemoState.h"
 #include "DocOpening.h"
 #include "QtBenchMain.h"
+#include "WebEngineAsRoot.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

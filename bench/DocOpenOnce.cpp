@@ -8,6 +8,7 @@
 #include "DocOpening.h"
 #include "EventLoopIdle.h"
 #include "ProcessMemory.h"
+#include "WebEngineAsRoot.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -15,8 +15,6 @@
 #include <QWebEngineView>
 #include <QtGlobal>
 
-#include <unistd.h>
-
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -25,13 +23,6 @@
 namespace bench {
 
 const QSize docWindowSize{1000, 640};
-
-// Chromium's sandbox refuses to start as root (CI's containers): there it is off, as in the tests.
-inline void allowWebEngineAsRoot()
-{
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
 
 // Runs the event loop until `ready` holds, looking again each time `sender` emits `signal`; throws
 // past the deadline.

@@ -10,14 +10,21 @@
 // each repaint for seconds. Each run of the proofs alone uses addresses of its own, and each run of
 // the section starts with no thumbnail kept, so none is taken from the kept ones.
 // "proofsArrivingInTheCard" is the card on screen when one update proves all its criteria.
+// "taskPage" opens the whole task page on the task of 200 proofs, as a person opens it: the
+// window's longest stall from the page made until its card has every row and a while after, so
+// the thumbnails arriving count too. It runs first, so its first iteration is the process's first
+// task page (first_stall_ms, under 16 the aim); later_stall_ms is the longest of the others.
 
+#include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Proofs/CriterionRow.h>
 #include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofThumbnails.h>
 #include <TarvoZezuzoz/Views/Proofs/ScreenshotProof.h>
+#include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
 
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QLabel>
@@ -144,6 +151,34 @@ struct Section {
         area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum() / 2);
     }
 };
+
+void taskPage(benchmark::State& state)
+{
+    constexpr qint64 settleMilliseconds = 300;
+    std::vector<double> stalls;
+    for (auto _ : state) {
+        ProofThumbnails::shared().clear();
+        std::unique_ptr<TaskFocusView> page;
+        QElapsedTimer sinceFilled;
+        const double stall = bench::longestStallMilliseconds([&] {
+            if (!page) {
+                page = std::make_unique<TaskFocusView>(app().state, provenTaskID);
+                page->setPalette(Theme::palette(Scheme::light));
+                page->resize(1350, 900);
+                page->show();
+            }
+            const auto* card = page->findChild<DoneWhenSection*>();
+            if (!sinceFilled.isValid() && card && !card->filling() && card->row(proofCount - 1))
+                sinceFilled.start();
+            return sinceFilled.isValid() && sinceFilled.elapsed() > settleMilliseconds;
+        });
+        stalls.push_back(stall);
+        state.SetIterationTime(stall / 1e3);
+    }
+    state.counters["first_stall_ms"] = stalls.front();
+    state.counters["later_stall_ms"] = *std::max_element(stalls.begin() + 1, stalls.end());
+}
+BENCHMARK(taskPage)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The peer decodes on a pool of its own, as ours does: Qt's global pool is where its painter splits
 // large fills and waits for them.

@@ -174,12 +174,16 @@ void bareUpdate(benchmark::State& state)
     BareList list;
     paintChanges();
     int round = 0;
+    bench::PaintedShare painted(*list.view.viewport());
     measure(
         state, "update", true, [] {},
         [&] {
             list.model.setData(list.model.index(1), QStringLiteral("Renamed %1").arg(++round));
             paintChanges();
         });
+    // The bare list's repaint of one changed row, as a share of its viewport: near 1 it repaints it
+    // whole, and the board's ratio over it is flattered.
+    state.counters["painted_share"] = painted.take() / double(state.iterations());
 }
 BENCHMARK(bareUpdate)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 

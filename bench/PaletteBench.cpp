@@ -9,6 +9,11 @@
 // (open_after_change_ms) beside opening it when nothing changed (open_ms). The ratios are the
 // change's time over its peer's: the aim is near 1. change_closed_ms is the same change with the
 // palette closed: the app state's own share.
+//
+// The palette's first open of the process (first_open_ms, from the shortcut to the painted list,
+// the aim under 50 ms), beside a later open in the same run (later_open_ms); it runs before any
+// other step has opened the palette, once the workers have indexed the tasks, as they do a moment
+// after the tasks arrive.
 
 #include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
@@ -18,6 +23,8 @@
 #include <TarvoZezuzoz/Views/Palette/CommandPaletteView.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -32,6 +39,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -78,6 +86,17 @@ struct PaletteHarness : bench::DemoState {
         window.resize(1400, 900);
         window.show();
         bench::runUntilIdle();
+        waitForTheSearch();
+    }
+
+    void waitForTheSearch()
+    {
+        QDeadlineTimer deadline(60000);
+        while (!state.paletteSearchPrepared()) {
+            if (deadline.hasExpired())
+                throw std::runtime_error("the palette's search was not prepared in time");
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
     }
 };
 
@@ -224,6 +243,26 @@ void openAfterChange(benchmark::State& state)
     state.counters["change_closed_ms"] = closedChange / iterations * 1e3;
 }
 
+void firstOpen(benchmark::State& state)
+{
+    PaletteHarness& shared = harness();
+    std::unique_ptr<CommandPaletteView> palette;
+    double first = 0;
+    double later = 0;
+    for (auto _ : state) {
+        first = timedOpen(shared, palette);
+        later = timedOpen(shared, palette);
+        state.SetIterationTime(first);
+    }
+    palette.reset();
+    shared.state.setShowPalette(false);
+    bench::runUntilIdle();
+    state.counters["first_open_ms"] = first * 1e3;
+    state.counters["later_open_ms"] = later * 1e3;
+    state.counters["first_vs_later"] = first / later;
+}
+
+BENCHMARK(firstOpen)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(typing, rotate_session, "rotate session")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(typing, task_id, "auth-4711")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(typing, invoice, "invoice rounding")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -10,7 +10,8 @@
 // applied: work kept off the window's thread gives way to it, so on a busy machine it arrives later.
 //
 // The same snapshot as the app takes it: the app state over the client, and with the argument 1
-// a goal's task list shown. Its longest stall (stall_ms, under 16 the goal) from the frame sent
+// a goal's task list shown, with 2 the whole goal page (header, controls and its list) as the
+// window's page area shows it. Its longest stall (stall_ms, under 16 the goal) from the frame sent
 // until the window's thread is idle again, beside the client alone in the same iteration
 // (client_stall_ms); vs_client is the one over the other. The first iteration draws the rows for
 // the first time in the process (fonts, member pictures): first_stall_ms is its stall and
@@ -23,6 +24,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
 
 #include "EventLoopIdle.h"
@@ -218,27 +220,37 @@ void snapshotStall(benchmark::State& state)
 }
 BENCHMARK(snapshotStall)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// What the window shows of the first goal while the snapshot comes.
+enum class Shown { nothing, taskList, goalPage };
+
 // The client signed in with the app state over it, as the app makes them, and optionally the
-// first goal's task list in a window.
+// first goal's task list or its whole page in a window.
 struct AppHarness : LiveHarness {
     QTemporaryDir folder;
     SystemClock clock;
     DefaultsStore boardDefaults{folder.filePath("board.ini")};
     DefaultsStore appDefaults{folder.filePath("app.ini")};
     AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
-    std::unique_ptr<TaskListView> list;
+    std::unique_ptr<QWidget> shown;
 
-    explicit AppHarness(bool showList)
+    explicit AppHarness(Shown what)
     {
         state.setClient(&client);
         state.windowResized(1400);
-        if (!showList)
+        if (what == Shown::taskList) {
+            auto list = std::make_unique<TaskListView>(state);
+            list->setScope(GoalTaskScope{"goal-0", GoalTaskFilter::everyone, state.me()});
+            shown = std::move(list);
+        } else if (what == Shown::goalPage) {
+            state.setLayout(GoalLayout::list);
+            state.setDestination(Destination::goal("goal-0"));
+            shown = std::make_unique<DestinationRouter>(state);
+        }
+        if (!shown)
             return;
-        list = std::make_unique<TaskListView>(state);
-        list->setPalette(Theme::palette(Scheme::light));
-        list->setScope(GoalTaskScope{"goal-0", GoalTaskFilter::everyone, state.me()});
-        list->resize(1400, 900);
-        list->show();
+        shown->setPalette(Theme::palette(Scheme::light));
+        shown->resize(1400, 900);
+        shown->show();
     }
 };
 
@@ -272,7 +284,7 @@ void snapshotStallInApp(benchmark::State& state)
             }
             clientStall = std::max(clientStall, stallAfterApplied(bare, text, taskCount));
         }
-        AppHarness harness(state.range(0) == 1);
+        AppHarness harness(static_cast<Shown>(state.range(0)));
         if (!harness.connect()) {
             state.SkipWithError("the client did not connect to the fake factory");
             return;
@@ -288,7 +300,7 @@ void snapshotStallInApp(benchmark::State& state)
     state.counters["vs_client"] = stall / clientStall;
     state.counters["tasks"] = static_cast<double>(taskCount);
 }
-BENCHMARK(snapshotStallInApp)->ArgName("list_shown")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(snapshotStallInApp)->ArgName("shown")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -892,6 +892,8 @@ struct TaskIndex::Data {
 
 TaskIndex::TaskIndex() : m_data(std::make_unique<Data>()) {}
 TaskIndex::~TaskIndex() = default;
+TaskIndex::TaskIndex(TaskIndex&&) noexcept = default;
+TaskIndex& TaskIndex::operator=(TaskIndex&&) noexcept = default;
 
 void TaskIndex::syncOrder(const std::vector<const Wire::Task*>& order, const GoalName& goalName)
 {

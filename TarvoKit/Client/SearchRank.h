@@ -79,6 +79,9 @@ public:
     ~TaskIndex();
     TaskIndex(const TaskIndex&) = delete;
     TaskIndex& operator=(const TaskIndex&) = delete;
+    // The tasks stay where they are, so a moved index still points at them.
+    TaskIndex(TaskIndex&&) noexcept;
+    TaskIndex& operator=(TaskIndex&&) noexcept;
 
     // Follows the list after it changed: the tasks of `list`, in its order, which must stay where
     // they are until the next call. `goalName` gives the display name of a goal id and is asked

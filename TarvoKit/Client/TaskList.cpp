@@ -133,6 +133,11 @@ void TaskPositions::clear()
     m_back = {};
 }
 
+void TaskPositions::reserve(std::size_t count)
+{
+    m_first.reserve(count);
+}
+
 TaskList::const_iterator::const_iterator(const TaskList* list, std::size_t at) : m_list(list), m_at(at)
 {
     skipEmpty();
@@ -284,6 +289,9 @@ void TaskList::assign(std::vector<Wire::Task>&& tasks)
     destroyTasks();
     m_store = {};
     m_positions.clear();
+    // Twice the snapshot's tasks: the new tasks that follow it find room, where growing the table
+    // moves every id held at the insert that fills it.
+    m_positions.reserve(2 * tasks.size());
     m_back.reserve(tasks.size());
     for (Wire::Task& task : tasks)
         pushBack(std::move(task));

@@ -57,6 +57,8 @@ public:
     // Forgets the tasks with `id`; returns their slots.
     std::vector<Slot> remove(std::string_view id);
     void clear();
+    // Room for `count` tasks without growing the table.
+    void reserve(std::size_t count);
 
 private:
     struct Hash {

@@ -96,6 +96,7 @@ AppState::AppState(Services services, QObject* parent)
     connect(&m_changes, &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
         m_taskCache.follow(changes, tasksRevision(), isLive());
         m_paletteSearch.follow(changes, tasksRevision());
+        schedulePaletteSearch();
     });
     followWaitingOnMe();
     connect(&m_appearanceSetting, &AppearanceSetting::changed, this, &AppState::appearanceChanged);

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Models/Compose/ComposeDraft.h>
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
+#include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
 #include <TarvoZezuzoz/Models/GoalOrder.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
 #include <TarvoZezuzoz/Models/Inbox/WaitingOnMe.h>
@@ -661,7 +662,7 @@ public:
     const std::optional<std::vector<std::string>>& mockGoalOrder() const { return m_mockGoalOrder; }
 
     // A goal's tasks, efforts and older tasks --------------------------------------------------------------
-    std::vector<ZezuzozTask> tasks(const Goal& goal) const;
+    TaskRefs tasks(const Goal& goal) const;
     // Not merged, cancelled or closed.
     std::vector<ZezuzozTask> unfinishedTasks(std::string_view goalID) const;
     // Distinct effort names, in the locale's order with numbers compared by value, letter case aside.
@@ -1069,6 +1070,8 @@ public:
     std::function<void()> checkForUpdates;
     // What the palette shows now; computed on every read.
     std::vector<PaletteSection> paletteSections() const;
+    // The palette's task search follows the list as it is now, so an open indexes no task again.
+    bool paletteSearchPrepared() const;
     // A goal the task may move to, with the reason it cannot when it cannot.
     struct MoveTarget {
         Goal goal;
@@ -1282,6 +1285,11 @@ private:
     bool m_showsKeyboardShortcuts = false;
     // The palette's task search, kept across keystrokes.
     mutable PaletteTaskSearch m_paletteSearch;
+    // Indexing every task again waits for a worker; one build at a time.
+    bool m_paletteSearchScheduled = false;
+    bool m_paletteSearchBuilding = false;
+    void schedulePaletteSearch();
+    void buildPaletteSearch();
     NotificationSnooze m_notificationSnooze;
     std::uint64_t m_snoozeSerial = 0;
 

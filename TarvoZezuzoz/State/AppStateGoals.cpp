@@ -140,9 +140,9 @@ bool AppState::hasNoGoals() const
 
 // A goal's tasks ---------------------------------------------------------------------------------------------
 
-std::vector<ZezuzozTask> AppState::tasks(const Goal& goal) const
+TaskRefs AppState::tasks(const Goal& goal) const
 {
-    std::vector<ZezuzozTask> result;
+    TaskRefs result;
     std::ranges::copy_if(tasks(), std::back_inserter(result), [&](const ZezuzozTask& task) { return task.goalID == goal.id; });
     return result;
 }

@@ -5,13 +5,18 @@
 
 #include <TarvoZezuzoz/Models/Docs/DemoDoc.h>
 #include <TarvoZezuzoz/Models/DemoTaskChanges.h>
+#include <TarvoZezuzoz/Models/BackgroundWork.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 
 #include <TarvoKit/Client/UnicodeText.h>
 
 #include <QDir>
+#include <QFutureWatcher>
+#include <QTimer>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 
 // Open state, query and highlight -------------------------------------------------------------------
 
@@ -195,6 +200,45 @@ std::vector<PaletteSection> AppState::paletteSections() const
     m_paletteSearch.sync(shown, tasksRevision());
     candidates.rankTasks = m_paletteSearch.ranker();
     return CommandPaletteModel::results(m_paletteQuery, shown, candidates);
+}
+
+bool AppState::paletteSearchPrepared() const
+{
+    return m_paletteSearch.revision() == tasksRevision() && !m_paletteSearch.needsRebuild();
+}
+
+// Once the changes of this turn are in, so that a burst of them copies the list once.
+void AppState::schedulePaletteSearch()
+{
+    if (m_paletteSearchScheduled || m_paletteSearchBuilding || !m_paletteSearch.needsRebuild())
+        return;
+    m_paletteSearchScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_paletteSearchScheduled = false;
+        buildPaletteSearch();
+    });
+}
+
+// The window's thread copies what the tasks show; a worker indexes the copy. A search built for a
+// list that changed meanwhile is dropped, and the list as it is then is indexed again.
+void AppState::buildPaletteSearch()
+{
+    if (!m_paletteSearch.needsRebuild())
+        return;
+    m_paletteSearchBuilding = true;
+    using Built = std::shared_ptr<PaletteTaskSearch>;
+    auto* watcher = new QFutureWatcher<Built>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        m_paletteSearchBuilding = false;
+        m_paletteSearch.adopt(std::move(*watcher->result()), tasksRevision());
+        schedulePaletteSearch();
+    });
+    watcher->setFuture(runInBackground(
+        [](std::vector<PaletteTaskSearch::Shown> shown, std::uint64_t revision) {
+            return std::make_shared<PaletteTaskSearch>(PaletteTaskSearch::built(std::move(shown), revision));
+        },
+        PaletteTaskSearch::shownOf(tasks()), tasksRevision()));
 }
 
 // Moving a task to another goal -----------------------------------------------------------------------

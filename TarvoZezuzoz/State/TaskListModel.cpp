@@ -14,6 +14,7 @@ TaskListModel::TaskListModel(AppState& state, QObject* parent) : QAbstractListMo
     for (const ZezuzozTask& task : m_state.tasks())
         m_ids.push_back(task.id);
     indexRows();
+    noteStep();
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &TaskListModel::apply);
 }
 
@@ -28,7 +29,7 @@ const ZezuzozTask* TaskListModel::task(const QModelIndex& index) const
         return nullptr;
     const auto row = static_cast<std::size_t>(index.row());
     const std::vector<ZezuzozTask>& tasks = m_state.tasks();
-    if (row < tasks.size() && tasks[row].id == m_ids[row])
+    if (row < tasks.size() && (inStep(tasks) || tasks[row].id == m_ids[row]))
         return &tasks[row];
     return m_state.task(m_ids[row]);
 }
@@ -76,6 +77,7 @@ void TaskListModel::apply(const ListChanges& changes)
     const bool moved = changes.reordered || !changes.added.empty() || !changes.removed.empty();
     if (moved && !rowsMatchTasks())
         followOrder();
+    noteStep();
     tellUpdated(changes.updated);
 }
 
@@ -86,6 +88,7 @@ void TaskListModel::reload()
     for (const ZezuzozTask& task : m_state.tasks())
         m_ids.push_back(task.id);
     indexRows();
+    noteStep();
     endResetModel();
 }
 
@@ -177,4 +180,17 @@ bool TaskListModel::rowsMatchTasks() const
     const std::vector<ZezuzozTask>& tasks = m_state.tasks();
     return tasks.size() == m_ids.size() &&
            std::equal(m_ids.begin(), m_ids.end(), tasks.begin(), [](const std::string& id, const ZezuzozTask& task) { return id == task.id; });
+}
+
+void TaskListModel::noteStep()
+{
+    const std::vector<ZezuzozTask>& tasks = m_state.tasks();
+    m_step.reset();
+    if (rowsMatchTasks())
+        m_step = Step{tasks.data(), tasks.size(), m_state.tasksRevision()};
+}
+
+bool TaskListModel::inStep(const std::vector<ZezuzozTask>& tasks) const
+{
+    return m_step && m_step->tasks == tasks.data() && m_step->size == tasks.size() && m_step->revision == m_state.tasksRevision();
 }

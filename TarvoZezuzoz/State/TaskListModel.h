@@ -10,6 +10,9 @@
 
 #include <QAbstractListModel>
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -43,9 +46,21 @@ private:
     void tellUpdated(const std::vector<std::string>& ids);
     void indexRows();
     bool rowsMatchTasks() const;
+    void noteStep();
+    bool inStep(const std::vector<ZezuzozTask>& tasks) const;
+
+    // The state's task list as it stood when the rows were last found to match it, one for one.
+    struct Step {
+        const ZezuzozTask* tasks = nullptr;
+        std::size_t size = 0;
+        std::uint64_t revision = 0;
+    };
 
     AppState& m_state;
     // The id of each row, as the rows stand for the views.
     std::vector<std::string> m_ids;
     std::unordered_map<std::string, int> m_rows;
+    // While the list is still that one, a row's task is the task at its place, its id unchecked:
+    // a board's columns read every row on a goal switch, and the ids' comparison was most of it.
+    std::optional<Step> m_step;
 };

@@ -6,9 +6,9 @@
 
 namespace GoalContent {
 
-std::vector<ZezuzozTask> visibleTasks(const std::vector<ZezuzozTask>& goalTasks, const GoalTaskScope& scope)
+TaskRefs visibleTasks(const TaskRefs& goalTasks, const GoalTaskScope& scope)
 {
-    std::vector<ZezuzozTask> shown;
+    TaskRefs shown;
     std::ranges::copy_if(goalTasks, std::back_inserter(shown), [&](const ZezuzozTask& task) { return scope.shows(task); });
     return shown;
 }

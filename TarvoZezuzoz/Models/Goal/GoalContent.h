@@ -3,6 +3,7 @@
 // What fills a goal page below its controls: the tasks that pass the page's filter, or, when none
 // does, which empty state shows and what it says.
 
+#include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
@@ -14,7 +15,7 @@
 namespace GoalContent {
 
 // The goal's tasks that the scope shows, in their order.
-std::vector<ZezuzozTask> visibleTasks(const std::vector<ZezuzozTask>& goalTasks, const GoalTaskScope& scope);
+TaskRefs visibleTasks(const TaskRefs& goalTasks, const GoalTaskScope& scope);
 
 struct EmptyKind {
     enum class Case { filtered, noTasks };

@@ -12,7 +12,7 @@ std::string_view StateCount::label() const
     return state ? ::label(*state) : std::string_view("Queued");
 }
 
-std::vector<StateCount> populated(const std::vector<ZezuzozTask>& tasks)
+std::vector<StateCount> populated(const TaskRefs& tasks)
 {
     std::array<std::size_t, allTaskStates.size()> counts{};
     std::size_t queued = 0;

@@ -4,6 +4,7 @@
 // states that have tasks, in the states' order, and each state's share of the bar. A queued task
 // counts in the queue, as the board shows it, not in its state; the queue stands after the drafts.
 
+#include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <cstddef>
@@ -28,7 +29,7 @@ struct StateCount {
 };
 
 // One entry per state, and the queue, that holds at least one task, in the states' declared order.
-std::vector<StateCount> populated(const std::vector<ZezuzozTask>& tasks);
+std::vector<StateCount> populated(const TaskRefs& tasks);
 // The width of each entry's segment in a bar `width` wide: the bar less the gaps between segments,
 // shared by count. A bar too narrow for its gaps gives every segment no width, never a negative one.
 std::vector<double> segmentWidths(const std::vector<StateCount>& populated, double width);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
 namespace GoalHeader {
 
@@ -37,19 +39,21 @@ std::optional<std::string> leadText(const Agent& lead, const Agent& me)
     return isSameMember(lead, me) ? std::string("You") : lead.firstName();
 }
 
-std::vector<Agent> contributors(const std::vector<Agent>& people, const std::vector<ZezuzozTask>& tasks)
+std::vector<Agent> contributors(const std::vector<Agent>& people, const TaskRefs& tasks)
 {
-    std::vector<Agent> owners;
+    // The same member is the same non-empty handle, as `isSameMember` has it.
+    std::unordered_set<std::string_view> owners;
     for (const ZezuzozTask& task : tasks)
-        owners.push_back(task.owner);
+        if (task.owner.github && !task.owner.github->empty())
+            owners.insert(*task.owner.github);
     std::vector<Agent> shown;
-    std::ranges::copy_if(people, std::back_inserter(shown), [&](const Agent& person) { return includesMember(owners, person); });
+    std::ranges::copy_if(people, std::back_inserter(shown), [&](const Agent& person) { return person.github && owners.contains(*person.github); });
     return shown;
 }
 
-std::size_t agentCount(const std::vector<ZezuzozTask>& tasks)
+std::size_t agentCount(const TaskRefs& tasks)
 {
-    std::set<std::string> names;
+    std::set<std::string_view> names;
     for (const ZezuzozTask& task : tasks)
         if (task.agent)
             names.insert(task.agent->name);

@@ -4,6 +4,7 @@
 // how many agents work on it. The header shows these texts as they are.
 
 #include <TarvoZezuzoz/Models/Goal.h>
+#include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <cstddef>
@@ -32,9 +33,9 @@ std::optional<std::string> teamText(const Goal& goal);
 // lead has no name, which leaves the whole lead group out.
 std::optional<std::string> leadText(const Agent& lead, const Agent& me);
 // The people, in their order, who own at least one of the tasks; a task's owner is matched by login.
-std::vector<Agent> contributors(const std::vector<Agent>& people, const std::vector<ZezuzozTask>& tasks);
+std::vector<Agent> contributors(const std::vector<Agent>& people, const TaskRefs& tasks);
 // How many differently named agents work on the tasks; tasks without an agent count for none.
-std::size_t agentCount(const std::vector<ZezuzozTask>& tasks);
+std::size_t agentCount(const TaskRefs& tasks);
 // The facepile's help text; the words stay the same for any number.
 std::string contributorsHelp(std::size_t people, std::size_t agents);
 

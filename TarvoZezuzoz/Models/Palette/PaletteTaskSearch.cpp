@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -17,13 +18,18 @@ std::string sameName(const std::string& name)
     return name;
 }
 
+std::string ownerOf(const ZezuzozTask& task)
+{
+    return task.owner.github.value_or(std::string());
+}
+
 // What the index reads of a task beside its id, and what the filters read.
 void copyShown(const ZezuzozTask& task, Wire::Task& shadow)
 {
     shadow.goal = task.goalName;
     shadow.title = task.title;
     shadow.state = wireState(task.state);
-    shadow.owner = task.owner.github.value_or(std::string());
+    shadow.owner = ownerOf(task);
 }
 
 bool shows(const Wire::Task& shadow, const ZezuzozTask& task)
@@ -34,22 +40,60 @@ bool shows(const Wire::Task& shadow, const ZezuzozTask& task)
 
 } // namespace
 
+std::vector<PaletteTaskSearch::Shown> PaletteTaskSearch::shownOf(const std::vector<ZezuzozTask>& tasks)
+{
+    std::vector<Shown> shown;
+    shown.reserve(tasks.size());
+    for (const ZezuzozTask& task : tasks)
+        shown.push_back({task.id, task.title, task.goalName, task.state, ownerOf(task)});
+    return shown;
+}
+
+PaletteTaskSearch PaletteTaskSearch::built(std::vector<Shown> shown, std::uint64_t revision)
+{
+    PaletteTaskSearch search;
+    search.rebuild(std::move(shown));
+    search.m_revision = revision;
+    return search;
+}
+
+bool PaletteTaskSearch::adopt(PaletteTaskSearch&& built, std::uint64_t current)
+{
+    if (built.m_revision != current || m_revision == current)
+        return false;
+    *this = std::move(built);
+    return true;
+}
+
+bool PaletteTaskSearch::needsRebuild() const
+{
+    return !m_revision || m_reshaped;
+}
+
+std::optional<std::uint64_t> PaletteTaskSearch::revision() const
+{
+    return m_revision;
+}
+
 void PaletteTaskSearch::sync(const std::vector<ZezuzozTask>& tasks, std::uint64_t revision)
 {
     if (m_revision == revision && m_shadow.size() == tasks.size())
         return;
     if (!followTold(tasks, revision) && !followInPlace(tasks))
-        rebuild(tasks);
+        rebuild(shownOf(tasks));
     m_revision = revision;
     m_told.reset();
     m_untold = false;
+    m_reshaped = false;
 }
 
 void PaletteTaskSearch::follow(const ListChanges& changes, std::uint64_t revision)
 {
+    const bool reshapes = changes.reset || changes.reordered || !changes.added.empty() || !changes.removed.empty();
+    m_reshaped = m_reshaped || reshapes;
     if (m_untold)
         return;
-    if (changes.reset || changes.reordered || !changes.added.empty() || !changes.removed.empty() || !m_revision) {
+    if (reshapes || !m_revision) {
         m_told.reset();
         m_untold = true;
         return;
@@ -103,20 +147,23 @@ void PaletteTaskSearch::refresh(std::size_t position, const ZezuzozTask& task)
     m_index.update(position, sameName);
 }
 
-void PaletteTaskSearch::rebuild(const std::vector<ZezuzozTask>& tasks)
+void PaletteTaskSearch::rebuild(std::vector<Shown> shown)
 {
     m_shadow.clear();
-    m_shadow.reserve(tasks.size());
-    for (const ZezuzozTask& task : tasks) {
+    m_shadow.reserve(shown.size());
+    for (Shown& task : shown) {
         Wire::Task& shadow = m_shadow.emplace_back();
-        shadow.id = task.id;
-        copyShown(task, shadow);
+        shadow.id = std::move(task.id);
+        shadow.title = std::move(task.title);
+        shadow.goal = std::move(task.goalName);
+        shadow.state = wireState(task.state);
+        shadow.owner = std::move(task.owner);
     }
     // Taken once the shadow is whole, as its strings then stay where they are.
     m_facts.clear();
-    m_facts.reserve(tasks.size());
-    for (std::size_t position = 0; position < tasks.size(); ++position)
-        m_facts.push_back(factsAt(position, tasks[position].state));
+    m_facts.reserve(shown.size());
+    for (std::size_t position = 0; position < shown.size(); ++position)
+        m_facts.push_back(factsAt(position, shown[position].state));
     m_positions.clear();
     m_positions.reserve(m_shadow.size());
     m_idsRepeat = false;

@@ -5,6 +5,8 @@
 // looks again only at the tasks the previous one could still match. A change that keeps the tasks
 // in their places changes the index only for the tasks that show something else: the tasks told
 // as updated when every change since the last sync was told, else any whose shown facts differ.
+// Indexing every task again is built on a worker from a copy of what the tasks show, ahead of the
+// palette's opening, and adopted only while the list is still at the revision it was copied at.
 
 #include <TarvoZezuzoz/Models/Palette/CommandPalette.h>
 #include <TarvoZezuzoz/Models/Banners/ListChanges.h>
@@ -25,6 +27,27 @@
 
 class PaletteTaskSearch {
 public:
+    // What the search reads of one task, copied so that a worker can index it while the list changes.
+    struct Shown {
+        std::string id;
+        std::string title;
+        std::string goalName;
+        TaskState state = TaskState::drafting;
+        std::string owner;
+    };
+    static std::vector<Shown> shownOf(const std::vector<ZezuzozTask>& tasks);
+    // A search over `shown`, synced at `revision`.
+    static PaletteTaskSearch built(std::vector<Shown> shown, std::uint64_t revision);
+
+    // Takes `built` in place of this search when it was built at `current` and this one is not
+    // synced at it; a search built for an older list is dropped. Says whether it was taken.
+    bool adopt(PaletteTaskSearch&& built, std::uint64_t current);
+    // The next sync indexes every task again: nothing was synced yet, or tasks were added,
+    // removed or moved since.
+    bool needsRebuild() const;
+    // The revision last synced or adopted.
+    std::optional<std::uint64_t> revision() const;
+
     // Follows `tasks` when `revision` differs from the one last synced; the list must stay where it
     // is until the next call.
     void sync(const std::vector<ZezuzozTask>& tasks, std::uint64_t revision);
@@ -53,7 +76,7 @@ private:
     bool followTold(const std::vector<ZezuzozTask>& tasks, std::uint64_t revision);
     bool followInPlace(const std::vector<ZezuzozTask>& tasks);
     void refresh(std::size_t position, const ZezuzozTask& task);
-    void rebuild(const std::vector<ZezuzozTask>& tasks);
+    void rebuild(std::vector<Shown> shown);
     CommandPaletteModel::TaskFacts factsAt(std::size_t position, TaskState state) const;
     std::size_t positionOf(const Wire::Task& task) const;
 
@@ -68,6 +91,8 @@ private:
     std::optional<Told> m_told;
     // A change since the last sync was not one `m_told` can carry.
     bool m_untold = false;
+    // A change since the last sync added, removed or moved tasks.
+    bool m_reshaped = false;
     // Two shown tasks share an id: a told id does not say which of them changed.
     bool m_idsRepeat = false;
 };

@@ -39,13 +39,15 @@ bool BoardColumnProxy::holds(const std::string& id) const
 }
 
 // The column's own rule goes first: it turns most of the tasks away on their state alone, before the
-// scope compares their goal's id.
+// scope compares their goal's id. Its pending-merge test assesses a task's risk, so it asks only of
+// the tasks in scope: the others are turned away by the scope in the end whatever it says.
 bool BoardColumnProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
     if (!m_scope)
         return false;
     const ZezuzozTask* shown = m_tasks.task(m_tasks.index(sourceRow, 0, sourceParent));
-    return shown && Board::belongsTo(*shown, m_column, m_pendingMerge) && m_scope->shows(*shown);
+    const auto pendingInScope = [this](const ZezuzozTask& task) { return m_scope->shows(task) && m_pendingMerge(task); };
+    return shown && Board::belongsTo(*shown, m_column, pendingInScope) && m_scope->shows(*shown);
 }
 
 // Ties keep the model's order, so equal ranks never swap places between two sorts.

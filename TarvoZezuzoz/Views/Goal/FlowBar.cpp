@@ -65,7 +65,7 @@ QWidget* legendEntry(const GoalFlow::StateCount& entry, QWidget* parent)
 
 } // namespace
 
-FlowBar::FlowBar(const std::vector<ZezuzozTask>& tasks, QWidget* parent) : QWidget(parent)
+FlowBar::FlowBar(std::vector<GoalFlow::StateCount> populated, QWidget* parent) : QWidget(parent), m_populated(std::move(populated))
 {
     setObjectName(QStringLiteral("FlowBar"));
     auto* column = new QVBoxLayout(this);
@@ -80,13 +80,11 @@ FlowBar::FlowBar(const std::vector<ZezuzozTask>& tasks, QWidget* parent) : QWidg
     m_entries->setSpacing(14);
     m_entries->setLineSpacing(6);
     column->addWidget(m_legend);
-    m_populated = GoalFlow::populated(tasks);
     fillLegend();
 }
 
-void FlowBar::setTasks(const std::vector<ZezuzozTask>& tasks)
+void FlowBar::setPopulated(std::vector<GoalFlow::StateCount> populated)
 {
-    std::vector<GoalFlow::StateCount> populated = GoalFlow::populated(tasks);
     if (populated == m_populated)
         return;
     m_populated = std::move(populated);

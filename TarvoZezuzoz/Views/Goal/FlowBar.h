@@ -20,10 +20,10 @@ public:
     static constexpr double segmentRadius = 2;
     static constexpr double cancelledOpacity = 0.45;
 
-    explicit FlowBar(const std::vector<ZezuzozTask>& tasks, QWidget* parent = nullptr);
+    explicit FlowBar(std::vector<GoalFlow::StateCount> populated, QWidget* parent = nullptr);
 
     // Keeps the legend when the counts stay the same.
-    void setTasks(const std::vector<ZezuzozTask>& tasks);
+    void setPopulated(std::vector<GoalFlow::StateCount> populated);
     const std::vector<GoalFlow::StateCount>& populated() const { return m_populated; }
     // The segments as drawn now, in the bar's coordinates.
     std::vector<QRectF> segmentRects() const;

@@ -5,6 +5,7 @@
 // and the flow bar. It shows what it is given and sends every action to the app state or the
 // client; the only things it keeps are whether the risk policy popover and the runs sheet are open.
 
+#include <TarvoZezuzoz/Models/Goal/GoalFlow.h>
 #include <TarvoZezuzoz/Models/Goal/GoalHeader.h>
 
 #include <TarvoKit/Wire/Planning.h>
@@ -35,7 +36,8 @@ public:
     // What the header shows of one goal, read anew from the state each time something changes.
     struct Facts {
         Goal goal;
-        std::vector<ZezuzozTask> tasks;
+        // How the goal's tasks divide among the states and the queue.
+        std::vector<GoalFlow::StateCount> flow;
         bool following = false;
         std::optional<GoalHeader::DueText> due;
         std::optional<std::string> team;

@@ -4,6 +4,7 @@
 #include "GoalPageHeader.h"
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Models/Goal/GoalFlow.h>
 #include <TarvoZezuzoz/Models/Goal/GoalHeader.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -27,7 +28,7 @@ QDateTime wallTime(const AppState& state)
 }
 
 // Everything the header shows of the goal, read from the state and its client now.
-GoalPageHeader::Facts headerFacts(const AppState& state, const Goal& goal, std::vector<ZezuzozTask> tasks)
+GoalPageHeader::Facts headerFacts(const AppState& state, const Goal& goal, const TaskRefs& tasks)
 {
     GoalPageHeader::Facts facts;
     facts.following = state.isFollowing(goal);
@@ -46,7 +47,7 @@ GoalPageHeader::Facts headerFacts(const AppState& state, const Goal& goal, std::
     if (facts.runsGoal)
         facts.recurring = int(state.recurringRuns(*facts.runsGoal).size());
     facts.goal = goal;
-    facts.tasks = std::move(tasks);
+    facts.flow = GoalFlow::populated(tasks);
     return facts;
 }
 
@@ -116,10 +117,10 @@ void GoalView::refresh()
 {
     m_pending = false;
     const Goal goal = ZezuzozData::goal(m_state.liveData(), m_goalID);
-    std::vector<ZezuzozTask> tasks = m_state.tasks(goal);
+    const TaskRefs tasks = m_state.tasks(goal);
     const std::size_t visible = GoalContent::visibleTasks(tasks, m_state.goalTaskScope(m_goalID)).size();
     const std::size_t total = tasks.size();
-    m_header->present(headerFacts(m_state, goal, std::move(tasks)));
+    m_header->present(headerFacts(m_state, goal, tasks));
     m_controls->present(visible, total);
     presentContent(goal, total, visible);
 }

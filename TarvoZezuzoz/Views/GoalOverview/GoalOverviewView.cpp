@@ -119,6 +119,7 @@ void GoalOverviewView::setScope(GoalTaskScope scope)
 {
     if (scope == m_scope)
         return;
+    m_goalChanged = m_goalChanged || scope.goalID != m_goalID;
     m_goalID = scope.goalID;
     m_scope = std::move(scope);
     m_regroup = true;
@@ -322,7 +323,7 @@ void GoalOverviewView::regroup()
                                         std::pair{OverviewSection::inMotion, OverviewGrouping::List::inMotion},
                                         std::pair{OverviewSection::landed, OverviewGrouping::List::recentlyLanded}})
         m_lanes.at(section)->rowsModel().setIDs(m_grouping.ids(list));
-    m_cardGrid->present(m_grouping);
+    m_cardGrid->present(m_grouping, !std::exchange(m_goalChanged, false));
 }
 
 // Each change of the grouping goes to the one lane whose list it changes; cards move only when the
@@ -348,7 +349,7 @@ void GoalOverviewView::placeChanged()
             cardsMoved = true;
     }
     if (cardsMoved)
-        m_cardGrid->present(m_grouping);
+        m_cardGrid->present(m_grouping, true);
 }
 
 void GoalOverviewView::present()

@@ -89,6 +89,8 @@ private:
     OverviewGrouping m_grouping;
     // What the next refresh does: all the goal's tasks grouped afresh, or these tasks placed again.
     bool m_regroup = true;
+    // The scope now names another goal than the one grouped last.
+    bool m_goalChanged = false;
     std::vector<std::string> m_changed;
     CoalescedCall m_refresh;
     QScrollArea* m_scroll;

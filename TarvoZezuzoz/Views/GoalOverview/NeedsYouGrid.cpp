@@ -36,11 +36,11 @@ NeedsYouGrid::NeedsYouGrid(AppState& state, QScrollArea& scroll, QWidget* parent
     connect(m_scroll.verticalScrollBar(), &QScrollBar::valueChanged, this, &NeedsYouGrid::layOut);
 }
 
-void NeedsYouGrid::present(const OverviewGrouping& grouping)
+void NeedsYouGrid::present(const OverviewGrouping& grouping, bool sameGoal)
 {
     m_grouping = &grouping;
     const std::vector<std::string> before = std::exchange(m_order, grouping.ids(OverviewGrouping::List::needsYou));
-    const bool animated = m_shownCards && isVisible() && before != m_order;
+    const bool animated = sameGoal && m_shownCards && isVisible() && before != m_order;
     for (auto card = m_cards.begin(); card != m_cards.end();) {
         if (card->second && grouping.wait(card->first)) {
             presentCard(*card->second, grouping, card->first);

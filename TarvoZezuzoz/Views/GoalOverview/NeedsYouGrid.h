@@ -30,8 +30,9 @@ public:
 
     NeedsYouGrid(AppState& state, QScrollArea& scroll, QWidget* parent = nullptr);
 
-    // The cards in the grouping's needs-you order; each made card shows its entry again.
-    void present(const OverviewGrouping& grouping);
+    // The cards in the grouping's needs-you order; each made card shows its entry again. Cards move,
+    // fade in and out only while the same goal's waits change: another goal's cards come at once.
+    void present(const OverviewGrouping& grouping, bool sameGoal);
     // Only the card of this id shows its entry again, when it is made.
     void presentOne(const OverviewGrouping& grouping, const std::string& id);
     int columns() const;

@@ -11,14 +11,24 @@
 
 namespace {
 
+// A row's id and state read from its task, not through the item data's text: the grouping reads
+// every row of the list on each change, and a goal page's switch changes thousands.
+const ZezuzozTask* sourceTask(const QModelIndex& index)
+{
+    const auto* tasks = qobject_cast<const TaskFilterProxy*>(index.model());
+    return tasks ? tasks->task(index) : nullptr;
+}
+
 std::string sourceID(const QModelIndex& index)
 {
-    return index.data(TaskListModel::idRole).toString().toStdString();
+    const ZezuzozTask* task = sourceTask(index);
+    return task ? task->id : std::string();
 }
 
 TaskState sourceState(const QModelIndex& index)
 {
-    return static_cast<TaskState>(index.data(TaskListModel::stateRole).toInt());
+    const ZezuzozTask* task = sourceTask(index);
+    return task ? task->state : TaskState{};
 }
 
 } // namespace

@@ -246,7 +246,7 @@ TEST_F(Goals, TwoGoalsOfOneNameAreFollowedArchivedAndCountedApart)
     ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= 2; }));
     EXPECT_EQ(sent(socket)[1], livetest::json(R"({"type":"goal.follow","id":"g3","following":false})"));
     EXPECT_EQ(state().tasks(second).size(), 1u);
-    EXPECT_EQ(state().tasks(second).front().id, "t3");
+    EXPECT_EQ(state().tasks(second).front().get().id, "t3");
     EXPECT_EQ(state().unfinishedTasks("g2").front().id, "t1");
     state().archive(second, true);
     EXPECT_EQ(state().archiving(), "g3");

@@ -42,7 +42,58 @@ protected:
     std::vector<std::string> copied;
 };
 
+std::vector<ZezuzozTask> namedTasks(const std::vector<std::pair<std::string, std::string>>& titles)
+{
+    std::vector<ZezuzozTask> tasks;
+    for (const auto& [id, title] : titles) {
+        ZezuzozTask task;
+        task.id = id;
+        task.title = title;
+        task.goalID = "goal-1";
+        task.goalName = "Billing";
+        tasks.push_back(std::move(task));
+    }
+    return tasks;
+}
+
+// The tasks the palette lists for `query`, by id.
+std::vector<std::string> tasksFound(AppState& state, const std::string& query)
+{
+    state.setPaletteQuery(query);
+    std::vector<std::string> found;
+    if (const auto tasks = section(state.paletteSections(), SectionKind::tasks))
+        for (const PaletteItem& item : tasks->items)
+            found.push_back(item.key());
+    return found;
+}
+
 // Open state, query and highlight ---------------------------------------------------------------
+
+// The task search is indexed on a worker once the tasks arrive, before anyone opens the palette; a
+// list replaced while that runs is indexed again, and only the list as it is shows.
+TEST_F(Palette, TheTaskSearchIsPreparedBeforeAnOpenForTheListAsItIs)
+{
+    useTasks(namedTasks({{"BILL-1", "Invoice rounding"}, {"BILL-2", "Refund retries"}}));
+    EXPECT_FALSE(state().paletteSearchPrepared());
+    QCoreApplication::processEvents();
+    useTasks(namedTasks({{"BILL-3", "Ledger export"}, {"BILL-2", "Refund retries"}}));
+    ASSERT_TRUE(livetest::waitUntil([&] { return state().paletteSearchPrepared(); }));
+    state().togglePalette();
+    EXPECT_TRUE(tasksFound(state(), "invoice").empty());
+    EXPECT_EQ(tasksFound(state(), "ledger"), std::vector<std::string>{PaletteItem::task("BILL-3").key()});
+}
+
+// Opened before the worker is done, the palette answers from the list at once, and the worker's
+// search that comes after shows the same.
+TEST_F(Palette, AnOpenBeforeTheSearchIsPreparedAnswersFromTheList)
+{
+    useTasks(namedTasks({{"BILL-1", "Invoice rounding"}, {"BILL-2", "Refund retries"}}));
+    state().togglePalette();
+    const std::vector<std::string> expected{PaletteItem::task("BILL-1").key()};
+    EXPECT_EQ(tasksFound(state(), "invoice"), expected);
+    ASSERT_TRUE(livetest::waitUntil([&] { return state().paletteSearchPrepared(); }));
+    EXPECT_EQ(tasksFound(state(), "invoice"), expected);
+}
 
 TEST_F(Palette, TheHighlightWrapsAroundBothEnds)
 {

@@ -139,7 +139,7 @@ TEST(GoalContent, VisibleTasksAreTheScopesInOrder)
 {
     const Agent mira = person("Mira Holt", "mira");
     const std::vector<ZezuzozTask> tasks{goalTask("T-1", mira), goalTask("T-2", person("Mira Holt", "mholt")), goalTask("T-3", mira)};
-    const auto ids = [](const std::vector<ZezuzozTask>& shown) {
+    const auto ids = [](const TaskRefs& shown) {
         std::vector<std::string> result;
         for (const ZezuzozTask& task : shown)
             result.push_back(task.id);

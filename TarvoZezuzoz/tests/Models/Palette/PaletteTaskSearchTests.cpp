@@ -220,6 +220,45 @@ TEST(PaletteTaskSearch, ManyToldChangesBeforeASearchShowAsScoringEveryTaskAfresh
         EXPECT_EQ(shown(CommandPaletteModel::results(query, tasks, kept)), shown(CommandPaletteModel::results(query, tasks, {}))) << query;
 }
 
+// A search built from a copy of the list is taken only while the list is still at the copy's
+// revision, and only by a search that does not follow that revision already; once taken, it shows
+// what scoring every task afresh gives.
+TEST(PaletteTaskSearch, TakesABuiltSearchOnlyAtTheRevisionItWasBuiltFor)
+{
+    const std::vector<ZezuzozTask> before = searchTasks();
+    std::vector<ZezuzozTask> tasks = before;
+    tasks.erase(tasks.begin() + 2);
+    tasks.push_back(searchTask("BILL-9", "Ledger export", TaskState::building, "Billing"));
+    PaletteTaskSearch search;
+    EXPECT_TRUE(search.needsRebuild());
+    EXPECT_FALSE(search.adopt(PaletteTaskSearch::built(PaletteTaskSearch::shownOf(before), 1), 2)) << "built for an older list";
+    EXPECT_FALSE(search.revision());
+    EXPECT_TRUE(search.adopt(PaletteTaskSearch::built(PaletteTaskSearch::shownOf(tasks), 2), 2));
+    EXPECT_EQ(search.revision(), 2u);
+    EXPECT_FALSE(search.needsRebuild());
+    EXPECT_FALSE(search.adopt(PaletteTaskSearch::built(PaletteTaskSearch::shownOf(before), 2), 2)) << "already follows the revision";
+    search.sync(tasks, 2);
+    CommandPaletteModel::Candidates kept;
+    kept.rankTasks = search.ranker();
+    for (const char* query : {"invoice", "ledger", "rotate session", "session state:merged"})
+        EXPECT_EQ(shown(CommandPaletteModel::results(query, tasks, kept)), shown(CommandPaletteModel::results(query, tasks, {}))) << query;
+}
+
+// Only a change that adds, removes or moves tasks makes the next sync index every task again.
+TEST(PaletteTaskSearch, NeedsARebuildOnlyAfterTheTasksAreAddedRemovedOrMoved)
+{
+    PaletteTaskSearch search;
+    search.sync(searchTasks(), 1);
+    search.follow(ListChanges::updatedOne("AUTH-1"), 2);
+    EXPECT_FALSE(search.needsRebuild());
+    search.follow(ListChanges{.removed = {"AUTH-2"}}, 3);
+    EXPECT_TRUE(search.needsRebuild());
+    search.sync(searchTasks(), 4);
+    EXPECT_FALSE(search.needsRebuild());
+    search.follow(ListChanges{.reordered = true}, 5);
+    EXPECT_TRUE(search.needsRebuild());
+}
+
 INSTANTIATE_TEST_SUITE_P(Palette, ChangedList, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Told" : "Untold"; });
 

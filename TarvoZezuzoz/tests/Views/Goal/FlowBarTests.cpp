@@ -12,7 +12,8 @@
 namespace goaltest {
 namespace {
 
-std::vector<ZezuzozTask> tasksIn(std::initializer_list<TaskState> states)
+// How tasks in these states divide, as the goal page gives it to its bar.
+std::vector<GoalFlow::StateCount> flowOf(std::initializer_list<TaskState> states)
 {
     std::vector<ZezuzozTask> tasks;
     for (const TaskState state : states) {
@@ -21,7 +22,7 @@ std::vector<ZezuzozTask> tasksIn(std::initializer_list<TaskState> states)
         task.state = state;
         tasks.push_back(std::move(task));
     }
-    return tasks;
+    return GoalFlow::populated(tasks);
 }
 
 QStringList legend(const FlowBar& bar)
@@ -50,7 +51,7 @@ TEST(FlowBar, SegmentsShareTheBarAndNeverGoBelowNothing)
     for (const Case& row : cases) {
         QWidget holder;
         holder.resize(row.width, 60);
-        auto* bar = new FlowBar(tasksIn({TaskState::building, TaskState::cancelled, TaskState::merged, TaskState::building}), &holder);
+        auto* bar = new FlowBar(flowOf({TaskState::building, TaskState::cancelled, TaskState::merged, TaskState::building}), &holder);
         bar->setGeometry(0, 0, row.width, 60);
         holder.show();
         QCoreApplication::processEvents();
@@ -77,7 +78,7 @@ TEST(FlowBar, WithoutTasksTheBarStaysEmptyAndTheLegendGoes)
     EXPECT_TRUE(bar->segmentRects().empty());
     EXPECT_TRUE(legend(*bar).isEmpty());
     EXPECT_EQ(bar->bar()->height(), FlowBar::barHeight);
-    bar->setTasks(tasksIn({TaskState::drafting}));
+    bar->setPopulated(flowOf({TaskState::drafting}));
     EXPECT_EQ(legend(*bar), QStringList{QStringLiteral("1 Drafting")});
     EXPECT_EQ(bar->findChild<QWidget*>(QStringLiteral("flowBar.legend"))->isVisibleTo(&holder), true);
 }
@@ -87,7 +88,7 @@ TEST(FlowBar, RendersWideAndNarrowInBothSchemes)
     for (const int width : {620, 160}) {
         const QString name = QStringLiteral("goal-flow-bar-") + (width > 300 ? QStringLiteral("wide") : QStringLiteral("narrow"));
         EXPECT_TRUE(renderBothSchemes(name, [width] {
-            auto bar = std::make_unique<FlowBar>(tasksIn({TaskState::drafting, TaskState::planning, TaskState::awaitingApproval, TaskState::backlog,
+            auto bar = std::make_unique<FlowBar>(flowOf({TaskState::drafting, TaskState::planning, TaskState::awaitingApproval, TaskState::backlog,
                                                           TaskState::building, TaskState::building, TaskState::reviewing, TaskState::merged,
                                                           TaskState::merged, TaskState::merged, TaskState::cancelled, TaskState::closed}));
             bar->setFixedWidth(width);

@@ -88,7 +88,8 @@ TEST_F(GoalOverviewTest, TheGoalPageShowsTheOverviewForItsLayout)
 TEST_F(GoalOverviewTest, TheSampleGoalFillsEveryBlockInTheGroupingsOrder)
 {
     GoalOverviewView& page = overview();
-    const GoalOverviewSections sections(state().tasks(ZezuzozData::goal(state().liveData(), authGoal)), ZezuzozData::liveToday,
+    const TaskRefs goalTasks = state().tasks(ZezuzozData::goal(state().liveData(), authGoal));
+    const GoalOverviewSections sections(std::vector<ZezuzozTask>(goalTasks.begin(), goalTasks.end()), ZezuzozData::liveToday,
                                         [this](const ZezuzozTask& task) {
                                             return Board::isPendingMerge(task, state().autoMerging(),
                                                                          [this](const ZezuzozTask& t) { return state().mergeGate(t); });
@@ -228,6 +229,32 @@ TEST_F(GoalOverviewTest, NeedsYouCardsFadeInAndOutAndTheRestGlide)
     EXPECT_EQ(coming->geometry(), secondCell);
     EXPECT_TRUE(livetest::waitUntil([&] { return staying->geometry() == firstCell && coming->graphicsEffect() == nullptr; }));
     EXPECT_TRUE(livetest::waitUntil([&] { return !Transitions::leaving(*grid, NeedsYouGrid::pictureName("NY-1")); }));
+}
+
+// Another goal is another page: its cards come at once, and the last goal's go without a picture
+// fading over them, however the waits differ.
+TEST_F(GoalOverviewTest, AnotherGoalsCardsComeAtOnce)
+{
+    Motion::shared().setReduced(false);
+    const auto raised = [](std::string id, std::string goal) {
+        ZezuzozTask task = statetest::sampleTask(std::move(id), TaskState::building);
+        task.goalID = std::move(goal);
+        task.hand = HandRaise{};
+        task.hand->reason = HandRaise::Reason::needsInput;
+        return task;
+    };
+    useTasks({raised("NY-1", authGoal), raised("NY-2", "goal-billing")});
+    GoalOverviewView& page = overview();
+    auto* grid = page.findChild<NeedsYouGrid*>();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->card("NY-1"), nullptr);
+
+    page.setScope(GoalTaskScope{"goal-billing", GoalTaskFilter::everyone, state().me()});
+    settle();
+    EXPECT_SOON(grid->card("NY-2") != nullptr);
+    EXPECT_EQ(grid->card("NY-2")->graphicsEffect(), nullptr) << "the other goal's card does not fade in";
+    EXPECT_FALSE(Transitions::leaving(*grid, NeedsYouGrid::pictureName("NY-1"))) << "the last goal's card does not fade out";
+    EXPECT_EQ_SOON(grid->card("NY-1"), nullptr);
 }
 
 // A task moving from the drafts to the queue moves one row; the page, its other rows and its scroll stay.

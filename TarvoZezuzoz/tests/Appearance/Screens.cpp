@@ -156,6 +156,9 @@ std::vector<Screen> makeScreens()
         taskScreen("inspector of a watched task", AppState::TaskOpening::panel, "ATL-147"),
         overWindow("onboarding", [](AppState& app) { app.startOnboarding(); }),
         overWindow("composer", [](AppState& app) { app.startCompose(std::string("goal-auth")); }),
+        // A draft begun: the footer leads with its discard button.
+        overWindow("composer with a draft",
+                   [](AppState& app) { app.startCompose(std::string("goal-auth"), "Rotate refresh tokens", "Every refresh hands out a new token."); }),
         overWindow("palette", [](AppState& app) { app.togglePalette(); }),
         overWindow("shortcuts sheet", [](AppState& app) { app.setShowsKeyboardShortcuts(true); }),
         overWindow("feedback sheet", [](AppState& app) { app.setShowsFeedback(true); }),

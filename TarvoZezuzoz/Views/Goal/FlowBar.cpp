@@ -27,9 +27,9 @@ protected:
         painter.setPen(Qt::NoPen);
         const std::vector<QRectF> rects = m_owner.segmentRects();
         for (std::size_t index = 0; index < rects.size(); ++index) {
-            const std::optional<TaskState> state = m_owner.populated()[index].state;
-            QColor fill = FlowBar::color(m_owner.populated()[index]).in(*this);
-            if (state == TaskState::cancelled)
+            const GoalFlow::StateCount& entry = m_owner.populated()[index];
+            QColor fill = FlowBar::color(entry).in(*this);
+            if (entry.column.is(TaskState::cancelled))
                 fill.setAlphaF(fill.alphaF() * float(cancelledOpacity));
             painter.setBrush(fill);
             painter.drawRoundedRect(rects[index], segmentRadius, segmentRadius);
@@ -65,7 +65,7 @@ QWidget* legendEntry(const GoalFlow::StateCount& entry, QWidget* parent)
 
 } // namespace
 
-FlowBar::FlowBar(const std::vector<ZezuzozTask>& tasks, QWidget* parent) : QWidget(parent)
+FlowBar::FlowBar(std::vector<GoalFlow::StateCount> populated, QWidget* parent) : QWidget(parent), m_populated(std::move(populated))
 {
     setObjectName(QStringLiteral("FlowBar"));
     auto* column = new QVBoxLayout(this);
@@ -80,13 +80,11 @@ FlowBar::FlowBar(const std::vector<ZezuzozTask>& tasks, QWidget* parent) : QWidg
     m_entries->setSpacing(14);
     m_entries->setLineSpacing(6);
     column->addWidget(m_legend);
-    m_populated = GoalFlow::populated(tasks);
     fillLegend();
 }
 
-void FlowBar::setTasks(const std::vector<ZezuzozTask>& tasks)
+void FlowBar::setPopulated(std::vector<GoalFlow::StateCount> populated)
 {
-    std::vector<GoalFlow::StateCount> populated = GoalFlow::populated(tasks);
     if (populated == m_populated)
         return;
     m_populated = std::move(populated);
@@ -96,7 +94,7 @@ void FlowBar::setTasks(const std::vector<ZezuzozTask>& tasks)
 
 ThemeColor FlowBar::color(const GoalFlow::StateCount& entry)
 {
-    return entry.state ? Theme::State::of(*entry.state) : Theme::textMuted;
+    return ThemeColor::of(Board::look(entry.column).color);
 }
 
 std::vector<QRectF> FlowBar::segmentRects() const

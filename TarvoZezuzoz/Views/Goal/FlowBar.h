@@ -1,7 +1,7 @@
 #pragma once
 
-// A thin bar of how a goal's tasks divide among the task states and the queue, one segment per
-// entry that has tasks, with a wrapping legend of the entries and their counts under it.
+// A thin bar of how a goal's tasks divide among the board's columns, one segment per column that
+// has tasks, with a wrapping legend of the entries and their counts under it.
 
 #include <TarvoZezuzoz/Models/Goal/GoalFlow.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
@@ -20,15 +20,15 @@ public:
     static constexpr double segmentRadius = 2;
     static constexpr double cancelledOpacity = 0.45;
 
-    explicit FlowBar(const std::vector<ZezuzozTask>& tasks, QWidget* parent = nullptr);
+    explicit FlowBar(std::vector<GoalFlow::StateCount> populated, QWidget* parent = nullptr);
 
     // Keeps the legend when the counts stay the same.
-    void setTasks(const std::vector<ZezuzozTask>& tasks);
+    void setPopulated(std::vector<GoalFlow::StateCount> populated);
     const std::vector<GoalFlow::StateCount>& populated() const { return m_populated; }
     // The segments as drawn now, in the bar's coordinates.
     std::vector<QRectF> segmentRects() const;
     QWidget* bar() const { return m_bar; }
-    // The state's colour; the queue takes the board's queue colour.
+    // The colour of the column's header.
     static ThemeColor color(const GoalFlow::StateCount& entry);
 
 private:

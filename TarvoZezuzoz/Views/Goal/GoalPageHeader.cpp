@@ -156,7 +156,7 @@ void GoalPageHeader::present(Facts facts)
         presentContributors();
     m_facepile->setToolTip(shown(GoalHeader::contributorsHelp(m_facts.contributors.size(), m_facts.agents)));
     m_summary->setText(shown(m_facts.goal.summary));
-    m_flowBar->setTasks(m_facts.tasks);
+    m_flowBar->setPopulated(GoalFlow::populated(m_facts.tasks, [this](const ZezuzozTask& task) { return m_state.isPendingMerge(task); }));
 }
 
 void GoalPageHeader::presentMeta()

@@ -12,7 +12,8 @@
 namespace goaltest {
 namespace {
 
-std::vector<ZezuzozTask> tasksIn(std::initializer_list<TaskState> states)
+// How tasks in these states divide, none of them waiting for a person to merge it.
+std::vector<GoalFlow::StateCount> tasksIn(std::initializer_list<TaskState> states)
 {
     std::vector<ZezuzozTask> tasks;
     for (const TaskState state : states) {
@@ -21,7 +22,7 @@ std::vector<ZezuzozTask> tasksIn(std::initializer_list<TaskState> states)
         task.state = state;
         tasks.push_back(std::move(task));
     }
-    return tasks;
+    return GoalFlow::populated(tasks, [](const ZezuzozTask&) { return false; });
 }
 
 QStringList legend(const FlowBar& bar)
@@ -77,7 +78,7 @@ TEST(FlowBar, WithoutTasksTheBarStaysEmptyAndTheLegendGoes)
     EXPECT_TRUE(bar->segmentRects().empty());
     EXPECT_TRUE(legend(*bar).isEmpty());
     EXPECT_EQ(bar->bar()->height(), FlowBar::barHeight);
-    bar->setTasks(tasksIn({TaskState::drafting}));
+    bar->setPopulated(tasksIn({TaskState::drafting}));
     EXPECT_EQ(legend(*bar), QStringList{QStringLiteral("1 Drafting")});
     EXPECT_EQ(bar->findChild<QWidget*>(QStringLiteral("flowBar.legend"))->isVisibleTo(&holder), true);
 }

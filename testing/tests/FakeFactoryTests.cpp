@@ -1016,7 +1016,7 @@ TEST_F(FakeOrganisationTest, ATaskCreatedInTheAppIsCarriedOutOnARunnerAndMerged)
     };
     const std::vector<std::pair<std::string_view, std::string>> actors = {
         {"Created", "tester"}, {"Worktree ready from main", "studio-box"}, {"Allowed: Bash", "tester"},
-        {"Pushed b", "studio-box"}, {"Approved", "tester"}, {"Merged as def", "studio-box"}};
+        {"Pushed b", "studio-box"}, {"Ready for review", "studio-box"}, {"Approved", "tester"}, {"Merged as def", "studio-box"}};
     for (const auto& [start, actor] : actors)
         EXPECT_EQ(actorOf(start), actor) << start;
 }

@@ -320,7 +320,9 @@ void TaskLoop::opened(Run& run, const Wire::SessionInfo& session)
 void TaskLoop::activity(Wire::Task& task, Run& run, const Wire::Activity& reported)
 {
     run.activity = reported;
-    task.waiting = reported.state == Wire::AgentState::waiting ? reported.message : std::nullopt;
+    const bool waiting = reported.state == Wire::AgentState::waiting;
+    task.waiting = waiting ? reported.message : std::nullopt;
+    waitOnPerson(task, waiting);
     if (reported.state == Wire::AgentState::done && !run.finishing && !run.worktree.empty() &&
         task.state == Wire::TaskState::building) {
         run.finishing = true;
@@ -448,6 +450,18 @@ std::pair<Wire::Task*, TaskLoop::Run*> TaskLoop::bySession(const std::string& se
         if (run.session == session)
             return {task(id), &run};
     return {nullptr, nullptr};
+}
+
+// While the agent waits on a person the stage's time counts as waiting, in a span of its own.
+void TaskLoop::waitOnPerson(Wire::Task& task, bool waiting)
+{
+    const auto open = std::ranges::find_if(task.stages, [](const Wire::StageSpan& span) { return !span.to; });
+    if (open == task.stages.end() || (open->wait == Wire::StageWait::question) == waiting)
+        return;
+    const std::uint64_t now = m_out.now();
+    open->to = now;
+    const std::optional<Wire::StageWait> wait = waiting ? std::optional(Wire::StageWait::question) : std::nullopt;
+    task.stages.push_back({task.state, wait, now, std::nullopt, std::nullopt});
 }
 
 void TaskLoop::moveTo(Wire::Task& task, Wire::TaskState state)

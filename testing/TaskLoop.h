@@ -91,6 +91,7 @@ private:
     // The task and its run whose session that is.
     std::pair<Wire::Task*, Run*> bySession(const std::string& session);
     void moveTo(Wire::Task& task, Wire::TaskState state);
+    void waitOnPerson(Wire::Task& task, bool waiting);
     void note(Wire::Task& task, std::string text);
     void runnerNote(Wire::Task& task, std::string text);
     void changed(Wire::Task& task);

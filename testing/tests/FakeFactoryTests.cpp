@@ -956,7 +956,13 @@ TEST_F(FakeOrganisationTest, ATaskCreatedInTheAppIsCarriedOutOnARunnerAndMerged)
     // The runner reports the wait before the prompt's event: an answer given in between waits for the
     // event, and only the answer to the waiting prompt reaches the agent.
     send(R"({"type":"session.activity","id":")" + session + R"(","activity":{"state":"waiting","message":"Bash","at":7}})");
-    EXPECT_EQ(next(*person.socket, "task.updated").at("task").at("waiting"), "Bash") << "the app sees what the agent waits for";
+    const json::object waiting = next(*person.socket, "task.updated").at("task").as_object();
+    EXPECT_EQ(waiting.at("waiting"), "Bash") << "the app sees what the agent waits for";
+    const json::array& spans = waiting.at("stages").as_array();
+    ASSERT_FALSE(spans.empty());
+    EXPECT_EQ(spans.back().as_object().if_contains("wait") ? spans.back().at("wait") : json::value(), "question")
+        << "the time the agent waits on a person counts as waiting";
+    EXPECT_EQ(spans.back().as_object().if_contains("to"), nullptr);
     run(io, transmit(*person.socket, Frame::text(R"({"type":"task.answerPrompt","id":")" + task + R"(","choice":"yes","promptAt":3})")));
     run(io, transmit(*person.socket, Frame::text(R"({"type":"task.answerPrompt","id":")" + task + R"(","choice":"yes","promptAt":7})")));
     // The fake takes frames one at a time on its own thread, so once it has the answer it has acted on it.

@@ -461,7 +461,7 @@ void TaskLoop::changes(Wire::Task& task, const Wire::RunnerMessageTaskDiff& diff
                   "application/json");
     task.waiting.reset();
     moveTo(task, Wire::TaskState::reviewing);
-    note(task, "Ready for review");
+    runnerNote(task, "Ready for review");
     changed(task);
 }
 

@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
 #include <TarvoZezuzoz/Models/DemoScript.h>
+#include <TarvoZezuzoz/Models/Destination.h>
+#include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
 
@@ -50,7 +52,58 @@ std::optional<std::string> unwritable(const std::string& folder)
     return std::nullopt;
 }
 
+bool isKey(const std::string& argument)
+{
+    return argument.size() > 1 && argument[0] == '-' && !DemoScript::number(argument);
+}
+
+bool isLink(const std::string& argument)
+{
+    const std::string prefix = std::string(DeepLinks::scheme) + ":";
+    return QString::fromStdString(argument).startsWith(QString::fromStdString(prefix), Qt::CaseInsensitive);
+}
+
+std::optional<std::string> destinationProblem(const std::string& value)
+{
+    if (Destination::fromEncoded(value))
+        return std::nullopt;
+    std::string pages;
+    for (const std::string_view word : Destination::pageWords()) {
+        pages += pages.empty() ? "" : ", ";
+        pages += word;
+    }
+    return "-destination " + quoted(value) + ": not a page (" + pages + "), goal:<id> or doc:<id>";
+}
+
 } // namespace
+
+std::vector<std::string> launchProblems(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> problems;
+    for (std::size_t index = 1; index < arguments.size(); ++index) {
+        const std::string& argument = arguments[index];
+        if (argument.starts_with("--") && argument != "--help" && argument != "--version") {
+            problems.push_back(quoted(argument) + ": not a flag this app knows (see --help)");
+            continue;
+        }
+        if (!isKey(argument)) {
+            if (!isLink(argument))
+                problems.push_back(quoted(argument) + ": neither a tarvofactory: link nor the value of a -key");
+            continue;
+        }
+        if (argument == "-h" || argument == "-V")
+            continue;
+        if (index + 1 == arguments.size() || isKey(arguments[index + 1])) {
+            problems.push_back(argument + ": needs a value after it");
+            continue;
+        }
+        const std::string& value = arguments[++index];
+        if (argument == "-destination")
+            if (auto problem = destinationProblem(value))
+                problems.push_back(std::move(*problem));
+    }
+    return problems;
+}
 
 Request request(const std::vector<std::string>& arguments)
 {

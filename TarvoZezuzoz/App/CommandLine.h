@@ -1,8 +1,9 @@
 #pragma once
 
 // What the app's command line asks before anything starts: "--help" and "--version" answer and end
-// the launch; a headless run's launch arguments that cannot work are named, each as a line a person
-// can act on, so that the run ends at once instead of taking pictures of the wrong thing.
+// the launch; launch arguments the app cannot use, and a headless run's that cannot work, are named,
+// each as a line a person can act on, so that the launch ends at once instead of starting as if it
+// had been given nothing, or taking pictures of the wrong thing.
 
 #include <string>
 #include <vector>
@@ -18,6 +19,11 @@ Request request(const std::vector<std::string>& arguments);
 std::string usage();
 // The line "--version" prints: the app's name and this version.
 std::string versionLine(const std::string& version);
+
+// The launch's problems with its arguments (those Qt took for itself already removed): a "--" flag
+// other than "--help" and "--version", a "-key" with no value after it, a word that is neither a
+// link nor a key's value, and a "-destination" that names no page.
+std::vector<std::string> launchProblems(const std::vector<std::string>& arguments);
 
 // The values "-window" takes, and those "-appearance" takes.
 inline constexpr const char* windows[] = {"sheet", "settings", "settings-sheet", "about", "riskpolicy", "native"};

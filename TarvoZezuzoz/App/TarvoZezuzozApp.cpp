@@ -159,6 +159,12 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
     }
     m_links = std::make_unique<DeepLinks>(DeepLinks::defaultSocketPath());
     QObject::connect(m_links.get(), &DeepLinks::opened, m_window.get(), &MainWindow::openLink);
+    QObject::connect(m_links.get(), &DeepLinks::launchedAgain, m_window.get(), [window = m_window.get()] {
+        if (window->isMinimized())
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->raise();
+        window->activateWindow();
+    });
     QObject::connect(m_links.get(), &DeepLinks::rejected, m_window.get(), [](const QString& link, const QString& reason) {
         qWarning().noquote() << "Ignored the link" << link << "-" << reason;
     });

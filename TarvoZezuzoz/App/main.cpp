@@ -1,7 +1,9 @@
-// The desktop app. "--help" and "--version" answer without starting it. A launch given one of the
-// app's links hands it to the instance already running and exits; otherwise this launch becomes the
-// instance later launches hand their links to.
+// The desktop app. "--help" and "--version" answer without starting it, and arguments it cannot use
+// end it with status 2 and what is wrong with them. A window launch while the app runs already hands
+// its link, if any, to the running instance, which comes to the front, and exits; otherwise this
+// launch becomes the instance later launches hand over to. Headless runs keep to themselves.
 
+#include "AppDefaults.h"
 #include "CommandLine.h"
 #include "TarvoZezuzozApp.h"
 
@@ -33,8 +35,15 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TARVO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("dev.tarvo.zezuzoz"));
 
+    // Qt has taken its own arguments ("-platform", "-style" ...) out of argv by now.
+    if (const auto problems = CommandLine::launchProblems(std::vector<std::string>(argv, argv + argc)); !problems.empty()) {
+        for (const std::string& problem : problems)
+            std::fprintf(stderr, "tarvo-zezuzoz: %s\n", problem.c_str());
+        return 2;
+    }
+
     const QString link = TarvoZezuzozApp::linkArgument(arguments);
-    if (!link.isEmpty()) {
+    if (!AppDefaults::isHeadless(arguments)) {
         if (const auto answer = DeepLinks::handOff(DeepLinks::defaultSocketPath(), link)) {
             if (*answer == QStringLiteral("ok"))
                 return 0;

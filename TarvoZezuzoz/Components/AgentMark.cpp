@@ -3,10 +3,12 @@
 #include <TarvoZezuzoz/Models/ReadingPanelLabels.h>
 
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPalette>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -66,6 +68,52 @@ QPixmap tinted(const QImage& logo, int side, const QColor& color)
     return QPixmap::fromImage(image);
 }
 
+// The colour of the mark in a menu or button state, from the application palette as it is now.
+QColor paletteColor(QIcon::Mode mode)
+{
+    const QPalette palette = QGuiApplication::palette();
+    switch (mode) {
+    case QIcon::Active:
+    case QIcon::Selected: return palette.color(QPalette::Active, QPalette::HighlightedText);
+    case QIcon::Disabled: return palette.color(QPalette::Disabled, QPalette::Text);
+    case QIcon::Normal: break;
+    }
+    return palette.color(QPalette::Active, QPalette::Text);
+}
+
+// Draws the mark whenever it is asked for, so a menu or button shows it in the palette of the
+// appearance at hand, however long ago the icon was made.
+class PaletteMarkEngine final : public QIconEngine {
+public:
+    PaletteMarkEngine(std::string kind, double size) : m_kind(std::move(kind)), m_size(size) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        return AgentMark::pixmap(m_kind, std::min(size.width(), size.height()), paletteColor(mode));
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override
+    {
+        const QSize side = size / std::max<qreal>(scale, 1);
+        return AgentMark::pixmap(m_kind, std::min(side.width(), side.height()), paletteColor(mode), std::max<qreal>(scale, 1));
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1;
+        painter->drawPixmap(rect, scaledPixmap(rect.size() * ratio, mode, state, ratio));
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min({size.width(), size.height(), qRound(m_size)});
+        return {side, side};
+    }
+    QIconEngine* clone() const override { return new PaletteMarkEngine(m_kind, m_size); }
+    QString key() const override { return QStringLiteral("AgentMark"); }
+
+private:
+    std::string m_kind;
+    double m_size;
+};
+
 } // namespace
 
 std::optional<QImage> bundled(std::string_view kind)
@@ -108,15 +156,7 @@ QPixmap pixmap(std::string_view kind, double size, const QColor& color, qreal de
 
 QIcon image(std::string_view kind, double size)
 {
-    const QPalette palette = QGuiApplication::palette();
-    QIcon result;
-    for (const qreal ratio : {1.0, 2.0}) {
-        result.addPixmap(pixmap(kind, size, palette.color(QPalette::Active, QPalette::Text), ratio), QIcon::Normal);
-        result.addPixmap(pixmap(kind, size, palette.color(QPalette::Active, QPalette::HighlightedText), ratio), QIcon::Active);
-        result.addPixmap(pixmap(kind, size, palette.color(QPalette::Active, QPalette::HighlightedText), ratio), QIcon::Selected);
-        result.addPixmap(pixmap(kind, size, palette.color(QPalette::Disabled, QPalette::Text), ratio), QIcon::Disabled);
-    }
-    return result;
+    return QIcon(new PaletteMarkEngine(std::string(kind), size));
 }
 
 } // namespace AgentMark

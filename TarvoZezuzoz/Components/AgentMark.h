@@ -32,7 +32,7 @@ Symbol symbol(std::string_view kind);
 // drawn at 0.85 of that size, centred.
 QPixmap pixmap(std::string_view kind, double size, const QColor& color, qreal devicePixelRatio = 1);
 // The mark as a menu image: drawn in the application palette's text colour, with the palette's
-// highlighted and disabled text colours for those states.
+// highlighted and disabled text colours for those states, from the palette at the time it is drawn.
 QIcon image(std::string_view kind, double size);
 
 } // namespace AgentMark

@@ -93,6 +93,16 @@ void ThemedLabel::setElidedAtEnd(bool elided)
     update();
 }
 
+QSize ThemedLabel::minimumSizeHint() const
+{
+    const QSize whole = QLabel::minimumSizeHint();
+    if (!m_elided)
+        return whole;
+    const QMargins around = contentsMargins();
+    const int least = fontMetrics().horizontalAdvance(text().left(1) + QChar(0x2026)) + around.left() + around.right() + 2 * margin();
+    return {std::min(whole.width(), least), whole.height()};
+}
+
 void ThemedLabel::setStrikeColor(std::optional<ThemeColor> color)
 {
     m_strike = color;

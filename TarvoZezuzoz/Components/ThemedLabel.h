@@ -27,7 +27,10 @@ public:
     void fitWrapped(int maximumWidth);
     ThemeColor color() const { return m_color; }
     // Keeps the text on one line, cut short at its end with an ellipsis when the label is given
-    // less room than the text needs; text() stays whole.
+    // less room than the text needs; text() stays whole. The label then asks its layout for its
+    // whole text's width but can make do with a letter and the ellipsis, so a narrow row cuts the
+    // text rather than pushing its neighbours past the row's edge.
+    QSize minimumSizeHint() const override;
     void setElidedAtEnd(bool elided);
     bool elidedAtEnd() const { return m_elided; }
     // Draws the line of a struck-out font in this colour rather than the text's, the text on one

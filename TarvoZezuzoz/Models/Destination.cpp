@@ -15,7 +15,7 @@ struct PageWord {
     Destination::Kind kind;
 };
 
-constexpr std::array<PageWord, 13> pageWords{{
+constexpr std::array<PageWord, 13> pageTable{{
     {"inbox", Destination::Kind::inbox},
     {"mytasks", Destination::Kind::myTasks},
     {"report", Destination::Kind::dayReport},
@@ -33,7 +33,7 @@ constexpr std::array<PageWord, 13> pageWords{{
 
 std::optional<Destination::Kind> pageForWord(std::string_view word)
 {
-    for (const auto& row : pageWords)
+    for (const auto& row : pageTable)
         if (row.word == word)
             return row.kind;
     return std::nullopt;
@@ -41,7 +41,7 @@ std::optional<Destination::Kind> pageForWord(std::string_view word)
 
 std::string_view wordForPage(Destination::Kind kind)
 {
-    for (const auto& row : pageWords)
+    for (const auto& row : pageTable)
         if (row.kind == kind)
             return row.word;
     return {};
@@ -53,6 +53,13 @@ bool hasPayload(Destination::Kind kind)
 }
 
 } // namespace
+
+constexpr std::array<std::string_view, pageTable.size()> justWords = [] {
+    std::array<std::string_view, pageTable.size()> words{};
+    for (std::size_t index = 0; index < pageTable.size(); ++index)
+        words[index] = pageTable[index].word;
+    return words;
+}();
 
 Destination::Destination(Kind kind, std::string payload)
     : m_kind(kind), m_payload(hasPayload(kind) ? std::move(payload) : std::string())
@@ -87,6 +94,11 @@ std::optional<Destination> Destination::fromEncoded(std::string_view text)
     if (const auto page = pageForWord(text))
         return Destination(*page);
     return std::nullopt;
+}
+
+std::span<const std::string_view> Destination::pageWords()
+{
+    return justWords;
 }
 
 Destination Destination::fromArgument(std::string_view text)

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,8 @@ public:
     // A loose word given at launch or by the demo player: a page word, a stored form, or else the
     // name of a goal.
     static Destination fromArgument(std::string_view text);
+    // The words that name the fixed pages, in the sidebar's order.
+    static std::span<const std::string_view> pageWords();
 
     friend bool operator==(const Destination&, const Destination&) = default;
 

@@ -238,5 +238,9 @@ void DeepLinks::readFrom(QLocalSocket* socket)
         return;
     }
     const QString text = QString::fromUtf8(socket->readLine(maximumLine)).trimmed();
-    answer(socket, open(text));
+    // A later launch without a link only asks for the window.
+    const QString reply = text.isEmpty() ? QStringLiteral("ok") : open(text);
+    if (reply == QLatin1String("ok"))
+        emit launchedAgain();
+    answer(socket, reply);
 }

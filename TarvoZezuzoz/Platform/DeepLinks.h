@@ -4,7 +4,8 @@
 // "tarvofactory://doc/<id>", from the desktop (the scheme handler in the .desktop file) or from a
 // later launch of the app, which hands its link to the running one over a local socket and exits.
 // A link only navigates: it is read, its ids are checked, and a valid one is handed on as a
-// destination for the window to route. Nothing else a link says is acted on.
+// destination for the window to route. Nothing else a link says is acted on. A later launch without
+// a link hands over an empty line: it only asks the running instance to show its window.
 
 #include <TarvoKit/Client/ZezuzozLink.h>
 
@@ -62,7 +63,7 @@ public:
     bool listen(QString* error = nullptr);
     bool isListening() const;
 
-    // From a later launch: gives the link to the running instance. Returns the running instance's
+    // From a later launch: gives the link (empty for none) to the running instance. Returns the running instance's
     // answer ("ok", or the reason it refused the link), or none when no instance answered in time.
     static std::optional<QString> handOff(const QString& socketPath, const QString& link,
                                           std::chrono::milliseconds deadline = handOffDeadline, QString* error = nullptr);
@@ -73,6 +74,8 @@ public:
 signals:
     void opened(const ZezuzozLink& link);
     void rejected(const QString& link, const QString& reason);
+    // A later launch handed over, with a link taken or none: the window comes to the front.
+    void launchedAgain();
 
 private:
     void accept();

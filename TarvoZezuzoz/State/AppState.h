@@ -924,6 +924,8 @@ public:
     // Merge gate and risk (AppStateTasksRisk.cpp)
     std::optional<RiskAssessment> risk(const ZezuzozTask& task) const;
     MergeGate mergeGate(const ZezuzozTask& task) const;
+    // The task waits in Pending merge: the one test the board's columns and the goal's flow bar share.
+    bool isPendingMerge(const ZezuzozTask& task) const;
     // Sent to the factory while signed in, which holds it once it sends it back; else kept as the
     // demo policy.
     void setPolicy(RiskPolicy policy);

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
 
@@ -58,6 +59,11 @@ std::optional<RiskAssessment> AppState::risk(const ZezuzozTask& task) const
 MergeGate AppState::mergeGate(const ZezuzozTask& task) const
 {
     return ::mergeGate(task, risk(task));
+}
+
+bool AppState::isPendingMerge(const ZezuzozTask& task) const
+{
+    return Board::isPendingMerge(task, m_autoMerging, [this](const ZezuzozTask& other) { return mergeGate(other); });
 }
 
 void AppState::setPolicy(RiskPolicy policy)

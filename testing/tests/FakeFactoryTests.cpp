@@ -1041,7 +1041,7 @@ TEST_F(FakeOrganisationTest, ATaskCreatedInTheAppIsCarriedOutOnARunnerAndMerged)
     };
     const std::vector<std::pair<std::string_view, std::string>> actors = {
         {"Created", "tester"}, {"Worktree ready from main", "studio"}, {"Allowed: Bash", "tester"},
-        {"Pushed b", "studio"}, {"Approved", "tester"}, {"Merged as def", "studio"}};
+        {"Pushed b", "studio"}, {"Ready for review", "studio"}, {"Approved", "tester"}, {"Merged as def", "studio"}};
     for (const auto& [start, actor] : actors)
         EXPECT_EQ(actorOf(start), actor) << start;
 }

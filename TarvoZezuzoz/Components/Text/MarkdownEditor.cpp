@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPoint>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextCursor>
@@ -33,6 +34,7 @@ constexpr int headerHeight = 40;
 constexpr int footerHeight = 30;
 constexpr int pickerInset = 12;
 constexpr int pickerOverlap = 34;
+constexpr QPoint placeholderInset{17, 14};
 
 // "Write" or "Preview": a chip when active, plain muted text otherwise.
 class EditorTab final : public QAbstractButton {
@@ -220,7 +222,8 @@ QWidget* MarkdownEditor::buildWritingArea(const QString& placeholder, double min
     m_placeholder = new ThemedLabel(placeholder, Theme::textFaint, placeholderFont(), writing);
     m_placeholder->setObjectName(QStringLiteral("MarkdownEditorPlaceholder"));
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_placeholder->move(17, 14);
+    m_placeholder->setWordWrap(true);
+    m_placeholder->move(placeholderInset);
     m_placeholder->adjustSize();
     m_pages->addWidget(writing);
 
@@ -252,11 +255,16 @@ QWidget* MarkdownEditor::buildFooter()
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(5);
     const QFont hint = Theme::font(11);
+    // The hints give way, cut short and whole in their tooltips, before the editor outgrows its room.
+    const auto hintLabel = [&](const QString& text) {
+        auto* label = new ThemedLabel(text, Theme::textFaint, hint, footer);
+        label->setElidedAtEnd(true);
+        return label;
+    };
     row->addWidget(new SymbolView("photo.on.rectangle.angled"_symbol, Theme::textFaint, 11, footer));
-    row->addWidget(new ThemedLabel(QStringLiteral("Paste or drop screenshots, logs and files"), Theme::textFaint, hint, footer));
-    row->addStretch();
+    row->addWidget(hintLabel(QStringLiteral("Paste or drop screenshots, logs and files")), 1);
     row->addWidget(new SymbolView("m.square"_symbol, Theme::textFaint, 11, footer));
-    row->addWidget(new ThemedLabel(QStringLiteral("Markdown supported"), Theme::textFaint, hint, footer));
+    row->addWidget(hintLabel(QStringLiteral("Markdown supported")));
     return footer;
 }
 
@@ -535,6 +543,14 @@ void MarkdownEditor::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placePickers();
+    fitPlaceholder();
+}
+
+// The placeholder wraps inside the writing page, however narrow the editor gets.
+void MarkdownEditor::fitPlaceholder()
+{
+    const int room = std::max(1, m_placeholder->parentWidget()->width() - 2 * placeholderInset.x());
+    m_placeholder->resize(room, m_placeholder->heightForWidth(room));
 }
 
 void MarkdownEditor::moveEvent(QMoveEvent* event)

@@ -111,6 +111,7 @@ private:
     void refreshMentionPicker();
     void refreshTaskPicker();
     void placePickers();
+    void fitPlaceholder();
     void showTab();
 
     Services m_services;

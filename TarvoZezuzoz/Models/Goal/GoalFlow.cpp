@@ -7,28 +7,33 @@
 
 namespace GoalFlow {
 
+namespace {
+
+using Board::ColumnID;
+
+constexpr std::array<ColumnID, Board::columnCount> flowOrder{
+    ColumnID::of(TaskState::drafting),  ColumnID::queued(),          ColumnID::of(TaskState::planning),
+    ColumnID::of(TaskState::awaitingApproval), ColumnID::of(TaskState::backlog), ColumnID::of(TaskState::building),
+    ColumnID::of(TaskState::reviewing), ColumnID::pendingMerge(),    ColumnID::of(TaskState::merged),
+    ColumnID::of(TaskState::cancelled), ColumnID::of(TaskState::closed),
+};
+
+} // namespace
+
 std::string_view StateCount::label() const
 {
-    return state ? ::label(*state) : std::string_view("Queued");
+    return Board::look(column).title;
 }
 
-std::vector<StateCount> populated(const TaskRefs& tasks)
+std::vector<StateCount> populated(const TaskRefs& tasks, const Board::PendingMergeTest& pendingMerge)
 {
-    std::array<std::size_t, allTaskStates.size()> counts{};
-    std::size_t queued = 0;
-    for (const ZezuzozTask& task : tasks) {
-        if (Board::inQueue(task))
-            ++queued;
-        else
-            ++counts[static_cast<std::size_t>(task.state)];
-    }
+    std::array<std::size_t, Board::columnCount> counts{};
+    for (const ZezuzozTask& task : tasks)
+        ++counts[Board::boardPlace(Board::columnOf(task, pendingMerge))];
     std::vector<StateCount> result;
-    for (const TaskState state : allTaskStates) {
-        if (const std::size_t count = counts[static_cast<std::size_t>(state)]; count > 0)
-            result.push_back({state, count});
-        if (state == TaskState::drafting && queued > 0)
-            result.push_back({std::nullopt, queued});
-    }
+    for (const ColumnID& column : flowOrder)
+        if (const std::size_t count = counts[Board::boardPlace(column)]; count > 0)
+            result.push_back({column, count});
     return result;
 }
 

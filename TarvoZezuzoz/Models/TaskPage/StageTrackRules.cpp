@@ -60,6 +60,18 @@ std::string currentStageNote(const ZezuzozTask& task, std::optional<int> riskApp
     return "Now";
 }
 
+namespace {
+
+// Once the factory records the stages a task went through, a stage it passed by (a plan never put
+// to a person, say) is not shown as reached; without that record the stages before the current one are.
+bool entered(const ZezuzozTask& task, TaskState stage)
+{
+    const Wire::TaskState wire = Wire::TaskState::allCases()[static_cast<std::size_t>(stage)];
+    return task.stages.empty() || std::ranges::any_of(task.stages, [&](const Wire::StageSpan& span) { return span.stage == wire; });
+}
+
+} // namespace
+
 std::vector<StageColumn> stageColumns(const ZezuzozTask& task, std::optional<int> riskApprovals)
 {
     const std::vector<TaskState> shown = stages(task.state);
@@ -67,7 +79,8 @@ std::vector<StageColumn> stageColumns(const ZezuzozTask& task, std::optional<int
     const std::optional<std::size_t> current = found == shown.end() ? std::nullopt : std::optional(std::size_t(found - shown.begin()));
     std::vector<StageColumn> columns;
     for (std::size_t k = 0; k < shown.size(); ++k) {
-        StageColumn column{.stage = shown[k], .reached = current && *current >= k, .current = current == k};
+        const bool isCurrent = current == k;
+        StageColumn column{.stage = shown[k], .reached = current && *current >= k && (isCurrent || entered(task, shown[k])), .current = isCurrent};
         if (column.current)
             column.note = currentStageNote(task, riskApprovals);
         else if (auto ended = endNote(task, shown[k])) {

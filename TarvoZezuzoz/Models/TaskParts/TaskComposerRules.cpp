@@ -61,6 +61,11 @@ std::string submitLabel(ComposerMode mode, const ZezuzozTask& task)
     return revisesPlan(task) ? "Revise Plan" : "Steer " + composerAgentName(task);
 }
 
+bool offersSuggestions(ComposerMode mode, const ZezuzozTask& task, bool live)
+{
+    return !live && isSteering(mode, task);
+}
+
 std::vector<std::string> suggestions(TaskState state)
 {
     switch (state) {

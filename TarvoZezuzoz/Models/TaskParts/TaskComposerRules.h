@@ -29,6 +29,8 @@ std::string steerTabTitle(const ZezuzozTask& task);
 std::string placeholder(ComposerMode mode, const ZezuzozTask& task);
 // The title of the send command for the focused composer.
 std::string submitLabel(ComposerMode mode, const ZezuzozTask& task);
+// The ready-made steers are the sample's, so they show only while steering a demo task.
+bool offersSuggestions(ComposerMode mode, const ZezuzozTask& task, bool live);
 // The three ready-made steers for the task's state.
 std::vector<std::string> suggestions(TaskState state);
 // Whether the choice of when a steer reaches the agent is offered.

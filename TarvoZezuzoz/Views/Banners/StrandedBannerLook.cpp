@@ -86,6 +86,8 @@ QWidget* symbolLabel(Symbol symbol, const QString& text, ThemeColor color, const
     row->addWidget(new SymbolView(symbol, color, detailSize, holder), 0, Qt::AlignVCenter);
     auto* words = new ThemedLabel(text, color, Theme::font(detailSize), holder);
     words->setObjectName(QStringLiteral("symbolLabel.text"));
+    // A narrow banner cuts the fact short, whole in its tooltip, rather than past its edge.
+    words->setElidedAtEnd(true);
     row->addWidget(words, 0, Qt::AlignVCenter);
     return holder;
 }

@@ -61,9 +61,7 @@ protected:
 
 BoardColumnView::BoardColumnView(AppState& state, TaskListModel& tasks, Board::ColumnID column, BoardCardDelegate& delegate, QWidget* parent)
     : QWidget(parent), m_state(state), m_column(column),
-      m_proxy(new BoardColumnProxy(tasks, column, [&state](const ZezuzozTask& task) {
-          return Board::isPendingMerge(task, state.autoMerging(), [&state](const ZezuzozTask& t) { return state.mergeGate(t); });
-      }, this)),
+      m_proxy(new BoardColumnProxy(tasks, column, [&state](const ZezuzozTask& task) { return state.isPendingMerge(task); }, this)),
       m_page(new BoardPageModel(*m_proxy, this)), m_rail(new EmptyColumnRail(Board::look(column), this))
 {
     setObjectName(QStringLiteral("BoardColumn.") + QString::fromStdString(Board::columnKey(column)));

@@ -383,7 +383,8 @@ private:
             return std::nullopt;
         const CapsuleStyle style =
             attention == TaskCardRules::Attention::needsHand ? needsHandBadgeStyle() : needsYouBadgeStyle();
-        HeaderItem badge = chipItem([style](Scheme scheme) { return capsuleChip(style, scheme); }, {}, style.text);
+        // A narrow card cuts the badge short; the pointer on it reads it whole.
+        HeaderItem badge = chipItem([style](Scheme scheme) { return capsuleChip(style, scheme); }, style.text, style.text);
         badge.shrinkOrder = 3;
         badge.narrowest = qMin(badge.width, narrowestElided);
         return badge;

@@ -48,6 +48,16 @@ void ComposeButton::setHint(const QString& hint)
     update();
 }
 
+void ComposeButton::setCompact(bool compact)
+{
+    if (m_compact == compact)
+        return;
+    m_compact = compact;
+    setToolTip(compact ? text() : QString());
+    updateGeometry();
+    update();
+}
+
 int ComposeButton::hintWidth() const
 {
     if (m_hint.isEmpty())
@@ -58,8 +68,13 @@ int ComposeButton::hintWidth() const
 QSize ComposeButton::sizeHint() const
 {
     const Metrics shape = metrics(m_look);
-    const int width = qCeil(shape.glyph) + shape.spacing + fontMetrics().horizontalAdvance(text()) + hintWidth() + 2 * shape.padding;
-    return {width, shape.height};
+    return {m_compact ? qCeil(shape.glyph) + 2 * shape.padding : wholeWidth(), shape.height};
+}
+
+int ComposeButton::wholeWidth() const
+{
+    const Metrics shape = metrics(m_look);
+    return qCeil(shape.glyph) + shape.spacing + fontMetrics().horizontalAdvance(text()) + hintWidth() + 2 * shape.padding;
 }
 
 QColor ComposeButton::ink() const
@@ -121,6 +136,8 @@ void ComposeButton::paintEvent(QPaintEvent*)
     const QColor color = ink();
     double x = shape.padding;
     painter.drawPixmap(QPointF(x, (height() - shape.glyph) / 2), Icons::pixmap(m_symbol, color, shape.glyph, devicePixelRatioF()));
+    if (m_compact)
+        return;
     x += qCeil(shape.glyph) + shape.spacing;
     const int titleWidth = fontMetrics().horizontalAdvance(text());
     painter.setPen(color);

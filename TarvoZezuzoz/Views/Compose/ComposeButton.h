@@ -20,6 +20,11 @@ public:
     // Shown after the title on the primary button, fainter.
     void setHint(const QString& hint);
     const QString& hint() const { return m_hint; }
+    // Shows the symbol alone, the title in the tooltip, for a row too narrow for the whole button.
+    void setCompact(bool compact);
+    bool compact() const { return m_compact; }
+    // The width the button takes with its title, compact or not.
+    int wholeWidth() const;
     QSize sizeHint() const override;
 
 protected:
@@ -42,4 +47,5 @@ private:
     Look m_look;
     Symbol m_symbol;
     QString m_hint;
+    bool m_compact = false;
 };

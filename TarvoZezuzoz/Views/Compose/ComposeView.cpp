@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Compose/AIDraftCard.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeButton.h>
+#include <TarvoZezuzoz/Views/Compose/ComposeFooter.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeTemplates.h>
 #include <TarvoZezuzoz/Views/Compose/ZezuzozReadingPanel.h>
 #include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
@@ -409,19 +410,17 @@ void ComposeView::refreshActionBar()
         return;
     m_actionBarKey = key;
     delete m_actionBar;
-    m_actionBar = new QWidget(m_actionBarHost->parentWidget());
+    auto* footer = new ComposeFooter(composeSidePadding, composeActionBarHeight - 1, m_actionBarHost->parentWidget());
+    m_actionBar = footer;
     m_actionBar->setObjectName(QStringLiteral("compose.actionBar"));
-    auto* row = new QHBoxLayout(m_actionBar);
-    row->setContentsMargins(composeSidePadding, 0, composeSidePadding, 0);
-    row->setSpacing(10);
     const QFont font = Theme::font(12);
     if (!draft.isEmpty()) {
         auto* discard = new ComposeButton(ComposeButton::Look::discard, "trash"_symbol, QStringLiteral("Discard draft"), m_actionBar);
         discard->setObjectName(QStringLiteral("compose.discard"));
         discard->setToolTip(QStringLiteral("Throw this brief away"));
         connect(discard, &QAbstractButton::clicked, this, [this] { m_state.discardDraft(); });
-        row->addWidget(discard);
-        row->addWidget(actionBarDivider(m_actionBar));
+        footer->addLeading(discard);
+        footer->addLeading(actionBarDivider(m_actionBar));
     }
     if (parked) {
         auto* note = new QWidget(m_actionBar);
@@ -432,29 +431,28 @@ void ComposeView::refreshActionBar()
         noteRow->setSpacing(4);
         noteRow->addWidget(new SymbolView("tray.and.arrow.down"_symbol, Theme::State::drafting, 11, note));
         noteRow->addWidget(new ThemedLabel(QStringLiteral("1 draft set aside"), Theme::State::drafting, Theme::font(12, QFont::Medium), note));
-        row->addWidget(note);
-        row->addWidget(actionBarDivider(m_actionBar));
+        footer->addLeading(note);
+        footer->addLeading(actionBarDivider(m_actionBar));
     }
-    row->addWidget(new SymbolView("info.circle"_symbol, Theme::textMuted, 11, m_actionBar));
     auto* info = new ThemedLabel(line, Theme::textMuted, font, m_actionBar);
     info->setObjectName(QStringLiteral("compose.checklistLine"));
-    // A narrow window cuts the line short rather than pushing the buttons out of sight.
+    // A window too narrow even for the line's own row cuts it short rather than pushing the buttons out of sight.
     info->setElidedAtEnd(true);
     info->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(info, 1);
+    footer->setLine(new SymbolView("info.circle"_symbol, Theme::textMuted, 11, m_actionBar), info);
     auto* scratchpad = new ComposeButton(ComposeButton::Look::secondary, "note.text"_symbol, QStringLiteral("Save to scratchpad"), m_actionBar);
     scratchpad->setObjectName(QStringLiteral("compose.saveToScratchpad"));
     connect(scratchpad, &QAbstractButton::clicked, this, [this] { m_state.saveDraftAsNote(); });
-    row->addWidget(scratchpad);
+    footer->addButton(scratchpad, true);
     auto* save = new ComposeButton(ComposeButton::Look::secondary, "pencil.line"_symbol, QStringLiteral("Save draft"), m_actionBar);
     save->setObjectName(QStringLiteral("compose.saveDraft"));
     connect(save, &QAbstractButton::clicked, this, [this] { m_state.submitDraft(false); });
-    row->addWidget(save);
+    footer->addButton(save, true);
     auto* send = new ComposeButton(ComposeButton::Look::primary, "paperplane.fill"_symbol, QStringLiteral("Send to planning"), m_actionBar);
     send->setObjectName(QStringLiteral("compose.send"));
     send->setHint(QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText));
     connect(send, &QAbstractButton::clicked, this, [this] { m_state.submitDraft(true); });
-    row->addWidget(send);
+    footer->addButton(send, false);
     m_actionBarHost->addWidget(m_actionBar, 1);
 }
 

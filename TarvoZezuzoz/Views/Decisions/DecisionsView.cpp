@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/SegmentWell.h>
+#include <TarvoZezuzoz/Components/SegmentedControl.h>
 #include <TarvoZezuzoz/Models/Docs/DecisionRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QStackedLayout>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <array>
@@ -48,12 +48,10 @@ DecisionsView::DecisionsView(AppState& state, QWidget* parent)
     segments->setSpacing(2);
     m_statuses->setExclusive(true);
     for (Filter filter : filters) {
-        auto* segment = new QToolButton(well);
+        // The chosen status stands on a raised face in either scheme.
+        auto* segment = new SegmentButton(QString(), well);
         segment->setObjectName(QStringLiteral("decisions.status"));
-        segment->setCheckable(true);
-        segment->setAutoRaise(true);
         segment->setChecked(filter == m_filter);
-        segment->setFont(Theme::font(12, QFont::Medium));
         m_statuses->addButton(segment, int(filter));
         segments->addWidget(segment);
     }

@@ -27,9 +27,9 @@ protected:
         painter.setPen(Qt::NoPen);
         const std::vector<QRectF> rects = m_owner.segmentRects();
         for (std::size_t index = 0; index < rects.size(); ++index) {
-            const std::optional<TaskState> state = m_owner.populated()[index].state;
-            QColor fill = FlowBar::color(m_owner.populated()[index]).in(*this);
-            if (state == TaskState::cancelled)
+            const GoalFlow::StateCount& entry = m_owner.populated()[index];
+            QColor fill = FlowBar::color(entry).in(*this);
+            if (entry.column.is(TaskState::cancelled))
                 fill.setAlphaF(fill.alphaF() * float(cancelledOpacity));
             painter.setBrush(fill);
             painter.drawRoundedRect(rects[index], segmentRadius, segmentRadius);
@@ -94,7 +94,7 @@ void FlowBar::setPopulated(std::vector<GoalFlow::StateCount> populated)
 
 ThemeColor FlowBar::color(const GoalFlow::StateCount& entry)
 {
-    return entry.state ? Theme::State::of(*entry.state) : Theme::textMuted;
+    return ThemeColor::of(Board::look(entry.column).color);
 }
 
 std::vector<QRectF> FlowBar::segmentRects() const

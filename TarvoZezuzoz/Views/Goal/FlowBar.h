@@ -1,7 +1,7 @@
 #pragma once
 
-// A thin bar of how a goal's tasks divide among the task states and the queue, one segment per
-// entry that has tasks, with a wrapping legend of the entries and their counts under it.
+// A thin bar of how a goal's tasks divide among the board's columns, one segment per column that
+// has tasks, with a wrapping legend of the entries and their counts under it.
 
 #include <TarvoZezuzoz/Models/Goal/GoalFlow.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
@@ -28,7 +28,7 @@ public:
     // The segments as drawn now, in the bar's coordinates.
     std::vector<QRectF> segmentRects() const;
     QWidget* bar() const { return m_bar; }
-    // The state's colour; the queue takes the board's queue colour.
+    // The colour of the column's header.
     static ThemeColor color(const GoalFlow::StateCount& entry);
 
 private:

@@ -47,7 +47,7 @@ GoalPageHeader::Facts headerFacts(const AppState& state, const Goal& goal, const
     if (facts.runsGoal)
         facts.recurring = int(state.recurringRuns(*facts.runsGoal).size());
     facts.goal = goal;
-    facts.flow = GoalFlow::populated(tasks);
+    facts.flow = GoalFlow::populated(tasks, [&state](const ZezuzozTask& task) { return state.isPendingMerge(task); });
     return facts;
 }
 

@@ -9,7 +9,6 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Banners/ListChanges.h>
-#include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 #include <TarvoZezuzoz/Models/GoalOverview/OverviewRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -292,9 +291,7 @@ void GoalOverviewView::follow(const ListChanges& changes)
 
 OverviewGrouping::Rules GoalOverviewView::rules() const
 {
-    const auto pendingMerge = [this](const ZezuzozTask& task) {
-        return Board::isPendingMerge(task, m_state.autoMerging(), [this](const ZezuzozTask& t) { return m_state.mergeGate(t); });
-    };
+    const auto pendingMerge = [this](const ZezuzozTask& task) { return m_state.isPendingMerge(task); };
     return {ZezuzozData::liveToday, pendingMerge, m_state.me()};
 }
 

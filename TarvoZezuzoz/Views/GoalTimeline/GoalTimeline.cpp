@@ -407,7 +407,8 @@ GoalTimeline::GoalTimeline(AppState& state, std::string goalID, QWidget* parent)
     m_chartScroll->setObjectName(QStringLiteral("timeline.chartScroll"));
     m_chartScroll->setFrameShape(QFrame::NoFrame);
     m_chartScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_chartScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Days that do not fit beside the task column, as in the smallest window, scroll into view.
+    m_chartScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_chartScroll->viewport()->setAutoFillBackground(false);
     m_chartScroll->setWidget(m_chart);
     m_columns->setAutoFillBackground(false);

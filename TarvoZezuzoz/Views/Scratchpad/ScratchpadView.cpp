@@ -269,7 +269,9 @@ QWidget* ScratchpadView::makeEditor(const QUuid& id)
 {
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("scratchpad.editor"));
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The editor's toolbar needs more width than the smallest window leaves beside the list: there
+    // the note scrolls sideways rather than losing its right edge.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* editor = new QWidget(scroll);
@@ -310,8 +312,10 @@ QWidget* ScratchpadView::makeEditor(const QUuid& id)
     });
     header->addWidget(turn);
     column->addLayout(header);
-    column->addWidget(new ThemedLabel(QStringLiteral("Notes stay private to the scratchpad until you turn them into a task."),
-                                      Theme::textMuted, Theme::font(12), editor));
+    auto* privacy = new ThemedLabel(QStringLiteral("Notes stay private to the scratchpad until you turn them into a task."), Theme::textMuted,
+                                    Theme::font(12), editor);
+    privacy->setWordWrap(true);
+    column->addWidget(privacy);
     MarkdownEditor::Services services;
     services.state = &m_state;
     services.client = m_state.client();

@@ -309,7 +309,7 @@ QWidget* OnboardingView::savedRow(const std::string& factoryId)
 void OnboardingView::refresh()
 {
     const bool adding = m_state.onboardingCanCancel();
-    setWrappedText(*m_title, adding ? QStringLiteral("Add a Zezuzoz") : QStringLiteral("Welcome to Tarvo Zezuzoz"));
+    setWrappedText(*m_title, adding ? QStringLiteral("Add a factory") : QStringLiteral("Welcome to Tarvo Zezuzoz"));
     setWrappedText(*m_subtitle, QStringLiteral("Sign in to your team's factory to follow its goals, tasks and agents."));
     m_back->setVisible(adding);
     const OnboardingFlow::Step step = m_flow.step();

@@ -43,7 +43,9 @@ ThemedLabel* text(const std::string& shown, ThemeColor color, const QFont& font,
 ThemedLabel* twoLines(const std::string& shown, ThemeColor color, QWidget* parent)
 {
     auto* label = text(shown, color, Theme::font(12.5), parent);
-    label->fitWrapped(260);
+    // Wraps in the room the row gives it, up to 260 wide, never wider than the card.
+    label->setWordWrap(true);
+    label->setMaximumWidth(260);
     label->setMaximumHeight(2 * label->fontMetrics().lineSpacing());
     label->setToolTip(label->text());
     return label;

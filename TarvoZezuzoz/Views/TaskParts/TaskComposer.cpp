@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ChangeStream.h>
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -109,6 +110,8 @@ TaskComposer::TaskComposer(AppState& state, std::string taskID, QWidget* parent)
     });
     connect(&m_state, &AppState::composerChanged, this, &TaskComposer::draftChangedInState);
     connect(&m_state, &AppState::tasksChanged, this, &TaskComposer::scheduleRefresh);
+    // The factory's task updates come only through the change stream.
+    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &TaskComposer::scheduleRefresh);
     connect(&m_state, &AppState::clientChanged, this, &TaskComposer::scheduleRefresh);
     followDemo();
     if (const ZezuzozTask* task = shownTask())
@@ -434,7 +437,7 @@ void TaskComposer::refreshModeRow(const ZezuzozTask& task)
 
 void TaskComposer::refreshSuggestions(const ZezuzozTask& task)
 {
-    m_suggestionRow->setVisible(TaskComposerRules::isSteering(m_mode, task));
+    m_suggestionRow->setVisible(TaskComposerRules::offersSuggestions(m_mode, task, m_state.isLive()));
     const std::vector<std::string> texts = TaskComposerRules::suggestions(task.state);
     for (std::size_t index = 0; index < m_suggestions.size() && index < texts.size(); ++index) {
         m_suggestions[index]->setText(QString::fromStdString(texts[index]));

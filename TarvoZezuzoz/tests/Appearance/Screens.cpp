@@ -156,6 +156,19 @@ std::vector<Screen> makeScreens()
         taskScreen("inspector of a watched task", AppState::TaskOpening::panel, "ATL-147"),
         overWindow("onboarding", [](AppState& app) { app.startOnboarding(); }),
         overWindow("composer", [](AppState& app) { app.startCompose(std::string("goal-auth")); }),
+        // A draft begun: the footer leads with its discard button. An app built again finds the
+        // same draft kept and opens it, none set aside.
+        overWindow("composer with a draft",
+                   [](AppState& app) {
+                       app.startCompose();
+                       if (!app.draft().isEmpty())
+                           return;
+                       ComposeDraft draft = app.draft();
+                       draft.goal = "goal-auth";
+                       draft.title = "Rotate refresh tokens";
+                       draft.body = "Every refresh hands out a new token.";
+                       app.setDraft(std::move(draft));
+                   }),
         overWindow("palette", [](AppState& app) { app.togglePalette(); }),
         overWindow("shortcuts sheet", [](AppState& app) { app.setShowsKeyboardShortcuts(true); }),
         overWindow("feedback sheet", [](AppState& app) { app.setShowsFeedback(true); }),

@@ -1,7 +1,9 @@
-// Every text a screen shows fits, at the window's default size and at its minimum size: a label,
-// button, chip or pill cuts its text only with an ellipsis, with the whole text in its tooltip, and
-// only when its row has no room left to give it; no text runs past its widget's edge or under its
-// clip; a popover stays inside the window. A failure names the screen, the widget and the text.
+// Every text a screen shows fits, at the window's default size and at its minimum size, the minimum
+// in both schemes: a label, button, chip or pill cuts its text only with an ellipsis, with the whole
+// text in its tooltip, and only when its row has no room left to give it; no text runs past its
+// widget's edge, under its clip or out of what its ancestors show (a parent that cannot scroll that
+// way cuts it as surely as its own edge); a popover stays inside the window. A failure names the
+// screen, the widget and the text.
 
 #include <TarvoZezuzoz/tests/Appearance/AppearanceFixture.h>
 #include <TarvoZezuzoz/tests/Appearance/TextCuts.h>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QToolTip>
 
 #include <algorithm>
@@ -30,16 +33,69 @@ namespace {
 struct FitCase {
     const Screen* screen;
     bool minimum;
+    Appearance appearance;
 };
 
 std::vector<FitCase> fitCases()
 {
     std::vector<FitCase> cases;
     for (const Screen& screen : screens()) {
-        cases.push_back({&screen, false});
-        cases.push_back({&screen, true});
+        cases.push_back({&screen, false, Appearance::light});
+        cases.push_back({&screen, true, Appearance::light});
+        cases.push_back({&screen, true, Appearance::dark});
     }
     return cases;
+}
+
+// The scroll area `widget` is the port of, if any.
+const QAbstractScrollArea* scrolledBy(const QWidget& widget)
+{
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(widget.parentWidget());
+    return area && area->viewport() == &widget ? area : nullptr;
+}
+
+// Whether a person can bring what lies past the port's edge into view that way: by its scroll bar,
+// or because the view scrolls there itself (a timeline kept at today), its bar hidden.
+bool scrolls(const QAbstractScrollArea& area, Qt::Orientation direction)
+{
+    const bool across = direction == Qt::Horizontal;
+    const Qt::ScrollBarPolicy policy = across ? area.horizontalScrollBarPolicy() : area.verticalScrollBarPolicy();
+    const QScrollBar* bar = across ? area.horizontalScrollBar() : area.verticalScrollBar();
+    return policy != Qt::ScrollBarAlwaysOff || bar->value() != bar->minimum();
+}
+
+// The part of `shown` (in `widget`'s coordinates) that its ancestors up to `top` let show: each
+// ancestor clips to its own rectangle, except in a direction a scrolled port between them can
+// scroll, where a person brings the text into view.
+QRectF shownThroughAncestors(const QWidget& widget, QRectF shown, const QWidget& top)
+{
+    bool freeAcross = false;
+    bool freeDown = false;
+    const QWidget* child = &widget;
+    while (child != &top && !child->isWindow()) {
+        const QWidget* parent = child->parentWidget();
+        if (!parent)
+            break;
+        shown.translate(child->pos());
+        if (const QAbstractScrollArea* area = scrolledBy(*parent)) {
+            freeAcross = freeAcross || scrolls(*area, Qt::Horizontal);
+            freeDown = freeDown || scrolls(*area, Qt::Vertical);
+        }
+        const QRectF room = parent->rect();
+        if (!freeAcross) {
+            shown.setLeft(std::max(shown.left(), room.left()));
+            shown.setRight(std::min(shown.right(), room.right()));
+        }
+        if (!freeDown) {
+            shown.setTop(std::max(shown.top(), room.top()));
+            shown.setBottom(std::min(shown.bottom(), room.bottom()));
+        }
+        if (shown.width() <= 0 || shown.height() <= 0)
+            return {};
+        child = parent;
+    }
+    shown.translate(-widget.mapTo(child, QPoint(0, 0)));
+    return shown;
 }
 
 // Widgets whose text scrolls inside them: a field, a scrolled view's port.
@@ -48,8 +104,7 @@ bool scrollsItsText(const QWidget& widget)
     if (qobject_cast<const QLineEdit*>(&widget) || qobject_cast<const QAbstractSpinBox*>(&widget) ||
         qobject_cast<const QAbstractScrollArea*>(&widget))
         return true;
-    const auto* area = qobject_cast<const QAbstractScrollArea*>(widget.parentWidget());
-    return area && area->viewport() == &widget;
+    return scrolledBy(widget) != nullptr;
 }
 
 // The text the widget stands for, whole: a label's or button's own, else its tooltip.
@@ -97,11 +152,12 @@ QString tooltipShown(QWidget& widget, QPoint at)
 }
 
 // What is wrong with the texts `widget` draws itself; empty when they fit.
-QStringList cutsOf(QWidget& widget, bool minimum)
+QStringList cutsOf(QWidget& widget, const QWidget& top, bool minimum)
 {
     QStringList problems;
     const QString whole = wholeText(widget);
-    for (const DrawnRun& run : ownTextRunsOf(widget)) {
+    for (DrawnRun run : ownTextRunsOf(widget)) {
+        run.shown = shownThroughAncestors(widget, run.shown, top);
         const QString where = widgetPath(widget) + QStringLiteral(": \"") + run.text + QStringLiteral("\" ");
         if (cut(run)) {
             problems.append(where + QStringLiteral("shows %1 of %2 by %3 px and no ellipsis")
@@ -139,7 +195,7 @@ QStringList cutsUnder(QWidget& top, bool minimum)
             continue;
         if (widget != &top && widget->isWindow())
             continue;
-        problems += cutsOf(*widget, minimum);
+        problems += cutsOf(*widget, top, minimum);
     }
     return problems;
 }
@@ -155,17 +211,20 @@ TEST_P(TextFit, EveryTextShowsWholeOrCutWithAnEllipsis)
     if (stillCuttingTexts.contains(row.screen->name))
         GTEST_SKIP() << row.screen->name << " still cuts texts";
     const QSize size = row.minimum ? QSize(MainWindow::minimumWidth, MainWindow::minimumHeight) : QSize(1600, 1000);
-    openApp(Appearance::light, size);
+    openApp(row.appearance, size);
     QWidget* shown = row.screen->open(*this);
     ASSERT_TRUE(shown) << row.screen->name << " did not open";
     if (row.minimum && shown != &window() && shown->isWindow() && !(shown->windowFlags() & Qt::Popup))
         shown->resize(shown->minimumSize().expandedTo(shown->minimumSizeHint()));
     const QImage picture = stillPicture(*shown);
     ASSERT_FALSE(picture.isNull()) << row.screen->name << " never held still";
-    picture.save(renderPath(QStringLiteral("texts-%1-%2").arg(QString::fromStdString(testName(*row.screen)), row.minimum ? "minimum" : "default")));
+    const QString scheme = row.appearance == Appearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
+    picture.save(renderPath(
+        QStringLiteral("texts-%1-%2-%3").arg(QString::fromStdString(testName(*row.screen)), row.minimum ? "minimum" : "default", scheme)));
 
     const QStringList problems = cutsUnder(*shown, row.minimum);
-    EXPECT_TRUE(problems.isEmpty()) << row.screen->name << " at " << size.width() << "x" << size.height() << ":\n  "
+    EXPECT_TRUE(problems.isEmpty()) << row.screen->name << " at " << size.width() << "x" << size.height() << " " << scheme.toStdString()
+                                    << ":\n  "
                                     << problems.join(QStringLiteral("\n  ")).toStdString();
     if ((shown->windowFlags() & Qt::Popup) == Qt::Popup) {
         const QRect inWindow = window().geometry();
@@ -178,7 +237,8 @@ TEST_P(TextFit, EveryTextShowsWholeOrCutWithAnEllipsis)
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, TextFit, ::testing::ValuesIn(fitCases()),
                          [](const ::testing::TestParamInfo<FitCase>& info) {
-                             return testName(*info.param.screen) + (info.param.minimum ? "AtMinimum" : "AtDefault");
+                             return testName(*info.param.screen) + (info.param.minimum ? "AtMinimum" : "AtDefault") +
+                                    (info.param.appearance == Appearance::dark ? "Dark" : "Light");
                          });
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
+#include <QApplication>
 #include <QHBoxLayout>
 
 #include <gtest/gtest.h>
@@ -98,6 +99,31 @@ TEST(AgentMark, BundledMarksDrawInTheGivenColour)
         EXPECT_TRUE(anyInk);
         EXPECT_FALSE(AgentMark::image(kind, 16).isNull());
     }
+}
+
+// A menu or button made in one appearance shows the mark in the text colour of the appearance at
+// hand after a switch, either way.
+TEST(AgentMark, AMenuImageFollowsTheApplicationPaletteAfterItWasMade)
+{
+    const QPalette before = QGuiApplication::palette();
+    const auto inkOf = [](const QIcon& icon) {
+        const QImage mark = icon.pixmap(QSize(16, 16)).toImage();
+        for (int y = 0; y < mark.height(); ++y)
+            for (int x = 0; x < mark.width(); ++x)
+                if (mark.pixelColor(x, y).alpha() >= 250)
+                    return mark.pixelColor(x, y).rgb();
+        return QColor(Qt::transparent).rgba();
+    };
+    for (const Scheme first : {Scheme::light, Scheme::dark}) {
+        const Scheme then = first == Scheme::light ? Scheme::dark : Scheme::light;
+        SCOPED_TRACE(first == Scheme::light ? "light to dark" : "dark to light");
+        QApplication::setPalette(Theme::palette(first));
+        const QIcon icon = AgentMark::image("claude", 16);
+        EXPECT_EQ(inkOf(icon), Theme::palette(first).color(QPalette::Active, QPalette::Text).rgb());
+        QApplication::setPalette(Theme::palette(then));
+        EXPECT_EQ(inkOf(icon), Theme::palette(then).color(QPalette::Active, QPalette::Text).rgb());
+    }
+    QApplication::setPalette(before);
 }
 
 TEST(MemberAvatar, Initials)

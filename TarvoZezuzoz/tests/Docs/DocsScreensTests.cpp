@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/SegmentWell.h>
+#include <TarvoZezuzoz/Components/SegmentedControl.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Views/Decisions/DecisionRow.h>
 #include <TarvoZezuzoz/Views/Decisions/DecisionsView.h>
@@ -21,7 +22,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QToolButton>
 
 namespace docsscreens {
 
@@ -151,15 +151,14 @@ TEST_F(DocsScreens, decisionsOfflineAreEmpty)
     for (auto* button : decisions.findChildren<QAbstractButton*>(QStringLiteral("decisions.status")))
         segments << button->text();
     EXPECT_EQ(segments, (QStringList{"Open 0", "Accepted 0", "Rejected 0", "Superseded 0", "All"}));
-    // The statuses look like the app's other segmented pickers: flat segments in a well, not plain
-    // push buttons.
+    // The statuses are the app's own segments in a well, not plain tool buttons: the chosen one
+    // stands on a raised face in either scheme, as on every other segmented picker.
     auto* well = decisions.findChild<SegmentWell*>(QStringLiteral("decisions.statuses"));
     ASSERT_NE(well, nullptr);
-    for (auto* button : decisions.findChildren<QAbstractButton*>(QStringLiteral("decisions.status"))) {
-        auto* segment = qobject_cast<QToolButton*>(button);
-        ASSERT_NE(segment, nullptr) << button->text().toStdString();
-        EXPECT_TRUE(segment->autoRaise());
-        EXPECT_EQ(segment->parentWidget(), well);
+    const QList<QAbstractButton*> statuses = decisions.findChildren<QAbstractButton*>(QStringLiteral("decisions.status"));
+    for (auto* button : statuses) {
+        EXPECT_NE(dynamic_cast<SegmentButton*>(button), nullptr) << button->text().toStdString();
+        EXPECT_EQ(button->parentWidget(), well);
     }
     EXPECT_EQ(decisions.findChild<EmptyStateView*>(QStringLiteral("decisions.empty"))->state().title, QStringLiteral("No open decisions"));
     EXPECT_EQ(decisions.findChild<QComboBox*>(QStringLiteral("decisions.person"))->count(), 1);

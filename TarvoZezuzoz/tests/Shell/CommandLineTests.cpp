@@ -63,6 +63,29 @@ TEST(CommandLine, HelpAndVersionAnswerAndEnd)
     }
 }
 
+TEST(CommandLine, ArgumentsTheAppCannotUseAreNamedAndEndTheLaunchWithStatus2)
+{
+    struct Row {
+        QStringList arguments;
+        QString problem;
+    };
+    const Row rows[] = {
+        {{"--bogus-flag"}, "\"--bogus-flag\": not a flag this app knows (see --help)"},
+        {{"-mock", "YES", "-signInTo"}, "-signInTo: needs a value after it"},
+        {{"-signInTo", "-mock", "YES"}, "-signInTo: needs a value after it"},
+        {{"-destination", "nowhere"}, "-destination \"nowhere\": not a page (inbox, mytasks"},
+        {{"stray"}, "\"stray\": neither a tarvofactory: link nor the value of a -key"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.arguments.join(QLatin1Char(' ')).toStdString());
+        QTemporaryDir folder;
+        const Ended outcome = runApp(folder, row.arguments);
+        ASSERT_TRUE(outcome.ended) << "the app started as if it had been given nothing";
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_TRUE(outcome.problems.contains(row.problem)) << outcome.problems.toStdString();
+    }
+}
+
 TEST(CommandLine, AHeadlessRunThatCannotWorkNamesTheProblemAndEndsAtOnce)
 {
     struct Row {

@@ -200,4 +200,16 @@ TEST_F(HandOffTest, LaterLaunchHandsItsLinkToTheRunningWindow)
     }
 }
 
+TEST_F(HandOffTest, ALaterLaunchWithoutALinkBringsTheRunningWindowForwardAndEnds)
+{
+    window();
+    DeepLinks links(QDir(runtime.path()).filePath(QStringLiteral("tarvo-zezuzoz.links")));
+    QSignalSpy forward(&links, &DeepLinks::launchedAgain);
+    QString error;
+    ASSERT_TRUE(links.listen(&error)) << error.toStdString();
+    QString errors;
+    EXPECT_EQ(launchApp({QStringLiteral("-mock"), QStringLiteral("YES")}, &errors), 0) << "a second window opened: " << errors.toStdString();
+    EXPECT_EQ(forward.count(), 1);
+}
+
 } // namespace

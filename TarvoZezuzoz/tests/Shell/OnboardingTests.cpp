@@ -441,7 +441,7 @@ TEST_F(OnboardingViewTest, AddingAFactoryGoesBackToTheWorkspace)
         menu("menu.addFactory").trigger();
         settle();
         ASSERT_SOON(shows(QStringLiteral("OnboardingView")));
-        EXPECT_EQ_SOON(labelText(QStringLiteral("onboarding.title")), QStringLiteral("Add a Zezuzoz"));
+        EXPECT_EQ_SOON(labelText(QStringLiteral("onboarding.title")), QStringLiteral("Add a factory"));
         EXPECT_SOON(shows(QStringLiteral("onboarding.back")));
         EXPECT_SOON(!shows(QStringLiteral("onboarding.sample")));
         ASSERT_SOON(shows(QStringLiteral("onboarding.saved.0")));

@@ -39,9 +39,17 @@ std::vector<ZezuzozTask> joined(std::vector<ZezuzozTask> first, const std::vecto
     return first;
 }
 
+using Board::ColumnID;
 using GoalFlow::StateCount;
 
-TEST(GoalFlow, PopulatedStatesInTheStatesOrder)
+StateCount in(TaskState state, std::size_t count)
+{
+    return {ColumnID::of(state), count};
+}
+
+const Board::PendingMergeTest noPendingMerge = [](const ZezuzozTask&) { return false; };
+
+TEST(GoalFlow, PopulatedColumnsInTheStatesOrder)
 {
     struct Case {
         const char* name;
@@ -51,41 +59,44 @@ TEST(GoalFlow, PopulatedStatesInTheStatesOrder)
     const std::vector<Case> cases{
         {"none", {}, {}},
         {"mixed", tasksIn({TaskState::cancelled, TaskState::building, TaskState::merged, TaskState::building}),
-         {{TaskState::building, 2}, {TaskState::merged, 1}, {TaskState::cancelled, 1}}},
-        {"firstAndLast", tasksIn({TaskState::closed, TaskState::drafting, TaskState::closed}), {{TaskState::drafting, 1}, {TaskState::closed, 2}}},
+         {in(TaskState::building, 2), in(TaskState::merged, 1), in(TaskState::cancelled, 1)}},
+        {"firstAndLast", tasksIn({TaskState::closed, TaskState::drafting, TaskState::closed}), {in(TaskState::drafting, 1), in(TaskState::closed, 2)}},
         {"queuedCountInTheQueue", joined(tasksIn({TaskState::building, TaskState::drafting}), queuedIn({TaskState::building, TaskState::planning})),
-         {{TaskState::drafting, 1}, {std::nullopt, 2}, {TaskState::building, 1}}},
-        {"queueAlone", queuedIn({TaskState::reviewing}), {{std::nullopt, 1}}},
+         {in(TaskState::drafting, 1), {ColumnID::queued(), 2}, in(TaskState::building, 1)}},
+        {"queueAlone", queuedIn({TaskState::reviewing}), {{ColumnID::queued(), 1}}},
     };
     for (const Case& row : cases)
-        EXPECT_EQ(GoalFlow::populated(row.tasks), row.populated) << row.name;
+        EXPECT_EQ(GoalFlow::populated(row.tasks, noPendingMerge), row.populated) << row.name;
 }
 
 // The flow bar's legend and the board's column headers count the same tasks in the same place:
-// a building task waiting for a slot and a new task waiting to be planned are queued on both.
+// a building task waiting for a slot and a new task waiting to be planned are queued on both, and a
+// review waiting for a person to merge it is in Pending merge on both.
 TEST(GoalFlow, CountsAgreeWithTheBoardsColumns)
 {
-    const std::vector<ZezuzozTask> tasks = joined(
-        tasksIn({TaskState::building, TaskState::planning, TaskState::reviewing, TaskState::drafting, TaskState::merged}),
+    std::vector<ZezuzozTask> tasks = joined(
+        tasksIn({TaskState::building, TaskState::planning, TaskState::reviewing, TaskState::reviewing, TaskState::drafting, TaskState::merged}),
         queuedIn({TaskState::building, TaskState::planning, TaskState::drafting}));
-    const auto noPendingMerge = [](const ZezuzozTask&) { return false; };
+    const std::string readyToMerge = tasks[3].id;
+    const Board::PendingMergeTest pendingMerge = [&](const ZezuzozTask& task) { return task.id == readyToMerge; };
     std::vector<StateCount> board;
-    for (const Board::Column& column : Board::columns(tasks, true, noPendingMerge)) {
-        const std::optional<TaskState> state =
-            column.id == Board::ColumnID::queued() ? std::nullopt : std::optional<TaskState>(column.id.state);
-        board.push_back({state, column.tasks.size()});
-    }
-    std::vector<StateCount> flow = GoalFlow::populated(tasks);
+    for (const Board::Column& column : Board::columns(tasks, true, pendingMerge))
+        board.push_back({column.id, column.tasks.size()});
+    std::vector<StateCount> flow = GoalFlow::populated(tasks, pendingMerge);
     const auto byLabel = [](const StateCount& a, const StateCount& b) { return a.label() < b.label(); };
     std::ranges::sort(board, byLabel);
     std::ranges::sort(flow, byLabel);
     EXPECT_EQ(flow, board);
-    EXPECT_EQ(GoalFlow::populated(tasks)[1], (StateCount{std::nullopt, 3}));
+    const std::vector<StateCount> ordered = GoalFlow::populated(tasks, pendingMerge);
+    EXPECT_EQ(ordered[1], (StateCount{ColumnID::queued(), 3}));
+    EXPECT_EQ(ordered[4], in(TaskState::reviewing, 1));
+    EXPECT_EQ(ordered[5], (StateCount{ColumnID::pendingMerge(), 1}));
+    EXPECT_EQ(ordered[5].label(), "Pending merge");
 }
 
 TEST(GoalFlow, SegmentWidthsShareTheRoomLeftByTheGaps)
 {
-    const std::vector<StateCount> three{{TaskState::building, 2}, {TaskState::merged, 1}, {TaskState::cancelled, 1}};
+    const std::vector<StateCount> three{in(TaskState::building, 2), in(TaskState::merged, 1), in(TaskState::cancelled, 1)};
     struct Case {
         const char* name;
         std::vector<StateCount> populated;
@@ -94,7 +105,7 @@ TEST(GoalFlow, SegmentWidthsShareTheRoomLeftByTheGaps)
     };
     const std::vector<Case> cases{
         {"empty", {}, 620, {}},
-        {"one", {{TaskState::drafting, 4}}, 300, {300}},
+        {"one", {in(TaskState::drafting, 4)}, 300, {300}},
         {"halfAndQuarters", three, 406, {200, 100, 100}},
         {"exactlyTheGaps", three, 6, {0, 0, 0}},
         {"narrowerThanTheGaps", three, 4, {0, 0, 0}},
@@ -110,7 +121,7 @@ TEST(GoalFlow, SegmentWidthsShareTheRoomLeftByTheGaps)
 
 TEST(GoalFlow, SegmentsAndGapsFillTheBar)
 {
-    const std::vector<StateCount> counts{{TaskState::planning, 3}, {TaskState::reviewing, 5}, {TaskState::merged, 7}};
+    const std::vector<StateCount> counts{in(TaskState::planning, 3), in(TaskState::reviewing, 5), in(TaskState::merged, 7)};
     const std::vector<double> widths = GoalFlow::segmentWidths(counts, 500);
     EXPECT_DOUBLE_EQ(std::accumulate(widths.begin(), widths.end(), 0.0) + 2 * GoalFlow::segmentGap, 500);
 }

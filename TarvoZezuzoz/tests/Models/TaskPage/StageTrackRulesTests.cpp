@@ -78,7 +78,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, StageColumns,
         TrackCase{"MergedAllReachedNow", [] { return taskIn(TS::merged); },
                   {"Drafting*", "Planning*", "Awaiting approval*", "Building*", "Reviewing*", "Merged*!:Now"}},
         TrackCase{"DraftingNow", [] { return taskIn(TS::drafting); },
-                  {"Drafting*!:Now", "Planning", "Awaiting approval", "Building", "Reviewing", "Merged"}}),
+                  {"Drafting*!:Now", "Planning", "Awaiting approval", "Building", "Reviewing", "Merged"}},
+        // A task the factory sent from its draft straight to building never had a plan approved.
+        TrackCase{"StagesPassedByAreNotReached", [] { return shaped(TS::reviewing, [](ZezuzozTask& task) {
+                      task.stages = {{Wire::TaskState::drafting, std::nullopt, 1, 2, std::nullopt},
+                                     {Wire::TaskState::building, std::nullopt, 2, 3, std::nullopt},
+                                     {Wire::TaskState::reviewing, std::nullopt, 3, std::nullopt, std::nullopt}};
+                  }); },
+                  {"Drafting*", "Planning", "Awaiting approval", "Building*", "Reviewing*!:0 of 0 proofs", "Merged"}}),
     [](const auto& info) { return info.param.name; });
 
 struct NoteCase {

@@ -87,6 +87,20 @@ TEST_F(TaskCardBehaviour, HelpTextsOfTheMarkersUnderThePointer)
         << helps.join('|').toStdString();
 }
 
+TEST_F(TaskCardBehaviour, TheAttentionBadgeReadsWholeUnderThePointerOnANarrowCard)
+{
+    ZezuzozTask task = cardTask("BIL-91", TaskState::reviewing, "Stripe hardening");
+    task.hand = HandRaise{};
+    const TaskCard shown = card(task);
+    const QRect drawn(box.topLeft(), QSize(190, shown.heightForWidth(190)));
+    QStringList helps;
+    for (int y = drawn.top(); y < drawn.bottom(); y += 2)
+        for (int x = drawn.left(); x < drawn.right(); x += 2)
+            if (const QString help = shown.helpAt(QPoint(x, y), drawn); !help.isEmpty() && !helps.contains(help))
+                helps.append(help);
+    EXPECT_TRUE(helps.contains(QStringLiteral("Needs a hand"))) << helps.join('|').toStdString();
+}
+
 TEST_F(TaskCardBehaviour, OnlyTheMergeButtonIsAHitTarget)
 {
     ZezuzozTask task = cardTask("ATL-150", TaskState::reviewing);

@@ -142,7 +142,9 @@ TEST_F(GoalViewTest, ContributorsAndFlowBarCountAllTheGoalsTasksWhateverTheFilte
         EXPECT_EQ(pile->toolTip(), QStringLiteral("2 people \u00B7 1 agent"));
         EXPECT_EQ(pile->childAt(pile->width() / 2, pile->height() / 2), nullptr) << "the pointer rests on the pile, not on one face";
         const auto populated = find<FlowBar>(QStringLiteral("FlowBar"))->populated();
-        EXPECT_EQ(populated, (std::vector<GoalFlow::StateCount>{{TaskState::building, 2}, {TaskState::merged, 1}, {TaskState::cancelled, 1}}));
+        using Board::ColumnID;
+        EXPECT_EQ(populated, (std::vector<GoalFlow::StateCount>{
+                                 {ColumnID::of(TaskState::building), 2}, {ColumnID::of(TaskState::merged), 1}, {ColumnID::of(TaskState::cancelled), 1}}));
     }
     EXPECT_EQ(text(QStringLiteral("goal.taskCount")), QStringLiteral("1 of 4 tasks"));
 }
@@ -476,7 +478,7 @@ TEST_F(GoalViewTest, ATaskChangeUpdatesTheHeaderInPlace)
     state().setTasks(tasks);
     settle();
     const auto populated = find<FlowBar>(QStringLiteral("FlowBar"))->populated();
-    const auto closed = std::ranges::find(populated, TaskState::closed, &GoalFlow::StateCount::state);
+    const auto closed = std::ranges::find(populated, Board::ColumnID::of(TaskState::closed), &GoalFlow::StateCount::column);
     ASSERT_NE(closed, populated.end());
     EXPECT_EQ(closed->count, closedBefore + 1);
     EXPECT_EQ(page().content(), content);
@@ -532,6 +534,30 @@ TEST_F(GoalViewRenders, DemoGoalInEachLayoutWideAndNarrow)
         render(QStringLiteral("goal-page-") + QLatin1String(row.name) + QStringLiteral("-wide"), {1300, 820});
         render(QStringLiteral("goal-page-") + QLatin1String(row.name) + QStringLiteral("-narrow"), {640, 760});
     }
+}
+
+// A review that waits for a person to merge it sits in Pending merge on the board; the legend under
+// the summary counts it there too, never as one more review.
+TEST_F(GoalViewRenders, TheFlowBarCountsAReviewReadyToMergeWhereTheBoardShowsIt)
+{
+    ZezuzozTask ready = ownedTask("X-1", authGoal, ZezuzozData::oskar(), TaskState::reviewing);
+    ready.plannedRisk = RiskLevel::high;
+    for (const char* reviewer : {"ana", "ben", "cy", "dee", "eli"})
+        ready.reviews.push_back(Agent{.name = reviewer});
+    const ZezuzozTask unreviewed = ownedTask("X-2", authGoal, ZezuzozData::oskar(), TaskState::reviewing);
+    state().setTasks(withGoalTasks(state().tasks(), authGoal, {ready, unreviewed}));
+    state().setLayout(GoalLayout::board);
+    page(authGoal);
+    ASSERT_TRUE(state().isPendingMerge(*state().task("X-1"))) << "the review must wait for a person";
+    const auto legend = [this] {
+        QStringList entries;
+        for (const QWidget* entry : find<FlowBar>(QStringLiteral("FlowBar"))->findChildren<QWidget*>(QStringLiteral("flowBar.entry")))
+            entries.push_back(entry->findChild<QLabel*>(QStringLiteral("flowBar.count"))->text() + QLatin1Char(' ')
+                              + entry->findChild<QLabel*>(QStringLiteral("flowBar.label"))->text());
+        return entries;
+    };
+    EXPECT_EQ_SOON(legend(), (QStringList{QStringLiteral("1 Reviewing"), QStringLiteral("1 Pending merge")}));
+    render(QStringLiteral("goal-flow-pending-merge"), {1300, 820});
 }
 
 TEST_F(GoalViewRenders, EmptyStatesWideAndNarrow)

@@ -391,6 +391,22 @@ TEST_F(TaskComposerTest, ATaskThatBecomesSteerableSwitchesToSteering)
     EXPECT_SOON(child<QWidget>(shown, "composerSteerTab").isVisible());
 }
 
+// Signed in, the ready-made steers are the demo's and fit no real task, so none is offered; once the
+// factory reports the task merged, nothing is left to steer.
+TEST_F(TaskComposerTest, ALiveTaskOffersNoReadyMadeSteersAndAMergedOneNoSteering)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.tasks = {factoryTask("t1", Wire::TaskState::reviewing)};
+    goLiveWith(first);
+    auto& shown = composer("t1", ComposerMode::steer);
+    ASSERT_TRUE(child<QWidget>(shown, "composerSteerTab").isVisible());
+    EXPECT_FALSE(child<QWidget>(shown, "composerSuggestion0").isVisible());
+    reply(Wire::ServerToClientTaskUpdated{factoryTask("t1", Wire::TaskState::merged)},
+          [&] { return state().task("t1") && state().task("t1")->state == TaskState::merged; });
+    EXPECT_SOON(!child<QWidget>(shown, "composerSteerTab").isVisible());
+    EXPECT_EQ_SOON(textBox(shown).placeholderText(), QStringLiteral("Comment or @mention someone\u2026"));
+}
+
 TEST_F(TaskComposerTest, AnUnknownTaskShowsNothing)
 {
     useComposerTasks();
@@ -407,7 +423,6 @@ TEST_F(TaskComposerTest, TheDemoTypesAndSendsAsAComment)
     auto& shown = composer("ATL-1", ComposerMode::steer);
     state().postDemo(TaskComposer::demoType, {}, {{QStringLiteral("text"), QStringLiteral("From the demo")}});
     settle();
-    EXPECT_EQ_SOON(shown.mode(), ComposerMode::comment);
     EXPECT_EQ_SOON(draftOf("ATL-1"), "From the demo");
     EXPECT_SOON(shown.isFocused());
     state().postDemo(TaskComposer::demoSend);

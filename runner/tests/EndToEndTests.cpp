@@ -165,6 +165,31 @@ while IFS= read -r line; do echo "got:$line"; done)");
         return id;
     }
 
+    // Opens a Claude session, follows its events and lets its stand-in go on to ask for permission.
+    void open_asking_session(const std::string& id) {
+        ASSERT_TRUE(socket->sendText(json::serialize(json::object{
+            {"type", "session.open"}, {"id", id}, {"agent", "claude"}, {"cwd", "~"}, {"cols", 100}, {"rows", 30}})));
+        ASSERT_FALSE(
+            expect("session.opened", [&](const json::object& m) { return m.at("session").at("id") == id.c_str(); })
+                .empty());
+        ASSERT_TRUE(socket->sendText(json::serialize(json::object{{"type", "session.events.subscribe"}, {"id", id}})));
+        ASSERT_TRUE(socket->sendText(json::serialize(json::object{
+            {"type", "session.input"}, {"id", id}, {"input", {{"type", "text"}, {"text", "go"}}}})));
+    }
+
+    // Answers the prompt with the menu's first key and expects the stand-in to say it got it.
+    void answer_with_one(const std::string& id, const json::value& prompt_id) {
+        ASSERT_TRUE(socket->sendText(json::serialize(json::object{
+            {"type", "session.input"}, {"id", id}, {"input", {{"type", "key"}, {"promptId", prompt_id}, {"key", "1"}}}})));
+        std::string output;
+        const auto answered = socket->waitFor([&](const tarvo::fake::Frame& f) {
+            if (f.isText() || f.data.size() < 16) return false;
+            output += f.data.substr(16);
+            return output.find("answered:1") != std::string::npos;
+        });
+        EXPECT_TRUE(answered.has_value()) << output;
+    }
+
     // Whether the runner's tmux server still holds the session.
     bool tmux_has(const std::string& id) {
         const auto socket_path = home / ".config/tarvo/tmux/tarvo.sock";
@@ -436,13 +461,8 @@ TEST_F(EndToEnd, PermissionPromptAnsweredFromTheFactory) {
     stand_in("claude", std::string(runner_test::kClaudeAsksPermission));
     const std::string id = "3e1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f1a2b";
     const auto mine = [&](const json::object& m) { return m.if_contains("id") && m.at("id") == id.c_str(); };
-    ASSERT_TRUE(socket->sendText(json::serialize(
-        json::object{{"type", "session.open"}, {"id", id}, {"agent", "claude"}, {"cwd", "~"}, {"cols", 100}, {"rows", 30}})));
-    ASSERT_FALSE(expect("session.opened", [&](const json::object& m) { return m.at("session").at("id") == id.c_str(); })
-                     .empty());
-    ASSERT_TRUE(socket->sendText(json::serialize(json::object{{"type", "session.events.subscribe"}, {"id", id}})));
-    ASSERT_TRUE(socket->sendText(json::serialize(json::object{
-        {"type", "session.input"}, {"id", id}, {"input", {{"type", "text"}, {"text", "go"}}}})));
+    open_asking_session(id);
+    if (HasFatalFailure()) return;
 
     // The session waits on the person, with what the command would do.
     const auto waiting = expect("session.activity", [&](const json::object& m) {
@@ -469,17 +489,7 @@ TEST_F(EndToEnd, PermissionPromptAnsweredFromTheFactory) {
               json::parse(R"([{"choice":"yes","key":"1","label":"Yes"},{"choice":"no","key":"Escape","label":"No"}])"))
         << json::serialize(prompt.at("options"));
 
-    ASSERT_TRUE(socket->sendText(json::serialize(json::object{
-        {"type", "session.input"},
-        {"id", id},
-        {"input", {{"type", "key"}, {"promptId", prompt.at("id")}, {"key", "1"}}}})));
-    std::string output;
-    const auto answered = socket->waitFor([&](const tarvo::fake::Frame& f) {
-        if (f.isText() || f.data.size() < 16) return false;
-        output += f.data.substr(16);
-        return output.find("answered:1") != std::string::npos;
-    });
-    EXPECT_TRUE(answered.has_value()) << output;
+    answer_with_one(id, prompt.at("id"));
     const auto resolved = expect("session.events", [&](const json::object& m) {
         if (!mine(m)) return false;
         for (const auto& event : m.at("events").as_array())
@@ -511,13 +521,8 @@ TEST_F(EndToEnd, APendingPromptSurvivesARestart) {
         }
         return prompt;
     };
-    ASSERT_TRUE(socket->sendText(json::serialize(
-        json::object{{"type", "session.open"}, {"id", id}, {"agent", "claude"}, {"cwd", "~"}, {"cols", 100}, {"rows", 30}})));
-    ASSERT_FALSE(expect("session.opened", [&](const json::object& m) { return m.at("session").at("id") == id.c_str(); })
-                     .empty());
-    ASSERT_TRUE(socket->sendText(json::serialize(json::object{{"type", "session.events.subscribe"}, {"id", id}})));
-    ASSERT_TRUE(socket->sendText(json::serialize(json::object{
-        {"type", "session.input"}, {"id", id}, {"input", {{"type", "text"}, {"text", "go"}}}})));
+    open_asking_session(id);
+    if (HasFatalFailure()) return;
     const auto asked = next_prompt();
     ASSERT_FALSE(asked.empty());
 
@@ -541,17 +546,7 @@ TEST_F(EndToEnd, APendingPromptSurvivesARestart) {
     EXPECT_EQ(again.at("id"), asked.at("id"));
     EXPECT_EQ(again.at("options"), asked.at("options"));
 
-    ASSERT_TRUE(socket->sendText(json::serialize(json::object{
-        {"type", "session.input"},
-        {"id", id},
-        {"input", {{"type", "key"}, {"promptId", again.at("id")}, {"key", "1"}}}})));
-    std::string output;
-    const auto answered = socket->waitFor([&](const tarvo::fake::Frame& f) {
-        if (f.isText() || f.data.size() < 16) return false;
-        output += f.data.substr(16);
-        return output.find("answered:1") != std::string::npos;
-    });
-    EXPECT_TRUE(answered.has_value()) << output;
+    answer_with_one(id, again.at("id"));
 }
 
 // Stopped with SIGTERM, as its service manager stops it, the runner says goodbye with a close frame, takes

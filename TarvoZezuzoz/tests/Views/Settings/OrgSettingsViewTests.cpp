@@ -125,6 +125,25 @@ protected:
         return *window;
     }
 
+    // Opens each pane of the sidebar in turn and hands over those laid out as a settings pane, each under its
+    // window's title; returns how many it handed over.
+    template <class Look>
+    int eachSettingsPane(Look look)
+    {
+        int handed = 0;
+        for (const SettingsPanes::Pane pane : SettingsPanes::sidebarPanes()) {
+            open().select(pane);
+            settle();
+            auto* shown = window->pane()->findChild<SettingsPane*>();
+            if (!shown)
+                continue;
+            SCOPED_TRACE(window->windowTitle().toStdString());
+            ++handed;
+            look(*shown);
+        }
+        return handed;
+    }
+
     template <class Pane>
     Pane& paneOf(SettingsPanes::Pane pane)
     {
@@ -441,22 +460,14 @@ TEST_F(SettingsTest, FactoryMessagesAreExactlyWhatThePanesSend)
 TEST_F(SettingsTest, EveryPaneIsHeadedByItsSettingsTitle)
 {
     auto socket = liveAs("admin");
-    int headed = 0;
-    for (const Pane pane : SettingsPanes::sidebarPanes()) {
-        open().select(pane);
-        settle();
-        auto* scroll = window->pane()->findChild<SettingsPane*>();
-        if (!scroll)
-            continue;
-        SCOPED_TRACE(window->windowTitle().toStdString());
-        ++headed;
-        const SettingsTitle& heading = scroll->heading();
+    const int headed = eachSettingsPane([&](const SettingsPane& shown) {
+        const SettingsTitle& heading = shown.heading();
         EXPECT_EQ(heading.title().text(), window->windowTitle());
         EXPECT_TRUE(heading.isVisible());
         ASSERT_NE(heading.subtitle(), nullptr) << "every pane explains itself";
         EXPECT_TRUE(heading.subtitle()->wordWrap());
         EXPECT_LT(heading.title().geometry().bottom(), heading.subtitle()->geometry().top());
-    }
+    });
     EXPECT_GE(headed, 10);
 
     open().select(Pane::repos);
@@ -474,18 +485,10 @@ TEST_F(SettingsTest, EveryPaneLiesOnThePaneColour)
     for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
         SCOPED_TRACE(schemeName(scheme));
         open().setPalette(Theme::palette(scheme));
-        int checked = 0;
-        for (const Pane pane : SettingsPanes::sidebarPanes()) {
-            open().select(pane);
-            settle();
-            auto* scroll = window->pane()->findChild<SettingsPane*>();
-            if (!scroll)
-                continue;
-            SCOPED_TRACE(window->windowTitle().toStdString());
-            ++checked;
-            const QImage picture = scroll->grab().toImage();
+        const int checked = eachSettingsPane([&](SettingsPane& shown) {
+            const QImage picture = shown.grab().toImage();
             EXPECT_EQ(picture.pixelColor(8, 8).rgb(), SettingsKit::paneBG.in(scheme).rgb()) << "the corner above the title";
-        }
+        });
         EXPECT_GE(checked, 10);
     }
 }

@@ -93,7 +93,7 @@ struct Ran {
 // Starts the program, reads both outputs to their ends and waits for it, within `limit` from the start.
 boost::asio::awaitable<Ran> run_within(Spec spec, std::chrono::steady_clock::duration limit);
 // A question put to an outside program (an agent's version, its sign-in), run as `run_within` runs it, in a
-// session of its own whose process group the limit ends whole, with no input, and, when the spec names no folder,
+// session of its own whose process group the limit ends whole, with no input, and, when it is given no folder,
 // in a private empty one removed after it: a program that does more than answer can neither write in the
 // runner's folder nor wait on its input nor outlive the question.
 boost::asio::awaitable<Ran> probe(Spec spec, std::chrono::steady_clock::duration limit);

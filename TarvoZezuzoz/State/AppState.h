@@ -43,6 +43,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Appearance.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/PendingTaskEdits.h>
@@ -1288,10 +1289,11 @@ private:
     // The palette's task search, kept across keystrokes.
     mutable PaletteTaskSearch m_paletteSearch;
     // Indexing every task again waits for a worker; one build at a time.
-    bool m_paletteSearchScheduled = false;
     bool m_paletteSearchBuilding = false;
     void schedulePaletteSearch();
     void buildPaletteSearch();
+    // Once the changes of a turn are in, so that a burst of them copies the list once.
+    CoalescedCall m_paletteSearchCall{*this, [this] { buildPaletteSearch(); }};
     NotificationSnooze m_notificationSnooze;
     std::uint64_t m_snoozeSerial = 0;
 

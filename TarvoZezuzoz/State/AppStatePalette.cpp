@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFutureWatcher>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
@@ -207,16 +206,10 @@ bool AppState::paletteSearchPrepared() const
     return m_paletteSearch.revision() == tasksRevision() && !m_paletteSearch.needsRebuild();
 }
 
-// Once the changes of this turn are in, so that a burst of them copies the list once.
 void AppState::schedulePaletteSearch()
 {
-    if (m_paletteSearchScheduled || m_paletteSearchBuilding || !m_paletteSearch.needsRebuild())
-        return;
-    m_paletteSearchScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        m_paletteSearchScheduled = false;
-        buildPaletteSearch();
-    });
+    if (!m_paletteSearchBuilding && m_paletteSearch.needsRebuild())
+        m_paletteSearchCall.schedule();
 }
 
 // The window's thread copies what the tasks show; a worker indexes the copy. A search built for a

@@ -660,7 +660,8 @@ protected:
             return client ? unread_output(*client).value_or(-1) : -1;
         };
         EXPECT_TRUE(runner_test::eventually_seen("the agent's output to pile up in its control client", unread,
-                                                 [&](int bytes) { return bytes >= piled_up; }));
+                                                 [&](int bytes) { return bytes >= piled_up; }))
+            << runner_test::read_file(log_file());
         return id;
     }
 };
@@ -727,11 +728,14 @@ TEST_F(Flooding, ARunnerStartsOnAServerALeftClientHoldsUp) {
     };
     EXPECT_TRUE(runner_test::eventually_seen("the left client's output to pile up", unread,
                                              [](int bytes) { return bytes >= 32 * 1024; }));
-    ::close(input[0]);
-    ::close(output[0]);
     ASSERT_EQ(::kill(runner->pid(), SIGKILL), 0);
     ASSERT_TRUE(runner->ended(runner_test::kPatience));
+    // Told to end while the client's pipe is full and still open, the server keeps what it could not write
+    // to it and waits for the client for ever. A pipe closed first fails the server's next write instead,
+    // which, as the machine's load has it, may let it drop the client and go.
     runner_test::tmux_on(runner_test::tmux_program(), tmux_socket(), {"kill-server"});
+    ::close(input[0]);
+    ::close(output[0]);
 
     const auto log = log_file();
     runner.emplace(run_command(run_args()), log);

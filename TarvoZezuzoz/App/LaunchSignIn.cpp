@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 
+#include <QPointer>
 #include <QSysInfo>
 
 LaunchSignIn::LaunchSignIn(ZezuzozClient& client, HTTPTransport& transport, std::function<void(const std::string&)> report,
@@ -61,13 +62,21 @@ void LaunchSignIn::polled(ZezuzozAPI::Result<std::optional<ZezuzozAPI::SignInRes
     }
     ZezuzozAPI::SignInResult signedIn = std::move(**result);
     signedIn.server = m_server;
-    m_client.signIn(std::move(signedIn), [this](Keychain::Result<void> kept) {
-        if (!kept)
-            return fail("the keyring did not keep the sign-in: " + kept.error().message);
-        m_report("Signed in to " + m_host + ".");
-        if (m_signedIn)
-            m_signedIn();
+    // The keyring may answer after this launch's sign-in has gone with a quitting app.
+    m_client.signIn(std::move(signedIn), [self = QPointer(this)](Keychain::Result<void> kept) {
+        if (!self)
+            return;
+        self->kept(kept);
     });
+}
+
+void LaunchSignIn::kept(const Keychain::Result<void>& kept)
+{
+    if (!kept)
+        return fail("the keyring did not keep the sign-in: " + kept.error().message);
+    m_report("Signed in to " + m_host + ".");
+    if (m_signedIn)
+        m_signedIn();
 }
 
 void LaunchSignIn::fail(const std::string& why)

@@ -7,6 +7,7 @@
 // token.
 
 #include <TarvoKit/Client/HTTPTransport.h>
+#include <TarvoKit/Client/Keychain.h>
 #include <TarvoKit/Client/ZezuzozAPI.h>
 
 #include <QObject>
@@ -36,6 +37,7 @@ private:
     void started(ZezuzozAPI::Result<ZezuzozAPI::DeviceCode> code);
     void poll();
     void polled(ZezuzozAPI::Result<std::optional<ZezuzozAPI::SignInResult>> result);
+    void kept(const Keychain::Result<void>& kept);
     void fail(const std::string& why);
 
     ZezuzozClient& m_client;

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 
+#include <QPointer>
+
 namespace {
 
 constexpr std::string_view currentURLKey = "zezuzozURL";
@@ -8,6 +10,17 @@ constexpr std::string_view currentOrgKey = "zezuzozOrg";
 std::string hostOf(const boost::urls::url& server)
 {
     return std::string(server.encoded_host());
+}
+
+// The keyring may answer after the client is gone (the app quit right after a sign-in): that answer
+// reaches no one.
+template <class Completion>
+auto whileAlive(QObject* owner, Completion completion)
+{
+    return [owner = QPointer(owner), completion = std::move(completion)](auto result) mutable {
+        if (owner)
+            completion(std::move(result));
+    };
 }
 
 } // namespace
@@ -25,7 +38,7 @@ void ZezuzozClient::restoreFactory()
     if (!server)
         return;
     m_restoring = true;
-    m_keychain.read(SavedZezuzoz::key(*server), [this, server = *server, org = org.value_or(std::string()),
+    m_keychain.read(SavedZezuzoz::key(*server), whileAlive(this, [this, server = *server, org = org.value_or(std::string()),
                                                  generation = m_generation](Keychain::Result<std::optional<std::string>> token) {
         m_restoring = false;
         if (generation != m_generation || m_server)
@@ -35,7 +48,7 @@ void ZezuzozClient::restoreFactory()
         if (!token || !*token)
             return emit tokenMissing();
         adopt(server, std::move(**token), org);
-    });
+    }));
 }
 
 // The live connection signs in with every adopted factory: restored, switched to or new.
@@ -53,7 +66,7 @@ void ZezuzozClient::switchTo(const SavedZezuzoz& factory, std::function<void(boo
 {
     if (isSignedIn() && SavedZezuzoz::key(factory.server) == serverKey())
         return done(true);
-    m_keychain.read(factory.id(), [this, factory, done = std::move(done)](Keychain::Result<std::optional<std::string>> token) {
+    m_keychain.read(factory.id(), whileAlive(this, [this, factory, done = std::move(done)](Keychain::Result<std::optional<std::string>> token) {
         if (!token) {
             setNotice("Couldn't read the sign-in from the keyring: " + token.error().message);
             return done(false);
@@ -66,7 +79,7 @@ void ZezuzozClient::switchTo(const SavedZezuzoz& factory, std::function<void(boo
         m_defaults.setData(currentOrgKey, factory.org);
         remember();
         done(true);
-    });
+    }));
 }
 
 void ZezuzozClient::signIn(ZezuzozAPI::SignInResult result, std::function<void(Keychain::Result<void>)> done)
@@ -78,12 +91,12 @@ void ZezuzozClient::signIn(ZezuzozAPI::SignInResult result, std::function<void(K
     emit meChanged();
     m_defaults.setData(currentURLKey, std::string(result.server.buffer()));
     m_defaults.setData(currentOrgKey, result.org);
-    m_keychain.write(result.token, SavedZezuzoz::key(result.server), [this, done = std::move(done)](Keychain::Result<void> stored) {
+    m_keychain.write(result.token, SavedZezuzoz::key(result.server), whileAlive(this, [this, done = std::move(done)](Keychain::Result<void> stored) {
         if (!stored)
             setNotice("Couldn't keep the sign-in in the keyring: " + stored.error().message);
         if (done)
             done(stored);
-    });
+    }));
     remember();
 }
 
@@ -93,12 +106,12 @@ void ZezuzozClient::signOut(std::function<void(Keychain::Result<void>)> done)
     if (m_server) {
         const boost::urls::url server = *m_server;
         m_icon.forget(server);
-        m_keychain.delete_(SavedZezuzoz::key(server), [this, host = hostOf(server), done](Keychain::Result<void> removed) {
+        m_keychain.delete_(SavedZezuzoz::key(server), whileAlive(this, [this, host = hostOf(server), done](Keychain::Result<void> removed) {
             if (!removed)
                 setNotice("Couldn't remove the sign-in to " + host + " from the keyring: " + removed.error().message);
             if (done)
                 done(removed);
-        });
+        }));
         m_waitingNotes.erase(SavedZezuzoz::key(server));
         setSavedFactories(SavedFactories::remove(server, m_savedFactories));
     } else if (done) {

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace livetest {
@@ -124,6 +125,30 @@ public:
 
 private:
     Executor& m_executor;
+};
+
+// A token store that answers only when the test says so, as a secret service does after a delay.
+class HeldKeychain final : public KeychainBackend {
+public:
+    void read(std::string_view, std::string_view, Completion<std::optional<std::string>> done) override
+    {
+        held.push_back([done = std::move(done)] { done(std::optional<std::string>()); });
+    }
+    void write(std::string_view, std::string_view, std::string_view, Completion<void> done) override
+    {
+        held.push_back([done = std::move(done)] { done({}); });
+    }
+    void remove(std::string_view, std::string_view, Completion<void> done) override
+    {
+        held.push_back([done = std::move(done)] { done({}); });
+    }
+    void answer()
+    {
+        for (auto& each : std::exchange(held, {}))
+            each();
+    }
+
+    std::vector<std::function<void()>> held;
 };
 
 inline Wire::Task task(std::string id, std::string goal = "g1", std::string title = "A task")

@@ -63,6 +63,20 @@ protected:
     }
 };
 
+// A sign-in's keyring answer that comes after the client is gone (the app quit right after signing in)
+// runs nothing of it.
+TEST_F(ClientSignIn, AKeyringAnswerAfterTheClientIsGoneRunsNothingOfIt)
+{
+    auto store = std::make_shared<HeldKeychain>();
+    auto gone = makeClient(store);
+    bool answered = false;
+    gone->signIn(signInResult(), [&](Keychain::Result<void>) { answered = true; });
+    ASSERT_FALSE(store->held.empty());
+    gone.reset();
+    store->answer();
+    EXPECT_FALSE(answered);
+}
+
 // The device-code sign-in's result signs the client in and its token opens the live socket.
 TEST_F(ClientSignIn, DeviceCodeSignInConnectsWithItsToken)
 {

@@ -13,9 +13,6 @@
 #include <TarvoZezuzoz/Views/Activity/ActivityView.h>
 
 #include <QApplication>
-#include <QListView>
-#include <QStringListModel>
-#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 
 #include "AgainstBareList.h"
@@ -91,17 +88,8 @@ void bareFirstScreen(benchmark::State& state)
 {
     const QStringList shown = bench::numberedLines(entryCount, QStringLiteral("Builder worked on step "));
     measure(state, "first", true, [&] {
-        QStringListModel model(shown);
-        QStyledItemDelegate delegate;
-        QListView view;
-        view.setUniformItemSizes(true);
-        view.setItemDelegate(&delegate);
-        view.setPalette(Theme::palette(Scheme::light));
-        view.resize(viewSize);
-        view.setModel(&model);
-        view.show();
-        bench::runUntilIdle();
-        bench::paintWhole(view);
+        bench::BareList list(shown, viewSize);
+        bench::paintWhole(list.view);
     });
 }
 BENCHMARK(bareFirstScreen)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -117,18 +105,10 @@ BENCHMARK(activityFirstScreen)->UseManualTime()->Iterations(10)->Unit(benchmark:
 
 void bareNewEntry(benchmark::State& state)
 {
-    QStringListModel model(bench::numberedLines(entryCount, QStringLiteral("Builder worked on step ")));
-    QStyledItemDelegate delegate;
-    QListView view;
-    view.setUniformItemSizes(true);
-    view.setItemDelegate(&delegate);
-    view.resize(viewSize);
-    view.setModel(&model);
-    view.show();
-    bench::runUntilIdle();
+    bench::BareList list(bench::numberedLines(entryCount, QStringLiteral("Builder worked on step ")), viewSize);
     measure(state, "entry", true, [&] {
-        model.insertRows(0, 1);
-        model.setData(model.index(0), QStringLiteral("Builder pushed a fix"));
+        list.model.insertRows(0, 1);
+        list.model.setData(list.model.index(0), QStringLiteral("Builder pushed a fix"));
         bench::runUntilIdle();
     });
 }

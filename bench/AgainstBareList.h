@@ -3,19 +3,27 @@
 // A view's step measured beside a bare list's step of the same name in the same run: load moves the
 // times of both, their ratio much less, so each view step reports its ms and its ratio (vs_list).
 
+#include "EventLoopIdle.h"
 #include "ThreadTime.h"
 
+#include <TarvoZezuzoz/Platform/Theme.h>
+
 #include <QEvent>
+#include <QListView>
 #include <QObject>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 namespace bench {
@@ -86,6 +94,33 @@ private:
     QWidget& m_widget;
     double m_painted = 0;
 };
+
+// The bare list at its best, shown: a plain delegate over the same texts, rows of one height so that an
+// update or a scroll lays out no row it does not show.
+struct BareList {
+    QStringListModel model;
+    QStyledItemDelegate delegate;
+    QListView view;
+
+    BareList(const QStringList& texts, QSize size) : model(texts)
+    {
+        view.setUniformItemSizes(true);
+        view.setItemDelegate(&delegate);
+        view.setPalette(Theme::palette(Scheme::light));
+        view.resize(size);
+        view.setModel(&model);
+        view.show();
+        runUntilIdle();
+    }
+};
+
+// A bare list whose every row is laid out, not only those on screen.
+inline std::unique_ptr<BareList> laidOutBareList(const QStringList& texts, QSize size)
+{
+    auto list = std::make_unique<BareList>(texts, size);
+    list->view.doItemsLayout();
+    return list;
+}
 
 // `count` lines of `prefix` and their number: the bare list's texts.
 inline QStringList numberedLines(int count, const QString& prefix)

@@ -20,9 +20,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QListView>
-#include <QStringListModel>
-#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QVariantAnimation>
 
@@ -106,20 +103,11 @@ void bareFilterChange(benchmark::State& state)
 {
     const QStringList all = texts(false);
     const QStringList half = texts(true);
-    QStringListModel model{all};
-    QStyledItemDelegate delegate;
-    QListView view;
-    view.setUniformItemSizes(true);
-    view.setItemDelegate(&delegate);
-    view.setPalette(Theme::palette(Scheme::light));
-    view.resize(windowSize);
-    view.setModel(&model);
-    view.show();
-    bench::runUntilIdle();
+    bench::BareList list(all, windowSize);
     bool filtered = false;
     measure(state, "filter", true, [&] {
         filtered = !filtered;
-        model.setStringList(filtered ? half : all);
+        list.model.setStringList(filtered ? half : all);
         bench::runUntilIdle();
     });
 }

@@ -17,11 +17,8 @@
 #include <TarvoZezuzoz/Views/Board/ColumnCards.h>
 
 #include <QApplication>
-#include <QListView>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStringListModel>
-#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 
 #include "AgainstBareList.h"
@@ -119,35 +116,15 @@ BoardHarness& harness()
     return bench::shared<BoardHarness>();
 }
 
-// The bare list at its best: a plain delegate over the same titles, rows of one height so that an
-// update or a scroll lays out no row it does not show.
-struct BareList {
-    QStringListModel model{titles(harness().state.tasks())};
-    QStyledItemDelegate delegate;
-    QListView view;
-
-    BareList()
-    {
-        view.setUniformItemSizes(true);
-        view.setItemDelegate(&delegate);
-        view.setPalette(Theme::palette(Scheme::light));
-        view.resize(boardSize);
-        view.setModel(&model);
-        view.show();
-        bench::runUntilIdle();
-        view.doItemsLayout();
-    }
-};
-
 using bench::measure;
 
 void bareLayout(benchmark::State& state)
 {
-    std::unique_ptr<BareList> list;
+    std::unique_ptr<bench::BareList> list;
     measure(
         state, "layout", true, [&] { list.reset(); },
         [&] {
-            list = std::make_unique<BareList>();
+            list = bench::laidOutBareList(titles(harness().state.tasks()), boardSize);
             bench::paintWhole(list->view);
         });
 }
@@ -171,7 +148,8 @@ BENCHMARK(boardLayout)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillise
 
 void bareUpdate(benchmark::State& state)
 {
-    BareList list;
+    const auto bare = bench::laidOutBareList(titles(harness().state.tasks()), boardSize);
+    bench::BareList& list = *bare;
     paintChanges();
     int round = 0;
     bench::PaintedShare painted(*list.view.viewport());
@@ -205,7 +183,8 @@ BENCHMARK(boardUpdate)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillis
 
 void bareScroll(benchmark::State& state)
 {
-    BareList list;
+    const auto bare = bench::laidOutBareList(titles(harness().state.tasks()), boardSize);
+    bench::BareList& list = *bare;
     paintChanges();
     QScrollBar* bar = list.view.verticalScrollBar();
     measure(

@@ -15,11 +15,9 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QListView>
-#include <QStringListModel>
-#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 
+#include "AgainstBareList.h"
 #include "DemoState.h"
 #include "EventLoopIdle.h"
 #include "QtBenchMain.h"
@@ -101,27 +99,14 @@ OverviewHarness& harness()
     return bench::shared<OverviewHarness>();
 }
 
-struct BareList {
-    QStringListModel model;
-    QStyledItemDelegate delegate;
-    QListView view;
-
-    BareList()
-    {
-        QStringList titles;
-        for (const ZezuzozTask& task : harness().state.tasks())
-            titles.append(QString::fromStdString(task.title));
-        model.setStringList(titles);
-        view.setUniformItemSizes(true);
-        view.setItemDelegate(&delegate);
-        view.setPalette(Theme::palette(Scheme::light));
-        view.resize(pageSize);
-        view.setModel(&model);
-        view.show();
-        bench::runUntilIdle();
-        view.doItemsLayout();
-    }
-};
+// The titles of every task, as the bare list shows them.
+QStringList taskTitles()
+{
+    QStringList titles;
+    for (const ZezuzozTask& task : harness().state.tasks())
+        titles.append(QString::fromStdString(task.title));
+    return titles;
+}
 
 double bareLayoutSeconds = 0;
 double bareUpdateSeconds = 0;
@@ -147,11 +132,11 @@ double measure(benchmark::State& state, double bare, Prepare prepare, Step step)
 
 void bareLayout(benchmark::State& state)
 {
-    std::unique_ptr<BareList> list;
+    std::unique_ptr<bench::BareList> list;
     bareLayoutSeconds = measure(
         state, 0, [&] { list.reset(); },
         [&] {
-            list = std::make_unique<BareList>();
+            list = bench::laidOutBareList(taskTitles(), pageSize);
             paintWhole(list->view);
         });
 }
@@ -183,13 +168,13 @@ BENCHMARK(timelinePainted)->UseManualTime()->Iterations(5)->Unit(benchmark::kMil
 
 void bareUpdate(benchmark::State& state)
 {
-    BareList list;
+    const auto list = bench::laidOutBareList(taskTitles(), pageSize);
     bench::runUntilIdle();
     int round = 0;
     bareUpdateSeconds = measure(
         state, 0, [] {},
         [&] {
-            list.model.setData(list.model.index(1), QStringLiteral("Renamed %1").arg(++round));
+            list->model.setData(list->model.index(1), QStringLiteral("Renamed %1").arg(++round));
             bench::runUntilIdle();
         });
 }

@@ -16,9 +16,6 @@
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 
 #include <QApplication>
-#include <QListView>
-#include <QStringListModel>
-#include <QStyledItemDelegate>
 
 #include "AgainstBareList.h"
 #include "DemoState.h"
@@ -82,19 +79,10 @@ using bench::measure;
 void bareReset(benchmark::State& state)
 {
     const std::array<QStringList, 2> shown{titles(harness().state.tasks(), goals[0]), titles(harness().state.tasks(), goals[1])};
-    QStringListModel model(shown[0]);
-    QStyledItemDelegate delegate;
-    QListView view;
-    view.setUniformItemSizes(true);
-    view.setItemDelegate(&delegate);
-    view.setPalette(Theme::palette(Scheme::light));
-    view.resize(pageSize);
-    view.setModel(&model);
-    view.show();
-    bench::runUntilIdle();
+    bench::BareList list(shown[0], pageSize);
     std::size_t next = 1;
     measure(state, "switch", true, [&] {
-        model.setStringList(shown[next]);
+        list.model.setStringList(shown[next]);
         next = 1 - next;
         bench::runUntilIdle();
     });

@@ -15,9 +15,6 @@
 #include <TarvoZezuzoz/Views/Inbox/InboxView.h>
 
 #include <QApplication>
-#include <QListView>
-#include <QStringListModel>
-#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 
 #include "AgainstBareList.h"
@@ -136,29 +133,12 @@ SignedInHarness& signedIn()
     return bench::shared<SignedInHarness>();
 }
 
-struct BareList {
-    QStringListModel model{bench::numberedLines(itemCount, QStringLiteral("Make the export of report "))};
-    QStyledItemDelegate delegate;
-    QListView view;
-
-    BareList()
-    {
-        view.setUniformItemSizes(true);
-        view.setItemDelegate(&delegate);
-        view.setPalette(Theme::palette(Scheme::light));
-        view.resize(viewSize);
-        view.setModel(&model);
-        view.show();
-        bench::runUntilIdle();
-    }
-};
-
 using bench::measure;
 
 // The bare list's counterpart of a scope switch: all its lines given again.
 void bareSwitch(benchmark::State& state)
 {
-    BareList list;
+    bench::BareList list(bench::numberedLines(itemCount, QStringLiteral("Make the export of report ")), viewSize);
     int round = 0;
     measure(state, "switch", true, [&] {
         list.model.setStringList(bench::numberedLines(itemCount, QStringLiteral("Round %1 report ").arg(++round)));
@@ -189,7 +169,7 @@ BENCHMARK(inboxSwitch)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillis
 
 void bareAction(benchmark::State& state)
 {
-    BareList list;
+    bench::BareList list(bench::numberedLines(itemCount, QStringLiteral("Make the export of report ")), viewSize);
     measure(state, "action", true, [&] {
         list.model.removeRows(0, 1);
         bench::runUntilIdle();

@@ -17,11 +17,8 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStringListModel>
-#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 
 #include "AgainstBareList.h"
@@ -127,31 +124,14 @@ struct Page {
     }
 };
 
-struct BareList {
-    QStringListModel model{texts()};
-    QStyledItemDelegate delegate;
-    QListView view;
-
-    BareList()
-    {
-        view.setUniformItemSizes(true);
-        view.setItemDelegate(&delegate);
-        view.setPalette(Theme::palette(Scheme::light));
-        view.resize(pageSize);
-        view.setModel(&model);
-        view.show();
-        bench::runUntilIdle();
-        view.doItemsLayout();
-    }
-};
 
 using bench::measure;
 
 void bareFirstScreen(benchmark::State& state)
 {
-    std::unique_ptr<BareList> list;
+    std::unique_ptr<bench::BareList> list;
     measure(state, "first", true, [&] { list.reset(); }, [&] {
-        list = std::make_unique<BareList>();
+        list = bench::laidOutBareList(texts(), pageSize);
         paintWhole(list->view);
     });
 }
@@ -170,7 +150,8 @@ BENCHMARK(timelineFirstScreen)->UseManualTime()->Iterations(5)->Unit(benchmark::
 
 void bareEntry(benchmark::State& state)
 {
-    BareList list;
+    const auto bare = bench::laidOutBareList(texts(), pageSize);
+    bench::BareList& list = *bare;
     list.view.verticalScrollBar()->setValue(list.view.verticalScrollBar()->maximum() / 2);
     paintChanges();
     measure(state, "entry", true, [] {}, [&] {
@@ -212,7 +193,8 @@ BENCHMARK(timelineEntry)->UseManualTime()->Iterations(20)->Unit(benchmark::kMill
 
 void bareScroll(benchmark::State& state)
 {
-    BareList list;
+    const auto bare = bench::laidOutBareList(texts(), pageSize);
+    bench::BareList& list = *bare;
     paintChanges();
     QScrollBar* bar = list.view.verticalScrollBar();
     measure(state, "scroll", true, [&] {

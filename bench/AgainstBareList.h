@@ -73,6 +73,10 @@ public:
     PaintedShare(const PaintedShare&) = delete;
     PaintedShare& operator=(const PaintedShare&) = delete;
 
+    // Reports the share painted per iteration of the step: near 1, a bare list repainted its whole
+    // viewport for one changed row, and a view's ratio over it is flattered.
+    void report(benchmark::State& state) { state.counters["painted_share"] = take() / double(state.iterations()); }
+
     double take()
     {
         const double whole = double(m_widget.width()) * double(m_widget.height());

@@ -159,9 +159,7 @@ void bareUpdate(benchmark::State& state)
             list.model.setData(list.model.index(1), QStringLiteral("Renamed %1").arg(++round));
             paintChanges();
         });
-    // The bare list's repaint of one changed row, as a share of its viewport: near 1 it repaints it
-    // whole, and the board's ratio over it is flattered.
-    state.counters["painted_share"] = painted.take() / double(state.iterations());
+    painted.report(state);
 }
 BENCHMARK(bareUpdate)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 

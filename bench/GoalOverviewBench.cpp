@@ -171,12 +171,14 @@ void bareUpdate(benchmark::State& state)
     const auto list = bench::laidOutBareList(taskTitles(), pageSize);
     bench::runUntilIdle();
     int round = 0;
+    bench::PaintedShare painted(*list->view.viewport());
     bareUpdateSeconds = measure(
         state, 0, [] {},
         [&] {
             list->model.setData(list->model.index(1), QStringLiteral("Renamed %1").arg(++round));
             bench::runUntilIdle();
         });
+    painted.report(state);
 }
 BENCHMARK(bareUpdate)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 

@@ -245,16 +245,22 @@ void TaskLoop::answer(const Wire::ClientMessageTaskAnswerPrompt& answered)
 }
 
 // An answer to the task's question: while the agent waits on a permission prompt, the label of one of
-// its options answers it as that option; any other text has nothing to answer.
+// its options answers it as that option; other text reaches no one, and the person is told so.
 void TaskLoop::reply(const Wire::ClientMessageTaskAnswer& replied)
 {
     const auto found = m_runs.find(replied.id);
-    if (found == m_runs.end() || !found->second.prompt || !found->second.activity)
+    const Wire::Task* asked = task(replied.id);
+    if (found == m_runs.end() || !found->second.prompt || !found->second.activity || !asked || !asked->question)
         return;
     const Run& run = found->second;
     const auto option = std::ranges::find(run.prompt->options, replied.text, &Wire::PromptOption::label);
-    if (option != run.prompt->options.end() && option->choice)
-        answer(Wire::ClientMessageTaskAnswerPrompt{replied.id, *option->choice, run.activity->at});
+    if (option == run.prompt->options.end() || !option->choice) {
+        std::string labels;
+        for (const std::string& label : asked->question->options)
+            labels += (labels.empty() ? "" : " or ") + label;
+        return toast(*asked, "The agent of " + asked->id + " waits on a permission prompt: answer it with " + labels);
+    }
+    answer(Wire::ClientMessageTaskAnswerPrompt{replied.id, *option->choice, run.activity->at});
 }
 
 void TaskLoop::deliverAnswer(const std::string& id, Run& run)

@@ -1100,6 +1100,8 @@ TEST_F(FakeOrganisationTest, ARelayedPromptIsTheTasksQuestionUntilAnOptionOfItIs
     EXPECT_EQ(asked.at("question"), (json::object{{"text", "Bash"}, {"options", json::array{"Yes", "No"}}, {"role", "builder"}, {"at", 6}}));
 
     run(io, transmit(*person.socket, Frame::text(R"({"type":"task.answer","id":")" + std::string(asked.at("id").as_string()) + R"(","text":"Maybe"})")));
+    EXPECT_EQ(next(*person.socket, "toast").at("text"), "The agent of SMP-101 waits on a permission prompt: answer it with Yes or No")
+        << "a reply the prompt cannot take is not lost in silence";
     run(io, transmit(*person.socket, Frame::text(R"({"type":"task.answer","id":")" + std::string(asked.at("id").as_string()) + R"(","text":"No"})")));
     EXPECT_EQ(next(*machine.socket, "session.input").at("input"), (json::object{{"type", "key"}, {"promptId", "q1"}, {"key", "Escape"}}))
         << "only an option of the prompt answers it";

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Views/Review/PermissionPromptCard.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveTerminal.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
+#include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
 #include <TarvoZezuzoz/tests/Support/PrivateDesktop.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Road/SecretService.h>
@@ -40,6 +41,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QStringList>
@@ -858,7 +860,19 @@ QStringList labelsUnder(QWidget* widget)
 // and its "Yes" on the task page answers the agent.
 TEST_F(RoadLoop, TheComposersPromiseHoldsAndAPromptWaitingOnThePersonIsInTheInbox)
 {
-    window().resize(1600, 1000);
+    // Each step as a person sees it in the window sizes given, once the page laid out for that size
+    // shows what the step is about.
+    const QSize smallest(720, 620);
+    const QSize large(1600, 1000);
+    const auto look = [&](const QString& step, const auto& shown, const QString& drawn, std::initializer_list<QSize> sizes) {
+        for (const QSize size : sizes) {
+            window().resize(size);
+            const auto seen = [&] { return shown() && DrawnTexts::of(window()).contains(drawn); };
+            EXPECT_TRUE(QTest::qWaitFor(seen, patience)) << step.toStdString() << " at " << size.width();
+            snap(window(), step + QStringLiteral("-%1").arg(size.width()));
+        }
+    };
+    window().resize(large);
     state().startCompose(std::string("goal-sample"), "Leave a note from the road", "Write one file and commit it.");
     const auto promised = [&] {
         const QStringList steps = labelsUnder(window().findChild<QWidget*>(QStringLiteral("readingPanel.next")));
@@ -867,7 +881,7 @@ TEST_F(RoadLoop, TheComposersPromiseHoldsAndAPromptWaitingOnThePersonIsInTheInbo
     };
     EXPECT_TRUE(QTest::qWaitFor(promised, patience))
         << "the composer promises " << labelsUnder(window().findChild<QWidget*>(QStringLiteral("readingPanel.next"))).join(QStringLiteral(" | ")).toStdString();
-    snap(window(), QStringLiteral("compose-promise"));
+    look(QStringLiteral("compose-promise"), promised, QStringLiteral("Send to planning"), {smallest, large});
     state().submitDraft(true);
     ASSERT_TRUE(promptButton(taskId, "permission.yes")) << "the agent's permission prompt never showed: " << story();
 
@@ -878,7 +892,7 @@ TEST_F(RoadLoop, TheComposersPromiseHoldsAndAPromptWaitingOnThePersonIsInTheInbo
         return chip && chip->isVisible() && !(caughtUp && caughtUp->isVisible());
     };
     EXPECT_TRUE(QTest::qWaitFor(listed, patience)) << "the inbox does not list the waiting prompt: " << story();
-    snap(window(), QStringLiteral("inbox-prompt-waiting"));
+    look(QStringLiteral("inbox-prompt-waiting"), listed, QStringLiteral("Questions from agents"), {smallest, large});
 
     state().openFocus(taskId);
     QAbstractButton* yes = nullptr;
@@ -890,7 +904,8 @@ TEST_F(RoadLoop, TheComposersPromiseHoldsAndAPromptWaitingOnThePersonIsInTheInbo
         return yes && yes->isVisible();
     };
     ASSERT_TRUE(QTest::qWaitFor(asked, patience)) << "the task page does not ask the prompt as the task's question: " << story();
-    snap(window(), QStringLiteral("task-prompt-question"));
+    look(QStringLiteral("task-prompt-question"), asked, QStringLiteral("Overview"), {large});
+    ASSERT_TRUE(yes) << story();
     yes->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return inState(Wire::TaskState::reviewing); }, patience))
         << "the answer never reached the agent: " << story() << "; the runner said: " << outputOf(runner->process());
@@ -903,7 +918,7 @@ TEST_F(RoadLoop, TheComposersPromiseHoldsAndAPromptWaitingOnThePersonIsInTheInbo
     };
     EXPECT_TRUE(QTest::qWaitFor(riskShown, patience))
         << "the risk box says " << labelsUnder(window().findChild<QWidget*>(QStringLiteral("riskBox.requirement0"))).join(QStringLiteral(" | ")).toStdString();
-    snap(window(), QStringLiteral("task-reviewing-risk"));
+    look(QStringLiteral("task-reviewing-risk"), riskShown, QStringLiteral("Overview"), {large});
 }
 
 // A runner stopped while its agent waits on a prompt, and started again: the prompt shows again and the

@@ -146,6 +146,9 @@ Wire::StatsSummary statisticsOf(const std::vector<Wire::Task>& tasks, const std:
         out.totals.merged += merged ? 1 : 0;
         out.totals.cancelled += is(task, Wire::TaskState::cancelled) ? 1 : 0;
         *out.totals.closed += is(task, Wire::TaskState::closed) ? 1 : 0;
+        // The plans the task went through and the approvals its plan got, as its record holds them.
+        out.totals.planVersions += task.planVersion;
+        out.totals.approvals += std::uint32_t(task.approvals.size());
         if (merged) {
             Wire::StatsDay& day = daily[dayOf(enteredState(task))];
             day.day = dayOf(enteredState(task));

@@ -60,6 +60,26 @@ std::optional<std::vector<Wire::PlanStep>> planOf(const Wire::ToolCallInfo& call
     return plan;
 }
 
+// The agent writes its whole to-do list again to tick a step off: only other steps make a new plan.
+bool sameSteps(const std::vector<Wire::PlanStep>& one, const std::vector<Wire::PlanStep>& other)
+{
+    return std::ranges::equal(one, other, {}, &Wire::PlanStep::text, &Wire::PlanStep::text);
+}
+
+// A permission prompt the agent waits on, as the task's question to a person: its options are the
+// answers the factory can carry back.
+Wire::Question questionOf(const Wire::SessionEventPrompt& prompt)
+{
+    Wire::Question question;
+    question.text = prompt.text;
+    for (const Wire::PromptOption& option : prompt.options)
+        if (option.choice)
+            question.options.push_back(option.label);
+    question.role = Wire::Role::builder;
+    question.at = prompt.at;
+    return question;
+}
+
 std::vector<std::string> linesOf(const std::string& text)
 {
     std::vector<std::string> out;
@@ -95,6 +115,8 @@ bool TaskLoop::fromApp(const Wire::ClientMessage& message)
         start(queue->id);
     else if (const auto* answered = message.get<Wire::ClientMessageTaskAnswerPrompt>())
         answer(*answered);
+    else if (const auto* replied = message.get<Wire::ClientMessageTaskAnswer>())
+        reply(*replied);
     else if (const auto* approved = message.get<Wire::ClientMessageTaskApproveChanges>())
         approve(approved->id);
     else if (const auto* merging = message.get<Wire::ClientMessageTaskMerge>())
@@ -222,6 +244,25 @@ void TaskLoop::answer(const Wire::ClientMessageTaskAnswerPrompt& answered)
     deliverAnswer(found->first, found->second);
 }
 
+// An answer to the task's question: while the agent waits on a permission prompt, the label of one of
+// its options answers it as that option; other text reaches no one, and the person is told so.
+void TaskLoop::reply(const Wire::ClientMessageTaskAnswer& replied)
+{
+    const auto found = m_runs.find(replied.id);
+    const Wire::Task* asked = task(replied.id);
+    if (found == m_runs.end() || !found->second.prompt || !found->second.activity || !asked || !asked->question)
+        return;
+    const Run& run = found->second;
+    const auto option = std::ranges::find(run.prompt->options, replied.text, &Wire::PromptOption::label);
+    if (option == run.prompt->options.end() || !option->choice) {
+        std::string labels;
+        for (const std::string& label : asked->question->options)
+            labels += (labels.empty() ? "" : " or ") + label;
+        return toast(*asked, "The agent of " + asked->id + " waits on a permission prompt: answer it with " + labels);
+    }
+    answer(Wire::ClientMessageTaskAnswerPrompt{replied.id, *option->choice, run.activity->at});
+}
+
 void TaskLoop::deliverAnswer(const std::string& id, Run& run)
 {
     if (!run.answer || !run.prompt || !run.activity)
@@ -240,18 +281,25 @@ void TaskLoop::deliverAnswer(const std::string& id, Run& run)
     const auto record = std::ranges::find_if(m_prompts, [&](const RelayedPrompt& prompt) { return prompt.task == id && prompt.id == run.prompt->id; });
     if (record != m_prompts.end())
         record->answer = answered.choice;
-    if (Wire::Task* answeredTask = task(id))
+    if (Wire::Task* answeredTask = task(id)) {
+        answeredTask->question.reset();
         note(*answeredTask, (answered.choice == Wire::PromptChoice::yes ? "Allowed: " : "Refused: ") + run.prompt->text);
+        changed(*answeredTask);
+    }
 }
 
-// A prompt counts once, however often a backfill sends its event again.
-void TaskLoop::relayed(const Wire::Task& task, const Wire::SessionEventPrompt& prompt)
+// A prompt counts once, however often a backfill sends its event again; true while it waits for a
+// person's answer.
+bool TaskLoop::relayed(const Wire::Task& task, const Wire::SessionEventPrompt& prompt)
 {
     if (prompt.kind != Wire::PromptKind::permission)
-        return;
+        return false;
     const auto same = [&](const RelayedPrompt& known) { return known.task == task.id && known.id == prompt.id; };
-    if (std::ranges::none_of(m_prompts, same))
-        m_prompts.push_back(RelayedPrompt{task.id, prompt.id, m_out.now(), std::nullopt});
+    const auto known = std::ranges::find_if(m_prompts, same);
+    if (known != m_prompts.end())
+        return !known->answer;
+    m_prompts.push_back(RelayedPrompt{task.id, prompt.id, m_out.now(), std::nullopt});
+    return true;
 }
 
 void TaskLoop::approve(const std::string& id)
@@ -369,6 +417,8 @@ void TaskLoop::activity(Wire::Task& task, Run& run, const Wire::Activity& report
     run.activity = reported;
     const bool waiting = reported.state == Wire::AgentState::waiting;
     task.waiting = waiting ? reported.message : std::nullopt;
+    if (!waiting)
+        task.question.reset();
     // An agent waiting on a person is not working, however long the person takes.
     if (task.state == Wire::TaskState::building)
         waitFor(task, waiting ? std::optional(Wire::StageWait::question) : std::nullopt);
@@ -391,26 +441,33 @@ void TaskLoop::activity(Wire::Task& task, Run& run, const Wire::Activity& report
 
 void TaskLoop::events(Wire::Task& task, Run& run, const Wire::RunnerMessageSessionEvents& batch)
 {
-    bool planChanged = false;
+    bool taskChanged = false;
     for (const Wire::SessionEvent& event : batch.events) {
         if (const auto* prompt = event.get<Wire::SessionEventPrompt>()) {
-            relayed(task, *prompt);
+            if (relayed(task, *prompt)) {
+                task.question = questionOf(*prompt);
+                taskChanged = true;
+            }
             run.prompt = *prompt;
             deliverAnswer(task.id, run);
         }
         else if (const auto* resolved = event.get<Wire::SessionEventPromptResolved>(); resolved && run.prompt &&
-                                                                                       resolved->promptId == run.prompt->id)
+                                                                                       resolved->promptId == run.prompt->id) {
             run.prompt.reset();
+            taskChanged = taskChanged || task.question.has_value();
+            task.question.reset();
+        }
         else if (const auto* call = event.get<Wire::SessionEventToolCall>())
             if (auto plan = planOf(call->call)) {
+                if (!sameSteps(task.plan, *plan))
+                    ++task.planVersion;
                 task.plan = std::move(*plan);
-                ++task.planVersion;
-                planChanged = true;
+                taskChanged = true;
             }
     }
     m_out.toApps(Wire::ServerToClient(
         Wire::ServerToClientSessionEvents{run.machine, batch.id, batch.events, batch.backfill, batch.nextSeq, batch.epoch}));
-    if (planChanged)
+    if (taskChanged)
         changed(task);
 }
 

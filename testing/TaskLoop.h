@@ -4,8 +4,9 @@
 // sample goal that is created to be planned, or started later, goes to an online machine with a free
 // slot as a session of its agent in a new worktree of the sample repository; the runner's questions for
 // a repository token are answered; the agent's events reach the apps, its to-do list becomes the task's
-// plan, and a person's answer to its permission prompt reaches it while that prompt is the one it waits
-// on; once the agent is done the runner pushes the branch and runs the repository's checks, whose runs
+// plan (a new version when its steps change), its permission prompt is the task's question while it
+// waits on a person, and a person's answer to that prompt (or an option of the question picked) reaches
+// it while that prompt is the one it waits on; once the agent is done the runner pushes the branch and runs the repository's checks, whose runs
 // are the task's proof, and the branch's diff and commits become the task's changes; a person's approval
 // signs the change off; merging has the runner merge into the base, and the task ends merged. A merged
 // or cancelled task's session is ended and its worktree cleaned up on the runner, which frees its slot.
@@ -85,8 +86,9 @@ private:
     void create(const Wire::ClientMessageTaskCreate& create);
     void start(const std::string& id);
     void answer(const Wire::ClientMessageTaskAnswerPrompt& answer);
+    void reply(const Wire::ClientMessageTaskAnswer& reply);
     void deliverAnswer(const std::string& id, Run& run);
-    void relayed(const Wire::Task& task, const Wire::SessionEventPrompt& prompt);
+    bool relayed(const Wire::Task& task, const Wire::SessionEventPrompt& prompt);
     void approve(const std::string& id);
     void merge(const std::string& id);
     void cancel(const std::string& id);

@@ -1046,6 +1046,80 @@ TEST_F(FakeOrganisationTest, ATaskCreatedInTheAppIsCarriedOutOnARunnerAndMerged)
         EXPECT_EQ(actorOf(start), actor) << start;
 }
 
+// While the agent waits on a permission prompt, the prompt is the task's question to its owner, with the
+// options the factory can carry back; the option picked answers the agent and the question goes. The
+// agent's to-do list ticked off is the plan it wrote, not a new version, and the statistics count the
+// plan versions and approvals the task's record holds.
+TEST_F(FakeOrganisationTest, ARelayedPromptIsTheTasksQuestionUntilAnOptionOfItIsPicked)
+{
+    auto person = app();
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"subscribe"})")));
+    next(*person.socket, "snapshot");
+    auto machine = runner();
+    const auto send = [&](const std::string& text) { run(io, transmit(*machine.socket, Frame::text(text))); };
+    send(R"({"type":"hello","runnerId":"studio","hostname":"studio-box","os":"linux","arch":"x86_64","version":"1",)"
+         R"("sessions":[],"ended":[],"capabilities":[]})");
+    run(io, transmit(*person.socket, Frame::text(
+        R"({"type":"task.create","goal":"goal-sample","title":"Add a note","brief":"One file.","shareable":false,"plan":true,"tickets":[]})")));
+    const json::object open = next(*machine.socket, "session.open");
+    const std::string session(open.at("id").as_string());
+    // The app's next update of the task that `wanted` accepts.
+    const auto taskWhere = [&](const auto& wanted) {
+        for (int tries = 0; tries < 20; ++tries)
+            if (json::object task = next(*person.socket, "task.updated").at("task").as_object(); wanted(task))
+                return task;
+        ADD_FAILURE() << "no such update of the task";
+        return json::object{};
+    };
+    const auto todo = [&](int seq, std::string_view first, std::string_view second) {
+        send(R"({"type":"session.events","id":")" + session + R"(","backfill":false,"nextSeq":)" + std::to_string(seq + 1) +
+             R"(,"epoch":"e","events":[{"type":"tool.call","id":"c)" + std::to_string(seq) + R"(","session":")" + session +
+             R"(","seq":)" + std::to_string(seq) + R"(,"at":5,"agent":"claude","call":{"callId":"p","name":"TodoWrite","summary":"","input":)"
+             R"({"todos":[{"content":"Write it","status":")" + std::string(first) + R"("},{"content":")" + std::string(second) +
+             R"(","status":"pending"}]}}}]})");
+    };
+    const auto planned = [](std::string_view step, std::string_view progress) {
+        return [=](const json::object& task) {
+            const json::array& plan = task.at("plan").as_array();
+            return plan.size() == 2 && plan.at(1).at("text") == json::value(step) && plan.at(0).at("progress") == json::value(progress);
+        };
+    };
+    todo(0, "in_progress", "Commit it");
+    EXPECT_EQ(taskWhere(planned("Commit it", "active")).at("planVersion"), 1) << "the first plan is version 1";
+    todo(1, "completed", "Commit it");
+    EXPECT_EQ(taskWhere(planned("Commit it", "done")).at("planVersion"), 1) << "a step ticked off is the same plan";
+    todo(2, "completed", "Commit it on its branch");
+    EXPECT_EQ(taskWhere(planned("Commit it on its branch", "done")).at("planVersion"), 2) << "a changed step is a new plan";
+
+    send(R"({"type":"session.activity","id":")" + session + R"(","activity":{"state":"waiting","message":"Bash","at":7}})");
+    send(R"({"type":"session.events","id":")" + session + R"(","backfill":false,"nextSeq":4,"epoch":"e","events":[)"
+         R"({"type":"prompt","id":"q1","session":")" + session + R"(","seq":3,"at":6,"agent":"claude","kind":"permission","text":"Bash",)"
+         R"("options":[{"key":"1","label":"Yes","choice":"yes"},{"key":"2","label":"Yes, and don't ask again"},)"
+         R"({"key":"Escape","label":"No","choice":"no"}]}]})");
+    const json::object asked = taskWhere([](const json::object& task) { return task.contains("question"); });
+    EXPECT_EQ(asked.at("question"), (json::object{{"text", "Bash"}, {"options", json::array{"Yes", "No"}}, {"role", "builder"}, {"at", 6}}));
+
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"task.answer","id":")" + std::string(asked.at("id").as_string()) + R"(","text":"Maybe"})")));
+    EXPECT_EQ(next(*person.socket, "toast").at("text"), "The agent of SMP-101 waits on a permission prompt: answer it with Yes or No")
+        << "a reply the prompt cannot take is not lost in silence";
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"task.answer","id":")" + std::string(asked.at("id").as_string()) + R"(","text":"No"})")));
+    EXPECT_EQ(next(*machine.socket, "session.input").at("input"), (json::object{{"type", "key"}, {"promptId", "q1"}, {"key", "Escape"}}))
+        << "only an option of the prompt answers it";
+    const json::object answered = taskWhere([](const json::object& task) { return !task.contains("question"); });
+    EXPECT_EQ(answered.at("events").as_array().back().at("text"), "Refused: Bash");
+    send(R"({"type":"session.events","id":")" + session + R"(","backfill":true,"nextSeq":4,"epoch":"e","events":[)"
+         R"({"type":"prompt","id":"q1","session":")" + session + R"(","seq":3,"at":6,"agent":"claude","kind":"permission","text":"Bash",)"
+         R"("options":[{"key":"1","label":"Yes","choice":"yes"}]}]})");
+    send(R"({"type":"session.activity","id":")" + session + R"(","activity":{"state":"working","at":8}})");
+    const auto working = [](const json::object& task) { return !task.at("stages").as_array().back().as_object().contains("wait"); };
+    EXPECT_FALSE(taskWhere(working).contains("question")) << "an answered prompt sent again is no new question";
+
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"stats.get","days":1,"tz":"UTC"})")));
+    const json::object totals = next(*person.socket, "stats").at("summary").at("totals").as_object();
+    EXPECT_EQ(totals.at("planVersions"), 2);
+    EXPECT_EQ(totals.at("approvals"), 0);
+}
+
 // The owner's rename and settings reach every app as the machine's next report, and a paused machine
 // gets no task: the task waits, says why, and goes to the machine once it resumes.
 TEST_F(FakeOrganisationTest, AMachineTakesItsNewNameAndSettingsAndAPausedOneGetsNoTask)

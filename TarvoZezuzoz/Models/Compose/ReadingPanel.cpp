@@ -71,7 +71,7 @@ int reviews(const RiskPolicy& policy, RiskLevel level)
 
 bool autoMerges(const RiskPolicy& policy, RiskLevel level)
 {
-    return entryOr(policy.autoMerge, level, false);
+    return policy.autoMerges && entryOr(policy.autoMerge, level, false);
 }
 
 std::string checkCount(std::size_t items)

@@ -35,6 +35,8 @@ ColorPair areaColour(RiskLevel level);
 std::string levelWord(RiskLevel level);
 
 // What the policy asks at the level; a missing entry means 1 approval, 1 review and no auto-merge.
+// Nothing merges by itself while the factory's own switch is off, whatever the level's entry says,
+// so the promise is what the task's risk box and merge card will say.
 int approvals(const RiskPolicy& policy, RiskLevel level);
 int reviews(const RiskPolicy& policy, RiskLevel level);
 bool autoMerges(const RiskPolicy& policy, RiskLevel level);

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Views/Review/PermissionPromptCard.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveTerminal.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
+#include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
 #include <TarvoZezuzoz/tests/Support/PrivateDesktop.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Road/SecretService.h>
@@ -36,11 +37,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -837,6 +841,84 @@ TEST_F(RoadLoop, NoOnASecondTaskLeavesMainAsItWasAndTheTaskWaiting)
     EXPECT_EQ(repository.head("main"), mainBefore) << "main moved";
     EXPECT_NE(repository.files("main").find(agentsFile), std::string::npos) << "the first task's file is still on main";
     EXPECT_FALSE(repository.head("agent/smp-102")) << "a branch was pushed for the refused task";
+}
+
+// The texts of the labels under a widget of the window, in the order they were made; symbols have none.
+QStringList labelsUnder(QWidget* widget)
+{
+    QStringList texts;
+    if (widget)
+        for (const QLabel* label : widget->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                texts.append(label->text());
+    return texts;
+}
+
+// What the composer promises is what the factory's policy and the task's own record then say: built
+// without a plan approval, merged by a person with no review, one plan version, nothing approved. While
+// the agent waits on its permission prompt, the prompt is in its owner's inbox as the task's question,
+// and its "Yes" on the task page answers the agent.
+TEST_F(RoadLoop, TheComposersPromiseHoldsAndAPromptWaitingOnThePersonIsInTheInbox)
+{
+    // Each step as a person sees it in the window sizes given, once the page laid out for that size
+    // shows what the step is about.
+    const QSize smallest(720, 620);
+    const QSize large(1600, 1000);
+    const auto look = [&](const QString& step, const auto& shown, const QString& drawn, std::initializer_list<QSize> sizes) {
+        for (const QSize size : sizes) {
+            window().resize(size);
+            const auto seen = [&] { return shown() && DrawnTexts::of(window()).contains(drawn); };
+            EXPECT_TRUE(QTest::qWaitFor(seen, patience)) << step.toStdString() << " at " << size.width();
+            snap(window(), step + QStringLiteral("-%1").arg(size.width()));
+        }
+    };
+    window().resize(large);
+    state().startCompose(std::string("goal-sample"), "Leave a note from the road", "Write one file and commit it.");
+    const auto promised = [&] {
+        const QStringList steps = labelsUnder(window().findChild<QWidget*>(QStringLiteral("readingPanel.next")));
+        return steps.contains(QStringLiteral("Plan builds without approval at low risk.")) &&
+               steps.contains(QStringLiteral("Merges without a human review."));
+    };
+    EXPECT_TRUE(QTest::qWaitFor(promised, patience))
+        << "the composer promises " << labelsUnder(window().findChild<QWidget*>(QStringLiteral("readingPanel.next"))).join(QStringLiteral(" | ")).toStdString();
+    look(QStringLiteral("compose-promise"), promised, QStringLiteral("Send to planning"), {smallest, large});
+    state().submitDraft(true);
+    ASSERT_TRUE(promptButton(taskId, "permission.yes")) << "the agent's permission prompt never showed: " << story();
+
+    state().setDestination(Destination(Destination::Kind::inbox));
+    const auto listed = [&] {
+        auto* chip = window().findChild<QWidget*>(QStringLiteral("inbox.chip.question"));
+        auto* caughtUp = window().findChild<QWidget*>(QStringLiteral("inbox.caughtUp"));
+        return chip && chip->isVisible() && !(caughtUp && caughtUp->isVisible());
+    };
+    EXPECT_TRUE(QTest::qWaitFor(listed, patience)) << "the inbox does not list the waiting prompt: " << story();
+    look(QStringLiteral("inbox-prompt-waiting"), listed, QStringLiteral("Questions from agents"), {smallest, large});
+
+    state().openFocus(taskId);
+    QAbstractButton* yes = nullptr;
+    const auto asked = [&] {
+        auto* block = window().findChild<QWidget*>(QStringLiteral("questionBlock"));
+        const auto chips = block ? block->findChildren<QAbstractButton*>(QStringLiteral("questionChip")) : QList<QAbstractButton*>();
+        const auto found = std::ranges::find(chips, QStringLiteral("Yes"), &QAbstractButton::text);
+        yes = found == chips.end() ? nullptr : *found;
+        return yes && yes->isVisible();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(asked, patience)) << "the task page does not ask the prompt as the task's question: " << story();
+    look(QStringLiteral("task-prompt-question"), asked, QStringLiteral("Overview"), {large});
+    ASSERT_TRUE(yes) << story();
+    yes->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inState(Wire::TaskState::reviewing); }, patience))
+        << "the answer never reached the agent: " << story() << "; the runner said: " << outputOf(runner->process());
+    EXPECT_FALSE(task()->question) << "an answered prompt asks nothing more";
+
+    EXPECT_EQ(task()->planVersion, 1u) << "the agent ticking its steps off wrote one plan";
+    const auto riskShown = [&] {
+        return labelsUnder(window().findChild<QWidget*>(QStringLiteral("riskBox.requirement0"))) ==
+               QStringList{QStringLiteral("Plan approvals"), QStringLiteral("0")};
+    };
+    EXPECT_TRUE(QTest::qWaitFor(riskShown, patience))
+        << "the risk box says " << labelsUnder(window().findChild<QWidget*>(QStringLiteral("riskBox.requirement0"))).join(QStringLiteral(" | ")).toStdString();
+    look(QStringLiteral("task-reviewing-risk"), riskShown, QStringLiteral("Overview"), {large});
 }
 
 // A runner stopped while its agent waits on a prompt, and started again: the prompt shows again and the

@@ -88,6 +88,9 @@ TEST(ReadingPanel, StepsFollowThePolicyAtTheLevel)
     EXPECT_EQ(fallback[3], "1 review before someone merges.");
     policy.finalReviews[RP::high] = 3;
     EXPECT_EQ(ReadingPanel::steps("Tess", policy, RP::high)[3], "3 reviews before someone merges.");
+    policy.autoMerges = false;
+    EXPECT_EQ(ReadingPanel::steps("Tess", policy, RP::medium)[3], "1 review before someone merges.")
+        << "with the factory's auto-merge off nothing merges by itself";
 }
 
 TEST(ReadingPanel, CountsSymbolsAndNotes)

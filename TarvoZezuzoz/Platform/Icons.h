@@ -118,7 +118,7 @@ inline constexpr std::array symbols{
     Symbol{"externaldrive", "drive-harddisk-symbolic.svg"},
     Symbol{"eye", "view-reveal-symbolic.svg"},
     Symbol{"eye.fill", "view-reveal-symbolic.svg"},
-    Symbol{"eye.slash", "changes-prevent-symbolic.svg"},
+    Symbol{"eye.slash", "view-conceal-symbolic.svg"},
     Symbol{"flag.2.crossed", "emblem-important-symbolic.svg"},
     Symbol{"flame", "flame.svg"},
     Symbol{"folder", "view-paged-symbolic.svg"},

@@ -146,6 +146,14 @@ TEST(Icons, SymbolsTheSetHasNoPictureOfDrawThemselves)
     EXPECT_GT(large, small * 3 / 2) << "a small letter beside a large one";
 }
 
+// "Hide fixed" and a hidden source read as an eye that is shut, neither as a lock nor as an open eye.
+TEST(Icons, HidingIsDrawnAsAShutEye)
+{
+    const QImage shut = Icons::pixmap("eye.slash"_symbol, Qt::black, 32).toImage();
+    EXPECT_NE(shut, Icons::pixmap("lock"_symbol, Qt::black, 32).toImage());
+    EXPECT_NE(shut, Icons::pixmap("eye"_symbol, Qt::black, 32).toImage());
+}
+
 TEST(Icons, AnUnknownNameFindsNothing)
 {
     EXPECT_FALSE(Icons::find("no.such.symbol").has_value());

@@ -161,6 +161,23 @@ TEST_F(PullRequestCardTest, ActionsCallTheAppStateWithTheTasksId)
     EXPECT_EQ(state().checkLogShown()->check, "e2e");
 }
 
+// The bulk actions close the card at its trailing edge, in their order, however many there are.
+TEST_F(PullRequestCardTest, BulkActionsSitAtTheTrailingEdge)
+{
+    for (const std::vector<CICheck>& checks : {std::vector{check("lint", CheckStatus::passed)},
+                                               std::vector{check("e2e", CheckStatus::failed, "1:12"), check("unit", CheckStatus::running)}}) {
+        m_card.reset();
+        useTasks({taskWith(TaskState::reviewing, pullRequest(PullRequest::State::open, checks))});
+        PullRequestCard& view = card();
+        const auto buttons = view.findChildren<QAbstractButton*>(QStringLiteral("pullRequest.bulkButton"));
+        ASSERT_FALSE(buttons.empty());
+        const QRect last = buttons.back()->geometry().translated(buttons.back()->parentWidget()->mapTo(&view, QPoint()));
+        EXPECT_EQ(last.right(), view.rect().right()) << buttons.size() << " buttons";
+        for (qsizetype i = 1; i < buttons.size(); ++i)
+            EXPECT_EQ(buttons[i]->x() - (buttons[i - 1]->x() + buttons[i - 1]->width()), 8);
+    }
+}
+
 // "All checks" is a muted text with an arrow pointing out of the window after it, at the size the
 // two need however wide the card is, and a click anywhere on it opens the checks.
 TEST_F(PullRequestCardTest, TheAllChecksLinkIsAMutedTextWithAnOutwardArrow)

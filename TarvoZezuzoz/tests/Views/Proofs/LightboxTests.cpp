@@ -240,6 +240,35 @@ TEST_F(Lightbox, TheBackdropIsBlackAtThreeQuartersOverTheWholeView)
     }
 }
 
+// On the bar the three zoom controls sit 2 points apart on one faint white capsule, and the close
+// cross on a faint white disc 24 points across; over a white page the backdrop reads 64 grey, so
+// the capsule's white at 10 % reads about 83 and the disc's at 16 % about 95.
+TEST_F(Lightbox, TheZoomControlsShareACapsuleAndCloseSitsOnADisc)
+{
+    QWidget host;
+    host.setAutoFillBackground(true);
+    QPalette white = host.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    host.setPalette(white);
+    host.resize(1000, 700);
+    auto* view = new ProofLightboxView(state(), picture({400, 300}), "Backdrop", &host);
+    view->setGeometry(host.rect());
+    host.show();
+    settle();
+    auto* out = view->findChild<QWidget*>(QStringLiteral("lightbox.zoomOut"));
+    auto* percent = view->findChild<QWidget*>(QStringLiteral("lightbox.percent"));
+    auto* close = view->findChild<QWidget*>(QStringLiteral("lightbox.close"));
+    ASSERT_TRUE(out && percent && close);
+    EXPECT_EQ(percent->x() - (out->x() + out->width()), 2);
+    EXPECT_EQ(close->size(), QSize(24, 24));
+    const QImage shot = host.grab().toImage();
+    const auto grey = [&](const QWidget* part, QPoint inside) { return shot.pixelColor(part->mapTo(&host, inside)).red(); };
+    EXPECT_NEAR(grey(out, QPoint(1, out->height() / 2)), 83, 3) << "the capsule under the zoom controls";
+    EXPECT_NEAR(grey(percent, QPoint(percent->width() / 2, 1)), 83, 3);
+    EXPECT_NEAR(grey(close, QPoint(12, 4)), 95, 3) << "the disc under the cross";
+    EXPECT_NEAR(grey(close, QPoint(1, 1)), 64, 3) << "round: the square's corner is the backdrop";
+}
+
 // The scripted demo's zoom and pan steps, through the app state as a script posts them.
 TEST_F(Lightbox, DemoStepsZoomAndPan)
 {

@@ -433,6 +433,25 @@ TEST_F(Screenshot, LoadsFromTheFactoryAsAThumbnailAndOpensWholeInTheLightbox)
     EXPECT_FALSE(again->thumbnail().isNull());
 }
 
+// The picture is clipped to rounded corners and edged with a hairline: its corner shows the page,
+// its top edge the line, and inside it the picture itself.
+TEST_F(Screenshot, ThePictureSitsInARoundedFrameWithAHairlineEdge)
+{
+    goLiveWith();
+    factory.route("GET", shotLink, Reply::bytes(200, png({480, 200}), "image/png"));
+    auto view = proof(shotLink);
+    ASSERT_TRUE(settles(*view));
+    const QRect area = view->pictureArea();
+    ASSERT_FALSE(area.isEmpty());
+    const QImage shot = view->grab().toImage();
+    const QColor orange(0xE9, 0xB0, 0x4A);
+    const QColor blue(0x3A, 0x5F, 0xCD);
+    EXPECT_EQ(shot.pixelColor(area.topLeft() + QPoint(20, 20)), orange) << "inside, the picture";
+    EXPECT_NE(shot.pixelColor(area.topLeft()), orange) << "the corner is cut round";
+    EXPECT_NE(shot.pixelColor(area.right() - 40, area.top()), blue) << "the top edge is the hairline";
+    EXPECT_NE(shot.pixelColor(area.right() - 40, area.bottom()), blue) << "so is the bottom edge";
+}
+
 // Screenshots arriving together in one column each show their picture, at most the proof's width
 // and never larger than the image.
 TEST_F(Screenshot, ScreenshotsArrivingTogetherEachShowAtTheirSize)

@@ -42,6 +42,12 @@ void FlowLayout::setLineSpacing(std::optional<int> spacing)
     invalidate();
 }
 
+void FlowLayout::setTrailing(bool trailing)
+{
+    m_geometry.trailing = trailing;
+    invalidate();
+}
+
 void FlowLayout::addItem(QLayoutItem* item)
 {
     m_items.push_back(item);

@@ -23,6 +23,8 @@ public:
     void setSpacing(int spacing) override;
     // Gap between two lines; none uses `spacing`.
     void setLineSpacing(std::optional<int> spacing);
+    // Each line ends at the trailing edge instead of starting at the leading one.
+    void setTrailing(bool trailing);
 
     void addItem(QLayoutItem* item) override;
     int count() const override;

@@ -19,6 +19,8 @@ struct FlowGeometry {
     qreal spacing = 8;
     // Gap between two lines; `spacing` when none.
     std::optional<qreal> lineSpacing;
+    // Each line pushed against the trailing edge, as a row of buttons that closes a card.
+    bool trailing = false;
 
     // The size the children need within `width`; with no width everything stays on one line.
     QSizeF sizeThatFits(std::optional<qreal> width, const std::vector<Measure>& children) const;

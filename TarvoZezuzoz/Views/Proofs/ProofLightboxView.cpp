@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QAbstractButton>
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QMouseEvent>
@@ -57,9 +58,49 @@ QToolButton* barButton(Symbol symbol, const QString& help, const QString& name, 
     button->setAutoRaise(true);
     button->setIcon(Icons::icon(symbol, QColor(255, 255, 255, 235), 16));
     button->setToolTip(help);
-    button->setFixedSize(28, 28);
+    button->setFixedSize(22, 22);
     return button;
 }
+
+// A faint white capsule behind controls that belong together on the dark bar.
+class BarCapsule final : public QWidget {
+public:
+    explicit BarCapsule(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.10F));
+        const QRectF shape(rect());
+        painter.drawRoundedRect(shape, shape.height() / 2, shape.height() / 2);
+    }
+};
+
+// The bar's close button: a bold cross on a faint white disc.
+class BarCloseButton final : public QAbstractButton {
+public:
+    explicit BarCloseButton(QWidget* parent) : QAbstractButton(parent)
+    {
+        setFixedSize(24, 24);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.16F));
+        painter.drawEllipse(QRectF(rect()));
+        const QPixmap cross = Icons::pixmap("xmark"_symbol, QColor(255, 255, 255, 235), 11, devicePixelRatioF());
+        const QSizeF side = QSizeF(cross.size()) / cross.devicePixelRatio();
+        painter.drawPixmap(QPointF((width() - side.width()) / 2, (height() - side.height()) / 2), cross);
+    }
+};
 
 } // namespace
 
@@ -230,12 +271,21 @@ ProofLightboxView::ProofLightboxView(AppState& state, ProofLightbox lightbox, QW
     m_percent->setPalette(whiteText(m_percent->palette()));
     QToolButton* in = barButton("plus"_symbol, tr("Zoom In (%1)").arg(shortcutText(Qt::CTRL | Qt::Key_Equal)),
                                 QStringLiteral("lightbox.zoomIn"), m_bar);
-    QToolButton* close = barButton("xmark"_symbol, tr("Close (Esc)"), QStringLiteral("lightbox.close"), m_bar);
+    auto* close = new BarCloseButton(m_bar);
+    close->setObjectName(QStringLiteral("lightbox.close"));
+    close->setToolTip(tr("Close (Esc)"));
     m_zoomOut = out;
     m_zoomIn = in;
-    m_zoomControls = {out, m_percent, in};
-    for (QWidget* part : m_zoomControls)
-        bar->addWidget(part);
+    m_zoomControls = new BarCapsule(m_bar);
+    m_zoomControls->setObjectName(QStringLiteral("lightbox.zoomControls"));
+    auto* zoom = new QHBoxLayout(m_zoomControls);
+    zoom->setContentsMargins(4, 0, 4, 0);
+    zoom->setSpacing(2);
+    for (QWidget* part : std::initializer_list<QWidget*>{out, m_percent, in}) {
+        part->setParent(m_zoomControls);
+        zoom->addWidget(part);
+    }
+    bar->addWidget(m_zoomControls);
     if (const std::optional<QString> title = openTitle()) {
         auto* outside = new QToolButton(m_bar);
         outside->setObjectName(QStringLiteral("lightbox.open"));
@@ -255,7 +305,7 @@ ProofLightboxView::ProofLightboxView(AppState& state, ProofLightbox lightbox, QW
         if (name == QLatin1String(demoZoom) && object.typeId() == QMetaType::QStringList)
             demoZoomStep(object.toStringList());
     });
-    connect(close, &QToolButton::clicked, this, [this] { m_state.closeLightbox(); });
+    connect(close, &QAbstractButton::clicked, this, [this] { m_state.closeLightbox(); });
     auto* waiting = new QVBoxLayout(m_waiting);
     waiting->setContentsMargins(24, 12, 24, 12);
     waiting->addWidget(m_loading);
@@ -491,8 +541,7 @@ void ProofLightboxView::apply(LightboxZoom::View view)
     m_view = view;
     m_percent->setText(QString::number(std::lround(m_view.zoom * 100)) + QLatin1Char('%'));
     // Only a shown image zooms: a recording, or an image still loading, has no zoom controls.
-    for (QWidget* control : m_zoomControls)
-        control->setVisible(m_picture != nullptr);
+    m_zoomControls->setVisible(m_picture != nullptr);
     m_zoomOut->setEnabled(m_view.zoom > 1);
     m_zoomIn->setEnabled(m_view.zoom < maxZoom());
     if (m_picture) {

@@ -145,7 +145,8 @@ private:
     QToolButton* m_percent;
     QToolButton* m_zoomOut = nullptr;
     QToolButton* m_zoomIn = nullptr;
-    std::vector<QWidget*> m_zoomControls;
+    // The zoom controls, together on their capsule.
+    QWidget* m_zoomControls = nullptr;
     ZoomableProofImage* m_picture = nullptr;
     QWidget* m_waiting;
     ProofLoading* m_loading;

@@ -56,10 +56,15 @@ void paintPlayMark(QPainter& painter, const QWidget& picture, const std::optiona
 
 void paintOutline(QPainter& painter, const QWidget& picture, double corner)
 {
+    paintOutline(painter, picture, QRectF(picture.rect()), corner);
+}
+
+void paintOutline(QPainter& painter, const QWidget& picture, const QRectF& area, double corner)
+{
     painter.setClipping(false);
     painter.setPen(QPen(Theme::stroke.in(picture), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(picture.rect()).adjusted(0.5, 0.5, -0.5, -0.5), corner, corner);
+    painter.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), corner, corner);
 }
 
 } // namespace ProofLooks

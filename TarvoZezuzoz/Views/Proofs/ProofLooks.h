@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
 #include <QFont>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
@@ -30,5 +31,7 @@ Symbol symbol(std::string_view name);
 void paintPlayMark(QPainter& painter, const QWidget& picture, const std::optional<std::string>& duration);
 // The picture's rounded outline, drawn inside its edge.
 void paintOutline(QPainter& painter, const QWidget& picture, double corner);
+// The same edge around `area` of `picture`, where the image does not fill its widget.
+void paintOutline(QPainter& painter, const QWidget& picture, const QRectF& area, double corner);
 
 } // namespace ProofLooks

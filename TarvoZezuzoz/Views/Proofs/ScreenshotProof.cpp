@@ -23,6 +23,7 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
 #include <QToolTip>
@@ -220,6 +221,7 @@ private:
 // The status line: a 12-pixel spinner or warning, then its text, at least as tall as the
 // recordings' loading line.
 constexpr int lineMinimumHeight = 60;
+constexpr double pictureCorner = 7;
 constexpr int lineSymbolSize = 12;
 constexpr int lineSymbolGap = 6;
 // The caption: an 11-pixel symbol, then one elided line.
@@ -568,20 +570,26 @@ void ScreenshotProof::hideEvent(QHideEvent* event)
 // every paint held the window for milliseconds a picture. A copy at the shown device pixels is made
 // off the window's thread the first time it is painted at that size; until it is in, the thumbnail
 // is drawn scaled roughly.
+// The picture in the rounded frame every proof image has, its edge a hairline.
 void ScreenshotProof::paintPicture(QPainter& painter, const QRect& picture)
 {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(picture), pictureCorner, pictureCorner);
+    painter.setClipPath(frame);
     const QSize wanted = devicePixels(picture.size(), devicePixelRatioF());
     if (m_thumbnail.size() == wanted) {
         painter.drawImage(picture, m_thumbnail);
-        return;
-    }
-    if (m_shownCopy.size() == wanted) {
+    } else if (m_shownCopy.size() == wanted) {
         painter.drawImage(picture, m_shownCopy);
         ShownCopies::shared().painted(this);
-        return;
+    } else {
+        painter.drawImage(picture, m_thumbnail);
+        makeShownCopy(wanted);
     }
-    painter.drawImage(picture, m_thumbnail);
-    makeShownCopy(wanted);
+    ProofLooks::paintOutline(painter, *this, QRectF(picture), pictureCorner);
+    painter.restore();
 }
 
 void ScreenshotProof::makeShownCopy(QSize devicePixels)

@@ -310,10 +310,12 @@ QWidget* PullRequestCard::bulkRow(const ZezuzozTask& task, const PullRequest& pr
 {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("pullRequest.bulk"));
-    // In the side column the actions wrap onto another line rather than cut their titles.
+    // The actions close the card at its trailing edge; in the side column they wrap onto another line
+    // rather than cut their titles.
     auto* line = new FlowLayout(box);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
+    line->setTrailing(true);
     for (const Bulk action : PullRequestRules::bulkActions(task, pr)) {
         SmallButton* button = nullptr;
         switch (action) {

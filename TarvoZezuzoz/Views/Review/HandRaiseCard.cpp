@@ -170,12 +170,14 @@ QWidget* HandRaiseCard::topLine(const ZezuzozTask& task)
         auto* title = ReviewParts::line(ReviewParts::qt(task.title), Theme::text, Theme::font(12.5, QFont::Medium), box);
         title->setObjectName(QStringLiteral("handRaise.taskTitle"));
         title->setElidedAtEnd(true);
-        items->addWidget(title, 1);
+        items->addWidget(title);
+        // The goal's dot follows the title it belongs to; the room left over goes after it.
         auto* dot = new ColorDot(ThemeColor::of(ZezuzozData::goal(m_state.liveData(), task.goalID).color), box);
+        dot->setObjectName(QStringLiteral("handRaise.goalDot"));
         dot->setFixedSize(6, 6);
         items->addWidget(dot);
     }
-    items->addStretch(m_showsTask ? 0 : 1);
+    items->addStretch(1);
     if (task.agent) {
         items->addWidget(new AgentAvatar(*task.agent, 18, false, false, box));
         auto* since = ReviewParts::line(ReviewParts::qt(ReviewRules::agentSince(*task.agent, m_hand->since)), Theme::textMuted, Theme::font(12), box);

@@ -44,7 +44,7 @@ void addName(SidebarRow& row, const std::string& name, ThemeColor color)
     auto* label = new ThemedLabel(QString::fromStdString(name), color, Theme::uiFont(), &row);
     label->setObjectName(QStringLiteral("name"));
     label->setElidedAtEnd(true);
-    row.content()->addWidget(label, 1);
+    row.content()->addWidget(label);
 }
 
 void addOwner(SidebarRow& row, const Agent& owner)
@@ -52,6 +52,12 @@ void addOwner(SidebarRow& row, const Agent& owner)
     auto* avatar = new AgentAvatar(owner, 13, false, false, &row);
     avatar->setObjectName(QStringLiteral("owner"));
     row.content()->addWidget(avatar);
+}
+
+// The name and its owner stay together; the marks and pips keep to the trailing end.
+void addSpacer(SidebarRow& row)
+{
+    row.content()->addStretch(1);
 }
 
 std::optional<std::string> myLogin(const ZezuzozClient& client)
@@ -140,6 +146,7 @@ SidebarRow* SidebarMachines::liveMachineRow(const Wire::Machine& machine)
     addName(*row, machine.name, machine.online ? SidebarRow::foreground(false) : Theme::textMuted);
     if (!mine)
         addOwner(*row, owner);
+    addSpacer(*row);
     if (!machine.online)
         addSymbol(*row, "wifi.slash"_symbol, Theme::State::cancelled, 10, "offline");
     if (badge && badge->kind == ZezuzozMachines::SidebarUpdateBadge::Kind::available)
@@ -163,6 +170,7 @@ SidebarRow* SidebarMachines::machineRow(const Machine& machine)
     addName(*row, machine.id, sleeping ? Theme::textMuted : SidebarRow::foreground(false));
     if (!mine)
         addOwner(*row, machine.owner);
+    addSpacer(*row);
     if (offline)
         addSymbol(*row, "wifi.slash"_symbol, Theme::State::cancelled, 10, "offline");
     else if (machine.pause)

@@ -132,18 +132,31 @@ int inkedHeight(const QImage& image, int fromX, int toX)
 }
 
 // Where the set has no picture of a symbol's meaning, the symbol is not drawn as another one's: the
-// heavy-load notice's flame is no warning triangle, the heading button's small and large letter no
-// "ab".
+// heavy-load notice's flame is no warning triangle, "Run now" and the merge countdown's bolt no
+// exclamation mark, the heading button's small and large letter no "ab".
 TEST(Icons, SymbolsTheSetHasNoPictureOfDrawThemselves)
 {
     const QImage flame = Icons::pixmap("flame"_symbol, Qt::black, 32).toImage();
     EXPECT_NE(flame, Icons::pixmap("exclamationmark.triangle"_symbol, Qt::black, 32).toImage());
     EXPECT_NE(flame, Icons::pixmap("exclamationmark.triangle.fill"_symbol, Qt::black, 32).toImage());
+    for (const Symbol bolt : {"bolt"_symbol, "bolt.fill"_symbol}) {
+        const QImage drawn = Icons::pixmap(bolt, Qt::black, 32).toImage();
+        EXPECT_NE(drawn, Icons::pixmap("hand.raised.fill"_symbol, Qt::black, 32).toImage()) << bolt.name;
+        EXPECT_NE(drawn, Icons::pixmap("exclamationmark.circle"_symbol, Qt::black, 32).toImage()) << bolt.name;
+    }
     const QImage size = Icons::pixmap("textformat.size"_symbol, Qt::black, 32).toImage();
     const int small = inkedHeight(size, 0, size.width() * 2 / 5);
     const int large = inkedHeight(size, size.width() / 2, size.width());
     EXPECT_GT(small, 0);
     EXPECT_GT(large, small * 3 / 2) << "a small letter beside a large one";
+}
+
+// "Hide fixed" and a hidden source read as an eye that is shut, neither as a lock nor as an open eye.
+TEST(Icons, HidingIsDrawnAsAShutEye)
+{
+    const QImage shut = Icons::pixmap("eye.slash"_symbol, Qt::black, 32).toImage();
+    EXPECT_NE(shut, Icons::pixmap("lock"_symbol, Qt::black, 32).toImage());
+    EXPECT_NE(shut, Icons::pixmap("eye"_symbol, Qt::black, 32).toImage());
 }
 
 TEST(Icons, AnUnknownNameFindsNothing)

@@ -240,6 +240,35 @@ TEST_F(Lightbox, TheBackdropIsBlackAtThreeQuartersOverTheWholeView)
     }
 }
 
+// On the bar the three zoom controls sit 2 points apart on one faint white capsule, and the close
+// cross on a faint white disc 24 points across; over a white page the backdrop reads 64 grey, so
+// the capsule's white at 10 % reads about 83 and the disc's at 16 % about 95.
+TEST_F(Lightbox, TheZoomControlsShareACapsuleAndCloseSitsOnADisc)
+{
+    QWidget host;
+    host.setAutoFillBackground(true);
+    QPalette white = host.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    host.setPalette(white);
+    host.resize(1000, 700);
+    auto* view = new ProofLightboxView(state(), picture({400, 300}), "Backdrop", &host);
+    view->setGeometry(host.rect());
+    host.show();
+    settle();
+    auto* out = view->findChild<QWidget*>(QStringLiteral("lightbox.zoomOut"));
+    auto* percent = view->findChild<QWidget*>(QStringLiteral("lightbox.percent"));
+    auto* close = view->findChild<QWidget*>(QStringLiteral("lightbox.close"));
+    ASSERT_TRUE(out && percent && close);
+    EXPECT_EQ(percent->x() - (out->x() + out->width()), 2);
+    EXPECT_EQ(close->size(), QSize(24, 24));
+    const QImage shot = host.grab().toImage();
+    const auto grey = [&](const QWidget* part, QPoint inside) { return shot.pixelColor(part->mapTo(&host, inside)).red(); };
+    EXPECT_NEAR(grey(out, QPoint(1, out->height() / 2)), 83, 3) << "the capsule under the zoom controls";
+    EXPECT_NEAR(grey(percent, QPoint(percent->width() / 2, 1)), 83, 3);
+    EXPECT_NEAR(grey(close, QPoint(12, 4)), 95, 3) << "the disc under the cross";
+    EXPECT_NEAR(grey(close, QPoint(1, 1)), 64, 3) << "round: the square's corner is the backdrop";
+}
+
 // The scripted demo's zoom and pan steps, through the app state as a script posts them.
 TEST_F(Lightbox, DemoStepsZoomAndPan)
 {
@@ -402,6 +431,25 @@ TEST_F(Screenshot, LoadsFromTheFactoryAsAThumbnailAndOpensWholeInTheLightbox)
     // A second view of the same address shows the kept thumbnail at once.
     auto again = proof(shotLink);
     EXPECT_FALSE(again->thumbnail().isNull());
+}
+
+// The picture is clipped to rounded corners and edged with a hairline: its corner shows the page,
+// its top edge the line, and inside it the picture itself.
+TEST_F(Screenshot, ThePictureSitsInARoundedFrameWithAHairlineEdge)
+{
+    goLiveWith();
+    factory.route("GET", shotLink, Reply::bytes(200, png({480, 200}), "image/png"));
+    auto view = proof(shotLink);
+    ASSERT_TRUE(settles(*view));
+    const QRect area = view->pictureArea();
+    ASSERT_FALSE(area.isEmpty());
+    const QImage shot = view->grab().toImage();
+    const QColor orange(0xE9, 0xB0, 0x4A);
+    const QColor blue(0x3A, 0x5F, 0xCD);
+    EXPECT_EQ(shot.pixelColor(area.topLeft() + QPoint(20, 20)), orange) << "inside, the picture";
+    EXPECT_NE(shot.pixelColor(area.topLeft()), orange) << "the corner is cut round";
+    EXPECT_NE(shot.pixelColor(area.right() - 40, area.top()), blue) << "the top edge is the hairline";
+    EXPECT_NE(shot.pixelColor(area.right() - 40, area.bottom()), blue) << "so is the bottom edge";
 }
 
 // Screenshots arriving together in one column each show their picture, at most the proof's width

@@ -161,6 +161,42 @@ TEST_F(PullRequestCardTest, ActionsCallTheAppStateWithTheTasksId)
     EXPECT_EQ(state().checkLogShown()->check, "e2e");
 }
 
+// A card narrower than a check's row cuts the check's name with an ellipsis; its status and the
+// menu stay whole.
+TEST_F(PullRequestCardTest, ANarrowCardCutsAChecksNameNotItsStatus)
+{
+    useTasks({taskWith(TaskState::reviewing, pullRequest(PullRequest::State::open, {check("unit tests of the billing service", CheckStatus::failed, "2:38", true)}))});
+    m_card = std::make_unique<PullRequestCard>(state(), "A-1");
+    PullRequestCard& view = shown(m_card, 230);
+    auto* status = view.findChild<ThemedLabel*>(QStringLiteral("check.status"));
+    auto* name = view.findChild<ThemedLabel*>(QStringLiteral("check.name"));
+    auto* menu = view.findChild<QToolButton*>(QStringLiteral("check.menu"));
+    ASSERT_TRUE(status && name && menu);
+    EXPECT_EQ(status->text(), QStringLiteral("Failed · 2:38"));
+    EXPECT_GE(status->width(), status->sizeHint().width()) << "the status reads whole";
+    EXPECT_LT(name->width(), name->sizeHint().width()) << "the name gives way";
+    EXPECT_TRUE(name->elidedAtEnd());
+    const QWidget* row = menu->parentWidget();
+    EXPECT_LE(menu->x() + menu->width(), row->width());
+}
+
+// The bulk actions close the card at its trailing edge, in their order, however many there are.
+TEST_F(PullRequestCardTest, BulkActionsSitAtTheTrailingEdge)
+{
+    for (const std::vector<CICheck>& checks : {std::vector{check("lint", CheckStatus::passed)},
+                                               std::vector{check("e2e", CheckStatus::failed, "1:12"), check("unit", CheckStatus::running)}}) {
+        m_card.reset();
+        useTasks({taskWith(TaskState::reviewing, pullRequest(PullRequest::State::open, checks))});
+        PullRequestCard& view = card();
+        const auto buttons = view.findChildren<QAbstractButton*>(QStringLiteral("pullRequest.bulkButton"));
+        ASSERT_FALSE(buttons.empty());
+        const QRect last = buttons.back()->geometry().translated(buttons.back()->parentWidget()->mapTo(&view, QPoint()));
+        EXPECT_EQ(last.right(), view.rect().right()) << buttons.size() << " buttons";
+        for (qsizetype i = 1; i < buttons.size(); ++i)
+            EXPECT_EQ(buttons[i]->x() - (buttons[i - 1]->x() + buttons[i - 1]->width()), 8);
+    }
+}
+
 // "All checks" is a muted text with an arrow pointing out of the window after it, at the size the
 // two need however wide the card is, and a click anywhere on it opens the checks.
 TEST_F(PullRequestCardTest, TheAllChecksLinkIsAMutedTextWithAnOutwardArrow)

@@ -199,6 +199,26 @@ TEST_F(ReviewViews, TheHandCardStartsOnTheAgentsPickAndAnswersTheSampleTask)
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("hand-card-page"), [&] { return shown(std::make_unique<HandRaiseCard>(state(), "PRF-12", false)); }));
 }
 
+// On the list's card the goal's dot sits 8 points after the task's title, the agent and the person
+// asked at the trailing end; where the line is short, the title gives way and the dot still follows it.
+TEST_F(ReviewViews, TheHandCardsGoalDotFollowsTheTaskTitle)
+{
+    for (const int width : {900, 520}) {
+        auto card = shown(std::make_unique<HandRaiseCard>(state(), "BIL-91", true), width);
+        settle();
+        const auto* title = card->findChild<QWidget*>(QStringLiteral("handRaise.taskTitle"));
+        const auto* dot = card->findChild<QWidget*>(QStringLiteral("handRaise.goalDot"));
+        const auto* assignee = card->findChild<QWidget*>(QStringLiteral("handRaise.assignee"));
+        ASSERT_TRUE(title && dot && assignee);
+        EXPECT_EQ(dot->x() - (title->x() + title->width()), 8) << width;
+        const QWidget* line = assignee->parentWidget();
+        EXPECT_EQ(assignee->x() + assignee->width(), line->width()) << width;
+        if (width == 900) {
+            EXPECT_EQ(title->width(), title->sizeHint().width()) << "the whole title, no wider";
+        }
+    }
+}
+
 TEST_F(ReviewViews, AHandAnsweredAtTheFactorySendsOneMessageUntilTheHandGoes)
 {
     goLiveWithTasks({handTask("t1", {{"REST v2 only", "Skip flagged endpoints", true}, {"Cancel it", "Stop here", false}})});

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/LivePips.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Views/Machines/SlotPips.h>
 
 namespace sidebartest {
 namespace {
@@ -50,6 +51,28 @@ TEST_F(SidebarMachinesTest, DemoRowsLeadToTheMachinesPageAndSelectTheOneClicked)
     EXPECT_TRUE(livetest::waitUntil([&] { return selectedRows() == std::vector<QWidget*>{machineRow(listed.front().id)}; }));
     state().setDestination(Destination(Destination::Kind::inbox));
     EXPECT_TRUE(livetest::waitUntil([&] { return selectedRows().empty(); }));
+}
+
+// A teammate's machine names its owner right after its own name; the pips keep to the row's end.
+TEST_F(SidebarMachinesTest, AnOwnersAvatarFollowsTheMachinesName)
+{
+    sidebar();
+    int others = 0;
+    for (const Machine& shown : SidebarRules::demoSidebarMachines(state().machines(), ZezuzozData::me())) {
+        QWidget* row = machineRow(shown.id);
+        ASSERT_TRUE(row) << shown.id;
+        const QWidget* owner = row->findChild<QWidget*>(QStringLiteral("owner"));
+        if (!owner)
+            continue;
+        ++others;
+        const QWidget* name = row->findChild<QWidget*>(QStringLiteral("name"));
+        const QWidget* pips = row->findChild<SlotPips*>();
+        ASSERT_TRUE(name && pips) << shown.id;
+        EXPECT_EQ(name->width(), name->sizeHint().width()) << shown.id << ": the whole name, no wider";
+        EXPECT_EQ(owner->x() - (name->x() + name->width()), 9) << shown.id;
+        EXPECT_EQ(pips->x() + pips->width(), row->width() - 9) << shown.id;
+    }
+    EXPECT_GT(others, 0) << "the sample lists a teammate's machine";
 }
 
 TEST_F(SidebarMachinesTest, LiveRowsShowOwnershipOfflineAndTooltips)

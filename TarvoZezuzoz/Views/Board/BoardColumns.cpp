@@ -6,6 +6,7 @@
 #include "BoardPageModel.h"
 #include "ColumnCards.h"
 
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -66,7 +67,12 @@ TrailingFade& fadeOf(QWidget* fade)
 
 BoardColumns::BoardColumns(AppState& state, QWidget* parent)
     : QWidget(parent), m_state(state), m_tasks(std::make_unique<TaskListModel>(state)), m_delegate(new BoardCardDelegate(state, this)),
-      m_scroll(new QScrollArea(this)), m_row(new QWidget), m_fade(new TrailingFade(this)), m_fadeIn(new QVariantAnimation(this))
+      m_scroll(new QScrollArea(this)), m_row(new QWidget), m_fade(new TrailingFade(this)), m_fadeIn(new QVariantAnimation(this)),
+      m_holds(state, *this, {&ZezuzozClient::reposChanged}, [this] {
+          for (BoardColumnView* view : m_columns)
+              if (view)
+                  view->cards().viewport()->update();
+      })
 {
     setObjectName(QStringLiteral("BoardColumns"));
     auto* layout = new QHBoxLayout(this);

@@ -6,6 +6,7 @@
 // drag marks, which start over when the scope names another goal or filter. It keeps the keyboard
 // grid in step with the cards shown and fades its right edge while more columns lie beyond it.
 
+#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/TaskKeyboardNav.h>
 #include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
@@ -84,6 +85,8 @@ private:
     // The keyboard grid this board last gave the state.
     bool m_moreTrailing = false;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
+    // A hold on merges placed or lifted changes what the pending-merge cards' buttons can do.
+    ClientFollow m_holds;
     // The keyboard walks this view's rows while it shows; last, so it goes first.
     TaskKeyboardNav m_keyNav{m_state, *this};
 };

@@ -1,9 +1,9 @@
 // Every text a screen shows fits, at the window's default size and at its minimum size, the minimum
 // in both schemes: a label, button, chip, pill or list row cuts its text only with an ellipsis, with
-// the whole text in its tooltip, and only when its row has no room left to give it; no text runs past its
-// widget's edge, under its clip or out of what its ancestors show (a parent that cannot scroll that
-// way cuts it as surely as its own edge); a popover stays inside the window. A failure names the
-// screen, the widget and the text.
+// the whole text in its tooltip, and only when its row has no room left to give it; an empty field
+// shows its placeholder whole; no text runs past its widget's edge, under its clip or out of what
+// its ancestors show (a parent that cannot scroll that way cuts it as surely as its own edge); a
+// popover stays inside the window. A failure names the screen, the widget and the text.
 
 #include <TarvoZezuzoz/Models/Palette/PaletteItem.h>
 #include <TarvoZezuzoz/tests/Appearance/AppearanceFixture.h>
@@ -215,6 +215,20 @@ QStringList rowCutsOf(QWidget& port)
     return problems;
 }
 
+// An empty field shows its placeholder, which says what goes there, whole: the field's text scrolls,
+// its placeholder does not.
+QStringList placeholderCutsOf(QLineEdit& field)
+{
+    QStringList problems;
+    if (!field.text().isEmpty() || field.placeholderText().isEmpty())
+        return problems;
+    for (const DrawnRun& run : ownTextRunsOf(field))
+        if (run.text != field.placeholderText() && field.placeholderText().startsWith(run.text.section(QChar(0x2026), 0, 0)))
+            problems.append(widgetPath(field) + QStringLiteral(": placeholder \"") + field.placeholderText() + QStringLiteral("\" shows as \"") +
+                            run.text + QStringLiteral("\""));
+    return problems;
+}
+
 QStringList cutsUnder(QWidget& top, bool minimum)
 {
     QStringList problems;
@@ -227,6 +241,8 @@ QStringList cutsUnder(QWidget& top, bool minimum)
             problems += rowCutsOf(*widget);
             continue;
         }
+        if (auto* field = qobject_cast<QLineEdit*>(widget))
+            problems += placeholderCutsOf(*field);
         if (scrollsItsText(*widget))
             continue;
         if (widget != &top && widget->isWindow())

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QModelIndex>
 #include <QPersistentModelIndex>
+#include <QPointF>
 #include <QRect>
 #include <QRectF>
 #include <QString>

@@ -6,7 +6,6 @@
 // drag marks, which start over when the scope names another goal or filter. It keeps the keyboard
 // grid in step with the cards shown and fades its right edge while more columns lie beyond it.
 
-#include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/TaskKeyboardNav.h>
 #include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
@@ -21,6 +20,7 @@
 class AppState;
 class BoardCardDelegate;
 class BoardColumnView;
+class ClientFollow;
 class QScrollArea;
 class QVariantAnimation;
 class TaskListModel;
@@ -86,7 +86,7 @@ private:
     bool m_moreTrailing = false;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
     // A hold on merges placed or lifted changes what the pending-merge cards' buttons can do.
-    ClientFollow m_holds;
+    std::unique_ptr<ClientFollow> m_holds;
     // The keyboard walks this view's rows while it shows; last, so it goes first.
     TaskKeyboardNav m_keyNav{m_state, *this};
 };

@@ -130,7 +130,12 @@ void ThemedLabel::paintOneLine(QPainter& painter)
 {
     const QRect room = contentsRect();
     const QString shown = shownText(*this);
-    const int flags = int(alignment()) | Qt::TextSingleLine | Qt::TextDontClip;
+    // A whole text a fraction of a pixel wider than its room starts at the room's leading edge
+    // whatever the alignment: aligned to the trailing edge it would lose its first letter's stroke.
+    Qt::Alignment aligned = alignment();
+    if (QFontMetricsF(font()).horizontalAdvance(shown) > room.width())
+        aligned = (aligned & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+    const int flags = int(aligned) | Qt::TextSingleLine | Qt::TextDontClip;
     const bool ownStrike = drawsOwnStrike();
     QFont plain = font();
     if (ownStrike)

@@ -211,4 +211,9 @@ std::string mergeTitle(bool merging)
     return merging ? "Merging\u2026" : "Merge";
 }
 
+std::string mergeHelp(const std::optional<std::string>& heldRepo)
+{
+    return heldRepo ? "Merges into " + *heldRepo + " are on hold" : std::string();
+}
+
 } // namespace TaskCardRules

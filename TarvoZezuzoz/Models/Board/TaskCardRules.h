@@ -17,6 +17,8 @@ struct TaskCardFacts {
     std::optional<RiskLevel> risk;
     int queuedChanges = 0;
     bool merging = false;
+    // The repository the task merges into, while merges into it are held.
+    std::optional<std::string> heldRepo;
 
     friend bool operator==(const TaskCardFacts&, const TaskCardFacts&) = default;
 };
@@ -83,5 +85,7 @@ QueuedDetail queuedDetail(const ZezuzozTask& task, ZezuzozTask::TimePoint now);
 
 // The merge button's title: busy while a merge is under way.
 std::string mergeTitle(bool merging);
+// Why the merge button does nothing while merges into `heldRepo` are held; empty without a hold.
+std::string mergeHelp(const std::optional<std::string>& heldRepo);
 
 } // namespace TaskCardRules

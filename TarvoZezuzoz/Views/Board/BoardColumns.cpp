@@ -6,6 +6,8 @@
 #include "BoardPageModel.h"
 #include "ColumnCards.h"
 
+#include <TarvoZezuzoz/Components/ClientFollow.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -17,6 +19,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVariantAnimation>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -66,7 +71,12 @@ TrailingFade& fadeOf(QWidget* fade)
 
 BoardColumns::BoardColumns(AppState& state, QWidget* parent)
     : QWidget(parent), m_state(state), m_tasks(std::make_unique<TaskListModel>(state)), m_delegate(new BoardCardDelegate(state, this)),
-      m_scroll(new QScrollArea(this)), m_row(new QWidget), m_fade(new TrailingFade(this)), m_fadeIn(new QVariantAnimation(this))
+      m_scroll(new QScrollArea(this)), m_row(new QWidget), m_fade(new TrailingFade(this)), m_fadeIn(new QVariantAnimation(this)),
+      m_holds(std::make_unique<ClientFollow>(state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::reposChanged}, [this] {
+          for (BoardColumnView* view : m_columns)
+              if (view)
+                  view->cards().viewport()->update();
+      }))
 {
     setObjectName(QStringLiteral("BoardColumns"));
     auto* layout = new QHBoxLayout(this);

@@ -466,12 +466,18 @@ private:
             rowHeight = qMax(rowHeight, item.height);
             used += item.width + headerSpacing;
         }
+        std::vector<double> natural;
+        for (const HeaderItem& item : items)
+            natural.push_back(item.width);
         shrink(items, used + avatarBox.width() - m_content);
         const double top = row(rowHeight);
         double x = left();
-        for (HeaderItem& item : items) {
+        for (std::size_t index = 0; index < items.size(); ++index) {
+            HeaderItem& item = items[index];
+            // A marker given less than its own width is cut short: the pointer reads it whole.
+            const QString help = item.help.isEmpty() && item.width < natural[index] ? item.text : item.help;
             const QRectF box(x, top + (rowHeight - item.height) / 2, item.width, item.height);
-            add(box, std::move(item.draw), item.help, item.text);
+            add(box, std::move(item.draw), help, item.text);
             x += item.width + headerSpacing;
         }
         const QRectF avatarRect(right() - avatarBox.width(), top + (rowHeight - avatarBox.height()) / 2,
@@ -562,11 +568,14 @@ private:
         if (m_measuring)
             return;
         const TaskCard::TimePoint now = m_now;
+        const QString words = progress->text(now);
+        // A line cut short for the card's width reads whole under the pointer.
+        const QString help = progress->naturalWidth(now) > m_content ? words : QString();
         add(QRectF(left(), top, m_content, progress->heightForWidth(int(m_content))),
             [progress, now](QPainter& painter, Scheme scheme, const QRectF& box) {
                 progress->paint(painter, box.toRect(), scheme, now);
             },
-            {}, progress->text(now));
+            help, words);
         m_elements.back().moves = progress->animates();
     }
 
@@ -623,11 +632,15 @@ private:
             }, ScheduleBadge::helpText(*m_task.startAt), badgeText);
             return;
         }
+        const QString whole = fromStd(m_task.detail);
+        QString shown;
+        for (const WrappedLine& line : lines)
+            shown += line.text;
         add(box, [lines, detailFont, detailLine](QPainter& painter, Scheme scheme, const QRectF& at) {
             for (std::size_t index = 0; index < lines.size(); ++index)
                 drawText(painter, QRectF(at.left(), at.top() + double(index) * detailLine, at.width() + 1, detailLine),
                          detailFont, Theme::textMuted.in(scheme), lines[index].text);
-        }, {}, fromStd(m_task.detail));
+        }, shown == whole ? QString() : whole, whole);
     }
 
     void proof()
@@ -695,18 +708,20 @@ private:
         if (!m_inputs.mergeButton)
             return;
         const bool busy = m_facts.merging;
+        // Merges into a held repository are refused: the button shows it can do nothing, and why.
+        const bool enabled = !m_facts.heldRepo;
         const QString title = fromStd(TaskCardRules::mergeTitle(busy));
         const double top = row(mergeButtonHeight);
         if (m_measuring)
             return;
         add(QRectF(left(), top, m_content, mergeButtonHeight),
-            [busy, title](QPainter& painter, Scheme scheme, const QRectF& box) {
+            [busy, enabled, title](QPainter& painter, Scheme scheme, const QRectF& box) {
                 QPainterPath shape;
                 shape.addRoundedRect(box, mergeRadius, mergeRadius);
                 const QColor fill = Theme::approve.in(scheme);
-                painter.fillPath(shape, busy ? TaskPaint::faded(fill, busyOpacity) : fill);
+                painter.fillPath(shape, !enabled ? Theme::fill.in(scheme) : busy ? TaskPaint::faded(fill, busyOpacity) : fill);
                 const QFont font = Theme::font(titleTextSize, QFont::Medium);
-                const QColor ink = Theme::onAccent.in(scheme);
+                const QColor ink = (enabled ? Theme::onAccent : Theme::textFaint).in(scheme);
                 const double content = mergeSymbolSize + mergeSpacing + QFontMetricsF(font).horizontalAdvance(title);
                 const double x = box.center().x() - content / 2;
                 TaskPaint::drawSymbol(painter, "arrow.triangle.merge"_symbol, ink, mergeSymbolSize,
@@ -714,7 +729,7 @@ private:
                 const double textX = x + mergeSymbolSize + mergeSpacing;
                 drawText(painter, QRectF(textX, box.top(), box.right() - textX, box.height()), font, ink, title);
             },
-            {}, title, TaskCard::Hit::merge);
+            fromStd(TaskCardRules::mergeHelp(m_facts.heldRepo)), title, TaskCard::Hit::merge);
     }
 
     const TaskCard::Inputs& m_inputs;
@@ -736,6 +751,8 @@ TaskCardFacts readFacts(const AppState& state, const ZezuzozTask& task)
         facts.risk = assessment->level;
     facts.queuedChanges = state.queuedChanges(task);
     facts.merging = state.isMerging(task, state.clock().wallNow());
+    if (const auto hold = state.mergeHold(task))
+        facts.heldRepo = hold->repo;
     return facts;
 }
 
@@ -937,7 +954,7 @@ std::optional<QRect> TaskCard::movingRect(const QRect& rect) const
 
 void TaskCard::press(Hit hit, AppState& state) const
 {
-    if (hit == Hit::merge && m_inputs.mergeButton && !state.isMerging(m_inputs.task, state.clock().wallNow()))
+    if (hit == Hit::merge && m_inputs.mergeButton && !m_facts.heldRepo && !state.isMerging(m_inputs.task, state.clock().wallNow()))
         state.merge(m_inputs.task.id, false);
 }
 

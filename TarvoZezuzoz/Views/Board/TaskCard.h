@@ -51,7 +51,8 @@ public:
     static constexpr int presenceOverhangRight = 6;
     static constexpr int presenceOverhangTop = 9;
 
-    // Reads the task's unseen changes, risk, queued change requests and merge at the state's time.
+    // Reads the task's unseen changes, risk, queued change requests, merge at the state's time and
+    // any hold on its merges.
     TaskCard(const AppState& state, Inputs inputs);
     TaskCard(Inputs inputs, TaskCardFacts facts, TimePoint now);
     // What the card reads of the state for `task`.
@@ -82,7 +83,8 @@ public:
     std::optional<QRect> movingRect(const QRect& rect) const;
     static const std::chrono::milliseconds redrawInterval;
 
-    // Does what the hit target does: the merge button merges, unless a merge is under way.
+    // Does what the hit target does: the merge button merges, unless a merge is under way or merges
+    // into the task's repository are held.
     void press(Hit hit, AppState& state) const;
 
     // The texts the card shows, top to bottom, for tests and the accessibility tree.

@@ -9,7 +9,9 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <QAbstractItemView>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -87,11 +89,6 @@ void paintStraightSlice(QPainter& painter, const QRect& card, Scheme scheme)
     painter.fillRect(QRect(card.right(), card.top(), 1, card.height()), side);
 }
 
-QString elided(const QString& text, const QFont& font, int width)
-{
-    return QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(width, 0));
-}
-
 } // namespace
 
 ThemeColor inboxKindColor(InboxItem::Kind kind)
@@ -151,7 +148,7 @@ void InboxLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (shown.item)
-        paintRow(*painter, option.rect, shown, scheme);
+        paintRow(*painter, option.rect, shown, scheme, m_cuts.begin(index, option.rect));
     else
         paintHeader(*painter, option.rect, shown, scheme);
     painter->restore();
@@ -175,7 +172,14 @@ void InboxLineDelegate::paintHeader(QPainter& painter, const QRect& line, const 
     painter.drawText(QRect(titleBox.right() + 7, box.top(), 60, box.height()), Qt::AlignVCenter | Qt::AlignLeft, QString::number(shown.groupSize));
 }
 
-void InboxLineDelegate::paintRow(QPainter& painter, const QRect& line, const InboxLine& shown, Scheme scheme) const
+bool InboxLineDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event && view && event->type() == QEvent::ToolTip && m_cuts.showWhole(*event, *view, index, option.rect))
+        return true;
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+void InboxLineDelegate::paintRow(QPainter& painter, const QRect& line, const InboxLine& shown, Scheme scheme, CutTexts::Row& cuts) const
 {
     const InboxItem& item = *shown.item;
     const QRect card = column(line);
@@ -252,7 +256,8 @@ void InboxLineDelegate::paintRow(QPainter& painter, const QRect& line, const Inb
     painter.setFont(titleFont);
     painter.setPen(Theme::text.in(scheme));
     const QString title = task ? QString::fromStdString(task->title) : QString::fromStdString(item.taskID);
-    painter.drawText(QRect(textLeft, card.top() + 8, textWidth, 17), Qt::AlignLeft | Qt::AlignVCenter, elided(title, titleFont, textWidth));
+    const QRect titleBox(textLeft, card.top() + 8, std::max(textWidth, 0), 17);
+    painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, cuts.fitted(titleBox, titleFont, title));
 
     const int subTop = card.top() + 27;
     int x = textLeft;
@@ -278,8 +283,8 @@ void InboxLineDelegate::paintRow(QPainter& painter, const QRect& line, const Inb
     painter.drawText(QRect(x, subTop, 10, 17), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("\u00B7"));
     x += sub.horizontalAdvance(QString::fromUtf8("\u00B7")) + 6;
     painter.setPen(Theme::textMuted.in(scheme));
-    painter.drawText(QRect(x, subTop, right - x, 17), Qt::AlignLeft | Qt::AlignVCenter,
-                     elided(QString::fromStdString(item.message), subFont, right - x));
+    const QRect messageBox(x, subTop, std::max(right - x, 0), 17);
+    painter.drawText(messageBox, Qt::AlignLeft | Qt::AlignVCenter, cuts.fitted(messageBox, subFont, QString::fromStdString(item.message)));
 
     painter.setPen(QPen(Theme::stroke.in(scheme), 1));
     painter.setBrush(Theme::fill.in(scheme));

@@ -4,6 +4,7 @@
 // badge, the task, who it concerns, the action button and the age. The marks that follow the app
 // state (keyboard cursor, selection, scope) are read at paint time.
 
+#include <TarvoZezuzoz/Components/CutTexts.h>
 #include <TarvoZezuzoz/Models/InboxItem.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
@@ -30,6 +31,8 @@ public:
     void setMineOnly(bool mineOnly) { m_mineOnly = mineOnly; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Over a title or message cut short, the whole text.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) override;
 
     // The line's card (or header) inside the full width of the list.
     static QRect column(const QRect& line);
@@ -39,8 +42,9 @@ public:
 private:
     bool hinted(const InboxLine& shown) const;
     void paintHeader(QPainter& painter, const QRect& line, const InboxLine& shown, Scheme scheme) const;
-    void paintRow(QPainter& painter, const QRect& line, const InboxLine& shown, Scheme scheme) const;
+    void paintRow(QPainter& painter, const QRect& line, const InboxLine& shown, Scheme scheme, CutTexts::Row& cuts) const;
 
     AppState& m_state;
     bool m_mineOnly = true;
+    mutable CutTexts m_cuts;
 };

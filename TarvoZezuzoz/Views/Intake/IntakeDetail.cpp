@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 
 #include <tuple>
@@ -229,10 +230,10 @@ IntakeDetail::IntakeDetail(AppState& state, const IntakeRequest& request, QWidge
 
     m_actionBar = new QWidget(this);
     m_actionBar->setObjectName(QStringLiteral("intake.detail.actions"));
-    m_actionBar->setFixedHeight(60);
-    auto* bar = new QHBoxLayout(m_actionBar);
-    bar->setContentsMargins(24, 0, 24, 0);
-    bar->setSpacing(8);
+    m_actionBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_bar = new QBoxLayout(QBoxLayout::LeftToRight, m_actionBar);
+    m_bar->setContentsMargins(24, actionBarInset, 24, actionBarInset);
+    m_bar->setSpacing(8);
     auto* replyWell = new IntakeCard(m_actionBar, 8, Theme::fillSubtle);
     replyWell->setObjectName(QStringLiteral("intake.detail.replyField"));
     replyWell->setFixedHeight(34);
@@ -248,19 +249,22 @@ IntakeDetail::IntakeDetail(AppState& state, const IntakeRequest& request, QWidge
     Theme::clearBase(*m_reply);
     connect(m_reply, &QLineEdit::returnPressed, this, &IntakeDetail::send);
     replyRow->addWidget(m_reply, 1);
-    bar->addWidget(replyWell, 1);
+    m_bar->addWidget(replyWell, 1);
+    m_buttons = new QHBoxLayout;
+    m_buttons->setSpacing(8);
+    m_bar->addLayout(m_buttons);
     auto* decline = actionButton<SecondaryButton>(QStringLiteral("Decline"), "intake.detail.decline", m_actionBar, SecondaryButton::Form::decision);
     connect(decline, &QAbstractButton::clicked, this, [this] { m_state.declineIntake(m_request.id); });
-    bar->addWidget(decline);
+    m_buttons->addWidget(decline);
     m_attach = actionButton<SecondaryButton>(QString(), "intake.detail.attach", m_actionBar, SecondaryButton::Form::decision);
     connect(m_attach, &QAbstractButton::clicked, this, [this] {
         if (m_request.relatedTask)
             m_state.attachIntake(m_request.id, *m_request.relatedTask);
     });
-    bar->addWidget(m_attach);
+    m_buttons->addWidget(m_attach);
     auto* compose = actionButton<PrimaryButton>(QStringLiteral("Turn into task"), "intake.detail.compose", m_actionBar, std::optional<Symbol>(), Theme::accent);
     connect(compose, &QAbstractButton::clicked, this, [this] { m_state.composeFromIntake(m_request.id); });
-    bar->addWidget(compose);
+    m_buttons->addWidget(compose);
     outer->addWidget(new Hairline(false, this));
     outer->addWidget(m_actionBar);
 
@@ -276,6 +280,23 @@ void IntakeDetail::showRequest(const IntakeRequest& request)
     showThread();
     showReading();
     showActions();
+}
+
+void IntakeDetail::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitActions();
+}
+
+// The reply field beside the buttons while the bar leaves it room to read what is typed, else
+// above them, the buttons at the trailing edge.
+void IntakeDetail::fitActions()
+{
+    const QMargins margins = m_bar->contentsMargins();
+    const int beside = margins.left() + replyLeast + m_bar->spacing() + m_buttons->sizeHint().width() + margins.right();
+    const bool stacked = width() < beside;
+    m_bar->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_bar->setAlignment(m_buttons, stacked ? Qt::AlignRight : Qt::Alignment());
 }
 
 void IntakeDetail::setNarrow(bool narrow)
@@ -434,6 +455,7 @@ void IntakeDetail::showActions()
         m_attach->setText(QStringLiteral("Add to ") + detailText(*m_request.relatedTask));
         keepWhole(*m_attach);
     }
+    fitActions();
 }
 
 void IntakeDetail::send()

@@ -35,7 +35,15 @@ public:
     // Asks the trimmed reply in the thread; the field empties only once the question went out.
     void send();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The least width the reply field keeps beside the buttons.
+    static constexpr int replyLeast = 240;
+    static constexpr int actionBarInset = 13;
+
+    void fitActions();
     void showHeader();
     void showThread();
     void showReading();
@@ -55,6 +63,8 @@ private:
     std::unique_ptr<KeyedWidgets> m_messages;
     std::unique_ptr<KeyedWidgets> m_cards;
     QWidget* m_actionBar;
+    QBoxLayout* m_bar;
+    QBoxLayout* m_buttons;
     QLineEdit* m_reply;
     QAbstractButton* m_attach;
 };

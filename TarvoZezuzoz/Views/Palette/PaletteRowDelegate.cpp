@@ -8,7 +8,9 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <QAbstractItemView>
 #include <QHash>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -37,14 +39,15 @@ void paintPaletteSymbol(QPainter& painter, const QString& name, const QColor& co
     painter.drawPixmap(QRectF(cell.center().x() - size / 2, cell.center().y() - size / 2, size, size), pixmap, pixmap.rect());
 }
 
-// Text drawn from the left, cut to one line with an ellipsis; returns where it ended.
-double paintText(QPainter& painter, const QString& text, const QFont& font, const QColor& color, double x, const QRectF& line,
-                 double widest)
+// Text drawn from the left, cut to one line with an ellipsis and kept whole for the pointer; returns
+// where it ended.
+double paintText(QPainter& painter, CutTexts::Row& cuts, const QString& text, const QFont& font, const QColor& color, double x,
+                 const QRectF& line, double widest)
 {
     painter.setFont(font);
     painter.setPen(color);
     const QFontMetricsF metrics(font);
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(0.0, widest));
+    const QString shown = cuts.fitted(QRectF(x, line.top(), std::max(0.0, widest), line.height()), font, text);
     const double width = metrics.horizontalAdvance(shown);
     painter.drawText(QRectF(x, line.top(), width + 1, line.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
     return x + width;
@@ -93,11 +96,11 @@ double paintTrailing(QPainter& painter, const PaletteRowLook& look, const QRectF
     return right;
 }
 
-void paintHeader(QPainter& painter, const QRect& rect, const PaletteLine& shown, const AppState& state, Scheme scheme)
+void paintHeader(QPainter& painter, CutTexts::Row& cuts, const QRect& rect, const PaletteLine& shown, const AppState& state, Scheme scheme)
 {
     const double top = rect.top() + (shown.first ? 10 : 14);
     const QRectF line(rect.left() + 18, top, rect.width() - 36, rect.bottom() + 1 - 4 - top);
-    const double end = paintText(painter, QString::fromStdString(shown.title), Theme::font(11, QFont::DemiBold), Theme::textFaint.in(scheme),
+    const double end = paintText(painter, cuts, QString::fromStdString(shown.title), Theme::font(11, QFont::DemiBold), Theme::textFaint.in(scheme),
                                  line.left(), line, line.width());
     if (!shown.taskID)
         return;
@@ -112,7 +115,7 @@ void paintHeader(QPainter& painter, const QRect& rect, const PaletteLine& shown,
     painter.restore();
 }
 
-void paintItem(QPainter& painter, const QRect& rect, const PaletteLine& shown, const AppState& state, Scheme scheme)
+void paintItem(QPainter& painter, CutTexts::Row& cuts, const QRect& rect, const PaletteLine& shown, const AppState& state, Scheme scheme)
 {
     const QRectF background = QRectF(rect).adjusted(8, 0, -8, 0);
     if (shown.flat == state.paletteSelection()) {
@@ -131,8 +134,8 @@ void paintItem(QPainter& painter, const QRect& rect, const PaletteLine& shown, c
     double x = content.left() + 18 + 10;
     const double textEnd = trailing - 8;
     if (!look.idText.isEmpty())
-        x = paintText(painter, look.idText, Theme::monospacedFont(12), Theme::textMuted.in(scheme), x, content, textEnd - x) + 10;
-    paintText(painter, look.title, Theme::font(13.5), look.titleColor.in(scheme), x, content, textEnd - x);
+        x = paintText(painter, cuts, look.idText, Theme::monospacedFont(12), Theme::textMuted.in(scheme), x, content, textEnd - x) + 10;
+    paintText(painter, cuts, look.title, Theme::font(13.5), look.titleColor.in(scheme), x, content, textEnd - x);
 }
 
 } // namespace
@@ -148,11 +151,19 @@ void PaletteRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const Scheme scheme = option.widget ? schemeOf(*option.widget) : Scheme::light;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
+    CutTexts::Row& cuts = m_cuts.begin(index, option.rect);
     if (shown.header)
-        paintHeader(*painter, option.rect, shown, m_state, scheme);
+        paintHeader(*painter, cuts, option.rect, shown, m_state, scheme);
     else
-        paintItem(*painter, option.rect, shown, m_state, scheme);
+        paintItem(*painter, cuts, option.rect, shown, m_state, scheme);
     painter->restore();
+}
+
+bool PaletteRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event && view && event->type() == QEvent::ToolTip && m_cuts.showWhole(*event, *view, index, option.rect))
+        return true;
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 QSize PaletteRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

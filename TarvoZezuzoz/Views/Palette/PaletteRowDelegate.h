@@ -4,6 +4,8 @@
 // task", and an item's row with its highlight and selection bar, symbol, texts and trailing marks.
 // The highlight follows the app state's selection, read at paint time.
 
+#include <TarvoZezuzoz/Components/CutTexts.h>
+
 #include <QStyledItemDelegate>
 
 class AppState;
@@ -20,7 +22,10 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Over a text the row cut short, the whole text.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) override;
 
 private:
     AppState& m_state;
+    mutable CutTexts m_cuts;
 };

@@ -69,6 +69,21 @@ ThemedLabel* label(const QString& text, ThemeColor color, const QFont& font, con
     return made;
 }
 
+// A label that gives up room when its row is too narrow, cut with an ellipsis and read whole under
+// the pointer: the pane's rows say more than a narrow window holds.
+ThemedLabel* yielding(ThemedLabel* made)
+{
+    made->setElidedAtEnd(true);
+    return made;
+}
+
+// A label that wraps onto the lines below, as a terminal wraps what is wider than its screen.
+ThemedLabel* wrapping(ThemedLabel* made)
+{
+    made->setWordWrap(true);
+    return made;
+}
+
 QHBoxLayout* row(QWidget* owner, int spacing, QMargins margins = {})
 {
     auto* layout = new QHBoxLayout(owner);
@@ -140,6 +155,8 @@ public:
     }
 
     QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 20, chipHeight}; }
+    // Its words are what it does: the row's labels give up room before it does.
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -168,15 +185,16 @@ public:
         auto* layout = row(this, 8);
         const ThemeColor violet = termColor(Term::violet);
         auto* mark = label(highlighted ? QStringLiteral("\u276F") : QStringLiteral(" "), violet, termFont(), "optionMark");
-        auto* title = label(QString::number(index + 1) + QStringLiteral(". ") + text(), highlighted ? violet : termColor(Term::text),
-                            termFont(), "optionText");
+        auto* title = wrapping(label(QString::number(index + 1) + QStringLiteral(". ") + text(), highlighted ? violet : termColor(Term::text),
+                                     termFont(), "optionText"));
         for (QWidget* part : {static_cast<QWidget*>(mark), static_cast<QWidget*>(title)}) {
             // A button hands its children its button-text role; these labels keep their own colour.
             part->setForegroundRole(QPalette::WindowText);
             part->setAttribute(Qt::WA_TransparentForMouseEvents);
             layout->addWidget(part);
         }
-        layout->addStretch();
+        // The option's words take the row's width, wrapping only where the row ends.
+        layout->setStretchFactor(title, 1);
     }
 
     QSize sizeHint() const override { return layout()->sizeHint(); }
@@ -222,7 +240,7 @@ QWidget* machineLabel(const Machine& machine)
     holder->setObjectName(QStringLiteral("machineLabel"));
     auto* machineRow = row(holder, 4);
     machineRow->addWidget(new SymbolView(machineSymbol(machine.kind), termColor(Term::text), 12));
-    machineRow->addWidget(label(qs(machine.id), termColor(Term::text), paneTerminalFont(12), "machineName"));
+    machineRow->addWidget(yielding(label(qs(machine.id), termColor(Term::text), paneTerminalFont(12), "machineName")));
     return holder;
 }
 
@@ -406,7 +424,7 @@ QWidget* ScriptedSessionPane::titleBar(const ZezuzozTask& task)
     layout->addWidget(liveMark());
     if (where.machine)
         layout->addWidget(machineLabel(*where.machine));
-    layout->addWidget(label(qs("tmux · tarvo:" + SessionScript::lowerID(task.id) + " · " + cli), termColor(Term::dim), paneTerminalFont(12), "tmuxTitle"));
+    layout->addWidget(yielding(label(qs("tmux · tarvo:" + SessionScript::lowerID(task.id) + " · " + cli), termColor(Term::dim), paneTerminalFont(12), "tmuxTitle")));
     auto* latency = label(QStringLiteral("38 ms"), termColor(Term::dim), paneTerminalFont(11), "latency");
     latency->setToolTip(tr("Relayed through %1").arg(QStringLiteral("relay-fra1.tarvo.dev")));
     layout->addWidget(latency);
@@ -416,7 +434,7 @@ QWidget* ScriptedSessionPane::titleBar(const ZezuzozTask& task)
     auto* faces = new Facepile(watchers, 20, termColor(Term::chrome));
     faces->setObjectName(QStringLiteral("watchers"));
     layout->addWidget(faces);
-    layout->addWidget(label(qs(SessionScript::watchingText(watchers.size())), termColor(Term::dim), Theme::font(11.5), "watching"));
+    layout->addWidget(yielding(label(qs(SessionScript::watchingText(watchers.size())), termColor(Term::dim), Theme::font(11.5), "watching")));
     layout->addWidget(driverChip(task));
 
     const std::string command = SessionScript::attachCommand(where.machine ? where.machine->id : std::string(), task.id);
@@ -445,7 +463,7 @@ QWidget* ScriptedSessionPane::driverChip(const ZezuzozTask& task)
     }
     if (task.agent) {
         layout->addWidget(new AgentAvatar(*task.agent, 16));
-        layout->addWidget(label(tr("%1 driving").arg(qs(task.agent->name)), termColor(Term::text), Theme::font(11.5, QFont::Medium), "driving"));
+        layout->addWidget(yielding(label(tr("%1 driving").arg(qs(task.agent->name)), termColor(Term::text), Theme::font(11.5, QFont::Medium), "driving")));
     }
     const SessionScript::Placement where = m_state.sessionPlacement(task.id);
     if (SessionScript::canDrive(task, where, ZezuzozData::me())) {
@@ -508,7 +526,7 @@ QWidget* ScriptedSessionPane::questionBox(const TermLine& line, const ZezuzozTas
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
-    column->addWidget(label(qs(question.text), termColor(Term::text), termFont(true), "questionText"));
+    column->addWidget(wrapping(label(qs(question.text), termColor(Term::text), termFont(true), "questionText")));
     for (std::size_t i = 0; i < question.options.size(); ++i) {
         auto* option = new OptionRow(i, question.options[i], open && i == 0, open);
         connect(option, &QAbstractButton::clicked, this, [this, text = question.options[i]] { choose(text); });
@@ -579,7 +597,7 @@ QWidget* ScriptedSessionPane::statusLine(const ZezuzozTask& task)
     layout->addStretch(1);
     const SessionScript::Placement where = m_state.sessionPlacement(task.id);
     const std::string machine = where.machine ? where.machine->id : std::string();
-    layout->addWidget(label(qs(machine + " · " + SessionScript::lowerID(task.id) + " · 00:41 "), termColor(Term::dim), font, "statusRight"));
+    layout->addWidget(yielding(label(qs(machine + " · " + SessionScript::lowerID(task.id) + " · 00:41 "), termColor(Term::dim), font, "statusRight")));
     return bar;
 }
 

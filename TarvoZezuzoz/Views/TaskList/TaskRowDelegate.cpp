@@ -35,7 +35,8 @@ void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                                         m_state.clock().wallNow(),
                                         TaskListRules::isSelected(m_state.showInspector(), m_state.selectedTask(), task->id),
                                         cursor && *cursor == task->id,
-                                        ratio};
+                                        ratio,
+                                        &m_cuts.begin(index, option.rect)};
         if (const std::optional<QRectF> chip = m_painter.paintRow(*painter, option.rect, *task, TaskProgressFooter(m_state, *task, true), look))
             m_effortChips[task->id] = chip->translated(-option.rect.topLeft());
         else
@@ -44,7 +45,8 @@ void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->restore();
 }
 
-// Over a row's effort chip, the chip's help: where the chip was last drawn in that row.
+// Over a row's effort chip, the chip's help: where the chip was last drawn in that row; over a text
+// the row cut short, the whole text.
 bool TaskRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     const auto* groups = qobject_cast<const TaskGroupsProxy*>(index.model());
@@ -55,6 +57,8 @@ bool TaskRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, cons
             QToolTip::showText(event->globalPos(), EffortChip(QString::fromStdString(*task->effort)).help(), view);
             return true;
         }
+    if (event->type() == QEvent::ToolTip && task && view && m_cuts.showWhole(*event, *view, index, option.rect))
+        return true;
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 

@@ -5,6 +5,8 @@
 
 #include "TaskRowPainter.h"
 
+#include <TarvoZezuzoz/Components/CutTexts.h>
+
 #include <QRectF>
 #include <QStyledItemDelegate>
 
@@ -34,4 +36,5 @@ private:
     mutable TaskRowPainter m_painter;
     // Each painted row's effort chip, by task id, from the row's top left corner, for its help.
     mutable std::unordered_map<std::string, QRectF> m_effortChips;
+    mutable CutTexts m_cuts;
 };

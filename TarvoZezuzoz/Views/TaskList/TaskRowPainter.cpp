@@ -59,6 +59,12 @@ void drawSample(const QFont& font, qreal devicePixelRatio)
     painter.drawText(QPointF(0, 18), sample);
 }
 
+// `text` as it fits `box`, kept whole for the pointer when the row keeps its cut texts.
+QString fitted(const TaskRowPainter::Look& look, const QRect& box, const QFont& font, const QString& text)
+{
+    return look.cuts ? look.cuts->fitted(box, font, text) : FittedText::shown(font, text, box.width());
+}
+
 } // namespace
 
 TaskRowPainter::TaskRowPainter()
@@ -157,13 +163,16 @@ int TaskRowPainter::paintTrailing(QPainter& painter, const QRect& rect, const Ze
     paintPeople(painter, QRect(right - columns.people, top, columns.people, height), task, look);
     right -= columns.people + columnSpacing;
     const int footerHeight = footer.heightForWidth(progressWidth);
-    footer.paint(painter, QRect(right - progressWidth, top + (height - footerHeight) / 2, progressWidth, footerHeight), look.scheme, look.now);
+    const QRect footerBox(right - progressWidth, top + (height - footerHeight) / 2, progressWidth, footerHeight);
+    footer.paint(painter, footerBox, look.scheme, look.now);
+    if (look.cuts && footer.naturalWidth(look.now) > progressWidth)
+        look.cuts->keep(footerBox, footer.text(look.now));
     right -= progressWidth + columnSpacing;
     if (columns.goal) {
         painter.setFont(m_goalFont);
         painter.setPen(Theme::textMuted.in(look.scheme));
         painter.drawText(QRect(right - goalWidth, top, goalWidth, height), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                         FittedText::shown(m_goalFont, qText(task.goalName), goalWidth));
+                         fitted(look, QRect(right - goalWidth, top, goalWidth, height), m_goalFont, qText(task.goalName)));
         right -= goalWidth + columnSpacing;
     }
     return right;
@@ -181,7 +190,7 @@ std::optional<QRectF> TaskRowPainter::paintLeading(QPainter& painter, const QRec
     const QString id = qText(task.id);
     const int idColumn = idColumnWidth(task);
     painter.drawText(QRect(x, top, idColumn, height), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                     FittedText::shown(m_idFont, id, idColumn));
+                     fitted(look, QRect(x, top, idColumn, height), m_idFont, id));
     x += idColumn + columnSpacing;
 
     const int badgesWidth = paintBadges(painter, 0, rect, task, look, true);
@@ -209,7 +218,7 @@ void TaskRowPainter::paintTitle(QPainter& painter, const QRect& box, const Zezuz
     const QFontMetrics metrics(m_titleFont);
     painter.setFont(m_titleFont);
     painter.setPen((cancelled ? Theme::textMuted : Theme::text).in(look.scheme));
-    const QString title = FittedText::shown(m_titleFont, qText(task.title), box.width());
+    const QString title = fitted(look, box, m_titleFont, qText(task.title));
     painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, title);
     if (cancelled && !title.isEmpty())
         painter.fillRect(QRect(box.left(), box.center().y() + 1, std::min(box.width(), metrics.horizontalAdvance(title)), 1),
@@ -310,7 +319,7 @@ void TaskRowPainter::paintPeople(QPainter& painter, const QRect& box, const Zezu
     painter.setFont(m_goalFont);
     painter.setPen(Theme::textMuted.in(look.scheme));
     painter.drawText(QRect(x, box.top(), ownerWidth, box.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                     FittedText::shown(m_goalFont, owner, ownerWidth));
+                     fitted(look, QRect(x, box.top(), ownerWidth, box.height()), m_goalFont, owner));
     x += ownerWidth + peopleSpacing;
     if (task.viewers.empty() || x >= box.right())
         return;

@@ -5,6 +5,7 @@
 // task's row (id, title, badges, effort, goal, progress, people, age) with its selection, cursor and
 // separator marks. Symbols, avatars and tags are drawn once and kept.
 
+#include <TarvoZezuzoz/Components/CutTexts.h>
 #include <TarvoZezuzoz/Models/TaskList/TaskListRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
@@ -39,6 +40,8 @@ public:
         bool selected = false;
         bool cursor = false;
         qreal devicePixelRatio = 1;
+        // Where the texts the row cuts short are kept whole, when the caller keeps them.
+        CutTexts::Row* cuts = nullptr;
     };
 
     struct Header {

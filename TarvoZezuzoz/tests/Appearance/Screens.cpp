@@ -68,6 +68,30 @@ Screen taskScreen(std::string name, AppState::TaskOpening opening, std::string t
             }};
 }
 
+// A task's page opened on its session, as a machine's slot opens it.
+Screen sessionTab(std::string name, std::string task)
+{
+    return {std::move(name), [task](ScreenHost& host) -> QWidget* {
+                host.app().setDestination(Destination::goal("goal-auth"));
+                host.app().setTaskOpening(AppState::TaskOpening::fullView);
+                host.app().setPendingTab(std::string("session"));
+                host.app().openTask(task);
+                host.settleApp();
+                return &host.window();
+            }};
+}
+
+// The requests page reading one request.
+Screen request(std::string name, std::string id)
+{
+    return {std::move(name), [id](ScreenHost& host) -> QWidget* {
+                host.app().setDestination(Destination(Kind::intake));
+                host.app().setSelectedIntake(id);
+                host.settleApp();
+                return &host.window();
+            }};
+}
+
 // A screen the app state opens over the main window.
 Screen overWindow(std::string name, std::function<void(AppState&)> open)
 {
@@ -146,6 +170,7 @@ std::vector<Screen> makeScreens()
         page("needs a hand", Destination(Kind::needsHand)),
         page("machines", Destination(Kind::machines)),
         page("requests", Destination(Kind::intake)),
+        request("request with a related task", "req-mobile-logout"),
         page("all goals", Destination(Kind::allGoals)),
         page("decisions", Destination(Kind::decisions)),
         page("docs", Destination(Kind::docs)),
@@ -153,6 +178,7 @@ std::vector<Screen> makeScreens()
         taskScreen("inspector", AppState::TaskOpening::panel),
         taskScreen("task page with failing checks", AppState::TaskOpening::fullView, "ATL-150"),
         taskScreen("task page with linked tickets", AppState::TaskOpening::fullView, "ATL-160"),
+        sessionTab("task page on its session", "ATL-160"),
         taskScreen("inspector of a watched task", AppState::TaskOpening::panel, "ATL-147"),
         overWindow("onboarding", [](AppState& app) { app.startOnboarding(); }),
         overWindow("composer", [](AppState& app) { app.startCompose(std::string("goal-auth")); }),

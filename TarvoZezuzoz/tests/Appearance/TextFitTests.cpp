@@ -1,16 +1,18 @@
 // Every text a screen shows fits, at the window's default size and at its minimum size, the minimum
-// in both schemes: a label, button, chip or pill cuts its text only with an ellipsis, with the whole
-// text in its tooltip, and only when its row has no room left to give it; no text runs past its
-// widget's edge, under its clip or out of what its ancestors show (a parent that cannot scroll that
-// way cuts it as surely as its own edge); a popover stays inside the window. A failure names the
-// screen, the widget and the text.
+// in both schemes: a label, button, chip, pill or list row cuts its text only with an ellipsis, with
+// the whole text in its tooltip, and only when its row has no room left to give it; an empty field
+// shows its placeholder whole; no text runs past its widget's edge, under its clip or out of what
+// its ancestors show (a parent that cannot scroll that way cuts it as surely as its own edge); a
+// popover stays inside the window. A failure names the screen, the widget and the text.
 
+#include <TarvoZezuzoz/Models/Palette/PaletteItem.h>
 #include <TarvoZezuzoz/tests/Appearance/AppearanceFixture.h>
 #include <TarvoZezuzoz/tests/Appearance/TextCuts.h>
 #include <TarvoZezuzoz/tests/Appearance/WidgetPaths.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QFontMetricsF>
@@ -20,6 +22,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSet>
 #include <QToolTip>
 
 #include <algorithm>
@@ -185,13 +188,62 @@ QStringList cutsOf(QWidget& widget, const QWidget& top, bool minimum)
     return problems;
 }
 
+// The texts rows show that end in an ellipsis of their own: the palette's commands that open more.
+const QSet<QString>& rowTextsEndingInAnEllipsis()
+{
+    static const QSet<QString> texts = [] {
+        QSet<QString> made;
+        for (const PaletteAction action : allPaletteActions())
+            made.insert(QString::fromUtf8(title(action).data(), qsizetype(title(action).size())));
+        return made;
+    }();
+    return texts;
+}
+
+// The rows an item view paints cut their texts only with the whole text in the tooltip its rows
+// give there; a row scrolled half out of view is not cut.
+QStringList rowCutsOf(QWidget& port)
+{
+    QStringList problems;
+    for (const DrawnRun& run : ownTextRunsOf(port)) {
+        if (!elided(run) || run.shown.isEmpty() || rowTextsEndingInAnEllipsis().contains(run.text))
+            continue;
+        const QString prefix = run.text.section(QChar(0x2026), 0, 0).trimmed();
+        if (!tooltipShown(port, run.shown.center().toPoint()).contains(prefix))
+            problems.append(widgetPath(port) + QStringLiteral(": row text \"") + run.text + QStringLiteral("\" is cut without the whole text in its tooltip"));
+    }
+    return problems;
+}
+
+// An empty field shows its placeholder, which says what goes there, whole: the field's text scrolls,
+// its placeholder does not.
+QStringList placeholderCutsOf(QLineEdit& field)
+{
+    QStringList problems;
+    if (!field.text().isEmpty() || field.placeholderText().isEmpty())
+        return problems;
+    for (const DrawnRun& run : ownTextRunsOf(field))
+        if (run.text != field.placeholderText() && field.placeholderText().startsWith(run.text.section(QChar(0x2026), 0, 0)))
+            problems.append(widgetPath(field) + QStringLiteral(": placeholder \"") + field.placeholderText() + QStringLiteral("\" shows as \"") +
+                            run.text + QStringLiteral("\""));
+    return problems;
+}
+
 QStringList cutsUnder(QWidget& top, bool minimum)
 {
     QStringList problems;
     QList<QWidget*> widgets = top.findChildren<QWidget*>();
     widgets.prepend(&top);
     for (QWidget* widget : widgets) {
-        if (!widget->isVisible() || widget->size().isEmpty() || scrollsItsText(*widget))
+        if (!widget->isVisible() || widget->size().isEmpty())
+            continue;
+        if (const QAbstractScrollArea* area = scrolledBy(*widget); area && qobject_cast<const QAbstractItemView*>(area)) {
+            problems += rowCutsOf(*widget);
+            continue;
+        }
+        if (auto* field = qobject_cast<QLineEdit*>(widget))
+            problems += placeholderCutsOf(*field);
+        if (scrollsItsText(*widget))
             continue;
         if (widget != &top && widget->isWindow())
             continue;

@@ -1,8 +1,10 @@
 // A label keeps the heights it measured for widths only while nothing that shapes its text changes:
-// after each change it answers what a label made with that change answers.
+// after each change it answers what a label made with that change answers. A label cut to its room
+// draws its text inside itself, whichever edge it is aligned to.
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,28 @@ TEST(ThemedLabelHeights, EachChangeOfWhatShapesTheTextIsMeasuredAgain)
         EXPECT_NE(after, before) << "the change shapes the text";
         for (std::size_t index = 0; index < widths.size(); ++index)
             EXPECT_EQ(after[index], made.heightForWidth(widths[index])) << widths[index];
+    }
+}
+
+// A status line at the end of a row, aligned to its trailing edge, laid out at the room the row
+// gives it, from more than it needs down to less: it starts inside itself, and ends at most the
+// under-a-pixel a whole text may run over rather than lose its end to an ellipsis.
+TEST(ThemedLabelCut, ATrailingAlignedLabelDrawsItsTextInsideItselfAtEveryWidth)
+{
+    const std::vector<QString> texts{QStringLiteral("check `sh checks.sh` passed in 0.0s"), QStringLiteral("Merging\u2026"),
+                                     QStringLiteral("ran 14 tests, wrote 3 files and pushed agent/smp-102")};
+    for (const QString& text : texts) {
+        ThemedLabel label(text, Theme::textMuted, Theme::font(11.5));
+        label.setElidedAtEnd(true);
+        label.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        const int natural = label.sizeHint().width();
+        for (int width = natural + 3; width >= natural - 6; --width) {
+            label.resize(width, label.sizeHint().height());
+            for (const DrawnRun& run : DrawnTexts::ownRunsOf(label)) {
+                EXPECT_GE(run.box.left(), -0.5) << text.toStdString() << " at " << width << ": \"" << run.text.toStdString() << "\"";
+                EXPECT_LE(run.box.right(), width + 1) << text.toStdString() << " at " << width << ": \"" << run.text.toStdString() << "\"";
+            }
+        }
     }
 }
 

@@ -154,6 +154,61 @@ TEST_F(TaskCardBehaviour, PressingMergeSendsTheMergeAndIgnoresPressesWhileItIsUn
     EXPECT_TRUE(sentSinceLast().empty());
 }
 
+// While merges into the task's repository are held, the factory refuses a merge: the card's button
+// says it can do nothing and why, and a press sends nothing.
+TEST_F(TaskCardBehaviour, AHeldMergeLeavesTheButtonShowingTheHoldAndSendsNothing)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.goals[0].repo = "acme/api";
+    first.mergeHolds = std::vector<Wire::MergeHold>{{"acme/api", "Incident #42: bad deploy", "mira", 0}};
+    goLiveWith(first);
+    const TaskCard held(state(), {*state().task("t1"), false, std::nullopt, true});
+    EXPECT_EQ(held.facts().heldRepo, std::optional<std::string>("acme/api"));
+    const std::optional<QRect> button = held.hitRect(TaskCard::Hit::merge, drawnIn(held));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(held.helpAt(button->center(), drawnIn(held)), QStringLiteral("Merges into acme/api are on hold"));
+    held.press(TaskCard::Hit::merge, state());
+    EXPECT_TRUE(sentSinceLast().empty());
+
+    const TaskCard other(state(), {*state().task("t2"), false, std::nullopt, true});
+    EXPECT_FALSE(other.facts().heldRepo);
+    const std::optional<QRect> free = other.hitRect(TaskCard::Hit::merge, drawnIn(other));
+    ASSERT_TRUE(free);
+    EXPECT_TRUE(other.helpAt(free->center(), drawnIn(other)).isEmpty());
+    EXPECT_TRUE(renderCards(QStringLiteral("task-card-merge-held"), [&] {
+        std::vector<CardSample> samples;
+        samples.push_back({QStringLiteral("held"), TaskCard(state(), {*state().task("t1"), false, std::nullopt, true})});
+        samples.push_back({QStringLiteral("free"), TaskCard(state(), {*state().task("t2"), false, std::nullopt, true})});
+        return samples;
+    }));
+}
+
+// A footer or id the card's width cuts short reads whole under the pointer; whole, it has no help.
+TEST_F(TaskCardBehaviour, CutFooterAndIdReadWholeUnderThePointer)
+{
+    ZezuzozTask task = cardTask("BIL-9100042", TaskState::reviewing, "Idempotency keys on Stripe webhooks");
+    task.hand = HandRaise{};
+    task.detail = "2 checks failing on the webhook replay";
+    task.diff = LineCounts{142, 20};
+    const TaskCard shown = card(task);
+    const auto helpsAt = [&shown, this](int width) {
+        const QRect drawn(box.topLeft(), QSize(width, shown.heightForWidth(width)));
+        QStringList helps;
+        for (int y = drawn.top(); y < drawn.bottom(); y += 2)
+            for (int x = drawn.left(); x < drawn.right(); x += 2)
+                if (const QString help = shown.helpAt(QPoint(x, y), drawn); !help.isEmpty() && !helps.contains(help))
+                    helps.append(help);
+        return helps;
+    };
+    const QString footer = QString::fromUtf8("2 checks failing on the webhook replay +142 \u2212" "20");
+    const QStringList narrow = helpsAt(190);
+    EXPECT_TRUE(narrow.contains(QStringLiteral("BIL-9100042"))) << narrow.join('|').toStdString();
+    EXPECT_TRUE(narrow.contains(footer)) << narrow.join('|').toStdString();
+    const QStringList wide = helpsAt(900);
+    EXPECT_FALSE(wide.contains(footer)) << wide.join('|').toStdString();
+    EXPECT_FALSE(wide.contains(QStringLiteral("BIL-9100042"))) << wide.join('|').toStdString();
+}
+
 TEST_F(TaskCardBehaviour, ACardWithoutTheMergeButtonPressesNothing)
 {
     goLiveWith();

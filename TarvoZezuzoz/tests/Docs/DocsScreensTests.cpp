@@ -78,6 +78,10 @@ TEST_F(DocsScreens, docsScreenOfflineListsTheSampleDocAndCannotCreate)
 {
     DocsView& docs = open<DocsView>();
     EXPECT_EQ(texts(QStringLiteral("docs.count")), QStringList{QStringLiteral("1")});
+    const QWidget* title = docs.findChild<QWidget*>(QStringLiteral("docs.title"));
+    const QWidget* count = docs.findChild<QWidget*>(QStringLiteral("docs.count"));
+    ASSERT_TRUE(title && count);
+    EXPECT_GE(count->x() - (title->x() + title->width()), 8) << "the count stands apart from the title";
     EXPECT_EQ(texts(QStringLiteral("docs.group")), QStringList{QStringLiteral("AUTH OVERHAUL")});
     EXPECT_EQ(texts(QStringLiteral("docRow.title")), QStringList{QStringLiteral("Docs in Tarvo Zezuzoz")});
     auto* create = docs.findChild<QPushButton*>(QStringLiteral("docs.new"));
@@ -267,6 +271,10 @@ TEST_F(DocsScreens, goalDocsSectionListsTheGoalsDocsWithTheirBadges)
     EXPECT_TRUE(section.row("d1") && section.row("d2"));
     EXPECT_FALSE(section.row("d3"));
     EXPECT_EQ(section.findChild<ThemedLabel*>(QStringLiteral("goalDocs.count"))->text(), QStringLiteral("2"));
+    const QWidget* heading = section.findChild<QWidget*>(QStringLiteral("goalDocs.title"));
+    ASSERT_TRUE(heading);
+    EXPECT_GE(section.findChild<QWidget*>(QStringLiteral("goalDocs.count"))->x() - (heading->x() + heading->width()), 8)
+        << "the count stands apart from the heading";
     EXPECT_EQ(section.findChild<ThreadBadge*>()->count(), 3);
     EXPECT_EQ(section.findChild<DecisionBadge*>()->count(), 1);
     EXPECT_TRUE(section.findChild<QPushButton*>(QStringLiteral("goalDocs.new"))->isVisibleTo(&section));

@@ -1,6 +1,8 @@
 // The docs screen, the decisions screen and the scratchpad over the app state, offscreen: demo mode
 // on the sample data, and live against the fake factory.
 
+#include <TarvoZezuzoz/Components/Buttons.h>
+#include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/SegmentWell.h>
 #include <TarvoZezuzoz/Components/SegmentedControl.h>
@@ -220,6 +222,22 @@ TEST_F(DocsScreens, scratchpadEditsTheSelectedNoteAndConfirmsDeletes)
     EXPECT_EQ(state().notes().front().title, "Fresh idea");
     EXPECT_EQ(pad.titleField(), title);
     EXPECT_EQ(texts(QStringLiteral("note.title")).front(), QStringLiteral("Fresh idea"));
+    auto* turn = qobject_cast<PrimaryButton*>(pad.findChild<QAbstractButton*>(QStringLiteral("scratchpad.turn")));
+    ASSERT_TRUE(turn) << "Turn into task lies on the accent";
+    ASSERT_TRUE(turn->icon());
+    EXPECT_EQ(turn->icon()->name, "arrow.right.square");
+    for (const char* name : {"scratchpad.new", "scratchpad.delete"}) {
+        auto* plate = qobject_cast<ChromeButton*>(pad.findChild<QAbstractButton*>(QLatin1String(name)));
+        ASSERT_TRUE(plate) << name;
+        EXPECT_EQ(plate->face().fill, std::optional<ThemeColor>(Theme::fill)) << name << " sits on the neutral fill";
+        EXPECT_FALSE(plate->face().stroked) << name;
+    }
+    for (Scheme scheme : {Scheme::light, Scheme::dark}) {
+        pad.setPalette(Theme::palette(scheme));
+        EXPECT_EQ(turn->shownFill(), Theme::accent.in(scheme)) << schemeName(scheme);
+        EXPECT_EQ(turn->shownInk(), Theme::onAccent.in(scheme)) << schemeName(scheme);
+    }
+    pad.setPalette(Theme::palette(Scheme::light));
     render(pad, QStringLiteral("scratchpad-demo"));
 
     const QUuid first = state().notes().front().id;

@@ -95,7 +95,8 @@ QFont CountPill::labelFont() const
 QSize CountPill::sizeHint() const
 {
     const QFontMetrics metrics(labelFont());
-    const double width = labelStart() + metrics.horizontalAdvance(m_label) + partSpacing + metrics.horizontalAdvance(QString::number(m_count)) + m_look.padding;
+    const double width =
+        labelStart() + metrics.horizontalAdvance(m_label) + m_look.countGap + metrics.horizontalAdvance(QString::number(m_count)) + m_look.padding;
     return QSize(int(std::ceil(width)) + 1, int(m_look.height));
 }
 
@@ -106,7 +107,7 @@ void CountPill::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = m_look.radius.value_or(box.height() / 2);
     painter.setBrush(m_selected ? m_look.selectedFill.in(*this) : QColor(Qt::transparent));
-    painter.setPen(!m_selected && !m_look.radius ? QPen(Theme::stroke.in(*this), 1) : QPen(Qt::NoPen));
+    painter.setPen(!m_selected && !m_look.radius && m_look.outlined ? QPen(Theme::stroke.in(*this), 1) : QPen(Qt::NoPen));
     painter.drawRoundedRect(box, radius, radius);
     if (const std::optional<Symbol> symbol = m_symbol ? Icons::find(*m_symbol) : std::nullopt) {
         const QPixmap pixmap = Icons::pixmap(*symbol, m_symbolColor.in(*this), symbolSize, devicePixelRatioF());
@@ -119,7 +120,7 @@ void CountPill::paintEvent(QPaintEvent*)
     painter.setPen(m_selected ? Theme::text.in(*this) : m_look.idleText.in(*this));
     const int labelWidth = metrics.horizontalAdvance(m_label);
     painter.drawText(QRectF(x, 0, labelWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
-    x += labelWidth + partSpacing;
-    painter.setPen(m_look.countColor.in(*this));
+    x += labelWidth + m_look.countGap;
+    painter.setPen((m_selected ? m_look.selectedCountColor.value_or(m_look.countColor) : m_look.countColor).in(*this));
     painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, QString::number(m_count));
 }

@@ -25,6 +25,12 @@ public:
         ThemeColor countColor;
         // Text colour when not selected; selected text is always the theme's text colour.
         ThemeColor idleText;
+        // The count's colour while selected; the count colour when none.
+        std::optional<ThemeColor> selectedCountColor;
+        // Room between the label and its count.
+        double countGap = 6;
+        // Whether the capsule is outlined while not selected; a clear capsule otherwise.
+        bool outlined = true;
     };
 
     CountPill(const QString& label, Look look, QWidget* parent = nullptr);

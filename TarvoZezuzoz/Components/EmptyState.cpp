@@ -5,7 +5,10 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
+#include <QFont>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -16,6 +19,22 @@ void connectRun(QAbstractButton& button, const EmptyState::Action& action)
         if (run)
             run();
     });
+}
+
+// How large each form draws its parts.
+struct Look {
+    double symbolSize;
+    int spacing;
+    QFont titleFont;
+    ThemeColor titleColor;
+    std::optional<QFont> linkFont;
+};
+
+Look lookOf(const EmptyState& state)
+{
+    if (state.inList)
+        return Look{20, 8, Theme::font(12.5), Theme::textMuted, Theme::font(12)};
+    return Look{26, 10, Theme::font(15, QFont::DemiBold), Theme::text, std::nullopt};
 }
 
 QWidget* actionsColumn(const EmptyState& state)
@@ -34,6 +53,8 @@ QWidget* actionsColumn(const EmptyState& state)
     if (state.secondary) {
         auto* secondary = new TextButton(state.secondary->title);
         secondary->setObjectName(QStringLiteral("secondary"));
+        if (const std::optional<QFont> font = lookOf(state).linkFont)
+            secondary->setFont(*font);
         connectRun(*secondary, *state.secondary);
         layout->addWidget(secondary, 0, Qt::AlignHCenter);
     }
@@ -45,15 +66,16 @@ QWidget* actionsColumn(const EmptyState& state)
 EmptyStateView::EmptyStateView(EmptyState state, QWidget* parent) : QWidget(parent), m_state(std::move(state))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    const Look look = lookOf(m_state);
     auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(10);
+    layout->setSpacing(look.spacing);
     layout->addStretch(1);
 
-    auto* symbol = new SymbolView(m_state.icon, Theme::textFaint, 26);
+    auto* symbol = new SymbolView(m_state.icon, Theme::textFaint, look.symbolSize);
     symbol->setObjectName(QStringLiteral("symbol"));
     layout->addWidget(symbol, 0, Qt::AlignHCenter);
 
-    m_title = new ThemedLabel(m_state.title, Theme::text, Theme::font(15, QFont::DemiBold));
+    m_title = new ThemedLabel(m_state.title, look.titleColor, look.titleFont);
     m_title->setObjectName(QStringLiteral("title"));
     m_title->setAlignment(Qt::AlignHCenter);
     // A title wider than the room it is given wraps onto more lines, never cut off at both ends.

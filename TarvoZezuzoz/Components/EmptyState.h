@@ -25,6 +25,9 @@ struct EmptyState {
     std::optional<QString> detail;
     std::optional<Action> action;
     std::optional<Action> secondary;
+    // The quiet form a list shows in its own column: a smaller symbol over a muted title in text
+    // size, and a smaller link, instead of a screen's headline.
+    bool inList = false;
 };
 
 class ThemedLabel;

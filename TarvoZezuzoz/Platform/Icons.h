@@ -36,6 +36,7 @@ inline constexpr std::array symbols{
     Symbol{"arrow.left.and.right", "view-fullscreen-symbolic.svg"},
     Symbol{"arrow.right", "pan-end-symbolic.svg"},
     Symbol{"arrow.right.circle", "go-jump-symbolic.svg"},
+    Symbol{"arrow.right.square", "go-jump-symbolic.svg"},
     Symbol{"arrow.triangle.2.circlepath", "emblem-synchronizing-symbolic.svg"},
     Symbol{"arrow.triangle.branch", "media-playlist-shuffle-symbolic.svg"},
     Symbol{"arrow.triangle.merge", "media-playlist-consecutive-symbolic.svg"},

@@ -120,11 +120,11 @@ QWidget* DocPage::titleBar()
     row->addStretch(1);
     m_threads = new ThreadBadge(bar);
     row->addWidget(m_threads);
+    // The peers overlap, each drawn over the one before; a layout cannot overlap its items (a
+    // negative spacing means the style's), so the row places them itself.
     m_peers = new QWidget(bar);
     m_peers->setObjectName(QStringLiteral("doc.peers"));
-    auto* peers = new QHBoxLayout(m_peers);
-    peers->setContentsMargins(0, 0, 0, 0);
-    peers->setSpacing(-peerOverlap);
+    m_peers->setFixedSize(0, peerSize);
     row->addWidget(m_peers);
     return bar;
 }
@@ -301,11 +301,9 @@ void DocPage::showStatus()
     if (peers == m_shownPeers)
         return;
     m_shownPeers = peers;
-    auto* row = static_cast<QHBoxLayout*>(m_peers->layout());
-    while (QLayoutItem* item = row->takeAt(0)) {
-        KeyedWidgets::letGo(item->widget());
-        delete item;
-    }
+    for (PeerAvatar* shown : m_peers->findChildren<PeerAvatar*>(Qt::FindDirectChildrenOnly))
+        KeyedWidgets::letGo(shown);
+    int x = 0;
     for (DocEditor::Peer peer : peers) {
         if (!peer.avatar && client)
             for (const Wire::Member& member : client->feed().members())
@@ -315,8 +313,11 @@ void DocPage::showStatus()
                 }
         auto* avatar = new PeerAvatar(std::move(peer), peerSize, m_peers);
         avatar->setObjectName(QStringLiteral("doc.peer"));
-        row->addWidget(avatar);
+        avatar->setGeometry(x, 0, peerSize, peerSize);
+        avatar->show();
+        x += peerSize - peerOverlap;
     }
+    m_peers->setFixedSize(peers.empty() ? 0 : x + peerOverlap, peerSize);
 }
 
 void DocPage::addDemoPeer(const QJsonObject& peer)

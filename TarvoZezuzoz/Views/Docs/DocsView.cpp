@@ -34,7 +34,11 @@ DocsView::DocsView(AppState& state, QWidget* parent)
     column->setSpacing(0);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(28, 52, 28, 14);
-    header->addWidget(new ThemedLabel(QStringLiteral("Docs"), Theme::text, Theme::font(20, QFont::DemiBold), this));
+    // The page's column has no spacing; the count keeps its own room from the title.
+    header->setSpacing(8);
+    auto* title = new ThemedLabel(QStringLiteral("Docs"), Theme::text, Theme::font(20, QFont::DemiBold), this);
+    title->setObjectName(QStringLiteral("docs.title"));
+    header->addWidget(title);
     m_count->setObjectName(QStringLiteral("docs.count"));
     header->addWidget(m_count);
     header->addStretch(1);

@@ -33,7 +33,11 @@ GoalDocsSection::GoalDocsSection(AppState& state, std::string goalName, QWidget*
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     auto* header = new QHBoxLayout;
-    header->addWidget(new ThemedLabel(QStringLiteral("Docs"), Theme::text, Theme::font(13, QFont::DemiBold), this));
+    // The column's tight spacing is for its rows; the header's items keep the usual room.
+    header->setSpacing(8);
+    auto* title = new ThemedLabel(QStringLiteral("Docs"), Theme::text, Theme::font(13, QFont::DemiBold), this);
+    title->setObjectName(QStringLiteral("goalDocs.title"));
+    header->addWidget(title);
     m_count->setObjectName(QStringLiteral("goalDocs.count"));
     header->addWidget(m_count);
     header->addWidget(m_threads);

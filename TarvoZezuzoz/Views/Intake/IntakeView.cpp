@@ -35,6 +35,12 @@ QString viewText(std::string_view value)
     return QString::fromUtf8(value.data(), qsizetype(value.size()));
 }
 
+// A clear capsule while not chosen, its count closer than the inbox's chips and stronger when chosen.
+CountPill::Look pillLook()
+{
+    return CountPill::Look{22, 7, 11.5, std::nullopt, Theme::fillSelected, Theme::textFaint, Theme::textMuted, Theme::textMuted, 4, false};
+}
+
 std::string_view pillHelp(IntakeFilter filter)
 {
     return filter == IntakeFilter::waiting ? std::string_view("Waiting on requester") : filter.title();
@@ -164,8 +170,7 @@ IntakeView::IntakeView(AppState& state, QWidget* parent) : QWidget(parent), m_st
     pills->setLineSpacing(4);
     for (std::size_t index = 0; index < IntakeFilter::allCases().size(); ++index) {
         const IntakeFilter filter = IntakeFilter::allCases()[index];
-        auto* pill = new CountPill(viewText(filter.title()), CountPill::Look{22, 7, 11.5, std::nullopt, Theme::fillSelected, Theme::textFaint, Theme::textMuted},
-                                   pillsHolder);
+        auto* pill = new CountPill(viewText(filter.title()), pillLook(), pillsHolder);
         pill->setObjectName(QStringLiteral("intake.filter.") + viewText(filter.rawValue()));
         pill->setToolTip(viewText(pillHelp(filter)));
         connect(pill, &QAbstractButton::clicked, this, [this, filter] { setFilter(filter); });
@@ -311,6 +316,7 @@ void IntakeView::showList(const std::vector<IntakeRequest>& visible)
         return new IntakeRow(request, IntakePage::statusPill(request.status, taskState()), id == m_selection.selected,
                              [this, id] { m_state.setSelectedIntake(id); });
     });
+    auto* rows = static_cast<QVBoxLayout*>(m_rowsHolder->layout());
     const QString emptyKey = visible.empty() ? viewText(m_selection.filter.rawValue()) : QString();
     if (emptyKey == m_listEmptyKey)
         return;
@@ -320,12 +326,16 @@ void IntakeView::showList(const std::vector<IntakeRequest>& visible)
     m_listEmpty = nullptr;
     if (visible.empty()) {
         EmptyState state{viewText(m_selection.filter.emptyTitle()), *Icons::find(m_selection.filter.icon()), std::nullopt, std::nullopt, std::nullopt};
+        state.inList = true;
         if (m_selection.filter != IntakeFilter::all)
             state.secondary = EmptyState::Action{QStringLiteral("Show all"), std::nullopt, [this] { setFilter(IntakeFilter::all); }};
         m_listEmpty = new EmptyStateView(std::move(state), m_rowsHolder);
         m_listEmpty->setObjectName(QStringLiteral("intake.list.empty"));
-        static_cast<QVBoxLayout*>(m_rowsHolder->layout())->insertWidget(0, m_listEmpty, 0, Qt::AlignHCenter);
+        rows->insertWidget(0, m_listEmpty, 1, Qt::AlignHCenter);
     }
+    // With nothing listed the empty state takes the whole room below the pills, so it sits in its
+    // middle; rows keep to the top.
+    rows->setStretch(rows->count() - 1, visible.empty() ? 0 : 1);
 }
 
 void IntakeView::showDetail(const std::vector<IntakeRequest>& visible)

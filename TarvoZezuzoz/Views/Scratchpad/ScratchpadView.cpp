@@ -1,5 +1,7 @@
 #include "ScratchpadView.h"
 
+#include <TarvoZezuzoz/Components/Buttons.h>
+#include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/HoverRow.h>
@@ -52,6 +54,26 @@ QWidget* centred(QWidget* content, QWidget* parent)
     column->addStretch(1);
     content->setParent(holder);
     return holder;
+}
+
+// The page's small buttons: a symbol, and a label when there is one, on the neutral fill.
+ChromeButton::Face plateFace(Symbol symbol, QString label)
+{
+    ChromeButton::Face face;
+    face.symbol = symbol;
+    face.symbolColor = Theme::text;
+    face.label = std::move(label);
+    face.font = Theme::font(12);
+    face.textColor = Theme::text;
+    face.fill = Theme::fill;
+    face.height = 26;
+    face.spacing = 5;
+    face.cornerRadius = 6;
+    face.leftPadding = 8;
+    face.rightPadding = 8;
+    if (face.label.isEmpty())
+        face.square = 26;
+    return face;
 }
 
 } // namespace
@@ -150,9 +172,9 @@ ScratchpadView::ScratchpadView(AppState& state, QWidget* parent)
     headerHolder->setLayout(header);
     header->addWidget(new ThemedLabel(QStringLiteral("Scratchpad"), Theme::text, Theme::font(15, QFont::DemiBold), headerHolder));
     header->addStretch(1);
-    auto* add = new QPushButton(Icons::icon("plus"_symbol, Theme::text, 11), QStringLiteral("New note"), headerHolder);
+    auto* add = new ChromeButton(plateFace("plus"_symbol, QStringLiteral("New note")), headerHolder);
     add->setObjectName(QStringLiteral("scratchpad.new"));
-    connect(add, &QPushButton::clicked, this, [this] { m_state.newNote(); });
+    connect(add, &QAbstractButton::clicked, this, [this] { m_state.newNote(); });
     header->addWidget(add);
     listColumn->addWidget(headerHolder);
     auto* scroll = new QScrollArea(list);
@@ -262,7 +284,7 @@ void ScratchpadView::showEditor()
         m_body->setText(text(note->body));
     m_openChip->setVisible(note->taskID.has_value());
     if (note->taskID)
-        static_cast<QPushButton*>(m_openChip)->setText(QStringLiteral("Open ") + text(*note->taskID));
+        m_openChip->setFace(plateFace("arrow.up.right"_symbol, QStringLiteral("Open ") + text(*note->taskID)));
 }
 
 QWidget* ScratchpadView::makeEditor(const QUuid& id)
@@ -287,9 +309,9 @@ QWidget* ScratchpadView::makeEditor(const QUuid& id)
     m_titleField->setFont(Theme::font(20, QFont::DemiBold));
     connect(m_titleField, &QLineEdit::textEdited, this, [this, id](const QString& title) { writeTitle(id, title); });
     header->addWidget(m_titleField, 1);
-    auto* open = new QPushButton(Icons::icon("arrow.up.right"_symbol, Theme::text, 11), QString(), editor);
+    auto* open = new ChromeButton(plateFace("arrow.up.right"_symbol, QStringLiteral("Open")), editor);
     open->setObjectName(QStringLiteral("scratchpad.open"));
-    connect(open, &QPushButton::clicked, this, [this, id] {
+    connect(open, &QAbstractButton::clicked, this, [this, id] {
         const auto note = noteWithId(m_state.notes(), id);
         if (!note || !note->taskID)
             return;
@@ -299,14 +321,14 @@ QWidget* ScratchpadView::makeEditor(const QUuid& id)
     });
     m_openChip = open;
     header->addWidget(open);
-    auto* trash = new QPushButton(Icons::icon("trash"_symbol, Theme::text, 12), QString(), editor);
+    auto* trash = new ChromeButton(plateFace("trash"_symbol, QString()), editor);
     trash->setObjectName(QStringLiteral("scratchpad.delete"));
     trash->setToolTip(QStringLiteral("Delete note"));
-    connect(trash, &QPushButton::clicked, this, [this, id] { m_state.setDeletingNote(id); });
+    connect(trash, &QAbstractButton::clicked, this, [this, id] { m_state.setDeletingNote(id); });
     header->addWidget(trash);
-    auto* turn = new QPushButton(QStringLiteral("Turn into task"), editor);
+    auto* turn = new PrimaryButton(QStringLiteral("Turn into task"), "arrow.right.square"_symbol, editor);
     turn->setObjectName(QStringLiteral("scratchpad.turn"));
-    connect(turn, &QPushButton::clicked, this, [this, id] {
+    connect(turn, &QAbstractButton::clicked, this, [this, id] {
         if (const auto note = noteWithId(m_state.notes(), id))
             m_state.startCompose(std::nullopt, note->title, note->body, id);
     });

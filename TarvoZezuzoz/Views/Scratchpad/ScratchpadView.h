@@ -15,6 +15,7 @@
 #include <vector>
 
 class AppState;
+class ChromeButton;
 class MarkdownEditor;
 class NoteRow;
 class QLineEdit;
@@ -52,7 +53,7 @@ private:
     std::optional<QUuid> m_editorNote;
     QLineEdit* m_titleField = nullptr;
     MarkdownEditor* m_body = nullptr;
-    QWidget* m_openChip = nullptr;
+    ChromeButton* m_openChip = nullptr;
     QPointer<QMessageBox> m_confirm;
     std::optional<std::vector<QUuid>> m_ids;
 };

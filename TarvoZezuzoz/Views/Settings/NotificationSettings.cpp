@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
 #include <TarvoZezuzoz/Platform/LauncherBadge.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/Notify/QuietHoursSection.h>
+#include <TarvoZezuzoz/Views/Settings/QuietHoursSection.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
 
 #include <QCheckBox>

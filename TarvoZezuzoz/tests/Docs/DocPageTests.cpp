@@ -113,6 +113,15 @@ TEST_F(DocPageFixture, demoPeersShowAsAvatarsUpToFive)
     const auto avatars = doc.findChildren<PeerAvatar*>(QStringLiteral("doc.peer"));
     ASSERT_EQ(avatars.size(), 5);
     EXPECT_EQ(avatars[0]->toolTip(), QStringLiteral("ann is editing"));
+    for (int index = 1; index < avatars.size(); ++index) {
+        EXPECT_EQ(avatars[index - 1]->geometry().right() + 1 - avatars[index]->x(), 6) << "neighbours overlap by 6 points";
+        EXPECT_TRUE(avatars[index]->isVisible());
+    }
+    EXPECT_EQ(avatars[0]->width(), 22);
+    const QWidget* row = doc.findChild<QWidget*>(QStringLiteral("doc.peers"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->minimumWidth(), 22 + 4 * 16) << "five avatars, each 6 points over the one before";
+    ASSERT_TRUE(livetest::waitUntil([&] { return row->width() == row->minimumWidth(); })) << "the title bar makes room for the row";
     EXPECT_TRUE(doc.grab().save(renderPath(QStringLiteral("doc-page-peers-light"))));
 }
 

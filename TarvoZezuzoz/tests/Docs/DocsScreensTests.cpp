@@ -1,6 +1,8 @@
 // The docs screen, the decisions screen and the scratchpad over the app state, offscreen: demo mode
 // on the sample data, and live against the fake factory.
 
+#include <TarvoZezuzoz/Components/Buttons.h>
+#include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/SegmentWell.h>
 #include <TarvoZezuzoz/Components/SegmentedControl.h>
@@ -78,6 +80,10 @@ TEST_F(DocsScreens, docsScreenOfflineListsTheSampleDocAndCannotCreate)
 {
     DocsView& docs = open<DocsView>();
     EXPECT_EQ(texts(QStringLiteral("docs.count")), QStringList{QStringLiteral("1")});
+    const QWidget* title = docs.findChild<QWidget*>(QStringLiteral("docs.title"));
+    const QWidget* count = docs.findChild<QWidget*>(QStringLiteral("docs.count"));
+    ASSERT_TRUE(title && count);
+    EXPECT_GE(count->x() - (title->x() + title->width()), 8) << "the count stands apart from the title";
     EXPECT_EQ(texts(QStringLiteral("docs.group")), QStringList{QStringLiteral("AUTH OVERHAUL")});
     EXPECT_EQ(texts(QStringLiteral("docRow.title")), QStringList{QStringLiteral("Docs in Tarvo Zezuzoz")});
     auto* create = docs.findChild<QPushButton*>(QStringLiteral("docs.new"));
@@ -216,6 +222,22 @@ TEST_F(DocsScreens, scratchpadEditsTheSelectedNoteAndConfirmsDeletes)
     EXPECT_EQ(state().notes().front().title, "Fresh idea");
     EXPECT_EQ(pad.titleField(), title);
     EXPECT_EQ(texts(QStringLiteral("note.title")).front(), QStringLiteral("Fresh idea"));
+    auto* turn = qobject_cast<PrimaryButton*>(pad.findChild<QAbstractButton*>(QStringLiteral("scratchpad.turn")));
+    ASSERT_TRUE(turn) << "Turn into task lies on the accent";
+    ASSERT_TRUE(turn->icon());
+    EXPECT_EQ(turn->icon()->name, "arrow.right.square");
+    for (const char* name : {"scratchpad.new", "scratchpad.delete"}) {
+        auto* plate = qobject_cast<ChromeButton*>(pad.findChild<QAbstractButton*>(QLatin1String(name)));
+        ASSERT_TRUE(plate) << name;
+        EXPECT_EQ(plate->face().fill, std::optional<ThemeColor>(Theme::fill)) << name << " sits on the neutral fill";
+        EXPECT_FALSE(plate->face().stroked) << name;
+    }
+    for (Scheme scheme : {Scheme::light, Scheme::dark}) {
+        pad.setPalette(Theme::palette(scheme));
+        EXPECT_EQ(turn->shownFill(), Theme::accent.in(scheme)) << schemeName(scheme);
+        EXPECT_EQ(turn->shownInk(), Theme::onAccent.in(scheme)) << schemeName(scheme);
+    }
+    pad.setPalette(Theme::palette(Scheme::light));
     render(pad, QStringLiteral("scratchpad-demo"));
 
     const QUuid first = state().notes().front().id;
@@ -267,6 +289,10 @@ TEST_F(DocsScreens, goalDocsSectionListsTheGoalsDocsWithTheirBadges)
     EXPECT_TRUE(section.row("d1") && section.row("d2"));
     EXPECT_FALSE(section.row("d3"));
     EXPECT_EQ(section.findChild<ThemedLabel*>(QStringLiteral("goalDocs.count"))->text(), QStringLiteral("2"));
+    const QWidget* heading = section.findChild<QWidget*>(QStringLiteral("goalDocs.title"));
+    ASSERT_TRUE(heading);
+    EXPECT_GE(section.findChild<QWidget*>(QStringLiteral("goalDocs.count"))->x() - (heading->x() + heading->width()), 8)
+        << "the count stands apart from the heading";
     EXPECT_EQ(section.findChild<ThreadBadge*>()->count(), 3);
     EXPECT_EQ(section.findChild<DecisionBadge*>()->count(), 1);
     EXPECT_TRUE(section.findChild<QPushButton*>(QStringLiteral("goalDocs.new"))->isVisibleTo(&section));

@@ -17,6 +17,8 @@
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
 #include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +28,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -97,6 +102,86 @@ TEST_F(IntakeViewTest, HeadlessSnapshotsKnowWhereTheHowToPanelHangs)
     settle();
     EXPECT_EQ_SOON(HeadlessAnchor::current(), std::nullopt);
     HeadlessAnchor::setRecording(false);
+}
+
+namespace pillInk {
+
+int distance(QColor one, QColor other)
+{
+    return std::abs(one.red() - other.red()) + std::abs(one.green() - other.green()) + std::abs(one.blue() - other.blue());
+}
+
+// The strongest ink in a column range of a picture: the pixel farthest from the colour behind it.
+QColor strongest(const QImage& picture, int from, int to, QColor behind)
+{
+    QColor ink = behind;
+    int farthest = -1;
+    for (int x = std::max(from, 0); x < std::min(to, picture.width()); ++x)
+        for (int y = 0; y < picture.height(); ++y) {
+            const QColor each = picture.pixelColor(x, y);
+            const int away = distance(each, behind);
+            if (away > farthest) {
+                farthest = away;
+                ink = each;
+            }
+        }
+    return ink;
+}
+
+QColor over(QColor ink, QColor base)
+{
+    const double alpha = ink.alphaF();
+    return QColor::fromRgbF(float(ink.redF() * alpha + base.redF() * (1 - alpha)), float(ink.greenF() * alpha + base.greenF() * (1 - alpha)),
+                            float(ink.blueF() * alpha + base.blueF() * (1 - alpha)));
+}
+
+} // namespace pillInk
+
+TEST_F(IntakeViewTest, FilterPillsAreClearCapsulesWithTheirCountsCloseBy)
+{
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        SCOPED_TRACE(schemeName(scheme));
+        page().setPalette(Theme::palette(scheme));
+        CountPill& other = pill("unanswered");
+        const QFontMetrics metrics(Theme::font(11.5));
+        EXPECT_EQ(other.sizeHint().width(),
+                  int(std::ceil(7 + metrics.horizontalAdvance(QStringLiteral("Unanswered")) + 4 + metrics.horizontalAdvance(QStringLiteral("2")) + 7)) + 1)
+            << "4 points between the title and its count";
+        const QImage idle = other.grab().toImage();
+        idle.save(renderPath(QStringLiteral("intake-pill-idle-") + QLatin1String(schemeName(scheme))));
+        EXPECT_EQ(idle.pixelColor(idle.width() / 2, 0), idle.pixelColor(idle.width() / 2, 3)) << "no outline round a pill not chosen";
+
+        CountPill& chosen = pill("all");
+        const QImage picture = chosen.grab().toImage();
+        picture.save(renderPath(QStringLiteral("intake-pill-chosen-") + QLatin1String(schemeName(scheme))));
+        const QColor fill = pillInk::over(Theme::fillSelected.in(scheme), Theme::palette(scheme).color(QPalette::Window));
+        const int countWidth = QFontMetrics(Theme::font(11.5, QFont::Medium)).horizontalAdvance(QStringLiteral("4"));
+        const QColor ink = pillInk::strongest(picture, chosen.width() - 8 - countWidth, chosen.width() - 6, picture.pixelColor(2, chosen.height() / 2));
+        EXPECT_LT(pillInk::distance(ink, pillInk::over(Theme::textMuted.in(scheme), fill)),
+                  pillInk::distance(ink, pillInk::over(Theme::textFaint.in(scheme), fill)))
+            << "the chosen pill's count is muted, not faint";
+    }
+}
+
+TEST_F(IntakeViewTest, AnEmptyFilterSaysSoQuietlyInTheMiddleOfTheList)
+{
+    QTest::mouseClick(&pill("done"), Qt::LeftButton);
+    settle();
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        SCOPED_TRACE(schemeName(scheme));
+        page().setPalette(Theme::palette(scheme));
+        auto& empty = child<EmptyStateView>(page(), QStringLiteral("intake.list.empty"));
+        EXPECT_EQ(empty.state().title, QStringLiteral("Nothing done yet"));
+        auto& title = child<ThemedLabel>(empty, QStringLiteral("title"));
+        EXPECT_EQ(title.color(), Theme::textMuted);
+        EXPECT_DOUBLE_EQ(title.font().pointSizeF(), Theme::font(12.5).pointSizeF());
+        EXPECT_EQ(title.font().weight(), QFont::Normal);
+        auto& scroll = child<QScrollArea>(page(), QStringLiteral("intake.list.scroll"));
+        ASSERT_SOON(title.isVisible());
+        const int middle = title.mapTo(&scroll, title.rect().center()).y();
+        EXPECT_NEAR(middle, scroll.height() / 2, 40) << "centred in the room under the pills";
+        page().grab().save(renderPath(QStringLiteral("intake-empty-filter-") + QLatin1String(schemeName(scheme))));
+    }
 }
 
 TEST_F(IntakeViewTest, AFilterNarrowsTheListAndIsRemembered)

@@ -1,7 +1,8 @@
 #pragma once
 
-// The member's quiet hours, edited here and kept by the factory for all their devices: a switch,
-// one row per window with its days and times, the windows' time zone and whether it is quiet now.
+// The member's quiet hours, edited here and kept by the factory for all their devices: a settings
+// section whose card holds a switch, one row per window with its days and times, the windows' time
+// zone and whether it is quiet now.
 // Every edit is one "quietHours.set" message. An edit that did not go out changes nothing here;
 // one that went out shows at once and holds until the factory sends quiet hours again.
 
@@ -12,13 +13,16 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class AppState;
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QPushButton;
-class QVBoxLayout;
+class SettingsPicker;
+class SettingsSection;
+class SettingsToggle;
+class SettingsValueRow;
 class ZezuzozClient;
 
 class QuietHoursSection final : public QWidget {
@@ -38,13 +42,14 @@ private:
 
     AppState& m_state;
     std::optional<std::optional<Wire::QuietHours>> m_sent;
+    SettingsSection* m_section;
+    SettingsToggle* m_switch;
     QCheckBox* m_toggle;
-    QLabel* m_detail;
     QPushButton* m_add;
-    QWidget* m_windows;
-    QVBoxLayout* m_windowRows;
+    std::vector<QWidget*> m_windows;
+    SettingsPicker* m_zoneRow;
     QComboBox* m_zone;
-    QLabel* m_now;
+    SettingsValueRow* m_now;
     QPointer<ZezuzozClient> m_client;
     QMetaObject::Connection m_clientLink;
 };

@@ -1,5 +1,4 @@
 #include "QuietHoursSection.h"
-#include "QuietDayChip.h"
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -9,11 +8,12 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Notify/QuietDayChip.h>
+#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QTimeZone>
@@ -50,12 +50,12 @@ QuietHoursSection::QuietHoursSection(AppState& state, QWidget* parent) : QWidget
 {
     setObjectName(QStringLiteral("QuietHoursSection"));
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QHBoxLayout;
-    auto* heading = new QLabel(QStringLiteral("Quiet hours"), this);
-    heading->setFont(Theme::font(13, QFont::DemiBold));
-    title->addWidget(heading);
-    title->addStretch(1);
-    m_add = new QPushButton(QStringLiteral("Add Window"), this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_section = new SettingsSection(QStringLiteral("Quiet hours"),
+                                    QStringLiteral("Applies on all your devices: no banners or pings during these hours. Snoozing stays on this computer."),
+                                    this);
+    layout->addWidget(m_section);
+    m_add = new QPushButton(QStringLiteral("Add Window"), m_section);
     m_add->setObjectName(QStringLiteral("quiet.add"));
     connect(m_add, &QPushButton::clicked, this, [this] {
         std::optional<Wire::QuietHours> hours = shown();
@@ -64,29 +64,21 @@ QuietHoursSection::QuietHoursSection(AppState& state, QWidget* parent) : QWidget
         hours->windows.push_back(QuietHoursEditing::added(*hours));
         commit(hours);
     });
-    title->addWidget(m_add);
-    layout->addLayout(title);
-    auto* caption = new QLabel(QStringLiteral("Applies on all your devices: no banners or pings during these hours. Snoozing stays on this computer."), this);
-    caption->setWordWrap(true);
-    layout->addWidget(caption);
-    auto* toggleRow = new QHBoxLayout;
-    m_toggle = new QCheckBox(QStringLiteral("Quiet hours"), this);
+    m_section->setAccessory(m_add);
+    m_switch = new SettingsToggle(QStringLiteral("Quiet hours"), std::nullopt, m_section);
+    m_switch->setObjectName(QStringLiteral("quiet.switch"));
+    m_switch->detail().setObjectName(QStringLiteral("quiet.detail"));
+    m_toggle = &m_switch->toggle();
     m_toggle->setObjectName(QStringLiteral("quiet.toggle"));
     connect(m_toggle, &QCheckBox::clicked, this, [this](bool on) {
         commit(on ? std::optional(QuietHoursEditing::switchedOn(QTimeZone::systemTimeZoneId().toStdString())) : std::nullopt);
     });
-    toggleRow->addWidget(m_toggle);
-    m_detail = new QLabel(this);
-    m_detail->setObjectName(QStringLiteral("quiet.detail"));
-    toggleRow->addWidget(m_detail);
-    toggleRow->addStretch(1);
-    layout->addLayout(toggleRow);
-    m_windows = new QWidget(this);
-    m_windowRows = new QVBoxLayout(m_windows);
-    m_windowRows->setContentsMargins(0, 0, 0, 0);
-    auto* zoneRow = new QHBoxLayout;
-    zoneRow->addWidget(new QLabel(QStringLiteral("Time zone"), m_windows));
-    m_zone = new QComboBox(m_windows);
+    m_section->addRow(m_switch);
+    m_zoneRow = new SettingsPicker(QStringLiteral("Time zone"), {}, m_section);
+    m_zoneRow->setObjectName(QStringLiteral("quiet.zoneRow"));
+    m_zoneRow->setDetail(QStringLiteral("The windows' times are in this zone, wherever you are."));
+    m_zoneRow->detail().setObjectName(QStringLiteral("quiet.zoneDetail"));
+    m_zone = &m_zoneRow->picker();
     m_zone->setObjectName(QStringLiteral("quiet.zone"));
     for (const QByteArray& zone : QTimeZone::availableTimeZoneIds())
         m_zone->addItem(zoneText(zone.toStdString()), QString::fromLatin1(zone));
@@ -97,21 +89,10 @@ QuietHoursSection::QuietHoursSection(AppState& state, QWidget* parent) : QWidget
         hours->timeZone = m_zone->itemData(index).toString().toStdString();
         commit(hours);
     });
-    zoneRow->addWidget(m_zone, 1);
-    auto* zoneHolder = new QWidget(m_windows);
-    auto* zoneLines = new QVBoxLayout(zoneHolder);
-    zoneLines->setContentsMargins(0, 0, 0, 0);
-    zoneLines->addLayout(zoneRow);
-    auto* zoneDetail = new ThemedLabel(QStringLiteral("The windows' times are in this zone, wherever you are."), Theme::textMuted, Theme::font(11.5), zoneHolder);
-    zoneDetail->setObjectName(QStringLiteral("quiet.zoneDetail"));
-    zoneDetail->setWordWrap(true);
-    zoneLines->addWidget(zoneDetail);
-    m_now = new QLabel(m_windows);
+    m_section->addRow(m_zoneRow);
+    m_now = new SettingsValueRow(QStringLiteral("Now"), QString(), m_section);
     m_now->setObjectName(QStringLiteral("quiet.now"));
-    layout->addWidget(m_windows);
-    layout->addWidget(zoneHolder);
-    layout->addWidget(m_now);
-    zoneHolder->setObjectName(QStringLiteral("quiet.zoneRow"));
+    m_section->addRow(m_now);
     connect(&state, &AppState::clientChanged, this, &QuietHoursSection::followClient);
     followClient();
 }
@@ -149,18 +130,22 @@ void QuietHoursSection::refresh()
 {
     const std::optional<Wire::QuietHours> hours = shown();
     m_toggle->setChecked(hours.has_value());
-    m_detail->setText(hours ? QString::fromStdString(QuietHoursEditing::toggleDetail(*hours)) : QString());
+    m_switch->setDetail(hours ? std::optional(QString::fromStdString(QuietHoursEditing::toggleDetail(*hours))) : std::nullopt);
     m_add->setVisible(hours.has_value());
     m_add->setEnabled(hours && QuietHoursEditing::canAdd(*hours));
-    m_windows->setVisible(hours.has_value());
-    m_zone->parentWidget()->setVisible(hours.has_value());
+    m_zoneRow->setVisible(hours.has_value());
     m_now->setVisible(hours.has_value());
-    for (QWidget* row : m_windows->findChildren<QWidget*>(QStringLiteral("quiet.window"), Qt::FindDirectChildrenOnly))
+    for (QWidget* row : m_windows)
         KeyedWidgets::letGo(row);
+    m_windows.clear();
     if (!hours)
         return;
-    for (std::size_t index = 0; index < hours->windows.size(); ++index)
-        m_windowRows->addWidget(windowRow(index, hours->windows[index], QuietHoursEditing::canDelete(*hours)));
+    // The windows' rows sit in the card between the switch and the time zone.
+    for (std::size_t index = 0; index < hours->windows.size(); ++index) {
+        QWidget* row = windowRow(index, hours->windows[index], QuietHoursEditing::canDelete(*hours));
+        m_section->rows().insertWidget(int(index) + 1, row);
+        m_windows.push_back(row);
+    }
     int zone = m_zone->findData(QString::fromStdString(hours->timeZone));
     if (zone < 0) {
         m_zone->addItem(zoneText(hours->timeZone), QString::fromStdString(hours->timeZone));
@@ -169,18 +154,18 @@ void QuietHoursSection::refresh()
     m_zone->setCurrentIndex(zone);
     const auto now = m_state.clock().wallNow();
     const std::optional<NotifierRules::TimePoint> until = NotifierRules::quietUntil(hours, now);
-    m_now->setText(QStringLiteral("Now: ") + (until ? QStringLiteral("Quiet until ") + QString::fromStdString(NotifierRules::untilText(*until, now))
-                                                    : QStringLiteral("Not quiet")));
+    m_now->setValue(until ? QStringLiteral("Quiet until ") + QString::fromStdString(NotifierRules::untilText(*until, now)) : QStringLiteral("Not quiet"));
 }
 
 QWidget* QuietHoursSection::windowRow(std::size_t index, const Wire::QuietWindow& window, bool canDelete)
 {
-    auto* row = new QWidget(m_windows);
+    auto* row = new SettingsBlock(8, m_section);
     row->setObjectName(QStringLiteral("quiet.window"));
-    auto* lines = new QVBoxLayout(row);
-    lines->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* lines = &row->content();
     auto* controls = new QHBoxLayout;
-    controls->setSpacing(4);
+    controls->setSpacing(12);
+    auto* days = new QHBoxLayout;
+    days->setSpacing(4);
     const auto change = [this, index](std::optional<Wire::QuietWindow> changed) {
         std::optional<Wire::QuietHours> hours = shown();
         if (!hours || index >= hours->windows.size())
@@ -203,13 +188,14 @@ QWidget* QuietHoursSection::windowRow(std::size_t index, const Wire::QuietWindow
             else
                 refresh();
         });
-        controls->addWidget(chip);
+        days->addWidget(chip);
     }
+    controls->addLayout(days);
     controls->addStretch(1);
     QTimeEdit* start = timePicker(window.start, row);
     start->setObjectName(QStringLiteral("quiet.start"));
     controls->addWidget(start);
-    controls->addWidget(new QLabel(QStringLiteral("to"), row));
+    controls->addWidget(new ThemedLabel(QStringLiteral("to"), Theme::textMuted, Theme::font(13), row));
     QTimeEdit* end = timePicker(window.end, row);
     end->setObjectName(QStringLiteral("quiet.end"));
     controls->addWidget(end);
@@ -235,7 +221,7 @@ QWidget* QuietHoursSection::windowRow(std::size_t index, const Wire::QuietWindow
     controls->addWidget(remove);
     lines->addLayout(controls);
     if (const std::optional<std::string> text = QuietHoursEditing::caption(window)) {
-        auto* caption = new QLabel(QString::fromStdString(*text), row);
+        auto* caption = new ThemedLabel(QString::fromStdString(*text), Theme::textMuted, SettingsKit::caption(), row);
         caption->setObjectName(QStringLiteral("quiet.caption"));
         lines->addWidget(caption);
     }

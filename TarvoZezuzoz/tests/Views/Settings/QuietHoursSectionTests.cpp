@@ -1,6 +1,8 @@
 #include <TarvoKit/Wire/ServerToClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
-#include <TarvoZezuzoz/Views/Notify/QuietHoursSection.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Views/Settings/QuietHoursSection.h>
+#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
@@ -13,6 +15,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -61,6 +64,35 @@ TEST_F(QuietHoursSectionTest, SwitchingOnSendsTheNightWindowInThisZoneAndOffSend
     EXPECT_EQ(sent(socket)[3], livetest::json(R"({"type":"quietHours.set"})"));
     EXPECT_FALSE(section().shown());
     EXPECT_FALSE(child<QPushButton>(QStringLiteral("quiet.add")).isVisible());
+}
+
+TEST_F(QuietHoursSectionTest, ItIsASettingsSectionWhoseRowsLieInItsCard)
+{
+    auto* kit = section().findChild<SettingsSection*>();
+    ASSERT_TRUE(kit) << "drawn as every other settings section";
+    EXPECT_EQ(kit->titleLabel().text(), QStringLiteral("Quiet hours"));
+    EXPECT_EQ(kit->captionLabel().color(), Theme::textMuted);
+    EXPECT_TRUE(kit->card().isAncestorOf(&child<QCheckBox>(QStringLiteral("quiet.toggle"))));
+    EXPECT_NE(qobject_cast<SettingsToggle*>(child<QCheckBox>(QStringLiteral("quiet.toggle")).parentWidget()), nullptr);
+
+    livetest::FakeSocket socket = live();
+    section().commit(Wire::QuietHours{"Europe/Tallinn", {Wire::QuietWindow{{0, 1, 2, 3, 4}, 1320, 420}, Wire::QuietWindow{{1, 2, 3, 4, 5}, 540, 1020}}});
+    ASSERT_TRUE(section().shown());
+    const auto rows = [&] {
+        std::vector<QString> names;
+        for (int index = 0; index < kit->rows().count(); ++index)
+            if (QWidget* row = kit->rows().itemAt(index)->widget(); row && row->isVisibleTo(kit))
+                names.push_back(row->objectName());
+        return names;
+    };
+    const std::vector<QString> expected{QStringLiteral("quiet.switch"), QStringLiteral("quiet.window"), QStringLiteral("quiet.window"),
+                                        QStringLiteral("quiet.zoneRow"), QStringLiteral("quiet.now")};
+    EXPECT_TRUE(livetest::waitUntil([&] { return rows() == expected; })) << "the switch, each window, the time zone and the Now line, in the card";
+    EXPECT_TRUE(kit->isAncestorOf(&child<QPushButton>(QStringLiteral("quiet.add"))));
+    auto& now = child<SettingsValueRow>(QStringLiteral("quiet.now"));
+    EXPECT_EQ(now.label().text(), QStringLiteral("Now"));
+    EXPECT_TRUE(now.value() == QStringLiteral("Not quiet") || now.value().startsWith(QStringLiteral("Quiet until "))) << now.value().toStdString();
+    EXPECT_EQ(child<ThemedLabel>(QStringLiteral("quiet.caption")).color(), Theme::textMuted);
 }
 
 TEST_F(QuietHoursSectionTest, AnEditThatDidNotGoOutChangesNothing)
@@ -138,7 +170,7 @@ TEST_F(QuietHoursSectionTest, RendersTheEditor)
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("quiet-hours"), [&] {
         auto made = std::make_unique<QuietHoursSection>(state());
         made->commit(Wire::QuietHours{"Europe/Tallinn", {Wire::QuietWindow{{0, 1, 2, 3, 4}, 1320, 420}, Wire::QuietWindow{{1, 2, 3, 4, 5}, 540, 1020}}});
-        made->resize(640, 260);
+        made->resize(640, 440);
         return made;
     }));
 }

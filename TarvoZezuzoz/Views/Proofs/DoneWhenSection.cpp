@@ -85,7 +85,7 @@ private:
     KeyedWidgets m_rows;
 };
 
-DoneWhenSection::DoneWhenSection(AppState& state, std::string taskID, QWidget* parent)
+DoneWhenSection::DoneWhenSection(AppState& state, std::string taskID, QWidget* parent, std::chrono::milliseconds budget)
     : QWidget(parent),
       m_state(state),
       m_taskID(std::move(taskID)),
@@ -93,7 +93,8 @@ DoneWhenSection::DoneWhenSection(AppState& state, std::string taskID, QWidget* p
       m_meter(new ProofMeter({}, this)),
       m_builder(new ThemedLabel({}, Theme::textMuted, Theme::font(12), this)),
       m_card(new CriteriaCard(this)),
-      m_addCheck(nullptr)
+      m_addCheck(nullptr),
+      m_budget(budget)
 {
     setObjectName(QStringLiteral("DoneWhenSection"));
     auto* column = new QVBoxLayout(this);
@@ -152,13 +153,14 @@ namespace {
 // while the turn's budget lasts.
 class TurnBudget {
 public:
-    explicit TurnBudget(int least) : m_least(least) { m_clock.start(); }
-    bool allows() const { return m_rows < m_least || m_clock.elapsed() < DoneWhenSection::turnBudgetMs; }
+    TurnBudget(int least, std::chrono::milliseconds budget) : m_least(least), m_budget(budget) { m_clock.start(); }
+    bool allows() const { return m_rows < m_least || std::chrono::milliseconds(m_clock.elapsed()) < m_budget; }
     void spend() { ++m_rows; }
 
 private:
     QElapsedTimer m_clock;
     int m_least;
+    std::chrono::milliseconds m_budget;
     int m_rows = 0;
 };
 
@@ -170,7 +172,7 @@ private:
 // wait while a slice is shown and lay it out once.
 void DoneWhenSection::showRows(const ZezuzozTask& task)
 {
-    TurnBudget budget(std::exchange(m_made, true) ? 1 : firstRows);
+    TurnBudget budget(std::exchange(m_made, true) ? 1 : firstRows, m_budget);
     bool left = false;
     holdLayouts(true);
     // A row whose criterion is unchanged only follows the task, which costs next to nothing; it is

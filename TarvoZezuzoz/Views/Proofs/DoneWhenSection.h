@@ -13,6 +13,8 @@
 
 #include <QWidget>
 
+#include <chrono>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -27,12 +29,14 @@ class DoneWhenSection final : public QWidget {
     Q_OBJECT
 
 public:
-    DoneWhenSection(AppState& state, std::string taskID, QWidget* parent = nullptr);
-
     // The card comes with at least this many rows made; later turns make or bring up to date at
     // least one, each turn more while its budget lasts.
     static constexpr int firstRows = 4;
-    static constexpr int turnBudgetMs = 2;
+    static constexpr std::chrono::milliseconds turnBudget{2};
+
+    // A budget of none makes each turn's rows as few as it may, however fast the machine.
+    DoneWhenSection(AppState& state, std::string taskID, QWidget* parent = nullptr,
+                    std::chrono::milliseconds budget = turnBudget);
     // Rows stand in groups of this many, each group a widget of its own.
     static constexpr std::size_t rowsPerGroup = 16;
 
@@ -62,4 +66,5 @@ private:
     QWidget* m_addCheck;
     bool m_filling = false;
     bool m_made = false;
+    std::chrono::milliseconds m_budget;
 };

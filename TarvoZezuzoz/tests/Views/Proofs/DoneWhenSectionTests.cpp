@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QWidget>
 
+#include <chrono>
 #include <vector>
 
 namespace prooftest {
@@ -15,10 +16,10 @@ namespace {
 
 class DoneWhen : public ProofsFixture {
 protected:
-    DoneWhenSection& section(const std::string& id = "A-1")
+    DoneWhenSection& section(const std::string& id = "A-1", std::chrono::milliseconds budget = DoneWhenSection::turnBudget)
     {
         if (!m_section)
-            m_section = std::make_unique<DoneWhenSection>(state(), id);
+            m_section = std::make_unique<DoneWhenSection>(state(), id, nullptr, budget);
         return shown(m_section);
     }
 
@@ -57,7 +58,8 @@ TEST_F(DoneWhen, ALongListIsMadeOverTurnsFollowingUpdatesAndEndsWholeAndLaidOut)
 {
     constexpr std::size_t count = 60;
     useTasks({taskOfCriteria(count)});
-    DoneWhenSection& view = section();
+    // Each turn makes as few rows as it may, so that no machine is fast enough to make them all in one.
+    DoneWhenSection& view = section("A-1", std::chrono::milliseconds(0));
     QSignalSpy filled(&view, &DoneWhenSection::filled);
     ASSERT_TRUE(view.filling());
     EXPECT_FALSE(view.row(count - 1)) << "no turn makes 60 rows";

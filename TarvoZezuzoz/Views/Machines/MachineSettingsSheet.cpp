@@ -517,7 +517,7 @@ bool MachineSettingsSheet::save()
     }
     const bool hasTeammates = !teammatesTasks(m_state.client()->zezuzozTasks(), *current).empty();
     const auto payload = message(m_draft, *current, hasTeammates, m_state.clock().wallNow(), QTimeZone::systemTimeZone());
-    if (!m_state.client()->send(Wire::ClientMessage(payload))) {
+    if (!m_state.client()->machines().saveSettings(payload)) {
         footer.setText(QStringLiteral("Not sent: you're offline. Your changes are still here; save again once "
                                       "you're back online."));
         footer.show();

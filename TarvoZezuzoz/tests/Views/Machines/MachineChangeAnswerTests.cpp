@@ -110,6 +110,12 @@ TEST_F(MachineChangeAnswerTest, ARefusedOrUnansweredChangeIsSaidOnTheCardUntilTh
         if (row.answered)
             refuse("Another machine is already called Desk.");
         EXPECT_EQ_SOON(problem(), row.shown);
+        if (row.renames && row.answered)
+            EXPECT_TRUE(renderBothSchemes(QStringLiteral("MachineCard-renameRefused"), [&] {
+                auto shown = std::make_unique<LiveMachineCard>(state(), machineId);
+                shown->resize(560, shown->sizeHint().height());
+                return shown;
+            }));
         EXPECT_EQ(cardText(QStringLiteral("machine.name")), "studio");
         EXPECT_FALSE(cardShows(QStringLiteral("machine.pause")));
         // The next change goes out afresh: the old failure is no longer said while it waits.

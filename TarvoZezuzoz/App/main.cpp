@@ -7,6 +7,7 @@
 
 #include "AppDefaults.h"
 #include "CommandLine.h"
+#include "LaunchSignIn.h"
 #include "TarvoZezuzozApp.h"
 
 #include <TarvoZezuzoz/Platform/AppStyle.h>
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -59,6 +61,9 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "tarvo-zezuzoz: the running app refused this launch: %s\n", qPrintable(*answer));
                 return 2;
             }
+            for (const auto& [key, value] : request.settings)
+                if (key == LaunchSignIn::argumentKey)
+                    std::fprintf(stderr, "tarvo-zezuzoz: the running app signs in to %s: its code shows where it was started\n", value.c_str());
             for (const std::string& key : leftOut)
                 std::fprintf(stderr, "tarvo-zezuzoz: -%s was not handed to the running app: it takes it only when it starts\n", key.c_str());
             return 0;

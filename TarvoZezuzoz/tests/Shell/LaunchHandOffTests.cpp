@@ -74,6 +74,7 @@ TEST_F(LaunchHandOff, TheRunningAppActsOnTheSettingsALaterLaunchHandsOver)
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.state().destination() == Destination(Destination::Kind::machines); }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return askedToSignIn(); }, 10000)) << "the sign-in was not started";
     EXPECT_TRUE(later.errors.contains(QStringLiteral("-width was not handed to the running app"))) << later.errors.toStdString();
+    EXPECT_TRUE(later.errors.contains(QStringLiteral("the running app signs in to ") + address)) << later.errors.toStdString();
 }
 
 TEST_F(LaunchHandOff, ASettingTheRunningAppDoesNotTakeIsRefusedAndNothingIsActedOn)

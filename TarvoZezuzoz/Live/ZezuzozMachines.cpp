@@ -207,6 +207,12 @@ std::optional<std::string> ZezuzozMachines::MachineChange::problem(const std::st
     return std::nullopt;
 }
 
+const ZezuzozMachines::MachineChange* ZezuzozMachines::change(const std::string& machine, MachineChange::Kind kind) const
+{
+    const auto found = m_changes.find({machine, kind});
+    return found == m_changes.end() ? nullptr : &found->second;
+}
+
 bool ZezuzozMachines::rename(const std::string& machine, const std::string& name)
 {
     MachineChange change;
@@ -232,14 +238,15 @@ bool ZezuzozMachines::sendChange(const std::string& machine, const Wire::ClientM
         return false;
     change.attempt = ++m_nextAttempt;
     const std::uint64_t attempt = change.attempt;
-    setChange(machine, std::move(change));
-    QTimer::singleShot(m_timings.changeAnswer, this, [this, machine, attempt] {
-        const auto found = m_changes.find(machine);
+    const ChangeKey key{machine, change.kind};
+    setChange(key, std::move(change));
+    QTimer::singleShot(m_timings.changeAnswer, this, [this, key, attempt] {
+        const auto found = m_changes.find(key);
         if (found == m_changes.end() || found->second.attempt != attempt || found->second.stage != MachineChange::Stage::pending)
             return;
         MachineChange unanswered = found->second;
         unanswered.stage = MachineChange::Stage::noAnswer;
-        setChange(machine, std::move(unanswered));
+        setChange(key, std::move(unanswered));
     });
     return true;
 }
@@ -262,21 +269,23 @@ bool ZezuzozMachines::refuseChange(const std::string& reason)
 // name or settings (a health report sent meanwhile) leaves it waiting.
 void ZezuzozMachines::answerChange(const Wire::Machine& machine)
 {
-    const auto found = m_changes.find(machine.id);
-    if (found == m_changes.end() || found->second.stage != MachineChange::Stage::pending)
-        return;
-    const MachineChange& change = found->second;
-    const bool taken = change.kind == MachineChange::Kind::rename ? !change.name || machine.name == *change.name
-                                                                   : machine.settings && change.settings && *machine.settings == *change.settings;
-    if (taken)
-        setChange(machine.id, std::nullopt);
+    using Kind = MachineChange::Kind;
+    for (const Kind kind : {Kind::rename, Kind::settings}) {
+        const MachineChange* waiting = change(machine.id, kind);
+        if (!waiting || waiting->stage != MachineChange::Stage::pending)
+            continue;
+        const bool taken = kind == Kind::rename ? !waiting->name || machine.name == *waiting->name
+                                                : machine.settings && waiting->settings && *machine.settings == *waiting->settings;
+        if (taken)
+            setChange({machine.id, kind}, std::nullopt);
+    }
 }
 
-void ZezuzozMachines::setChange(const std::string& machine, std::optional<MachineChange> change)
+void ZezuzozMachines::setChange(const ChangeKey& key, std::optional<MachineChange> change)
 {
     if (change)
-        m_changes.insert_or_assign(machine, std::move(*change));
-    else if (m_changes.erase(machine) == 0)
+        m_changes.insert_or_assign(key, std::move(*change));
+    else if (m_changes.erase(key) == 0)
         return;
     emit changesChanged();
 }

@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -132,8 +133,10 @@ public:
     void setTimings(Timings timings) { m_timings = timings; }
 
     const std::map<std::string, RunnerCheck>& runnerChecks() const { return m_runnerChecks; }
-    // By machine id: its latest rename or settings change that the factory has not taken yet.
-    const std::map<std::string, MachineChange>& changes() const { return m_changes; }
+    // By machine id and kind: its latest rename and its latest settings that the factory has not taken yet.
+    using ChangeKey = std::pair<std::string, MachineChange::Kind>;
+    const std::map<ChangeKey, MachineChange>& changes() const { return m_changes; }
+    const MachineChange* change(const std::string& machine, MachineChange::Kind kind) const;
     // Sends a machine's nickname (empty clears it) or its whole settings, and follows the answer.
     // False, with nothing followed, when the message did not go out.
     bool rename(const std::string& machine, const std::string& name);
@@ -195,7 +198,7 @@ signals:
 private:
     void setRunnerCheck(const std::string& machine, std::optional<RunnerCheck> check);
     bool sendChange(const std::string& machine, const Wire::ClientMessage& message, MachineChange change);
-    void setChange(const std::string& machine, std::optional<MachineChange> change);
+    void setChange(const ChangeKey& key, std::optional<MachineChange> change);
     void answerChange(const Wire::Machine& machine);
     void setAgentLogin(const std::string& key, std::optional<Wire::AgentLoginStatus> status);
     void startCheck(const Wire::Machine& machine);
@@ -205,7 +208,7 @@ private:
     Clock m_now;
     Timings m_timings;
     std::map<std::string, RunnerCheck> m_runnerChecks;
-    std::map<std::string, MachineChange> m_changes;
+    std::map<ChangeKey, MachineChange> m_changes;
     std::map<std::string, Wire::AgentLoginStatus> m_agentLogins;
     // The attempt each sign-in belongs to, so that an older attempt's timer leaves a newer one alone.
     std::map<std::string, std::uint64_t> m_signInAttempts;

@@ -131,9 +131,11 @@ void LiveMachineCard::refresh()
 // A rename or new settings the factory refused or never answered stays said until the next one.
 void LiveMachineCard::refreshChangeProblem(const ZezuzozClient& client, const Wire::Machine& machine)
 {
-    const auto& changes = client.machines().changes();
-    const auto change = changes.find(m_machineID);
-    const std::optional<std::string> problem = change == changes.end() ? std::nullopt : change->second.problem(machine.name);
+    using Kind = ZezuzozMachines::MachineChange::Kind;
+    std::optional<std::string> problem;
+    for (const Kind kind : {Kind::rename, Kind::settings})
+        if (const auto* change = client.machines().change(m_machineID, kind); change && !problem)
+            problem = change->problem(machine.name);
     m_changeProblem->setText(problem ? QString::fromStdString(*problem) : QString());
     m_changeProblem->setVisible(problem.has_value());
 }

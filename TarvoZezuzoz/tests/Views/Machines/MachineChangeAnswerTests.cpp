@@ -69,7 +69,7 @@ TEST_F(MachineChangeAnswerTest, TheNewNameAndThePauseShowOnceTheFactorySendsTheM
     rename(QStringLiteral("Desk"));
     // A report still carrying the old name answers nothing: the rename keeps waiting.
     updateMachine(machine);
-    EXPECT_EQ(client().machines().changes().count(machineId), 1u);
+    EXPECT_TRUE(client().machines().change(machineId, ZezuzozMachines::MachineChange::Kind::rename));
     machine.name = "Desk";
     updateMachine(machine);
     EXPECT_EQ_SOON(cardText(QStringLiteral("machine.name")), "Desk");
@@ -118,11 +118,12 @@ TEST_F(MachineChangeAnswerTest, ARefusedOrUnansweredChangeIsSaidOnTheCardUntilTh
             }));
         EXPECT_EQ(cardText(QStringLiteral("machine.name")), "studio");
         EXPECT_FALSE(cardShows(QStringLiteral("machine.pause")));
-        // The next change goes out afresh: the old failure is no longer said while it waits.
+        // The next change of the same kind goes out afresh: the old failure is no longer said while it waits.
         client().machines().setTimings(ZezuzozMachineTimings{});
-        rename(QStringLiteral("Atelier"));
+        row.renames ? rename(QStringLiteral("Atelier")) : pause();
         EXPECT_EQ(problem(), QString());
         closeCards();
+        client().machines().reset();
     }
 }
 

@@ -105,6 +105,31 @@ std::vector<std::string> launchProblems(const std::vector<std::string>& argument
     return problems;
 }
 
+std::vector<std::pair<std::string, std::string>> launchSettings(const std::vector<std::string>& arguments)
+{
+    std::vector<std::pair<std::string, std::string>> settings;
+    for (std::size_t index = 1; index + 1 < arguments.size(); ++index)
+        if (isKey(arguments[index]) && !arguments[index].starts_with("--") && !isKey(arguments[index + 1])) {
+            settings.emplace_back(arguments[index].substr(1), arguments[index + 1]);
+            ++index;
+        }
+    return settings;
+}
+
+bool isHandedOn(const std::string& key)
+{
+    return std::ranges::any_of(handedOnKeys, [&](const char* handed) { return key == handed; });
+}
+
+std::optional<std::string> handedOnProblem(const std::string& key, const std::string& value)
+{
+    if (!isHandedOn(key))
+        return "-" + key.substr(0, 40) + ": not a setting the running app takes from another launch";
+    if (key == "destination")
+        return destinationProblem(value);
+    return std::nullopt;
+}
+
 Request request(const std::vector<std::string>& arguments)
 {
     for (std::size_t index = 1; index < arguments.size(); ++index) {

@@ -5,7 +5,9 @@
 // each as a line a person can act on, so that the launch ends at once instead of starting as if it
 // had been given nothing, or taking pictures of the wrong thing.
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class DefaultsStore;
@@ -24,6 +26,15 @@ std::string versionLine(const std::string& version);
 // other than "--help" and "--version", a "-key" with no value after it, a word that is neither a
 // link nor a key's value, and a "-destination" that names no page.
 std::vector<std::string> launchProblems(const std::vector<std::string>& arguments);
+
+// The launch's "-key value" settings, keys without their "-", in the order given.
+std::vector<std::pair<std::string, std::string>> launchSettings(const std::vector<std::string>& arguments);
+// The settings a later launch hands to the running app, which acts on them as a first launch would.
+inline constexpr const char* handedOnKeys[] = {"signInTo", "destination"};
+bool isHandedOn(const std::string& key);
+// Why the running app does not take a handed-over setting: a key it does not take, or a value the
+// first launch would refuse too.
+std::optional<std::string> handedOnProblem(const std::string& key, const std::string& value);
 
 // The values "-window" takes, and those "-appearance" takes.
 inline constexpr const char* windows[] = {"sheet", "settings", "settings-sheet", "about", "riskpolicy", "native"};

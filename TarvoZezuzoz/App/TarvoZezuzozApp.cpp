@@ -1,13 +1,16 @@
 #include "TarvoZezuzozApp.h"
 
 #include "AppDefaults.h"
+#include "CommandLine.h"
 #include "LaunchSignIn.h"
 #include "ReportFollower.h"
 #include "Snapshotter.h"
+#include "WindowPlacement.h"
 
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Live/HeadlessNotifier.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/Platform/DesktopNotifications.h>
 #include <TarvoZezuzoz/Platform/DesktopScheme.h>
@@ -61,6 +64,21 @@ void fitWindow(QWidget& window, QSize wanted)
     const QSize fitted = AppDefaults::fitToScreen(wanted, availableArea(window), window.minimumSize(), frame);
     window.setMinimumSize(window.minimumSize().boundedTo(fitted));
     window.resize(fitted);
+}
+
+// The first window, with no place kept: a share of the screen's room, centred in it.
+void placeFirstWindow(QWidget& window, QSize wanted)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const QMargins frame = window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
+    const QRect place = WindowPlacement::firstPlacement(wanted, screen ? screen->availableGeometry() : QRect(), window.minimumSize(), frame);
+    window.setMinimumSize(window.minimumSize().boundedTo(place.size()));
+    window.setGeometry(place);
+}
+
+bool fillsTheScreen(const QWidget& window)
+{
+    return (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
 }
 
 // How far a span moves to lie inside the room's span: back from the far edge, but never past the near one.
@@ -165,6 +183,7 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
         window->raise();
         window->activateWindow();
     });
+    m_links->setSettingsHandler([this](const LaunchSettings& settings) { return takeLaunchSettings(settings); });
     QObject::connect(m_links.get(), &DeepLinks::rejected, m_window.get(), [](const QString& link, const QString& reason) {
         qWarning().noquote() << "Ignored the link" << link << "-" << reason;
     });
@@ -180,10 +199,13 @@ bool TarvoZezuzozApp::listenForLinks(QString* error)
 void TarvoZezuzozApp::start(const QString& link)
 {
     // A headless window is on no screen: it keeps its launch size, 1600 by 1000 unless the settings say.
-    if (m_headless)
+    if (m_headless) {
         m_window->resize(AppDefaults::launchSize(m_defaults));
-    else
-        fitWindow(*m_window, AppDefaults::launchSize(m_defaults));
+    } else {
+        if (!WindowPlacement::restore(*m_window, m_defaults))
+            placeFirstWindow(*m_window, AppDefaults::launchSize(m_defaults));
+        new WindowPlacement::Keeper(*m_window, m_defaults);
+    }
     if (m_headless) {
         // Drawn for snapshots, never put on the screen or in the desktop's window list.
         m_window->setAttribute(Qt::WA_DontShowOnScreen);
@@ -191,7 +213,10 @@ void TarvoZezuzozApp::start(const QString& link)
     }
     m_window->show();
     if (!m_headless)
-        QTimer::singleShot(0, m_window.get(), [window = m_window.get()] { fitFramedWindow(*window); });
+        QTimer::singleShot(0, m_window.get(), [window = m_window.get()] {
+            if (!fillsTheScreen(*window))
+                fitFramedWindow(*window);
+        });
     showOnLauncher();
     // Headless runs too have this install's own release setup, so that a snapshot shows what this
     // install says about its updates; a headless run's own settings never turn the automatic checks on.
@@ -206,6 +231,8 @@ void TarvoZezuzozApp::start(const QString& link)
         startSnapshots();
     if (const std::optional<int> width = AppDefaults::storedWidth(m_defaults); width && !m_headless)
         QTimer::singleShot(widthRestoreDelay, m_window.get(), [window = m_window.get(), width = *width] {
+            if (fillsTheScreen(*window))
+                return;
             const QSize fitted = AppDefaults::fitToScreen({width, window->height()}, availableArea(*window), window->minimumSize());
             AppDefaults::restoreWidth(fitted.width());
         });
@@ -223,6 +250,21 @@ void TarvoZezuzozApp::startSnapshots()
         }});
     m_state->setScriptHost(m_snapshotter.get());
     m_snapshotter->run();
+}
+
+// Every setting is checked before any is acted on, so a refused launch changes nothing.
+QString TarvoZezuzozApp::takeLaunchSettings(const LaunchSettings& settings)
+{
+    for (const auto& [key, value] : settings)
+        if (const auto problem = CommandLine::handedOnProblem(key, value))
+            return QString::fromStdString(*problem);
+    for (const auto& [key, value] : settings) {
+        if (key == LaunchSignIn::argumentKey)
+            signInFromLaunch(value);
+        else if (const auto page = Destination::fromEncoded(value); page && key == "destination")
+            m_state->setDestination(*page);
+    }
+    return QStringLiteral("ok");
 }
 
 void TarvoZezuzozApp::signInFromLaunch(const std::string& address)

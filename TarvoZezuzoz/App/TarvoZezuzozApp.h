@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Live/QtHTTPTransport.h>
 #include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
+#include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Views/Shell/FeedbackSheet.h>
 
@@ -25,7 +26,6 @@ class BadgeFollower;
 class DockIcon;
 class LaunchSignIn;
 class LauncherBadge;
-class DeepLinks;
 class DesktopScheme;
 class ErrorReports;
 class DesktopNotifications;
@@ -47,7 +47,8 @@ public:
 
     // Listens for links from later launches; false with the reason when that is not possible.
     bool listenForLinks(QString* error);
-    // Shows the main window at its launch size, connects to the saved factory and opens the link
+    // Shows the main window where it was when it last closed, maximised if it was, or else at its
+    // launch size fitted to the screen and centred on it; connects to the saved factory and opens the link
     // this launch was given, if any. A width given by the settings is put back once the desktop
     // has placed the window.
     void start(const QString& link);
@@ -65,6 +66,8 @@ private:
     void startSnapshots();
     // "-signInTo <address>": the device-code sign-in at that address, reported on the standard error.
     void signInFromLaunch(const std::string& address);
+    // The settings a later launch handed over: "ok" once acted on, or why none was.
+    QString takeLaunchSettings(const LaunchSettings& settings);
     FeedbackSheet::Hooks feedbackHooks() const;
 
     const bool m_headless;

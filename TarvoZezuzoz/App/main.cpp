@@ -1,10 +1,13 @@
 // The desktop app. "--help" and "--version" answer without starting it, and arguments it cannot use
 // end it with status 2 and what is wrong with them. A window launch while the app runs already hands
-// its link, if any, to the running instance, which comes to the front, and exits; otherwise this
-// launch becomes the instance later launches hand over to. Headless runs keep to themselves.
+// its link, if any, and the settings the running app takes from another launch ("-signInTo",
+// "-destination") to the running instance, which acts on them and comes to the front, and exits,
+// naming any setting it could not hand over; otherwise this launch becomes the instance later
+// launches hand over to. Headless runs keep to themselves.
 
 #include "AppDefaults.h"
 #include "CommandLine.h"
+#include "LaunchSignIn.h"
 #include "TarvoZezuzozApp.h"
 
 #include <TarvoZezuzoz/Platform/AppStyle.h>
@@ -16,6 +19,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -44,11 +48,25 @@ int main(int argc, char** argv)
 
     const QString link = TarvoZezuzozApp::linkArgument(arguments);
     if (!AppDefaults::isHeadless(arguments)) {
-        if (const auto answer = DeepLinks::handOff(DeepLinks::defaultSocketPath(), link)) {
-            if (*answer == QStringLiteral("ok"))
-                return 0;
-            std::fprintf(stderr, "tarvo-zezuzoz: the running app refused %s: %s\n", qPrintable(link), qPrintable(*answer));
-            return 2;
+        LaunchRequest request{link, {}};
+        std::vector<std::string> leftOut;
+        for (auto& [key, value] : CommandLine::launchSettings(std::vector<std::string>(argv, argv + argc))) {
+            if (CommandLine::isHandedOn(key))
+                request.settings.emplace_back(std::move(key), std::move(value));
+            else
+                leftOut.push_back(std::move(key));
+        }
+        if (const auto answer = DeepLinks::handOff(DeepLinks::defaultSocketPath(), request)) {
+            if (*answer != QStringLiteral("ok")) {
+                std::fprintf(stderr, "tarvo-zezuzoz: the running app refused this launch: %s\n", qPrintable(*answer));
+                return 2;
+            }
+            for (const auto& [key, value] : request.settings)
+                if (key == LaunchSignIn::argumentKey)
+                    std::fprintf(stderr, "tarvo-zezuzoz: the running app signs in to %s: its code shows where it was started\n", value.c_str());
+            for (const std::string& key : leftOut)
+                std::fprintf(stderr, "tarvo-zezuzoz: -%s was not handed to the running app: it takes it only when it starts\n", key.c_str());
+            return 0;
         }
     }
 

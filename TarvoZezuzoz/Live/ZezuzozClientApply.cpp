@@ -440,11 +440,14 @@ bool ZezuzozClient::applyError(const Wire::ServerToClientError& error)
         answerGoalSave({*m_awaitedGoalSave, std::nullopt, error.message});
         return true;
     }
-    // The factory names no request when it refuses a policy: a refusal that comes while the panes'
-    // change waits is taken as its answer, and the window is told too.
+    // The factory names no request when it refuses a policy, a rename or a machine's settings: a
+    // refusal that comes while the panes' change waits is taken as its answer, else one that comes
+    // while a machine's change waits is that change's; the window is told too.
     if (!error.requestId && m_policyEditing.mark() == SettingsRules::PolicyEditing::Mark::pending) {
         m_policyEditing.refuse(error.message);
         emit policyChanged();
+    } else if (!error.requestId) {
+        m_machines.refuseChange(error.message);
     }
     setNotice(error.message);
     return false;

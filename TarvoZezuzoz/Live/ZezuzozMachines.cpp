@@ -4,6 +4,7 @@
 
 #include <TarvoKit/Client/FeedState.h>
 #include <TarvoKit/Wire/ClientMessage.h>
+#include <TarvoKit/Wire/Coding.h>
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,8 @@
 #include <boost/url/url_view.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -190,6 +193,103 @@ void ZezuzozMachines::startCheck(const Wire::Machine& machine)
     });
 }
 
+std::optional<std::string> ZezuzozMachines::MachineChange::problem(const std::string& machineName) const
+{
+    const bool renaming = kind == Kind::rename;
+    switch (stage) {
+    case Stage::pending: return std::nullopt;
+    case Stage::refused:
+        return (renaming ? "Couldn't rename " + machineName : "Couldn't change the settings of " + machineName) + ": " + reason;
+    case Stage::noAnswer:
+        return renaming ? "The factory didn't answer the rename. Try again in a moment."
+                        : "The factory didn't answer the new settings. Try again in a moment.";
+    }
+    return std::nullopt;
+}
+
+const ZezuzozMachines::MachineChange* ZezuzozMachines::change(const std::string& machine, MachineChange::Kind kind) const
+{
+    const auto found = m_changes.find({machine, kind});
+    return found == m_changes.end() ? nullptr : &found->second;
+}
+
+bool ZezuzozMachines::rename(const std::string& machine, const std::string& name)
+{
+    MachineChange change;
+    change.kind = MachineChange::Kind::rename;
+    if (!name.empty())
+        change.name = name;
+    return sendChange(machine, Wire::ClientMessage(Wire::ClientMessageMachineRename{machine, name}), std::move(change));
+}
+
+bool ZezuzozMachines::saveSettings(const Wire::ClientMessageMachineSettings& message)
+{
+    MachineChange change;
+    change.kind = MachineChange::Kind::settings;
+    change.settings = message.settings;
+    return sendChange(message.machine, Wire::ClientMessage(message), std::move(change));
+}
+
+// The change waits from the moment it is out; only its own timer may give up on it, as a later
+// change of the same machine has an attempt of its own.
+bool ZezuzozMachines::sendChange(const std::string& machine, const Wire::ClientMessage& message, MachineChange change)
+{
+    if (!m_requests.link().send(message))
+        return false;
+    change.attempt = ++m_nextAttempt;
+    const std::uint64_t attempt = change.attempt;
+    const ChangeKey key{machine, change.kind};
+    setChange(key, std::move(change));
+    QTimer::singleShot(m_timings.changeAnswer, this, [this, key, attempt] {
+        const auto found = m_changes.find(key);
+        if (found == m_changes.end() || found->second.attempt != attempt || found->second.stage != MachineChange::Stage::pending)
+            return;
+        MachineChange unanswered = found->second;
+        unanswered.stage = MachineChange::Stage::noAnswer;
+        setChange(key, std::move(unanswered));
+    });
+    return true;
+}
+
+bool ZezuzozMachines::refuseChange(const std::string& reason)
+{
+    const auto oldest = std::ranges::min_element(m_changes, {}, [](const auto& entry) {
+        return entry.second.stage == MachineChange::Stage::pending ? entry.second.attempt : std::numeric_limits<std::uint64_t>::max();
+    });
+    if (oldest == m_changes.end() || oldest->second.stage != MachineChange::Stage::pending)
+        return false;
+    MachineChange refused = oldest->second;
+    refused.stage = MachineChange::Stage::refused;
+    refused.reason = reason;
+    setChange(oldest->first, std::move(refused));
+    return true;
+}
+
+// A report of the machine that carries the change answers it; one that still carries the old
+// name or settings (a health report sent meanwhile) leaves it waiting.
+void ZezuzozMachines::answerChange(const Wire::Machine& machine)
+{
+    using Kind = MachineChange::Kind;
+    for (const Kind kind : {Kind::rename, Kind::settings}) {
+        const MachineChange* waiting = change(machine.id, kind);
+        if (!waiting || waiting->stage != MachineChange::Stage::pending)
+            continue;
+        const bool taken = kind == Kind::rename ? !waiting->name || machine.name == *waiting->name
+                                                : machine.settings && waiting->settings && *machine.settings == *waiting->settings;
+        if (taken)
+            setChange({machine.id, kind}, std::nullopt);
+    }
+}
+
+void ZezuzozMachines::setChange(const ChangeKey& key, std::optional<MachineChange> change)
+{
+    if (change)
+        m_changes.insert_or_assign(key, std::move(*change));
+    else if (m_changes.erase(key) == 0)
+        return;
+    emit changesChanged();
+}
+
 void ZezuzozMachines::updateRunner(const Wire::Machine& machine)
 {
     m_requests.link().send(
@@ -284,6 +384,7 @@ void ZezuzozMachines::applyAgentLogin(const Wire::ServerToClientMachineAgentLogi
 
 void ZezuzozMachines::applyMachineUpdated(const Wire::Machine& machine)
 {
+    answerChange(machine);
     if (!machine.health)
         return;
     for (const auto& agent : machine.health->agents) {
@@ -298,6 +399,10 @@ void ZezuzozMachines::applyMachineUpdated(const Wire::Machine& machine)
 void ZezuzozMachines::reset()
 {
     m_signInAttempts.clear();
+    if (!m_changes.empty()) {
+        m_changes.clear();
+        emit changesChanged();
+    }
     if (!m_runnerChecks.empty()) {
         m_runnerChecks.clear();
         emit runnerChecksChanged();

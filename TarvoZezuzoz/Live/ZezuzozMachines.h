@@ -1,13 +1,14 @@
 #pragma once
 
 // The organisation's machines as the app acts on them: names, which machine is this computer,
-// runner updates and checks for updates, the update phase each machine reports, runner releases
+// renames and settings until the factory sends the machine back with them, runner updates and checks for updates, the update phase each machine reports, runner releases
 // between two versions, removing a machine, and signing an agent's command line in on a machine.
 // Checks and sign-ins belong to the signed-in factory and are forgotten on reset.
 
 #include <TarvoZezuzoz/Live/ZezuzozRequests.h>
 
 #include <TarvoKit/Client/FeedChange.h>
+#include <TarvoKit/Wire/ClientMessageSettings.h>
 #include <TarvoKit/Wire/Machines.h>
 #include <TarvoKit/Wire/ServerToClientUpdates.h>
 
@@ -16,17 +17,21 @@
 #include <QUrl>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
-// How long a machine has to answer a check for updates and an agent sign-in.
+// How long the factory has to answer a check for updates, a rename or new settings, and a machine
+// an agent sign-in.
 struct ZezuzozMachineTimings {
     std::chrono::milliseconds checkAnswer{15'000};
     std::chrono::milliseconds signInAnswer{20'000};
+    std::chrono::milliseconds changeAnswer{15'000};
 };
 
 class ZezuzozMachines final : public QObject {
@@ -65,6 +70,26 @@ public:
 
         bool pending() const { return std::holds_alternative<Pending>(state); }
         friend bool operator==(const RunnerCheck&, const RunnerCheck&) = default;
+    };
+
+    // A rename or new settings sent for a machine: waiting until the factory sends the machine back
+    // with them, or refused, with the factory's reason, or never answered.
+    struct MachineChange {
+        enum class Kind { rename, settings };
+        enum class Stage { pending, refused, noAnswer };
+        Kind kind = Kind::rename;
+        Stage stage = Stage::pending;
+        // What the factory's report of the machine carries once it took the change: the name
+        // (none for a nickname cleared, which any report answers) or the settings.
+        std::optional<std::string> name;
+        std::optional<Wire::MachineSettings> settings;
+        // The factory's reason, when refused.
+        std::string reason;
+        // Tells a later change of the same machine from this one, for its timer.
+        std::uint64_t attempt = 0;
+
+        // The line a person reads about a change that failed; none while it waits.
+        std::optional<std::string> problem(const std::string& machineName) const;
     };
 
     // Where a machine's runner stands with updates.
@@ -108,6 +133,16 @@ public:
     void setTimings(Timings timings) { m_timings = timings; }
 
     const std::map<std::string, RunnerCheck>& runnerChecks() const { return m_runnerChecks; }
+    // By machine id and kind: its latest rename and its latest settings that the factory has not taken yet.
+    using ChangeKey = std::pair<std::string, MachineChange::Kind>;
+    const std::map<ChangeKey, MachineChange>& changes() const { return m_changes; }
+    const MachineChange* change(const std::string& machine, MachineChange::Kind kind) const;
+    // Sends a machine's nickname (empty clears it) or its whole settings, and follows the answer.
+    // False, with nothing followed, when the message did not go out.
+    bool rename(const std::string& machine, const std::string& name);
+    bool saveSettings(const Wire::ClientMessageMachineSettings& message);
+    // A refusal that names no request: the oldest change still waiting takes it. False when none waits.
+    bool refuseChange(const std::string& reason);
     // By sign-in key: the machine id, ":" and the agent's name.
     const std::map<std::string, Wire::AgentLoginStatus>& agentLogins() const { return m_agentLogins; }
 
@@ -157,10 +192,14 @@ public:
 
 signals:
     void runnerChecksChanged();
+    void changesChanged();
     void agentLoginsChanged();
 
 private:
     void setRunnerCheck(const std::string& machine, std::optional<RunnerCheck> check);
+    bool sendChange(const std::string& machine, const Wire::ClientMessage& message, MachineChange change);
+    void setChange(const ChangeKey& key, std::optional<MachineChange> change);
+    void answerChange(const Wire::Machine& machine);
     void setAgentLogin(const std::string& key, std::optional<Wire::AgentLoginStatus> status);
     void startCheck(const Wire::Machine& machine);
 
@@ -169,6 +208,7 @@ private:
     Clock m_now;
     Timings m_timings;
     std::map<std::string, RunnerCheck> m_runnerChecks;
+    std::map<ChangeKey, MachineChange> m_changes;
     std::map<std::string, Wire::AgentLoginStatus> m_agentLogins;
     // The attempt each sign-in belongs to, so that an older attempt's timer leaves a newer one alone.
     std::map<std::string, std::uint64_t> m_signInAttempts;

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QUrl>
@@ -12,7 +14,7 @@
 
 namespace {
 
-constexpr qint64 maximumLine = DeepLinks::maximumLinkLength + 1;
+constexpr qint64 maximumLine = DeepLinks::maximumRequestLength + 1;
 
 DeepLinkReading refused(QString reason)
 {
@@ -180,6 +182,47 @@ bool DeepLinks::isListening() const
 std::optional<QString> DeepLinks::handOff(const QString& socketPath, const QString& link, std::chrono::milliseconds deadline,
                                           QString* error)
 {
+    return handOff(socketPath, LaunchRequest{link, {}}, deadline, error);
+}
+
+QByteArray DeepLinks::requestLine(const LaunchRequest& request)
+{
+    if (request.settings.empty())
+        return request.link.left(maximumLinkLength).toUtf8();
+    QJsonObject settings;
+    for (const auto& [key, value] : request.settings)
+        settings.insert(QString::fromStdString(key), QString::fromStdString(value));
+    const QJsonObject whole{{QStringLiteral("link"), request.link}, {QStringLiteral("settings"), settings}};
+    return QJsonDocument(whole).toJson(QJsonDocument::Compact);
+}
+
+std::optional<LaunchRequest> DeepLinks::readRequest(const QByteArray& line, QString* error)
+{
+    const QByteArray text = line.trimmed();
+    if (!text.startsWith('{'))
+        return LaunchRequest{QString::fromUtf8(text), {}};
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    const QJsonValue link = document.object().value(QStringLiteral("link"));
+    const QJsonValue settings = document.object().value(QStringLiteral("settings"));
+    if (!document.isObject() || !link.isString() || !settings.isObject()) {
+        *error = QStringLiteral("not a launch request");
+        return std::nullopt;
+    }
+    LaunchRequest request{link.toString(), {}};
+    const QJsonObject given = settings.toObject();
+    for (auto entry = given.begin(); entry != given.end(); ++entry) {
+        if (!entry.value().isString()) {
+            *error = QStringLiteral("the launch setting -") + entry.key() + QStringLiteral(" is not a text");
+            return std::nullopt;
+        }
+        request.settings.emplace_back(entry.key().toStdString(), entry.value().toString().toStdString());
+    }
+    return request;
+}
+
+std::optional<QString> DeepLinks::handOff(const QString& socketPath, const LaunchRequest& request, std::chrono::milliseconds deadline,
+                                          QString* error)
+{
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     const int waitMs = int(deadline.count());
@@ -188,7 +231,7 @@ std::optional<QString> DeepLinks::handOff(const QString& socketPath, const QStri
             *error = socket.errorString();
         return std::nullopt;
     }
-    socket.write(link.left(maximumLinkLength).toUtf8() + '\n');
+    socket.write(requestLine(request) + '\n');
     if (!socket.waitForBytesWritten(waitMs)) {
         if (error)
             *error = socket.errorString();
@@ -234,13 +277,35 @@ void DeepLinks::readFrom(QLocalSocket* socket)
 {
     if (!socket->canReadLine()) {
         if (socket->bytesAvailable() >= maximumLine)
-            answer(socket, QStringLiteral("the link is longer than 2048 characters"));
+            answer(socket, QStringLiteral("what the launch handed over is longer than 8192 characters"));
         return;
     }
-    const QString text = QString::fromUtf8(socket->readLine(maximumLine)).trimmed();
-    // A later launch without a link only asks for the window.
-    const QString reply = text.isEmpty() ? QStringLiteral("ok") : open(text);
-    if (reply == QLatin1String("ok"))
+    QString error;
+    const std::optional<LaunchRequest> request = readRequest(socket->readLine(maximumLine), &error);
+    const QString said = request ? reply(*request) : error;
+    if (said == QLatin1String("ok"))
         emit launchedAgain();
-    answer(socket, reply);
+    answer(socket, said);
+}
+
+// The link is read before any setting is acted on, so that a refused request changes nothing.
+// A later launch without a link only asks for the window, and for what its settings say.
+QString DeepLinks::reply(const LaunchRequest& request)
+{
+    std::optional<DeepLinkReading> reading;
+    if (!request.link.isEmpty()) {
+        reading = read(request.link);
+        if (!reading->link) {
+            emit rejected(request.link, reading->error);
+            return reading->error;
+        }
+    }
+    if (!request.settings.empty()) {
+        const QString taken = m_settingsHandler ? m_settingsHandler(request.settings) : QStringLiteral("this instance takes no launch settings");
+        if (taken != QLatin1String("ok"))
+            return taken;
+    }
+    if (reading)
+        emit opened(*reading->link);
+    return QStringLiteral("ok");
 }

@@ -5,7 +5,9 @@
 // later launch of the app, which hands its link to the running one over a local socket and exits.
 // A link only navigates: it is read, its ids are checked, and a valid one is handed on as a
 // destination for the window to route. Nothing else a link says is acted on. A later launch without
-// a link hands over an empty line: it only asks the running instance to show its window.
+// a link hands over an empty line: it only asks the running instance to show its window. A later
+// launch given launch settings too ("-signInTo <address>") hands them over with its link as one
+// JSON line; the running instance's handler checks them and acts on them, or refuses them all.
 
 #include <TarvoKit/Client/ZezuzozLink.h>
 
@@ -16,6 +18,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QLocalServer;
 class QLocalSocket;
@@ -33,6 +37,15 @@ struct TaskDestination {
     friend bool operator==(const TaskDestination&, const TaskDestination&) = default;
 };
 
+// Launch settings by key, without the leading "-", in the order given.
+using LaunchSettings = std::vector<std::pair<std::string, std::string>>;
+
+// What a later launch hands over: its link (empty for none) and its launch settings.
+struct LaunchRequest {
+    QString link;
+    LaunchSettings settings;
+};
+
 class DeepLinks final : public QObject {
     Q_OBJECT
 
@@ -41,6 +54,8 @@ public:
     static constexpr int maximumLinkLength = 2048;
     static constexpr int maximumIdLength = 128;
     static constexpr std::chrono::milliseconds handOffDeadline{5'000};
+    // The longest line a later launch may hand over, settings and all.
+    static constexpr int maximumRequestLength = 8192;
 
     // Reads a link. Task links use their first path part and ignore the rest; session links need
     // exactly a machine and a session id; doc links exactly one id.
@@ -67,6 +82,16 @@ public:
     // answer ("ok", or the reason it refused the link), or none when no instance answered in time.
     static std::optional<QString> handOff(const QString& socketPath, const QString& link,
                                           std::chrono::milliseconds deadline = handOffDeadline, QString* error = nullptr);
+    static std::optional<QString> handOff(const QString& socketPath, const LaunchRequest& request,
+                                          std::chrono::milliseconds deadline = handOffDeadline, QString* error = nullptr);
+    // The line a request goes over as: the bare link without settings, else a JSON object.
+    static QByteArray requestLine(const LaunchRequest& request);
+    // A handed-over line read back; none, with the reason, when it is no request.
+    static std::optional<LaunchRequest> readRequest(const QByteArray& line, QString* error);
+
+    // Checks a later launch's settings and acts on them: "ok", or the reason none was taken.
+    // Without a handler, a launch with settings is refused.
+    void setSettingsHandler(std::function<QString(const LaunchSettings&)> handler) { m_settingsHandler = std::move(handler); }
 
     // A link from the desktop or a later launch: tells `opened` or `rejected`.
     QString open(const QString& text);
@@ -81,6 +106,9 @@ private:
     void accept();
     void readFrom(QLocalSocket* socket);
 
+    QString reply(const LaunchRequest& request);
+
     QString m_socketPath;
     QLocalServer* m_server;
+    std::function<QString(const LaunchSettings&)> m_settingsHandler;
 };

@@ -12,6 +12,7 @@
 #include "RunnerChangesSheet.h"
 #include "RunnerUpdateRow.h"
 
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Components/WindowSheet.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Machines/MachineCardRules.h>
@@ -56,6 +57,8 @@ LiveMachineCard::LiveMachineCard(AppState& state, std::string machineID, QWidget
                            {&ZezuzozClient::machinesChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
                             &ZezuzozClient::versionsChanged, &ZezuzozClient::zezuzozTasksChanged, &ZezuzozClient::factoryChanged},
                            [this] { refresh(); }, this);
+    if (ZezuzozClient* client = state.client())
+        connect(&client->machines(), &ZezuzozMachines::changesChanged, this, &LiveMachineCard::refresh);
     refresh();
 }
 
@@ -70,7 +73,12 @@ void LiveMachineCard::build()
     m_header->trailing().insertWidget(0, new MachineNewSessionMenu(m_state, m_machineID, m_header));
     m_tags = new MachineTagChips(m_state, m_machineID, this);
     m_factory = new MachineFactoryRow(m_state, m_machineID, this);
+    m_changeProblem = new ThemedLabel(QString(), Theme::warning, Theme::font(12), this);
+    m_changeProblem->setObjectName(QStringLiteral("machine.changeProblem"));
+    m_changeProblem->setWordWrap(true);
+    m_changeProblem->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(m_header);
+    column->addWidget(m_changeProblem);
     column->addWidget(m_tags);
     column->addWidget(buildUpdateBox());
     column->addWidget(new MachineMeters(m_state, m_machineID, this));
@@ -112,11 +120,24 @@ void LiveMachineCard::refresh()
     m_tags->refresh();
     m_factory->refresh();
     const ZezuzozClient& client = *m_state.client();
+    refreshChangeProblem(client, *machine);
     const MachineCardRules::UpdateStage stage = MachineCardLive::stage(client, *machine);
     m_update->setCanUpdate(managesMachine(client.me(), *machine));
     m_updateBox->setVisible(stage != MachineCardRules::UpdateStage::current);
     const bool faded = MachineCardRules::isFaded(*machine, stage);
     m_opacity->setOpacity(faded ? offlineOpacity : 1.0);
+}
+
+// A rename or new settings the factory refused or never answered stays said until the next one.
+void LiveMachineCard::refreshChangeProblem(const ZezuzozClient& client, const Wire::Machine& machine)
+{
+    using Kind = ZezuzozMachines::MachineChange::Kind;
+    std::optional<std::string> problem;
+    for (const Kind kind : {Kind::rename, Kind::settings})
+        if (const auto* change = client.machines().change(m_machineID, kind); change && !problem)
+            problem = change->problem(machine.name);
+    m_changeProblem->setText(problem ? QString::fromStdString(*problem) : QString());
+    m_changeProblem->setVisible(problem.has_value());
 }
 
 double LiveMachineCard::shownOpacity() const
@@ -162,7 +183,7 @@ void LiveMachineCard::startRename()
     m_renameDialog = new MachineRenameDialog(*machine, QString::fromStdString(MachineCardRules::renameSeed(*machine)), this);
     m_renameDialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_renameDialog, &MachineRenameDialog::renamed, this, [this, id = m_machineID](const std::string& nickname) {
-        m_state.client()->send(Wire::ClientMessage(Wire::ClientMessageMachineRename{id, nickname}));
+        m_state.client()->machines().rename(id, nickname);
     });
     WindowSheet::present(*m_renameDialog, *window());
 }

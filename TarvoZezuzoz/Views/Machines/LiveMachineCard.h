@@ -4,10 +4,13 @@
 // system and runner version, the more menu), its tags, the runner's update, its meters, its factory
 // slots and pause, its sessions and its agents. It reads the machine from the client on every
 // change it follows and hides itself while no machine has its id. Renaming and removing are asked
-// in dialogs of its own; everything it does goes to the factory as client messages.
+// in dialogs of its own; everything it does goes to the factory as client messages. A rename or new
+// settings the factory refuses or never answers is said under the header.
 
 #include <TarvoZezuzoz/Views/Machines/MachineRenameDialog.h>
 #include <TarvoZezuzoz/Views/Machines/MachineSettingsSheet.h>
+
+#include <TarvoKit/Wire/Machines.h>
 
 #include <QMessageBox>
 #include <QPointer>
@@ -22,8 +25,10 @@ class MachineCardMenu;
 class MachineFactoryRow;
 class MachineTagChips;
 class QGraphicsOpacityEffect;
+class QLabel;
 class RunnerChangesPresenter;
 class RunnerUpdateRow;
+class ZezuzozClient;
 
 class LiveMachineCard final : public QWidget {
     Q_OBJECT
@@ -65,6 +70,7 @@ private:
     QWidget* buildUpdateBox();
     void removeConfirmed(const std::string& machineID);
     void openSettingsAsked();
+    void refreshChangeProblem(const ZezuzozClient& client, const Wire::Machine& machine);
 
     AppState& m_state;
     std::string m_machineID;
@@ -73,6 +79,7 @@ private:
     QWidget* m_updateBox = nullptr;
     RunnerUpdateRow* m_update = nullptr;
     MachineFactoryRow* m_factory = nullptr;
+    QLabel* m_changeProblem = nullptr;
     RunnerChangesPresenter* m_changes = nullptr;
     QGraphicsOpacityEffect* m_opacity = nullptr;
     QPointer<MachineRenameDialog> m_renameDialog;

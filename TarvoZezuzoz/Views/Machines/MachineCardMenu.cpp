@@ -98,7 +98,8 @@ void MachineCardMenu::choose(MachineCardRules::MenuItem::Action action)
     case Action::pause:
     case Action::pauseNew:
         if (const auto message = MachineCardRules::workMessage(machine, action))
-            client.send(*message);
+            if (const auto* settings = message->get<Wire::ClientMessageMachineSettings>())
+                client.machines().saveSettings(*settings);
         return;
     case Action::updateRunner:
         if (const auto& latest = client.feed().runnerLatest())

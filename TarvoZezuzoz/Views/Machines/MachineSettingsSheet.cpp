@@ -457,6 +457,7 @@ MachineSettingsSheet::MachineSettingsSheet(AppState& state, std::string machineI
     if (auto* client = m_state.client()) {
         connect(client, &ZezuzozClient::machinesChanged, this, &MachineSettingsSheet::refreshSoon);
         connect(client, &ZezuzozClient::zezuzozTasksChanged, this, &MachineSettingsSheet::refreshSoon);
+        connect(&client->machines(), &ZezuzozMachines::changesChanged, this, &MachineSettingsSheet::followAnswer);
     }
     refresh();
     if (!embedded())
@@ -496,6 +497,7 @@ void MachineSettingsSheet::edit(const std::function<void(SettingsDraft&)>& chang
     change(m_draft);
     m_parts->footerError->hide();
     m_parts->saved->hide();
+    m_awaitingAnswer = false;
     refreshSoon();
 }
 
@@ -517,17 +519,36 @@ bool MachineSettingsSheet::save()
     }
     const bool hasTeammates = !teammatesTasks(m_state.client()->zezuzozTasks(), *current).empty();
     const auto payload = message(m_draft, *current, hasTeammates, m_state.clock().wallNow(), QTimeZone::systemTimeZone());
-    if (!m_state.client()->send(Wire::ClientMessage(payload))) {
+    if (!m_state.client()->machines().saveSettings(payload)) {
         footer.setText(QStringLiteral("Not sent: you're offline. Your changes are still here; save again once "
                                       "you're back online."));
         footer.show();
         return false;
     }
-    if (embedded())
-        m_parts->saved->show();
-    else
+    if (embedded()) {
+        m_parts->saved->hide();
+        footer.hide();
+        m_awaitingAnswer = true;
+        followAnswer();
+    } else {
         accept();
+    }
     return true;
+}
+
+void MachineSettingsSheet::followAnswer()
+{
+    const Wire::Machine* current = machine();
+    if (!m_awaitingAnswer || !current)
+        return;
+    const auto* change = m_state.client()->machines().change(m_machineID, ZezuzozMachines::MachineChange::Kind::settings);
+    if (change && change->stage == ZezuzozMachines::MachineChange::Stage::pending)
+        return;
+    m_awaitingAnswer = false;
+    const std::optional<std::string> problem = change ? change->problem(current->name) : std::nullopt;
+    m_parts->saved->setVisible(!problem);
+    m_parts->footerError->setText(QString::fromStdString(problem.value_or(std::string())));
+    m_parts->footerError->setVisible(problem.has_value());
 }
 
 bool MachineSettingsSheet::showsSaved() const

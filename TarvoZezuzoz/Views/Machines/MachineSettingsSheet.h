@@ -8,7 +8,8 @@
 // could not hand over, sends nothing and keeps the sheet open with everything typed. "Cancel" and
 // any other way of closing send nothing. Embedded in a settings page, it is a part of that page:
 // it lays out without its own scroll, inset or width, has no "Cancel", and a save that went out
-// marks "Saved" until the next edit instead of closing.
+// marks "Saved" once the factory sends the machine back with the settings, or says why not, until
+// the next edit, instead of closing.
 
 #include <TarvoZezuzoz/Models/Machines/MachineSettingsRules.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
@@ -41,7 +42,7 @@ public:
 
     bool embedded() const { return m_layout == Layout::embedded; }
     // What "Save" does: true only when the message went out, which closes the sheet (or, embedded,
-    // marks it saved).
+    // waits for the factory's answer).
     bool save();
     bool showsSaved() const;
 
@@ -77,9 +78,12 @@ private:
     QWidget* makeDetectedTag(const std::string& tag);
     QWidget* makeOwnTag(const std::string& tag);
     void edit(const std::function<void(MachineSettingsRules::SettingsDraft&)>& change);
+    // Embedded, after a save: "Saved" once the factory took the settings, else why it did not.
+    void followAnswer();
 
     AppState& m_state;
     std::string m_machineID;
+    bool m_awaitingAnswer = false;
     Layout m_layout = Layout::sheet;
     MachineSettingsRules::SettingsDraft m_draft;
     std::unique_ptr<Parts> m_parts;

@@ -310,7 +310,7 @@ void RunnerSettings::rename()
     if (!machine)
         return;
     if (const auto name = SettingsRules::renameTo(*machine, m_nickname->text().toStdString()))
-        client->send(Wire::ClientMessageMachineRename{machine->id, *name});
+        client->machines().rename(machine->id, *name);
 }
 
 void RunnerSettings::addThisComputer()

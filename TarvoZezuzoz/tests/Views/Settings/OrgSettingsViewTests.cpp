@@ -26,6 +26,8 @@
 #include <TarvoZezuzoz/tests/Support/ScopedEnvironment.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
+#include <TarvoKit/Wire/Coding.h>
+
 #include <QCheckBox>
 #include <QKeySequence>
 #include <cstdlib>
@@ -1036,10 +1038,30 @@ TEST_F(SettingsTest, RunnerPaneEmbedsTheMachineFormAndRenamesTrimmed)
     ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "machine.rename").size() == 1; }));
     EXPECT_EQ(framesOf(socket, "machine.rename")[0], boost::json::parse(R"({"type":"machine.rename","machine":"m-1","name":"lab-box"})").as_object());
 
-    ASSERT_TRUE(runner.machineForm()->save());
-    EXPECT_TRUE(runner.machineForm()->showsSaved());
-    EXPECT_TRUE(runner.machineForm()->isVisible()) << "embedded, a save keeps the form";
+    // The factory takes the name and sends the machine back with it.
+    machine.name = "lab-box";
+    socket.sendText(livetest::text(Wire::ServerToClient(Wire::ServerToClientMachineUpdated{machine})));
+    EXPECT_SOON(client().machines().changes().empty());
+
+    MachineSettingsSheet& form = *runner.machineForm();
+    const auto footerError = [&] { return form.findChild<QLabel*>("machineSettings.footerError"); };
+    ASSERT_TRUE(form.save());
+    EXPECT_FALSE(form.showsSaved()) << "saved only once the factory has the settings";
+    EXPECT_TRUE(form.isVisible()) << "embedded, a save keeps the form";
     ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "machine.settings").size() == 1; }));
+    socket.sendText(livetest::text(Wire::ServerToClient(Wire::ServerToClientError{"Not now.", std::nullopt})));
+    EXPECT_SOON(footerError()->isVisibleTo(&form));
+    EXPECT_EQ(footerError()->text(), "Couldn't change the settings of lab-box: Not now.");
+    EXPECT_FALSE(form.showsSaved());
+
+    ASSERT_TRUE(form.save());
+    EXPECT_FALSE(footerError()->isVisibleTo(&form)) << "the next save waits afresh";
+    ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "machine.settings").size() == 2; }));
+    const auto sent = Wire::decodeJSON<Wire::MachineSettings>(boost::json::serialize(framesOf(socket, "machine.settings")[1].at("settings")));
+    ASSERT_TRUE(sent);
+    machine.settings = *sent;
+    socket.sendText(livetest::text(Wire::ServerToClient(Wire::ServerToClientMachineUpdated{machine})));
+    EXPECT_SOON(form.showsSaved());
 }
 
 TEST_F(SettingsTest, RunnerPaneOffersToAddThisComputerWithoutAnEnrolment)

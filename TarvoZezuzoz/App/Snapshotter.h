@@ -96,6 +96,7 @@ private:
     void collectFrames();
     void shoot(const QString& name, std::function<void()> done);
     void shootVariants(const QString& name, QStringList suffixes, std::function<void()> done);
+    void whenDiagramsDrawn(std::function<void()> next);
     void write(const QImage& image, const QString& name);
     void timedOut();
     void finish();

@@ -229,17 +229,19 @@ TEST(SnapshotRun, StepsThatOpenAViewPictureItOrSayWhatWasNotThere)
         const char* step;
         QStringList errors;
         std::vector<QRect> opened;
+        // Drawn in the diagram library's light node fill, not an empty frame.
+        bool showsDiagram = false;
     };
     const Row rows[] = {
-        {"hover", "PRF-15", "hoverref:PRF-12", {}, {underTheOrigin}},
-        {"diagram", "ATL-152", "diagram:first", {}, {underTheOrigin, sidebar}},
+        {"hover", "PRF-15", "hoverref:PRF-12", {}, {underTheOrigin}, false},
+        {"diagram", "ATL-152", "diagram:first", {}, {underTheOrigin, sidebar}, true},
         {"missing", "PRF-15", "diagram:first;hoverref:ATL-149;hoverref:none;lightbox:screenshot;lightbox:video;share:session",
          {QStringLiteral("diagram:first: no task with a diagram on screen to open"),
           QStringLiteral("hoverref:ATL-149: no reference to ATL-149 on screen to show its card"),
           QStringLiteral("lightbox:screenshot: no loaded screenshot or recording on screen to open in the lightbox"),
           QStringLiteral("lightbox:video: no loaded recording on screen to open in the lightbox"),
           QStringLiteral("share:session: no live session on screen to share")},
-         {}},
+         {}, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -258,6 +260,12 @@ TEST(SnapshotRun, StepsThatOpenAViewPictureItOrSayWhatWasNotThere)
             const bool opened = std::ranges::find(row.opened, area) != row.opened.end();
             EXPECT_EQ(before.copy(area) != after.copy(area), opened) << "what the step opened is in the picture";
         }
+        const QImage pixels = after.convertToFormat(QImage::Format_RGB32);
+        int nodeFill = 0;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                nodeFill += pixels.pixel(x, y) == qRgb(0xEC, 0xEC, 0xFF) ? 1 : 0;
+        EXPECT_EQ(nodeFill > 1000, row.showsDiagram) << "the viewer's diagram, drawn before the shot";
         QDir().mkpath(QStringLiteral(TARVO_RENDER_DIR));
         const QString copy = QStringLiteral(TARVO_RENDER_DIR "/snapshot-run-step-%1.png").arg(QLatin1String(row.name));
         QFile::remove(copy);

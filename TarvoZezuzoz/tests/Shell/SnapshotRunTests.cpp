@@ -246,7 +246,7 @@ TEST(SnapshotRun, StepsThatOpenAViewPictureItOrSayWhatWasNotThere)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         QTemporaryDir folder;
-        const SnapshotOutcome outcome = runSnapshot(folder, {"-snapshot", "shots", "-focus", row.task, "-name", "after", "-settle", "0.5",
+        const SnapshotOutcome outcome = runSnapshot(folder, {"-snapshot", "shots", "-focus", row.task, "-name", "after", "-settle", "0",
                                                              "-actions", QStringLiteral("shot:before;") + QLatin1String(row.step)});
         EXPECT_EQ(outcome.status, row.errors.isEmpty() ? 0 : 1) << outcome.problems.toStdString();
         EXPECT_EQ(outcome.errors, row.errors);

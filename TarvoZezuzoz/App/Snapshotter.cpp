@@ -394,7 +394,9 @@ void Snapshotter::whenDiagramsDrawn(std::function<void()> next)
     waited.start();
     pollUntil([this, waited] {
         const QList<DiagramViewerView*> viewers = m_window ? m_window->findChildren<DiagramViewerView*>() : QList<DiagramViewerView*>();
-        const bool viewerDrawing = std::ranges::any_of(viewers, [](const DiagramViewerView* viewer) { return viewer->isVisible() && !viewer->drawn(); });
+        const bool viewerDrawing = std::ranges::any_of(viewers, [](const DiagramViewerView* viewer) {
+            return viewer->isVisible() && !viewer->drawn();
+        });
         return (!DiagramPreviews::busy() && !viewerDrawing) || waited.hasExpired(redrawLimit.count());
     }, busyPoll, std::move(next));
 }

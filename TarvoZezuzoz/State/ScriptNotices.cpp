@@ -1,7 +1,8 @@
 // Demo script verbs that only a view on screen can carry out: each posts that view's notice with
 // what the step names. A view that is not on screen misses the notice. The notices that open
 // something carry a claim that the view answering takes; in a headless run a step that nothing took
-// says what it found missing, so that its picture is not taken for one of what it asked.
+// says what it found missing, so that a picture without what the step asked for is never taken for
+// one with it.
 
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
 
@@ -53,6 +54,12 @@ void postClaimed(AppState& s, const Words& w, const std::string& name, const QVa
     s.postDemo(name, object, {{QLatin1String(DemoClaim::detailKey), claim}});
     if (ScriptHost* host = s.scriptHost(); host && !DemoClaim::of(claim)->taken)
         host->stepFailed(DemoScript::rest(w, 0) + ": " + missing);
+}
+
+// A notice with no object that a view must answer.
+Verb withClaim(std::string name, std::string missing)
+{
+    return [name = std::move(name), missing = std::move(missing)](AppState& s, const Words& w) { postClaimed(s, w, name, {}, missing); };
 }
 
 // The word names the kind of proof: recordings ignore "image" and screenshots "video".
@@ -158,7 +165,7 @@ void whatsNew(AppState& s, const Words& w)
 const Table& notices()
 {
     static const Table verbs{
-        {"share", [](AppState& s, const Words& w) { postClaimed(s, w, "SessionSharePopover.demoOpen", {}, "no live session on screen to share"); }},
+        {"share", withClaim("SessionSharePopover.demoOpen", "no live session on screen to share")},
         {"native", withArguments("NativeSessionView.demo")},
         {"riskstep", withArguments("RiskPolicyEditor.demoStep")},
         {"recurring", withWord("RecurringSheet.demoOpen")},
@@ -176,7 +183,7 @@ const Table& notices()
         {"paste", withNothing("MarkdownEditor.demoPaste")},
         {"play", withNothing("VideoProof.demoPlay")},
         {"lightbox", lightbox},
-        {"diagram", [](AppState& s, const Words& w) { postClaimed(s, w, "DiagramsSection.demoOpen", {}, "no task with a diagram on screen to open"); }},
+        {"diagram", withClaim("DiagramsSection.demoOpen", "no task with a diagram on screen to open")},
         {"pageviewer", pageViewer},
         {"preview", withNothing("MarkdownEditor.demoPreview")},
         {"prompt", prompt},

@@ -96,7 +96,8 @@ DiagramViewerView::DiagramViewerView(AppState& state, const std::string& html, c
     m_page = makeDiagramSandbox(m_frame);
     m_page->setObjectName(QStringLiteral("diagramViewer.page"));
     pageLayout->addWidget(m_page);
-    connect(m_page->view().page(), &QWebEnginePage::titleChanged, this, [this](const QString& title) { m_drawn = m_drawn || DiagramPage::saysDrawn(title); });
+    connect(m_page->view().page(), &QWebEnginePage::titleChanged, this,
+            [this](const QString& title) { m_drawn = m_drawn || DiagramPage::saysDrawn(title); });
     connect(m_page, &SandboxedPage::loadFinished, this, [this, script = DiagramPage::saysWhenDrawn(QString::fromStdString(html))](bool ok) {
         m_drawn = m_drawn || !ok || !script;
     });

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Diagrams/DiagramPreviews.h>
+#include <TarvoZezuzoz/Views/Diagrams/DiagramViewerView.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyEditor.h>
 #include <TarvoZezuzoz/Views/Sessions/NativeSessionView.h>
 #include <TarvoZezuzoz/Views/Shell/AppWindows.h>
@@ -24,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -31,6 +33,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -376,15 +379,26 @@ void Snapshotter::shootVariants(const QString& name, QStringList variants, std::
         shootVariants(name, std::move(variants), std::move(done));
     };
     if (variant.isEmpty())
-        return take();
+        return whenDiagramsDrawn(std::move(take));
     // The stored choice alone: the switch a person makes shows a toast, which is no part of the picture.
     m_state.appearanceSetting().set(variant.endsWith(QLatin1String("dark")) ? Appearance::dark : Appearance::light);
-    // The diagram cards draw their pictures for the new scheme in a web page: the shot waits for them.
-    after(appearanceSettle, [this, take = std::move(take)]() mutable {
-        QElapsedTimer waited;
-        waited.start();
-        pollUntil([waited] { return !DiagramPreviews::busy() || waited.hasExpired(redrawLimit.count()); }, busyPoll, std::move(take));
-    });
+    // The diagram cards draw their pictures for the new scheme in a web page.
+    after(appearanceSettle, [this, take = std::move(take)]() mutable { whenDiagramsDrawn(std::move(take)); });
+}
+
+// The diagram cards' pictures and an open diagram viewer are drawn in web pages that take their time:
+// the shot waits for them, so that it shows the diagrams rather than empty frames.
+void Snapshotter::whenDiagramsDrawn(std::function<void()> next)
+{
+    QElapsedTimer waited;
+    waited.start();
+    pollUntil([this, waited] {
+        const QList<DiagramViewerView*> viewers = m_window ? m_window->findChildren<DiagramViewerView*>() : QList<DiagramViewerView*>();
+        const bool viewerDrawing = std::ranges::any_of(viewers, [](const DiagramViewerView* viewer) {
+            return viewer->isVisible() && !viewer->drawn();
+        });
+        return (!DiagramPreviews::busy() && !viewerDrawing) || waited.hasExpired(redrawLimit.count());
+    }, busyPoll, std::move(next));
 }
 
 void Snapshotter::startRecording()

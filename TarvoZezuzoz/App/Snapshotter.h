@@ -73,6 +73,7 @@ public:
     void pickMenuItem(const std::string& title) override { m_input.pickMenuItem(title); }
     void showMenuBarMenu(const std::string& title) override { m_input.showMenuBarMenu(title); }
     void settleThenShoot(const std::string& name, std::function<void()> done) override;
+    void stepFailed(const std::string& reason) override { m_errors.append(QString::fromStdString(reason)); }
 
     // The picture of what "window" names, with the main window's open popovers and menu drawn over
     // it; a null image when there is nothing to picture.
@@ -95,6 +96,7 @@ private:
     void collectFrames();
     void shoot(const QString& name, std::function<void()> done);
     void shootVariants(const QString& name, QStringList suffixes, std::function<void()> done);
+    void whenDiagramsDrawn(std::function<void()> next);
     void write(const QImage& image, const QString& name);
     void timedOut();
     void finish();

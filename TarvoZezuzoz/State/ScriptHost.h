@@ -27,4 +27,6 @@ public:
     virtual void showMenuBarMenu(const std::string& title) = 0;
     // Waits for in-flight actions to land, takes a shot under `name`, then calls `done`.
     virtual void settleThenShoot(const std::string& name, std::function<void()> done) = 0;
+    // A step found nothing to act on: the run records why and ends as one that went wrong.
+    virtual void stepFailed(const std::string& reason) = 0;
 };

@@ -1,7 +1,12 @@
 // Demo script verbs that only a view on screen can carry out: each posts that view's notice with
-// what the step names. A view that is not on screen misses the notice.
+// what the step names. A view that is not on screen misses the notice. The notices that open
+// something carry a claim that the view answering takes; in a headless run a step that nothing took
+// says what it found missing, so that a picture without what the step asked for is never taken for
+// one with it.
 
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
+
+#include <TarvoZezuzoz/State/ScriptHost.h>
 
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/Models/DemoScript.h>
@@ -41,13 +46,49 @@ Verb withText(std::string name, QString key)
     };
 }
 
+// Posts a notice that a view must answer; when none takes its claim, the headless run hears the
+// step and what was missing.
+void postClaimed(AppState& s, const Words& w, const std::string& name, const QVariant& object, const std::string& missing)
+{
+    const QVariant claim = DemoClaim::fresh();
+    s.postDemo(name, object, {{QLatin1String(DemoClaim::detailKey), claim}});
+    if (ScriptHost* host = s.scriptHost(); host && !DemoClaim::of(claim)->taken)
+        host->stepFailed(DemoScript::rest(w, 0) + ": " + missing);
+}
+
+// A notice with no object that a view must answer.
+Verb withClaim(std::string name, std::string missing)
+{
+    return [name = std::move(name), missing = std::move(missing)](AppState& s, const Words& w) { postClaimed(s, w, name, {}, missing); };
+}
+
+// The word names the kind of proof: recordings ignore "image" and screenshots "video".
+std::string missingProof(const std::string& kind)
+{
+    if (kind == "image")
+        return "no loaded screenshot on screen to open in the lightbox";
+    if (kind == "video")
+        return "no loaded recording on screen to open in the lightbox";
+    return "no loaded screenshot or recording on screen to open in the lightbox";
+}
+
 void lightbox(AppState& s, const Words& w)
 {
     if (w[1] == "close")
         return s.closeLightbox();
     if (w[1] == "zoom" || w[1] == "pan")
         return s.postDemo("ProofLightboxView.demoZoom", arguments(w));
-    s.postDemo("ProofLightboxView.demoOpen", text(w[1]));
+    postClaimed(s, w, "ProofLightboxView.demoOpen", text(w[1]), missingProof(w[1]));
+}
+
+// The first view that shows a reference to the task takes the claim and opens its card; "none" ends
+// the hover.
+void hoverRef(AppState& s, const Words& w)
+{
+    const QVariant claim = DemoClaim::fresh();
+    s.postDemo("TaskRefHover.demoHover", claim, {{"id", text(w[1])}});
+    if (ScriptHost* host = s.scriptHost(); host && w[1] != "none" && !DemoClaim::of(claim)->taken)
+        host->stepFailed(DemoScript::rest(w, 0) + ": no reference to " + w[1] + " on screen to show its card");
 }
 
 void pageViewer(AppState& s, const Words& w)
@@ -124,7 +165,7 @@ void whatsNew(AppState& s, const Words& w)
 const Table& notices()
 {
     static const Table verbs{
-        {"share", withNothing("SessionSharePopover.demoOpen")},
+        {"share", withClaim("SessionSharePopover.demoOpen", "no live session on screen to share")},
         {"native", withArguments("NativeSessionView.demo")},
         {"riskstep", withArguments("RiskPolicyEditor.demoStep")},
         {"recurring", withWord("RecurringSheet.demoOpen")},
@@ -142,7 +183,7 @@ const Table& notices()
         {"paste", withNothing("MarkdownEditor.demoPaste")},
         {"play", withNothing("VideoProof.demoPlay")},
         {"lightbox", lightbox},
-        {"diagram", withNothing("DiagramsSection.demoOpen")},
+        {"diagram", withClaim("DiagramsSection.demoOpen", "no task with a diagram on screen to open")},
         {"pageviewer", pageViewer},
         {"preview", withNothing("MarkdownEditor.demoPreview")},
         {"prompt", prompt},
@@ -153,10 +194,7 @@ const Table& notices()
         {"openref", [](AppState& s, const Words& w) { s.postDemo("TaskRefQuery.demoOpen", {}, {{"id", text(w[1])}}); }},
         {"hoverrail", [](AppState& s, const Words& w) { s.postDemo("RailTooltip.demo", {}, {{"title", text(w[1])}}); }},
         {"hoverperson", [](AppState& s, const Words& w) { s.postDemo("PersonHover.demoHover", {}, {{"name", text(w[1])}}); }},
-        // One claim for every view that shows the task, so only one card opens.
-        {"hoverref", [](AppState& s, const Words& w) {
-             s.postDemo("TaskRefHover.demoHover", DemoClaim::fresh(), {{"id", text(w[1])}});
-         }},
+        {"hoverref", hoverRef},
         {"goalfill", [](AppState& s, const Words& w) {
              s.postDemo("GoalEditorView.demoFill", {}, {{"field", text(w[1])}, {"value", text(DemoScript::rest(w, 2))}});
          }},

@@ -69,7 +69,19 @@ QString diagramPageFallback(const std::string& source)
         + diagramPageEscaped(source) + QStringLiteral("</pre>");
 }
 
+constexpr const char* configurationScript = "<script>window.TARVO_DIAGRAM = ";
+
 } // namespace
+
+bool saysDrawn(const QString& title)
+{
+    return title == QLatin1String("rendered") || title == QLatin1String("failed");
+}
+
+bool saysWhenDrawn(const QString& html)
+{
+    return html.contains(QLatin1String(configurationScript));
+}
 
 QString html(const std::string& source, Mode mode, bool dark, const std::optional<std::string>& query)
 {
@@ -80,7 +92,7 @@ QString html(const std::optional<Bundle>& bundle, const std::string& source, Mod
 {
     if (!bundle)
         return diagramPageFallback(source);
-    const QString injection = QStringLiteral("<script>window.TARVO_DIAGRAM = ") + diagramPageConfiguration(source, mode, dark, query)
+    const QString injection = QLatin1String(configurationScript) + diagramPageConfiguration(source, mode, dark, query)
         + QStringLiteral(";</script>\n") + QLatin1String(diagramPageLibraryTag);
     QString page = bundle->page;
     page.replace(QLatin1String(diagramPageLibraryTag), injection);

@@ -35,6 +35,12 @@ QString html(const std::string& source, Mode mode, bool dark, const std::optiona
 // The same, from the pair given (the fallback when there is none).
 QString html(const std::optional<Bundle>& bundle, const std::string& source, Mode mode, bool dark, const std::optional<std::string>& query);
 
+// Whether the page's title says its diagram is on screen, or that it shows the library's error.
+bool saysDrawn(const QString& title);
+// Whether the page runs the diagram script, which says when it is drawn; a page without it (the
+// library missing) is drawn once it has loaded.
+bool saysWhenDrawn(const QString& html);
+
 // The pair, read once and kept for the life of the process; nothing while either part is missing,
 // and then each call looks again.
 const std::optional<Bundle>& load();

@@ -2,6 +2,7 @@
 
 #include "DiagramSandbox.h"
 
+#include <TarvoZezuzoz/Models/Diagrams/DiagramPage.h>
 #include <TarvoZezuzoz/Views/Artifacts/SandboxedPage.h>
 
 #include <QPalette>
@@ -11,12 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-// What the page's script sets its title to once the diagram is on screen, or shows the library's error.
-bool diagramPreviewFinished(const QString& title)
-{
-    return title == QLatin1String("rendered") || title == QLatin1String("failed");
-}
 
 // A page that does not say it is drawn (a broken library) is pictured as it is after this long.
 constexpr int diagramPreviewDeadline = 15000;
@@ -118,14 +113,14 @@ void DiagramPreviews::start()
 
 void DiagramPreviews::pageTitled(const QString& title)
 {
-    if (m_drawing && diagramPreviewFinished(title))
+    if (m_drawing && DiagramPage::saysDrawn(title))
         finish();
 }
 
 // A page without the diagram script (the library missing) is drawn once it has loaded.
 void DiagramPreviews::pageLoaded()
 {
-    if (m_drawing && !m_drawing->html.contains(QLatin1String("window.TARVO_DIAGRAM")))
+    if (m_drawing && !DiagramPage::saysWhenDrawn(m_drawing->html))
         finish();
 }
 

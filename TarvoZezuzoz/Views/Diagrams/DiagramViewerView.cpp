@@ -4,6 +4,7 @@
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/Diagrams/DiagramPage.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -95,6 +96,11 @@ DiagramViewerView::DiagramViewerView(AppState& state, const std::string& html, c
     m_page = makeDiagramSandbox(m_frame);
     m_page->setObjectName(QStringLiteral("diagramViewer.page"));
     pageLayout->addWidget(m_page);
+    connect(m_page->view().page(), &QWebEnginePage::titleChanged, this,
+            [this](const QString& title) { m_drawn = m_drawn || DiagramPage::saysDrawn(title); });
+    connect(m_page, &SandboxedPage::loadFinished, this, [this, script = DiagramPage::saysWhenDrawn(QString::fromStdString(html))](bool ok) {
+        m_drawn = m_drawn || !ok || !script;
+    });
     m_page->setHtml(QString::fromStdString(html));
     auto* find = new QAction(this);
     find->setShortcut(QKeySequence::Find);

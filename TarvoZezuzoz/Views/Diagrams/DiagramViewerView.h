@@ -25,6 +25,9 @@ public:
     SandboxedPage& page() const { return *m_page; }
     // Opens the page's search box and puts the typing there.
     void openSearch();
+    // Whether the page has put its diagram on screen, or shows why it cannot: a picture taken before
+    // shows an empty frame.
+    bool drawn() const { return m_drawn; }
 
     QSize sizeHint() const override;
 
@@ -41,4 +44,5 @@ private:
     QWidget* m_header = nullptr;
     QWidget* m_frame = nullptr;
     SandboxedPage* m_page = nullptr;
+    bool m_drawn = false;
 };

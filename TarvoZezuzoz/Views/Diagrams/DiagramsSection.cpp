@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Diagrams/DiagramPage.h>
+#include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
@@ -45,9 +46,9 @@ DiagramsSection::DiagramsSection(AppState& state, std::string taskID, QWidget* p
     layout->addWidget(new TaskSection(tr("Diagrams"), content, this));
     m_later = std::make_unique<CoalescedCall>(*this, [this] { refresh(); });
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name) {
-        if (name == QLatin1String(demoOpen))
-            openFirst();
+    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
+        if (name == QLatin1String(demoOpen) && isVisible() && openFirst())
+            DemoClaim::take(details);
     });
     refresh();
 }
@@ -125,10 +126,11 @@ void DiagramsSection::open(const Wire::Diagram& diagram, const std::optional<std
     m_state.showLightbox(ProofLightbox{ProofLightbox::Diagram{html.toStdString(), diagram.title}});
 }
 
-void DiagramsSection::openFirst()
+bool DiagramsSection::openFirst()
 {
     const ZezuzozTask* task = m_state.task(m_taskID);
     if (!task || task->diagrams.empty())
-        return;
+        return false;
     open(task->diagrams.front(), m_state.appDefaults().string("diagramquery"));
+    return true;
 }

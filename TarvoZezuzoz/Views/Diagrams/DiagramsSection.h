@@ -37,7 +37,8 @@ public:
 
 private:
     QWidget* card(const Wire::Diagram& diagram);
-    void openFirst();
+    // Whether the task had a diagram to open.
+    bool openFirst();
 
     AppState& m_state;
     std::string m_taskID;

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/TurnAnimation.h>
 #include <TarvoZezuzoz/Models/BackgroundWork.h>
+#include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -278,10 +279,10 @@ ScreenshotProof::ScreenshotProof(AppState& state, std::string caption, std::stri
     setObjectName(QStringLiteral("ScreenshotProof"));
     setMaximumWidth(widest);
     setAccessibleName(QString::fromStdString(m_caption));
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
+    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap& details) {
         // The word "video" is for the recordings, which answer the same notice.
-        if (name == QLatin1String(ProofLightboxView::demoOpen) && object.toString() != QLatin1String("video"))
-            openFromDemo();
+        if (name == QLatin1String(ProofLightboxView::demoOpen) && object.toString() != QLatin1String("video") && openFromDemo())
+            DemoClaim::take(details);
     });
     describe();
     load();
@@ -289,10 +290,12 @@ ScreenshotProof::ScreenshotProof(AppState& state, std::string caption, std::stri
 
 // Any loaded screenshot answers the demo's open notice while no lightbox is open; each that finds
 // none open starts opening, and the last to arrive is the one shown.
-void ScreenshotProof::openFromDemo()
+bool ScreenshotProof::openFromDemo()
 {
-    if (!m_thumbnail.isNull() && !m_state.lightbox())
-        openLightbox();
+    if (m_thumbnail.isNull() || m_state.lightbox())
+        return false;
+    openLightbox();
+    return true;
 }
 
 ScreenshotProof::~ScreenshotProof()

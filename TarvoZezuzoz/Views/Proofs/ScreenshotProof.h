@@ -119,7 +119,8 @@ private:
     void describe();
 
     void load();
-    void openFromDemo();
+    // Whether the demo's open notice found this screenshot ready to open.
+    bool openFromDemo();
     // Says why the file cannot be fetched, when it cannot.
     bool refused();
     void fetch(std::function<void(const QByteArray&)> then, HTTPCall& call);

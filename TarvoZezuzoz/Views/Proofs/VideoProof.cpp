@@ -8,6 +8,7 @@
 #include "VideoProbe.h"
 #include "VideoSurface.h"
 
+#include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -138,12 +139,14 @@ VideoProof::VideoProof(AppState& state, std::string caption, std::string path, Q
     column->addWidget(m_openOutside, 0, Qt::AlignLeft);
     column->addWidget(m_picture);
     column->addWidget(new ProofCaption("video", m_caption, this));
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
+    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap& details) {
         if (name == QLatin1String(demoPlay) && phase() == Phase::ready)
             play();
         if (name == QLatin1String(ProofLightboxView::demoOpen) && !m_file.isEmpty() && !m_state.lightbox()
-            && object.toString() != QLatin1String("image"))
+            && object.toString() != QLatin1String("image")) {
+            DemoClaim::take(details);
             expand();
+        }
     });
     showPhase();
     load();

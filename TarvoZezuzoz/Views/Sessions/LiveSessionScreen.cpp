@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Terminal/Term.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/Models/ReadingPanelLabels.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -121,9 +122,12 @@ LiveSessionScreen::LiveSessionScreen(AppState& state, std::string machineID, std
             connect(m_client, signal, this, &LiveSessionScreen::scheduleRefresh);
     }
     connect(&m_state, &AppState::sessionViewModeChanged, this, &LiveSessionScreen::setMode);
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant&, const QVariantMap&) {
-        if (name == QLatin1String(SessionSharePopover::demoOpen))
-            setSharing(true);
+    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
+        if (name != QLatin1String(SessionSharePopover::demoOpen))
+            return;
+        setSharing(true);
+        if (m_sharing)
+            DemoClaim::take(details);
     });
     m_lastSeen = current() ? std::optional(*current()) : std::nullopt;
     refresh();

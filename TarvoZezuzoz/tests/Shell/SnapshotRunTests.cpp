@@ -24,7 +24,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +213,64 @@ TEST(SnapshotRun, ADarkShotShowsTheDiagramsInTheDarkTheme)
     QDir().mkpath(QStringLiteral(TARVO_RENDER_DIR));
     QFile::remove(QStringLiteral(TARVO_RENDER_DIR "/snapshot-run-diagram-dark.png"));
     QFile::copy(shot(folder, "task.png"), QStringLiteral(TARVO_RENDER_DIR "/snapshot-run-diagram-dark.png"));
+}
+
+// A step that opens a view over the page pictures it when the page has what it names, and otherwise
+// says what it did not find, as every other problem of the run is said, and the run ends with status 1.
+TEST(SnapshotRun, StepsThatOpenAViewPictureItOrSayWhatWasNotThere)
+{
+    // Where each view shows in the 1600 by 1000 window: the card hangs under "Split from PRF-12", and
+    // the diagram viewer's veil darkens all of the window, the sidebar too.
+    const QRect underTheOrigin(480, 250, 270, 70);
+    const QRect sidebar(0, 100, 240, 600);
+    struct Row {
+        const char* name;
+        const char* task;
+        const char* step;
+        QStringList errors;
+        std::vector<QRect> opened;
+        // Drawn in the diagram library's light node fill, not an empty frame.
+        bool showsDiagram = false;
+    };
+    const Row rows[] = {
+        {"hover", "PRF-15", "hoverref:PRF-12", {}, {underTheOrigin}, false},
+        {"diagram", "ATL-152", "diagram:first", {}, {underTheOrigin, sidebar}, true},
+        {"missing", "PRF-15", "diagram:first;hoverref:ATL-149;hoverref:none;lightbox:screenshot;lightbox:video;share:session",
+         {QStringLiteral("diagram:first: no task with a diagram on screen to open"),
+          QStringLiteral("hoverref:ATL-149: no reference to ATL-149 on screen to show its card"),
+          QStringLiteral("lightbox:screenshot: no loaded screenshot or recording on screen to open in the lightbox"),
+          QStringLiteral("lightbox:video: no loaded recording on screen to open in the lightbox"),
+          QStringLiteral("share:session: no live session on screen to share")},
+         {}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir folder;
+        const SnapshotOutcome outcome = runSnapshot(folder, {"-snapshot", "shots", "-focus", row.task, "-name", "after", "-settle", "0",
+                                                             "-actions", QStringLiteral("shot:before;") + QLatin1String(row.step)});
+        EXPECT_EQ(outcome.status, row.errors.isEmpty() ? 0 : 1) << outcome.problems.toStdString();
+        EXPECT_EQ(outcome.errors, row.errors);
+        for (const QString& error : row.errors)
+            EXPECT_TRUE(outcome.problems.contains(QStringLiteral("tarvo-zezuzoz: ") + error)) << error.toStdString();
+        const QImage before(shot(folder, "before.png"));
+        const QImage after(shot(folder, "after.png"));
+        ASSERT_FALSE(after.isNull());
+        ASSERT_EQ(after.size(), before.size());
+        for (const QRect& area : {underTheOrigin, sidebar}) {
+            const bool opened = std::ranges::find(row.opened, area) != row.opened.end();
+            EXPECT_EQ(before.copy(area) != after.copy(area), opened) << "what the step opened is in the picture";
+        }
+        const QImage pixels = after.convertToFormat(QImage::Format_RGB32);
+        int nodeFill = 0;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                nodeFill += pixels.pixel(x, y) == qRgb(0xEC, 0xEC, 0xFF) ? 1 : 0;
+        EXPECT_EQ(nodeFill > 1000, row.showsDiagram) << "the viewer's diagram, drawn before the shot";
+        QDir().mkpath(QStringLiteral(TARVO_RENDER_DIR));
+        const QString copy = QStringLiteral(TARVO_RENDER_DIR "/snapshot-run-step-%1.png").arg(QLatin1String(row.name));
+        QFile::remove(copy);
+        QFile::copy(shot(folder, "after.png"), copy);
+    }
 }
 
 TEST(SnapshotRun, TheWatchdogEndsARunThatTakesTooLongWithAPicture)

@@ -27,6 +27,7 @@ public:
         calls.emplace_back("shot");
         done();
     }
+    void stepFailed(const std::string&) override { calls.emplace_back("failed"); }
 };
 
 class EveryVerb : public TaskActionFixture {

@@ -29,6 +29,7 @@ public:
         calls.push_back("shot " + name);
         pendingShot = std::move(done);
     }
+    void stepFailed(const std::string& reason) override { calls.push_back("failed " + reason); }
 
 private:
     void record(const std::string& what, QPointF at)

@@ -72,6 +72,7 @@ TEST(DiagramPage, TheConfigurationTakesTheLibraryTagsPlace)
         EXPECT_TRUE(built.endsWith(QStringLiteral(";</script>\n") + libraryTag + QStringLiteral("</head><body></body></html>")))
             << "the library is still loaded by its tag, served beside the page";
         EXPECT_FALSE(built.contains(QStringLiteral("globalThis.mermaid"))) << "the library is not written into the page";
+        EXPECT_TRUE(DiagramPage::saysWhenDrawn(built)) << "its script names the page drawn";
     }
 }
 
@@ -119,6 +120,7 @@ TEST(DiagramPage, WithoutTheLibraryTheSourceShowsAsTextUnderTheReason)
                                            "The diagram viewer is missing from this build.</p><pre>")
                                 + row.shown + QStringLiteral("</pre>"));
             EXPECT_FALSE(page.contains(QStringLiteral("/nowhere"))) << "the page tells nothing of this machine's folders";
+            EXPECT_FALSE(DiagramPage::saysWhenDrawn(page)) << "no script names it drawn: it is once it has loaded";
         }
     }
     qunsetenv(DiagramPage::libraryOverride);

@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofLightboxView.h>
 #include <TarvoZezuzoz/Views/Proofs/ScreenshotProof.h>
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
@@ -478,7 +479,7 @@ TEST_F(Screenshot, ScreenshotsArrivingTogetherEachShowAtTheirSize)
 }
 
 // The scripted demo opens a loaded screenshot: not for the word "video", not before it loaded, and
-// not over a lightbox already open.
+// not over a lightbox already open. The step hears whether a screenshot answered.
 TEST_F(Screenshot, TheDemosOpenNoticeOpensALoadedScreenshotOnly)
 {
     goLiveWith();
@@ -490,15 +491,20 @@ TEST_F(Screenshot, TheDemosOpenNoticeOpensALoadedScreenshotOnly)
     ASSERT_TRUE(settles(*loaded));
     ASSERT_TRUE(settles(*unloaded));
     EXPECT_EQ(tipAt(*loaded, loaded->pictureArea().center()), QStringLiteral("View larger"));
-    state().postDemo(ProofLightboxView::demoOpen, QStringLiteral("video"));
+    const auto answered = [this](const QVariant& word) {
+        const QVariant claim = DemoClaim::fresh();
+        state().postDemo(ProofLightboxView::demoOpen, word, {{QLatin1String(DemoClaim::detailKey), claim}});
+        return DemoClaim::of(claim)->taken;
+    };
+    EXPECT_FALSE(answered(QStringLiteral("video")));
     settle();
     EXPECT_SOON(!state().lightbox()) << "the word for the recordings";
     state().showLightbox(ProofLightbox{ProofLightbox::Image{picture({10, 10}), "Already open", std::nullopt}});
-    state().postDemo(ProofLightboxView::demoOpen, QStringLiteral("image"));
+    EXPECT_FALSE(answered(QStringLiteral("image")));
     settle();
     EXPECT_EQ(std::get<ProofLightbox::Image>(state().lightbox()->proof).caption, "Already open");
     state().closeLightbox();
-    state().postDemo(ProofLightboxView::demoOpen);
+    EXPECT_TRUE(answered({}));
     ASSERT_TRUE(waitFor([this] { return state().lightbox().has_value(); }));
     const auto& image = std::get<ProofLightbox::Image>(state().lightbox()->proof);
     EXPECT_EQ(image.image.size(), QSize(800, 500));

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofLightboxView.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofVideoFiles.h>
 #include <TarvoZezuzoz/Views/Proofs/VideoProbe.h>
@@ -196,11 +197,17 @@ TEST_F(VideoFixture, ExpandingBeforePlaybackStartsTheLightboxFromTheBeginning)
 TEST_F(VideoFixture, TheDemoPlaysAndOpensOnlyALoadedRecording)
 {
     auto view = readyClip();
-    state().postDemo("ProofLightboxView.demoOpen", QStringLiteral("image"));
+    // The step hears whether a recording answered.
+    const auto answered = [this](const QString& word) {
+        const QVariant claim = DemoClaim::fresh();
+        state().postDemo("ProofLightboxView.demoOpen", word, {{QLatin1String(DemoClaim::detailKey), claim}});
+        return DemoClaim::of(claim)->taken;
+    };
+    EXPECT_FALSE(answered(QStringLiteral("image")));
     EXPECT_FALSE(state().lightbox());
     state().postDemo(VideoProof::demoPlay);
     EXPECT_EQ(view->phase(), VideoProof::Phase::playing);
-    state().postDemo("ProofLightboxView.demoOpen", QStringLiteral("video"));
+    EXPECT_TRUE(answered(QStringLiteral("video")));
     EXPECT_TRUE(state().lightbox());
 }
 

@@ -5,6 +5,7 @@
 #include "LiveSessionFixture.h"
 
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
+#include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/Components/Terminal/TerminalView.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
@@ -421,7 +422,9 @@ TEST_F(Screen, ShareOpensTheComingPopoverAndTheDemoCanOpenIt)
     EXPECT_SOON(!screen().sharing());
     EXPECT_EQ_SOON(HeadlessAnchor::current(), std::nullopt);
     HeadlessAnchor::setRecording(false);
-    state().postDemo("SessionSharePopover.demoOpen");
+    const QVariant claim = DemoClaim::fresh();
+    state().postDemo("SessionSharePopover.demoOpen", {}, {{QLatin1String(DemoClaim::detailKey), claim}});
+    EXPECT_TRUE(DemoClaim::of(claim)->taken) << "the step hears that the popover opened";
     settle();
     EXPECT_SOON(screen().sharing());
 }

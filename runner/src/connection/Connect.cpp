@@ -40,6 +40,8 @@ using Items = asio::experimental::channel<void(boost::system::error_code, Item)>
 
 // Events written per wake-up before frames and ticks that came meanwhile get their turn.
 constexpr int kBatch = 64;
+// How long terminal output waits for more to go with it.
+constexpr std::chrono::milliseconds kOutputGather{5};
 
 // A result written on this connection that the factory has not confirmed yet: the factory answers each
 // "ping" with a "pong" in turn, after reading every frame written before that ping, so the answer to the
@@ -126,10 +128,17 @@ private:
     }
 
     // Turns the outbound channel's doorbell into an item, one at a time: the next only after the writer
-    // has taken its batch.
+    // has taken its batch. Terminal output alone waits a moment first, too short for a person to see, so
+    // that what the other sessions write meanwhile goes in the same batch: a wake-up of the connection
+    // each moment, not each piece of each session.
     asio::awaitable<void> forwarder() {
+        asio::steady_timer gather(co_await asio::this_coro::executor);
         for (;;) {
             co_await m_wiring.outbox.ready();
+            if (m_wiring.outbox.only_output()) {
+                gather.expires_after(kOutputGather);
+                co_await gather.async_wait(asio::use_awaitable);
+            }
             co_await m_items.async_send({}, Item(OutboxReady{}), asio::use_awaitable);
             co_await m_drained.raised();
         }

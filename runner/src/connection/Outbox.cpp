@@ -43,7 +43,12 @@ void Outbox::emit_output(wire::Uuid session, std::string bytes) {
             return;
         }
         queued += bytes.size();
+        // Output onto a queue that holds something already needs no ring: the connection takes that first and
+        // then looks again, finding this too. Each ring wakes the connection, which a stream of pieces from
+        // many sessions would otherwise do once a piece.
+        const bool first = m_events.empty();
         m_events.push_back(TerminalOutput{session, std::move(bytes)});
+        if (!first) return;
     }
     ring();
 }
@@ -199,6 +204,11 @@ std::vector<std::string> Outbox::take_results() {
 std::size_t Outbox::size() const {
     const std::lock_guard lock(m_mutex);
     return m_events.size();
+}
+
+bool Outbox::only_output() const {
+    const std::lock_guard lock(m_mutex);
+    return m_messages == 0;
 }
 
 std::size_t Outbox::queued_output(const wire::Uuid& session) const {

@@ -110,6 +110,8 @@ public:
     const protocol::Delivery& delivery() const { return m_delivery; }
 
     std::size_t size() const;
+    // Whether everything queued is terminal output.
+    bool only_output() const;
     // The bytes of the session's terminal output queued now.
     std::size_t queued_output(const wire::Uuid& session) const;
 

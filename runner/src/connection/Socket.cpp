@@ -14,7 +14,10 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <chrono>
 #include <fmt/format.h>
+#include <memory>
+#include <optional>
 #include <openssl/ssl.h>
 
 namespace asio = boost::asio;
@@ -66,20 +69,16 @@ public:
     }
 
     asio::awaitable<errors::Status> write(bool binary, std::string_view data) override {
-        // The deadline closes the socket: a write that cannot go on must not hold the connection forever.
-        m_write_timer.expires_after(m_options.write_timeout);
-        std::weak_ptr<StreamSocket> weak = this->shared_from_this();
-        m_write_timer.async_wait([weak](const boost::system::error_code& ec) {
-            if (ec) return;
-            if (auto self = weak.lock()) self->close();
-        });
+        m_writing_since = std::chrono::steady_clock::now();
+        m_timed_out = false;
+        if (!m_watching) watch(m_options.write_timeout);
         m_ws.binary(binary);
         auto [ec, size] = co_await m_ws.async_write(asio::buffer(data.data(), data.size()), use_tuple);
         (void)size;
-        const bool timed_out = m_write_timer.cancel() == 0;
+        m_writing_since.reset();
         if (!ec) co_return errors::Status{};
-        co_return Error(timed_out ? fmt::format("writing a frame timed out after {} ms", m_options.write_timeout.count())
-                                  : fmt::format("writing a frame: {}", error_text(ec)));
+        co_return Error(m_timed_out ? fmt::format("writing a frame timed out after {} ms", m_options.write_timeout.count())
+                                    : fmt::format("writing a frame: {}", error_text(ec)));
     }
 
     void close() override {
@@ -95,9 +94,31 @@ public:
     }
 
 private:
+    // The deadline closes the socket: a write that cannot go on must not hold the connection forever. One
+    // watch looks at the write going on when it ends and follows it up to its own deadline, rather than a
+    // timer set and cancelled for every frame, which cost a wake-up of the connection each.
+    void watch(std::chrono::steady_clock::duration after) {
+        m_watching = true;
+        m_write_timer.expires_after(after);
+        std::weak_ptr<StreamSocket> weak = this->shared_from_this();
+        m_write_timer.async_wait([weak](const boost::system::error_code& ec) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->m_watching = false;
+            if (ec || !self->m_writing_since) return;
+            const auto deadline = *self->m_writing_since + self->m_options.write_timeout;
+            if (std::chrono::steady_clock::now() < deadline) return self->watch(deadline - std::chrono::steady_clock::now());
+            self->m_timed_out = true;
+            self->close();
+        });
+    }
+
     SocketOptions m_options;
     Stream m_ws;
     asio::steady_timer m_write_timer;
+    std::optional<std::chrono::steady_clock::time_point> m_writing_since;
+    bool m_watching = false;
+    bool m_timed_out = false;
 };
 
 using PlainStream = websocket::stream<beast::tcp_stream>;

@@ -34,8 +34,8 @@ bool differ(const fs::path& folder, std::string_view dir, std::string_view commo
     return !fs_browse::same_path(a, b);
 }
 
-// Whether git could find a repository from the folder: a ".git" in it or in a folder above it. Without
-// one a status only fails, after two programs started for each such session on every pass.
+}  // namespace
+
 bool inside_repository(const fs::path& folder) {
     std::error_code ec;
     const fs::path from = fs::absolute(folder, ec);
@@ -46,8 +46,6 @@ bool inside_repository(const fs::path& folder) {
         if (at == at.parent_path()) return false;
     }
 }
-
-}  // namespace
 
 asio::awaitable<std::optional<std::string>> git(fs::path folder, std::vector<std::string> args,
                                                 std::chrono::milliseconds limit) {

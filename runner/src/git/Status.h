@@ -23,6 +23,10 @@ inline constexpr std::chrono::milliseconds LIMIT{5000};
 boost::asio::awaitable<std::optional<std::string>> git(std::filesystem::path folder, std::vector<std::string> args,
                                                        std::chrono::milliseconds limit = LIMIT);
 
+// Whether git could find a repository from the folder: a ".git" in it or in a folder above it (also when
+// the folder cannot be looked at, so that git itself decides). Without one any git program there only fails.
+bool inside_repository(const std::filesystem::path& folder);
+
 // The folder's state; nothing when its status listing cannot be read.
 boost::asio::awaitable<std::optional<GitState>> status(std::filesystem::path folder);
 

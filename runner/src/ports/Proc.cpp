@@ -18,6 +18,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -53,6 +54,11 @@ std::vector<std::uint32_t> numeric_entries(const std::filesystem::path& folder) 
 
 std::filesystem::path process_file(const Source& source, std::uint32_t pid, std::string_view name) {
     return source.root / std::to_string(pid) / name;
+}
+
+bool lives(std::uint32_t pid, const Source& source) {
+    struct stat folder {};
+    return ::stat(process_file(source, pid, "").c_str(), &folder) == 0;
 }
 
 std::optional<std::string> read_text(const std::filesystem::path& file) {
@@ -179,14 +185,21 @@ Source Source::machine() { return Source{"/proc", static_cast<std::uint32_t>(::g
 
 std::vector<std::uint32_t> process_ids(const Source& source) { return numeric_entries(source.root); }
 
-bool owned(std::uint32_t pid, const Source& source) {
-    // A process's folder belongs to its effective user, or to the superuser when the process is closed to
-    // others, whose descriptors and folder then read for no other user either: another owner is known
-    // without the status text the kernel puts together for each read.
+namespace {
+
+// A process's folder belongs to its effective user, or to the superuser when the process is closed to
+// others, whose descriptors and folder then read for no other user either: another owner is known
+// without the status text the kernel puts together for each read.
+bool maybe_owned(std::uint32_t pid, const Source& source) {
     struct stat folder {};
-    if (source.this_machine && ::stat(process_file(source, pid, "").c_str(), &folder) == 0 &&
-        folder.st_uid != source.user)
-        return false;
+    return !source.this_machine || ::stat(process_file(source, pid, "").c_str(), &folder) != 0 ||
+           folder.st_uid == source.user;
+}
+
+}  // namespace
+
+bool owned(std::uint32_t pid, const Source& source) {
+    if (!maybe_owned(pid, source)) return false;
     const auto status = read_text(process_file(source, pid, "status"));
     const auto users = status ? real_and_effective_user(*status) : std::nullopt;
     return users && users->first == source.user && users->second == source.user;
@@ -226,15 +239,10 @@ std::vector<Listener> listening(const Source& source) {
     return listening(fresh, source);
 }
 
-std::vector<Listener> listening(Seen& seen, const Source& source) {
-    const auto sockets = listening_sockets(source);
-    std::vector<std::uint64_t> inodes;
-    for (const auto& socket : sockets) inodes.push_back(socket.inode);
-    std::sort(inodes.begin(), inodes.end());
-    if (inodes != seen.listening || seen.looks % Seen::full_every == 0) seen.processes.clear();
-    seen.listening = std::move(inodes);
-    ++seen.looks;
-    if (sockets.empty()) return {};
+namespace {
+
+// The holders among the processes, reading only those not seen before.
+std::vector<Holder> read_holders(Seen& seen, const Source& source) {
     std::map<std::uint32_t, Seen::Process> now;
     std::vector<Holder> holders;
     for (const auto pid : process_ids(source)) {
@@ -242,15 +250,57 @@ std::vector<Listener> listening(Seen& seen, const Source& source) {
         Seen::Process process;
         if (known != seen.processes.end()) {
             process = std::move(known->second);
-        } else if ((process.owned = owned(pid, source))) {
+        } else if (maybe_owned(pid, source)) {
+            // Only a process holding a listening socket has its users and name read: most hold none.
             process.inodes = socket_inodes(pid, source);
-            const auto read = process.inodes.empty() ? std::nullopt : stat(pid, source);
+            std::erase_if(process.inodes, [&](std::uint64_t inode) {
+                return !std::binary_search(seen.listening.begin(), seen.listening.end(), inode);
+            });
+            const auto read = !process.inodes.empty() && (process.owned = owned(pid, source)) ? stat(pid, source)
+                                                                                               : std::nullopt;
             if (read) process.name = text::valid_utf8(read->name);
         }
         if (process.owned && !process.inodes.empty()) holders.push_back(Holder{pid, process.name, process.inodes});
         now.emplace(pid, std::move(process));
     }
     seen.processes = std::move(now);
+    return holders;
+}
+
+bool all_held(const std::vector<std::uint64_t>& inodes, const std::vector<Holder>& holders) {
+    return std::all_of(inodes.begin(), inodes.end(), [&](std::uint64_t inode) {
+        return std::any_of(holders.begin(), holders.end(), [&](const Holder& holder) {
+            return std::find(holder.inodes.begin(), holder.inodes.end(), inode) != holder.inodes.end();
+        });
+    });
+}
+
+}  // namespace
+
+std::vector<Listener> listening(Seen& seen, const Source& source) {
+    const auto sockets = listening_sockets(source);
+    std::vector<std::uint64_t> inodes;
+    for (const auto& socket : sockets) inodes.push_back(socket.inode);
+    std::sort(inodes.begin(), inodes.end());
+    std::vector<std::uint64_t> added;
+    std::set_difference(inodes.begin(), inodes.end(), seen.listening.begin(), seen.listening.end(),
+                        std::back_inserter(added));
+    const bool full = seen.looks % Seen::full_every == 0;
+    if (full) seen.processes.clear();
+    seen.listening = std::move(inodes);
+    ++seen.looks;
+    if (sockets.empty()) return {};
+    if (!full && added.empty() && std::all_of(seen.holders.begin(), seen.holders.end(), [&](const Holder& holder) {
+            return lives(holder.pid, source);
+        }))
+        return held_by(sockets, seen.holders);
+    auto holders = read_holders(seen, source);
+    // A new socket no new process holds was opened by one seen before, which is read again with the rest.
+    if (!full && !all_held(added, holders)) {
+        seen.processes.clear();
+        holders = read_holders(seen, source);
+    }
+    seen.holders = holders;
     return held_by(sockets, holders);
 }
 

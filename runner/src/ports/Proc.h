@@ -40,11 +40,15 @@ std::optional<std::filesystem::path> working_folder(std::uint32_t pid, const Sou
 // The socket inodes among the process's open descriptors.
 std::vector<std::uint64_t> socket_inodes(std::uint32_t pid, const Source& source = Source::machine());
 
-// What one look at the processes found, kept for the next: the listening sockets' inodes then and what
-// each process held of them. While the same sockets listen, a process seen before holds what it held,
-// and only processes new since are read, sparing a round the descriptors of every process on the machine
-// (it is most of a round). Every `full_every`-th look reads every process again, so that a socket handed
-// to another process that was already there shows within that many looks.
+// What one look at the processes found, kept for the next: the listening sockets' inodes then, what
+// each process held of them and the processes holding them. While no socket began listening and every one
+// of those holders lives, they are the holders still, and no process is read: a socket outlives the
+// processes holding it only in a process they started or handed it to. Once a holder is gone or a socket
+// is new, the processes new since are read, a process seen before holding what it held; a new socket none
+// of them holds has every process read again. This spares a round the descriptors of every process on
+// the machine (most of a round, more so where programs come and go all the time). Every `full_every`-th
+// look reads every process again, so that a socket handed to another process, or inherited by a child
+// while its parent still holds it, shows within that many looks.
 struct Seen {
     struct Process {
         bool owned = false;
@@ -54,6 +58,7 @@ struct Seen {
     inline static constexpr unsigned full_every = 12;
     std::vector<std::uint64_t> listening;
     std::map<std::uint32_t, Process> processes;
+    std::vector<Holder> holders;
     unsigned looks = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "ports/Proc.h"
 #include "runtime/Blocking.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace asio = boost::asio;
@@ -26,8 +27,11 @@ struct Machine {
 Machine read_machine(proc::Seen& seen, const proc::Source& source) {
     Machine machine;
     machine.listeners = dedupe(proc::listening(seen, source), static_cast<std::uint32_t>(::getpid()));
+    // A server holds many ports, a listener each: its folder and its parents are read once.
     std::vector<std::uint32_t> pids;
     for (const auto& listener : machine.listeners) pids.push_back(listener.pid);
+    std::sort(pids.begin(), pids.end());
+    pids.erase(std::unique(pids.begin(), pids.end()), pids.end());
     machine.cwds = proc::working_folders(pids, source);
     machine.parents = proc::ancestry(pids, source);
     return machine;

@@ -248,11 +248,6 @@ std::string render_replay(const std::vector<std::string>& history, const std::op
     return out;
 }
 
-// How long output is gathered from its first read, at most: too short for a person to see.
-constexpr std::chrono::milliseconds kGather{2};
-// How long more output is let pile up before a read while gathering.
-constexpr std::chrono::microseconds kPause{400};
-
 // The client process and the two threads that drive it.
 struct Control::Shared {
     std::shared_ptr<AttachGate> gate;
@@ -310,15 +305,17 @@ struct Control::Shared {
         ::shutdown(input, SHUT_WR);
     }
 
-    // What a read adds to the lines not yet complete; false once the client ended or said "%exit".
+    // What a read adds to the lines not yet complete; false once the client ended or said "%exit". `filled`
+    // says whether the read took a whole buffer, when more may be waiting in the pipe.
     enum class Read { more, ended, exited };
-    Read read_lines(ControlReader& reader, std::string& pending) {
+    Read read_lines(ControlReader& reader, std::string& pending, bool& filled) {
         std::array<char, kReadBytes> buffer;
         for (;;) {
             const auto n = ::read(output, buffer.data(), buffer.size());
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return Read::ended;
             pending.append(buffer.data(), static_cast<std::size_t>(n));
+            filled = static_cast<std::size_t>(n) == buffer.size();
             break;
         }
         std::size_t start = 0;
@@ -328,14 +325,11 @@ struct Control::Shared {
         return Read::more;
     }
 
-    // Whether the client writes more before `deadline`.
-    bool more_before(std::chrono::steady_clock::time_point deadline) const {
+    // Whether the client has written more that a read would take at once.
+    bool more_now() const {
         pollfd ready{output, POLLIN, 0};
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return false;
-            const timespec wait{static_cast<time_t>(left.count() / 1'000'000'000), static_cast<long>(left.count() % 1'000'000'000)};
-            const int n = ::ppoll(&ready, 1, &wait, nullptr);
+            const int n = ::poll(&ready, 1, 0);
             if (n < 0 && errno == EINTR) continue;
             return n > 0;
         }
@@ -346,15 +340,14 @@ struct Control::Shared {
         std::string pending;
         for (;;) {
             if (hold) hold(stop.get_token());
-            Read read = read_lines(reader, pending);
-            // tmux writes a pane's output a line at a time: what follows within a moment goes on with it, as
-            // one queue push and one frame, not one per line. Once more has begun to come, a short pause lets
-            // the lines behind it pile up in the pipe, to be taken with one read rather than a wake-up each.
-            const auto deadline = std::chrono::steady_clock::now() + kGather;
-            while (read == Read::more && reader.gathered() > 0 && reader.gathered() < kGatherBytes && more_before(deadline)) {
-                std::this_thread::sleep_until(std::min(std::chrono::steady_clock::now() + kPause, deadline));
-                read = read_lines(reader, pending);
-            }
+            bool filled = false;
+            Read read = read_lines(reader, pending, filled);
+            // Each wake-up of the reader is one piece: one queue push and one frame, however many lines tmux
+            // wrote meanwhile. A read that took a whole buffer goes on with what is already in the pipe, so
+            // that a flood comes in large pieces; the reader never waits for output that is yet to come,
+            // which would cost a wake-up more per piece and hold the piece back.
+            while (read == Read::more && filled && reader.gathered() < kGatherBytes && more_now())
+                read = read_lines(reader, pending, filled);
             if (read == Read::exited) return;
             reader.flush();
             if (read == Read::ended) break;

@@ -7,6 +7,7 @@
 #include "worktrees/Names.h"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
+#include <set>
 #include <spdlog/spdlog.h>
 
 namespace fs = std::filesystem;
@@ -22,10 +23,14 @@ bool is_folder(const fs::path& path) {
     return fs::is_directory(path, ec);
 }
 
+// Sessions in one folder share its repository, and a folder in none starts no git.
 asio::awaitable<std::vector<fs::path>> roots_of(const std::vector<std::string>& folders) {
+    std::set<fs::path> asked;
+    for (const auto& folder : folders) asked.insert(sessions::expand_home(folder));
     std::vector<fs::path> roots;
-    for (const auto& folder : folders)
-        if (auto root = co_await main_root(sessions::expand_home(folder))) roots.push_back(std::move(*root));
+    for (const auto& folder : asked)
+        if (git::inside_repository(folder))
+            if (auto root = co_await main_root(folder)) roots.push_back(std::move(*root));
     co_return roots;
 }
 

@@ -121,6 +121,35 @@ TEST_F(Watcher, LaterRoundsFindNewServersAndDropEndedOnes) {
     EXPECT_TRUE(eventually("the ended server to go", [&] { return !listed(round(), port); }));
 }
 
+// While the same sockets listen and their holders live, a round reads no process; a child holding its
+// parent's socket shows once the parent is gone.
+TEST_F(Watcher, UnchangedSocketsWithLiveHoldersReadNoProcess) {
+    constexpr std::uint32_t own = 4100;
+    runner_test::ProcFolder proc(root / "proc");
+    proc.process(301, 1, own, "devserver", "/home/me/app", {71});
+    proc.listening(8080, own, 71);
+    const ports::proc::Source source{root / "proc", own};
+    ports::proc::Seen seen;
+    const auto holders = [&] {
+        std::vector<std::uint32_t> pids;
+        for (const auto& listener : ports::proc::listening(seen, source)) pids.push_back(listener.pid);
+        return pids;
+    };
+    EXPECT_EQ(holders(), std::vector<std::uint32_t>{301});
+    proc.process(302, 301, own, "worker", "/home/me/app", {71});
+    EXPECT_EQ(holders(), std::vector<std::uint32_t>{301});
+    std::filesystem::remove_all(root / "proc" / "301");
+    EXPECT_EQ(holders(), std::vector<std::uint32_t>{302});
+    // A new socket of a new process is found among the new processes; one a process seen before opened,
+    // by reading every process again.
+    proc.process(303, 1, own, "another", "/home/me/other", {72});
+    proc.listening(8081, own, 72);
+    EXPECT_EQ(holders(), (std::vector<std::uint32_t>{302, 303}));
+    std::filesystem::create_symlink("socket:[73]", root / "proc" / "302" / "fd" / "9");
+    proc.listening(8082, own, 73);
+    EXPECT_EQ(holders(), (std::vector<std::uint32_t>{302, 303, 302}));
+}
+
 // The sockets are read from the kernel, not from an outside program: with nothing on PATH, servers on
 // IPv4 and IPv6 are still reported with their session.
 TEST_F(Watcher, ServersFoundWithNothingOnPath) {

@@ -7,6 +7,8 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <mutex>
+#include <set>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -67,6 +69,26 @@ TEST_F(Reports, ARoundCoversSessionsKnownRepositoriesAndWorktreesBesideThem) {
     EXPECT_FALSE(registry.repos.roots().contains(home / "doomed"));
     EXPECT_EQ(repos[2].worktrees.size(), 2u);
     EXPECT_EQ(repos[2].worktrees[1].branch, "agent/o");
+}
+
+// Sessions that share a folder cost a round no more git than one session there, and a session in no
+// repository costs it none.
+TEST_F(Reports, ARoundAsksGitOnceAFolderAndNotAtAllOutsideARepository) {
+    fs::create_directories(home / "plain");
+    stand_in("git", "exec /usr/bin/git \"$@\"");
+    // The calls, in no order: some run side by side.
+    const auto called = [&] {
+        std::multiset<std::string> lines;
+        std::istringstream log(calls());
+        for (std::string line; std::getline(log, line);) lines.insert(line);
+        fs::remove(root / "calls.log");
+        return lines;
+    };
+    (void)run_async(worktrees::scan({"~/proj"}, registry));
+    const auto alone = called();
+    ASSERT_FALSE(alone.empty());
+    (void)run_async(worktrees::scan({"~/plain", "~/proj", "~/plain", "~/proj"}, registry));
+    EXPECT_EQ(called(), alone);
 }
 
 TEST(ReportSending, SendsWhatChangedWhatWasForcedAndAMinutesRepeat) {

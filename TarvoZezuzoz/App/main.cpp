@@ -31,6 +31,10 @@ int main(int argc, char** argv)
     case CommandLine::Request::run: break;
     }
 
+    // A headless run needs no display: it pictures offscreen unless told which platform to use.
+    if (AppDefaults::isHeadless(arguments) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
     QApplication application(argc, argv);
     QApplication::setStyle(new AppStyle);
     QApplication::setApplicationName(QStringLiteral("TarvoZezuzoz"));

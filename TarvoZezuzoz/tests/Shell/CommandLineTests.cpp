@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -61,6 +62,24 @@ TEST(CommandLine, HelpAndVersionAnswerAndEnd)
         EXPECT_TRUE(outcome.output.contains(row.printed)) << outcome.output.toStdString();
         EXPECT_FALSE(QDir(QDir(folder.path()).filePath(QStringLiteral("config/Tarvo"))).exists()) << "nothing of the app's ran";
     }
+}
+
+// A headless run on a machine with no display, and no platform asked for, pictures offscreen.
+TEST(CommandLine, AHeadlessRunNeedsNoDisplay)
+{
+    QTemporaryDir folder;
+    QProcess app;
+    shelltest::prepareHeadlessLaunch(app, folder.path());
+    QProcessEnvironment environment = app.processEnvironment();
+    for (const QString& name : {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY")})
+        environment.remove(name);
+    app.setProcessEnvironment(environment);
+    const QString shots = QDir(folder.path()).filePath(QStringLiteral("shots"));
+    app.start(QStringLiteral(TARVO_APP_PROGRAM), {"-mock", "YES", "-snapshot", shots, "-name", "plain", "-settle", "0"});
+    ASSERT_TRUE(app.waitForStarted(10000) && app.waitForFinished(60000)) << "the run did not end";
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << app.readAllStandardError().toStdString();
+    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(shots).filePath(QStringLiteral("plain.png"))));
 }
 
 TEST(CommandLine, ArgumentsTheAppCannotUseAreNamedAndEndTheLaunchWithStatus2)

@@ -328,6 +328,26 @@ TEST_F(LiveComposer, TheAIButtonIsBusyAtOnceAfterAskingWithItsHelpText)
     EXPECT_FALSE(composer().aiDraftCard());
 }
 
+// Brought down to the smallest window, the composer's row of ways to start, "Draft with AI" first,
+// and its editor keep within the page rather than running past its right edge.
+TEST_F(LiveComposer, TheWaysToStartAndTheEditorFitTheSmallestWindow)
+{
+    ComposeView& view = composer({1600, 1000});
+    window().resize(720, 620);
+    catchUp();
+    QWidget* row = find(QStringLiteral("compose.templates"));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(find(QStringLiteral("compose.draftWithAI")));
+    const QWidget* editor = composer().briefEditor();
+    for (const QWidget* shown : {static_cast<const QWidget*>(row), editor})
+        EXPECT_LE(shown->mapTo(&view, QPoint(shown->width(), 0)).x(), view.width()) << shown->objectName().toStdString();
+    for (const QWidget* item : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!item->isVisibleTo(row))
+            continue;
+        EXPECT_LE(item->geometry().right(), row->width()) << item->objectName().toStdString();
+    }
+}
+
 // The button follows the factory's record of the draft: once the draft failed or waits for a goal,
 // a new one may be asked for at once.
 TEST_F(LiveComposer, TheAIButtonFollowsTheDraftRecord)

@@ -60,6 +60,8 @@ CheckRow::CheckRow(const CICheck& check, const QString& statusText, std::functio
     auto* name = new ThemedLabel(QString::fromStdString(check.name), Theme::text, Theme::font(12, QFont::Medium), this);
     name->setObjectName(QStringLiteral("check.name"));
     name->setTextFormat(Qt::PlainText);
+    // A long name gives way before the check's status does.
+    name->setElidedAtEnd(true);
     line->addWidget(name);
     if (check.required)
         line->addWidget(new OutlinePill(tr("Required"), this));

@@ -164,6 +164,25 @@ QImage cardsPicture(const std::vector<QWidget*>& cards, const QColor& background
     return picture;
 }
 
+void expectCardsWhole(const QWidget& window)
+{
+    for (QWidget* card : sideCards(window)) {
+        expectNoOverlap(*card);
+        expectWholeTexts(*card);
+    }
+}
+
+// What the cards of a task grow and shrink with: its checks, its tickets, what it builds on.
+void withoutGrowingParts(ZezuzozTask& task)
+{
+    if (task.pr)
+        task.pr->checks.clear();
+    task.tickets.clear();
+    task.after.clear();
+}
+
+// Each task's cards as its page opens, and again after what they show went and came back, so that
+// every card has grown while shown.
 TEST_P(SideCardRows, NoTwoThingsOfACardAreDrawnOverEachOther)
 {
     const SideCase& row = GetParam();
@@ -176,13 +195,15 @@ TEST_P(SideCardRows, NoTwoThingsOfACardAreDrawnOverEachOther)
         SCOPED_TRACE(task.id);
         state().openTask(task.id);
         ASSERT_FALSE(stillPicture(window()).isNull());
-        const std::vector<QWidget*> cards = sideCards(window());
-        for (QWidget* card : cards) {
-            expectNoOverlap(*card);
-            expectWholeTexts(*card);
-        }
+        expectCardsWhole(window());
+        state().update(task.id, withoutGrowingParts);
+        ASSERT_FALSE(stillPicture(window()).isNull());
+        state().update(task.id, [&task](ZezuzozTask& shown) { shown = task; });
+        ASSERT_FALSE(stillPicture(window()).isNull());
+        SCOPED_TRACE("after its cards grew again");
+        expectCardsWhole(window());
         const QString name = QStringLiteral("side-cards-%1-%2").arg(QString::fromStdString(task.id), QLatin1String(row.name));
-        EXPECT_TRUE(cardsPicture(cards, Theme::editorBG.in(scheme)).save(renderPath(name)));
+        EXPECT_TRUE(cardsPicture(sideCards(window()), Theme::editorBG.in(scheme)).save(renderPath(name)));
         state().closeFocus();
         settleApp();
     }

@@ -4,14 +4,19 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,13 +25,54 @@ QString shownText(const ThemedLabel& label)
     return label.elidedAtEnd() ? FittedText::shown(label.font(), label.text(), label.contentsRect().width()) : label.text();
 }
 
+// The lines a label held to its line limit draws at `width`, the last ending with an ellipsis;
+// none while the whole text fits in them.
+std::optional<QStringList> cutLines(const ThemedLabel& label, int width)
+{
+    if (label.lineLimit() <= 0 || width <= 0)
+        return std::nullopt;
+    const QString text = label.text();
+    QTextLayout layout(text, label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    std::vector<std::pair<int, int>> spans;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        spans.emplace_back(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    const auto limit = static_cast<std::size_t>(label.lineLimit());
+    if (spans.size() <= limit)
+        return std::nullopt;
+    QStringList lines;
+    for (std::size_t index = 0; index + 1 < limit; ++index)
+        lines.append(text.mid(spans[index].first, spans[index].second).trimmed());
+    const QString rest = text.mid(spans[limit - 1].first).simplified();
+    lines.append(QFontMetrics(label.font()).elidedText(rest, Qt::ElideRight, width));
+    return lines;
+}
+
+int textWidth(const ThemedLabel& label)
+{
+    return label.contentsRect().width() - 2 * label.margin();
+}
+
+bool isCut(const ThemedLabel& label)
+{
+    if (label.elidedAtEnd())
+        return shownText(label) != label.text();
+    return cutLines(label, textWidth(label)).has_value();
+}
+
 // Shows a cut label's whole text as its tooltip, unless the label has a tooltip of its own.
 class WholeTextTip final : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* label = qobject_cast<ThemedLabel*>(watched);
-        if (event->type() != QEvent::ToolTip || !label || !label->toolTip().isEmpty() || shownText(*label) == label->text())
+        if (event->type() != QEvent::ToolTip || !label || !label->toolTip().isEmpty() || !isCut(*label))
             return false;
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), label->text(), label);
         return true;
@@ -68,7 +114,7 @@ void ThemedLabel::fitWrapped(int maximumWidth)
 
 ThemedLabel::Shaping ThemedLabel::shaping() const
 {
-    return {text(), font(), wordWrap(), textFormat(), margin(), indent(), contentsMargins()};
+    return {text(), font(), wordWrap(), textFormat(), margin(), indent(), contentsMargins(), m_lineLimit};
 }
 
 int ThemedLabel::heightForWidth(int width) const
@@ -78,16 +124,37 @@ int ThemedLabel::heightForWidth(int width) const
         m_measuredShaping = std::move(now);
         m_heights.clear();
     }
-    return m_heights.at(width, [&] { return QLabel::heightForWidth(width); });
+    return m_heights.at(width, [&] {
+        const int whole = QLabel::heightForWidth(width);
+        if (m_lineLimit <= 0)
+            return whole;
+        const QMargins around = contentsMargins();
+        return std::min(whole, m_lineLimit * fontMetrics().lineSpacing() + around.top() + around.bottom() + 2 * margin());
+    });
+}
+
+void ThemedLabel::setLineLimit(int lines)
+{
+    m_lineLimit = std::max(0, lines);
+    if (m_lineLimit > 0) {
+        m_elided = false;
+        setWordWrap(true);
+        installEventFilter(&wholeTextTip());
+    } else if (!m_elided) {
+        removeEventFilter(&wholeTextTip());
+    }
+    updateGeometry();
+    update();
 }
 
 void ThemedLabel::setElidedAtEnd(bool elided)
 {
     m_elided = elided;
     if (elided) {
+        m_lineLimit = 0;
         setWordWrap(false);
         installEventFilter(&wholeTextTip());
-    } else {
+    } else if (m_lineLimit == 0) {
         removeEventFilter(&wholeTextTip());
     }
     update();
@@ -111,12 +178,29 @@ void ThemedLabel::setStrikeColor(std::optional<ThemeColor> color)
 
 void ThemedLabel::paintEvent(QPaintEvent* event)
 {
-    if (!m_elided && !drawsOwnStrike()) {
+    const std::optional<QStringList> lines = m_elided ? std::nullopt : cutLines(*this, textWidth(*this));
+    if (!m_elided && !drawsOwnStrike() && !lines) {
         QLabel::paintEvent(event);
         return;
     }
     QPainter painter(this);
-    paintOneLine(painter);
+    if (lines)
+        paintLines(painter, *lines);
+    else
+        paintOneLine(painter);
+}
+
+// The lines of a text cut to its line limit, from the top of the label down.
+void ThemedLabel::paintLines(QPainter& painter, const QStringList& lines)
+{
+    const QRect room = contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin()));
+    const int step = fontMetrics().lineSpacing();
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setFont(font());
+    const int across = int(alignment() & Qt::AlignHorizontal_Mask);
+    for (qsizetype index = 0; index < lines.size(); ++index)
+        painter.drawText(QRect(room.left(), room.top() + int(index) * step, room.width(), step), across | Qt::AlignVCenter | Qt::TextSingleLine,
+                         lines[index]);
 }
 
 bool ThemedLabel::drawsOwnStrike() const

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QMargins>
+#include <QStringList>
 
 #include <optional>
 
@@ -33,6 +34,11 @@ public:
     QSize minimumSizeHint() const override;
     void setElidedAtEnd(bool elided);
     bool elidedAtEnd() const { return m_elided; }
+    // Wraps the text onto at most `lines` lines, as tall as the lines it shows: a text that needs
+    // more ends its last line with an ellipsis, its whole text in its tooltip. None lifts the limit;
+    // a label cut on one line has none.
+    void setLineLimit(int lines);
+    int lineLimit() const { return m_lineLimit; }
     // Draws the line of a struck-out font in this colour rather than the text's, the text on one
     // line; none draws it in the text's colour, as the font does.
     void setStrikeColor(std::optional<ThemeColor> color);
@@ -52,6 +58,7 @@ private:
 
     bool drawsOwnStrike() const;
     void paintOneLine(QPainter& painter);
+    void paintLines(QPainter& painter, const QStringList& lines);
 
     // Everything a measured height depends on besides the width.
     struct Shaping {
@@ -62,6 +69,7 @@ private:
         int margin = 0;
         int indent = 0;
         QMargins contents;
+        int lineLimit = 0;
         friend bool operator==(const Shaping&, const Shaping&) = default;
     };
     Shaping shaping() const;
@@ -70,5 +78,6 @@ private:
     mutable std::optional<Shaping> m_measuredShaping;
     mutable RecentHeights m_heights;
     bool m_elided = false;
+    int m_lineLimit = 0;
     std::optional<ThemeColor> m_strike;
 };

@@ -215,7 +215,7 @@ inline constexpr std::array symbols{
     Symbol{"puzzlepiece.extension", "application-x-addon-symbolic.svg"},
     Symbol{"questionmark", "help-browser-symbolic.svg"},
     Symbol{"questionmark.bubble.fill", "help-faq-symbolic.svg"},
-    Symbol{"questionmark.circle", "help-browser-symbolic.svg"},
+    Symbol{"questionmark.circle", "questionmark-circle.svg"},
     Symbol{"rectangle.on.rectangle", "view-paged-symbolic.svg"},
     Symbol{"rectangle.on.rectangle.slash", "process-stop-symbolic.svg"},
     Symbol{"rectangle.split.2x1", "view-paged-symbolic.svg"},

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/SecondaryButton.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/DayReport/DayReportRules.h>
@@ -270,12 +271,19 @@ QWidget* DayReportView::buildFooter()
     };
     connect(markdown, &QAbstractButton::clicked, this, copyField(&Wire::DayReport::markdown, QStringLiteral("Markdown")));
     connect(slack, &QAbstractButton::clicked, this, copyField(&Wire::DayReport::slack, QStringLiteral("Slack")));
-    m_copiedLabel = new ThemedLabel(QString(), Theme::approve, Theme::font(12.5), footer);
-    m_copiedLabel->setObjectName(QStringLiteral("report.copied"));
-    m_copiedLabel->hide();
+    m_copiedRow = new QWidget(footer);
+    m_copiedRow->setObjectName(QStringLiteral("report.copied"));
+    auto* copied = new QHBoxLayout(m_copiedRow);
+    copied->setContentsMargins(0, 0, 0, 0);
+    copied->setSpacing(4);
+    copied->addWidget(new SymbolView("checkmark"_symbol, Theme::approve, 12.5, m_copiedRow));
+    m_copiedLabel = new ThemedLabel(QString(), Theme::approve, Theme::font(12.5), m_copiedRow);
+    m_copiedLabel->setObjectName(QStringLiteral("report.copiedText"));
+    copied->addWidget(m_copiedLabel);
+    m_copiedRow->hide();
     row->addWidget(markdown);
     row->addWidget(slack);
-    row->addWidget(m_copiedLabel);
+    row->addWidget(m_copiedRow);
     row->addStretch(1);
     return footer;
 }
@@ -343,14 +351,14 @@ void DayReportView::copy(const std::string& text, const QString& label)
 {
     AppState::copyWithDesktop(text);
     m_copied = label;
-    m_copiedLabel->setText(QStringLiteral("✓ Copied for ") + label);
-    Transitions::setShown(*m_copiedLabel, true, copiedMotion());
+    m_copiedLabel->setText(QStringLiteral("Copied for ") + label);
+    Transitions::setShown(*m_copiedRow, true, copiedMotion());
     // Each copy clears its own confirmation, unless a copy of another kind took its place.
     m_state.clock().after(std::chrono::milliseconds(copiedMilliseconds), this, [this, label] {
         if (m_copied != label)
             return;
         m_copied.reset();
-        Transitions::setShown(*m_copiedLabel, false, copiedMotion());
+        Transitions::setShown(*m_copiedRow, false, copiedMotion());
     });
 }
 

@@ -69,6 +69,8 @@ private:
     QWidget* m_report = nullptr;
     ThemedLabel* m_empty = nullptr;
     QVBoxLayout* m_sections = nullptr;
+    // The confirmation of the last copy: its check and its words.
+    QWidget* m_copiedRow = nullptr;
     ThemedLabel* m_copiedLabel = nullptr;
     // What the section cards were made from, so that an equal answer keeps them.
     std::vector<Wire::ReportSection> m_shownSections;

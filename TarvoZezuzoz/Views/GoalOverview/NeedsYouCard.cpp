@@ -32,8 +32,7 @@ Symbol cardSymbol(std::string_view name)
 // The text at most two lines tall.
 void cardTwoLines(ThemedLabel& label)
 {
-    label.setWordWrap(true);
-    label.setMaximumHeight(label.fontMetrics().lineSpacing() * 2);
+    label.setLineLimit(2);
     label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 

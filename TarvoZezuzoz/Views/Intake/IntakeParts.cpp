@@ -133,8 +133,7 @@ TicketRow::TicketRow(const TicketLink& ticket, std::function<void()> toggle, QWi
     words->addWidget(new ThemedLabel(QString::fromStdString(ticket.key), Theme::text, Theme::monospacedFont(11.5, QFont::Medium), this));
     auto* title = new ThemedLabel(QString::fromStdString(ticket.title), fadedBy(Theme::text, titleOpacity), Theme::font(12.5), this);
     title->setObjectName(QStringLiteral("ticket.title"));
-    title->setWordWrap(true);
-    title->setMaximumHeight(QFontMetrics(title->font()).lineSpacing() * 2 + 2);
+    title->setLineLimit(2);
     words->addWidget(title);
     layout->addLayout(words, 1);
     auto* status = new TicketStatus(QString::fromStdString(ticket.status), this);

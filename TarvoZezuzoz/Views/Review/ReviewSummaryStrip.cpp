@@ -196,7 +196,7 @@ QWidget* ReviewSummaryStrip::gaps(const ZezuzozTask& task)
         QBoxLayout* parts = ReviewParts::row(entry, 7);
         parts->addWidget(new SymbolView(ReviewParts::symbol(gap.symbol), Theme::State::cancelled, 11, entry), 0, Qt::AlignTop);
         auto* text = ReviewParts::wrapped(ReviewParts::qt(gap.text), Theme::State::cancelled, Theme::font(12), entry);
-        text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2 + 2);
+        text->setLineLimit(2);
         parts->addWidget(text, 1);
         lines->addWidget(entry);
     }

@@ -101,8 +101,7 @@ public:
         column->addLayout(top);
         m_preview->setObjectName(QStringLiteral("note.preview"));
         m_preview->setTextFormat(Qt::PlainText);
-        m_preview->setWordWrap(true);
-        m_preview->setMaximumHeight(m_preview->fontMetrics().lineSpacing() * 2 + 2);
+        m_preview->setLineLimit(2);
         column->addWidget(m_preview);
         m_task->setObjectName(QStringLiteral("note.task"));
         column->addWidget(m_task);

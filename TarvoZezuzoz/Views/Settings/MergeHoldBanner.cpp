@@ -40,8 +40,7 @@ MergeHoldBanner::MergeHoldBanner(AppState& state, Wire::MergeHold hold, std::fun
     const std::string age = LiveAdapter::ago(m_hold.at, m_state.clock().wallNow());
     auto* detail = new ThemedLabel(QString::fromStdString(LineStop::detail(m_hold, age)), Theme::textMuted, Theme::font(11.5), this);
     detail->setObjectName(QStringLiteral("hold.detail"));
-    detail->setWordWrap(true);
-    detail->setMaximumHeight(QFontMetrics(detail->font()).lineSpacing() * 2 + 2);
+    detail->setLineLimit(2);
     line->addWidget(detail, 1);
     auto* liftButton = new QPushButton(QStringLiteral("Lift hold"), this);
     liftButton->setObjectName(QStringLiteral("hold.lift"));

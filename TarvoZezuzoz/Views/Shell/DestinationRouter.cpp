@@ -134,9 +134,10 @@ void DestinationRouter::rebuild()
     placeEditor();
 }
 
-// A goal page with no goals to show, once the factory's goals are known, or for a goal the sample
-// organisation does not have (a stale link), gives way to the list of all goals; a page covered by
-// the composer or a task waits until it shows again.
+// A goal page with no goals to show, or for a goal the organisation does not have (a stale link),
+// gives way to the list of all goals. A factory's goals are known once its snapshot came: until
+// then the loading page shows and the link waits. A page covered by the composer or a task waits
+// until it shows again.
 void DestinationRouter::redirectWithoutGoals()
 {
     if (m_state.isLoadingZezuzoz() || m_state.isComposing() || m_state.focusedTask())
@@ -144,10 +145,7 @@ void DestinationRouter::redirectWithoutGoals()
     const Destination& shown = m_state.destination();
     if (shown.kind() != Destination::Kind::goal)
         return;
-    // The sample organisation's goals are all there from the start; a factory's arrive and change
-    // over the connection, so a goal it does not list yet may still come.
-    const bool staleLink = !m_state.isLive() && !ZezuzozData::hasGoal(m_state.liveData(), shown.payload());
-    if (m_state.hasNoGoals() || staleLink)
+    if (m_state.hasNoGoals() || !ZezuzozData::hasGoal(m_state.liveData(), shown.payload()))
         m_state.setDestination(Destination(Destination::Kind::allGoals));
 }
 

@@ -40,8 +40,7 @@ QWidget* texts(ThemedLabel*& detail, QWidget* parent)
     stack->addWidget(title);
     detail = new ThemedLabel(QString(), Theme::textMuted, Theme::font(11), column);
     detail->setObjectName(QStringLiteral("githubStatus.detail"));
-    detail->setWordWrap(true);
-    detail->setMaximumHeight(detail->fontMetrics().lineSpacing() * 2 + 2);
+    detail->setLineLimit(2);
     stack->addWidget(detail);
     return column;
 }

@@ -44,9 +44,8 @@ ThemedLabel* twoLines(const std::string& shown, ThemeColor color, QWidget* paren
 {
     auto* label = text(shown, color, Theme::font(12.5), parent);
     // Wraps in the room the row gives it, up to 260 wide, never wider than the card.
-    label->setWordWrap(true);
+    label->setLineLimit(2);
     label->setMaximumWidth(260);
-    label->setMaximumHeight(2 * label->fontMetrics().lineSpacing());
     label->setToolTip(label->text());
     return label;
 }

@@ -36,6 +36,7 @@ TEST(ThemedLabelHeights, EachChangeOfWhatShapesTheTextIsMeasuredAgain)
         {"a margin", [](ThemedLabel& label) { label.setMargin(14); }},
         {"an indent", [](ThemedLabel& label) { label.setIndent(60); }},
         {"contents margins", [](ThemedLabel& label) { label.setContentsMargins(0, 9, 0, 9); }},
+        {"a line limit", [](ThemedLabel& label) { label.setLineLimit(2); }},
     };
     const std::vector<int> widths{140, 260};
     for (const Row& row : rows) {
@@ -75,6 +76,34 @@ TEST(ThemedLabelCut, ATrailingAlignedLabelDrawsItsTextInsideItselfAtEveryWidth)
                 EXPECT_LE(run.box.right(), width + 1) << text.toStdString() << " at " << width << ": \"" << run.text.toStdString() << "\"";
             }
         }
+    }
+}
+
+// Held to two lines, a text that needs more is as tall as two lines and draws them from the top, the
+// second ending with an ellipsis; one that fits draws whole. Nothing it draws is cut by its edge.
+TEST(ThemedLabelLineLimit, ATextTooLongForItsLinesEndsWithAnEllipsis)
+{
+    struct Row {
+        const char* name;
+        QString text;
+        int lines;
+        bool ellipsis;
+    };
+    const std::vector<Row> rows{{"too long", heading, 2, true}, {"fits", QStringLiteral("Two words"), 1, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ThemedLabel label(row.text, Theme::text, Theme::font(12));
+        label.setLineLimit(2);
+        const int height = label.heightForWidth(140);
+        EXPECT_EQ(height, row.lines * label.fontMetrics().lineSpacing());
+        label.resize(140, height);
+        const std::vector<DrawnRun> runs = DrawnTexts::ownRunsOf(label);
+        ASSERT_EQ(runs.size(), std::size_t(row.lines));
+        for (const DrawnRun& run : runs) {
+            EXPECT_GE(run.shown.height(), run.box.height() - 0.5) << run.text.toStdString() << " is cut";
+            EXPECT_GE(run.box.top(), -0.5) << run.text.toStdString() << " starts above the label";
+        }
+        EXPECT_EQ(runs.back().text.endsWith(QChar(0x2026)), row.ellipsis) << runs.back().text.toStdString();
     }
 }
 

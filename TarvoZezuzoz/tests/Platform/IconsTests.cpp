@@ -114,7 +114,27 @@ TEST(Icons, NoSymbolDrawsTheQuestionDiamond)
     for (const Symbol& symbol : Icons::symbols)
         EXPECT_NE(symbol.file, "dialog-question-symbolic.svg") << symbol.name;
     EXPECT_EQ("questionmark.bubble.fill"_symbol.file, "help-faq-symbolic.svg");
-    EXPECT_EQ("questionmark.circle"_symbol.file, "help-browser-symbolic.svg");
+}
+
+bool inked(const QImage& image, int x, int y)
+{
+    return qAlpha(image.pixel(x, y)) > 0;
+}
+
+// The circled question mark is a ring with the mark inside it, not the set's help symbol (a lifebuoy)
+// nor its circled "i".
+TEST(Icons, TheCircledQuestionMarkIsARingAroundAQuestionMark)
+{
+    const QImage mark = Icons::pixmap("questionmark.circle"_symbol, Qt::black, 32).toImage();
+    ASSERT_EQ(mark.size(), QSize(32, 32));
+    EXPECT_NE(mark, Icons::pixmap(Symbol{"lifebuoy", "help-browser-symbolic.svg"}, Qt::black, 32).toImage());
+    EXPECT_NE(mark, Icons::pixmap(Symbol{"info", "help-about-symbolic.svg"}, Qt::black, 32).toImage());
+    for (const QPoint& ring : {QPoint(1, 16), QPoint(30, 16), QPoint(16, 1), QPoint(16, 30)})
+        EXPECT_TRUE(inked(mark, ring.x(), ring.y())) << "the ring at " << ring.x() << "," << ring.y();
+    for (const QPoint& inside : {QPoint(7, 16), QPoint(24, 16), QPoint(10, 22)})
+        EXPECT_FALSE(inked(mark, inside.x(), inside.y())) << "room inside the ring at " << inside.x() << "," << inside.y();
+    EXPECT_TRUE(inked(mark, 16, 23)) << "the mark's dot, below its middle";
+    EXPECT_TRUE(inked(mark, 19, 11)) << "the mark's hook, above its middle";
 }
 
 // The rows of ink a part of the drawn symbol covers, from its top row to its bottom row.

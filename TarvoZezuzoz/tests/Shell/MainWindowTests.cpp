@@ -426,4 +426,29 @@ TEST_F(SignedInWindowTest, ARevokedMemberIsToldAndOfferedTheWayBackToSignIn)
     EXPECT_TRUE(shows(QStringLiteral("onboarding.saved.0")));
 }
 
+// A link to a goal the factory does not have waits for the factory's goals, then gives way to All
+// goals; a goal it has opens as itself.
+TEST_F(SignedInWindowTest, AGoalTheFactoryDoesNotHaveOpensAllGoalsOnceItsGoalsCame)
+{
+    state().setClient(&client());
+    signIn();
+    state().setDestination(Destination::goal("doc"));
+    window();
+    settle();
+    EXPECT_EQ(pageName(), QStringLiteral("ZezuzozLoadingView"));
+    livetest::FakeSocket socket = nextSocket();
+    settle();
+    EXPECT_EQ(state().destination(), Destination::goal("doc")) << "the factory's goals are not known yet";
+    socket.sendText(livetest::text(Wire::ServerToClient(livetest::snapshot())));
+    EXPECT_EQ_SOON(state().destination(), Destination(Kind::allGoals));
+    EXPECT_EQ_SOON(pageName(), QStringLiteral("AllGoalsView"));
+    state().setDestination(Destination::goal("g2"));
+    settle();
+    EXPECT_EQ_SOON(pageName(), QStringLiteral("GoalView"));
+    EXPECT_EQ(state().destination(), Destination::goal("g2")) << "a goal the factory has opens as before";
+    state().setDestination(Destination::goal("g9"));
+    settle();
+    EXPECT_EQ_SOON(state().destination(), Destination(Kind::allGoals)) << "once the goals are known, at once";
+}
+
 } // namespace

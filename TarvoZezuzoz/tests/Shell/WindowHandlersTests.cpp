@@ -30,6 +30,8 @@ protected:
 TEST_F(WindowHandlersTest, TheFactoryHearsWhichTaskThePersonLooksAt)
 {
     livetest::FakeSocket socket = live();
+    // A goal of the factory's: the sample organisation's goals give way to All goals, which has no task panel.
+    state().setDestination(Destination::goal("g1"));
     window();
     state().setSelectedTask("t1");
     state().setShowInspector(true);

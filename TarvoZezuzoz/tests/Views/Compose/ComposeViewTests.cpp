@@ -247,6 +247,9 @@ TEST_F(Composer, RendersWideAndNarrowInBothSchemes)
 
 class LiveComposer : public ComposerWindowFixture {
 protected:
+    // The composer opens over a goal of the factory's other than the first, which the tests pick.
+    LiveComposer() { state().setDestination(Destination::goal("g2")); }
+
     livetest::FakeSocket socket = live();
 
     void pickGoalLaunch()

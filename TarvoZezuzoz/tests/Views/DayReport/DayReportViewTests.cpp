@@ -1,6 +1,8 @@
 #include <TarvoZezuzoz/Components/SecondaryButton.h>
+#include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/DayReport/DayReportRules.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/DayReport/DayReportView.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -140,6 +142,18 @@ TEST_F(DayReportViewTest, ShowsSectionsLinksOnlyForWebAddressesAndCopiesForTwoSe
     clock.advance(1s);
     QTest::mouseClick(button("report.copySlack"), Qt::LeftButton);
     EXPECT_EQ(page().copied(), QStringLiteral("Slack"));
+    // The confirmation is the check symbol and its words, both in the approval colour.
+    const QWidget* confirmation = page().findChild<QWidget*>(QStringLiteral("report.copied"));
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_TRUE(confirmation->isVisibleTo(&page()));
+    const auto* words = confirmation->findChild<ThemedLabel*>(QStringLiteral("report.copiedText"));
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->text(), QStringLiteral("Copied for Slack"));
+    EXPECT_EQ(words->color(), Theme::approve);
+    const QList<SymbolView*> symbols = confirmation->findChildren<SymbolView*>();
+    ASSERT_EQ(symbols.size(), 1);
+    EXPECT_EQ(symbols.front()->symbol(), "checkmark"_symbol);
+    EXPECT_EQ(symbols.front()->color(), Theme::approve);
     clock.advance(1500ms);
     EXPECT_EQ(page().copied(), QStringLiteral("Slack")) << "the first copy's timer leaves the second's confirmation";
     clock.advance(600ms);

@@ -213,7 +213,7 @@ inline constexpr std::array symbols{
     Symbol{"plusminus", "list-add-symbolic.svg"},
     Symbol{"point.3.connected.trianglepath.dotted", "media-playlist-shuffle-symbolic.svg"},
     Symbol{"puzzlepiece.extension", "application-x-addon-symbolic.svg"},
-    Symbol{"questionmark", "help-browser-symbolic.svg"},
+    Symbol{"questionmark", "questionmark.svg"},
     Symbol{"questionmark.bubble.fill", "help-faq-symbolic.svg"},
     Symbol{"questionmark.circle", "questionmark-circle.svg"},
     Symbol{"rectangle.on.rectangle", "view-paged-symbolic.svg"},

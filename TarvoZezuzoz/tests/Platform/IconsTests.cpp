@@ -137,6 +137,19 @@ TEST(Icons, TheCircledQuestionMarkIsARingAroundAQuestionMark)
     EXPECT_TRUE(inked(mark, 19, 11)) << "the mark's hook, above its middle";
 }
 
+// A bare question mark, as an ended session of unknown cause shows, is its hook and dot alone: no
+// lifebuoy, no ring.
+TEST(Icons, TheQuestionMarkIsItsHookAndDot)
+{
+    const QImage mark = Icons::pixmap("questionmark"_symbol, Qt::black, 32).toImage();
+    ASSERT_EQ(mark.size(), QSize(32, 32));
+    EXPECT_NE(mark, Icons::pixmap(Symbol{"lifebuoy", "help-browser-symbolic.svg"}, Qt::black, 32).toImage());
+    for (const QPoint& around : {QPoint(1, 16), QPoint(30, 16), QPoint(3, 28), QPoint(28, 28)})
+        EXPECT_FALSE(inked(mark, around.x(), around.y())) << "no ring at " << around.x() << "," << around.y();
+    EXPECT_TRUE(inked(mark, 16, 27)) << "the mark's dot, near the bottom";
+    EXPECT_TRUE(inked(mark, 21, 8)) << "the mark's hook, at the top right";
+}
+
 // The rows of ink a part of the drawn symbol covers, from its top row to its bottom row.
 int inkedHeight(const QImage& image, int fromX, int toX)
 {

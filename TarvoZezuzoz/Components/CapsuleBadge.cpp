@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 
 using namespace SymbolLiterals;
 
@@ -75,6 +76,14 @@ void paintCapsule(QPainter& painter, const CapsuleStyle& style, QPointF origin, 
     QPainterPath capsule;
     capsule.addRoundedRect(box, box.height() / 2, box.height() / 2);
     painter.fillPath(capsule, fill);
+    if (style.strokeOpacity > 0) {
+        QColor stroke = ink;
+        stroke.setAlphaF(float(style.strokeOpacity));
+        const QRectF edge = box.adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(stroke, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(edge, edge.height() / 2, edge.height() / 2);
+    }
     double x = box.left() + style.padding;
     if (style.symbol) {
         painter.drawPixmap(QPointF(x, box.top() + (box.height() - style.symbolSize) / 2),

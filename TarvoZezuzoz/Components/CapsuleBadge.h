@@ -1,7 +1,8 @@
 #pragma once
 
 // A small capsule: an optional symbol and a text in one colour, on a capsule of the same colour at
-// low opacity. The state badge and the two "waiting on someone" badges are rows of one table.
+// low opacity, or outlined in it. The state badge and the two "waiting on someone" badges are rows
+// of one table.
 
 #include <TarvoZezuzoz/Models/TaskState.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
@@ -24,6 +25,8 @@ struct CapsuleStyle {
     double padding = 0;
     double height = 0;
     double fillOpacity = 0;
+    // The opacity of a one-pixel outline in the colour; none is drawn at 0.
+    double strokeOpacity = 0;
 };
 
 class QPainter;

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Views/Machines/LiveSessionRow.h>
 
 #include <TarvoZezuzoz/Components/AgentMark.h>
+#include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -155,7 +156,9 @@ void LiveSessionRow::buildLayout()
     row->addLayout(lines, 1);
 
     row->addSpacing(6);
-    m_age = sessionRowLabel(Theme::textFaint, Theme::font(11), QStringLiteral("liveSessionRow.age"), this);
+    // The age counts up as the row stays on screen: equal digits keep the row from shifting.
+    m_age = new EqualDigitsLabel(Theme::textFaint, Theme::font(11), this);
+    m_age->setObjectName(QStringLiteral("liveSessionRow.age"));
     row->addWidget(m_age);
     m_share = new LiveSessionControl("person.2"_symbol, QString(),
                                      LiveSessionControl::Look{.foreground = Theme::textMuted, .fill = Theme::fill, .fillOpacity = 0},

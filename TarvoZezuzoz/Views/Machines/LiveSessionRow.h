@@ -16,6 +16,7 @@
 #include <string>
 
 class AgentIcon;
+class EqualDigitsLabel;
 class LiveSessionControl;
 class SessionSharePopover;
 class SessionStatusDot;
@@ -79,7 +80,7 @@ private:
     ThemedLabel* m_detailAgent = nullptr;
     ThemedLabel* m_detailDot = nullptr;
     ThemedLabel* m_detail = nullptr;
-    ThemedLabel* m_age = nullptr;
+    EqualDigitsLabel* m_age = nullptr;
     LiveSessionControl* m_share = nullptr;
     SymbolView* m_end = nullptr;
     QPointer<QObject> m_taskHover;

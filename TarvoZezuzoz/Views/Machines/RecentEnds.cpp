@@ -1,5 +1,6 @@
 #include "RecentEnds.h"
 
+#include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -127,7 +128,8 @@ void EndRow::build()
     top->addLayout(words, 1);
 
     top->addSpacing(6);
-    m_age = new ThemedLabel(QString(), Theme::textFaint, Theme::font(11), this);
+    // Ages count up while the list shows: equal digits keep the column of ages even.
+    m_age = new EqualDigitsLabel(Theme::textFaint, Theme::font(11), this);
     m_age->setObjectName(QStringLiteral("endRow.age"));
     top->addWidget(m_age, 0, Qt::AlignVCenter);
     auto* chevron = new EndRowChevron(this);

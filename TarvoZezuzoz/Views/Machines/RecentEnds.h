@@ -17,6 +17,7 @@
 #include <vector>
 
 class AppState;
+class EqualDigitsLabel;
 class NativePanel;
 class QLabel;
 class QVBoxLayout;
@@ -59,7 +60,7 @@ private:
     ThemedLabel* m_title = nullptr;
     ThemedLabel* m_machine = nullptr;
     ThemedLabel* m_explanation = nullptr;
-    ThemedLabel* m_age = nullptr;
+    EqualDigitsLabel* m_age = nullptr;
     QWidget* m_chevron = nullptr;
     QWidget* m_lastScreen = nullptr;
     QLabel* m_lastLines = nullptr;

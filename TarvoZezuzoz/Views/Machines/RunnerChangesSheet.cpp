@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SecondaryButton.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -16,6 +17,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -93,8 +95,9 @@ CapsuleBadge* badge(const QString& text, const QString& name, QWidget* parent)
     style.textWeight = QFont::Medium;
     style.color = Theme::accent;
     style.padding = 7;
-    style.height = 18;
-    style.fillOpacity = 0.12;
+    // An outlined capsule, its text a point and a half from the outline above and below.
+    style.height = QFontMetricsF(Theme::font(style.textSize, style.textWeight)).height() + 3;
+    style.strokeOpacity = 0.55;
     auto* shown = new CapsuleBadge(style, parent);
     shown->setObjectName(name);
     return shown;
@@ -181,7 +184,9 @@ void RunnerChangesSheet::buildHeader(QVBoxLayout& column)
     lines->setSpacing(2);
     lines->addWidget(label(QStringLiteral("What's New in the Runner"), Theme::text, Theme::font(15, QFont::DemiBold),
                            QStringLiteral("runnerChanges.title"), header));
-    m_versionLine = label(QString(), Theme::textMuted, Theme::font(12), QStringLiteral("runnerChanges.versionLine"), header);
+    // Versions set in digits of one width line up as the line changes from one to the next.
+    m_versionLine = new EqualDigitsLabel(Theme::textMuted, Theme::font(12), header);
+    m_versionLine->setObjectName(QStringLiteral("runnerChanges.versionLine"));
     lines->addWidget(m_versionLine);
     column.addWidget(header);
 }

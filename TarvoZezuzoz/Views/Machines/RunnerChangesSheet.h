@@ -24,6 +24,7 @@
 #include <vector>
 
 class AppState;
+class EqualDigitsLabel;
 class QVBoxLayout;
 class QLabel;
 
@@ -77,7 +78,7 @@ private:
     OpenUrl m_openUrl;
     bool m_showAll = false;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
-    QLabel* m_versionLine = nullptr;
+    EqualDigitsLabel* m_versionLine = nullptr;
     QWidget* m_content = nullptr;
     QVBoxLayout* m_contentLayout = nullptr;
     QWidget* m_footer = nullptr;

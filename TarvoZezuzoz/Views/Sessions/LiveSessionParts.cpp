@@ -1,8 +1,11 @@
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
 
+#include <TarvoZezuzoz/Components/Terminal/Term.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -115,4 +118,17 @@ LiveSessionControl* terminalRetryControl(const QString& objectName)
                                          Theme::font(12, QFont::Medium));
     retry->setObjectName(objectName);
     return retry;
+}
+
+QWidget* tarvoTag(const QString& objectName)
+{
+    auto* tag = new LiveSessionBand(Theme::accent);
+    tag->setObjectName(objectName);
+    tag->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* layout = new QHBoxLayout(tag);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* text = new ThemedLabel(QObject::tr(" tarvo "), fixedColor(Term::bg), Theme::monospacedFont(11, QFont::DemiBold), tag);
+    text->setObjectName(objectName + QStringLiteral(".text"));
+    layout->addWidget(text);
+    return tag;
 }

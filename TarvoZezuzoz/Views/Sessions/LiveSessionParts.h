@@ -84,3 +84,7 @@ ThemeColor fixedColor(const QColor& color);
 
 // The Retry of a terminal's notice, which attaches the terminal again at once.
 LiveSessionControl* terminalRetryControl(const QString& objectName);
+
+// The status bars' " tarvo " tag: its own two spaces are all its padding, on a plain ground of the
+// accent, the text in the terminal's dark.
+QWidget* tarvoTag(const QString& objectName);

@@ -318,12 +318,7 @@ QWidget* LiveSessionScreen::makeStatusBar()
     auto* layout = flatRow(bar, 8);
     layout->setContentsMargins(10, 0, 10, 0);
 
-    auto* chip = new LiveSessionControl(std::nullopt, tr(" tarvo "), {fixedColor(Term::bg), Theme::accent, 1, std::nullopt},
-                                        Theme::monospacedFont(11, QFont::DemiBold));
-    chip->setFocusPolicy(Qt::NoFocus);
-    chip->setCursor(Qt::ArrowCursor);
-    chip->setFixedHeight(16);
-    layout->addWidget(chip);
+    layout->addWidget(tarvoTag(QStringLiteral("liveTarvoTag")));
     auto* name = new ThemedLabel(utf8Text(SessionRules::shortTmuxName(m_sessionID)), statusBarGrey, Theme::monospacedFont(11));
     name->setObjectName(QStringLiteral("liveTmuxName"));
     layout->addWidget(name);

@@ -193,13 +193,7 @@ QWidget* TaskLiveTerminal::makeFooter()
     footer->setObjectName(QStringLiteral("taskLiveFooter"));
     footer->setFixedHeight(24);
     auto* layout = row(footer, 8, 10);
-    auto* badge = new LiveSessionControl(std::nullopt, tr(" tarvo "), {fixedColor(Term::bg), Theme::accent, 1, std::nullopt},
-                                         Theme::monospacedFont(11, QFont::DemiBold));
-    badge->setObjectName(QStringLiteral("taskLiveBadge"));
-    badge->setFocusPolicy(Qt::NoFocus);
-    badge->setCursor(Qt::ArrowCursor);
-    badge->setFixedHeight(16);
-    layout->addWidget(badge);
+    layout->addWidget(tarvoTag(QStringLiteral("taskLiveBadge")));
     m_idLine = new ThemedLabel(QString(), footerGrey, Theme::monospacedFont(11));
     m_idLine->setObjectName(QStringLiteral("taskLiveIdLine"));
     layout->addWidget(m_idLine);

@@ -1,6 +1,7 @@
 #include "UpdateFooter.h"
 
 #include <TarvoZezuzoz/Components/ChromeButton.h>
+#include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
 #include <TarvoZezuzoz/Views/Shared/UpdateToast.h>
 #include <TarvoZezuzoz/Views/Shared/WorkspaceLayers.h>
 
@@ -164,9 +165,9 @@ QWidget* UpdateFooter::mainLine(const Face& face)
     title->setObjectName(QStringLiteral("updateFooter.title"));
     row->addWidget(title);
     if (face.inlineDetail) {
-        QFont digits = Theme::font(10.5);
-        digits.setStyleHint(QFont::Monospace);
-        auto* detail = new ThemedLabel(*face.inlineDetail, Theme::textMuted, digits, line);
+        // The progress counts up while it shows: equal digits keep the line from shaking.
+        auto* detail = new EqualDigitsLabel(Theme::textMuted, Theme::font(10.5), line);
+        detail->setText(*face.inlineDetail);
         detail->setObjectName(QStringLiteral("updateFooter.progress"));
         row->addWidget(detail);
     }

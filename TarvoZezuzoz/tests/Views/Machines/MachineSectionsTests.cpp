@@ -4,6 +4,7 @@
 
 #include "MachineSessionsFixture.h"
 
+#include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
@@ -23,6 +24,13 @@ protected:
     {
         auto* label = row.findChild<QLabel*>(name);
         return label && label->isVisibleTo(&row) ? label->text() : QStringLiteral("(absent)");
+    }
+
+    // The age is set in digits of one width, so it keeps its place as it counts up.
+    static QString ageIn(LiveSessionRow& row)
+    {
+        auto* age = row.findChild<EqualDigitsLabel*>(QStringLiteral("liveSessionRow.age"));
+        return age && age->isVisibleTo(&row) ? age->text() : QStringLiteral("(no age of equal digits)");
     }
 
     static bool shownInRow(LiveSessionRow& row, const QString& name)
@@ -253,10 +261,10 @@ TEST_F(MachineSectionsTest, TheAgeMovesOnWithoutNewReports)
     live.session.startedAt = msAgo(0ms);
     goLiveWith({machineOf("m1", "tester", {live})});
     show<MachineSessions>(std::string("m1"));
-    EXPECT_EQ(inRow(*row("s1"), QStringLiteral("liveSessionRow.age")), QStringLiteral("now"));
+    EXPECT_EQ(ageIn(*row("s1")), QStringLiteral("now"));
     clock.advance(2min);
     settle();
-    EXPECT_EQ_SOON(inRow(*row("s1"), QStringLiteral("liveSessionRow.age")), QStringLiteral("2m"));
+    EXPECT_EQ_SOON(ageIn(*row("s1")), QStringLiteral("2m"));
 }
 
 TEST_F(MachineSectionsTest, TheNewSessionMenuOffersTheShellAndEachAgentAndSendsOneOpen)

@@ -3,6 +3,9 @@
 
 #include <TarvoZezuzoz/tests/Views/Machines/RunnerRowsFixture.h>
 
+#include <TarvoZezuzoz/Components/CapsuleBadge.h>
+#include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
+
 #include <QScrollArea>
 
 namespace runnerchangessheettest {
@@ -70,6 +73,13 @@ protected:
         return texts;
     }
 
+    // The header's versions are set in digits of one width.
+    static QString versionLineOf(QWidget& sheet)
+    {
+        auto* line = sheet.findChild<EqualDigitsLabel*>(QStringLiteral("runnerChanges.versionLine"));
+        return line && line->isVisibleTo(&sheet) ? line->text() : QStringLiteral("(absent)");
+    }
+
     bool refreshed(const std::function<bool()>& done) { return waitUntil(done); }
 
     std::unique_ptr<RunnerChangesSheet> m_sheet;
@@ -81,7 +91,7 @@ TEST_F(RunnerChangesSheetTest, AMachineTwoReleasesBehindSeesBothAndTheOneItRuns)
     auto socket = live(organisation({machine("m1", "1.1")}, latest, feed()));
     auto& sheet = open();
     EXPECT_EQ(textOf(sheet, QStringLiteral("runnerChanges.title")), QStringLiteral("What's New in the Runner"));
-    EXPECT_EQ(textOf(sheet, QStringLiteral("runnerChanges.versionLine")), QStringLiteral("1.1 → 1.3"));
+    EXPECT_EQ(versionLineOf(sheet), QStringLiteral("1.1 → 1.3"));
     EXPECT_EQ(textOf(sheet, QStringLiteral("runnerChanges.rangeTitle")), QStringLiteral("Changes since 1.1 · 2 releases"));
     EXPECT_EQ(textOf(sheet, QStringLiteral("runnerChanges.rangeLine")), QStringLiteral("1.2 to 1.3, newest first"));
     EXPECT_EQ(listedVersions(), (QStringList{QStringLiteral("1.3"), QStringLiteral("1.2"), QStringLiteral("1.1")}));
@@ -90,6 +100,30 @@ TEST_F(RunnerChangesSheetTest, AMachineTwoReleasesBehindSeesBothAndTheOneItRuns)
     EXPECT_FALSE(part(sheet, QStringLiteral("runnerChanges.showAll"))) << "every release is listed already";
     EXPECT_EQ(buttons(sheet).filter(QStringLiteral("Later")).size(), 1);
     EXPECT_TRUE(shown(sheet, QStringLiteral("runnerChanges.update")));
+}
+
+// The two badges are outlined in the accent and clear inside, so the heading's version stays the
+// strongest mark of the line, in either scheme.
+TEST_F(RunnerChangesSheetTest, TheBadgesAreOutlinedNotFilled)
+{
+    auto socket = live(organisation({machine("m1", "1.3")}, latest, feed()));
+    auto& sheet = open();
+    for (const QString& name : {QStringLiteral("runnerChanges.latest"), QStringLiteral("runnerChanges.runningHere")}) {
+        auto* badge = sheet.findChild<CapsuleBadge*>(name);
+        ASSERT_TRUE(badge) << name.toStdString();
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            SCOPED_TRACE(name.toStdString() + " " + schemeName(scheme));
+            const QImage drawn = drawInScheme(*badge, scheme);
+            const QColor ground = Theme::palette(scheme).color(QPalette::Window);
+            const QColor inside = drawn.pixelColor(4, drawn.height() / 2);
+            EXPECT_EQ(inside.rgb(), ground.rgb()) << "inside the outline the sheet shows through";
+            const QColor edge = drawn.pixelColor(drawn.width() / 2, 0);
+            const QColor accent = Theme::accent.in(scheme);
+            EXPECT_GT(std::abs(edge.red() - ground.red()) + std::abs(edge.green() - ground.green()) + std::abs(edge.blue() - ground.blue()), 60)
+                << "the outline stands out: " << edge.name().toStdString() << " on " << ground.name().toStdString()
+                << ", accent " << accent.name().toStdString();
+        }
+    }
 }
 
 TEST_F(RunnerChangesSheetTest, TheListFollowsTheMachineAndTheFeed)
@@ -127,7 +161,7 @@ TEST_F(RunnerChangesSheetTest, TheListFollowsTheMachineAndTheFeed)
         auto& sheet = open();
         EXPECT_EQ(listedVersions(), row.versions);
         EXPECT_EQ(textOf(sheet, QStringLiteral("runnerChanges.rangeTitle")), row.title);
-        EXPECT_EQ(textOf(sheet, QStringLiteral("runnerChanges.versionLine")), row.versionLine);
+        EXPECT_EQ(versionLineOf(sheet), row.versionLine);
     }
 }
 
@@ -286,7 +320,7 @@ TEST_F(RunnerChangesSheetTest, ANewReleaseShowsWhileTheSheetIsOpen)
     present(socket, organisation({machine("m1", "1.2")}, "1.4", releases));
     ASSERT_TRUE(refreshed([&] { return listedVersions().size() == 3; }));
     EXPECT_EQ(listedVersions().front(), QStringLiteral("1.4"));
-    EXPECT_EQ(textOf(*m_sheet, QStringLiteral("runnerChanges.versionLine")), QStringLiteral("1.2 → 1.4"));
+    EXPECT_EQ(versionLineOf(*m_sheet), QStringLiteral("1.2 → 1.4"));
 }
 
 TEST_F(RunnerChangesSheetTest, TheDemoOpensTheSheetOfItsMachineOnly)

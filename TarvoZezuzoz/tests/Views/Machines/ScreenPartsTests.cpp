@@ -4,6 +4,7 @@
 
 #include <TarvoZezuzoz/tests/Views/Machines/MachinesScreenFixture.h>
 
+#include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
@@ -43,6 +44,12 @@ protected:
 
     // The row's part's text; a row not made yet has none.
     QString partText(EndRow* row, const char* name) { return row ? row->findChild<QLabel*>(QLatin1String(name))->text() : QStringLiteral("(no row)"); }
+    // The age is set in digits of one width, so the column of ages stays even as they count up.
+    QString ageOf(EndRow* row)
+    {
+        auto* age = row ? row->findChild<EqualDigitsLabel*>(QStringLiteral("endRow.age")) : nullptr;
+        return age ? age->text() : QStringLiteral("(no age of equal digits)");
+    }
     bool partShown(EndRow* row, const char* name) { return row->findChild<QWidget*>(QLatin1String(name))->isVisibleTo(row); }
     bool oneLine(EndRow* row) { return row->findChild<ThemedLabel*>(QStringLiteral("endRow.explanation"))->elidedAtEnd(); }
 
@@ -72,18 +79,18 @@ TEST_F(RecentEndsTest, ShowsTheNewestSixWithARuleBetweenRows)
         ids.push_back(shown->record().id());
     EXPECT_EQ(ids, (std::vector<std::string>{"e8", "e7", "e6", "e5", "e4", "e3"})) << "the client's order, newest first";
     EXPECT_EQ(section().findChildren<Hairline*>().size(), 5u) << "no rule above the first row";
-    EXPECT_EQ(partText(row("e8"), "endRow.age"), QStringLiteral("2m"));
+    EXPECT_EQ(ageOf(row("e8")), QStringLiteral("2m"));
 }
 
 TEST_F(RecentEndsTest, AgesMoveOnWhileTheSectionShows)
 {
     goLiveWith(threeMachines());
     endSession("m1", ended("e1", Wire::EndCause::exited, 30s));
-    EXPECT_EQ_SOON(partText(row("e1"), "endRow.age"), QStringLiteral("now"));
+    EXPECT_EQ_SOON(ageOf(row("e1")), QStringLiteral("now"));
     clock.advance(RecentEnds::ageRefresh);
-    EXPECT_EQ(partText(row("e1"), "endRow.age"), QStringLiteral("1m"));
+    EXPECT_EQ(ageOf(row("e1")), QStringLiteral("1m"));
     clock.advance(59min);
-    EXPECT_EQ(partText(row("e1"), "endRow.age"), QStringLiteral("1h"));
+    EXPECT_EQ(ageOf(row("e1")), QStringLiteral("1h"));
     section().hide();
     const std::size_t pending = clock.pendingCount();
     clock.advance(RecentEnds::ageRefresh);
@@ -109,7 +116,7 @@ TEST_F(RecentEndsTest, TitlesSayWhoEndedIt)
     EXPECT_EQ(partText(row("exited"), "endRow.explanation"), QStringLiteral("Killed from Tarvo.")) << "by counts for the sentence whatever the cause";
     EXPECT_EQ(partText(row("strange"), "endRow.explanation"), QStringLiteral("It ended for a reason this version of the app doesn't know."));
     EXPECT_EQ(partText(row("mine"), "endRow.machine"), QStringLiteral("m1"));
-    EXPECT_EQ(partText(row("strange"), "endRow.age"), QStringLiteral("5m"));
+    EXPECT_EQ(ageOf(row("strange")), QStringLiteral("5m"));
 }
 
 TEST_F(RecentEndsTest, ADetailIsTheExplanationForEveryCause)

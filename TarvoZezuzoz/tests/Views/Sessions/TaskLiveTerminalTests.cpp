@@ -6,6 +6,10 @@
 
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+
 namespace tasksessiontest {
 namespace {
 
@@ -102,6 +106,28 @@ TEST_F(TaskLivePanel, FooterFollowsTheTerminalSocketAcrossTheToggle)
     EXPECT_FALSE(partShows("taskLiveNotice"));
     panel().setMode(SessionViewMode::native);
     EXPECT_EQ(partText("taskLiveStatus"), "Attached · type to steer it directly");
+}
+
+// The footer's tag is its text on a plain ground of the accent: the two spaces of " tarvo " are all
+// its padding and its corners are square, in either scheme.
+TEST_F(TaskLivePanel, TheFooterTagIsItsTextOnAPlainAccentGround)
+{
+    goLiveWith();
+    panel();
+    auto* tag = part<QWidget>("taskLiveBadge");
+    ASSERT_TRUE(tag);
+    auto* text = tag->findChild<QLabel*>();
+    ASSERT_TRUE(text) << "the tag is a text on a ground";
+    EXPECT_EQ(text->text(), QStringLiteral(" tarvo "));
+    EXPECT_LE(tag->width(), QFontMetrics(text->font()).horizontalAdvance(text->text()) + 2) << "no padding beyond the spaces";
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        SCOPED_TRACE(schemeName(scheme));
+        const QImage drawn = drawInScheme(panel(), scheme);
+        const QRect area(tag->mapTo(&panel(), QPoint(0, 0)), tag->size());
+        const QRgb accent = Theme::accent.in(scheme).rgb();
+        for (const QPoint corner : {area.topLeft(), area.bottomRight()})
+            EXPECT_EQ(drawn.pixelColor(corner).rgb(), accent) << "square corners: " << corner.x() << "," << corner.y();
+    }
 }
 
 TEST_F(TaskLivePanel, SignedOutShowsNotSignedInAndDetached)

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/tests/Shell/ShellFixture.h>
 
 #include <TarvoZezuzoz/Components/ChromeButton.h>
+#include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
 #include <TarvoZezuzoz/Views/Sidebar/UpdateFooter.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
@@ -117,7 +118,11 @@ TEST_F(UpdateFooterTest, TheSidebarsFooterOffersTheUpdateFollowsItAndGoesWhenItE
     settle();
     ASSERT_SOON(state().updater().phase().is<P::Downloading>());
     EXPECT_EQ_SOON(labelText(QStringLiteral("updateFooter.title")), QStringLiteral("Downloading"));
-    EXPECT_SOON(labelText(QStringLiteral("updateFooter.progress")).endsWith(QLatin1Char('%')));
+    const auto progress = [this] {
+        auto* shown = find<EqualDigitsLabel>(QStringLiteral("updateFooter.progress"));
+        return shown ? shown->text() : QStringLiteral("(no progress of equal digits)");
+    };
+    EXPECT_SOON(progress().endsWith(QLatin1Char('%'))) << progress().toStdString();
     EXPECT_EQ_SOON(find<ChromeButton>(QStringLiteral("updateFooter.button"))->face().label, QStringLiteral("Cancel"));
     EXPECT_SOON(!shows(QStringLiteral("updateFooter.dismiss"))) << "a download is cancelled, not put away";
     window().setPalette(Theme::palette(Scheme::light));

@@ -59,9 +59,9 @@ protected:
 
 } // namespace
 
-BoardColumnView::BoardColumnView(AppState& state, TaskListModel& tasks, Board::ColumnID column, BoardCardDelegate& delegate, QWidget* parent)
+BoardColumnView::BoardColumnView(AppState& state, BoardScopeModel& tasks, Board::ColumnID column, BoardCardDelegate& delegate, QWidget* parent)
     : QWidget(parent), m_state(state), m_column(column),
-      m_proxy(new BoardColumnProxy(tasks, column, [&state](const ZezuzozTask& task) { return state.isPendingMerge(task); }, this)),
+      m_proxy(new BoardColumnProxy(tasks, column, this)),
       m_page(new BoardPageModel(*m_proxy, this)), m_rail(new EmptyColumnRail(Board::look(column), this))
 {
     setObjectName(QStringLiteral("BoardColumn.") + QString::fromStdString(Board::columnKey(column)));

@@ -13,10 +13,10 @@ class AppState;
 class BoardCardDelegate;
 class BoardColumnProxy;
 class BoardPageModel;
+class BoardScopeModel;
 class ColumnCards;
 class EmptyColumnRail;
 class QLabel;
-class TaskListModel;
 class ThemedLabel;
 
 class BoardColumnView final : public QWidget {
@@ -26,7 +26,7 @@ public:
     static constexpr int shellWidth = 240;
     static constexpr int padding = 4;
 
-    BoardColumnView(AppState& state, TaskListModel& tasks, Board::ColumnID column, BoardCardDelegate& delegate, QWidget* parent = nullptr);
+    BoardColumnView(AppState& state, BoardScopeModel& tasks, Board::ColumnID column, BoardCardDelegate& delegate, QWidget* parent = nullptr);
 
     const Board::ColumnID& column() const { return m_column; }
     BoardColumnProxy& proxy() const { return *m_proxy; }

@@ -4,6 +4,7 @@
 #include "BoardColumnProxy.h"
 #include "BoardColumnView.h"
 #include "BoardPageModel.h"
+#include "BoardScopeModel.h"
 #include "ColumnCards.h"
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
@@ -70,7 +71,8 @@ TrailingFade& fadeOf(QWidget* fade)
 } // namespace
 
 BoardColumns::BoardColumns(AppState& state, QWidget* parent)
-    : QWidget(parent), m_state(state), m_tasks(std::make_unique<TaskListModel>(state)), m_delegate(new BoardCardDelegate(state, this)),
+    : QWidget(parent), m_state(state), m_tasks(std::make_unique<TaskListModel>(state)),
+      m_scoped(new BoardScopeModel(*m_tasks, [&state](const ZezuzozTask& task) { return state.isPendingMerge(task); }, this)), m_delegate(new BoardCardDelegate(state, this)),
       m_scroll(new QScrollArea(this)), m_row(new QWidget), m_fade(new TrailingFade(this)), m_fadeIn(new QVariantAnimation(this)),
       m_holds(std::make_unique<ClientFollow>(state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::reposChanged}, [this] {
           for (BoardColumnView* view : m_columns)
@@ -99,10 +101,7 @@ BoardColumns::BoardColumns(AppState& state, QWidget* parent)
     connect(&state, &AppState::preferencesChanged, this, &BoardColumns::scheduleRefresh);
     connect(&state, &AppState::navigationChanged, this, &BoardColumns::followCursor);
     for (auto signal : {&AppState::autoMergeChanged, &AppState::riskChanged})
-        connect(&state, signal, this, [this] {
-            for (BoardColumnView* view : m_columns)
-                view->proxy().pendingMergeChanged();
-        });
+        connect(&state, signal, m_scoped, &BoardScopeModel::placeAgain);
 }
 
 BoardColumns::~BoardColumns() = default;
@@ -114,7 +113,7 @@ void BoardColumns::buildColumns()
     row->setSpacing(columnSpacing);
     for (std::size_t place = 0; place < Board::columnCount; ++place) {
         const Board::ColumnID id = Board::orderedColumns()[place];
-        auto* view = new BoardColumnView(m_state, *m_tasks, id, *m_delegate, m_row);
+        auto* view = new BoardColumnView(m_state, *m_scoped, id, *m_delegate, m_row);
         m_columns[place] = view;
         row->addWidget(view, 0, Qt::AlignTop);
         connect(view, &BoardColumnView::changed, this, &BoardColumns::scheduleRefresh);
@@ -130,8 +129,7 @@ void BoardColumns::setScope(const GoalTaskScope& scope)
     m_scope = scope;
     if (startsOver)
         startOver();
-    for (BoardColumnView* view : m_columns)
-        view->proxy().setScope(scope);
+    m_scoped->setScope(scope);
     refresh();
 }
 

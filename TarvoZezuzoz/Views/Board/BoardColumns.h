@@ -1,7 +1,7 @@
 #pragma once
 
 // A goal's board: a horizontally scrolling row of fixed-width columns, one per board column, each a
-// view over the app's task model filtered to the board's scope and to that column. A feed update
+// view over the board's scope of the app's tasks filtered to that column. A feed update
 // moves, inserts or repaints rows; nothing is rebuilt. The board's own state is its page limits and
 // drag marks, which start over when the scope names another goal or filter. It keeps the keyboard
 // grid in step with the cards shown and fades its right edge while more columns lie beyond it.
@@ -20,6 +20,7 @@
 class AppState;
 class BoardCardDelegate;
 class BoardColumnView;
+class BoardScopeModel;
 class ClientFollow;
 class QScrollArea;
 class QVariantAnimation;
@@ -73,6 +74,8 @@ private:
 
     AppState& m_state;
     std::unique_ptr<TaskListModel> m_tasks;
+    // The scope's tasks, each placed in its column, that every column reads.
+    BoardScopeModel* m_scoped;
     BoardCardDelegate* m_delegate;
     QScrollArea* m_scroll;
     QWidget* m_row;

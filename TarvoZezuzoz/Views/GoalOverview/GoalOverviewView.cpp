@@ -315,12 +315,16 @@ void GoalOverviewView::regroup()
         if (shows(task, goalID))
             tasks.push_back(&task);
     m_grouping.regroup(tasks, rules());
+    const bool sameGoal = !std::exchange(m_goalChanged, false);
     for (const auto& [section, list] : {std::pair{OverviewSection::drafts, OverviewGrouping::List::drafts}, std::pair{OverviewSection::queue, OverviewGrouping::List::queued},
                                         std::pair{OverviewSection::planning, OverviewGrouping::List::planning},
                                         std::pair{OverviewSection::inMotion, OverviewGrouping::List::inMotion},
                                         std::pair{OverviewSection::landed, OverviewGrouping::List::recentlyLanded}})
-        m_lanes.at(section)->rowsModel().setIDs(m_grouping.ids(list));
-    m_cardGrid->present(m_grouping, !std::exchange(m_goalChanged, false));
+        if (sameGoal)
+            m_lanes.at(section)->rowsModel().setIDs(m_grouping.ids(list));
+        else
+            m_lanes.at(section)->rowsModel().resetIDs(m_grouping.ids(list));
+    m_cardGrid->present(m_grouping, sameGoal);
 }
 
 // Each change of the grouping goes to the one lane whose list it changes; cards move only when the

@@ -47,12 +47,10 @@ void NeedsYouGrid::present(const OverviewGrouping& grouping, bool sameGoal)
             ++card;
             continue;
         }
-        if (card->second) {
-            if (animated)
-                Transitions::leave(*card->second, needsYouCardMotion(), pictureName(card->first));
-            card->second->hide();
-            card->second->deleteLater();
-        }
+        if (card->second && animated)
+            retire(*card->second, card->first);
+        else if (card->second)
+            m_spare.push_back(card->second);
         card = m_cards.erase(card);
     }
     if (animated)
@@ -62,8 +60,20 @@ void NeedsYouGrid::present(const OverviewGrouping& grouping, bool sameGoal)
     m_moving = animated;
     fitHeight();
     layOut();
+    for (const QPointer<NeedsYouCard>& spare : std::exchange(m_spare, {}))
+        if (spare)
+            retire(*spare, {});
     m_coming.clear();
     m_moving = false;
+}
+
+// A card whose task no longer waits goes; while the same goal's waits change, it fades out.
+void NeedsYouGrid::retire(NeedsYouCard& card, const std::string& fadingID)
+{
+    if (!fadingID.empty())
+        Transitions::leave(card, needsYouCardMotion(), pictureName(fadingID));
+    card.hide();
+    card.deleteLater();
 }
 
 NeedsYouCard* NeedsYouGrid::card(const std::string& id) const
@@ -124,8 +134,15 @@ void NeedsYouGrid::layOut()
         QPointer<NeedsYouCard>& card = m_cards[m_order[i]];
         const ZezuzozTask* task = m_state.task(m_order[i]);
         const OverviewGrouping::Wait* wait = m_grouping->wait(m_order[i]);
-        if (!card && task && wait)
+        if (card || !task || !wait)
+            continue;
+        if (m_spare.empty()) {
             card = new NeedsYouCard(m_state, {*task, wait->reason, wait->why}, this);
+            continue;
+        }
+        card = m_spare.back();
+        m_spare.pop_back();
+        card->present({*task, wait->reason, wait->why});
     }
     const int cardWidth = std::max(1, (width() - (count - 1) * spacing) / count);
     for (std::size_t i = 0; i < m_order.size(); ++i) {

@@ -29,6 +29,13 @@ void OverviewRowsModel::setIDs(const std::vector<std::string>& next)
         emit dataChanged(index(0), index(int(m_ids.size()) - 1));
 }
 
+void OverviewRowsModel::resetIDs(const std::vector<std::string>& ids)
+{
+    beginResetModel();
+    m_ids = ids;
+    endResetModel();
+}
+
 void OverviewRowsModel::apply(const OverviewGrouping::RowChange& change)
 {
     using Kind = OverviewGrouping::RowChange::Kind;

@@ -27,6 +27,9 @@ public:
 
     // The rows afresh: gone rows removed, moved rows moved, new rows inserted, kept rows told changed.
     void setIDs(const std::vector<std::string>& ids);
+    // Another goal's rows: nothing of the last rows stays, so they come as one reset rather than a
+    // row at a time, each of which the view would follow on its own.
+    void resetIDs(const std::vector<std::string>& ids);
     // One change of the grouping's list this model shows.
     void apply(const OverviewGrouping::RowChange& change);
     const std::vector<std::string>& ids() const { return m_ids; }

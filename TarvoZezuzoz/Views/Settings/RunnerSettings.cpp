@@ -22,16 +22,16 @@ using namespace SymbolLiterals;
 
 namespace runnersettingsparts {
 
-using Phase = ZezuzozMachines::RunnerUpdatePhase;
+using SettingsUpdatePhase = ZezuzozMachines::RunnerUpdatePhase;
 
-bool inProgress(const Phase& phase)
+bool inProgress(const SettingsUpdatePhase& phase)
 {
-    return phase.kind == Phase::Kind::installing || phase.kind == Phase::Kind::restarting || phase.kind == Phase::Kind::checking;
+    return phase.kind == SettingsUpdatePhase::Kind::installing || phase.kind == SettingsUpdatePhase::Kind::restarting || phase.kind == SettingsUpdatePhase::Kind::checking;
 }
 
-bool hasOutcome(const Phase& phase)
+bool hasOutcome(const SettingsUpdatePhase& phase)
 {
-    return phase.kind == Phase::Kind::updated || phase.kind == Phase::Kind::upToDate || phase.kind == Phase::Kind::failed;
+    return phase.kind == SettingsUpdatePhase::Kind::updated || phase.kind == SettingsUpdatePhase::Kind::upToDate || phase.kind == SettingsUpdatePhase::Kind::failed;
 }
 
 // Why this computer cannot be added: the app finds no runner of its own to run.
@@ -264,7 +264,7 @@ void RunnerSettings::refreshThisComputer(const Wire::Machine& machine)
     const auto& latest = client.feed().runnerLatest();
     const bool older = SettingsRules::isOlder(machine.version, latest);
     m_update->setText(older ? QStringLiteral("Update") : QStringLiteral("Check for Update"));
-    const Phase phase = ZezuzozMachines::updatePhase(machine, latest);
+    const SettingsUpdatePhase phase = ZezuzozMachines::updatePhase(machine, latest);
     const auto& checks = client.machines().runnerChecks();
     const auto check = checks.find(machine.id);
     const bool pending = check != checks.end() && check->second.pending();
@@ -278,7 +278,7 @@ void RunnerSettings::refreshThisComputer(const Wire::Machine& machine)
 void RunnerSettings::refreshUpdateArea(const Wire::Machine& machine)
 {
     const ZezuzozClient& client = *m_state.client();
-    const Phase phase = ZezuzozMachines::updatePhase(machine, client.feed().runnerLatest());
+    const SettingsUpdatePhase phase = ZezuzozMachines::updatePhase(machine, client.feed().runnerLatest());
     const auto& checks = client.machines().runnerChecks();
     const auto check = checks.find(machine.id);
     const bool showsRow = inProgress(phase) || (check == checks.end() && hasOutcome(phase));

@@ -257,6 +257,38 @@ TEST_F(GoalOverviewTest, AnotherGoalsCardsComeAtOnce)
     EXPECT_EQ_SOON(grid->card("NY-1"), nullptr);
 }
 
+// Another goal's waits and rows replace the last goal's whole: its cards are the cards already made,
+// showing the other goal's tasks, and each lane's rows come as one reset, not a row at a time.
+TEST_F(GoalOverviewTest, AnotherGoalReusesTheCardsAndResetsTheLanes)
+{
+    const auto task = [](std::string id, std::string goal, TaskState state, bool raised) {
+        ZezuzozTask made = statetest::sampleTask(std::move(id), state);
+        made.goalID = std::move(goal);
+        if (raised)
+            made.hand = HandRaise{};
+        return made;
+    };
+    useTasks({task("NY-1", authGoal, TaskState::building, true), task("B-1", authGoal, TaskState::building, false),
+              task("NY-2", "goal-billing", TaskState::building, true), task("B-2", "goal-billing", TaskState::building, false)});
+    GoalOverviewView& page = overview();
+    auto* grid = page.findChild<NeedsYouGrid*>();
+    ASSERT_NE(grid, nullptr);
+    NeedsYouCard* made = grid->card("NY-1");
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(page.lane(OverviewSection::inMotion).rows().ids(), (std::vector<std::string>{"B-1"}));
+    QSignalSpy resets(&page.lane(OverviewSection::inMotion).rowsModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy removals(&page.lane(OverviewSection::inMotion).rowsModel(), &QAbstractItemModel::rowsRemoved);
+
+    page.setScope(GoalTaskScope{"goal-billing", GoalTaskFilter::everyone, state().me()});
+    settle();
+    EXPECT_EQ(grid->card("NY-2"), made) << "the card made for the last goal shows the other goal's task";
+    EXPECT_EQ(made->waiting().id(), "NY-2");
+    EXPECT_EQ(grid->card("NY-1"), nullptr);
+    EXPECT_EQ(page.lane(OverviewSection::inMotion).rows().ids(), (std::vector<std::string>{"B-2"}));
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(removals.count(), 0);
+}
+
 // A task moving from the drafts to the queue moves one row; the page, its other rows and its scroll stay.
 TEST_F(GoalOverviewTest, ATaskMovingBetweenSectionsMovesOneRow)
 {

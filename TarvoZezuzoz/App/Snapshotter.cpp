@@ -297,7 +297,7 @@ QImage Snapshotter::render() const
         const QPixmap picture = popover->grab();
         QRect frame(window.mapFromGlobal(popover->mapToGlobal(QPoint(0, 0))), picture.deviceIndependentSize().toSize());
         if (const auto anchor = HeadlessAnchor::current(); anchor && popover->windowType() == Qt::Popup) {
-            frame.moveTopLeft(QPoint(anchor->center().x() - frame.width() / 2, anchor->bottom() + 1 + popoverGap));
+            frame = HeadlessAnchor::popoverFrame(*anchor, frame.size(), popoverGap);
             drawBubble(painter, frame, Theme::cardBG.in(window), Theme::stroke.in(window));
         }
         QPainterPath clip;

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cmath>
+
 namespace HeadlessAnchor {
 
 namespace {
@@ -91,6 +93,13 @@ void clearIfHeld(const QWidget& anchor, const QRect& rect)
 {
     if (shared().recording && shared().anchor == inWindow(anchor, rect))
         shared().anchor.reset();
+}
+
+QRect popoverFrame(const QRect& anchor, const QSize& size, int gap)
+{
+    // The middle of an even-width anchor lies between two pixels; QRect::center() would round it down.
+    const auto left = static_cast<int>(std::lround(anchor.x() + (anchor.width() - size.width()) / 2.0));
+    return {QPoint(left, anchor.y() + anchor.height() + gap), size};
 }
 
 } // namespace HeadlessAnchor

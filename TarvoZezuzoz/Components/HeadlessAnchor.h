@@ -21,6 +21,9 @@ void record(const QWidget& anchor, const QRect& rect);
 void clear();
 // Clears the record only while it still holds `rect` of `anchor`: another card may own it by now.
 void clearIfHeld(const QWidget& anchor, const QRect& rect);
+// Where a popover of `size` stands under `anchor` in a picture of the window: centred on the
+// anchor's middle, its top edge `gap` below the anchor's bottom edge.
+QRect popoverFrame(const QRect& anchor, const QSize& size, int gap);
 // The rectangle as it would be recorded.
 QRect inWindow(const QWidget& anchor, const QRect& rect);
 // Records `rect` of `anchor` (its whole rectangle when empty) each time `popover` shows, and clears

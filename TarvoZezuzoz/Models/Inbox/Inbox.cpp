@@ -1,6 +1,9 @@
 #include <TarvoZezuzoz/Models/Inbox/Inbox.h>
 
+#include <QChar>
+#include <QList>
 #include <QRegularExpression>
+#include <QString>
 
 #include <algorithm>
 #include <charconv>
@@ -224,13 +227,29 @@ std::vector<InboxItem> demoSamples(const std::vector<InboxItem>& samples, const 
     return items;
 }
 
+namespace {
+
+// Whether the text after a run of ASCII digits begins with another numeric character (a digit of
+// another script, a fraction): then the leading number is no decimal count.
+bool continuesNumber(std::string_view rest)
+{
+    if (rest.empty() || static_cast<unsigned char>(rest.front()) < 0x80)
+        return false;
+    // One character is at most four bytes of UTF-8.
+    const std::string_view head = rest.substr(0, 4);
+    const QList<uint> points = QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size())).toUcs4();
+    return !points.isEmpty() && QChar::isNumber(char32_t(points.front()));
+}
+
+} // namespace
+
 std::int64_t minutesAgo(std::string_view label)
 {
     const auto digits = std::ranges::find_if_not(label, [](char c) { return c >= '0' && c <= '9'; });
     std::int64_t number = 0;
     const char* first = label.data();
     const char* last = first + (digits - label.begin());
-    if (std::from_chars(first, last, number).ec != std::errc())
+    if (std::from_chars(first, last, number).ec != std::errc() || continuesNumber(label.substr(last - first)))
         number = 0;
     std::int64_t factor = 1;
     if (label.ends_with('h'))

@@ -279,10 +279,12 @@ std::vector<PaletteSection> defaults(const std::vector<ZezuzozTask>& tasks, cons
 
 Query parse(std::string_view text)
 {
+    // Every space of Unicode parts words, a no-break space pasted from a page included: without the
+    // Unicode option the expression's spaces are only ASCII ones.
+    static const QRegularExpression spaces(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     Query query;
-    const QStringList pieces = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-                                   .toLower()
-                                   .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const QStringList pieces =
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower().split(spaces, Qt::SkipEmptyParts);
     for (const QString& piece : pieces) {
         const std::string word = piece.toStdString();
         if (piece.startsWith(QStringLiteral("goal:")) && piece.size() > 5)

@@ -214,6 +214,8 @@ INSTANTIATE_TEST_SUITE_P(Inbox, MinutesAgo,
     ::testing::Values(MinutesRow{"now", 0}, MinutesRow{"45", 45}, MinutesRow{"45m", 45}, MinutesRow{"3h", 180},
                       MinutesRow{"2d", 2880}, MinutesRow{"1.5h", 60}, MinutesRow{"", 0},
                       MinutesRow{"99999999999999999999m", 0},
+                      // A number that other digits or a fraction continue is no decimal count.
+                      MinutesRow{"5\u0663m", 0}, MinutesRow{"5\u00bdh", 0},
                       MinutesRow{"9000000000000000000d", std::numeric_limits<std::int64_t>::max()}));
 
 TEST(UnseenChanges, CountsFromTheMarkAndLeavesOutMyOwnByLogin)

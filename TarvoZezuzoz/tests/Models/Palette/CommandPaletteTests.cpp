@@ -57,7 +57,10 @@ INSTANTIATE_TEST_SUITE_P(Palette, ParseQuery,
                       QueryRow{"BareGoalIsAWord", "goal:", {"goal:"}, std::nullopt, std::nullopt, false},
                       QueryRow{"LastGoalWins", "goal:a goal:b", {}, "b", std::nullopt, false},
                       QueryRow{"StateAndMine", "fix state:review  mine\n", {"fix"}, std::nullopt, "review", true},
-                      QueryRow{"Whitespace", " \t\n", {}, std::nullopt, std::nullopt, false}),
+                      QueryRow{"Whitespace", " \t\n", {}, std::nullopt, std::nullopt, false},
+                      // A no-break space, an em space and a line separator part words as a space does.
+                      QueryRow{"UnicodeSpaces", "fix\u00a0auth\u2003mine\u2028state:review", {"fix", "auth"}, std::nullopt,
+                               "review", true}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PaletteDefaults, TasksWaitingOnThePersonComeFirstAndRecentsAreNotRepeated)

@@ -54,9 +54,20 @@ MarkdownTextView::MarkdownTextView(QWidget* parent) : QPlainTextEdit(parent), m_
     setViewportMargins(textInset, textInset, textInset, textInset);
     document()->setDocumentMargin(5);
     styleText();
+    spaceLines();
     connect(this, &QPlainTextEdit::textChanged, this, &MarkdownTextView::textChangedHere);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &MarkdownTextView::selectionChangedHere);
     connect(this, &QPlainTextEdit::selectionChanged, this, &MarkdownTextView::selectionChangedHere);
+}
+
+// A new document forgets its blocks' spacing; new lines take the spacing of the line they break.
+void MarkdownTextView::spaceLines()
+{
+    QTextBlockFormat spaced;
+    spaced.setLineHeight(lineSpacing, QTextBlockFormat::LineDistanceHeight);
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(spaced);
 }
 
 void MarkdownTextView::styleText()
@@ -97,11 +108,7 @@ void MarkdownTextView::setText(const QString& text)
     const TextRange kept = m_lastSelection;
     m_fromHost = true;
     setPlainText(text);
-    QTextBlockFormat spaced;
-    spaced.setLineHeight(lineSpacing, QTextBlockFormat::LineDistanceHeight);
-    QTextCursor all(document());
-    all.select(QTextCursor::Document);
-    all.mergeBlockFormat(spaced);
+    spaceLines();
     m_fromHost = false;
     setSelection(kept);
 }

@@ -69,6 +69,7 @@ protected:
 
 private:
     void styleText();
+    void spaceLines();
     void applyColors();
     void textChangedHere();
     void selectionChangedHere();

@@ -110,15 +110,19 @@ LineStoppedBanner::LineStoppedBanner(ShellCommands& commands, WallClock now, QWi
     auto* hand = new QLabel(this);
     hand->setPixmap(Icons::pixmap("hand.raised.fill"_symbol, Qt::white, 12, devicePixelRatioF()));
     row->addWidget(hand);
-    m_text = new QLabel(this);
+    // One line: the bold lead stays whole, and what is held is cut at its end when the bar is narrow.
+    const ThemeColor white{Rgba::white(1), Rgba::white(1)};
+    auto* lead = new ThemedLabel(QStringLiteral("Line stopped: "), white, Theme::font(12.5, QFont::Bold), this);
+    lead->setObjectName(QStringLiteral("lineStopped.lead"));
+    auto* line = new QHBoxLayout;
+    line->setSpacing(0);
+    line->addWidget(lead);
+    m_text = new ThemedLabel(QString(), white, Theme::font(12.5), this);
     m_text->setObjectName(QStringLiteral("lineStopped.text"));
-    m_text->setFont(Theme::font(12.5));
-    m_text->setTextFormat(Qt::RichText);
+    m_text->setElidedAtEnd(true);
     m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QPalette text = m_text->palette();
-    text.setColor(QPalette::WindowText, Qt::white);
-    m_text->setPalette(text);
-    row->addWidget(m_text, 1);
+    line->addWidget(m_text, 1);
+    row->addLayout(line, 1);
     row->addSpacing(8);
     m_lift = bannerButton(QStringLiteral("Lift"), "lineStopped.lift", this);
     connect(m_lift, &QAbstractButton::clicked, this, &LineStoppedBanner::confirmLift);
@@ -136,7 +140,6 @@ void LineStoppedBanner::showHolds(const std::vector<Wire::MergeHold>& holds, boo
     setVisible(ready && !holds.empty());
     if (holds.empty())
         return;
-    QString line = QStringLiteral("<b>Line stopped: </b>");
     QString words = QString::fromStdString(LineStop::bannerTitle(holds));
     if (holds.size() == 1) {
         const auto sinceEpoch = std::chrono::milliseconds(holds.front().at);
@@ -144,8 +147,7 @@ void LineStoppedBanner::showHolds(const std::vector<Wire::MergeHold>& holds, boo
         words += QStringLiteral(": ");
         words += QString::fromStdString(LineStop::detail(holds.front(), age));
     }
-    line += words.toHtmlEscaped();
-    m_text->setText(line);
+    m_text->setText(words);
     m_text->setToolTip(words);
     m_lift->setVisible(holds.size() == 1);
     m_show->setVisible(holds.size() > 1);

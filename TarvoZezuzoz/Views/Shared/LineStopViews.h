@@ -58,7 +58,7 @@ private:
 
     AppState& m_state;
     WallClock m_now;
-    QLabel* m_text;
+    ThemedLabel* m_text;
     ChromeButton* m_lift;
     ChromeButton* m_show;
     std::vector<Wire::MergeHold> m_holds;

@@ -4,7 +4,9 @@
 #include "ShellFixture.h"
 
 #include <TarvoZezuzoz/Components/ChromeButton.h>
+#include <TarvoZezuzoz/Components/FittedText.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Views/Shared/LineStopViews.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
@@ -139,6 +141,38 @@ TEST_F(LineStopViewsTest, OneHoldIsLiftedAfterItsConfirmation)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window().findChild<QMessageBox*>(QStringLiteral("LiftConfirmation")); }, 20000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return releases(socket) == row.releases; }, 20000));
     }
+}
+
+// However long the reason, the banner keeps to one line: its bold lead whole, what is held cut at
+// its end with an ellipsis, and the lift control beside it.
+TEST_F(LineStopViewsTest, ALongReasonStaysOnOneLineCutAtItsEnd)
+{
+    livetest::FakeSocket socket = live();
+    window({720, 620});
+    const std::string reason = "the deploy of the billing service broke checkout for every customer in the European region, "
+                               "rolling back and watching the error rate before anything merges again";
+    hold(socket, {Wire::MergeHold{"acme/api", reason, "ana", nowMs()}});
+    ASSERT_SOON(shows(QStringLiteral("LineStoppedBanner")));
+    settle();
+    auto* banner = find<QWidget>(QStringLiteral("LineStoppedBanner"));
+    EXPECT_EQ(banner->height(), LineStoppedBanner::barHeight);
+
+    auto* lead = find<ThemedLabel>(QStringLiteral("lineStopped.lead"));
+    ASSERT_NE(lead, nullptr) << "the lead is drawn on its own, never cut";
+    EXPECT_EQ(lead->text(), QStringLiteral("Line stopped: "));
+    EXPECT_TRUE(lead->font().bold());
+    EXPECT_GE(lead->width(), lead->sizeHint().width());
+
+    auto* text = find<ThemedLabel>(QStringLiteral("lineStopped.text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), text->toolTip()) << "the whole line stays readable in its tooltip";
+    EXPECT_TRUE(text->elidedAtEnd());
+    EXPECT_FALSE(FittedText::fits(text->font(), text->text(), text->contentsRect().width())) << "the reason is longer than the bar";
+    EXPECT_TRUE(FittedText::shown(text->font(), text->text(), text->contentsRect().width()).endsWith(QChar(0x2026)));
+    auto* lift = find<QWidget>(QStringLiteral("lineStopped.lift"));
+    EXPECT_LE(text->geometry().right(), lift->geometry().left());
+    EXPECT_LE(lift->geometry().right(), banner->width());
+    render("long-reason");
 }
 
 TEST_F(LineStopViewsTest, SeveralHoldsAreShownInThePopover)

@@ -16,6 +16,8 @@
 #include <QPixmapCache>
 #include <QTextLayout>
 
+#include <functional>
+
 using namespace SymbolLiterals;
 
 const std::chrono::milliseconds TaskCard::redrawInterval = TaskProgressFooter::redrawInterval;
@@ -201,6 +203,8 @@ struct Element {
     QRectF rect;
     std::function<void(QPainter&, Scheme, const QRectF&)> draw;
     QString help;
+    // A help worked out only under the pointer, for one whose measure costs more than the card's drawing.
+    std::function<QString()> helpLater;
     std::optional<TaskCard::Hit> hit;
     QString text;
     // It moves by itself (a spinner, a countdown): drawn again while the rest stays.
@@ -259,7 +263,7 @@ private:
     void add(QRectF rect, std::function<void(QPainter&, Scheme, const QRectF&)> draw, QString help = {},
              QString text = {}, std::optional<TaskCard::Hit> hit = std::nullopt)
     {
-        m_elements.push_back({rect, std::move(draw), std::move(help), hit, std::move(text)});
+        m_elements.push_back({rect, std::move(draw), std::move(help), {}, hit, std::move(text)});
     }
 
     double left() const { return TaskCard::padding; }
@@ -569,13 +573,16 @@ private:
             return;
         const TaskCard::TimePoint now = m_now;
         const QString words = progress->text(now);
-        // A line cut short for the card's width reads whole under the pointer.
-        const QString help = progress->naturalWidth(now) > m_content ? words : QString();
         add(QRectF(left(), top, m_content, progress->heightForWidth(int(m_content))),
             [progress, now](QPainter& painter, Scheme scheme, const QRectF& box) {
                 progress->paint(painter, box.toRect(), scheme, now);
             },
-            help, words);
+            {}, words);
+        // A line cut short for the card's width reads whole under the pointer. Measured for every
+        // card as it is laid out, the line made opening another goal's board twice as slow.
+        m_elements.back().helpLater = [progress, now, room = m_content, words] {
+            return progress->naturalWidth(now) > room ? words : QString();
+        };
         m_elements.back().moves = progress->animates();
     }
 
@@ -931,9 +938,12 @@ QString TaskCard::helpAt(QPoint point, const QRect& rect) const
         if (tagBox.contains(at))
             return TaskCardDrawing::presenceHelp(m_inputs.task.viewers.front());
     }
-    for (const TaskCardDrawing::Element& element : layout(rect.width()).elements)
-        if (!element.help.isEmpty() && element.rect.contains(at))
-            return element.help;
+    for (const TaskCardDrawing::Element& element : layout(rect.width()).elements) {
+        if (!element.rect.contains(at))
+            continue;
+        if (QString help = element.helpLater ? element.helpLater() : element.help; !help.isEmpty())
+            return help;
+    }
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "DiagramSandbox.h"
 
+#include <TarvoZezuzoz/Components/DiscCloseButton.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Diagrams/DiagramPage.h>
@@ -17,7 +18,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -57,29 +57,6 @@ protected:
     }
 };
 
-// The close button: the cross centred in a faint white circle.
-class DiagramCloseButton final : public QToolButton {
-public:
-    explicit DiagramCloseButton(QWidget* parent) : QToolButton(parent)
-    {
-        setObjectName(QStringLiteral("diagramViewer.close"));
-        setToolTip(DiagramViewerView::tr("Close (Esc)"));
-        setFixedSize(24, 24);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.16f));
-        painter.drawEllipse(rect());
-        const QPixmap cross = Icons::pixmap("xmark"_symbol, QColor(255, 255, 255, 230), 11, devicePixelRatioF());
-        painter.drawPixmap(QRectF((width() - 11) / 2.0, (height() - 11) / 2.0, 11, 11), cross, QRectF(cross.rect()));
-    }
-};
 
 } // namespace
 
@@ -128,8 +105,10 @@ QWidget* DiagramViewerView::header(const std::string& caption)
     hint->setElidedAtEnd(true);
     row->addWidget(hint, 1);
     row->addSpacing(16);
-    auto* close = new DiagramCloseButton(bar);
-    connect(close, &QToolButton::clicked, this, [this] { m_state.closeLightbox(); });
+    auto* close = new DiscCloseButton(bar);
+    close->setObjectName(QStringLiteral("diagramViewer.close"));
+    close->setToolTip(tr("Close (Esc)"));
+    connect(close, &QAbstractButton::clicked, this, [this] { m_state.closeLightbox(); });
     row->addWidget(close);
     return bar;
 }

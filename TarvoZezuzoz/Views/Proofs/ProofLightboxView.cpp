@@ -6,6 +6,7 @@
 #include "ScreenshotProof.h"
 #include "VideoSurface.h"
 
+#include <TarvoZezuzoz/Components/DiscCloseButton.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -79,28 +80,6 @@ protected:
     }
 };
 
-// The bar's close button: a bold cross on a faint white disc.
-class BarCloseButton final : public QAbstractButton {
-public:
-    explicit BarCloseButton(QWidget* parent) : QAbstractButton(parent)
-    {
-        setFixedSize(24, 24);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgbF(1, 1, 1, 0.16F));
-        painter.drawEllipse(QRectF(rect()));
-        const QPixmap cross = Icons::pixmap("xmark"_symbol, QColor(255, 255, 255, 235), 11, devicePixelRatioF());
-        const QSizeF side = QSizeF(cross.size()) / cross.devicePixelRatio();
-        painter.drawPixmap(QPointF((width() - side.width()) / 2, (height() - side.height()) / 2), cross);
-    }
-};
 
 } // namespace
 
@@ -271,7 +250,7 @@ ProofLightboxView::ProofLightboxView(AppState& state, ProofLightbox lightbox, QW
     m_percent->setPalette(whiteText(m_percent->palette()));
     QToolButton* in = barButton("plus"_symbol, tr("Zoom In (%1)").arg(shortcutText(Qt::CTRL | Qt::Key_Equal)),
                                 QStringLiteral("lightbox.zoomIn"), m_bar);
-    auto* close = new BarCloseButton(m_bar);
+    auto* close = new DiscCloseButton(m_bar);
     close->setObjectName(QStringLiteral("lightbox.close"));
     close->setToolTip(tr("Close (Esc)"));
     m_zoomOut = out;

@@ -3,6 +3,41 @@
 #include <TarvoZezuzoz/State/TaskListModel.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// Rows told changed as they come, neighbours in one run and one signal a run.
+class ChangedRuns {
+public:
+    explicit ChangedRuns(QAbstractListModel& model, QList<int> roles = {}) : m_model(model), m_roles(std::move(roles)) {}
+
+    void add(int row)
+    {
+        if (m_run && m_run->second == row - 1) {
+            m_run->second = row;
+            return;
+        }
+        tell();
+        m_run = std::pair{row, row};
+    }
+
+    // Tells the run so far; a row added after starts a new one.
+    void tell()
+    {
+        if (m_run)
+            emit m_model.dataChanged(m_model.index(m_run->first), m_model.index(m_run->second), m_roles);
+        m_run.reset();
+    }
+
+private:
+    QAbstractListModel& m_model;
+    QList<int> m_roles;
+    std::optional<std::pair<int, int>> m_run;
+};
+
+} // namespace
 
 BoardScopeModel::BoardScopeModel(TaskListModel& tasks, Board::PendingMergeTest pendingMerge, QObject* parent)
     : QAbstractListModel(parent), m_tasks(tasks), m_pendingMerge(std::move(pendingMerge))
@@ -33,27 +68,16 @@ void BoardScopeModel::setScope(const GoalTaskScope& scope)
 
 void BoardScopeModel::placeAgain()
 {
-    std::optional<std::pair<int, int>> run;
-    const auto tell = [&] {
-        if (run)
-            emit dataChanged(index(run->first), index(run->second));
-        run.reset();
-    };
+    ChangedRuns changed(*this);
     for (std::size_t at = 0; at < m_rows.size(); ++at) {
         Row& shown = m_rows[at];
         const std::optional<Board::ColumnID> now = placeInScope(shown.source);
         if (!now || *now == shown.column)
             continue;
         shown.column = *now;
-        const int row = static_cast<int>(at);
-        if (run && run->second == row - 1)
-            run->second = row;
-        else {
-            tell();
-            run = std::pair{row, row};
-        }
+        changed.add(static_cast<int>(at));
     }
-    tell();
+    changed.tell();
 }
 
 const ZezuzozTask* BoardScopeModel::task(const QModelIndex& index) const
@@ -170,34 +194,23 @@ void BoardScopeModel::sourceInserted(int first, int last)
 // one run; one that came into the scope or left it is inserted or removed where it stands.
 void BoardScopeModel::sourceChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
 {
-    std::optional<std::pair<int, int>> run;
-    const auto tell = [&] {
-        if (run)
-            emit dataChanged(index(run->first), index(run->second), roles);
-        run.reset();
-    };
+    ChangedRuns changed(*this, roles);
     for (int source = topLeft.row(); source <= bottomRight.row(); ++source) {
         const std::size_t at = firstAtOrAfter(source);
         const bool held = at < m_rows.size() && m_rows[at].source == source;
         const std::optional<Board::ColumnID> column = placeInScope(source);
         if (held && column) {
             m_rows[at].column = *column;
-            const int row = static_cast<int>(at);
-            if (run && run->second == row - 1)
-                run->second = row;
-            else {
-                tell();
-                run = std::pair{row, row};
-            }
+            changed.add(static_cast<int>(at));
             continue;
         }
-        tell();
+        changed.tell();
         if (held)
             removeRow(at);
         else if (column)
             insertRow(at, {source, *column});
     }
-    tell();
+    changed.tell();
 }
 
 void BoardScopeModel::insertRow(std::size_t at, const Row& row)

@@ -65,7 +65,24 @@ protected:
         return *m_view;
     }
 
+    // A lightbox over a white page of a window's size, shown: the backdrop then reads 64 grey.
+    ProofLightboxView& overWhite()
+    {
+        m_host = std::make_unique<QWidget>();
+        m_host->setAutoFillBackground(true);
+        QPalette white = m_host->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        m_host->setPalette(white);
+        m_host->resize(1000, 700);
+        auto* view = new ProofLightboxView(state(), picture({400, 300}), "Backdrop", m_host.get());
+        view->setGeometry(m_host->rect());
+        m_host->show();
+        settle();
+        return *view;
+    }
+
     std::unique_ptr<ProofLightboxView> m_view;
+    std::unique_ptr<QWidget> m_host;
 };
 
 TEST_F(Lightbox, FitsTheImageAndZoomsAboutThePointerWithCtrlAndTheWheel)
@@ -222,17 +239,8 @@ TEST_F(Lightbox, AClickOnTheBackdropClosesAndOneOnTheBarOrImageDoesNot)
 // The backdrop darkens what lies under it to a quarter, out to the view's very edges and corners.
 TEST_F(Lightbox, TheBackdropIsBlackAtThreeQuartersOverTheWholeView)
 {
-    QWidget host;
-    host.setAutoFillBackground(true);
-    QPalette white = host.palette();
-    white.setColor(QPalette::Window, Qt::white);
-    host.setPalette(white);
-    host.resize(1000, 700);
-    auto* view = new ProofLightboxView(state(), picture({400, 300}), "Backdrop", &host);
-    view->setGeometry(host.rect());
-    host.show();
-    settle();
-    const QImage shot = host.grab().toImage();
+    overWhite();
+    const QImage shot = m_host->grab().toImage();
     for (const QPoint at : {QPoint(0, 0), QPoint(999, 0), QPoint(0, 699), QPoint(999, 699), QPoint(500, 4)}) {
         const QColor seen = shot.pixelColor(at);
         EXPECT_NEAR(seen.red(), 64, 1) << at.x() << "," << at.y();
@@ -246,16 +254,8 @@ TEST_F(Lightbox, TheBackdropIsBlackAtThreeQuartersOverTheWholeView)
 // the capsule's white at 10 % reads about 83 and the disc's at 16 % about 95.
 TEST_F(Lightbox, TheZoomControlsShareACapsuleAndCloseSitsOnADisc)
 {
-    QWidget host;
-    host.setAutoFillBackground(true);
-    QPalette white = host.palette();
-    white.setColor(QPalette::Window, Qt::white);
-    host.setPalette(white);
-    host.resize(1000, 700);
-    auto* view = new ProofLightboxView(state(), picture({400, 300}), "Backdrop", &host);
-    view->setGeometry(host.rect());
-    host.show();
-    settle();
+    ProofLightboxView* view = &overWhite();
+    QWidget& host = *m_host;
     auto* out = view->findChild<QWidget*>(QStringLiteral("lightbox.zoomOut"));
     auto* percent = view->findChild<QWidget*>(QStringLiteral("lightbox.percent"));
     auto* close = view->findChild<QWidget*>(QStringLiteral("lightbox.close"));

@@ -696,6 +696,18 @@ protected:
         EXPECT_EQ(opened.status, 101u) << opened.body;
         return opened;
     }
+    // An app that took its snapshot, and the runner "studio" after its hello with no sessions.
+    std::pair<Opened<PlainSocket>, Opened<PlainSocket>> appAndGreetedRunner()
+    {
+        auto person = app();
+        run(io, transmit(*person.socket, Frame::text(R"({"type":"subscribe"})")));
+        next(*person.socket, "snapshot");
+        auto machine = runner();
+        run(io, transmit(*machine.socket, Frame::text(
+            R"({"type":"hello","runnerId":"studio","hostname":"studio-box","os":"linux","arch":"x86_64","version":"1",)"
+            R"("sessions":[],"ended":[],"capabilities":[]})")));
+        return {std::move(person), std::move(machine)};
+    }
 
     // The next text frame of that type the client reads, skipping others.
     json::object next(PlainSocket& socket, std::string_view type)
@@ -909,13 +921,9 @@ TEST_F(FakeOrganisationTest, AnEnrolmentCodeOfTheAppEnrolsOneRunner)
 // order the runner gets and every update the app sees on the way.
 TEST_F(FakeOrganisationTest, ATaskCreatedInTheAppIsCarriedOutOnARunnerAndMerged)
 {
-    auto person = app();
-    run(io, transmit(*person.socket, Frame::text(R"({"type":"subscribe"})")));
-    next(*person.socket, "snapshot");
-    auto machine = runner();
-    run(io, transmit(*machine.socket, Frame::text(
-        R"({"type":"hello","runnerId":"studio","hostname":"studio-box","os":"linux","arch":"x86_64","version":"1",)"
-        R"("sessions":[],"ended":[],"capabilities":[]})")));
+    auto ends = appAndGreetedRunner();
+    auto& person = ends.first;
+    auto& machine = ends.second;
     // The app's next update of the task that holds `key` and is in `state`.
     const auto taskUpdate = [&](std::string_view state, std::string_view key = "id") {
         for (int tries = 0; tries < 20; ++tries) {
@@ -1124,13 +1132,9 @@ TEST_F(FakeOrganisationTest, ARelayedPromptIsTheTasksQuestionUntilAnOptionOfItIs
 // gets no task: the task waits, says why, and goes to the machine once it resumes.
 TEST_F(FakeOrganisationTest, AMachineTakesItsNewNameAndSettingsAndAPausedOneGetsNoTask)
 {
-    auto person = app();
-    run(io, transmit(*person.socket, Frame::text(R"({"type":"subscribe"})")));
-    next(*person.socket, "snapshot");
-    auto machine = runner();
-    run(io, transmit(*machine.socket, Frame::text(
-        R"({"type":"hello","runnerId":"studio","hostname":"studio-box","os":"linux","arch":"x86_64","version":"1",)"
-        R"("sessions":[],"ended":[],"capabilities":[]})")));
+    auto ends = appAndGreetedRunner();
+    auto& person = ends.first;
+    auto& machine = ends.second;
     EXPECT_EQ(next(*person.socket, "machine.updated").at("machine").at("online"), true);
 
     run(io, transmit(*person.socket, Frame::text(R"({"type":"machine.rename","machine":"studio","name":"Big box"})")));

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QtMath>
@@ -80,6 +81,22 @@ void EqualDigitsLabel::setText(const QString& text)
     m_text = text;
     updateGeometry();
     update();
+}
+
+void EqualDigitsLabel::setColor(ThemeColor color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+// A new font changes the digits' slots, and so the room the label asks for.
+void EqualDigitsLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        updateGeometry();
+    QWidget::changeEvent(event);
 }
 
 QSize EqualDigitsLabel::sizeHint() const

@@ -26,11 +26,14 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString& text);
+    ThemeColor color() const { return m_color; }
+    void setColor(ThemeColor color);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     ThemeColor m_color;

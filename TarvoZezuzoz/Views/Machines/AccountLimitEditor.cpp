@@ -2,6 +2,7 @@
 
 #include "MachineSetupParts.h"
 
+#include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
 #include <TarvoZezuzoz/Components/Visibility.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Machines/AccountLimitRules.h>
@@ -53,7 +54,7 @@ struct AccountLimitEditor::CapRow {
     UsageWindow window;
     std::optional<double> UsageLimit::*cap = nullptr;
     QCheckBox* toggle = nullptr;
-    ThemedLabel* level = nullptr;
+    EqualDigitsLabel* level = nullptr;
     QWidget* details = nullptr;
     UsageBar* bar = nullptr;
     QSlider* slider = nullptr;
@@ -138,7 +139,9 @@ void AccountLimitEditor::addCapRow(const QString& title, const QString& name, co
     line->addWidget(row->toggle);
     line->addWidget(named(label(title, Theme::text, 12.5, QFont::Medium), name + QStringLiteral(".title")));
     line->addStretch(1);
-    row->level = named(label(QString(), Theme::text, 12.5, QFont::DemiBold), name + QStringLiteral(".level"));
+    // "Stop at N%" keeps its width as the slider moves: its digits are of one width.
+    row->level = new EqualDigitsLabel(Theme::text, Theme::font(12.5, QFont::DemiBold), holder);
+    row->level->setObjectName(name + QStringLiteral(".level"));
     line->addWidget(row->level);
     column->addLayout(line);
 

@@ -4,6 +4,7 @@
 // clock the test moves. Parts are found by object name; what a save stored is read back from the
 // state's machines.
 
+#include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -86,14 +87,25 @@ protected:
         return found;
     }
 
+    // The label of even digits of that name; none when the part is another kind or missing.
+    EqualDigitsLabel* evenDigits(const QString& name, QWidget* inside = nullptr)
+    {
+        return (inside ? inside : static_cast<QWidget*>(m_sheet.get()))->findChild<EqualDigitsLabel*>(name);
+    }
+
+    // A text, as a plain label or one of even digits shows it.
     QString textOf(const QString& name, QWidget* inside = nullptr)
     {
+        if (auto* digits = evenDigits(name, inside))
+            return digits->text();
         auto* line = part<ThemedLabel>(name, inside);
         return line ? line->text() : QStringLiteral("<missing>");
     }
 
     ThemeColor colorOf(const QString& name, QWidget* inside = nullptr)
     {
+        if (auto* digits = evenDigits(name, inside))
+            return digits->color();
         auto* line = part<ThemedLabel>(name, inside);
         return line ? line->color() : ThemeColor{};
     }

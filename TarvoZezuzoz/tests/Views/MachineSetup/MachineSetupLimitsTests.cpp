@@ -20,6 +20,7 @@ TEST_F(MachineSetupLimitsTest, ANewSheetEditsThePersonsClaudeAndCodexLimits)
     EXPECT_EQ(textOf(QStringLiteral("limit.plan.text"), claude), QStringLiteral("max"));
     EXPECT_EQ(textOf(QStringLiteral("limit.accountName"), claude), QStringLiteral("Personal"));
     EXPECT_EQ(textOf(QStringLiteral("limit.session.level"), claude), QStringLiteral("Stop at 80%"));
+    EXPECT_TRUE(evenDigits(QStringLiteral("limit.session.level"), claude)) << "the level keeps its width as the cap moves";
     EXPECT_EQ(textOf(QStringLiteral("limit.session.note"), claude), QStringLiteral("Now 34% · resets 1:00 AM · leaves 20% for you"));
     EXPECT_EQ(textOf(QStringLiteral("limit.week.note"), claude), QStringLiteral("Now 41% · resets Sun 2:00 PM · leaves 20% for you"));
 

@@ -99,6 +99,45 @@ ThemedLabel::ThemedLabel(const QString& text, ThemeColor color, const QFont& fon
     applyColor();
 }
 
+ThemedLabel* ThemedLabel::line(const QString& text, ThemeColor color, const QFont& font, QWidget* parent,
+                               const QString& name)
+{
+    auto* label = new ThemedLabel(text, color, font, parent);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    return label;
+}
+
+ThemedLabel* ThemedLabel::line(const std::string& text, ThemeColor color, const QFont& font, QWidget* parent,
+                               const QString& name)
+{
+    return line(QString::fromStdString(text), color, font, parent, name);
+}
+
+ThemedLabel* ThemedLabel::wrapped(const QString& text, ThemeColor color, const QFont& font, QWidget* parent,
+                                  const QString& name)
+{
+    ThemedLabel* label = line(text, color, font, parent, name);
+    label->setWordWrap(true);
+    return label;
+}
+
+ThemedLabel* ThemedLabel::wrapped(const std::string& text, ThemeColor color, const QFont& font, QWidget* parent,
+                                  const QString& name)
+{
+    return wrapped(QString::fromStdString(text), color, font, parent, name);
+}
+
+ThemedLabel* ThemedLabel::filling(const QString& text, ThemeColor color, const QFont& font, QWidget* parent,
+                                  const QString& name)
+{
+    ThemedLabel* label = line(text, color, font, parent, name);
+    // The policy first: wrapping then marks it as needing a height for its width.
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    label->setWordWrap(true);
+    return label;
+}
+
 void ThemedLabel::setColor(ThemeColor color)
 {
     m_color = color;

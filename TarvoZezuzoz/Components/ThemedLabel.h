@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 
 class QPainter;
 
@@ -21,6 +22,21 @@ class ThemedLabel final : public QLabel {
 
 public:
     ThemedLabel(const QString& text, ThemeColor color, const QFont& font, QWidget* parent = nullptr);
+
+    // The labels views make over and over: plain text on one line, or wrapped at the room it is
+    // given; named when a test or the snapshot tool needs to find it.
+    static ThemedLabel* line(const QString& text, ThemeColor color, const QFont& font, QWidget* parent = nullptr,
+                             const QString& name = {});
+    static ThemedLabel* line(const std::string& text, ThemeColor color, const QFont& font, QWidget* parent = nullptr,
+                             const QString& name = {});
+    static ThemedLabel* wrapped(const QString& text, ThemeColor color, const QFont& font, QWidget* parent = nullptr,
+                                const QString& name = {});
+    static ThemedLabel* wrapped(const std::string& text, ThemeColor color, const QFont& font,
+                                QWidget* parent = nullptr, const QString& name = {});
+    // Wrapped and taking the row's spare width, so a line of it beside others ends at the row's
+    // edge rather than at its own text's width.
+    static ThemedLabel* filling(const QString& text, ThemeColor color, const QFont& font, QWidget* parent = nullptr,
+                                const QString& name = {});
 
     void setColor(ThemeColor color);
     // Wraps the text at `maximumWidth` and takes the size it then needs: short text keeps its own

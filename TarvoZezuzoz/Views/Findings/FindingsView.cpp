@@ -67,9 +67,9 @@ QWidget* findingsCardTitle(const QString& title, const std::optional<QString>& n
 {
     auto* box = new QWidget(parent);
     QBoxLayout* items = ReviewParts::row(box, 8);
-    items->addWidget(ReviewParts::line(title, Theme::text, Theme::font(14, QFont::DemiBold), box));
+    items->addWidget(ThemedLabel::line(title, Theme::text, Theme::font(14, QFont::DemiBold), box));
     items->addStretch(1);
-    auto* text = ReviewParts::line(note.value_or(QString()), Theme::textFaint, Theme::font(11.5), box);
+    auto* text = ThemedLabel::line(note.value_or(QString()), Theme::textFaint, Theme::font(11.5), box);
     text->setObjectName(QStringLiteral("findings.cardNote"));
     text->setVisible(note.has_value());
     items->addWidget(text);
@@ -89,7 +89,7 @@ void setFindingsCardNote(ThemedLabel& note, const std::optional<QString>& text)
 
 ThemedLabel* findingsEmptyNote(QWidget* parent)
 {
-    auto* note = ReviewParts::line(QStringLiteral("None in this range."), Theme::textMuted, Theme::font(12.5), parent);
+    auto* note = ThemedLabel::line(QStringLiteral("None in this range."), Theme::textMuted, Theme::font(12.5), parent);
     note->setObjectName(QStringLiteral("findings.empty"));
     return note;
 }
@@ -362,13 +362,13 @@ private:
         m_cells.clear();
         int column = 1;
         for (const Wire::Severity& severity : FindingsRules::gridSeverities) {
-            auto* label = ReviewParts::line(ReviewParts::qt(FindingsTask::capitalised(severity.rawValue())), Theme::textMuted, Theme::font(11.5, QFont::Medium), this);
+            auto* label = ThemedLabel::line(ReviewParts::qt(FindingsTask::capitalised(severity.rawValue())), Theme::textMuted, Theme::font(11.5, QFont::Medium), this);
             label->setAlignment(Qt::AlignCenter);
             grid->addWidget(label, 0, column++);
         }
         int row = 1;
         for (const Wire::FindingKind& kind : kinds) {
-            auto* label = ReviewParts::line(ReviewParts::qt(FindingsTask::capitalised(kind.rawValue())), Theme::text, Theme::font(12.5), this);
+            auto* label = ThemedLabel::line(ReviewParts::qt(FindingsTask::capitalised(kind.rawValue())), Theme::text, Theme::font(12.5), this);
             label->setFixedWidth(56);
             grid->addWidget(label, row, 0);
             column = 1;
@@ -1138,7 +1138,7 @@ FindingsView::FindingsView(AppState& state, Wire::StatsSummary summary, bool nar
     m_column->addWidget(header());
     auto* card = new FindingsCard(content);
     card->setObjectName(QStringLiteral("findings.noBreakdown"));
-    card->stack()->addWidget(ReviewParts::wrapped(tr("This server doesn't break findings down yet; it will once it's updated."), Theme::textMuted,
+    card->stack()->addWidget(ThemedLabel::filling(tr("This server doesn't break findings down yet; it will once it's updated."), Theme::textMuted,
                                                   Theme::font(13), card));
     m_noBreakdown = card;
     m_column->addWidget(card);
@@ -1156,9 +1156,9 @@ QWidget* FindingsView::header()
 {
     auto* box = new QWidget;
     QBoxLayout* items = ReviewParts::row(box, 8);
-    items->addWidget(ReviewParts::line(tr("Review findings"), Theme::text, Theme::font(20, QFont::DemiBold), box));
+    items->addWidget(ThemedLabel::line(tr("Review findings"), Theme::text, Theme::font(20, QFont::DemiBold), box));
     items->addStretch(1);
-    m_totals = ReviewParts::line(QString(), Theme::textFaint, Theme::font(12), box);
+    m_totals = ThemedLabel::line(QString(), Theme::textFaint, Theme::font(12), box);
     m_totals->setObjectName(QStringLiteral("findings.totals"));
     items->addWidget(m_totals);
     return box;
@@ -1536,10 +1536,10 @@ void FindingsView::fillAgents()
         auto* icon = new AgentIcon(agent.agent, 13, Theme::text, lineBox);
         icon->setObjectName(QStringLiteral("findings.agentIcon"));
         items->addWidget(icon);
-        items->addWidget(ReviewParts::line(ReviewParts::qt(title), Theme::text, Theme::font(12.5), lineBox));
+        items->addWidget(ThemedLabel::line(ReviewParts::qt(title), Theme::text, Theme::font(12.5), lineBox));
         items->addStretch(1);
-        items->addWidget(ReviewParts::line(ReviewParts::qt(FindingsRules::agentLine(agent)), Theme::textFaint, Theme::font(12.5), lineBox));
-        items->addWidget(ReviewParts::line(ReviewParts::qt(FindingsRules::agentRate(agent)), Theme::text, Theme::monospacedFont(12.5), lineBox));
+        items->addWidget(ThemedLabel::line(ReviewParts::qt(FindingsRules::agentLine(agent)), Theme::textFaint, Theme::font(12.5), lineBox));
+        items->addWidget(ThemedLabel::line(ReviewParts::qt(FindingsRules::agentRate(agent)), Theme::text, Theme::monospacedFont(12.5), lineBox));
         stack->addWidget(lineBox);
         stack->addWidget(new ReviewParts::CapsuleBar(agent.perRound.value_or(0) / scale, Theme::accent, Theme::fill, 6, 4, entry));
         m_agentRows->layout()->addWidget(entry);
@@ -1581,10 +1581,10 @@ QWidget* FindingsView::areaRow(std::size_t index, QWidget* parent)
     auto* lineBox = new QWidget(entry);
     lineBox->setAttribute(Qt::WA_TransparentForMouseEvents);
     QBoxLayout* items = ReviewParts::row(lineBox, 6);
-    items->addWidget(ReviewParts::line(ReviewParts::qt(area.key), Theme::text, area.key.starts_with('(') ? Theme::font(12) : Theme::monospacedFont(12), lineBox));
+    items->addWidget(ThemedLabel::line(ReviewParts::qt(area.key), Theme::text, area.key.starts_with('(') ? Theme::font(12) : Theme::monospacedFont(12), lineBox));
     items->addStretch(1);
-    items->addWidget(ReviewParts::line(ReviewParts::qt(FindingsRules::areaLine(area)), Theme::textFaint, Theme::font(12), lineBox));
-    items->addWidget(ReviewParts::line(QString::number(area.count), Theme::text, Theme::monospacedFont(12.5), lineBox));
+    items->addWidget(ThemedLabel::line(ReviewParts::qt(FindingsRules::areaLine(area)), Theme::textFaint, Theme::font(12), lineBox));
+    items->addWidget(ThemedLabel::line(QString::number(area.count), Theme::text, Theme::monospacedFont(12.5), lineBox));
     stack->addWidget(lineBox);
     auto* bar = new ReviewParts::CapsuleBar(double(area.count) / double(scale), selected ? Theme::text : Theme::accent, Theme::fill, 6, 4, entry);
     bar->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -1625,7 +1625,7 @@ QWidget* FindingsView::listCard()
     m_filterBar = new FindingsFilterBar(*m_search, [this](const FindingsEdit& edit) { clickEdited(edit); }, m_narrow, card);
     card->stack()->addWidget(m_filterBar);
     card->stack()->addWidget(statusLine(card));
-    m_emptyText = ReviewParts::line(QString(), Theme::textMuted, Theme::font(12.5), card);
+    m_emptyText = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(12.5), card);
     m_emptyText->setObjectName(QStringLiteral("findings.emptyText"));
     card->stack()->addWidget(m_emptyText);
     m_list = new FindingsListView(card);
@@ -1667,7 +1667,7 @@ QWidget* FindingsView::statusLine(QWidget* parent)
         line->addWidget(made);
         return made;
     };
-    m_shownCount = ReviewParts::line(QString(), Theme::textFaint, Theme::font(11.5), m_statusLine);
+    m_shownCount = ThemedLabel::line(QString(), Theme::textFaint, Theme::font(11.5), m_statusLine);
     m_shownCount->setObjectName(QStringLiteral("findings.shownCount"));
     line->addWidget(m_shownCount);
     m_clearFilters = link(tr("Clear filters"), QStringLiteral("findings.clearFilters"), [this] { clickFilters({}); });

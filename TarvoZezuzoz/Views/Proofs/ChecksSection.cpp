@@ -4,7 +4,7 @@
 #include "WaiveCheckSheet.h"
 
 #include <TarvoZezuzoz/Components/Buttons.h>
-#include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -25,14 +25,6 @@
 namespace {
 
 constexpr int checksInset = 36;
-
-class ChecksCard final : public QWidget {
-public:
-    explicit ChecksCard(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("checks.card")); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 10, Theme::cardBG, Theme::stroke); }
-};
 
 QString shown(std::string_view text)
 {
@@ -64,9 +56,9 @@ QWidget* ranRow(const CICheck& check, bool first, QWidget* parent)
     line->setSpacing(10);
     const ProofRules::CheckLook look = ProofRules::ranCheckLook(check.status);
     line->addWidget(new SymbolView(ProofLooks::symbol(look.symbol), ProofLooks::color(look.tone), 13, row));
-    line->addWidget(ProofLooks::plainLabel(QString::fromStdString(check.name), Theme::text, Theme::monospacedFont(12.5), row));
+    line->addWidget(ThemedLabel::line(QString::fromStdString(check.name), Theme::text, Theme::monospacedFont(12.5), row));
     line->addStretch(1);
-    auto* label = ProofLooks::plainLabel(shown(look.label), Theme::textMuted, Theme::font(11.5), row);
+    auto* label = ThemedLabel::line(shown(look.label), Theme::textMuted, Theme::font(11.5), row);
     label->setObjectName(QStringLiteral("checks.ran.status"));
     line->addWidget(label);
     auto* body = new QWidget(row);
@@ -91,17 +83,17 @@ NotRunRow::NotRunRow(const Wire::TaskNotRun& check, bool first, QWidget* parent)
     line->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    auto* command = ProofLooks::plainLabel(QString::fromStdString(check.command), ProofLooks::color(ProofRules::notRunCommandTone(check)),
+    auto* command = ThemedLabel::line(QString::fromStdString(check.command), ProofLooks::color(ProofRules::notRunCommandTone(check)),
                           Theme::monospacedFont(12.5), this);
     command->setObjectName(QStringLiteral("notRun.command"));
     texts->addWidget(command);
-    auto* why = ProofLooks::plainLabel(QString::fromStdString(ProofRules::notRunWhy(check)), ProofLooks::color(ProofRules::notRunWhyTone(check)),
+    auto* why = ThemedLabel::line(QString::fromStdString(ProofRules::notRunWhy(check)), ProofLooks::color(ProofRules::notRunWhyTone(check)),
                       Theme::font(11.5), this);
     why->setObjectName(QStringLiteral("notRun.why"));
     why->setWordWrap(true);
     texts->addWidget(why);
     if (const auto waiver = ProofRules::waiverLine(check)) {
-        auto* line2 = ProofLooks::plainLabel(QString::fromStdString(*waiver), Theme::textMuted, Theme::font(11.5), this);
+        auto* line2 = ThemedLabel::line(QString::fromStdString(*waiver), Theme::textMuted, Theme::font(11.5), this);
         line2->setObjectName(QStringLiteral("notRun.waiver"));
         line2->setWordWrap(true);
         texts->addWidget(line2);
@@ -123,7 +115,7 @@ NotRunRow::NotRunRow(const Wire::TaskNotRun& check, bool first, QWidget* parent)
         connect(waive, &QPushButton::clicked, this, &NotRunRow::waiveAsked);
         line->addWidget(waive, 0, Qt::AlignTop);
     } else if (check.status == Wire::NotRunStatus::waived) {
-        auto* waived = ProofLooks::plainLabel(tr("Waived"), Theme::textMuted, Theme::font(11.5), this);
+        auto* waived = ThemedLabel::line(tr("Waived"), Theme::textMuted, Theme::font(11.5), this);
         waived->setObjectName(QStringLiteral("notRun.waived"));
         line->addWidget(waived, 0, Qt::AlignTop);
     }
@@ -134,9 +126,9 @@ ChecksSection::ChecksSection(AppState& state, std::string taskID, QWidget* paren
     : QWidget(parent),
       m_state(state),
       m_taskID(std::move(taskID)),
-      m_summary(ProofLooks::plainLabel({}, Theme::textMuted, Theme::font(11.5, QFont::Medium), this)),
-      m_card(new ChecksCard(this)),
-      m_note(ProofLooks::plainLabel({}, Theme::textMuted, Theme::font(11.5), this))
+      m_summary(ThemedLabel::line(QString(), Theme::textMuted, Theme::font(11.5, QFont::Medium), this)),
+      m_card(new CardFrame(10, Theme::cardBG, Theme::stroke, this)),
+      m_note(ThemedLabel::line(QString(), Theme::textMuted, Theme::font(11.5), this))
 {
     setObjectName(QStringLiteral("ChecksSection"));
     auto* column = new QVBoxLayout(this);
@@ -149,9 +141,8 @@ ChecksSection::ChecksSection(AppState& state, std::string taskID, QWidget* paren
     heading->addWidget(m_summary);
     heading->addStretch(1);
     column->addLayout(heading);
-    auto* rows = new QVBoxLayout(m_card);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    m_card->setObjectName(QStringLiteral("checks.card"));
+    QVBoxLayout* rows = m_card->stack({}, 0);
     m_rows.emplace(*rows);
     column->addWidget(m_card);
     m_note->setObjectName(QStringLiteral("checks.autoMerge"));

@@ -21,6 +21,7 @@
 #include <TarvoZezuzoz/Views/Proofs/WaiveCheckSheet.h>
 
 class AppState;
+class CardFrame;
 class ThemedLabel;
 
 class ChecksSection final : public QWidget {
@@ -40,7 +41,7 @@ private:
     std::string m_taskID;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
     ThemedLabel* m_summary;
-    QWidget* m_card;
+    CardFrame* m_card;
     std::optional<KeyedWidgets> m_rows;
     ThemedLabel* m_note;
     QPointer<WaiveCheckSheet> m_sheet;

@@ -54,7 +54,7 @@ QHBoxLayout* row(int spacing)
 
 ThemedLabel* wrappingLabel(const QString& text, ThemeColor color, const QFont& font, QWidget* parent)
 {
-    ThemedLabel* label = ProofLooks::plainLabel(text, color, font, parent);
+    ThemedLabel* label = ThemedLabel::line(text, color, font, parent);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -189,11 +189,11 @@ AttestedProof::AttestedProof(const DoneCriterion::Attested& attested, QWidget* p
     QVBoxLayout* column = paddedColumn(this, 5);
     QHBoxLayout* line = row(6);
     line->addWidget(new SymbolView("person.badge.shield.checkmark"_symbol, Theme::State::merged, 12, this));
-    auto* by = ProofLooks::plainLabel(QStringLiteral("Attested by @") + verbatim(attested.by), Theme::text, Theme::font(11.5, QFont::Medium), this);
+    auto* by = ThemedLabel::line(QStringLiteral("Attested by @") + verbatim(attested.by), Theme::text, Theme::font(11.5, QFont::Medium), this);
     by->setObjectName(QStringLiteral("attested.by"));
     line->addWidget(by);
-    line->addWidget(ProofLooks::plainLabel(QStringLiteral("·"), Theme::textFaint, Theme::font(11.5), this));
-    auto* age = ProofLooks::plainLabel(QString::fromStdString(ProofRules::attestedAge(attested.when)), Theme::textMuted, Theme::font(11), this);
+    line->addWidget(ThemedLabel::line(QStringLiteral("·"), Theme::textFaint, Theme::font(11.5), this));
+    auto* age = ThemedLabel::line(QString::fromStdString(ProofRules::attestedAge(attested.when)), Theme::textMuted, Theme::font(11), this);
     age->setObjectName(QStringLiteral("attested.age"));
     line->addWidget(age);
     line->addStretch(1);
@@ -216,7 +216,7 @@ TerminalProof::TerminalProof(const std::string& command, const std::vector<std::
     QVBoxLayout* column = paddedColumn(this, 3);
     const QFont font = Theme::monospacedFont(11);
     QHBoxLayout* line = row(6);
-    auto* prompt = ProofLooks::plainLabel(QStringLiteral("$"), terminalPrompt, font, this);
+    auto* prompt = ThemedLabel::line(QStringLiteral("$"), terminalPrompt, font, this);
     prompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     line->addWidget(prompt, 0, Qt::AlignTop);
     auto* shown = wrappingLabel(verbatim(command), terminalCommand, font, this);
@@ -244,16 +244,16 @@ TestsProof::TestsProof(const DoneCriterion::Tests& tests, QWidget* parent)
     column->addWidget(m_bar);
     QHBoxLayout* line = row(6);
     const QFont counts = Theme::font(11.5, QFont::Medium);
-    auto* passed = ProofLooks::plainLabel(QString::number(tests.passed) + QStringLiteral(" passed"), Theme::State::merged, counts, this);
+    auto* passed = ThemedLabel::line(QString::number(tests.passed) + QStringLiteral(" passed"), Theme::State::merged, counts, this);
     passed->setObjectName(QStringLiteral("tests.passed"));
     line->addWidget(passed);
-    line->addWidget(ProofLooks::plainLabel(QStringLiteral("·"), Theme::textFaint, counts, this));
-    auto* failed = ProofLooks::plainLabel(QString::number(tests.failed) + QStringLiteral(" failed"),
+    line->addWidget(ThemedLabel::line(QStringLiteral("·"), Theme::textFaint, counts, this));
+    auto* failed = ThemedLabel::line(QString::number(tests.failed) + QStringLiteral(" failed"),
                               tests.failed >= 1 ? Theme::State::cancelled : Theme::textMuted, counts, this);
     failed->setObjectName(QStringLiteral("tests.failed"));
     line->addWidget(failed);
     line->addStretch(1);
-    auto* suite = ProofLooks::plainLabel(verbatim(tests.suite), Theme::textMuted, Theme::monospacedFont(10.5), this);
+    auto* suite = ThemedLabel::line(verbatim(tests.suite), Theme::textMuted, Theme::monospacedFont(10.5), this);
     suite->setObjectName(QStringLiteral("tests.suite"));
     line->addWidget(suite);
     column->addLayout(line);
@@ -279,7 +279,7 @@ ProofLoading::ProofLoading(QWidget* parent)
     : QWidget(parent),
       m_spinner(new Spinner(12, this)),
       m_warning(new SymbolView("exclamationmark.triangle"_symbol, Theme::textMuted, 12, this)),
-      m_text(ProofLooks::plainLabel(tr("Loading the proof…"), Theme::textMuted, Theme::font(12), this))
+      m_text(ThemedLabel::line(tr("Loading the proof…"), Theme::textMuted, Theme::font(12), this))
 {
     setObjectName(QStringLiteral("ProofLoading"));
     setMinimumHeight(60);
@@ -317,7 +317,7 @@ ProofCaption::ProofCaption(std::string_view symbol, const std::string& caption, 
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(5);
     line->addWidget(new SymbolView(ProofLooks::symbol(symbol), Theme::textMuted, 11, this));
-    auto* text = ProofLooks::plainLabel(verbatim(caption), Theme::textMuted, Theme::font(11), this);
+    auto* text = ThemedLabel::line(verbatim(caption), Theme::textMuted, Theme::font(11), this);
     text->setObjectName(QStringLiteral("proofCaption.text"));
     text->setElidedAtEnd(true);
     line->addWidget(text, 1);

@@ -1,6 +1,5 @@
 #include "ProofLooks.h"
 
-#include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QPainter>
@@ -21,13 +20,6 @@ ThemeColor color(ProofRules::Tone tone)
     case ProofRules::Tone::cancelled: return Theme::State::cancelled;
     }
     return Theme::textFaint;
-}
-
-ThemedLabel* plainLabel(const QString& text, ThemeColor color, const QFont& font, QWidget* parent)
-{
-    auto* label = new ThemedLabel(text, color, font, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 Symbol symbol(std::string_view name)

@@ -16,12 +16,8 @@
 
 class QPainter;
 class QWidget;
-class ThemedLabel;
 
 namespace ProofLooks {
-
-// A label of text from data: shown as it is, never read as markup.
-ThemedLabel* plainLabel(const QString& text, ThemeColor color, const QFont& font, QWidget* parent);
 
 ThemeColor color(ProofRules::Tone tone);
 // The symbol of that name; a name outside the icon set draws the dashed circle.

@@ -42,10 +42,10 @@ QWidget* runView(const Wire::CheckRun& run, QWidget* parent)
     const bool ok = AppleChecksRules::succeeded(run);
     line->addWidget(new SymbolView(ok ? "checkmark"_symbol : "xmark"_symbol,
                                    GitHubMarks::checkColor(ok ? CICheck::Status::passed : CICheck::Status::failed), 9, box));
-    line->addWidget(ProofLooks::plainLabel(QString::fromStdString(run.command), Theme::text, Theme::monospacedFont(11), box));
+    line->addWidget(ThemedLabel::line(QString::fromStdString(run.command), Theme::text, Theme::monospacedFont(11), box));
     line->addStretch(1);
     line->addSpacing(4);
-    auto* result = ProofLooks::plainLabel(QString::fromStdString(AppleChecksRules::result(run)), Theme::textFaint, Theme::font(10.5), box);
+    auto* result = ThemedLabel::line(QString::fromStdString(AppleChecksRules::result(run)), Theme::textFaint, Theme::font(10.5), box);
     result->setObjectName(QStringLiteral("apple.result"));
     line->addWidget(result);
     column->addLayout(line);
@@ -113,12 +113,12 @@ void AppleChecksRow::rebuild()
     iconLayout->setContentsMargins(0, 0, 0, 0);
     iconLayout->addWidget(GitHubMarks::checkIcon(disc, icon), 0, Qt::AlignCenter);
     header->addWidget(icon);
-    header->addWidget(ProofLooks::plainLabel(tr("Apple checks"), Theme::text, Theme::font(12, QFont::Medium), m_header));
+    header->addWidget(ThemedLabel::line(tr("Apple checks"), Theme::text, Theme::font(12, QFont::Medium), m_header));
     header->addWidget(new OutlinePill(joinedNeeds(m_apple.needs), m_header));
     header->addStretch(1);
     header->addSpacing(4);
     const QString line = QString::fromStdString(AppleChecksRules::text(m_apple));
-    auto* text = ProofLooks::plainLabel(line, AppleChecksRules::failed(m_apple) ? GitHubMarks::checkColor(CICheck::Status::failed) : Theme::textFaint,
+    auto* text = ThemedLabel::line(line, AppleChecksRules::failed(m_apple) ? GitHubMarks::checkColor(CICheck::Status::failed) : Theme::textFaint,
                        Theme::font(11), m_header);
     text->setObjectName(QStringLiteral("apple.text"));
     text->setToolTip(m_apple.reason ? QString::fromStdString(*m_apple.reason) : line);
@@ -136,14 +136,14 @@ void AppleChecksRow::rebuild()
     m_log->setVisible(m_open);
     if (!m_open)
         return;
-    auto* head = ProofLooks::plainLabel(QString::fromStdString(AppleChecksRules::headLine(m_apple)), Theme::textMuted, Theme::font(11), m_log);
+    auto* head = ThemedLabel::line(QString::fromStdString(AppleChecksRules::headLine(m_apple)), Theme::textMuted, Theme::font(11), m_log);
     head->setObjectName(QStringLiteral("apple.head"));
     log->addWidget(head);
     for (const Wire::CheckRun& run : m_apple.checks)
         log->addWidget(runView(run, m_log));
     if (m_apple.checks.empty())
         for (const std::string& command : m_apple.commands)
-            log->addWidget(ProofLooks::plainLabel(QString::fromStdString(command), Theme::textMuted, Theme::monospacedFont(11), m_log));
+            log->addWidget(ThemedLabel::line(QString::fromStdString(command), Theme::textMuted, Theme::monospacedFont(11), m_log));
 }
 
 void AppleChecksRow::paintEvent(QPaintEvent*)

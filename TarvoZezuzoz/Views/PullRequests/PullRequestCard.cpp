@@ -154,7 +154,7 @@ QWidget* PullRequestCard::header(const ZezuzozTask& task, const PullRequest& pr)
     auto* first = new QHBoxLayout;
     first->setSpacing(8);
     first->addWidget(new GitHubIcon(GitHubMark::logo, Theme::text, 16, box));
-    auto* kind = ProofLooks::plainLabel(pr.isLocal() ? tr("Branch") : tr("Pull request"), Theme::text, Theme::font(12, QFont::DemiBold), box);
+    auto* kind = ThemedLabel::line(pr.isLocal() ? tr("Branch") : tr("Pull request"), Theme::text, Theme::font(12, QFont::DemiBold), box);
     kind->setObjectName(QStringLiteral("pullRequest.kind"));
     first->addWidget(kind);
     first->addStretch(1);
@@ -165,7 +165,7 @@ QWidget* PullRequestCard::header(const ZezuzozTask& task, const PullRequest& pr)
         local->setToolTip(tr("A local repo: the branch is on its origin, with no pull request page"));
         QHBoxLayout* line = pullRequestRow(local, 4);
         line->addWidget(new SymbolView("externaldrive"_symbol, Theme::textMuted, 11, local));
-        line->addWidget(ProofLooks::plainLabel(tr("Local branch"), Theme::textMuted, Theme::font(11, QFont::Medium), local));
+        line->addWidget(ThemedLabel::line(tr("Local branch"), Theme::textMuted, Theme::font(11, QFont::Medium), local));
         first->addWidget(local);
     } else if (const auto page = PullRequestRules::pullRequestPage(pr)) {
         auto* open = new OpenOnGitHubButton(*page, box);
@@ -175,10 +175,10 @@ QWidget* PullRequestCard::header(const ZezuzozTask& task, const PullRequest& pr)
     column->addLayout(first);
     auto* second = new QHBoxLayout;
     second->setSpacing(6);
-    auto* number = ProofLooks::plainLabel(QStringLiteral("#") + QString::number(pr.number), Theme::textMuted, Theme::monospacedFont(13.5, QFont::DemiBold), box);
+    auto* number = ThemedLabel::line(QStringLiteral("#") + QString::number(pr.number), Theme::textMuted, Theme::monospacedFont(13.5, QFont::DemiBold), box);
     number->setObjectName(QStringLiteral("pullRequest.number"));
     second->addWidget(number);
-    auto* title = ProofLooks::plainLabel(QString::fromStdString(task.title), Theme::text, Theme::font(13.5, QFont::DemiBold), box);
+    auto* title = ThemedLabel::line(QString::fromStdString(task.title), Theme::text, Theme::font(13.5, QFont::DemiBold), box);
     title->setObjectName(QStringLiteral("pullRequest.title"));
     title->setElidedAtEnd(true);
     title->setToolTip(QString::fromStdString(task.title));
@@ -219,7 +219,7 @@ QWidget* PullRequestCard::noChecks(const ZezuzozTask& task, const PullRequest& p
     auto* line = new QHBoxLayout;
     line->setSpacing(8);
     line->addWidget(new SymbolView(pr.isLocal() ? "checkmark.seal"_symbol : "circle.dashed"_symbol, Theme::textFaint, 12, box), 0, Qt::AlignTop);
-    auto* note = ProofLooks::plainLabel(QString::fromStdString(PullRequestRules::noChecksNote(task, pr)), Theme::textMuted, Theme::font(11.5), box);
+    auto* note = ThemedLabel::line(QString::fromStdString(PullRequestRules::noChecksNote(task, pr)), Theme::textMuted, Theme::font(11.5), box);
     note->setObjectName(QStringLiteral("pullRequest.note"));
     note->setWordWrap(true);
     line->addWidget(note, 1);
@@ -248,11 +248,11 @@ QWidget* PullRequestCard::summary(const PullRequest& pr)
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
     line->addWidget(new SymbolView(GitHubMarks::toneSymbol(counted.tone()), GitHubMarks::toneColor(counted.tone()), 12.5, box));
-    auto* headline = ProofLooks::plainLabel(QString::fromStdString(counted.headline()), Theme::text, Theme::font(12.5, QFont::DemiBold), box);
+    auto* headline = ThemedLabel::line(QString::fromStdString(counted.headline()), Theme::text, Theme::font(12.5, QFont::DemiBold), box);
     headline->setObjectName(QStringLiteral("pullRequest.headline"));
     line->addWidget(headline);
     if (PullRequestRules::showsDetail(pr.checks)) {
-        auto* detail = ProofLooks::plainLabel(QString::fromStdString(counted.detail()), Theme::textMuted, Theme::font(11.5), box);
+        auto* detail = ThemedLabel::line(QString::fromStdString(counted.detail()), Theme::textMuted, Theme::font(11.5), box);
         detail->setObjectName(QStringLiteral("pullRequest.detail"));
         line->addWidget(detail);
     }

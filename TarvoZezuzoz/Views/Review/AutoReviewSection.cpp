@@ -107,11 +107,11 @@ QWidget* AutoReviewSection::header()
     QBoxLayout* nameStack = ReviewParts::column(names, 2);
     auto* nameLine = new QWidget(names);
     QBoxLayout* nameRow = ReviewParts::row(nameLine, 6);
-    nameRow->addWidget(ReviewParts::line(ReviewParts::qt(review.reviewer.name), Theme::text, Theme::font(13.5, QFont::DemiBold), nameLine));
-    nameRow->addWidget(ReviewParts::line(tr("review agent"), Theme::textMuted, Theme::font(11.5), nameLine));
+    nameRow->addWidget(ThemedLabel::line(ReviewParts::qt(review.reviewer.name), Theme::text, Theme::font(13.5, QFont::DemiBold), nameLine));
+    nameRow->addWidget(ThemedLabel::line(tr("review agent"), Theme::textMuted, Theme::font(11.5), nameLine));
     nameRow->addStretch(1);
     nameStack->addWidget(nameLine);
-    auto* roundLine = ReviewParts::wrapped(ReviewParts::qt(ReviewRules::roundLine(review, m_agent)), Theme::textMuted, Theme::font(12), names);
+    auto* roundLine = ThemedLabel::filling(ReviewParts::qt(ReviewRules::roundLine(review, m_agent)), Theme::textMuted, Theme::font(12), names);
     roundLine->setObjectName(QStringLiteral("autoReview.roundLine"));
     nameStack->addWidget(roundLine);
     topRow->addWidget(names, 1);
@@ -122,7 +122,7 @@ QWidget* AutoReviewSection::header()
         auto* focus = new QWidget(box);
         QBoxLayout* focusRow = ReviewParts::row(focus, 6);
         focusRow->addWidget(new SymbolView("person.fill.questionmark"_symbol, Theme::textMuted, 11, focus), 0, Qt::AlignTop);
-        auto* text = ReviewParts::wrapped(QString(), Theme::textMuted, Theme::font(12), focus);
+        auto* text = ThemedLabel::filling(QString(), Theme::textMuted, Theme::font(12), focus);
         text->setTextFormat(Qt::RichText);
         text->setText(ReviewParts::qt(*lead).toHtmlEscaped() + QStringLiteral("<span style=\"color:%1\">%2</span>")
                           .arg(Theme::text.in(*this).name(), ReviewParts::qt(*ReviewRules::lastRound(review)->focus).toHtmlEscaped()));
@@ -136,7 +136,7 @@ QWidget* AutoReviewSection::header()
 
 QWidget* AutoReviewSection::summary()
 {
-    auto* text = ReviewParts::wrapped(ReviewParts::qt(m_review->summary), ReviewParts::faded(Theme::text, 0.9), Theme::font(13.5), nullptr);
+    auto* text = ThemedLabel::filling(ReviewParts::qt(m_review->summary), ReviewParts::faded(Theme::text, 0.9), Theme::font(13.5), nullptr);
     text->setObjectName(QStringLiteral("autoReview.summary"));
     return text;
 }
@@ -160,10 +160,10 @@ QWidget* AutoReviewSection::checkColumn(const QString& title, const std::vector<
     stack->setSpacing(11);
     auto* heading = new QWidget(box);
     QBoxLayout* headingRow = ReviewParts::row(heading, 6);
-    headingRow->addWidget(ReviewParts::line(title, Theme::text, Theme::font(12.5, QFont::DemiBold), heading));
+    headingRow->addWidget(ThemedLabel::line(title, Theme::text, Theme::font(12.5, QFont::DemiBold), heading));
     headingRow->addStretch(1);
     const ReviewRules::Look count = ReviewRules::checkCount(checks);
-    auto* counted = ReviewParts::line(ReviewParts::qt(count.text), ReviewParts::tone(count.tone), Theme::monospacedFont(11.5), heading);
+    auto* counted = ThemedLabel::line(ReviewParts::qt(count.text), ReviewParts::tone(count.tone), Theme::monospacedFont(11.5), heading);
     counted->setObjectName(QStringLiteral("autoReview.checkCount"));
     headingRow->addWidget(counted);
     stack->addWidget(heading);
@@ -175,9 +175,9 @@ QWidget* AutoReviewSection::checkColumn(const QString& title, const std::vector<
         entryRow->addWidget(new SymbolView(ReviewParts::symbol(look.symbol), ReviewParts::tone(look.tone), 11.5, entry), 0, Qt::AlignTop);
         auto* texts = new QWidget(entry);
         QBoxLayout* textStack = ReviewParts::column(texts, 2);
-        textStack->addWidget(ReviewParts::wrapped(ReviewParts::qt(check.text), Theme::text, Theme::font(12.5), texts));
+        textStack->addWidget(ThemedLabel::filling(ReviewParts::qt(check.text), Theme::text, Theme::font(12.5), texts));
         if (check.note)
-            textStack->addWidget(ReviewParts::wrapped(ReviewParts::qt(*check.note), Theme::textMuted, Theme::font(11.5), texts));
+            textStack->addWidget(ThemedLabel::filling(ReviewParts::qt(*check.note), Theme::textMuted, Theme::font(11.5), texts));
         entryRow->addWidget(texts, 1);
         stack->addWidget(entry);
     }
@@ -196,9 +196,9 @@ QWidget* AutoReviewSection::findings()
     QBoxLayout* stack = ReviewParts::column(box, 10);
     auto* title = new QWidget(box);
     QBoxLayout* titleRow = ReviewParts::row(title, 6);
-    titleRow->addWidget(ReviewParts::line(tr("Findings"), Theme::text, Theme::font(12.5, QFont::DemiBold), title));
+    titleRow->addWidget(ThemedLabel::line(tr("Findings"), Theme::text, Theme::font(12.5, QFont::DemiBold), title));
     const ReviewRules::Look open = ReviewRules::openCount(review);
-    auto* openCount = ReviewParts::line(ReviewParts::qt(open.text), ReviewParts::tone(open.tone), Theme::font(11.5), title);
+    auto* openCount = ThemedLabel::line(ReviewParts::qt(open.text), ReviewParts::tone(open.tone), Theme::font(11.5), title);
     openCount->setObjectName(QStringLiteral("autoReview.openCount"));
     titleRow->addWidget(openCount);
     titleRow->addStretch(1);
@@ -224,7 +224,7 @@ QWidget* AutoReviewSection::toggleRow(const QString& text, bool turned, const QS
         parts->setContentsMargins(16, 0, 16, 0);
         area->setMinimumHeight(34);
     }
-    auto* label = ReviewParts::line(text, Theme::textMuted, Theme::font(size), area);
+    auto* label = ThemedLabel::line(text, Theme::textMuted, Theme::font(size), area);
     label->setObjectName(name + QStringLiteral(".text"));
     parts->addWidget(label);
     // The chevron turned half a turn is the one pointing up.

@@ -164,10 +164,10 @@ QWidget* HandRaiseCard::topLine(const ZezuzozTask& task)
     pill->setObjectName(QStringLiteral("handRaise.reason"));
     items->addWidget(pill);
     if (m_showsTask) {
-        auto* id = ReviewParts::line(ReviewParts::qt(task.id), Theme::textMuted, Theme::monospacedFont(12), box);
+        auto* id = ThemedLabel::line(ReviewParts::qt(task.id), Theme::textMuted, Theme::monospacedFont(12), box);
         id->setObjectName(QStringLiteral("handRaise.taskID"));
         items->addWidget(id);
-        auto* title = ReviewParts::line(ReviewParts::qt(task.title), Theme::text, Theme::font(12.5, QFont::Medium), box);
+        auto* title = ThemedLabel::line(ReviewParts::qt(task.title), Theme::text, Theme::font(12.5, QFont::Medium), box);
         title->setObjectName(QStringLiteral("handRaise.taskTitle"));
         title->setElidedAtEnd(true);
         items->addWidget(title);
@@ -180,7 +180,7 @@ QWidget* HandRaiseCard::topLine(const ZezuzozTask& task)
     items->addStretch(1);
     if (task.agent) {
         items->addWidget(new AgentAvatar(*task.agent, 18, false, false, box));
-        auto* since = ReviewParts::line(ReviewParts::qt(ReviewRules::agentSince(*task.agent, m_hand->since)), Theme::textMuted, Theme::font(12), box);
+        auto* since = ThemedLabel::line(ReviewParts::qt(ReviewRules::agentSince(*task.agent, m_hand->since)), Theme::textMuted, Theme::font(12), box);
         since->setObjectName(QStringLiteral("handRaise.since"));
         items->addWidget(since);
     }
@@ -196,10 +196,10 @@ QWidget* HandRaiseCard::headline()
 {
     auto* box = new QWidget(m_content);
     QBoxLayout* stack = ReviewParts::column(box, 8);
-    auto* title = ReviewParts::wrapped(ReviewParts::qt(m_hand->headline), Theme::text, Theme::font(16, QFont::DemiBold), box);
+    auto* title = ThemedLabel::filling(ReviewParts::qt(m_hand->headline), Theme::text, Theme::font(16, QFont::DemiBold), box);
     title->setObjectName(QStringLiteral("handRaise.headline"));
     stack->addWidget(title);
-    auto* explanation = ReviewParts::wrapped(ReviewParts::qt(m_hand->explanation), ReviewParts::faded(Theme::text, 0.85), Theme::font(13), box);
+    auto* explanation = ThemedLabel::filling(ReviewParts::qt(m_hand->explanation), ReviewParts::faded(Theme::text, 0.85), Theme::font(13), box);
     explanation->setObjectName(QStringLiteral("handRaise.explanation"));
     stack->addWidget(explanation);
     return box;
@@ -210,17 +210,17 @@ QWidget* HandRaiseCard::tried(const ZezuzozTask& task)
     auto* box = new QWidget(m_content);
     box->setObjectName(QStringLiteral("handRaise.tried"));
     QBoxLayout* stack = ReviewParts::column(box, 6);
-    auto* heading = ReviewParts::line(ReviewParts::qt(ReviewRules::triedHeading(task.agent)), Theme::textMuted, Theme::font(12, QFont::DemiBold), box);
+    auto* heading = ThemedLabel::line(ReviewParts::qt(ReviewRules::triedHeading(task.agent)), Theme::textMuted, Theme::font(12, QFont::DemiBold), box);
     heading->setObjectName(QStringLiteral("handRaise.triedHeading"));
     stack->addWidget(heading);
     for (std::size_t i = 0; i < m_hand->tried.size(); ++i) {
         auto* entry = new QWidget(box);
         QBoxLayout* entryRow = ReviewParts::row(entry, 8);
-        auto* number = ReviewParts::line(QString::number(i + 1), Theme::textFaint, Theme::monospacedFont(10.5), entry);
+        auto* number = ThemedLabel::line(QString::number(i + 1), Theme::textFaint, Theme::monospacedFont(10.5), entry);
         number->setFixedWidth(12);
         number->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         entryRow->addWidget(number, 0, Qt::AlignTop);
-        entryRow->addWidget(ReviewParts::wrapped(ReviewParts::qt(m_hand->tried[i]), Theme::textMuted, Theme::font(12.5), entry), 1);
+        entryRow->addWidget(ThemedLabel::filling(ReviewParts::qt(m_hand->tried[i]), Theme::textMuted, Theme::font(12.5), entry), 1);
         stack->addWidget(entry);
     }
     return box;
@@ -230,7 +230,7 @@ QWidget* HandRaiseCard::options(const ZezuzozTask& task)
 {
     auto* box = new QWidget(m_content);
     QBoxLayout* stack = ReviewParts::column(box, 8);
-    stack->addWidget(ReviewParts::line(tr("Your call"), Theme::textMuted, Theme::font(12, QFont::DemiBold), box));
+    stack->addWidget(ThemedLabel::line(tr("Your call"), Theme::textMuted, Theme::font(12, QFont::DemiBold), box));
     for (std::size_t position = 0; position < m_hand->options.size(); ++position)
         stack->addWidget(optionRow(position, task));
     return box;
@@ -248,7 +248,7 @@ QWidget* HandRaiseCard::optionRow(std::size_t position, const ZezuzozTask& task)
     content->setSpacing(3);
     auto* first = new QHBoxLayout;
     first->setSpacing(6);
-    first->addWidget(ReviewParts::line(ReviewParts::qt(option.title), Theme::text, Theme::font(13, QFont::Medium), button));
+    first->addWidget(ThemedLabel::line(ReviewParts::qt(option.title), Theme::text, Theme::font(13, QFont::Medium), button));
     if (option.recommended) {
         CapsuleStyle badge = ReviewParts::pillStyle({"", ReviewRules::suggestsBadge(task.agent), ReviewRules::Tone::accent}, 17, 6);
         badge.symbol.reset();
@@ -259,7 +259,7 @@ QWidget* HandRaiseCard::optionRow(std::size_t position, const ZezuzozTask& task)
     }
     first->addStretch(1);
     content->addLayout(first);
-    content->addWidget(ReviewParts::wrapped(ReviewParts::qt(option.detail), Theme::textMuted, Theme::font(12), button));
+    content->addWidget(ThemedLabel::filling(ReviewParts::qt(option.detail), Theme::textMuted, Theme::font(12), button));
     connect(button, &QAbstractButton::clicked, this, [this, position] { toggleOption(position); });
     return button;
 }
@@ -299,7 +299,7 @@ QWidget* HandRaiseCard::reply()
     connect(m_send, &QAbstractButton::clicked, this, &HandRaiseCard::send);
     replyRow->addWidget(m_send);
     stack->addWidget(items);
-    m_droppedNote = ReviewParts::line(QString(), Theme::warning, Theme::font(11.5), box);
+    m_droppedNote = ThemedLabel::line(QString(), Theme::warning, Theme::font(11.5), box);
     m_droppedNote->setObjectName(QStringLiteral("handRaise.droppedNote"));
     m_droppedNote->hide();
     stack->addWidget(m_droppedNote);

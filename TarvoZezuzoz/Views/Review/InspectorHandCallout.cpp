@@ -46,21 +46,21 @@ void InspectorHandCallout::refresh()
     auto* top = new QWidget(m_content);
     QBoxLayout* topRow = ReviewParts::row(top, 6);
     topRow->addWidget(new SymbolView(ReviewParts::symbol(reason.symbol), color, 12, top));
-    auto* title = ReviewParts::line(ReviewParts::qt(ReviewRules::calloutTitle(task->agent)), Theme::text, Theme::font(12.5, QFont::DemiBold), top);
+    auto* title = ThemedLabel::line(ReviewParts::qt(ReviewRules::calloutTitle(task->agent)), Theme::text, Theme::font(12.5, QFont::DemiBold), top);
     title->setObjectName(QStringLiteral("callout.title"));
     // In a narrow panel the title takes a second line beside the reason, rather than widening the
     // panel's column or losing who needs the hand.
     title->setWordWrap(true);
     topRow->addWidget(title);
     topRow->addStretch(1);
-    topRow->addWidget(ReviewParts::line(ReviewParts::qt(reason.text), color, Theme::font(11), top));
+    topRow->addWidget(ThemedLabel::line(ReviewParts::qt(reason.text), color, Theme::font(11), top));
     lines->addWidget(top);
-    auto* headline = ReviewParts::wrapped(ReviewParts::qt(hand.headline), ReviewParts::faded(Theme::text, 0.9), Theme::font(13), m_content);
+    auto* headline = ThemedLabel::filling(ReviewParts::qt(hand.headline), ReviewParts::faded(Theme::text, 0.9), Theme::font(13), m_content);
     headline->setObjectName(QStringLiteral("callout.headline"));
     lines->addWidget(headline);
     auto* open = new ReviewParts::ClickArea(m_content);
     open->setObjectName(QStringLiteral("callout.open"));
-    ReviewParts::row(open, 0)->addWidget(ReviewParts::line(ReviewParts::qt(ReviewRules::calloutOptions(hand)), color, Theme::font(12, QFont::Medium), open));
+    ReviewParts::row(open, 0)->addWidget(ThemedLabel::line(ReviewParts::qt(ReviewRules::calloutOptions(hand)), color, Theme::font(12, QFont::Medium), open));
     connect(open, &QAbstractButton::clicked, this, [this] { m_state.openFocus(m_taskID); });
     lines->addWidget(open, 0, Qt::AlignLeft);
     m_frame->layout()->addWidget(m_content);

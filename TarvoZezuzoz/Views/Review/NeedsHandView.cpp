@@ -167,8 +167,8 @@ QWidget* NeedsHandView::header()
 {
     auto* box = new QWidget;
     QBoxLayout* stack = ReviewParts::column(box, 8);
-    stack->addWidget(ReviewParts::line(tr("Needs a hand"), Theme::text, Theme::font(28, QFont::DemiBold), box));
-    stack->addWidget(ReviewParts::wrapped(tr("Agents that stopped and asked for a person: review rounds that ran out, proofs they can't produce, briefs that "
+    stack->addWidget(ThemedLabel::line(tr("Needs a hand"), Theme::text, Theme::font(28, QFont::DemiBold), box));
+    stack->addWidget(ThemedLabel::filling(tr("Agents that stopped and asked for a person: review rounds that ran out, proofs they can't produce, briefs that "
                                 "need more input, or fixes that would break the budget. Nothing here moves until someone answers."),
                              Theme::textMuted, Theme::font(13.5), box));
     return box;
@@ -275,7 +275,7 @@ void NeedsHandView::refreshSummary()
         QBoxLayout* parts = ReviewParts::row(entry, 4);
         const ReviewRules::Look reason = ReviewRules::reasonLook(count.reason);
         parts->addWidget(new SymbolView(ReviewParts::symbol(reason.symbol), ReviewParts::tone(reason.tone), 11.5, entry));
-        ThemedLabel* text = ReviewParts::line(ReviewParts::qt(count.text), Theme::textMuted, Theme::font(11.5), entry);
+        ThemedLabel* text = ThemedLabel::line(ReviewParts::qt(count.text), Theme::textMuted, Theme::font(11.5), entry);
         text->setElidedAtEnd(true);
         text->setMinimumWidth(narrowestReason);
         parts->addWidget(text);

@@ -45,7 +45,7 @@ public:
         scroll->setAutoFillBackground(false);
         scroll->viewport()->setAutoFillBackground(false);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_text = ReviewParts::wrapped(detail, Theme::text, Theme::monospacedFont(12), scroll);
+        m_text = ThemedLabel::filling(detail, Theme::text, Theme::monospacedFont(12), scroll);
         m_text->setObjectName(QStringLiteral("permission.detailText"));
         m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_text->setContentsMargins(10, 10, 10, 10);
@@ -95,7 +95,7 @@ PermissionPromptCard::PermissionPromptCard(AppState& state, std::string taskID, 
         rows->addWidget(promptBlock(*m_prompt));
     } else {
         const QString message = m_activity.message ? ReviewParts::qt(*m_activity.message) : tr("It's waiting for you in its session.");
-        auto* text = ReviewParts::wrapped(message, ReviewParts::faded(Theme::text, 0.85), Theme::font(13), frame);
+        auto* text = ThemedLabel::filling(message, ReviewParts::faded(Theme::text, 0.85), Theme::font(13), frame);
         text->setObjectName(QStringLiteral("waiting.message"));
         rows->addWidget(text);
     }
@@ -123,7 +123,7 @@ QWidget* PermissionPromptCard::promptBlock(const PermissionPrompt& prompt)
 {
     auto* box = new QWidget;
     QBoxLayout* stack = ReviewParts::column(box, 14);
-    auto* wants = ReviewParts::wrapped(ReviewParts::qt(ReviewRules::wantsToRun(prompt.tool, prompt.summary)), Theme::text, Theme::font(14, QFont::DemiBold), box);
+    auto* wants = ThemedLabel::filling(ReviewParts::qt(ReviewRules::wantsToRun(prompt.tool, prompt.summary)), Theme::text, Theme::font(14, QFont::DemiBold), box);
     wants->setObjectName(QStringLiteral("permission.wants"));
     stack->addWidget(wants);
     if (prompt.detail) {
@@ -136,7 +136,7 @@ QWidget* PermissionPromptCard::promptBlock(const PermissionPrompt& prompt)
         warning->setObjectName(QStringLiteral("permission.warning"));
         QBoxLayout* warningRow = ReviewParts::row(warning, 6);
         warningRow->addWidget(new SymbolView("exclamationmark.triangle.fill"_symbol, Theme::warning, 12, warning), 0, Qt::AlignTop);
-        warningRow->addWidget(ReviewParts::wrapped(ReviewParts::qt(*prompt.warning), Theme::warning, Theme::font(12), warning), 1);
+        warningRow->addWidget(ThemedLabel::filling(ReviewParts::qt(*prompt.warning), Theme::warning, Theme::font(12), warning), 1);
         stack->addWidget(warning);
     }
     return box;

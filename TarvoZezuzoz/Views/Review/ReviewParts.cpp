@@ -45,22 +45,6 @@ Symbol symbol(std::string_view name)
     return Icons::find(name).value_or("questionmark"_symbol);
 }
 
-ThemedLabel* line(const QString& text, ThemeColor color, const QFont& font, QWidget* parent)
-{
-    auto* label = new ThemedLabel(text, color, font, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-ThemedLabel* wrapped(const QString& text, ThemeColor color, const QFont& font, QWidget* parent)
-{
-    ThemedLabel* label = line(text, color, font, parent);
-    // The policy first: wrapping then marks it as needing a height for its width.
-    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    label->setWordWrap(true);
-    return label;
-}
-
 QString qt(const std::string& text)
 {
     return QString::fromStdString(text);
@@ -256,10 +240,10 @@ QWidget* roundSlotView(const ReviewRules::RoundSlot& slot, QWidget* parent)
     stack->addWidget(new CapsuleBar(1, slot.hasRound ? tone(slot.bar) : Theme::fill, std::nullopt, 4, 0, box));
     auto* labels = new QWidget(box);
     QBoxLayout* labelRow = row(labels, 4);
-    labelRow->addWidget(line(QStringLiteral("R%1").arg(slot.number), slot.hasRound ? Theme::text : Theme::textFaint,
+    labelRow->addWidget(ThemedLabel::line(QStringLiteral("R%1").arg(slot.number), slot.hasRound ? Theme::text : Theme::textFaint,
                              Theme::monospacedFont(11, QFont::DemiBold), labels));
     if (slot.hasRound) {
-        auto* label = line(qt(slot.label), Theme::textMuted, Theme::font(11), labels);
+        auto* label = ThemedLabel::line(qt(slot.label), Theme::textMuted, Theme::font(11), labels);
         label->setObjectName(QStringLiteral("roundSlot.label"));
         label->setElidedAtEnd(true);
         labelRow->addWidget(label, 1);
@@ -267,7 +251,7 @@ QWidget* roundSlotView(const ReviewRules::RoundSlot& slot, QWidget* parent)
     labelRow->addStretch(0);
     stack->addWidget(labels);
     if (slot.hash) {
-        auto* hash = line(qt(*slot.hash), Theme::textFaint, Theme::monospacedFont(10.5), box);
+        auto* hash = ThemedLabel::line(qt(*slot.hash), Theme::textFaint, Theme::monospacedFont(10.5), box);
         hash->setObjectName(QStringLiteral("roundSlot.fix"));
         hash->setToolTip(QStringLiteral("Fix pushed: ") + qt(*slot.fix));
         stack->addWidget(hash);
@@ -291,7 +275,7 @@ FindingRow::FindingRow(const ReviewFinding& finding, QWidget* parent) : QWidget(
     setObjectName(QStringLiteral("findingRow"));
     const ReviewRules::FindingLook look = ReviewRules::findingLook(finding);
     QBoxLayout* parts = row(this, 10);
-    auto* severity = line(qt(look.severity), tone(look.severityTone), Theme::font(10.5, QFont::DemiBold), this);
+    auto* severity = ThemedLabel::line(qt(look.severity), tone(look.severityTone), Theme::font(10.5, QFont::DemiBold), this);
     severity->setFixedWidth(50);
     parts->addWidget(severity, 0, Qt::AlignTop);
 
@@ -299,18 +283,18 @@ FindingRow::FindingRow(const ReviewFinding& finding, QWidget* parent) : QWidget(
     QBoxLayout* stack = column(body, 3);
     QFont textFont = Theme::font(12.5);
     textFont.setStrikeOut(look.fixed);
-    auto* text = wrapped(qt(finding.text), look.fixed ? Theme::textMuted : Theme::text, textFont, body);
+    auto* text = ThemedLabel::filling(qt(finding.text), look.fixed ? Theme::textMuted : Theme::text, textFont, body);
     text->setObjectName(QStringLiteral("findingRow.text"));
     stack->addWidget(text);
     auto* meta = new QWidget(body);
     QBoxLayout* metaRow = row(meta, 8);
-    metaRow->addWidget(line(qt(ReviewRules::kindText(finding.kind)), Theme::textFaint, Theme::font(11), meta));
+    metaRow->addWidget(ThemedLabel::line(qt(ReviewRules::kindText(finding.kind)), Theme::textFaint, Theme::font(11), meta));
     if (finding.file) {
-        auto* file = line(qt(*finding.file), Theme::textFaint, Theme::monospacedFont(11), meta);
+        auto* file = ThemedLabel::line(qt(*finding.file), Theme::textFaint, Theme::monospacedFont(11), meta);
         file->setElidedAtEnd(true);
         metaRow->addWidget(file, 1);
     }
-    metaRow->addWidget(line(qt(look.meta), Theme::textFaint, Theme::font(11), meta));
+    metaRow->addWidget(ThemedLabel::line(qt(look.meta), Theme::textFaint, Theme::font(11), meta));
     metaRow->addStretch(1);
     stack->addWidget(meta);
     parts->addWidget(body, 1);
@@ -321,7 +305,7 @@ FindingRow::FindingRow(const ReviewFinding& finding, QWidget* parent) : QWidget(
     QBoxLayout* statusRow = row(status, 3);
     if (look.fixed)
         statusRow->addWidget(new SymbolView("checkmark"_symbol, Theme::State::merged, 10, status));
-    auto* statusText = line(qt(look.status), tone(look.statusTone), Theme::font(11, QFont::Medium), status);
+    auto* statusText = ThemedLabel::line(qt(look.status), tone(look.statusTone), Theme::font(11, QFont::Medium), status);
     statusText->setObjectName(QStringLiteral("findingRow.statusText"));
     statusRow->addWidget(statusText);
     parts->addWidget(status, 0, Qt::AlignTop);

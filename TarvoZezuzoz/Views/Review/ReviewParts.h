@@ -18,7 +18,6 @@
 #include <string_view>
 
 class QBoxLayout;
-class ThemedLabel;
 class Spinner;
 
 namespace ReviewParts {
@@ -28,9 +27,6 @@ ThemeColor tone(ReviewRules::Tone tone);
 ThemeColor faded(ThemeColor color, double opacity);
 // A symbol of the icon map by name; a name it lacks draws the question symbol.
 Symbol symbol(std::string_view name);
-// A label that wraps to as many lines as it needs, plain text.
-ThemedLabel* wrapped(const QString& text, ThemeColor color, const QFont& font, QWidget* parent);
-ThemedLabel* line(const QString& text, ThemeColor color, const QFont& font, QWidget* parent);
 QString qt(const std::string& text);
 // A row or column layout on `box` with no margins.
 QBoxLayout* row(QWidget* box, int spacing);

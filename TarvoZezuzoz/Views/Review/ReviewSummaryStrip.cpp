@@ -115,7 +115,7 @@ QWidget* ReviewSummaryStrip::header(const ZezuzozTask& task)
     if (task.autoReview) {
         items->addWidget(new ReviewParts::VerdictPill(ReviewRules::shownVerdict(*task.autoReview), box));
         if (const auto round = ReviewRules::stripRound(*task.autoReview)) {
-            auto* text = ReviewParts::line(ReviewParts::qt(*round), Theme::textMuted, Theme::font(11.5), box);
+            auto* text = ThemedLabel::line(ReviewParts::qt(*round), Theme::textMuted, Theme::font(11.5), box);
             text->setObjectName(QStringLiteral("strip.round"));
             items->addWidget(text);
         }
@@ -137,7 +137,7 @@ QWidget* ReviewSummaryStrip::statistics(const ZezuzozTask& task, const std::vect
             statuses.push_back(criterion.status);
         parts->addWidget(new StripProofCapsules(std::move(statuses), proof));
         const ReviewRules::Look text = ReviewRules::proofText(task);
-        parts->addWidget(ReviewParts::line(ReviewParts::qt(text.text), ReviewParts::tone(text.tone), stripFigureFont(), proof));
+        parts->addWidget(ThemedLabel::line(ReviewParts::qt(text.text), ReviewParts::tone(text.tone), stripFigureFont(), proof));
         connect(proof, &QAbstractButton::clicked, this, [this] { emit jump(TaskPageSection::doneWhen); });
         items->addWidget(proof);
     }
@@ -148,9 +148,9 @@ QWidget* ReviewSummaryStrip::statistics(const ZezuzozTask& task, const std::vect
         change->setObjectName(QStringLiteral("strip.change"));
         change->setToolTip(tr("Open the Changes tab"));
         QBoxLayout* parts = ReviewParts::row(change, 6);
-        parts->addWidget(ReviewParts::line(QStringLiteral("+%1").arg(added), Theme::State::merged, stripFigureFont(), change));
-        parts->addWidget(ReviewParts::line(QStringLiteral("\u2212%1").arg(removed), Theme::State::cancelled, stripFigureFont(), change));
-        parts->addWidget(ReviewParts::line(ReviewParts::qt(ReviewRules::filesText(files.size())), Theme::textMuted, stripFigureFont(), change));
+        parts->addWidget(ThemedLabel::line(QStringLiteral("+%1").arg(added), Theme::State::merged, stripFigureFont(), change));
+        parts->addWidget(ThemedLabel::line(QStringLiteral("\u2212%1").arg(removed), Theme::State::cancelled, stripFigureFont(), change));
+        parts->addWidget(ThemedLabel::line(ReviewParts::qt(ReviewRules::filesText(files.size())), Theme::textMuted, stripFigureFont(), change));
         connect(change, &QAbstractButton::clicked, this, &ReviewSummaryStrip::openChanges);
         items->addWidget(change);
     }
@@ -166,14 +166,14 @@ QWidget* ReviewSummaryStrip::statistics(const ZezuzozTask& task, const std::vect
         if (!task.pr->isLocal() && page.scheme() == QLatin1String("https")) {
             auto* link = new ReviewParts::ClickArea(pr);
             link->setObjectName(QStringLiteral("strip.prLink"));
-            ReviewParts::row(link, 0)->addWidget(ReviewParts::line(number, Theme::text, stripFigureFont(), link));
+            ReviewParts::row(link, 0)->addWidget(ThemedLabel::line(number, Theme::text, stripFigureFont(), link));
             connect(link, &QAbstractButton::clicked, this, [this, page] { emit openLink(page); });
             parts->addWidget(link);
         } else {
-            parts->addWidget(ReviewParts::line(number, Theme::text, stripFigureFont(), pr));
+            parts->addWidget(ThemedLabel::line(number, Theme::text, stripFigureFont(), pr));
         }
         if (const auto checks = ReviewRules::checksSummary(*task.pr)) {
-            auto* text = ReviewParts::line(ReviewParts::qt(checks->text), ReviewParts::tone(checks->tone), stripFigureFont(), pr);
+            auto* text = ThemedLabel::line(ReviewParts::qt(checks->text), ReviewParts::tone(checks->tone), stripFigureFont(), pr);
             text->setObjectName(QStringLiteral("strip.checks"));
             parts->addWidget(text);
         }
@@ -195,7 +195,7 @@ QWidget* ReviewSummaryStrip::gaps(const ZezuzozTask& task)
         auto* entry = new QWidget(box);
         QBoxLayout* parts = ReviewParts::row(entry, 7);
         parts->addWidget(new SymbolView(ReviewParts::symbol(gap.symbol), Theme::State::cancelled, 11, entry), 0, Qt::AlignTop);
-        auto* text = ReviewParts::wrapped(ReviewParts::qt(gap.text), Theme::State::cancelled, Theme::font(12), entry);
+        auto* text = ThemedLabel::filling(ReviewParts::qt(gap.text), Theme::State::cancelled, Theme::font(12), entry);
         text->setLineLimit(2);
         parts->addWidget(text, 1);
         lines->addWidget(entry);
@@ -208,11 +208,11 @@ QWidget* ReviewSummaryStrip::jumps(const ZezuzozTask& task, const std::vector<Ta
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("strip.jumps"));
     QBoxLayout* items = ReviewParts::row(box, 14);
-    items->addWidget(ReviewParts::line(tr("Jump to"), Theme::textFaint, Theme::font(12), box));
+    items->addWidget(ThemedLabel::line(tr("Jump to"), Theme::textFaint, Theme::font(12), box));
     for (const TaskPageSection section : sections) {
         auto* link = new ReviewParts::ClickArea(box);
         link->setObjectName(QStringLiteral("strip.jump.") + QString::fromUtf8(rawValue(section).data()));
-        ReviewParts::row(link, 0)->addWidget(ReviewParts::line(ReviewParts::qt(ReviewRules::sectionTitle(section, task)), Theme::accent, Theme::font(12), link));
+        ReviewParts::row(link, 0)->addWidget(ThemedLabel::line(ReviewParts::qt(ReviewRules::sectionTitle(section, task)), Theme::accent, Theme::font(12), link));
         connect(link, &QAbstractButton::clicked, this, [this, section] { emit jump(section); });
         items->addWidget(link);
     }

@@ -1,0 +1,34 @@
+#pragma once
+
+// A widget that is only a card: the rounded surface painted under what it holds, filled and
+// bordered in theme colours, with the column its content is stacked in.
+
+#include <TarvoZezuzoz/Platform/ThemeColor.h>
+
+#include <QMargins>
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+class CardFrame final : public QWidget {
+public:
+    CardFrame(double radius, ThemeColor fill, std::optional<ThemeColor> border, QWidget* parent = nullptr);
+
+    void setFill(ThemeColor fill);
+    void setBorder(std::optional<ThemeColor> border);
+    ThemeColor fill() const { return m_fill; }
+    const std::optional<ThemeColor>& border() const { return m_border; }
+
+    // The card's content as a column with these margins and gaps.
+    QVBoxLayout* stack(const QMargins& margins, int spacing);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double m_radius;
+    ThemeColor m_fill;
+    std::optional<ThemeColor> m_border;
+};

@@ -1,0 +1,64 @@
+// A card frame is the card surface under what it holds: its fill and border follow the scheme it
+// lies in and a change of fill, and what it stacks stays inside its margins.
+
+#include <TarvoZezuzoz/Components/CardFrame.h>
+#include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/tests/Support/Renders.h>
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace cardframetest {
+namespace {
+
+// The card surface painted directly, for comparison.
+class PaintedCard final : public QWidget {
+public:
+    PaintedCard(ThemeColor fill, std::optional<ThemeColor> border) : m_fill(fill), m_border(border) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 10, m_fill, m_border); }
+
+private:
+    ThemeColor m_fill;
+    std::optional<ThemeColor> m_border;
+};
+
+TEST(CardFrame, PaintsTheCardSurfaceInEitherSchemeAndAfterANewFill)
+{
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        SCOPED_TRACE(schemeName(scheme));
+        CardFrame frame(10, Theme::cardBG, Theme::stroke);
+        PaintedCard card(Theme::cardBG, Theme::stroke);
+        frame.resize(120, 60);
+        card.resize(120, 60);
+        EXPECT_EQ(drawInScheme(frame, scheme), drawInScheme(card, scheme));
+
+        frame.setFill(Theme::State::merged);
+        frame.setBorder(std::nullopt);
+        PaintedCard merged(Theme::State::merged, std::nullopt);
+        merged.resize(120, 60);
+        EXPECT_EQ(drawInScheme(frame, scheme), drawInScheme(merged, scheme));
+    }
+}
+
+TEST(CardFrame, ItsStackKeepsItsContentInsideTheMargins)
+{
+    CardFrame frame(10, Theme::cardBG, std::nullopt);
+    QVBoxLayout* column = frame.stack(QMargins(14, 12, 14, 12), 6);
+    auto* first = new QLabel(QStringLiteral("First"));
+    auto* second = new QLabel(QStringLiteral("Second"));
+    column->addWidget(first);
+    column->addWidget(second);
+    frame.resize(frame.sizeHint());
+    frame.layout()->activate();
+    EXPECT_EQ(first->geometry().topLeft(), QPoint(14, 12));
+    EXPECT_EQ(second->geometry().top(), first->geometry().bottom() + 1 + 6);
+    EXPECT_EQ(frame.height(), second->geometry().bottom() + 1 + 12);
+}
+
+} // namespace
+} // namespace cardframetest

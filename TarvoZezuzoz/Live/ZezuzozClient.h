@@ -471,6 +471,7 @@ private:
     void setNotice(std::optional<std::string> text);
 
     // Applying
+    struct OwnKinds;
     void takeExtras(Wire::ServerToClientSnapshot& snapshot);
     void takeFactoryPolicy(const Wire::RiskPolicy& policy);
     bool applyOwn(Wire::ServerToClient& message);

@@ -2,9 +2,7 @@
 
 #include <TarvoZezuzoz/Live/LetGoOnWorker.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
-
-#include <boost/algorithm/string/case_conv.hpp>
-#include <boost/algorithm/string/predicate.hpp>
+#include <TarvoZezuzoz/Live/ZezuzozClientOwnKinds.h>
 
 #include <algorithm>
 
@@ -51,12 +49,6 @@ std::map<std::string, T> keyed(std::optional<std::vector<T>> list, Key key)
     for (T& item : list.value_or(std::vector<T>{}))
         map.insert_or_assign(key(item), std::move(item));
     return map;
-}
-
-std::string lowerCased(std::string text)
-{
-    boost::algorithm::to_lower(text);
-    return text;
 }
 
 constexpr std::string_view taskGetPrefix = "task.get:";
@@ -162,136 +154,14 @@ void ZezuzozClient::reloadThreadsForLineComment(const std::optional<Wire::Task>&
 // leaves alone are taken first. True when nothing is left for the feed.
 bool ZezuzozClient::applyOwn(Wire::ServerToClient& message)
 {
-    auto& value = message.value();
-    if (auto* snapshot = std::get_if<Wire::ServerToClientSnapshot>(&value)) {
-        takeExtras(*snapshot);
-        return false;
-    }
-    if (const auto* login = std::get_if<Wire::ServerToClientMachineAgentLogin>(&value)) {
-        m_machines.applyAgentLogin(*login);
-        return true;
-    }
-    if (auto* note = std::get_if<Wire::ServerToClientNoteUpdated>(&value)) {
-        applyNote(note->note);
-        return true;
-    }
-    if (auto* removed = std::get_if<Wire::ServerToClientNoteRemoved>(&value)) {
-        auto notes = m_notes;
-        std::erase_if(notes, [&](const Note& note) { return boost::algorithm::iequals(note.id, removed->id); });
-        assign(m_notes, std::move(notes), &ZezuzozClient::notesChanged);
-        return true;
-    }
-    if (auto* memory = std::get_if<Wire::ServerToClientMemoryUpdated>(&value)) {
-        auto memories = m_memories;
-        FeedState::upsertMemory(memory->memory, memories);
-        assign(m_memories, std::move(memories), &ZezuzozClient::memoriesChanged);
-        return true;
-    }
-    if (auto* removed = std::get_if<Wire::ServerToClientMemoryRemoved>(&value)) {
-        auto memories = m_memories;
-        std::erase_if(memories, [&](const Wire::Memory& memory) { return memory.id == removed->id; });
-        assign(m_memories, std::move(memories), &ZezuzozClient::memoriesChanged);
-        return true;
-    }
-    if (auto* draft = std::get_if<Wire::ServerToClientDraftUpdated>(&value)) {
-        auto drafts = m_drafts;
-        drafts.insert_or_assign(draft->draft.id, std::move(draft->draft));
-        assign(m_drafts, std::move(drafts), &ZezuzozClient::draftsChanged);
-        return true;
-    }
-    if (auto* scout = std::get_if<Wire::ServerToClientScoutUpdated>(&value)) {
-        auto runs = m_scoutRuns;
-        runs.insert_or_assign(scout->run.goal, std::move(scout->run));
-        assign(m_scoutRuns, std::move(runs), &ZezuzozClient::runsChanged);
-        return true;
-    }
-    if (auto* setup = std::get_if<Wire::ServerToClientRepoSetupUpdated>(&value)) {
-        auto runs = m_setupRuns;
-        runs.insert_or_assign(lowerCased(setup->run.repo), std::move(setup->run));
-        assign(m_setupRuns, std::move(runs), &ZezuzozClient::runsChanged);
-        return true;
-    }
-    if (auto* quiet = std::get_if<Wire::ServerToClientQuietHoursUpdated>(&value)) {
-        if (m_notifier)
-            m_notifier->setQuietHours(quiet->quietHours);
-        assign(m_quietHours, std::move(quiet->quietHours), &ZezuzozClient::quietHoursChanged);
-        return true;
-    }
-    if (auto* prompts = std::get_if<Wire::ServerToClientPromptsUpdated>(&value)) {
-        assign(m_prompts, std::optional(std::move(prompts->prompts)), &ZezuzozClient::settingsChanged);
-        return true;
-    }
-    if (auto* icon = std::get_if<Wire::ServerToClientIconUpdated>(&value)) {
-        m_icon.showIcon(std::move(icon->icon));
-        return true;
-    }
-    if (auto* connectors = std::get_if<Wire::ServerToClientConnectorsUpdated>(&value)) {
-        assign(m_connectors, std::optional(std::move(connectors->connectors)), &ZezuzozClient::settingsChanged);
-        return true;
-    }
-    if (auto* integrations = std::get_if<Wire::ServerToClientIntegrationsUpdated>(&value)) {
-        assign(m_integrations, std::optional(std::move(integrations->integrations)), &ZezuzozClient::settingsChanged);
-        return true;
-    }
-    if (auto* ended = std::get_if<Wire::ServerToClientSessionEnded>(&value)) {
-        applyEnded(*ended);
-        return true;
-    }
-    if (auto* events = std::get_if<Wire::ServerToClientSessionEvents>(&value)) {
-        applyEvents(*events);
-        return true;
-    }
-    if (auto* stats = std::get_if<Wire::ServerToClientStats>(&value)) {
-        assign(m_stats, std::optional(std::move(stats->summary)), &ZezuzozClient::statsChanged);
-        return true;
-    }
-    if (auto* report = std::get_if<Wire::ServerToClientReport>(&value)) {
-        assign(m_dayReport, std::optional(std::move(report->report)), &ZezuzozClient::dayReportChanged);
-        return true;
-    }
-    if (const auto* log = std::get_if<Wire::ServerToClientCheckLog>(&value)) {
-        m_review.applyCheckLog(*log);
-        return true;
-    }
-    if (std::holds_alternative<Wire::ServerToClientDecisionLog>(value) ||
-        std::holds_alternative<Wire::ServerToClientPushDevices>(value) || std::holds_alternative<Wire::UnknownKind>(value))
-        return true;
-    if (auto* error = std::get_if<Wire::ServerToClientError>(&value))
-        return applyError(*error);
-    if (auto* toast = std::get_if<Wire::ServerToClientToast>(&value)) {
-        m_machines.applyToast(FeedToast{toast->text, toast->taskId});
-        assign(m_toast, std::optional(Toast{toast->text, toast->taskId, m_now()}), &ZezuzozClient::toastChanged);
-        return true;
-    }
-    if (auto* repos = std::get_if<Wire::ServerToClientReposUpdated>(&value)) {
-        if (repos->scripts)
-            assign(m_repoScripts, std::move(*repos->scripts), &ZezuzozClient::settingsChanged);
-        if (repos->repoOwners)
-            assign(m_repoOwners, std::move(*repos->repoOwners), &ZezuzozClient::settingsChanged);
-        return false;
-    }
-    if (auto* released = std::get_if<Wire::ServerToClientRunnerReleased>(&value)) {
-        assign(m_runnerReleases, std::move(released->runnerReleases), &ZezuzozClient::versionsChanged);
-        return false;
-    }
-    if (const auto* goal = std::get_if<Wire::ServerToClientGoalUpdated>(&value)) {
-        applyGoalRename(goal->goal);
-        ++m_goalUpdates;
-        return false;
-    }
-    if (std::holds_alternative<Wire::ServerToClientFollowsUpdated>(value)) {
-        m_localFollows.clear();
-        return false;
-    }
-    if (const auto* deleted = std::get_if<Wire::ServerToClientRecurringDeleted>(&value)) {
-        m_deletedRecurring.erase(deleted->id);
-        return false;
-    }
-    if (const auto* policy = std::get_if<Wire::ServerToClientPolicyUpdated>(&value)) {
-        takeFactoryPolicy(policy->policy);
-        return false;
-    }
-    return false;
+    return std::visit(
+        [this]<class Payload>(Payload& payload) {
+            if constexpr (OwnKinds::hasRow<Payload>)
+                return OwnKinds::rowOf<Payload>().take(*this, payload) == OwnKinds::Left::nothing;
+            else
+                return false;
+        },
+        message.value());
 }
 
 void ZezuzozClient::takeExtras(Wire::ServerToClientSnapshot& snapshot)
@@ -311,7 +181,7 @@ void ZezuzozClient::takeExtras(Wire::ServerToClientSnapshot& snapshot)
         m_notifier->setQuietHours(snapshot.quietHours);
     assign(m_quietHours, std::move(snapshot.quietHours), &ZezuzozClient::quietHoursChanged);
 
-    assign(m_setupRuns, keyed(std::move(snapshot.setupRuns), [](const Wire::RepoSetupRun& run) { return lowerCased(run.repo); }),
+    assign(m_setupRuns, keyed(std::move(snapshot.setupRuns), &OwnKinds::setupRunKey),
            &ZezuzozClient::runsChanged);
     assign(m_scoutRuns, keyed(std::move(snapshot.scoutRuns), [](const Wire::ScoutRun& run) { return run.goal; }),
            &ZezuzozClient::runsChanged);

@@ -36,7 +36,7 @@ std::string escaped_name(std::string_view name) {
 }
 
 // The arguments and secret variables that hand an integrated agent its connectors. Claude's connector file
-// is written here; the caller removes it when the opening fails later.
+// is written here; the opening's claims remove it when the opening fails later.
 struct ConnectorSetup {
     std::vector<std::string> args;
     std::vector<std::pair<std::string, std::string>> env;
@@ -57,8 +57,198 @@ errors::Result<ConnectorSetup> connector_setup(const hooks::Hooks* hooks, const 
     return ConnectorSetup{agents::connector_args(request.agent, *file, request.connectors), {}};
 }
 
-void drop_connector_file(const Sessions::State& state, const wire::Uuid& id) {
-    if (state.hooks) state.hooks->remove_session_mcp_config(id);
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// What an opening has claimed and written so far, undone newest first unless the opening completes: each
+// way out of a failed opening leaves nothing behind, however far it got.
+class Claims {
+public:
+    Claims(Sessions::State& state, const wire::Uuid& id) : m_state(state), m_id(id) {}
+    Claims(const Claims&) = delete;
+    Claims& operator=(const Claims&) = delete;
+    ~Claims() {
+        if (m_kept) return;
+        if (m_session) (void)m_state.tmux->run(tmux::Command("kill-session").args({"-t", *m_session}));
+        if (m_values) secrets::forget_values(m_id);
+        if (m_secrets_file) remove_secrets_file(m_id);
+        if (m_ports) {
+            std::lock_guard lock(m_state.ports_mutex);
+            m_state.ports.erase(m_id);
+        }
+        // A connector file may be left half written by a failed write, so it goes whether or not one was made.
+        if (m_state.hooks) m_state.hooks->remove_session_mcp_config(m_id);
+    }
+
+    void ports() { m_ports = true; }
+    void secrets_file() { m_secrets_file = true; }
+    void secret_values() { m_values = true; }
+    void session(std::string name) { m_session = std::move(name); }
+    void keep() { m_kept = true; }
+
+private:
+    Sessions::State& m_state;
+    const wire::Uuid& m_id;
+    bool m_ports = false;
+    bool m_secrets_file = false;
+    bool m_values = false;
+    std::optional<std::string> m_session;
+    bool m_kept = false;
+};
+
+// The saved conversation a resumed session takes up, when there is one for its agent and folder.
+std::optional<std::string> resumed_conversation(Sessions::State& state, const OpenRequest& request,
+                                                const agents::Agent& agent) {
+    if (!request.resume_from || !agent.integrated || request.resume_from->prompt.size() > 8192 ||
+        text::trim(request.resume_from->prompt).empty())
+        return std::nullopt;
+    ResumableLookup lookup;
+    {
+        std::lock_guard lock(state.resumable_mutex);
+        lookup = state.resumable;
+    }
+    const auto earlier = wire::Uuid::parse(request.resume_from->session);
+    std::optional<std::string> conversation;
+    if (lookup && earlier) conversation = lookup(*earlier, request.agent, request.cwd);
+    if (!conversation)
+        spdlog::info("session {}: no saved {} conversation for {} in {}; starting afresh", request.id.text(),
+                     request.agent, request.resume_from->session, request.cwd);
+    return conversation;
+}
+
+// The parts of one opening as its steps make them.
+struct Opening {
+    const OpenRequest& request;
+    const agents::Agent& agent;
+    std::string name;
+    std::uint64_t started;
+    ConnectorSetup connectors;
+    std::optional<std::string> conversation;
+    tmux::Command create{"new-session"};
+    Pairs options;
+    Pairs env;
+    bool secrets_written = false;
+    bool prompt_in_file = false;
+};
+
+// The tmux session's name, size, folder and the runner's own variables and options. tmux expands the name
+// and the folder as formats: they go in as literals of the format language.
+void describe_session(const Sessions::State& state, Opening& opening, const fs::path& folder,
+                      const std::optional<std::pair<std::uint16_t, std::uint16_t>>& ports) {
+    const OpenRequest& request = opening.request;
+    tmux::Command& create = opening.create;
+    create.args({"-d", "-s"}).format_arg(opening.name);
+    create.args({"-x", std::to_string(request.cols), "-y", std::to_string(request.rows), "-c"})
+        .format_arg(text::valid_utf8(folder.string()));
+    create.args({"-e", "COLORTERM=truecolor", "-e", "TARVO_SESSION_ID=" + request.id.text()});
+    if (state.hooks) {
+        create.args({"-e", "TARVO_HOOK_SOCKET=" + state.hooks->socket.string()});
+        create.args({"-e", "TARVO_RUNNER=" + state.hooks->exe});
+    }
+    opening.options = {{"@tarvo_agent", request.agent},
+                       {"@tarvo_cwd", request.cwd},
+                       {"@tarvo_started", std::to_string(opening.started)}};
+    if (ports) {
+        create.args({"-e", "PORT=" + std::to_string(ports->first), "-e",
+                     "TARVO_API_PORT=" + std::to_string(ports->second)});
+        opening.options.emplace_back("@tarvo_ports",
+                                     std::to_string(ports->first) + " " + std::to_string(ports->second));
+    }
+    if (request.task) opening.options.emplace_back("@tarvo_task", request.task->text());
+    if (opening.conversation) opening.options.emplace_back("@tarvo_resumed", "1");
+}
+
+// The secrets and the connectors' variables go to a private file the agent's shell reads; their values are
+// kept so that this session's output is still scrubbed after the runner restarts.
+errors::Status write_secrets(Opening& opening, Claims& claims) {
+    const OpenRequest& request = opening.request;
+    const bool has_secrets = request.secrets && !request.secrets->second.empty();
+    if (has_secrets) opening.env = request.secrets->second;
+    opening.env.insert(opening.env.end(), opening.connectors.env.begin(), opening.connectors.env.end());
+    if (!opening.env.empty()) {
+        auto written = secrets::env_file(request.id, opening.env);
+        if (!written) return written.error();
+        claims.secrets_file();
+        std::vector<std::string> values;
+        for (const auto& pair : opening.env) values.push_back(pair.second);
+        if (auto kept = secrets::keep_values(request.id, values); !kept) return kept.error();
+        claims.secret_values();
+        for (const auto& value : values) secrets::remember(value);
+        opening.create.args({"-e", "TARVO_SECRETS_FILE=" + written->string()});
+        opening.secrets_written = true;
+    }
+    if (has_secrets) {
+        std::string names;
+        for (const auto& pair : request.secrets->second) names += (names.empty() ? "" : " ") + pair.first;
+        opening.options.emplace_back("@tarvo_secrets", names);
+        opening.options.emplace_back("@tarvo_secrets_repo", request.secrets->first);
+    }
+    return {};
+}
+
+// A prompt is the task's own words: it goes through a private file, never on a command line that other
+// users can read in the process list.
+errors::Status write_prompt(Opening& opening) {
+    const OpenRequest& request = opening.request;
+    opening.prompt_in_file = request.prompt && opening.agent.takes_prompt() && !text::is_blank(*request.prompt);
+    if (opening.prompt_in_file && !opening.conversation) {
+        auto written = prompt_file(request.id, *request.prompt);
+        if (!written) return written.error();
+        opening.create.args({"-e", "TARVO_PROMPT_FILE=" + written->string()});
+    }
+    return {};
+}
+
+// The agent's command line, and for a resumed conversation the fresh start it falls back to when the
+// resume fails early.
+std::pair<std::vector<std::string>, std::optional<Fallback>> agent_command(const Sessions::State& state,
+                                                                           Opening& opening) {
+    const OpenRequest& request = opening.request;
+    const agents::Agent& agent = opening.agent;
+    // The runner's hook settings and tool server come first, the session's own connectors after them.
+    std::vector<std::string> extra;
+    if (agent.integrated && state.hooks && !state.hooks->exe.empty()) extra = state.hooks->agent_args(request.agent);
+    extra.insert(extra.end(), std::make_move_iterator(opening.connectors.args.begin()),
+                 std::make_move_iterator(opening.connectors.args.end()));
+    const auto shell = agents::login_shell();
+    auto fresh = opening.prompt_in_file
+                     ? agents::argv_with_prompt_file(shell, agent, request.resume, extra, request.model,
+                                                     request.unattended, request.images)
+                     : agents::argv(shell, agent, agents::resume_of(request.resume), extra, request.model,
+                                    request.unattended, request.images, request.prompt);
+    std::vector<std::string> command = fresh;
+    std::optional<Fallback> fallback;
+    if (opening.conversation) {
+        spdlog::info("session {}: resuming {} conversation {}", request.id.text(), request.agent,
+                     *opening.conversation);
+        command = agents::argv(shell, agent, agents::resume::Id{*opening.conversation}, extra, request.model,
+                               request.unattended, {}, request.resume_from->prompt);
+        Fallback kept;
+        kept.argv = opening.secrets_written ? secrets::source_first(fresh) : fresh;
+        if (opening.secrets_written) kept.env = opening.env;
+        if (opening.prompt_in_file) kept.prompt = request.prompt;
+        kept.until = opening.started + 20000;
+        fallback = std::move(kept);
+    }
+    if (opening.secrets_written) command = secrets::source_first(std::move(command));
+    return {std::move(command), std::move(fallback)};
+}
+
+// Creates the session, its agent held until its control client is attached (`adopt` lets it go) so that
+// its output comes through from the first byte. The agent's process id, when tmux printed it.
+errors::Result<std::optional<std::uint32_t>> create_session(const Sessions::State& state, Opening& opening,
+                                                            std::vector<std::string> command) {
+    tmux::Command& create = opening.create;
+    create.args({"-P", "-F", "#{pane_pid}", "--"});
+    state.tmux->hold_until_released(create, opening.name, std::move(command));
+    create.then("set-option").args({"-w", "-t", opening.name, "window-size", "manual"});
+    for (const auto& [option, value] : opening.options) create.then("set-option").args({"-t", opening.name, option, value});
+    if (auto server = state.tmux->start_server(); !server) return server.error();
+    auto created = state.tmux->run(create);
+    if (!created) return created.error();
+    const auto lines = text::lines(*created);
+    unsigned number = 0;
+    if (!lines.empty() && text::parse_u32(text::trim(lines.front()), number)) return std::optional<std::uint32_t>(number);
+    return std::optional<std::uint32_t>();
 }
 
 }  // namespace
@@ -69,158 +259,28 @@ errors::Result<SessionInfo> Sessions::open(OpenRequest request) const {
     const fs::path folder = expand_home(request.cwd);
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return errors::Error(request.cwd + " is not a directory");
-    ConnectorSetup connectors;
+
+    Claims claims(*m_state, request.id);
+    Opening opening{request, *agent, tmux::session_name(request.id), now_ms()};
     if (agent->integrated) {
         auto setup = connector_setup(m_state->hooks.get(), request);
-        if (!setup) {
-            drop_connector_file(*m_state, request.id);
-            return setup.error();
-        }
-        connectors = std::move(*setup);
+        if (!setup) return setup.error();
+        opening.connectors = std::move(*setup);
     }
-    const std::string name = tmux::session_name(request.id);
-    const std::uint64_t started = now_ms();
-
-    std::optional<std::string> conversation;
-    if (request.resume_from && agent->integrated && request.resume_from->prompt.size() <= 8192 &&
-        !text::trim(request.resume_from->prompt).empty()) {
-        ResumableLookup lookup;
-        {
-            std::lock_guard lock(m_state->resumable_mutex);
-            lookup = m_state->resumable;
-        }
-        const auto earlier = wire::Uuid::parse(request.resume_from->session);
-        if (lookup && earlier) conversation = lookup(*earlier, request.agent, request.cwd);
-        if (!conversation)
-            spdlog::info("session {}: no saved {} conversation for {} in {}; starting afresh", request.id.text(),
-                         request.agent, request.resume_from->session, request.cwd);
-    }
-
-    const auto release = [&] {
-        std::lock_guard lock(m_state->ports_mutex);
-        m_state->ports.erase(request.id);
-        drop_connector_file(*m_state, request.id);
-    };
+    opening.conversation = resumed_conversation(*m_state, request, *agent);
     const auto ports = claim_ports(request.id);
-    const auto folder_text = text::valid_utf8(folder.string());
-    // tmux expands the name and the folder as formats: they go in as literals of the format language.
-    tmux::Command create("new-session");
-    create.args({"-d", "-s"}).format_arg(name);
-    create.args({"-x", std::to_string(request.cols), "-y", std::to_string(request.rows), "-c"}).format_arg(folder_text);
-    create.args({"-e", "COLORTERM=truecolor", "-e", "TARVO_SESSION_ID=" + request.id.text()});
-    if (m_state->hooks) {
-        create.args({"-e", "TARVO_HOOK_SOCKET=" + m_state->hooks->socket.string()});
-        create.args({"-e", "TARVO_RUNNER=" + m_state->hooks->exe});
-    }
-    std::vector<std::pair<std::string, std::string>> options{
-        {"@tarvo_agent", request.agent}, {"@tarvo_cwd", request.cwd}, {"@tarvo_started", std::to_string(started)}};
-    if (ports) {
-        create.args({"-e", "PORT=" + std::to_string(ports->first), "-e",
-                     "TARVO_API_PORT=" + std::to_string(ports->second)});
-        options.emplace_back("@tarvo_ports", std::to_string(ports->first) + " " + std::to_string(ports->second));
-    }
-    if (request.task) options.emplace_back("@tarvo_task", request.task->text());
-    if (conversation) options.emplace_back("@tarvo_resumed", "1");
+    claims.ports();
+    describe_session(*m_state, opening, folder, ports);
+    if (auto written = write_secrets(opening, claims); !written) return written.error();
+    if (auto written = write_prompt(opening); !written) return written.error();
+    auto [command, fallback] = agent_command(*m_state, opening);
+    auto pid = create_session(*m_state, opening, std::move(command));
+    if (!pid) return pid.error();
+    claims.session(opening.name);
 
-    std::vector<std::pair<std::string, std::string>> env;
-    const bool has_secrets = request.secrets && !request.secrets->second.empty();
-    if (has_secrets) env = request.secrets->second;
-    env.insert(env.end(), connectors.env.begin(), connectors.env.end());
-    bool secrets_written = false;
-    if (!env.empty()) {
-        auto written = secrets::env_file(request.id, env);
-        if (!written) {
-            release();
-            return written.error();
-        }
-        // Kept so that this session's output is still scrubbed after the runner restarts.
-        std::vector<std::string> values;
-        for (const auto& pair : env) values.push_back(pair.second);
-        if (auto kept = secrets::keep_values(request.id, values); !kept) {
-            release();
-            remove_secrets_file(request.id);
-            return kept.error();
-        }
-        for (const auto& value : values) secrets::remember(value);
-        create.args({"-e", "TARVO_SECRETS_FILE=" + written->string()});
-        secrets_written = true;
-    }
-    if (has_secrets) {
-        std::string names;
-        for (const auto& pair : request.secrets->second) names += (names.empty() ? "" : " ") + pair.first;
-        options.emplace_back("@tarvo_secrets", names);
-        options.emplace_back("@tarvo_secrets_repo", request.secrets->first);
-    }
-
-    // A prompt is the task's own words: it goes through a private file, never on a command line that other
-    // users can read in the process list.
-    const bool prompt_in_file = request.prompt && agent->takes_prompt() && !text::is_blank(*request.prompt);
-    if (prompt_in_file && !conversation) {
-        auto written = prompt_file(request.id, *request.prompt);
-        if (!written) {
-            release();
-            remove_secrets_file(request.id);
-            secrets::forget_values(request.id);
-            return written.error();
-        }
-        create.args({"-e", "TARVO_PROMPT_FILE=" + written->string()});
-    }
-    create.args({"-P", "-F", "#{pane_pid}", "--"});
-
-    // The runner's hook settings and tool server come first, the session's own connectors after them.
-    std::vector<std::string> extra;
-    if (agent->integrated && m_state->hooks && !m_state->hooks->exe.empty())
-        extra = m_state->hooks->agent_args(request.agent);
-    extra.insert(extra.end(), std::make_move_iterator(connectors.args.begin()),
-                 std::make_move_iterator(connectors.args.end()));
-    const auto shell = agents::login_shell();
-    auto fresh = prompt_in_file ? agents::argv_with_prompt_file(shell, *agent, request.resume, extra, request.model,
-                                                                request.unattended, request.images)
-                                : agents::argv(shell, *agent, agents::resume_of(request.resume), extra,
-                                               request.model, request.unattended, request.images, request.prompt);
-    std::vector<std::string> command = fresh;
-    std::optional<Fallback> fallback;
-    if (conversation) {
-        spdlog::info("session {}: resuming {} conversation {}", request.id.text(), request.agent, *conversation);
-        command = agents::argv(shell, *agent, agents::resume::Id{*conversation}, extra, request.model,
-                               request.unattended, {}, request.resume_from->prompt);
-        Fallback kept;
-        kept.argv = secrets_written ? secrets::source_first(fresh) : fresh;
-        if (secrets_written) kept.env = env;
-        if (prompt_in_file) kept.prompt = request.prompt;
-        kept.until = started + 20000;
-        fallback = std::move(kept);
-    }
-    if (secrets_written) command = secrets::source_first(std::move(command));
-    // The agent starts once the session's control client is attached (`adopt` lets it go), so that its
-    // output comes through from the first byte.
-    m_state->tmux->hold_until_released(create, name, std::move(command));
-    create.then("set-option").args({"-w", "-t", name, "window-size", "manual"});
-    for (const auto& [option, value] : options) create.then("set-option").args({"-t", name, option, value});
-
-    auto created = [&]() -> errors::Result<std::string> {
-        if (auto server = m_state->tmux->start_server(); !server) return server.error();
-        return m_state->tmux->run(create);
-    }();
-    if (!created) {
-        release();
-        remove_secrets_file(request.id);
-        secrets::forget_values(request.id);
-        return created.error();
-    }
-    std::optional<std::uint32_t> pid;
-    const auto lines = text::lines(*created);
-    unsigned number = 0;
-    if (!lines.empty() && text::parse_u32(text::trim(lines.front()), number)) pid = number;
-
-    SessionInfo info{request.agent, request.cwd, pid, request.id, started};
-    if (auto adopted = adopt(info, request.task, conversation.has_value()); !adopted) {
-        (void)m_state->tmux->run(tmux::Command("kill-session").args({"-t", name}));
-        release();
-        remove_secrets_file(request.id);
-        secrets::forget_values(request.id);
-        return adopted.error();
-    }
+    SessionInfo info{request.agent, request.cwd, *pid, request.id, opening.started};
+    if (auto adopted = adopt(info, request.task, opening.conversation.has_value()); !adopted) return adopted.error();
+    claims.keep();
     if (fallback) {
         std::lock_guard lock(m_state->table_mutex);
         const auto found = m_state->table.find(request.id);

@@ -707,6 +707,19 @@ TEST_F(RealTmux, OpenFailuresLeaveNothingBehind) {
     missing.cwd = "~/absent";
     EXPECT_EQ(sessions.open(missing).error().message(), "~/absent is not a directory");
     EXPECT_TRUE(sessions.state()->ports.empty());
+
+    // Refused by tmux after its ports, secrets file and kept values were made: none of them stays.
+    auto refused = request("shell", "a prompt");
+    refused.cols = 0;
+    refused.secrets = std::pair{std::string("acme/app"),
+                                std::vector<std::pair<std::string, std::string>>{{"API_KEY", "REFUSED-SECRET-VALUE"}}};
+    const auto opened = sessions.open(refused);
+    ASSERT_FALSE(opened);
+    EXPECT_NE(opened.error().message().find("width too small"), std::string::npos) << opened.error().chain();
+    EXPECT_TRUE(sessions.state()->ports.empty());
+    EXPECT_FALSE(fs::exists(*secrets::env_path(refused.id)));
+    EXPECT_TRUE(secrets::kept_values(refused.id).empty());
+    EXPECT_FALSE(server->run(tmux::Command("has-session").args({"-t", tmux::session_name(refused.id)})));
 }
 
 // Off until opening a session right after the server starts stops failing now and then with "server

@@ -84,8 +84,22 @@ std::optional<std::string> their_command(const json::value&) {
     return command_in(folder / "settings.json");
 }
 
-std::optional<std::string> run_theirs(const json::value& input, const std::string& raw, const std::string& command) {
-    const auto deadline = std::chrono::steady_clock::now() + their_deadline;
+// The folder the agent says the session is in, when it is one.
+std::string session_folder(const json::value& input) {
+    const auto* dir = input.is_object() ? input.as_object().if_contains("cwd") : nullptr;
+    if (!dir || !dir->is_string()) return {};
+    std::error_code ec;
+    return fs::is_directory(std::string(dir->get_string()), ec) ? std::string(dir->get_string()) : std::string();
+}
+
+// The person's own command, started through the shell with its input and output on pipes.
+struct Theirs {
+    pid_t pid = 0;
+    int input = -1;
+    int output = -1;
+};
+
+std::optional<Theirs> start_theirs(const std::string& command, const std::string& cwd) {
     int in_pipe[2], out_pipe[2];
     if (::pipe2(in_pipe, O_CLOEXEC) != 0) return std::nullopt;
     if (::pipe2(out_pipe, O_CLOEXEC) != 0) {
@@ -98,11 +112,6 @@ std::optional<std::string> run_theirs(const json::value& input, const std::strin
     posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string cwd;
-    if (const auto* dir = input.is_object() ? input.as_object().if_contains("cwd") : nullptr; dir && dir->is_string()) {
-        std::error_code ec;
-        if (fs::is_directory(std::string(dir->get_string()), ec)) cwd = std::string(dir->get_string());
-    }
     if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -119,9 +128,9 @@ std::optional<std::string> run_theirs(const json::value& input, const std::strin
     std::string sh = "/bin/sh", dash_c = "-c", script = command;
     char* argv[] = {sh.data(), dash_c.data(), script.data(), nullptr};
 
-    pid_t pid = 0;
+    Theirs theirs;
     process::close_inherited(actions);
-    const int spawned = ::posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, envp.data());
+    const int spawned = ::posix_spawn(&theirs.pid, "/bin/sh", &actions, &attributes, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(in_pipe[0]);
@@ -131,9 +140,15 @@ std::optional<std::string> run_theirs(const json::value& input, const std::strin
         ::close(out_pipe[0]);
         return std::nullopt;
     }
+    theirs.input = in_pipe[1];
+    theirs.output = out_pipe[0];
+    return theirs;
+}
 
-    const int writer_fd = in_pipe[1];
-    std::thread([writer_fd, raw] {
+// Writes the agent's payload to the command on a thread of its own, so that a command that never reads it
+// holds up only that thread.
+void feed(int writer_fd, std::string raw) {
+    std::thread([writer_fd, raw = std::move(raw)] {
         std::string_view rest = raw;
         while (!rest.empty()) {
             const ssize_t n = ::write(writer_fd, rest.data(), rest.size());
@@ -143,35 +158,35 @@ std::optional<std::string> run_theirs(const json::value& input, const std::strin
         }
         ::close(writer_fd);
     }).detach();
+}
 
-    auto remaining_ms = [&] {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        return std::max<long long>(0, left.count());
-    };
+long long remaining_ms(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return std::max<long long>(0, left.count());
+}
+
+// What the command printed, up to its end or `max_theirs`; nothing when the deadline came first.
+std::optional<std::string> read_theirs(int fd, std::chrono::steady_clock::time_point deadline) {
     std::string output;
-    bool finished = false;
     char buffer[8192];
-    while (remaining_ms() > 0) {
-        pollfd fd{out_pipe[0], POLLIN, 0};
-        const int ready = ::poll(&fd, 1, static_cast<int>(remaining_ms()));
+    while (remaining_ms(deadline) > 0) {
+        pollfd ready_fd{fd, POLLIN, 0};
+        const int ready = ::poll(&ready_fd, 1, static_cast<int>(remaining_ms(deadline)));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) break;
-        const ssize_t n = ::read(out_pipe[0], buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            finished = true;
-            break;
-        }
-        output.append(buffer, static_cast<std::size_t>(std::min<std::size_t>(static_cast<std::size_t>(n), max_theirs - output.size())));
-        if (output.size() >= max_theirs) {
-            finished = true;
-            break;
-        }
+        if (n <= 0) return output;
+        output.append(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), max_theirs - output.size()));
+        if (output.size() >= max_theirs) return output;
     }
-    ::close(out_pipe[0]);
+    return std::nullopt;
+}
 
+// Reaps the command once it ended by the deadline; otherwise ends its whole group first.
+void reap_theirs(pid_t pid, bool finished, std::chrono::steady_clock::time_point deadline) {
     bool exited = false;
-    while (finished && !exited && remaining_ms() > 0) {
+    while (finished && !exited && remaining_ms(deadline) > 0) {
         int status = 0;
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid || (done < 0 && errno != EINTR)) exited = true;
@@ -182,8 +197,18 @@ std::optional<std::string> run_theirs(const json::value& input, const std::strin
         int status = 0;
         ::waitpid(pid, &status, 0);
     }
-    if (!finished) return std::nullopt;
-    std::string decoded(text::trim_end(text::valid_utf8(output)));
+}
+
+std::optional<std::string> run_theirs(const json::value& input, const std::string& raw, const std::string& command) {
+    const auto deadline = std::chrono::steady_clock::now() + their_deadline;
+    const auto theirs = start_theirs(command, session_folder(input));
+    if (!theirs) return std::nullopt;
+    feed(theirs->input, raw);
+    const auto output = read_theirs(theirs->output, deadline);
+    ::close(theirs->output);
+    reap_theirs(theirs->pid, output.has_value(), deadline);
+    if (!output) return std::nullopt;
+    std::string decoded(text::trim_end(text::valid_utf8(*output)));
     if (decoded.empty()) return std::nullopt;
     return decoded;
 }

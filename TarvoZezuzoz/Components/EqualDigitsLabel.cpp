@@ -74,6 +74,24 @@ void EqualDigitsLabel::draw(QPainter& painter, const QFont& font, QPointF origin
         });
 }
 
+QString EqualDigitsLabel::richText(const QFont& font, const QString& text)
+{
+    const QFontMetricsF metrics(font);
+    QString html;
+    walk(
+        metrics, text, [&](double, const QString& stretch) { html += stretch.toHtmlEscaped(); },
+        [&](double, double slot, QChar digit) {
+            // Advances come in 64ths of a pixel: six decimals carry them exactly.
+            const double lacking = slot - metrics.horizontalAdvance(digit);
+            if (lacking <= 0) {
+                html += digit;
+                return;
+            }
+            html += QStringLiteral("<span style=\"letter-spacing:%1px\">%2</span>").arg(QString::number(lacking, 'f', 6), QString(digit));
+        });
+    return html;
+}
+
 void EqualDigitsLabel::setText(const QString& text)
 {
     if (text == m_text)

@@ -23,6 +23,9 @@ public:
     static double advance(const QFont& font, const QString& text);
     // Draws `text` from the baseline's start at `origin`, each digit centred in its slot.
     static void draw(QPainter& painter, const QFont& font, QPointF origin, const QString& text);
+    // `text` as rich text for a label in `font` whose text stays selectable: each digit narrower
+    // than the widest is followed by the room it lacks, so every digit takes the same width.
+    static QString richText(const QFont& font, const QString& text);
 
     QString text() const { return m_text; }
     void setText(const QString& text);

@@ -295,8 +295,12 @@ QWidget* RunnerChangesSheet::releaseSection(const Wire::RunnerRelease& release, 
     lines->setSpacing(8);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(label(QString::fromStdString(release.version), Theme::text, Theme::font(15, QFont::DemiBold),
-                             QStringLiteral("runnerChanges.version"), section));
+    // The version in digits of one width, and still there to be copied.
+    const QFont versionFont = Theme::font(15, QFont::DemiBold);
+    ThemedLabel* version = label(EqualDigitsLabel::richText(versionFont, QString::fromStdString(release.version)), Theme::text,
+                                 versionFont, QStringLiteral("runnerChanges.version"), section);
+    version->setTextFormat(Qt::RichText);
+    heading->addWidget(version);
     if (latest && *latest == release.version)
         heading->addWidget(badge(QStringLiteral("Latest"), QStringLiteral("runnerChanges.latest"), section));
     if (machine.version && *machine.version == release.version)

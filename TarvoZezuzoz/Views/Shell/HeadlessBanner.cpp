@@ -1,5 +1,6 @@
 #include "HeadlessBanner.h"
 
+#include <TarvoZezuzoz/Components/SoftShadow.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/TarvoIcon.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -13,12 +14,19 @@
 #include <QPainterPath>
 #include <QTextLayout>
 #include <QVBoxLayout>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int iconSide = 32;
 constexpr int cornerRadius = 14;
 constexpr int inset = 12;
+constexpr SoftShadow shadow{0.18, 28, 6};
+// The shadow falls further below the card than the margin: the banner keeps room for all of it, so
+// the card still sits a margin from the corner and its shadow is not cut off.
+const int below = std::max(HeadlessBanner::margin, qCeil(shadow.blur / 2 + shadow.drop));
 
 ThemedLabel* line(ThemeColor color, const QFont& font, const char* name, QWidget* parent)
 {
@@ -56,7 +64,7 @@ HeadlessBanner::HeadlessBanner(HeadlessNotifier& notifier, QWidget& workspace) :
     setCursor(Qt::PointingHandCursor);
     setFixedWidth(cardWidth + 2 * margin);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(margin + inset, margin + inset, margin + inset, margin + inset);
+    row->setContentsMargins(margin + inset, margin + inset, margin + inset, below + inset);
     row->setSpacing(10);
     auto* icon = new QLabel(this);
     QPixmap mark = QPixmap::fromImage(TarvoIcon::dockImage().scaled(iconSide * 2, iconSide * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -75,6 +83,11 @@ HeadlessBanner::HeadlessBanner(HeadlessNotifier& notifier, QWidget& workspace) :
     workspace.installEventFilter(this);
     connect(&notifier, &HeadlessNotifier::bannerChanged, this, &HeadlessBanner::showBanner);
     showBanner();
+}
+
+QRect HeadlessBanner::card() const
+{
+    return rect().adjusted(margin, margin, -margin, -below);
 }
 
 void HeadlessBanner::showBanner()
@@ -113,15 +126,10 @@ void HeadlessBanner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(margin, margin, -margin, -margin);
-    // A soft shadow below the card: a few widening, fading outlines.
-    for (int step = 1; step <= 6; ++step) {
-        QPainterPath shadow;
-        shadow.addRoundedRect(card.adjusted(-step, -step + 6, step, step + 6), cornerRadius + step, cornerRadius + step);
-        painter.fillPath(shadow, QColor(0, 0, 0, 8));
-    }
+    const QRectF shape(card());
+    shadow.paint(painter, shape, cornerRadius);
     QPainterPath outline;
-    outline.addRoundedRect(card, cornerRadius, cornerRadius);
+    outline.addRoundedRect(shape, cornerRadius, cornerRadius);
     painter.fillPath(outline, Theme::cardBG.in(*this));
     painter.setPen(QPen(Theme::stroke.in(*this), 1));
     painter.drawPath(outline);
@@ -135,7 +143,6 @@ void HeadlessBanner::mousePressEvent(QMouseEvent* event)
 
 void HeadlessBanner::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QRect card = rect().adjusted(margin, margin, -margin, -margin);
-    if (event->button() == Qt::LeftButton && card.contains(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && card().contains(event->position().toPoint()))
         m_notifier.clickBanner();
 }

@@ -7,6 +7,7 @@
 
 #include <TarvoZezuzoz/Live/HeadlessNotifier.h>
 
+#include <QRect>
 #include <QWidget>
 
 class QLabel;
@@ -16,7 +17,7 @@ class HeadlessBanner final : public QWidget {
 
 public:
     static constexpr int cardWidth = 340;
-    // Space around the card for its shadow.
+    // Space between the card and the workspace's edges.
     static constexpr int margin = 14;
 
     // Follows the notifier's newest banner over `workspace`.
@@ -29,6 +30,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Where the card lies in the banner, the rest being room for its shadow.
+    QRect card() const;
     void showBanner();
     void place();
 

@@ -3,7 +3,6 @@
 #include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
 #include <TarvoZezuzoz/Views/Shared/UpdateToast.h>
-#include <TarvoZezuzoz/Views/Shared/WorkspaceLayers.h>
 
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -11,8 +10,18 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/Updater.h>
 
+#include <TarvoZezuzoz/Platform/Motion.h>
+
+#include <QEasingCurve>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QPointF>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 using namespace SymbolLiterals;
 
@@ -22,7 +31,15 @@ using Face = UpdateFooter::Face;
 using Action = UpdatePhase::Action;
 
 constexpr int leadSide = 16;
-constexpr int enterMilliseconds = 200;
+constexpr int motionMilliseconds = 200;
+
+// The sidebar's ease-out: quick from the start, settling gently at the end.
+QEasingCurve easeOut()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return curve;
+}
 
 std::optional<QString> detailOf(const UpdatePhase& phase)
 {
@@ -108,35 +125,42 @@ std::optional<Face> UpdateFooter::faceOf(const UpdatePhase& phase, bool hasRelea
     return symbolFace(phase, Face::Lead::failure, "Couldn't update", {QStringLiteral("Retry"), false, Action::retry}, true);
 }
 
-UpdateFooter::UpdateFooter(Updater& updater, QWidget* parent) : QWidget(parent), m_updater(updater)
+UpdateFooter::UpdateFooter(Updater& updater, QWidget* parent)
+    : QWidget(parent), m_updater(updater), m_motion(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("UpdateFooter"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    m_motion->setEasingCurve(easeOut());
+    connect(m_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant& shown) {
+        m_shown = shown.toDouble();
+        placeContent();
+    });
+    connect(m_motion, &QAbstractAnimation::finished, this, &UpdateFooter::arrive);
     connect(&updater, &Updater::changed, this, &UpdateFooter::refresh);
     connect(&updater, &Updater::phaseChanged, this, &UpdateFooter::refresh);
+    hide();
     refresh();
 }
 
 void UpdateFooter::refresh()
 {
-    if (m_content) {
-        // A click on one of its buttons may have changed the phase: the old row goes once that
-        // click has returned, and out of the tree at once.
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-        m_content = nullptr;
-    }
     const std::optional<Face> face = faceOf(m_updater.phase(), m_updater.releaseNotesURL().has_value());
-    const bool entering = face.has_value() && isHidden();
-    setVisible(face.has_value());
-    if (!face)
+    if (!face) {
+        // The last row stays for its way out, deaf to clicks.
+        if (m_target > 0) {
+            if (m_content)
+                m_content->setAttribute(Qt::WA_TransparentForMouseEvents);
+            moveTo(0);
+        }
         return;
-    if (entering)
-        WorkspaceMotion::fadeIn(*this, enterMilliseconds);
+    }
+    dropContent();
+    const bool entering = m_target < 1;
+    show();
     m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("updateFooter.content"));
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -149,7 +173,83 @@ void UpdateFooter::refresh()
         body->addWidget(detailLine(*face));
     column->addLayout(body);
     layout()->addWidget(m_content);
+    layout()->activate();
     m_content->show();
+    if (entering)
+        moveTo(1);
+    else
+        placeContent();
+}
+
+void UpdateFooter::dropContent()
+{
+    if (!m_content)
+        return;
+    // A click on one of its buttons may have changed the phase: the old row goes once that click
+    // has returned, and out of the tree at once.
+    m_content->hide();
+    m_content->setParent(nullptr);
+    m_content->deleteLater();
+    m_content = nullptr;
+}
+
+void UpdateFooter::moveTo(double shown)
+{
+    m_target = shown;
+    m_motion->stop();
+    const int duration = Motion::shared().duration(motionMilliseconds);
+    if (duration == 0 || !isVisible()) {
+        m_shown = shown;
+        placeContent();
+        arrive();
+        return;
+    }
+    {
+        // A stopped animation given new ends reports the value it now rests at; the row would
+        // jump there for a frame.
+        const QSignalBlocker quiet(m_motion);
+        m_motion->setDuration(duration);
+        m_motion->setStartValue(m_shown);
+        m_motion->setEndValue(shown);
+    }
+    m_motion->start();
+}
+
+void UpdateFooter::arrive()
+{
+    if (m_target > 0)
+        return;
+    dropContent();
+    hide();
+}
+
+// The row sits its share of its own height below its place, as faint as it is far; in place it
+// draws without an offscreen pass.
+void UpdateFooter::placeContent()
+{
+    if (!m_content)
+        return;
+    if (m_shown >= 1) {
+        m_content->setGraphicsEffect(nullptr);
+    } else {
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(m_content->graphicsEffect());
+        if (!fade) {
+            fade = new QGraphicsOpacityEffect(m_content);
+            m_content->setGraphicsEffect(fade);
+        }
+        fade->setOpacity(m_shown);
+    }
+    m_content->move(0, int(std::lround((1 - m_shown) * m_content->sizeHint().height())));
+}
+
+// The layout puts the row in its place whenever it runs; while the row is on its way it goes back
+// to where the motion has it.
+bool UpdateFooter::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)
+        placeContent();
+    return handled;
 }
 
 QWidget* UpdateFooter::mainLine(const Face& face)

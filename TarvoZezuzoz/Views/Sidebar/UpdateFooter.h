@@ -2,7 +2,8 @@
 
 // The foot of the sidebar while the app's own update is under way: the phase as a ring or a
 // symbol, a short title, the one button that moves the update on, a cross to put an offer or a
-// failure away, and a link to the release notes. Absent while nothing is going on.
+// failure away, and a link to the release notes. Absent while nothing is going on. It comes in from
+// its bottom edge and goes back out there, fading as it moves, unless motion is reduced.
 
 #include <TarvoZezuzoz/Models/Sidebar/UpdatePhase.h>
 
@@ -12,6 +13,7 @@
 #include <optional>
 
 class QHBoxLayout;
+class QVariantAnimation;
 class Updater;
 
 class UpdateFooter final : public QWidget {
@@ -49,11 +51,23 @@ public:
 
     explicit UpdateFooter(Updater& updater, QWidget* parent = nullptr);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void refresh();
+    void dropContent();
+    // Moves the row towards `shown`: 1 in place, 0 gone below the bottom edge.
+    void moveTo(double shown);
+    // At the end of a motion: gone, the footer hides.
+    void arrive();
+    void placeContent();
     QWidget* mainLine(const Face& face);
     QWidget* detailLine(const Face& face);
 
     Updater& m_updater;
     QWidget* m_content = nullptr;
+    QVariantAnimation* m_motion;
+    double m_shown = 0;
+    double m_target = 0;
 };

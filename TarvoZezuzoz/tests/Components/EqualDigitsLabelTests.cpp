@@ -7,6 +7,9 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QtMath>
 
 #include <gtest/gtest.h>
@@ -48,6 +51,30 @@ TEST(EqualDigits, TheLabelDrawsItsWholeTextAndSizesToIt)
         other.setText(QStringLiteral("11 of 11 merged"));
         return other.sizeHint();
     }());
+}
+
+// As rich text the digits take the same slots, and the text itself, markup characters and all, is
+// what a reader selects and copies.
+TEST(EqualDigits, RichTextSetsEachDigitInTheWidestDigitsSlotAndKeepsTheText)
+{
+    const QFont font = proportionalDigitsFont();
+    ASSERT_EQ(QFontInfo(font).family(), QStringLiteral("Inter")) << "the test needs the Inter font (fonts-inter)";
+    const QString text = QStringLiteral("<b>1.10.7 & 0</b>");
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(font);
+    document.setHtml(EqualDigitsLabel::richText(font, text));
+    document.adjustSize();
+    EXPECT_EQ(document.toPlainText(), text);
+    const QTextLine line = document.firstBlock().layout()->lineAt(0);
+    const double slot = EqualDigitsLabel::advance(font, QStringLiteral("0"));
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (!text[at].isDigit())
+            continue;
+        SCOPED_TRACE(at);
+        EXPECT_NEAR(line.cursorToX(int(at) + 1) - line.cursorToX(int(at)), slot, 0.01);
+    }
+    EXPECT_EQ(EqualDigitsLabel::richText(font, QStringLiteral("v.")), QStringLiteral("v."));
 }
 
 } // namespace

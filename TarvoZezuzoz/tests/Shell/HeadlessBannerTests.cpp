@@ -4,11 +4,14 @@
 #include "ShellFixture.h"
 
 #include <TarvoZezuzoz/Live/HeadlessNotifier.h>
+#include <TarvoZezuzoz/Views/Shell/HeadlessBanner.h>
 #include <TarvoZezuzoz/Views/Shell/Workspace.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <TarvoKit/Wire/Task.h>
+
+#include <QImage>
 
 namespace {
 
@@ -104,6 +107,38 @@ TEST_F(HeadlessBannerTest, TheNewestBannerShowsAtTheTopTrailingCornerAboveEveryL
     EXPECT_EQ_SOON(find<QLabel>(QStringLiteral("headlessBanner.title"))->text(), QStringLiteral("ATL-147 · Plan ready to approve"));
     EXPECT_SOON(!find<QLabel>(QStringLiteral("headlessBanner.subtitle"))->isVisibleTo(banner)) << "no gap for a missing subtitle";
     EXPECT_EQ_SOON(find<QLabel>(QStringLiteral("headlessBanner.body"))->text(), QStringLiteral("Rotate refresh tokens"));
+}
+
+// The card's shadow, black at 18 % dropped 6 points and blurred over 14, shows as far below the card
+// as that reaches, inside the banner's own room, and falls away from the card.
+TEST_F(HeadlessBannerTest, TheCardsShadowReachesAsFarAsItsBlurAndDrop)
+{
+    window({1400, 860});
+    window().workspace().showHeadlessBanners(headless);
+    headless.notify(livetest::task("ATL-147", "g1", "Rotate refresh tokens"), reasonOf(NotificationReason::Kind::review));
+    settle();
+    auto* banner = window().findChild<QWidget*>(QStringLiteral("HeadlessBanner"));
+    ASSERT_NE(banner, nullptr);
+    ASSERT_SOON(banner->isVisibleTo(&window()));
+    // Drawn alone on nothing, the banner's pixels are the card's and its shadow's: the card is
+    // opaque, the shadow's darkness is its alpha.
+    QImage picture(banner->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    banner->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int x = picture.width() / 2;
+    int cardBottom = picture.height() - 1;
+    while (cardBottom > 0 && qAlpha(picture.pixel(x, cardBottom)) < 255)
+        --cardBottom;
+    ASSERT_GT(cardBottom, picture.height() / 2) << "the card is found";
+    const auto shade = [&](int below) { return cardBottom + below < picture.height() ? qAlpha(picture.pixel(x, cardBottom + below)) : -1; };
+    EXPECT_GE(picture.height() - 1 - cardBottom, 6 + 14) << "room below the card for the whole shadow";
+    EXPECT_GT(shade(2), 0.18 * 255 / 4) << "dark under the card's edge";
+    EXPECT_GT(shade(2), shade(8));
+    EXPECT_GT(shade(8), shade(14));
+    EXPECT_GT(shade(14), 0) << "still showing two margins' worth below the card";
+    EXPECT_EQ(qAlpha(picture.pixel(x, 2)), 0) << "dropped, the shadow stays off the banner's top";
+    EXPECT_GT(qAlpha(picture.pixel(HeadlessBanner::margin - 4, picture.height() / 2)), 0) << "and shows beside the card";
+    EXPECT_TRUE(window().grab().toImage().save(renderPath(QStringLiteral("headless-banner-shadow"))));
 }
 
 struct OpeningRow {

@@ -6,7 +6,16 @@
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
 
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScrollArea>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
 
 namespace runnerchangessheettest {
 namespace {
@@ -46,7 +55,7 @@ protected:
         auto labels = m_sheet->findChildren<QLabel*>(QStringLiteral("runnerChanges.version"));
         std::ranges::sort(labels, {}, [&](QLabel* label) { return label->mapTo(m_sheet.get(), QPoint()).y(); });
         for (auto* label : labels)
-            versions << label->text();
+            versions << QTextDocumentFragment::fromHtml(label->text()).toPlainText();
         return versions;
     }
 
@@ -100,6 +109,70 @@ TEST_F(RunnerChangesSheetTest, AMachineTwoReleasesBehindSeesBothAndTheOneItRuns)
     EXPECT_FALSE(part(sheet, QStringLiteral("runnerChanges.showAll"))) << "every release is listed already";
     EXPECT_EQ(buttons(sheet).filter(QStringLiteral("Later")).size(), 1);
     EXPECT_TRUE(shown(sheet, QStringLiteral("runnerChanges.update")));
+}
+
+// The width each character of a label's rich text takes, laid out in the label's font as the label
+// lays it out.
+std::vector<double> advancesOf(const QLabel& label)
+{
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(label.font());
+    document.setHtml(label.text());
+    document.adjustSize();
+    const QTextBlock block = document.firstBlock();
+    const QTextLine line = block.layout()->lineAt(0);
+    // The block's length counts the paragraph's end too.
+    const int characters = block.length() - 1;
+    std::vector<double> advances;
+    for (int at = 0; at < characters; ++at)
+        advances.push_back(line.cursorToX(at + 1) - line.cursorToX(at));
+    return advances;
+}
+
+// A release's version is set in digits of one width even where the font's own digits differ, and a
+// drag across it still selects it for copying.
+TEST_F(RunnerChangesSheetTest, EachVersionTakesDigitsOfOneWidthAndCanBeSelected)
+{
+    const QFont before = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("Inter")));
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    const QFont heading = Theme::font(15, QFont::DemiBold);
+    ASSERT_EQ(QFontInfo(heading).family(), QStringLiteral("Inter")) << "the test needs the Inter font (fonts-inter)";
+    ASSERT_NE(QFontMetricsF(heading).horizontalAdvance(QLatin1Char('1')), QFontMetricsF(heading).horizontalAdvance(QLatin1Char('3')))
+        << "a font whose own digits differ";
+    auto socket = live(organisation({machine("m1", "1.1")}, latest, feed()));
+    auto& sheet = open();
+    const auto labels = sheet.findChildren<QLabel*>(QStringLiteral("runnerChanges.version"));
+    ASSERT_EQ(labels.size(), 3);
+    std::vector<double> digits;
+    for (QLabel* label : labels) {
+        const QString version = QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+        SCOPED_TRACE(version.toStdString());
+        const std::vector<double> advances = advancesOf(*label);
+        ASSERT_EQ(advances.size(), std::size_t(version.size()));
+        for (qsizetype at = 0; at < version.size(); ++at)
+            if (version[at].isDigit())
+                digits.push_back(advances[std::size_t(at)]);
+
+        ASSERT_TRUE(label->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+        ASSERT_TRUE(waitUntil([&] { return label->isVisible() && label->width() > 0; }));
+        const QPoint start(1, label->height() / 2);
+        const QPoint end(label->width() - 1, label->height() / 2);
+        QTest::mousePress(label, Qt::LeftButton, {}, start);
+        QMouseEvent drag(QEvent::MouseMove, QPointF(end), QPointF(label->mapToGlobal(end)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &drag);
+        QTest::mouseRelease(label, Qt::LeftButton, {}, end);
+        EXPECT_EQ(label->selectedText(), version) << "a drag across the version selects it";
+    }
+    ASSERT_EQ(digits.size(), 6U);
+    for (const double advance : digits)
+        EXPECT_NEAR(advance, digits.front(), 0.01) << "every digit as wide as the others";
+    EXPECT_TRUE(renderBothSchemes(QStringLiteral("runnerrows-changes-equal-digits"), [&] {
+        auto shown = std::make_unique<RunnerChangesSheet>(state(), "m1", std::string("1.1"));
+        shown->show();
+        return shown;
+    }));
 }
 
 // The two badges are outlined in the accent and clear inside, so the heading's version stays the

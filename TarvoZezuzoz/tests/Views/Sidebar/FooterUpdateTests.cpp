@@ -5,13 +5,21 @@
 
 #include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Views/Sidebar/UpdateFooter.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPointer>
+#include <QScopeGuard>
 
+#include <functional>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -71,15 +79,114 @@ TEST(UpdateFooterFace, FollowsThePhase)
     }
 }
 
+// Where a widget was each time it moved, and how faint it was drawn then.
+class MotionTrail final : public QObject {
+public:
+    struct Step {
+        int y;
+        double opacity;
+    };
+
+    explicit MotionTrail(QWidget& widget) { widget.installEventFilter(this); }
+
+    const std::vector<Step>& steps() const { return m_steps; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move)
+            m_steps.push_back({static_cast<QWidget*>(watched)->y(), opacityOf(*static_cast<QWidget*>(watched))});
+        return false;
+    }
+
+private:
+    static double opacityOf(const QWidget& widget)
+    {
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(widget.graphicsEffect());
+        return fade ? fade->opacity() : 1.0;
+    }
+
+    std::vector<Step> m_steps;
+};
+
 class UpdateFooterTest : public ShellFixture {
 protected:
     void TearDown() override
     {
+        QObject::disconnect(m_offerWatch);
         ShellFixture::TearDown();
         qunsetenv("TARVO_UPDATE_DEMO");
     }
     QAbstractButton* control(const char* name) { return find<QAbstractButton>(QString::fromLatin1(name)); }
+    QWidget* row() { return find(QStringLiteral("updateFooter.content")); }
+    // Plays the update demo to its offer; `offered` runs once the footer has taken the offer.
+    void offer(std::function<void()> offered)
+    {
+        m_offerWatch = QObject::connect(&state().updater(), &Updater::phaseChanged, [this, offered = std::move(offered)] {
+            if (state().updater().phase().is<P::Available>())
+                offered();
+        });
+        qputenv("TARVO_UPDATE_DEMO", "1");
+        state().updater().start();
+        clock.advance(2s);
+        settle();
+    }
+
+private:
+    QMetaObject::Connection m_offerWatch;
 };
+
+// The footer comes up from the sidebar's bottom edge while it fades in, and goes back down there
+// fading out when the offer is put away, hiding once it is gone.
+TEST_F(UpdateFooterTest, TheFooterRisesFromTheBottomEdgeAndSinksBackOut)
+{
+    window({1400, 860});
+    Motion::shared().setReduced(false);
+    const auto restore = qScopeGuard([] { Motion::shared().setReduced(true); });
+    std::optional<int> startY;
+    int rowHeight = 0;
+    double startOpacity = 1;
+    offer([&] {
+        QWidget* shown = row();
+        ASSERT_NE(shown, nullptr);
+        startY = shown->y();
+        rowHeight = shown->sizeHint().height();
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(shown->graphicsEffect());
+        startOpacity = fade ? fade->opacity() : 1.0;
+    });
+    ASSERT_SOON(startY.has_value());
+    EXPECT_GT(rowHeight, 0);
+    EXPECT_EQ(startY, rowHeight) << "it starts a whole row below its place";
+    EXPECT_LT(startOpacity, 0.1) << "and unseen";
+    EXPECT_SOON(row() && row()->y() == 0 && !row()->graphicsEffect()) << "it arrives in its place, drawn plainly";
+    ASSERT_SOON(shows(QStringLiteral("updateFooter.dismiss")));
+
+    const QPointer<QWidget> leaving = row();
+    MotionTrail trail(*leaving);
+    QTest::mouseClick(control("updateFooter.dismiss"), Qt::LeftButton);
+    ASSERT_TRUE(state().updater().phase().is<P::Idle>());
+    EXPECT_TRUE(shows(QStringLiteral("UpdateFooter"))) << "it stays for its way out";
+    EXPECT_SOON(!shows(QStringLiteral("UpdateFooter"))) << "and hides once it is gone";
+    ASSERT_FALSE(trail.steps().empty()) << "it moved on its way out";
+    EXPECT_GE(trail.steps().back().y, rowHeight) << "down past the bottom edge";
+    EXPECT_LT(trail.steps().back().opacity, 0.1) << "faded out";
+    for (std::size_t at = 1; at < trail.steps().size(); ++at)
+        EXPECT_GE(trail.steps()[at].y, trail.steps()[at - 1].y) << "only ever downwards";
+}
+
+TEST_F(UpdateFooterTest, WithMotionReducedTheFooterComesAndGoesAtOnce)
+{
+    window({1400, 860});
+    ASSERT_TRUE(Motion::shared().reduced()) << "as every view test starts";
+    std::optional<int> startY;
+    offer([&] { startY = row() ? std::optional<int>(row()->y()) : std::nullopt; });
+    ASSERT_SOON(startY.has_value());
+    EXPECT_EQ(startY, 0) << "in its place from the start";
+    EXPECT_FALSE(row()->graphicsEffect());
+    ASSERT_SOON(shows(QStringLiteral("updateFooter.dismiss")));
+    QTest::mouseClick(control("updateFooter.dismiss"), Qt::LeftButton);
+    EXPECT_FALSE(shows(QStringLiteral("UpdateFooter"))) << "gone at once";
+}
 
 TEST_F(UpdateFooterTest, TheSidebarsFooterOffersTheUpdateFollowsItAndGoesWhenItEnds)
 {

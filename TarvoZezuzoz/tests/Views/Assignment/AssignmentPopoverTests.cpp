@@ -110,6 +110,10 @@ TEST_F(AssignmentPopovers, AssignFiltersMovesTheHighlightAndPicksByKeyboard)
     QTest::keyClicks(&popover.field(), QStringLiteral("a"));
     EXPECT_EQ(popover.highlighted(), 0) << "typing puts the highlight back on top";
     popover.field().clear();
+    // The people's presence may still arrive and refill the rows: the picking starts on the whole list.
+    const std::vector<std::string> everyone{"Mira Chen", "Terry Tester (you)", "ada King", "Zed Ray"};
+    ASSERT_TRUE(waitFor([&] { return rowNames(popover, "assign.name") == everyone && popover.highlighted() == 0; }))
+        << rowNames(popover, "assign.name").size();
     key(popover, Qt::Key_Down);
     key(popover, Qt::Key_Down);
     key(popover, Qt::Key_Return);

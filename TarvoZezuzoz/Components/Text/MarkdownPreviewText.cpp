@@ -43,6 +43,9 @@ void MarkdownPreviewText::setContent(std::unique_ptr<QTextDocument> document,
     m_scheme = scheme;
     // Styled with its content, so that a view still waiting for its text is cheap to make.
     Theme::clearBase(*this);
+    // Qt lays out a document with a page size as soon as a view takes it, and again at the view's
+    // width right after; without one, the view's width is the first and only layout.
+    document->setPageSize(QSizeF(0, 0));
     setDocument(document.get());
     m_document = std::move(document);
     connect(m_document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,

@@ -124,6 +124,25 @@ TEST_F(MarkdownLongTextTest, ScrolledToItsEndShowsItsLastBlock)
     EXPECT_TRUE(viewport().rect().contains(placeOf(*last, QStringLiteral("The last words"))));
 }
 
+// Taken to its end at once, before the idle slices have laid out what lies above, the preview shows
+// its last words at the bottom: the stretches written there end up taller or shorter than guessed,
+// and the end stays the end.
+TEST_F(MarkdownLongTextTest, ScrolledToItsEndAtOnceShowsItsLastBlock)
+{
+    for (const QSize size : {QSize(520, 400), QSize(300, 620), QSize(900, 300)}) {
+        shownInScrollArea(longText(120));
+        m_area->resize(size);
+        QCoreApplication::sendPostedEvents();
+        scrollBar().setValue(scrollBar().maximum());
+        QCoreApplication::sendPostedEvents();
+        ASSERT_FALSE(shown().isComplete()) << size.width();
+        MarkdownPreviewText* last = viewHolding(QStringLiteral("The last words"));
+        ASSERT_TRUE(last) << size.width();
+        EXPECT_TRUE(viewport().rect().contains(placeOf(*last, QStringLiteral("The last words")))) << size.width();
+        EXPECT_EQ(scrollBar().value(), scrollBar().maximum()) << size.width();
+    }
+}
+
 // The stretches above the one looked at are laid out after it and turn out taller or shorter than
 // guessed; the scroll position follows, so the same line stays at the same place, also at the very
 // end and with the preview nested in the scroll area.

@@ -241,6 +241,31 @@ TEST_F(MarkdownPreviewTest, ANewTaskListRelinksOnceAndPaintingNeverRebuilds)
     EXPECT_EQ(anchors(), QStringList{"tarvo-task://OPS-7"});
 }
 
+// A stretch's text is laid out once, at its view's width: never first at a width of its own that
+// the view then throws away.
+TEST_F(MarkdownPreviewTest, AStretchIsLaidOutOnlyAtItsViewsWidth)
+{
+    MarkdownPreviewText view;
+    view.resize(300, 100);
+    view.show();
+    const MarkdownPreviewStyle style;
+    auto document = std::make_unique<QTextDocument>();
+    MarkdownPreviewDocument::prepare(*document, style);
+    const auto groups = MarkdownPreview::grouped(MarkdownBlock::parse(std::string(40, 'w') + " words. " + std::string(600, 'x')));
+    auto decorations = MarkdownPreviewDocument::write(*document, groups, style);
+    std::vector<double> laidOutWidths;
+    QTextDocument* taken = document.get();
+    QObject::connect(taken, &QTextDocument::documentLayoutChanged, &view, [&laidOutWidths, taken] {
+        QObject::connect(taken->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, taken,
+            [&laidOutWidths](const QSizeF& size) { laidOutWidths.push_back(size.width()); });
+    });
+    view.setContent(std::move(document), std::move(decorations), style.scheme);
+    ASSERT_FALSE(laidOutWidths.empty());
+    for (const double width : laidOutWidths)
+        EXPECT_LE(width, view.viewport()->width());
+    EXPECT_EQ(taken->textWidth(), view.viewport()->width());
+}
+
 TEST_F(MarkdownPreviewTest, CodeBlocksKeepTheirLinesAndLabelTheirLanguage)
 {
     preview("# Before\n\n```swift\nlet a = 1\n    indented WEB-12\n```\n\n```\nplain\n```\n");

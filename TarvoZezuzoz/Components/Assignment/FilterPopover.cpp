@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/Assignment/FilterRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
+#include <QCursor>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -210,6 +211,7 @@ void FilterPopover::showRows(std::vector<std::string> keys, MakeRow make, const 
 {
     m_keys = std::move(keys);
     m_make = std::move(make);
+    m_restingPointer = QCursor::pos();
     m_empty->setText(empty);
     m_empty->setVisible(m_keys.empty());
     m_scroll->setVisible(!m_keys.empty());
@@ -231,6 +233,11 @@ FilterRow* FilterPopover::made(std::size_t index)
             return found == m_keys.end() ? std::nullopt : std::optional(std::size_t(found - m_keys.begin()));
         };
         connect(kept, &FilterRow::entered, this, [this, indexOfKey] {
+            // A row laid out under a pointer that has not moved (the list refilled as the person types)
+            // leaves the highlight where the keyboard put it; only a pointer that moves takes it.
+            if (m_restingPointer == QCursor::pos())
+                return;
+            m_restingPointer.reset();
             if (const auto at = indexOfKey())
                 setHighlighted(int(*at));
         });
@@ -292,6 +299,7 @@ void FilterPopover::showUnder(const QRect& anchor)
         place.setY(std::clamp(place.y(), room.top(), std::max(room.top(), room.bottom() + 1 - height())));
         move(place);
     }
+    m_restingPointer = QCursor::pos();
     m_field->setFocus();
 }
 
@@ -303,6 +311,7 @@ bool FilterPopover::eventFilter(QObject* watched, QEvent* event)
     switch (key.key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
+        m_restingPointer = QCursor::pos();
         setHighlighted(FilterRules::movedHighlight(m_highlighted, int(m_keys.size()), key.key() == Qt::Key_Up ? -1 : 1));
         return true;
     case Qt::Key_Return:

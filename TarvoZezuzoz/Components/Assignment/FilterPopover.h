@@ -10,12 +10,14 @@
 // The owner tells the rows by key, in order; only the rows in sight are made, so a list of
 // thousands costs what a screenful does. A row whose key stays is kept as it is.
 
+#include <QPoint>
 #include <QPointer>
 #include <QScrollArea>
 #include <QWidget>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,4 +118,6 @@ private:
     MakeRow m_make;
     std::map<std::string, QPointer<FilterRow>> m_made;
     int m_highlighted = 0;
+    // Where the pointer was when the rows last moved under it or the keyboard last moved the highlight.
+    std::optional<QPoint> m_restingPointer;
 };

@@ -19,6 +19,7 @@
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
+#include <QCursor>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
@@ -71,6 +72,23 @@ protected:
 
     static void key(FilterPopover& popover, Qt::Key pressed) { QTest::keyClick(&popover.field(), pressed); }
 
+    // Task t1, building and Mira's, in an organisation of four people where the tester is an admin.
+    void goLiveWithFourPeople()
+    {
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.members = {livetest::member("tester"), livetest::member("mira"), livetest::member("ada"), livetest::member("zed")};
+    first.members[0].name = "Terry Tester";
+    first.members[1].name = "Mira Chen";
+    first.members[2].name = "ada King";
+    first.members[3].name = "Zed Ray";
+    first.tasks = {livetest::task("t1")};
+    first.tasks[0].state = Wire::TaskState::building;
+    first.tasks[0].owner = "mira";
+    first.me.role = "admin";
+    first.members[0].role = "admin";
+    goLiveWith(first);
+    }
+
     void TearDown() override
     {
         for (const QPointer<QWidget>& popover : m_popovers)
@@ -85,18 +103,7 @@ protected:
 
 TEST_F(AssignmentPopovers, AssignFiltersMovesTheHighlightAndPicksByKeyboard)
 {
-    Wire::ServerToClientSnapshot first = livetest::snapshot();
-    first.members = {livetest::member("tester"), livetest::member("mira"), livetest::member("ada"), livetest::member("zed")};
-    first.members[0].name = "Terry Tester";
-    first.members[1].name = "Mira Chen";
-    first.members[2].name = "ada King";
-    first.members[3].name = "Zed Ray";
-    first.tasks = {livetest::task("t1")};
-    first.tasks[0].state = Wire::TaskState::building;
-    first.tasks[0].owner = "mira";
-    first.me.role = "admin";
-    first.members[0].role = "admin";
-    goLiveWith(first);
+    goLiveWithFourPeople();
     AssignPopover& popover = opened<AssignPopover>("t1");
     EXPECT_EQ(popover.title(), QStringLiteral("Assign t1 to"));
     EXPECT_EQ(rowNames(popover, "assign.name"), (std::vector<std::string>{"Mira Chen", "Terry Tester (you)", "ada King", "Zed Ray"}));
@@ -110,14 +117,41 @@ TEST_F(AssignmentPopovers, AssignFiltersMovesTheHighlightAndPicksByKeyboard)
     QTest::keyClicks(&popover.field(), QStringLiteral("a"));
     EXPECT_EQ(popover.highlighted(), 0) << "typing puts the highlight back on top";
     popover.field().clear();
-    // The people's presence may still arrive and refill the rows: the picking starts on the whole list.
-    const std::vector<std::string> everyone{"Mira Chen", "Terry Tester (you)", "ada King", "Zed Ray"};
-    ASSERT_TRUE(waitFor([&] { return rowNames(popover, "assign.name") == everyone && popover.highlighted() == 0; }))
-        << rowNames(popover, "assign.name").size();
     key(popover, Qt::Key_Down);
     key(popover, Qt::Key_Down);
     key(popover, Qt::Key_Return);
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.assign","id":"t1","owner":"ada"})")) << "by login, never by name";
+}
+
+// A pointer resting where the list opens or refills does not take the highlight from the keyboard, so
+// Return picks the row the person moved to with the keys; a pointer that moves does take it.
+TEST_F(AssignmentPopovers, RowsComingUnderAStillPointerLeaveTheHighlightToTheKeyboard)
+{
+    goLiveWithFourPeople();
+    QPoint secondRow;
+    {
+        AssignPopover& first = opened<AssignPopover>("t1");
+        ASSERT_GE(first.rowCount(), 3u);
+        secondRow = first.row(1)->mapToGlobal(first.row(1)->rect().center());
+        first.close();
+    }
+    QCursor::setPos(secondRow);
+    AssignPopover& popover = opened<AssignPopover>("t1");
+    ASSERT_EQ(popover.row(1)->mapToGlobal(popover.row(1)->rect().center()), secondRow);
+    EXPECT_EQ(popover.highlighted(), 0) << "opened under the pointer";
+    QTest::keyClicks(&popover.field(), QStringLiteral("e"));
+    popover.field().clear();
+    settle();
+    EXPECT_EQ(popover.highlighted(), 0) << "refilled under the pointer";
+    key(popover, Qt::Key_Down);
+    key(popover, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(popover.highlighted(), 2);
+
+    FilterRow* third = popover.row(2);
+    QTest::mouseMove(popover.row(1), popover.row(1)->rect().center() + QPoint(3, 0));
+    EXPECT_TRUE(waitFor([&] { return popover.highlighted() == 1; })) << "a moving pointer takes it";
+    EXPECT_FALSE(third->isHighlighted());
 }
 
 TEST_F(AssignmentPopovers, AssignShowsTheQueryWhenNobodyMatchesAndEscapeChangesNothing)

@@ -23,8 +23,10 @@
 #include <TarvoKit/Wire/Protocol.h>
 
 #include <boost/json/parse.hpp>
+#include <boost/url/url.hpp>
 
 #include <QApplication>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <malloc.h>
@@ -33,7 +35,6 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 

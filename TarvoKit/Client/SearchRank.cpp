@@ -554,7 +554,7 @@ struct SharedText {
 // One task as the index holds it: its folded id and title, and the places of its goal's name and
 // state's label among the texts folded once for all the tasks that share them.
 struct IndexedTask {
-    const Wire::Task* task = nullptr;
+    const void* task = nullptr;
     PooledText id;
     PooledText title;
     std::uint32_t goal = 0;
@@ -792,7 +792,7 @@ std::vector<ScoredPosition> firstRanked(std::vector<ScoredPosition>& scored, std
 // How many tasks ahead of the one being scored the search fetches their entries from memory.
 constexpr std::size_t kAhead = 8;
 
-struct TaskIndex::Data {
+struct TaskIndexCore::Data {
     std::vector<IndexedTask> tasks;
     // The buckets of each task's fields, side by side so that a query rules most tasks out reading
     // only these.
@@ -880,7 +880,7 @@ struct TaskIndex::Data {
     {
         scored.clear();
         for (const ScoredPosition& each : previousScored)
-            if (!keep || keep(*tasks[each.position].task))
+            if (!keep || keep(tasks[each.position].task))
                 scored.push_back(each);
     }
 
@@ -890,12 +890,23 @@ struct TaskIndex::Data {
     void keepResult(std::uint32_t position, const TaskResult& result, const Keep& keep);
 };
 
-TaskIndex::TaskIndex() : m_data(std::make_unique<Data>()) {}
-TaskIndex::~TaskIndex() = default;
-TaskIndex::TaskIndex(TaskIndex&&) noexcept = default;
-TaskIndex& TaskIndex::operator=(TaskIndex&&) noexcept = default;
+TaskIndexCore::TaskIndexCore() : m_data(std::make_unique<Data>()) {}
+TaskIndexCore::~TaskIndexCore() = default;
+TaskIndexCore::TaskIndexCore(TaskIndexCore&&) noexcept = default;
+TaskIndexCore& TaskIndexCore::operator=(TaskIndexCore&&) noexcept = default;
 
-void TaskIndex::syncOrder(const std::vector<const Wire::Task*>& order, const GoalName& goalName)
+void TaskIndexCore::sync(const std::vector<const void*>& order, Read read, const GoalName& goalName)
+{
+    m_read = read;
+    syncOrder(order, goalName);
+}
+
+std::size_t TaskIndexCore::size() const
+{
+    return m_data->tasks.size();
+}
+
+void TaskIndexCore::syncOrder(const std::vector<const void*>& order, const GoalName& goalName)
 {
     Data& d = *m_data;
     std::unordered_map<std::string_view, std::size_t> held;
@@ -908,24 +919,25 @@ void TaskIndex::syncOrder(const std::vector<const Wire::Task*>& order, const Goa
     next.titles.reserve(order.size());
     next.buckets.reserve(order.size());
     next.initials.reserve(order.size());
-    for (const Wire::Task* task : order) {
+    for (const void* task : order) {
+        const TaskText fields = m_read(task);
         IndexedTask& entry = next.tasks.emplace_back();
-        const auto found = held.find(task->id);
-        if (found != held.end() && d.titles[found->second] == task->title) {
+        const auto found = held.find(fields.id);
+        if (found != held.end() && d.titles[found->second] == fields.title) {
             const IndexedTask& before = d.tasks[found->second];
             entry.id = next.texts.take(before.id, d.texts);
             entry.title = next.texts.take(before.title, d.texts);
             held.erase(found);
         } else {
-            entry.id = next.texts.add(FoldedText(task->id));
-            entry.title = next.texts.add(FoldedText(task->title));
+            entry.id = next.texts.add(FoldedText(fields.id));
+            entry.title = next.texts.add(FoldedText(fields.title));
         }
-        next.ids.push_back(task->id);
-        next.titles.push_back(task->title);
+        next.ids.push_back(fields.id);
+        next.titles.push_back(fields.title);
         entry.task = task;
-        entry.goal = next.sharedText(goalName(task->goal), d.shared);
-        entry.state = next.sharedText(stateLabel(task->state), d.shared);
-        entry.finished = isFinished(task->state);
+        entry.goal = next.sharedText(goalName(fields.goal), d.shared);
+        entry.state = next.sharedText(stateLabel(fields.state), d.shared);
+        entry.finished = isFinished(fields.state);
         next.buckets.push_back({entry.id.buckets, entry.title.buckets, next.sharedTexts[entry.goal]->buckets,
                                 next.sharedTexts[entry.state]->buckets});
         next.initials.push_back({initialsOf(next.texts.view(entry.id).bytes), initialsOf(next.texts.view(entry.title).bytes)});
@@ -933,11 +945,11 @@ void TaskIndex::syncOrder(const std::vector<const Wire::Task*>& order, const Goa
     d = std::move(next);
 }
 
-void TaskIndex::update(std::size_t position, const GoalName& goalName)
+void TaskIndexCore::update(std::size_t position, const GoalName& goalName)
 {
     Data& d = *m_data;
     IndexedTask& entry = d.tasks.at(position);
-    const Wire::Task& task = *entry.task;
+    const TaskText task = m_read(entry.task);
     if (d.ids[position] != task.id) {
         entry.id = d.texts.add(FoldedText(task.id));
         d.ids[position] = task.id;
@@ -957,7 +969,7 @@ void TaskIndex::update(std::size_t position, const GoalName& goalName)
     d.rescore(static_cast<std::uint32_t>(position));
     // Once as many texts were left behind as the index holds, a sync lets them go.
     if (d.leftBehind > d.tasks.size()) {
-        std::vector<const Wire::Task*> order;
+        std::vector<const void*> order;
         order.reserve(d.tasks.size());
         for (const IndexedTask& each : d.tasks)
             order.push_back(each.task);
@@ -965,12 +977,7 @@ void TaskIndex::update(std::size_t position, const GoalName& goalName)
     }
 }
 
-std::vector<Ranked<const Wire::Task*>> TaskIndex::search(std::string_view query)
-{
-    return best(query, m_data->tasks.size()).top;
-}
-
-TaskIndex::Best TaskIndex::best(std::string_view query, std::size_t limit, const Keep& keep)
+TaskIndexCore::Best TaskIndexCore::best(std::string_view query, std::size_t limit, const Keep& keep)
 {
     Data& d = *m_data;
     std::vector<QueryWord> queryWords;
@@ -992,7 +999,7 @@ TaskIndex::Best TaskIndex::best(std::string_view query, std::size_t limit, const
     return found;
 }
 
-void TaskIndex::Data::scoreAfresh(std::vector<QueryWord>&& queryWords, const Keep& keep)
+void TaskIndexCore::Data::scoreAfresh(std::vector<QueryWord>&& queryWords, const Keep& keep)
 {
     const bool narrowing = !previousWords.empty() && narrows(previousWords, queryWords);
     std::swap(candidates, previousCandidates);
@@ -1031,7 +1038,7 @@ void TaskIndex::Data::scoreAfresh(std::vector<QueryWord>&& queryWords, const Kee
 // What the previous query makes of one task that changed, put in its place among the previous
 // candidates and matches, which stay in position order: the next keystroke, or the same query,
 // goes on from them without scoring every task again.
-void TaskIndex::Data::rescore(std::uint32_t position)
+void TaskIndexCore::Data::rescore(std::uint32_t position)
 {
     if (previousWords.empty())
         return;
@@ -1065,7 +1072,7 @@ void TaskIndex::Data::rescore(std::uint32_t position)
 
 // A task's score for a query of one letter or digit, as `scoreTask` gives it, from its buckets and
 // initials; a field that is not plain is matched as usual.
-TaskResult TaskIndex::Data::scoreLetter(char letter, const QueryWord& word, std::uint32_t position) const
+TaskResult TaskIndexCore::Data::scoreLetter(char letter, const QueryWord& word, std::uint32_t position) const
 {
     const IndexedTask& entry = tasks[position];
     const FieldBuckets& fieldBuckets = buckets[position];
@@ -1085,7 +1092,7 @@ TaskResult TaskIndex::Data::scoreLetter(char letter, const QueryWord& word, std:
 
 // Records what a task made of the query: whether a longer query could still match it, and its
 // score when it matches, among the results shown when `keep` accepts it.
-void TaskIndex::Data::keepResult(std::uint32_t position, const TaskResult& result, const Keep& keep)
+void TaskIndexCore::Data::keepResult(std::uint32_t position, const TaskResult& result, const Keep& keep)
 {
     if (!result.possible)
         return;
@@ -1093,7 +1100,7 @@ void TaskIndex::Data::keepResult(std::uint32_t position, const TaskResult& resul
     if (!result.score)
         return;
     previousScored.push_back({position, *result.score});
-    if (!keep || keep(*tasks[position].task))
+    if (!keep || keep(tasks[position].task))
         scored.push_back(previousScored.back());
 }
 

@@ -68,58 +68,107 @@ std::vector<Ranked<T>> ranked(std::vector<std::pair<T, std::int64_t>> scored)
 
 using GoalName = std::function<std::string(const std::string&)>;
 
+// What the index reads of a task. A list of records that carry no more than these (an id, a title,
+// a goal and a state) can be indexed as well as the protocol's tasks.
+struct TaskText {
+    const std::string& id;
+    const std::string& title;
+    const std::string& goal;
+    const Wire::TaskState& state;
+};
+
+// The index over tasks of any record type, each known by its address.
+class TaskIndexCore {
+public:
+    using Read = TaskText (*)(const void* task);
+    using Keep = std::function<bool(const void* task)>;
+    struct Best {
+        std::vector<Ranked<const void*>> top;
+        std::size_t count = 0;
+    };
+
+    TaskIndexCore();
+    ~TaskIndexCore();
+    TaskIndexCore(const TaskIndexCore&) = delete;
+    TaskIndexCore& operator=(const TaskIndexCore&) = delete;
+    TaskIndexCore(TaskIndexCore&&) noexcept;
+    TaskIndexCore& operator=(TaskIndexCore&&) noexcept;
+
+    // The tasks in the list's order, their fields read through `read` now and on later updates.
+    void sync(const std::vector<const void*>& order, Read read, const GoalName& goalName);
+    void update(std::size_t position, const GoalName& goalName);
+    std::size_t size() const;
+    Best best(std::string_view query, std::size_t limit, const Keep& keep);
+
+private:
+    struct Data;
+    void syncOrder(const std::vector<const void*>& order, const GoalName& goalName);
+
+    std::unique_ptr<Data> m_data;
+    Read m_read = nullptr;
+};
+
 // Task search for a list that is searched again and again, a keystroke at a time. It keeps each
 // task's folded fields, folding a task again only when its id, title, goal name or state changed,
 // and a query that extends the previous one (each earlier word is spelt, in order, inside a new
 // word) looks again only at the tasks the previous one could still match. Its results are those of
 // `tasks` below, in the same order.
-class TaskIndex {
+template <class Task>
+class BasicTaskIndex {
 public:
-    TaskIndex();
-    ~TaskIndex();
-    TaskIndex(const TaskIndex&) = delete;
-    TaskIndex& operator=(const TaskIndex&) = delete;
-    // The tasks stay where they are, so a moved index still points at them.
-    TaskIndex(TaskIndex&&) noexcept;
-    TaskIndex& operator=(TaskIndex&&) noexcept;
-
     // Follows the list after it changed: the tasks of `list`, in its order, which must stay where
     // they are until the next call. `goalName` gives the display name of a goal id and is asked
     // once per task.
     template <class List>
     void sync(const List& list, const GoalName& goalName)
     {
-        std::vector<const Wire::Task*> order;
+        std::vector<const void*> order;
         order.reserve(std::size(list));
-        for (const Wire::Task& task : list)
+        for (const Task& task : list)
             order.push_back(&task);
-        syncOrder(order, goalName);
+        m_core.sync(order, &fieldsOf, goalName);
     }
 
     // Follows one task of the synced list that changed where it is, at `position` in the list's
     // order: its id, title, goal and state are read again, and the rest of the index is kept.
-    void update(std::size_t position, const GoalName& goalName);
+    void update(std::size_t position, const GoalName& goalName) { m_core.update(position, goalName); }
 
     // The tasks that match the query, ranked. An empty query matches nothing, and the query after
     // it is searched afresh.
-    std::vector<Ranked<const Wire::Task*>> search(std::string_view query);
+    std::vector<Ranked<const Task*>> search(std::string_view query) { return best(query, m_core.size()).top; }
 
     // The first `limit` of what `search` gives among the tasks `keep` accepts (every task without
     // it), and how many of those match in all. Only the tasks shown are put in order, so a short
     // query that matches most of the list costs no sort of all its matches.
     struct Best {
-        std::vector<Ranked<const Wire::Task*>> top;
+        std::vector<Ranked<const Task*>> top;
         std::size_t count = 0;
     };
-    using Keep = std::function<bool(const Wire::Task&)>;
-    Best best(std::string_view query, std::size_t limit, const Keep& keep = {});
+    using Keep = std::function<bool(const Task&)>;
+    Best best(std::string_view query, std::size_t limit, const Keep& keep = {})
+    {
+        TaskIndexCore::Keep keepTask;
+        if (keep)
+            keepTask = [&keep](const void* task) { return keep(*static_cast<const Task*>(task)); };
+        TaskIndexCore::Best found = m_core.best(query, limit, keepTask);
+        Best typed{{}, found.count};
+        typed.top.reserve(found.top.size());
+        for (const auto& [task, score] : found.top)
+            typed.top.push_back({static_cast<const Task*>(task), score});
+        return typed;
+    }
 
 private:
-    struct Data;
-    void syncOrder(const std::vector<const Wire::Task*>& order, const GoalName& goalName);
+    static TaskText fieldsOf(const void* task)
+    {
+        const Task& held = *static_cast<const Task*>(task);
+        return {held.id, held.title, held.goal, held.state};
+    }
 
-    std::unique_ptr<Data> m_data;
+    TaskIndexCore m_core;
 };
+
+using TaskIndex = BasicTaskIndex<Wire::Task>;
 
 // The tasks that match the query, ranked, pointing into `tasks`; `goalName` gives the display name
 // of a goal id and is asked once per goal. An empty query matches nothing.

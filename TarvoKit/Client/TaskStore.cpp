@@ -27,19 +27,30 @@ constexpr std::size_t largestBlock = 1024;
 static_assert(std::is_nothrow_move_constructible_v<Wire::Task>, "a task is made in its spot by moving it there");
 static_assert(sizeof(Wire::Task) >= sizeof(void*) && alignof(Wire::Task) >= alignof(void*), "a freed spot holds a pointer");
 
-// Asks the system for the pages under a new block in one call. Taken one fault at a time as tasks
-// fill the block, they made a new task cost more once the list had outgrown the memory the process
-// had already been given: each fault stops the program, and a growing list takes fresh pages where
-// a list that stays put reuses its own. Memory the process holds already is left as it is; a
-// system without the call takes the pages by faults as before.
-void takePages(void* block, std::size_t bytes) noexcept
+// Pages are asked of the system this many bytes at a time as tasks fill a block. Taken one fault at
+// a time, they made a new task cost more once the list had outgrown the memory the process had
+// already been given: each fault stops the program, and a growing list takes fresh pages where a
+// list that stays put reuses its own. Taken a whole block at a time when it was made, they put the
+// cost of a thousand tasks' pages on the one new task that made it, and kept resident the part of
+// the last block that no task used; a few pages at a time, every new task pays the same share
+// whether its block is new or not. Memory the process holds already is left as it is; a system
+// without the call takes the pages by faults as before.
+constexpr std::uintptr_t populateStep = 64 * 1024;
+
+std::uintptr_t pageSize() noexcept
 {
-    const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t first = (start + pageSize - 1) & ~(pageSize - 1);
-    const std::uintptr_t end = (start + bytes) & ~(pageSize - 1);
-    if (end > first)
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+    static const auto size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+std::uintptr_t pageBelow(std::uintptr_t address) noexcept
+{
+    return address & ~(pageSize() - 1);
+}
+
+std::uintptr_t pageAbove(std::uintptr_t address) noexcept
+{
+    return pageBelow(address + pageSize() - 1);
 }
 
 } // namespace
@@ -51,7 +62,7 @@ TaskStore::~TaskStore() = default;
 TaskStore::TaskStore(TaskStore&& other) noexcept
     : m_blocks(std::exchange(other.m_blocks, {})), m_room(std::exchange(other.m_room, 0)),
       m_next(std::exchange(other.m_next, nullptr)), m_unused(std::exchange(other.m_unused, 0)),
-      m_free(std::exchange(other.m_free, nullptr))
+      m_free(std::exchange(other.m_free, nullptr)), m_populated(std::exchange(other.m_populated, nullptr))
 {
 }
 
@@ -62,6 +73,7 @@ TaskStore& TaskStore::operator=(TaskStore&& other) noexcept
     m_next = std::exchange(other.m_next, nullptr);
     m_unused = std::exchange(other.m_unused, 0);
     m_free = std::exchange(other.m_free, nullptr);
+    m_populated = std::exchange(other.m_populated, nullptr);
     return *this;
 }
 
@@ -83,11 +95,28 @@ void* TaskStore::takeSpot()
     if (m_unused == 0) {
         const std::size_t count = std::clamp(m_room / 4, smallestBlock, largestBlock);
         m_blocks.push_back(std::make_unique_for_overwrite<Spot[]>(count));
-        takePages(m_blocks.back().get(), count * sizeof(Spot));
         m_next = m_blocks.back().get();
         m_unused = count;
         m_room += count;
+        m_populated = reinterpret_cast<std::byte*>(pageAbove(reinterpret_cast<std::uintptr_t>(m_next)));
     }
     --m_unused;
-    return (m_next++)->bytes;
+    Spot* spot = m_next++;
+    populateUpTo(reinterpret_cast<std::byte*>(m_next));
+    return spot->bytes;
+}
+
+// Only whole pages inside the block are asked for: the partial ones at its ends are shared with
+// other memory, and are taken by a fault if at all.
+void TaskStore::populateUpTo(std::byte* end) noexcept
+{
+    const auto populated = reinterpret_cast<std::uintptr_t>(m_populated);
+    if (reinterpret_cast<std::uintptr_t>(end) <= populated)
+        return;
+    const std::uintptr_t blockEnd = pageBelow(reinterpret_cast<std::uintptr_t>(m_next + m_unused));
+    const std::uintptr_t upTo = std::min(blockEnd, pageAbove(std::max(reinterpret_cast<std::uintptr_t>(end), populated + populateStep)));
+    if (upTo <= populated)
+        return;
+    ::madvise(m_populated, upTo - populated, MADV_POPULATE_WRITE);
+    m_populated = reinterpret_cast<std::byte*>(upTo);
 }

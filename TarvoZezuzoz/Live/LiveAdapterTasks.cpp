@@ -6,6 +6,8 @@
 #include <TarvoZezuzoz/Models/DerivedID.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace LiveAdapter {
 
@@ -350,7 +352,8 @@ void setPlanAndProofs(ZezuzozTask& converted, const Conversion& c)
         converted.questionOptions = task.question->options;
     }
     converted.doneWhen = doneWhen(c);
-    converted.autoReview = autoReview(c);
+    if (std::optional<AutoReview> review = autoReview(c))
+        converted.autoReview = std::move(*review);
     if (task.hand)
         converted.hand = hand(*task.hand, c.person(task.hand->assignee), c.now);
     for (const auto& each : task.mockups)
@@ -387,7 +390,7 @@ void setPlacementAndLinks(ZezuzozTask& converted, const Wire::Task& task)
     converted.model = task.model;
     converted.machine = task.machine;
     converted.requires_ = task.requires_.value_or(std::vector<std::string>{});
-    converted.appleChecks = task.appleChecks ? std::optional(*task.appleChecks) : std::nullopt;
+    converted.appleChecks = task.appleChecks;
     converted.checksNotRun = task.checksNotRun.value_or(std::vector<Wire::TaskNotRun>{});
     converted.gitBranch = task.branch;
     converted.splitFrom = task.splitFrom;

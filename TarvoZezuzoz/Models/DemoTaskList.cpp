@@ -2,8 +2,14 @@
 
 #include <TarvoZezuzoz/Models/ZezuzozData.h>
 
+#include <TarvoKit/Wire/Boxed.h>
+
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace DemoTaskList {
 
@@ -14,6 +20,16 @@ std::optional<Value> entry(const std::map<std::string, Value>& table, const std:
 {
     const auto found = table.find(id);
     return found == table.end() ? std::nullopt : std::optional<Value>(found->second);
+}
+
+// A part of the task kept boxed, set from the table or cleared.
+template <class Value>
+void boxedEntry(Wire::Boxed<Value>& part, const std::map<std::string, Value>& table, const std::string& id)
+{
+    if (std::optional<Value> value = entry(table, id))
+        part = std::move(*value);
+    else
+        part.reset();
 }
 
 template <class Value>
@@ -37,8 +53,8 @@ void linkSSORequest(ZezuzozTask& task)
 void decorate(ZezuzozTask& task, std::size_t position, const std::optional<std::string>& diagramSource)
 {
     task.draftRank = static_cast<double>(position);
-    task.autoReview = entry(ZezuzozData::seedReviews(), task.id);
-    task.hand = entry(ZezuzozData::seedHands(), task.id);
+    boxedEntry(task.autoReview, ZezuzozData::seedReviews(), task.id);
+    boxedEntry(task.hand, ZezuzozData::seedHands(), task.id);
     task.shareable = ZezuzozData::seedShareable().contains(task.id);
     task.effort = entry(ZezuzozData::seedEfforts(), task.id);
     task.after = entries(ZezuzozData::seedAfter(), task.id);

@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Models/TicketLink.h>
 
 #include <TarvoKit/Wire/Artifacts.h>
+#include <TarvoKit/Wire/Boxed.h>
 #include <TarvoKit/Wire/Checks.h>
 #include <TarvoKit/Wire/TaskEvents.h>
 
@@ -57,6 +58,9 @@ struct FollowUpWork {
     friend bool operator==(const FollowUpWork&, const FollowUpWork&) = default;
 };
 
+// The parts most tasks never carry (a pull request, a worker, a raised hand, ...) are boxed: absent,
+// each takes a pointer where an optional took the whole value, two fifths of the record, paid by
+// every one of the thousands of tasks held.
 struct ZezuzozTask {
     // The live agent session working on the task.
     struct Worker {
@@ -110,14 +114,14 @@ struct ZezuzozTask {
     std::vector<RiskFactor> riskFactors;
     // The factory's risk classifier asks for a human review.
     bool classifierReview = false;
-    std::optional<Worker> worker;
+    Wire::Boxed<Worker> worker;
     // The agent command line that builds the task.
     std::string builder = "claude";
     std::optional<std::string> model;
     std::optional<std::string> machine;
     // Capabilities a machine must have to run the task.
     std::vector<std::string> requires_;
-    std::optional<Wire::AppleChecks> appleChecks;
+    Wire::Boxed<Wire::AppleChecks> appleChecks;
     std::vector<Wire::TaskNotRun> checksNotRun;
     // The head commit of the pushed branch.
     std::optional<std::string> pushed;
@@ -127,7 +131,7 @@ struct ZezuzozTask {
     RiskLevel plannedRisk = RiskLevel::low;
     std::vector<Agent> reviews;
     std::vector<Agent> requested;
-    std::optional<PullRequest> pr;
+    Wire::Boxed<PullRequest> pr;
     std::optional<std::string> splitFrom;
     std::optional<std::string> scoutedFrom;
     std::optional<std::string> followUpOf;
@@ -140,8 +144,8 @@ struct ZezuzozTask {
     std::vector<FollowUpWork> followUps;
     // The brief as the factory holds it.
     std::optional<std::string> spec;
-    std::optional<AutoReview> autoReview;
-    std::optional<HandRaise> hand;
+    Wire::Boxed<AutoReview> autoReview;
+    Wire::Boxed<HandRaise> hand;
     // May run on slots that other members share with the whole organisation.
     bool shareable = false;
     std::vector<TicketLink> tickets;
@@ -158,7 +162,7 @@ struct ZezuzozTask {
     // When the factory merges the task on its own, and when that countdown began.
     std::optional<TimePoint> mergeAt;
     std::optional<TimePoint> mergeFrom;
-    std::optional<MergeForecast> mergeForecast;
+    Wire::Boxed<MergeForecast> mergeForecast;
 
     // The branch name shown in demo mode: the lower-cased id and the title's first three words.
     std::string mockBranch() const;

@@ -24,7 +24,7 @@ std::string ownerOf(const ZezuzozTask& task)
 }
 
 // What the index reads of a task beside its id, and what the filters read.
-void copyShown(const ZezuzozTask& task, Wire::Task& shadow)
+void copyShown(const ZezuzozTask& task, PaletteTaskSearch::Shadow& shadow)
 {
     shadow.goal = task.goalName;
     shadow.title = task.title;
@@ -32,7 +32,7 @@ void copyShown(const ZezuzozTask& task, Wire::Task& shadow)
     shadow.owner = ownerOf(task);
 }
 
-bool shows(const Wire::Task& shadow, const ZezuzozTask& task)
+bool shows(const PaletteTaskSearch::Shadow& shadow, const ZezuzozTask& task)
 {
     return shadow.title == task.title && shadow.goal == task.goalName && shadow.state == wireState(task.state) &&
            shadow.owner == (task.owner.github ? std::string_view(*task.owner.github) : std::string_view());
@@ -152,7 +152,7 @@ void PaletteTaskSearch::rebuild(std::vector<Shown> shown)
     m_shadow.clear();
     m_shadow.reserve(shown.size());
     for (Shown& task : shown) {
-        Wire::Task& shadow = m_shadow.emplace_back();
+        Shadow& shadow = m_shadow.emplace_back();
         shadow.id = std::move(task.id);
         shadow.title = std::move(task.title);
         shadow.goal = std::move(task.goalName);
@@ -186,9 +186,9 @@ std::vector<CommandPaletteModel::RankedTask> PaletteTaskSearch::rank(const std::
             query += ' ';
         query += word;
     }
-    SearchRank::TaskIndex::Keep keepTask;
+    SearchRank::BasicTaskIndex<Shadow>::Keep keepTask;
     if (keep)
-        keepTask = [this, &keep](const Wire::Task& task) { return keep(m_facts[positionOf(task)]); };
+        keepTask = [this, &keep](const Shadow& task) { return keep(m_facts[positionOf(task)]); };
     std::vector<CommandPaletteModel::RankedTask> ranked;
     const auto found = m_index.best(query, limit, keepTask);
     ranked.reserve(found.top.size());
@@ -197,7 +197,7 @@ std::vector<CommandPaletteModel::RankedTask> PaletteTaskSearch::rank(const std::
     return ranked;
 }
 
-std::size_t PaletteTaskSearch::positionOf(const Wire::Task& task) const
+std::size_t PaletteTaskSearch::positionOf(const Shadow& task) const
 {
     return static_cast<std::size_t>(&task - m_shadow.data());
 }

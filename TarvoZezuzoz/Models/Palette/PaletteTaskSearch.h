@@ -13,7 +13,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <TarvoKit/Client/SearchRank.h>
-#include <TarvoKit/Wire/Task.h>
+#include <TarvoKit/Wire/Enums.h>
 
 #include <boost/unordered/unordered_flat_map.hpp>
 
@@ -33,6 +33,15 @@ public:
         std::string title;
         std::string goalName;
         TaskState state = TaskState::drafting;
+        std::string owner;
+    };
+    // What the index reads of a shown task, the goal as its name, and the owner's handle the filters
+    // read: a few strings where a whole protocol task, mostly empty, took over a kilobyte a task.
+    struct Shadow {
+        std::string id;
+        std::string title;
+        std::string goal;
+        Wire::TaskState state = Wire::TaskState::drafting;
         std::string owner;
     };
     static std::vector<Shown> shownOf(const std::vector<ZezuzozTask>& tasks);
@@ -78,11 +87,12 @@ private:
     void refresh(std::size_t position, const ZezuzozTask& task);
     void rebuild(std::vector<Shown> shown);
     CommandPaletteModel::TaskFacts factsAt(std::size_t position, TaskState state) const;
-    std::size_t positionOf(const Wire::Task& task) const;
 
-    SearchRank::TaskIndex m_index;
+    std::size_t positionOf(const Shadow& task) const;
+
+    SearchRank::BasicTaskIndex<Shadow> m_index;
     // What the index points into: each shown task's id, title, goal name, state and owner's handle.
-    std::vector<Wire::Task> m_shadow;
+    std::vector<Shadow> m_shadow;
     // What the filters read of each, side by side, pointing into the shadow.
     std::vector<CommandPaletteModel::TaskFacts> m_facts;
     // Each shadow's position by its id, pointing into the shadow.

@@ -193,7 +193,7 @@ std::vector<GateRow> gateRows(const MergeGateContext& context)
 
 MergeRowForm mergeRow(const ZezuzozTask& task)
 {
-    const MergeForecast forecast = task.mergeForecast.value_or(MergeForecast{});
+    const MergeForecast forecast = task.mergeForecast ? *task.mergeForecast : MergeForecast{};
     if (!forecast.conflicts.empty())
         return conflictsRow(forecast);
     if (!forecast.overlaps.empty())

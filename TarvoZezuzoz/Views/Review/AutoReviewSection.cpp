@@ -61,9 +61,9 @@ void AutoReviewSection::refresh()
     const ZezuzozTask* task = m_state.task(m_taskID);
     if (!task || !task->autoReview)
         return;
-    if (m_review == task->autoReview && m_agent == task->agent && m_builtDetails == m_showDetails && m_builtResolved == m_showResolved)
+    if (m_review == *task->autoReview && m_agent == task->agent && m_builtDetails == m_showDetails && m_builtResolved == m_showResolved)
         return;
-    m_review = task->autoReview;
+    m_review = *task->autoReview;
     m_agent = task->agent;
     m_builtDetails = m_showDetails;
     m_builtResolved = m_showResolved;

@@ -129,9 +129,9 @@ void HandRaiseCard::refresh()
         m_choice = ReviewRules::initialChoice(*task->hand);
     std::string key = task->title + '\n' + goalColor + '\n' + (task->agent ? task->agent->name : std::string()) + '\n'
                       + (m_choice ? std::to_string(*m_choice) : std::string("\x1f"));
-    const bool changed = m_hand != task->hand || key != m_shownKey || !m_content;
+    const bool changed = m_hand != *task->hand || key != m_shownKey || !m_content;
     if (changed) {
-        m_hand = task->hand;
+        m_hand = *task->hand;
         m_shownKey = std::move(key);
         rebuild(*task);
     }

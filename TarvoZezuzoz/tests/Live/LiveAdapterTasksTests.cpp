@@ -107,7 +107,7 @@ TEST(LiveAdapterTask, CopiesAndResolvesTheMainFields)
     EXPECT_EQ(converted.startAt, now + std::chrono::minutes(1));
     EXPECT_EQ(converted.mergeAt, std::nullopt);
     EXPECT_EQ(converted.agent->name, "Planner");
-    EXPECT_EQ(converted.worker, std::nullopt);
+    EXPECT_FALSE(converted.worker);
     EXPECT_TRUE(converted.requires_.empty());
     EXPECT_TRUE(converted.checksNotRun.empty());
 }
@@ -128,14 +128,14 @@ TEST(LiveAdapterTask, MissingOptionalsGiveTheirFixedResults)
     EXPECT_TRUE(converted.riskFactors.empty());
     EXPECT_EQ(converted.plannedRisk, RiskLevel::low);
     EXPECT_FALSE(converted.classifierReview);
-    EXPECT_EQ(converted.pr, std::nullopt);
+    EXPECT_FALSE(converted.pr);
     EXPECT_EQ(converted.pushed, std::nullopt);
     EXPECT_EQ(converted.diffKey, std::nullopt);
     EXPECT_EQ(converted.priority, std::nullopt);
-    EXPECT_EQ(converted.autoReview, std::nullopt);
-    EXPECT_EQ(converted.hand, std::nullopt);
+    EXPECT_FALSE(converted.autoReview);
+    EXPECT_FALSE(converted.hand);
     EXPECT_EQ(converted.agent, std::nullopt);
-    EXPECT_EQ(converted.mergeForecast, std::nullopt);
+    EXPECT_FALSE(converted.mergeForecast);
     EXPECT_EQ(converted.startAt, std::nullopt);
     EXPECT_EQ(converted.mergeFrom, std::nullopt);
     EXPECT_EQ(converted.span, (DayRange{11, 12}));
@@ -346,7 +346,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterTaskAgent,
 TEST(LiveAdapterTask, WorkerCopiesItsPlace)
 {
     const auto converted = convert(Wire::TaskState::building, [](Wire::Task& w) { w.worker = worker(); });
-    EXPECT_EQ(converted.worker, (ZezuzozTask::Worker{"builder", "claude", "m1", "s1"}));
+    ASSERT_TRUE(converted.worker);
+    EXPECT_EQ(*converted.worker, (ZezuzozTask::Worker{"builder", "claude", "m1", "s1"}));
 }
 
 struct PullRow {

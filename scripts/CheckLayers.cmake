@@ -220,8 +220,8 @@ if(DEFINED APP)
 endif()
 
 # The view areas (Views/<Area>/) in layers: the shell, which composes the window and routes its pages,
-# at the top and included by no area; the page and part areas below it forming no cycle; what
-# they share (Views/Shared) including no area.
+# at the top and included by no area; the page and part areas below it forming no cycle, each including
+# only the areas it declares; what they share (Views/Shared) including no area.
 if(DEFINED APP AND IS_DIRECTORY ${APP}/Views)
   set(views ${APP}/Views)
   folders_of(${views} view_areas)
@@ -240,6 +240,29 @@ if(DEFINED APP AND IS_DIRECTORY ${APP}/Views)
     foreach(area ${edges_Shared})
       list(GET files_Shared_${area} 0 file)
       problem("the shared view area includes the area ${area}, which lies above it (${file})")
+    endforeach()
+  endif()
+
+  # Each area names the areas it may include in Views/Areas.cmake, as a runner module names its DEPS:
+  # an include of an area it does not name fails, and so does a name no include needs any more.
+  if(EXISTS ${views}/Areas.cmake)
+    include(${views}/Areas.cmake)
+    foreach(area ${view_areas})
+      if(NOT DEFINED uses_${area})
+        problem("the view area ${area} is not in Views/Areas.cmake")
+        continue()
+      endif()
+      foreach(target ${edges_${area}})
+        if(NOT target IN_LIST uses_${area})
+          list(GET files_${area}_${target} 0 file)
+          problem("the view area ${area} includes ${target}, which Views/Areas.cmake does not let it (${file})")
+        endif()
+      endforeach()
+      foreach(target ${uses_${area}})
+        if(NOT target IN_LIST edges_${area})
+          problem("Views/Areas.cmake lets ${area} include ${target}, which none of its files includes")
+        endif()
+      endforeach()
     endforeach()
   endif()
 endif()

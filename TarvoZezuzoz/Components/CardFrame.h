@@ -15,6 +15,8 @@ class QVBoxLayout;
 class CardFrame final : public QWidget {
 public:
     CardFrame(double radius, ThemeColor fill, std::optional<ThemeColor> border, QWidget* parent = nullptr);
+    // A card washed in a state colour: the colour at 8 % under what it holds, at 25 % round its edge.
+    static CardFrame* tinted(double radius, ThemeColor tint, QWidget* parent = nullptr);
 
     void setFill(ThemeColor fill);
     void setBorder(std::optional<ThemeColor> border);

@@ -1,5 +1,6 @@
 // A card frame is the card surface under what it holds: its fill and border follow the scheme it
-// lies in and a change of fill, and what it stacks stays inside its margins.
+// lies in and a change of fill, a tinted card is its colour faded under and round it, a card painted
+// in part draws that part as the whole card does, and what it stacks stays inside its margins.
 
 #include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/CardSurface.h>
@@ -7,9 +8,12 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QLabel>
+#include <QRegion>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace cardframetest {
 namespace {
@@ -42,6 +46,41 @@ TEST(CardFrame, PaintsTheCardSurfaceInEitherSchemeAndAfterANewFill)
         PaintedCard merged(Theme::State::merged, std::nullopt);
         merged.resize(120, 60);
         EXPECT_EQ(drawInScheme(frame, scheme), drawInScheme(merged, scheme));
+    }
+}
+
+ThemeColor faded(ThemeColor color, double opacity)
+{
+    color.light.alpha *= opacity;
+    color.dark.alpha *= opacity;
+    return color;
+}
+
+TEST(CardFrame, ATintedCardIsItsColourFadedUnderAndRoundIt)
+{
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        SCOPED_TRACE(schemeName(scheme));
+        const std::unique_ptr<CardFrame> frame(CardFrame::tinted(10, Theme::State::awaitingApproval));
+        PaintedCard card(faded(Theme::State::awaitingApproval, 0.08), faded(Theme::State::awaitingApproval, 0.25));
+        frame->resize(120, 60);
+        card.resize(120, 60);
+        EXPECT_EQ(drawInScheme(*frame, scheme), drawInScheme(card, scheme));
+    }
+}
+
+TEST(CardFrame, APartPaintedAloneIsThatPartOfTheWholeCard)
+{
+    CardFrame frame(10, Theme::cardBG, Theme::stroke);
+    frame.resize(120, 200);
+    const QImage whole = drawInScheme(frame, Scheme::light);
+    for (const QRect band : {QRect(0, 0, 120, 30), QRect(0, 80, 120, 30), QRect(0, 170, 120, 30), QRect(30, 90, 40, 20)}) {
+        SCOPED_TRACE(band.y());
+        QImage part(whole.size(), whole.format());
+        part.setDevicePixelRatio(whole.devicePixelRatio());
+        part.fill(Qt::transparent);
+        frame.render(&part, band.topLeft(), QRegion(band));
+        const QRect pixels(band.topLeft() * whole.devicePixelRatio(), band.size() * whole.devicePixelRatio());
+        EXPECT_EQ(part.copy(pixels), whole.copy(pixels));
     }
 }
 

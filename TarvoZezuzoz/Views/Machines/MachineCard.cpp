@@ -63,13 +63,6 @@ QVBoxLayout* columnOf(QWidget* box, int spacing)
     return column;
 }
 
-ThemedLabel* wrappedLabel(const std::string& text, ThemeColor color, const QFont& font, QWidget* parent)
-{
-    auto* label = new ThemedLabel(qText(text), color, font, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 QWidget* kindIcon(Machine::Kind kind, QWidget* parent)
 {
     auto* box = new Panel({.fill = Theme::fill, .radius = 9}, parent);
@@ -109,7 +102,7 @@ QHBoxLayout* noticeRow(Panel* panel, Symbol symbol, const std::string& text)
 {
     auto* row = rowOf(panel, 7, {10, 7, 10, 7});
     row->addWidget(new SymbolView(symbol, Theme::State::awaitingApproval, 11, panel), 0, Qt::AlignTop);
-    auto* label = wrappedLabel(text, Theme::State::awaitingApproval, Theme::font(12), panel);
+    auto* label = ThemedLabel::wrapped(text, Theme::State::awaitingApproval, Theme::font(12), panel);
     label->setObjectName(QStringLiteral("notice.text"));
     row->addWidget(label, 1);
     return row;
@@ -329,7 +322,7 @@ QWidget* MachineCard::buildControls(const Machine& machine, bool mine)
     if (!mine) {
         auto* row = LocalCardFace::rowOf(controls, 6);
         row->addWidget(new SymbolView("lock"_symbol, Theme::textMuted, 10.5, controls));
-        auto* line = LocalCardFace::wrappedLabel(LocalMachineCardRules::lockLine(machine), Theme::textMuted, Theme::font(12), controls);
+        auto* line = ThemedLabel::wrapped(LocalMachineCardRules::lockLine(machine), Theme::textMuted, Theme::font(12), controls);
         line->setObjectName(QStringLiteral("card.lockLine"));
         row->addWidget(line, 1);
         return controls;
@@ -397,8 +390,8 @@ QWidget* MachineCard::buildLendRow(const Machine& machine)
     texts->setSpacing(2);
     texts->addWidget(new ThemedLabel(QStringLiteral("Lend idle slots"), Theme::text, Theme::font(12.5, QFont::Medium), box));
     const LocalMachineCardRules::LendExplanation explanation = LocalMachineCardRules::lendExplanation(machine);
-    auto* detail = LocalCardFace::wrappedLabel(explanation.text, explanation.warning ? Theme::State::awaitingApproval : Theme::textMuted,
-                                               Theme::font(12), box);
+    auto* detail = ThemedLabel::wrapped(explanation.text, explanation.warning ? Theme::State::awaitingApproval : Theme::textMuted, Theme::font(12),
+                                        box);
     detail->setObjectName(QStringLiteral("card.lendDetail"));
     texts->addWidget(detail);
     row->addLayout(texts, 1);

@@ -27,6 +27,13 @@ CardFrame* CardFrame::tinted(double radius, ThemeColor tint, QWidget* parent)
     return new CardFrame(radius, cardframeparts::faded(tint, 0.08), cardframeparts::faded(tint, 0.25), parent);
 }
 
+CardFrame* CardFrame::capsule(ThemeColor fill, QWidget* parent)
+{
+    auto* card = new CardFrame(0, fill, std::nullopt, parent);
+    card->m_capsule = true;
+    return card;
+}
+
 void CardFrame::setFill(ThemeColor fill)
 {
     m_fill = fill;
@@ -50,5 +57,7 @@ QVBoxLayout* CardFrame::stack(const QMargins& margins, int spacing)
 // Only the band in view is filled: a card may be many screens tall.
 void CardFrame::paintEvent(QPaintEvent* event)
 {
-    paintCardSurface(*this, event->rect(), m_radius, m_fill, m_border);
+    // The surface lies half a pixel inside the edge, so a capsule's radius is half of what is left.
+    const double radius = m_capsule ? (height() - 1) / 2.0 : m_radius;
+    paintCardSurface(*this, event->rect(), radius, m_fill, m_border);
 }

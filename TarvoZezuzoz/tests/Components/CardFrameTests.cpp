@@ -1,6 +1,7 @@
 // A card frame is the card surface under what it holds: its fill and border follow the scheme it
-// lies in and a change of fill, a tinted card is its colour faded under and round it, a card painted
-// in part draws that part as the whole card does, and what it stacks stays inside its margins.
+// lies in and a change of fill, a tinted card is its colour faded under and round it, a capsule's ends
+// are half circles at any height, a card painted in part draws that part as the whole card does, and
+// what it stacks stays inside its margins.
 
 #include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/CardSurface.h>
@@ -21,14 +22,15 @@ namespace {
 // The card surface painted directly, for comparison.
 class PaintedCard final : public QWidget {
 public:
-    PaintedCard(ThemeColor fill, std::optional<ThemeColor> border) : m_fill(fill), m_border(border) {}
+    PaintedCard(ThemeColor fill, std::optional<ThemeColor> border, double radius = 10) : m_fill(fill), m_border(border), m_radius(radius) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 10, m_fill, m_border); }
+    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, m_radius, m_fill, m_border); }
 
 private:
     ThemeColor m_fill;
     std::optional<ThemeColor> m_border;
+    double m_radius;
 };
 
 TEST(CardFrame, PaintsTheCardSurfaceInEitherSchemeAndAfterANewFill)
@@ -65,6 +67,18 @@ TEST(CardFrame, ATintedCardIsItsColourFadedUnderAndRoundIt)
         frame->resize(120, 60);
         card.resize(120, 60);
         EXPECT_EQ(drawInScheme(*frame, scheme), drawInScheme(card, scheme));
+    }
+}
+
+TEST(CardFrame, ACapsuleIsRoundedByHalfItsHeightAtEachHeight)
+{
+    for (const int height : {18, 25, 40}) {
+        SCOPED_TRACE(height);
+        const std::unique_ptr<CardFrame> frame(CardFrame::capsule(Theme::fill));
+        PaintedCard card(Theme::fill, std::nullopt, (height - 1) / 2.0);
+        frame->resize(90, height);
+        card.resize(90, height);
+        EXPECT_EQ(drawInScheme(*frame, Scheme::light), drawInScheme(card, Scheme::light));
     }
 }
 

@@ -22,7 +22,10 @@ namespace {
 // The card surface painted directly, for comparison.
 class PaintedCard final : public QWidget {
 public:
-    PaintedCard(ThemeColor fill, std::optional<ThemeColor> border, double radius = 10) : m_fill(fill), m_border(border), m_radius(radius) {}
+    PaintedCard(ThemeColor fill, std::optional<ThemeColor> border, double radius = 10)
+        : m_fill(fill), m_border(border), m_radius(radius)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override { paintCardSurface(*this, m_radius, m_fill, m_border); }

@@ -15,6 +15,10 @@ class QVBoxLayout;
 class CardFrame final : public QWidget {
 public:
     CardFrame(double radius, ThemeColor fill, std::optional<ThemeColor> border, QWidget* parent = nullptr);
+    // A card washed in a state colour: the colour at 8 % under what it holds, at 25 % round its edge.
+    static CardFrame* tinted(double radius, ThemeColor tint, QWidget* parent = nullptr);
+    // A card whose ends are half circles at whatever height it is given.
+    static CardFrame* capsule(ThemeColor fill, QWidget* parent = nullptr);
 
     void setFill(ThemeColor fill);
     void setBorder(std::optional<ThemeColor> border);
@@ -29,6 +33,7 @@ protected:
 
 private:
     double m_radius;
+    bool m_capsule = false;
     ThemeColor m_fill;
     std::optional<ThemeColor> m_border;
 };

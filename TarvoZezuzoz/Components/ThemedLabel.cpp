@@ -128,6 +128,20 @@ ThemedLabel* ThemedLabel::wrapped(const std::string& text, ThemeColor color, con
     return wrapped(QString::fromStdString(text), color, font, parent, name);
 }
 
+ThemedLabel* ThemedLabel::elided(const QString& text, ThemeColor color, const QFont& font, QWidget* parent,
+                                 const QString& name)
+{
+    ThemedLabel* label = line(text, color, font, parent, name);
+    label->setElidedAtEnd(true);
+    return label;
+}
+
+ThemedLabel* ThemedLabel::elided(const std::string& text, ThemeColor color, const QFont& font, QWidget* parent,
+                                 const QString& name)
+{
+    return elided(QString::fromStdString(text), color, font, parent, name);
+}
+
 ThemedLabel* ThemedLabel::filling(const QString& text, ThemeColor color, const QFont& font, QWidget* parent,
                                   const QString& name)
 {

@@ -33,6 +33,11 @@ public:
                                 const QString& name = {});
     static ThemedLabel* wrapped(const std::string& text, ThemeColor color, const QFont& font,
                                 QWidget* parent = nullptr, const QString& name = {});
+    // On one line, cut at its end with an ellipsis when its row is short (see setElidedAtEnd).
+    static ThemedLabel* elided(const QString& text, ThemeColor color, const QFont& font, QWidget* parent = nullptr,
+                               const QString& name = {});
+    static ThemedLabel* elided(const std::string& text, ThemeColor color, const QFont& font, QWidget* parent = nullptr,
+                               const QString& name = {});
     // Wrapped and taking the row's spare width, so a line of it beside others ends at the row's
     // edge rather than at its own text's width.
     static ThemedLabel* filling(const QString& text, ThemeColor color, const QFont& font, QWidget* parent = nullptr,

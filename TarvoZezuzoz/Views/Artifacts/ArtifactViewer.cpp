@@ -3,7 +3,7 @@
 #include "PageViewerView.h"
 #include "SandboxedPage.h"
 
-#include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
@@ -49,15 +49,6 @@ QString artifactText(const std::string& text)
 {
     return QString::fromStdString(text);
 }
-
-// The rounded box the content sits in: the card colour, clipped corners, a hairline inside.
-class ArtifactBox final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, artifactBoxRadius, Theme::cardBG, Theme::stroke); }
-};
 
 // A PDF in Qt's PDF view, fitted to the width; the bytes stay with the view.
 class PdfArtifact final : public QPdfView {
@@ -145,7 +136,7 @@ ArtifactViewer::ArtifactViewer(AppState& state, Wire::Artifact artifact, QWidget
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    m_box = new ArtifactBox(this);
+    m_box = new CardFrame(artifactBoxRadius, Theme::cardBG, Theme::stroke, this);
     m_box->setObjectName(QStringLiteral("artifact.box"));
     m_boxLayout = new QVBoxLayout(m_box);
     m_boxLayout->setContentsMargins(1, 1, 1, 1);

@@ -1,7 +1,7 @@
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 
 #include <TarvoZezuzoz/Components/BareButton.h>
-#include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
@@ -30,29 +30,27 @@ using namespace SymbolLiterals;
 
 namespace {
 
-// The name field's box: filled, edged inside with the accent at half strength.
-class EffortNameBox final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        ThemeColor edge = Theme::accent;
-        edge.light.alpha *= 0.5;
-        edge.dark.alpha *= 0.5;
-        paintCardSurface(*this, 6, Theme::fill, edge);
-    }
-};
+// The name field's box is edged inside with the accent at half strength.
+ThemeColor nameBoxEdge()
+{
+    ThemeColor edge = Theme::accent;
+    edge.light.alpha *= 0.5;
+    edge.dark.alpha *= 0.5;
+    return edge;
+}
 
 } // namespace
 
 // The picker ------------------------------------------------------------------------------------------
 
 EffortPicker::EffortPicker(AppState& state, std::string taskID, QWidget* parent)
-    : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_button(new BareButton(this)),
-      m_label(new ThemedLabel(QString(), Theme::text, Theme::font(12.5), m_button)), m_nameBox(new EffortNameBox(this)),
-      m_field(new QLineEdit(m_nameBox))
+    : QWidget(parent)
+    , m_state(state)
+    , m_taskID(std::move(taskID))
+    , m_button(new BareButton(this))
+    , m_label(new ThemedLabel(QString(), Theme::text, Theme::font(12.5), m_button))
+    , m_nameBox(new CardFrame(6, Theme::fill, nameBoxEdge(), this))
+    , m_field(new QLineEdit(m_nameBox))
 {
     setObjectName(QStringLiteral("EffortPicker"));
     auto* stack = new QHBoxLayout(this);

@@ -50,23 +50,6 @@ private:
 // The narrowest a cut banner text gets: a few letters and the ellipsis.
 constexpr int narrowestCut = 24;
 
-ThemedLabel* bannerLabel(const QString& text, ThemeColor color, double size, QFont::Weight weight, const char* name, QWidget* parent)
-{
-    auto* shown = new ThemedLabel(text, color, Theme::font(size, weight), parent);
-    shown->setObjectName(QString::fromLatin1(name));
-    return shown;
-}
-
-// A banner text that keeps its own width where the banner has room for it and is cut, never pushing
-// the banner wider than its column, where it has not.
-ThemedLabel* cutBannerLabel(const QString& text, ThemeColor color, double size, QFont::Weight weight, const char* name, QWidget* parent)
-{
-    ThemedLabel* shown = bannerLabel(text, color, size, weight, name, parent);
-    shown->setElidedAtEnd(true);
-    shown->setMinimumWidth(narrowestCut);
-    return shown;
-}
-
 } // namespace
 
 SinceLastViewedBanner::SinceLastViewedBanner(AppState& state, std::string taskID, bool compact, QWidget* parent)
@@ -112,7 +95,8 @@ void SinceLastViewedBanner::refresh()
     for (std::size_t index = 0; index < listed; ++index)
         rows->addWidget(row(changes[index]));
     if (const std::optional<std::string> more = SinceLastViewed::moreLine(changes.size(), m_compact))
-        rows->addWidget(bannerLabel(QString::fromStdString(*more), Theme::textMuted, 11.5, QFont::Normal, "banner.more", m_content));
+        rows->addWidget(
+            ThemedLabel::line(QString::fromStdString(*more), Theme::textMuted, Theme::font(11.5), m_content, QStringLiteral("banner.more")));
     list->addLayout(rows);
     m_stack->addWidget(m_content);
 }
@@ -129,11 +113,13 @@ QWidget* SinceLastViewedBanner::header(std::size_t changes)
     row->addWidget(dot);
     // What changed is the banner's point: in a narrow column its title takes a second line rather than
     // losing its end.
-    ThemedLabel* title = bannerLabel(QString::fromStdString(SinceLastViewed::title(changes)), Theme::text, 12.5, QFont::DemiBold, "banner.title", header);
+    ThemedLabel* title = ThemedLabel::line(QString::fromStdString(SinceLastViewed::title(changes)), Theme::text, Theme::font(12.5, QFont::DemiBold),
+                                           header, QStringLiteral("banner.title"));
     title->setWordWrap(true);
     row->addWidget(title);
     if (const std::optional<std::string> lastViewed = m_state.lastViewedLabel(*m_state.task(m_taskID)))
-        row->addWidget(bannerLabel(QString::fromStdString(*lastViewed), Theme::textMuted, 11.5, QFont::Normal, "banner.lastViewed", header));
+        row->addWidget(
+            ThemedLabel::line(QString::fromStdString(*lastViewed), Theme::textMuted, Theme::font(11.5), header, QStringLiteral("banner.lastViewed")));
     row->addStretch(1);
     auto* markSeen = new BannerAction(QStringLiteral("Mark as seen"), [this] { m_state.markSeen(m_taskID); }, header);
     markSeen->setObjectName(QStringLiteral("banner.markSeen"));
@@ -157,11 +143,17 @@ QWidget* SinceLastViewedBanner::row(const ActivityItem& entry)
     // The name, two spaces, then what they did, as one line.
     auto* run = new QHBoxLayout;
     run->setSpacing(0);
-    run->addWidget(bannerLabel(QString::fromStdString(who ? who->firstName() : entry.who), Theme::text, 12.5, QFont::Medium, "banner.name", line));
-    run->addWidget(cutBannerLabel(QStringLiteral("  ") + QString::fromStdString(entry.text), Theme::textMuted, 12.5, QFont::Normal, "banner.text", line));
+    run->addWidget(ThemedLabel::line(QString::fromStdString(who ? who->firstName() : entry.who), Theme::text, Theme::font(12.5, QFont::Medium), line,
+                                     QStringLiteral("banner.name")));
+    // What they did keeps its own width where the banner has room for it and is cut, never pushing
+    // the banner wider than its column, where it has not.
+    auto* did = ThemedLabel::elided(QStringLiteral("  ") + QString::fromStdString(entry.text), Theme::textMuted, Theme::font(12.5), line,
+                                    QStringLiteral("banner.text"));
+    did->setMinimumWidth(narrowestCut);
+    run->addWidget(did);
     row->addLayout(run);
     row->addStretch(1);
-    row->addWidget(bannerLabel(QString::fromStdString(entry.when), Theme::textFaint, 11.5, QFont::Normal, "banner.when", line));
+    row->addWidget(ThemedLabel::line(QString::fromStdString(entry.when), Theme::textFaint, Theme::font(11.5), line, QStringLiteral("banner.when")));
     return line;
 }
 

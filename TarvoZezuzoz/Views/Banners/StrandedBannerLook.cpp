@@ -69,13 +69,6 @@ QHBoxLayout* line(int spacing)
     return row;
 }
 
-ThemedLabel* label(const QString& text, ThemeColor color, const QFont& font, const char* name, QWidget* parent)
-{
-    auto* shown = new ThemedLabel(text, color, font, parent);
-    shown->setObjectName(QString::fromLatin1(name));
-    return shown;
-}
-
 QWidget* symbolLabel(Symbol symbol, const QString& text, ThemeColor color, const char* name, QWidget* parent)
 {
     auto* holder = new QWidget(parent);

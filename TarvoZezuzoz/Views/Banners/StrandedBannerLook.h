@@ -44,7 +44,6 @@ inline constexpr int inset = 14;
 NativePanel* panel(double radius, QWidget* parent);
 QVBoxLayout* column(QWidget& panel, int spacing);
 QHBoxLayout* line(int spacing);
-ThemedLabel* label(const QString& text, ThemeColor color, const QFont& font, const char* name, QWidget* parent);
 // A symbol and its text in 11.5, both in `color`.
 QWidget* symbolLabel(Symbol symbol, const QString& text, ThemeColor color, const char* name, QWidget* parent);
 

@@ -100,8 +100,8 @@ QWidget* OfflineBanner::makePanel()
     column->addWidget(heading(panel));
     for (const Session& session : machine->stranded())
         column->addWidget(new StrandedRow(m_state, *machine, session, true, panel));
-    auto* footnote = Look::label(QString::fromLatin1(Rules::footnote.data(), qsizetype(Rules::footnote.size())), Theme::textFaint, Theme::font(11.5),
-                                 "offline.footnote", panel);
+    auto* footnote = ThemedLabel::line(QString::fromLatin1(Rules::footnote.data(), qsizetype(Rules::footnote.size())), Theme::textFaint,
+                                       Theme::font(11.5), panel, QStringLiteral("offline.footnote"));
     footnote->setWordWrap(true);
     column->addWidget(footnote);
     return panel;
@@ -115,9 +115,10 @@ QWidget* OfflineBanner::heading(QWidget* panel)
     holder->setLayout(line);
     line->addWidget(new SymbolView("wifi.slash"_symbol, Theme::State::cancelled, 13, holder), 0, Qt::AlignVCenter);
     auto* words = Look::line(0);
-    words->addWidget(Look::label(strandedText(Rules::offlineTitle(machine.id)), Theme::text, Theme::font(13, QFont::DemiBold), "offline.title", holder));
-    words->addWidget(Look::label(strandedText(Rules::offlineDetail(machine.status, machine.stranded().size())), Theme::textMuted, Theme::font(13),
-                                 "offline.detail", holder));
+    words->addWidget(ThemedLabel::line(strandedText(Rules::offlineTitle(machine.id)), Theme::text, Theme::font(13, QFont::DemiBold), holder,
+                                       QStringLiteral("offline.title")));
+    words->addWidget(ThemedLabel::line(strandedText(Rules::offlineDetail(machine.status, machine.stranded().size())), Theme::textMuted,
+                                       Theme::font(13), holder, QStringLiteral("offline.detail")));
     line->addLayout(words);
     line->addStretch(1);
     line->addWidget(new AgentAvatar(machine.owner, 18, false, false, holder), 0, Qt::AlignVCenter);
@@ -146,10 +147,10 @@ QWidget* StrandedTaskBanner::makePanel()
     QVBoxLayout* column = Look::column(*panel, 10);
     QHBoxLayout* heading = Look::line(8);
     heading->addWidget(new SymbolView("wifi.slash"_symbol, Theme::State::cancelled, 13, panel), 0, Qt::AlignVCenter);
-    heading->addWidget(Look::label(strandedText(Rules::taskBannerTitle(stranded->machine.id)), Theme::text, Theme::font(13, QFont::DemiBold),
-                                   "strandedTask.title", panel));
-    heading->addWidget(Look::label(strandedText(Rules::taskBannerLastSeen(stranded->session.stranded)), Theme::textMuted, Theme::font(12),
-                                   "strandedTask.lastSeen", panel));
+    heading->addWidget(ThemedLabel::line(strandedText(Rules::taskBannerTitle(stranded->machine.id)), Theme::text, Theme::font(13, QFont::DemiBold),
+                                         panel, QStringLiteral("strandedTask.title")));
+    heading->addWidget(ThemedLabel::line(strandedText(Rules::taskBannerLastSeen(stranded->session.stranded)), Theme::textMuted, Theme::font(12),
+                                         panel, QStringLiteral("strandedTask.lastSeen")));
     heading->addStretch(1);
     column->addLayout(heading);
     column->addWidget(new StrandedRow(m_state, stranded->machine, stranded->session, false, panel));
@@ -194,12 +195,13 @@ QWidget* LiveStrandedBanner::makePanel()
     auto* mark = new SymbolView(icon, Theme::State::cancelled, 13, panel);
     mark->setObjectName(QStringLiteral("liveStranded.icon"));
     heading->addWidget(mark, 0, Qt::AlignVCenter);
-    heading->addWidget(Look::label(strandedText(Rules::liveTitle(stranding->name, stranding->why, task->state)), Theme::text,
-                                   Theme::font(13, QFont::DemiBold), "liveStranded.title", panel));
+    heading->addWidget(ThemedLabel::line(strandedText(Rules::liveTitle(stranding->name, stranding->why, task->state)), Theme::text,
+                                         Theme::font(13, QFont::DemiBold), panel, QStringLiteral("liveStranded.title")));
     const std::optional<std::string> age =
         stranding->lastSeen ? std::optional(LiveAdapter::ago(*stranding->lastSeen, m_state.clock().wallNow())) : std::nullopt;
     if (const std::optional<std::string> lastSeen = Rules::liveLastSeen(age)) {
-        heading->addWidget(Look::label(strandedText(*lastSeen), Theme::textMuted, Theme::font(12), "liveStranded.lastSeen", panel));
+        heading->addWidget(
+            ThemedLabel::line(strandedText(*lastSeen), Theme::textMuted, Theme::font(12), panel, QStringLiteral("liveStranded.lastSeen")));
         refreshAgeLater();
     }
     heading->addStretch(1);
@@ -211,7 +213,8 @@ QWidget* LiveStrandedBanner::makePanel()
     const Rules::PushLine push = Rules::livePushLine(task->pushed, task->state);
     lines->addWidget(Look::symbolLabel(push.safe ? "checkmark.icloud"_symbol : "exclamationmark.icloud"_symbol, strandedText(push.text),
                                        push.safe ? Theme::State::merged : Theme::State::awaitingApproval, "liveStranded.push", panel));
-    auto* wait = Look::label(strandedText(Rules::liveWaitLine(stranding->name)), Theme::textMuted, Theme::font(11.5), "liveStranded.wait", panel);
+    auto* wait = ThemedLabel::line(strandedText(Rules::liveWaitLine(stranding->name)), Theme::textMuted, Theme::font(11.5), panel,
+                                   QStringLiteral("liveStranded.wait"));
     wait->setWordWrap(true);
     lines->addWidget(wait);
     body->addLayout(lines, 1);

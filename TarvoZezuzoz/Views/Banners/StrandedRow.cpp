@@ -41,7 +41,8 @@ void StrandedRow::build(const ZezuzozTask& task)
     details->addWidget(safetyLine());
     const Rules::OutlookFacts facts{task.shareable, m_session.stranded ? m_session.stranded->autoResumeIn : std::nullopt, m_machine.id,
                                     LocalOwnership::isMine(m_machine.owner), m_machine.owner.firstName()};
-    auto* outlook = Look::label(QString::fromStdString(Rules::outlook(facts)), Theme::textMuted, Theme::font(11.5), "stranded.outlook", this);
+    auto* outlook = ThemedLabel::line(QString::fromStdString(Rules::outlook(facts)), Theme::textMuted, Theme::font(11.5), this,
+                                      QStringLiteral("stranded.outlook"));
     outlook->setWordWrap(true);
     details->addWidget(outlook);
     row->addLayout(details, 1);
@@ -54,8 +55,10 @@ QWidget* StrandedRow::titleLine(const ZezuzozTask& task)
     auto* holder = new QWidget(this);
     auto* line = Look::line(6);
     holder->setLayout(line);
-    line->addWidget(Look::label(QString::fromStdString(task.id), Theme::textMuted, Theme::monospacedFont(11.5), "stranded.id", holder));
-    auto* title = Look::label(QString::fromStdString(task.title), Theme::text, Theme::font(13, QFont::Medium), "stranded.title", holder);
+    line->addWidget(
+        ThemedLabel::line(QString::fromStdString(task.id), Theme::textMuted, Theme::monospacedFont(11.5), holder, QStringLiteral("stranded.id")));
+    auto* title = ThemedLabel::line(QString::fromStdString(task.title), Theme::text, Theme::font(13, QFont::Medium), holder,
+                                    QStringLiteral("stranded.title"));
     title->setElidedAtEnd(true);
     line->addWidget(title, 1);
     return holder;

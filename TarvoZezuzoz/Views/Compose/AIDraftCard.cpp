@@ -179,14 +179,6 @@ private:
     QString m_text;
 };
 
-ThemedLabel* cardLabel(const QString& value, ThemeColor colour, const QString& name, QFont::Weight weight = QFont::Normal)
-{
-    auto* result = new ThemedLabel(value, colour, Theme::font(cardTextSize, weight));
-    result->setObjectName(name);
-    result->setWordWrap(true);
-    return result;
-}
-
 QHBoxLayout* cardRow(QWidget* owner)
 {
     auto* layout = new QHBoxLayout(owner);
@@ -310,12 +302,13 @@ QWidget* AIDraftCard::working(const Wire::Draft* draft)
     auto* headline = new QWidget;
     QHBoxLayout* top = cardRow(headline);
     top->addWidget(new Spinner(12));
-    ThemedLabel* title = cardLabel(cardText(AIDraftProgress::workingHeadline(draft)), Theme::text, QStringLiteral("aiDraftHeadline"), QFont::Medium);
+    ThemedLabel* title = ThemedLabel::wrapped(cardText(AIDraftProgress::workingHeadline(draft)), Theme::text,
+                                              Theme::font(cardTextSize, QFont::Medium), nullptr, QStringLiteral("aiDraftHeadline"));
     title->setWordWrap(false);
     top->addWidget(title);
     if (draft && draft->machine && m_state.client()) {
-        ThemedLabel* machine = cardLabel(QStringLiteral("on ") + cardText(m_state.client()->machines().machineName(*draft->machine)),
-                                         Theme::textMuted, QStringLiteral("aiDraftMachine"));
+        ThemedLabel* machine = ThemedLabel::wrapped(QStringLiteral("on ") + cardText(m_state.client()->machines().machineName(*draft->machine)),
+                                                    Theme::textMuted, Theme::font(cardTextSize), nullptr, QStringLiteral("aiDraftMachine"));
         machine->setWordWrap(false);
         top->addWidget(machine);
     }
@@ -327,7 +320,7 @@ QWidget* AIDraftCard::working(const Wire::Draft* draft)
     if (draft && draft->progress)
         lines->addWidget(new MiddleElidedLabel(cardText(*draft->progress)));
     if (const auto why = AIDraftProgress::reason(draft))
-        lines->addWidget(cardLabel(cardText(*why), Theme::textMuted, QStringLiteral("aiDraftWhy")));
+        lines->addWidget(ThemedLabel::wrapped(cardText(*why), Theme::textMuted, Theme::font(cardTextSize), nullptr, QStringLiteral("aiDraftWhy")));
     return view;
 }
 
@@ -335,11 +328,14 @@ QWidget* AIDraftCard::newGoal(const Wire::Draft& draft)
 {
     auto* view = new QWidget;
     QVBoxLayout* lines = cardColumn(view);
-    lines->addWidget(cardLabel(cardText(AIDraftProgress::needsGoalText(draft)), Theme::text, QStringLiteral("aiDraftNeedsGoal")));
+    lines->addWidget(ThemedLabel::wrapped(cardText(AIDraftProgress::needsGoalText(draft)), Theme::text, Theme::font(cardTextSize), nullptr,
+                                          QStringLiteral("aiDraftNeedsGoal")));
     if (draft.newGoal) {
-        lines->addWidget(cardLabel(cardText(draft.newGoal->name), Theme::text, QStringLiteral("aiDraftSuggestedName"), QFont::DemiBold));
+        lines->addWidget(ThemedLabel::wrapped(cardText(draft.newGoal->name), Theme::text, Theme::font(cardTextSize, QFont::DemiBold), nullptr,
+                                              QStringLiteral("aiDraftSuggestedName")));
         if (!draft.newGoal->summary.empty())
-            lines->addWidget(cardLabel(cardText(draft.newGoal->summary), Theme::textMuted, QStringLiteral("aiDraftSuggestedSummary")));
+            lines->addWidget(ThemedLabel::wrapped(cardText(draft.newGoal->summary), Theme::textMuted, Theme::font(cardTextSize), nullptr,
+                                                  QStringLiteral("aiDraftSuggestedSummary")));
         if (!draft.newGoal->repos.empty()) {
             QStringList repos;
             for (const std::string& repo : draft.newGoal->repos)
@@ -386,7 +382,9 @@ QWidget* AIDraftCard::ready(const Wire::Draft& draft)
     QVBoxLayout* lines = cardColumn(view);
     auto* top = new QWidget;
     QHBoxLayout* first = cardRow(top);
-    first->addWidget(cardLabel(cardText(AIDraftProgress::readyText(draft)), Theme::text, QStringLiteral("aiDraftReady")), 1);
+    first->addWidget(ThemedLabel::wrapped(cardText(AIDraftProgress::readyText(draft)), Theme::text, Theme::font(cardTextSize), nullptr,
+                                          QStringLiteral("aiDraftReady")),
+                     1);
     auto* redraft = new CardAction(QStringLiteral("Redraft"), Theme::State::planning, QStringLiteral("aiDraftRedraft"));
     connect(redraft, &QAbstractButton::clicked, &m_state, &AppState::draftWithAI);
     first->addWidget(redraft);
@@ -401,7 +399,8 @@ QWidget* AIDraftCard::ready(const Wire::Draft& draft)
     auto* also = new QWidget;
     also->setObjectName(QStringLiteral("aiDraftAlsoFits"));
     QHBoxLayout* chipRow = cardRow(also);
-    chipRow->addWidget(cardLabel(QStringLiteral("Also fits"), Theme::textMuted, QStringLiteral("aiDraftAlsoFitsLabel")));
+    chipRow->addWidget(ThemedLabel::wrapped(QStringLiteral("Also fits"), Theme::textMuted, Theme::font(cardTextSize), nullptr,
+                                            QStringLiteral("aiDraftAlsoFitsLabel")));
     for (const AIDraftProgress::GoalChip& chip : chips) {
         auto* button = new GoalChipButton(cardText(chip.name));
         button->setToolTip(cardText(AIDraftProgress::chipTooltip(chip.name)));
@@ -417,7 +416,9 @@ QWidget* AIDraftCard::failed(const Wire::Draft& draft)
 {
     auto* view = new QWidget;
     QHBoxLayout* line = cardRow(view);
-    line->addWidget(cardLabel(cardText(AIDraftProgress::failureText(draft)), Theme::text, QStringLiteral("aiDraftFailure")), 1);
+    line->addWidget(ThemedLabel::wrapped(cardText(AIDraftProgress::failureText(draft)), Theme::text, Theme::font(cardTextSize), nullptr,
+                                         QStringLiteral("aiDraftFailure")),
+                    1);
     auto* again = new CardAction(QStringLiteral("Try again"), Theme::State::planning, QStringLiteral("aiDraftTryAgain"));
     connect(again, &QAbstractButton::clicked, &m_state, &AppState::draftWithAI);
     line->addWidget(again);

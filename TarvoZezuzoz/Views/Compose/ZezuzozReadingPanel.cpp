@@ -210,23 +210,11 @@ QString panelText(const std::string& text)
     return QString::fromStdString(text);
 }
 
-ThemedLabel* panelLabel(const QString& text, ThemeColor color, double size, QWidget* parent, QFont::Weight weight = QFont::Normal)
-{
-    return new ThemedLabel(text, color, Theme::font(size, weight), parent);
-}
-
-ThemedLabel* panelWrapped(const QString& text, ThemeColor color, double size, QWidget* parent)
-{
-    ThemedLabel* shown = panelLabel(text, color, size, parent);
-    shown->setWordWrap(true);
-    return shown;
-}
-
 QHBoxLayout* panelRow(QVBoxLayout& rows, const QString& title, QWidget* value, const QString& name)
 {
     auto* line = new QHBoxLayout;
     line->setSpacing(10);
-    ThemedLabel* caption = panelLabel(title, Theme::textMuted, panelRowSize, value->parentWidget());
+    ThemedLabel* caption = ThemedLabel::line(title, Theme::textMuted, Theme::font(panelRowSize), value->parentWidget());
     caption->setFixedWidth(panelLabelWidth);
     line->addWidget(caption);
     line->addWidget(value);
@@ -352,7 +340,7 @@ QWidget* ZezuzozReadingPanel::header()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     layout->addWidget(new SymbolView("sparkle"_symbol, Theme::State::planning, 13, line));
-    layout->addWidget(panelLabel(QStringLiteral("Tarvo reads this as"), Theme::text, 13, line, QFont::DemiBold));
+    layout->addWidget(ThemedLabel::line(QStringLiteral("Tarvo reads this as"), Theme::text, Theme::font(13, QFont::DemiBold), line));
     layout->addStretch();
     return line;
 }
@@ -474,7 +462,7 @@ void ZezuzozReadingPanel::addFromRow(QVBoxLayout& rows)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
     layout->addWidget(new AgentAvatar(request->requester, 16, false, false, line));
-    layout->addWidget(panelLabel(panelText(ReadingPanel::requestOrigin(*request)), Theme::text, panelRowSize, line));
+    layout->addWidget(ThemedLabel::line(panelText(ReadingPanel::requestOrigin(*request)), Theme::text, Theme::font(panelRowSize), line));
     panelRow(rows, QStringLiteral("From"), line, QStringLiteral("readingPanel.from"));
 }
 
@@ -501,7 +489,7 @@ void ZezuzozReadingPanel::addNotifiesRow(QVBoxLayout& rows)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
     layout->addWidget(new Facepile(m_reading.mentions, 18, Theme::cardBG, line));
-    ThemedLabel* names = panelLabel(panelText(ReadingPanel::notifiedNames(m_reading.mentions)), Theme::text, panelRowSize, line);
+    ThemedLabel* names = ThemedLabel::line(panelText(ReadingPanel::notifiedNames(m_reading.mentions)), Theme::text, Theme::font(panelRowSize), line);
     names->setObjectName(QStringLiteral("readingPanel.notifiedNames"));
     layout->addWidget(names);
     panelRow(rows, QStringLiteral("Notifies"), line, QStringLiteral("readingPanel.notifies"));
@@ -511,12 +499,11 @@ QWidget* ZezuzozReadingPanel::doneWhenCard()
 {
     auto* card = new PanelCard(9, m_content);
     card->setObjectName(QStringLiteral("readingPanel.doneWhen"));
-    ThemedLabel* count = panelLabel(panelText(ReadingPanel::checkCount(m_reading.doneWhen.size())), Theme::textMuted, 11.5, card);
+    ThemedLabel* count = ThemedLabel::line(panelText(ReadingPanel::checkCount(m_reading.doneWhen.size())), Theme::textMuted, Theme::font(11.5), card);
     count->setObjectName(QStringLiteral("readingPanel.checksCount"));
     card->rows().addWidget(panelHeaderRow(card, new SectionLabel(QStringLiteral("Done when"), card), count));
     if (m_reading.doneWhen.empty()) {
-        ThemedLabel* hint = panelWrapped(QString::fromUtf8(ReadingPanel::emptyChecklistHint),
-                                    Theme::textMuted, 12, card);
+        ThemedLabel* hint = ThemedLabel::wrapped(QString::fromUtf8(ReadingPanel::emptyChecklistHint), Theme::textMuted, Theme::font(12), card);
         hint->setObjectName(QStringLiteral("readingPanel.checklistHint"));
         card->rows().addWidget(hint);
     }
@@ -546,7 +533,7 @@ QWidget* ZezuzozReadingPanel::riskCard()
     badge->setObjectName(QStringLiteral("readingPanel.riskBadge"));
     card->rows().addWidget(panelHeaderRow(card, new SectionLabel(QStringLiteral("Risk preview"), card), badge));
     if (m_reading.areas.empty()) {
-        ThemedLabel* none = panelLabel(QString::fromUtf8(ReadingPanel::noAreasText), Theme::textMuted, 12, card);
+        ThemedLabel* none = ThemedLabel::line(QString::fromUtf8(ReadingPanel::noAreasText), Theme::textMuted, Theme::font(12), card);
         none->setObjectName(QStringLiteral("readingPanel.noAreas"));
         card->rows().addWidget(none);
     } else {
@@ -560,7 +547,7 @@ QWidget* ZezuzozReadingPanel::riskCard()
         chips->addStretch();
         card->rows().addLayout(chips);
     }
-    ThemedLabel* note = panelWrapped(panelText(ReadingPanel::sizeNote(policy)), Theme::textFaint, 11.5, card);
+    ThemedLabel* note = ThemedLabel::wrapped(panelText(ReadingPanel::sizeNote(policy)), Theme::textFaint, Theme::font(11.5), card);
     note->setObjectName(QStringLiteral("readingPanel.sizeNote"));
     card->rows().addWidget(note);
     return card;
@@ -578,7 +565,7 @@ QWidget* ZezuzozReadingPanel::nextCard()
         auto* line = new QHBoxLayout;
         line->setSpacing(8);
         line->addWidget(new PanelStepNumber(int(i + 1), card), 0, Qt::AlignTop);
-        ThemedLabel* text = panelWrapped(panelText(steps[i]), panelStepText(), 12, card);
+        ThemedLabel* text = ThemedLabel::wrapped(panelText(steps[i]), panelStepText(), Theme::font(12), card);
         text->setObjectName(QStringLiteral("readingPanel.step") + QString::number(i + 1));
         line->addWidget(text, 1);
         card->rows().addLayout(line);

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Views/Connectors/ConnectorSettings.h>
 
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Components/WindowSheet.h>
@@ -117,7 +118,7 @@ ConnectorSettings::ConnectorSettings(AppState& state, QWidget* parent)
     m_sectionTitle = new ThemedLabel(QString(), Theme::text, Theme::font(12.5, QFont::DemiBold), m_section);
     m_sectionTitle->setObjectName(QStringLiteral("connectors.title"));
     section->addWidget(m_sectionTitle);
-    auto* box = new SettingsGroupBox(m_section);
+    auto* box = new CardFrame(10, Theme::cardBG, Theme::stroke, m_section);
     m_rows = new QVBoxLayout(box);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);

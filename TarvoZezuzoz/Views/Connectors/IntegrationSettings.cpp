@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Views/Connectors/IntegrationSettings.h>
 
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -311,7 +312,7 @@ IntegrationSettings::IntegrationSettings(AppState& state, QWidget* parent)
     section->setContentsMargins(0, 0, 0, 0);
     section->setSpacing(10);
     section->addWidget(new ThemedLabel(QStringLiteral("Integrations"), Theme::text, Theme::font(12.5, QFont::DemiBold), m_section));
-    auto* box = new SettingsGroupBox(m_section);
+    auto* box = new CardFrame(10, Theme::cardBG, Theme::stroke, m_section);
     m_rows = new QVBoxLayout(box);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);

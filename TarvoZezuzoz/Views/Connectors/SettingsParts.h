@@ -3,7 +3,6 @@
 // The pieces the connectors and integrations panes share: the rounded box their rows sit in, and
 // the placeholder a pane shows when there is nothing it can show.
 
-#include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -11,14 +10,6 @@
 #include <QString>
 #include <QVBoxLayout>
 #include <QWidget>
-
-class SettingsGroupBox final : public QWidget {
-public:
-    explicit SettingsGroupBox(QWidget* parent = nullptr) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 10, Theme::cardBG, Theme::stroke); }
-};
 
 // The page a factory pane shows instead of its content: the symbol drawn large, the title under it
 // as the heading and the detail under that, centred, with room above and below.

@@ -66,13 +66,6 @@ GoalPageHeader::GoalPageHeader(AppState& state, QWidget* parent) : QWidget(paren
     column->addWidget(m_flowBar);
 }
 
-ThemedLabel* GoalPageHeader::metaLabel(const QString& text, const char* name, QWidget* parent)
-{
-    auto* label = new ThemedLabel(text, Theme::textMuted, Theme::font(12), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 QWidget* GoalPageHeader::metaRow()
 {
     auto* holder = new QWidget(this);
@@ -81,22 +74,23 @@ QWidget* GoalPageHeader::metaRow()
     m_scope = new SymbolView("scope"_symbol, Theme::textMuted, 12, holder);
     m_scope->setObjectName(QStringLiteral("goal.scope"));
     row->addWidget(m_scope, 0, Qt::AlignVCenter);
-    row->addWidget(metaLabel(QStringLiteral("Goal"), "goal.kind", holder));
-    m_dueSeparator = metaLabel(QStringLiteral("\u00B7"), "goal.dueSeparator", holder);
+    row->addWidget(ThemedLabel::line(QStringLiteral("Goal"), Theme::textMuted, Theme::font(12), holder, QStringLiteral("goal.kind")));
+    m_dueSeparator = ThemedLabel::line(QStringLiteral("\u00B7"), Theme::textMuted, Theme::font(12), holder, QStringLiteral("goal.dueSeparator"));
     row->addWidget(m_dueSeparator);
-    m_due = metaLabel(QString(), "goal.due", holder);
+    m_due = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(12), holder, QStringLiteral("goal.due"));
     row->addWidget(m_due);
-    m_teamSeparator = metaLabel(QStringLiteral("\u00B7"), "goal.teamSeparator", holder);
+    m_teamSeparator = ThemedLabel::line(QStringLiteral("\u00B7"), Theme::textMuted, Theme::font(12), holder, QStringLiteral("goal.teamSeparator"));
     row->addWidget(m_teamSeparator);
-    m_team = metaLabel(QString(), "goal.team", holder);
+    m_team = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(12), holder, QStringLiteral("goal.team"));
     m_team->setColor(Theme::text);
     row->addWidget(m_team);
     m_leadGroup = new QWidget(holder);
     m_leadGroup->setObjectName(QStringLiteral("goal.leadGroup"));
     m_leadRow = bareRow(m_leadGroup, 6);
-    m_leadRow->addWidget(metaLabel(QStringLiteral("\u00B7"), "goal.leadSeparator", m_leadGroup));
-    m_leadRow->addWidget(metaLabel(QStringLiteral("Lead"), "goal.leadWord", m_leadGroup));
-    m_leadName = metaLabel(QString(), "goal.lead", m_leadGroup);
+    m_leadRow->addWidget(
+        ThemedLabel::line(QStringLiteral("\u00B7"), Theme::textMuted, Theme::font(12), m_leadGroup, QStringLiteral("goal.leadSeparator")));
+    m_leadRow->addWidget(ThemedLabel::line(QStringLiteral("Lead"), Theme::textMuted, Theme::font(12), m_leadGroup, QStringLiteral("goal.leadWord")));
+    m_leadName = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(12), m_leadGroup, QStringLiteral("goal.lead"));
     m_leadName->setColor(Theme::text);
     m_leadRow->addWidget(m_leadName);
     row->addWidget(m_leadGroup);

@@ -67,7 +67,6 @@ public:
 private:
     QWidget* metaRow();
     QWidget* titleRow();
-    ThemedLabel* metaLabel(const QString& text, const char* name, QWidget* parent);
     void presentMeta();
     void presentTitle();
     void presentLead();

@@ -84,18 +84,6 @@ void show(QPlainTextEdit& input, const std::string& text)
         input.setPlainText(shown);
 }
 
-ThemedLabel* label(const QString& text, ThemeColor color, double size, QWidget* parent, QFont::Weight weight)
-{
-    return new ThemedLabel(text, color, Theme::font(size, weight), parent);
-}
-
-ThemedLabel* wrapped(const QString& text, ThemeColor color, double size, QWidget* parent)
-{
-    ThemedLabel* shown = label(text, color, size, parent);
-    shown->setWordWrap(true);
-    return shown;
-}
-
 QWidget* lockLine(const QString& objectName, ThemedLabel** text, QWidget* parent)
 {
     auto* line = new QWidget(parent);
@@ -103,7 +91,7 @@ QWidget* lockLine(const QString& objectName, ThemedLabel** text, QWidget* parent
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     row->addWidget(new SymbolView("lock"_symbol, Theme::textFaint, 11, line));
-    *text = wrapped(QString(), Theme::textFaint, 11.5, line);
+    *text = ThemedLabel::wrapped(QString(), Theme::textFaint, Theme::font(11.5), line);
     (*text)->setObjectName(objectName);
     row->addWidget(*text, 1);
     return line;
@@ -229,11 +217,11 @@ SectionCard::SectionCard(int number, const QString& title, const QString& subtit
     heading->setSpacing(3);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(label(QString::number(number), Theme::textFaint, 12, this, QFont::DemiBold));
-    titleRow->addWidget(label(title, Theme::text, 16, this, QFont::DemiBold));
+    titleRow->addWidget(ThemedLabel::line(QString::number(number), Theme::textFaint, Theme::font(12, QFont::DemiBold), this));
+    titleRow->addWidget(ThemedLabel::line(title, Theme::text, Theme::font(16, QFont::DemiBold), this));
     titleRow->addStretch(1);
     heading->addLayout(titleRow);
-    heading->addWidget(wrapped(subtitle, Theme::textMuted, 12.5, this));
+    heading->addWidget(ThemedLabel::wrapped(subtitle, Theme::textMuted, Theme::font(12.5), this));
     column->addLayout(heading);
     m_body = new QVBoxLayout;
     m_body->setSpacing(14);
@@ -289,7 +277,7 @@ FailureLine::FailureLine(QWidget* parent) : QWidget(parent)
     row->setContentsMargins(12, 9, 12, 9);
     row->setSpacing(8);
     row->addWidget(new SymbolView("exclamationmark.circle.fill"_symbol, Theme::State::cancelled, 12.5, this), 0, Qt::AlignTop);
-    m_text = wrapped(QString(), Theme::State::cancelled, 12.5, this);
+    m_text = ThemedLabel::wrapped(QString(), Theme::State::cancelled, Theme::font(12.5), this);
     m_text->setFont(Theme::font(12.5, QFont::Medium));
     m_text->setObjectName(QStringLiteral("goalEditor.failure.text"));
     row->addWidget(m_text, 1);

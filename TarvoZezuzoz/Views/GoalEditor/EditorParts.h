@@ -41,9 +41,6 @@ QPlainTextEdit* textInput(const QString& objectName, const QString& placeholder,
 void show(QLineEdit& input, const std::string& text);
 void show(QPlainTextEdit& input, const std::string& text);
 
-ThemedLabel* label(const QString& text, ThemeColor color, double size, QWidget* parent, QFont::Weight weight = QFont::Normal);
-ThemedLabel* wrapped(const QString& text, ThemeColor color, double size, QWidget* parent);
-
 // The lock mark and a line saying who may change something.
 QWidget* lockLine(const QString& objectName, ThemedLabel** text, QWidget* parent);
 // Lets go of every row of the layout but the last `kept` items (a closing stretch).

@@ -4,7 +4,7 @@
 #include "GoalEditorFields.h"
 
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
-#include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -39,15 +39,6 @@ private:
     bool m_filled;
 };
 
-// The role card's rounded frame on the editor's background.
-class RoleFrame final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 10, Theme::editorBG, Theme::stroke); }
-};
-
 QVBoxLayout* layerRow(QVBoxLayout& card, bool filled, int number, const QString& title, ThemedLabel** detail, QWidget* parent)
 {
     auto* layer = new LayerRow(filled, parent);
@@ -56,9 +47,9 @@ QVBoxLayout* layerRow(QVBoxLayout& card, bool filled, int number, const QString&
     column->setSpacing(6);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(6);
-    heading->addWidget(EditorParts::label(QString::number(number), Theme::textFaint, 10.5, layer, QFont::DemiBold));
-    heading->addWidget(EditorParts::label(title, Theme::textMuted, 11.5, layer, QFont::DemiBold));
-    *detail = EditorParts::label(QString(), Theme::textFaint, 11.5, layer);
+    heading->addWidget(ThemedLabel::line(QString::number(number), Theme::textFaint, Theme::font(10.5, QFont::DemiBold), layer));
+    heading->addWidget(ThemedLabel::line(title, Theme::textMuted, Theme::font(11.5, QFont::DemiBold), layer));
+    *detail = ThemedLabel::line(QString(), Theme::textFaint, Theme::font(11.5), layer);
     heading->addWidget(*detail);
     heading->addStretch(1);
     column->addLayout(heading);
@@ -105,8 +96,9 @@ QWidget* GoalEditorView::agentInstructions()
     auto* note = new QHBoxLayout;
     note->setSpacing(6);
     note->addWidget(new SymbolView("arrow.down.to.line"_symbol, Theme::textMuted, 10.5, holder), 0, Qt::AlignTop);
-    note->addWidget(EditorParts::wrapped(QStringLiteral("Goal instructions are appended after the org's; nothing here replaces Tarvo's or the org's prompts."),
-                                         Theme::textMuted, 11.5, holder),
+    note->addWidget(ThemedLabel::wrapped(QStringLiteral(
+                                             "Goal instructions are appended after the org's; nothing here replaces Tarvo's or the org's prompts."),
+                                         Theme::textMuted, Theme::font(11.5), holder),
                     1);
     column->addLayout(note);
     m_fields->promptLock = EditorParts::lockLine(QStringLiteral("goalEditor.promptLock"), &m_fields->promptLockText, holder);
@@ -120,7 +112,7 @@ QWidget* GoalEditorView::roleCard(std::size_t index)
     using namespace GoalEditorPrompts;
     const PromptLayers::Role role = PromptLayers::roles[index];
     Fields::RoleCard& parts = m_fields->roles[index];
-    auto* frame = new RoleFrame(this);
+    auto* frame = new CardFrame(10, Theme::editorBG, Theme::stroke, this);
     frame->setObjectName(QStringLiteral("goalEditor.role.") + QLatin1String(rawValue(role).data(), qsizetype(rawValue(role).size())));
     auto* card = new QVBoxLayout(frame);
     card->setContentsMargins(0, 0, 0, 0);
@@ -128,7 +120,7 @@ QWidget* GoalEditorView::roleCard(std::size_t index)
     auto* headerHolder = new QWidget(frame);
     parts.header = new QHBoxLayout(headerHolder);
     parts.header->setContentsMargins(12, 9, 12, 9);
-    parts.header->addWidget(EditorParts::label(roleTitle(role), Theme::text, 13, headerHolder, QFont::DemiBold));
+    parts.header->addWidget(ThemedLabel::line(roleTitle(role), Theme::text, Theme::font(13, QFont::DemiBold), headerHolder));
     parts.header->addStretch(1);
     card->addWidget(headerHolder);
     card->addWidget(new Hairline(false, frame));
@@ -136,14 +128,15 @@ QWidget* GoalEditorView::roleCard(std::size_t index)
     ThemedLabel* fixedDetail = nullptr;
     QVBoxLayout* builtIn = layerRow(*card, true, 1, QStringLiteral("Tarvo built-in"), &fixedDetail, frame);
     fixedDetail->setText(QStringLiteral("\u00B7 fixed"));
-    builtIn->addWidget(EditorParts::wrapped(QStringLiteral("The brief, plan and how to report back. The same for every goal."), Theme::textFaint, 12, frame));
+    builtIn->addWidget(ThemedLabel::wrapped(QStringLiteral("The brief, plan and how to report back. The same for every goal."), Theme::textFaint,
+                                            Theme::font(12), frame));
     card->addWidget(new Hairline(false, frame));
 
     ThemedLabel* orgDetail = nullptr;
     QVBoxLayout* org = layerRow(*card, false, 2, QStringLiteral("Org"), &orgDetail, frame);
     orgDetail->setText(QStringLiteral("\u00B7 read-only here"));
     org->setSpacing(4);
-    parts.orgText = EditorParts::wrapped(QString(), Theme::textMuted, 12, frame);
+    parts.orgText = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(12), frame);
     parts.orgText->setObjectName(QStringLiteral("orgText"));
     parts.orgText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     org->addWidget(parts.orgText);
@@ -183,7 +176,7 @@ QWidget* GoalEditorView::roleCard(std::size_t index)
     auto* box = new EditorParts::InputBox(parts.editor, editorBox);
     box->setFixedHeight(64 + 12);
     editorLayers->addWidget(box);
-    parts.count = EditorParts::label(QString(), Theme::textFaint, 11, editorBox);
+    parts.count = ThemedLabel::line(QString(), Theme::textFaint, Theme::font(11), editorBox);
     parts.count->setObjectName(QStringLiteral("count"));
     editorLayers->addWidget(parts.count, 0, Qt::AlignRight);
     goal->addWidget(editorBox);

@@ -4,7 +4,7 @@
 #include "GoalEditorFields.h"
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
-#include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Components/GrowingTextField.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
@@ -48,10 +48,10 @@ QWidget* field(const QString& title, QWidget* input, ThemedLabel** problem, std:
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(EditorParts::label(title, Theme::textMuted, 12, holder, QFont::Medium));
+    column->addWidget(ThemedLabel::line(title, Theme::textMuted, Theme::font(12, QFont::Medium), holder));
     column->addWidget(new EditorParts::InputBox(input, holder));
     if (problem) {
-        *problem = EditorParts::wrapped(QString(), Theme::State::cancelled, 11.5, holder);
+        *problem = ThemedLabel::wrapped(QString(), Theme::State::cancelled, Theme::font(11.5), holder);
         column->addWidget(*problem);
     }
     if (width)
@@ -120,18 +120,18 @@ public:
         where->setToolTip(repo.isPrivate ? QStringLiteral("Private") : QStringLiteral("Public"));
         first->addWidget(where);
         if (repo.defaultBranch)
-            first->addWidget(EditorParts::label(QString::fromStdString(*repo.defaultBranch), Theme::textFaint, 11, this));
+            first->addWidget(ThemedLabel::line(QString::fromStdString(*repo.defaultBranch), Theme::textFaint, Theme::font(11), this));
         first->addStretch(1);
         texts->addLayout(first);
         if (repo.description) {
-            auto* description = EditorParts::label(QString::fromStdString(*repo.description), Theme::textFaint, 11.5, this);
+            auto* description = ThemedLabel::line(QString::fromStdString(*repo.description), Theme::textFaint, Theme::font(11.5), this);
             description->setToolTip(description->text());
             description->setElidedAtEnd(true);
             texts->addWidget(description);
         }
         line->addLayout(texts, 1);
         if (chosen && isDefault) {
-            auto* mark = EditorParts::label(QStringLiteral("Default"), Theme::textMuted, 11, this, QFont::Medium);
+            auto* mark = ThemedLabel::line(QStringLiteral("Default"), Theme::textMuted, Theme::font(11, QFont::Medium), this);
             mark->setObjectName(QStringLiteral("default"));
             line->addWidget(mark);
         } else if (chosen) {
@@ -176,14 +176,7 @@ QColor swatchColor(const GoalColors::Choice& choice)
 
 QWidget* previewChip(GoalEditorView::Fields& fields, QWidget* parent)
 {
-    class Chip final : public QWidget {
-    public:
-        using QWidget::QWidget;
-
-    protected:
-        void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 7, Theme::sidebarBG, Theme::stroke); }
-    };
-    auto* chip = new Chip(parent);
+    auto* chip = new CardFrame(7, Theme::sidebarBG, Theme::stroke, parent);
     chip->setObjectName(QStringLiteral("goalEditor.preview"));
     chip->setFixedHeight(26);
     auto* line = new QHBoxLayout(chip);
@@ -191,7 +184,7 @@ QWidget* previewChip(GoalEditorView::Fields& fields, QWidget* parent)
     line->setSpacing(8);
     fields.previewDisc = new EditorParts::ColorDisc(9, chip);
     line->addWidget(fields.previewDisc);
-    fields.previewName = EditorParts::label(QString(), Theme::text, 12.5, chip, QFont::Medium);
+    fields.previewName = ThemedLabel::line(QString(), Theme::text, Theme::font(12.5, QFont::Medium), chip);
     fields.previewName->setObjectName(QStringLiteral("goalEditor.preview.name"));
     line->addWidget(fields.previewName);
     fields.previewID = new ThemedLabel(QString(), Theme::textMuted, Theme::monospacedFont(11), chip);
@@ -306,10 +299,10 @@ QWidget* GoalEditorView::code()
     column->addWidget(repoPicker());
     m_fields->pickerBase = boxed(makeBase(2, QStringLiteral("Base branch (each repo's default)")), 240, holder);
     column->addWidget(m_fields->pickerBase);
-    m_fields->codeProblem = EditorParts::wrapped(QString(), Theme::State::cancelled, 11.5, holder);
+    m_fields->codeProblem = ThemedLabel::wrapped(QString(), Theme::State::cancelled, Theme::font(11.5), holder);
     m_fields->codeProblem->setObjectName(QStringLiteral("goalEditor.codeProblem"));
     column->addWidget(m_fields->codeProblem);
-    m_fields->codeHelp = EditorParts::wrapped(QString(), Theme::textFaint, 11.5, holder);
+    m_fields->codeHelp = ThemedLabel::wrapped(QString(), Theme::textFaint, Theme::font(11.5), holder);
     m_fields->codeHelp->setObjectName(QStringLiteral("goalEditor.codeHelp"));
     column->addWidget(m_fields->codeHelp);
     return holder;
@@ -412,12 +405,12 @@ void GoalEditorView::bindRepoRows()
     for (const RepoList::Entry& entry : entries) {
         QWidget* made = nullptr;
         if (const auto* heading = std::get_if<RepoList::OwnerEntry>(&entry)) {
-            made = EditorParts::label(QString::fromStdString(heading->owner), Theme::textMuted, 11, rows, QFont::DemiBold);
+            made = ThemedLabel::line(QString::fromStdString(heading->owner), Theme::textMuted, Theme::font(11, QFont::DemiBold), rows);
             made->setContentsMargins(10, 0, 10, 0);
             made->setFixedHeight(26);
         } else if (const auto* none = std::get_if<RepoList::NoMatchesEntry>(&entry)) {
-            made = EditorParts::label(QStringLiteral("No repos match \u2018") + QString::fromStdString(none->query) + QStringLiteral("\u2019"),
-                                      Theme::textFaint, 12, rows);
+            made = ThemedLabel::line(QStringLiteral("No repos match \u2018") + QString::fromStdString(none->query) + QStringLiteral("\u2019"),
+                                     Theme::textFaint, Theme::font(12), rows);
             made->setObjectName(QStringLiteral("goalEditor.repo.noMatches"));
             made->setContentsMargins(10, 0, 10, 0);
             made->setFixedHeight(26);
@@ -442,7 +435,7 @@ QWidget* GoalEditorView::teamAndDue()
 
     auto* lead = new QVBoxLayout;
     lead->setSpacing(6);
-    lead->addWidget(EditorParts::label(QStringLiteral("Lead"), Theme::textMuted, 12, holder, QFont::Medium));
+    lead->addWidget(ThemedLabel::line(QStringLiteral("Lead"), Theme::textMuted, Theme::font(12, QFont::Medium), holder));
     m_fields->leadRow = row(holder, 10);
     m_fields->leadMenu = menuButton(QStringLiteral("goalEditor.lead"), holder);
     connect(m_fields->leadMenu->menu(), &QMenu::aboutToShow, this, [this] {
@@ -458,8 +451,9 @@ QWidget* GoalEditorView::teamAndDue()
         }
     });
     m_fields->leadRow->addWidget(m_fields->leadMenu);
-    m_fields->leadRow->addWidget(EditorParts::wrapped(QStringLiteral("Who it's for: they can change its agent instructions, accept risk and archive it."),
-                                                      Theme::textFaint, 11.5, holder),
+    m_fields->leadRow->addWidget(ThemedLabel::wrapped(QStringLiteral(
+                                                          "Who it's for: they can change its agent instructions, accept risk and archive it."),
+                                                      Theme::textFaint, Theme::font(11.5), holder),
                                  1);
     lead->addLayout(m_fields->leadRow);
     m_fields->leadLock = EditorParts::lockLine(QStringLiteral("goalEditor.leadLock"), &m_fields->leadLockText, holder);
@@ -468,7 +462,7 @@ QWidget* GoalEditorView::teamAndDue()
 
     auto* teamBlock = new QVBoxLayout;
     teamBlock->setSpacing(6);
-    teamBlock->addWidget(EditorParts::label(QStringLiteral("Team"), Theme::textMuted, 12, holder, QFont::Medium));
+    teamBlock->addWidget(ThemedLabel::line(QStringLiteral("Team"), Theme::textMuted, Theme::font(12, QFont::Medium), holder));
     QHBoxLayout* teamLine = row(holder, 10);
     m_fields->teamMenu = menuButton(QStringLiteral("goalEditor.teamMenu"), holder);
     connect(m_fields->teamMenu->menu(), &QMenu::aboutToShow, this, [this] {
@@ -485,15 +479,16 @@ QWidget* GoalEditorView::teamAndDue()
     connect(m_fields->team, &QLineEdit::textEdited, this, [this](const QString& text) { change([&](Form& f) { f.team = text.toStdString(); }); });
     m_fields->teamInput = boxed(m_fields->team, 220, holder);
     teamLine->addWidget(m_fields->teamInput);
-    teamLine->addWidget(EditorParts::wrapped(QStringLiteral("Its members follow it, so it's in their sidebars. Anyone can still find it in All goals."),
-                                             Theme::textFaint, 11.5, holder),
+    teamLine->addWidget(ThemedLabel::wrapped(QStringLiteral(
+                                                 "Its members follow it, so it's in their sidebars. Anyone can still find it in All goals."),
+                                             Theme::textFaint, Theme::font(11.5), holder),
                         1);
     teamBlock->addLayout(teamLine);
     column->addLayout(teamBlock);
 
     auto* dueBlock = new QVBoxLayout;
     dueBlock->setSpacing(6);
-    dueBlock->addWidget(EditorParts::label(QStringLiteral("Due date"), Theme::textMuted, 12, holder, QFont::Medium));
+    dueBlock->addWidget(ThemedLabel::line(QStringLiteral("Due date"), Theme::textMuted, Theme::font(12, QFont::Medium), holder));
     QHBoxLayout* dueLine = row(holder, 10);
     m_fields->dueMenu = menuButton(QStringLiteral("goalEditor.due"), holder);
     connect(m_fields->dueMenu->menu(), &QMenu::aboutToShow, this, [this] {
@@ -522,11 +517,11 @@ QWidget* GoalEditorView::teamAndDue()
             change([&](Form& f) { setDue(f, day); });
     });
     dueLine->addWidget(m_fields->duePicker);
-    m_fields->dueHint = EditorParts::wrapped(QString(), Theme::textFaint, 11.5, holder);
+    m_fields->dueHint = ThemedLabel::wrapped(QString(), Theme::textFaint, Theme::font(11.5), holder);
     m_fields->dueHint->setObjectName(QStringLiteral("goalEditor.dueHint"));
     dueLine->addWidget(m_fields->dueHint, 1);
     dueBlock->addLayout(dueLine);
-    m_fields->dueProblem = EditorParts::wrapped(QString(), Theme::State::cancelled, 11.5, holder);
+    m_fields->dueProblem = ThemedLabel::wrapped(QString(), Theme::State::cancelled, Theme::font(11.5), holder);
     m_fields->dueProblem->setObjectName(QStringLiteral("goalEditor.dueProblem"));
     dueBlock->addWidget(m_fields->dueProblem);
     column->addLayout(dueBlock);
@@ -599,7 +594,7 @@ QWidget* GoalEditorView::look()
     column->addLayout(grid);
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(6);
-    m_fields->colorName = EditorParts::label(QString(), Theme::text, 12, holder, QFont::Medium);
+    m_fields->colorName = ThemedLabel::line(QString(), Theme::text, Theme::font(12, QFont::Medium), holder);
     m_fields->colorName->setObjectName(QStringLiteral("goalEditor.colorName"));
     nameLine->addWidget(m_fields->colorName);
     m_fields->colorHex = new ThemedLabel(QString(), Theme::textFaint, Theme::monospacedFont(11.5), holder);

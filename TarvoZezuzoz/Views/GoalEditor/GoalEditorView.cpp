@@ -192,7 +192,7 @@ QWidget* GoalEditorView::header()
     row->setSpacing(10);
     m_fields->headerDisc = new EditorParts::ColorDisc(10, bar);
     row->addWidget(m_fields->headerDisc);
-    m_fields->title = EditorParts::label(QString::fromStdString(title(editing())), Theme::text, 15, bar, QFont::DemiBold);
+    m_fields->title = ThemedLabel::line(QString::fromStdString(title(editing())), Theme::text, Theme::font(15, QFont::DemiBold), bar);
     m_fields->title->setObjectName(QStringLiteral("goalEditor.title"));
     row->addWidget(m_fields->title);
     row->addStretch(1);
@@ -260,12 +260,12 @@ QWidget* GoalEditorView::intro()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     if (creating())
-        column->addWidget(EditorParts::wrapped(QStringLiteral("A goal groups tasks with a shared outcome. It says where their code lives, who "
+        column->addWidget(ThemedLabel::wrapped(QStringLiteral("A goal groups tasks with a shared outcome. It says where their code lives, who "
                                                               "follows them, and anything extra its agents should know."),
-                                               Theme::textMuted, 13.5, holder));
+                                               Theme::textMuted, Theme::font(13.5), holder));
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    row->addWidget(EditorParts::label(QStringLiteral("In the sidebar"), Theme::textFaint, 11.5, holder));
+    row->addWidget(ThemedLabel::line(QStringLiteral("In the sidebar"), Theme::textFaint, Theme::font(11.5), holder));
     row->addWidget(GoalEditorFields::previewChip(*m_fields, holder));
     row->addStretch(1);
     column->addLayout(row);

@@ -61,11 +61,6 @@ private:
     double m_size;
 };
 
-ThemedLabel* text(const QString& shown, ThemeColor color, double size, QWidget* parent, QFont::Weight weight = QFont::Normal)
-{
-    return new ThemedLabel(shown, color, Theme::font(size, weight), parent);
-}
-
 QToolButton* iconButton(const QString& name, Symbol symbol, const QString& help, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
@@ -124,8 +119,8 @@ RecurringSheet::RecurringSheet(AppState& state, std::string goalID, bool editFir
     auto* header = new QVBoxLayout;
     header->setContentsMargins(20, 20, 20, 20);
     header->setSpacing(4);
-    header->addWidget(text(QStringLiteral("Recurring / Scheduled"), Theme::text, 17, list, QFont::DemiBold));
-    m_explainer = text(QString(), Theme::textMuted, 12, list);
+    header->addWidget(ThemedLabel::line(QStringLiteral("Recurring / Scheduled"), Theme::text, Theme::font(17, QFont::DemiBold), list));
+    m_explainer = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(12), list);
     m_explainer->setObjectName(QStringLiteral("recurring.explainer"));
     m_explainer->setWordWrap(true);
     header->addWidget(m_explainer);
@@ -139,9 +134,10 @@ RecurringSheet::RecurringSheet(AppState& state, std::string goalID, bool editFir
     empty->setSpacing(8);
     empty->addStretch(1);
     empty->addWidget(new SymbolView("clock.arrow.circlepath"_symbol, Theme::textMuted, 26, m_empty), 0, Qt::AlignHCenter);
-    empty->addWidget(text(QStringLiteral("Nothing recurring or scheduled yet"), Theme::textMuted, 13, m_empty), 0, Qt::AlignHCenter);
-    ThemedLabel* example =
-        text(QStringLiteral("Say, a weekly check for dependency updates, or a task prepped to run tomorrow morning."), Theme::textMuted, 12, m_empty);
+    empty->addWidget(ThemedLabel::line(QStringLiteral("Nothing recurring or scheduled yet"), Theme::textMuted, Theme::font(13), m_empty), 0,
+                     Qt::AlignHCenter);
+    ThemedLabel* example = ThemedLabel::line(QStringLiteral("Say, a weekly check for dependency updates, or a task prepped to run tomorrow morning."),
+                                             Theme::textMuted, Theme::font(12), m_empty);
     example->setWordWrap(true);
     example->setAlignment(Qt::AlignHCenter);
     empty->addWidget(example);
@@ -236,7 +232,7 @@ QWidget* RecurringSheet::row(const Wire::Recurring& run, QWidget* parent)
     texts->setSpacing(4);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(6);
-    ThemedLabel* title = text(QString::fromStdString(run.title), Theme::text, 13, line, QFont::DemiBold);
+    ThemedLabel* title = ThemedLabel::line(QString::fromStdString(run.title), Theme::text, Theme::font(13, QFont::DemiBold), line);
     title->setObjectName(QStringLiteral("title"));
     titleLine->addWidget(title);
     if (run.paused)
@@ -245,14 +241,15 @@ QWidget* RecurringSheet::row(const Wire::Recurring& run, QWidget* parent)
     texts->addLayout(titleLine);
     const QLocale locale;
     const QTimeZone zone = QTimeZone::systemTimeZone();
-    ThemedLabel* schedule = text(QString::fromStdString(RecurringRuns::scheduleLine(run, locale, zone)), Theme::textMuted, 11.5, line);
+    ThemedLabel* schedule = ThemedLabel::line(QString::fromStdString(RecurringRuns::scheduleLine(run, locale, zone)), Theme::textMuted,
+                                              Theme::font(11.5), line);
     schedule->setObjectName(QStringLiteral("schedule"));
     texts->addWidget(schedule);
     auto* statusLine = new QHBoxLayout;
     statusLine->setSpacing(10);
     const std::string status = RecurringRuns::statusText(run, nowMillis(m_state), locale, zone);
     if (!status.empty()) {
-        ThemedLabel* next = text(QString::fromStdString(status), Theme::textMuted, 11.5, line);
+        ThemedLabel* next = ThemedLabel::line(QString::fromStdString(status), Theme::textMuted, Theme::font(11.5), line);
         next->setObjectName(QStringLiteral("status"));
         statusLine->addWidget(next);
     }

@@ -24,13 +24,6 @@ ThemeColor withOpacity(ThemeColor color, double opacity)
     return color;
 }
 
-ThemedLabel* personLabel(const std::string& text, ThemeColor color, const QFont& font, const char* name, QWidget* parent)
-{
-    auto* made = new ThemedLabel(QString::fromStdString(text), color, font, parent);
-    made->setObjectName(QLatin1String(name));
-    return made;
-}
-
 QBoxLayout* personStack(QBoxLayout* layout, int spacing)
 {
     layout->setContentsMargins(0, 0, 0, 0);
@@ -60,9 +53,11 @@ void PersonHoverCard::addIdentity(const PersonCard& card)
     avatar->setObjectName(QStringLiteral("personHoverCard.avatar"));
     row->addWidget(avatar);
     auto* names = personStack(new QVBoxLayout, 2);
-    names->addWidget(personLabel(card.person.name, Theme::text, Theme::font(13, QFont::DemiBold), "personHoverCard.name", this));
+    names->addWidget(
+        ThemedLabel::line(card.person.name, Theme::text, Theme::font(13, QFont::DemiBold), this, QStringLiteral("personHoverCard.name")));
     if (card.person.github)
-        names->addWidget(personLabel("@" + *card.person.github, Theme::textMuted, Theme::font(11.5), "personHoverCard.login", this));
+        names->addWidget(
+            ThemedLabel::line("@" + *card.person.github, Theme::textMuted, Theme::font(11.5), this, QStringLiteral("personHoverCard.login")));
     row->addLayout(names, 1);
     m_column->addLayout(row);
 }
@@ -73,7 +68,9 @@ void PersonHoverCard::addPresence(const PersonCard& card)
     auto* dot = new CardDot(card.online ? Theme::State::merged : Theme::textFaint, 7, this);
     dot->setObjectName(QStringLiteral("personHoverCard.presenceDot"));
     row->addWidget(dot);
-    row->addWidget(personLabel(card.presence, withOpacity(Theme::text, 0.85), Theme::font(12), "personHoverCard.presence", this), 1);
+    row->addWidget(ThemedLabel::line(card.presence, withOpacity(Theme::text, 0.85), Theme::font(12), this,
+                                     QStringLiteral("personHoverCard.presence")),
+                   1);
     m_column->addLayout(row);
 }
 
@@ -81,16 +78,16 @@ void PersonHoverCard::addStatus(const PersonStatus& status, const QDateTime& now
 {
     m_column->addWidget(new Hairline(false, this));
     auto* row = personStack(new QHBoxLayout, statusSpacing);
-    auto* emoji = personLabel(status.emoji, Theme::text, Theme::font(14), "personHoverCard.emoji", this);
+    auto* emoji = ThemedLabel::line(status.emoji, Theme::text, Theme::font(14), this, QStringLiteral("personHoverCard.emoji"));
     emoji->setFixedWidth(statusEmojiWidth);
     row->addWidget(emoji, 0, Qt::AlignTop);
     auto* lines = personStack(new QVBoxLayout, 2);
-    auto* text = personLabel(status.text, Theme::text, Theme::font(12), "personHoverCard.statusText", this);
+    auto* text = ThemedLabel::line(status.text, Theme::text, Theme::font(12), this, QStringLiteral("personHoverCard.statusText"));
     // Never cut: a long status wraps and the card grows.
     text->fitWrapped(personInnerWidth - statusEmojiWidth - statusSpacing);
     lines->addWidget(text);
     if (const auto until = untilLine(status, now))
-        lines->addWidget(personLabel(*until, Theme::textMuted, Theme::font(11), "personHoverCard.until", this));
+        lines->addWidget(ThemedLabel::line(*until, Theme::textMuted, Theme::font(11), this, QStringLiteral("personHoverCard.until")));
     row->addLayout(lines, 1);
     m_column->addLayout(row);
 }

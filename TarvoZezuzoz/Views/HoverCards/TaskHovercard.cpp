@@ -22,21 +22,6 @@ QString qText(const std::string& text)
     return QString::fromStdString(text);
 }
 
-ThemedLabel* cardLabel(const QString& text, ThemeColor color, const QFont& font, const char* name, QWidget* parent)
-{
-    auto* made = new ThemedLabel(text, color, font, parent);
-    made->setObjectName(QLatin1String(name));
-    return made;
-}
-
-// A label that keeps its ideal width: the goal, not it, gives way when the row is short.
-ThemedLabel* wholeLabel(const QString& text, ThemeColor color, const QFont& font, const char* name, QWidget* parent)
-{
-    auto* made = cardLabel(text, color, font, name, parent);
-    made->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    return made;
-}
-
 QHBoxLayout* row(int spacing)
 {
     auto* made = new QHBoxLayout;
@@ -74,16 +59,16 @@ TaskHovercard::TaskHovercard(const ZezuzozTask& task, const std::vector<std::str
 void TaskHovercard::addHeader(const ZezuzozTask& task)
 {
     auto* header = row(8);
-    header->addWidget(cardLabel(qText(task.id), Theme::textMuted, Theme::monospacedFont(11.5, QFont::DemiBold),
-                            "taskHovercard.id", this));
+    header->addWidget(
+        ThemedLabel::line(qText(task.id), Theme::textMuted, Theme::monospacedFont(11.5, QFont::DemiBold), this, QStringLiteral("taskHovercard.id")));
     header->addStretch(1);
     const ThemeColor stateColor = Theme::State::of(task.state);
     auto* badge = row(5);
     auto* dot = new CardDot(stateColor, 7, this);
     dot->setObjectName(QStringLiteral("taskHovercard.stateDot"));
     badge->addWidget(dot);
-    badge->addWidget(cardLabel(qText(std::string(label(task.state))), stateColor, Theme::font(11.5, QFont::Medium),
-                           "taskHovercard.state", this));
+    badge->addWidget(ThemedLabel::line(qText(std::string(label(task.state))), stateColor, Theme::font(11.5, QFont::Medium), this,
+                                       QStringLiteral("taskHovercard.state")));
     header->addLayout(badge);
     m_column->addLayout(header);
 }
@@ -91,8 +76,8 @@ void TaskHovercard::addHeader(const ZezuzozTask& task)
 void TaskHovercard::addTitle(const ZezuzozTask& task)
 {
     const QFont font = Theme::font(13.5, QFont::DemiBold);
-    auto* title = cardLabel(CardElements::clampedLines(qText(task.title), font, innerWidth, 2), Theme::text, font,
-                        "taskHovercard.title", this);
+    auto* title = ThemedLabel::line(CardElements::clampedLines(qText(task.title), font, innerWidth, 2), Theme::text, font, this,
+                                    QStringLiteral("taskHovercard.title"));
     title->setToolTip(qText(task.title));
     m_column->addWidget(title);
 }
@@ -103,21 +88,28 @@ void TaskHovercard::addMeta(const ZezuzozTask& task)
     auto* meta = row(6);
     auto* goal = row(4);
     goal->addWidget(new SymbolView("scope"_symbol, Theme::textMuted, 11, this));
-    auto* goalName = cardLabel(qText(task.goalName), Theme::textMuted, font, "taskHovercard.goal", this);
+    auto* goalName = ThemedLabel::line(qText(task.goalName), Theme::textMuted, font, this, QStringLiteral("taskHovercard.goal"));
     goalName->setElidedAtEnd(true);
     goalName->setMinimumWidth(1);
     goalName->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     goal->addWidget(goalName, 0);
     meta->addLayout(goal);
-    const auto separator = [&] { meta->addWidget(wholeLabel(QStringLiteral("·"), Theme::textFaint, font, "taskHovercard.separator", this)); };
+    // These keep their ideal width: the goal, not they, gives way when the row is short.
+    const auto addWhole = [&](ThemedLabel* label) {
+        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        meta->addWidget(label);
+    };
+    const auto separator = [&] {
+        addWhole(ThemedLabel::line(QStringLiteral("·"), Theme::textFaint, font, this, QStringLiteral("taskHovercard.separator")));
+    };
     if (task.agent) {
         separator();
-        meta->addWidget(wholeLabel(qText(task.agent->name), Theme::textMuted, font, "taskHovercard.agent", this));
+        addWhole(ThemedLabel::line(qText(task.agent->name), Theme::textMuted, font, this, QStringLiteral("taskHovercard.agent")));
     }
     separator();
-    meta->addWidget(wholeLabel(qText(task.updated), Theme::textMuted, font, "taskHovercard.updated", this));
+    addWhole(ThemedLabel::line(qText(task.updated), Theme::textMuted, font, this, QStringLiteral("taskHovercard.updated")));
     meta->addStretch(1);
-    meta->addWidget(wholeLabel(QStringLiteral("Open ↩"), Theme::textFaint, font, "taskHovercard.hint", this));
+    addWhole(ThemedLabel::line(QStringLiteral("Open ↩"), Theme::textFaint, font, this, QStringLiteral("taskHovercard.hint")));
     m_column->addLayout(meta);
 }
 
@@ -127,20 +119,20 @@ void TaskHovercard::addFiles(const std::vector<std::string>& files)
     auto* list = new QVBoxLayout;
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(3);
-    list->addWidget(cardLabel(QStringLiteral("Overlapping files"), Theme::textMuted, Theme::font(11, QFont::DemiBold),
-                          "taskHovercard.filesHeading", this));
+    list->addWidget(ThemedLabel::line(QStringLiteral("Overlapping files"), Theme::textMuted, Theme::font(11, QFont::DemiBold), this,
+                                      QStringLiteral("taskHovercard.filesHeading")));
     const QFont mono = Theme::monospacedFont(11);
     const FilesSummary summary = filesSummary(files, fileLimit);
     for (const std::string& file : summary.shown) {
         // Cut in the middle, so that both the folder it starts with and the file's name show.
         const QString path = qText(file);
-        auto* line = cardLabel(QFontMetrics(mono).elidedText(path, Qt::ElideMiddle, innerWidth), Theme::text, mono,
-                           "taskHovercard.file", this);
+        auto* line = ThemedLabel::line(QFontMetrics(mono).elidedText(path, Qt::ElideMiddle, innerWidth), Theme::text, mono, this,
+                                       QStringLiteral("taskHovercard.file"));
         line->setToolTip(path);
         list->addWidget(line);
     }
     if (summary.more)
-        list->addWidget(cardLabel(qText(*summary.more), Theme::textFaint, Theme::font(11), "taskHovercard.more", this));
+        list->addWidget(ThemedLabel::line(qText(*summary.more), Theme::textFaint, Theme::font(11), this, QStringLiteral("taskHovercard.more")));
     m_column->addLayout(list);
 }
 

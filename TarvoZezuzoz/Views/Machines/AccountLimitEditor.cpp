@@ -15,8 +15,6 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-using namespace MachineSetupLabels;
-
 namespace accountlimitparts {
 
 // The Claude Code product colour; Codex accounts use it for their bars too.
@@ -110,11 +108,11 @@ void AccountLimitEditor::buildHeader()
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(productMark(m_account.product));
-    header->addWidget(named(label(QString::fromStdString(AccountLimitRules::productName(m_account.product)), Theme::text, 13, QFont::DemiBold),
-                            QStringLiteral("limit.product")));
+    header->addWidget(ThemedLabel::line(QString::fromStdString(AccountLimitRules::productName(m_account.product)), Theme::text,
+                                        Theme::font(13, QFont::DemiBold), nullptr, QStringLiteral("limit.product")));
     header->addWidget(planChip(m_account.plan));
-    header->addWidget(named(label(QString::fromStdString(m_account.accountName.value_or(std::string())), Theme::textMuted, 12),
-                            QStringLiteral("limit.accountName")));
+    header->addWidget(ThemedLabel::line(QString::fromStdString(m_account.accountName.value_or(std::string())), Theme::textMuted, Theme::font(12),
+                                        nullptr, QStringLiteral("limit.accountName")));
     header->addStretch(1);
     static_cast<QVBoxLayout*>(layout())->addLayout(header);
 }
@@ -137,7 +135,7 @@ void AccountLimitEditor::addCapRow(const QString& title, const QString& name, co
     row->toggle->setObjectName(name + QStringLiteral(".toggle"));
     row->toggle->setAccessibleName(title);
     line->addWidget(row->toggle);
-    line->addWidget(named(label(title, Theme::text, 12.5, QFont::Medium), name + QStringLiteral(".title")));
+    line->addWidget(ThemedLabel::line(title, Theme::text, Theme::font(12.5, QFont::Medium), nullptr, name + QStringLiteral(".title")));
     line->addStretch(1);
     // "Stop at N%" keeps its width as the slider moves: its digits are of one width.
     row->level = new EqualDigitsLabel(Theme::text, Theme::font(12.5, QFont::DemiBold), holder);
@@ -159,7 +157,7 @@ void AccountLimitEditor::addCapRow(const QString& title, const QString& name, co
                           AccountLimitRules::stepPosition(AccountLimitRules::highestCap));
     row->slider->setPageStep(1);
     details->addWidget(row->slider);
-    row->note = named(wrapped(QString(), Theme::textMuted, 11.5), name + QStringLiteral(".note"));
+    row->note = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(11.5), nullptr, name + QStringLiteral(".note"));
     details->addWidget(row->note);
     column->addWidget(row->details);
     layout()->addWidget(holder);

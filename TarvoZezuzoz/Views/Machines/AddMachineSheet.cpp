@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Views/Machines/AddMachineSheet.h>
 
 #include <TarvoZezuzoz/Components/Buttons.h>
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/SecondaryButton.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -39,33 +40,9 @@ constexpr int sheetWidth = 560;
 const QColor commandText{216, 220, 227};
 const QColor copyIcon{144, 150, 160};
 
-// A rounded panel in a theme colour, or in the terminal's own background, with an optional edge.
-class Panel final : public QWidget {
-public:
-    Panel(std::optional<ThemeColor> fill, double radius, bool edged, QWidget* parent)
-        : QWidget(parent), m_fill(fill), m_radius(radius), m_edged(edged)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
-        painter.fillPath(shape, m_fill ? m_fill->in(*this) : Term::bg);
-        if (m_edged) {
-            painter.setPen(QPen(Theme::stroke.in(*this), 1));
-            painter.drawPath(shape);
-        }
-    }
-
-private:
-    std::optional<ThemeColor> m_fill;
-    double m_radius;
-    bool m_edged;
-};
+// The terminal's own background, whatever the app's scheme.
+const ThemeColor terminalFill {Rgba {Term::bg.redF(), Term::bg.greenF(), Term::bg.blueF(), 1},
+                               Rgba {Term::bg.redF(), Term::bg.greenF(), Term::bg.blueF(), 1}};
 
 ThemeColor faded(ThemeColor colour, double alpha)
 {
@@ -115,13 +92,6 @@ QLabel* terminalText(const QString& text, const QFont& font, QColor colour, QWid
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
-ThemedLabel* wrapped(const QString& text, ThemeColor colour, const QFont& font, QWidget* parent)
-{
-    auto* label = new ThemedLabel(text, colour, font, parent);
-    label->setWordWrap(true);
     return label;
 }
 
@@ -203,17 +173,17 @@ void AddMachineSheet::build()
     column->setSpacing(18);
     column->addWidget(new ThemedLabel(QStringLiteral("Add a machine"), Theme::text, Theme::font(20, QFont::DemiBold), this));
 
-    m_thisComputerRow = new addmachineparts::Panel(Theme::fill, 10, true, this);
+    m_thisComputerRow = new CardFrame(10, Theme::fill, Theme::stroke, this);
     m_thisComputerRow->setObjectName(QStringLiteral("addMachine.thisComputer"));
     new QHBoxLayout(m_thisComputerRow);
     column->addWidget(m_thisComputerRow);
 
-    m_errorAbove = addmachineparts::wrapped(QString(), Theme::State::cancelled, Theme::monospacedFont(12), this);
+    m_errorAbove = ThemedLabel::wrapped(QString(), Theme::State::cancelled, Theme::monospacedFont(12), this);
     m_errorAbove->setObjectName(QStringLiteral("addMachine.errorAbove"));
     m_errorAbove->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(m_errorAbove);
 
-    auto* switchTrack = new addmachineparts::Panel(Theme::fill, 9, true, this);
+    auto* switchTrack = new CardFrame(9, Theme::fill, Theme::stroke, this);
     auto* switchRow = new QHBoxLayout(switchTrack);
     switchRow->setContentsMargins(2, 2, 2, 2);
     switchRow->setSpacing(2);
@@ -318,7 +288,7 @@ void AddMachineSheet::rebuildThisComputer()
     addmachineparts::clear(row);
     row.setContentsMargins(12, 12, 12, 12);
     row.setSpacing(12);
-    auto* badge = new addmachineparts::Panel(addmachineparts::faded(Theme::accent, 0.12), 9, false, m_thisComputerRow);
+    auto* badge = new CardFrame(9, addmachineparts::faded(Theme::accent, 0.12), std::nullopt, m_thisComputerRow);
     badge->setFixedSize(36, 36);
     auto* badgeLayout = new QHBoxLayout(badge);
     badgeLayout->setContentsMargins(0, 0, 0, 0);
@@ -343,7 +313,7 @@ void AddMachineSheet::rebuildThisComputer()
         subtitle = QStringLiteral("Build tarvo-runner beside the app to add it from here.");
     else
         subtitle = QStringLiteral("Runs agents here, starting at login.");
-    auto* subtitleLabel = addmachineparts::wrapped(subtitle, Theme::textMuted, Theme::font(12), m_thisComputerRow);
+    auto* subtitleLabel = ThemedLabel::wrapped(subtitle, Theme::textMuted, Theme::font(12), m_thisComputerRow);
     subtitleLabel->setObjectName(QStringLiteral("addMachine.thisComputer.subtitle"));
     words->addWidget(subtitleLabel);
     row.addLayout(words, 1);
@@ -379,10 +349,10 @@ void AddMachineSheet::addShellSection(QVBoxLayout& section)
     std::optional<double> expiresAt;
     if (m_codes && m_codes->enrollment())
         expiresAt = m_codes->enrollment()->expiresAt;
-    auto* intro = addmachineparts::wrapped(QStringLiteral("Or run this on the Linux machine you're adding: it installs the runner and joins "
-                                                          "the machine as yours. ") +
-                                               enrolmentCodeLifetime(expiresAt),
-                                           Theme::textMuted, Theme::font(13), m_methodSection);
+    auto* intro = ThemedLabel::wrapped(QStringLiteral("Or run this on the Linux machine you're adding: it installs the runner and joins "
+                                                      "the machine as yours. ") +
+                                           enrolmentCodeLifetime(expiresAt),
+                                       Theme::textMuted, Theme::font(13), m_methodSection);
     intro->setObjectName(QStringLiteral("addMachine.shellIntro"));
     section.addWidget(intro);
     if (!m_codes || !m_codes->enrollment()) {
@@ -391,12 +361,12 @@ void AddMachineSheet::addShellSection(QVBoxLayout& section)
     }
     const auto& enrollment = *m_codes->enrollment();
     for (int index = 0; index < int(enrollment.commands.size()); ++index) {
-        auto* row = new addmachineparts::Panel(std::nullopt, 8, false, m_methodSection);
+        auto* row = new CardFrame(8, addmachineparts::terminalFill, std::nullopt, m_methodSection);
         row->setObjectName(QStringLiteral("addMachine.command.%1").arg(index));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(10, 10, 10, 10);
         line->setSpacing(10);
-        auto* circle = new addmachineparts::Panel(Theme::fill, 9, false, row);
+        auto* circle = new CardFrame(9, Theme::fill, std::nullopt, row);
         circle->setFixedSize(18, 18);
         auto* centred = new QHBoxLayout(circle);
         centred->setContentsMargins(0, 0, 0, 0);
@@ -433,18 +403,18 @@ void AddMachineSheet::addShellSection(QVBoxLayout& section)
 
 void AddMachineSheet::addCloudInitSection(QVBoxLayout& section)
 {
-    section.addWidget(addmachineparts::wrapped(QStringLiteral("Paste this as user-data when you create the droplet or VM. The box makes a tarvo "
-                                             "user, installs git, tmux, Node and the agent CLIs, and joins the factory as yours."),
-                              Theme::textMuted, Theme::font(13), m_methodSection));
+    section.addWidget(ThemedLabel::wrapped(QStringLiteral("Paste this as user-data when you create the droplet or VM. The box makes a tarvo "
+                                                          "user, installs git, tmux, Node and the agent CLIs, and joins the factory as yours."),
+                                           Theme::textMuted, Theme::font(13), m_methodSection));
     if (!m_codes || !m_codes->enrollment()) {
         addWaitingOrError(section);
         return;
     }
     addUserDataBox(section);
     addExpiryRow(section);
-    auto* after = addmachineparts::wrapped(QStringLiteral("Then ssh in as tarvo and run <code>claude</code> to sign in (/login); Codex signs in "
-                                         "from the machine's page, or with <code>codex login --device-auth</code> over ssh."),
-                          Theme::textFaint, Theme::font(12), m_methodSection);
+    auto* after = ThemedLabel::wrapped(QStringLiteral("Then ssh in as tarvo and run <code>claude</code> to sign in (/login); Codex signs in "
+                                                      "from the machine's page, or with <code>codex login --device-auth</code> over ssh."),
+                                       Theme::textFaint, Theme::font(12), m_methodSection);
     after->setTextFormat(Qt::RichText);
     section.addWidget(after);
 }
@@ -459,7 +429,7 @@ void AddMachineSheet::addWaitingOrError(QVBoxLayout& section)
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
     line->addWidget(new SymbolView("exclamationmark.triangle.fill"_symbol, Theme::State::cancelled, 12.5, m_methodSection));
-    auto* text = addmachineparts::wrapped(*error, Theme::State::cancelled, Theme::font(12.5), m_methodSection);
+    auto* text = ThemedLabel::wrapped(*error, Theme::State::cancelled, Theme::font(12.5), m_methodSection);
     text->setObjectName(QStringLiteral("addMachine.error"));
     line->addWidget(text, 1);
     // Without a code nothing else moves the sheet on, so the way to another code sits beside the reason.
@@ -474,7 +444,7 @@ void AddMachineSheet::addWaitingOrError(QVBoxLayout& section)
 
 void AddMachineSheet::addUserDataBox(QVBoxLayout& section)
 {
-    auto* box = new addmachineparts::Panel(std::nullopt, 8, false, m_methodSection);
+    auto* box = new CardFrame(8, addmachineparts::terminalFill, std::nullopt, m_methodSection);
     box->setFixedHeight(260);
     // The copy button floats over the box's top trailing corner; the text scrolls beneath it.
     auto* boxLayout = new QGridLayout(box);

@@ -56,13 +56,6 @@ protected:
     }
 };
 
-ThemedLabel* sessionRowLabel(ThemeColor color, const QFont& font, const QString& name, QWidget* parent)
-{
-    auto* label = new ThemedLabel(QString(), color, font, parent);
-    label->setObjectName(name);
-    return label;
-}
-
 QString sessionRowText(const std::string& text)
 {
     return QString::fromStdString(text);
@@ -115,16 +108,16 @@ void LiveSessionRow::buildLayout()
     m_chip->setObjectName(QStringLiteral("liveSessionRow.task"));
     auto* chipRow = new QHBoxLayout(m_chip);
     chipRow->setContentsMargins(5, 0, 5, 0);
-    m_chipText = sessionRowLabel(Theme::State::building, Theme::monospacedFont(11, QFont::DemiBold),
-                                 QStringLiteral("liveSessionRow.taskID"), m_chip);
+    m_chipText = ThemedLabel::line(QString(), Theme::State::building, Theme::monospacedFont(11, QFont::DemiBold), m_chip,
+                                   QStringLiteral("liveSessionRow.taskID"));
     chipRow->addWidget(m_chipText);
     titleLine->addWidget(m_chip);
-    m_title = sessionRowLabel(Theme::text, Theme::font(13, QFont::Medium), QStringLiteral("liveSessionRow.title"), this);
+    m_title = ThemedLabel::line(QString(), Theme::text, Theme::font(13, QFont::Medium), this, QStringLiteral("liveSessionRow.title"));
     m_title->setElidedAtEnd(true);
     titleLine->addWidget(m_title, 1);
     m_titleIcon = new AgentIcon("shell", 13, Theme::textMuted, this);
     titleLine->addWidget(m_titleIcon);
-    m_agentTitle = sessionRowLabel(Theme::text, Theme::font(12.5, QFont::Medium), QStringLiteral("liveSessionRow.agentTitle"), this);
+    m_agentTitle = ThemedLabel::line(QString(), Theme::text, Theme::font(12.5, QFont::Medium), this, QStringLiteral("liveSessionRow.agentTitle"));
     titleLine->addWidget(m_agentTitle);
     m_folder = new StartElidedText(Theme::textMuted, Theme::monospacedFont(11.5), this);
     m_folder->setObjectName(QStringLiteral("liveSessionRow.folder"));
@@ -134,7 +127,7 @@ void LiveSessionRow::buildLayout()
     m_badge->setFixedHeight(17);
     auto* badgeRow = new QHBoxLayout(m_badge);
     badgeRow->setContentsMargins(6, 0, 6, 0);
-    m_badgeText = sessionRowLabel(Theme::accent, Theme::font(10.5, QFont::Medium), QStringLiteral("liveSessionRow.sharedText"), m_badge);
+    m_badgeText = ThemedLabel::line(QString(), Theme::accent, Theme::font(10.5, QFont::Medium), m_badge, QStringLiteral("liveSessionRow.sharedText"));
     badgeRow->addWidget(m_badgeText);
     titleLine->addWidget(m_badge);
     lines->addLayout(titleLine);
@@ -144,12 +137,13 @@ void LiveSessionRow::buildLayout()
     detailLine->setSpacing(5);
     m_detailIcon = new AgentIcon("shell", 11, Theme::textFaint, this);
     detailLine->addWidget(m_detailIcon);
-    m_detailAgent = sessionRowLabel(Theme::textMuted, Theme::font(11.5, QFont::Medium), QStringLiteral("liveSessionRow.detailAgent"), this);
+    m_detailAgent = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(11.5, QFont::Medium), this,
+                                      QStringLiteral("liveSessionRow.detailAgent"));
     detailLine->addWidget(m_detailAgent);
-    m_detailDot = sessionRowLabel(Theme::textFaint, Theme::font(11.5), QStringLiteral("liveSessionRow.detailDot"), this);
+    m_detailDot = ThemedLabel::line(QString(), Theme::textFaint, Theme::font(11.5), this, QStringLiteral("liveSessionRow.detailDot"));
     m_detailDot->setText(QStringLiteral("\u00B7"));
     detailLine->addWidget(m_detailDot);
-    m_detail = sessionRowLabel(Theme::textMuted, Theme::font(11.5), QStringLiteral("liveSessionRow.detail"), this);
+    m_detail = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(11.5), this, QStringLiteral("liveSessionRow.detail"));
     m_detail->setElidedAtEnd(true);
     detailLine->addWidget(m_detail, 1);
     lines->addLayout(detailLine);

@@ -32,21 +32,6 @@ void Dot::paintEvent(QPaintEvent*)
     painter.drawEllipse(QRectF((width() - m_diameter) / 2, (height() - m_diameter) / 2, m_diameter, m_diameter));
 }
 
-Panel::Panel(Look look, QWidget* parent) : QWidget(parent), m_look(std::move(look))
-{
-}
-
-void Panel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = m_look.capsule ? box.height() / 2 : m_look.radius;
-    QPainterPath shape;
-    shape.addRoundedRect(box, radius, radius);
-    painter.fillPath(shape, m_look.fill.in(*this));
-}
-
 Switch::Switch(const QString& name, QWidget* parent) : QAbstractButton(parent)
 {
     setCheckable(true);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The small drawn pieces a local machine's card and its slot rows are made of: a dot, a rounded
-// panel that holds a row, a capsule chip, a switch and a flat button.
+// The small drawn pieces a local machine's card and its slot rows are made of: a dot, a switch and a
+// flat button.
 
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
@@ -27,28 +27,6 @@ protected:
 private:
     ThemeColor m_color;
     double m_diameter;
-};
-
-// A filled rounded rectangle behind whatever its layout holds, or a capsule.
-class Panel final : public QWidget {
-    Q_OBJECT
-
-public:
-    struct Look {
-        ThemeColor fill;
-        double radius = 8;
-        bool capsule = false;
-
-        friend bool operator==(const Look&, const Look&) = default;
-    };
-
-    explicit Panel(Look look, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    Look m_look;
 };
 
 // A small on and off switch in the accent colour; its text is its accessible name, never drawn.

@@ -7,6 +7,7 @@
 #include "SlotRow.h"
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -29,7 +30,6 @@ namespace LocalCardFace {
 
 namespace CardRules = LocalMachineCardRules;
 using LocalCardParts::FlatButton;
-using LocalCardParts::Panel;
 
 QString qText(const std::string& text)
 {
@@ -63,16 +63,9 @@ QVBoxLayout* columnOf(QWidget* box, int spacing)
     return column;
 }
 
-ThemedLabel* wrappedLabel(const std::string& text, ThemeColor color, const QFont& font, QWidget* parent)
-{
-    auto* label = new ThemedLabel(qText(text), color, font, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 QWidget* kindIcon(Machine::Kind kind, QWidget* parent)
 {
-    auto* box = new Panel({.fill = Theme::fill, .radius = 9}, parent);
+    auto* box = new CardFrame(9, Theme::fill, std::nullopt, parent);
     box->setFixedSize(36, 36);
     auto* row = rowOf(box, 0);
     const Symbol symbol = Icons::find(CardRules::kindSymbol(kind)).value_or("laptopcomputer"_symbol);
@@ -95,7 +88,7 @@ QWidget* statusChip(const Machine& machine, QWidget* parent)
 
 QWidget* pausedChip(QWidget* parent)
 {
-    auto* chip = new Panel({.fill = LocalCardParts::faded(Theme::State::awaitingApproval, 0.13), .capsule = true}, parent);
+    auto* chip = CardFrame::capsule(LocalCardParts::faded(Theme::State::awaitingApproval, 0.13), parent);
     chip->setObjectName(QStringLiteral("card.pausedChip"));
     chip->setFixedHeight(18);
     auto* row = rowOf(chip, 3, {6, 0, 6, 0});
@@ -105,26 +98,26 @@ QWidget* pausedChip(QWidget* parent)
 }
 
 // A tinted panel with a symbol and wrapping text, and room at its end for a button.
-QHBoxLayout* noticeRow(Panel* panel, Symbol symbol, const std::string& text)
+QHBoxLayout* noticeRow(CardFrame* panel, Symbol symbol, const std::string& text)
 {
     auto* row = rowOf(panel, 7, {10, 7, 10, 7});
     row->addWidget(new SymbolView(symbol, Theme::State::awaitingApproval, 11, panel), 0, Qt::AlignTop);
-    auto* label = wrappedLabel(text, Theme::State::awaitingApproval, Theme::font(12), panel);
+    auto* label = ThemedLabel::wrapped(text, Theme::State::awaitingApproval, Theme::font(12), panel);
     label->setObjectName(QStringLiteral("notice.text"));
     row->addWidget(label, 1);
     return row;
 }
 
-Panel* noticePanel(const QString& name, QWidget* parent)
+CardFrame* noticePanel(const QString& name, QWidget* parent)
 {
-    auto* panel = new Panel({.fill = LocalCardParts::faded(Theme::State::awaitingApproval, 0.09), .radius = 8}, parent);
+    auto* panel = new CardFrame(8, LocalCardParts::faded(Theme::State::awaitingApproval, 0.09), std::nullopt, parent);
     panel->setObjectName(name);
     return panel;
 }
 
 QWidget* notice(const QString& name, Symbol symbol, const std::string& text, QWidget* parent)
 {
-    Panel* panel = noticePanel(name, parent);
+    CardFrame* panel = noticePanel(name, parent);
     noticeRow(panel, symbol, text);
     return panel;
 }
@@ -308,7 +301,7 @@ QWidget* MachineCard::buildGuards(const Machine& machine, bool mine)
 
 QWidget* MachineCard::buildPausedBanner(const Machine& machine, bool mine)
 {
-    LocalCardParts::Panel* panel = LocalCardFace::noticePanel(QStringLiteral("card.pausedBanner"), this);
+    CardFrame* panel = LocalCardFace::noticePanel(QStringLiteral("card.pausedBanner"), this);
     QHBoxLayout* row = LocalCardFace::noticeRow(panel, "pause.circle.fill"_symbol, LocalMachineCardRules::pausedText(*machine.pause));
     if (mine) {
         row->addSpacing(6 - row->spacing());
@@ -329,7 +322,7 @@ QWidget* MachineCard::buildControls(const Machine& machine, bool mine)
     if (!mine) {
         auto* row = LocalCardFace::rowOf(controls, 6);
         row->addWidget(new SymbolView("lock"_symbol, Theme::textMuted, 10.5, controls));
-        auto* line = LocalCardFace::wrappedLabel(LocalMachineCardRules::lockLine(machine), Theme::textMuted, Theme::font(12), controls);
+        auto* line = ThemedLabel::wrapped(LocalMachineCardRules::lockLine(machine), Theme::textMuted, Theme::font(12), controls);
         line->setObjectName(QStringLiteral("card.lockLine"));
         row->addWidget(line, 1);
         return controls;
@@ -365,7 +358,7 @@ QWidget* MachineCard::buildSharingRow(const Machine& machine)
 
 QWidget* MachineCard::buildStepper(const Machine& machine)
 {
-    auto* stepper = new LocalCardParts::Panel({.fill = Theme::fill, .radius = 7}, this);
+    auto* stepper = new CardFrame(7, Theme::fill, std::nullopt, this);
     stepper->setObjectName(QStringLiteral("card.stepper"));
     auto* row = LocalCardFace::rowOf(stepper, 0);
     auto* minus = new LocalCardParts::FlatButton("minus"_symbol, QStringLiteral("Fewer team slots"), LocalCardFace::stepLook(), stepper);
@@ -397,8 +390,8 @@ QWidget* MachineCard::buildLendRow(const Machine& machine)
     texts->setSpacing(2);
     texts->addWidget(new ThemedLabel(QStringLiteral("Lend idle slots"), Theme::text, Theme::font(12.5, QFont::Medium), box));
     const LocalMachineCardRules::LendExplanation explanation = LocalMachineCardRules::lendExplanation(machine);
-    auto* detail = LocalCardFace::wrappedLabel(explanation.text, explanation.warning ? Theme::State::awaitingApproval : Theme::textMuted,
-                                               Theme::font(12), box);
+    auto* detail = ThemedLabel::wrapped(explanation.text, explanation.warning ? Theme::State::awaitingApproval : Theme::textMuted, Theme::font(12),
+                                        box);
     detail->setObjectName(QStringLiteral("card.lendDetail"));
     texts->addWidget(detail);
     row->addLayout(texts, 1);

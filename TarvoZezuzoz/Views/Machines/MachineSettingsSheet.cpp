@@ -1,6 +1,6 @@
 #include "MachineSettingsSheet.h"
 
-#include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include "MachineSetupParts.h"
 
 #include <TarvoZezuzoz/Components/Visibility.h>
@@ -48,26 +48,6 @@ constexpr int groupPadding = 16;
 constexpr int cornerRadius = 10;
 // Sliders move in steps of 0.05: positions 6 to 20 stand for 0.30 to 1.00.
 constexpr int sliderSteps = 20;
-
-using MachineSetupLabels::label;
-using MachineSetupLabels::named;
-using MachineSetupLabels::wrapped;
-
-// A rounded card filled and bordered in theme colours.
-class Card final : public QWidget {
-public:
-    Card(ThemeColor fill, std::optional<ThemeColor> border) : m_fill(fill), m_border(border) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        paintCardSurface(*this, cornerRadius, m_fill, m_border);
-    }
-
-private:
-    ThemeColor m_fill;
-    std::optional<ThemeColor> m_border;
-};
 
 // A tag as a small capsule: struck through while hidden, tinted when it is the owner's own.
 class TagChip final : public QAbstractButton {
@@ -281,19 +261,10 @@ QWidget* sheetGroup(const QString& title, const QString& name, QVBoxLayout*& ins
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     column->addWidget(new SectionLabel(title));
-    auto* card = new Card(Theme::cardBG, Theme::stroke);
-    inside = new QVBoxLayout(card);
-    inside->setContentsMargins(groupPadding, groupPadding, groupPadding, groupPadding);
-    inside->setSpacing(12);
+    auto* card = new CardFrame(cornerRadius, Theme::cardBG, Theme::stroke);
+    inside = card->stack(QMargins(groupPadding, groupPadding, groupPadding, groupPadding), 12);
     column->addWidget(card);
     return group;
-}
-
-ThemedLabel* errorLine(const QString& name)
-{
-    auto* line = named(wrapped(QString(), Theme::State::cancelled, 11.5), name);
-    line->hide();
-    return line;
 }
 
 void showProblem(ThemedLabel* line, const std::vector<Problem>& problems, Problem::Field field)
@@ -342,7 +313,7 @@ std::pair<QWidget*, std::function<void(const SettingsDraft&)>> machineCapRow(con
     QWidget* widget = column(4, layout);
     widget->setObjectName(name);
     auto* toggle = switchBox(title, name + QStringLiteral(".toggle"));
-    auto* value = named(label(QString(), Theme::textMuted, 12.5), name + QStringLiteral(".value"));
+    auto* value = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(12.5), nullptr, name + QStringLiteral(".value"));
     layout->addWidget(row(toggle, value));
     auto* slider = capSlider(name + QStringLiteral(".slider"));
     layout->addWidget(slider);
@@ -375,9 +346,9 @@ std::pair<QWidget*, std::function<void(const SettingsDraft&)>> readingCapRow(con
     toggle->setObjectName(name + QStringLiteral(".toggle"));
     toggle->setAccessibleName(title);
     head->addWidget(toggle);
-    head->addWidget(label(title, Theme::text, 12.5));
+    head->addWidget(ThemedLabel::line(title, Theme::text, Theme::font(12.5)));
     head->addStretch(1);
-    auto* capText = named(label(QString(), Theme::text, 12.5), name + QStringLiteral(".cap"));
+    auto* capText = ThemedLabel::line(QString(), Theme::text, Theme::font(12.5), nullptr, name + QStringLiteral(".cap"));
     head->addWidget(capText);
     layout->addLayout(head);
     auto* bar = new UsageBar(UsageBarLook{7, UsageBarLook::Marker::cap});
@@ -385,7 +356,7 @@ std::pair<QWidget*, std::function<void(const SettingsDraft&)>> readingCapRow(con
     layout->addWidget(bar);
     auto* slider = capSlider(name + QStringLiteral(".slider"));
     layout->addWidget(slider);
-    auto* status = named(wrapped(QString(), Theme::textMuted, 11.5), name + QStringLiteral(".status"));
+    auto* status = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(11.5), nullptr, name + QStringLiteral(".status"));
     layout->addWidget(status);
     connectToggle(toggle, widget, edit, write);
     connectSlider(slider, widget, edit, write);
@@ -413,10 +384,10 @@ std::pair<QWidget*, std::function<void(const SettingsDraft&)>> readingCapRow(con
 
 QWidget* planCapsule(const std::string& plan)
 {
-    auto* capsule = new Card(Theme::fill, std::nullopt);
+    auto* capsule = new CardFrame(cornerRadius, Theme::fill, std::nullopt);
     auto* layout = new QHBoxLayout(capsule);
     layout->setContentsMargins(6, 0, 6, 0);
-    layout->addWidget(label(QString::fromStdString(plan), Theme::textMuted, 10.5));
+    layout->addWidget(ThemedLabel::line(QString::fromStdString(plan), Theme::textMuted, Theme::font(10.5)));
     capsule->setFixedHeight(18);
     return capsule;
 }
@@ -600,11 +571,11 @@ void MachineSettingsSheet::buildHeader(QVBoxLayout& column)
     auto& parts = *m_parts;
     auto* header = new QVBoxLayout;
     header->setSpacing(6);
-    parts.title = named(label(QString(), Theme::text, 20, QFont::DemiBold), QStringLiteral("machineSettings.title"));
+    parts.title = ThemedLabel::line(QString(), Theme::text, Theme::font(20, QFont::DemiBold), nullptr, QStringLiteral("machineSettings.title"));
     header->addWidget(parts.title);
-    header->addWidget(wrapped(QStringLiteral("Planner, builder and reviewer sessions run here for your tasks first, "
-                                             "and for teammates' shareable tasks in team slots."),
-                              Theme::textMuted, 13));
+    header->addWidget(ThemedLabel::wrapped(QStringLiteral("Planner, builder and reviewer sessions run here for your tasks first, "
+                                                          "and for teammates' shareable tasks in team slots."),
+                                           Theme::textMuted, Theme::font(13)));
     column.addLayout(header);
 }
 
@@ -616,17 +587,20 @@ void MachineSettingsSheet::buildSlots(QVBoxLayout& column)
     parts.automatic = switchBox(QStringLiteral("Work it out from the machine's cores"), QStringLiteral("machineSettings.automatic"));
     connect(parts.automatic, &QCheckBox::toggled, this, [this](bool on) { edit([on](SettingsDraft& d) { d.automatic = on; }); });
     slotGroup->addWidget(parts.automatic);
-    parts.automaticSessions = named(label(QString(), Theme::textMuted, 12.5), QStringLiteral("machineSettings.sessions.automatic"));
-    parts.automaticRow = row(label(QStringLiteral("Sessions at once"), Theme::text, 12.5), parts.automaticSessions);
+    parts.automaticSessions = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(12.5), nullptr,
+                                                QStringLiteral("machineSettings.sessions.automatic"));
+    parts.automaticRow = row(ThemedLabel::line(QStringLiteral("Sessions at once"), Theme::text, Theme::font(12.5)), parts.automaticSessions);
     slotGroup->addWidget(parts.automaticRow);
     parts.sessions = new QSpinBox;
     parts.sessions->setObjectName(QStringLiteral("machineSettings.sessions"));
     parts.sessions->setRange(0, int(mostSessions));
     connect(parts.sessions, &QSpinBox::valueChanged, this,
             [this](int value) { edit([value](SettingsDraft& d) { d.capacity = std::uint32_t(std::max(value, 0)); }); });
-    parts.fixedRow = row(label(QStringLiteral("Sessions at once"), Theme::text, 12.5), parts.sessions);
+    parts.fixedRow = row(ThemedLabel::line(QStringLiteral("Sessions at once"), Theme::text, Theme::font(12.5)), parts.sessions);
     slotGroup->addWidget(parts.fixedRow);
-    parts.sessionsError = errorLine(QStringLiteral("machineSettings.sessions.error"));
+    parts.sessionsError = ThemedLabel::wrapped(QString(), Theme::State::cancelled, Theme::font(11.5), nullptr,
+                                               QStringLiteral("machineSettings.sessions.error"));
+    parts.sessionsError->hide();
     slotGroup->addWidget(parts.sessionsError);
 
     parts.teamSlots = new QSpinBox;
@@ -635,8 +609,10 @@ void MachineSettingsSheet::buildSlots(QVBoxLayout& column)
             [this](int value) { edit([value](SettingsDraft& d) { d.teamSlots = std::uint32_t(std::max(value, 0)); }); });
     // The stepper shows the count itself, in words at none.
     parts.teamSlots->setSpecialValueText(QString::fromStdString(teamSlotsText(0)));
-    slotGroup->addWidget(row(label(QStringLiteral("Team slots"), Theme::text, 12.5), parts.teamSlots));
-    parts.teamSlotsError = errorLine(QStringLiteral("machineSettings.teamSlots.error"));
+    slotGroup->addWidget(row(ThemedLabel::line(QStringLiteral("Team slots"), Theme::text, Theme::font(12.5)), parts.teamSlots));
+    parts.teamSlotsError = ThemedLabel::wrapped(QString(), Theme::State::cancelled, Theme::font(11.5), nullptr,
+                                                QStringLiteral("machineSettings.teamSlots.error"));
+    parts.teamSlotsError->hide();
     slotGroup->addWidget(parts.teamSlotsError);
 
     parts.lendIdle = switchBox(QStringLiteral("Lend every idle slot to the team"), QStringLiteral("machineSettings.lendIdle"));
@@ -645,8 +621,8 @@ void MachineSettingsSheet::buildSlots(QVBoxLayout& column)
 
     auto* load = new QVBoxLayout;
     load->setSpacing(4);
-    parts.loadCapText = named(label(QString(), Theme::textMuted, 12.5), QStringLiteral("machineSettings.loadCap.text"));
-    load->addWidget(row(label(QStringLiteral("Don't start teammates' work above"), Theme::text, 12.5), parts.loadCapText));
+    parts.loadCapText = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(12.5), nullptr, QStringLiteral("machineSettings.loadCap.text"));
+    load->addWidget(row(ThemedLabel::line(QStringLiteral("Don't start teammates' work above"), Theme::text, Theme::font(12.5)), parts.loadCapText));
     parts.loadBar = new UsageBar(UsageBarLook{7, UsageBarLook::Marker::cap});
     parts.loadBar->setObjectName(QStringLiteral("machineSettings.loadBar"));
     load->addWidget(parts.loadBar);
@@ -654,9 +630,11 @@ void MachineSettingsSheet::buildSlots(QVBoxLayout& column)
     connect(parts.loadSlider, &QSlider::valueChanged, this,
             [this](int position) { edit([position](SettingsDraft& d) { d.loadCap = sliderValue(position); }); });
     load->addWidget(parts.loadSlider);
-    parts.loadLine = named(label(QString(), Theme::textMuted, 11.5), QStringLiteral("machineSettings.loadLine"));
+    parts.loadLine = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(11.5), nullptr, QStringLiteral("machineSettings.loadLine"));
     load->addWidget(parts.loadLine);
-    parts.loadCapError = errorLine(QStringLiteral("machineSettings.loadCap.error"));
+    parts.loadCapError = ThemedLabel::wrapped(QString(), Theme::State::cancelled, Theme::font(11.5), nullptr,
+                                              QStringLiteral("machineSettings.loadCap.error"));
+    parts.loadCapError->hide();
     load->addWidget(parts.loadCapError);
     slotGroup->addLayout(load);
 }
@@ -672,22 +650,24 @@ void MachineSettingsSheet::buildPlanLimits(QVBoxLayout& column)
     parts.limits = std::make_unique<KeyedWidgets>(*rows);
     auto* applies = new QHBoxLayout;
     applies->setSpacing(10);
-    applies->addWidget(label(QStringLiteral("Limits apply to"), Theme::textMuted, 12.5));
+    applies->addWidget(ThemedLabel::line(QStringLiteral("Limits apply to"), Theme::textMuted, Theme::font(12.5)));
     parts.teamOnly = new Segments({QStringLiteral("All work"), QStringLiteral("Teammates' work")},
                                   QStringLiteral("machineSettings.teamOnly"),
                                   [this](int index) { edit([index](SettingsDraft& d) { d.teamOnly = index == 1; }); });
     applies->addWidget(parts.teamOnly);
     limits->addLayout(applies);
-    parts.footnote = named(wrapped(QString(), Theme::textFaint, 11.5), QStringLiteral("machineSettings.footnote"));
+    parts.footnote = ThemedLabel::wrapped(QString(), Theme::textFaint, Theme::font(11.5), nullptr, QStringLiteral("machineSettings.footnote"));
     limits->addWidget(parts.footnote);
-    parts.capsError = errorLine(QStringLiteral("machineSettings.caps.error"));
+    parts.capsError = ThemedLabel::wrapped(QString(), Theme::State::cancelled, Theme::font(11.5), nullptr,
+                                           QStringLiteral("machineSettings.caps.error"));
+    parts.capsError->hide();
     limits->addWidget(parts.capsError);
 }
 
 void MachineSettingsSheet::buildSummary(QVBoxLayout& column)
 {
     auto& parts = *m_parts;
-    auto* summary = new Card(Theme::fillSubtle, std::nullopt);
+    auto* summary = new CardFrame(cornerRadius, Theme::fillSubtle, std::nullopt);
     summary->setObjectName(QStringLiteral("machineSettings.summary"));
     auto* summaryRow = new QHBoxLayout(summary);
     summaryRow->setContentsMargins(groupPadding, groupPadding, groupPadding, groupPadding);
@@ -695,7 +675,7 @@ void MachineSettingsSheet::buildSummary(QVBoxLayout& column)
     summaryRow->addWidget(new SymbolView("info.circle"_symbol, Theme::textMuted, 14), 0, Qt::AlignTop);
     auto* summaryColumn = new QVBoxLayout;
     summaryColumn->setSpacing(4);
-    parts.headline = named(wrapped(QString(), Theme::text, 12.5), QStringLiteral("machineSettings.headline"));
+    parts.headline = ThemedLabel::wrapped(QString(), Theme::text, Theme::font(12.5), nullptr, QStringLiteral("machineSettings.headline"));
     parts.headline->setFont(Theme::font(12.5, QFont::Medium));
     summaryColumn->addWidget(parts.headline);
     auto* lines = new QVBoxLayout;
@@ -711,9 +691,8 @@ void MachineSettingsSheet::buildTags(QVBoxLayout& column)
     auto& parts = *m_parts;
     QVBoxLayout* tags = nullptr;
     column.addWidget(sheetGroup(QStringLiteral("Tags"), QStringLiteral("machineSettings.tags"), tags));
-    parts.noDetected = named(wrapped(QStringLiteral("Nothing detected yet: its runner reports tags once it's updated and online."),
-                                     Theme::textFaint, 11.5),
-                             QStringLiteral("machineSettings.noDetectedTags"));
+    parts.noDetected = ThemedLabel::wrapped(QStringLiteral("Nothing detected yet: its runner reports tags once it's updated and online."),
+                                            Theme::textFaint, Theme::font(11.5), nullptr, QStringLiteral("machineSettings.noDetectedTags"));
     tags->addWidget(parts.noDetected);
     parts.detected = new QWidget;
     parts.detected->setObjectName(QStringLiteral("machineSettings.detectedTags"));
@@ -747,13 +726,17 @@ void MachineSettingsSheet::buildTags(QVBoxLayout& column)
     connect(parts.addTag, &QPushButton::clicked, this, add);
     addRow->addWidget(parts.addTag);
     tags->addLayout(addRow);
-    parts.tagRefusal = errorLine(QStringLiteral("machineSettings.newTag.refusal"));
+    parts.tagRefusal = ThemedLabel::wrapped(QString(), Theme::State::cancelled, Theme::font(11.5), nullptr,
+                                            QStringLiteral("machineSettings.newTag.refusal"));
+    parts.tagRefusal->hide();
     tags->addWidget(parts.tagRefusal);
-    parts.tagsError = errorLine(QStringLiteral("machineSettings.tags.error"));
+    parts.tagsError = ThemedLabel::wrapped(QString(), Theme::State::cancelled, Theme::font(11.5), nullptr,
+                                           QStringLiteral("machineSettings.tags.error"));
+    parts.tagsError->hide();
     tags->addWidget(parts.tagsError);
-    tags->addWidget(wrapped(QStringLiteral("Click a detected tag to hide it. Your own tags use lowercase letters, "
-                                           "digits and dashes."),
-                            Theme::textFaint, 11.5));
+    tags->addWidget(ThemedLabel::wrapped(QStringLiteral("Click a detected tag to hide it. Your own tags use lowercase letters, "
+                                                        "digits and dashes."),
+                                         Theme::textFaint, Theme::font(11.5)));
 }
 
 void MachineSettingsSheet::buildPause(QVBoxLayout& column)
@@ -784,7 +767,7 @@ void MachineSettingsSheet::buildPause(QVBoxLayout& column)
     parts.handOff->setFont(Theme::font(12.5));
     connect(parts.handOff, &QCheckBox::toggled, this, [this](bool on) { edit([on](SettingsDraft& d) { d.handOff = on; }); });
     pause->addWidget(parts.handOff);
-    parts.pauseHelp = named(wrapped(QString(), Theme::textFaint, 11.5), QStringLiteral("machineSettings.pauseHelp"));
+    parts.pauseHelp = ThemedLabel::wrapped(QString(), Theme::textFaint, Theme::font(11.5), nullptr, QStringLiteral("machineSettings.pauseHelp"));
     pause->addWidget(parts.pauseHelp);
 }
 
@@ -796,10 +779,12 @@ void MachineSettingsSheet::buildFooter(QVBoxLayout& outer)
     const int inset = embedded() ? 0 : sheetPadding;
     footer->setContentsMargins(inset, 12, inset, inset);
     footer->setSpacing(8);
-    parts.footerError = errorLine(QStringLiteral("machineSettings.footerError"));
+    parts.footerError = ThemedLabel::wrapped(QString(), Theme::State::cancelled, Theme::font(11.5), nullptr,
+                                             QStringLiteral("machineSettings.footerError"));
+    parts.footerError->hide();
     footer->addWidget(parts.footerError, 1);
     footer->addStretch(0);
-    parts.saved = label(QStringLiteral("Saved"), Theme::textMuted, 12, QFont::Normal);
+    parts.saved = ThemedLabel::line(QStringLiteral("Saved"), Theme::textMuted, Theme::font(12));
     parts.saved->setObjectName(QStringLiteral("machineSettings.saved"));
     parts.saved->hide();
     footer->addWidget(parts.saved);
@@ -918,10 +903,9 @@ QWidget* MachineSettingsSheet::makeLimits(const Wire::Machine& machine, const st
         return makeMachineCap(QStringLiteral("Stop at this much of the week"), QStringLiteral("machineSettings.weeklyCap"),
                               &SettingsDraft::weeklyCap, refreshers);
     if (key == "capsHint")
-        return named(wrapped(QStringLiteral("Applies to every agent account signed in here. "
-                                            "Per-account limits show up once an agent reports its usage."),
-                             Theme::textFaint, 11.5),
-                     QStringLiteral("machineSettings.capsHint"));
+        return ThemedLabel::wrapped(QStringLiteral("Applies to every agent account signed in here. "
+                                                   "Per-account limits show up once an agent reports its usage."),
+                                    Theme::textFaint, Theme::font(11.5), nullptr, QStringLiteral("machineSettings.capsHint"));
     const std::size_t index = std::stoul(key.substr(0, key.find('|')));
     return makeAccountLimits(machine.usage.at(index), int(index), refreshers);
 }
@@ -946,11 +930,11 @@ QWidget* MachineSettingsSheet::makeAccountLimits(const Wire::AgentUsage& usage, 
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     header->addWidget(new AgentIcon(usage.agent, 14, Theme::text));
-    header->addWidget(label(QString::fromStdString(agentTitle(usage.agent)), Theme::text, 13, QFont::DemiBold));
+    header->addWidget(ThemedLabel::line(QString::fromStdString(agentTitle(usage.agent)), Theme::text, Theme::font(13, QFont::DemiBold)));
     if (usage.plan)
         header->addWidget(planCapsule(*usage.plan));
     if (usage.account && usage.account->name)
-        header->addWidget(label(QString::fromStdString(*usage.account->name), Theme::textMuted, 12));
+        header->addWidget(ThemedLabel::line(QString::fromStdString(*usage.account->name), Theme::textMuted, Theme::font(12)));
     header->addStretch(1);
     layout->addLayout(header);
     const std::string agent = usage.agent;
@@ -990,7 +974,8 @@ void MachineSettingsSheet::refreshSummary(const Wire::Machine& machine)
         keys.push_back(std::to_string(index));
     auto& shown = *m_parts->summaryLines;
     shown.show(keys, [](const std::string& key) {
-        return named(wrapped(QString(), Theme::textMuted, 12), QStringLiteral("machineSettings.summaryLine.") + QString::fromStdString(key));
+        return ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(12), nullptr,
+                                    QStringLiteral("machineSettings.summaryLine.") + QString::fromStdString(key));
     });
     for (std::size_t index = 0; index < lines.size(); ++index)
         if (auto* line = qobject_cast<QLabel*>(shown.part(keys[index]))) {

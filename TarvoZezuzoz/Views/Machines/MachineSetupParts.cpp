@@ -1,6 +1,5 @@
 #include "MachineSetupParts.h"
 
-#include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QHBoxLayout>
@@ -171,25 +170,3 @@ void MachineSetupSegments::choose(int index)
     if (QAbstractButton* button = m_group.button(index))
         button->setChecked(true);
 }
-
-namespace MachineSetupLabels {
-
-ThemedLabel* label(const QString& text, ThemeColor color, double size, QFont::Weight weight)
-{
-    return new ThemedLabel(text, color, Theme::font(size, weight));
-}
-
-ThemedLabel* wrapped(const QString& text, ThemeColor color, double size)
-{
-    ThemedLabel* line = label(text, color, size);
-    line->setWordWrap(true);
-    return line;
-}
-
-ThemedLabel* named(ThemedLabel* line, const QString& name)
-{
-    line->setObjectName(name);
-    return line;
-}
-
-} // namespace MachineSetupLabels

@@ -15,8 +15,6 @@
 #include <functional>
 #include <optional>
 
-class ThemedLabel;
-
 // A rounded rectangle filled, and bordered when a border colour is given, behind its children.
 class MachineSetupBox final : public QWidget {
     Q_OBJECT
@@ -92,11 +90,3 @@ private:
     QButtonGroup m_group;
     std::function<void(int)> m_chosen;
 };
-
-namespace MachineSetupLabels {
-
-ThemedLabel* label(const QString& text, ThemeColor color, double size, QFont::Weight weight = QFont::Normal);
-ThemedLabel* wrapped(const QString& text, ThemeColor color, double size);
-ThemedLabel* named(ThemedLabel* line, const QString& name);
-
-} // namespace MachineSetupLabels

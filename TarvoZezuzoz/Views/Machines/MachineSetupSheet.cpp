@@ -26,7 +26,6 @@
 
 #include <vector>
 
-using namespace MachineSetupLabels;
 using namespace SymbolLiterals;
 
 namespace machinesetupsheetparts {
@@ -60,7 +59,7 @@ QWidget* titled(const QString& title, ThemedLabel* detail, const QString& name)
 {
     auto* holder = new QWidget;
     auto* layout = column(holder, 2);
-    layout->addWidget(named(label(title, Theme::text, 13, QFont::Medium), name + QStringLiteral(".title")));
+    layout->addWidget(ThemedLabel::line(title, Theme::text, Theme::font(13, QFont::Medium), nullptr, name + QStringLiteral(".title")));
     detail->setObjectName(name + QStringLiteral(".detail"));
     layout->addWidget(detail);
     return holder;
@@ -74,8 +73,8 @@ QWidget* section(const QString& title, const QString& detail, QWidget* content, 
     auto* layout = column(holder, 12);
     auto* heading = new QWidget(holder);
     auto* headingColumn = column(heading, 3);
-    headingColumn->addWidget(named(label(title, Theme::text, 14, QFont::DemiBold), name + QStringLiteral(".title")));
-    headingColumn->addWidget(named(wrapped(detail, Theme::textMuted, 12), name + QStringLiteral(".detail")));
+    headingColumn->addWidget(ThemedLabel::line(title, Theme::text, Theme::font(14, QFont::DemiBold), nullptr, name + QStringLiteral(".title")));
+    headingColumn->addWidget(ThemedLabel::wrapped(detail, Theme::textMuted, Theme::font(12), nullptr, name + QStringLiteral(".detail")));
     layout->addWidget(heading);
     auto* card = new MachineSetupBox(Theme::cardBG, Theme::stroke, 12, holder);
     auto* inside = new QVBoxLayout(card);
@@ -110,7 +109,7 @@ Stepper stepperRow(const QString& title, const QString& name, QWidget* context, 
     stepper.row->setObjectName(name);
     auto* layout = new QHBoxLayout(stepper.row);
     layout->setContentsMargins(0, 0, 0, 0);
-    stepper.detail = label(QString(), Theme::textMuted, 12);
+    stepper.detail = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(12));
     layout->addWidget(titled(title, stepper.detail, name), 1);
     auto* well = new MachineSetupBox(Theme::fill, std::nullopt, 7);
     auto* controls = new QHBoxLayout(well);
@@ -118,7 +117,7 @@ Stepper stepperRow(const QString& title, const QString& name, QWidget* context, 
     controls->setSpacing(0);
     stepper.minus = new MachineSetupButton("minus"_symbol, 10.5, stepSide, well);
     stepper.minus->setObjectName(name + QStringLiteral(".minus"));
-    stepper.value = named(label(QString(), Theme::text, 13, QFont::DemiBold), name + QStringLiteral(".value"));
+    stepper.value = ThemedLabel::line(QString(), Theme::text, Theme::font(13, QFont::DemiBold), nullptr, name + QStringLiteral(".value"));
     stepper.value->setAlignment(Qt::AlignCenter);
     stepper.value->setFixedWidth(28);
     stepper.plus = new MachineSetupButton("plus"_symbol, 10.5, stepSide, well);
@@ -138,7 +137,7 @@ MachineSetupSwitch* toggleRow(const QString& title, const QString& detail, const
     row->setObjectName(name);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(titled(title, wrapped(detail, Theme::textMuted, 12), name), 1);
+    layout->addWidget(titled(title, ThemedLabel::wrapped(detail, Theme::textMuted, Theme::font(12)), name), 1);
     auto* toggle = new MachineSetupSwitch(row);
     toggle->setObjectName(name + QStringLiteral(".switch"));
     toggle->setAccessibleName(title);
@@ -272,8 +271,8 @@ QWidget* MachineSetupSheet::buildHeader()
 
     auto* words = new QWidget;
     auto* wordsColumn = column(words, 4);
-    wordsColumn->addWidget(
-        named(label(QString::fromStdString(MachineSetupRules::title(m_sheet, m_openedID)), Theme::text, 20, QFont::DemiBold), QStringLiteral("setup.title")));
+    wordsColumn->addWidget(ThemedLabel::line(QString::fromStdString(MachineSetupRules::title(m_sheet, m_openedID)), Theme::text,
+                                             Theme::font(20, QFont::DemiBold), nullptr, QStringLiteral("setup.title")));
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
     m_parts->name = new QLineEdit(QString::fromStdString(m_machine.id));
@@ -290,7 +289,8 @@ QWidget* MachineSetupSheet::buildHeader()
     clear.setColor(QPalette::Base, Qt::transparent);
     m_parts->name->setPalette(clear);
     nameRow->addWidget(m_parts->name);
-    nameRow->addWidget(named(label(QStringLiteral("· ") + QString::fromStdString(m_machine.model), Theme::textMuted, 12.5), QStringLiteral("setup.model")));
+    nameRow->addWidget(ThemedLabel::line(QStringLiteral("· ") + QString::fromStdString(m_machine.model), Theme::textMuted, Theme::font(12.5), nullptr,
+                                         QStringLiteral("setup.model")));
     nameRow->addStretch(1);
     wordsColumn->addLayout(nameRow);
     row->addWidget(words, 1);
@@ -323,11 +323,12 @@ QWidget* MachineSetupSheet::buildSlots()
     auto* loadColumn = column(load, 7);
     auto* capRow = new QHBoxLayout;
     capRow->addWidget(titled(QStringLiteral("Pause team work under heavy load"),
-                             wrapped(QStringLiteral("Above this CPU and memory load, teammates' tasks won't start here. Yours still can."),
-                                     Theme::textMuted, 12),
+                             ThemedLabel::wrapped(QStringLiteral(
+                                                      "Above this CPU and memory load, teammates' tasks won't start here. Yours still can."),
+                                                  Theme::textMuted, Theme::font(12)),
                              QStringLiteral("setup.load")),
                       1);
-    m_parts->loadCap = named(label(QString(), Theme::text, 13, QFont::DemiBold), QStringLiteral("setup.loadCap"));
+    m_parts->loadCap = ThemedLabel::line(QString(), Theme::text, Theme::font(13, QFont::DemiBold), nullptr, QStringLiteral("setup.loadCap"));
     capRow->addWidget(m_parts->loadCap, 0, Qt::AlignVCenter);
     loadColumn->addLayout(capRow);
     m_parts->loadBar = new UsageBar(UsageBarLook{7, UsageBarLook::Marker::cap}, load);
@@ -339,7 +340,7 @@ QWidget* MachineSetupSheet::buildSlots()
     m_parts->loadSlider->setRange(AccountLimitRules::stepPosition(lowestLoadCap), AccountLimitRules::stepPosition(highestLoadCap));
     m_parts->loadSlider->setPageStep(1);
     loadColumn->addWidget(m_parts->loadSlider);
-    m_parts->loadNote = named(label(QString(), Theme::textMuted, 11.5), QStringLiteral("setup.loadNote"));
+    m_parts->loadNote = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(11.5), nullptr, QStringLiteral("setup.loadNote"));
     loadColumn->addWidget(m_parts->loadNote);
     layout->addWidget(load);
     connect(m_parts->loadSlider, &QSlider::valueChanged, this, [this](int position) {
@@ -363,7 +364,7 @@ QWidget* MachineSetupSheet::buildLimits()
     }
     auto* scopeRow = new QHBoxLayout;
     scopeRow->setSpacing(10);
-    scopeRow->addWidget(label(QStringLiteral("Limits apply to"), Theme::textMuted, 12.5));
+    scopeRow->addWidget(ThemedLabel::line(QStringLiteral("Limits apply to"), Theme::textMuted, Theme::font(12.5)));
     const QStringList scopes{QString::fromStdString(std::string(UsageLimit::text(UsageLimit::Scope::all))),
                              QString::fromStdString(std::string(UsageLimit::text(UsageLimit::Scope::team)))};
     m_parts->scope = new MachineSetupSegments(scopes, QStringLiteral("setup.scope"), [this](int index) {
@@ -372,7 +373,7 @@ QWidget* MachineSetupSheet::buildLimits()
     scopeRow->addWidget(m_parts->scope);
     scopeRow->addStretch(1);
     layout->addLayout(scopeRow);
-    m_parts->scopeNote = named(wrapped(QString(), Theme::textFaint, 11.5), QStringLiteral("setup.scopeNote"));
+    m_parts->scopeNote = ThemedLabel::wrapped(QString(), Theme::textFaint, Theme::font(11.5), nullptr, QStringLiteral("setup.scopeNote"));
     layout->addWidget(m_parts->scopeNote);
     return section(QStringLiteral("Usage limits"),
                    QStringLiteral("Stop starting new sessions here once an account reaches these levels, so you keep some of your "
@@ -390,7 +391,7 @@ QWidget* MachineSetupSheet::buildSummary()
     row->addWidget(new SymbolView("info.circle"_symbol, Theme::textMuted, 12), 0, Qt::AlignTop);
     auto* words = new QWidget;
     m_parts->lines = column(words, 4);
-    m_parts->headline = named(wrapped(QString(), Theme::text, 12.5), QStringLiteral("setup.summary.headline"));
+    m_parts->headline = ThemedLabel::wrapped(QString(), Theme::text, Theme::font(12.5), nullptr, QStringLiteral("setup.summary.headline"));
     m_parts->headline->setFont(Theme::font(12.5, QFont::Medium));
     m_parts->lines->addWidget(m_parts->headline);
     row->addWidget(words, 1);
@@ -405,7 +406,7 @@ QWidget* MachineSetupSheet::buildFooter()
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(sheetPadding, 0, sheetPadding, 0);
     row->setSpacing(10);
-    m_parts->refusal = named(label(QString(), Theme::State::cancelled, 12), QStringLiteral("setup.refusal"));
+    m_parts->refusal = ThemedLabel::line(QString(), Theme::State::cancelled, Theme::font(12), nullptr, QStringLiteral("setup.refusal"));
     m_parts->refusal->setElidedAtEnd(true);
     row->addWidget(m_parts->refusal);
     row->addStretch(1);
@@ -490,7 +491,7 @@ void MachineSetupSheet::refreshSummary()
     m_parts->headline->setText(QString::fromStdString(summary.headline));
     std::vector<ThemedLabel*>& shown = m_parts->summaryLines;
     while (shown.size() < summary.lines.size()) {
-        shown.push_back(named(wrapped(QString(), Theme::textMuted, 12), QStringLiteral("setup.summary.line")));
+        shown.push_back(ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(12), nullptr, QStringLiteral("setup.summary.line")));
         m_parts->lines->addWidget(shown.back());
     }
     while (shown.size() > summary.lines.size()) {

@@ -1,6 +1,6 @@
 #include "QueueSection.h"
 
-#include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include "ShareableChip.h"
 
 #include <TarvoZezuzoz/Components/AvatarPair.h>
@@ -31,18 +31,6 @@ constexpr int dividerIndent = 44;
 constexpr int positionSide = 20;
 constexpr double listCorner = 12;
 constexpr int shortestTitle = 40;
-
-// The list's rounded card with its border drawn inside.
-class ListFrame final : public QWidget {
-public:
-    explicit ListFrame(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        paintCardSurface(*this, listCorner, Theme::cardBG, Theme::stroke);
-    }
-};
 
 // The entry's place in the queue in a small filled circle.
 class PositionBadge final : public QWidget {
@@ -156,13 +144,6 @@ private:
     std::function<void()> m_open;
 };
 
-ThemedLabel* label(const std::string& text, ThemeColor color, const QFont& font, const QString& name, QWidget* parent)
-{
-    auto* shown = new ThemedLabel(QString::fromStdString(text), color, font, parent);
-    shown->setObjectName(name);
-    return shown;
-}
-
 } // namespace QueueSectionParts
 
 QueueSection::QueueSection(AppState& state, QWidget* parent) : QWidget(parent), m_state(state)
@@ -174,19 +155,19 @@ QueueSection::QueueSection(AppState& state, QWidget* parent) : QWidget(parent), 
 
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(QueueSectionParts::label("Queue", Theme::text, Theme::font(16, QFont::DemiBold), QStringLiteral("queue.heading"), this),
+    heading->addWidget(ThemedLabel::line(QStringLiteral("Queue"), Theme::text, Theme::font(16, QFont::DemiBold), this,
+                                         QStringLiteral("queue.heading")),
                        0, Qt::AlignBottom);
-    m_count = QueueSectionParts::label({}, Theme::textMuted, Theme::font(12.5), QStringLiteral("queue.count"), this);
+    m_count = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(12.5), this, QStringLiteral("queue.count"));
     heading->addWidget(m_count, 0, Qt::AlignBottom);
     heading->addStretch(1);
     column->addLayout(heading);
 
-    m_empty = QueueSectionParts::label(std::string(QueueSectionRules::emptyText), Theme::textFaint, Theme::font(12.5),
-                                       QStringLiteral("queue.empty"), this);
+    m_empty = ThemedLabel::line(std::string(QueueSectionRules::emptyText), Theme::textFaint, Theme::font(12.5), this, QStringLiteral("queue.empty"));
     m_empty->setContentsMargins(0, 6, 0, 6);
     column->addWidget(m_empty);
 
-    m_list = new QueueSectionParts::ListFrame(this);
+    m_list = new CardFrame(QueueSectionParts::listCorner, Theme::cardBG, Theme::stroke, this);
     m_list->setObjectName(QStringLiteral("queue.list"));
     auto* rows = new QVBoxLayout(m_list);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -269,8 +250,8 @@ QWidget* QueueSection::row(const QueueSectionRules::Entry& entry)
     texts->setSpacing(5);
     auto* top = new QHBoxLayout;
     top->setSpacing(7);
-    top->addWidget(QueueSectionParts::label(id, Theme::textMuted, Theme::monospacedFont(11.5), QStringLiteral("queue.taskID"), shown));
-    auto* title = QueueSectionParts::label({}, Theme::text, Theme::font(13, QFont::Medium), QStringLiteral("queue.title"), shown);
+    top->addWidget(ThemedLabel::line(id, Theme::textMuted, Theme::monospacedFont(11.5), shown, QStringLiteral("queue.taskID")));
+    auto* title = ThemedLabel::line(QString(), Theme::text, Theme::font(13, QFont::Medium), shown, QStringLiteral("queue.title"));
     title->setElidedAtEnd(true);
     // A long title gives way to the chips beside it, cut short at its end.
     title->setMinimumWidth(QueueSectionParts::shortestTitle);
@@ -281,7 +262,7 @@ QWidget* QueueSection::row(const QueueSectionRules::Entry& entry)
     top->addWidget(dot, 0, Qt::AlignVCenter);
     top->addStretch(1);
     texts->addLayout(top);
-    auto* reason = QueueSectionParts::label({}, Theme::textMuted, Theme::font(12), QStringLiteral("queue.reason"), shown);
+    auto* reason = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(12), shown, QStringLiteral("queue.reason"));
     reason->setWordWrap(true);
     texts->addWidget(reason);
     line->addLayout(texts, 1);

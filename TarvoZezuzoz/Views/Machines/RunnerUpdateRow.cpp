@@ -39,13 +39,6 @@ const Wire::Machine* machineWithID(const std::vector<Wire::Machine>& machines, c
     return found == machines.end() ? nullptr : &*found;
 }
 
-ThemedLabel* label(const QString& text, ThemeColor color, double size, const QString& name, QWidget* parent)
-{
-    auto* shown = new ThemedLabel(text, color, Theme::font(size), parent);
-    shown->setObjectName(name);
-    return shown;
-}
-
 // The journal of the runner's service, read once when the window opens.
 void showJournal(QWidget* parent)
 {
@@ -221,7 +214,7 @@ void RunnerUpdateRow::addMark(Symbol symbol, ThemeColor color)
 void RunnerUpdateRow::addText(const QString& text)
 {
     using namespace runnerupdaterowparts;
-    m_line->addWidget(label(text, Theme::text, fontSize, QStringLiteral("runnerUpdate.text"), this), 0, Qt::AlignVCenter);
+    m_line->addWidget(ThemedLabel::line(text, Theme::text, Theme::font(fontSize), this, QStringLiteral("runnerUpdate.text")), 0, Qt::AlignVCenter);
 }
 
 void RunnerUpdateRow::addProgress(const QString& text)
@@ -284,9 +277,10 @@ void RunnerUpdateRow::addFailure(const Wire::Machine& machine, const Phase& phas
     QString first = QStringLiteral("Couldn't update the runner");
     if (phase.version)
         first += QStringLiteral(" to ") + QString::fromStdString(*phase.version);
-    lines->addWidget(label(first, Theme::text, fontSize, QStringLiteral("runnerUpdate.text"), failure));
+    lines->addWidget(ThemedLabel::line(first, Theme::text, Theme::font(fontSize), failure, QStringLiteral("runnerUpdate.text")));
     if (phase.message) {
-        auto* message = label(QString::fromStdString(*phase.message), Theme::textMuted, messageSize, QStringLiteral("runnerUpdate.message"), failure);
+        auto* message = ThemedLabel::line(QString::fromStdString(*phase.message), Theme::textMuted, Theme::font(messageSize), failure,
+                                          QStringLiteral("runnerUpdate.message"));
         message->setWordWrap(true);
         message->setTextInteractionFlags(Qt::TextSelectableByMouse);
         message->setMaximumHeight(QFontMetrics(message->font()).lineSpacing() * 3);

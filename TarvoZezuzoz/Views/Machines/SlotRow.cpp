@@ -3,6 +3,7 @@
 #include "LocalCardParts.h"
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/LocalOwnership.h>
@@ -67,7 +68,7 @@ QWidget* statusLabel(const SlotRowRules::OccupantStatus& status, const ZezuzozTa
 
 QWidget* lentChip(QWidget* parent)
 {
-    auto* chip = new LocalCardParts::Panel({.fill = LocalCardParts::faded(Theme::accent, 0.12), .capsule = true}, parent);
+    auto* chip = CardFrame::capsule(LocalCardParts::faded(Theme::accent, 0.12), parent);
     chip->setObjectName(QStringLiteral("slot.lent"));
     chip->setFixedHeight(16);
     auto* row = new QHBoxLayout(chip);

@@ -4,7 +4,7 @@
 #include "MockupTabs.h"
 
 #include <TarvoZezuzoz/Components/Buttons.h>
-#include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/SegmentedControl.h>
 #include <TarvoZezuzoz/Components/SoftShadow.h>
@@ -52,20 +52,14 @@ QHBoxLayout* mockupRow(int spacing)
     return row;
 }
 
-// The change request's field: a card-coloured rounded box outlined in the planning colour at half
-// strength, the text field lying on it without a frame of its own.
-class DraftFrame final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        ThemeColor outline = Theme::State::planning;
-        outline.light.alpha = outline.dark.alpha = 0.5;
-        paintCardSurface(*this, 8, Theme::cardBG, outline);
-    }
-};
+// The change request's field lies on a card-coloured box outlined in the planning colour at half
+// strength, the text field without a frame of its own.
+ThemeColor draftOutline()
+{
+    ThemeColor outline = Theme::State::planning;
+    outline.light.alpha = outline.dark.alpha = 0.5;
+    return outline;
+}
 
 // The canvas: the dotted backdrop behind the mock, clipped to a rounded outline, with the shadows
 // its browser frames and terminal panels cast on it.
@@ -182,7 +176,7 @@ QWidget* MockupsSection::changeBox()
     m_box->setObjectName(QStringLiteral("mockups.changeBox"));
     QHBoxLayout* row = mockupRow(8);
     m_box->setLayout(row);
-    auto* frame = new DraftFrame(m_box);
+    auto* frame = new CardFrame(8, Theme::cardBG, draftOutline(), m_box);
     frame->setObjectName(QStringLiteral("mockups.draftFrame"));
     frame->setFixedHeight(32);
     QHBoxLayout* inside = mockupRow(0);

@@ -73,11 +73,6 @@ protected:
     }
 };
 
-ThemedLabel* hint(const QString& text, QWidget* parent)
-{
-    return new ThemedLabel(text, Theme::textFaint, Theme::font(11.5), parent);
-}
-
 QString quotedQuery(const std::string& query)
 {
     return QStringLiteral("“") + QString::fromStdString(query) + QStringLiteral("”");
@@ -180,13 +175,13 @@ QWidget* CommandPaletteView::buildFooter()
     auto* line = new QHBoxLayout(footer);
     line->setContentsMargins(16, 0, 16, 0);
     line->setSpacing(14);
-    line->addWidget(hint(QStringLiteral("↑↓ to move"), footer));
-    line->addWidget(hint(QStringLiteral("↩ to open"), footer));
-    m_back = hint(QStringLiteral("esc to close"), footer);
+    line->addWidget(ThemedLabel::line(QStringLiteral("↑↓ to move"), Theme::textFaint, Theme::font(11.5), footer));
+    line->addWidget(ThemedLabel::line(QStringLiteral("↩ to open"), Theme::textFaint, Theme::font(11.5), footer));
+    m_back = ThemedLabel::line(QStringLiteral("esc to close"), Theme::textFaint, Theme::font(11.5), footer);
     m_back->setObjectName(QStringLiteral("palette.escapeHint"));
     line->addWidget(m_back);
     line->addStretch(1);
-    m_filters = hint(QStringLiteral("Filter with goal:auth  state:reviewing  mine"), footer);
+    m_filters = ThemedLabel::line(QStringLiteral("Filter with goal:auth  state:reviewing  mine"), Theme::textFaint, Theme::font(11.5), footer);
     m_filters->setObjectName(QStringLiteral("palette.filterHint"));
     line->addWidget(m_filters);
     return footer;

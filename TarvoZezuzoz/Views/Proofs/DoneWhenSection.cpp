@@ -3,7 +3,7 @@
 #include "CriterionRow.h"
 #include "ProofMeter.h"
 
-#include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/KeptHeightsLayout.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
@@ -28,15 +28,6 @@
 using namespace SymbolLiterals;
 
 namespace {
-
-// The card under the rows: the card colour with a hairline inside its edge.
-class CriteriaCard final : public QWidget {
-public:
-    explicit CriteriaCard(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("doneWhen.card")); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override { paintCardSurface(*this, event->rect(), 10, Theme::cardBG, Theme::stroke); }
-};
 
 std::string rowKey(std::size_t index)
 {
@@ -86,15 +77,15 @@ private:
 };
 
 DoneWhenSection::DoneWhenSection(AppState& state, std::string taskID, QWidget* parent, std::chrono::milliseconds budget)
-    : QWidget(parent),
-      m_state(state),
-      m_taskID(std::move(taskID)),
-      m_count(new ThemedLabel({}, Theme::textMuted, Theme::font(11.5, QFont::Medium), this)),
-      m_meter(new ProofMeter({}, this)),
-      m_builder(new ThemedLabel({}, Theme::textMuted, Theme::font(12), this)),
-      m_card(new CriteriaCard(this)),
-      m_addCheck(nullptr),
-      m_budget(budget)
+    : QWidget(parent)
+    , m_state(state)
+    , m_taskID(std::move(taskID))
+    , m_count(new ThemedLabel({}, Theme::textMuted, Theme::font(11.5, QFont::Medium), this))
+    , m_meter(new ProofMeter({}, this))
+    , m_builder(new ThemedLabel({}, Theme::textMuted, Theme::font(12), this))
+    , m_card(new CardFrame(10, Theme::cardBG, Theme::stroke, this))
+    , m_addCheck(nullptr)
+    , m_budget(budget)
 {
     setObjectName(QStringLiteral("DoneWhenSection"));
     auto* column = new QVBoxLayout(this);
@@ -112,6 +103,7 @@ DoneWhenSection::DoneWhenSection(AppState& state, std::string taskID, QWidget* p
     m_builder->setWordWrap(true);
     m_builder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(m_builder);
+    m_card->setObjectName(QStringLiteral("doneWhen.card"));
     auto* rows = new KeptHeightsLayout<QVBoxLayout>(m_card);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);

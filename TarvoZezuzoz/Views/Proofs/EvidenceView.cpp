@@ -52,15 +52,6 @@ QHBoxLayout* row(int spacing)
     return line;
 }
 
-ThemedLabel* wrappingLabel(const QString& text, ThemeColor color, const QFont& font, QWidget* parent)
-{
-    ThemedLabel* label = ThemedLabel::line(text, color, font, parent);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    return label;
-}
-
 // The stand-in picture: a gradient backdrop with a mock window, dimmed under a play mark for a
 // recording, with the duration badge in its corner.
 class MediaPicture final : public QWidget {
@@ -199,7 +190,10 @@ AttestedProof::AttestedProof(const DoneCriterion::Attested& attested, QWidget* p
     line->addStretch(1);
     column->addLayout(line);
     if (attested.reason) {
-        auto* reason = wrappingLabel(QStringLiteral("“") + verbatim(*attested.reason) + QStringLiteral("”"), Theme::textMuted, Theme::font(11.5), this);
+        auto* reason = ThemedLabel::wrapped(QStringLiteral("“") + verbatim(*attested.reason) + QStringLiteral("”"), Theme::textMuted,
+                                            Theme::font(11.5), this);
+        reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        reason->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         reason->setObjectName(QStringLiteral("attested.reason"));
         column->addWidget(reason);
     }
@@ -219,13 +213,17 @@ TerminalProof::TerminalProof(const std::string& command, const std::vector<std::
     auto* prompt = ThemedLabel::line(QStringLiteral("$"), terminalPrompt, font, this);
     prompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     line->addWidget(prompt, 0, Qt::AlignTop);
-    auto* shown = wrappingLabel(verbatim(command), terminalCommand, font, this);
+    auto* shown = ThemedLabel::wrapped(verbatim(command), terminalCommand, font, this);
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     shown->setObjectName(QStringLiteral("terminal.command"));
     line->addWidget(shown, 1);
     column->addLayout(line);
     for (const std::string& text : output) {
         // An empty line keeps a line's height.
-        auto* outputLine = wrappingLabel(text.empty() ? QStringLiteral(" ") : verbatim(text), terminalOutput, font, this);
+        auto* outputLine = ThemedLabel::wrapped(text.empty() ? QStringLiteral(" ") : verbatim(text), terminalOutput, font, this);
+        outputLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        outputLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         outputLine->setObjectName(QStringLiteral("terminal.output"));
         column->addWidget(outputLine);
     }

@@ -4,7 +4,7 @@
 #include "CheckRow.h"
 #include <TarvoZezuzoz/Views/Shared/GitHubMarks.h>
 
-#include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/FlowLayout.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolLink.h>
@@ -75,14 +75,6 @@ protected:
 
 private:
     Symbol m_icon;
-};
-
-class CheckListBox final : public QWidget {
-public:
-    explicit CheckListBox(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("pullRequest.checks")); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 9, Theme::fillSubtle, Theme::stroke); }
 };
 
 } // namespace
@@ -273,7 +265,8 @@ QWidget* PullRequestCard::summary(const PullRequest& pr)
 
 QWidget* PullRequestCard::checkList()
 {
-    m_list = new CheckListBox(this);
+    m_list = new CardFrame(9, Theme::fillSubtle, Theme::stroke, this);
+    m_list->setObjectName(QStringLiteral("pullRequest.checks"));
     auto* column = new QVBoxLayout(m_list);
     column->setContentsMargins(0, 3, 0, 3);
     column->setSpacing(0);

@@ -16,14 +16,6 @@
 
 namespace {
 
-ThemedLabel* tipText(const QString& text, double opacity, double size, QFont::Weight weight, const char* name, QWidget* parent)
-{
-    auto* label = new ThemedLabel(text, railFaded(Theme::tooltipText, opacity), Theme::font(size, weight), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setWordWrap(false);
-    return label;
-}
-
 } // namespace
 
 RailTip::RailTip(const QString& title, const std::optional<QString>& note, const std::optional<QString>& detail, QWidget* anchor)
@@ -38,13 +30,14 @@ RailTip::RailTip(const QString& title, const std::optional<QString>& note, const
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(shadowMargin + 9, shadowMargin, shadowMargin + 9, shadowMargin);
     row->setSpacing(7);
-    row->addWidget(tipText(title, 1, 12, QFont::DemiBold, "rail.tip.title", this));
+    row->addWidget(
+        ThemedLabel::line(title, railFaded(Theme::tooltipText, 1), Theme::font(12, QFont::DemiBold), this, QStringLiteral("rail.tip.title")));
     if (note) {
         row->addSpacing(-3);
-        row->addWidget(tipText(*note, 0.55, 12, QFont::Normal, "rail.tip.note", this));
+        row->addWidget(ThemedLabel::line(*note, railFaded(Theme::tooltipText, 0.55), Theme::font(12), this, QStringLiteral("rail.tip.note")));
     }
     if (detail)
-        row->addWidget(tipText(*detail, 0.65, 11.5, QFont::Normal, "rail.tip.detail", this));
+        row->addWidget(ThemedLabel::line(*detail, railFaded(Theme::tooltipText, 0.65), Theme::font(11.5), this, QStringLiteral("rail.tip.detail")));
     setFixedHeight(boxHeight + 2 * shadowMargin);
     setFixedWidth(sizeHint().width());
 }

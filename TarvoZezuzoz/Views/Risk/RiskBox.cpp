@@ -6,7 +6,7 @@
 #include "RiskFactorRow.h"
 #include "RiskPolicyPopover.h"
 
-#include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
@@ -37,25 +37,6 @@ ThemeColor riskFaded(ThemeColor color, double opacity)
     color.light.alpha *= opacity;
     color.dark.alpha *= opacity;
     return color;
-}
-
-// A banner of the box: tinted with its colour at 8 %, bordered at 25 %, with round corners.
-class RiskTintedBanner final : public QWidget {
-public:
-    RiskTintedBanner(ThemeColor tint, QWidget* parent) : QWidget(parent), m_tint(tint) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 9, riskFaded(m_tint, 0.08), riskFaded(m_tint, 0.25)); }
-
-private:
-    ThemeColor m_tint;
-};
-
-ThemedLabel* riskWrapped(const QString& text, ThemeColor color, const QFont& font, QWidget* parent)
-{
-    auto* label = new ThemedLabel(text, color, font, parent);
-    label->setWordWrap(true);
-    return label;
 }
 
 QVBoxLayout* riskColumn(QWidget* box, int spacing)
@@ -234,7 +215,7 @@ QWidget* RiskBox::requirements(const RiskAssessment& risk)
 
 QWidget* RiskBox::acceptance(const ZezuzozTask& task, const RiskAcceptance& accepted)
 {
-    auto* banner = new RiskTintedBanner(Theme::State::merged, this);
+    auto* banner = CardFrame::tinted(9, Theme::State::merged, this);
     banner->setObjectName(QStringLiteral("riskBox.acceptance"));
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(10, 8, 10, 8);
@@ -242,11 +223,12 @@ QWidget* RiskBox::acceptance(const ZezuzozTask& task, const RiskAcceptance& acce
     row->addWidget(new AgentAvatar(accepted.acceptedBy, 18, false, false, banner), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* sentence = riskWrapped(riskText(RiskBoxRules::acceptanceSentence(accepted, task.goalName)), riskFaded(Theme::text, 0.9), Theme::font(12), banner);
+    auto* sentence = ThemedLabel::wrapped(riskText(RiskBoxRules::acceptanceSentence(accepted, task.goalName)), riskFaded(Theme::text, 0.9),
+                                          Theme::font(12), banner);
     sentence->setObjectName(QStringLiteral("riskBox.acceptanceText"));
     texts->addWidget(sentence);
     if (accepted.note) {
-        auto* note = riskWrapped(riskText(RiskBoxRules::quotedNote(*accepted.note)), Theme::textMuted, Theme::font(11), banner);
+        auto* note = ThemedLabel::wrapped(riskText(RiskBoxRules::quotedNote(*accepted.note)), Theme::textMuted, Theme::font(11), banner);
         note->setObjectName(QStringLiteral("riskBox.acceptanceNote"));
         texts->addWidget(note);
     }
@@ -256,7 +238,7 @@ QWidget* RiskBox::acceptance(const ZezuzozTask& task, const RiskAcceptance& acce
 
 QWidget* RiskBox::splitOffer(const ZezuzozTask& task, int parts)
 {
-    auto* banner = new RiskTintedBanner(Theme::State::awaitingApproval, this);
+    auto* banner = CardFrame::tinted(9, Theme::State::awaitingApproval, this);
     banner->setObjectName(QStringLiteral("riskBox.split"));
     auto* stack = new QVBoxLayout(banner);
     stack->setContentsMargins(10, 9, 10, 9);
@@ -264,7 +246,8 @@ QWidget* RiskBox::splitOffer(const ZezuzozTask& task, int parts)
     auto* first = new QHBoxLayout;
     first->setSpacing(8);
     first->addWidget(new SymbolView("scissors"_symbol, Theme::State::awaitingApproval, 12, banner), 0, Qt::AlignTop);
-    auto* sentence = riskWrapped(riskText(RiskBoxRules::splitSentence(task, parts, m_state.policy())), riskFaded(Theme::text, 0.9), Theme::font(12), banner);
+    auto* sentence = ThemedLabel::wrapped(riskText(RiskBoxRules::splitSentence(task, parts, m_state.policy())), riskFaded(Theme::text, 0.9),
+                                          Theme::font(12), banner);
     sentence->setObjectName(QStringLiteral("riskBox.splitText"));
     first->addWidget(sentence, 1);
     stack->addLayout(first);

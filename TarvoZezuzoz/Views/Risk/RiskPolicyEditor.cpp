@@ -46,13 +46,6 @@ QString policyText(const std::string& text)
     return QString::fromStdString(text);
 }
 
-ThemedLabel* footnote(const QString& text, QWidget* parent)
-{
-    auto* note = new ThemedLabel(text, Theme::textMuted, Theme::font(11.5), parent);
-    note->setWordWrap(true);
-    return note;
-}
-
 QHBoxLayout* policyRow(QWidget* parent, const QString& label, QWidget* value)
 {
     auto* row = new QHBoxLayout;
@@ -123,10 +116,10 @@ RiskPolicyEditor::RiskPolicyEditor(AppState& state, QWidget* parent) : QWidget(p
     QVBoxLayout* stack = policyColumn(this, 18);
     stack->setContentsMargins(18, 18, 18, 18);
     stack->addWidget(header());
-    m_locked = footnote(QString(), this);
+    m_locked = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(11.5), this);
     m_locked->setObjectName(QStringLiteral("riskPolicy.locked"));
     stack->addWidget(m_locked);
-    m_mark = footnote(QString(), this);
+    m_mark = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(11.5), this);
     m_mark->setObjectName(QStringLiteral("riskPolicy.mark"));
     stack->addWidget(m_mark);
     m_body = new QWidget(this);
@@ -236,7 +229,7 @@ QWidget* RiskPolicyEditor::taskBudget()
         modes->addSegment(title, id)->setObjectName(id ? QStringLiteral("riskPolicy.handOff") : QStringLiteral("riskPolicy.ask"));
     connect(m_handOff, &QButtonGroup::idClicked, this, [this](int id) { write([id](RiskPolicy& p) { p.handOffOverBudget = id == 1; }); });
     stack->addLayout(policyRow(box, tr("When a task goes over"), modes));
-    m_handOffNote = footnote(QString(), box);
+    m_handOffNote = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(11.5), box);
     m_handOffNote->setObjectName(QStringLiteral("riskPolicy.handOffNote"));
     stack->addWidget(m_handOffNote);
     return box;
@@ -264,7 +257,7 @@ QWidget* RiskPolicyEditor::classifier()
             m_promptEdited = true;
     });
     stack->addWidget(m_prompt);
-    m_classifierNote = footnote(QString(), box);
+    m_classifierNote = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(11.5), box);
     m_classifierNote->setObjectName(QStringLiteral("riskPolicy.classifierNote"));
     stack->addWidget(m_classifierNote);
     return box;
@@ -274,9 +267,9 @@ QWidget* RiskPolicyEditor::riskChecks()
 {
     auto* box = new QWidget;
     QVBoxLayout* stack = policyColumn(box, 8);
-    stack->addWidget(footnote(tr("A change's risk is the highest of the planner's read, each check it trips, and medium over the PR "
-                                 "budget. Path checks match the diff's files; the planner cites rules that apply."),
-                              box));
+    stack->addWidget(ThemedLabel::wrapped(tr("A change's risk is the highest of the planner's read, each check it trips, and medium over the PR "
+                                             "budget. Path checks match the diff's files; the planner cites rules that apply."),
+                                          Theme::textMuted, Theme::font(11.5), box));
     auto* rows = new QWidget(box);
     m_areas.emplace(*policyColumn(rows, 8));
     stack->addWidget(rows);
@@ -356,9 +349,9 @@ QWidget* RiskPolicyEditor::goals()
 {
     auto* box = new QWidget;
     QVBoxLayout* stack = policyColumn(box, 8);
-    stack->addWidget(footnote(tr("Accepting risk lets the factory merge without human review once proofs and CI pass. Who accepted it, "
-                                 "and when, is recorded."),
-                              box));
+    stack->addWidget(ThemedLabel::wrapped(tr("Accepting risk lets the factory merge without human review once proofs and CI pass. Who accepted it, "
+                                             "and when, is recorded."),
+                                          Theme::textMuted, Theme::font(11.5), box));
     auto* rows = new QWidget(box);
     m_goals.emplace(*policyColumn(rows, 6));
     stack->addWidget(rows);

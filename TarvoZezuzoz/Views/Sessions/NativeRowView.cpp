@@ -38,16 +38,6 @@ protected:
     }
 };
 
-ThemedLabel* rowText(const QString& text, ThemeColor color, const QFont& font, const QString& name)
-{
-    auto* label = new ThemedLabel(text, color, font);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    return label;
-}
-
 // The person's message at the trailing edge: as wide as its text, never nearer the leading edge
 // than the gap, wrapping beyond that.
 class UserMessageRow final : public QWidget {
@@ -62,8 +52,9 @@ public:
         bubble->setObjectName(QStringLiteral("userBubble"));
         auto* inside = new QHBoxLayout(bubble);
         inside->setContentsMargins(bubblePadding.width(), bubblePadding.height(), bubblePadding.width(), bubblePadding.height());
-        m_text = rowText(QString::fromStdString(user.text), Theme::text, Theme::font(NativePanel::messageSize),
-                                QStringLiteral("userText"));
+        m_text = ThemedLabel::wrapped(QString::fromStdString(user.text), Theme::text, Theme::font(NativePanel::messageSize), nullptr,
+                                      QStringLiteral("userText"));
+        m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         inside->addWidget(m_text);
         line->addWidget(bubble);
         m_text->fitWrapped(textRoom(bubbleGap * 4));
@@ -110,8 +101,9 @@ QWidget* turnNoteRow(const NativeRow::TurnNote& note)
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
     line->addWidget(new SymbolView(interrupted ? "stop.circle"_symbol : "exclamationmark.triangle.fill"_symbol, colour, 12));
-    auto* title = rowText(NativeRowTexts::turnNoteTitle(note.state, note.message), colour, Theme::font(12, QFont::Medium),
-                                 QStringLiteral("turnNoteTitle"));
+    auto* title = ThemedLabel::wrapped(NativeRowTexts::turnNoteTitle(note.state, note.message), colour, Theme::font(12, QFont::Medium), nullptr,
+                                       QStringLiteral("turnNoteTitle"));
+    title->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     line->addWidget(title, 1);
     return row;
 }
@@ -119,7 +111,9 @@ QWidget* turnNoteRow(const NativeRow::TurnNote& note)
 QWidget* otherRow(const NativeRow::Other& other)
 {
     auto* row = new BarredText;
-    auto* text = rowText(QString::fromStdString(other.summary), Theme::textMuted, Theme::monospacedFont(12), QStringLiteral("otherText"));
+    auto* text = ThemedLabel::wrapped(QString::fromStdString(other.summary), Theme::textMuted, Theme::monospacedFont(12), nullptr,
+                                      QStringLiteral("otherText"));
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text->setMaximumHeight(text->fontMetrics().lineSpacing() * otherLines);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     row->layout()->addWidget(text);

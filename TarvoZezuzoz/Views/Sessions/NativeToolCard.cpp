@@ -46,20 +46,14 @@ Symbol toolSymbol(std::string_view tool)
     return found ? *found : "wrench.and.screwdriver"_symbol;
 }
 
-ThemedLabel* toolLabel(const QString& text, ThemeColor color, const QFont& font, const QString& name)
-{
-    auto* shown = new ThemedLabel(text, color, font);
-    shown->setObjectName(name);
-    return shown;
-}
-
 QWidget* toolTruncationMark()
 {
     auto* capsule = new NativePanel(NativeSurface{Theme::fill, 1, std::nullopt, 1, 8});
     capsule->setObjectName(QStringLiteral("toolTruncated"));
     auto* layout = new QHBoxLayout(capsule);
     layout->setContentsMargins(6, 2, 6, 2);
-    layout->addWidget(toolLabel(QStringLiteral("truncated"), Theme::textFaint, Theme::font(10.5, QFont::DemiBold), QStringLiteral("toolTruncatedText")));
+    layout->addWidget(ThemedLabel::line(QStringLiteral("truncated"), Theme::textFaint, Theme::font(10.5, QFont::DemiBold), nullptr,
+                                        QStringLiteral("toolTruncatedText")));
     capsule->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return capsule;
 }
@@ -94,7 +88,8 @@ QWidget* NativeToolCard::makeHeader()
     auto* icon = new SymbolView(toolSymbol(m_call.name), Theme::accent, 11.5);
     icon->setObjectName(QStringLiteral("toolIcon"));
     row->addWidget(icon);
-    row->addWidget(toolLabel(QString::fromStdString(m_call.name), Theme::text, Theme::font(12, QFont::DemiBold), QStringLiteral("toolName")));
+    row->addWidget(
+        ThemedLabel::line(QString::fromStdString(m_call.name), Theme::text, Theme::font(12, QFont::DemiBold), nullptr, QStringLiteral("toolName")));
     auto* subject = new NativeMiddleElidedLabel(QString::fromStdString(NativeToolCall::subject(m_call)), Theme::textMuted);
     subject->setObjectName(QStringLiteral("toolSubject"));
     subject->setFont(Theme::monospacedFont(12));
@@ -104,10 +99,10 @@ QWidget* NativeToolCard::makeHeader()
     if (m_call.diff) {
         const auto lines = NativeDiffLine::parse(*m_call.diff);
         const QFont counts = Theme::monospacedFont(11, QFont::Medium);
-        row->addWidget(toolLabel(QStringLiteral("+%1").arg(NativeDiffLine::count(lines, NativeDiffLine::Kind::added)),
-                             Theme::State::merged, counts, QStringLiteral("toolAdded")));
-        row->addWidget(toolLabel(QStringLiteral("−%1").arg(NativeDiffLine::count(lines, NativeDiffLine::Kind::removed)),
-                             Theme::State::cancelled, counts, QStringLiteral("toolRemoved")));
+        row->addWidget(ThemedLabel::line(QStringLiteral("+%1").arg(NativeDiffLine::count(lines, NativeDiffLine::Kind::added)), Theme::State::merged,
+                                         counts, nullptr, QStringLiteral("toolAdded")));
+        row->addWidget(ThemedLabel::line(QStringLiteral("−%1").arg(NativeDiffLine::count(lines, NativeDiffLine::Kind::removed)),
+                                         Theme::State::cancelled, counts, nullptr, QStringLiteral("toolRemoved")));
     }
     row->addWidget(makeStatus());
     return header;

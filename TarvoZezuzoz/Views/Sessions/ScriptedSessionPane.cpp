@@ -61,29 +61,6 @@ QFont paneTerminalFont(double size)
     return font;
 }
 
-ThemedLabel* label(const QString& text, ThemeColor color, const QFont& font, const char* name = nullptr)
-{
-    auto* made = new ThemedLabel(text, color, font);
-    if (name)
-        made->setObjectName(QLatin1String(name));
-    return made;
-}
-
-// A label that gives up room when its row is too narrow, cut with an ellipsis and read whole under
-// the pointer: the pane's rows say more than a narrow window holds.
-ThemedLabel* yielding(ThemedLabel* made)
-{
-    made->setElidedAtEnd(true);
-    return made;
-}
-
-// A label that wraps onto the lines below, as a terminal wraps what is wider than its screen.
-ThemedLabel* wrapping(ThemedLabel* made)
-{
-    made->setWordWrap(true);
-    return made;
-}
-
 QHBoxLayout* row(QWidget* owner, int spacing, QMargins margins = {})
 {
     auto* layout = new QHBoxLayout(owner);
@@ -184,9 +161,10 @@ public:
         setCursor(open ? Qt::PointingHandCursor : Qt::ArrowCursor);
         auto* layout = row(this, 8);
         const ThemeColor violet = termColor(Term::violet);
-        auto* mark = label(highlighted ? QStringLiteral("\u276F") : QStringLiteral(" "), violet, termFont(), "optionMark");
-        auto* title = wrapping(label(QString::number(index + 1) + QStringLiteral(". ") + text(), highlighted ? violet : termColor(Term::text),
-                                     termFont(), "optionText"));
+        auto* mark = ThemedLabel::line(highlighted ? QStringLiteral("\u276F") : QStringLiteral(" "), violet, termFont(), nullptr,
+                                       QStringLiteral("optionMark"));
+        auto* title = ThemedLabel::wrapped(QString::number(index + 1) + QStringLiteral(". ") + text(), highlighted ? violet : termColor(Term::text),
+                                           termFont(), nullptr, QStringLiteral("optionText"));
         for (QWidget* part : {static_cast<QWidget*>(mark), static_cast<QWidget*>(title)}) {
             // A button hands its children its button-text role; these labels keep their own colour.
             part->setForegroundRole(QPalette::WindowText);
@@ -230,7 +208,8 @@ QWidget* liveMark()
     auto* dot = new LineBox({green, Qt::transparent, 0, 3.5});
     dot->setFixedSize(7, 7);
     liveRow->addWidget(dot);
-    liveRow->addWidget(label(QCoreApplication::translate("ScriptedSessionPane", "LIVE"), termColor(green), Theme::font(10.5, QFont::Bold)));
+    liveRow->addWidget(
+        ThemedLabel::line(QCoreApplication::translate("ScriptedSessionPane", "LIVE"), termColor(green), Theme::font(10.5, QFont::Bold)));
     return live;
 }
 
@@ -240,7 +219,7 @@ QWidget* machineLabel(const Machine& machine)
     holder->setObjectName(QStringLiteral("machineLabel"));
     auto* machineRow = row(holder, 4);
     machineRow->addWidget(new SymbolView(machineSymbol(machine.kind), termColor(Term::text), 12));
-    machineRow->addWidget(yielding(label(qs(machine.id), termColor(Term::text), paneTerminalFont(12), "machineName")));
+    machineRow->addWidget(ThemedLabel::elided(qs(machine.id), termColor(Term::text), paneTerminalFont(12), nullptr, QStringLiteral("machineName")));
     return holder;
 }
 
@@ -261,7 +240,7 @@ QWidget* ruled(const QString& text)
     auto* lead = rule();
     lead->setFixedWidth(30);
     layout->addWidget(lead, 0, Qt::AlignVCenter);
-    layout->addWidget(label(text, termColor(Term::violet), paneTerminalFont(systemLineSize), "systemLine"));
+    layout->addWidget(ThemedLabel::line(text, termColor(Term::violet), paneTerminalFont(systemLineSize), nullptr, QStringLiteral("systemLine")));
     layout->addWidget(rule(), 1, Qt::AlignVCenter);
     return holder;
 }
@@ -278,8 +257,8 @@ QWidget* prefixed(const QString& mark, QColor markColor, const QString& text, co
 {
     auto* holder = new QWidget;
     auto* layout = row(holder, 8, margins);
-    layout->addWidget(label(mark, termColor(markColor), termFont()), 0, Qt::AlignTop);
-    auto* body = label(text, termColor(Term::text), termFont(), name);
+    layout->addWidget(ThemedLabel::line(mark, termColor(markColor), termFont()), 0, Qt::AlignTop);
+    auto* body = ThemedLabel::line(text, termColor(Term::text), termFont(), nullptr, name);
     body->setWordWrap(wraps);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(body, 1);
@@ -292,7 +271,7 @@ QWidget* diffLine(const std::string& text, QColor color, const char* name)
     fill.setAlphaF(0.09f);
     auto* box = new LineBox({fill});
     auto* layout = row(box, 0);
-    layout->addWidget(label(QStringLiteral("     ") + qs(text), termColor(color), termFont(), name), 1);
+    layout->addWidget(ThemedLabel::line(QStringLiteral("     ") + qs(text), termColor(color), termFont(), nullptr, name), 1);
     return box;
 }
 
@@ -305,8 +284,8 @@ QWidget* textLine(const TermLine::Text& line)
         border.setAlphaF(0.5f);
         auto* box = new LineBox({Qt::transparent, border, 1, 6});
         auto* layout = row(box, 8, {12, 8, 12, 8});
-        layout->addWidget(label(QStringLiteral("\u273B"), termColor(Term::orange), termFont()));
-        layout->addWidget(label(qs(line.text), termColor(Term::dim), termFont(), "bannerLine"));
+        layout->addWidget(ThemedLabel::line(QStringLiteral("\u273B"), termColor(Term::orange), termFont()));
+        layout->addWidget(ThemedLabel::line(qs(line.text), termColor(Term::dim), termFont(), nullptr, QStringLiteral("bannerLine")));
         layout->addStretch();
         return wrapped(box, {0, 0, 0, 8});
     }
@@ -319,7 +298,7 @@ QWidget* textLine(const TermLine::Text& line)
     case K::assistant:
         return prefixed(QStringLiteral("\u23FA"), Term::text, qs(line.text), "assistantLine", {0, 6, 0, 0}, true);
     case K::output:
-        return label(qs(line.text), termColor(Term::dim), termFont(), "outputLine");
+        return ThemedLabel::line(qs(line.text), termColor(Term::dim), termFont(), nullptr, QStringLiteral("outputLine"));
     case K::added:
         return diffLine(line.text, Term::green, "addedLine");
     case K::removed:
@@ -335,9 +314,10 @@ QWidget* toolLine(const TermLine::Tool& tool)
     auto* holder = new QWidget;
     holder->setObjectName(QStringLiteral("toolLine"));
     auto* layout = row(holder, 0, {0, 6, 0, 0});
-    layout->addWidget(label(QStringLiteral("\u23FA "), termColor(Term::green), termFont()));
-    layout->addWidget(label(qs(tool.name), termColor(Term::text), termFont(true), "toolName"));
-    layout->addWidget(label(QStringLiteral("(") + qs(tool.detail) + QStringLiteral(")"), termColor(Term::text), termFont(), "toolDetail"));
+    layout->addWidget(ThemedLabel::line(QStringLiteral("\u23FA "), termColor(Term::green), termFont()));
+    layout->addWidget(ThemedLabel::line(qs(tool.name), termColor(Term::text), termFont(true), nullptr, QStringLiteral("toolName")));
+    layout->addWidget(ThemedLabel::line(QStringLiteral("(") + qs(tool.detail) + QStringLiteral(")"), termColor(Term::text), termFont(), nullptr,
+                                        QStringLiteral("toolDetail")));
     layout->addStretch();
     return holder;
 }
@@ -424,8 +404,9 @@ QWidget* ScriptedSessionPane::titleBar(const ZezuzozTask& task)
     layout->addWidget(liveMark());
     if (where.machine)
         layout->addWidget(machineLabel(*where.machine));
-    layout->addWidget(yielding(label(qs("tmux · tarvo:" + SessionScript::lowerID(task.id) + " · " + cli), termColor(Term::dim), paneTerminalFont(12), "tmuxTitle")));
-    auto* latency = label(QStringLiteral("38 ms"), termColor(Term::dim), paneTerminalFont(11), "latency");
+    layout->addWidget(ThemedLabel::elided(qs("tmux · tarvo:" + SessionScript::lowerID(task.id) + " · " + cli), termColor(Term::dim),
+                                          paneTerminalFont(12), nullptr, QStringLiteral("tmuxTitle")));
+    auto* latency = ThemedLabel::line(QStringLiteral("38 ms"), termColor(Term::dim), paneTerminalFont(11), nullptr, QStringLiteral("latency"));
     latency->setToolTip(tr("Relayed through %1").arg(QStringLiteral("relay-fra1.tarvo.dev")));
     layout->addWidget(latency);
     layout->addStretch(1);
@@ -434,7 +415,8 @@ QWidget* ScriptedSessionPane::titleBar(const ZezuzozTask& task)
     auto* faces = new Facepile(watchers, 20, termColor(Term::chrome));
     faces->setObjectName(QStringLiteral("watchers"));
     layout->addWidget(faces);
-    layout->addWidget(yielding(label(qs(SessionScript::watchingText(watchers.size())), termColor(Term::dim), Theme::font(11.5), "watching")));
+    layout->addWidget(ThemedLabel::elided(qs(SessionScript::watchingText(watchers.size())), termColor(Term::dim), Theme::font(11.5), nullptr,
+                                          QStringLiteral("watching")));
     layout->addWidget(driverChip(task));
 
     const std::string command = SessionScript::attachCommand(where.machine ? where.machine->id : std::string(), task.id);
@@ -455,7 +437,8 @@ QWidget* ScriptedSessionPane::driverChip(const ZezuzozTask& task)
     auto* layout = row(chip, 8);
     if (m_state.iDrive(task.id)) {
         layout->addWidget(new SymbolView("keyboard.fill"_symbol, termColor(Term::violet), 10));
-        layout->addWidget(label(tr("You're driving"), termColor(Term::violet), Theme::font(11.5, QFont::DemiBold), "driving"));
+        layout->addWidget(
+            ThemedLabel::line(tr("You're driving"), termColor(Term::violet), Theme::font(11.5, QFont::DemiBold), nullptr, QStringLiteral("driving")));
         auto* handBack = new ChipButton(tr("Hand back to %1").arg(qs(agentName(task, "agent"))), true, "handBack");
         connect(handBack, &QAbstractButton::clicked, this, [this] { m_state.handBack(m_taskID); });
         layout->addWidget(handBack);
@@ -463,7 +446,8 @@ QWidget* ScriptedSessionPane::driverChip(const ZezuzozTask& task)
     }
     if (task.agent) {
         layout->addWidget(new AgentAvatar(*task.agent, 16));
-        layout->addWidget(yielding(label(tr("%1 driving").arg(qs(task.agent->name)), termColor(Term::text), Theme::font(11.5, QFont::Medium), "driving")));
+        layout->addWidget(ThemedLabel::elided(tr("%1 driving").arg(qs(task.agent->name)), termColor(Term::text), Theme::font(11.5, QFont::Medium),
+                                              nullptr, QStringLiteral("driving")));
     }
     const SessionScript::Placement where = m_state.sessionPlacement(task.id);
     if (SessionScript::canDrive(task, where, ZezuzozData::me())) {
@@ -479,7 +463,7 @@ QWidget* ScriptedSessionPane::driverChip(const ZezuzozTask& task)
     watchOnly->setToolTip(tr("This runs in %1's personal slot. Only they can type here.").arg(qs(owner)));
     auto* watchRow = row(watchOnly, 4);
     watchRow->addWidget(new SymbolView("lock"_symbol, termColor(Term::dim), 11));
-    watchRow->addWidget(label(tr("Watch only"), termColor(Term::dim), Theme::font(11.5)));
+    watchRow->addWidget(ThemedLabel::line(tr("Watch only"), termColor(Term::dim), Theme::font(11.5)));
     layout->addWidget(watchOnly);
     return chip;
 }
@@ -526,7 +510,7 @@ QWidget* ScriptedSessionPane::questionBox(const TermLine& line, const ZezuzozTas
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
-    column->addWidget(wrapping(label(qs(question.text), termColor(Term::text), termFont(true), "questionText")));
+    column->addWidget(ThemedLabel::wrapped(qs(question.text), termColor(Term::text), termFont(true), nullptr, QStringLiteral("questionText")));
     for (std::size_t i = 0; i < question.options.size(); ++i) {
         auto* option = new OptionRow(i, question.options[i], open && i == 0, open);
         connect(option, &QAbstractButton::clicked, this, [this, text = question.options[i]] { choose(text); });
@@ -534,7 +518,7 @@ QWidget* ScriptedSessionPane::questionBox(const TermLine& line, const ZezuzozTas
     }
     if (open) {
         const QString hint = m_state.iDrive(m_taskID) ? tr("Enter to confirm · Esc to cancel") : tr("Take the wheel (or click an option) to answer here");
-        column->addWidget(label(hint, termColor(Term::dim), paneTerminalFont(systemLineSize), "questionHint"));
+        column->addWidget(ThemedLabel::line(hint, termColor(Term::dim), paneTerminalFont(systemLineSize), nullptr, QStringLiteral("questionHint")));
     }
     return wrapped(box, {0, 8, 0, 8});
 }
@@ -549,7 +533,7 @@ QWidget* ScriptedSessionPane::promptLine(const ZezuzozTask& task)
     box->setObjectName(QStringLiteral("promptLine"));
     box->setFixedHeight(promptLineHeight);
     auto* layout = row(box, 8, {10, 0, 10, 0});
-    layout->addWidget(label(QStringLiteral(">"), termColor(driving ? Term::text : Term::dim), termFont()));
+    layout->addWidget(ThemedLabel::line(QStringLiteral(">"), termColor(driving ? Term::text : Term::dim), termFont()));
     if (driving) {
         m_field = new QLineEdit(m_input);
         m_field->setObjectName(QStringLiteral("promptField"));
@@ -572,7 +556,8 @@ QWidget* ScriptedSessionPane::promptLine(const ZezuzozTask& task)
         layout->addWidget(m_field, 1);
     } else {
         const bool canDrive = SessionScript::canDrive(task, m_state.sessionPlacement(task.id), ZezuzozData::me());
-        layout->addWidget(label(canDrive ? tr("Watching. Take the wheel to type.") : tr("Watching."), termColor(Term::dim), termFont(), "promptWatching"));
+        layout->addWidget(ThemedLabel::line(canDrive ? tr("Watching. Take the wheel to type.") : tr("Watching."), termColor(Term::dim), termFont(),
+                                            nullptr, QStringLiteral("promptWatching")));
         layout->addStretch(1);
     }
     return wrapped(box, {0, 12, 0, 0});
@@ -585,19 +570,21 @@ QWidget* ScriptedSessionPane::statusLine(const ZezuzozTask& task)
     bar->setFixedHeight(statusLineHeight);
     auto* layout = row(bar, 0);
     const QFont font = paneTerminalFont(systemLineSize);
-    auto* name = label(QStringLiteral(" [tarvo] "), termColor(Term::bg), font, "statusName");
+    auto* name = ThemedLabel::line(QStringLiteral(" [tarvo] "), termColor(Term::bg), font, nullptr, QStringLiteral("statusName"));
     name->setAutoFillBackground(true);
     QPalette green = name->palette();
     green.setColor(QPalette::Window, Term::green);
     name->setPalette(green);
     layout->addWidget(name);
-    layout->addWidget(label(qs(" 0:" + SessionScript::agentCommand(task) + "* "), termColor(Term::text), font, "statusWindow"));
-    layout->addWidget(label(QStringLiteral(" 1:shell "), termColor(Term::dim), font));
-    layout->addWidget(label(QStringLiteral(" 2:logs "), termColor(Term::dim), font));
+    layout->addWidget(ThemedLabel::line(qs(" 0:" + SessionScript::agentCommand(task) + "* "), termColor(Term::text), font, nullptr,
+                                        QStringLiteral("statusWindow")));
+    layout->addWidget(ThemedLabel::line(QStringLiteral(" 1:shell "), termColor(Term::dim), font));
+    layout->addWidget(ThemedLabel::line(QStringLiteral(" 2:logs "), termColor(Term::dim), font));
     layout->addStretch(1);
     const SessionScript::Placement where = m_state.sessionPlacement(task.id);
     const std::string machine = where.machine ? where.machine->id : std::string();
-    layout->addWidget(yielding(label(qs(machine + " · " + SessionScript::lowerID(task.id) + " · 00:41 "), termColor(Term::dim), font, "statusRight")));
+    layout->addWidget(ThemedLabel::elided(qs(machine + " · " + SessionScript::lowerID(task.id) + " · 00:41 "), termColor(Term::dim), font, nullptr,
+                                          QStringLiteral("statusRight")));
     return bar;
 }
 

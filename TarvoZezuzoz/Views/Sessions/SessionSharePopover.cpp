@@ -36,14 +36,6 @@ QString shareText(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-ThemedLabel* shareWrapped(const QString& text, ThemeColor color, const QFont& font)
-{
-    auto* label = new ThemedLabel(text, color, font);
-    label->setWordWrap(true);
-    label->setFixedWidth(contentWidth);
-    return label;
-}
-
 QHBoxLayout* shareRow(QWidget* owner, int spacing)
 {
     auto* layout = new QHBoxLayout(owner);
@@ -255,7 +247,8 @@ QWidget* SessionSharePopover::makeHeader()
     auto* title = new ThemedLabel(tr("Share this session"), Theme::text, Theme::font(15, QFont::DemiBold));
     title->setObjectName(QStringLiteral("shareTitle"));
     column->addWidget(title);
-    m_detail = shareWrapped(QString(), Theme::textMuted, Theme::font(12));
+    m_detail = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(12));
+    m_detail->setFixedWidth(contentWidth);
     m_detail->setObjectName(QStringLiteral("shareDetail"));
     column->addWidget(m_detail);
     return header;

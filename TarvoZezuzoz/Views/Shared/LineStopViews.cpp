@@ -178,13 +178,6 @@ void LineStoppedBanner::paintEvent(QPaintEvent*)
 
 namespace {
 
-ThemedLabel* wrapped(const QString& text, ThemeColor color, double size, QWidget* parent)
-{
-    auto* label = new ThemedLabel(text, color, Theme::font(size), parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 StopTheLinePopover::StopTheLinePopover(AppState& state, QWidget* anchor)
@@ -205,11 +198,12 @@ StopTheLinePopover::StopTheLinePopover(AppState& state, QWidget* anchor)
                                     Theme::font(14, QFont::DemiBold), this);
     heading->setObjectName(QStringLiteral("stopLine.heading"));
     column->addWidget(heading);
-    column->addWidget(wrapped(QStringLiteral("Nothing merges into it, on any goal, until someone lifts the hold: auto-merge "
-                                             "countdowns stop and Merge is refused. Tasks keep building and reviewing."),
-                              Theme::textMuted, 12, this));
+    column->addWidget(ThemedLabel::wrapped(QStringLiteral("Nothing merges into it, on any goal, until someone lifts the hold: auto-merge "
+                                                          "countdowns stop and Merge is refused. Tasks keep building and reviewing."),
+                                           Theme::textMuted, Theme::font(12), this));
     if (m_state.stopLineChoices().empty()) {
-        auto* none = wrapped(QStringLiteral("No repositories yet: goals pick theirs in Settings › Repositories."), Theme::textMuted, 12, this);
+        auto* none = ThemedLabel::wrapped(QStringLiteral("No repositories yet: goals pick theirs in Settings › Repositories."), Theme::textMuted,
+                                          Theme::font(12), this);
         none->setObjectName(QStringLiteral("stopLine.noRepos"));
         column->addWidget(none);
         return;
@@ -237,7 +231,7 @@ void StopTheLinePopover::addHolds(QLayout& column)
         lines->addWidget(new ThemedLabel(QString::fromStdString(hold.repo), Theme::text, mono, entry));
         auto* row = new QHBoxLayout;
         const std::string age = LiveAdapter::ago(hold.at, m_state.clock().wallNow());
-        row->addWidget(wrapped(QString::fromStdString(LineStop::detail(hold, age)), Theme::textMuted, 12, entry), 1);
+        row->addWidget(ThemedLabel::wrapped(QString::fromStdString(LineStop::detail(hold, age)), Theme::textMuted, Theme::font(12), entry), 1);
         auto* lift = new QPushButton(QStringLiteral("Lift"), entry);
         lift->setObjectName(QStringLiteral("stopLine.lift"));
         connect(lift, &QAbstractButton::clicked, this, [this, hold] {
@@ -280,7 +274,7 @@ void StopTheLinePopover::addPicker(QLayout& column)
     connect(m_reason, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.setStopLineReason(text.toStdString()); });
     connect(m_reason, &QLineEdit::returnPressed, this, [this] { m_state.stopTheLine(); });
     column.addWidget(m_reason);
-    m_note = wrapped(QString(), Theme::textMuted, 11, this);
+    m_note = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(11), this);
     m_note->setObjectName(QStringLiteral("stopLine.note"));
     column.addWidget(m_note);
 

@@ -40,14 +40,12 @@ void setWrappedText(ThemedLabel& label, const QString& text)
     label.setFixedHeight(text.isEmpty() ? 0 : label.heightForWidth(OnboardingView::columnWidth));
 }
 
-ThemedLabel* wrapped(const QString& text, ThemeColor color, const QFont& font, const QString& name)
+// A wrapped label as one of the column's texts: centred, the column's width, as tall as its lines.
+ThemedLabel* inColumn(ThemedLabel* label)
 {
-    auto* label = new ThemedLabel(QString(), color, font);
-    label->setObjectName(name);
-    label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter);
     label->setFixedWidth(OnboardingView::columnWidth);
-    setWrappedText(*label, text);
+    setWrappedText(*label, label->text());
     return label;
 }
 
@@ -107,8 +105,8 @@ QWidget* OnboardingView::header()
     auto* layout = column(holder, 8);
     layout->addWidget(new TarvoMark(markSide, holder), 0, Qt::AlignHCenter);
     layout->addSpacing(6);
-    m_title = wrapped(QString(), Theme::text, Theme::font(22, QFont::DemiBold), QStringLiteral("onboarding.title"));
-    m_subtitle = wrapped(QString(), Theme::textMuted, Theme::font(13), QStringLiteral("onboarding.subtitle"));
+    m_title = inColumn(ThemedLabel::wrapped(QString(), Theme::text, Theme::font(22, QFont::DemiBold), nullptr, QStringLiteral("onboarding.title")));
+    m_subtitle = inColumn(ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(13), nullptr, QStringLiteral("onboarding.subtitle")));
     layout->addWidget(m_title, 0, Qt::AlignHCenter);
     layout->addWidget(m_subtitle, 0, Qt::AlignHCenter);
     return holder;
@@ -129,7 +127,7 @@ QWidget* OnboardingView::addressStep()
     m_address->setClearButtonEnabled(true);
     label->setBuddy(m_address);
     layout->addWidget(m_address);
-    m_error = wrapped(QString(), Theme::State::cancelled, Theme::font(12), QStringLiteral("onboarding.error"));
+    m_error = inColumn(ThemedLabel::wrapped(QString(), Theme::State::cancelled, Theme::font(12), nullptr, QStringLiteral("onboarding.error")));
     m_error->setAlignment(Qt::AlignLeft);
     layout->addWidget(m_error);
     auto* proceed = named(new PrimaryButton(QStringLiteral("Continue"), std::nullopt), QStringLiteral("onboarding.continue"));
@@ -174,8 +172,8 @@ QWidget* OnboardingView::waitingStep()
     auto* step = new QWidget;
     step->setObjectName(QStringLiteral("onboarding.waitingStep"));
     auto* layout = column(step, 12);
-    layout->addWidget(wrapped(QStringLiteral("Open the sign-in page and enter this code:"), Theme::text, Theme::font(13),
-                              QStringLiteral("onboarding.codeHint")),
+    layout->addWidget(inColumn(ThemedLabel::wrapped(QStringLiteral("Open the sign-in page and enter this code:"), Theme::text, Theme::font(13),
+                                                    nullptr, QStringLiteral("onboarding.codeHint"))),
                       0, Qt::AlignHCenter);
     m_code = new ThemedLabel(QString(), Theme::text, codeFont(), step);
     m_code->setObjectName(QStringLiteral("onboarding.code"));
@@ -191,7 +189,7 @@ QWidget* OnboardingView::waitingStep()
     buttonRow->addWidget(open);
     buttonRow->addWidget(copy);
     layout->addWidget(buttons, 0, Qt::AlignHCenter);
-    m_pageAddress = wrapped(QString(), Theme::textFaint, Theme::font(11), QStringLiteral("onboarding.pageAddress"));
+    m_pageAddress = inColumn(ThemedLabel::wrapped(QString(), Theme::textFaint, Theme::font(11), nullptr, QStringLiteral("onboarding.pageAddress")));
     layout->addWidget(m_pageAddress, 0, Qt::AlignHCenter);
 
     auto* waiting = new QWidget(step);

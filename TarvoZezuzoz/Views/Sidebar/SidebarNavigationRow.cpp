@@ -11,15 +11,6 @@
 
 namespace {
 
-ThemedLabel* numberLabel(const char* name, ThemeColor color, QFont::Weight weight, QWidget* parent)
-{
-    QFont font = Theme::font(11, weight);
-    auto* label = new ThemedLabel(QString(), color, font, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->hide();
-    return label;
-}
-
 void showText(ThemedLabel& label, const std::optional<std::string>& text)
 {
     const QString shown = text ? QString::fromStdString(*text) : QString();
@@ -32,9 +23,10 @@ void showText(ThemedLabel& label, const std::optional<std::string>& text)
 } // namespace
 
 SidebarNavigationRow::SidebarNavigationRow(const SidebarNavRow& row, QWidget* parent)
-    : SidebarRow(parent), m_destination(row.destination),
-      m_badge(numberLabel("badge", Theme::State::awaitingApproval, QFont::DemiBold, this)),
-      m_count(numberLabel("count", Theme::textMuted, QFont::Normal, this))
+    : SidebarRow(parent)
+    , m_destination(row.destination)
+    , m_badge(ThemedLabel::line(QString(), Theme::State::awaitingApproval, Theme::font(11, QFont::DemiBold), this, QStringLiteral("badge")))
+    , m_count(ThemedLabel::line(QString(), Theme::textMuted, Theme::font(11), this, QStringLiteral("count")))
 {
     setObjectName(QStringLiteral("sidebar.nav.") + QString::fromStdString(row.destination.encoded()));
     auto* symbol = new SymbolView(SidebarSymbols::of(row.symbol), foreground(false), 12, this);

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -37,11 +38,6 @@ QString identity(DecisionCard which)
     return {};
 }
 
-ThemedLabel* text(const std::string& shown, ThemeColor color, const QFont& font, QWidget* parent)
-{
-    return new ThemedLabel(QString::fromStdString(shown), color, font, parent);
-}
-
 QWidget* column(int spacing)
 {
     auto* box = new QWidget;
@@ -63,7 +59,7 @@ QLayout* checksRow(const PullRequest& pr, QWidget* parent)
 {
     QHBoxLayout* row = line(6);
     row->addWidget(new ChecksBadge(pr.checks, Theme::textMuted, parent));
-    auto* headline = text(checksHeadline(pr.checks), Theme::textMuted, Theme::font(11.5), parent);
+    auto* headline = ThemedLabel::line(checksHeadline(pr.checks), Theme::textMuted, Theme::font(11.5), parent);
     headline->setObjectName(QStringLiteral("checks.headline"));
     row->addWidget(headline);
     row->addStretch(1);

@@ -34,15 +34,9 @@ namespace DetailsParts {
 
 constexpr int labelWidth = 70;
 
-ThemedLabel* text(const std::string& shown, ThemeColor color, const QFont& font, QWidget* parent)
+// Holds a value to two wrapped lines, the whole of it in the hover help.
+ThemedLabel* inTwoLines(ThemedLabel* label)
 {
-    return new ThemedLabel(QString::fromStdString(shown), color, font, parent);
-}
-
-// Wrapped text of at most two lines, the whole of it in the hover help.
-ThemedLabel* twoLines(const std::string& shown, ThemeColor color, QWidget* parent)
-{
-    auto* label = text(shown, color, Theme::font(12.5), parent);
     // Wraps in the room the row gives it, up to 260 wide, never wider than the card.
     label->setLineLimit(2);
     label->setMaximumWidth(260);
@@ -56,7 +50,7 @@ QWidget* taskLink(const std::string& id, const QFont& font, std::function<void()
     auto* link = new ClickableRow(std::move(open), parent);
     auto* box = new QHBoxLayout(link);
     box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(text(id, Theme::accent, font, link));
+    box->addWidget(ThemedLabel::line(id, Theme::accent, font, link));
     return link;
 }
 
@@ -67,7 +61,7 @@ public:
     {
         auto* box = new QHBoxLayout(this);
         box->setContentsMargins(6, 2, 6, 2);
-        box->addWidget(text(tag, Theme::text, Theme::monospacedFont(11, QFont::Medium), this));
+        box->addWidget(ThemedLabel::line(tag, Theme::text, Theme::monospacedFont(11, QFont::Medium), this));
         setToolTip(QString::fromStdString(tagHelp(tag)));
     }
 
@@ -231,9 +225,12 @@ QWidget* TaskDetailsGrid::rowValue(DetailRow row, const ZezuzozTask& task)
     switch (row) {
     case DetailRow::goal: return goalValue(task);
     case DetailRow::effort: return effortValue(task);
-    case DetailRow::repo: return DetailsParts::text(*task.repo, Theme::text, Theme::monospacedFont(12), this);
+    case DetailRow::repo:
+        return ThemedLabel::line(*task.repo, Theme::text, Theme::monospacedFont(12), this);
     case DetailRow::buildsOn: return buildsOnValue(task);
-    case DetailRow::waiting: return DetailsParts::twoLines(waitingOnText(task, m_state.tasks()).value_or(""), Theme::State::awaitingApproval, this);
+    case DetailRow::waiting:
+        return DetailsParts::inTwoLines(
+            ThemedLabel::line(waitingOnText(task, m_state.tasks()).value_or(""), Theme::State::awaitingApproval, Theme::font(12.5), this));
     case DetailRow::blocks: return blocksValue(task);
     case DetailRow::otherRepos: return followUpsValue(task);
     case DetailRow::owner: return ownerValue(task);
@@ -245,13 +242,15 @@ QWidget* TaskDetailsGrid::rowValue(DetailRow row, const ZezuzozTask& task)
     case DetailRow::schedule: {
         const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(m_state.clock().wallNow().time_since_epoch());
         const QDate start = ZezuzozData::timelineStart(m_state.liveData(), QDateTime::fromMSecsSinceEpoch(now.count())).date();
-        return DetailsParts::text(scheduleLine(task.span, start), Theme::text, Theme::font(12.5), this);
+        return ThemedLabel::line(scheduleLine(task.span, start), Theme::text, Theme::font(12.5), this);
     }
-    case DetailRow::plan: return DetailsParts::text(planLine(task), Theme::text, Theme::font(12.5), this);
-    case DetailRow::proofs: return DetailsParts::text(proofsLine(task), Theme::text, Theme::font(12.5), this);
+    case DetailRow::plan:
+        return ThemedLabel::line(planLine(task), Theme::text, Theme::font(12.5), this);
+    case DetailRow::proofs:
+        return ThemedLabel::line(proofsLine(task), Theme::text, Theme::font(12.5), this);
     case DetailRow::changes: return changesValue(task);
     case DetailRow::branch: {
-        auto* branch = DetailsParts::text(branchLine(task), Theme::text, Theme::monospacedFont(11.5), this);
+        auto* branch = ThemedLabel::line(branchLine(task), Theme::text, Theme::monospacedFont(11.5), this);
         branch->setElidedAtEnd(true);
         branch->setMaximumWidth(220);
         return branch;
@@ -267,7 +266,7 @@ QWidget* TaskDetailsGrid::goalValue(const ZezuzozTask& task)
     QWidget* row = DetailsParts::line(this, 5);
     DetailsParts::add(row, new ColorDot(unknown ? Theme::textMuted : ThemeColor::of(goal.color), row));
     const std::string name = unknown && !task.goalName.empty() ? task.goalName : goal.name;
-    DetailsParts::add(row, DetailsParts::text(name, Theme::text, Theme::font(12.5), row));
+    DetailsParts::add(row, ThemedLabel::line(name, Theme::text, Theme::font(12.5), row));
     return row;
 }
 
@@ -307,14 +306,14 @@ QWidget* TaskDetailsGrid::followUpsValue(const ZezuzozTask& task)
         QWidget* row = DetailsParts::line(column, 6);
         row->setObjectName(QStringLiteral("followUp.%1").arg(i));
         row->setToolTip(QString::fromStdString(followUp.title));
-        DetailsParts::add(row, DetailsParts::text(followUp.repo, Theme::text, Theme::monospacedFont(11.5), row));
+        DetailsParts::add(row, ThemedLabel::line(followUp.repo, Theme::text, Theme::monospacedFont(11.5), row));
         if (followUp.task) {
             const std::string id = *followUp.task;
             auto* link = DetailsParts::taskLink(id, Theme::monospacedFont(11.5, QFont::Medium), [this, id] { TaskCardsSupport::openTaskSoon(m_state, id); }, row);
             link->setObjectName(QStringLiteral("followUp.task"));
             DetailsParts::add(row, link);
         } else {
-            DetailsParts::add(row, DetailsParts::text(tr("once approved").toStdString(), Theme::textFaint, Theme::font(12.5), row));
+            DetailsParts::add(row, ThemedLabel::line(tr("once approved").toStdString(), Theme::textFaint, Theme::font(12.5), row));
         }
         lines->addWidget(row);
     }
@@ -363,15 +362,16 @@ QWidget* TaskDetailsGrid::runsOnValue(const ZezuzozTask& task)
     case RunsOnForm::workerMachine: {
         const std::string machine = task.worker->machine;
         const std::string name = m_state.client() ? m_state.client()->machines().machineName(machine) : machine;
-        return DetailsParts::text(name, Theme::text, Theme::monospacedFont(12), this);
+        return ThemedLabel::line(name, Theme::text, Theme::monospacedFont(12), this);
     }
-    case RunsOnForm::liveLog: return DetailsParts::twoLines(*task.liveLog, Theme::State::awaitingApproval, this);
+    case RunsOnForm::liveLog:
+        return DetailsParts::inTwoLines(ThemedLabel::line(*task.liveLog, Theme::State::awaitingApproval, Theme::font(12.5), this));
     case RunsOnForm::localMachine: {
         const auto where = m_state.sessionPlacement(task.id);
         QWidget* row = DetailsParts::line(this, 6);
         DetailsParts::add(row, new SymbolView(DetailsParts::machineSymbol(where.machine->kind), Theme::text, 11, row));
-        DetailsParts::add(row, DetailsParts::text(where.machine->id, Theme::text, Theme::monospacedFont(12), row));
-        DetailsParts::add(row, DetailsParts::text(DetailsParts::sessionKindWord(where.session->kind), Theme::textMuted, Theme::font(12.5), row));
+        DetailsParts::add(row, ThemedLabel::line(where.machine->id, Theme::text, Theme::monospacedFont(12), row));
+        DetailsParts::add(row, ThemedLabel::line(DetailsParts::sessionKindWord(where.session->kind), Theme::textMuted, Theme::font(12.5), row));
         if (std::holds_alternative<Machine::Offline>(where.machine->status)) {
             auto* offline = new SymbolView("wifi.slash"_symbol, Theme::State::cancelled, 10, row);
             offline->setObjectName(QStringLiteral("machine.offline"));
@@ -380,7 +380,7 @@ QWidget* TaskDetailsGrid::runsOnValue(const ZezuzozTask& task)
         return row;
     }
     case RunsOnForm::queued:
-        return DetailsParts::text(tr("Queued for a slot").toStdString(), Theme::State::awaitingApproval, Theme::font(12.5), this);
+        return ThemedLabel::line(tr("Queued for a slot").toStdString(), Theme::State::awaitingApproval, Theme::font(12.5), this);
     case RunsOnForm::none:
         break;
     }
@@ -396,9 +396,9 @@ QWidget* TaskDetailsGrid::slotsValue(const ZezuzozTask& task)
 QWidget* TaskDetailsGrid::changesValue(const ZezuzozTask& task)
 {
     QWidget* row = DetailsParts::line(this, 6);
-    auto* added = DetailsParts::text(linesAddedText(*task.diff), Theme::State::merged, Theme::font(12.5), row);
+    auto* added = ThemedLabel::line(linesAddedText(*task.diff), Theme::State::merged, Theme::font(12.5), row);
     added->setObjectName(QStringLiteral("changes.added"));
-    auto* removed = DetailsParts::text(linesRemovedText(*task.diff), Theme::State::cancelled, Theme::font(12.5), row);
+    auto* removed = ThemedLabel::line(linesRemovedText(*task.diff), Theme::State::cancelled, Theme::font(12.5), row);
     removed->setObjectName(QStringLiteral("changes.removed"));
     DetailsParts::add(row, added);
     DetailsParts::add(row, removed);

@@ -4,6 +4,7 @@
 #include "TaskDetailsGrid.h"
 #include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -23,11 +24,6 @@
 using namespace SymbolLiterals;
 
 namespace InfoCardParts {
-
-ThemedLabel* text(const std::string& shown, ThemeColor color, const QFont& font, QWidget* parent)
-{
-    return new ThemedLabel(QString::fromStdString(shown), color, font, parent);
-}
 
 QWidget* row(QWidget* parent, int spacing, const std::vector<QWidget*>& items)
 {

@@ -33,11 +33,6 @@ QHBoxLayout* headerRow(QWidget* box, int spacing)
     return line;
 }
 
-ThemedLabel* headerDot(QWidget* parent)
-{
-    return new ThemedLabel(QStringLiteral("·"), Theme::textFaint, Theme::font(12), parent);
-}
-
 } // namespace
 
 TaskPageHeaderButton::TaskPageHeaderButton(const QString& title, Symbol icon, QWidget* parent) : QAbstractButton(parent)
@@ -129,14 +124,14 @@ QWidget* TaskPageHeader::ownershipRow()
     box->setObjectName(QStringLiteral("taskPage.ownership"));
     auto* line = headerRow(box, 10);
     line->addWidget(new TaskOwnership(m_page.state(), m_page.taskID(), 20, box));
-    line->addWidget(headerDot(box));
+    line->addWidget(ThemedLabel::line(QStringLiteral("·"), Theme::textFaint, Theme::font(12), box));
     auto* goalBox = new QWidget(box);
     m_goalLine = headerRow(goalBox, 5);
     m_goal = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), goalBox);
     m_goal->setObjectName(QStringLiteral("taskPage.goal"));
     m_goalLine->addWidget(m_goal);
     line->addWidget(goalBox);
-    line->addWidget(headerDot(box));
+    line->addWidget(ThemedLabel::line(QStringLiteral("·"), Theme::textFaint, Theme::font(12), box));
     m_updated = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), box);
     m_updated->setObjectName(QStringLiteral("taskPage.updated"));
     line->addWidget(m_updated);

@@ -28,15 +28,6 @@ QString approvalText(const std::string& text)
     return QString::fromStdString(text);
 }
 
-ThemedLabel* approvalWrapped(const QString& text, ThemeColor color, const QFont& font, QWidget* parent)
-{
-    auto* label = new ThemedLabel(text, color, font, parent);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    return label;
-}
-
 // A colour a fraction `t` of the way from one pair to the other, in each scheme.
 ThemeColor approvalBlend(const ThemeColor& from, const ThemeColor& to, double t)
 {
@@ -74,10 +65,12 @@ SuggestedTitleRow::SuggestedTitleRow(const ZezuzozTask& task, const std::string&
     auto* texts = new QVBoxLayout();
     texts->setSpacing(3);
     texts->addWidget(new ThemedLabel(QStringLiteral("Renames to"), Theme::textMuted, Theme::font(11, QFont::Medium), this));
-    m_suggested = approvalWrapped(approvalText(suggested), Theme::text, Theme::font(13, QFont::DemiBold), this);
+    m_suggested = ThemedLabel::wrapped(approvalText(suggested), Theme::text, Theme::font(13, QFont::DemiBold), this);
+    m_suggested->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_suggested->setObjectName(QStringLiteral("suggestedTitle"));
     texts->addWidget(m_suggested);
-    m_current = approvalWrapped(approvalText(task.title), Theme::textFaint, Theme::font(12), this);
+    m_current = ThemedLabel::wrapped(approvalText(task.title), Theme::textFaint, Theme::font(12), this);
+    m_current->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_current->setObjectName(QStringLiteral("currentTitle"));
     texts->addWidget(m_current);
     row->addLayout(texts, 1);
@@ -320,11 +313,12 @@ void BacklogBlock::build(QVBoxLayout& column, const ZezuzozTask& task)
     header->addWidget(new SymbolView("tray.full"_symbol, Theme::State::backlog, 12, content), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(3);
-    auto* title = approvalWrapped(approvalText(ApprovalRules::backlogTitle()), Theme::text,
-                                  Theme::font(13, QFont::DemiBold), content);
+    auto* title = ThemedLabel::wrapped(approvalText(ApprovalRules::backlogTitle()), Theme::text, Theme::font(13, QFont::DemiBold), content);
+    title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     title->setObjectName(QStringLiteral("backlogTitle"));
     texts->addWidget(title);
-    auto* detail = approvalWrapped(approvalText(ApprovalRules::backlogDetail(task)), Theme::textMuted, Theme::font(12), content);
+    auto* detail = ThemedLabel::wrapped(approvalText(ApprovalRules::backlogDetail(task)), Theme::textMuted, Theme::font(12), content);
+    detail->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     detail->setObjectName(QStringLiteral("backlogDetail"));
     texts->addWidget(detail);
     header->addLayout(texts, 1);

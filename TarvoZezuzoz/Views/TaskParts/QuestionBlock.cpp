@@ -125,15 +125,6 @@ ComposerChipLook questionSendLook()
     return look;
 }
 
-ThemedLabel* questionWrappedLabel(const QString& text, ThemeColor color, const QFont& font, QWidget* parent)
-{
-    auto* label = new ThemedLabel(text, color, font, parent);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    return label;
-}
-
 std::string questionKey(const ZezuzozTask& task)
 {
     std::string key = task.agent ? task.agent->name : std::string();
@@ -214,7 +205,8 @@ void QuestionBlock::rebuildContent()
     parts->setContentsMargins(0, 0, 0, 0);
     parts->setSpacing(questionSpacing);
     parts->addWidget(buildHeader());
-    auto* question = questionWrappedLabel(QString::fromStdString(m_question), Theme::text, Theme::uiFont(), m_content);
+    auto* question = ThemedLabel::wrapped(QString::fromStdString(m_question), Theme::text, Theme::uiFont(), m_content);
+    question->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     question->setObjectName(QStringLiteral("questionText"));
     parts->addWidget(question);
     if (QWidget* context = buildContext())
@@ -259,7 +251,8 @@ QWidget* QuestionBlock::buildContext()
         // its time.
         byline->setWordWrap(true);
         texts->addWidget(byline);
-        auto* text = questionWrappedLabel(QString::fromStdString(comment->text), Theme::text, Theme::font(12.5), card);
+        auto* text = ThemedLabel::wrapped(QString::fromStdString(comment->text), Theme::text, Theme::font(12.5), card);
+        text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         text->setObjectName(QStringLiteral("questionReplyText"));
         texts->addWidget(text);
         row->addLayout(texts, 1);

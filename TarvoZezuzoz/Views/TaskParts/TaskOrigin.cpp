@@ -48,13 +48,6 @@ private:
     std::function<void()> m_open;
 };
 
-ThemedLabel* muted(const QString& text, const char* name, QWidget* parent)
-{
-    auto* label = new ThemedLabel(text, Theme::textMuted, Theme::font(12), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 } // namespace taskorigin
 
 TaskOrigin::TaskOrigin(AppState& state, std::string taskID, QWidget* parent) : QWidget(parent), m_state(state), m_taskID(std::move(taskID))
@@ -113,11 +106,13 @@ QWidget* TaskOrigin::line(const TaskOriginRules::Entry& entry)
     row->setSpacing(4);
     if (const std::optional<Symbol> symbol = Icons::find(entry.symbol))
         row->addWidget(new SymbolView(*symbol, Theme::textMuted, 10.5, holder), 0, Qt::AlignVCenter);
-    row->addWidget(taskorigin::muted(QString::fromStdString(entry.label), "taskOrigin.label", holder), 0, Qt::AlignVCenter);
+    row->addWidget(ThemedLabel::line(QString::fromStdString(entry.label), Theme::textMuted, Theme::font(12), holder,
+                                     QStringLiteral("taskOrigin.label")),
+                   0, Qt::AlignVCenter);
     const QString id = QString::fromStdString(entry.id);
     QWidget* name = nullptr;
     if (entry.target == TaskOriginRules::Target::none) {
-        name = taskorigin::muted(id, "taskOrigin.id", holder);
+        name = ThemedLabel::line(id, Theme::textMuted, Theme::font(12), holder, QStringLiteral("taskOrigin.id"));
     } else {
         name = new taskorigin::OriginName(id, [this, entry] { open(entry); }, holder);
         if (entry.target == TaskOriginRules::Target::task)
@@ -125,7 +120,8 @@ QWidget* TaskOrigin::line(const TaskOriginRules::Entry& entry)
     }
     row->addWidget(name, 0, Qt::AlignVCenter);
     if (entry.note)
-        row->addWidget(taskorigin::muted(QStringLiteral("\u00B7 ") + QString::fromStdString(*entry.note), "taskOrigin.note", holder), 0,
-                       Qt::AlignVCenter);
+        row->addWidget(ThemedLabel::line(QStringLiteral("\u00B7 ") + QString::fromStdString(*entry.note), Theme::textMuted, Theme::font(12), holder,
+                                         QStringLiteral("taskOrigin.note")),
+                       0, Qt::AlignVCenter);
     return holder;
 }

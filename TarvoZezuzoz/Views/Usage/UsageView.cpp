@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Views/Usage/UsageView.h>
 
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
@@ -30,26 +31,6 @@ QString pageText(const std::string& text)
 {
     return QString::fromStdString(text);
 }
-
-class BannerFrame final : public QWidget {
-public:
-    explicit BannerFrame(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        QColor fill = Theme::State::awaitingApproval.in(*this);
-        QColor edge = fill;
-        fill.setAlphaF(0.08f);
-        edge.setAlphaF(0.25f);
-        painter.fillPath(shape, fill);
-        painter.strokePath(shape, QPen(edge, 1));
-    }
-};
 
 } // namespace usageviewparts
 
@@ -156,7 +137,7 @@ UsageView::UsageView(AppState& state, QWidget* parent)
     header->addWidget(subtitle);
     column->addLayout(header);
 
-    m_banner = new BannerFrame(m_column);
+    m_banner = CardFrame::tinted(10, Theme::State::awaitingApproval, m_column);
     m_banner->setObjectName(QStringLiteral("usage.banner"));
     auto* bannerRow = new QHBoxLayout(m_banner);
     bannerRow->setContentsMargins(12, 12, 12, 12);

@@ -1,14 +1,18 @@
 // A label keeps the heights it measured for widths only while nothing that shapes its text changes:
 // after each change it answers what a label made with that change answers. A label cut to its room
-// draws its text inside itself, whichever edge it is aligned to.
+// draws its text inside itself, whichever edge it is aligned to. Each maker makes the label its name
+// says, named and held by its parent.
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
 
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace themedlabeltest {
@@ -104,6 +108,44 @@ TEST(ThemedLabelLineLimit, ATextTooLongForItsLinesEndsWithAnEllipsis)
             EXPECT_GE(run.box.top(), -0.5) << run.text.toStdString() << " starts above the label";
         }
         EXPECT_EQ(runs.back().text.endsWith(QChar(0x2026)), row.ellipsis) << runs.back().text.toStdString();
+    }
+}
+
+struct MadeLabel {
+    const char* name;
+    std::function<ThemedLabel*(QWidget*)> make;
+    bool wraps;
+    bool elided;
+    QSizePolicy::Policy across;
+};
+
+TEST(ThemedLabelMakers, EachMakerShapesItsLabelAsItsNameSays)
+{
+    const QFont font = Theme::font(12.5);
+    const std::string text = "A line of text";
+    const std::vector<MadeLabel> rows = {
+        {"line", [&](QWidget* parent) { return ThemedLabel::line(text, Theme::text, font, parent, QStringLiteral("made")); }, false, false,
+         QSizePolicy::Preferred},
+        {"wrapped", [&](QWidget* parent) { return ThemedLabel::wrapped(text, Theme::text, font, parent, QStringLiteral("made")); }, true, false,
+         QSizePolicy::Preferred},
+        {"filling",
+         [&](QWidget* parent) { return ThemedLabel::filling(QString::fromStdString(text), Theme::text, font, parent, QStringLiteral("made")); }, true,
+         false, QSizePolicy::Expanding},
+        {"elided", [&](QWidget* parent) { return ThemedLabel::elided(text, Theme::text, font, parent, QStringLiteral("made")); }, false, true,
+         QSizePolicy::Preferred},
+    };
+    for (const MadeLabel& row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget parent;
+        ThemedLabel* label = row.make(&parent);
+        EXPECT_EQ(parent.findChild<ThemedLabel*>(QStringLiteral("made")), label);
+        EXPECT_EQ(label->text(), QString::fromStdString(text));
+        EXPECT_EQ(label->font(), font);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_EQ(label->wordWrap(), row.wraps);
+        EXPECT_EQ(label->hasHeightForWidth(), row.wraps);
+        EXPECT_EQ(label->elidedAtEnd(), row.elided);
+        EXPECT_EQ(label->sizePolicy().horizontalPolicy(), row.across);
     }
 }
 

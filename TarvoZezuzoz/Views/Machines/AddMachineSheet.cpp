@@ -37,7 +37,8 @@ using namespace std::chrono_literals;
 namespace addmachineparts {
 
 constexpr int sheetWidth = 560;
-const QColor commandText{216, 220, 227};
+// The commands' text on the terminal's background, whatever the app's scheme.
+constexpr ThemeColor commandText = ThemeColor::hex(0xD8DCE3, 0xD8DCE3);
 const QColor copyIcon{144, 150, 160};
 
 // The terminal's own background, whatever the app's scheme.
@@ -82,15 +83,10 @@ protected:
     }
 };
 
-QLabel* terminalText(const QString& text, const QFont& font, QColor colour, QWidget* parent)
+// Terminal text is there to be copied, and starts at the terminal's top left.
+ThemedLabel* asTerminalText(ThemedLabel* label)
 {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
@@ -374,7 +370,9 @@ void AddMachineSheet::addShellSection(QVBoxLayout& section)
         number->setAlignment(Qt::AlignCenter);
         centred->addWidget(number);
         line->addWidget(circle, 0, Qt::AlignTop);
-        line->addWidget(addmachineparts::terminalText(QString::fromStdString(enrollment.commands[std::size_t(index)]), Theme::monospacedFont(12), addmachineparts::commandText, row), 1);
+        line->addWidget(addmachineparts::asTerminalText(ThemedLabel::wrapped(enrollment.commands[std::size_t(index)],
+                            addmachineparts::commandText, Theme::monospacedFont(12), row)),
+            1);
         auto* copyButton = new QPushButton(row);
         copyButton->setObjectName(QStringLiteral("addMachine.copy.%1").arg(index));
         copyButton->setFlat(true);
@@ -459,8 +457,9 @@ void AddMachineSheet::addUserDataBox(QVBoxLayout& section)
     scroll->viewport()->setAutoFillBackground(true);
     const auto& snippet = m_codes->snippet();
     const auto& failure = m_codes->snippetError();
-    auto* text = addmachineparts::terminalText(snippet ? *snippet : failure ? *failure : QStringLiteral("Loading…"), Theme::monospacedFont(11.5),
-                              failure ? Theme::State::cancelled.in(*this) : addmachineparts::commandText, scroll);
+    const QString shown = snippet ? *snippet : failure ? *failure : QStringLiteral("Loading…");
+    const ThemeColor ink = failure ? Theme::State::cancelled : addmachineparts::commandText;
+    auto* text = addmachineparts::asTerminalText(ThemedLabel::wrapped(shown, ink, Theme::monospacedFont(11.5), scroll));
     text->setObjectName(QStringLiteral("addMachine.userData"));
     text->setContentsMargins(7, 7, 7, 7);
     scroll->setWidget(text);

@@ -78,11 +78,9 @@ QString richText(const QString& source, const QColor& linkColor)
     return html;
 }
 
-ThemedLabel* label(const QString& text, ThemeColor color, const QFont& font, const QString& name, QWidget* parent)
+// Versions, days and notes are there to be copied.
+ThemedLabel* selectable(ThemedLabel* shown)
 {
-    auto* shown = new ThemedLabel(text, color, font, parent);
-    shown->setObjectName(name);
-    // Versions, days and notes are there to be copied.
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return shown;
 }
@@ -182,8 +180,8 @@ void RunnerChangesSheet::buildHeader(QVBoxLayout& column)
     auto* lines = new QVBoxLayout(header);
     lines->setContentsMargins(20, 14, 20, 14);
     lines->setSpacing(2);
-    lines->addWidget(label(QStringLiteral("What's New in the Runner"), Theme::text, Theme::font(15, QFont::DemiBold),
-                           QStringLiteral("runnerChanges.title"), header));
+    lines->addWidget(selectable(ThemedLabel::line(QStringLiteral("What's New in the Runner"), Theme::text,
+        Theme::font(15, QFont::DemiBold), header, QStringLiteral("runnerChanges.title"))));
     // Versions set in digits of one width line up as the line changes from one to the next.
     m_versionLine = new EqualDigitsLabel(Theme::textMuted, Theme::font(12), header);
     m_versionLine->setObjectName(QStringLiteral("runnerChanges.versionLine"));
@@ -264,12 +262,12 @@ void RunnerChangesSheet::addRangeHeader(QVBoxLayout& column, const std::vector<W
     using namespace runnerchangessheetparts;
     QWidget* parent = column.parentWidget();
     const auto range = RunnerChanges::rangeTitle(releases, m_since, machine.name, m_showAll);
-    column.addWidget(label(range.title, Theme::text, Theme::font(20, QFont::DemiBold),
-                           QStringLiteral("runnerChanges.rangeTitle"), parent));
+    column.addWidget(selectable(ThemedLabel::line(
+        range.title, Theme::text, Theme::font(20, QFont::DemiBold), parent, QStringLiteral("runnerChanges.rangeTitle"))));
     if (range.secondLine) {
         column.addSpacing(4);
-        column.addWidget(label(*range.secondLine, Theme::textMuted, Theme::font(13),
-                               QStringLiteral("runnerChanges.rangeLine"), parent));
+        column.addWidget(selectable(ThemedLabel::line(
+            *range.secondLine, Theme::textMuted, Theme::font(13), parent, QStringLiteral("runnerChanges.rangeLine"))));
     }
     if (m_showAll || feedHoldsMore) {
         column.addSpacing(8);
@@ -297,8 +295,9 @@ QWidget* RunnerChangesSheet::releaseSection(const Wire::RunnerRelease& release, 
     heading->setSpacing(8);
     // The version in digits of one width, and still there to be copied.
     const QFont versionFont = Theme::font(15, QFont::DemiBold);
-    ThemedLabel* version = label(EqualDigitsLabel::richText(versionFont, QString::fromStdString(release.version)), Theme::text,
-                                 versionFont, QStringLiteral("runnerChanges.version"), section);
+    ThemedLabel* version
+        = selectable(ThemedLabel::line(EqualDigitsLabel::richText(versionFont, QString::fromStdString(release.version)),
+            Theme::text, versionFont, section, QStringLiteral("runnerChanges.version")));
     version->setTextFormat(Qt::RichText);
     heading->addWidget(version);
     if (latest && *latest == release.version)
@@ -307,12 +306,12 @@ QWidget* RunnerChangesSheet::releaseSection(const Wire::RunnerRelease& release, 
         heading->addWidget(badge(QStringLiteral("Running here"), QStringLiteral("runnerChanges.runningHere"), section));
     heading->addStretch(1);
     if (const auto day = RunnerChanges::publishedDay(release.publishedAt))
-        heading->addWidget(label(RunnerChanges::dayText(*day), Theme::textMuted, Theme::font(12),
-                                 QStringLiteral("runnerChanges.day"), section));
+        heading->addWidget(selectable(ThemedLabel::line(
+            RunnerChanges::dayText(*day), Theme::textMuted, Theme::font(12), section, QStringLiteral("runnerChanges.day"))));
     lines->addLayout(heading);
     if (!RunnerChanges::hasNotes(release.notes)) {
-        lines->addWidget(label(QStringLiteral("No notes for this release."), Theme::textFaint, Theme::font(13),
-                               QStringLiteral("runnerChanges.noNotes"), section));
+        lines->addWidget(selectable(ThemedLabel::line(QStringLiteral("No notes for this release."), Theme::textFaint,
+            Theme::font(13), section, QStringLiteral("runnerChanges.noNotes"))));
         return section;
     }
     for (const RunnerChanges::NoteBlock& block : RunnerChanges::blocks(QString::fromStdString(*release.notes)))
@@ -328,8 +327,9 @@ QLabel* RunnerChangesSheet::blockLabel(const RunnerChanges::NoteBlock& block, QW
     if (block.kind == Kind::bullet)
         text = QStringLiteral("<span style=\"color:%1\">•</span>&nbsp;&nbsp;").arg(Theme::textMuted.in(*this).name()) + text;
     const bool isHeading = block.kind == Kind::heading;
-    auto* shown = label(text, Theme::text, Theme::font(isHeading ? 13.5 : 13, isHeading ? QFont::DemiBold : QFont::Normal),
-                        QStringLiteral("runnerChanges.block"), parent);
+    auto* shown
+        = ThemedLabel::line(text, Theme::text, Theme::font(isHeading ? 13.5 : 13, isHeading ? QFont::DemiBold : QFont::Normal),
+            parent, QStringLiteral("runnerChanges.block"));
     shown->setTextFormat(Qt::RichText);
     shown->setWordWrap(true);
     shown->setTextInteractionFlags(Qt::TextBrowserInteraction);

@@ -28,13 +28,6 @@ constexpr SoftShadow shadow{0.18, 28, 6};
 // the card still sits a margin from the corner and its shadow is not cut off.
 const int below = std::max(HeadlessBanner::margin, qCeil(shadow.blur / 2 + shadow.drop));
 
-ThemedLabel* line(ThemeColor color, const QFont& font, const char* name, QWidget* parent)
-{
-    auto* label = new ThemedLabel(QString(), color, font, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 // The text wrapped at `width`, kept to two lines: the second ends with an ellipsis when more follows.
 QString twoLines(const QString& text, const QFont& font, int width)
 {
@@ -74,9 +67,11 @@ HeadlessBanner::HeadlessBanner(HeadlessNotifier& notifier, QWidget& workspace) :
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    m_title = line(Theme::text, Theme::font(13, QFont::DemiBold), "headlessBanner.title", this);
-    m_subtitle = line(Theme::text, Theme::font(12, QFont::Medium), "headlessBanner.subtitle", this);
-    m_body = line(Theme::text, Theme::font(12), "headlessBanner.body", this);
+    m_title = ThemedLabel::line(
+        QString(), Theme::text, Theme::font(13, QFont::DemiBold), this, QStringLiteral("headlessBanner.title"));
+    m_subtitle = ThemedLabel::line(
+        QString(), Theme::text, Theme::font(12, QFont::Medium), this, QStringLiteral("headlessBanner.subtitle"));
+    m_body = ThemedLabel::line(QString(), Theme::text, Theme::font(12), this, QStringLiteral("headlessBanner.body"));
     for (QLabel* label : {m_title, m_subtitle, m_body})
         lines->addWidget(label);
     row->addLayout(lines, 1);

@@ -14,7 +14,10 @@
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/Review/ReviewParts.h>
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/CapsuleBar.h>
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/CardButton.h>
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/ClickArea.h>
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>
 
 #include <QAbstractListModel>
 #include <QGridLayout>

@@ -30,8 +30,7 @@ FindingsPickBar::FindingsPickBar(AppState& state, Wire::StatsFindings findings, 
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(14);
     row->addWidget(new SymbolView("checkmark.square.fill"_symbol, Theme::accent, 14, this));
-    m_count = new ThemedLabel(QString(), Theme::text, Theme::font(13, QFont::Medium), this);
-    m_count->setObjectName(QStringLiteral("pickBar.count"));
+    m_count = ThemedLabel::line(QString(), Theme::text, Theme::font(13, QFont::Medium), this, QStringLiteral("pickBar.count"));
     row->addWidget(m_count);
     row->addStretch(1);
     auto* clear = new TextButton(tr("Clear"), this);

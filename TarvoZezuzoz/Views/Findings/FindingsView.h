@@ -2,25 +2,11 @@
 
 // The findings explorer, the statistics screen's drill-down into a period's review findings: a back
 // link, the totals, the kind × severity grid, the outcome bar, the agent and area panels, and the
-// filterable list whose rows open their tasks and can be picked. Its six filters are its own and
-// start afresh with each explorer; the picks belong to the `FindingsPicks` it is given.
-//
-// A filter change computes the shown rows once (`FindingsRules::visible`); the grid, the bar, the
-// panels and the list then take their highlights and rows from that one result. The list is an item
-// model over the summary's rows, drawn by a delegate, so 10,000 findings lay out as fast as a
-// plain list. A click that changes a filter moves the list's rows along the quick spring: those that
-// stay glide to their new places, those that come or go fade; the list holds its new rows at once.
-// Typing in the search changes the rows at once.
-//
-// A new summary of the period is taken in place: the filters, the picks, the search text, the
-// page's scroll and the list's place (the row at its top, the row the keyboard is on) stay, and only
-// the panels whose data changed are made again.
-//
-// A filter change or a new summary is taken by the panels in place: the grid's cells, the legend's
-// items, the filter bar's chips and the status line's links stay and take their new counts, texts,
-// marks and visibility, so the cell with the keyboard and the chip under the pointer stay too. The
-// grid's cells are made again only when its kinds change, the bar's chips when the rows' kinds do,
-// and the legend's items with the outcomes.
+// filterable list whose rows open their tasks and can be picked. A filter change computes the shown
+// rows once (`FindingsRules::visible`) and every panel takes its highlights from that one result. A
+// new summary of the period is taken in place: the filters (its own, fresh with each explorer), the
+// picks (the given `FindingsPicks`'), the search text, the page's scroll and the list's place stay,
+// and only the panels whose data changed are made again.
 
 #include <TarvoZezuzoz/Models/Findings/FindingsRules.h>
 

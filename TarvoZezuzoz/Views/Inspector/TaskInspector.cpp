@@ -12,7 +12,7 @@
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofMeter.h>
 #include <TarvoZezuzoz/Views/Review/InspectorHandCallout.h>
-#include <TarvoZezuzoz/Views/Review/ReviewParts.h>
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/VerdictPill.h>
 #include <TarvoZezuzoz/Views/Steering/ChangeRequestList.h>
 #include <TarvoZezuzoz/Views/Steering/LiveStrip.h>
 #include <TarvoZezuzoz/Views/TaskParts/ApprovalBlocks.h>

@@ -1,6 +1,11 @@
 #include "AutoReviewSection.h"
 
-#include "ReviewParts.h"
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/ClickArea.h>
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/FindingRow.h>
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/Frame.h>
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/RoundTrack.h>
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/VerdictPill.h>
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/AgentAvatar.h>

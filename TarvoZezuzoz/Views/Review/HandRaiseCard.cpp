@@ -1,6 +1,9 @@
 #include "HandRaiseCard.h"
 
-#include "ReviewParts.h"
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/CardButton.h>
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/Frame.h>
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/RoundTrack.h>
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/AgentAvatar.h>

@@ -1,6 +1,8 @@
 #include "InspectorHandCallout.h"
 
-#include "ReviewParts.h"
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/ClickArea.h>
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/Frame.h>
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>

@@ -1,7 +1,7 @@
 #include "NeedsHandView.h"
 
 #include "HandRaiseCard.h"
-#include "ReviewParts.h"
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>

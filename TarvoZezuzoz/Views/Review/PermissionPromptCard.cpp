@@ -1,6 +1,8 @@
 #include "PermissionPromptCard.h"
 
-#include "ReviewParts.h"
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/CardButton.h>
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/Frame.h>
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>
 
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>

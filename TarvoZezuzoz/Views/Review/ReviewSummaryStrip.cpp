@@ -1,6 +1,8 @@
 #include "ReviewSummaryStrip.h"
 
-#include "ReviewParts.h"
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/ClickArea.h>
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>
+#include <TarvoZezuzoz/Views/Shared/ReviewParts/VerdictPill.h>
 
 #include <TarvoZezuzoz/Components/CardSurface.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>

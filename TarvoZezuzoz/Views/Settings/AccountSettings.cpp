@@ -9,7 +9,12 @@
 #include <TarvoZezuzoz/Models/Settings/SettingsPanes.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsBlock.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsButtonRow.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNotConnected.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsValueRow.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,10 +47,8 @@ AccountSettings::AccountSettings(AppState& state, QWidget* parent) : QWidget(par
     line->addLayout(m_avatarSlot);
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
-    m_name = new ThemedLabel(QString(), Theme::text, Theme::font(14, QFont::DemiBold), block);
-    m_name->setObjectName(QStringLiteral("account.name"));
-    m_handle = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), block);
-    m_handle->setObjectName(QStringLiteral("account.handle"));
+    m_name = ThemedLabel::line(QString(), Theme::text, Theme::font(14, QFont::DemiBold), block, QStringLiteral("account.name"));
+    m_handle = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(12), block, QStringLiteral("account.handle"));
     words->addWidget(m_name);
     words->addWidget(m_handle);
     line->addLayout(words, 1);
@@ -66,7 +69,7 @@ AccountSettings::AccountSettings(AppState& state, QWidget* parent) : QWidget(par
         factory->addRow(row);
     m_update = new SettingsBlock(4, factory);
     m_update->setObjectName(QStringLiteral("account.update"));
-    m_updateTitle = new ThemedLabel(QString(), Theme::State::awaitingApproval, Theme::font(13, QFont::DemiBold), m_update);
+    m_updateTitle = ThemedLabel::line(QString(), Theme::State::awaitingApproval, Theme::font(13, QFont::DemiBold), m_update);
     m_updateHow = new QLabel(m_update);
     m_updateHow->setObjectName(QStringLiteral("account.update.how"));
     m_updateHow->setTextFormat(Qt::MarkdownText);

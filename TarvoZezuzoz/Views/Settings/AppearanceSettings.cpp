@@ -7,7 +7,13 @@
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/Platform/TarvoIcon.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsBlock.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNotConnected.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNote.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsRow.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
 #include <TarvoZezuzoz/Views/Settings/ZezuzozNameCard.h>
 #include <TarvoZezuzoz/Views/Shared/ZezuzozIconView.h>
 
@@ -47,13 +53,12 @@ public:
         sampleRow->setContentsMargins(12, 0, 12, 0);
         sampleRow->setSpacing(10);
         icon = new ZezuzozIconView(QString(), QImage(), 22, sample);
-        name = new ThemedLabel(QString(), Theme::text, Theme::font(13, QFont::Medium), sample);
-        name->setObjectName(QStringLiteral("appearance.preview.name"));
+        name = ThemedLabel::line(QString(), Theme::text, Theme::font(13, QFont::Medium), sample, QStringLiteral("appearance.preview.name"));
         sampleRow->addWidget(icon);
         sampleRow->addWidget(name, 1);
         sidebarSample = sample;
         sidebar->addWidget(sample, 0, Qt::AlignHCenter);
-        sidebar->addWidget(new ThemedLabel(QStringLiteral("Sidebar"), Theme::textMuted, Theme::font(11), this), 0, Qt::AlignHCenter);
+        sidebar->addWidget(ThemedLabel::line(QStringLiteral("Sidebar"), Theme::textMuted, Theme::font(11), this), 0, Qt::AlignHCenter);
         row->addLayout(sidebar);
         auto* launcher = new QVBoxLayout;
         launcher->setSpacing(8);
@@ -62,7 +67,7 @@ public:
         picture->setFixedSize(72, 72);
         picture->setScaledContents(true);
         launcher->addWidget(picture, 0, Qt::AlignHCenter);
-        launcher->addWidget(new ThemedLabel(QStringLiteral("Launcher"), Theme::textMuted, Theme::font(11), this), 0, Qt::AlignHCenter);
+        launcher->addWidget(ThemedLabel::line(QStringLiteral("Launcher"), Theme::textMuted, Theme::font(11), this), 0, Qt::AlignHCenter);
         row->addLayout(launcher);
         row->addStretch(1);
         spinner = new Spinner(14, this);

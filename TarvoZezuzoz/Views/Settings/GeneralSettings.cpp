@@ -5,7 +5,12 @@
 #include <TarvoZezuzoz/Platform/DockIcon.h>
 #include <TarvoZezuzoz/Platform/ErrorReports.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsBlock.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNote.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsPicker.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsToggle.h>
 #include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 
 #include <QAbstractButton>

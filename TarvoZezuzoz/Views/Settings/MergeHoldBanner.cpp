@@ -34,12 +34,11 @@ MergeHoldBanner::MergeHoldBanner(AppState& state, Wire::MergeHold hold, std::fun
     chipLine->setContentsMargins(7, 2, 7, 2);
     chipLine->setSpacing(4);
     chipLine->addWidget(new SymbolView("hand.raised.fill"_symbol, ThemeColor{Rgba::white(1), Rgba::white(1)}, 10, chip));
-    chipLine->addWidget(new ThemedLabel(QStringLiteral("Merges on hold"), ThemeColor{Rgba::white(1), Rgba::white(1)}, Theme::font(10.5, QFont::DemiBold), chip));
+    chipLine->addWidget(ThemedLabel::line(QStringLiteral("Merges on hold"), ThemeColor{Rgba::white(1), Rgba::white(1)}, Theme::font(10.5, QFont::DemiBold), chip));
     chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     line->addWidget(chip, 0, Qt::AlignTop);
     const std::string age = LiveAdapter::ago(m_hold.at, m_state.clock().wallNow());
-    auto* detail = new ThemedLabel(QString::fromStdString(LineStop::detail(m_hold, age)), Theme::textMuted, Theme::font(11.5), this);
-    detail->setObjectName(QStringLiteral("hold.detail"));
+    auto* detail = ThemedLabel::line(QString::fromStdString(LineStop::detail(m_hold, age)), Theme::textMuted, Theme::font(11.5), this, QStringLiteral("hold.detail"));
     detail->setLineLimit(2);
     line->addWidget(detail, 1);
     auto* liftButton = new QPushButton(QStringLiteral("Lift hold"), this);
@@ -73,19 +72,17 @@ HoldMergesSheet::HoldMergesSheet(const QString& repo, std::function<void(const s
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
-    column->addWidget(new ThemedLabel(QStringLiteral("Hold merges into ") + repo, Theme::text, Theme::font(14, QFont::DemiBold), this));
-    auto* explanation = new ThemedLabel(QStringLiteral("Nothing merges into it, on any goal, until someone lifts the hold: auto-merge countdowns stop "
+    column->addWidget(ThemedLabel::line(QStringLiteral("Hold merges into ") + repo, Theme::text, Theme::font(14, QFont::DemiBold), this));
+    auto* explanation = ThemedLabel::wrapped(QStringLiteral("Nothing merges into it, on any goal, until someone lifts the hold: auto-merge countdowns stop "
                                                        "and Merge is refused. Tasks keep building and reviewing."),
                                         Theme::textMuted, Theme::font(12), this);
-    explanation->setWordWrap(true);
     column->addWidget(explanation);
     m_reason = new QLineEdit(this);
     m_reason->setObjectName(QStringLiteral("hold.reason"));
     m_reason->setPlaceholderText(QStringLiteral("Why? e.g. Incident #42: bad deploy, rolling back"));
     connect(m_reason, &QLineEdit::textEdited, this, &HoldMergesSheet::refresh);
     column->addWidget(m_reason);
-    m_tooLong = new ThemedLabel(QStringLiteral("Keep it to 200 characters."), LineStopViews::failed(), Theme::font(11), this);
-    m_tooLong->setObjectName(QStringLiteral("hold.tooLong"));
+    m_tooLong = ThemedLabel::line(QStringLiteral("Keep it to 200 characters."), LineStopViews::failed(), Theme::font(11), this, QStringLiteral("hold.tooLong"));
     column->addWidget(m_tooLong);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -1,7 +1,8 @@
 #include <TarvoZezuzoz/Views/Settings/MergingSettings.h>
 
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsToggle.h>
 
 #include <QCheckBox>
 

@@ -6,7 +6,11 @@
 #include <TarvoZezuzoz/Platform/LauncherBadge.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Settings/QuietHoursSection.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsButtonRow.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsToggle.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsValueRow.h>
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -23,7 +23,9 @@
 #include <TarvoZezuzoz/Views/Settings/RunnerSettings.h>
 #include <TarvoZezuzoz/Views/Settings/ScoutSettings.h>
 #include <TarvoZezuzoz/Views/Settings/SecretsSettings.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsTile.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsSidebarEntry.h>
 #include <TarvoZezuzoz/Views/Settings/UpdateSettings.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -169,10 +171,8 @@ QWidget* OrgSettingsView::makeSidebar()
     line->addLayout(header.avatarSlot);
     auto* words = new QVBoxLayout;
     words->setSpacing(1);
-    header.title = new ThemedLabel(QString(), Theme::text, Theme::font(13, QFont::DemiBold), header.entry);
-    header.title->setObjectName(QStringLiteral("settings.account.title"));
-    header.factory = new ThemedLabel(QString(), Theme::textMuted, Theme::font(11.5), header.entry);
-    header.factory->setObjectName(QStringLiteral("settings.account.factory"));
+    header.title = ThemedLabel::line(QString(), Theme::text, Theme::font(13, QFont::DemiBold), header.entry, QStringLiteral("settings.account.title"));
+    header.factory = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(11.5), header.entry, QStringLiteral("settings.account.factory"));
     words->addWidget(header.title);
     words->addWidget(header.factory);
     line->addLayout(words, 1);
@@ -195,7 +195,7 @@ QWidget* OrgSettingsView::makeSidebar()
     entries->setSpacing(2);
     for (const SettingsPanes::SidebarGroup& group : SettingsPanes::sidebarGroups()) {
         if (group.title) {
-            auto* title = new ThemedLabel(QString::fromUtf8(group.title->data(), qsizetype(group.title->size())), Theme::textFaint,
+            auto* title = ThemedLabel::line(QString::fromUtf8(group.title->data(), qsizetype(group.title->size())), Theme::textFaint,
                                           Theme::font(11, QFont::DemiBold), list);
             title->setContentsMargins(8, 16, 0, 4);
             entries->addWidget(title);
@@ -234,7 +234,7 @@ QWidget* OrgSettingsView::makeEntry(Pane pane, QWidget* parent)
     line->setContentsMargins(8, 5, 8, 5);
     line->setSpacing(9);
     line->addWidget(new SettingsTile(paneSymbol(pane), tileColor(info.color), 26, entry));
-    line->addWidget(new ThemedLabel(QString::fromUtf8(info.title.data(), qsizetype(info.title.size())), Theme::text, Theme::font(13), entry));
+    line->addWidget(ThemedLabel::line(QString::fromUtf8(info.title.data(), qsizetype(info.title.size())), Theme::text, Theme::font(13), entry));
     line->addStretch(1);
     if (pane == Pane::runner) {
         auto* dot = new QWidget(entry);

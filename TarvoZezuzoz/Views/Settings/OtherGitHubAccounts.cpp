@@ -7,7 +7,9 @@
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsConfirm.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsRow.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QHBoxLayout>
@@ -93,9 +95,8 @@ QWidget* OtherGitHubAccounts::makeOwner(const std::string& login)
     auto* icon = new SymbolView("building.2"_symbol, Theme::textMuted, 13, row);
     icon->setFixedWidth(16);
     line->addWidget(icon);
-    line->addWidget(new ThemedLabel(QString::fromStdString(login), Theme::text, Theme::monospacedFont(13), row));
-    auto* count = new ThemedLabel(QString::fromStdString(SettingsRules::ownerRepoCount(client->feed().repos(), login)), Theme::textMuted, Theme::font(11), row);
-    count->setObjectName(QStringLiteral("owners.count"));
+    line->addWidget(ThemedLabel::line(QString::fromStdString(login), Theme::text, Theme::monospacedFont(13), row));
+    auto* count = ThemedLabel::line(QString::fromStdString(SettingsRules::ownerRepoCount(client->feed().repos(), login)), Theme::textMuted, Theme::font(11), row, QStringLiteral("owners.count"));
     line->addWidget(count);
     line->addStretch(1);
     if (client->isAdmin()) {
@@ -118,7 +119,7 @@ OtherGitHubAccounts::Step OtherGitHubAccounts::makeStep(int number, const QStrin
     auto* line = new QHBoxLayout(step.row);
     settingsRowPadding(*step.row, *line);
     line->setSpacing(10);
-    auto* badge = new ThemedLabel(QString::number(number), Theme::textMuted, Theme::font(11, QFont::DemiBold), step.row);
+    auto* badge = ThemedLabel::line(QString::number(number), Theme::textMuted, Theme::font(11, QFont::DemiBold), step.row);
     badge->setFixedSize(18, 18);
     badge->setAlignment(Qt::AlignCenter);
     Theme::setStyleSheet(*badge, [](Scheme scheme) {
@@ -127,9 +128,8 @@ OtherGitHubAccounts::Step OtherGitHubAccounts::makeStep(int number, const QStrin
     line->addWidget(badge, 0, Qt::AlignTop);
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
-    words->addWidget(new ThemedLabel(title, Theme::text, Theme::font(12.5, QFont::Medium), step.row));
-    auto* text = new ThemedLabel(detail, Theme::textMuted, Theme::font(11.5), step.row);
-    text->setWordWrap(true);
+    words->addWidget(ThemedLabel::line(title, Theme::text, Theme::font(12.5, QFont::Medium), step.row));
+    auto* text = ThemedLabel::wrapped(detail, Theme::textMuted, Theme::font(11.5), step.row);
     words->addWidget(text);
     line->addLayout(words, 1);
     step.open = new QPushButton(step.row);

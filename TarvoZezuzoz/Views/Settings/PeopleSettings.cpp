@@ -8,7 +8,10 @@
 #include <TarvoZezuzoz/Models/ListText.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsRow.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
 #include <TarvoZezuzoz/Views/Settings/ZezuzozAdminsCard.h>
 
 #include <QCheckBox>
@@ -102,10 +105,10 @@ QWidget* PeopleSettings::makeRow(const std::string& login)
     line->setSpacing(8);
     line->addWidget(new AgentAvatar(LiveAdapter::person(login, client->feed().members()), 22, false, false, row));
     const QString name = QString::fromStdString(found->name.value_or(login));
-    line->addWidget(new ThemedLabel(name, Theme::text, Theme::font(13), row));
-    line->addWidget(new ThemedLabel(QString::fromStdString("@" + login), Theme::textMuted, Theme::font(13), row));
+    line->addWidget(ThemedLabel::line(name, Theme::text, Theme::font(13), row));
+    line->addWidget(ThemedLabel::line(QString::fromStdString("@" + login), Theme::textMuted, Theme::font(13), row));
     if (!found->teams.empty())
-        line->addWidget(new ThemedLabel(QString::fromStdString(commaJoined(found->teams)), Theme::textFaint, Theme::font(11), row));
+        line->addWidget(ThemedLabel::line(QString::fromStdString(commaJoined(found->teams)), Theme::textFaint, Theme::font(11), row));
     line->addStretch(1);
     auto* toggle = new QCheckBox(row);
     toggle->setObjectName(QStringLiteral("people.shown"));

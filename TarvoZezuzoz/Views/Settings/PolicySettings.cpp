@@ -3,8 +3,12 @@
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Settings/PolicyEditing.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNotConnected.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNote.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
 
 #include <QStackedWidget>
 #include <QVBoxLayout>

@@ -25,8 +25,7 @@ PromptEditor::PromptEditor(const QString& hint, bool editable, int height, bool 
     m_editor->viewport()->setAutoFillBackground(false);
     Theme::clearBase(*m_editor);
     layout->addWidget(m_editor);
-    m_counter = new ThemedLabel(QString(), Theme::textFaint, Theme::font(11), this);
-    m_counter->setObjectName(QStringLiteral("prompt.counter"));
+    m_counter = ThemedLabel::line(QString(), Theme::textFaint, Theme::font(11), this, QStringLiteral("prompt.counter"));
     m_counter->setContentsMargins(6, 6, 6, 6);
     m_counter->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
@@ -93,7 +92,7 @@ PromptFields::PromptFields(bool editable, int height, QWidget* parent) : QWidget
     for (const SettingsRules::PromptRole& role : SettingsRules::promptRoles()) {
         auto* group = new QVBoxLayout;
         group->setSpacing(4);
-        group->addWidget(new ThemedLabel(QString::fromUtf8(role.label.data(), qsizetype(role.label.size())), Theme::textMuted, Theme::font(12, QFont::Medium), this));
+        group->addWidget(ThemedLabel::line(QString::fromUtf8(role.label.data(), qsizetype(role.label.size())), Theme::textMuted, Theme::font(12, QFont::Medium), this));
         auto* editor = new PromptEditor(QString::fromUtf8(role.hint.data(), qsizetype(role.hint.size())), editable, height, true, this);
         group->addWidget(editor);
         m_editors.push_back(editor);

@@ -4,9 +4,14 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Settings/PromptEditor.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsBlock.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNotConnected.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNote.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -60,10 +65,9 @@ PromptSettings::PromptSettings(AppState& state, QWidget* parent) : QWidget(paren
     auto* lockLine = new QHBoxLayout(m_lock);
     lockLine->setContentsMargins(0, 0, 0, 0);
     lockLine->addWidget(new SymbolView("lock"_symbol, Theme::textMuted, 12, m_lock));
-    lockLine->addWidget(new ThemedLabel(QStringLiteral("Only admins can change these"), Theme::textMuted, Theme::font(12), m_lock));
+    lockLine->addWidget(ThemedLabel::line(QStringLiteral("Only admins can change these"), Theme::textMuted, Theme::font(12), m_lock));
     footer->addWidget(m_lock);
-    m_saved = new ThemedLabel(QStringLiteral("Saved"), Theme::textMuted, Theme::font(12), m_connected);
-    m_saved->setObjectName(QStringLiteral("prompts.saved"));
+    m_saved = ThemedLabel::line(QStringLiteral("Saved"), Theme::textMuted, Theme::font(12), m_connected, QStringLiteral("prompts.saved"));
     footer->addWidget(m_saved);
     footer->addStretch(1);
     m_revert = new QPushButton(QStringLiteral("Revert"), m_connected);

@@ -9,7 +9,12 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Notify/QuietDayChip.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsBlock.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsPicker.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsToggle.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsValueRow.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -195,7 +200,7 @@ QWidget* QuietHoursSection::windowRow(std::size_t index, const Wire::QuietWindow
     QTimeEdit* start = timePicker(window.start, row);
     start->setObjectName(QStringLiteral("quiet.start"));
     controls->addWidget(start);
-    controls->addWidget(new ThemedLabel(QStringLiteral("to"), Theme::textMuted, Theme::font(13), row));
+    controls->addWidget(ThemedLabel::line(QStringLiteral("to"), Theme::textMuted, Theme::font(13), row));
     QTimeEdit* end = timePicker(window.end, row);
     end->setObjectName(QStringLiteral("quiet.end"));
     controls->addWidget(end);
@@ -221,8 +226,7 @@ QWidget* QuietHoursSection::windowRow(std::size_t index, const Wire::QuietWindow
     controls->addWidget(remove);
     lines->addLayout(controls);
     if (const std::optional<std::string> text = QuietHoursEditing::caption(window)) {
-        auto* caption = new ThemedLabel(QString::fromStdString(*text), Theme::textMuted, SettingsKit::caption(), row);
-        caption->setObjectName(QStringLiteral("quiet.caption"));
+        auto* caption = ThemedLabel::line(QString::fromStdString(*text), Theme::textMuted, SettingsKit::caption(), row, QStringLiteral("quiet.caption"));
         lines->addWidget(caption);
     }
     return row;

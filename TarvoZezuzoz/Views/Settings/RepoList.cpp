@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/Models/GoalEditor/RepoList.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsKit.h>
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -19,7 +19,7 @@ OwnerHeader::OwnerHeader(const std::string& owner, QWidget* parent) : QWidget(pa
     setObjectName(QStringLiteral("repos.owner"));
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(16, 10, 16, 4);
-    line->addWidget(new ThemedLabel(QString::fromStdString(owner), Theme::textMuted, Theme::font(11.5, QFont::DemiBold), this));
+    line->addWidget(ThemedLabel::line(QString::fromStdString(owner), Theme::textMuted, Theme::font(11.5, QFont::DemiBold), this));
 }
 
 Row::Row(const Wire::OrgRepo& repo, QWidget* parent) : QWidget(parent)
@@ -32,9 +32,9 @@ Row::Row(const Wire::OrgRepo& repo, QWidget* parent) : QWidget(parent)
     line->addWidget(owner);
     auto* words = new QVBoxLayout;
     words->setSpacing(1);
-    words->addWidget(new ThemedLabel(QString::fromStdString(repo.name), Theme::text, Theme::font(13), this));
+    words->addWidget(ThemedLabel::line(QString::fromStdString(repo.name), Theme::text, Theme::font(13), this));
     if (repo.description)
-        words->addWidget(new ThemedLabel(QString::fromStdString(*repo.description), Theme::textMuted, Theme::font(11), this));
+        words->addWidget(ThemedLabel::line(QString::fromStdString(*repo.description), Theme::textMuted, Theme::font(11), this));
     // The words take the room left, so at least the spacing stands between them and the trailing part.
     line->addLayout(words, 1);
     m_trailing = new QHBoxLayout;
@@ -60,7 +60,7 @@ NoMatches::NoMatches(const std::string& query, QWidget* parent) : QWidget(parent
     setObjectName(QStringLiteral("repos.noMatches"));
     auto* line = new QHBoxLayout(this);
     settingsRowPadding(*this, *line);
-    line->addWidget(new ThemedLabel(QString::fromStdString("No repos match \u2018" + query + "\u2019"), Theme::textFaint, Theme::font(13), this));
+    line->addWidget(ThemedLabel::line(QString::fromStdString("No repos match \u2018" + query + "\u2019"), Theme::textFaint, Theme::font(13), this));
 }
 
 } // namespace RepoList

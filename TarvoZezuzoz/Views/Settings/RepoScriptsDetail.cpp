@@ -7,7 +7,11 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Settings/PromptEditor.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsBlock.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNote.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsRow.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -68,9 +72,8 @@ RepoScriptsDetail::RepoScriptsDetail(AppState& state, std::string repo, std::fun
     const auto& fields = RepoScriptsRules::scriptFields();
     for (std::size_t index = 0; index < fields.size(); ++index) {
         auto* block = new SettingsBlock(6, scripts);
-        block->content().addWidget(new ThemedLabel(scriptsText(fields[index].label), Theme::text, Theme::font(13), block));
-        auto* help = new ThemedLabel(scriptsText(fields[index].help), Theme::textMuted, Theme::font(11), block);
-        help->setWordWrap(true);
+        block->content().addWidget(ThemedLabel::line(scriptsText(fields[index].label), Theme::text, Theme::font(13), block));
+        auto* help = ThemedLabel::wrapped(scriptsText(fields[index].help), Theme::textMuted, Theme::font(11), block);
         block->content().addWidget(help);
         auto* field = new QPlainTextEdit(block);
         field->setObjectName(QStringLiteral("scripts.field.%1").arg(index));
@@ -103,7 +106,7 @@ RepoScriptsDetail::RepoScriptsDetail(AppState& state, std::string repo, std::fun
     const auto& roles = SettingsRules::promptRoles();
     for (std::size_t index = 0; index < roles.size(); ++index) {
         auto* block = new SettingsBlock(6, prompts);
-        block->content().addWidget(new ThemedLabel(scriptsText(roles[index].label), Theme::text, Theme::font(13), block));
+        block->content().addWidget(ThemedLabel::line(scriptsText(roles[index].label), Theme::text, Theme::font(13), block));
         auto* editor = new PromptEditor(scriptsText(roles[index].hint), true, 84, true, block);
         editor->setObjectName(QStringLiteral("scripts.prompt.%1").arg(index));
         connect(editor, &PromptEditor::edited, this, [this, index](const QString& text) {
@@ -123,8 +126,7 @@ RepoScriptsDetail::RepoScriptsDetail(AppState& state, std::string repo, std::fun
     auto* footer = new QWidget(pane);
     auto* line = new QHBoxLayout(footer);
     line->setContentsMargins(0, 0, 0, 0);
-    m_status = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), footer);
-    m_status->setObjectName(QStringLiteral("scripts.status"));
+    m_status = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(12), footer, QStringLiteral("scripts.status"));
     line->addWidget(m_status, 1);
     m_revert = new QPushButton(QStringLiteral("Revert"), footer);
     m_revert->setObjectName(QStringLiteral("scripts.revert"));

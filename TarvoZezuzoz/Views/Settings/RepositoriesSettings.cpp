@@ -14,7 +14,11 @@
 #include <TarvoZezuzoz/Views/Settings/RepoList.h>
 #include <TarvoZezuzoz/Views/Settings/RepoScriptsDetail.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsConfirm.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNotConnected.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsRow.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QHBoxLayout>
@@ -184,7 +188,7 @@ QWidget* RepositoriesSettings::makeRepo(const std::string& name)
     auto* row = new RepoList::Row(*repo, holder);
     QHBoxLayout* line = &row->trailing();
     if (client->scripts(name)) {
-        auto* chip = new ThemedLabel(QStringLiteral("scripts"), Theme::textMuted, Theme::font(10.5, QFont::Medium), holder);
+        auto* chip = ThemedLabel::line(QStringLiteral("scripts"), Theme::textMuted, Theme::font(10.5, QFont::Medium), holder);
         chip->setToolTip(QStringLiteral("Has worktree scripts"));
         chip->setContentsMargins(6, 1, 6, 1);
         Theme::setStyleSheet(*chip, [](Scheme scheme) {
@@ -192,8 +196,7 @@ QWidget* RepositoriesSettings::makeRepo(const std::string& name)
         });
         line->addWidget(chip);
     }
-    auto* source = new ThemedLabel(QString::fromStdString(SettingsRules::sourceText(repo->source)), Theme::textMuted, Theme::font(11), holder);
-    source->setObjectName(QStringLiteral("repos.source"));
+    auto* source = ThemedLabel::line(QString::fromStdString(SettingsRules::sourceText(repo->source)), Theme::textMuted, Theme::font(11), holder, QStringLiteral("repos.source"));
     line->addWidget(source);
     const Wire::MergeHold* held = client->mergeHold(name);
     if (!held) {

@@ -4,7 +4,8 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNote.h>
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -41,7 +42,7 @@ RunnerCheckRow::RunnerCheckRow(QWidget* parent) : QWidget(parent)
     settingsRowPadding(*m_pending, *line);
     line->setSpacing(6);
     line->addWidget(new Spinner(12, m_pending));
-    line->addWidget(new ThemedLabel(QStringLiteral("Checking for a runner update\u2026"), Theme::textMuted, Theme::font(12), m_pending), 1);
+    line->addWidget(ThemedLabel::line(QStringLiteral("Checking for a runner update\u2026"), Theme::textMuted, Theme::font(12), m_pending), 1);
     stack->addWidget(m_pending);
     m_note = new SettingsNote(QString(), "exclamationmark.triangle"_symbol, Theme::State::cancelled, this);
     m_note->setObjectName(QStringLiteral("runner.check.note"));

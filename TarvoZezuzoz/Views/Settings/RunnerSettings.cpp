@@ -11,7 +11,13 @@
 #include <TarvoZezuzoz/Views/Machines/RunnerChangesSheet.h>
 #include <TarvoZezuzoz/Views/Machines/RunnerUpdateRow.h>
 #include <TarvoZezuzoz/Views/Settings/RunnerCheckRow.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsBlock.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNotConnected.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNote.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsRow.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsTile.h>
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -112,12 +118,10 @@ QWidget* RunnerSettings::buildThisComputer()
     line->addWidget(new SettingsTile("laptopcomputer"_symbol, ThemeColor::hex(0x8E8E93, 0x8E8E93), 32, header));
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
-    m_name = new ThemedLabel(QString(), Theme::text, Theme::monospacedFont(13, QFont::DemiBold), header);
-    m_name->setObjectName(QStringLiteral("runner.name"));
+    m_name = ThemedLabel::line(QString(), Theme::text, Theme::monospacedFont(13, QFont::DemiBold), header, QStringLiteral("runner.name"));
     auto* statusLine = new QHBoxLayout;
     statusLine->setSpacing(5);
-    m_status = new ThemedLabel(QString(), Theme::textMuted, Theme::font(11.5), header);
-    m_status->setObjectName(QStringLiteral("runner.status"));
+    m_status = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(11.5), header, QStringLiteral("runner.status"));
     m_whatsNew = new QPushButton(QStringLiteral("What's New"), header);
     m_whatsNew->setObjectName(QStringLiteral("runner.whatsNew"));
     m_whatsNew->setFlat(true);

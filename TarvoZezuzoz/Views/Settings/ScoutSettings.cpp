@@ -2,7 +2,8 @@
 
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsRow.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
 
 #include <QHBoxLayout>
 #include <QSignalBlocker>

@@ -4,7 +4,12 @@
 #include <TarvoZezuzoz/Models/Settings/UpdateStatus.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Updater.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsButtonRow.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsPicker.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsToggle.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsValueRow.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,7 +8,9 @@
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsConfirm.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNote.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QHBoxLayout>
@@ -101,13 +103,12 @@ QWidget* ZezuzozAdminsCard::makeRow(const std::string& login)
     settingsRowPadding(*row, *line);
     line->setSpacing(8);
     line->addWidget(new AgentAvatar(LiveAdapter::person(login, client->feed().members()), 20, false, false, row));
-    line->addWidget(new ThemedLabel(QString::fromStdString(found->name.value_or(login)), Theme::text, Theme::font(12.5), row));
-    line->addWidget(new ThemedLabel(QString::fromStdString(SettingsRules::memberLine(*found, me)), Theme::textMuted, Theme::font(12.5), row));
+    line->addWidget(ThemedLabel::line(QString::fromStdString(found->name.value_or(login)), Theme::text, Theme::font(12.5), row));
+    line->addWidget(ThemedLabel::line(QString::fromStdString(SettingsRules::memberLine(*found, me)), Theme::textMuted, Theme::font(12.5), row));
     line->addStretch(1);
     const bool admin = found->role == "admin";
-    auto* badge = new ThemedLabel(QString::fromStdString(SettingsRules::adminBadge(*found)), admin ? Theme::text : Theme::textMuted,
-                                  Theme::font(10.5, QFont::Medium), row);
-    badge->setObjectName(QStringLiteral("admins.badge"));
+    auto* badge = ThemedLabel::line(QString::fromStdString(SettingsRules::adminBadge(*found)), admin ? Theme::text : Theme::textMuted,
+                                  Theme::font(10.5, QFont::Medium), row, QStringLiteral("admins.badge"));
     badge->setContentsMargins(6, 0, 6, 0);
     badge->setFixedHeight(18);
     Theme::setStyleSheet(*badge, [](Scheme scheme) {

@@ -4,7 +4,10 @@
 // name or drops it; the field then follows the name the factory announces. Typed text that was
 // not sent is never replaced by an announcement, and a refused change says why and keeps it.
 
-#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsButtonRow.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNote.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsRow.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
 
 #include <QPointer>
 

@@ -15,7 +15,16 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Statistics/MergeCalendar.h>
-#include <TarvoZezuzoz/Views/Statistics/StatsCards.h>
+#include <TarvoZezuzoz/Views/Statistics/BarList.h>
+#include <TarvoZezuzoz/Views/Statistics/CostCard.h>
+#include <TarvoZezuzoz/Views/Statistics/DailyBars.h>
+#include <TarvoZezuzoz/Views/Statistics/ManualMergesCard.h>
+#include <TarvoZezuzoz/Views/Statistics/QualityCard.h>
+#include <TarvoZezuzoz/Views/Statistics/StatTile.h>
+#include <TarvoZezuzoz/Views/Statistics/StatsMessageCard.h>
+#include <TarvoZezuzoz/Views/Statistics/StatsTable.h>
+#include <TarvoZezuzoz/Views/Statistics/TopTasksCard.h>
+#include <TarvoZezuzoz/Views/Statistics/WhenWorkLands.h>
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -141,12 +150,10 @@ QWidget* StatisticsView::buildHeader()
     row->setSpacing(16);
     auto* words = new QVBoxLayout;
     words->setSpacing(8);
-    auto* title = new ThemedLabel(QStringLiteral("Statistics"), Theme::text, Theme::font(28, QFont::DemiBold), header);
-    title->setObjectName(QStringLiteral("stats.title"));
-    auto* subtitle = new ThemedLabel(QStringLiteral("What the factory merged, and every time a person had to step in: raised hands, questions, steers, "
+    auto* title = ThemedLabel::line(QStringLiteral("Statistics"), Theme::text, Theme::font(28, QFont::DemiBold), header, QStringLiteral("stats.title"));
+    auto* subtitle = ThemedLabel::wrapped(QStringLiteral("What the factory merged, and every time a person had to step in: raised hands, questions, steers, "
                                                     "permission prompts and review rounds. The same numbers are at /api/stats for tuning prompts and loops."),
                                      Theme::textMuted, Theme::font(13.5), header);
-    subtitle->setWordWrap(true);
     subtitle->setMaximumWidth(720);
     words->addWidget(title);
     words->addWidget(subtitle);
@@ -240,9 +247,7 @@ QWidget* StatisticsView::buildDashboard()
     m_topTasks = new TopTasksCard;
     m_topTasks->open = [this](const std::string& id) { openTask(id); };
     column->addWidget(m_topTasks);
-    m_inferred = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12));
-    m_inferred->setObjectName(QStringLiteral("stats.inferred"));
-    m_inferred->setWordWrap(true);
+    m_inferred = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(12), nullptr, QStringLiteral("stats.inferred"));
     column->addWidget(m_inferred);
     return dashboard;
 }

@@ -17,7 +17,14 @@
 #include <TarvoZezuzoz/Views/Settings/RepositoriesSettings.h>
 #include <TarvoZezuzoz/Views/Settings/RunnerSettings.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsConfirm.h>
-#include <TarvoZezuzoz/Views/Settings/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsButtonRow.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsKit.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsNote.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsPicker.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsSection.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsTitle.h>
+#include <TarvoZezuzoz/Views/Settings/Kit/SettingsToggle.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsSidebarEntry.h>
 #include <TarvoZezuzoz/Views/Settings/OrgSettingsView.h>
 #include <TarvoZezuzoz/Views/Settings/UpdateSettings.h>

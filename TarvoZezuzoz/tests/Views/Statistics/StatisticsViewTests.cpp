@@ -5,7 +5,11 @@
 #include <TarvoZezuzoz/Views/Findings/FindingsView.h>
 #include <TarvoZezuzoz/Views/Findings/StatisticsFindings.h>
 #include <TarvoZezuzoz/Views/Statistics/StatisticsView.h>
-#include <TarvoZezuzoz/Views/Statistics/StatsCards.h>
+#include <TarvoZezuzoz/Views/Statistics/DailyBars.h>
+#include <TarvoZezuzoz/Views/Statistics/StatTile.h>
+#include <TarvoZezuzoz/Views/Statistics/StatsMessageCard.h>
+#include <TarvoZezuzoz/Views/Statistics/TopTasksCard.h>
+#include <TarvoZezuzoz/Views/Statistics/WhenWorkLands.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>

@@ -111,11 +111,6 @@ std::string listening_rows(const std::filesystem::path& table) {
     return text;
 }
 
-struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-};
-
 std::optional<Socket> diag_socket(const inet_diag_msg& message) {
     std::array<char, INET6_ADDRSTRLEN> text{};
     if (!::inet_ntop(message.idiag_family, message.id.idiag_src, text.data(), text.size())) return std::nullopt;
@@ -125,10 +120,7 @@ std::optional<Socket> diag_socket(const inet_diag_msg& message) {
 // The listening TCP sockets of one address family from the kernel's socket monitoring. It walks only its
 // table of listening sockets, where a read of /proc/net/tcp also walks every bucket of its table of
 // connections, most of a round's time on a busy machine; none when the kernel does not answer in full.
-std::optional<std::vector<Socket>> asked_listening(std::uint8_t family) {
-    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
-    if (fd < 0) return std::nullopt;
-    const FdCloser closer{fd};
+std::optional<std::vector<Socket>> asked_listening(int fd, std::uint8_t family) {
     struct {
         nlmsghdr header;
         inet_diag_req_v2 request;
@@ -162,14 +154,28 @@ std::optional<std::vector<Socket>> asked_listening(std::uint8_t family) {
     }
 }
 
-std::vector<Socket> listening_sockets(const Source& source) {
-    if (source.this_machine) {
-        auto sockets = asked_listening(AF_INET);
-        auto sockets6 = sockets ? asked_listening(AF_INET6) : std::nullopt;
+// The socket monitoring's socket of `seen`, opened when it has none; none when it cannot be opened.
+std::optional<int> monitor(Seen& seen) {
+    if (!seen.monitor) {
+        const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+        if (fd < 0) return std::nullopt;
+        seen.monitor = std::shared_ptr<const int>(new int(fd), [](const int* owned) {
+            ::close(*owned);
+            delete owned;
+        });
+    }
+    return *seen.monitor;
+}
+
+std::vector<Socket> listening_sockets(Seen& seen, const Source& source) {
+    if (const auto fd = source.this_machine ? monitor(seen) : std::nullopt) {
+        auto sockets = asked_listening(*fd, AF_INET);
+        auto sockets6 = sockets ? asked_listening(*fd, AF_INET6) : std::nullopt;
         if (sockets6) {
             sockets->insert(sockets->end(), sockets6->begin(), sockets6->end());
             return std::move(*sockets);
         }
+        seen.monitor.reset();
     }
     std::vector<Socket> sockets;
     for (const auto* table : {"tcp", "tcp6"}) {
@@ -311,7 +317,7 @@ std::vector<Holder> read_openers(Seen& seen, std::vector<std::uint64_t> left, st
 }  // namespace
 
 std::vector<Listener> listening(Seen& seen, const Source& source) {
-    const auto sockets = listening_sockets(source);
+    const auto sockets = listening_sockets(seen, source);
     std::vector<std::uint64_t> inodes;
     for (const auto& socket : sockets) inodes.push_back(socket.inode);
     std::sort(inodes.begin(), inodes.end());

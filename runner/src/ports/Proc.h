@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,10 @@ struct Seen {
     std::map<std::uint32_t, Process> processes;
     std::vector<Holder> holders;
     unsigned looks = 0;
+    // The socket the kernel's socket monitoring answers on, opened by the first look that asks it and kept
+    // for the later ones, which each opened and closed one for both of their questions; dropped after an
+    // answer that did not come whole, whose rest may still be waiting on it.
+    std::shared_ptr<const int> monitor;
 };
 
 // The listening TCP sockets of IPv4 and IPv6, each with every process of the source's user that holds it.

@@ -40,8 +40,11 @@ using Items = asio::experimental::channel<void(boost::system::error_code, Item)>
 
 // Events written per wake-up before frames and ticks that came meanwhile get their turn.
 constexpr int kBatch = 64;
-// How long terminal output waits for more to go with it.
+// How long terminal output waits for more to go with it: a moment after a quiet spell, so that the echo of
+// a keystroke is not held back, and while it streams, until this long after the last output went, so that
+// a stream goes in a frame per session per pace rather than one per piece its reader took.
 constexpr std::chrono::milliseconds kOutputGather{5};
+constexpr std::chrono::milliseconds kOutputPace{16};
 
 // A result written on this connection that the factory has not confirmed yet: the factory answers each
 // "ping" with a "pong" in turn, after reading every frame written before that ping, so the answer to the
@@ -128,16 +131,18 @@ private:
     }
 
     // Turns the outbound channel's doorbell into an item, one at a time: the next only after the writer
-    // has taken its batch. Terminal output alone waits a moment first, too short for a person to see, so
-    // that what the other sessions write meanwhile goes in the same batch: a wake-up of the connection
-    // each moment, not each piece of each session.
+    // has taken its batch. Terminal output alone waits first (kOutputGather, kOutputPace), so that what
+    // the other sessions write meanwhile goes in the same batch and what the same session writes joins its
+    // piece: a wake-up of the connection and a frame per session each pace, not each piece of each session.
     asio::awaitable<void> forwarder() {
         asio::steady_timer gather(co_await asio::this_coro::executor);
+        Clock::time_point output_went;
         for (;;) {
             co_await m_wiring.outbox.ready();
             if (m_wiring.outbox.only_output()) {
-                gather.expires_after(kOutputGather);
+                gather.expires_at(std::max(Clock::now() + kOutputGather, output_went + kOutputPace));
                 co_await gather.async_wait(asio::use_awaitable);
+                output_went = Clock::now();
             }
             co_await m_items.async_send({}, Item(OutboxReady{}), asio::use_awaitable);
             co_await m_drained.raised();

@@ -43,6 +43,10 @@ void Outbox::emit_output(wire::Uuid session, std::string bytes) {
             return;
         }
         queued += bytes.size();
+        if (auto* last = last_output(session); last && last->bytes.size() + bytes.size() <= kMergedOutput) {
+            last->bytes += bytes;
+            return;
+        }
         // Output onto a queue that holds something already needs no ring: the connection takes that first and
         // then looks again, finding this too. Each ring wakes the connection, which a stream of pieces from
         // many sessions would otherwise do once a piece.
@@ -51,6 +55,15 @@ void Outbox::emit_output(wire::Uuid session, std::string bytes) {
         if (!first) return;
     }
     ring();
+}
+
+TerminalOutput* Outbox::last_output(const wire::Uuid& session) {
+    for (auto event = m_events.rbegin(); event != m_events.rend(); ++event) {
+        auto* output = std::get_if<TerminalOutput>(&*event);
+        if (!output) return nullptr;
+        if (output->session == session) return output;
+    }
+    return nullptr;
 }
 
 void Outbox::put_back(Event event) {

@@ -55,6 +55,10 @@ using Event = std::variant<std::unique_ptr<protocol::Outbound>, TerminalOutput, 
 inline constexpr std::size_t kOutboxCapacity = 10'000;
 // Queued terminal output per session at which its reader waits (online) or its output is dropped (offline).
 inline constexpr std::size_t kOutputBacklog = 1'048'576;
+// Output of a session joins the piece it queued last while that is still waiting behind no message and the
+// two stay within this: a session streaming faster than the connection sends goes as one frame per send,
+// not one per piece its reader took.
+inline constexpr std::size_t kMergedOutput = 65'536;
 
 // What `keep_results` dropped: the reports by kind ("usage", "git"...) and the bytes of terminal output.
 struct Dropped {
@@ -117,6 +121,9 @@ public:
 
 private:
     void push_message(Event event, bool front);
+    // The session's output queued last, when no message is queued after it; a piece joined to it keeps its
+    // order with every message and with the session's other output.
+    TerminalOutput* last_output(const wire::Uuid& session);
     void make_room();
     void count_out(const Event& event);
     void ring();

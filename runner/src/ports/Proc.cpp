@@ -111,11 +111,6 @@ std::string listening_rows(const std::filesystem::path& table) {
     return text;
 }
 
-struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-};
-
 std::optional<Socket> diag_socket(const inet_diag_msg& message) {
     std::array<char, INET6_ADDRSTRLEN> text{};
     if (!::inet_ntop(message.idiag_family, message.id.idiag_src, text.data(), text.size())) return std::nullopt;
@@ -125,10 +120,7 @@ std::optional<Socket> diag_socket(const inet_diag_msg& message) {
 // The listening TCP sockets of one address family from the kernel's socket monitoring. It walks only its
 // table of listening sockets, where a read of /proc/net/tcp also walks every bucket of its table of
 // connections, most of a round's time on a busy machine; none when the kernel does not answer in full.
-std::optional<std::vector<Socket>> asked_listening(std::uint8_t family) {
-    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
-    if (fd < 0) return std::nullopt;
-    const FdCloser closer{fd};
+std::optional<std::vector<Socket>> asked_listening(int fd, std::uint8_t family) {
     struct {
         nlmsghdr header;
         inet_diag_req_v2 request;
@@ -162,14 +154,28 @@ std::optional<std::vector<Socket>> asked_listening(std::uint8_t family) {
     }
 }
 
-std::vector<Socket> listening_sockets(const Source& source) {
-    if (source.this_machine) {
-        auto sockets = asked_listening(AF_INET);
-        auto sockets6 = sockets ? asked_listening(AF_INET6) : std::nullopt;
+// The socket monitoring's socket of `seen`, opened when it has none; none when it cannot be opened.
+std::optional<int> monitor(Seen& seen) {
+    if (!seen.monitor) {
+        const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+        if (fd < 0) return std::nullopt;
+        seen.monitor = std::shared_ptr<const int>(new int(fd), [](const int* owned) {
+            ::close(*owned);
+            delete owned;
+        });
+    }
+    return *seen.monitor;
+}
+
+std::vector<Socket> listening_sockets(Seen& seen, const Source& source) {
+    if (const auto fd = source.this_machine ? monitor(seen) : std::nullopt) {
+        auto sockets = asked_listening(*fd, AF_INET);
+        auto sockets6 = sockets ? asked_listening(*fd, AF_INET6) : std::nullopt;
         if (sockets6) {
             sockets->insert(sockets->end(), sockets6->begin(), sockets6->end());
             return std::move(*sockets);
         }
+        seen.monitor.reset();
     }
     std::vector<Socket> sockets;
     for (const auto* table : {"tcp", "tcp6"}) {
@@ -241,44 +247,77 @@ std::vector<Listener> listening(const Source& source) {
 
 namespace {
 
-// The holders among the processes, reading only those not seen before.
-std::vector<Holder> read_holders(Seen& seen, const Source& source) {
-    std::map<std::uint32_t, Seen::Process> now;
+// What a process holds of the listening sockets; only a process holding one has its users and name read:
+// most hold none.
+Seen::Process read_process(std::uint32_t pid, const std::vector<std::uint64_t>& listening, const Source& source) {
+    Seen::Process process;
+    if (!maybe_owned(pid, source)) return process;
+    process.inodes = socket_inodes(pid, source);
+    std::erase_if(process.inodes,
+                  [&](std::uint64_t inode) { return !std::binary_search(listening.begin(), listening.end(), inode); });
+    const auto read =
+        !process.inodes.empty() && (process.owned = owned(pid, source)) ? stat(pid, source) : std::nullopt;
+    if (read) process.name = text::valid_utf8(read->name);
+    return process;
+}
+
+std::vector<Holder> holders_of(const std::map<std::uint32_t, Seen::Process>& processes) {
     std::vector<Holder> holders;
-    for (const auto pid : process_ids(source)) {
-        auto known = seen.processes.find(pid);
-        Seen::Process process;
-        if (known != seen.processes.end()) {
-            process = std::move(known->second);
-        } else if (maybe_owned(pid, source)) {
-            // Only a process holding a listening socket has its users and name read: most hold none.
-            process.inodes = socket_inodes(pid, source);
-            std::erase_if(process.inodes, [&](std::uint64_t inode) {
-                return !std::binary_search(seen.listening.begin(), seen.listening.end(), inode);
-            });
-            const auto read = !process.inodes.empty() && (process.owned = owned(pid, source)) ? stat(pid, source)
-                                                                                               : std::nullopt;
-            if (read) process.name = text::valid_utf8(read->name);
-        }
+    for (const auto& [pid, process] : processes)
         if (process.owned && !process.inodes.empty()) holders.push_back(Holder{pid, process.name, process.inodes});
-        now.emplace(pid, std::move(process));
-    }
-    seen.processes = std::move(now);
     return holders;
 }
 
-bool all_held(const std::vector<std::uint64_t>& inodes, const std::vector<Holder>& holders) {
-    return std::all_of(inodes.begin(), inodes.end(), [&](std::uint64_t inode) {
-        return std::any_of(holders.begin(), holders.end(), [&](const Holder& holder) {
-            return std::find(holder.inodes.begin(), holder.inodes.end(), inode) != holder.inodes.end();
+// The holders among the processes, reading only those not seen before, which are added to `fresh`.
+std::vector<Holder> read_holders(Seen& seen, const Source& source, std::vector<std::uint32_t>& fresh) {
+    std::map<std::uint32_t, Seen::Process> now;
+    for (const auto pid : process_ids(source)) {
+        auto known = seen.processes.find(pid);
+        if (known != seen.processes.end()) {
+            now.emplace(pid, std::move(known->second));
+        } else {
+            now.emplace(pid, read_process(pid, seen.listening, source));
+            fresh.push_back(pid);
+        }
+    }
+    seen.processes = std::move(now);
+    return holders_of(seen.processes);
+}
+
+// The sockets among `inodes` that none of the holders holds.
+std::vector<std::uint64_t> unheld(const std::vector<std::uint64_t>& inodes, const std::vector<Holder>& holders) {
+    std::vector<std::uint64_t> left;
+    for (const auto inode : inodes)
+        if (std::none_of(holders.begin(), holders.end(), [&](const Holder& holder) {
+                return std::find(holder.inodes.begin(), holder.inodes.end(), inode) != holder.inodes.end();
+            }))
+            left.push_back(inode);
+    return left;
+}
+
+// New sockets that no new process holds were opened by processes seen before: those are read again, the
+// latest first (the opener is most often a program started lately), until each of the sockets has its
+// holder; the ones not reached keep what they held. Where programs keep opening sockets, a round so reads
+// a few processes rather than every one.
+std::vector<Holder> read_openers(Seen& seen, std::vector<std::uint64_t> left, std::vector<std::uint32_t> fresh,
+                                 const Source& source) {
+    std::sort(fresh.begin(), fresh.end());
+    for (auto known = seen.processes.rbegin(); known != seen.processes.rend() && !left.empty(); ++known) {
+        if (std::binary_search(fresh.begin(), fresh.end(), known->first)) continue;
+        known->second = read_process(known->first, seen.listening, source);
+        if (!known->second.owned) continue;
+        std::erase_if(left, [&](std::uint64_t inode) {
+            return std::find(known->second.inodes.begin(), known->second.inodes.end(), inode) !=
+                   known->second.inodes.end();
         });
-    });
+    }
+    return holders_of(seen.processes);
 }
 
 }  // namespace
 
 std::vector<Listener> listening(Seen& seen, const Source& source) {
-    const auto sockets = listening_sockets(source);
+    const auto sockets = listening_sockets(seen, source);
     std::vector<std::uint64_t> inodes;
     for (const auto& socket : sockets) inodes.push_back(socket.inode);
     std::sort(inodes.begin(), inodes.end());
@@ -294,12 +333,10 @@ std::vector<Listener> listening(Seen& seen, const Source& source) {
             return lives(holder.pid, source);
         }))
         return held_by(sockets, seen.holders);
-    auto holders = read_holders(seen, source);
-    // A new socket no new process holds was opened by one seen before, which is read again with the rest.
-    if (!full && !all_held(added, holders)) {
-        seen.processes.clear();
-        holders = read_holders(seen, source);
-    }
+    std::vector<std::uint32_t> fresh;
+    auto holders = read_holders(seen, source, fresh);
+    if (auto left = unheld(added, holders); !full && !left.empty())
+        holders = read_openers(seen, std::move(left), std::move(fresh), source);
     seen.holders = holders;
     return held_by(sockets, holders);
 }

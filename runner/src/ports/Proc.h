@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,21 +46,28 @@ std::vector<std::uint64_t> socket_inodes(std::uint32_t pid, const Source& source
 // of those holders lives, they are the holders still, and no process is read: a socket outlives the
 // processes holding it only in a process they started or handed it to. Once a holder is gone or a socket
 // is new, the processes new since are read, a process seen before holding what it held; a new socket none
-// of them holds has every process read again. This spares a round the descriptors of every process on
+// of them holds has the processes seen before read again, the latest first, until its holder is found (or
+// every one was read: it is no process of this user's). This spares a round the descriptors of every process on
 // the machine (most of a round, more so where programs come and go all the time). Every `full_every`-th
-// look reads every process again, so that a socket handed to another process, or inherited by a child
-// while its parent still holds it, shows within that many looks.
+// look (five minutes of the watcher's rounds) reads every process again, so that a socket handed to
+// another process, or inherited by a child while its parent still holds it, shows within that many looks:
+// its port is listed already, under the parent or the process that handed it on. Such a look costs as
+// much as fifteen others, and every twelfth cost the rounds more than all the others together.
 struct Seen {
     struct Process {
         bool owned = false;
         std::string name;
         std::vector<std::uint64_t> inodes;
     };
-    inline static constexpr unsigned full_every = 12;
+    inline static constexpr unsigned full_every = 60;
     std::vector<std::uint64_t> listening;
     std::map<std::uint32_t, Process> processes;
     std::vector<Holder> holders;
     unsigned looks = 0;
+    // The socket the kernel's socket monitoring answers on, opened by the first look that asks it and kept
+    // for the later ones, which each opened and closed one for both of their questions; dropped after an
+    // answer that did not come whole, whose rest may still be waiting on it.
+    std::shared_ptr<const int> monitor;
 };
 
 // The listening TCP sockets of IPv4 and IPv6, each with every process of the source's user that holds it.

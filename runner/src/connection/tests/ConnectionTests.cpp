@@ -448,6 +448,36 @@ TEST(Outbox, WhenFullRefusesReportsAndMakesRoomForResults) {
     EXPECT_EQ(sent, (std::vector<std::string>{"before", "d2", "after", "d3", "d4"}));
 }
 
+// A session's output joins the piece it queued last while no message waits behind that piece, past
+// other sessions' output and up to the merged size; after a message it starts a piece of its own, so
+// that it never overtakes the message.
+TEST(Outbox, OutputJoinsTheSessionsLastPieceBehindNoMessage) {
+    boost::asio::io_context io;
+    connection::Outbox outbox(io.get_executor(), dispatch::delivery());
+    const auto other = *wire::Uuid::parse("00000000-0000-4000-8000-000000000001");
+    const std::string full(connection::kMergedOutput - 2, 'f');
+    outbox.emit_output(kSession, "a1");
+    outbox.emit_output(other, "b1");
+    outbox.emit_output(kSession, "a2");
+    outbox.emit(out::Git{});
+    outbox.emit_output(kSession, "a3");
+    outbox.emit_output(other, "b2");
+    outbox.emit_output(kSession, "a4");
+    outbox.emit_output(other, full);
+    outbox.emit_output(other, "b3");
+    EXPECT_EQ(outbox.queued_output(kSession), 8u);
+    EXPECT_EQ(outbox.queued_output(other), full.size() + 6);
+    std::vector<std::string> sent;
+    while (auto event = outbox.take()) {
+        if (const auto* output = std::get_if<connection::TerminalOutput>(&*event))
+            sent.push_back((output->session == kSession ? "A:" : "B:") + output->bytes.substr(0, 8));
+        else sent.emplace_back(std::get<0>(*event)->type());
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"A:a1a2", "B:b1", "git", "A:a3a4", "B:b2ffffff", "B:b3"}));
+    EXPECT_EQ(outbox.queued_output(kSession), 0u);
+    EXPECT_EQ(outbox.queued_output(other), 0u);
+}
+
 // A connection that ends while it waits for something to send cancels that wait; the wait of the next
 // one must still end when a message comes, not stay asleep with the message queued.
 TEST(Outbox, AWaitAfterACancelledOneEndsWhenAMessageComes) {
@@ -475,6 +505,7 @@ TEST(Outbox, BacklogHoldsTheReaderWhileConnectedAndDropsOffline) {
     const auto other = *wire::Uuid::parse("00000000-0000-4000-8000-000000000001");
     outbox.set_connected(true);
     outbox.emit_output(kSession, "0123456789");
+    outbox.emit(out::Git{});                // the next piece goes on its own, after it
     outbox.emit_output(kSession, "more");  // never refused while connected
     outbox.emit_output(other, "x");
     EXPECT_EQ(outbox.queued_output(kSession), 14u);
@@ -495,6 +526,7 @@ TEST(Outbox, BacklogHoldsTheReaderWhileConnectedAndDropsOffline) {
     EXPECT_EQ(outbox.queued_output(kSession), 4u);
     ASSERT_TRUE(settles("the held reader to go on", held));
     EXPECT_TRUE(held.get()) << "the reader went on over the limit";
+    (void)outbox.take();  // the report
 
     outbox.emit_output(kSession, "0123456789");
     std::stop_source stop;

@@ -150,6 +150,29 @@ TEST_F(Watcher, UnchangedSocketsWithLiveHoldersReadNoProcess) {
     EXPECT_EQ(holders(), (std::vector<std::uint32_t>{302, 303, 302}));
 }
 
+// A new socket that a process seen before opened is looked for among those, the latest first: once it is
+// found the earlier ones are not read again and keep what they held, here a socket one of them has let go
+// of since, as a round that reads no process keeps it.
+TEST_F(Watcher, ANewSocketOfAKnownProcessIsLookedForFromTheLatest) {
+    constexpr std::uint32_t own = 4100;
+    runner_test::ProcFolder proc(root / "proc");
+    proc.process(301, 1, own, "devserver", "/home/me/app", {71});
+    proc.process(302, 1, own, "editor", "/home/me/app", {});
+    proc.listening(8080, own, 71);
+    const ports::proc::Source source{root / "proc", own};
+    ports::proc::Seen seen;
+    const auto holders = [&] {
+        std::vector<std::uint32_t> pids;
+        for (const auto& listener : ports::proc::listening(seen, source)) pids.push_back(listener.pid);
+        return pids;
+    };
+    EXPECT_EQ(holders(), std::vector<std::uint32_t>{301});
+    std::filesystem::remove(root / "proc" / "301" / "fd" / "3");
+    std::filesystem::create_symlink("socket:[72]", root / "proc" / "302" / "fd" / "3");
+    proc.listening(8081, own, 72);
+    EXPECT_EQ(holders(), (std::vector<std::uint32_t>{301, 302}));
+}
+
 // The sockets are read from the kernel, not from an outside program: with nothing on PATH, servers on
 // IPv4 and IPv6 are still reported with their session.
 TEST_F(Watcher, ServersFoundWithNothingOnPath) {

@@ -233,10 +233,16 @@ struct AppHarness : LiveHarness {
     AppState state{AppState::Services{boardDefaults, appDefaults, clock, liveData}};
     std::unique_ptr<QWidget> shown;
 
-    explicit AppHarness(Shown what)
+    AppHarness()
     {
         state.setClient(&client);
         state.windowResized(1400);
+    }
+
+    // Shown once signed in, while the snapshot is awaited: a goal page opened before then names a
+    // goal the sample organisation lacks, and the window would leave it for all goals.
+    void show(Shown what)
+    {
         if (what == Shown::taskList) {
             auto list = std::make_unique<TaskListView>(state);
             list->setScope(GoalTaskScope{"goal-0", GoalTaskFilter::everyone, state.me()});
@@ -284,11 +290,12 @@ void snapshotStallInApp(benchmark::State& state)
             }
             clientStall = std::max(clientStall, stallAfterApplied(bare, text, taskCount));
         }
-        AppHarness harness(static_cast<Shown>(state.range(0)));
+        AppHarness harness;
         if (!harness.connect()) {
             state.SkipWithError("the client did not connect to the fake factory");
             return;
         }
+        harness.show(static_cast<Shown>(state.range(0)));
         bench::runUntilIdle();
         stalls.push_back(stallAfterApplied(harness, text, taskCount));
         stall = std::max(stall, stalls.back());

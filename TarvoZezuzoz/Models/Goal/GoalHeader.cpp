@@ -3,7 +3,6 @@
 #include <TarvoZezuzoz/Models/CountText.h>
 
 #include <algorithm>
-#include <set>
 #include <string_view>
 #include <unordered_set>
 
@@ -53,7 +52,7 @@ std::vector<Agent> contributors(const std::vector<Agent>& people, const TaskRefs
 
 std::size_t agentCount(const TaskRefs& tasks)
 {
-    std::set<std::string_view> names;
+    std::unordered_set<std::string_view> names;
     for (const ZezuzozTask& task : tasks)
         if (task.agent)
             names.insert(task.agent->name);

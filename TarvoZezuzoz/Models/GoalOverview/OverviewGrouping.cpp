@@ -68,25 +68,30 @@ void OverviewGrouping::regroup(const std::vector<const ZezuzozTask*>& tasks, con
     m_order.clear();
     m_order.reserve(tasks.size());
     m_placed.reserve(tasks.size());
-    std::array<std::vector<std::pair<Key, const std::string*>>, allLists.size()> sorted;
+    // Every listed task once, in one allocation: sorted by its list, then by the list's key.
+    using Listed = std::tuple<List, Key, const std::string*>;
+    std::vector<Listed> sorted;
+    sorted.reserve(tasks.size());
+    std::array<std::size_t, allLists.size()> counts{};
     for (std::size_t order = 0; order < tasks.size(); ++order) {
         const ZezuzozTask& task = *tasks[order];
         m_order.emplace(task.id, order);
         if (std::optional<Placed> found = placed(task, order, rules)) {
-            sorted[std::size_t(found->list)].emplace_back(found->key, &task.id);
+            sorted.emplace_back(found->list, found->key, &task.id);
+            ++counts[std::size_t(found->list)];
             m_placed.insert_or_assign(task.id, std::move(*found));
         }
     }
     m_nextOrder = tasks.size();
-    for (std::size_t list = 0; list < sorted.size(); ++list) {
-        std::ranges::sort(sorted[list], {}, &std::pair<Key, const std::string*>::first);
-        Rows& rows = m_lists[list];
-        rows.keys.reserve(sorted[list].size());
-        rows.ids.reserve(sorted[list].size());
-        for (const auto& [key, id] : sorted[list]) {
-            rows.keys.push_back(key);
-            rows.ids.push_back(*id);
-        }
+    std::ranges::sort(sorted, {}, [](const Listed& listed) { return std::tie(std::get<0>(listed), std::get<1>(listed)); });
+    for (std::size_t list = 0; list < counts.size(); ++list) {
+        m_lists[list].keys.reserve(counts[list]);
+        m_lists[list].ids.reserve(counts[list]);
+    }
+    for (const auto& [list, key, id] : sorted) {
+        Rows& rows = m_lists[std::size_t(list)];
+        rows.keys.push_back(key);
+        rows.ids.push_back(*id);
     }
 }
 

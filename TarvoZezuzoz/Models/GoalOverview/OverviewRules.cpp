@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -104,7 +105,7 @@ std::vector<std::string> keyboardOrder(const OverviewGrouping& grouping, const O
         {List::recentlyLanded, !folds.folds(OverviewSection::landed)},
     };
     std::vector<std::string> order;
-    std::unordered_set<std::string> taken;
+    std::unordered_set<std::string_view> taken;
     for (const auto& [list, shown] : blocks) {
         if (!shown)
             continue;

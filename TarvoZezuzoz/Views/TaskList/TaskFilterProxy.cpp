@@ -11,7 +11,10 @@ TaskFilterProxy::TaskFilterProxy(TaskListModel& tasks, QObject* parent) : QSortF
 void TaskFilterProxy::setShows(Shows shows)
 {
     m_shows = std::move(shows);
+    m_refiltering = true;
     invalidateRowsFilter();
+    m_refiltering = false;
+    emit showsChanged();
 }
 
 const ZezuzozTask* TaskFilterProxy::task(const QModelIndex& index) const

@@ -1,7 +1,8 @@
 #pragma once
 
 // The tasks of the app's task model that one list shows, in the model's order: a task comes in when
-// it starts to match and leaves when it stops, as rows, never as a reset.
+// it starts to match and leaves when it stops, as rows, never as a reset. A new test of what shows
+// moves many rows in many runs; it is told once more, whole, when it is through.
 
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
@@ -19,10 +20,16 @@ public:
 
     explicit TaskFilterProxy(TaskListModel& tasks, QObject* parent = nullptr);
 
-    // Rows that no longer match leave, newly matching ones come in.
+    // Rows that no longer match leave, newly matching ones come in; then `showsChanged`.
     void setShows(Shows shows);
+    // Within `setShows`, while its rows come and go.
+    bool isRefiltering() const { return m_refiltering; }
     // The task of a row of this proxy; none for an index of no row.
     const ZezuzozTask* task(const QModelIndex& index) const;
+
+signals:
+    // After every row of a new test has come and gone.
+    void showsChanged();
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
@@ -30,4 +37,5 @@ protected:
 private:
     TaskListModel& m_tasks;
     Shows m_shows;
+    bool m_refiltering = false;
 };

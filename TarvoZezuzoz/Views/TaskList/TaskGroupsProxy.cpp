@@ -33,21 +33,50 @@ TaskState sourceState(const QModelIndex& index)
 
 } // namespace
 
-std::string TaskGroupsProxy::Item::key() const
+bool TaskGroupsProxy::Item::sameAs(const Item& other) const
 {
-    if (kind == Kind::row)
-        return "t:" + id;
-    return "h:" + std::to_string(static_cast<int>(state));
+    if (kind != other.kind)
+        return false;
+    return kind == Kind::header ? state == other.state : id == other.id;
+}
+
+TaskGroupsProxy::Places::Places(const std::vector<Item>& items)
+{
+    m_rows.reserve(items.size());
+    for (std::size_t at = 0; at < items.size(); ++at) {
+        const Item& item = items[at];
+        if (item.kind == Kind::header)
+            m_headers.emplace(item.state, static_cast<int>(at));
+        else
+            m_rows.emplace(item.id, static_cast<int>(at));
+    }
+}
+
+std::optional<int> TaskGroupsProxy::Places::of(const Item& item) const
+{
+    if (item.kind == Kind::header) {
+        const auto found = m_headers.find(item.state);
+        return found == m_headers.end() ? std::nullopt : std::optional(found->second);
+    }
+    const auto found = m_rows.find(item.id);
+    return found == m_rows.end() ? std::nullopt : std::optional(found->second);
 }
 
 TaskGroupsProxy::TaskGroupsProxy(TaskFilterProxy& tasks, QObject* parent) : QAbstractProxyModel(parent), m_tasks(tasks)
 {
     QAbstractProxyModel::setSourceModel(&m_tasks);
-    connect(&m_tasks, &QAbstractItemModel::rowsInserted, this, &TaskGroupsProxy::follow);
-    connect(&m_tasks, &QAbstractItemModel::rowsRemoved, this, &TaskGroupsProxy::follow);
-    connect(&m_tasks, &QAbstractItemModel::rowsMoved, this, &TaskGroupsProxy::follow);
-    connect(&m_tasks, &QAbstractItemModel::layoutChanged, this, &TaskGroupsProxy::follow);
-    connect(&m_tasks, &QAbstractItemModel::modelReset, this, &TaskGroupsProxy::follow);
+    // A new filter moves its rows in as many runs as the goals' tasks interleave in the app's list;
+    // the grouping follows once, when all of them have moved.
+    const auto followRows = [this] {
+        if (!m_tasks.isRefiltering())
+            follow();
+    };
+    connect(&m_tasks, &QAbstractItemModel::rowsInserted, this, followRows);
+    connect(&m_tasks, &QAbstractItemModel::rowsRemoved, this, followRows);
+    connect(&m_tasks, &QAbstractItemModel::rowsMoved, this, followRows);
+    connect(&m_tasks, &QAbstractItemModel::layoutChanged, this, followRows);
+    connect(&m_tasks, &QAbstractItemModel::modelReset, this, followRows);
+    connect(&m_tasks, &TaskFilterProxy::showsChanged, this, &TaskGroupsProxy::follow);
     connect(&m_tasks, &QAbstractItemModel::dataChanged, this, &TaskGroupsProxy::followChanged);
     indexSource();
     m_items = arranged();
@@ -113,14 +142,14 @@ const ZezuzozTask* TaskGroupsProxy::task(const QModelIndex& index) const
 
 QModelIndex TaskGroupsProxy::rowOf(const std::string& id) const
 {
-    const auto found = m_itemRows.find(Item{Kind::row, TaskState::drafting, id, 0}.key());
+    const auto found = m_itemRows.find(id);
     return found == m_itemRows.end() ? QModelIndex() : index(found->second, 0);
 }
 
 QModelIndex TaskGroupsProxy::headerOf(TaskState state) const
 {
-    const auto found = m_itemRows.find(Item{Kind::header, state, {}, 0}.key());
-    return found == m_itemRows.end() ? QModelIndex() : index(found->second, 0);
+    const auto found = m_headerRows.find(state);
+    return found == m_headerRows.end() ? QModelIndex() : index(found->second, 0);
 }
 
 std::vector<std::string> TaskGroupsProxy::keyboardOrder() const
@@ -218,19 +247,19 @@ std::vector<TaskGroupsProxy::Item> TaskGroupsProxy::arranged() const
 // difference in order as one layout change; headers whose count or fold changed are told last.
 void TaskGroupsProxy::apply(std::vector<Item> next)
 {
-    const std::vector<Item> before = m_items;
+    std::map<TaskState, int> counts;
+    for (const Item& item : m_items)
+        if (item.kind == Kind::header)
+            counts.emplace(item.state, item.count);
     removeMissing(next);
     insertNew(next);
-    reorder(next);
-    std::unordered_map<std::string, const Item*> old;
-    for (const Item& item : before)
-        old.emplace(item.key(), &item);
+    reorder(std::move(next));
     std::vector<int> changed;
     for (std::size_t row = 0; row < m_items.size(); ++row) {
         const Item& item = m_items[row];
         if (item.kind != Kind::header)
             continue;
-        if (const auto found = old.find(item.key()); found != old.end() && found->second->count != item.count)
+        if (const auto found = counts.find(item.state); found != counts.end() && found->second != item.count)
             changed.push_back(static_cast<int>(row));
     }
     for (const auto& [top, bottom] : rowRuns(std::move(changed)))
@@ -240,12 +269,10 @@ void TaskGroupsProxy::apply(std::vector<Item> next)
 
 void TaskGroupsProxy::removeMissing(const std::vector<Item>& next)
 {
-    std::unordered_map<std::string, int> kept;
-    for (const Item& item : next)
-        kept.emplace(item.key(), 0);
+    const Places kept(next);
     std::vector<int> rows;
     for (std::size_t row = 0; row < m_items.size(); ++row)
-        if (!kept.contains(m_items[row].key()))
+        if (!kept.of(m_items[row]))
             rows.push_back(static_cast<int>(row));
     if (rows.empty())
         return;
@@ -262,7 +289,7 @@ void TaskGroupsProxy::insertNew(const std::vector<Item>& next)
 {
     std::vector<int> targets;
     for (std::size_t at = 0; at < next.size(); ++at)
-        if (!m_itemRows.contains(next[at].key()))
+        if (!holds(next[at]))
             targets.push_back(static_cast<int>(at));
     if (targets.empty())
         return;
@@ -278,21 +305,19 @@ void TaskGroupsProxy::insertNew(const std::vector<Item>& next)
 void TaskGroupsProxy::reorder(std::vector<Item> next)
 {
     const bool sameOrder = std::equal(m_items.begin(), m_items.end(), next.begin(), next.end(),
-                                      [](const Item& a, const Item& b) { return a.key() == b.key(); });
+                                      [](const Item& a, const Item& b) { return a.sameAs(b); });
     if (sameOrder) {
         m_items = std::move(next);
         return;
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::unordered_map<std::string, int> places;
-    for (std::size_t at = 0; at < next.size(); ++at)
-        places.emplace(next[at].key(), static_cast<int>(at));
+    const Places places(next);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& moved : before) {
-        const auto found = places.find(m_items[static_cast<std::size_t>(moved.row())].key());
-        after.push_back(found == places.end() ? QModelIndex() : index(found->second, 0));
+        const std::optional<int> found = places.of(m_items[static_cast<std::size_t>(moved.row())]);
+        after.push_back(found ? index(*found, 0) : QModelIndex());
     }
     m_items = std::move(next);
     indexItems();
@@ -303,9 +328,20 @@ void TaskGroupsProxy::reorder(std::vector<Item> next)
 void TaskGroupsProxy::indexItems()
 {
     m_itemRows.clear();
+    m_headerRows.clear();
     m_itemRows.reserve(m_items.size());
-    for (std::size_t row = 0; row < m_items.size(); ++row)
-        m_itemRows.emplace(m_items[row].key(), static_cast<int>(row));
+    for (std::size_t row = 0; row < m_items.size(); ++row) {
+        const Item& item = m_items[row];
+        if (item.kind == Kind::header)
+            m_headerRows.emplace(item.state, static_cast<int>(row));
+        else
+            m_itemRows.emplace(item.id, static_cast<int>(row));
+    }
+}
+
+bool TaskGroupsProxy::holds(const Item& item) const
+{
+    return item.kind == Kind::header ? m_headerRows.contains(item.state) : m_itemRows.contains(item.id);
 }
 
 void TaskGroupsProxy::indexSource()

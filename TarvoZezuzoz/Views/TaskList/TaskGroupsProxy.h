@@ -9,8 +9,11 @@
 
 #include <QAbstractProxyModel>
 
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -60,7 +63,19 @@ private:
         std::string id;
         // A header's count of tasks.
         int count = 0;
-        std::string key() const;
+        // The same item for the views: a header of the same state, a row of the same task.
+        bool sameAs(const Item& other) const;
+    };
+    // Where each item of a list stands, found by what makes it the same item.
+    class Places {
+    public:
+        explicit Places(const std::vector<Item>& items);
+        // None for an item the list does not hold.
+        std::optional<int> of(const Item& item) const;
+
+    private:
+        std::unordered_map<std::string_view, int> m_rows;
+        std::map<TaskState, int> m_headers;
     };
 
     void follow();
@@ -72,11 +87,15 @@ private:
     void reorder(std::vector<Item> next);
     void indexItems();
     void indexSource();
+    // Whether the views know this item now.
+    bool holds(const Item& item) const;
 
     TaskFilterProxy& m_tasks;
     std::set<TaskState> m_folded;
     std::vector<Item> m_items;
+    // The drawn row of each task and of each header, kept with `m_items`.
     std::unordered_map<std::string, int> m_itemRows;
+    std::map<TaskState, int> m_headerRows;
     // Each filtered task's row in the source and the state it was last grouped under.
     struct SourceRow {
         int row = 0;

@@ -91,10 +91,11 @@ protected:
     void settle() { QCoreApplication::processEvents(); }
 
     // Every line in order: "# Building 3" for a header, the task's id for a row.
-    std::vector<std::string> lines()
+    std::vector<std::string> lines() { return linesOf(list().groups()); }
+
+    static std::vector<std::string> linesOf(const TaskGroupsProxy& groups)
     {
         std::vector<std::string> shown;
-        const TaskGroupsProxy& groups = list().groups();
         for (int row = 0; row < groups.rowCount(); ++row) {
             const QModelIndex index = groups.index(row, 0);
             if (groups.isHeader(index))

@@ -78,6 +78,29 @@ TEST_F(TaskListTest, FoldsBelongToOneListAndStartOverForAnotherScope)
     EXPECT_EQ(lines(), (std::vector<std::string>{"# Building 1", "X1"}));
 }
 
+// Another goal's tasks, however they interleave with this goal's in the app's list, reach the views
+// in one arrangement, after which the list draws what a list made for that goal draws.
+TEST_F(TaskListTest, AnotherScopeArrivesInOneArrangementOfTheLinesAFreshListDraws)
+{
+    std::vector<ZezuzozTask> tasks;
+    for (int i = 0; i < 6; ++i) {
+        tasks.push_back(sampleTask("A" + std::to_string(i), i % 2 ? TS::reviewing : TS::building));
+        tasks.push_back(sampleTask("X" + std::to_string(i), i % 3 ? TS::drafting : TS::merged, "goal-billing"));
+    }
+    state().setTasks(tasks);
+    goalList();
+    for (const std::string goal : {"goal-billing", "goal-auth"}) {
+        const GoalTaskScope scope{goal, GoalTaskFilter::everyone, state().me()};
+        QSignalSpy arranged(&list().groups(), &TaskGroupsProxy::arrangementChanged);
+        list().setScope(scope);
+        EXPECT_EQ(arranged.count(), 1) << goal;
+        TaskListView fresh(state());
+        fresh.setScope(scope);
+        EXPECT_EQ(lines(), linesOf(fresh.groups())) << goal;
+        EXPECT_EQ(lines().size(), 6u + 2u) << goal;
+    }
+}
+
 // Each change of the tasks reaches the list's views as rows; the model is never reset.
 TEST_F(TaskListTest, ChangedTasksChangeRowsNeverResetTheList)
 {

@@ -4,7 +4,7 @@
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/Buttons.h>
-#include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/ClickableRow.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
@@ -97,19 +97,6 @@ auto shownMessage(const ThreadMessage& message)
     return std::make_tuple(message.author.name, message.text, message.when, message.isBot, message.relayedFrom);
 }
 
-// A card of the reading column and the conversation, and the reply field's rounded well.
-class IntakeCard final : public QWidget {
-public:
-    IntakeCard(QWidget* parent, double radius, ThemeColor fill = Theme::cardBG) : QWidget(parent), m_radius(radius), m_fill(fill) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, m_radius, m_fill, Theme::stroke); }
-
-private:
-    double m_radius;
-    ThemeColor m_fill;
-};
-
 // An action bar's button keeps its whole title: in a narrow window the reply field gives way.
 void keepWhole(QAbstractButton& button)
 {
@@ -129,7 +116,7 @@ Button* actionButton(const QString& title, const char* name, QWidget* parent, Fo
 
 QWidget* card(QWidget* parent, QLayout* content, double radius = 10, int inset = 14)
 {
-    auto* frame = new IntakeCard(parent, radius);
+    auto* frame = new CardFrame(radius, Theme::cardBG, Theme::stroke, parent);
     content->setContentsMargins(inset, inset, inset, inset);
     frame->setLayout(content);
     return frame;
@@ -150,19 +137,36 @@ IntakeDetail::IntakeDetail(AppState& state, const IntakeRequest& request, QWidge
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(32, 26, 32, 26);
     column->setSpacing(22);
+    column->addLayout(buildHeader(*content));
+    m_main = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_main->setSpacing(28);
+    m_main->addLayout(buildConversation(*content), 1);
+    m_main->addWidget(buildReading(*content), 0, Qt::AlignTop);
+    column->addLayout(m_main);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    QWidget* actionBar = buildActionBar();
+    outer->addWidget(new Hairline(false, this));
+    outer->addWidget(actionBar);
+    showRequest(request);
+}
 
+// Where the request came from and its status, its title, and who asked.
+QLayout* IntakeDetail::buildHeader(QWidget& content)
+{
     auto* header = new QVBoxLayout;
     header->setSpacing(10);
     auto* sourceLine = new QHBoxLayout;
     sourceLine->setSpacing(8);
-    sourceLine->addWidget(new SourceGlyph(std::string(IntakeRules::glyph(request.source)), ThemeColor::of(IntakeRules::color(request.source)), 20, content));
-    m_source = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12.5, QFont::Medium), content);
+    sourceLine->addWidget(new SourceGlyph(std::string(IntakeRules::glyph(m_request.source)), ThemeColor::of(IntakeRules::color(m_request.source)), 20, &content));
+    m_source = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(12.5, QFont::Medium), &content);
     sourceLine->addWidget(m_source);
     sourceLine->addStretch(1);
-    m_pill = new StatusPill(QString(), Theme::textFaint, content);
+    m_pill = new StatusPill(QString(), Theme::textFaint, &content);
     m_pill->setObjectName(QStringLiteral("intake.detail.status"));
     sourceLine->addWidget(m_pill);
-    m_openTask = new QPushButton(content);
+    m_openTask = new QPushButton(&content);
     m_openTask->setObjectName(QStringLiteral("intake.detail.openTask"));
     connect(m_openTask, &QPushButton::clicked, this, [this] {
         if (const std::string* taskID = m_request.status.taskID())
@@ -170,80 +174,82 @@ IntakeDetail::IntakeDetail(AppState& state, const IntakeRequest& request, QWidge
     });
     sourceLine->addWidget(m_openTask);
     header->addLayout(sourceLine);
-    m_title = new ThemedLabel(QString(), Theme::text, Theme::font(20, QFont::DemiBold), content);
-    m_title->setObjectName(QStringLiteral("intake.detail.title"));
-    m_title->setWordWrap(true);
+    m_title = ThemedLabel::wrapped(QString(), Theme::text, Theme::font(20, QFont::DemiBold), &content, QStringLiteral("intake.detail.title"));
     header->addWidget(m_title);
     auto* askerLine = new QHBoxLayout;
     askerLine->setSpacing(6);
-    askerLine->addWidget(new AgentAvatar(request.requester, 18, false, false, content));
-    m_asker = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12.5), content);
-    m_asker->setObjectName(QStringLiteral("intake.detail.asker"));
+    askerLine->addWidget(new AgentAvatar(m_request.requester, 18, false, false, &content));
+    m_asker = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(12.5), &content, QStringLiteral("intake.detail.asker"));
     askerLine->addWidget(m_asker);
     askerLine->addStretch(1);
     header->addLayout(askerLine);
-    column->addLayout(header);
+    return header;
+}
 
-    m_main = new QBoxLayout(QBoxLayout::LeftToRight);
-    m_main->setSpacing(28);
+// The thread's heading and its messages in one card.
+QLayout* IntakeDetail::buildConversation(QWidget& content)
+{
     auto* conversation = new QVBoxLayout;
     conversation->setSpacing(12);
     auto* threadHead = new QHBoxLayout;
-    m_threadHeading = new ThemedLabel(QString(), Theme::textMuted, Theme::font(11, QFont::DemiBold), content);
-    m_threadHeading->setObjectName(QStringLiteral("intake.detail.threadHeading"));
+    m_threadHeading = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(11, QFont::DemiBold), &content, QStringLiteral("intake.detail.threadHeading"));
     threadHead->addWidget(m_threadHeading);
     threadHead->addStretch(1);
-    threadHead->addWidget(new ThemedLabel(QStringLiteral("Synced both ways"), Theme::textFaint, Theme::font(11.5), content));
+    threadHead->addWidget(ThemedLabel::line(QStringLiteral("Synced both ways"), Theme::textFaint, Theme::font(11.5), &content));
     conversation->addLayout(threadHead);
     auto* messages = new QVBoxLayout;
     messages->setSpacing(16);
-    QWidget* messagesCard = card(content, messages, 12, 18);
+    QWidget* messagesCard = card(&content, messages, 12, 18);
     messagesCard->setObjectName(QStringLiteral("intake.detail.thread"));
     m_messages = std::make_unique<KeyedWidgets>(*messages);
     conversation->addWidget(messagesCard);
     conversation->addStretch(1);
-    m_main->addLayout(conversation, 1);
+    return conversation;
+}
+
+// The reading column: how the system reads the request, one card per part.
+QWidget* IntakeDetail::buildReading(QWidget& content)
+{
     auto* reading = new QVBoxLayout;
     reading->setSpacing(14);
     auto* readingHead = new QHBoxLayout;
     readingHead->setSpacing(6);
-    readingHead->addWidget(new SymbolView("sparkle"_symbol, Theme::State::planning, 13, content));
-    auto* readingTitle = new ThemedLabel(QStringLiteral("Tarvo reads this as"), Theme::text, Theme::font(13, QFont::DemiBold), content);
-    readingTitle->setObjectName(QStringLiteral("intake.detail.readingHeading"));
-    readingHead->addWidget(readingTitle);
+    readingHead->addWidget(new SymbolView("sparkle"_symbol, Theme::State::planning, 13, &content));
+    readingHead->addWidget(ThemedLabel::line(QStringLiteral("Tarvo reads this as"), Theme::text, Theme::font(13, QFont::DemiBold), &content,
+                                             QStringLiteral("intake.detail.readingHeading")));
     readingHead->addStretch(1);
     reading->addLayout(readingHead);
     auto* cards = new QVBoxLayout;
     cards->setSpacing(14);
     reading->addLayout(cards);
     m_cards = std::make_unique<KeyedWidgets>(*cards);
-    auto* readingHolder = new QWidget(content);
+    auto* readingHolder = new QWidget(&content);
     readingHolder->setObjectName(QStringLiteral("intake.detail.reading"));
     readingHolder->setLayout(reading);
     readingHolder->setFixedWidth(320);
     reading->setContentsMargins(0, 0, 0, 0);
-    m_main->addWidget(readingHolder, 0, Qt::AlignTop);
-    column->addLayout(m_main);
-    column->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
+    return readingHolder;
+}
 
+// The reply field in the source's own thread and the buttons that settle the request.
+QWidget* IntakeDetail::buildActionBar()
+{
     m_actionBar = new QWidget(this);
     m_actionBar->setObjectName(QStringLiteral("intake.detail.actions"));
     m_actionBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_bar = new QBoxLayout(QBoxLayout::LeftToRight, m_actionBar);
     m_bar->setContentsMargins(24, actionBarInset, 24, actionBarInset);
     m_bar->setSpacing(8);
-    auto* replyWell = new IntakeCard(m_actionBar, 8, Theme::fillSubtle);
+    auto* replyWell = new CardFrame(8, Theme::fillSubtle, Theme::stroke, m_actionBar);
     replyWell->setObjectName(QStringLiteral("intake.detail.replyField"));
     replyWell->setFixedHeight(34);
     auto* replyRow = new QHBoxLayout(replyWell);
     replyRow->setContentsMargins(10, 0, 10, 0);
     replyRow->setSpacing(8);
-    replyRow->addWidget(new SourceGlyph(std::string(IntakeRules::glyph(request.source)), ThemeColor::of(IntakeRules::color(request.source)), 16, replyWell));
+    replyRow->addWidget(new SourceGlyph(std::string(IntakeRules::glyph(m_request.source)), ThemeColor::of(IntakeRules::color(m_request.source)), 16, replyWell));
     m_reply = new QLineEdit(replyWell);
     m_reply->setObjectName(QStringLiteral("intake.detail.reply"));
-    m_reply->setPlaceholderText(QStringLiteral("Reply to %1 in %2\u2026").arg(detailText(request.requester.firstName()), detailText(IntakeRules::label(request.source))));
+    m_reply->setPlaceholderText(QStringLiteral("Reply to %1 in %2\u2026").arg(detailText(m_request.requester.firstName()), detailText(IntakeRules::label(m_request.source))));
     m_reply->setFrame(false);
     m_reply->setFont(Theme::font(13));
     Theme::clearBase(*m_reply);
@@ -265,10 +271,7 @@ IntakeDetail::IntakeDetail(AppState& state, const IntakeRequest& request, QWidge
     auto* compose = actionButton<PrimaryButton>(QStringLiteral("Turn into task"), "intake.detail.compose", m_actionBar, std::optional<Symbol>(), Theme::accent);
     connect(compose, &QAbstractButton::clicked, this, [this] { m_state.composeFromIntake(m_request.id); });
     m_buttons->addWidget(compose);
-    outer->addWidget(new Hairline(false, this));
-    outer->addWidget(m_actionBar);
-
-    showRequest(request);
+    return m_actionBar;
 }
 
 IntakeDetail::~IntakeDetail() = default;

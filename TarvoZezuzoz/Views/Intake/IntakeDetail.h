@@ -15,6 +15,7 @@
 class AppState;
 class QAbstractButton;
 class QBoxLayout;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class StatusPill;
@@ -43,6 +44,11 @@ private:
     static constexpr int replyLeast = 240;
     static constexpr int actionBarInset = 13;
 
+    // The page's parts, top to bottom; showRequest then sets their values.
+    QLayout* buildHeader(QWidget& content);
+    QLayout* buildConversation(QWidget& content);
+    QWidget* buildReading(QWidget& content);
+    QWidget* buildActionBar();
     void fitActions();
     void showHeader();
     void showThread();

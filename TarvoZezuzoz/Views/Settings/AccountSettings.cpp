@@ -33,7 +33,23 @@ AccountSettings::AccountSettings(AppState& state, QWidget* parent) : QWidget(par
     auto* sections = new QVBoxLayout(m_connected);
     sections->setContentsMargins(0, 0, 0, 0);
     sections->setSpacing(28);
+    sections->addWidget(buildMember());
+    sections->addWidget(buildFactory());
+    sections->addWidget(buildSignOut());
+    m_body->addWidget(m_notConnected);
+    m_body->addWidget(m_connected);
+    pane->add(m_body);
+    m_follow = std::make_unique<ClientFollow>(m_state, *this,
+                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
+                                                                                &ZezuzozClient::factoryChanged, &ZezuzozClient::statusChanged,
+                                                                                &ZezuzozClient::versionsChanged},
+                                              [this] { m_refreshCall.schedule(); });
+    refresh();
+}
 
+// The signed-in member: avatar, name, handle and role.
+QWidget* AccountSettings::buildMember()
+{
     auto* member = new SettingsSection(std::nullopt, std::nullopt, m_connected);
     auto* block = new SettingsBlock(8, member);
     auto* line = new QHBoxLayout;
@@ -42,17 +58,19 @@ AccountSettings::AccountSettings(AppState& state, QWidget* parent) : QWidget(par
     line->addLayout(m_avatarSlot);
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
-    m_name = new ThemedLabel(QString(), Theme::text, Theme::font(14, QFont::DemiBold), block);
-    m_name->setObjectName(QStringLiteral("account.name"));
-    m_handle = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), block);
-    m_handle->setObjectName(QStringLiteral("account.handle"));
+    m_name = ThemedLabel::line(QString(), Theme::text, Theme::font(14, QFont::DemiBold), block, QStringLiteral("account.name"));
+    m_handle = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(12), block, QStringLiteral("account.handle"));
     words->addWidget(m_name);
     words->addWidget(m_handle);
     line->addLayout(words, 1);
     block->content().addLayout(line);
     member->addRow(block);
-    sections->addWidget(member);
+    return member;
+}
 
+// The factory's name, address, status and server, and a server update when one is out.
+QWidget* AccountSettings::buildFactory()
+{
     auto* factory = new SettingsSection(QStringLiteral("Zezuzoz"), std::nullopt, m_connected);
     m_factory = new SettingsValueRow(QStringLiteral("Name"), QString(), factory);
     m_address = new SettingsValueRow(QStringLiteral("Address"), QString(), factory);
@@ -66,7 +84,7 @@ AccountSettings::AccountSettings(AppState& state, QWidget* parent) : QWidget(par
         factory->addRow(row);
     m_update = new SettingsBlock(4, factory);
     m_update->setObjectName(QStringLiteral("account.update"));
-    m_updateTitle = new ThemedLabel(QString(), Theme::State::awaitingApproval, Theme::font(13, QFont::DemiBold), m_update);
+    m_updateTitle = ThemedLabel::line(QString(), Theme::State::awaitingApproval, Theme::font(13, QFont::DemiBold), m_update);
     m_updateHow = new QLabel(m_update);
     m_updateHow->setObjectName(QStringLiteral("account.update.how"));
     m_updateHow->setTextFormat(Qt::MarkdownText);
@@ -82,24 +100,17 @@ AccountSettings::AccountSettings(AppState& state, QWidget* parent) : QWidget(par
     m_update->content().addWidget(m_updateTitle);
     m_update->content().addWidget(m_updateHow);
     factory->addRow(m_update);
-    sections->addWidget(factory);
+    return factory;
+}
 
+QWidget* AccountSettings::buildSignOut()
+{
     auto* leave = new SettingsSection(std::nullopt, std::nullopt, m_connected);
     m_signOut = new SettingsButtonRow(QString(), QString(), leave);
     m_signOut->setObjectName(QStringLiteral("account.signOut"));
     connect(&m_signOut->button(), &QPushButton::clicked, this, [this] { m_state.signOut(); });
     leave->addRow(m_signOut);
-    sections->addWidget(leave);
-
-    m_body->addWidget(m_notConnected);
-    m_body->addWidget(m_connected);
-    pane->add(m_body);
-    m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
-                                                                                &ZezuzozClient::factoryChanged, &ZezuzozClient::statusChanged,
-                                                                                &ZezuzozClient::versionsChanged},
-                                              [this] { m_refreshCall.schedule(); });
-    refresh();
+    return leave;
 }
 
 AccountSettings::~AccountSettings() = default;

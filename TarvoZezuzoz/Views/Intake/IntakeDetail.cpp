@@ -347,12 +347,12 @@ QWidget* IntakeDetail::makeMessage(const ThreadMessage& message)
     words->setSpacing(4);
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(6);
-    nameLine->addWidget(new ThemedLabel(message.isBot ? QStringLiteral("Tarvo") : detailText(message.author.name), Theme::text, Theme::font(13, QFont::DemiBold), row));
+    nameLine->addWidget(ThemedLabel::line(message.isBot ? QStringLiteral("Tarvo") : detailText(message.author.name), Theme::text, Theme::font(13, QFont::DemiBold), row));
     if (message.isBot)
-        nameLine->addWidget(new ThemedLabel(QStringLiteral("APP"), Theme::textMuted, Theme::font(9, QFont::Bold), row));
-    nameLine->addWidget(new ThemedLabel(age(message.when), Theme::textFaint, Theme::font(11.5), row));
+        nameLine->addWidget(ThemedLabel::line(QStringLiteral("APP"), Theme::textMuted, Theme::font(9, QFont::Bold), row));
+    nameLine->addWidget(ThemedLabel::line(age(message.when), Theme::textFaint, Theme::font(11.5), row));
     if (message.relayedFrom)
-        nameLine->addWidget(new ThemedLabel(QStringLiteral("from ") + detailText(*message.relayedFrom), Theme::State::planning, Theme::font(11, QFont::Medium), row));
+        nameLine->addWidget(ThemedLabel::line(QStringLiteral("from ") + detailText(*message.relayedFrom), Theme::State::planning, Theme::font(11, QFont::Medium), row));
     nameLine->addStretch(1);
     words->addLayout(nameLine);
     words->addWidget(new IntakeMessageText(message.text, row));
@@ -374,56 +374,62 @@ void IntakeDetail::showReading()
     if (!m_request.gaps.empty())
         keys.push_back(m_cards->versioned("gaps", m_request.gaps));
     m_cards->show(keys, [this, goal, relatedTitle](const std::string& key) -> QWidget* {
-        if (key.starts_with("goal")) {
-            auto* content = new QVBoxLayout;
-            content->setSpacing(10);
-            auto* holder = card(nullptr, content);
-            holder->setObjectName(QStringLiteral("intake.card.goal"));
-            auto* goalRow = new QHBoxLayout;
-            goalRow->setSpacing(8);
-            auto* label = new ThemedLabel(QStringLiteral("Goal"), Theme::textMuted, Theme::font(12.5), holder);
-            label->setFixedWidth(64);
-            goalRow->addWidget(label);
-            auto* dot = new ColorDot(ThemeColor::of(goal.color), holder);
-            dot->setObjectName(QStringLiteral("intake.goal.dot"));
-            goalRow->addWidget(dot);
-            auto* goalName = new ThemedLabel(detailText(m_request.suggestedGoal), Theme::text, Theme::font(12.5, QFont::Medium), holder);
-            goalName->setObjectName(QStringLiteral("intake.goal"));
-            goalRow->addWidget(goalName, 1);
-            content->addLayout(goalRow);
-            if (m_request.relatedTask) {
-                auto* related = new QHBoxLayout;
-                related->setSpacing(8);
-                auto* relatedLabel = new ThemedLabel(QStringLiteral("Related"), Theme::textMuted, Theme::font(12.5), holder);
-                relatedLabel->setFixedWidth(64);
-                related->addWidget(relatedLabel, 0, Qt::AlignTop);
-                auto* task = new QVBoxLayout;
-                task->setSpacing(2);
-                task->addWidget(new ThemedLabel(detailText(*m_request.relatedTask), Theme::textMuted, Theme::monospacedFont(12), holder));
-                auto* title = new ThemedLabel(detailText(relatedTitle.value_or("")), Theme::text, Theme::font(12.5), holder);
-                title->setWordWrap(true);
-                task->addWidget(title);
-                related->addLayout(task, 1);
-                content->addLayout(related);
-            }
-            return holder;
-        }
-        if (key.starts_with("tickets")) {
-            auto* content = new QVBoxLayout;
-            content->setSpacing(10);
-            auto* holder = card(nullptr, content);
-            holder->setObjectName(QStringLiteral("intake.card.tickets"));
-            auto* heading = new QHBoxLayout;
-            heading->addWidget(new SectionLabel(QStringLiteral("Tickets"), holder));
-            heading->addStretch(1);
-            heading->addWidget(new ThemedLabel(QStringLiteral("agent context"), Theme::textFaint, Theme::font(11), holder));
-            content->addLayout(heading);
-            for (const TicketLink& ticket : m_request.tickets)
-                content->addWidget(new TicketRow(ticket, {}, holder));
-            return holder;
-        }
+        if (key.starts_with("goal"))
+            return makeGoal(goal, relatedTitle);
+        if (key.starts_with("tickets"))
+            return makeTickets();
         return makeGaps();
     });
+}
+
+// The goal the request reads as belonging to, and the related task when there is one.
+QWidget* IntakeDetail::makeGoal(const Goal& goal, const std::optional<std::string>& relatedTitle)
+{
+    auto* content = new QVBoxLayout;
+    content->setSpacing(10);
+    auto* holder = card(nullptr, content);
+    holder->setObjectName(QStringLiteral("intake.card.goal"));
+    auto* goalRow = new QHBoxLayout;
+    goalRow->setSpacing(8);
+    auto* label = ThemedLabel::line(QStringLiteral("Goal"), Theme::textMuted, Theme::font(12.5), holder);
+    label->setFixedWidth(64);
+    goalRow->addWidget(label);
+    auto* dot = new ColorDot(ThemeColor::of(goal.color), holder);
+    dot->setObjectName(QStringLiteral("intake.goal.dot"));
+    goalRow->addWidget(dot);
+    goalRow->addWidget(ThemedLabel::line(detailText(m_request.suggestedGoal), Theme::text, Theme::font(12.5, QFont::Medium), holder, QStringLiteral("intake.goal")), 1);
+    content->addLayout(goalRow);
+    if (m_request.relatedTask) {
+        auto* related = new QHBoxLayout;
+        related->setSpacing(8);
+        auto* relatedLabel = ThemedLabel::line(QStringLiteral("Related"), Theme::textMuted, Theme::font(12.5), holder);
+        relatedLabel->setFixedWidth(64);
+        related->addWidget(relatedLabel, 0, Qt::AlignTop);
+        auto* task = new QVBoxLayout;
+        task->setSpacing(2);
+        task->addWidget(ThemedLabel::line(detailText(*m_request.relatedTask), Theme::textMuted, Theme::monospacedFont(12), holder));
+        task->addWidget(ThemedLabel::wrapped(detailText(relatedTitle.value_or("")), Theme::text, Theme::font(12.5), holder));
+        related->addLayout(task, 1);
+        content->addLayout(related);
+    }
+    return holder;
+}
+
+// The tickets the agents get as context.
+QWidget* IntakeDetail::makeTickets()
+{
+    auto* content = new QVBoxLayout;
+    content->setSpacing(10);
+    auto* holder = card(nullptr, content);
+    holder->setObjectName(QStringLiteral("intake.card.tickets"));
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(new SectionLabel(QStringLiteral("Tickets"), holder));
+    heading->addStretch(1);
+    heading->addWidget(ThemedLabel::line(QStringLiteral("agent context"), Theme::textFaint, Theme::font(11), holder));
+    content->addLayout(heading);
+    for (const TicketLink& ticket : m_request.tickets)
+        content->addWidget(new TicketRow(ticket, {}, holder));
+    return holder;
 }
 
 QWidget* IntakeDetail::makeGaps()
@@ -440,13 +446,10 @@ QWidget* IntakeDetail::makeGaps()
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(7);
         line->addWidget(new SymbolView("questionmark.circle"_symbol, Theme::State::awaitingApproval, 11, row), 0, Qt::AlignTop);
-        auto* text = new ThemedLabel(detailText(gap), Theme::text, Theme::font(12.5), row);
-        text->setObjectName(QStringLiteral("intake.gap.text"));
-        text->setWordWrap(true);
-        line->addWidget(text, 1);
+        line->addWidget(ThemedLabel::wrapped(detailText(gap), Theme::text, Theme::font(12.5), row, QStringLiteral("intake.gap.text")), 1);
         content->addWidget(row);
     }
-    content->addWidget(new ThemedLabel(QStringLiteral("Click one to ask it in the thread."), Theme::textFaint, Theme::font(11.5), holder));
+    content->addWidget(ThemedLabel::line(QStringLiteral("Click one to ask it in the thread."), Theme::textFaint, Theme::font(11.5), holder));
     return holder;
 }
 

@@ -11,8 +11,11 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class AppState;
+struct Goal;
 class QAbstractButton;
 class QBoxLayout;
 class QLayout;
@@ -55,6 +58,8 @@ private:
     void showReading();
     void showActions();
     QWidget* makeMessage(const ThreadMessage& message);
+    QWidget* makeGoal(const Goal& goal, const std::optional<std::string>& relatedTitle);
+    QWidget* makeTickets();
     QWidget* makeGaps();
 
     AppState& m_state;

@@ -117,8 +117,7 @@ LineCommentComposer::LineCommentComposer(AppState& state, std::string taskID, st
 
     auto* titleRow = noteRowLayout(6);
     titleRow->addWidget(new SymbolView("text.bubble"_symbol, Theme::textMuted, 11, this));
-    auto* title = new ThemedLabel(this->title(), Theme::textMuted, Theme::monospacedFont(11.5), this);
-    title->setObjectName(QStringLiteral("ComposerTitle"));
+    auto* title = ThemedLabel::line(this->title(), Theme::textMuted, Theme::monospacedFont(11.5), this, QStringLiteral("ComposerTitle"));
     title->setElidedAtEnd(true);
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
@@ -128,7 +127,7 @@ LineCommentComposer::LineCommentComposer(AppState& state, std::string taskID, st
     column->addWidget(m_editor);
 
     auto* buttons = noteRowLayout(8);
-    buttons->addWidget(new ThemedLabel(QStringLiteral("Ctrl+\u21A9 to add"), Theme::textFaint, Theme::font(11), this));
+    buttons->addWidget(ThemedLabel::line(QStringLiteral("Ctrl+\u21A9 to add"), Theme::textFaint, Theme::font(11), this));
     buttons->addStretch(1);
     auto* cancelButton = new SmallButton(QStringLiteral("Cancel"), false, this);
     cancelButton->setObjectName(QStringLiteral("ComposerCancel"));

@@ -448,13 +448,13 @@ QLayout* GoalEditorView::buildLead(QWidget& holder)
     using namespace GoalEditorSections;
     auto* lead = new QVBoxLayout;
     lead->setSpacing(6);
-    lead->addWidget(EditorParts::label(QStringLiteral("Lead"), Theme::textMuted, 12, &holder, QFont::Medium));
+    lead->addWidget(ThemedLabel::line(QStringLiteral("Lead"), Theme::textMuted, Theme::font(12, QFont::Medium), &holder));
     m_fields->leadRow = row(&holder, 10);
     m_fields->leadMenu = menuButton(QStringLiteral("goalEditor.lead"), &holder);
     connect(m_fields->leadMenu->menu(), &QMenu::aboutToShow, this, &GoalEditorView::offerLeads);
     m_fields->leadRow->addWidget(m_fields->leadMenu);
-    m_fields->leadRow->addWidget(EditorParts::wrapped(QStringLiteral("Who it's for: they can change its agent instructions, accept risk and archive it."),
-                                                      Theme::textFaint, 11.5, &holder),
+    m_fields->leadRow->addWidget(ThemedLabel::wrapped(QStringLiteral("Who it's for: they can change its agent instructions, accept risk and archive it."),
+                                                      Theme::textFaint, Theme::font(11.5), &holder),
                                  1);
     lead->addLayout(m_fields->leadRow);
     m_fields->leadLock = EditorParts::lockLine(QStringLiteral("goalEditor.leadLock"), &m_fields->leadLockText, &holder);
@@ -468,7 +468,7 @@ QLayout* GoalEditorView::buildTeam(QWidget& holder)
     using namespace GoalEditorSections;
     auto* teamBlock = new QVBoxLayout;
     teamBlock->setSpacing(6);
-    teamBlock->addWidget(EditorParts::label(QStringLiteral("Team"), Theme::textMuted, 12, &holder, QFont::Medium));
+    teamBlock->addWidget(ThemedLabel::line(QStringLiteral("Team"), Theme::textMuted, Theme::font(12, QFont::Medium), &holder));
     QHBoxLayout* teamLine = row(&holder, 10);
     m_fields->teamMenu = menuButton(QStringLiteral("goalEditor.teamMenu"), &holder);
     connect(m_fields->teamMenu->menu(), &QMenu::aboutToShow, this, &GoalEditorView::offerTeams);
@@ -477,8 +477,8 @@ QLayout* GoalEditorView::buildTeam(QWidget& holder)
     connect(m_fields->team, &QLineEdit::textEdited, this, [this](const QString& text) { change([&](Form& f) { f.team = text.toStdString(); }); });
     m_fields->teamInput = boxed(m_fields->team, 220, &holder);
     teamLine->addWidget(m_fields->teamInput);
-    teamLine->addWidget(EditorParts::wrapped(QStringLiteral("Its members follow it, so it's in their sidebars. Anyone can still find it in All goals."),
-                                             Theme::textFaint, 11.5, &holder),
+    teamLine->addWidget(ThemedLabel::wrapped(QStringLiteral("Its members follow it, so it's in their sidebars. Anyone can still find it in All goals."),
+                                             Theme::textFaint, Theme::font(11.5), &holder),
                         1);
     teamBlock->addLayout(teamLine);
     return teamBlock;
@@ -490,7 +490,7 @@ QLayout* GoalEditorView::buildDue(QWidget& holder)
     using namespace GoalEditorSections;
     auto* dueBlock = new QVBoxLayout;
     dueBlock->setSpacing(6);
-    dueBlock->addWidget(EditorParts::label(QStringLiteral("Due date"), Theme::textMuted, 12, &holder, QFont::Medium));
+    dueBlock->addWidget(ThemedLabel::line(QStringLiteral("Due date"), Theme::textMuted, Theme::font(12, QFont::Medium), &holder));
     QHBoxLayout* dueLine = row(&holder, 10);
     m_fields->dueMenu = menuButton(QStringLiteral("goalEditor.due"), &holder);
     connect(m_fields->dueMenu->menu(), &QMenu::aboutToShow, this, &GoalEditorView::offerDue);
@@ -504,11 +504,11 @@ QLayout* GoalEditorView::buildDue(QWidget& holder)
             change([&](Form& f) { setDue(f, day); });
     });
     dueLine->addWidget(m_fields->duePicker);
-    m_fields->dueHint = EditorParts::wrapped(QString(), Theme::textFaint, 11.5, &holder);
+    m_fields->dueHint = ThemedLabel::wrapped(QString(), Theme::textFaint, Theme::font(11.5), &holder);
     m_fields->dueHint->setObjectName(QStringLiteral("goalEditor.dueHint"));
     dueLine->addWidget(m_fields->dueHint, 1);
     dueBlock->addLayout(dueLine);
-    m_fields->dueProblem = EditorParts::wrapped(QString(), Theme::State::cancelled, 11.5, &holder);
+    m_fields->dueProblem = ThemedLabel::wrapped(QString(), Theme::State::cancelled, Theme::font(11.5), &holder);
     m_fields->dueProblem->setObjectName(QStringLiteral("goalEditor.dueProblem"));
     dueBlock->addWidget(m_fields->dueProblem);
     return dueBlock;

@@ -86,7 +86,8 @@ QWidget* RepoScriptsDetail::buildScripts(QWidget& pane)
     for (std::size_t index = 0; index < fields.size(); ++index) {
         auto* block = new SettingsBlock(6, scripts);
         block->content().addWidget(ThemedLabel::line(scriptsText(fields[index].label), Theme::text, Theme::font(13), block));
-        block->content().addWidget(ThemedLabel::wrapped(scriptsText(fields[index].help), Theme::textMuted, Theme::font(11), block));
+        auto* help = ThemedLabel::wrapped(scriptsText(fields[index].help), Theme::textMuted, Theme::font(11), block);
+        block->content().addWidget(help);
         auto* field = new QPlainTextEdit(block);
         field->setObjectName(QStringLiteral("scripts.field.%1").arg(index));
         field->setFont(Theme::monospacedFont(12));

@@ -281,144 +281,188 @@ void checksNotRunHere(ZezuzozTask& task)
     };
 }
 
-std::vector<ZezuzozTask> buildTasks()
+// Adds the task of the row; the reference stays good while the list has room for it.
+ZezuzozTask& add(std::vector<ZezuzozTask>& tasks, const TaskRow& row)
+{
+    return tasks.emplace_back(task(row));
+}
+
+// The tasks of the goal "Auth overhaul".
+void authOverhaul(std::vector<ZezuzozTask>& tasks)
 {
     using State = TaskState;
     using PR = PullRequest::State;
     const Agent& linnea = me();
     const Agent& teammate = oskar();
-    std::vector<ZezuzozTask> tasks;
-    // Room for every task up front: each one is finished through its reference before the next comes.
-    tasks.reserve(32);
-    auto add = [&tasks](const TaskRow& row) -> ZezuzozTask& { return tasks.emplace_back(task(row)); };
-
-    add({"ATL-161", "Auth overhaul", "Passkey enrollment flow in account settings", State::drafting, {}, linnea,
+    add(tasks, {"ATL-161", "Auth overhaul", "Passkey enrollment flow in account settings", State::drafting, {}, linnea,
         "Edited 2h ago", "2h", {11, 26}});
-    add({"ATL-163", "Auth overhaul", "Audit session cookie flags", State::drafting, {}, teammate, "Edited yesterday",
+    add(tasks, {"ATL-163", "Auth overhaul", "Audit session cookie flags", State::drafting, {}, teammate, "Edited yesterday",
         "1d", {10, 14}});
-    auto& atl158 = add({"ATL-158", "Auth overhaul", "Migrate session store to Redis", State::planning, tarvo(3),
+    auto& atl158 = add(tasks, {"ATL-158", "Auth overhaul", "Migrate session store to Redis", State::planning, tarvo(3),
         teammate, "Drafting plan \u00B7 step 4", "now", {11, 22}});
     sessionStore(atl158);
     size(atl158, 5, 300, true, {"Auth"});
-    auto& atl160 = add({"ATL-160", "Auth overhaul", "SSO for enterprise orgs (SAML + OIDC)", State::planning, tarvo(4),
+    auto& atl160 = add(tasks, {"ATL-160", "Auth overhaul", "SSO for enterprise orgs (SAML + OIDC)", State::planning, tarvo(4),
         linnea, "Blocked on a question", "12m", {10, 28}});
     atl160.needsYou = true;
     enterpriseSSO(atl160);
-    auto& atl147 = add({"ATL-147", "Auth overhaul", "Refresh-token rotation with reuse detection",
+    auto& atl147 = add(tasks, {"ATL-147", "Auth overhaul", "Refresh-token rotation with reuse detection",
         State::awaitingApproval, tarvo(1), linnea, "Plan v2 ready \u00B7 7 steps", "2m", {9, 19}});
     atl147.needsYou = true;
     tokenRotation(atl147);
     size(atl147, 7, 380, true, {"Auth", "Migrations"});
-    auto& atl152 = add({"ATL-152", "Auth overhaul", "Rate-limit login attempts per IP and account",
+    auto& atl152 = add(tasks, {"ATL-152", "Auth overhaul", "Rate-limit login attempts per IP and account",
         State::awaitingApproval, tarvo(1), teammate, "Plan ready \u00B7 4 steps", "26m", {10, 18}});
     atl152.needsYou = true;
     loginRateLimits(atl152);
     size(atl152, 4, 180, true, {"Auth"});
-    auto& atl144 = add({"ATL-144", "Auth overhaul", "Extract auth middleware from route handlers", State::building,
+    auto& atl144 = add(tasks, {"ATL-144", "Auth overhaul", "Extract auth middleware from route handlers", State::building,
         tarvo(2), linnea, "Step 4 of 7", "now", {8, 15}});
     atl144.progress = 0.57;
     authMiddleware(atl144);
     size(atl144, 34, 1240, false, {"Auth", "Billing"});
     atl144.pr = pullRequest(487, PR::draft, {}, {"unit tests", "e2e"});
-    auto& atl149 = add({"ATL-149", "Auth overhaul", "Email magic-link fallback", State::building, tarvo(5), teammate,
+    auto& atl149 = add(tasks, {"ATL-149", "Auth overhaul", "Email magic-link fallback", State::building, tarvo(5), teammate,
         "Writing tests", "now", {10, 17}});
     atl149.progress = 0.22;
     size(atl149, 6, 260, false, {"Auth"});
     atl149.pr = pullRequest(488, PR::draft, {}, {"e2e"});
-    auto& atl141 = add({"ATL-141", "Auth overhaul", "Replace jsonwebtoken with jose", State::reviewing, tarvo(2),
+    auto& atl141 = add(tasks, {"ATL-141", "Auth overhaul", "Replace jsonwebtoken with jose", State::reviewing, tarvo(2),
         teammate, "0 of 2 reviews", "1h", {5, 12}});
     atl141.diff = LineCounts{170, 128};
     joseSwap(atl141);
     size(atl141, 9, 298, false, {"Auth"});
     atl141.pr = pullRequest(489, PR::open);
-    auto& atl150 = add({"ATL-150", "Auth overhaul", "Sign out across all devices", State::reviewing, tarvo(5), linnea,
+    auto& atl150 = add(tasks, {"ATL-150", "Auth overhaul", "Sign out across all devices", State::reviewing, tarvo(5), linnea,
         "1 check failing", "35m", {7, 13}});
     atl150.diff = LineCounts{96, 12};
     atl150.checksFailing = true;
     signOutEverywhere(atl150);
     size(atl150, 6, 108, false, {"Auth"});
     atl150.pr = pullRequest(491, PR::open, {"e2e"});
-    add({"ATL-133", "Auth overhaul", "Auth guard for the assistant panel", State::merged, tarvo(1), linnea,
+    add(tasks, {"ATL-133", "Auth overhaul", "Auth guard for the assistant panel", State::merged, tarvo(1), linnea,
         "#482 \u00B7 1d ago", "1d", {3, 10}})
         .pr = pullRequest(482, PR::merged);
-    add({"ATL-136", "Auth overhaul", "Password reset tokens expire after 30 min", State::merged, tarvo(2), teammate,
+    add(tasks, {"ATL-136", "Auth overhaul", "Password reset tokens expire after 30 min", State::merged, tarvo(2), teammate,
         "#476 \u00B7 3d ago", "3d", {1, 8}});
-    add({"ATL-138", "Auth overhaul", "CSRF protection on form posts", State::merged, tarvo(3), linnea,
+    add(tasks, {"ATL-138", "Auth overhaul", "CSRF protection on form posts", State::merged, tarvo(3), linnea,
         "#471 \u00B7 4d ago", "4d", {0, 7}});
-    add({"ATL-139", "Auth overhaul", "Session telemetry events", State::merged, tarvo(5), linnea, "#468 \u00B7 5d ago",
+    add(tasks, {"ATL-139", "Auth overhaul", "Session telemetry events", State::merged, tarvo(5), linnea, "#468 \u00B7 5d ago",
         "5d", {2, 6}});
-    add({"ATL-145", "Auth overhaul", "Roll our own OAuth server", State::cancelled, {}, linnea,
+    add(tasks, {"ATL-145", "Auth overhaul", "Roll our own OAuth server", State::cancelled, {}, linnea,
         "Superseded by ATL-160", "6d", {0, 5}});
+}
 
-    auto& bil88 = add({"BIL-88", "Billing v2", "Proration for mid-cycle plan changes", State::awaitingApproval,
+// The tasks of the goal "Billing v2".
+void billingV2(std::vector<ZezuzozTask>& tasks)
+{
+    using State = TaskState;
+    using PR = PullRequest::State;
+    const Agent& teammate = oskar();
+    auto& bil88 = add(tasks, {"BIL-88", "Billing v2", "Proration for mid-cycle plan changes", State::awaitingApproval,
         tarvo(2), teammate, "Plan ready \u00B7 5 steps", "18m", {8, 16}});
     bil88.needsYou = true;
     midCycleProration(bil88);
     size(bil88, 8, 420, true, {"Billing", "Migrations"});
-    auto& bil91 = add({"BIL-91", "Billing v2", "Idempotency keys on Stripe webhooks", State::reviewing, tarvo(5),
+    auto& bil91 = add(tasks, {"BIL-91", "Billing v2", "Idempotency keys on Stripe webhooks", State::reviewing, tarvo(5),
         teammate, "2 checks failing", "8m", {6, 13}});
     bil91.diff = LineCounts{142, 20};
     bil91.checksFailing = true;
     size(bil91, 3, 162, false, {"Billing"});
     bil91.pr = pullRequest(490, PR::open, {"unit tests", "e2e"});
-    auto& bil93 = add({"BIL-93", "Billing v2", "Usage-based metering pipeline", State::building, tarvo(2), teammate,
+    auto& bil93 = add(tasks, {"BIL-93", "Billing v2", "Usage-based metering pipeline", State::building, tarvo(2), teammate,
         "Step 2 of 5", "now", {9, 20}});
     bil93.progress = 0.4;
     size(bil93, 14, 610, false, {"Billing"});
     bil93.pr = pullRequest(492, PR::draft, {}, {"unit tests"});
-    add({"BIL-84", "Billing v2", "Invoice PDF redesign", State::merged, tarvo(3), teammate, "#459 \u00B7 6d ago", "6d",
+    add(tasks, {"BIL-84", "Billing v2", "Invoice PDF redesign", State::merged, tarvo(3), teammate, "#459 \u00B7 6d ago", "6d",
         {0, 5}});
-    add({"BIL-85", "Billing v2", "Tax IDs on invoices", State::merged, tarvo(4), teammate, "#463 \u00B7 5d ago", "5d",
+    add(tasks, {"BIL-85", "Billing v2", "Tax IDs on invoices", State::merged, tarvo(4), teammate, "#463 \u00B7 5d ago", "5d",
         {1, 6}});
+}
 
-    add({"ONB-23", "Onboarding revamp", "Import a repo from GitHub during sign-up", State::drafting, {}, linnea,
+// The tasks of the goal "Onboarding revamp".
+void onboardingRevamp(std::vector<ZezuzozTask>& tasks)
+{
+    using State = TaskState;
+    using PR = PullRequest::State;
+    const Agent& linnea = me();
+    const Agent& teammate = oskar();
+    add(tasks, {"ONB-23", "Onboarding revamp", "Import a repo from GitHub during sign-up", State::drafting, {}, linnea,
         "Edited 3h ago", "3h", {12, 24}});
-    auto& onb24 = add({"ONB-24", "Onboarding revamp", "Sign in with Apple on the welcome screen", State::reviewing,
+    auto& onb24 = add(tasks, {"ONB-24", "Onboarding revamp", "Sign in with Apple on the welcome screen", State::reviewing,
         tarvo(3), teammate, "1 check not run here", "6m", {8, 14}});
     onb24.diff = LineCounts{96, 14};
     onb24.machine = "droplet";
     checksNotRunHere(onb24);
     size(onb24, 4, 110, false, {"Onboarding"});
     onb24.pr = pullRequest(501, PR::open);
-    auto& onb21 = add({"ONB-21", "Onboarding revamp", "Workspace templates picker", State::planning, tarvo(3), linnea,
+    auto& onb21 = add(tasks, {"ONB-21", "Onboarding revamp", "Workspace templates picker", State::planning, tarvo(3), linnea,
         "Drafting plan \u00B7 2 of 4", "5m", {10, 21}});
     size(onb21, 6, 340, true);
-    auto& onb19 = add({"ONB-19", "Onboarding revamp", "Invite-teammates step", State::reviewing, tarvo(4), linnea,
+    auto& onb19 = add(tasks, {"ONB-19", "Onboarding revamp", "Invite-teammates step", State::reviewing, tarvo(4), linnea,
         "Needs a hand", "40m", {5, 12}});
     onb19.diff = LineCounts{88, 14};
     onb19.doneWhen = {{"The invite email renders correctly in two common mail clients", ProofKind::screenshot,
         ProofStatus::proving, std::nullopt}};
     size(onb19, 5, 102, false);
     onb19.pr = pullRequest(485, PR::open);
-    add({"ONB-17", "Onboarding revamp", "Welcome checklist", State::merged, tarvo(1), linnea, "#455 \u00B7 7d ago", "7d",
+    add(tasks, {"ONB-17", "Onboarding revamp", "Welcome checklist", State::merged, tarvo(1), linnea, "#455 \u00B7 7d ago", "7d",
         {0, 4}});
+}
 
-    auto& prf14 = add({"PRF-14", "Performance budget", "Bundle-size gate in CI", State::awaitingApproval, tarvo(1),
+// The tasks of the goal "Performance budget".
+void performanceBudget(std::vector<ZezuzozTask>& tasks)
+{
+    using State = TaskState;
+    using PR = PullRequest::State;
+    const Agent& linnea = me();
+    const Agent& teammate = oskar();
+    auto& prf14 = add(tasks, {"PRF-14", "Performance budget", "Bundle-size gate in CI", State::awaitingApproval, tarvo(1),
         linnea, "Plan ready \u00B7 3 steps", "1h", {10, 15}});
     prf14.needsYou = true;
     bundleSizeGate(prf14);
     size(prf14, 2, 60, true);
-    auto& prf12 = add({"PRF-12", "Performance budget", "Lazy-load the code editor bundle", State::reviewing, tarvo(1),
+    auto& prf12 = add(tasks, {"PRF-12", "Performance budget", "Lazy-load the code editor bundle", State::reviewing, tarvo(1),
         linnea, "Checks running \u00B7 4/6", "2h", {6, 12}});
     prf12.diff = LineCounts{61, 140};
     size(prf12, 4, 201, false);
     prf12.pr = pullRequest(483, PR::open, {}, {"e2e", "CodeQL"});
-    add({"PRF-9", "Performance budget", "Serve images as AVIF from the CDN", State::merged, tarvo(5), teammate,
+    add(tasks, {"PRF-9", "Performance budget", "Serve images as AVIF from the CDN", State::merged, tarvo(5), teammate,
         "#461 \u00B7 5d ago", "5d", {0, 6}});
-    add({"PRF-10", "Performance budget", "Cut cold start under 300ms", State::merged, tarvo(2), linnea,
+    add(tasks, {"PRF-10", "Performance budget", "Cut cold start under 300ms", State::merged, tarvo(2), linnea,
         "#466 \u00B7 4d ago", "4d", {2, 8}});
+}
 
-    auto& doc6 = add({"DOC-6", "Docs site", "Generated API reference", State::planning, tarvo(4), teammate,
+// The tasks of the goal "Docs site".
+void docsSite(std::vector<ZezuzozTask>& tasks)
+{
+    using State = TaskState;
+    using PR = PullRequest::State;
+    const Agent& teammate = oskar();
+    auto& doc6 = add(tasks, {"DOC-6", "Docs site", "Generated API reference", State::planning, tarvo(4), teammate,
         "Exploring codebase\u2026", "now", {11, 30}});
     size(doc6, 16, 900, true);
-    auto& doc5 = add({"DOC-5", "Docs site", "Search with keyboard navigation", State::building, tarvo(5), teammate,
+    auto& doc5 = add(tasks, {"DOC-5", "Docs site", "Search with keyboard navigation", State::building, tarvo(5), teammate,
         "Step 5 of 7", "now", {7, 15}});
     doc5.progress = 0.7;
     size(doc5, 11, 480, false);
     doc5.pr = pullRequest(486, PR::draft, {}, {"preview deploy"});
-    add({"DOC-3", "Docs site", "MDX component library", State::merged, tarvo(3), teammate, "#450 \u00B7 9d ago", "9d",
+    add(tasks, {"DOC-3", "Docs site", "MDX component library", State::merged, tarvo(3), teammate, "#450 \u00B7 9d ago", "9d",
         {0, 3}})
         .pr = PullRequest{450, PR::merged, {}, std::nullopt, "agent/doc-3", "main"};
+}
+
+std::vector<ZezuzozTask> buildTasks()
+{
+    std::vector<ZezuzozTask> tasks;
+    // Room for every task up front: each one is finished through its reference before the next comes.
+    tasks.reserve(32);
+    authOverhaul(tasks);
+    billingV2(tasks);
+    onboardingRevamp(tasks);
+    performanceBudget(tasks);
+    docsSite(tasks);
     return tasks;
 }
 

@@ -68,6 +68,17 @@ void ConnectorDraft::transportChanged()
     secrets.insert(secrets.begin(), kept.begin(), kept.end());
 }
 
+ConnectorDraft::Secret* ConnectorDraft::secret(const QUuid& secretID)
+{
+    const auto found = std::ranges::find(secrets, secretID, &Secret::id);
+    return found == secrets.end() ? nullptr : &*found;
+}
+
+void ConnectorDraft::removeSecret(const QUuid& secretID)
+{
+    std::erase_if(secrets, [&](const Secret& held) { return held.id == secretID; });
+}
+
 Wire::McpConnector ConnectorDraft::connector() const
 {
     std::map<std::string, std::string> values;

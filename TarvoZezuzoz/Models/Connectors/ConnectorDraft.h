@@ -42,6 +42,9 @@ struct ConnectorDraft {
     bool isHttp() const { return transport.rawValue() == "http"; }
     // After the person picked another transport: kept keys belong to the stored transport only.
     void transportChanged();
+    // The secret row of this id; none once it was removed.
+    Secret* secret(const QUuid& secretID);
+    void removeSecret(const QUuid& secretID);
     // The record to save.
     Wire::McpConnector connector() const;
     // The first thing that keeps the draft from being saved; an empty text disables Save without a

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Models/TaskPage/AgentModelRules.h>
 
+#include <TarvoZezuzoz/Models/BuiltInAgents.h>
 #include <TarvoZezuzoz/Models/HandOff.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
@@ -15,7 +16,12 @@ bool isLocked(TaskState state)
 
 std::vector<std::string> agentOptions(bool signedIn, const std::vector<std::string>& liveAgents, const std::string& builder)
 {
-    std::vector<std::string> options = signedIn ? liveAgents : std::vector<std::string>{"claude", "codex"};
+    std::vector<std::string> options;
+    if (signedIn)
+        options = liveAgents;
+    else
+        for (const BuiltInAgent& agent : builtInAgents)
+            options.emplace_back(agent.kind);
     if (std::ranges::find(options, builder) == options.end())
         options.push_back(builder);
     return options;

@@ -16,7 +16,7 @@ namespace AgentModelRules {
 
 // Merged, cancelled and closed tasks keep their agent and model.
 bool isLocked(TaskState state);
-// Signed in, the agents the machines have; otherwise "claude" and "codex". The task's own builder
+// Signed in, the agents the machines have; otherwise the built-in ones (BuiltInAgents.h). The task's own builder
 // is always offered, last when it is not in the list.
 std::vector<std::string> agentOptions(bool signedIn, const std::vector<std::string>& liveAgents, const std::string& builder);
 // The models offered for an agent kind, in menu order.

@@ -24,13 +24,6 @@ QString sheetText(const std::string& text)
     return QString::fromStdString(text);
 }
 
-ThemedLabel* footer(const QString& text, QWidget* parent)
-{
-    auto* label = new ThemedLabel(text, Theme::textMuted, Theme::font(11.5), parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 QLineEdit* field(const QString& name, const QString& placeholder, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
@@ -65,20 +58,34 @@ ConnectorSheet::ConnectorSheet(ConnectorDraft draft, std::set<std::string> taken
     auto* form = new QWidget;
     auto* column = new QVBoxLayout(form);
     column->setSpacing(10);
+    buildServer(*form, *column);
+    buildSecretsSection(*form, *column);
+    buildSwitches(*form, *column);
+    column->addStretch(1);
+    scroll->setWidget(form);
+    outer->addWidget(scroll, 1);
+    outer->addLayout(buildButtons());
+    connectEdits();
+    buildSecrets();
+    check();
+}
 
+// The connector's name, how it runs, and the command or the URL that runs it.
+void ConnectorSheet::buildServer(QWidget& form, QVBoxLayout& column)
+{
     auto* first = new QFormLayout;
-    m_name = field(QStringLiteral("connector.name"), QStringLiteral("jira"), form);
+    m_name = field(QStringLiteral("connector.name"), QStringLiteral("jira"), &form);
     m_name->setText(sheetText(m_draft.name));
     m_name->setEnabled(!m_draft.original);
     first->addRow(QStringLiteral("Name"), m_name);
-    m_transport = new QComboBox(form);
+    m_transport = new QComboBox(&form);
     m_transport->setObjectName(QStringLiteral("connector.transport"));
     m_transport->addItem(QStringLiteral("A local command (stdio)"), QStringLiteral("stdio"));
     m_transport->addItem(QStringLiteral("A server at a URL (http)"), QStringLiteral("http"));
     m_transport->setCurrentIndex(m_draft.isHttp() ? 1 : 0);
     first->addRow(QStringLiteral("Runs as"), m_transport);
-    column->addLayout(first);
-    m_stdioFields = new QWidget(form);
+    column.addLayout(first);
+    m_stdioFields = new QWidget(&form);
     auto* stdio = new QFormLayout(m_stdioFields);
     stdio->setContentsMargins(0, 0, 0, 0);
     m_command = field(QStringLiteral("connector.command"), QStringLiteral("npx"), m_stdioFields);
@@ -87,23 +94,27 @@ ConnectorSheet::ConnectorSheet(ConnectorDraft draft, std::set<std::string> taken
     m_args->setText(sheetText(m_draft.args));
     stdio->addRow(QStringLiteral("Command"), m_command);
     stdio->addRow(QStringLiteral("Arguments"), m_args);
-    column->addWidget(m_stdioFields);
-    m_httpFields = new QWidget(form);
+    column.addWidget(m_stdioFields);
+    m_httpFields = new QWidget(&form);
     auto* http = new QFormLayout(m_httpFields);
     http->setContentsMargins(0, 0, 0, 0);
     m_url = field(QStringLiteral("connector.url"), QStringLiteral("https://mcp.example.com/mcp"), m_httpFields);
     m_url->setText(sheetText(m_draft.url));
     http->addRow(QStringLiteral("URL"), m_url);
-    column->addWidget(m_httpFields);
-    m_toolsFooter = footer(QString(), form);
-    column->addWidget(m_toolsFooter);
+    column.addWidget(m_httpFields);
+    m_toolsFooter = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(11.5), &form);
+    column.addWidget(m_toolsFooter);
+}
 
-    m_secretsTitle = new QLabel(form);
+// The environment variables or headers its secrets go in.
+void ConnectorSheet::buildSecretsSection(QWidget& form, QVBoxLayout& column)
+{
+    m_secretsTitle = new QLabel(&form);
     m_secretsTitle->setFont(Theme::font(12.5, QFont::DemiBold));
-    column->addWidget(m_secretsTitle);
+    column.addWidget(m_secretsTitle);
     m_secretRows = new QVBoxLayout;
-    column->addLayout(m_secretRows);
-    m_addSecret = new QPushButton(form);
+    column.addLayout(m_secretRows);
+    m_addSecret = new QPushButton(&form);
     m_addSecret->setObjectName(QStringLiteral("connector.addSecret"));
     connect(m_addSecret, &QPushButton::clicked, this, [this] {
         ConnectorDraft::Secret secret;
@@ -111,22 +122,30 @@ ConnectorSheet::ConnectorSheet(ConnectorDraft draft, std::set<std::string> taken
         addSecretRow(secret);
         check();
     });
-    column->addWidget(m_addSecret, 0, Qt::AlignLeft);
-    column->addWidget(footer(QStringLiteral("Write-only: a stored value shows as \u201cset\u201d. Leave it blank to keep it, or type a new one to replace it."), form));
+    column.addWidget(m_addSecret, 0, Qt::AlignLeft);
+    column.addWidget(ThemedLabel::wrapped(
+        QStringLiteral("Write-only: a stored value shows as \u201cset\u201d. Leave it blank to keep it, or type a new one to replace it."),
+        Theme::textMuted, Theme::font(11.5), &form));
+}
 
-    m_enabled = new QCheckBox(QStringLiteral("Enabled"), form);
+void ConnectorSheet::buildSwitches(QWidget& form, QVBoxLayout& column)
+{
+    m_enabled = new QCheckBox(QStringLiteral("Enabled"), &form);
     m_enabled->setObjectName(QStringLiteral("connector.enabled"));
     m_enabled->setChecked(m_draft.enabled);
-    m_autoAllow = new QCheckBox(QStringLiteral("Allow its tools without asking"), form);
+    m_autoAllow = new QCheckBox(QStringLiteral("Allow its tools without asking"), &form);
     m_autoAllow->setObjectName(QStringLiteral("connector.autoAllow"));
     m_autoAllow->setChecked(m_draft.autoAllow);
-    column->addWidget(m_enabled);
-    column->addWidget(m_autoAllow);
-    column->addWidget(footer(QStringLiteral("Unattended sessions use its tools without stopping for permission. Off: Claude's auto mode decides each call."), form));
-    column->addStretch(1);
-    scroll->setWidget(form);
-    outer->addWidget(scroll, 1);
+    column.addWidget(m_enabled);
+    column.addWidget(m_autoAllow);
+    column.addWidget(ThemedLabel::wrapped(
+        QStringLiteral("Unattended sessions use its tools without stopping for permission. Off: Claude's auto mode decides each call."),
+        Theme::textMuted, Theme::font(11.5), &form));
+}
 
+// Delete for a connector that exists, the problem that holds Save back, Cancel and Save.
+QLayout* ConnectorSheet::buildButtons()
+{
     auto* bar = new QHBoxLayout;
     if (m_draft.original) {
         auto* remove = new QPushButton(QStringLiteral("Delete"), this);
@@ -135,8 +154,7 @@ ConnectorSheet::ConnectorSheet(ConnectorDraft draft, std::set<std::string> taken
         connect(remove, &QPushButton::clicked, this, &ConnectorSheet::remove);
         bar->addWidget(remove);
     }
-    m_problem = new ThemedLabel(QString(), Theme::State::cancelled, Theme::font(12), this);
-    m_problem->setObjectName(QStringLiteral("connector.problem"));
+    m_problem = ThemedLabel::line(QString(), Theme::State::cancelled, Theme::font(12), this, QStringLiteral("connector.problem"));
     bar->addWidget(m_problem, 1);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("connector.cancel"));
@@ -148,8 +166,12 @@ ConnectorSheet::ConnectorSheet(ConnectorDraft draft, std::set<std::string> taken
     connect(m_save, &QPushButton::clicked, this, &ConnectorSheet::save);
     bar->addWidget(cancel);
     bar->addWidget(m_save);
-    outer->addLayout(bar);
+    return bar;
+}
 
+// Each field's edit goes into the draft; the ones a problem can follow from check again.
+void ConnectorSheet::connectEdits()
+{
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_draft.name = text.toStdString();
         check();
@@ -166,8 +188,6 @@ ConnectorSheet::ConnectorSheet(ConnectorDraft draft, std::set<std::string> taken
     connect(m_enabled, &QCheckBox::toggled, this, [this](bool on) { m_draft.enabled = on; });
     connect(m_autoAllow, &QCheckBox::toggled, this, [this](bool on) { m_draft.autoAllow = on; });
     connect(m_transport, &QComboBox::currentIndexChanged, this, &ConnectorSheet::transportPicked);
-    buildSecrets();
-    check();
 }
 
 void ConnectorSheet::buildSecrets()
@@ -210,15 +230,14 @@ void ConnectorSheet::addSecretRow(const ConnectorDraft::Secret& secret)
     m_secretRows->addWidget(row);
     const QUuid id = secret.id;
     const auto edit = [this, id](auto change) {
-        for (ConnectorDraft::Secret& held : m_draft.secrets)
-            if (held.id == id)
-                change(held);
+        if (ConnectorDraft::Secret* held = m_draft.secret(id))
+            change(*held);
         check();
     };
     connect(key, &QLineEdit::textEdited, this, [edit](const QString& text) { edit([&](ConnectorDraft::Secret& held) { held.key = text.toStdString(); }); });
     connect(value, &QLineEdit::textEdited, this, [edit](const QString& text) { edit([&](ConnectorDraft::Secret& held) { held.value = text.toStdString(); }); });
     connect(remove, &QPushButton::clicked, this, [this, id, row] {
-        std::erase_if(m_draft.secrets, [&](const ConnectorDraft::Secret& held) { return held.id == id; });
+        m_draft.removeSecret(id);
         m_secretRows->removeWidget(row);
         row->deleteLater();
         check();

@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QFormLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -39,6 +40,12 @@ public:
     std::function<bool()> confirmDelete;
 
 private:
+    // The sheet's parts, top to bottom; check() then sets what follows from the draft.
+    void buildServer(QWidget& form, QVBoxLayout& column);
+    void buildSecretsSection(QWidget& form, QVBoxLayout& column);
+    void buildSwitches(QWidget& form, QVBoxLayout& column);
+    QLayout* buildButtons();
+    void connectEdits();
     void buildSecrets();
     void addSecretRow(const ConnectorDraft::Secret& secret);
     void transportPicked();

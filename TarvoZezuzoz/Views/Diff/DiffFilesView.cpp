@@ -665,13 +665,23 @@ void DiffFilesView::paintRows(QPainter& painter, const DiffFilesLayout::Block& b
         std::min(block.endRow, block.firstRow + std::size_t(std::ceil((viewportHeight - top) / rowHeight)));
     if (first >= end)
         return;
-    const double firstTop = top + double(first - block.firstRow) * rowHeight;
-    const std::vector<DiffLine>& lines = entry->lines();
+    const ShownRows rows{first, end, top + double(first - block.firstRow) * rowHeight};
+    paintRowFills(painter, file, entry->lines(), rows, scheme);
+    paintLineNumbers(painter, file, entry->lines(), rows, scheme);
+    paintCode(painter, *entry, rows, scheme);
+    if (!entry->prose())
+        m_cache.colourLater(entry, first, end, [this] { viewport()->update(); });
+    paintPlusButtons(painter, block, rows, scheme);
+}
 
+// The rows' backgrounds: picked rows in the change bar's colour, added and removed ones in their
+// kind's, each run of one colour filled once.
+void DiffFilesView::paintRowFills(QPainter& painter, const DiffFile& file, const std::vector<DiffLine>& lines, const ShownRows& rows, Scheme scheme)
+{
     std::vector<std::optional<QColor>> gutterFills;
     std::vector<std::optional<QColor>> bars;
     std::vector<std::optional<QColor>> codeFills;
-    for (std::size_t row = first; row < end; ++row) {
+    for (std::size_t row = rows.first; row < rows.end; ++row) {
         const DiffLine& line = lines[row];
         const bool isPicked = DiffFilesLayout::picked(m_selection, file.path(), std::int64_t(row));
         const std::optional<ThemeColor> kind = DiffRowsPaint::kindColour(line.kind);
@@ -690,16 +700,18 @@ void DiffFilesView::paintRows(QPainter& painter, const DiffFilesLayout::Block& b
         }
     }
     const double width = viewport()->width();
-    DiffRowsPaint::fillRuns(painter, gutterFills, 0, gutterWidth, firstTop, rowHeight);
-    DiffRowsPaint::fillRuns(painter, bars, 0, 2, firstTop, rowHeight);
-    DiffRowsPaint::fillRuns(painter, codeFills, gutterWidth, width - gutterWidth, firstTop, rowHeight);
+    DiffRowsPaint::fillRuns(painter, gutterFills, 0, gutterWidth, rows.firstTop, rowHeight);
+    DiffRowsPaint::fillRuns(painter, bars, 0, 2, rows.firstTop, rowHeight);
+    DiffRowsPaint::fillRuns(painter, codeFills, gutterWidth, width - gutterWidth, rows.firstTop, rowHeight);
+}
 
-    const QFontMetricsF metrics(font());
-    const double baseline = (rowHeight - metrics.height()) / 2 + metrics.ascent();
+// The gutter: each row's old and new line numbers and its change marker.
+void DiffFilesView::paintLineNumbers(QPainter& painter, const DiffFile& file, const std::vector<DiffLine>& lines, const ShownRows& rows, Scheme scheme)
+{
     painter.setFont(font());
-    for (std::size_t row = first; row < end; ++row) {
+    for (std::size_t row = rows.first; row < rows.end; ++row) {
         const DiffLine& line = lines[row];
-        const double rowTop = firstTop + double(row - first) * rowHeight;
+        const double rowTop = rows.firstTop + double(row - rows.first) * rowHeight;
         const bool isPicked = DiffFilesLayout::picked(m_selection, file.path(), std::int64_t(row));
         painter.setPen((isPicked ? Theme::text : Theme::textFaint).in(scheme));
         painter.drawText(QRectF(0, rowTop, DiffRowsPaint::numberWidth - DiffRowsPaint::numberPadding, rowHeight),
@@ -712,14 +724,23 @@ void DiffFilesView::paintRows(QPainter& painter, const DiffFilesLayout::Block& b
         painter.drawText(QRectF(2 * DiffRowsPaint::numberWidth, rowTop, DiffRowsPaint::markerWidth, rowHeight),
                          Qt::AlignCenter, DiffRowsPaint::marker(line.kind));
     }
+}
 
+// The rows' code, scrolled sideways and clipped to the code column; coloured where the
+// highlighter has reached, plain until then.
+void DiffFilesView::paintCode(QPainter& painter, const DiffRenderCache::Entry& entry, const ShownRows& rows, Scheme scheme)
+{
+    const QFontMetricsF metrics(font());
+    const double baseline = (rowHeight - metrics.height()) / 2 + metrics.ascent();
+    const double width = viewport()->width();
     painter.save();
-    painter.setClipRect(QRectF(gutterWidth, firstTop, width - gutterWidth, double(end - first) * rowHeight));
+    painter.setFont(font());
+    painter.setClipRect(QRectF(gutterWidth, rows.firstTop, width - gutterWidth, double(rows.end - rows.first) * rowHeight));
     const double textLeft = gutterWidth + DiffRowsPaint::codeLeading - horizontalScrollBar()->value();
-    for (std::size_t row = first; row < end; ++row) {
-        const QString text = DiffRowsPaint::fromUtf8(lines[row].text.view());
-        const double y = firstTop + double(row - first) * rowHeight + baseline;
-        const DiffRenderCache::Tokens* tokens = entry->prose() ? nullptr : entry->coloured(row);
+    for (std::size_t row = rows.first; row < rows.end; ++row) {
+        const QString text = DiffRowsPaint::fromUtf8(entry.lines()[row].text.view());
+        const double y = rows.firstTop + double(row - rows.first) * rowHeight + baseline;
+        const DiffRenderCache::Tokens* tokens = entry.prose() ? nullptr : entry.coloured(row);
         if (!tokens) {
             painter.setPen(Theme::text.in(scheme));
             painter.drawText(QPointF(textLeft, y), DiffRowsPaint::expandTabs(text));
@@ -745,21 +766,23 @@ void DiffFilesView::paintRows(QPainter& painter, const DiffFilesLayout::Block& b
         }
     }
     painter.restore();
-    if (!entry->prose())
-        m_cache.colourLater(entry, first, end, [this] { viewport()->update(); });
+}
 
+// The comment button on the gutter's edge of each row that offers one now.
+void DiffFilesView::paintPlusButtons(QPainter& painter, const DiffFilesLayout::Block& block, const ShownRows& rows, Scheme scheme)
+{
     const DiffFilesLayout::PlusInputs plus{m_selection,
-                                           file.path(),
+                                           m_files[block.file].path(),
                                            m_hovered && m_hovered->file == block.file
                                                ? std::optional<std::int64_t>(std::int64_t(m_hovered->row))
                                                : std::nullopt,
                                            m_readOnly,
                                            m_dragging,
                                            m_composing};
-    for (std::size_t row = first; row < end; ++row) {
+    for (std::size_t row = rows.first; row < rows.end; ++row) {
         if (!DiffFilesLayout::showsPlus(plus, std::int64_t(row)))
             continue;
-        const double centreY = firstTop + double(row - first) * rowHeight + rowHeight / 2.0;
+        const double centreY = rows.firstTop + double(row - rows.first) * rowHeight + rowHeight / 2.0;
         const QRectF button(gutterWidth - DiffRowsPaint::plusSize / 2.0, centreY - DiffRowsPaint::plusSize / 2.0,
                             DiffRowsPaint::plusSize, DiffRowsPaint::plusSize);
         painter.save();

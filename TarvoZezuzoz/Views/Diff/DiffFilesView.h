@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Models/Diff/DiffFilesLayout.h>
 #include <TarvoZezuzoz/Models/Diff/DiffRenderCache.h>
 #include <TarvoZezuzoz/Models/Diff/LineSelection.h>
+#include <TarvoZezuzoz/Platform/ThemeColor.h>
 
 #include <TarvoKit/Client/DiffFile.h>
 
@@ -149,7 +150,18 @@ private:
     static QRect loadingSpinnerRect(const QRectF& box);
     void placeLoadingSpinners();
     void paintHunkHeader(QPainter& painter, const DiffHunk& hunk, const QRectF& box);
+    // The rows of a block in view, from the first one painted.
+    struct ShownRows {
+        std::size_t first;
+        std::size_t end;
+        double firstTop;
+    };
+    // A block's rows in the order they are drawn: fills, line numbers, code, comment buttons.
     void paintRows(QPainter& painter, const DiffFilesLayout::Block& block, double top);
+    void paintRowFills(QPainter& painter, const DiffFile& file, const std::vector<DiffLine>& lines, const ShownRows& rows, Scheme scheme);
+    void paintLineNumbers(QPainter& painter, const DiffFile& file, const std::vector<DiffLine>& lines, const ShownRows& rows, Scheme scheme);
+    void paintCode(QPainter& painter, const DiffRenderCache::Entry& entry, const ShownRows& rows, Scheme scheme);
+    void paintPlusButtons(QPainter& painter, const DiffFilesLayout::Block& block, const ShownRows& rows, Scheme scheme);
 
     std::vector<DiffFile> m_files;
     std::string m_key;

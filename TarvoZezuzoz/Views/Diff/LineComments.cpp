@@ -117,8 +117,7 @@ LineCommentComposer::LineCommentComposer(AppState& state, std::string taskID, st
 
     auto* titleRow = noteRowLayout(6);
     titleRow->addWidget(new SymbolView("text.bubble"_symbol, Theme::textMuted, 11, this));
-    auto* title = new ThemedLabel(this->title(), Theme::textMuted, Theme::monospacedFont(11.5), this);
-    title->setObjectName(QStringLiteral("ComposerTitle"));
+    auto* title = ThemedLabel::line(this->title(), Theme::textMuted, Theme::monospacedFont(11.5), this, QStringLiteral("ComposerTitle"));
     title->setElidedAtEnd(true);
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
@@ -128,7 +127,7 @@ LineCommentComposer::LineCommentComposer(AppState& state, std::string taskID, st
     column->addWidget(m_editor);
 
     auto* buttons = noteRowLayout(8);
-    buttons->addWidget(new ThemedLabel(QStringLiteral("Ctrl+\u21A9 to add"), Theme::textFaint, Theme::font(11), this));
+    buttons->addWidget(ThemedLabel::line(QStringLiteral("Ctrl+\u21A9 to add"), Theme::textFaint, Theme::font(11), this));
     buttons->addStretch(1);
     auto* cancelButton = new SmallButton(QStringLiteral("Cancel"), false, this);
     cancelButton->setObjectName(QStringLiteral("ComposerCancel"));
@@ -200,14 +199,23 @@ DraftNoteCard::DraftNoteCard(AppState& state, std::string taskID, DraftNote note
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, shadowRoom);
     column->setSpacing(0);
+    column->addWidget(buildHeader(state));
+    column->addWidget(new Hairline(false, this));
+    column->addWidget(buildBody(state));
+    connectActions();
+    showMode();
+}
 
+// The author, the pending badge, the lines it is on, and Edit and Delete.
+QWidget* DraftNoteCard::buildHeader(AppState& state)
+{
     auto* header = new QWidget(this);
     header->setFixedHeight(noteHeaderHeight);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(noteCardPadding, 0, noteCardPadding, 0);
     headerRow->setSpacing(6);
     headerRow->addWidget(new AgentAvatar(state.me(), 16, false, false, header));
-    headerRow->addWidget(new ThemedLabel(QStringLiteral("You"), Theme::text, Theme::font(12, QFont::DemiBold), header));
+    headerRow->addWidget(ThemedLabel::line(QStringLiteral("You"), Theme::text, Theme::font(12, QFont::DemiBold), header));
     CapsuleStyle pending;
     pending.text = QStringLiteral("Pending");
     pending.textSize = 10;
@@ -217,8 +225,7 @@ DraftNoteCard::DraftNoteCard(AppState& state, std::string taskID, DraftNote note
     pending.height = 16;
     pending.fillOpacity = 0.13;
     headerRow->addWidget(new CapsuleBadge(pending, header));
-    m_anchor = new ThemedLabel(anchorText(), Theme::textMuted, Theme::monospacedFont(11), header);
-    m_anchor->setObjectName(QStringLiteral("NoteAnchor"));
+    m_anchor = ThemedLabel::line(anchorText(), Theme::textMuted, Theme::monospacedFont(11), header, QStringLiteral("NoteAnchor"));
     m_anchor->setElidedAtEnd(true);
     headerRow->addWidget(m_anchor, 1);
     m_editButton = new DiffIconButton("pencil.line"_symbol, QStringLiteral("Edit"), header);
@@ -227,9 +234,12 @@ DraftNoteCard::DraftNoteCard(AppState& state, std::string taskID, DraftNote note
     m_deleteButton->setObjectName(QStringLiteral("NoteDelete"));
     headerRow->addWidget(m_editButton);
     headerRow->addWidget(m_deleteButton);
-    column->addWidget(header);
-    column->addWidget(new Hairline(false, this));
+    return header;
+}
 
+// The note as it reads, and the form that edits it in its place.
+QWidget* DraftNoteCard::buildBody(AppState& state)
+{
     auto* bodyArea = new QWidget(this);
     auto* bodyColumn = new QVBoxLayout(bodyArea);
     bodyColumn->setContentsMargins(noteCardPadding, noteCardPadding, noteCardPadding, noteCardPadding);
@@ -252,19 +262,22 @@ DraftNoteCard::DraftNoteCard(AppState& state, std::string taskID, DraftNote note
     formColumn->addWidget(m_editor);
     auto* formButtons = noteRowLayout(8);
     formButtons->addStretch(1);
-    auto* cancelButton = new SmallButton(QStringLiteral("Cancel"), false, m_editForm);
-    cancelButton->setObjectName(QStringLiteral("NoteCancel"));
+    m_cancelButton = new SmallButton(QStringLiteral("Cancel"), false, m_editForm);
+    m_cancelButton->setObjectName(QStringLiteral("NoteCancel"));
     m_saveButton = new SmallButton(QStringLiteral("Save"), true, m_editForm);
     m_saveButton->setObjectName(QStringLiteral("NoteSave"));
-    formButtons->addWidget(cancelButton);
+    formButtons->addWidget(m_cancelButton);
     formButtons->addWidget(m_saveButton);
     formColumn->addLayout(formButtons);
     bodyColumn->addWidget(m_editForm);
-    column->addWidget(bodyArea);
+    return bodyArea;
+}
 
+void DraftNoteCard::connectActions()
+{
     connect(m_editButton, &QAbstractButton::clicked, this, &DraftNoteCard::startEditing);
     connect(m_deleteButton, &QAbstractButton::clicked, this, &DraftNoteCard::remove);
-    connect(cancelButton, &QAbstractButton::clicked, this, &DraftNoteCard::cancelEditing);
+    connect(m_cancelButton, &QAbstractButton::clicked, this, &DraftNoteCard::cancelEditing);
     connect(m_saveButton, &QAbstractButton::clicked, this, &DraftNoteCard::saveEdit);
     connect(m_editor, &NoteEditor::confirmRequested, this, [this] {
         if (m_saveButton->isEnabled())
@@ -274,7 +287,6 @@ DraftNoteCard::DraftNoteCard(AppState& state, std::string taskID, DraftNote note
         m_saveButton->setEnabled(!DiffNotes::trimmedComment(m_editor->text().toStdString()).empty());
     });
     connect(m_draft.get(), &ReviewDraft::notesChanged, this, &DraftNoteCard::draftChanged);
-    showMode();
 }
 
 QString DraftNoteCard::anchorText() const

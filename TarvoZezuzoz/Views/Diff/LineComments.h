@@ -111,9 +111,13 @@ signals:
     void editingStarted();
 
 private:
+    // The card's parts, top to bottom; showMode then shows the one the note is in.
+    QWidget* buildHeader(AppState& state);
+    QWidget* buildBody(AppState& state);
+    void connectActions();
     void draftChanged();
     void showMode();
-    
+
     QPointer<AppState> m_state;
     std::string m_taskID;
     std::shared_ptr<ReviewDraft> m_draft;
@@ -125,5 +129,6 @@ private:
     MarkdownPreview* m_body = nullptr;
     QWidget* m_editForm = nullptr;
     NoteEditor* m_editor = nullptr;
+    SmallButton* m_cancelButton = nullptr;
     SmallButton* m_saveButton = nullptr;
 };

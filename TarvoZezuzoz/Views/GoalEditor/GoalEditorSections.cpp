@@ -426,89 +426,69 @@ void GoalEditorView::bindRepoRows()
 
 QWidget* GoalEditorView::teamAndDue()
 {
-    using namespace GoalEditor;
-    using namespace GoalEditorSections;
     auto* holder = new QWidget(this);
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
+    column->addLayout(buildLead(*holder));
+    column->addLayout(buildTeam(*holder));
+    column->addLayout(buildDue(*holder));
+    return holder;
+}
 
+QLayout* GoalEditorView::buildLead(QWidget& holder)
+{
+    using namespace GoalEditorSections;
     auto* lead = new QVBoxLayout;
     lead->setSpacing(6);
-    lead->addWidget(ThemedLabel::line(QStringLiteral("Lead"), Theme::textMuted, Theme::font(12, QFont::Medium), holder));
-    m_fields->leadRow = row(holder, 10);
-    m_fields->leadMenu = menuButton(QStringLiteral("goalEditor.lead"), holder);
-    connect(m_fields->leadMenu->menu(), &QMenu::aboutToShow, this, [this] {
-        QMenu* menu = m_fields->leadMenu->menu();
-        menu->clear();
-        const std::string shown = shownLead(m_form, editing(), me());
-        for (const Wire::Member& member : leadChoices(members(), me())) {
-            QAction* item = menu->addAction(QString::fromStdString(leadItemText(member, me())));
-            if (member.login == shown)
-                item->setIcon(Icons::icon("checkmark"_symbol, Theme::text, 12));
-            const std::string login = member.login;
-            connect(item, &QAction::triggered, this, [this, login] { change([&](Form& f) { f.lead = login; }); });
-        }
-    });
+    lead->addWidget(ThemedLabel::line(QStringLiteral("Lead"), Theme::textMuted, Theme::font(12, QFont::Medium), &holder));
+    m_fields->leadRow = row(&holder, 10);
+    m_fields->leadMenu = menuButton(QStringLiteral("goalEditor.lead"), &holder);
+    connect(m_fields->leadMenu->menu(), &QMenu::aboutToShow, this, &GoalEditorView::offerLeads);
     m_fields->leadRow->addWidget(m_fields->leadMenu);
-    m_fields->leadRow->addWidget(ThemedLabel::wrapped(QStringLiteral(
-                                                          "Who it's for: they can change its agent instructions, accept risk and archive it."),
-                                                      Theme::textFaint, Theme::font(11.5), holder),
+    m_fields->leadRow->addWidget(ThemedLabel::wrapped(QStringLiteral("Who it's for: they can change its agent instructions, accept risk and archive it."),
+                                                      Theme::textFaint, Theme::font(11.5), &holder),
                                  1);
     lead->addLayout(m_fields->leadRow);
-    m_fields->leadLock = EditorParts::lockLine(QStringLiteral("goalEditor.leadLock"), &m_fields->leadLockText, holder);
+    m_fields->leadLock = EditorParts::lockLine(QStringLiteral("goalEditor.leadLock"), &m_fields->leadLockText, &holder);
     lead->addWidget(m_fields->leadLock);
-    column->addLayout(lead);
+    return lead;
+}
 
+QLayout* GoalEditorView::buildTeam(QWidget& holder)
+{
+    using namespace GoalEditor;
+    using namespace GoalEditorSections;
     auto* teamBlock = new QVBoxLayout;
     teamBlock->setSpacing(6);
-    teamBlock->addWidget(ThemedLabel::line(QStringLiteral("Team"), Theme::textMuted, Theme::font(12, QFont::Medium), holder));
-    QHBoxLayout* teamLine = row(holder, 10);
-    m_fields->teamMenu = menuButton(QStringLiteral("goalEditor.teamMenu"), holder);
-    connect(m_fields->teamMenu->menu(), &QMenu::aboutToShow, this, [this] {
-        QMenu* menu = m_fields->teamMenu->menu();
-        menu->clear();
-        connect(menu->addAction(QStringLiteral("No team")), &QAction::triggered, this, [this] { change([](Form& f) { f.team.clear(); }); });
-        menu->addSeparator();
-        for (const std::string& name : client() ? client()->teams() : std::vector<std::string>{})
-            connect(menu->addAction(QStringLiteral("@") + QString::fromStdString(name)), &QAction::triggered, this,
-                    [this, name] { change([&](Form& f) { f.team = name; }); });
-    });
+    teamBlock->addWidget(ThemedLabel::line(QStringLiteral("Team"), Theme::textMuted, Theme::font(12, QFont::Medium), &holder));
+    QHBoxLayout* teamLine = row(&holder, 10);
+    m_fields->teamMenu = menuButton(QStringLiteral("goalEditor.teamMenu"), &holder);
+    connect(m_fields->teamMenu->menu(), &QMenu::aboutToShow, this, &GoalEditorView::offerTeams);
     teamLine->addWidget(m_fields->teamMenu);
-    m_fields->team = EditorParts::lineInput(QStringLiteral("goalEditor.team"), QStringLiteral("GitHub team, e.g. platform"), holder);
+    m_fields->team = EditorParts::lineInput(QStringLiteral("goalEditor.team"), QStringLiteral("GitHub team, e.g. platform"), &holder);
     connect(m_fields->team, &QLineEdit::textEdited, this, [this](const QString& text) { change([&](Form& f) { f.team = text.toStdString(); }); });
-    m_fields->teamInput = boxed(m_fields->team, 220, holder);
+    m_fields->teamInput = boxed(m_fields->team, 220, &holder);
     teamLine->addWidget(m_fields->teamInput);
-    teamLine->addWidget(ThemedLabel::wrapped(QStringLiteral(
-                                                 "Its members follow it, so it's in their sidebars. Anyone can still find it in All goals."),
-                                             Theme::textFaint, Theme::font(11.5), holder),
+    teamLine->addWidget(ThemedLabel::wrapped(QStringLiteral("Its members follow it, so it's in their sidebars. Anyone can still find it in All goals."),
+                                             Theme::textFaint, Theme::font(11.5), &holder),
                         1);
     teamBlock->addLayout(teamLine);
-    column->addLayout(teamBlock);
+    return teamBlock;
+}
 
+QLayout* GoalEditorView::buildDue(QWidget& holder)
+{
+    using namespace GoalEditor;
+    using namespace GoalEditorSections;
     auto* dueBlock = new QVBoxLayout;
     dueBlock->setSpacing(6);
-    dueBlock->addWidget(ThemedLabel::line(QStringLiteral("Due date"), Theme::textMuted, Theme::font(12, QFont::Medium), holder));
-    QHBoxLayout* dueLine = row(holder, 10);
-    m_fields->dueMenu = menuButton(QStringLiteral("goalEditor.due"), holder);
-    connect(m_fields->dueMenu->menu(), &QMenu::aboutToShow, this, [this] {
-        QMenu* menu = m_fields->dueMenu->menu();
-        menu->clear();
-        if (m_form.due) {
-            connect(menu->addAction(QStringLiteral("Remove due date")), &QAction::triggered, this,
-                    [this] { change([](Form& f) { setDue(f, std::nullopt); }); });
-        } else {
-            connect(menu->addAction(QStringLiteral("Set a due date")), &QAction::triggered, this, [this] {
-                const QDate inTwoWeeks = QDateTime::fromMSecsSinceEpoch(
-                                             std::chrono::duration_cast<std::chrono::milliseconds>(m_state.clock().wallNow().time_since_epoch()).count())
-                                             .date()
-                                             .addDays(14);
-                change([&](Form& f) { setDue(f, inTwoWeeks); });
-            });
-        }
-    });
+    dueBlock->addWidget(ThemedLabel::line(QStringLiteral("Due date"), Theme::textMuted, Theme::font(12, QFont::Medium), &holder));
+    QHBoxLayout* dueLine = row(&holder, 10);
+    m_fields->dueMenu = menuButton(QStringLiteral("goalEditor.due"), &holder);
+    connect(m_fields->dueMenu->menu(), &QMenu::aboutToShow, this, &GoalEditorView::offerDue);
     dueLine->addWidget(m_fields->dueMenu);
-    m_fields->duePicker = new QDateEdit(holder);
+    m_fields->duePicker = new QDateEdit(&holder);
     m_fields->duePicker->setObjectName(QStringLiteral("goalEditor.duePicker"));
     m_fields->duePicker->setCalendarPopup(true);
     m_fields->duePicker->setMinimumDate(earliestDue());
@@ -517,15 +497,62 @@ QWidget* GoalEditorView::teamAndDue()
             change([&](Form& f) { setDue(f, day); });
     });
     dueLine->addWidget(m_fields->duePicker);
-    m_fields->dueHint = ThemedLabel::wrapped(QString(), Theme::textFaint, Theme::font(11.5), holder);
+    m_fields->dueHint = ThemedLabel::wrapped(QString(), Theme::textFaint, Theme::font(11.5), &holder);
     m_fields->dueHint->setObjectName(QStringLiteral("goalEditor.dueHint"));
     dueLine->addWidget(m_fields->dueHint, 1);
     dueBlock->addLayout(dueLine);
-    m_fields->dueProblem = ThemedLabel::wrapped(QString(), Theme::State::cancelled, Theme::font(11.5), holder);
+    m_fields->dueProblem = ThemedLabel::wrapped(QString(), Theme::State::cancelled, Theme::font(11.5), &holder);
     m_fields->dueProblem->setObjectName(QStringLiteral("goalEditor.dueProblem"));
     dueBlock->addWidget(m_fields->dueProblem);
-    column->addLayout(dueBlock);
-    return holder;
+    return dueBlock;
+}
+
+// The members who may lead the goal, the one shown now ticked.
+void GoalEditorView::offerLeads()
+{
+    using namespace GoalEditor;
+    QMenu* menu = m_fields->leadMenu->menu();
+    menu->clear();
+    const std::string shown = shownLead(m_form, editing(), me());
+    for (const Wire::Member& member : leadChoices(members(), me())) {
+        QAction* item = menu->addAction(QString::fromStdString(leadItemText(member, me())));
+        if (member.login == shown)
+            item->setIcon(Icons::icon("checkmark"_symbol, Theme::text, 12));
+        const std::string login = member.login;
+        connect(item, &QAction::triggered, this, [this, login] { change([&](Form& f) { f.lead = login; }); });
+    }
+}
+
+// No team, then the factory's teams.
+void GoalEditorView::offerTeams()
+{
+    using namespace GoalEditor;
+    QMenu* menu = m_fields->teamMenu->menu();
+    menu->clear();
+    connect(menu->addAction(QStringLiteral("No team")), &QAction::triggered, this, [this] { change([](Form& f) { f.team.clear(); }); });
+    menu->addSeparator();
+    for (const std::string& name : client() ? client()->teams() : std::vector<std::string>{})
+        connect(menu->addAction(QStringLiteral("@") + QString::fromStdString(name)), &QAction::triggered, this,
+                [this, name] { change([&](Form& f) { f.team = name; }); });
+}
+
+// Removing the due date, or setting one two weeks from today.
+void GoalEditorView::offerDue()
+{
+    using namespace GoalEditor;
+    QMenu* menu = m_fields->dueMenu->menu();
+    menu->clear();
+    if (m_form.due) {
+        connect(menu->addAction(QStringLiteral("Remove due date")), &QAction::triggered, this, [this] { change([](Form& f) { setDue(f, std::nullopt); }); });
+        return;
+    }
+    connect(menu->addAction(QStringLiteral("Set a due date")), &QAction::triggered, this, [this] {
+        const QDate inTwoWeeks = QDateTime::fromMSecsSinceEpoch(
+                                     std::chrono::duration_cast<std::chrono::milliseconds>(m_state.clock().wallNow().time_since_epoch()).count())
+                                     .date()
+                                     .addDays(14);
+        change([&](Form& f) { setDue(f, inTwoWeeks); });
+    });
 }
 
 void GoalEditorView::bindTeam()

@@ -31,6 +31,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QDateEdit;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -106,6 +107,13 @@ private:
     QWidget* code();
     QWidget* repoPicker();
     QWidget* teamAndDue();
+    QLayout* buildLead(QWidget& holder);
+    QLayout* buildTeam(QWidget& holder);
+    QLayout* buildDue(QWidget& holder);
+    // Fill the lead, team and due date menus as they open.
+    void offerLeads();
+    void offerTeams();
+    void offerDue();
     QWidget* look();
     QWidget* agentInstructions();
     QWidget* roleCard(std::size_t index);

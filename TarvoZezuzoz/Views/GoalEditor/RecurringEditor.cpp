@@ -1,8 +1,9 @@
 #include "RecurringEditor.h"
 
-#include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Models/BuiltInAgents.h>
 #include <TarvoZezuzoz/Models/GoalEditor/ZonedTime.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
@@ -31,37 +32,26 @@ QWidget* divider(QWidget* parent)
 }
 
 // The prompt's box: a thin rounded border around the text, on the sheet's own background.
-class PromptFrame final : public QWidget {
-public:
-    PromptFrame(QPlainTextEdit* input, QWidget* parent) : QWidget(parent)
-    {
-        auto* box = new QVBoxLayout(this);
-        box->setContentsMargins(6, 6, 6, 6);
-        input->setParent(this);
-        input->setFrameShape(QFrame::NoFrame);
-        input->viewport()->setAutoFillBackground(false);
-        QPalette palette = input->palette();
-        palette.setColor(QPalette::Base, Qt::transparent);
-        input->setPalette(palette);
-        box->addWidget(input);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, 5, Theme::editorBG, Theme::stroke); }
-};
+QWidget* promptFrame(QPlainTextEdit* input, QWidget* parent)
+{
+    auto* frame = new CardFrame(5, Theme::editorBG, Theme::stroke, parent);
+    frame->setMinimumHeight(110);
+    QVBoxLayout* box = frame->stack(QMargins(6, 6, 6, 6), 0);
+    input->setParent(frame);
+    input->setFrameShape(QFrame::NoFrame);
+    input->viewport()->setAutoFillBackground(false);
+    QPalette palette = input->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    input->setPalette(palette);
+    box->addWidget(input);
+    return frame;
+}
 
 // The locale's short date and time, to the minute.
 QString minuteFormat(const QLocale& locale)
 {
     static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
     return locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + locale.timeFormat(QLocale::ShortFormat).remove(seconds);
-}
-
-ThemedLabel* note(QWidget* parent)
-{
-    auto* text = new ThemedLabel(QString(), Theme::textMuted, Theme::font(11), parent);
-    text->setWordWrap(true);
-    return text;
 }
 
 } // namespace RecurringEditorParts
@@ -74,17 +64,37 @@ RecurringEditor::RecurringEditor(Wire::Goal goal, const Wire::Recurring& item, Q
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* headingRow = new QVBoxLayout;
-    headingRow->setContentsMargins(20, 20, 20, 20);
-    m_heading = new ThemedLabel(QString(), Theme::text, Theme::font(17, QFont::DemiBold), this);
-    m_heading->setObjectName(QStringLiteral("recurringEditor.heading"));
-    headingRow->addWidget(m_heading);
-    column->addLayout(headingRow);
+    column->addLayout(buildHeading());
     column->addWidget(divider(this));
-
     auto* form = new QFormLayout;
     form->setContentsMargins(20, 16, 20, 16);
     form->setVerticalSpacing(10);
+    buildTask(*form);
+    buildRepoAndAgent(*form);
+    buildSchedule(*form);
+    column->addLayout(form);
+    m_elsewhere = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(11), this, QStringLiteral("recurringEditor.changedElsewhere"));
+    m_elsewhere->setContentsMargins(20, 0, 20, 8);
+    column->addWidget(m_elsewhere);
+    column->addStretch(1);
+    column->addWidget(divider(this));
+    column->addLayout(buildFooter());
+    bind();
+}
+
+QLayout* RecurringEditor::buildHeading()
+{
+    auto* headingRow = new QVBoxLayout;
+    headingRow->setContentsMargins(20, 20, 20, 20);
+    m_heading = ThemedLabel::line(QString(), Theme::text, Theme::font(17, QFont::DemiBold), this, QStringLiteral("recurringEditor.heading"));
+    headingRow->addWidget(m_heading);
+    return headingRow;
+}
+
+// The title and the prompt each run's task starts from.
+void RecurringEditor::buildTask(QFormLayout& form)
+{
+    using namespace RecurringEditorParts;
     m_title = new QLineEdit(QString::fromStdString(m_draft.item.title), this);
     m_title->setObjectName(QStringLiteral("recurringEditor.title"));
     m_title->setPlaceholderText(QStringLiteral("Check for dependency updates"));
@@ -92,7 +102,7 @@ RecurringEditor::RecurringEditor(Wire::Goal goal, const Wire::Recurring& item, Q
         m_draft.item.title = text.toStdString();
         bind();
     });
-    form->addRow(QStringLiteral("Title"), m_title);
+    form.addRow(QStringLiteral("Title"), m_title);
 
     auto* prompt = new QWidget(this);
     auto* promptColumn = new QVBoxLayout(prompt);
@@ -106,14 +116,16 @@ RecurringEditor::RecurringEditor(Wire::Goal goal, const Wire::Recurring& item, Q
         m_draft.item.brief = m_brief->toPlainText().toStdString();
         bind();
     });
-    auto* briefFrame = new PromptFrame(m_brief, prompt);
-    briefFrame->setMinimumHeight(110);
-    promptColumn->addWidget(briefFrame);
-    ThemedLabel* briefHelp = note(prompt);
-    briefHelp->setText(QStringLiteral("Each run's task brief. Its planner writes a plan from it, and your risk policy says whether that needs approval."));
-    promptColumn->addWidget(briefHelp);
-    form->addRow(prompt);
+    promptColumn->addWidget(promptFrame(m_brief, prompt));
+    promptColumn->addWidget(ThemedLabel::wrapped(
+        QStringLiteral("Each run's task brief. Its planner writes a plan from it, and your risk policy says whether that needs approval."),
+        Theme::textMuted, Theme::font(11), prompt));
+    form.addRow(prompt);
+}
 
+// The repository when the goal has several, and the agent.
+void RecurringEditor::buildRepoAndAgent(QFormLayout& form)
+{
     if (m_goal.repos.size() >= 2) {
         m_repo = new QComboBox(this);
         m_repo->setObjectName(QStringLiteral("recurringEditor.repo"));
@@ -121,17 +133,22 @@ RecurringEditor::RecurringEditor(Wire::Goal goal, const Wire::Recurring& item, Q
             m_repo->addItem(QString::fromStdString(choice));
         m_repo->setCurrentText(QString::fromStdString(RecurringRuns::shownRepo(m_draft)));
         connect(m_repo, &QComboBox::activated, this, [this] { RecurringRuns::chooseRepo(m_draft, m_repo->currentText().toStdString()); });
-        form->addRow(QStringLiteral("Repo"), m_repo);
+        form.addRow(QStringLiteral("Repo"), m_repo);
     }
 
     m_agent = new QComboBox(this);
     m_agent->setObjectName(QStringLiteral("recurringEditor.agent"));
-    m_agent->addItem(QStringLiteral("Claude"), QStringLiteral("claude"));
-    m_agent->addItem(QStringLiteral("Codex"), QStringLiteral("codex"));
+    for (const BuiltInAgent& agent : builtInAgents)
+        m_agent->addItem(QString::fromUtf8(agent.name.data(), qsizetype(agent.name.size())), QString::fromUtf8(agent.kind.data(), qsizetype(agent.kind.size())));
     m_agent->setCurrentIndex(std::max(0, m_agent->findData(QString::fromStdString(m_draft.item.agent))));
     connect(m_agent, &QComboBox::activated, this, [this] { m_draft.item.agent = m_agent->currentData().toString().toStdString(); });
-    form->addRow(QStringLiteral("Agent"), m_agent);
+    form.addRow(QStringLiteral("Agent"), m_agent);
+}
 
+// Whether it repeats, how often, and when it runs first.
+void RecurringEditor::buildSchedule(QFormLayout& form)
+{
+    using namespace RecurringEditorParts;
     m_repeats = new QComboBox(this);
     m_repeats->setObjectName(QStringLiteral("recurringEditor.repeats"));
     m_repeats->addItem(QStringLiteral("Once at a time"), true);
@@ -141,7 +158,7 @@ RecurringEditor::RecurringEditor(Wire::Goal goal, const Wire::Recurring& item, Q
         m_draft.once = m_repeats->currentData().toBool();
         bind();
     });
-    form->addRow(QStringLiteral("Repeats"), m_repeats);
+    form.addRow(QStringLiteral("Repeats"), m_repeats);
 
     m_everyRow = new QWidget(this);
     auto* every = new QHBoxLayout(m_everyRow);
@@ -164,7 +181,7 @@ RecurringEditor::RecurringEditor(Wire::Goal goal, const Wire::Recurring& item, Q
     });
     every->addWidget(m_unit);
     every->addStretch(1);
-    form->addRow(m_everyRow);
+    form.addRow(m_everyRow);
 
     auto* when = new QWidget(this);
     auto* whenColumn = new QVBoxLayout(when);
@@ -181,19 +198,14 @@ RecurringEditor::RecurringEditor(Wire::Goal goal, const Wire::Recurring& item, Q
         bind();
     });
     whenColumn->addWidget(m_when);
-    m_whenNote = note(when);
-    m_whenNote->setObjectName(QStringLiteral("recurringEditor.whenNote"));
+    m_whenNote = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(11), when, QStringLiteral("recurringEditor.whenNote"));
     whenColumn->addWidget(m_whenNote);
     m_whenLabel = new QLabel(this);
-    form->addRow(m_whenLabel, when);
-    column->addLayout(form);
-    m_elsewhere = note(this);
-    m_elsewhere->setObjectName(QStringLiteral("recurringEditor.changedElsewhere"));
-    m_elsewhere->setContentsMargins(20, 0, 20, 8);
-    column->addWidget(m_elsewhere);
-    column->addStretch(1);
-    column->addWidget(divider(this));
+    form.addRow(m_whenLabel, when);
+}
 
+QLayout* RecurringEditor::buildFooter()
+{
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);
     footer->addStretch(1);
@@ -207,8 +219,7 @@ RecurringEditor::RecurringEditor(Wire::Goal goal, const Wire::Recurring& item, Q
     m_confirm->setDefault(true);
     connect(m_confirm, &QPushButton::clicked, this, &RecurringEditor::save);
     footer->addWidget(m_confirm);
-    column->addLayout(footer);
-    bind();
+    return footer;
 }
 
 void RecurringEditor::bind()

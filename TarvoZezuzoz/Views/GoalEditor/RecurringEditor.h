@@ -16,6 +16,8 @@
 
 class QComboBox;
 class QDateTimeEdit;
+class QFormLayout;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -41,6 +43,13 @@ public:
     void cancel();
 
 private:
+    // The form's parts, top to bottom.
+    QLayout* buildHeading();
+    void buildTask(QFormLayout& form);
+    void buildRepoAndAgent(QFormLayout& form);
+    void buildSchedule(QFormLayout& form);
+    QLayout* buildFooter();
+    // Sets what follows from the draft: the heading, the rows the schedule shows, the notes, Save.
     void bind();
     void showValues();
     // The pickers show and take times on the clocks of the run's zone, in which its later runs keep

@@ -183,6 +183,24 @@ void InboxLineDelegate::paintRow(QPainter& painter, const QRect& line, const Inb
 {
     const InboxItem& item = *shown.item;
     const QRect card = column(line);
+    paintCardSlice(painter, card, shown, scheme);
+    const QRectF badge = paintBadge(painter, card, item.kind, scheme);
+    const ZezuzozTask* task = m_state.task(item.taskID);
+    const QRect action = actionButton(line, shown);
+    const int right = paintPeople(painter, card, action.left() - lineInset, item, task, scheme);
+    paintTexts(painter, card, int(badge.right()) + lineInset, right, item, task, scheme, cuts);
+    paintAction(painter, action, shown, scheme);
+    painter.setFont(Theme::font(11.5));
+    painter.setPen(Theme::textFaint.in(scheme));
+    painter.drawText(QRect(card.right() - lineInset - whenWidth + 1, card.top(), whenWidth, card.height()), Qt::AlignVCenter | Qt::AlignRight,
+                     QString::fromStdString(item.when));
+}
+
+// The row's slice of its group's card, marked when it has the keyboard cursor or the inspector,
+// and the hairline under it.
+void InboxLineDelegate::paintCardSlice(QPainter& painter, const QRect& card, const InboxLine& shown, Scheme scheme) const
+{
+    const InboxItem& item = *shown.item;
     // One card per group: each row draws its slice of the rounded rectangle.
     QRectF outline = QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5);
     if (!shown.first)
@@ -211,19 +229,26 @@ void InboxLineDelegate::paintRow(QPainter& painter, const QRect& line, const Inb
     // costs far less than stroking a line through the antialiased path on every row.
     if (!shown.last)
         painter.fillRect(QRectF(card.left() + 51.5, card.bottom(), card.right() - card.left() - 51, 1), Theme::stroke.in(scheme));
+}
 
-    const ThemeColor tint = inboxKindColor(item.kind);
+// The kind's symbol on its washed round badge at the row's leading edge; returns where it went.
+QRectF InboxLineDelegate::paintBadge(QPainter& painter, const QRect& card, InboxItem::Kind kind, Scheme scheme) const
+{
+    const ThemeColor tint = inboxKindColor(kind);
     const QRectF badge(card.left() + lineInset, card.center().y() - badgeSize / 2.0 + 0.5, badgeSize, badgeSize);
     QColor wash = tint.in(scheme);
     wash.setAlphaF(0.13f);
     painter.setPen(Qt::NoPen);
     painter.setBrush(wash);
     painter.drawEllipse(badge);
-    paintSymbol(painter, InboxScreen::look(item.kind).symbol, tint.in(scheme), badge, 12);
+    paintSymbol(painter, InboxScreen::look(kind).symbol, tint.in(scheme), badge, 12);
+    return badge;
+}
 
-    const ZezuzozTask* task = m_state.task(item.taskID);
-    const QRect action = actionButton(line, shown);
-    int right = action.left() - lineInset;
+// Who is looking at the task and who it concerns, right to left from `right`; returns the edge
+// the texts end at.
+int InboxLineDelegate::paintPeople(QPainter& painter, const QRect& card, int right, const InboxItem& item, const ZezuzozTask* task, Scheme scheme) const
+{
     if (task && !task->viewers.empty()) {
         const Agent& looking = task->viewers.front();
         const int width = inboxPresenceWidth(looking);
@@ -236,21 +261,25 @@ void InboxLineDelegate::paintRow(QPainter& painter, const QRect& line, const Inb
             paintAvatar(painter, *task->agent, QRectF(right - avatarSize, card.center().y() - avatarSize / 2.0 + 0.5, avatarSize, avatarSize), scheme);
             right -= avatarSize + lineInset;
         }
-    } else {
-        const QString who = isSameMember(item.assignee, me) ? QStringLiteral("You") : QString::fromStdString(item.assignee.firstName());
-        painter.setFont(Theme::font(12));
-        painter.setPen(Theme::textMuted.in(scheme));
-        painter.drawText(QRect(right - 34, card.top(), 34, card.height()), Qt::AlignVCenter | Qt::AlignLeft, who);
-        right -= 34 + 6;
-        paintAvatar(painter, item.assignee, QRectF(right - avatarSize, card.center().y() - avatarSize / 2.0 + 0.5, avatarSize, avatarSize), scheme);
-        right -= avatarSize;
-        if (task && task->agent) {
-            paintAvatar(painter, *task->agent, QRectF(right - avatarSize * 0.6, card.center().y() + 1, avatarSize * 0.6, avatarSize * 0.6), scheme);
-        }
-        right -= lineInset;
+        return right;
     }
+    const QString who = isSameMember(item.assignee, me) ? QStringLiteral("You") : QString::fromStdString(item.assignee.firstName());
+    painter.setFont(Theme::font(12));
+    painter.setPen(Theme::textMuted.in(scheme));
+    painter.drawText(QRect(right - 34, card.top(), 34, card.height()), Qt::AlignVCenter | Qt::AlignLeft, who);
+    right -= 34 + 6;
+    paintAvatar(painter, item.assignee, QRectF(right - avatarSize, card.center().y() - avatarSize / 2.0 + 0.5, avatarSize, avatarSize), scheme);
+    right -= avatarSize;
+    if (task && task->agent) {
+        paintAvatar(painter, *task->agent, QRectF(right - avatarSize * 0.6, card.center().y() + 1, avatarSize * 0.6, avatarSize * 0.6), scheme);
+    }
+    return right - lineInset;
+}
 
-    const int textLeft = int(badge.right()) + lineInset;
+// The task's title over its goal, id and the item's message, between `textLeft` and `right`.
+void InboxLineDelegate::paintTexts(QPainter& painter, const QRect& card, int textLeft, int right, const InboxItem& item, const ZezuzozTask* task, Scheme scheme,
+                                   CutTexts::Row& cuts) const
+{
     const int textWidth = right - textLeft;
     const QFont titleFont = Theme::font(13, QFont::Medium);
     painter.setFont(titleFont);
@@ -285,28 +314,28 @@ void InboxLineDelegate::paintRow(QPainter& painter, const QRect& line, const Inb
     painter.setPen(Theme::textMuted.in(scheme));
     const QRect messageBox(x, subTop, std::max(right - x, 0), 17);
     painter.drawText(messageBox, Qt::AlignLeft | Qt::AlignVCenter, cuts.fitted(messageBox, subFont, QString::fromStdString(item.message)));
+}
 
+// The kind's action button, with its key cap while the keyboard hint shows on this row.
+void InboxLineDelegate::paintAction(QPainter& painter, const QRect& action, const InboxLine& shown, Scheme scheme) const
+{
     painter.setPen(QPen(Theme::stroke.in(scheme), 1));
     painter.setBrush(Theme::fill.in(scheme));
     painter.drawRoundedRect(QRectF(action).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    const InboxScreen::KindLook& look = InboxScreen::look(item.kind);
+    const InboxScreen::KindLook& look = InboxScreen::look(shown.item->kind);
     const QFont actionFont = Theme::font(12, look.strongAction ? QFont::DemiBold : QFont::Medium);
     painter.setFont(actionFont);
     painter.setPen(Theme::text.in(scheme));
     const QString label = QString::fromUtf8(look.actionLabel.data(), qsizetype(look.actionLabel.size()));
     painter.drawText(QRect(action.left() + 10, action.top(), QFontMetrics(actionFont).horizontalAdvance(label) + 1, action.height()),
                      Qt::AlignVCenter | Qt::AlignLeft, label);
-    if (hinted(shown)) {
-        const QRectF cap(action.right() - 9 - keyCapWidth, action.center().y() - 7, keyCapWidth, 15);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(Theme::stroke.in(scheme), 1));
-        painter.drawRoundedRect(cap.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-        painter.setFont(Theme::font(10, QFont::DemiBold));
-        painter.setPen(Theme::textMuted.in(scheme));
-        painter.drawText(cap, Qt::AlignCenter, QStringLiteral("A"));
-    }
-    painter.setFont(Theme::font(11.5));
-    painter.setPen(Theme::textFaint.in(scheme));
-    painter.drawText(QRect(card.right() - lineInset - whenWidth + 1, card.top(), whenWidth, card.height()), Qt::AlignVCenter | Qt::AlignRight,
-                     QString::fromStdString(item.when));
+    if (!hinted(shown))
+        return;
+    const QRectF cap(action.right() - 9 - keyCapWidth, action.center().y() - 7, keyCapWidth, 15);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Theme::stroke.in(scheme), 1));
+    painter.drawRoundedRect(cap.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    painter.setFont(Theme::font(10, QFont::DemiBold));
+    painter.setPen(Theme::textMuted.in(scheme));
+    painter.drawText(cap, Qt::AlignCenter, QStringLiteral("A"));
 }

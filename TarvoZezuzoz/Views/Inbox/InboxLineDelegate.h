@@ -12,6 +12,7 @@
 
 class AppState;
 struct InboxLine;
+struct ZezuzozTask;
 
 // The colour of a kind's symbol, badge and chip.
 ThemeColor inboxKindColor(InboxItem::Kind kind);
@@ -42,7 +43,13 @@ public:
 private:
     bool hinted(const InboxLine& shown) const;
     void paintHeader(QPainter& painter, const QRect& line, const InboxLine& shown, Scheme scheme) const;
+    // A row's parts in the order they are drawn.
     void paintRow(QPainter& painter, const QRect& line, const InboxLine& shown, Scheme scheme, CutTexts::Row& cuts) const;
+    void paintCardSlice(QPainter& painter, const QRect& card, const InboxLine& shown, Scheme scheme) const;
+    QRectF paintBadge(QPainter& painter, const QRect& card, InboxItem::Kind kind, Scheme scheme) const;
+    int paintPeople(QPainter& painter, const QRect& card, int right, const InboxItem& item, const ZezuzozTask* task, Scheme scheme) const;
+    void paintTexts(QPainter& painter, const QRect& card, int textLeft, int right, const InboxItem& item, const ZezuzozTask* task, Scheme scheme, CutTexts::Row& cuts) const;
+    void paintAction(QPainter& painter, const QRect& action, const InboxLine& shown, Scheme scheme) const;
 
     AppState& m_state;
     bool m_mineOnly = true;

@@ -100,24 +100,41 @@ InboxView::InboxView(AppState& state, QWidget* parent) : QWidget(parent), m_stat
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 22, 0, 0);
     layout->setSpacing(0);
-
     auto* header = new QWidget(this);
     header->setMaximumWidth(InboxLineDelegate::columnMaximum);
     auto* headerLayout = new QVBoxLayout(header);
     headerLayout->setContentsMargins(InboxLineDelegate::sidePadding, 0, InboxLineDelegate::sidePadding, 22);
     headerLayout->setSpacing(14);
+    headerLayout->addLayout(buildTitleRow(*header));
+    headerLayout->addWidget(buildChips(*header));
+    layout->addWidget(header);
+    m_rows = new InboxRows(this);
+    m_delegate = new InboxLineDelegate(state, this);
+    m_list = new InboxList(state, *m_rows, *m_delegate, this);
+    layout->addWidget(m_list, 1);
+    m_caughtUpHolder = new QWidget(this);
+    m_caughtUpHolder->setObjectName(QStringLiteral("inbox.caughtUp"));
+    auto* caughtUpLayout = new QVBoxLayout(m_caughtUpHolder);
+    caughtUpLayout->setContentsMargins(0, 60, 0, 32);
+    caughtUpLayout->addStretch(1);
+    layout->addWidget(m_caughtUpHolder, 1);
+    connectActions();
+    refresh();
+}
+
+// The title and the sentence under it, and on the right the scope and goal pickers.
+QLayout* InboxView::buildTitleRow(QWidget& header)
+{
     auto* titleRow = new QHBoxLayout;
     auto* titleColumn = new QVBoxLayout;
     titleColumn->setSpacing(6);
-    auto* title = new ThemedLabel(QStringLiteral("Inbox"), Theme::text, Theme::font(24, QFont::DemiBold), header);
-    title->setObjectName(QStringLiteral("inbox.title"));
-    m_sentence = new ThemedLabel(QString(), Theme::textMuted, Theme::font(13.5), header);
-    m_sentence->setObjectName(QStringLiteral("inbox.sentence"));
+    auto* title = ThemedLabel::line(QStringLiteral("Inbox"), Theme::text, Theme::font(24, QFont::DemiBold), &header, QStringLiteral("inbox.title"));
+    m_sentence = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(13.5), &header, QStringLiteral("inbox.sentence"));
     titleColumn->addWidget(title);
     titleColumn->addWidget(m_sentence);
     titleRow->addLayout(titleColumn);
     titleRow->addStretch(1);
-    auto* scopeWell = new SegmentWell(8, header);
+    auto* scopeWell = new SegmentWell(8, &header);
     scopeWell->setObjectName(QStringLiteral("inbox.scope"));
     ToastClearance::keepClear(*scopeWell);
     auto* scopeLayout = new QHBoxLayout(scopeWell);
@@ -132,15 +149,19 @@ InboxView::InboxView(AppState& state, QWidget* parent) : QWidget(parent), m_stat
     auto* scopeColumn = new QVBoxLayout;
     scopeColumn->setSpacing(8);
     scopeColumn->addWidget(scopeWell, 0, Qt::AlignRight);
-    m_goalScope = new GoalScopeMenu(state, header);
+    m_goalScope = new GoalScopeMenu(m_state, &header);
     m_goalScope->setObjectName(QStringLiteral("inbox.goalScope"));
     ToastClearance::keepClear(*m_goalScope);
     scopeColumn->addWidget(m_goalScope, 0, Qt::AlignRight);
     titleRow->addLayout(scopeColumn);
     titleRow->setAlignment(scopeColumn, Qt::AlignTop);
-    headerLayout->addLayout(titleRow);
+    return titleRow;
+}
 
-    m_chipRow = new QWidget(header);
+// A chip per kind of item after All, each narrowing the list to its kind.
+QWidget* InboxView::buildChips(QWidget& header)
+{
+    m_chipRow = new QWidget(&header);
     m_chipRow->setObjectName(QStringLiteral("inbox.chips"));
     ToastClearance::keepClear(*m_chipRow);
     auto* chipLayout = new QHBoxLayout(m_chipRow);
@@ -159,21 +180,13 @@ InboxView::InboxView(AppState& state, QWidget* parent) : QWidget(parent), m_stat
         m_chips[static_cast<std::size_t>(kind)] = chip;
     }
     chipLayout->addStretch(1);
-    headerLayout->addWidget(m_chipRow);
-    layout->addWidget(header);
+    return m_chipRow;
+}
 
-    m_rows = new InboxRows(this);
-    m_delegate = new InboxLineDelegate(state, this);
-    m_list = new InboxList(state, *m_rows, *m_delegate, this);
-    layout->addWidget(m_list, 1);
-    m_caughtUpHolder = new QWidget(this);
-    m_caughtUpHolder->setObjectName(QStringLiteral("inbox.caughtUp"));
-    auto* caughtUpLayout = new QVBoxLayout(m_caughtUpHolder);
-    caughtUpLayout->setContentsMargins(0, 60, 0, 32);
-    caughtUpLayout->addStretch(1);
-    layout->addWidget(m_caughtUpHolder, 1);
-
-    connect(&state.liveData(), &LiveData::peopleChanged, this, &InboxView::scheduleRefresh);
+// The scope buttons, the rows' actions and the A key, and the state changes the list follows.
+void InboxView::connectActions()
+{
+    connect(&m_state.liveData(), &LiveData::peopleChanged, this, &InboxView::scheduleRefresh);
     connect(m_forYou, &QAbstractButton::clicked, this, [this] { setScope(InboxScreen::choosingScope(m_scope, true)); });
     connect(m_team, &QAbstractButton::clicked, this, [this] { setScope(InboxScreen::choosingScope(m_scope, false)); });
     connect(m_list, &InboxList::actionClicked, this, [this](int row) {
@@ -186,15 +199,14 @@ InboxView::InboxView(AppState& state, QWidget* parent) : QWidget(parent), m_stat
 
     for (const auto signal : {&AppState::tasksChanged, &AppState::demoChanged, &AppState::preferencesChanged, &AppState::clientChanged,
                               &AppState::goalListChanged})
-        connect(&state, signal, this, &InboxView::scheduleRefresh);
-    connect(&state.changes(), &ChangeStream::tasksChanged, this, &InboxView::scheduleRefresh);
-    connect(&state, &AppState::navigationChanged, m_rows, &InboxRows::repaintAll);
-    connect(&state, &AppState::demoPosted, this, [this](const QString& posted, const QVariant& object) {
+        connect(&m_state, signal, this, &InboxView::scheduleRefresh);
+    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &InboxView::scheduleRefresh);
+    connect(&m_state, &AppState::navigationChanged, m_rows, &InboxRows::repaintAll);
+    connect(&m_state, &AppState::demoPosted, this, [this](const QString& posted, const QVariant& object) {
         if (posted != fromView(demoName) || object.typeId() != QMetaType::QString)
             return;
         setScope(InboxScreen::fromDemoWord(m_scope, object.toString().toStdString()));
     });
-    refresh();
 }
 
 void InboxView::refreshNow()

@@ -25,6 +25,7 @@ class EmptyStateView;
 class GoalScopeMenu;
 class InboxLineDelegate;
 class InboxRows;
+class QLayout;
 class ThemedLabel;
 
 // The list of lines: clicks on a row's action button act, other clicks go to the task.
@@ -67,6 +68,10 @@ public:
     void performPrimary();
 
 private:
+    // The page's parts, top to bottom; refresh then sets their values.
+    QLayout* buildTitleRow(QWidget& header);
+    QWidget* buildChips(QWidget& header);
+    void connectActions();
     void scheduleRefresh() { m_refresh.schedule(); }
     void refresh();
     void present();

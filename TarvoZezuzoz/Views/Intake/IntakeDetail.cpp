@@ -4,7 +4,7 @@
 
 #include <TarvoZezuzoz/Components/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/Buttons.h>
-#include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/ClickableRow.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
@@ -97,19 +97,6 @@ auto shownMessage(const ThreadMessage& message)
     return std::make_tuple(message.author.name, message.text, message.when, message.isBot, message.relayedFrom);
 }
 
-// A card of the reading column and the conversation, and the reply field's rounded well.
-class IntakeCard final : public QWidget {
-public:
-    IntakeCard(QWidget* parent, double radius, ThemeColor fill = Theme::cardBG) : QWidget(parent), m_radius(radius), m_fill(fill) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override { paintCardSurface(*this, m_radius, m_fill, Theme::stroke); }
-
-private:
-    double m_radius;
-    ThemeColor m_fill;
-};
-
 // An action bar's button keeps its whole title: in a narrow window the reply field gives way.
 void keepWhole(QAbstractButton& button)
 {
@@ -129,7 +116,7 @@ Button* actionButton(const QString& title, const char* name, QWidget* parent, Fo
 
 QWidget* card(QWidget* parent, QLayout* content, double radius = 10, int inset = 14)
 {
-    auto* frame = new IntakeCard(parent, radius);
+    auto* frame = new CardFrame(radius, Theme::cardBG, Theme::stroke, parent);
     content->setContentsMargins(inset, inset, inset, inset);
     frame->setLayout(content);
     return frame;
@@ -150,19 +137,36 @@ IntakeDetail::IntakeDetail(AppState& state, const IntakeRequest& request, QWidge
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(32, 26, 32, 26);
     column->setSpacing(22);
+    column->addLayout(buildHeader(*content));
+    m_main = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_main->setSpacing(28);
+    m_main->addLayout(buildConversation(*content), 1);
+    m_main->addWidget(buildReading(*content), 0, Qt::AlignTop);
+    column->addLayout(m_main);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    QWidget* actionBar = buildActionBar();
+    outer->addWidget(new Hairline(false, this));
+    outer->addWidget(actionBar);
+    showRequest(request);
+}
 
+// Where the request came from and its status, its title, and who asked.
+QLayout* IntakeDetail::buildHeader(QWidget& content)
+{
     auto* header = new QVBoxLayout;
     header->setSpacing(10);
     auto* sourceLine = new QHBoxLayout;
     sourceLine->setSpacing(8);
-    sourceLine->addWidget(new SourceGlyph(std::string(IntakeRules::glyph(request.source)), ThemeColor::of(IntakeRules::color(request.source)), 20, content));
-    m_source = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12.5, QFont::Medium), content);
+    sourceLine->addWidget(new SourceGlyph(std::string(IntakeRules::glyph(m_request.source)), ThemeColor::of(IntakeRules::color(m_request.source)), 20, &content));
+    m_source = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(12.5, QFont::Medium), &content);
     sourceLine->addWidget(m_source);
     sourceLine->addStretch(1);
-    m_pill = new StatusPill(QString(), Theme::textFaint, content);
+    m_pill = new StatusPill(QString(), Theme::textFaint, &content);
     m_pill->setObjectName(QStringLiteral("intake.detail.status"));
     sourceLine->addWidget(m_pill);
-    m_openTask = new QPushButton(content);
+    m_openTask = new QPushButton(&content);
     m_openTask->setObjectName(QStringLiteral("intake.detail.openTask"));
     connect(m_openTask, &QPushButton::clicked, this, [this] {
         if (const std::string* taskID = m_request.status.taskID())
@@ -170,80 +174,82 @@ IntakeDetail::IntakeDetail(AppState& state, const IntakeRequest& request, QWidge
     });
     sourceLine->addWidget(m_openTask);
     header->addLayout(sourceLine);
-    m_title = new ThemedLabel(QString(), Theme::text, Theme::font(20, QFont::DemiBold), content);
-    m_title->setObjectName(QStringLiteral("intake.detail.title"));
-    m_title->setWordWrap(true);
+    m_title = ThemedLabel::wrapped(QString(), Theme::text, Theme::font(20, QFont::DemiBold), &content, QStringLiteral("intake.detail.title"));
     header->addWidget(m_title);
     auto* askerLine = new QHBoxLayout;
     askerLine->setSpacing(6);
-    askerLine->addWidget(new AgentAvatar(request.requester, 18, false, false, content));
-    m_asker = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12.5), content);
-    m_asker->setObjectName(QStringLiteral("intake.detail.asker"));
+    askerLine->addWidget(new AgentAvatar(m_request.requester, 18, false, false, &content));
+    m_asker = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(12.5), &content, QStringLiteral("intake.detail.asker"));
     askerLine->addWidget(m_asker);
     askerLine->addStretch(1);
     header->addLayout(askerLine);
-    column->addLayout(header);
+    return header;
+}
 
-    m_main = new QBoxLayout(QBoxLayout::LeftToRight);
-    m_main->setSpacing(28);
+// The thread's heading and its messages in one card.
+QLayout* IntakeDetail::buildConversation(QWidget& content)
+{
     auto* conversation = new QVBoxLayout;
     conversation->setSpacing(12);
     auto* threadHead = new QHBoxLayout;
-    m_threadHeading = new ThemedLabel(QString(), Theme::textMuted, Theme::font(11, QFont::DemiBold), content);
-    m_threadHeading->setObjectName(QStringLiteral("intake.detail.threadHeading"));
+    m_threadHeading = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(11, QFont::DemiBold), &content, QStringLiteral("intake.detail.threadHeading"));
     threadHead->addWidget(m_threadHeading);
     threadHead->addStretch(1);
-    threadHead->addWidget(new ThemedLabel(QStringLiteral("Synced both ways"), Theme::textFaint, Theme::font(11.5), content));
+    threadHead->addWidget(ThemedLabel::line(QStringLiteral("Synced both ways"), Theme::textFaint, Theme::font(11.5), &content));
     conversation->addLayout(threadHead);
     auto* messages = new QVBoxLayout;
     messages->setSpacing(16);
-    QWidget* messagesCard = card(content, messages, 12, 18);
+    QWidget* messagesCard = card(&content, messages, 12, 18);
     messagesCard->setObjectName(QStringLiteral("intake.detail.thread"));
     m_messages = std::make_unique<KeyedWidgets>(*messages);
     conversation->addWidget(messagesCard);
     conversation->addStretch(1);
-    m_main->addLayout(conversation, 1);
+    return conversation;
+}
+
+// The reading column: how the system reads the request, one card per part.
+QWidget* IntakeDetail::buildReading(QWidget& content)
+{
     auto* reading = new QVBoxLayout;
     reading->setSpacing(14);
     auto* readingHead = new QHBoxLayout;
     readingHead->setSpacing(6);
-    readingHead->addWidget(new SymbolView("sparkle"_symbol, Theme::State::planning, 13, content));
-    auto* readingTitle = new ThemedLabel(QStringLiteral("Tarvo reads this as"), Theme::text, Theme::font(13, QFont::DemiBold), content);
-    readingTitle->setObjectName(QStringLiteral("intake.detail.readingHeading"));
-    readingHead->addWidget(readingTitle);
+    readingHead->addWidget(new SymbolView("sparkle"_symbol, Theme::State::planning, 13, &content));
+    readingHead->addWidget(ThemedLabel::line(QStringLiteral("Tarvo reads this as"), Theme::text, Theme::font(13, QFont::DemiBold), &content,
+                                             QStringLiteral("intake.detail.readingHeading")));
     readingHead->addStretch(1);
     reading->addLayout(readingHead);
     auto* cards = new QVBoxLayout;
     cards->setSpacing(14);
     reading->addLayout(cards);
     m_cards = std::make_unique<KeyedWidgets>(*cards);
-    auto* readingHolder = new QWidget(content);
+    auto* readingHolder = new QWidget(&content);
     readingHolder->setObjectName(QStringLiteral("intake.detail.reading"));
     readingHolder->setLayout(reading);
     readingHolder->setFixedWidth(320);
     reading->setContentsMargins(0, 0, 0, 0);
-    m_main->addWidget(readingHolder, 0, Qt::AlignTop);
-    column->addLayout(m_main);
-    column->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
+    return readingHolder;
+}
 
+// The reply field in the source's own thread and the buttons that settle the request.
+QWidget* IntakeDetail::buildActionBar()
+{
     m_actionBar = new QWidget(this);
     m_actionBar->setObjectName(QStringLiteral("intake.detail.actions"));
     m_actionBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_bar = new QBoxLayout(QBoxLayout::LeftToRight, m_actionBar);
     m_bar->setContentsMargins(24, actionBarInset, 24, actionBarInset);
     m_bar->setSpacing(8);
-    auto* replyWell = new IntakeCard(m_actionBar, 8, Theme::fillSubtle);
+    auto* replyWell = new CardFrame(8, Theme::fillSubtle, Theme::stroke, m_actionBar);
     replyWell->setObjectName(QStringLiteral("intake.detail.replyField"));
     replyWell->setFixedHeight(34);
     auto* replyRow = new QHBoxLayout(replyWell);
     replyRow->setContentsMargins(10, 0, 10, 0);
     replyRow->setSpacing(8);
-    replyRow->addWidget(new SourceGlyph(std::string(IntakeRules::glyph(request.source)), ThemeColor::of(IntakeRules::color(request.source)), 16, replyWell));
+    replyRow->addWidget(new SourceGlyph(std::string(IntakeRules::glyph(m_request.source)), ThemeColor::of(IntakeRules::color(m_request.source)), 16, replyWell));
     m_reply = new QLineEdit(replyWell);
     m_reply->setObjectName(QStringLiteral("intake.detail.reply"));
-    m_reply->setPlaceholderText(QStringLiteral("Reply to %1 in %2\u2026").arg(detailText(request.requester.firstName()), detailText(IntakeRules::label(request.source))));
+    m_reply->setPlaceholderText(QStringLiteral("Reply to %1 in %2\u2026").arg(detailText(m_request.requester.firstName()), detailText(IntakeRules::label(m_request.source))));
     m_reply->setFrame(false);
     m_reply->setFont(Theme::font(13));
     Theme::clearBase(*m_reply);
@@ -265,10 +271,7 @@ IntakeDetail::IntakeDetail(AppState& state, const IntakeRequest& request, QWidge
     auto* compose = actionButton<PrimaryButton>(QStringLiteral("Turn into task"), "intake.detail.compose", m_actionBar, std::optional<Symbol>(), Theme::accent);
     connect(compose, &QAbstractButton::clicked, this, [this] { m_state.composeFromIntake(m_request.id); });
     m_buttons->addWidget(compose);
-    outer->addWidget(new Hairline(false, this));
-    outer->addWidget(m_actionBar);
-
-    showRequest(request);
+    return m_actionBar;
 }
 
 IntakeDetail::~IntakeDetail() = default;
@@ -344,12 +347,12 @@ QWidget* IntakeDetail::makeMessage(const ThreadMessage& message)
     words->setSpacing(4);
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(6);
-    nameLine->addWidget(new ThemedLabel(message.isBot ? QStringLiteral("Tarvo") : detailText(message.author.name), Theme::text, Theme::font(13, QFont::DemiBold), row));
+    nameLine->addWidget(ThemedLabel::line(message.isBot ? QStringLiteral("Tarvo") : detailText(message.author.name), Theme::text, Theme::font(13, QFont::DemiBold), row));
     if (message.isBot)
-        nameLine->addWidget(new ThemedLabel(QStringLiteral("APP"), Theme::textMuted, Theme::font(9, QFont::Bold), row));
-    nameLine->addWidget(new ThemedLabel(age(message.when), Theme::textFaint, Theme::font(11.5), row));
+        nameLine->addWidget(ThemedLabel::line(QStringLiteral("APP"), Theme::textMuted, Theme::font(9, QFont::Bold), row));
+    nameLine->addWidget(ThemedLabel::line(age(message.when), Theme::textFaint, Theme::font(11.5), row));
     if (message.relayedFrom)
-        nameLine->addWidget(new ThemedLabel(QStringLiteral("from ") + detailText(*message.relayedFrom), Theme::State::planning, Theme::font(11, QFont::Medium), row));
+        nameLine->addWidget(ThemedLabel::line(QStringLiteral("from ") + detailText(*message.relayedFrom), Theme::State::planning, Theme::font(11, QFont::Medium), row));
     nameLine->addStretch(1);
     words->addLayout(nameLine);
     words->addWidget(new IntakeMessageText(message.text, row));
@@ -371,56 +374,62 @@ void IntakeDetail::showReading()
     if (!m_request.gaps.empty())
         keys.push_back(m_cards->versioned("gaps", m_request.gaps));
     m_cards->show(keys, [this, goal, relatedTitle](const std::string& key) -> QWidget* {
-        if (key.starts_with("goal")) {
-            auto* content = new QVBoxLayout;
-            content->setSpacing(10);
-            auto* holder = card(nullptr, content);
-            holder->setObjectName(QStringLiteral("intake.card.goal"));
-            auto* goalRow = new QHBoxLayout;
-            goalRow->setSpacing(8);
-            auto* label = new ThemedLabel(QStringLiteral("Goal"), Theme::textMuted, Theme::font(12.5), holder);
-            label->setFixedWidth(64);
-            goalRow->addWidget(label);
-            auto* dot = new ColorDot(ThemeColor::of(goal.color), holder);
-            dot->setObjectName(QStringLiteral("intake.goal.dot"));
-            goalRow->addWidget(dot);
-            auto* goalName = new ThemedLabel(detailText(m_request.suggestedGoal), Theme::text, Theme::font(12.5, QFont::Medium), holder);
-            goalName->setObjectName(QStringLiteral("intake.goal"));
-            goalRow->addWidget(goalName, 1);
-            content->addLayout(goalRow);
-            if (m_request.relatedTask) {
-                auto* related = new QHBoxLayout;
-                related->setSpacing(8);
-                auto* relatedLabel = new ThemedLabel(QStringLiteral("Related"), Theme::textMuted, Theme::font(12.5), holder);
-                relatedLabel->setFixedWidth(64);
-                related->addWidget(relatedLabel, 0, Qt::AlignTop);
-                auto* task = new QVBoxLayout;
-                task->setSpacing(2);
-                task->addWidget(new ThemedLabel(detailText(*m_request.relatedTask), Theme::textMuted, Theme::monospacedFont(12), holder));
-                auto* title = new ThemedLabel(detailText(relatedTitle.value_or("")), Theme::text, Theme::font(12.5), holder);
-                title->setWordWrap(true);
-                task->addWidget(title);
-                related->addLayout(task, 1);
-                content->addLayout(related);
-            }
-            return holder;
-        }
-        if (key.starts_with("tickets")) {
-            auto* content = new QVBoxLayout;
-            content->setSpacing(10);
-            auto* holder = card(nullptr, content);
-            holder->setObjectName(QStringLiteral("intake.card.tickets"));
-            auto* heading = new QHBoxLayout;
-            heading->addWidget(new SectionLabel(QStringLiteral("Tickets"), holder));
-            heading->addStretch(1);
-            heading->addWidget(new ThemedLabel(QStringLiteral("agent context"), Theme::textFaint, Theme::font(11), holder));
-            content->addLayout(heading);
-            for (const TicketLink& ticket : m_request.tickets)
-                content->addWidget(new TicketRow(ticket, {}, holder));
-            return holder;
-        }
+        if (key.starts_with("goal"))
+            return makeGoal(goal, relatedTitle);
+        if (key.starts_with("tickets"))
+            return makeTickets();
         return makeGaps();
     });
+}
+
+// The goal the request reads as belonging to, and the related task when there is one.
+QWidget* IntakeDetail::makeGoal(const Goal& goal, const std::optional<std::string>& relatedTitle)
+{
+    auto* content = new QVBoxLayout;
+    content->setSpacing(10);
+    auto* holder = card(nullptr, content);
+    holder->setObjectName(QStringLiteral("intake.card.goal"));
+    auto* goalRow = new QHBoxLayout;
+    goalRow->setSpacing(8);
+    auto* label = ThemedLabel::line(QStringLiteral("Goal"), Theme::textMuted, Theme::font(12.5), holder);
+    label->setFixedWidth(64);
+    goalRow->addWidget(label);
+    auto* dot = new ColorDot(ThemeColor::of(goal.color), holder);
+    dot->setObjectName(QStringLiteral("intake.goal.dot"));
+    goalRow->addWidget(dot);
+    goalRow->addWidget(ThemedLabel::line(detailText(m_request.suggestedGoal), Theme::text, Theme::font(12.5, QFont::Medium), holder, QStringLiteral("intake.goal")), 1);
+    content->addLayout(goalRow);
+    if (m_request.relatedTask) {
+        auto* related = new QHBoxLayout;
+        related->setSpacing(8);
+        auto* relatedLabel = ThemedLabel::line(QStringLiteral("Related"), Theme::textMuted, Theme::font(12.5), holder);
+        relatedLabel->setFixedWidth(64);
+        related->addWidget(relatedLabel, 0, Qt::AlignTop);
+        auto* task = new QVBoxLayout;
+        task->setSpacing(2);
+        task->addWidget(ThemedLabel::line(detailText(*m_request.relatedTask), Theme::textMuted, Theme::monospacedFont(12), holder));
+        task->addWidget(ThemedLabel::wrapped(detailText(relatedTitle.value_or("")), Theme::text, Theme::font(12.5), holder));
+        related->addLayout(task, 1);
+        content->addLayout(related);
+    }
+    return holder;
+}
+
+// The tickets the agents get as context.
+QWidget* IntakeDetail::makeTickets()
+{
+    auto* content = new QVBoxLayout;
+    content->setSpacing(10);
+    auto* holder = card(nullptr, content);
+    holder->setObjectName(QStringLiteral("intake.card.tickets"));
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(new SectionLabel(QStringLiteral("Tickets"), holder));
+    heading->addStretch(1);
+    heading->addWidget(ThemedLabel::line(QStringLiteral("agent context"), Theme::textFaint, Theme::font(11), holder));
+    content->addLayout(heading);
+    for (const TicketLink& ticket : m_request.tickets)
+        content->addWidget(new TicketRow(ticket, {}, holder));
+    return holder;
 }
 
 QWidget* IntakeDetail::makeGaps()
@@ -437,13 +446,10 @@ QWidget* IntakeDetail::makeGaps()
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(7);
         line->addWidget(new SymbolView("questionmark.circle"_symbol, Theme::State::awaitingApproval, 11, row), 0, Qt::AlignTop);
-        auto* text = new ThemedLabel(detailText(gap), Theme::text, Theme::font(12.5), row);
-        text->setObjectName(QStringLiteral("intake.gap.text"));
-        text->setWordWrap(true);
-        line->addWidget(text, 1);
+        line->addWidget(ThemedLabel::wrapped(detailText(gap), Theme::text, Theme::font(12.5), row, QStringLiteral("intake.gap.text")), 1);
         content->addWidget(row);
     }
-    content->addWidget(new ThemedLabel(QStringLiteral("Click one to ask it in the thread."), Theme::textFaint, Theme::font(11.5), holder));
+    content->addWidget(ThemedLabel::line(QStringLiteral("Click one to ask it in the thread."), Theme::textFaint, Theme::font(11.5), holder));
     return holder;
 }
 

@@ -11,10 +11,14 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class AppState;
+struct Goal;
 class QAbstractButton;
 class QBoxLayout;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class StatusPill;
@@ -43,12 +47,19 @@ private:
     static constexpr int replyLeast = 240;
     static constexpr int actionBarInset = 13;
 
+    // The page's parts, top to bottom; showRequest then sets their values.
+    QLayout* buildHeader(QWidget& content);
+    QLayout* buildConversation(QWidget& content);
+    QWidget* buildReading(QWidget& content);
+    QWidget* buildActionBar();
     void fitActions();
     void showHeader();
     void showThread();
     void showReading();
     void showActions();
     QWidget* makeMessage(const ThreadMessage& message);
+    QWidget* makeGoal(const Goal& goal, const std::optional<std::string>& relatedTitle);
+    QWidget* makeTickets();
     QWidget* makeGaps();
 
     AppState& m_state;

@@ -38,7 +38,23 @@ AccountSettings::AccountSettings(AppState& state, QWidget* parent) : QWidget(par
     auto* sections = new QVBoxLayout(m_connected);
     sections->setContentsMargins(0, 0, 0, 0);
     sections->setSpacing(28);
+    sections->addWidget(buildMember());
+    sections->addWidget(buildFactory());
+    sections->addWidget(buildSignOut());
+    m_body->addWidget(m_notConnected);
+    m_body->addWidget(m_connected);
+    pane->add(m_body);
+    m_follow = std::make_unique<ClientFollow>(m_state, *this,
+                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
+                                                                                &ZezuzozClient::factoryChanged, &ZezuzozClient::statusChanged,
+                                                                                &ZezuzozClient::versionsChanged},
+                                              [this] { m_refreshCall.schedule(); });
+    refresh();
+}
 
+// The signed-in member: avatar, name, handle and role.
+QWidget* AccountSettings::buildMember()
+{
     auto* member = new SettingsSection(std::nullopt, std::nullopt, m_connected);
     auto* block = new SettingsBlock(8, member);
     auto* line = new QHBoxLayout;
@@ -54,8 +70,12 @@ AccountSettings::AccountSettings(AppState& state, QWidget* parent) : QWidget(par
     line->addLayout(words, 1);
     block->content().addLayout(line);
     member->addRow(block);
-    sections->addWidget(member);
+    return member;
+}
 
+// The factory's name, address, status and server, and a server update when one is out.
+QWidget* AccountSettings::buildFactory()
+{
     auto* factory = new SettingsSection(QStringLiteral("Zezuzoz"), std::nullopt, m_connected);
     m_factory = new SettingsValueRow(QStringLiteral("Name"), QString(), factory);
     m_address = new SettingsValueRow(QStringLiteral("Address"), QString(), factory);
@@ -85,24 +105,17 @@ AccountSettings::AccountSettings(AppState& state, QWidget* parent) : QWidget(par
     m_update->content().addWidget(m_updateTitle);
     m_update->content().addWidget(m_updateHow);
     factory->addRow(m_update);
-    sections->addWidget(factory);
+    return factory;
+}
 
+QWidget* AccountSettings::buildSignOut()
+{
     auto* leave = new SettingsSection(std::nullopt, std::nullopt, m_connected);
     m_signOut = new SettingsButtonRow(QString(), QString(), leave);
     m_signOut->setObjectName(QStringLiteral("account.signOut"));
     connect(&m_signOut->button(), &QPushButton::clicked, this, [this] { m_state.signOut(); });
     leave->addRow(m_signOut);
-    sections->addWidget(leave);
-
-    m_body->addWidget(m_notConnected);
-    m_body->addWidget(m_connected);
-    pane->add(m_body);
-    m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
-                                                                                &ZezuzozClient::factoryChanged, &ZezuzozClient::statusChanged,
-                                                                                &ZezuzozClient::versionsChanged},
-                                              [this] { m_refreshCall.schedule(); });
-    refresh();
+    return leave;
 }
 
 AccountSettings::~AccountSettings() = default;

@@ -31,6 +31,11 @@ public:
     void refresh();
 
 private:
+    // The page's sections, top to bottom; refresh then sets their values.
+    QWidget* buildMember();
+    QWidget* buildFactory();
+    QWidget* buildSignOut();
+
     AppState& m_state;
     QStackedWidget* m_body;
     QWidget* m_notConnected;

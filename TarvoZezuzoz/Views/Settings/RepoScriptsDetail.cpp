@@ -67,8 +67,25 @@ RepoScriptsDetail::RepoScriptsDetail(AppState& state, std::string repo, std::fun
     backButton->setObjectName(QStringLiteral("scripts.back"));
     connect(backButton, &QPushButton::clicked, this, std::move(back));
     pane->setAccessory(backButton);
+    pane->add(buildScripts(*pane));
+    pane->add(buildPrompts(*pane));
+    m_changedElsewhere = new SettingsNote(QStringLiteral("Someone changed these scripts while you were editing. Revert to see theirs, or Save to keep yours."),
+                                          "exclamationmark.triangle"_symbol, Theme::State::awaitingApproval, pane);
+    m_changedElsewhere->setObjectName(QStringLiteral("scripts.changedElsewhere"));
+    pane->add(m_changedElsewhere);
+    pane->add(buildFooter(*pane));
+    m_follow = std::make_unique<ClientFollow>(m_state, *this,
+                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::reposChanged, &ZezuzozClient::settingsChanged,
+                                                                                &ZezuzozClient::meChanged},
+                                              [this] { m_refreshCall.schedule(); });
+    showDraft();
+    refresh();
+}
 
-    auto* scripts = new SettingsSection(QStringLiteral("Worktree scripts"), std::nullopt, pane);
+// A field per worktree script, then the time-out they share.
+QWidget* RepoScriptsDetail::buildScripts(QWidget& pane)
+{
+    auto* scripts = new SettingsSection(QStringLiteral("Worktree scripts"), std::nullopt, &pane);
     const auto& fields = RepoScriptsRules::scriptFields();
     for (std::size_t index = 0; index < fields.size(); ++index) {
         auto* block = new SettingsBlock(6, scripts);
@@ -100,9 +117,13 @@ RepoScriptsDetail::RepoScriptsDetail(AppState& state, std::string repo, std::fun
     });
     timeoutRow->trailing().addWidget(m_timeout);
     scripts->addRow(timeoutRow);
-    pane->add(scripts);
+    return scripts;
+}
 
-    auto* prompts = new SettingsSection(QStringLiteral("Prompt additions"), QStringLiteral("Added for this repository's tasks, after the factory's own."), pane);
+// What this repository adds to each agent role's prompt.
+QWidget* RepoScriptsDetail::buildPrompts(QWidget& pane)
+{
+    auto* prompts = new SettingsSection(QStringLiteral("Prompt additions"), QStringLiteral("Added for this repository's tasks, after the factory's own."), &pane);
     const auto& roles = SettingsRules::promptRoles();
     for (std::size_t index = 0; index < roles.size(); ++index) {
         auto* block = new SettingsBlock(6, prompts);
@@ -117,13 +138,13 @@ RepoScriptsDetail::RepoScriptsDetail(AppState& state, std::string repo, std::fun
         prompts->addRow(block);
         m_prompts[index] = editor;
     }
-    pane->add(prompts);
+    return prompts;
+}
 
-    m_changedElsewhere = new SettingsNote(QStringLiteral("Someone changed these scripts while you were editing. Revert to see theirs, or Save to keep yours."),
-                                          "exclamationmark.triangle"_symbol, Theme::State::awaitingApproval, pane);
-    m_changedElsewhere->setObjectName(QStringLiteral("scripts.changedElsewhere"));
-    pane->add(m_changedElsewhere);
-    auto* footer = new QWidget(pane);
+// The save status beside Revert and Save.
+QWidget* RepoScriptsDetail::buildFooter(QWidget& pane)
+{
+    auto* footer = new QWidget(&pane);
     auto* line = new QHBoxLayout(footer);
     line->setContentsMargins(0, 0, 0, 0);
     m_status = ThemedLabel::line(QString(), Theme::textMuted, Theme::font(12), footer, QStringLiteral("scripts.status"));
@@ -136,14 +157,7 @@ RepoScriptsDetail::RepoScriptsDetail(AppState& state, std::string repo, std::fun
     m_save->setObjectName(QStringLiteral("scripts.save"));
     connect(m_save, &QPushButton::clicked, this, &RepoScriptsDetail::save);
     line->addWidget(m_save);
-    pane->add(footer);
-
-    m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::reposChanged, &ZezuzozClient::settingsChanged,
-                                                                                &ZezuzozClient::meChanged},
-                                              [this] { m_refreshCall.schedule(); });
-    showDraft();
-    refresh();
+    return footer;
 }
 
 RepoScriptsDetail::~RepoScriptsDetail() = default;

@@ -40,6 +40,10 @@ public:
 
 private:
     RepoScriptsRules::Form reference() const;
+    // The page's parts, top to bottom; showDraft and refresh then set their values.
+    QWidget* buildScripts(QWidget& pane);
+    QWidget* buildPrompts(QWidget& pane);
+    QWidget* buildFooter(QWidget& pane);
     void showDraft();
 
     AppState& m_state;

@@ -72,6 +72,21 @@ TEST(ConnectorDraft, TransportChangesMoveKeptRowsOnly)
     EXPECT_TRUE(fresh.secrets.empty());
 }
 
+TEST(ConnectorDraft, SecretRowsFoundAndRemovedByTheirID)
+{
+    ConnectorDraft draft(stdioConnector());
+    const QUuid second = draft.secrets[1].id;
+    ASSERT_NE(draft.secret(second), nullptr);
+    draft.secret(second)->value = "typed";
+    EXPECT_EQ(keys(draft), (std::vector<std::string>{"JIRA_API_TOKEN*=", "JIRA_URL*=typed"}));
+    draft.removeSecret(second);
+    EXPECT_EQ(draft.secret(second), nullptr);
+    EXPECT_EQ(keys(draft), (std::vector<std::string>{"JIRA_API_TOKEN*="}));
+    // An id the draft no longer holds finds nothing and removes nothing.
+    draft.removeSecret(second);
+    EXPECT_EQ(keys(draft), (std::vector<std::string>{"JIRA_API_TOKEN*="}));
+}
+
 TEST(ConnectorDraft, RecordTrimsKeysKeepsValuesAndFirstWins)
 {
     ConnectorDraft draft(stdioConnector());

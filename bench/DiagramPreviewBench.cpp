@@ -7,7 +7,7 @@
 
 #include <TarvoZezuzoz/Models/Diagrams/DiagramPage.h>
 #include <TarvoZezuzoz/Models/LiveData.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/AppState.h>

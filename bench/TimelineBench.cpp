@@ -8,7 +8,7 @@
 // with no timeline on screen, is measured beside them. Times are this thread's time on a core.
 
 #include <TarvoZezuzoz/Models/LiveData.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>

@@ -202,6 +202,9 @@ if(DEFINED APP)
   # The view models' areas: no cycle among them, and the shared records at the top reach none.
   set(models ${APP}/Models)
   folders_of(${models} areas)
+  # The sample organisation of demo mode (Models/Demo) is shared like the records at the top, which build
+  # their samples from it: it is no area.
+  list(REMOVE_ITEM areas Demo)
   read_includes(${models} "TarvoZezuzoz/Models/" "${areas}")
   foreach(area ${areas})
     cycle_through(${area} cycle)
@@ -209,11 +212,14 @@ if(DEFINED APP)
       problem("models area ${area} includes itself through others:${cycle}")
     endif()
   endforeach()
-  file(GLOB shared RELATIVE ${models} ${models}/*.h ${models}/*.cpp)
+  file(GLOB shared RELATIVE ${models} ${models}/*.h ${models}/*.cpp ${models}/Demo/*.h ${models}/Demo/*.cpp)
   foreach(source ${shared})
     file(STRINGS ${models}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]TarvoZezuzoz/Models/[A-Za-z_0-9]+/")
     foreach(line ${lines})
       string(REGEX REPLACE ".*TarvoZezuzoz/Models/([A-Za-z_0-9]+)/.*" "\\1" area "${line}")
+      if(area STREQUAL Demo)
+        continue()
+      endif()
       problem("the shared model Models/${source} includes the area ${area}, which lies above it")
     endforeach()
   endforeach()
@@ -275,9 +281,6 @@ endif()
 # area's.
 # The units one area alone includes that are shared all the same, each with why:
 set(shared_by_nature
-  # The demo's script language, which the command line and the app state run; the diff screen only
-  # joins a step's words with it.
-  DemoScript
   # The one safe way a web address is built from names the factory supplies; the app state's task
   # links are built with it too.
   TaskPageLinks)

@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include <TarvoZezuzoz/Models/DemoScript.h>
+#include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>

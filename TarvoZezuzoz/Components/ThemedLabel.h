@@ -4,7 +4,7 @@
 // changes, it takes the colour's member for the new scheme. Only its text role is its own, so the
 // scheme keeps coming from its parents.
 
-#include <TarvoZezuzoz/Components/RecentHeights.h>
+#include <TarvoZezuzoz/Components/Layout/RecentHeights.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
 #include <QFont>

@@ -1,7 +1,7 @@
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 
 #include <TarvoZezuzoz/Models/Palette.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <algorithm>
 #include <charconv>

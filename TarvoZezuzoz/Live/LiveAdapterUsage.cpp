@@ -2,7 +2,7 @@
 #include <TarvoZezuzoz/Live/LiveAdapterCounts.h>
 
 #include <TarvoZezuzoz/Models/Palette.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Models/LocalOwnership.h>
 
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 namespace LocalOwnership {
 

@@ -1,9 +1,9 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
-#include <TarvoZezuzoz/Models/DemoTaskList.h>
+#include <TarvoZezuzoz/Models/Demo/DemoTaskList.h>
 #include <TarvoZezuzoz/Models/Palette.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <TarvoKit/Client/UnicodeText.h>
 

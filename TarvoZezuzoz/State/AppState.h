@@ -39,7 +39,7 @@
 #include <TarvoZezuzoz/Models/TaskPage/TaskPageSection.h>
 #include <TarvoZezuzoz/Models/TaskParts/MergeGate.h>
 #include <TarvoZezuzoz/Models/TaskRanks.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Appearance.h>
 #include <TarvoZezuzoz/Platform/Clock.h>

@@ -6,7 +6,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Models/CountText.h>
-#include <TarvoZezuzoz/Models/DemoTaskChanges.h>
+#include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/LocalDispatch.h>
 #include <TarvoZezuzoz/Models/LocalOwnership.h>
 #include <TarvoZezuzoz/Models/Machines/MachineSaveRules.h>
@@ -14,7 +14,7 @@
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 #include <TarvoZezuzoz/Models/UsageLimitHit.h>
 #include <TarvoZezuzoz/Models/WaitingReasons.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <algorithm>
 

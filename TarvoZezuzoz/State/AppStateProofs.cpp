@@ -2,7 +2,7 @@
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Proofs/ProofRules.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
 

@@ -7,7 +7,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/GoalEditor/RecurringRuns.h>
 #include <TarvoZezuzoz/Models/GoalEditor/SampleRecurring.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <QTimeZone>
 

@@ -3,7 +3,7 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
-#include <TarvoZezuzoz/Models/DemoTaskChanges.h>
+#include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 
 namespace {

@@ -6,7 +6,7 @@
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/Compose/BriefReading.h>
 #include <TarvoZezuzoz/Models/Palette.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/UnsentDraft.h>
 
 #include <QString>

@@ -5,7 +5,7 @@
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/TaskPage/AgentModelRules.h>
-#include <TarvoZezuzoz/Models/DemoTaskChanges.h>
+#include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/ReadingPanelLabels.h>
 

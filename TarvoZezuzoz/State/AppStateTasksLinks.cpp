@@ -4,7 +4,7 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
-#include <TarvoZezuzoz/Models/DemoTaskChanges.h>
+#include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/HandOff.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/TaskPageLinks.h>

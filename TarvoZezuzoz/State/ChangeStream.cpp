@@ -1,7 +1,7 @@
 #include <TarvoZezuzoz/State/ChangeStream.h>
 
 #include <TarvoZezuzoz/Models/LiveData.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 namespace {
 

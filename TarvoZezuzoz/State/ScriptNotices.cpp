@@ -9,7 +9,7 @@
 #include <TarvoZezuzoz/State/ScriptHost.h>
 
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
-#include <TarvoZezuzoz/Models/DemoScript.h>
+#include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/Platform/ScriptSecrets.h>
 
 #include <QLoggingCategory>

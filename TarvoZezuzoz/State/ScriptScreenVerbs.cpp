@@ -3,8 +3,8 @@
 
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
 
-#include <TarvoZezuzoz/Models/DemoScript.h>
-#include <TarvoZezuzoz/Models/DemoTaskChanges.h>
+#include <TarvoZezuzoz/Models/Demo/DemoScript.h>
+#include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 
 #include <QPointer>
 #include <QString>

@@ -4,7 +4,7 @@
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/Models/DemoScript.h>
+#include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Machines/PauseEndText.h>
 #include <TarvoZezuzoz/Models/SchedulePicks.h>

@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/Models/DemoScript.h>
+#include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/State/ScriptHost.h>
 
 #include <QString>

@@ -3,7 +3,7 @@
 // reads must hold together: no empty word, and its words joined again read back the same unless the
 // joined text starts or ends with a blank, which reading a step trims.
 
-#include <TarvoZezuzoz/Models/DemoScript.h>
+#include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/Models/Inbox/Inbox.h>
 #include <TarvoZezuzoz/Models/Palette/CommandPalette.h>
 

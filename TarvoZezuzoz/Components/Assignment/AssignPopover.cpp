@@ -2,7 +2,7 @@
 
 #include <TarvoZezuzoz/Components/Assignment/PersonRow.h>
 #include <TarvoZezuzoz/Models/Assignment/FilterRules.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 // Offered less than it needs, it cuts the name at its end with an ellipsis; it sets no width limit
 // of its own (the list's rows cap it with a `WidthCap`). Painted, so that delegates draw thousands.
 
-#include <TarvoZezuzoz/Components/SizeProposal.h>
+#include <TarvoZezuzoz/Components/Layout/SizeProposal.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
 #include <QRectF>

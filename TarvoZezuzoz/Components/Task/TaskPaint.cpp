@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
 
-#include <TarvoZezuzoz/Components/AvatarPair.h>
+#include <TarvoZezuzoz/Components/Avatar/AvatarPair.h>
 #include <TarvoZezuzoz/Components/PresenceTag.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 

@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Models/Banners/ActivityIdentity.h>
 
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <algorithm>
 

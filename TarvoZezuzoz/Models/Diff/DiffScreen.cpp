@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Models/Diff/DiffScreen.h>
 
-#include <TarvoZezuzoz/Models/DemoScript.h>
+#include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 
 #include <algorithm>
 #include <charconv>

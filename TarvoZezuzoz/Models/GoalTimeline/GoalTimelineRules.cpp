@@ -1,7 +1,7 @@
 #include "GoalTimelineRules.h"
 
 #include <TarvoZezuzoz/Models/LiveData.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <algorithm>
 #include <functional>

@@ -2,7 +2,7 @@
 
 // The line under a person's status that says when it ends, and equality of statuses.
 
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <QDateTime>
 #include <QLocale>

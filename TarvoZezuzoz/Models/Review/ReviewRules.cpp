@@ -1,7 +1,7 @@
 #include "ReviewRules.h"
 
 #include <TarvoZezuzoz/Models/TaskPage/TaskPageLayout.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <algorithm>
 #include <cctype>

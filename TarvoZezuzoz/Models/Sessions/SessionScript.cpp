@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <algorithm>
 #include <cctype>

@@ -14,7 +14,7 @@
 #include <TarvoZezuzoz/Models/LivePips.h>
 #include <TarvoZezuzoz/Models/Machine.h>
 #include <TarvoZezuzoz/Models/Notify/NotificationSnooze.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <TarvoKit/Wire/Machines.h>
 #include <TarvoKit/Wire/Members.h>

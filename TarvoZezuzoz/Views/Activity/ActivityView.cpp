@@ -12,7 +12,7 @@
 #include <TarvoZezuzoz/Models/Activity/ActivityFeedRules.h>
 #include <TarvoZezuzoz/Models/Banners/ListChanges.h>
 #include <TarvoZezuzoz/Models/Inbox/Inbox.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>

@@ -2,7 +2,7 @@
 
 #include "ArtifactViewer.h"
 
-#include <TarvoZezuzoz/Components/FlowLayout.h>
+#include <TarvoZezuzoz/Components/Layout/FlowLayout.h>
 #include <TarvoZezuzoz/Models/Artifacts/ArtifactFiles.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/Icons.h>

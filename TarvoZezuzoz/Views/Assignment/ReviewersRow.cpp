@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Views/Assignment/ReviewersRow.h>
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/Assignment/ReviewersPopover.h>
 #include <TarvoZezuzoz/Components/BareButton.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>

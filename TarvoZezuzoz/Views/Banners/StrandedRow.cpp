@@ -2,7 +2,7 @@
 
 #include "StrandedBannerLook.h"
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/LocalOwnership.h>
 #include <TarvoZezuzoz/Models/Banners/StrandedBannerRules.h>

@@ -1,7 +1,7 @@
 #include <TarvoZezuzoz/Views/Compose/ZezuzozReadingPanel.h>
 
-#include <TarvoZezuzoz/Components/Facepile.h>
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/Facepile.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/AgentMark.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -10,7 +10,7 @@
 #include <TarvoZezuzoz/Models/Compose/ReadingPanel.h>
 #include <TarvoZezuzoz/Models/ReadingPanelLabels.h>
 #include <TarvoZezuzoz/Models/RiskLevel.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Risk/RiskBadge.h>

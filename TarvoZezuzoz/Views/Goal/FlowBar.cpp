@@ -1,7 +1,7 @@
 #include "FlowBar.h"
 
 #include <TarvoZezuzoz/Components/ColorDot.h>
-#include <TarvoZezuzoz/Components/FlowLayout.h>
+#include <TarvoZezuzoz/Components/Layout/FlowLayout.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 

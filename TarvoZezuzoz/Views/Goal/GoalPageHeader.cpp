@@ -6,8 +6,8 @@
 #include "ScoutButton.h"
 #include "SymbolButton.h"
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
-#include <TarvoZezuzoz/Components/Facepile.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/Facepile.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Components/WindowSheet.h>

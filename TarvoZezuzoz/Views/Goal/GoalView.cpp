@@ -6,7 +6,7 @@
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Models/Goal/GoalFlow.h>
 #include <TarvoZezuzoz/Models/Goal/GoalHeader.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>
 #include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>

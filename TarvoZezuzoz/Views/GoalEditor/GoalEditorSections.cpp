@@ -3,12 +3,12 @@
 #include "EditorParts.h"
 #include "GoalEditorFields.h"
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Components/GrowingTextField.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
-#include <TarvoZezuzoz/Components/MemberAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/MemberAvatar.h>
 #include <TarvoZezuzoz/Components/SegmentWell.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>

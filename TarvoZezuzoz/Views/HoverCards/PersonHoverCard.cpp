@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Views/HoverCards/PersonHoverCard.h>
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/HoverCards/PersonStatusLine.h>

@@ -4,7 +4,7 @@
 // they are here, and their status with when it ends. It has no state and no actions.
 
 #include <TarvoZezuzoz/Models/Agent.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <QDateTime>
 #include <QWidget>

@@ -4,7 +4,7 @@
 
 #include <TarvoZezuzoz/Components/CursorRing.h>
 #include <TarvoZezuzoz/Models/Inbox/InboxScreen.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>

@@ -3,16 +3,16 @@
 #include "InboxLineDelegate.h"
 #include "InboxRows.h"
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/CountPill.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
-#include <TarvoZezuzoz/Components/Facepile.h>
+#include <TarvoZezuzoz/Components/Avatar/Facepile.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/SegmentWell.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Components/ToastClearance.h>
 #include <TarvoZezuzoz/Models/LiveData.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>

@@ -3,10 +3,10 @@
 #include "IntakeDetail.h"
 #include "IntakeParts.h"
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/CountPill.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
-#include <TarvoZezuzoz/Components/FlowLayout.h>
+#include <TarvoZezuzoz/Components/Layout/FlowLayout.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>

@@ -3,7 +3,7 @@
 #include "MachineCardLive.h"
 #include "MachineCardMenu.h"
 
-#include <TarvoZezuzoz/Components/MemberAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/MemberAvatar.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>

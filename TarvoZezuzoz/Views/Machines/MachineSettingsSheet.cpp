@@ -6,7 +6,7 @@
 #include <TarvoZezuzoz/Components/Visibility.h>
 #include <TarvoZezuzoz/Components/AgentMark.h>
 #include <TarvoZezuzoz/Components/Buttons.h>
-#include <TarvoZezuzoz/Components/FlowLayout.h>
+#include <TarvoZezuzoz/Components/Layout/FlowLayout.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/SecondaryButton.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>

@@ -10,7 +10,7 @@
 #include <TarvoZezuzoz/Models/Machines/AccountLimitRules.h>
 #include <TarvoZezuzoz/Models/Machines/MachineSaveRules.h>
 #include <TarvoZezuzoz/Models/Machines/MachineSetupRules.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>

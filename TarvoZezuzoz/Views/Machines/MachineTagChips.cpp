@@ -3,7 +3,7 @@
 #include "MachineCardLive.h"
 #include "MachineCardRefresh.h"
 
-#include <TarvoZezuzoz/Components/FlowLayout.h>
+#include <TarvoZezuzoz/Components/Layout/FlowLayout.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Machines/MachineCardRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>

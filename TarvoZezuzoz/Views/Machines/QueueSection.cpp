@@ -3,12 +3,12 @@
 #include <TarvoZezuzoz/Components/CardFrame.h>
 #include "ShareableChip.h"
 
-#include <TarvoZezuzoz/Components/AvatarPair.h>
+#include <TarvoZezuzoz/Components/Avatar/AvatarPair.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>

@@ -9,7 +9,7 @@
 #include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
-#include <TarvoZezuzoz/Components/KeptHeightsLayout.h>
+#include <TarvoZezuzoz/Components/Layout/KeptHeightsLayout.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/HandOff.h>
 #include <TarvoZezuzoz/Models/Proofs/CriterionText.h>

@@ -5,14 +5,14 @@
 
 #include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
-#include <TarvoZezuzoz/Components/KeptHeightsLayout.h>
+#include <TarvoZezuzoz/Components/Layout/KeptHeightsLayout.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
-#include <TarvoZezuzoz/Components/OwnHeightsLayout.h>
+#include <TarvoZezuzoz/Components/Layout/OwnHeightsLayout.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Proofs/ProofRules.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>

@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/Views/Shared/GitHubMarks.h>
 
 #include <TarvoZezuzoz/Components/CardFrame.h>
-#include <TarvoZezuzoz/Components/FlowLayout.h>
+#include <TarvoZezuzoz/Components/Layout/FlowLayout.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolLink.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>

@@ -8,7 +8,7 @@
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/VerdictPill.h>
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>

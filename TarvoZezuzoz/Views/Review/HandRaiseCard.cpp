@@ -6,7 +6,7 @@
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/RoundTrack.h>
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -15,7 +15,7 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
 #include <TarvoZezuzoz/Models/TaskActions.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 

@@ -6,7 +6,7 @@
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Components/WidestFirstRow.h>
+#include <TarvoZezuzoz/Components/Layout/WidestFirstRow.h>
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/Platform/Theme.h>

@@ -7,7 +7,7 @@
 #include "RiskPolicyPopover.h"
 
 #include <TarvoZezuzoz/Components/CardFrame.h>
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>

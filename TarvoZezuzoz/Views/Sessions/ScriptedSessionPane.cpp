@@ -1,13 +1,13 @@
 #include <TarvoZezuzoz/Views/Sessions/ScriptedSessionPane.h>
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
-#include <TarvoZezuzoz/Components/Facepile.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/Facepile.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Terminal/Term.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 

@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Views/Settings/AccountSettings.h>
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>

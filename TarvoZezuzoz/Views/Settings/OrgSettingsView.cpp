@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Views/Settings/OrgSettingsView.h>
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/BottomAnchor.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/Hairline.h>

@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Views/Settings/RepoList.h>
 
-#include <TarvoZezuzoz/Components/MemberAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/MemberAvatar.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/GoalEditor/RepoList.h>
 #include <TarvoZezuzoz/Platform/Icons.h>

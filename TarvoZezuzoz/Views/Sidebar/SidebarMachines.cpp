@@ -4,7 +4,7 @@
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 #include "SidebarSymbols.h"
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/LivePips.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>

@@ -9,7 +9,7 @@
 #include <TarvoZezuzoz/Models/ReadingPanelLabels.h>
 #include <TarvoZezuzoz/Models/Statistics/StatsFormat.h>
 #include <TarvoZezuzoz/Models/Statistics/StatsSample.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/Platform/Theme.h>

@@ -3,7 +3,7 @@
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/CursorRing.h>
 #include <TarvoZezuzoz/Components/FittedText.h>
-#include <TarvoZezuzoz/Components/WidthCap.h>
+#include <TarvoZezuzoz/Components/Layout/WidthCap.h>
 #include <TarvoZezuzoz/Components/Task/EffortChip.h>
 #include <TarvoZezuzoz/Components/Task/ScheduleBadge.h>
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>

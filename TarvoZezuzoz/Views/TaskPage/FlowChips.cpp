@@ -1,6 +1,6 @@
 #include "StageTrack.h"
 
-#include <TarvoZezuzoz/Components/FlowLayout.h>
+#include <TarvoZezuzoz/Components/Layout/FlowLayout.h>
 
 FlowChips::FlowChips(std::vector<std::string> ids, MakeChip makeChip, QWidget* parent) : QWidget(parent)
 {

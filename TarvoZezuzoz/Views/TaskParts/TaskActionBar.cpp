@@ -1,7 +1,7 @@
 #include <TarvoZezuzoz/Views/TaskParts/TaskActionBar.h>
 
 #include <TarvoZezuzoz/Components/Buttons.h>
-#include <TarvoZezuzoz/Components/FlowLayout.h>
+#include <TarvoZezuzoz/Components/Layout/FlowLayout.h>
 #include <TarvoZezuzoz/Components/SecondaryButton.h>
 #include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
 #include <TarvoZezuzoz/Platform/Theme.h>

@@ -3,12 +3,12 @@
 #include "ComposerChip.h"
 #include "ComposerTextBox.h"
 
-#include <TarvoZezuzoz/Components/FlowLayout.h>
+#include <TarvoZezuzoz/Components/Layout/FlowLayout.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Text/MentionPicker.h>
 #include <TarvoZezuzoz/Components/Text/TaskRefPicker.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>

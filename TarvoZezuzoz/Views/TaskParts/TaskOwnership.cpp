@@ -1,12 +1,12 @@
 #include <TarvoZezuzoz/Views/TaskParts/TaskOwnership.h>
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/Assignment/AssignPopover.h>
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/TaskParts/TaskOwner.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>

@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Views/TaskParts/TaskPeeks.h>
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/FittedText.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>

@@ -1,6 +1,6 @@
 #include "ViewerPill.h"
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/TaskParts/PriorityChipRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>

@@ -8,7 +8,7 @@
 #include <TarvoZezuzoz/Models/Inspector/InspectorRules.h>
 #include <TarvoZezuzoz/Models/Memory/MemoryCardRules.h>
 #include <TarvoZezuzoz/Models/TaskParts/TaskComposerRules.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>

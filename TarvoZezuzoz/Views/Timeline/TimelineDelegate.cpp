@@ -1,6 +1,6 @@
 #include "TimelineDelegate.h"
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreviewDocument.h>
 #include <TarvoZezuzoz/Models/Timeline/TimelineCards.h>

@@ -1,7 +1,7 @@
 #include <TarvoZezuzoz/Views/Usage/UsageAccountCard.h>
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
-#include <TarvoZezuzoz/Components/Facepile.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/Facepile.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>

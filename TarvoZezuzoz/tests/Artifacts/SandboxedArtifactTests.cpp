@@ -4,7 +4,7 @@
 // page viewer at each width. Renders are written for a person to look at.
 
 #include <TarvoZezuzoz/Models/Artifacts/ArtifactFiles.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Views/Artifacts/ArtifactViewer.h>

@@ -1,7 +1,7 @@
 // A layout that remembers its heights answers, after every ask and every change, what the same box
 // layout that remembers nothing answers: at more widths than it keeps, asked in any order.
 
-#include <TarvoZezuzoz/Components/KeptHeightsLayout.h>
+#include <TarvoZezuzoz/Components/Layout/KeptHeightsLayout.h>
 
 #include <QLabel>
 #include <QWidget>

@@ -3,7 +3,7 @@
 
 #include <TarvoZezuzoz/Components/AgentMark.h>
 #include <TarvoZezuzoz/Components/LivePips.h>
-#include <TarvoZezuzoz/Components/MemberAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/MemberAvatar.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 

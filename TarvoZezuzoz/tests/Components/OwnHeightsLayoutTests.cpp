@@ -1,7 +1,7 @@
 // A column that places each row at its own height: rows stand in order at the heights they ask
 // for, and a row that grows before the column has its new height squeezes no other row.
 
-#include <TarvoZezuzoz/Components/OwnHeightsLayout.h>
+#include <TarvoZezuzoz/Components/Layout/OwnHeightsLayout.h>
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/AppearanceButton.h>
-#include <TarvoZezuzoz/Components/AvatarPair.h>
+#include <TarvoZezuzoz/Components/Avatar/AvatarPair.h>
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
-#include <TarvoZezuzoz/Components/Facepile.h>
+#include <TarvoZezuzoz/Components/Avatar/Facepile.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/PresenceTag.h>
 #include <TarvoZezuzoz/Components/ProgressRing.h>

@@ -1,7 +1,7 @@
 // Widths in a row that is too narrow come off the widest items first, and a row with room keeps
 // every item at its own width.
 
-#include <TarvoZezuzoz/Components/WidestFirstRow.h>
+#include <TarvoZezuzoz/Components/Layout/WidestFirstRow.h>
 
 #include <QWidget>
 

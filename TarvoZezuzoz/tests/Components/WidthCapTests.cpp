@@ -1,7 +1,7 @@
 // The width cap offers its one child no more than its maximum, takes the child's answer as it comes
 // and puts the child at the leading edge, centred vertically; later children play no part.
 
-#include <TarvoZezuzoz/Components/WidthCap.h>
+#include <TarvoZezuzoz/Components/Layout/WidthCap.h>
 
 #include <gtest/gtest.h>
 

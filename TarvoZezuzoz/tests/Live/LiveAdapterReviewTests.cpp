@@ -1,6 +1,6 @@
 #include "LiveAdapterTesting.h"
 
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <TarvoZezuzoz/Models/Machines/LocalMachineCardRules.h>
 #include <TarvoZezuzoz/Models/Sidebar/SidebarRules.h>
 #include <TarvoZezuzoz/Models/TaskParts/TaskSummaries.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <gtest/gtest.h>
 

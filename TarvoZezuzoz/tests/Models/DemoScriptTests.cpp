@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/DemoScript.h>
+#include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/DemoTaskChanges.h>
+#include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include <TarvoZezuzoz/Models/DemoTaskList.h>
+#include <TarvoZezuzoz/Models/Demo/DemoTaskList.h>
 #include <TarvoZezuzoz/Models/Machine.h>
 #include <TarvoZezuzoz/Models/UsageSummary.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <TarvoZezuzoz/Models/Machine.h>
 #include <TarvoZezuzoz/Models/QueuedTask.h>
 #include <TarvoZezuzoz/Models/UsageAccount.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <functional>

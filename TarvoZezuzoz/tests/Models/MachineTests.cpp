@@ -1,7 +1,7 @@
 // The local machines model: slot arithmetic, session identities, limit scopes and the samples.
 
 #include <TarvoZezuzoz/Models/Machine.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/UnsentDraft.h>
 
 #include <QKeySequence>

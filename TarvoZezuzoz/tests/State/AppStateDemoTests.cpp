@@ -1,7 +1,7 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
 #include <TarvoZezuzoz/Models/Palette.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 namespace statetest {
 namespace {

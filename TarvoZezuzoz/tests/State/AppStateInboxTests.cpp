@@ -1,7 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/Inbox/Inbox.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <algorithm>
 #include <functional>

@@ -2,7 +2,7 @@
 // imitated; signed in, each action is one message to the factory and nothing changes locally.
 
 #include <TarvoZezuzoz/Models/Intake/IntakeRules.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
 namespace {

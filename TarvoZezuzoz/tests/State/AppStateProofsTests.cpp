@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 namespace statetest {
 namespace {

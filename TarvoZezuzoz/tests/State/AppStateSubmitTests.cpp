@@ -3,7 +3,7 @@
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/Compose/BriefReading.h>
 #include <TarvoZezuzoz/Models/Compose/ReadingPanel.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <boost/json/serialize.hpp>
 

@@ -3,7 +3,7 @@
 // list caps them, in both schemes.
 
 #include <TarvoZezuzoz/Components/Task/EffortChip.h>
-#include <TarvoZezuzoz/Components/WidthCap.h>
+#include <TarvoZezuzoz/Components/Layout/WidthCap.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>

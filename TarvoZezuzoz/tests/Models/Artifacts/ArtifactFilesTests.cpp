@@ -3,7 +3,7 @@
 // kinds' symbols, the size cap, and the sample files matching their records.
 
 #include <TarvoZezuzoz/Models/Artifacts/ArtifactFiles.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <gtest/gtest.h>
 

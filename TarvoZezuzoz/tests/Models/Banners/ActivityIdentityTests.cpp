@@ -1,7 +1,7 @@
 // Who an activity entry names: members by login, agents by their exact name, never by first name.
 
 #include <TarvoZezuzoz/Models/Banners/ActivityIdentity.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <TarvoZezuzoz/Models/GoalEditor/RecurringRuns.h>
 #include <TarvoZezuzoz/Models/GoalEditor/SampleRecurring.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #include <TarvoZezuzoz/Models/Intake/IntakeRules.h>
 
 #include <TarvoZezuzoz/Models/Palette.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <gtest/gtest.h>
 

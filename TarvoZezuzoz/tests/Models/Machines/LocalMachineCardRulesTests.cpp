@@ -1,5 +1,5 @@
 #include <TarvoZezuzoz/Models/Machines/LocalMachineCardRules.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <gtest/gtest.h>
 

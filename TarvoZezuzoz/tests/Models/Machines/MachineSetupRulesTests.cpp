@@ -3,7 +3,7 @@
 // the machine stops taking new work, and the copy brought up to date with the live machine.
 
 #include <TarvoZezuzoz/Models/Machines/MachineSetupRules.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <gtest/gtest.h>
 

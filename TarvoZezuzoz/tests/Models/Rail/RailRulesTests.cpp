@@ -3,7 +3,7 @@
 
 #include <TarvoZezuzoz/Models/Rail/RailRules.h>
 #include <TarvoZezuzoz/Models/Sidebar/SidebarRules.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // as tables of cases over small reviews.
 
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include <TarvoZezuzoz/Models/Usage/UsageScreenRules.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <TarvoZezuzoz/Components/Text/MentionPicker.h>
 #include <TarvoZezuzoz/Components/Text/TaskRefPicker.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 
 namespace attachtest {

@@ -4,7 +4,7 @@
 
 #include "BannerFixture.h"
 
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 namespace {
 

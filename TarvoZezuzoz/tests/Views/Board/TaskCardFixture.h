@@ -5,7 +5,7 @@
 
 #include <TarvoZezuzoz/Components/Task/SchedulePopover.h>
 #include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Board/TaskCard.h>
 #include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>

@@ -7,7 +7,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Compose/ReadingPanel.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Views/Risk/RiskBadge.h>
 
 #include <QAbstractItemView>

@@ -6,7 +6,7 @@
 // and renders.
 
 #include <TarvoZezuzoz/Models/Diagrams/DiagramPage.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Views/Artifacts/SandboxedPage.h>
 #include <TarvoZezuzoz/Views/Diagrams/DiagramPreview.h>
 #include <TarvoZezuzoz/Views/Diagrams/DiagramPreviews.h>

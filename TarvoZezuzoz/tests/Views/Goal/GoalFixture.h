@@ -3,12 +3,12 @@
 // A goal page over an app state, drawn offscreen: in demo mode on the sample organisation, or with a
 // client signed in to the fake factory. Parts are found by object name.
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Goal/FlowBar.h>
 #include <TarvoZezuzoz/Views/Goal/FollowStarButton.h>

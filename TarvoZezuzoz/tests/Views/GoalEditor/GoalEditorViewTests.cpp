@@ -2,7 +2,7 @@
 // fake factory, and how it ends: confirmed by the factory's update, refused, or timed out.
 
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
-#include <TarvoZezuzoz/Components/MemberAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/MemberAvatar.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>

@@ -1,9 +1,9 @@
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/CountPill.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
-#include <TarvoZezuzoz/Components/Facepile.h>
+#include <TarvoZezuzoz/Components/Avatar/Facepile.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 #include <TarvoZezuzoz/Views/Inbox/InboxRows.h>
 #include <TarvoZezuzoz/Views/Inbox/InboxView.h>

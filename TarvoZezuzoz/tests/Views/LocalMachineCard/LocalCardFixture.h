@@ -4,7 +4,7 @@
 // offscreen in the light scheme. Parts are found by object name.
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Machines/MachineCard.h>
 #include <TarvoZezuzoz/Views/Machines/SlotPips.h>

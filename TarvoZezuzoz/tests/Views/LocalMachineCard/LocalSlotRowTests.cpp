@@ -3,7 +3,7 @@
 
 #include "LocalCardFixture.h"
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include <TarvoZezuzoz/tests/Views/LocalMachinesScreen/LocalScreenFixture.h>
 
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 namespace localscreentest {
 namespace {

@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/tests/Views/LocalMachinesScreen/LocalScreenFixture.h>
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace localscreentest {

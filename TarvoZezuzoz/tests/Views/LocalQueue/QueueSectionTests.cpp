@@ -4,7 +4,7 @@
 
 #include "LocalQueueFixture.h"
 
-#include <TarvoZezuzoz/Components/AvatarPair.h>
+#include <TarvoZezuzoz/Components/Avatar/AvatarPair.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QPointer>

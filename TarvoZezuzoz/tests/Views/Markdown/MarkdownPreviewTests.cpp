@@ -3,7 +3,7 @@
 #include <TarvoZezuzoz/Components/Text/AttachmentChip.h>
 #include <TarvoZezuzoz/Components/Text/LinkedImage.h>
 #include <TarvoZezuzoz/Models/TaskRefQuery.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <QDesktopServices>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // when nothing could be sent), a section that keeps its choices through updates, and renders.
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Views/Mockups/MockViews.h>
 #include <TarvoZezuzoz/Views/Artifacts/SandboxedPage.h>
 #include <TarvoZezuzoz/Views/Mockups/MockupTabs.h>

@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/MyTasks/MyTasksView.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>

@@ -5,7 +5,7 @@
 
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Proofs/AttestPopover.h>
 #include <TarvoZezuzoz/Views/Proofs/ChecksSection.h>

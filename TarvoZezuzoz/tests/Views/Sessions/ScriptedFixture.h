@@ -5,7 +5,7 @@
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Sessions/ScriptedSessionPane.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>

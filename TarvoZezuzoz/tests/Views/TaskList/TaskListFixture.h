@@ -3,7 +3,7 @@
 // A task list over an app state, drawn offscreen: on tasks the test gives in demo mode, or with a
 // client signed in to the fake factory. Lines are read as a person reads them.
 
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/TaskList/PinnedGroupHeader.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskGroupsProxy.h>

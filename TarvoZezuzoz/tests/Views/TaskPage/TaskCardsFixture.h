@@ -3,7 +3,7 @@
 // The task page's rail cards, the stage track and the time card over an app state, drawn offscreen:
 // on sample tasks the test shapes in demo mode, or with a client signed in to the fake factory.
 
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>

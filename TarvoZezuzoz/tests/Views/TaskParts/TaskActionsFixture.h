@@ -5,7 +5,7 @@
 
 #include <TarvoZezuzoz/Components/Task/TaskDialogs.h>
 #include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/TaskParts/MoveToGoal.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskActionBar.h>

@@ -3,7 +3,7 @@
 // The task composer, the question block and the plan cards in a real window drawn offscreen, over
 // sample tasks the test writes or over the fake factory on a real socket.
 
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Views/TaskParts/ApprovalBlocks.h>
 #include <TarvoZezuzoz/Views/TaskParts/ComposerChip.h>

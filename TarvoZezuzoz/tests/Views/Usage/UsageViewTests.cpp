@@ -3,10 +3,10 @@
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>
 #include <TarvoZezuzoz/Views/Usage/UsageCard.h>
 #include <TarvoZezuzoz/Views/Usage/UsageView.h>
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>

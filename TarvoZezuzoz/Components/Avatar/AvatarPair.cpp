@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Components/AvatarPair.h>
+#include <TarvoZezuzoz/Components/Avatar/AvatarPair.h>
 
 #include <TarvoZezuzoz/Platform/Theme.h>
 

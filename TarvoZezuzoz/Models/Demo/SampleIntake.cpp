@@ -1,7 +1,7 @@
 // Requests that reached the sample organisation from chat and ticket systems, the people who made
 // them, and the tickets linked to sample tasks.
 
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 namespace ZezuzozData {
 

@@ -1,7 +1,7 @@
 // The sample organisation's automated reviews and raised hands: a review that passed, one still
 // running, one out of rounds, two handed to a person, and four hands with their options.
 
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 namespace ZezuzozData {
 

@@ -2,7 +2,7 @@
 // queue, and the tables the demo task list takes by task id (sharing, efforts, dependencies,
 // diagrams, artifacts, mockups).
 
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 namespace ZezuzozData {
 

@@ -3,7 +3,7 @@
 // The owner of a task with the agent working on it: the agent first, the owner over it, each on a
 // thin ring in the card colour that separates the two.
 
-#include <TarvoZezuzoz/Components/AvatarRow.h>
+#include <TarvoZezuzoz/Components/Avatar/AvatarRow.h>
 
 #include <optional>
 

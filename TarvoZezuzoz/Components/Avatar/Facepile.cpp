@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Components/Facepile.h>
+#include <TarvoZezuzoz/Components/Avatar/Facepile.h>
 
 Facepile::Facepile(const std::vector<Agent>& people, double size, ThemeColor ringColor, QWidget* parent)
     : AvatarRow(size, overlap, parent)

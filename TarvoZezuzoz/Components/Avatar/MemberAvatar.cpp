@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Components/MemberAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/MemberAvatar.h>
 
 #include <TarvoZezuzoz/Platform/AvatarPhotos.h>
 #include <TarvoZezuzoz/Platform/Theme.h>

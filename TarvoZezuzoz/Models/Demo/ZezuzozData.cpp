@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <TarvoZezuzoz/Models/Palette.h>
 

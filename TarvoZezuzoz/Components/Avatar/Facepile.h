@@ -2,7 +2,7 @@
 
 // A row of people, each outlined in the ring colour the caller gives, later people over earlier ones.
 
-#include <TarvoZezuzoz/Components/AvatarRow.h>
+#include <TarvoZezuzoz/Components/Avatar/AvatarRow.h>
 
 #include <vector>
 

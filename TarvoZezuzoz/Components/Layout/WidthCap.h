@@ -5,7 +5,7 @@
 // child that insists on more stays wider. The child sits at the leading edge, centred vertically.
 // Painted rows lay their chips out with it as widget layouts would.
 
-#include <TarvoZezuzoz/Components/SizeProposal.h>
+#include <TarvoZezuzoz/Components/Layout/SizeProposal.h>
 
 #include <QRectF>
 #include <QSizeF>

@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Components/FlowLayout.h>
+#include <TarvoZezuzoz/Components/Layout/FlowLayout.h>
 
 #include <QWidget>
 

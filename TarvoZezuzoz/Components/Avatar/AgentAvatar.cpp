@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 
 #include <TarvoZezuzoz/Components/RobotFace.h>
 #include <TarvoZezuzoz/Platform/AvatarPhotos.h>

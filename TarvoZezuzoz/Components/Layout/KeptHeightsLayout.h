@@ -4,7 +4,7 @@
 // of many rows is measured by every layout above it each time one row changes: with each row
 // remembering only one width, every measure laid each row's text and proofs out again.
 
-#include <TarvoZezuzoz/Components/RecentHeights.h>
+#include <TarvoZezuzoz/Components/Layout/RecentHeights.h>
 
 #include <QBoxLayout>
 

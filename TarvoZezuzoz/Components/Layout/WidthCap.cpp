@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Components/WidthCap.h>
+#include <TarvoZezuzoz/Components/Layout/WidthCap.h>
 
 #include <algorithm>
 

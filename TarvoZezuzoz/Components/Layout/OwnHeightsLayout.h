@@ -7,7 +7,7 @@
 // the column, and each row was resized and its text laid out twice. Here a row is resized only when
 // its own height changes.
 
-#include <TarvoZezuzoz/Components/RecentHeights.h>
+#include <TarvoZezuzoz/Components/Layout/RecentHeights.h>
 
 #include <QLayout>
 #include <QList>

@@ -2,7 +2,7 @@
 // read.
 
 #include <TarvoZezuzoz/Models/Machine.h>
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 namespace ZezuzozData {
 

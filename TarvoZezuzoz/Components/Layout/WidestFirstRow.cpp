@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Components/WidestFirstRow.h>
+#include <TarvoZezuzoz/Components/Layout/WidestFirstRow.h>
 
 #include <algorithm>
 #include <numeric>

@@ -3,7 +3,7 @@
 // Avatars side by side that overlap by a fraction of their size, later ones drawn over earlier ones.
 // The shared layout of the avatar pair and the facepile.
 
-#include <TarvoZezuzoz/Components/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 
 #include <QWidget>
 

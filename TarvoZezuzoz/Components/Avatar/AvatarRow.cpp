@@ -1,4 +1,4 @@
-#include <TarvoZezuzoz/Components/AvatarRow.h>
+#include <TarvoZezuzoz/Components/Avatar/AvatarRow.h>
 
 AvatarRow::AvatarRow(double size, double overlap, QWidget* parent) : QWidget(parent), m_size(size), m_overlap(overlap)
 {

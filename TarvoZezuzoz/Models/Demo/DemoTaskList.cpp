@@ -1,6 +1,6 @@
-#include <TarvoZezuzoz/Models/DemoTaskList.h>
+#include <TarvoZezuzoz/Models/Demo/DemoTaskList.h>
 
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 #include <TarvoKit/Wire/Boxed.h>
 

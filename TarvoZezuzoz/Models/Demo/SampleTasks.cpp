@@ -1,7 +1,7 @@
 // The sample organisation's tasks: between them every state but the backlog and closed, and every
 // block of the task page.
 
-#include <TarvoZezuzoz/Models/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
 namespace ZezuzozData {
 

@@ -172,7 +172,9 @@ private:
 // wait while a slice is shown and lay it out once.
 void DoneWhenSection::showRows(const ZezuzozTask& task)
 {
-    TurnBudget budget(std::exchange(m_made, true) ? 1 : firstRows, m_budget);
+    // The card comes with its first rows alone, whatever the budget: each row made before the page
+    // is on screen is laid out with the whole page when it first shows, in the same turn.
+    TurnBudget budget = std::exchange(m_made, true) ? TurnBudget(1, m_budget) : TurnBudget(firstRows, std::chrono::milliseconds(0));
     bool left = false;
     holdLayouts(true);
     // A row whose criterion is unchanged only follows the task, which costs next to nothing; it is

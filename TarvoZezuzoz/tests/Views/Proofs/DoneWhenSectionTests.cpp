@@ -85,6 +85,22 @@ TEST_F(DoneWhen, ALongListIsMadeOverTurnsFollowingUpdatesAndEndsWholeAndLaidOut)
     }
 }
 
+// Rows made before the card is on screen are all laid out in the turn it first shows: however
+// large its budget, the card comes with its first rows alone and makes the others once shown.
+TEST_F(DoneWhen, ACardComesWithItsFirstRowsAloneWhateverItsBudget)
+{
+    constexpr std::size_t count = 60;
+    useTasks({taskOfCriteria(count)});
+    DoneWhenSection made(state(), "A-1", nullptr, std::chrono::hours(1));
+    for (std::size_t index = 0; index < std::size_t(DoneWhenSection::firstRows); ++index)
+        EXPECT_TRUE(made.row(index)) << index;
+    EXPECT_FALSE(made.row(DoneWhenSection::firstRows)) << "no row past the first ones before the card shows";
+    EXPECT_TRUE(made.filling());
+    made.show();
+    ASSERT_SOON(!made.filling());
+    EXPECT_TRUE(made.row(count - 1));
+}
+
 // Lays the shown section out whole at the page's width, as the page does.
 void layOut(DoneWhenSection& view)
 {

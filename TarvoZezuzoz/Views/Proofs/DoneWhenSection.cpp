@@ -29,10 +29,17 @@ using namespace SymbolLiterals;
 
 namespace {
 
-// The card under the rows: the card colour with a hairline inside its edge.
+// The card under the rows: the card colour with a hairline inside its edge. Its rows cover it to
+// every edge, so as it grows or shrinks with them, what they uncover and what they cover is all that
+// needs painting: it paints only that. Painted whole, each slice of a long list's rows repainted
+// every row on screen.
 class CriteriaCard final : public QWidget {
 public:
-    explicit CriteriaCard(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("doneWhen.card")); }
+    explicit CriteriaCard(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("doneWhen.card"));
+        setAttribute(Qt::WA_StaticContents);
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override { paintCardSurface(*this, event->rect(), 10, Theme::cardBG, Theme::stroke); }
@@ -97,6 +104,8 @@ DoneWhenSection::DoneWhenSection(AppState& state, std::string taskID, QWidget* p
       m_budget(budget)
 {
     setObjectName(QStringLiteral("DoneWhenSection"));
+    // The section grows at its bottom with its card: it paints only what it uncovers.
+    setAttribute(Qt::WA_StaticContents);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);

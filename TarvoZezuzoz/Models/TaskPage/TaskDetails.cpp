@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <map>
 #include <memory>
+#include <mutex>
 
 std::string detailLabel(DetailRow row)
 {
@@ -100,10 +102,9 @@ std::string branchLine(const ZezuzozTask& task)
 namespace {
 
 // The locale's own pattern for an abbreviated month with its day; none when ICU has no data for it.
-std::optional<QString> monthDayPattern(const QLocale& locale)
+std::optional<QString> lookUpMonthDayPattern(const QByteArray& name)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const QByteArray name = locale.name().toUtf8();
     const std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(icu::Locale(name.constData()), status));
     if (U_FAILURE(status))
@@ -112,6 +113,20 @@ std::optional<QString> monthDayPattern(const QLocale& locale)
     if (U_FAILURE(status))
         return std::nullopt;
     return QString(reinterpret_cast<const QChar*>(pattern.getBuffer()), pattern.length());
+}
+
+// Kept per locale name: ICU's generator takes milliseconds to make, and every task page asks for it
+// twice.
+std::optional<QString> monthDayPattern(const QLocale& locale)
+{
+    static std::mutex guard;
+    static std::map<QByteArray, std::optional<QString>> patterns;
+    const QByteArray name = locale.name().toUtf8();
+    const std::lock_guard lock(guard);
+    const auto kept = patterns.find(name);
+    if (kept != patterns.end())
+        return kept->second;
+    return patterns.emplace(name, lookUpMonthDayPattern(name)).first->second;
 }
 
 } // namespace

@@ -88,6 +88,8 @@ DoneWhenSection::DoneWhenSection(AppState& state, std::string taskID, QWidget* p
     , m_budget(budget)
 {
     setObjectName(QStringLiteral("DoneWhenSection"));
+    // The section grows at its bottom with its card: it paints only what it uncovers.
+    setAttribute(Qt::WA_StaticContents);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
@@ -104,6 +106,10 @@ DoneWhenSection::DoneWhenSection(AppState& state, std::string taskID, QWidget* p
     m_builder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(m_builder);
     m_card->setObjectName(QStringLiteral("doneWhen.card"));
+    // Its rows cover it to every edge, so as it grows or shrinks with them, what they uncover and what
+    // they cover is all that needs painting: painted whole, each slice of a long list's rows repainted
+    // every row on screen.
+    m_card->setAttribute(Qt::WA_StaticContents);
     auto* rows = new KeptHeightsLayout<QVBoxLayout>(m_card);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
@@ -164,7 +170,9 @@ private:
 // wait while a slice is shown and lay it out once.
 void DoneWhenSection::showRows(const ZezuzozTask& task)
 {
-    TurnBudget budget(std::exchange(m_made, true) ? 1 : firstRows, m_budget);
+    // The card comes with its first rows alone, whatever the budget: each row made before the page
+    // is on screen is laid out with the whole page when it first shows, in the same turn.
+    TurnBudget budget = std::exchange(m_made, true) ? TurnBudget(1, m_budget) : TurnBudget(firstRows, std::chrono::milliseconds(0));
     bool left = false;
     holdLayouts(true);
     // A row whose criterion is unchanged only follows the task, which costs next to nothing; it is

@@ -29,8 +29,8 @@ class DoneWhenSection final : public QWidget {
     Q_OBJECT
 
 public:
-    // The card comes with at least this many rows made; later turns make or bring up to date at
-    // least one, each turn more while its budget lasts.
+    // The card comes with this many rows made; later turns make or bring up to date at least one,
+    // each turn more while its budget lasts.
     static constexpr int firstRows = 4;
     static constexpr std::chrono::milliseconds turnBudget{2};
 

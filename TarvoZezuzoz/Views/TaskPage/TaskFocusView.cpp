@@ -56,6 +56,16 @@ QWidget* pageCentred(QWidget* block, int width, QWidget* parent)
     return frame;
 }
 
+// A column of the scrolled page grows and shrinks at its bottom as the parts in it come and go. Qt
+// paints a resized widget whole; marked static, a column paints only what its new height uncovers,
+// and each part that moves or resizes in it paints itself. Unmarked, each slice of a long list's
+// rows repainted every part of the page on screen.
+QWidget* growingAtItsBottom(QWidget* column)
+{
+    column->setAttribute(Qt::WA_StaticContents);
+    return column;
+}
+
 } // namespace
 
 TaskFocusView::TaskFocusView(AppState& state, std::string taskID, QWidget* parent)
@@ -397,7 +407,7 @@ QWidget* TaskFocusView::decisionCards(QWidget* parent)
 
 QWidget* TaskFocusView::documentBody()
 {
-    auto* box = new QWidget;
+    auto* box = growingAtItsBottom(new QWidget);
     if (compact()) {
         auto* stack = pageStack(box, 28);
         box->setMaximumWidth(mainWidth);
@@ -456,14 +466,14 @@ QWidget* TaskFocusView::documentLayout()
     layoutBox->setObjectName(QStringLiteral("taskPage.documentLayout"));
     auto* outer = pageStack(layoutBox, 0);
 
-    auto* content = new QWidget;
+    auto* content = growingAtItsBottom(new QWidget);
     auto* stack = pageStack(content, 30);
     const int side = compact() ? 24 : 40;
     stack->setContentsMargins(side, 28, side, 32);
     m_header = new TaskPageHeader(*this, content);
     stack->addWidget(m_header);
     stack->addWidget(new StageTrack(m_state, m_taskID, content));
-    auto* tabbed = new QWidget(content);
+    auto* tabbed = growingAtItsBottom(new QWidget(content));
     auto* tabStack = pageStack(tabbed, 24);
     m_tabBar = new TaskPageTabBar(*this, tabbed);
     tabStack->addWidget(m_tabBar);
@@ -475,7 +485,7 @@ QWidget* TaskFocusView::documentLayout()
     m_scroll->setObjectName(QStringLiteral("taskPage.scroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setWidget(pageCentred(content, pageWidth, nullptr));
+    m_scroll->setWidget(growingAtItsBottom(pageCentred(content, pageWidth, nullptr)));
     outer->addWidget(m_scroll, 1);
     outer->addWidget(pageCentred(composerBar(), pageWidth, layoutBox));
     scheduleArrivalScroll();

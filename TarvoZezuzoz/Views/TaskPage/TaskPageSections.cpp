@@ -70,6 +70,9 @@ TaskPageMainColumn::TaskPageMainColumn(TaskFocusView& page, QWidget* parent)
     : QWidget(parent), m_page(page), m_stack(sectionColumn(this, sectionSpacing)), m_sections(*m_stack)
 {
     setObjectName(QStringLiteral("taskPage.mainColumn"));
+    // The column and the done-when box grow at their bottom as a long list's rows come: each paints
+    // only what it uncovers, not the sections on screen above it.
+    setAttribute(Qt::WA_StaticContents);
     refresh();
 }
 
@@ -224,6 +227,7 @@ QWidget* TaskPageMainColumn::doneWhen(const ZezuzozTask& task)
     if (task.doneWhen.empty() && task.checksNotRun.empty())
         return nullptr;
     auto* box = new QWidget(this);
+    box->setAttribute(Qt::WA_StaticContents);
     QVBoxLayout* stack = sectionColumn(box, 22);
     stack->addWidget(new DoneWhenSection(m_page.state(), task.id, box));
     stack->addWidget(new ChecksSection(m_page.state(), task.id, box));

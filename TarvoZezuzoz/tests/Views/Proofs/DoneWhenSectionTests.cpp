@@ -3,6 +3,11 @@
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QPoint>
 #include <QRect>
 #include <QSignalSpy>
@@ -83,6 +88,55 @@ TEST_F(DoneWhen, ALongListIsMadeOverTurnsFollowingUpdatesAndEndsWholeAndLaidOut)
         if (index > 0)
             EXPECT_GE(placeIn(*row, view).top(), placeIn(*view.row(index - 1), view).bottom()) << "row " << index << " under the one before";
     }
+}
+
+// Rows made before the card is on screen are all laid out in the turn it first shows: however
+// large its budget, the card comes with its first rows alone and makes the others once shown.
+TEST_F(DoneWhen, ACardComesWithItsFirstRowsAloneWhateverItsBudget)
+{
+    constexpr std::size_t count = 60;
+    useTasks({taskOfCriteria(count)});
+    DoneWhenSection made(state(), "A-1", nullptr, std::chrono::hours(1));
+    for (std::size_t index = 0; index < std::size_t(DoneWhenSection::firstRows); ++index)
+        EXPECT_TRUE(made.row(index)) << index;
+    EXPECT_FALSE(made.row(DoneWhenSection::firstRows)) << "no row past the first ones before the card shows";
+    EXPECT_TRUE(made.filling());
+    made.show();
+    ASSERT_SOON(!made.filling());
+    EXPECT_TRUE(made.row(count - 1));
+}
+
+// On screen, the card grows at its bottom a row a turn, shrinks and narrows in a page column that
+// paints only what each new size uncovers, as the task page's does: what is on the screen then is
+// what painting the window whole draws, with no trace of the card's old edges.
+TEST_F(DoneWhen, ACardGrowingAndShrinkingOnScreenLeavesNoTraceOfItsOldEdge)
+{
+    useTasks({taskOfCriteria(12)});
+    QScrollArea window;
+    window.setWidgetResizable(true);
+    auto* column = new QWidget;
+    column->setAttribute(Qt::WA_StaticContents);
+    auto* stack = new QVBoxLayout(column);
+    auto* view = new DoneWhenSection(state(), "A-1", column, std::chrono::milliseconds(0));
+    stack->addWidget(view);
+    stack->addStretch(1);
+    window.setWidget(column);
+    window.setPalette(Theme::palette(Scheme::light));
+    window.resize(560, 1100);
+    window.show();
+    const auto onScreenIsWhole = [&] {
+        settle();
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return shown == whole;
+    };
+    ASSERT_SOON(!view->filling());
+    ASSERT_SOON(onScreenIsWhole()) << "grown a row at a time";
+    useTasks({taskOfCriteria(5)});
+    ASSERT_SOON(!view->filling() && !view->row(5));
+    ASSERT_SOON(onScreenIsWhole()) << "shrunk to five rows";
+    window.resize(440, 1100);
+    ASSERT_SOON(onScreenIsWhole()) << "narrowed";
 }
 
 // Lays the shown section out whole at the page's width, as the page does.

@@ -16,6 +16,10 @@
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QSize>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -204,6 +208,33 @@ TEST_F(TaskPageTest, ScrollingAwayWhileTheCriteriaAreMadeKeepsThePersonsPlace)
     ASSERT_SOON(!criteria.filling());
     settle();
     EXPECT_EQ(bar->value(), 0);
+}
+
+// The page's columns paint only what their new heights uncover as the criteria's rows come. Once
+// they are all made, at both window sizes and in both schemes, the screen shows what painting the
+// page whole draws: no column left a trace of an old height.
+TEST_F(TaskPageTest, TheScreenShowsThePageWholeOnceTheCriteriaAreMade)
+{
+    useTasks({taskOfManyCriteria()});
+    for (const QSize window : {QSize(1600, 1000), QSize(720, 620)})
+        for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+            const QString name = QStringLiteral("taskpage-filled-%1x%2-%3").arg(window.width()).arg(window.height()).arg(QLatin1String(schemeName(scheme)));
+            state().windowResized(window.width());
+            TaskFocusView shown(state(), "A-1");
+            shown.setPalette(Theme::palette(scheme));
+            shown.setAutoFillBackground(true);
+            shown.resize(int(window.width() - state().sidebarSpace()), window.height());
+            shown.show();
+            DoneWhenSection& criteria = doneWhenOf(shown);
+            ASSERT_SOON(!criteria.filling()) << name.toStdString();
+            QImage onScreen;
+            EXPECT_SOON([&] {
+                settle();
+                onScreen = shown.screen()->grabWindow(shown.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+                return onScreen == shown.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            }()) << name.toStdString();
+            EXPECT_TRUE(onScreen.save(renderPath(name)));
+        }
 }
 
 struct WidthRow {

@@ -3,6 +3,7 @@
 #include "FindingsChip.h"
 #include "FindingsView.h"
 
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>
 
 #include <QBoxLayout>
@@ -20,7 +21,7 @@ FindingsChip::Look legendLook(const FindingsRules::OutcomePart& part, bool selec
 
 FindingsLegend::FindingsLegend(FindingsChange change, QWidget* parent) : QWidget(parent), m_change(std::move(change))
 {
-    ReviewParts::row(this, 6);
+    bareRow(this, 6);
 }
 
 void FindingsLegend::setOutcomes(const Wire::StatsFindingOutcomes& outcomes)

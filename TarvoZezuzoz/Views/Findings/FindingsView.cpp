@@ -11,6 +11,7 @@
 
 #include <TarvoZezuzoz/Components/AgentMark.h>
 #include <TarvoZezuzoz/Components/CardFrame.h>
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Findings/FindingsTask.h>
@@ -61,7 +62,7 @@ struct FindingsCardTitle {
 FindingsCardTitle findingsCardTitle(const QString& title, const std::optional<QString>& note, QWidget* parent)
 {
     auto* box = new QWidget(parent);
-    QBoxLayout* items = ReviewParts::row(box, 8);
+    QBoxLayout* items = bareRow(box, 8);
     items->addWidget(ThemedLabel::line(title, Theme::text, Theme::font(14, QFont::DemiBold), box));
     items->addStretch(1);
     auto* text = ThemedLabel::line(note.value_or(QString()), Theme::textFaint, Theme::font(11.5), box, QStringLiteral("findings.cardNote"));
@@ -89,7 +90,7 @@ FindingsView::FindingsView(AppState& state, Wire::StatsSummary summary, bool nar
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scroll);
     auto* content = new QWidget;
-    m_column = ReviewParts::column(content, 22);
+    m_column = bareColumn(content, 22);
     m_column->setContentsMargins(28, 24, 28, 24);
     auto* backLink = new ReviewParts::CardButton(tr("Statistics"), "chevron.left"_symbol,
                                                  {Theme::textMuted, findingsNoFill, std::nullopt, Theme::font(12.5, QFont::Medium), 24, 0, 5, 10.5}, content);
@@ -118,7 +119,7 @@ FindingsView::FindingsView(AppState& state, Wire::StatsSummary summary, bool nar
 QWidget* FindingsView::header()
 {
     auto* box = new QWidget;
-    QBoxLayout* items = ReviewParts::row(box, 8);
+    QBoxLayout* items = bareRow(box, 8);
     items->addWidget(ThemedLabel::line(tr("Review findings"), Theme::text, Theme::font(20, QFont::DemiBold), box));
     items->addStretch(1);
     m_totals = ThemedLabel::line(QString(), Theme::textFaint, Theme::font(12), box, QStringLiteral("findings.totals"));
@@ -132,13 +133,13 @@ void FindingsView::buildBreakdown()
     QWidget* content = m_scroll->widget();
     m_breakdown = new QWidget(content);
     m_breakdown->setObjectName(QStringLiteral("findings.breakdown"));
-    QBoxLayout* stack = ReviewParts::column(m_breakdown, 22);
+    QBoxLayout* stack = bareColumn(m_breakdown, 22);
     auto* twoUp = new QWidget(m_breakdown);
-    m_twoUp = ReviewParts::row(twoUp, 18);
+    m_twoUp = bareRow(twoUp, 18);
     m_gridCard = gridCard();
     m_twoUp->addWidget(m_gridCard, 1);
     m_sideCards = new QWidget(twoUp);
-    QBoxLayout* sideStack = ReviewParts::column(m_sideCards, 18);
+    QBoxLayout* sideStack = bareColumn(m_sideCards, 18);
     sideStack->addWidget(outcomeCard());
     sideStack->addWidget(agentCard());
     m_twoUp->addWidget(m_sideCards, 1);
@@ -472,7 +473,7 @@ QWidget* FindingsView::agentCard()
     m_agentsEmpty = ThemedLabel::line(tr("None in this range."), Theme::textMuted, Theme::font(12.5), card, QStringLiteral("findings.empty"));
     stack->addWidget(m_agentsEmpty);
     m_agentRows = new QWidget(card);
-    ReviewParts::column(m_agentRows, 12);
+    bareColumn(m_agentRows, 12);
     stack->addWidget(m_agentRows);
     return card;
 }
@@ -490,9 +491,9 @@ void FindingsView::fillAgents()
         const std::string title = FindingsRules::agentTitle(agent.agent);
         entry->setToolTip(ReviewParts::qt(title + ": " + std::to_string(agent.findings) + " findings over " + std::to_string(agent.rounds) + " review rounds, "
                                        + std::to_string(agent.serious) + " blockers or majors"));
-        QBoxLayout* stack = ReviewParts::column(entry, 5);
+        QBoxLayout* stack = bareColumn(entry, 5);
         auto* lineBox = new QWidget(entry);
-        QBoxLayout* items = ReviewParts::row(lineBox, 6);
+        QBoxLayout* items = bareRow(lineBox, 6);
         auto* icon = new AgentIcon(agent.agent, 13, Theme::text, lineBox);
         icon->setObjectName(QStringLiteral("findings.agentIcon"));
         items->addWidget(icon);
@@ -535,11 +536,11 @@ QWidget* FindingsView::areaRow(std::size_t index, QWidget* parent)
     entry->setObjectName(QStringLiteral("findings.area"));
     entry->setAccessibleName(ReviewParts::qt(area.key));
     entry->setToolTip(ReviewParts::qt(area.key + ": " + std::to_string(area.count) + " findings on " + std::to_string(area.tasks) + (area.tasks == 1 ? " task" : " tasks")));
-    QBoxLayout* stack = ReviewParts::column(entry, 5);
+    QBoxLayout* stack = bareColumn(entry, 5);
     stack->setContentsMargins(6, 4, 6, 4);
     auto* lineBox = new QWidget(entry);
     lineBox->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QBoxLayout* items = ReviewParts::row(lineBox, 6);
+    QBoxLayout* items = bareRow(lineBox, 6);
     items->addWidget(ThemedLabel::line(ReviewParts::qt(area.key), Theme::text, area.key.starts_with('(') ? Theme::font(12) : Theme::monospacedFont(12), lineBox));
     items->addStretch(1);
     items->addWidget(ThemedLabel::line(ReviewParts::qt(FindingsRules::areaLine(area)), Theme::textFaint, Theme::font(12), lineBox));
@@ -616,7 +617,7 @@ QWidget* FindingsView::statusLine(QWidget* parent)
 {
     m_statusLine = new QWidget(parent);
     m_statusLine->setObjectName(QStringLiteral("findings.statusLine"));
-    QBoxLayout* line = ReviewParts::row(m_statusLine, 8);
+    QBoxLayout* line = bareRow(m_statusLine, 8);
     const auto link = [&](const QString& title, const QString& name, auto action) {
         auto* made = new ReviewParts::CardButton(title, std::nullopt, {Theme::accent, findingsNoFill, std::nullopt, Theme::font(11.5), 20, 0, 0, 0}, m_statusLine);
         made->setObjectName(name);

@@ -8,6 +8,7 @@
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/Avatar/Facepile.h>
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Components/WindowSheet.h>
@@ -30,14 +31,6 @@ constexpr int summaryWidth = 620;
 QString shown(const std::string& text)
 {
     return QString::fromStdString(text);
-}
-
-QHBoxLayout* bareRow(QWidget* holder, int spacing)
-{
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    return row;
 }
 
 } // namespace

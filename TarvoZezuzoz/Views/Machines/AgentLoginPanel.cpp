@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Views/Machines/AgentLoginPanel.h>
 
 #include <TarvoZezuzoz/Components/AgentMark.h>
@@ -45,14 +46,6 @@ bool sameAgentLoginStatus(const std::optional<Wire::AgentLoginStatus>& one, cons
         return one.has_value() == other.has_value();
     return one->agent == other->agent && one->state == other->state && one->url == other->url && one->code == other->code &&
            one->expiresAt == other->expiresAt && one->message == other->message;
-}
-
-QHBoxLayout* agentLoginRow(QWidget* parent, int spacing)
-{
-    auto* row = new QHBoxLayout(parent);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    return row;
 }
 
 QWidget* agentLoginSpinner(QWidget* parent)
@@ -182,7 +175,7 @@ void AgentLoginPanel::rebuild()
 QWidget* AgentLoginPanel::makeHeader()
 {
     auto* header = new QWidget(this);
-    auto* row = agentLoginRow(header, 6);
+    auto* row = bareRow(header, 6);
     row->addWidget(new ThemedLabel(QStringLiteral("Sign in to ") + QString::fromStdString(agentTitle(m_status->agent)),
                                    Theme::text, Theme::font(12, QFont::DemiBold), header));
     row->addStretch(1);
@@ -208,7 +201,7 @@ QWidget* AgentLoginPanel::makeAsking()
 {
     auto* asking = new QWidget(this);
     asking->setObjectName(QStringLiteral("agentLogin.asking"));
-    auto* row = agentLoginRow(asking, 6);
+    auto* row = bareRow(asking, 6);
     row->addWidget(agentLoginSpinner(asking));
     row->addWidget(new ThemedLabel(agentLoginText(LoginRules::askingText), Theme::textMuted, Theme::font(11.5), asking));
     row->addStretch(1);
@@ -220,7 +213,7 @@ QWidget* AgentLoginPanel::makeOutcome()
     const LoginRules::Stage stage = LoginRules::stage(m_status->state);
     auto* outcome = new QWidget(this);
     outcome->setObjectName(QStringLiteral("agentLogin.outcome"));
-    auto* row = agentLoginRow(outcome, 6);
+    auto* row = bareRow(outcome, 6);
     ThemeColor color = Theme::State::merged;
     Symbol symbol = "checkmark.circle.fill"_symbol;
     QFont font = Theme::font(12, QFont::Medium);
@@ -285,7 +278,7 @@ QWidget* AgentLoginPanel::makeWaiting()
 {
     auto* waiting = new QWidget(this);
     waiting->setObjectName(QStringLiteral("agentLogin.waiting"));
-    auto* row = agentLoginRow(waiting, 6);
+    auto* row = bareRow(waiting, 6);
     row->addWidget(agentLoginSpinner(waiting));
     row->addWidget(new ThemedLabel(agentLoginText(LoginRules::waitingText), Theme::textMuted, Theme::font(11.5), waiting));
     if (m_status->expiresAt) {

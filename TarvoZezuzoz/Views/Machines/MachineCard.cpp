@@ -1,10 +1,11 @@
 #include "MachineCard.h"
 
-#include <TarvoZezuzoz/Components/CardSurface.h>
 #include "LocalCardParts.h"
 #include "PauseMenu.h"
 #include "SlotPips.h"
 #include "SlotRow.h"
+#include <TarvoZezuzoz/Components/CardSurface.h>
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/CardFrame.h>
@@ -47,27 +48,11 @@ ThemeColor chipColor(CardRules::StatusChip::Tint tint)
     return Theme::State::merged;
 }
 
-QHBoxLayout* rowOf(QWidget* box, int spacing, QMargins margins = {})
-{
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(margins);
-    row->setSpacing(spacing);
-    return row;
-}
-
-QVBoxLayout* columnOf(QWidget* box, int spacing)
-{
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    return column;
-}
-
 QWidget* kindIcon(Machine::Kind kind, QWidget* parent)
 {
     auto* box = new CardFrame(9, Theme::fill, std::nullopt, parent);
     box->setFixedSize(36, 36);
-    auto* row = rowOf(box, 0);
+    auto* row = bareRow(box, 0);
     const Symbol symbol = Icons::find(CardRules::kindSymbol(kind)).value_or("laptopcomputer"_symbol);
     row->addWidget(new SymbolView(symbol, Theme::textMuted, 20, box), 0, Qt::AlignCenter);
     return box;
@@ -78,7 +63,7 @@ QWidget* statusChip(const Machine& machine, QWidget* parent)
     const CardRules::StatusChip chip = CardRules::statusChip(machine);
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("card.status"));
-    auto* row = rowOf(box, 4);
+    auto* row = bareRow(box, 4);
     row->addWidget(new LocalCardParts::Dot(chipColor(chip.tint), 6, box));
     auto* label = new ThemedLabel(qText(chip.label), chipColor(chip.tint), Theme::font(11.5, QFont::Medium), box);
     label->setObjectName(QStringLiteral("card.statusLabel"));
@@ -91,7 +76,7 @@ QWidget* pausedChip(QWidget* parent)
     auto* chip = CardFrame::capsule(LocalCardParts::faded(Theme::State::awaitingApproval, 0.13), parent);
     chip->setObjectName(QStringLiteral("card.pausedChip"));
     chip->setFixedHeight(18);
-    auto* row = rowOf(chip, 3, {6, 0, 6, 0});
+    auto* row = bareRow(chip, 3, { 6, 0, 6, 0 });
     row->addWidget(new SymbolView("pause.fill"_symbol, Theme::State::awaitingApproval, 8, chip));
     row->addWidget(new ThemedLabel(QStringLiteral("Paused"), Theme::State::awaitingApproval, Theme::font(11, QFont::DemiBold), chip));
     return chip;
@@ -100,7 +85,7 @@ QWidget* pausedChip(QWidget* parent)
 // A tinted panel with a symbol and wrapping text, and room at its end for a button.
 QHBoxLayout* noticeRow(CardFrame* panel, Symbol symbol, const std::string& text)
 {
-    auto* row = rowOf(panel, 7, {10, 7, 10, 7});
+    auto* row = bareRow(panel, 7, { 10, 7, 10, 7 });
     row->addWidget(new SymbolView(symbol, Theme::State::awaitingApproval, 11, panel), 0, Qt::AlignTop);
     auto* label = ThemedLabel::wrapped(text, Theme::State::awaitingApproval, Theme::font(12), panel);
     label->setObjectName(QStringLiteral("notice.text"));
@@ -128,7 +113,7 @@ QWidget* meter(const CardRules::Meter& meter, QWidget* parent)
     auto* box = new QWidget(parent);
     box->setObjectName(qText("card.meter." + meter.label));
     box->setToolTip(qText(CardRules::meterHelp(meter)));
-    auto* column = columnOf(box, 4);
+    auto* column = bareColumn(box, 4);
     auto* figures = new QHBoxLayout;
     figures->setSpacing(4);
     figures->addWidget(new ThemedLabel(qText(meter.label), Theme::textMuted, Theme::font(11), box));
@@ -223,7 +208,7 @@ void MachineCard::rebuildSlots(const Machine& machine)
 {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("card.slots"));
-    QVBoxLayout* rows = LocalCardFace::columnOf(box, 6);
+    QVBoxLayout* rows = bareColumn(box, 6);
     for (int slot = 0; slot < machine.capacity; ++slot) {
         auto* row = new SlotRow(m_state, m_machineID, slot, box);
         rows->addWidget(row);
@@ -237,7 +222,7 @@ QWidget* MachineCard::buildHeader(const Machine& machine, bool mine)
 {
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("card.header"));
-    auto* row = LocalCardFace::rowOf(header, 12);
+    auto* row = bareRow(header, 12);
     row->addWidget(LocalCardFace::kindIcon(machine.kind, header));
 
     auto* titles = new QVBoxLayout;
@@ -282,7 +267,7 @@ QWidget* MachineCard::buildGuards(const Machine& machine, bool mine)
 {
     auto* guards = new QWidget(this);
     guards->setObjectName(QStringLiteral("card.guards"));
-    auto* column = LocalCardFace::columnOf(guards, 8);
+    auto* column = bareColumn(guards, 8);
     if (machine.pause)
         column->addWidget(buildPausedBanner(machine, mine));
     if (m_shownLimitHit)
@@ -320,14 +305,14 @@ QWidget* MachineCard::buildControls(const Machine& machine, bool mine)
     auto* controls = new QWidget(this);
     controls->setObjectName(QStringLiteral("card.controls"));
     if (!mine) {
-        auto* row = LocalCardFace::rowOf(controls, 6);
+        auto* row = bareRow(controls, 6);
         row->addWidget(new SymbolView("lock"_symbol, Theme::textMuted, 10.5, controls));
         auto* line = ThemedLabel::wrapped(LocalMachineCardRules::lockLine(machine), Theme::textMuted, Theme::font(12), controls);
         line->setObjectName(QStringLiteral("card.lockLine"));
         row->addWidget(line, 1);
         return controls;
     }
-    auto* column = LocalCardFace::columnOf(controls, 10);
+    auto* column = bareColumn(controls, 10);
     column->addWidget(buildSharingRow(machine));
     column->addWidget(buildLendRow(machine));
     auto* link = new LocalCardParts::FlatButton(
@@ -343,7 +328,7 @@ QWidget* MachineCard::buildSharingRow(const Machine& machine)
 {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("card.sharing"));
-    auto* row = LocalCardFace::rowOf(box, 8);
+    auto* row = bareRow(box, 8);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new ThemedLabel(QStringLiteral("Shared with the team"), Theme::text, Theme::font(12.5, QFont::Medium), box));
@@ -360,7 +345,7 @@ QWidget* MachineCard::buildStepper(const Machine& machine)
 {
     auto* stepper = new CardFrame(7, Theme::fill, std::nullopt, this);
     stepper->setObjectName(QStringLiteral("card.stepper"));
-    auto* row = LocalCardFace::rowOf(stepper, 0);
+    auto* row = bareRow(stepper, 0);
     auto* minus = new LocalCardParts::FlatButton("minus"_symbol, QStringLiteral("Fewer team slots"), LocalCardFace::stepLook(), stepper);
     minus->setObjectName(QStringLiteral("card.stepDown"));
     minus->setEnabled(LocalMachineCardRules::canStepDown(machine));
@@ -385,7 +370,7 @@ QWidget* MachineCard::buildLendRow(const Machine& machine)
 {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("card.lendRow"));
-    auto* row = LocalCardFace::rowOf(box, 8);
+    auto* row = bareRow(box, 8);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new ThemedLabel(QStringLiteral("Lend idle slots"), Theme::text, Theme::font(12.5, QFont::Medium), box));

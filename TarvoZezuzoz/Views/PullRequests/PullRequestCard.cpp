@@ -2,6 +2,7 @@
 
 #include "AppleChecksRow.h"
 #include "CheckRow.h"
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Views/Shared/GitHubMarks.h>
 
 #include <TarvoZezuzoz/Components/CardFrame.h>
@@ -30,14 +31,6 @@ using namespace SymbolLiterals;
 using Bulk = PullRequestRules::BulkAction;
 
 namespace {
-
-QHBoxLayout* pullRequestRow(QWidget* box, int spacing)
-{
-    auto* line = new QHBoxLayout(box);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(spacing);
-    return line;
-}
 
 // The card's small button: a symbol and a title on a raised, outlined tile.
 class SmallButton final : public QAbstractButton {
@@ -155,7 +148,7 @@ QWidget* PullRequestCard::header(const ZezuzozTask& task, const PullRequest& pr)
         auto* local = new QWidget(box);
         local->setObjectName(QStringLiteral("pullRequest.local"));
         local->setToolTip(tr("A local repo: the branch is on its origin, with no pull request page"));
-        QHBoxLayout* line = pullRequestRow(local, 4);
+        QHBoxLayout* line = bareRow(local, 4);
         line->addWidget(new SymbolView("externaldrive"_symbol, Theme::textMuted, 11, local));
         line->addWidget(ThemedLabel::line(tr("Local branch"), Theme::textMuted, Theme::font(11, QFont::Medium), local));
         first->addWidget(local);
@@ -190,7 +183,7 @@ QWidget* PullRequestCard::branches(const ZezuzozTask& task, const PullRequest& p
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("pullRequest.branches"));
     box->setToolTip(tr("%1 into %2").arg(QString::fromStdString(head), QString::fromStdString(base)));
-    QHBoxLayout* line = pullRequestRow(box, 6);
+    QHBoxLayout* line = bareRow(box, 6);
     // Short of room, the head pill gives way first and the base keeps its whole name.
     line->addWidget(new BranchPill(m_state, head, tr("Head"), box));
     line->addWidget(new SymbolView("arrow.right"_symbol, Theme::textFaint, 9, box));

@@ -1,5 +1,6 @@
 #include "AutoReviewSection.h"
 
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ClickArea.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/FindingRow.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/Frame.h>
@@ -41,7 +42,7 @@ AutoReviewSection::AutoReviewSection(AppState& state, std::string taskID, QWidge
     setObjectName(QStringLiteral("autoReviewSection"));
     m_card = new ReviewParts::Frame({Theme::cardBG, Theme::stroke, 12, std::nullopt});
     m_card->setObjectName(QStringLiteral("autoReview.card"));
-    m_blocks = static_cast<QVBoxLayout*>(ReviewParts::column(m_card, 0));
+    m_blocks = static_cast<QVBoxLayout*>(bareColumn(m_card, 0));
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->addWidget(new TaskSection(tr("Automated review"), m_card, this));
@@ -103,15 +104,15 @@ QWidget* AutoReviewSection::header()
 {
     const AutoReview& review = *m_review;
     auto* box = new QWidget;
-    QBoxLayout* lines = ReviewParts::column(box, 14);
+    QBoxLayout* lines = bareColumn(box, 14);
 
     auto* top = new QWidget(box);
-    QBoxLayout* topRow = ReviewParts::row(top, 10);
+    QBoxLayout* topRow = bareRow(top, 10);
     topRow->addWidget(new AgentAvatar(review.reviewer, 26, false, false, top));
     auto* names = new QWidget(top);
-    QBoxLayout* nameStack = ReviewParts::column(names, 2);
+    QBoxLayout* nameStack = bareColumn(names, 2);
     auto* nameLine = new QWidget(names);
-    QBoxLayout* nameRow = ReviewParts::row(nameLine, 6);
+    QBoxLayout* nameRow = bareRow(nameLine, 6);
     nameRow->addWidget(ThemedLabel::line(ReviewParts::qt(review.reviewer.name), Theme::text, Theme::font(13.5, QFont::DemiBold), nameLine));
     nameRow->addWidget(ThemedLabel::line(tr("review agent"), Theme::textMuted, Theme::font(11.5), nameLine));
     nameRow->addStretch(1);
@@ -125,7 +126,7 @@ QWidget* AutoReviewSection::header()
 
     if (const auto lead = ReviewRules::focusLead(review)) {
         auto* focus = new QWidget(box);
-        QBoxLayout* focusRow = ReviewParts::row(focus, 6);
+        QBoxLayout* focusRow = bareRow(focus, 6);
         focusRow->addWidget(new SymbolView("person.fill.questionmark"_symbol, Theme::textMuted, 11, focus), 0, Qt::AlignTop);
         auto* text = ThemedLabel::filling(QString(), Theme::textMuted, Theme::font(12), focus);
         text->setTextFormat(Qt::RichText);
@@ -150,7 +151,7 @@ QWidget* AutoReviewSection::checkColumns()
 {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("autoReview.checks"));
-    QBoxLayout* columns = ReviewParts::row(box, 0);
+    QBoxLayout* columns = bareRow(box, 0);
     columns->addWidget(checkColumn(tr("Did it do the ask?"), m_review->ask), 1);
     columns->addWidget(new Hairline(true, box));
     columns->addWidget(checkColumn(tr("Is it proven?"), m_review->proofs), 1);
@@ -164,7 +165,7 @@ QWidget* AutoReviewSection::checkColumn(const QString& title, const std::vector<
     stack->setContentsMargins(16, 16, 16, 16);
     stack->setSpacing(11);
     auto* heading = new QWidget(box);
-    QBoxLayout* headingRow = ReviewParts::row(heading, 6);
+    QBoxLayout* headingRow = bareRow(heading, 6);
     headingRow->addWidget(ThemedLabel::line(title, Theme::text, Theme::font(12.5, QFont::DemiBold), heading));
     headingRow->addStretch(1);
     const ReviewRules::Look count = ReviewRules::checkCount(checks);
@@ -175,11 +176,11 @@ QWidget* AutoReviewSection::checkColumn(const QString& title, const std::vector<
     for (const ReviewCheck& check : checks) {
         auto* entry = new QWidget(box);
         entry->setObjectName(QStringLiteral("autoReview.check"));
-        QBoxLayout* entryRow = ReviewParts::row(entry, 8);
+        QBoxLayout* entryRow = bareRow(entry, 8);
         const ReviewRules::Look look = ReviewRules::checkLook(check.verdict);
         entryRow->addWidget(new SymbolView(ReviewParts::symbol(look.symbol), ReviewParts::tone(look.tone), 11.5, entry), 0, Qt::AlignTop);
         auto* texts = new QWidget(entry);
-        QBoxLayout* textStack = ReviewParts::column(texts, 2);
+        QBoxLayout* textStack = bareColumn(texts, 2);
         textStack->addWidget(ThemedLabel::filling(ReviewParts::qt(check.text), Theme::text, Theme::font(12.5), texts));
         if (check.note)
             textStack->addWidget(ThemedLabel::filling(ReviewParts::qt(*check.note), Theme::textMuted, Theme::font(11.5), texts));
@@ -198,9 +199,9 @@ QWidget* AutoReviewSection::findings()
     const auto resolved = ReviewRules::resolvedFindings(review);
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("autoReview.findings"));
-    QBoxLayout* stack = ReviewParts::column(box, 10);
+    QBoxLayout* stack = bareColumn(box, 10);
     auto* title = new QWidget(box);
-    QBoxLayout* titleRow = ReviewParts::row(title, 6);
+    QBoxLayout* titleRow = bareRow(title, 6);
     titleRow->addWidget(ThemedLabel::line(tr("Findings"), Theme::text, Theme::font(12.5, QFont::DemiBold), title));
     const ReviewRules::Look open = ReviewRules::openCount(review);
     auto* openCount = ThemedLabel::line(ReviewParts::qt(open.text), ReviewParts::tone(open.tone), Theme::font(11.5), title);
@@ -224,7 +225,7 @@ QWidget* AutoReviewSection::toggleRow(const QString& text, bool turned, const QS
     auto* area = new ReviewParts::ClickArea;
     area->setObjectName(name);
     area->setAccessibleName(text);
-    QBoxLayout* parts = ReviewParts::row(area, 4);
+    QBoxLayout* parts = bareRow(area, 4);
     if (detailsRow) {
         parts->setContentsMargins(16, 0, 16, 0);
         area->setMinimumHeight(34);

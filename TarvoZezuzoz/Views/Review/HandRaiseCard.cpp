@@ -1,5 +1,6 @@
 #include "HandRaiseCard.h"
 
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/CardButton.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/Frame.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>
@@ -148,7 +149,7 @@ void HandRaiseCard::rebuild(const ZezuzozTask& task)
     if (m_content)
         KeyedWidgets::letGo(m_content);
     m_content = new QWidget(m_frame);
-    QBoxLayout* sections = ReviewParts::column(m_content, 16);
+    QBoxLayout* sections = bareColumn(m_content, 16);
     sections->addWidget(topLine(task));
     sections->addWidget(headline());
     if (m_showsTask && task.autoReview && m_hand->reason == HandRaise::Reason::reviewLoop)
@@ -162,7 +163,7 @@ QWidget* HandRaiseCard::topLine(const ZezuzozTask& task)
 {
     auto* box = new QWidget(m_content);
     box->setObjectName(QStringLiteral("handRaise.topLine"));
-    QBoxLayout* items = ReviewParts::row(box, 8);
+    QBoxLayout* items = bareRow(box, 8);
     auto* pill = new CapsuleBadge(ReviewParts::pillStyle(ReviewRules::reasonLook(m_hand->reason), 22, 8), box);
     pill->setObjectName(QStringLiteral("handRaise.reason"));
     items->addWidget(pill);
@@ -198,7 +199,7 @@ QWidget* HandRaiseCard::topLine(const ZezuzozTask& task)
 QWidget* HandRaiseCard::headline()
 {
     auto* box = new QWidget(m_content);
-    QBoxLayout* stack = ReviewParts::column(box, 8);
+    QBoxLayout* stack = bareColumn(box, 8);
     auto* title = ThemedLabel::filling(ReviewParts::qt(m_hand->headline), Theme::text, Theme::font(16, QFont::DemiBold), box);
     title->setObjectName(QStringLiteral("handRaise.headline"));
     stack->addWidget(title);
@@ -212,13 +213,13 @@ QWidget* HandRaiseCard::tried(const ZezuzozTask& task)
 {
     auto* box = new QWidget(m_content);
     box->setObjectName(QStringLiteral("handRaise.tried"));
-    QBoxLayout* stack = ReviewParts::column(box, 6);
+    QBoxLayout* stack = bareColumn(box, 6);
     auto* heading = ThemedLabel::line(ReviewParts::qt(ReviewRules::triedHeading(task.agent)), Theme::textMuted, Theme::font(12, QFont::DemiBold), box);
     heading->setObjectName(QStringLiteral("handRaise.triedHeading"));
     stack->addWidget(heading);
     for (std::size_t i = 0; i < m_hand->tried.size(); ++i) {
         auto* entry = new QWidget(box);
-        QBoxLayout* entryRow = ReviewParts::row(entry, 8);
+        QBoxLayout* entryRow = bareRow(entry, 8);
         auto* number = ThemedLabel::line(QString::number(i + 1), Theme::textFaint, Theme::monospacedFont(10.5), entry);
         number->setFixedWidth(12);
         number->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -232,7 +233,7 @@ QWidget* HandRaiseCard::tried(const ZezuzozTask& task)
 QWidget* HandRaiseCard::options(const ZezuzozTask& task)
 {
     auto* box = new QWidget(m_content);
-    QBoxLayout* stack = ReviewParts::column(box, 8);
+    QBoxLayout* stack = bareColumn(box, 8);
     stack->addWidget(ThemedLabel::line(tr("Your call"), Theme::textMuted, Theme::font(12, QFont::DemiBold), box));
     for (std::size_t position = 0; position < m_hand->options.size(); ++position)
         stack->addWidget(optionRow(position, task));
@@ -271,9 +272,9 @@ QWidget* HandRaiseCard::reply()
 {
     auto* box = new QWidget(m_frame);
     box->setObjectName(QStringLiteral("handRaise.reply"));
-    QBoxLayout* stack = ReviewParts::column(box, 6);
+    QBoxLayout* stack = bareColumn(box, 6);
     auto* items = new QWidget(box);
-    QBoxLayout* replyRow = ReviewParts::row(items, 8);
+    QBoxLayout* replyRow = bareRow(items, 8);
     auto* field = new ReviewParts::Frame({Theme::fillSubtle, Theme::stroke, 8, std::nullopt}, items);
     field->setFixedHeight(32);
     auto* fieldRow = new QHBoxLayout(field);

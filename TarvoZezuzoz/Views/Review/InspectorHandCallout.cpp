@@ -1,5 +1,6 @@
 #include "InspectorHandCallout.h"
 
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ClickArea.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/Frame.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>
@@ -44,9 +45,9 @@ void InspectorHandCallout::refresh()
     if (m_content)
         KeyedWidgets::letGo(m_content);
     m_content = new QWidget(m_frame);
-    QBoxLayout* lines = ReviewParts::column(m_content, 8);
+    QBoxLayout* lines = bareColumn(m_content, 8);
     auto* top = new QWidget(m_content);
-    QBoxLayout* topRow = ReviewParts::row(top, 6);
+    QBoxLayout* topRow = bareRow(top, 6);
     topRow->addWidget(new SymbolView(ReviewParts::symbol(reason.symbol), color, 12, top));
     auto* title = ThemedLabel::line(ReviewParts::qt(ReviewRules::calloutTitle(task->agent)), Theme::text, Theme::font(12.5, QFont::DemiBold), top);
     title->setObjectName(QStringLiteral("callout.title"));
@@ -62,7 +63,8 @@ void InspectorHandCallout::refresh()
     lines->addWidget(headline);
     auto* open = new ReviewParts::ClickArea(m_content);
     open->setObjectName(QStringLiteral("callout.open"));
-    ReviewParts::row(open, 0)->addWidget(ThemedLabel::line(ReviewParts::qt(ReviewRules::calloutOptions(hand)), color, Theme::font(12, QFont::Medium), open));
+    bareRow(open, 0)->addWidget(
+        ThemedLabel::line(ReviewParts::qt(ReviewRules::calloutOptions(hand)), color, Theme::font(12, QFont::Medium), open));
     connect(open, &QAbstractButton::clicked, this, [this] { m_state.openFocus(m_taskID); });
     lines->addWidget(open, 0, Qt::AlignLeft);
     m_frame->layout()->addWidget(m_content);

@@ -1,6 +1,7 @@
 #include "NeedsHandView.h"
 
 #include "HandRaiseCard.h"
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
@@ -114,7 +115,7 @@ NeedsHandView::NeedsHandView(AppState& state, QWidget* parent) : QWidget(parent)
     centring->addStretch(1);
     centring->addWidget(content, 1000);
     centring->addStretch(1);
-    m_column = static_cast<QVBoxLayout*>(ReviewParts::column(content, 20));
+    m_column = static_cast<QVBoxLayout*>(bareColumn(content, 20));
     m_column->addWidget(header());
     m_column->addWidget(filterRow());
     m_empty = new QWidget(content);
@@ -124,7 +125,7 @@ NeedsHandView::NeedsHandView(AppState& state, QWidget* parent) : QWidget(parent)
     m_column->addWidget(m_empty);
     m_cardsBox = new QWidget(content);
     m_cardsBox->setObjectName(QStringLiteral("needsHand.cards"));
-    m_cards.emplace(*ReviewParts::column(m_cardsBox, 20));
+    m_cards.emplace(*bareColumn(m_cardsBox, 20));
     m_column->addWidget(m_cardsBox);
     m_column->addStretch(1);
     m_scroll->setWidget(page);
@@ -166,7 +167,7 @@ HandRaiseCard* NeedsHandView::card(const std::string& taskID) const
 QWidget* NeedsHandView::header()
 {
     auto* box = new QWidget;
-    QBoxLayout* stack = ReviewParts::column(box, 8);
+    QBoxLayout* stack = bareColumn(box, 8);
     stack->addWidget(ThemedLabel::line(tr("Needs a hand"), Theme::text, Theme::font(28, QFont::DemiBold), box));
     stack->addWidget(ThemedLabel::filling(tr("Agents that stopped and asked for a person: review rounds that ran out, proofs they can't produce, briefs that "
                                 "need more input, or fixes that would break the budget. Nothing here moves until someone answers."),
@@ -190,7 +191,7 @@ QWidget* NeedsHandView::filterRow()
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(8);
     auto* filters = new QWidget(box);
-    QBoxLayout* items = ReviewParts::row(filters, 6);
+    QBoxLayout* items = bareRow(filters, 6);
     m_everyone = chip(QStringLiteral("everyone"));
     m_mine = chip(QStringLiteral("mine"));
     items->addWidget(m_everyone);
@@ -272,7 +273,7 @@ void NeedsHandView::refreshSummary()
     for (const ReviewRules::ReasonCount& count : counts) {
         auto* entry = new QWidget(m_summary);
         entry->setObjectName(QStringLiteral("needsHand.reasonCount"));
-        QBoxLayout* parts = ReviewParts::row(entry, 4);
+        QBoxLayout* parts = bareRow(entry, 4);
         const ReviewRules::Look reason = ReviewRules::reasonLook(count.reason);
         parts->addWidget(new SymbolView(ReviewParts::symbol(reason.symbol), ReviewParts::tone(reason.tone), 11.5, entry));
         ThemedLabel* text = ThemedLabel::line(ReviewParts::qt(count.text), Theme::textMuted, Theme::font(11.5), entry);

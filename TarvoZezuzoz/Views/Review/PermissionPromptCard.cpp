@@ -1,5 +1,6 @@
 #include "PermissionPromptCard.h"
 
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/CardButton.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/Frame.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>
@@ -124,7 +125,7 @@ QWidget* PermissionPromptCard::rolePill()
 QWidget* PermissionPromptCard::promptBlock(const PermissionPrompt& prompt)
 {
     auto* box = new QWidget;
-    QBoxLayout* stack = ReviewParts::column(box, 14);
+    QBoxLayout* stack = bareColumn(box, 14);
     auto* wants = ThemedLabel::filling(ReviewParts::qt(ReviewRules::wantsToRun(prompt.tool, prompt.summary)), Theme::text, Theme::font(14, QFont::DemiBold), box);
     wants->setObjectName(QStringLiteral("permission.wants"));
     stack->addWidget(wants);
@@ -136,7 +137,7 @@ QWidget* PermissionPromptCard::promptBlock(const PermissionPrompt& prompt)
     if (prompt.warning) {
         auto* warning = new QWidget(box);
         warning->setObjectName(QStringLiteral("permission.warning"));
-        QBoxLayout* warningRow = ReviewParts::row(warning, 6);
+        QBoxLayout* warningRow = bareRow(warning, 6);
         warningRow->addWidget(new SymbolView("exclamationmark.triangle.fill"_symbol, Theme::warning, 12, warning), 0, Qt::AlignTop);
         warningRow->addWidget(ThemedLabel::filling(ReviewParts::qt(*prompt.warning), Theme::warning, Theme::font(12), warning), 1);
         stack->addWidget(warning);
@@ -147,7 +148,7 @@ QWidget* PermissionPromptCard::promptBlock(const PermissionPrompt& prompt)
 QWidget* PermissionPromptCard::buttonRow()
 {
     auto* box = new QWidget;
-    QBoxLayout* buttons = ReviewParts::row(box, 8);
+    QBoxLayout* buttons = bareRow(box, 8);
     if (m_prompt) {
         m_yes = new ReviewParts::CardButton(tr("Yes"), std::nullopt, {Theme::onAccent, Theme::accent, std::nullopt, Theme::font(13, QFont::Medium), 30, 14, 6, 0}, box);
         m_yes->setObjectName(QStringLiteral("permission.yes"));

@@ -1,5 +1,6 @@
 #include "ReviewSummaryStrip.h"
 
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ClickArea.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/VerdictPill.h>
@@ -110,7 +111,7 @@ void ReviewSummaryStrip::paintEvent(QPaintEvent*)
 QWidget* ReviewSummaryStrip::header(const ZezuzozTask& task)
 {
     auto* box = new QWidget(this);
-    QBoxLayout* items = ReviewParts::row(box, 10);
+    QBoxLayout* items = bareRow(box, 10);
     auto* label = new SectionLabel(ReviewParts::qt(ReviewRules::stripLabel(task.state)), box);
     label->setObjectName(QStringLiteral("strip.label"));
     items->addWidget(label);
@@ -129,11 +130,11 @@ QWidget* ReviewSummaryStrip::header(const ZezuzozTask& task)
 QWidget* ReviewSummaryStrip::statistics(const ZezuzozTask& task, const std::vector<DiffFile>& files)
 {
     auto* box = new QWidget(this);
-    QBoxLayout* items = ReviewParts::row(box, 18);
+    QBoxLayout* items = bareRow(box, 18);
     if (!task.doneWhen.empty()) {
         auto* proof = new ReviewParts::ClickArea(box);
         proof->setObjectName(QStringLiteral("strip.proof"));
-        QBoxLayout* parts = ReviewParts::row(proof, 6);
+        QBoxLayout* parts = bareRow(proof, 6);
         std::vector<DoneCriterion::Status> statuses;
         for (const DoneCriterion& criterion : task.doneWhen)
             statuses.push_back(criterion.status);
@@ -149,7 +150,7 @@ QWidget* ReviewSummaryStrip::statistics(const ZezuzozTask& task, const std::vect
         auto* change = new ReviewParts::ClickArea(box);
         change->setObjectName(QStringLiteral("strip.change"));
         change->setToolTip(tr("Open the Changes tab"));
-        QBoxLayout* parts = ReviewParts::row(change, 6);
+        QBoxLayout* parts = bareRow(change, 6);
         parts->addWidget(ThemedLabel::line(QStringLiteral("+%1").arg(added), Theme::State::merged, stripFigureFont(), change));
         parts->addWidget(ThemedLabel::line(QStringLiteral("\u2212%1").arg(removed), Theme::State::cancelled, stripFigureFont(), change));
         parts->addWidget(ThemedLabel::line(ReviewParts::qt(ReviewRules::filesText(files.size())), Theme::textMuted, stripFigureFont(), change));
@@ -159,7 +160,7 @@ QWidget* ReviewSummaryStrip::statistics(const ZezuzozTask& task, const std::vect
     if (task.pr) {
         auto* pr = new QWidget(box);
         pr->setObjectName(QStringLiteral("strip.pr"));
-        QBoxLayout* parts = ReviewParts::row(pr, 6);
+        QBoxLayout* parts = bareRow(pr, 6);
         parts->addWidget(new SymbolView("arrow.triangle.pull"_symbol, Theme::textMuted, 10.5, pr));
         const QString number = QStringLiteral("#%1").arg(task.pr->number);
         const std::optional<std::string> url = task.pr->url();
@@ -168,7 +169,7 @@ QWidget* ReviewSummaryStrip::statistics(const ZezuzozTask& task, const std::vect
         if (!task.pr->isLocal() && page.scheme() == QLatin1String("https")) {
             auto* link = new ReviewParts::ClickArea(pr);
             link->setObjectName(QStringLiteral("strip.prLink"));
-            ReviewParts::row(link, 0)->addWidget(ThemedLabel::line(number, Theme::text, stripFigureFont(), link));
+            bareRow(link, 0)->addWidget(ThemedLabel::line(number, Theme::text, stripFigureFont(), link));
             connect(link, &QAbstractButton::clicked, this, [this, page] { emit openLink(page); });
             parts->addWidget(link);
         } else {
@@ -192,10 +193,10 @@ QWidget* ReviewSummaryStrip::gaps(const ZezuzozTask& task)
         return nullptr;
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("strip.gaps"));
-    QBoxLayout* lines = ReviewParts::column(box, 5);
+    QBoxLayout* lines = bareColumn(box, 5);
     for (const ReviewRules::Look& gap : missing) {
         auto* entry = new QWidget(box);
-        QBoxLayout* parts = ReviewParts::row(entry, 7);
+        QBoxLayout* parts = bareRow(entry, 7);
         parts->addWidget(new SymbolView(ReviewParts::symbol(gap.symbol), Theme::State::cancelled, 11, entry), 0, Qt::AlignTop);
         auto* text = ThemedLabel::filling(ReviewParts::qt(gap.text), Theme::State::cancelled, Theme::font(12), entry);
         text->setLineLimit(2);
@@ -209,12 +210,13 @@ QWidget* ReviewSummaryStrip::jumps(const ZezuzozTask& task, const std::vector<Ta
 {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("strip.jumps"));
-    QBoxLayout* items = ReviewParts::row(box, 14);
+    QBoxLayout* items = bareRow(box, 14);
     items->addWidget(ThemedLabel::line(tr("Jump to"), Theme::textFaint, Theme::font(12), box));
     for (const TaskPageSection section : sections) {
         auto* link = new ReviewParts::ClickArea(box);
         link->setObjectName(QStringLiteral("strip.jump.") + QString::fromUtf8(rawValue(section).data()));
-        ReviewParts::row(link, 0)->addWidget(ThemedLabel::line(ReviewParts::qt(ReviewRules::sectionTitle(section, task)), Theme::accent, Theme::font(12), link));
+        bareRow(link, 0)->addWidget(
+            ThemedLabel::line(ReviewParts::qt(ReviewRules::sectionTitle(section, task)), Theme::accent, Theme::font(12), link));
         connect(link, &QAbstractButton::clicked, this, [this, section] { emit jump(section); });
         items->addWidget(link);
     }

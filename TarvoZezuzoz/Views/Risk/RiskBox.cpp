@@ -6,9 +6,10 @@
 #include "RiskFactorRow.h"
 #include "RiskPolicyPopover.h"
 
-#include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
+#include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -39,18 +40,13 @@ ThemeColor riskFaded(ThemeColor color, double opacity)
     return color;
 }
 
-QVBoxLayout* riskColumn(QWidget* box, int spacing)
-{
-    auto* stack = new QVBoxLayout(box);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(spacing);
-    return stack;
-}
-
 } // namespace
 
 RiskBox::RiskBox(AppState& state, std::string taskID, QWidget* parent)
-    : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_stack(riskColumn(this, 10))
+    : QWidget(parent)
+    , m_state(state)
+    , m_taskID(std::move(taskID))
+    , m_stack(bareColumn(this, 10))
 {
     setObjectName(QStringLiteral("RiskBox"));
     m_stack->addWidget(header());
@@ -152,7 +148,7 @@ QWidget* RiskBox::why(const RiskAssessment& risk)
 {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("riskBox.why"));
-    QVBoxLayout* stack = riskColumn(box, 8);
+    QVBoxLayout* stack = bareColumn(box, 8);
     if (!risk.factors.empty()) {
         auto* heading = new ThemedLabel(tr("Why this risk"), Theme::textMuted, Theme::font(11.5), box);
         heading->setObjectName(QStringLiteral("riskBox.whyHeading"));
@@ -191,7 +187,7 @@ QWidget* RiskBox::requirements(const RiskAssessment& risk)
 {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("riskBox.requirements"));
-    QVBoxLayout* stack = riskColumn(box, 6);
+    QVBoxLayout* stack = bareColumn(box, 6);
     int index = 0;
     for (const RiskBoxRules::Requirement& each : RiskBoxRules::requirements(risk, m_state.policy())) {
         auto* row = new QWidget(box);

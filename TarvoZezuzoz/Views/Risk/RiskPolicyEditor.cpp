@@ -5,14 +5,15 @@
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SegmentedControl.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/Risk/RiskBoxRules.h>
 #include <TarvoZezuzoz/Models/Risk/RiskPolicyRules.h>
-#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -53,14 +54,6 @@ QHBoxLayout* policyRow(QWidget* parent, const QString& label, QWidget* value)
     row->addStretch(1);
     row->addWidget(value);
     return row;
-}
-
-QVBoxLayout* policyColumn(QWidget* box, int spacing)
-{
-    auto* stack = new QVBoxLayout(box);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(spacing);
-    return stack;
 }
 
 QToolButton* smallSymbolButton(Symbol symbol, const QString& tip, QWidget* parent)
@@ -113,7 +106,7 @@ RiskPolicyEditor::RiskPolicyEditor(AppState& state, QWidget* parent) : QWidget(p
 {
     setObjectName(QStringLiteral("RiskPolicyEditor"));
     setFixedWidth(editorWidth);
-    QVBoxLayout* stack = policyColumn(this, 18);
+    QVBoxLayout* stack = bareColumn(this, 18);
     stack->setContentsMargins(18, 18, 18, 18);
     stack->addWidget(header());
     m_locked = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(11.5), this);
@@ -123,7 +116,7 @@ RiskPolicyEditor::RiskPolicyEditor(AppState& state, QWidget* parent) : QWidget(p
     m_mark->setObjectName(QStringLiteral("riskPolicy.mark"));
     stack->addWidget(m_mark);
     m_body = new QWidget(this);
-    QVBoxLayout* body = policyColumn(m_body, 18);
+    QVBoxLayout* body = bareColumn(m_body, 18);
     body->addWidget(group(tr("PR budget"), prBudget()));
     body->addWidget(group(tr("Task budget"), taskBudget()));
     body->addWidget(group(tr("Risk classifier"), classifier()));
@@ -149,7 +142,7 @@ RiskPolicyEditor::~RiskPolicyEditor() = default;
 QWidget* RiskPolicyEditor::header()
 {
     auto* box = new QWidget(this);
-    QVBoxLayout* stack = policyColumn(box, 4);
+    QVBoxLayout* stack = bareColumn(box, 4);
     stack->addWidget(new ThemedLabel(tr("Risk policy"), Theme::text, Theme::font(15, QFont::DemiBold), box));
     auto* subtitle = new ThemedLabel(tr("Workspace default \u00B7 every goal inherits this unless it overrides it"), Theme::textMuted,
                                      Theme::font(11.5), box);
@@ -161,7 +154,7 @@ QWidget* RiskPolicyEditor::header()
 QWidget* RiskPolicyEditor::group(const QString& title, QWidget* content)
 {
     auto* box = new QWidget(m_body);
-    QVBoxLayout* stack = policyColumn(box, 10);
+    QVBoxLayout* stack = bareColumn(box, 10);
     stack->addWidget(new SectionLabel(title, box));
     content->setParent(box);
     stack->addWidget(content);
@@ -171,7 +164,7 @@ QWidget* RiskPolicyEditor::group(const QString& title, QWidget* content)
 QWidget* RiskPolicyEditor::prBudget()
 {
     auto* box = new QWidget;
-    QVBoxLayout* stack = policyColumn(box, 8);
+    QVBoxLayout* stack = bareColumn(box, 8);
     m_maxFiles = new QSpinBox(box);
     m_maxFiles->setObjectName(QStringLiteral("riskPolicy.maxFiles"));
     m_maxFiles->setRange(1, 100);
@@ -189,7 +182,7 @@ QWidget* RiskPolicyEditor::prBudget()
 QWidget* RiskPolicyEditor::taskBudget()
 {
     auto* box = new QWidget;
-    QVBoxLayout* stack = policyColumn(box, 8);
+    QVBoxLayout* stack = bareColumn(box, 8);
     auto* time = new QWidget(box);
     auto* timeRow = new QHBoxLayout(time);
     timeRow->setContentsMargins(0, 0, 0, 0);
@@ -238,7 +231,7 @@ QWidget* RiskPolicyEditor::taskBudget()
 QWidget* RiskPolicyEditor::classifier()
 {
     auto* box = new QWidget;
-    QVBoxLayout* stack = policyColumn(box, 8);
+    QVBoxLayout* stack = bareColumn(box, 8);
     m_classifierOn = new QCheckBox(tr("Grade each built change"), box);
     m_classifierOn->setObjectName(QStringLiteral("riskPolicy.classifier"));
     connect(m_classifierOn, &QCheckBox::clicked, this, [this](bool on) { write([on](RiskPolicy& p) { p.classifierEnabled = on; }); });
@@ -266,12 +259,12 @@ QWidget* RiskPolicyEditor::classifier()
 QWidget* RiskPolicyEditor::riskChecks()
 {
     auto* box = new QWidget;
-    QVBoxLayout* stack = policyColumn(box, 8);
+    QVBoxLayout* stack = bareColumn(box, 8);
     stack->addWidget(ThemedLabel::wrapped(tr("A change's risk is the highest of the planner's read, each check it trips, and medium over the PR "
                                              "budget. Path checks match the diff's files; the planner cites rules that apply."),
                                           Theme::textMuted, Theme::font(11.5), box));
     auto* rows = new QWidget(box);
-    m_areas.emplace(*policyColumn(rows, 8));
+    m_areas.emplace(*bareColumn(rows, 8));
     stack->addWidget(rows);
     m_adder = new RiskCheckAdder(m_state, [this](SensitiveArea area) {
         write([&area](RiskPolicy& p) { p.sensitiveAreas.push_back(area); });
@@ -348,12 +341,12 @@ QWidget* RiskPolicyEditor::areaRow(const SensitiveArea& area)
 QWidget* RiskPolicyEditor::goals()
 {
     auto* box = new QWidget;
-    QVBoxLayout* stack = policyColumn(box, 8);
+    QVBoxLayout* stack = bareColumn(box, 8);
     stack->addWidget(ThemedLabel::wrapped(tr("Accepting risk lets the factory merge without human review once proofs and CI pass. Who accepted it, "
                                              "and when, is recorded."),
                                           Theme::textMuted, Theme::font(11.5), box));
     auto* rows = new QWidget(box);
-    m_goals.emplace(*policyColumn(rows, 6));
+    m_goals.emplace(*bareColumn(rows, 6));
     stack->addWidget(rows);
     return box;
 }
@@ -418,7 +411,7 @@ void RiskPolicyEditor::accept(const std::string& goalID, const std::string& goal
 QWidget* RiskPolicyEditor::signOff()
 {
     auto* box = new QWidget;
-    QVBoxLayout* stack = policyColumn(box, 8);
+    QVBoxLayout* stack = bareColumn(box, 8);
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(9);
@@ -662,7 +655,7 @@ RiskCheckAdder::RiskCheckAdder(AppState& state, std::function<void(SensitiveArea
     : QWidget(parent), m_state(state), m_add(std::move(add))
 {
     setObjectName(QStringLiteral("RiskCheckAdder"));
-    QVBoxLayout* stack = policyColumn(this, 8);
+    QVBoxLayout* stack = bareColumn(this, 8);
     auto* link = new QToolButton(this);
     link->setObjectName(QStringLiteral("adder.link"));
     link->setText(tr("Add check"));
@@ -673,7 +666,7 @@ RiskCheckAdder::RiskCheckAdder(AppState& state, std::function<void(SensitiveArea
     connect(m_link, &QAbstractButton::clicked, this, [this] { setOpen(true); });
     stack->addWidget(m_link);
     m_form = new QWidget(this);
-    QVBoxLayout* form = policyColumn(m_form, 8);
+    QVBoxLayout* form = bareColumn(m_form, 8);
     auto* first = new QHBoxLayout;
     m_name = new QLineEdit(m_form);
     m_name->setObjectName(QStringLiteral("adder.name"));

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionScreen.h>
 
 #include <TarvoZezuzoz/Components/AgentMark.h>
@@ -59,14 +60,6 @@ ThemeColor faded(ThemeColor color, double opacity)
 ThemeColor themeOf(const ColorPair& pair)
 {
     return ThemeColor::of(pair);
-}
-
-QHBoxLayout* flatRow(QWidget* owner, int spacing)
-{
-    auto* layout = new QHBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
 }
 
 void castLiveSessionShadow(QWidget* widget, double opacity, double radius, double drop)
@@ -143,7 +136,7 @@ QWidget* LiveSessionScreen::makeToolbar()
     auto* bar = new LiveSessionBand(Theme::cardBG);
     bar->setObjectName(QStringLiteral("liveToolbar"));
     bar->setFixedHeight(50);
-    auto* layout = flatRow(bar, 10);
+    auto* layout = bareRow(bar, 10);
     layout->setContentsMargins(12, 0, 12, 0);
 
     auto* back = new LiveSessionControl("chevron.left"_symbol, {}, squareControlLook(), Theme::font(12, QFont::DemiBold));
@@ -192,7 +185,7 @@ QWidget* LiveSessionScreen::makeTitleBlock()
     column->addStretch(1);
 
     auto* first = new QWidget;
-    auto* firstRow = flatRow(first, 6);
+    auto* firstRow = bareRow(first, 6);
     m_agentIcon = new AgentIcon("shell", 14, Theme::text);
     m_agentIcon->setObjectName(QStringLiteral("liveAgentIcon"));
     firstRow->addWidget(m_agentIcon);
@@ -201,7 +194,7 @@ QWidget* LiveSessionScreen::makeTitleBlock()
     firstRow->addWidget(m_title);
     m_pill = new QWidget;
     m_pill->setObjectName(QStringLiteral("livePill"));
-    auto* pillRow = flatRow(m_pill, 4);
+    auto* pillRow = bareRow(m_pill, 4);
     m_pillDot = new LiveSessionDot(Theme::State::drafting);
     pillRow->addWidget(m_pillDot);
     m_pillText = new ThemedLabel(QString(), Theme::State::drafting, Theme::font(11, QFont::Medium));
@@ -252,7 +245,7 @@ QWidget* LiveSessionScreen::makeBanner()
     auto* card = new LiveSessionBand(Theme::cardBG, 12);
     castLiveSessionShadow(card, 0.3, 16, 6);
     margin->addWidget(card);
-    auto* layout = flatRow(card, 12);
+    auto* layout = bareRow(card, 12);
     layout->setContentsMargins(14, 14, 14, 14);
 
     m_bannerDisc = new LiveSessionDot(Theme::State::cancelled);
@@ -294,7 +287,7 @@ QWidget* LiveSessionScreen::makeNotice()
     capsule->setFixedHeight(34);
     castLiveSessionShadow(capsule, 0.25, 10, 4);
     margin->addWidget(capsule);
-    auto* layout = flatRow(capsule, 8);
+    auto* layout = bareRow(capsule, 8);
     layout->setContentsMargins(14, 0, 14, 0);
     layout->addWidget(new SymbolView("wifi.slash"_symbol, Theme::State::awaitingApproval, 12.5));
     m_noticeText = new ThemedLabel(QString(), Theme::text, Theme::font(12.5));
@@ -315,7 +308,7 @@ QWidget* LiveSessionScreen::makeStatusBar()
     auto* bar = new LiveSessionBand(fixedColor(Term::chrome));
     bar->setObjectName(QStringLiteral("liveStatusBar"));
     bar->setFixedHeight(24);
-    auto* layout = flatRow(bar, 8);
+    auto* layout = bareRow(bar, 8);
     layout->setContentsMargins(10, 0, 10, 0);
 
     layout->addWidget(tarvoTag(QStringLiteral("liveTarvoTag")));

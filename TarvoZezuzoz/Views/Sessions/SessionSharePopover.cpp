@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Views/Sessions/SessionSharePopover.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -34,14 +35,6 @@ constexpr int contentWidth = SessionSharePopover::panelWidth - 32;
 QString shareText(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-QHBoxLayout* shareRow(QWidget* owner, int spacing)
-{
-    auto* layout = new QHBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
 }
 
 std::vector<std::string> grantedBy(const Wire::LiveSession& live)
@@ -261,7 +254,7 @@ QWidget* SessionSharePopover::makeGrantRow(const Wire::SessionShare& share)
     const std::optional<Wire::Member> me = m_client ? m_client->me() : std::nullopt;
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("shareRow-") + shareText(share.login));
-    auto* layout = shareRow(row, 10);
+    auto* layout = bareRow(row, 10);
     layout->setContentsMargins(0, 5, 0, 5);
 
     layout->addWidget(new AgentAvatar(LiveAdapter::person(share.login, members), 24, isOnline(share.login), false));
@@ -331,7 +324,7 @@ QWidget* SessionSharePopover::makeWarning()
 {
     auto* warning = new QWidget;
     warning->setObjectName(QStringLiteral("shareWarning"));
-    auto* layout = shareRow(warning, 6);
+    auto* layout = bareRow(warning, 6);
     layout->addWidget(new SymbolView("exclamationmark.triangle.fill"_symbol, Theme::State::awaitingApproval, 11.5), 0, Qt::AlignTop);
     auto* text = new ThemedLabel(QString(), Theme::State::awaitingApproval, Theme::font(11.5));
     text->setObjectName(QStringLiteral("shareWarningText"));

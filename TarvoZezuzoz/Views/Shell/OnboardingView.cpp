@@ -1,5 +1,6 @@
 #include "OnboardingView.h"
 
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 
 #include <TarvoZezuzoz/Components/Buttons.h>
@@ -49,14 +50,6 @@ ThemedLabel* inColumn(ThemedLabel* label)
     return label;
 }
 
-QVBoxLayout* column(QWidget* holder, int spacing)
-{
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
 template <class Button>
 Button* named(Button* button, const QString& name)
 {
@@ -82,7 +75,7 @@ OnboardingView::OnboardingView(ShellCommands& commands, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->addStretch(1);
     auto* body = new QWidget(this);
-    auto* layout = column(body, 18);
+    auto* layout = bareColumn(body, 18);
     layout->addWidget(header(), 0, Qt::AlignHCenter);
     m_steps = {addressStep(), checkingStep(), waitingStep()};
     for (QWidget* step : m_steps)
@@ -102,7 +95,7 @@ OnboardingView::OnboardingView(ShellCommands& commands, QWidget* parent)
 QWidget* OnboardingView::header()
 {
     auto* holder = new QWidget;
-    auto* layout = column(holder, 8);
+    auto* layout = bareColumn(holder, 8);
     layout->addWidget(new TarvoMark(markSide, holder), 0, Qt::AlignHCenter);
     layout->addSpacing(6);
     m_title = inColumn(ThemedLabel::wrapped(QString(), Theme::text, Theme::font(22, QFont::DemiBold), nullptr, QStringLiteral("onboarding.title")));
@@ -116,7 +109,7 @@ QWidget* OnboardingView::addressStep()
 {
     auto* step = new QWidget;
     step->setObjectName(QStringLiteral("onboarding.addressStep"));
-    auto* layout = column(step, 8);
+    auto* layout = bareColumn(step, 8);
     auto* label = new ThemedLabel(QStringLiteral("Factory address"), Theme::textMuted, Theme::font(12, QFont::Medium));
     layout->addWidget(label);
     m_address = new QLineEdit(step);
@@ -140,7 +133,7 @@ QWidget* OnboardingView::addressStep()
 
     m_saved = new QWidget(step);
     m_saved->setObjectName(QStringLiteral("onboarding.saved"));
-    m_savedRows = column(m_saved, 6);
+    m_savedRows = bareColumn(m_saved, 6);
     m_savedRows->setContentsMargins(0, 14, 0, 0);
     m_savedParts = std::make_unique<KeyedWidgets>(*m_savedRows);
     layout->addWidget(m_saved, 0, Qt::AlignHCenter);
@@ -151,7 +144,7 @@ QWidget* OnboardingView::checkingStep()
 {
     auto* step = new QWidget;
     step->setObjectName(QStringLiteral("onboarding.checkingStep"));
-    auto* layout = column(step, 12);
+    auto* layout = bareColumn(step, 12);
     auto* row = new QWidget(step);
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
@@ -171,7 +164,7 @@ QWidget* OnboardingView::waitingStep()
 {
     auto* step = new QWidget;
     step->setObjectName(QStringLiteral("onboarding.waitingStep"));
-    auto* layout = column(step, 12);
+    auto* layout = bareColumn(step, 12);
     layout->addWidget(inColumn(ThemedLabel::wrapped(QStringLiteral("Open the sign-in page and enter this code:"), Theme::text, Theme::font(13),
                                                     nullptr, QStringLiteral("onboarding.codeHint"))),
                       0, Qt::AlignHCenter);
@@ -219,7 +212,7 @@ QWidget* OnboardingView::waitingStep()
 QWidget* OnboardingView::footer()
 {
     auto* holder = new QWidget;
-    auto* layout = column(holder, 4);
+    auto* layout = bareColumn(holder, 4);
     auto* back = named(new TextButton(QStringLiteral("Back to Workspace")), QStringLiteral("onboarding.back"));
     auto* sample = named(new TextButton(QStringLiteral("Explore the Sample Workspace")), QStringLiteral("onboarding.sample"));
     m_back = back;

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Diff/SampleDiffs.h>
@@ -33,14 +34,6 @@
 using namespace SymbolLiterals;
 
 namespace {
-
-QVBoxLayout* pageStack(QWidget* box, int spacing)
-{
-    auto* stack = new QVBoxLayout(box);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(spacing);
-    return stack;
-}
 
 // Centres a block of at most `width` in whatever width it is given.
 QWidget* pageCentred(QWidget* block, int width, QWidget* parent)
@@ -337,7 +330,7 @@ void TaskFocusView::bindTitleRow()
 QWidget* TaskFocusView::pageLayout(QWidget* content)
 {
     auto* frame = new QWidget;
-    auto* stack = pageStack(frame, 18);
+    auto* stack = bareColumn(frame, 18);
     const int side = compact() ? 24 : 40;
     stack->setContentsMargins(side, 22, side, 20);
     stack->addWidget(titleRow());
@@ -382,7 +375,7 @@ QWidget* TaskFocusView::rail()
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("taskPage.rail"));
     column->setFixedWidth(railWidth);
-    auto* stack = pageStack(column, 24);
+    auto* stack = bareColumn(column, 24);
     stack->addWidget(decisionCards(column));
     m_infoCards = new TaskInfoCards(m_state, m_taskID, column);
     stack->addWidget(m_infoCards);
@@ -409,7 +402,7 @@ QWidget* TaskFocusView::documentBody()
 {
     auto* box = growingAtItsBottom(new QWidget);
     if (compact()) {
-        auto* stack = pageStack(box, 28);
+        auto* stack = bareColumn(box, 28);
         box->setMaximumWidth(mainWidth);
         stack->addWidget(decisionCards(box));
         if (m_tab == Tab::diff) {
@@ -464,17 +457,17 @@ QWidget* TaskFocusView::documentLayout()
 {
     auto* layoutBox = new QWidget(this);
     layoutBox->setObjectName(QStringLiteral("taskPage.documentLayout"));
-    auto* outer = pageStack(layoutBox, 0);
+    auto* outer = bareColumn(layoutBox, 0);
 
     auto* content = growingAtItsBottom(new QWidget);
-    auto* stack = pageStack(content, 30);
+    auto* stack = bareColumn(content, 30);
     const int side = compact() ? 24 : 40;
     stack->setContentsMargins(side, 28, side, 32);
     m_header = new TaskPageHeader(*this, content);
     stack->addWidget(m_header);
     stack->addWidget(new StageTrack(m_state, m_taskID, content));
     auto* tabbed = growingAtItsBottom(new QWidget(content));
-    auto* tabStack = pageStack(tabbed, 24);
+    auto* tabStack = bareColumn(tabbed, 24);
     m_tabBar = new TaskPageTabBar(*this, tabbed);
     tabStack->addWidget(m_tabBar);
     tabStack->addWidget(documentBody());

@@ -4,16 +4,17 @@
 
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Risk/TaskRiskBadge.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskActionBar.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskActionsMenu.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskOrigin.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskOwnership.h>
-#include <TarvoZezuzoz/Views/Risk/TaskRiskBadge.h>
 #include <TarvoZezuzoz/Views/TaskParts/ViewerPill.h>
 
 #include <QHBoxLayout>
@@ -25,21 +26,13 @@ using namespace SymbolLiterals;
 
 namespace {
 
-QHBoxLayout* headerRow(QWidget* box, int spacing)
-{
-    auto* line = new QHBoxLayout(box);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(spacing);
-    return line;
-}
-
 } // namespace
 
 TaskPageHeaderButton::TaskPageHeaderButton(const QString& title, Symbol icon, QWidget* parent) : QAbstractButton(parent)
 {
     setText(title);
     setCursor(Qt::PointingHandCursor);
-    auto* line = headerRow(this, 5);
+    auto* line = bareRow(this, 5);
     line->setContentsMargins(sideInset, 0, sideInset, 0);
     auto* symbol = new SymbolView(icon, Theme::text, 10.5, this);
     auto* label = new ThemedLabel(title, Theme::text, Theme::font(12), this);
@@ -95,7 +88,7 @@ QWidget* TaskPageHeader::identityRow()
 {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("taskPage.identity"));
-    m_identity = headerRow(box, 8);
+    m_identity = bareRow(box, 8);
     m_id = new ThemedLabel(QString(), Theme::textMuted, Theme::monospacedFont(12.5), box);
     m_id->setObjectName(QStringLiteral("taskPage.id"));
     m_id->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -122,11 +115,11 @@ QWidget* TaskPageHeader::ownershipRow()
 {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("taskPage.ownership"));
-    auto* line = headerRow(box, 10);
+    auto* line = bareRow(box, 10);
     line->addWidget(new TaskOwnership(m_page.state(), m_page.taskID(), 20, box));
     line->addWidget(ThemedLabel::line(QStringLiteral("·"), Theme::textFaint, Theme::font(12), box));
     auto* goalBox = new QWidget(box);
-    m_goalLine = headerRow(goalBox, 5);
+    m_goalLine = bareRow(goalBox, 5);
     m_goal = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), goalBox);
     m_goal->setObjectName(QStringLiteral("taskPage.goal"));
     m_goalLine->addWidget(m_goal);

@@ -2,6 +2,7 @@
 
 #include "TaskFocusView.h"
 
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
@@ -38,14 +39,6 @@ using Section = TaskPageSection;
 
 namespace {
 
-QVBoxLayout* sectionColumn(QWidget* box, int spacing)
-{
-    auto* stack = new QVBoxLayout(box);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(spacing);
-    return stack;
-}
-
 // The card a spec sits on: rounded, filled with the card colour, bordered inside.
 class SpecCard final : public QWidget {
 public:
@@ -67,7 +60,10 @@ protected:
 } // namespace
 
 TaskPageMainColumn::TaskPageMainColumn(TaskFocusView& page, QWidget* parent)
-    : QWidget(parent), m_page(page), m_stack(sectionColumn(this, sectionSpacing)), m_sections(*m_stack)
+    : QWidget(parent)
+    , m_page(page)
+    , m_stack(bareColumn(this, sectionSpacing))
+    , m_sections(*m_stack)
 {
     setObjectName(QStringLiteral("taskPage.mainColumn"));
     // The column and the done-when box grow at their bottom as a long list's rows come: each paints
@@ -175,7 +171,7 @@ QWidget* TaskPageMainColumn::section(TaskPageSection section, const ZezuzozTask&
 QWidget* TaskPageMainColumn::banners(const ZezuzozTask&)
 {
     auto* box = new QWidget(this);
-    m_bannerParts.emplace(*sectionColumn(box, 32));
+    m_bannerParts.emplace(*bareColumn(box, 32));
     return box;
 }
 
@@ -228,7 +224,7 @@ QWidget* TaskPageMainColumn::doneWhen(const ZezuzozTask& task)
         return nullptr;
     auto* box = new QWidget(this);
     box->setAttribute(Qt::WA_StaticContents);
-    QVBoxLayout* stack = sectionColumn(box, 22);
+    QVBoxLayout* stack = bareColumn(box, 22);
     stack->addWidget(new DoneWhenSection(m_page.state(), task.id, box));
     stack->addWidget(new ChecksSection(m_page.state(), task.id, box));
     box->setProperty(anchorProperty, QString::fromUtf8(TaskPageLayout::anchor(Section::doneWhen).data()));
@@ -258,7 +254,7 @@ QWidget* TaskPageMainColumn::mockups(const ZezuzozTask& task)
     if (task.mockups.empty() && task.diagrams.empty())
         return nullptr;
     auto* box = new QWidget(this);
-    auto* stack = sectionColumn(box, 22);
+    auto* stack = bareColumn(box, 22);
     if (!task.mockups.empty()) {
         auto* view = new MockupsSection(m_page.state(), task.id, box);
         view->setProperty(anchorProperty, QString::fromUtf8(TaskPageLayout::anchor(Section::mockups).data()));
@@ -294,7 +290,7 @@ QWidget* TaskPageMainColumn::briefBody(const ZezuzozTask& task)
     if (!isSpec)
         return preview;
     auto* card = new SpecCard;
-    auto* stack = sectionColumn(card, 0);
+    auto* stack = bareColumn(card, 0);
     stack->setContentsMargins(18, 18, 18, 18);
     stack->addWidget(preview);
     return card;

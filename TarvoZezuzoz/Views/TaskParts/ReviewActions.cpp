@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Views/TaskParts/ReviewActions.h>
 
 #include <TarvoZezuzoz/Components/Buttons.h>
@@ -40,22 +41,6 @@ QString gateText(const std::string& text)
 Symbol gateSymbolNamed(const std::string& name)
 {
     return Icons::find(name).value_or(Icons::symbols.front());
-}
-
-QVBoxLayout* gateColumn(QWidget* owner, int spacing)
-{
-    auto* layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
-QHBoxLayout* gateLine(QWidget* owner, int spacing)
-{
-    auto* layout = new QHBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
 }
 
 // A rounded fill of the merged colour behind the merging banner.
@@ -122,7 +107,10 @@ RequestChangesButton* gateRequestChanges(bool enabled, QWidget* parent)
 } // namespace
 
 ReviewActions::ReviewActions(AppState& state, std::string taskID, QWidget* parent)
-    : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_column(gateColumn(this, 0))
+    : QWidget(parent)
+    , m_state(state)
+    , m_taskID(std::move(taskID))
+    , m_column(bareColumn(this, 0))
 {
     setObjectName(QStringLiteral("reviewActions"));
     for (const auto signal : {&AppState::tasksChanged, &AppState::inFlightChanged, &AppState::autoMergeChanged,
@@ -188,7 +176,7 @@ void ReviewActions::rebuild(const MergeGateContext& context)
 {
     delete m_content;
     m_content = new QWidget(this);
-    auto* layout = gateColumn(m_content, actionsColumnSpacing);
+    auto* layout = bareColumn(m_content, actionsColumnSpacing);
     layout->addWidget(gateBlock(context));
     if (showsSignOffs(context))
         layout->addWidget(signOffBlock(context));
@@ -206,7 +194,7 @@ QWidget* ReviewActions::gateBlock(const MergeGateContext& context)
 {
     auto* block = new QWidget(m_content);
     block->setObjectName(QStringLiteral("gate.block"));
-    auto* layout = gateColumn(block, actionsGateSpacing);
+    auto* layout = bareColumn(block, actionsGateSpacing);
     for (const GateRow& gateRow : gateRows(context))
         layout->addWidget(new GateRowView(gateRow, block));
     layout->addWidget(mergeRowView(context));
@@ -223,7 +211,7 @@ QWidget* ReviewActions::mergeRowView(const MergeGateContext& context)
     }
     auto* view = new QWidget(m_content);
     view->setObjectName(QStringLiteral("gate.row.Merge"));
-    auto* layout = gateLine(view, actionsGateSpacing);
+    auto* layout = bareRow(view, actionsGateSpacing);
     const QFont font = Theme::font(actionsFontSize);
     layout->addWidget(new SymbolView(gateSymbolNamed("exclamationmark.circle.fill"), Theme::State::awaitingApproval, 11.5, view));
     layout->addWidget(new ThemedLabel(QStringLiteral("Merge"), Theme::text, font, view));
@@ -250,7 +238,7 @@ QWidget* ReviewActions::signOffBlock(const MergeGateContext& context)
 {
     auto* block = new QWidget(m_content);
     block->setObjectName(QStringLiteral("gate.signOffs"));
-    auto* layout = gateColumn(block, actionsSignOffSpacing);
+    auto* layout = bareColumn(block, actionsSignOffSpacing);
     for (const Agent& person : context.task.reviews) {
         auto* row = new SignOffRow(person, QStringLiteral("approved the changes"), context.me, block);
         row->setObjectName(QStringLiteral("gate.signOff"));
@@ -294,7 +282,7 @@ QWidget* ReviewActions::mergingBanner(const MergeGateContext& context)
     auto* banner = new MergingBanner(m_content);
     banner->setObjectName(QStringLiteral("gate.merging"));
     banner->setFixedHeight(mergingBannerHeight);
-    auto* layout = gateLine(banner, 8);
+    auto* layout = bareRow(banner, 8);
     const int number = context.task.pr ? context.task.pr->number : 0;
     auto* text = new ThemedLabel(QStringLiteral("Zezuzoz is merging #%1…").arg(number), Theme::State::merged,
                                  Theme::font(12.5, QFont::Medium), banner);
@@ -310,7 +298,7 @@ QWidget* ReviewActions::mergeFailedBlock(const MergeGateContext& context)
 {
     auto* block = new QWidget(m_content);
     block->setObjectName(QStringLiteral("gate.mergeFailed"));
-    auto* layout = gateColumn(block, actionsColumnSpacing);
+    auto* layout = bareColumn(block, actionsColumnSpacing);
     auto* explanationRow = new QHBoxLayout;
     explanationRow->setSpacing(6);
     explanationRow->addWidget(new SymbolView("arrow.triangle.merge"_symbol, Theme::State::cancelled, actionsFontSize, block),
@@ -337,7 +325,7 @@ QWidget* ReviewActions::decisionBlock(const MergeGateContext& context)
 {
     auto* block = new QWidget(m_content);
     block->setObjectName(QStringLiteral("gate.decision"));
-    auto* layout = gateColumn(block, actionsColumnSpacing);
+    auto* layout = bareColumn(block, actionsColumnSpacing);
     const PrimaryButtonForm form = primaryButton(context);
     PrimaryButton* primary = gatePrimaryButton(form, block);
     connect(primary, &QAbstractButton::clicked, this, [this, kind = form.kind] {
@@ -355,7 +343,7 @@ QWidget* ReviewActions::decisionBlock(const MergeGateContext& context)
         again->setEnabled(requestReviewEnabled(context));
         again->setToolTip(QStringLiteral("Run the review agent again, looking first at what you ask"));
         connect(again, &QAbstractButton::clicked, this, &ReviewActions::openRequestReview);
-        auto* againRow = gateLine(nullptr, actionsButtonSpacing);
+        auto* againRow = bareRow(nullptr, actionsButtonSpacing);
         againRow->addWidget(again);
         againRow->addStretch(1);
         layout->addLayout(againRow);

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 
 #include <TarvoZezuzoz/Components/SectionLabel.h>
@@ -21,20 +22,12 @@ constexpr int foldChevronBox = 12;
 constexpr int foldHeaderSpacing = 8;
 constexpr double foldSummarySize = 12.5;
 
-QVBoxLayout* taskSectionColumn(QWidget* section, int spacing)
-{
-    auto* column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    return column;
-}
-
 } // namespace
 
 TaskSection::TaskSection(const QString& title, QWidget* content, QWidget* parent)
     : QWidget(parent), m_title(title), m_caption(new SectionLabel(title, this)), m_content(content)
 {
-    QVBoxLayout* column = taskSectionColumn(this, spacing);
+    QVBoxLayout* column = bareColumn(this, spacing);
     column->addWidget(m_caption, 0, Qt::AlignLeft);
     if (m_content)
         column->addWidget(m_content);
@@ -92,7 +85,7 @@ FoldableSection::FoldableSection(const QString& title, const QString& summary, b
     : QWidget(parent), m_title(title), m_summaryText(summary), m_folded(folded),
       m_header(new FoldableSectionHeader(title, summary, this)), m_content(content)
 {
-    QVBoxLayout* column = taskSectionColumn(this, spacing);
+    QVBoxLayout* column = bareColumn(this, spacing);
     column->addWidget(m_header);
     if (!m_content)
         m_content = new QWidget(this);

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/FindingRow.h>
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -16,20 +17,20 @@ FindingRow::FindingRow(const ReviewFinding& finding, QWidget* parent) : QWidget(
 {
     setObjectName(QStringLiteral("findingRow"));
     const ReviewRules::FindingLook look = ReviewRules::findingLook(finding);
-    QBoxLayout* parts = row(this, 10);
+    QBoxLayout* parts = bareRow(this, 10);
     auto* severity = ThemedLabel::line(qt(look.severity), tone(look.severityTone), Theme::font(10.5, QFont::DemiBold), this);
     severity->setFixedWidth(50);
     parts->addWidget(severity, 0, Qt::AlignTop);
 
     auto* body = new QWidget(this);
-    QBoxLayout* stack = column(body, 3);
+    QBoxLayout* stack = bareColumn(body, 3);
     QFont textFont = Theme::font(12.5);
     textFont.setStrikeOut(look.fixed);
     auto* text = ThemedLabel::filling(qt(finding.text), look.fixed ? Theme::textMuted : Theme::text, textFont, body);
     text->setObjectName(QStringLiteral("findingRow.text"));
     stack->addWidget(text);
     auto* meta = new QWidget(body);
-    QBoxLayout* metaRow = row(meta, 8);
+    QBoxLayout* metaRow = bareRow(meta, 8);
     metaRow->addWidget(ThemedLabel::line(qt(ReviewRules::kindText(finding.kind)), Theme::textFaint, Theme::font(11), meta));
     if (finding.file) {
         auto* file = ThemedLabel::line(qt(*finding.file), Theme::textFaint, Theme::monospacedFont(11), meta);
@@ -44,7 +45,7 @@ FindingRow::FindingRow(const ReviewFinding& finding, QWidget* parent) : QWidget(
 
     auto* status = new QWidget(this);
     status->setObjectName(QStringLiteral("findingRow.status"));
-    QBoxLayout* statusRow = row(status, 3);
+    QBoxLayout* statusRow = bareRow(status, 3);
     if (look.fixed)
         statusRow->addWidget(new SymbolView("checkmark"_symbol, Theme::State::merged, 10, status));
     auto* statusText = ThemedLabel::line(qt(look.status), tone(look.statusTone), Theme::font(11, QFont::Medium), status, QStringLiteral("findingRow.statusText"));

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>
 
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -41,22 +42,6 @@ Symbol symbol(std::string_view name)
 QString qt(const std::string& text)
 {
     return QString::fromStdString(text);
-}
-
-QBoxLayout* row(QWidget* box, int spacing)
-{
-    auto* layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
-QBoxLayout* column(QWidget* box, int spacing)
-{
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
 }
 
 CapsuleStyle pillStyle(const ReviewRules::Look& look, double height, double padding)

@@ -27,9 +27,6 @@ ThemeColor faded(ThemeColor color, double opacity);
 // A symbol of the icon map by name; a name it lacks draws the question symbol.
 Symbol symbol(std::string_view name);
 QString qt(const std::string& text);
-// A row or column layout on `box` with no margins.
-QBoxLayout* row(QWidget* box, int spacing);
-QBoxLayout* column(QWidget* box, int spacing);
 
 CapsuleStyle pillStyle(const ReviewRules::Look& look, double height, double padding);
 

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/RoundTrack.h>
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -16,10 +17,10 @@ QWidget* roundSlotView(const ReviewRules::RoundSlot& slot, QWidget* parent)
 {
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("roundSlot.%1").arg(slot.number));
-    QBoxLayout* stack = column(box, 5);
+    QBoxLayout* stack = bareColumn(box, 5);
     stack->addWidget(new CapsuleBar(1, slot.hasRound ? tone(slot.bar) : Theme::fill, std::nullopt, 4, 0, box));
     auto* labels = new QWidget(box);
-    QBoxLayout* labelRow = row(labels, 4);
+    QBoxLayout* labelRow = bareRow(labels, 4);
     labelRow->addWidget(ThemedLabel::line(QStringLiteral("R%1").arg(slot.number), slot.hasRound ? Theme::text : Theme::textFaint,
                              Theme::monospacedFont(11, QFont::DemiBold), labels));
     if (slot.hasRound) {
@@ -43,7 +44,7 @@ QWidget* roundSlotView(const ReviewRules::RoundSlot& slot, QWidget* parent)
 RoundTrack::RoundTrack(const AutoReview& review, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("roundTrack"));
-    QBoxLayout* track = row(this, 6);
+    QBoxLayout* track = bareRow(this, 6);
     for (const ReviewRules::RoundSlot& slot : ReviewRules::roundSlots(review))
         track->addWidget(roundSlotView(slot, this), 1, Qt::AlignTop);
 }

@@ -14,12 +14,17 @@
 #include <boost/json/serialize.hpp>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
+#include <set>
 #include <sstream>
+#include <string>
 #include <cstdio>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -634,6 +639,45 @@ std::optional<pid_t> control_client(const fs::path& socket) {
     return std::nullopt;
 }
 
+// The process's TCP connections as the kernel holds them, one line each: what it wrote that its peer has
+// not taken yet, and what came in that it has not read. A flood held back behind a slow reader waits there
+// before the runner's own backlog fills, so these tell how far a pile-up got.
+std::string tcp_queues(pid_t pid) {
+    std::set<std::string> sockets;
+    std::error_code error;
+    for (fs::directory_iterator fd("/proc/" + std::to_string(pid) + "/fd", error), end; !error && fd != end;
+         fd.increment(error)) {
+        const std::string target = fs::read_symlink(fd->path(), error).string();
+        if (target.starts_with("socket:[")) sockets.insert(target.substr(8, target.size() - 9));
+    }
+    std::string found;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::istringstream rows(runner_test::read_file(table));
+        for (std::string row; std::getline(rows, row);) {
+            std::istringstream words(row);
+            const std::vector<std::string> field{std::istream_iterator<std::string>(words), {}};
+            // sl, local, remote, state, tx_queue:rx_queue, tr:when, retransmits, uid, timeout, inode
+            if (field.size() < 10 || !sockets.contains(field[9])) continue;
+            const auto colon = field[4].find(':');
+            found += "\n  " + field[1] + " to " + field[2] + ": " +
+                     std::to_string(std::stoul(field[4].substr(0, colon), nullptr, 16)) + " bytes unsent or unacknowledged, " +
+                     std::to_string(std::stoul(field[4].substr(colon + 1), nullptr, 16)) + " unread";
+        }
+    }
+    return found.empty() ? " none" : found;
+}
+
+// Each process whose arguments name the socket (the server and its clients), with those arguments.
+std::string processes_on(const fs::path& socket) {
+    std::string found;
+    for (const pid_t pid : runner_test::processes_naming(socket)) {
+        std::string arguments = proc_files::read(pid, "cmdline").value_or("");
+        std::ranges::replace(arguments, '\0', ' ');
+        found += "\n  " + std::to_string(pid) + ": " + arguments;
+    }
+    return found.empty() ? " none" : found;
+}
+
 // An agent that floods its terminal while the factory reads slowly, so that its output piles up unread in
 // the session's control client.
 class Flooding : public EndToEnd {
@@ -661,7 +705,11 @@ protected:
         };
         EXPECT_TRUE(runner_test::eventually_seen("the agent's output to pile up in its control client", unread,
                                                  [&](int bytes) { return bytes >= piled_up; }))
-            << runner_test::read_file(log_file());
+            << "\nthe runner's connections (hex addresses):" << tcp_queues(runner->pid())
+            << "\nthe processes on the tmux socket:" << processes_on(tmux_socket()) << "\nits panes:\n"
+            << runner_test::tmux_on(runner_test::tmux_program(), tmux_socket(),
+                                    {"list-panes", "-a", "-F", "#{session_name} pid #{pane_pid} runs #{pane_current_command}"})
+            << "\nthe runner's log:\n" << runner_test::read_file(log_file());
         return id;
     }
 };

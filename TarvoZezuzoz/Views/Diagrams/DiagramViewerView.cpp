@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +22,8 @@
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <algorithm>
 
 using namespace SymbolLiterals;
 
@@ -32,6 +35,25 @@ constexpr ThemeColor viewerHint{Rgba::white(0.55), Rgba::white(0.55)};
 constexpr double viewerBackdrop = 0.44;
 constexpr int viewerHeaderHeight = 28;
 constexpr int viewerSpacing = 12;
+// How often a picture of the page is taken while the engine's frame with the diagram is awaited, and
+// how long it is awaited before the page counts as drawn however it looks (a diagram of nothing).
+constexpr int viewerLookAgain = 50;
+constexpr qint64 viewerLookLimit = 15000;
+
+// Whether a picture shows anything but the empty page: one colour all over.
+bool showsSomething(const QImage& picture)
+{
+    const QImage plain = picture.convertToFormat(QImage::Format_RGB32);
+    if (plain.isNull())
+        return false;
+    const QRgb empty = plain.pixel(0, 0);
+    for (int y = 0; y < plain.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(plain.constScanLine(y));
+        if (std::any_of(line, line + plain.width(), [empty](QRgb pixel) { return pixel != empty; }))
+            return true;
+    }
+    return false;
+}
 
 // The page on the text background, in a rounded frame that casts a shadow.
 class DiagramViewerPage final : public QWidget {
@@ -73,10 +95,16 @@ DiagramViewerView::DiagramViewerView(AppState& state, const std::string& html, c
     m_page = makeDiagramSandbox(m_frame);
     m_page->setObjectName(QStringLiteral("diagramViewer.page"));
     pageLayout->addWidget(m_page);
-    connect(m_page->view().page(), &QWebEnginePage::titleChanged, this,
-            [this](const QString& title) { m_drawn = m_drawn || DiagramPage::saysDrawn(title); });
+    m_look.setSingleShot(true);
+    m_look.setInterval(viewerLookAgain);
+    connect(&m_look, &QTimer::timeout, this, &DiagramViewerView::lookForThePicture);
+    connect(m_page->view().page(), &QWebEnginePage::titleChanged, this, [this](const QString& title) {
+        if (DiagramPage::saysDrawn(title))
+            pageSaysDrawn();
+    });
     connect(m_page, &SandboxedPage::loadFinished, this, [this, script = DiagramPage::saysWhenDrawn(QString::fromStdString(html))](bool ok) {
-        m_drawn = m_drawn || !ok || !script;
+        if (!ok || !script)
+            pageSaysDrawn();
     });
     m_page->setHtml(QString::fromStdString(html));
     auto* find = new QAction(this);
@@ -111,6 +139,24 @@ QWidget* DiagramViewerView::header(const std::string& caption)
     connect(close, &QAbstractButton::clicked, this, [this] { m_state.closeLightbox(); });
     row->addWidget(close);
     return bar;
+}
+
+void DiagramViewerView::pageSaysDrawn()
+{
+    if (m_said.isValid())
+        return;
+    m_said.start();
+    lookForThePicture();
+}
+
+// The page says it is drawn once its script has run, but the engine hands the frame that shows it to
+// the widget later, on a loaded machine much later: the diagram is drawn once a picture of the page,
+// taken as any picture of the window is, shows it.
+void DiagramViewerView::lookForThePicture()
+{
+    m_drawn = showsSomething(m_page->grab().toImage()) || m_said.hasExpired(viewerLookLimit);
+    if (!m_drawn)
+        m_look.start();
 }
 
 void DiagramViewerView::openSearch()

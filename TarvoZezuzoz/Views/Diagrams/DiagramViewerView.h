@@ -6,7 +6,9 @@
 // the search to start with. A click on the dimmed backdrop, the close button or Escape closes it; a
 // click inside the page does not.
 
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <string>
@@ -25,8 +27,8 @@ public:
     SandboxedPage& page() const { return *m_page; }
     // Opens the page's search box and puts the typing there.
     void openSearch();
-    // Whether the page has put its diagram on screen, or shows why it cannot: a picture taken before
-    // shows an empty frame.
+    // Whether a picture of the page shows its diagram, or why it cannot be drawn: a picture taken
+    // before shows an empty frame.
     bool drawn() const { return m_drawn; }
 
     QSize sizeHint() const override;
@@ -39,10 +41,15 @@ protected:
 
 private:
     QWidget* header(const std::string& caption);
+    void pageSaysDrawn();
+    void lookForThePicture();
 
     AppState& m_state;
     QWidget* m_header = nullptr;
     QWidget* m_frame = nullptr;
     SandboxedPage* m_page = nullptr;
     bool m_drawn = false;
+    // Since the page said it is drawn; the engine's frame that shows it can come later.
+    QElapsedTimer m_said;
+    QTimer m_look;
 };

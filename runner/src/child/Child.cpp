@@ -197,38 +197,45 @@ void Child::reap_blocking() {
     if (done == m_pid && WIFSIGNALED(status)) m_signal = WTERMSIG(status);
 }
 
-asio::awaitable<std::string> read_all(asio::posix::stream_descriptor& pipe) {
+asio::awaitable<std::string> read_all(asio::posix::stream_descriptor& pipe, std::size_t most) {
     std::string text;
     if (!pipe.is_open()) co_return text;
     char buffer[8192];
-    for (;;) {
-        const auto [error, got] = co_await pipe.async_read_some(asio::buffer(buffer), asio::as_tuple(asio::use_awaitable));
+    while (text.size() < most) {
+        const auto room = std::min(sizeof buffer, most - text.size());
+        const auto [error, got] =
+            co_await pipe.async_read_some(asio::buffer(buffer, room), asio::as_tuple(asio::use_awaitable));
         text.append(buffer, got);
         if (error) co_return text;
     }
+    co_return text;
 }
 
 namespace {
 
-asio::awaitable<Finished> finish(Child& child) {
+asio::awaitable<Finished> finish(Child& child, std::size_t most) {
     Finished finished;
-    std::tie(finished.out, finished.err) = co_await (read_all(child.output()) && read_all(child.errors()));
+    std::tie(finished.out, finished.err) = co_await (read_all(child.output(), most) && read_all(child.errors(), most));
     finished.status = co_await child.wait();
     co_return finished;
 }
 
-}  // namespace
-
-asio::awaitable<Ran> run_within(Spec spec, std::chrono::steady_clock::duration limit) {
+asio::awaitable<Ran> run_keeping(Spec spec, std::chrono::steady_clock::duration limit, std::size_t most) {
     const auto executor = co_await asio::this_coro::executor;
     auto started = Child::start(executor, spec);
     if (!started) co_return Ran{};
     Child& child = *started;
     asio::steady_timer timer(executor, limit);
-    auto raced = co_await (finish(child) || timer.async_wait(asio::as_tuple(asio::use_awaitable)));
+    auto raced = co_await (finish(child, most) || timer.async_wait(asio::as_tuple(asio::use_awaitable)));
     if (raced.index() == 0) co_return Ran{std::get<0>(std::move(raced)), false};
     child.kill();
     co_return Ran{std::nullopt, true};
+}
+
+}  // namespace
+
+asio::awaitable<Ran> run_within(Spec spec, std::chrono::steady_clock::duration limit) {
+    co_return co_await run_keeping(std::move(spec), limit, std::string::npos);
 }
 
 namespace {
@@ -265,7 +272,7 @@ asio::awaitable<Ran> probe(Spec spec, std::chrono::steady_clock::duration limit)
     }
     spec.input = false;
     spec.own_session = true;
-    co_return co_await run_within(std::move(spec), limit);
+    co_return co_await run_keeping(std::move(spec), limit, kProbeAnswerBytes);
 }
 
 asio::awaitable<std::optional<Finished>> run(Spec spec, std::chrono::steady_clock::duration limit) {

@@ -9,6 +9,7 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -80,8 +81,10 @@ private:
     boost::asio::posix::stream_descriptor m_exited;
 };
 
-// Reads a pipe to its end; a read error ends the reading with what was read.
-boost::asio::awaitable<std::string> read_all(boost::asio::posix::stream_descriptor& pipe);
+// Reads a pipe to its end, or until `most` bytes came: a program that writes more then waits on its full
+// pipe. A read error ends the reading with what was read.
+boost::asio::awaitable<std::string> read_all(boost::asio::posix::stream_descriptor& pipe,
+                                             std::size_t most = std::string::npos);
 
 // How a program run under a limit went: what it finished with, nothing when it could not start or ran
 // past the limit, and whether it did (it was then killed).
@@ -92,10 +95,15 @@ struct Ran {
 
 // Starts the program, reads both outputs to their ends and waits for it, within `limit` from the start.
 boost::asio::awaitable<Ran> run_within(Spec spec, std::chrono::steady_clock::duration limit);
+// The most of each output a probe keeps: an answer is a few lines, and a program that writes on and on
+// (a stand-in that floods, a wrong program on PATH) must not fill the runner's memory nor busy it reading.
+inline constexpr std::size_t kProbeAnswerBytes = 65536;
+
 // A question put to an outside program (an agent's version, its sign-in), run as `run_within` runs it, in a
 // session of its own whose process group the limit ends whole, with no input, and, when it is given no folder,
 // in a private empty one removed after it: a program that does more than answer can neither write in the
-// runner's folder nor wait on its input nor outlive the question.
+// runner's folder nor wait on its input nor outlive the question. One that writes more than
+// kProbeAnswerBytes on an output waits on it until the limit ends it, and so gives no answer.
 boost::asio::awaitable<Ran> probe(Spec spec, std::chrono::steady_clock::duration limit);
 // The same, when it does not matter why nothing came.
 boost::asio::awaitable<std::optional<Finished>> run(Spec spec, std::chrono::steady_clock::duration limit);

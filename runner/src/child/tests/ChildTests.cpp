@@ -64,6 +64,18 @@ TEST_F(ChildTest, AProgramPastItsLimitIsKilledWithItsGroup) {
     EXPECT_TRUE(runner_test::eventually("the grandchild to end with its group", [&] { return !alive(grandchild); }));
 }
 
+// A probe keeps no more of an output than an answer takes: a program that writes more waits on its full
+// pipe, where it would otherwise have finished, and the limit ends it without an answer.
+TEST_F(ChildTest, AProbeThatWritesMoreThanAnAnswerIsEndedAtItsLimit) {
+    const auto done = root / "written";
+    child::Spec spec;
+    spec.argv = {"/bin/sh", "-c", "head -c 10000000 /dev/zero && touch '" + done.string() + "'"};
+    const auto ran = run_async(child::probe(spec, std::chrono::seconds(3)));
+    EXPECT_TRUE(ran.late);
+    EXPECT_FALSE(ran.finished);
+    EXPECT_FALSE(std::filesystem::exists(done)) << "the program wrote all it had";
+}
+
 TEST_F(ChildTest, InputGoesThroughItsPipe) {
     auto work = []() -> asio::awaitable<std::string> {
         child::Spec spec;

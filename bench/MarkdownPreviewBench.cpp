@@ -198,8 +198,10 @@ void previewFirstScreen(benchmark::State& state)
 }
 BENCHMARK(previewFirstScreen)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// Until the end is painted, opened and taken there at once.
-void previewComplete(benchmark::State& state)
+// The text opened, then taken on by `onward` (to its end, or until every stretch is laid out), timed on
+// this thread's clock; `counted` reads what the shown preview says after each run.
+template <class Onward, class Counted>
+void timeOpened(benchmark::State& state, Onward onward, Counted counted, const char* ratio)
 {
     const QString text = QString::fromStdString(generatedText());
     double total = 0;
@@ -207,31 +209,29 @@ void previewComplete(benchmark::State& state)
         ShownPreview shown;
         const double start = bench::threadSeconds();
         shown.showFirstScreen(text);
-        shown.scrollToEnd();
+        onward(shown);
         const double spent = bench::threadSeconds() - start;
         total += spent;
         state.SetIterationTime(spent);
-        state.counters["end_on_screen"] = shown.endOnScreen() ? 1 : 0;
+        counted(shown);
     }
-    reportAgainstCmark(state, total / static_cast<double>(state.iterations()), "complete_vs_cmark");
+    reportAgainstCmark(state, total / static_cast<double>(state.iterations()), ratio);
+}
+
+// Until the end is painted, opened and taken there at once.
+void previewComplete(benchmark::State& state)
+{
+    timeOpened(
+        state, [](ShownPreview& shown) { shown.scrollToEnd(); },
+        [&](ShownPreview& shown) { state.counters["end_on_screen"] = shown.endOnScreen() ? 1 : 0; }, "complete_vs_cmark");
 }
 BENCHMARK(previewComplete)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // Until the idle slices have laid out every stretch, the first screen included.
 void previewIdleLayout(benchmark::State& state)
 {
-    const QString text = QString::fromStdString(generatedText());
-    double total = 0;
-    for (auto _ : state) {
-        ShownPreview shown;
-        const double start = bench::threadSeconds();
-        shown.showFirstScreen(text);
-        shown.completeLayout();
-        const double spent = bench::threadSeconds() - start;
-        total += spent;
-        state.SetIterationTime(spent);
-    }
-    reportAgainstCmark(state, total / static_cast<double>(state.iterations()), "idle_layout_vs_cmark");
+    timeOpened(
+        state, [](ShownPreview& shown) { shown.completeLayout(); }, [](ShownPreview&) {}, "idle_layout_vs_cmark");
 }
 BENCHMARK(previewIdleLayout)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -48,6 +48,13 @@ std::optional<ports::Port> listed(const ports::Report& report, std::uint16_t num
 
 class Watcher : public runner_test::TmuxServer {
 protected:
+    // The processes a round finds holding listening sockets, one per socket in the round's order.
+    static std::vector<std::uint32_t> holders_of(ports::proc::Seen& seen, const ports::proc::Source& source) {
+        std::vector<std::uint32_t> pids;
+        for (const auto& listener : ports::proc::listening(seen, source)) pids.push_back(listener.pid);
+        return pids;
+    }
+
     void SetUp() override {
         TmuxServer::SetUp();
         table.emplace(runner_test::without_tmux(io.get_executor()));
@@ -130,11 +137,7 @@ TEST_F(Watcher, UnchangedSocketsWithLiveHoldersReadNoProcess) {
     proc.listening(8080, own, 71);
     const ports::proc::Source source{root / "proc", own};
     ports::proc::Seen seen;
-    const auto holders = [&] {
-        std::vector<std::uint32_t> pids;
-        for (const auto& listener : ports::proc::listening(seen, source)) pids.push_back(listener.pid);
-        return pids;
-    };
+    const auto holders = [&] { return holders_of(seen, source); };
     EXPECT_EQ(holders(), std::vector<std::uint32_t>{301});
     proc.process(302, 301, own, "worker", "/home/me/app", {71});
     EXPECT_EQ(holders(), std::vector<std::uint32_t>{301});
@@ -161,11 +164,7 @@ TEST_F(Watcher, ANewSocketOfAKnownProcessIsLookedForFromTheLatest) {
     proc.listening(8080, own, 71);
     const ports::proc::Source source{root / "proc", own};
     ports::proc::Seen seen;
-    const auto holders = [&] {
-        std::vector<std::uint32_t> pids;
-        for (const auto& listener : ports::proc::listening(seen, source)) pids.push_back(listener.pid);
-        return pids;
-    };
+    const auto holders = [&] { return holders_of(seen, source); };
     EXPECT_EQ(holders(), std::vector<std::uint32_t>{301});
     std::filesystem::remove(root / "proc" / "301" / "fd" / "3");
     std::filesystem::create_symlink("socket:[72]", root / "proc" / "302" / "fd" / "3");

@@ -33,13 +33,13 @@ bool worksOn(const Wire::Task& task, const Wire::Member& me)
     return task.owner == me.login || std::find(task.reviews.begin(), task.reviews.end(), me.login) != task.reviews.end();
 }
 
-bool isFollowing(const Wire::Goal& goal, const FeedState& feed, const std::map<std::string, bool>& chosen,
-                 const std::optional<Wire::Member>& me)
+std::set<std::string, std::less<>> goalsWorkedIn(const FeedState& feed, const Wire::Member& me)
 {
-    if (const std::optional<bool> known = withoutTasks(goal, chosen, me))
-        return *known;
-    return std::any_of(feed.tasks().begin(), feed.tasks().end(),
-                       [&](const Wire::Task& task) { return task.goal == goal.id && worksOn(task, *me); });
+    std::set<std::string, std::less<>> workedIn;
+    for (const Wire::Task& task : feed.tasks())
+        if (worksOn(task, me))
+            workedIn.insert(task.goal);
+    return workedIn;
 }
 
 std::set<std::string> followedIDs(const FeedState& feed, const std::map<std::string, bool>& chosen,
@@ -57,10 +57,7 @@ std::set<std::string> followedIDs(const FeedState& feed, const std::map<std::str
     }
     if (byTasks.empty())
         return followed;
-    std::set<std::string_view> workedIn;
-    for (const Wire::Task& task : feed.tasks())
-        if (worksOn(task, *me))
-            workedIn.insert(task.goal);
+    const auto workedIn = goalsWorkedIn(feed, *me);
     for (const Wire::Goal* goal : byTasks)
         if (workedIn.contains(goal->id))
             followed.insert(goal->id);

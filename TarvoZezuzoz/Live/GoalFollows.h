@@ -5,6 +5,7 @@
 
 #include <TarvoKit/Wire/Forward.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -20,8 +21,8 @@ std::optional<bool> withoutTasks(const Wire::Goal& goal, const std::map<std::str
                                  const std::optional<Wire::Member>& me);
 // Whether the person owns or reviews the task.
 bool worksOn(const Wire::Task& task, const Wire::Member& me);
-bool isFollowing(const Wire::Goal& goal, const FeedState& feed, const std::map<std::string, bool>& chosen,
-                 const std::optional<Wire::Member>& me);
+// The goals in which the person owns or reviews a task, in one pass over the feed's tasks.
+std::set<std::string, std::less<>> goalsWorkedIn(const FeedState& feed, const Wire::Member& me);
 // The ids of the feed's goals followed, in one pass over its tasks.
 std::set<std::string> followedIDs(const FeedState& feed, const std::map<std::string, bool>& chosen,
                                   const std::optional<Wire::Member>& me);

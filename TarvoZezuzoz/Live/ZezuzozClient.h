@@ -560,6 +560,13 @@ private:
     std::vector<Wire::Memory> m_memories;
     std::map<std::string, Wire::Draft> m_drafts;
     std::map<std::string, bool> m_localFollows;
+    // The goals the signed-in person owns or reviews a task in, kept until the feed changes: a list of
+    // goals asks for each, and finding them scans every task.
+    struct WorkedIn {
+        std::string login;
+        std::set<std::string, std::less<>> goals;
+    };
+    mutable std::optional<WorkedIn> m_workedIn;
     std::set<std::string> m_deletedRecurring;
     SettingsRules::PolicyEditing m_policyEditing;
     std::optional<Wire::QuietHours> m_quietHours;

@@ -85,6 +85,7 @@ LiveSocketDriver::Listener::Preparation ZezuzozClient::preparation()
 // pays for neither.
 FeedChange ZezuzozClient::applyToFeed(Wire::ServerToClient&& message)
 {
+    m_workedIn.reset();
     auto* snapshot = std::get_if<Wire::ServerToClientSnapshot>(&message.value());
     if (!snapshot || !m_preparedTasks || !m_preparedTasks->feedTasks)
         return m_feed.apply(std::move(message));

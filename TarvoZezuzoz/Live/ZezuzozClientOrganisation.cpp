@@ -35,7 +35,12 @@ std::uint64_t millisecondsOf(const QDateTime& time)
 
 bool ZezuzozClient::isFollowing(const Wire::Goal& goal) const
 {
-    return GoalFollows::isFollowing(goal, m_feed, follows(), me());
+    const std::optional<Wire::Member>& person = me();
+    if (const std::optional<bool> known = GoalFollows::withoutTasks(goal, follows(), person))
+        return *known;
+    if (!m_workedIn || m_workedIn->login != person->login)
+        m_workedIn = WorkedIn{person->login, GoalFollows::goalsWorkedIn(m_feed, *person)};
+    return m_workedIn->goals.contains(goal.id);
 }
 
 std::vector<std::string> ZezuzozClient::teams() const

@@ -142,6 +142,7 @@ void ZezuzozClient::resetFactoryState()
         m_timers->stop("answering." + id);
 
     m_feed = FeedState();
+    m_workedIn.reset();
     m_signedInMember.reset();
     m_optimistic.clear();
     m_localFollows.clear();

@@ -36,6 +36,25 @@ Wire::Presence presence(std::string login, std::optional<std::string> viewing, b
 }
 
 // The view models stay one per task, in the feed's order, through every kind of task change.
+// A goal followed through the person's own tasks follows each change of those tasks, however often it
+// was asked before: a list of goals asks for every goal, and the answer is kept between the changes.
+TEST_F(ClientViewModels, AGoalFollowedThroughItsTasksFollowsEachChangeOfThem)
+{
+    FakeSocket socket = goLive();
+    const auto following = [&](const std::string& id) { return client().isFollowing(*client().goal(id)); };
+    EXPECT_FALSE(following("g1"));
+    EXPECT_FALSE(following("g2"));
+    Wire::Task owned = task("t1");
+    owned.owner = "tester";
+    deliver(socket, Wire::ServerToClientTaskUpdated{owned}, [&] { return following("g1"); });
+    EXPECT_FALSE(following("g2"));
+    Wire::Task reviewed = task("t2", "g2");
+    reviewed.reviews = {"tester"};
+    deliver(socket, Wire::ServerToClientTaskUpdated{reviewed}, [&] { return following("g2"); });
+    deliver(socket, Wire::ServerToClientTaskRemoved{"t1"}, [&] { return !following("g1"); });
+    EXPECT_TRUE(following("g2"));
+}
+
 TEST_F(ClientViewModels, FollowTheFeedsTasksInOrder)
 {
     FakeSocket socket = goLive();

@@ -16,6 +16,7 @@
 #include "proof/Origin.h"
 #include "repos/Report.h"
 #include "runtime/Blocking.h"
+#include "runtime/ConnectionThread.h"
 #include "service/Service.h"
 #include "sessions/Sessions.h"
 #include "tmux/Tmux.h"
@@ -23,10 +24,10 @@
 #include "update/Restart.h"
 #include "worktrees/Programs.h"
 
+#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/signal_set.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <csignal>
@@ -181,8 +182,9 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     }
 
     const auto executor = co_await asio::this_coro::executor;
-    const auto strand = asio::make_strand(executor);
-    const auto outbox = std::make_shared<connection::Outbox>(strand, dispatch::delivery());
+    // The connection and its outbound channel's doorbell: a thread of their own, off the runtime's pool.
+    const asio::any_io_executor connection_executor = runtime::connection_thread().get_executor();
+    const auto outbox = std::make_shared<connection::Outbox>(connection_executor, dispatch::delivery());
     // What the previous run wrote without the factory confirming it goes first, after the first hello.
     const auto kept_results = *dir / ("runner-" + args.tmux_socket + ".results");
     auto kept = connection::take_kept_results(kept_results);
@@ -197,7 +199,7 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     auto sessions = co_await take_back_sessions(args, *dir, outbox, std::make_shared<hooks::Hooks>(std::move(*hooks)),
                                                 executor);
     if (!sessions) co_return sessions.error();
-    Services services(executor, strand, outbox, *sessions,
+    Services services(executor, connection_executor, outbox, *sessions,
                       update::restart_refusal(args.token.has_value(), launched_by_service()), std::move(origin));
     services.shared().repos->roots.set(*file ? (*file)->repoRoots : std::nullopt);
     services.updates(autoupdate::setup_for(args.token.has_value(),

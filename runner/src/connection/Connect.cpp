@@ -69,6 +69,18 @@ private:
     connection::Outbox& m_outbox;
 };
 
+// A batch's frames, one for each session that streams, leave in the packets they fill together.
+class Gathered {
+public:
+    explicit Gathered(connection::Socket& socket) : m_socket(socket) { m_socket.gather(true); }
+    ~Gathered() { m_socket.gather(false); }
+    Gathered(const Gathered&) = delete;
+    Gathered& operator=(const Gathered&) = delete;
+
+private:
+    connection::Socket& m_socket;
+};
+
 Error refused(const connection::Refused& answer) {
     const std::string whole = text::valid_utf8(answer.body);
     const std::string body(text::trim(whole));
@@ -295,10 +307,13 @@ private:
     }
 
     asio::awaitable<std::optional<Ended>> send_queued() {
-        for (int i = 0; i < kBatch; ++i) {
-            auto event = m_wiring.outbox.take();
-            if (!event) break;
-            if (auto end = co_await send(std::move(*event))) co_return end;
+        {
+            const Gathered gathered(*m_socket);
+            for (int i = 0; i < kBatch; ++i) {
+                auto event = m_wiring.outbox.take();
+                if (!event) break;
+                if (auto end = co_await send(std::move(*event))) co_return end;
+            }
         }
         // The results just written are confirmed at once rather than at the next tick.
         if (awaiting_next_ping())

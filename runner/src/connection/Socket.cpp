@@ -17,8 +17,11 @@
 #include <chrono>
 #include <fmt/format.h>
 #include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <optional>
 #include <openssl/ssl.h>
+#include <sys/socket.h>
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -79,6 +82,13 @@ public:
         if (!ec) co_return errors::Status{};
         co_return Error(m_timed_out ? fmt::format("writing a frame timed out after {} ms", m_options.write_timeout.count())
                                     : fmt::format("writing a frame: {}", error_text(ec)));
+    }
+
+    void gather(bool on) override {
+        const int flag = on ? 1 : 0;
+        // Only a hint: a socket that refuses it sends each frame at once, as it would anyway.
+        (void)::setsockopt(beast::get_lowest_layer(m_ws).socket().native_handle(), IPPROTO_TCP, TCP_CORK, &flag,
+                           sizeof flag);
     }
 
     void close() override {

@@ -58,6 +58,9 @@ public:
     virtual boost::asio::awaitable<Incoming> read() = 0;
     // One frame; one write at a time, alongside a read.
     virtual boost::asio::awaitable<errors::Status> write(bool binary, std::string_view data) = 0;
+    // While on, the frames written wait in the kernel until it is turned off and then go out together, in
+    // as few packets as they fill: a batch of small frames otherwise costs a packet each, on both ends.
+    virtual void gather(bool on) = 0;
     // Closes the TCP connection at once, without a closing handshake; pending operations end.
     virtual void close() = 0;
     // Says goodbye: a close frame with the code "going away", the factory's own close frame awaited at most

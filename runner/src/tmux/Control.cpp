@@ -260,6 +260,8 @@ struct Control::Shared {
     std::deque<std::pair<std::string, std::vector<Reply>>> commands;
     bool closed = false;
     std::stop_source stop;
+    std::mutex pause_mutex;
+    std::condition_variable_any pause;
     std::thread writer;
     std::thread reader;
 
@@ -335,13 +337,21 @@ struct Control::Shared {
         }
     }
 
+    // Waits until `until` or the client's end.
+    void pause_until(std::chrono::steady_clock::time_point until) {
+        std::unique_lock lock(pause_mutex);
+        (void)pause.wait_until(lock, stop.get_token(), until, [] { return false; });
+    }
+
     void read_loop(Callback callback, const Hold& hold) {
         ControlReader reader(queue, std::move(callback));
         std::string pending;
+        auto last_round = std::chrono::steady_clock::time_point::min();
         for (;;) {
             if (hold) hold(stop.get_token());
             bool filled = false;
             Read read = read_lines(reader, pending, filled);
+            const auto round = std::chrono::steady_clock::now();
             // Each wake-up of the reader is one piece: one queue push and one frame, however many lines tmux
             // wrote meanwhile. A read that took a whole buffer goes on with what is already in the pipe, so
             // that a flood comes in large pieces; the reader never waits for output that is yet to come,
@@ -351,6 +361,10 @@ struct Control::Shared {
             if (read == Read::exited) return;
             reader.flush();
             if (read == Read::ended) break;
+            const bool streaming = last_round != std::chrono::steady_clock::time_point::min() &&
+                                   round - last_round < 2 * kReadPace;
+            last_round = round;
+            if (streaming && !filled) pause_until(round + kReadPace);
         }
         reader.end();
     }

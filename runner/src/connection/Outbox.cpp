@@ -139,10 +139,13 @@ std::optional<Event> Outbox::take() {
 
 void Outbox::wait_for_room(const wire::Uuid& session, std::stop_token stop) {
     std::unique_lock lock(m_mutex);
-    m_room.wait(lock, stop, [&] {
+    const auto room = [&] {
         const auto found = m_output.find(session);
         return !m_connected || found == m_output.end() || found->second < m_output_backlog;
-    });
+    };
+    // A stream is nearly always under its limit: the wait, with its watch on `stop`, is set up only when not.
+    if (room()) return;
+    m_room.wait(lock, stop, room);
 }
 
 void Outbox::set_connected(bool connected) {

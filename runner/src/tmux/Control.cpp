@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <future>
+#include <optional>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -36,6 +37,14 @@ void warn_refused(const errors::Status& sent) {
 std::uint32_t number(std::string_view piece) {
     unsigned value = 0;
     return text::parse_u32(piece, value) ? value : 0;
+}
+
+// Whether `took` bytes of output that came `since` after the round before stream slowly enough to be read
+// once a pace.
+bool slow_stream(std::size_t took, std::chrono::steady_clock::duration since) {
+    if (since >= 2 * kReadPace) return false;
+    const auto waited = static_cast<std::size_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+    return took * static_cast<std::size_t>(kReadPace.count()) < kPacedBytes * waited;
 }
 
 // The thread that starts control clients: it lives as long as the process, because a parent-death signal
@@ -346,7 +355,7 @@ struct Control::Shared {
     void read_loop(Callback callback, const Hold& hold) {
         ControlReader reader(queue, std::move(callback));
         std::string pending;
-        auto last_round = std::chrono::steady_clock::time_point::min();
+        std::optional<std::chrono::steady_clock::time_point> last_round;
         for (;;) {
             if (hold) hold(stop.get_token());
             bool filled = false;
@@ -359,12 +368,13 @@ struct Control::Shared {
             while (read == Read::more && filled && reader.gathered() < kGatherBytes && more_now())
                 read = read_lines(reader, pending, filled);
             if (read == Read::exited) return;
+            const std::size_t took = reader.gathered();
             reader.flush();
             if (read == Read::ended) break;
-            const bool streaming = last_round != std::chrono::steady_clock::time_point::min() &&
-                                   round - last_round < 2 * kReadPace;
+            // A slow stream waits out the pace before its next read: the pane's writes meanwhile come as one.
+            const bool paced = last_round && slow_stream(took, round - *last_round);
             last_round = round;
-            if (streaming && !filled) pause_until(round + kReadPace);
+            if (paced) pause_until(round + kReadPace);
         }
         reader.end();
     }

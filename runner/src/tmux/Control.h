@@ -65,11 +65,13 @@ inline constexpr std::size_t kReadBytes = 65536;
 // costs a queue push, a wake-up of the connection and a frame, so pieces are large.
 inline constexpr std::size_t kGatherBytes = 65536;
 
-// While a pane streams (its output came again within two of these), its reader takes a read round at
-// most once a pace: what the pane writes meanwhile waits in the pipe and comes in one read, rather than a
-// wake-up of the reader for each write of the pane. A read that fills a whole buffer goes on at once, so a
-// flood is never slowed; output after a quiet spell is read the moment it comes.
+// While a pane streams slowly (its output came again within two of these, at less than kPacedBytes a
+// pace), its reader takes a read round at most once a pace: what the pane writes meanwhile waits in the
+// pipe and comes in one read, rather than a wake-up of the reader for each write of the pane. Faster output
+// is read as it comes, since tmux stops reading a pane whose client falls behind and would slow a flood;
+// output after a quiet spell is read the moment it comes.
 inline constexpr std::chrono::milliseconds kReadPace{16};
+inline constexpr std::size_t kPacedBytes = 16384;
 
 // How long a control client may take to attach, however loaded the machine.
 inline constexpr std::chrono::seconds kAttachLimit{30};

@@ -15,7 +15,13 @@ struct Layout {
     std::vector<std::vector<std::string>> columns;
     bool isBoard = false;
 
-    static Layout list(std::vector<std::string> ids) { return {{std::move(ids)}, false}; }
+    // The ids move in: a braced list would copy them, thousands on a goal page.
+    static Layout list(std::vector<std::string> ids)
+    {
+        Layout layout;
+        layout.columns.push_back(std::move(ids));
+        return layout;
+    }
     static Layout board(std::vector<std::vector<std::string>> columns) { return {std::move(columns), true}; }
     static Layout empty() { return list({}); }
 

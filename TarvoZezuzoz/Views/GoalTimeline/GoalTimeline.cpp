@@ -14,6 +14,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolTip>
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace SymbolLiterals;
 namespace TimelineRules = GoalTimelineRules;
@@ -269,21 +272,61 @@ private:
         const Scheme scheme = schemeOf(*this);
         const QRectF shown(exposed);
         const bool headerShown = exposed.top() < headerHeightPx;
+        paintColumnsBelowHeader(painter, exposed, scheme);
         for (int i = 0; i < int(days.size()); ++i) {
             const TimelineRules::Day& day = days[std::size_t(i)];
             const QRectF column(TimelineRules::dayWidth * i, 0, TimelineRules::dayWidth, height());
             // A header's text may reach into the columns beside it.
-            if (!column.adjusted(-TimelineRules::dayWidth, 0, TimelineRules::dayWidth, 0).intersects(shown))
+            if (!headerShown || !column.adjusted(-TimelineRules::dayWidth, 0, TimelineRules::dayWidth, 0).intersects(shown))
                 continue;
-            if (day.weekend)
-                painter.fillRect(QRectF(column.left(), TimelineRules::headerHeight, column.width(), height() - TimelineRules::headerHeight).intersected(shown),
-                                 Theme::fillSubtle.in(scheme));
             if (day.weekStart)
-                painter.fillRect(QRectF(column.left(), 0, 1, height()).intersected(shown), Theme::border.in(scheme));
-            if (headerShown)
-                paintDayHeader(painter, i, day, column, scheme);
+                painter.fillRect(QRectF(column.left(), 0, 1, TimelineRules::headerHeight).intersected(shown), Theme::border.in(scheme));
+            paintDayHeader(painter, i, day, column, scheme);
         }
         painter.fillRect(QRectF(0, TimelineRules::headerHeight - 1, width(), 1).intersected(shown), Theme::border.in(scheme));
+    }
+
+    // Below the header every row crosses the same weekend shading and week lines: they are drawn
+    // once into a band of rows and the band is stamped down the exposed rows. Filled directly, each
+    // translucent column the height of the page is blended by the paint engine's worker threads,
+    // and waking them for every column costs more than all the rows shown; a picture placed at
+    // whole points is blended on this thread.
+    void paintColumnsBelowHeader(QPainter& painter, const QRect& exposed, Scheme scheme) const
+    {
+        const QRect below = exposed.intersected(QRect(0, headerHeightPx, width(), height() - headerHeightPx));
+        if (below.isEmpty())
+            return;
+        const QPixmap& band = columnsBand(scheme, TaskPaint::pixelRatio(painter));
+        painter.save();
+        painter.setClipRect(below, Qt::IntersectClip);
+        for (int y = headerHeightPx + (below.top() - headerHeightPx) / bandHeight * bandHeight; y <= below.bottom(); y += bandHeight)
+            painter.drawPixmap(0, y, band);
+        painter.restore();
+    }
+
+    // The band for the days shown now, drawn again when the days, the scheme, the pixel ratio or
+    // the width change.
+    const QPixmap& columnsBand(Scheme scheme, qreal ratio) const
+    {
+        BandKey key{{}, scheme, ratio, width()};
+        for (const TimelineRules::Day& day : m_timeline.days())
+            key.days.emplace_back(day.weekend, day.weekStart);
+        if (key == m_bandKey && !m_band.isNull())
+            return m_band;
+        m_bandKey = std::move(key);
+        m_band = QPixmap(QSize(width(), bandHeight) * ratio);
+        m_band.setDevicePixelRatio(ratio);
+        m_band.fill(Qt::transparent);
+        QPainter painter(&m_band);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < int(m_bandKey.days.size()); ++i) {
+            const auto [weekend, weekStart] = m_bandKey.days[std::size_t(i)];
+            if (weekend)
+                painter.fillRect(QRectF(TimelineRules::dayWidth * i, 0, TimelineRules::dayWidth, bandHeight), Theme::fillSubtle.in(scheme));
+            if (weekStart)
+                painter.fillRect(QRectF(TimelineRules::dayWidth * i, 0, 1, bandHeight), Theme::border.in(scheme));
+        }
+        return m_band;
     }
 
     void paintDayHeader(QPainter& painter, int index, const TimelineRules::Day& day, const QRectF& column, Scheme scheme) const
@@ -376,7 +419,22 @@ private:
             painter.drawLine(QPointF(x, TimelineRules::headerHeight + skipped), QPointF(x, bottom));
     }
 
+    // The band's height: a few rows, so a screen of rows takes a few stamps.
+    static constexpr int bandHeight = 8 * rowHeightPx;
+
+    struct BandKey {
+        // Each day's weekend and week start.
+        std::vector<std::pair<bool, bool>> days;
+        Scheme scheme = Scheme::light;
+        qreal ratio = 1;
+        int width = 0;
+
+        friend bool operator==(const BandKey&, const BandKey&) = default;
+    };
+
     GoalTimeline& m_timeline;
+    mutable BandKey m_bandKey;
+    mutable QPixmap m_band;
 };
 
 } // namespace

@@ -8,13 +8,13 @@ TaskFilterProxy::TaskFilterProxy(TaskListModel& tasks, QObject* parent) : QSortF
     setSourceModel(&m_tasks);
 }
 
-void TaskFilterProxy::setShows(Shows shows)
+void TaskFilterProxy::setShows(Shows shows, bool anotherList)
 {
     m_shows = std::move(shows);
     m_refiltering = true;
     invalidateRowsFilter();
     m_refiltering = false;
-    emit showsChanged();
+    emit showsChanged(anotherList);
 }
 
 const ZezuzozTask* TaskFilterProxy::task(const QModelIndex& index) const

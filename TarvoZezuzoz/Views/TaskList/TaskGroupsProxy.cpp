@@ -19,18 +19,6 @@ const ZezuzozTask* sourceTask(const QModelIndex& index)
     return tasks ? tasks->task(index) : nullptr;
 }
 
-std::string sourceID(const QModelIndex& index)
-{
-    const ZezuzozTask* task = sourceTask(index);
-    return task ? task->id : std::string();
-}
-
-TaskState sourceState(const QModelIndex& index)
-{
-    const ZezuzozTask* task = sourceTask(index);
-    return task ? task->state : TaskState{};
-}
-
 } // namespace
 
 bool TaskGroupsProxy::Item::sameAs(const Item& other) const
@@ -76,7 +64,7 @@ TaskGroupsProxy::TaskGroupsProxy(TaskFilterProxy& tasks, QObject* parent) : QAbs
     connect(&m_tasks, &QAbstractItemModel::rowsMoved, this, followRows);
     connect(&m_tasks, &QAbstractItemModel::layoutChanged, this, followRows);
     connect(&m_tasks, &QAbstractItemModel::modelReset, this, followRows);
-    connect(&m_tasks, &TaskFilterProxy::showsChanged, this, &TaskGroupsProxy::follow);
+    connect(&m_tasks, &TaskFilterProxy::showsChanged, this, [this](bool anotherList) { anotherList ? startOver() : follow(); });
     connect(&m_tasks, &QAbstractItemModel::dataChanged, this, &TaskGroupsProxy::followChanged);
     indexSource();
     m_items = arranged();
@@ -119,15 +107,19 @@ QModelIndex TaskGroupsProxy::mapToSource(const QModelIndex& proxyIndex) const
     const Item& item = m_items[static_cast<std::size_t>(proxyIndex.row())];
     if (item.kind != Kind::row)
         return {};
-    const auto found = m_sourceRows.find(item.id);
-    return found == m_sourceRows.end() ? QModelIndex() : m_tasks.index(found->second.row, 0);
+    return item.sourceRow < 0 ? QModelIndex() : m_tasks.index(item.sourceRow, 0);
 }
 
 QModelIndex TaskGroupsProxy::mapFromSource(const QModelIndex& sourceIndex) const
 {
     if (!sourceIndex.isValid() || sourceIndex.model() != &m_tasks)
         return {};
-    return rowOf(sourceID(sourceIndex));
+    const auto sourceRow = static_cast<std::size_t>(sourceIndex.row());
+    const int row = sourceRow < m_itemOfSource.size() ? m_itemOfSource[sourceRow] : -1;
+    const ZezuzozTask* task = sourceTask(sourceIndex);
+    if (row < 0 || !task || m_items[static_cast<std::size_t>(row)].id != task->id)
+        return {};
+    return index(row, 0);
 }
 
 bool TaskGroupsProxy::isHeader(const QModelIndex& index) const
@@ -142,8 +134,8 @@ const ZezuzozTask* TaskGroupsProxy::task(const QModelIndex& index) const
 
 QModelIndex TaskGroupsProxy::rowOf(const std::string& id) const
 {
-    const auto found = m_itemRows.find(id);
-    return found == m_itemRows.end() ? QModelIndex() : index(found->second, 0);
+    const auto found = std::ranges::find_if(m_items, [&](const Item& item) { return item.kind == Kind::row && item.id == id; });
+    return found == m_items.end() ? QModelIndex() : index(static_cast<int>(found - m_items.begin()), 0);
 }
 
 QModelIndex TaskGroupsProxy::headerOf(TaskState state) const
@@ -204,17 +196,30 @@ void TaskGroupsProxy::follow()
     apply(arranged());
 }
 
+// Nothing of the last list stays that a person holds (its folds start over with it): the views take
+// the new one whole, where row by row they would first lose every row and then meet each new one,
+// thousands on a goal page.
+void TaskGroupsProxy::startOver()
+{
+    beginResetModel();
+    indexSource();
+    m_items = arranged();
+    indexItems();
+    endResetModel();
+    emit arrangementChanged();
+}
+
 // A change in place is told as such; a task that changed state moves to its new group.
 void TaskGroupsProxy::followChanged(const QModelIndex& first, const QModelIndex& last)
 {
     std::vector<int> rows;
     for (int row = first.row(); row <= last.row(); ++row) {
         const QModelIndex source = m_tasks.index(row, 0);
-        const std::string id = sourceID(source);
-        const auto known = m_sourceRows.find(id);
-        if (known == m_sourceRows.end() || known->second.state != sourceState(source))
+        const ZezuzozTask* task = sourceTask(source);
+        const auto at = static_cast<std::size_t>(row);
+        if (!task || at >= m_sourceRows.size() || m_sourceRows[at].id != task->id || m_sourceRows[at].state != task->state)
             return follow();
-        if (const QModelIndex shown = rowOf(id); shown.isValid())
+        if (const QModelIndex shown = mapFromSource(source); shown.isValid())
             rows.push_back(shown.row());
     }
     for (const auto& [top, bottom] : rowRuns(std::move(rows)))
@@ -224,21 +229,24 @@ void TaskGroupsProxy::followChanged(const QModelIndex& first, const QModelIndex&
 std::vector<TaskGroupsProxy::Item> TaskGroupsProxy::arranged() const
 {
     const int count = m_tasks.rowCount();
-    std::vector<std::string> ids;
+    std::vector<const ZezuzozTask*> tasks;
     std::vector<TaskState> states;
-    ids.reserve(static_cast<std::size_t>(count));
+    tasks.reserve(static_cast<std::size_t>(count));
     states.reserve(static_cast<std::size_t>(count));
     for (int row = 0; row < count; ++row) {
-        const QModelIndex source = m_tasks.index(row, 0);
-        ids.push_back(sourceID(source));
-        states.push_back(sourceState(source));
+        const ZezuzozTask* task = m_tasks.task(m_tasks.index(row, 0));
+        tasks.push_back(task);
+        states.push_back(task ? task->state : TaskState{});
     }
     std::vector<Item> items;
+    items.reserve(tasks.size() + allTaskStates.size());
     for (const TaskListRules::Entry& entry : TaskListRules::entries(TaskListRules::groups(states), m_folded)) {
-        if (entry.kind == TaskListRules::Entry::Kind::header)
-            items.push_back({Kind::header, entry.state, {}, static_cast<int>(entry.value)});
-        else
-            items.push_back({Kind::row, entry.state, ids[entry.value], 0});
+        if (entry.kind == TaskListRules::Entry::Kind::header) {
+            items.push_back({Kind::header, entry.state, {}, static_cast<int>(entry.value), -1});
+        } else {
+            const ZezuzozTask* task = tasks[entry.value];
+            items.push_back({Kind::row, entry.state, task ? task->id : std::string(), 0, static_cast<int>(entry.value)});
+        }
     }
     return items;
 }
@@ -269,13 +277,17 @@ void TaskGroupsProxy::apply(std::vector<Item> next)
 
 void TaskGroupsProxy::removeMissing(const std::vector<Item>& next)
 {
+    // Every item the views know reads its task at the source's row now, and a leaving one none.
     const Places kept(next);
     std::vector<int> rows;
-    for (std::size_t row = 0; row < m_items.size(); ++row)
-        if (!kept.of(m_items[row]))
+    for (std::size_t row = 0; row < m_items.size(); ++row) {
+        const std::optional<int> at = kept.of(m_items[row]);
+        m_items[row].sourceRow = at ? next[static_cast<std::size_t>(*at)].sourceRow : -1;
+        if (!at)
             rows.push_back(static_cast<int>(row));
+    }
     if (rows.empty())
-        return;
+        return indexItems();
     const auto ranges = rowRuns(std::move(rows));
     for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
         beginRemoveRows(QModelIndex(), range->first, range->second);
@@ -287,9 +299,10 @@ void TaskGroupsProxy::removeMissing(const std::vector<Item>& next)
 
 void TaskGroupsProxy::insertNew(const std::vector<Item>& next)
 {
+    const Places known(m_items);
     std::vector<int> targets;
     for (std::size_t at = 0; at < next.size(); ++at)
-        if (!holds(next[at]))
+        if (!known.of(next[at]))
             targets.push_back(static_cast<int>(at));
     if (targets.empty())
         return;
@@ -308,7 +321,7 @@ void TaskGroupsProxy::reorder(std::vector<Item> next)
                                       [](const Item& a, const Item& b) { return a.sameAs(b); });
     if (sameOrder) {
         m_items = std::move(next);
-        return;
+        return indexItems();
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const Places places(next);
@@ -327,30 +340,24 @@ void TaskGroupsProxy::reorder(std::vector<Item> next)
 
 void TaskGroupsProxy::indexItems()
 {
-    m_itemRows.clear();
     m_headerRows.clear();
-    m_itemRows.reserve(m_items.size());
+    m_itemOfSource.assign(static_cast<std::size_t>(m_tasks.rowCount()), -1);
     for (std::size_t row = 0; row < m_items.size(); ++row) {
         const Item& item = m_items[row];
         if (item.kind == Kind::header)
             m_headerRows.emplace(item.state, static_cast<int>(row));
-        else
-            m_itemRows.emplace(item.id, static_cast<int>(row));
+        else if (const auto source = static_cast<std::size_t>(item.sourceRow); item.sourceRow >= 0 && source < m_itemOfSource.size())
+            m_itemOfSource[source] = static_cast<int>(row);
     }
-}
-
-bool TaskGroupsProxy::holds(const Item& item) const
-{
-    return item.kind == Kind::header ? m_headerRows.contains(item.state) : m_itemRows.contains(item.id);
 }
 
 void TaskGroupsProxy::indexSource()
 {
-    m_sourceRows.clear();
     const int count = m_tasks.rowCount();
+    m_sourceRows.clear();
     m_sourceRows.reserve(static_cast<std::size_t>(count));
     for (int row = 0; row < count; ++row) {
-        const QModelIndex source = m_tasks.index(row, 0);
-        m_sourceRows.emplace(sourceID(source), SourceRow{row, sourceState(source)});
+        const ZezuzozTask* task = m_tasks.task(m_tasks.index(row, 0));
+        m_sourceRows.push_back(task ? SourceRow{task->id, task->state} : SourceRow{});
     }
 }

@@ -3,7 +3,8 @@
 // The filtered tasks as a task list draws them: a header row per task state that has tasks, in the
 // states' order, then that state's tasks in the order of the source; a folded group keeps its
 // header and none of its rows. Every change of the source, a reset included, reaches the views as
-// removed, inserted, moved and changed rows, so the list keeps its place and its selection.
+// removed, inserted, moved and changed rows, so the list keeps its place and its selection; a new
+// filter too, unless it makes another list, which reaches them as one reset.
 
 #include <TarvoZezuzoz/Models/TaskList/TaskListRules.h>
 
@@ -63,6 +64,8 @@ private:
         std::string id;
         // A header's count of tasks.
         int count = 0;
+        // A row's task's row in the source as last arranged; -1 for a header or a row leaving.
+        int sourceRow = -1;
         // The same item for the views: a header of the same state, a row of the same task.
         bool sameAs(const Item& other) const;
     };
@@ -79,6 +82,7 @@ private:
     };
 
     void follow();
+    void startOver();
     void followChanged(const QModelIndex& first, const QModelIndex& last);
     std::vector<Item> arranged() const;
     void apply(std::vector<Item> next);
@@ -87,19 +91,18 @@ private:
     void reorder(std::vector<Item> next);
     void indexItems();
     void indexSource();
-    // Whether the views know this item now.
-    bool holds(const Item& item) const;
 
     TaskFilterProxy& m_tasks;
     std::set<TaskState> m_folded;
     std::vector<Item> m_items;
-    // The drawn row of each task and of each header, kept with `m_items`.
-    std::unordered_map<std::string, int> m_itemRows;
+    // The drawn row of each header, and of each source row's task (-1 when not drawn), kept with
+    // `m_items`.
     std::map<TaskState, int> m_headerRows;
-    // Each filtered task's row in the source and the state it was last grouped under.
+    std::vector<int> m_itemOfSource;
+    // Each filtered task, by its row in the source, and the state it was last grouped under.
     struct SourceRow {
-        int row = 0;
+        std::string id;
         TaskState state = TaskState::drafting;
     };
-    std::unordered_map<std::string, SourceRow> m_sourceRows;
+    std::vector<SourceRow> m_sourceRows;
 };

@@ -135,11 +135,17 @@ void TaskListView::setScope(const GoalTaskScope& scope)
 {
     if (m_scope && *m_scope == scope)
         return;
-    setShown({[scope](const ZezuzozTask& task) { return scope.shows(task); }, false, std::nullopt});
+    const bool anotherGoal = !m_scope || m_scope->goalID != scope.goalID;
+    showTasks({[scope](const ZezuzozTask& task) { return scope.shows(task); }, false, std::nullopt}, anotherGoal);
     m_scope = scope;
 }
 
 void TaskListView::setShown(Shown shown)
+{
+    showTasks(std::move(shown), false);
+}
+
+void TaskListView::showTasks(Shown shown, bool anotherList)
 {
     m_scope.reset();
     m_shown = std::move(shown);
@@ -151,7 +157,7 @@ void TaskListView::setShown(Shown shown)
         m_pages->addWidget(m_empty);
     }
     m_groups->setFolded({});
-    m_filter->setShows(m_shown.shows);
+    m_filter->setShows(m_shown.shows, anotherList);
     followWindow();
     followArrangement();
 }

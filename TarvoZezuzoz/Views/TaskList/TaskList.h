@@ -53,9 +53,10 @@ public:
     ~TaskListView() override;
 
     // A goal's tasks under the page's filter, without the goal column or an empty state. Another
-    // scope is another list: its groups start open.
+    // scope is another list: its groups start open; another goal's arrives whole, as none of the
+    // last goal's rows stays.
     void setScope(const GoalTaskScope& scope);
-    // Any selection of the app's tasks; always a new list.
+    // Any selection of the app's tasks; always a new list, whose rows come and go from the last.
     void setShown(Shown shown);
 
     const std::set<TaskState>& folded() const;
@@ -87,6 +88,7 @@ protected:
 
 private:
     void build();
+    void showTasks(Shown shown, bool anotherList);
     void followArrangement();
     void placePinnedHeader();
     void followNavigation();

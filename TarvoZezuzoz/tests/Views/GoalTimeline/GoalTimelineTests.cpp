@@ -201,6 +201,25 @@ TEST_F(GoalTimelineTest, AnExposedPieceOfTheChartMatchesTheWholeChart)
     }
 }
 
+// Below the header the weekend shading and the Monday lines are drawn once for a chart and stamped
+// down its rows; a chart drawn again in the other scheme looks as one drawn new in it.
+TEST_F(GoalTimelineTest, AChartDrawnAgainInTheOtherSchemeMatchesANewOne)
+{
+    GoalTimeline& view = timeline();
+    QWidget& chart = view.chart();
+    ASSERT_GT(chart.height(), int(GoalTimelineRules::headerHeight));
+    const QImage light = chartImage(chart, chart.rect());
+    view.setPalette(Theme::palette(Scheme::dark));
+    GoalTimeline fresh(state(), authGoal);
+    fresh.resize(view.size());
+    fresh.setPalette(Theme::palette(Scheme::dark));
+    fresh.show();
+    fresh.flush();
+    const QImage dark = chartImage(fresh.chart(), fresh.chart().rect());
+    EXPECT_NE(dark, light);
+    EXPECT_EQ(chartImage(chart, chart.rect()), dark);
+}
+
 TEST_F(GoalTimelineTest, Renders)
 {
     for (const bool merged : {false, true}) {

@@ -101,6 +101,38 @@ TEST_F(TaskListTest, AnotherScopeArrivesInOneArrangementOfTheLinesAFreshListDraw
     }
 }
 
+// Another goal's list holds none of this one's rows: it reaches the views as one reset, after which
+// a change in place is still told as a row. The same goal under another filter keeps the rows that
+// stay.
+TEST_F(TaskListTest, AnotherGoalArrivesWholeAndAnotherFilterKeepsTheRowsThatStay)
+{
+    goalList();
+    QSignalSpy resets(&list().groups(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&list().groups(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&list().groups(), &QAbstractItemModel::rowsInserted);
+    list().setScope(GoalTaskScope{"goal-billing", GoalTaskFilter::everyone, state().me()});
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(removed.count(), 0);
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"# Building 1", "X1"}));
+    EXPECT_EQ(state().navLayout(), TaskKeyNav::Layout::list({"X1"}));
+
+    QSignalSpy changed(&list().groups(), &QAbstractItemModel::dataChanged);
+    std::vector<ZezuzozTask> tasks = state().tasks();
+    tasks[3].title = "Renamed";
+    state().setTasks(tasks);
+    settle();
+    ASSERT_EQ_SOON(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex(), list().groups().rowOf("X1"));
+    EXPECT_EQ(list().groups().rowOf("X1").data().toString(), QStringLiteral("Renamed"));
+
+    const QPersistentModelIndex held = list().groups().rowOf("X1");
+    list().setScope(GoalTaskScope{"goal-billing", GoalTaskFilter::mine, state().me()});
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_TRUE(held.isValid());
+    EXPECT_EQ(QPersistentModelIndex(list().groups().rowOf("X1")), held);
+}
+
 // Each change of the tasks reaches the list's views as rows; the model is never reset.
 TEST_F(TaskListTest, ChangedTasksChangeRowsNeverResetTheList)
 {

@@ -9,6 +9,11 @@
 // that shows another goal's tasks does. Each layout reports its time per switch (ms) and that time
 // over the bare list's reset (vs_list); the aim is a switch under 16 ms and within 3 times the bare
 // list's. Times are this thread's time on a core, so other programs on the machine do not count.
+//
+// The two goals take turns, so from the third switch on a layout finds what it kept of a goal's
+// tasks (a card's column, a row's measures) still standing. "goalSwitchAfterFeedChange" times the
+// switch a person meets on a live feed, where the tasks have moved on since the goal was last shown:
+// before each switch, untimed, every task of the goal about to be shown changes its status line.
 
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -111,6 +116,46 @@ void goalSwitch(benchmark::State& state)
 }
 BENCHMARK(goalSwitch)->ArgName("layout")->DenseRange(0, static_cast<int>(allGoalLayouts.size()) - 1)->UseManualTime()->Iterations(20)->Unit(
     benchmark::kMillisecond);
+
+// Every task of `goal` with a status line it has not shown before.
+void changeEveryTaskOf(AppState& app, const std::string& goal, int round)
+{
+    std::vector<ZezuzozTask> tasks = app.tasks();
+    for (ZezuzozTask& task : tasks)
+        if (task.goalID == goal)
+            task.detail = "Checked again, round " + std::to_string(round);
+    app.setTasks(std::move(tasks));
+    bench::runUntilIdle();
+}
+
+void goalSwitchAfterFeedChange(benchmark::State& state)
+{
+    AppState& app = harness().state;
+    const GoalLayout layout = allGoalLayouts[static_cast<std::size_t>(state.range(0))];
+    app.setLayout(layout);
+    app.setDestination(Destination::goal(goals[0]));
+    DestinationRouter router(app);
+    router.setPalette(Theme::palette(Scheme::light));
+    router.resize(pageSize);
+    router.show();
+    bench::runUntilIdle();
+    std::size_t next = 1;
+    int round = 0;
+    measure(
+        state, "switch", false, [&] { changeEveryTaskOf(app, goals[next], ++round); },
+        [&] {
+            app.setDestination(Destination::goal(goals[next]));
+            next = 1 - next;
+            bench::runUntilIdle();
+        });
+    state.SetLabel(std::string(rawValue(layout)));
+}
+BENCHMARK(goalSwitchAfterFeedChange)
+    ->ArgName("layout")
+    ->DenseRange(0, static_cast<int>(allGoalLayouts.size()) - 1)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include <TarvoKit/Wire/TaskComments.h>
 #include <TarvoKit/Wire/TaskEvents.h>
 #include <TarvoKit/Wire/TaskRisk.h>
+#include <TarvoKit/Wire/Text.h>
 
 #include <cstdint>
 #include <optional>
@@ -32,7 +33,8 @@ struct TaskHead {
     std::string title;
     TaskState state = TaskState::drafting;
     std::string owner;
-    std::string brief;
+    // Shared with the app's copy of the task.
+    Text brief;
     std::uint64_t createdAt = 0;
     std::uint64_t updatedAt = 0;
     std::vector<PlanStep> plan;

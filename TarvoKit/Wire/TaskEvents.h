@@ -7,6 +7,7 @@
 #include <TarvoKit/Wire/Coding.h>
 #include <TarvoKit/Wire/Enums.h>
 #include <TarvoKit/Wire/TaskComments.h>
+#include <TarvoKit/Wire/Text.h>
 
 #include <cstdint>
 #include <optional>
@@ -19,7 +20,8 @@ namespace Wire {
 // text begins with "will auto-merge".
 struct TaskEvent {
     std::string who;
-    std::string text;
+    // Shared with the app's line for the event.
+    Text text;
     std::uint64_t at = 0;
     // Few events carry one, and inline it made every event 360 bytes.
     Boxed<AskSnapshot> ask;

@@ -119,7 +119,8 @@ struct DoneCriterion {
 // One event of a task: who acted, what happened and an age label.
 struct ActivityItem {
     std::string who;
-    std::string text;
+    // The feed's own text, shared.
+    Wire::Text text;
     std::string when;
     // The login of the member who did it; none for an agent.
     std::optional<std::string> login;

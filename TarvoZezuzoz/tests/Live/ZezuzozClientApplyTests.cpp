@@ -315,7 +315,7 @@ TEST_F(ClientApply, TellsEachChangedGroupOnce)
     EXPECT_EQ(goals, 0);
 }
 
-// A task with a brief and a comment from GitHub, whose texts are long enough to need memory of
+// A task with a brief, a comment from GitHub and an event, whose texts are long enough to need memory of
 // their own.
 Wire::Task discussed(std::string id, const std::string& brief)
 {
@@ -327,10 +327,11 @@ Wire::Task discussed(std::string id, const std::string& brief)
     comment.text = "What mira said about " + brief;
     comment.source = "github";
     discussed.comments = {comment};
+    discussed.events = {Wire::TaskEvent{"planner", "Planned the change to " + brief, 5, {}}};
     return discussed;
 }
 
-// The app's copy of a task holds the feed's own brief and comment texts. An update of one task, or
+// The app's copy of a task holds the feed's own brief, comment and event texts. An update of one task, or
 // a change shown at once on the app's copy, gives that copy other texts and leaves the feed's, and
 // every other task's, as they were.
 TEST_F(ClientApply, TasksShareTheirTextsWithTheFeedAndAChangeStaysInItsTask)
@@ -348,7 +349,8 @@ TEST_F(ClientApply, TasksShareTheirTextsWithTheFeedAndAChangeStaysInItsTask)
         const Wire::Task& held = *feed(id);
         return mine.brief.sharesWith(held.brief) && mine.spec->sharesWith(held.brief)
             && mine.comments.at(0).text.sharesWith(held.comments.at(0).text)
-            && mine.comments.at(0).source->sharesWith(*held.comments.at(0).source);
+            && mine.comments.at(0).source->sharesWith(*held.comments.at(0).source)
+            && mine.activity.at(0).text.sharesWith(held.events.at(0).text);
     };
     ASSERT_TRUE(waitUntil([&] { return app("t1") && app("t2"); }));
     EXPECT_TRUE(shares("t1"));

@@ -652,7 +652,7 @@ void TaskLoop::waitFor(Wire::Task& task, std::optional<Wire::StageWait> wait)
 
 void TaskLoop::note(Wire::Task& task, std::string text)
 {
-    task.events.push_back(Wire::TaskEvent{m_member, std::move(text), m_out.now(), std::nullopt});
+    task.events.push_back(Wire::TaskEvent{m_member, std::move(text), m_out.now(), {}});
 }
 
 // What the runner did is the work of its machine, named as the apps list it.
@@ -661,7 +661,7 @@ void TaskLoop::runnerNote(Wire::Task& task, std::string text)
     const std::string machine = task.machine.value_or(std::string());
     const auto listed = std::ranges::find(m_machines, machine, &Wire::Machine::id);
     const std::string who = listed == m_machines.end() ? machine : listed->name;
-    task.events.push_back(Wire::TaskEvent{who, std::move(text), m_out.now(), std::nullopt});
+    task.events.push_back(Wire::TaskEvent{who, std::move(text), m_out.now(), {}});
 }
 
 void TaskLoop::changed(Wire::Task& task)

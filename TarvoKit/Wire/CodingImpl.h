@@ -4,6 +4,7 @@
 // instantiate coders (WIRE_CODING_INSTANTIATE); everything else includes Coding.h.
 
 #include <TarvoKit/Wire/Coding.h>
+#include <TarvoKit/Wire/Text.h>
 #include <TarvoKit/Wire/Union.h>
 
 #include <boost/json/object.hpp>
@@ -461,6 +462,11 @@ void decodeValue(const boost::json::value& json, T& out)
         if (!s)
             failWrongKind("string", json);
         out.assign(s->data(), s->size());
+    } else if constexpr (std::is_same_v<T, Text>) {
+        const boost::json::string* s = json.if_string();
+        if (!s)
+            failWrongKind("string", json);
+        out = Text(std::string_view(s->data(), s->size()));
     } else if constexpr (std::is_same_v<T, bool>) {
         const bool* b = json.if_bool();
         if (!b)
@@ -534,6 +540,8 @@ void encodeValue(const T& value, boost::json::value& out)
 {
     if constexpr (std::is_same_v<T, std::string>) {
         out = boost::json::string(value);
+    } else if constexpr (std::is_same_v<T, Text>) {
+        out = boost::json::string(value.view());
     } else if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T>) {
         out = value;
     } else if constexpr (std::is_same_v<T, double>) {

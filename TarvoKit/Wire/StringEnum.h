@@ -1,6 +1,7 @@
 #pragma once
 
 #include <TarvoKit/Wire/FieldRules.h>
+#include <TarvoKit/Wire/Text.h>
 
 #include <boost/container_hash/hash.hpp>
 #include <boost/describe/enum.hpp>
@@ -33,7 +34,7 @@ public:
     static Derived other(std::string raw)
     {
         Derived value(allCaseValues().front());
-        value.m_other = std::move(raw);
+        value.m_other = Text(raw);
         value.m_isOther = true;
         return value;
     }
@@ -93,10 +94,12 @@ private:
     }
 
     // A plain pair rather than a variant: GCC 12's optimiser mistakes a variant's string for
-    // uninitialised wherever an enum is destroyed.
+    // uninitialised wherever an enum is destroyed. The other string is a Text, which takes one
+    // pointer, and the flag sits beside the case: every record holds its enums inline, and the
+    // catch-all is seldom used.
     Case m_case;
-    std::string m_other;
     bool m_isOther = false;
+    Text m_other;
 };
 
 template <class T>

@@ -3,6 +3,8 @@
 // The protocol's record of one task, identified by `id`, owning by value everything hung on it.
 // Thirteen fields are required, fifteen lists read a missing key or null as empty, and the other
 // thirty-four are optional.
+// Its optional texts are Texts: absent, each takes 16 bytes where an optional string took 40, in
+// every one of the thousands of tasks held.
 
 #include <TarvoKit/Wire/Artifacts.h>
 #include <TarvoKit/Wire/Boxed.h>
@@ -15,6 +17,7 @@
 #include <TarvoKit/Wire/TaskComments.h>
 #include <TarvoKit/Wire/TaskEvents.h>
 #include <TarvoKit/Wire/TaskRisk.h>
+#include <TarvoKit/Wire/Text.h>
 
 #include <cstdint>
 #include <optional>
@@ -32,13 +35,14 @@ struct TaskHead {
     std::string title;
     TaskState state = TaskState::drafting;
     std::string owner;
-    std::string brief;
+    // Shared with the app's copy of the task.
+    Text brief;
     std::uint64_t createdAt = 0;
     std::uint64_t updatedAt = 0;
     std::vector<PlanStep> plan;
     std::uint32_t planVersion = 0;
-    std::optional<std::string> planSummary;
-    std::optional<std::string> suggestedTitle;
+    std::optional<Text> planSummary;
+    std::optional<Text> suggestedTitle;
     std::vector<DoneItem> doneWhen;
     // Members who approved the plan, and how many approvals it needs.
     std::vector<std::string> approvals;
@@ -55,11 +59,11 @@ struct TaskHead {
     Boxed<Question> question;
     Boxed<Hand> hand;
     Boxed<Worker> worker;
-    std::optional<std::string> liveLog;
+    std::optional<Text> liveLog;
     // The id of the intake request the task was made from.
-    std::optional<std::string> intake;
+    std::optional<Text> intake;
     // What the task is waiting for, as a short text.
-    std::optional<std::string> waiting;
+    std::optional<Text> waiting;
     Boxed<PullRequest> pr;
     std::optional<Diff> diff;
     std::optional<Footprint> footprint;
@@ -80,12 +84,12 @@ struct Task : TaskHead {
     // True when the task may also run in the slots owners open to their teammates.
     bool shareable = false;
     std::string agent;
-    std::optional<std::string> model;
-    std::optional<std::string> branch;
-    std::optional<std::string> machine;
-    std::optional<std::string> splitFrom;
-    std::optional<std::string> scoutedFrom;
-    std::optional<std::string> repo;
+    std::optional<Text> model;
+    std::optional<Text> branch;
+    std::optional<Text> machine;
+    std::optional<Text> splitFrom;
+    std::optional<Text> scoutedFrom;
+    std::optional<Text> repo;
     // Ids of the tasks this one builds on and waits for.
     std::vector<std::string> after;
     std::vector<FollowUp> followUps;
@@ -94,9 +98,9 @@ struct Task : TaskHead {
     std::optional<std::uint64_t> startAt;
     // None (never given), false and true are three different values.
     std::optional<bool> force;
-    std::optional<std::string> effort;
+    std::optional<Text> effort;
     std::optional<Priority> priority;
-    std::optional<std::string> followUpOf;
+    std::optional<Text> followUpOf;
     Boxed<TaskDocSource> fromDoc;
     std::optional<std::uint64_t> mergeAt;
     Boxed<MergeForecast> mergeForecast;

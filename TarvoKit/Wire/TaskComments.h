@@ -5,6 +5,7 @@
 
 #include <TarvoKit/Wire/Coding.h>
 #include <TarvoKit/Wire/Enums.h>
+#include <TarvoKit/Wire/Text.h>
 
 #include <cstdint>
 #include <optional>
@@ -15,21 +16,22 @@ namespace Wire {
 
 // `author` is a member id, or "planner", "builder", "reviewer" for the task's agents, or "zezuzoz"
 // for the factory itself.
+// A task carries comments by the dozen: the texts are shared with the app's copy of the comment.
 struct Comment {
     std::string id;
     std::string author;
-    std::string text;
+    Text text;
     std::uint64_t at = 0;
     // What the comment is attached to, e.g. "src/a.cpp:L12" or a range; carried unchanged.
-    std::optional<std::string> anchor;
+    std::optional<Text> anchor;
     // The place outside the app where the comment was written.
-    std::optional<std::string> via;
+    std::optional<Text> via;
     // None and an empty list differ and both survive a round trip.
     std::optional<std::vector<std::string>> mentions;
-    std::optional<std::string> replyTo;
+    std::optional<Text> replyTo;
     // "github" for a comment taken from GitHub.
-    std::optional<std::string> source;
-    std::optional<std::string> url;
+    std::optional<Text> source;
+    std::optional<Text> url;
 };
 BOOST_DESCRIBE_STRUCT(Comment, (), (id, author, text, at, anchor, via, mentions, replyTo, source, url))
 

@@ -3,9 +3,11 @@
 // A task's history, the time it spent in each state, and what it waits for from a person: an open
 // question or a raised hand.
 
+#include <TarvoKit/Wire/Boxed.h>
 #include <TarvoKit/Wire/Coding.h>
 #include <TarvoKit/Wire/Enums.h>
 #include <TarvoKit/Wire/TaskComments.h>
+#include <TarvoKit/Wire/Text.h>
 
 #include <cstdint>
 #include <optional>
@@ -18,9 +20,11 @@ namespace Wire {
 // text begins with "will auto-merge".
 struct TaskEvent {
     std::string who;
-    std::string text;
+    // Shared with the app's line for the event.
+    Text text;
     std::uint64_t at = 0;
-    std::optional<AskSnapshot> ask;
+    // Few events carry one, and inline it made every event 360 bytes.
+    Boxed<AskSnapshot> ask;
 };
 BOOST_DESCRIBE_STRUCT(TaskEvent, (), (who, text, at, ask))
 

@@ -9,6 +9,7 @@
 // Include it only in the .cpp that instantiates a type's token decoding (tokenDecode<T>).
 
 #include <TarvoKit/Wire/CodingImpl.h>
+#include <TarvoKit/Wire/Text.h>
 
 #include <bitset>
 #include <cmath>
@@ -296,6 +297,9 @@ struct Read {
     {
         if constexpr (std::is_same_v<T, std::string>) {
             out(target).assign(text);
+            return true;
+        } else if constexpr (std::is_same_v<T, Text>) {
+            out(target) = Text(text);
             return true;
         } else if constexpr (StringEnumType<T>) {
             out(target) = T::fromRaw(text);

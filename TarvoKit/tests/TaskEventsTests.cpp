@@ -59,7 +59,7 @@ TEST(TaskEvents, AbsentAndFalseOrDifferentAsksAreUnequal)
     recorded.inferred = false;
     EXPECT_NE(open, recorded);
 
-    Wire::TaskEvent plain{"mira", "answered", 5, std::nullopt};
+    Wire::TaskEvent plain{"mira", "answered", 5, {}};
     Wire::TaskEvent asked = plain;
     asked.ask = Wire::AskSnapshot{Wire::AskKind::question, "?", std::nullopt, {}, std::nullopt, std::nullopt, std::nullopt};
     EXPECT_NE(plain, asked);

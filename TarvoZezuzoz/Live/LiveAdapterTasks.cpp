@@ -166,7 +166,7 @@ std::optional<std::string> liveLog(const Wire::Task& task)
 {
     if (!task.waiting)
         return task.liveLog;
-    return task.waiting->starts_with("Scheduled") ? std::string("Scheduled") : *task.waiting;
+    return task.waiting->starts_with("Scheduled") ? std::string("Scheduled") : std::string(*task.waiting);
 }
 
 std::optional<Footprint> footprint(const Wire::Task& task)
@@ -266,7 +266,9 @@ std::optional<std::string> repo(const Wire::Task& task, const Wire::Goal* goal)
 {
     if (!goal || goal->repos.size() < 2)
         return std::nullopt;
-    return task.repo ? task.repo : goal->repo;
+    if (task.repo)
+        return std::string(*task.repo);
+    return goal->repo;
 }
 
 std::vector<FollowUpWork> followUps(const Wire::Task& task)

@@ -5,6 +5,8 @@
 
 #include <TarvoZezuzoz/Models/Agent.h>
 
+#include <TarvoKit/Wire/Text.h>
+
 #include <QUuid>
 
 #include <optional>
@@ -34,19 +36,20 @@ struct PlanStep {
     friend bool operator==(const PlanStep&, const PlanStep&) = default;
 };
 
+// The texts are the feed's own, shared; only the id is a string of the app's.
 struct Comment {
     Agent author;
-    std::string text;
+    Wire::Text text;
     std::string when;
     // A file and line for a line comment, or a label for a code-review summary.
-    std::optional<std::string> anchor;
-    std::optional<std::string> via;
+    std::optional<Wire::Text> anchor;
+    std::optional<Wire::Text> via;
     std::optional<std::string> id;
     std::optional<std::vector<std::string>> mentions;
-    std::optional<std::string> replyTo;
+    std::optional<Wire::Text> replyTo;
     // Where the comment comes from ("github"), and its page there.
-    std::optional<std::string> source;
-    std::optional<std::string> url;
+    std::optional<Wire::Text> source;
+    std::optional<Wire::Text> url;
 
     friend bool operator==(const Comment&, const Comment&) = default;
 };
@@ -116,7 +119,8 @@ struct DoneCriterion {
 // One event of a task: who acted, what happened and an age label.
 struct ActivityItem {
     std::string who;
-    std::string text;
+    // The feed's own text, shared.
+    Wire::Text text;
     std::string when;
     // The login of the member who did it; none for an agent.
     std::optional<std::string> login;

@@ -17,6 +17,7 @@
 #include <TarvoKit/Wire/Boxed.h>
 #include <TarvoKit/Wire/Checks.h>
 #include <TarvoKit/Wire/TaskEvents.h>
+#include <TarvoKit/Wire/Text.h>
 
 #include <chrono>
 #include <cstdint>
@@ -93,7 +94,8 @@ struct ZezuzozTask {
     DayRange span;
     // Age of the last change: "now", or a number followed by m, h or d.
     std::string updated;
-    std::string brief;
+    // The feed's own text, shared.
+    Wire::Text brief;
     std::vector<PlanStep> plan;
     std::optional<std::string> question;
     std::vector<std::string> questionOptions;
@@ -142,8 +144,8 @@ struct ZezuzozTask {
     // Ids of the tasks this one builds on.
     std::vector<std::string> after;
     std::vector<FollowUpWork> followUps;
-    // The brief as the factory holds it.
-    std::optional<std::string> spec;
+    // The brief as the factory holds it: the same characters as `brief` when made from the feed.
+    std::optional<Wire::Text> spec;
     Wire::Boxed<AutoReview> autoReview;
     Wire::Boxed<HandRaise> hand;
     // May run on slots that other members share with the whole organisation.

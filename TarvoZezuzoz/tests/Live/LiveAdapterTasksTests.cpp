@@ -447,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterTaskReview,
 
 Wire::TaskEvent event(std::string who, std::string text, std::uint64_t at)
 {
-    return Wire::TaskEvent{std::move(who), std::move(text), at, std::nullopt};
+    return Wire::TaskEvent{std::move(who), std::move(text), at, {}};
 }
 
 TEST(LiveAdapterTask, ActivityNewestFirstWithResolvedNames)

@@ -315,5 +315,65 @@ TEST_F(ClientApply, TellsEachChangedGroupOnce)
     EXPECT_EQ(goals, 0);
 }
 
+// A task with a brief, a comment from GitHub and an event, whose texts are long enough to need memory of
+// their own.
+Wire::Task discussed(std::string id, const std::string& brief)
+{
+    Wire::Task discussed = task(std::move(id));
+    discussed.brief = brief;
+    Wire::Comment comment;
+    comment.id = "c-" + discussed.id;
+    comment.author = "mira";
+    comment.text = "What mira said about " + brief;
+    comment.source = "github";
+    discussed.comments = {comment};
+    discussed.events = {Wire::TaskEvent{"planner", "Planned the change to " + brief, 5, {}}};
+    return discussed;
+}
+
+// The app's copy of a task holds the feed's own brief, comment and event texts. An update of one task, or
+// a change shown at once on the app's copy, gives that copy other texts and leaves the feed's, and
+// every other task's, as they were.
+TEST_F(ClientApply, TasksShareTheirTextsWithTheFeedAndAChangeStaysInItsTask)
+{
+    const std::string first = "The first brief, long enough to be kept apart";
+    const std::string second = "The second brief, long enough to be kept apart";
+    const std::string rewritten = "The first brief as rewritten by its owner";
+    Wire::ServerToClientSnapshot organisation = snapshot();
+    organisation.tasks = {discussed("t1", first), discussed("t2", second)};
+    FakeSocket socket = goLive(organisation);
+    const auto app = [this](std::string_view id) { return taskWithID(client().zezuzozTasks(), id); };
+    const auto feed = [this](std::string_view id) { return client().feed().task(id); };
+    const auto shares = [&](std::string_view id) {
+        const ZezuzozTask& mine = *app(id);
+        const Wire::Task& held = *feed(id);
+        return mine.brief.sharesWith(held.brief) && mine.spec->sharesWith(held.brief)
+            && mine.comments.at(0).text.sharesWith(held.comments.at(0).text)
+            && mine.comments.at(0).source->sharesWith(*held.comments.at(0).source)
+            && mine.activity.at(0).text.sharesWith(held.events.at(0).text);
+    };
+    ASSERT_TRUE(waitUntil([&] { return app("t1") && app("t2"); }));
+    EXPECT_TRUE(shares("t1"));
+    EXPECT_TRUE(shares("t2"));
+
+    deliver(socket, Wire::ServerToClientTaskUpdated{discussed("t1", rewritten)}, [&] { return app("t1")->brief == rewritten; });
+    EXPECT_EQ(app("t1")->comments.at(0).text, "What mira said about " + rewritten);
+    EXPECT_TRUE(shares("t1"));
+    EXPECT_EQ(app("t2")->brief, second);
+    EXPECT_EQ(feed("t2")->brief, second);
+    EXPECT_TRUE(shares("t2"));
+
+    client().expect("t2", [](ZezuzozTask& task) {
+        task.brief = "Shown at once";
+        task.comments.at(0).text = "Edited at once";
+    });
+    EXPECT_EQ(app("t2")->brief, "Shown at once");
+    EXPECT_EQ(app("t2")->comments.at(0).text, "Edited at once");
+    EXPECT_EQ(feed("t2")->brief, second);
+    EXPECT_EQ(feed("t2")->comments.at(0).text, "What mira said about " + second);
+    EXPECT_EQ(*app("t2")->spec, second);
+    EXPECT_TRUE(shares("t1"));
+}
+
 } // namespace
 } // namespace livetest

@@ -55,7 +55,7 @@ TEST_F(Intake, AttachingInDemoModeLinksTheTicketsToTheTask)
     const ZezuzozTask* task = state().task("BIL-91");
     ASSERT_NE(task, nullptr);
     EXPECT_EQ(task->tickets.size(), 5u);
-    EXPECT_EQ(task->activity.front().text.rfind("Linked SUP-1182, SUP-1190, SUP-1194 from ", 0), 0u);
+    EXPECT_TRUE(task->activity.front().text.starts_with("Linked SUP-1182, SUP-1190, SUP-1194 from "));
     EXPECT_EQ(request("req-invoice-pdf").status, IntakeStatus::accepted("BIL-91"));
     EXPECT_EQ(state().toast()->text, "Linked 3 tickets to BIL-91");
 

@@ -151,9 +151,9 @@ TEST_F(SinceLastViewedBannerLiveTest, SignedInThePersonsOwnEntriesAreTheSignedIn
     state().markSeen("t1");
 
     Wire::Task updated = first.tasks.front();
-    updated.events = {Wire::TaskEvent{"tester", "Answered the question", 1, std::nullopt},
-                      Wire::TaskEvent{"mira", "Reviewed the plan", 2, std::nullopt},
-                      Wire::TaskEvent{namesake.login, "Left a comment", 3, std::nullopt}};
+    updated.events = {Wire::TaskEvent{"tester", "Answered the question", 1, {}},
+                      Wire::TaskEvent{"mira", "Reviewed the plan", 2, {}},
+                      Wire::TaskEvent{namesake.login, "Left a comment", 3, {}}};
     deliver(socket, Wire::ServerToClient(Wire::ServerToClientTaskUpdated{updated}),
             [&] { return state().task("t1") && state().task("t1")->activity.size() == 3; });
 

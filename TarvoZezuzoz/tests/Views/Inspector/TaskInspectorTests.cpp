@@ -91,7 +91,7 @@ TEST_F(TaskInspectorTest, EachStateShowsItsBlocksAndNothingElse)
              t.comments = {Comment{}, Comment{}, Comment{}};
          },
          with({Block::timeCard, Block::question, Block::brief, Block::discussion}), true, true},
-        {"merged without an agent", [](ZezuzozTask& t) { t.state = TaskState::merged; t.brief.clear(); }, head, true, false},
+        {"merged without an agent", [](ZezuzozTask& t) { t.state = TaskState::merged; t.brief = {}; }, head, true, false},
     };
     for (const StateCase& row : cases) {
         SCOPED_TRACE(row.name);

@@ -194,7 +194,7 @@ TEST_F(ReviewViews, TheHandCardStartsOnTheAgentsPickAndAnswersTheSampleTask)
     settle();
     EXPECT_SOON(!state().task("BIL-91")->hand.has_value());
     EXPECT_SOON(toastText().find(" is back on BIL-91") != std::string::npos);
-    EXPECT_EQ_SOON(state().task("BIL-91")->activity.size() > 1 ? state().task("BIL-91")->activity[1].text : std::string(), "Answered: drop the stale one");
+    EXPECT_EQ_SOON(state().task("BIL-91")->activity.size() > 1 ? state().task("BIL-91")->activity[1].text : Wire::Text(), "Answered: drop the stale one");
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("hand-card-list"), [&] { return shown(std::make_unique<HandRaiseCard>(state(), "ONB-19", true)); }));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("hand-card-page"), [&] { return shown(std::make_unique<HandRaiseCard>(state(), "PRF-12", false)); }));
 }

@@ -102,6 +102,8 @@ BoardColumns::BoardColumns(AppState& state, QWidget* parent)
     connect(&state, &AppState::navigationChanged, this, &BoardColumns::followCursor);
     for (auto signal : {&AppState::autoMergeChanged, &AppState::riskChanged})
         connect(&state, signal, m_scoped, &BoardScopeModel::placeAgain);
+    for (auto signal : {&AppState::goalListChanged, &AppState::clientChanged})
+        connect(&state, signal, m_scoped, &BoardScopeModel::forgetPlacements);
 }
 
 BoardColumns::~BoardColumns() = default;

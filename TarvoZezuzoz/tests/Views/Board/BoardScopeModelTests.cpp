@@ -146,6 +146,64 @@ INSTANTIATE_TEST_SUITE_P(
         FeedRow{"aNewOrder", [](AppState& s) { setEdited(s, [](auto& tasks) { std::reverse(tasks.begin(), tasks.end()); }); }, 0, 0, 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct AwayRow {
+    const char* name;
+    // Changes the tasks or what places them while another goal shows; `pendingMerge` is the test's.
+    std::function<void(AppState&, bool& pendingMerge, BoardScopeModel&)> change;
+};
+
+class BoardScopeAway : public BoardScope, public ::testing::WithParamInterface<AwayRow> {
+protected:
+    void change() { GetParam().change(state(), pendingMerge, scope()); }
+};
+
+// A goal shown again after the feed or the merge rule changed while another goal showed holds
+// what one made afresh holds: no column kept from before outlives the change.
+TEST_P(BoardScopeAway, AGoalShownAgainPlacesWhatChangedMeanwhile)
+{
+    useTasks(startingTasks());
+    scope().setScope(state().goalTaskScope("goal-billing"));
+    scope().setScope(state().goalTaskScope(authGoal));
+    const std::vector<Placed> before = placed(scope());
+    scope().setScope(state().goalTaskScope("goal-billing"));
+    change();
+    scope().setScope(state().goalTaskScope(authGoal));
+    EXPECT_NE(madeAfresh(), before) << "the change must move a task of the goal";
+    EXPECT_EQ(placed(scope()), madeAfresh());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Board, BoardScopeAway,
+    ::testing::Values(
+        AwayRow{"aTaskMovesToAnotherColumn",
+                [](AppState& s, bool&, BoardScopeModel&) { s.update("A-2", [](ZezuzozTask& t) { t.state = TaskState::building; }); }},
+        AwayRow{"aReviewWaitsForAMergePlacedAgain",
+                [](AppState&, bool& pending, BoardScopeModel& scope) {
+                    pending = true;
+                    scope.placeAgain();
+                }},
+        AwayRow{"aReviewWaitsForAMergeForgotten",
+                [](AppState&, bool& pending, BoardScopeModel& scope) {
+                    pending = true;
+                    scope.forgetPlacements();
+                }},
+        AwayRow{"aNewOrder",
+                [](AppState& s, bool&, BoardScopeModel&) {
+                    setEdited(s, [](auto& tasks) { std::reverse(tasks.begin(), tasks.end()); });
+                }},
+        AwayRow{"aNewTaskAhead",
+                [](AppState& s, bool&, BoardScopeModel&) {
+                    setEdited(s, [](auto& tasks) { tasks.insert(tasks.begin(), sampleTask("A-9", TaskState::backlog)); });
+                }},
+        AwayRow{"aTaskAheadGoes", [](AppState& s, bool&, BoardScopeModel&) { setEdited(s, [](auto& tasks) { tasks.erase(tasks.begin()); }); }},
+        AwayRow{"theTasksAnew",
+                [](AppState& s, bool&, BoardScopeModel&) {
+                    std::vector<ZezuzozTask> tasks = startingTasks();
+                    tasks[2].state = TaskState::building;
+                    s.setTasks(std::move(tasks));
+                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(BoardScope, HoldsOnlyTheScopesTasksPlacedInTheirColumns)
 {
     useTasks(startingTasks());

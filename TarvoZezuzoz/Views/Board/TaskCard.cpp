@@ -848,6 +848,21 @@ TaskCardFacts TaskCard::factsOf(const AppState& state, const ZezuzozTask& task)
     return TaskCardDrawing::readFacts(state, task);
 }
 
+QString TaskCard::clockedText(const ZezuzozTask& task, TimePoint now)
+{
+    if (!task.queued)
+        return {};
+    switch (TaskCardRules::queuedDetail(task, now)) {
+    case TaskCardRules::QueuedDetail::scheduleBadge:
+        return QStringLiteral("badge ") + ScheduleBadge::text(*task.startAt, now);
+    case TaskCardRules::QueuedDetail::detail:
+        return QStringLiteral("detail");
+    case TaskCardRules::QueuedDetail::nothing:
+        return QStringLiteral("nothing");
+    }
+    return {};
+}
+
 TaskCard::TaskCard(Inputs inputs, TaskCardFacts facts, TimePoint now)
     : m_inputs(std::move(inputs)), m_facts(facts), m_now(now)
 {

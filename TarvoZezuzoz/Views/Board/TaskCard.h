@@ -57,6 +57,9 @@ public:
     TaskCard(Inputs inputs, TaskCardFacts facts, TimePoint now);
     // What the card reads of the state for `task`.
     static TaskCardFacts factsOf(const AppState& state, const ZezuzozTask& task);
+    // What the card's height reads of the clock at `now`: a queued card's choice between its
+    // schedule badge and its detail, and the badge's words; empty for every other card.
+    static QString clockedText(const ZezuzozTask& task, TimePoint now);
     ~TaskCard();
     TaskCard(TaskCard&&) noexcept;
     TaskCard& operator=(TaskCard&&) noexcept;

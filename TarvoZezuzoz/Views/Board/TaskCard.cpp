@@ -823,23 +823,6 @@ QPixmap keptFrame(const Frame& frame, qreal ratio)
     return kept;
 }
 
-// The raster engine hands a blend of more than a few dozen lines to its thread pool, and a board
-// draws a few dozen frames a screen: waking the pool and waiting for it costs the window's thread
-// more than the blend itself. Bands this tall stay on the window's thread; each pixel blends on its
-// own, so the bands draw exactly what one blit would. At a fractional pixel ratio a band would not
-// start on a whole pixel, so the frame goes whole.
-constexpr int frameBandLines = 48;
-
-void drawInBands(QPainter& painter, QPointF at, const QPixmap& pixmap)
-{
-    const qreal ratio = pixmap.devicePixelRatio();
-    if (ratio != std::floor(ratio))
-        return painter.drawPixmap(at, pixmap);
-    const int band = frameBandLines * int(ratio);
-    for (int top = 0; top < pixmap.height(); top += band)
-        painter.drawPixmap(at + QPointF(0, top / ratio), pixmap, QRectF(0, top, pixmap.width(), std::min(band, pixmap.height() - top)));
-}
-
 QString presenceHelp(const Agent& person)
 {
     if (person.mobile)
@@ -855,6 +838,21 @@ QPointF local(QPoint point, const QRect& rect)
 } // namespace
 
 } // namespace TaskCardDrawing
+
+// The raster engine hands a blend of more than a few dozen lines to its thread pool, and a board
+// draws a few dozen frames a screen: waking the pool and waiting for it costs the window's thread
+// more than the blend itself. Bands this tall stay on the window's thread; each pixel blends on its
+// own, so the bands draw exactly what one blit would. At a fractional pixel ratio a band would not
+// start on a whole pixel, so the picture goes whole.
+void TaskCard::drawInBands(QPainter& painter, QPointF at, const QPixmap& picture)
+{
+    const qreal ratio = picture.devicePixelRatio();
+    if (ratio != std::floor(ratio))
+        return painter.drawPixmap(at, picture);
+    const int band = bandLines * int(ratio);
+    for (int top = 0; top < picture.height(); top += band)
+        painter.drawPixmap(at + QPointF(0, top / ratio), picture, QRectF(0, top, picture.width(), std::min(band, picture.height() - top)));
+}
 
 TaskCard::TaskCard(const AppState& state, Inputs inputs)
     : m_inputs(std::move(inputs)), m_facts(TaskCardDrawing::readFacts(state, m_inputs.task)),
@@ -925,7 +923,7 @@ void TaskCard::paint(QPainter& painter, const QRect& rect, Scheme scheme) const
     const TaskCardDrawing::Frame frame{card.size(), TaskCardDrawing::borderColor(m_inputs.task, m_inputs.selected, scheme),
                                        TaskCardRules::borderWidth(m_inputs.task, m_inputs.selected), Theme::cardBG.in(scheme)};
     if (painter.transform().type() <= QTransform::TxTranslate)
-        TaskCardDrawing::drawInBands(painter, card.topLeft(), TaskCardDrawing::keptFrame(frame, TaskPaint::pixelRatio(painter)));
+        drawInBands(painter, card.topLeft(), TaskCardDrawing::keptFrame(frame, TaskPaint::pixelRatio(painter)));
     else
         TaskCardDrawing::paintFrame(painter, card, frame);
 

@@ -132,11 +132,29 @@ TEST_F(BoardPagingTest, AnotherGoalKeepsTheFooterWithThatGoalsPage)
     EXPECT_EQ_SOON(footer(), first.data());
     EXPECT_FALSE(first.isNull());
     EXPECT_EQ_SOON(first->text(), QStringLiteral("Showing 40 of 50"));
+    EXPECT_EQ(first->findChild<ThemedLabel*>(QStringLiteral("ColumnPageFooter.text"))->text(), QStringLiteral("Showing 40 of 50")) << "the words shown";
     EXPECT_EQ(shownIDs(building).front(), "O-1");
     scrollToEnd();
     clock.advance(ColumnPageFooter::nextPageDelay);
     settle();
     EXPECT_EQ_SOON(shown(), 50u) << "the kept footer still asks for the next page";
+}
+
+TEST_F(BoardPagingTest, APageThatChangesWhileItsFooterWaitsWaitsItsOwnDelay)
+{
+    shortBoard(95);
+    scrollToEnd();
+    ASSERT_TRUE(footer()->isWaiting());
+    clock.advance(ColumnPageFooter::nextPageDelay - 50ms);
+    useTasks(manyTasks("B-", TaskState::building, 96));
+    settle();
+    ASSERT_EQ_SOON(footer()->text(), QStringLiteral("Showing 40 of 96"));
+    clock.advance(100ms);
+    settle();
+    EXPECT_EQ_SOON(shown(), 40u) << "the new page's delay started when it came";
+    clock.advance(ColumnPageFooter::nextPageDelay);
+    settle();
+    EXPECT_EQ_SOON(shown(), 80u);
 }
 
 TEST_F(BoardPagingTest, TheDemoScrollTakesEveryColumnToItsBottom)

@@ -11,10 +11,10 @@
 #include <algorithm>
 
 bool BoardCardHeights::Measured::sameCard(const ZezuzozTask& other, const TaskCardFacts& otherFacts, bool otherSelected,
-                                          const Board::CardRole& role) const
+                                          const Board::CardRole& role, const QString& otherClocked) const
 {
-    return selected == otherSelected && position == role.position && mergeButton == role.mergeButton && facts == otherFacts &&
-           task == other;
+    return selected == otherSelected && position == role.position && mergeButton == role.mergeButton && clocked == otherClocked &&
+           facts == otherFacts && task == other;
 }
 
 std::optional<int> BoardCardHeights::Measured::heightAt(int width) const
@@ -45,24 +45,23 @@ int BoardCardHeights::cardHeight(const AppState& state, const ZezuzozTask& task,
     followFont();
     const TaskCardFacts facts = TaskCard::factsOf(state, task);
     const bool selected = BoardCard::selects(state, task);
-    if (!task.queued)
-        if (const auto found = m_measured.find(task.id); found != m_measured.end() && found->second.sameCard(task, facts, selected, role))
-            if (const std::optional<int> kept = found->second.heightAt(width))
-                return *kept;
-    const int height = TaskCard(TaskCard::Inputs{task, selected, role.position, role.mergeButton}, facts, state.clock().wallNow())
-                           .measuredHeight(width);
+    const TaskCard::TimePoint now = state.clock().wallNow();
+    const QString clocked = TaskCard::clockedText(task, now);
+    if (const auto found = m_measured.find(task.id); found != m_measured.end() && found->second.sameCard(task, facts, selected, role, clocked))
+        if (const std::optional<int> kept = found->second.heightAt(width))
+            return *kept;
+    const int height = TaskCard(TaskCard::Inputs{task, selected, role.position, role.mergeButton}, facts, now).measuredHeight(width);
     Typical& typical = m_typical[width];
     typical.total += height;
     ++typical.count;
-    if (!task.queued)
-        keep(task, facts, selected, role, width, height);
+    keep(task, facts, selected, role, clocked, width, height);
     return height;
 }
 
-void BoardCardHeights::keep(const ZezuzozTask& task, const TaskCardFacts& facts, bool selected, const Board::CardRole& role, int width,
-                            int height)
+void BoardCardHeights::keep(const ZezuzozTask& task, const TaskCardFacts& facts, bool selected, const Board::CardRole& role,
+                            const QString& clocked, int width, int height)
 {
-    if (const auto found = m_measured.find(task.id); found != m_measured.end() && found->second.sameCard(task, facts, selected, role)) {
+    if (const auto found = m_measured.find(task.id); found != m_measured.end() && found->second.sameCard(task, facts, selected, role, clocked)) {
         std::vector<std::pair<int, int>>& heights = found->second.heights;
         if (heights.size() >= keptWidths)
             heights.erase(heights.begin());
@@ -73,7 +72,7 @@ void BoardCardHeights::keep(const ZezuzozTask& task, const TaskCardFacts& facts,
         m_measured.clear();
         m_typical.clear();
     }
-    m_measured.insert_or_assign(task.id, Measured{task, facts, selected, role.position, role.mergeButton, {{width, height}}});
+    m_measured.insert_or_assign(task.id, Measured{task, facts, selected, role.position, role.mergeButton, clocked, {{width, height}}});
 }
 
 int BoardCardHeights::estimatedHeight(const ZezuzozTask& task, int width)

@@ -6,7 +6,8 @@
 // card is measured again only when its task, its facts, its place in the queue, its selection, the
 // width or the application's font changed. A column shows its cards at two widths, with and without
 // its scroll bar, so a card keeps a height for each of a few widths. A queued card's detail reads
-// the clock, so it is always measured anew.
+// the clock: its height is kept only while what it reads there (the schedule badge's words, or the
+// detail in its place) stays the same.
 //
 // A card not measured yet has an estimated height: what it measured last at that width, or else
 // what the cards measured at that width come to on average.
@@ -20,6 +21,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <QFont>
+#include <QString>
 
 #include <map>
 #include <optional>
@@ -50,10 +52,12 @@ private:
         bool selected = false;
         std::optional<int> position;
         bool mergeButton = false;
+        QString clocked;
         // Each width measured, with the height found there, the latest last.
         std::vector<std::pair<int, int>> heights;
 
-        bool sameCard(const ZezuzozTask& other, const TaskCardFacts& otherFacts, bool otherSelected, const Board::CardRole& role) const;
+        bool sameCard(const ZezuzozTask& other, const TaskCardFacts& otherFacts, bool otherSelected, const Board::CardRole& role,
+                      const QString& otherClocked) const;
         std::optional<int> heightAt(int width) const;
     };
     struct Typical {
@@ -65,7 +69,8 @@ private:
     static constexpr std::size_t keptWidths = 3;
 
     void followFont();
-    void keep(const ZezuzozTask& task, const TaskCardFacts& facts, bool selected, const Board::CardRole& role, int width, int height);
+    void keep(const ZezuzozTask& task, const TaskCardFacts& facts, bool selected, const Board::CardRole& role, const QString& clocked,
+              int width, int height);
 
     std::unordered_map<std::string, Measured> m_measured;
     std::map<int, Typical> m_typical;

@@ -6,6 +6,7 @@
 #include "BoardPageModel.h"
 #include "BoardScopeModel.h"
 #include "ColumnCards.h"
+#include "TaskCard.h"
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -21,6 +22,7 @@
 #include <QScrollBar>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -56,7 +58,10 @@ protected:
         gradient.setColorAt(0, page);
         page.setAlpha(255);
         gradient.setColorAt(1, page);
-        painter.fillRect(rect(), gradient);
+        // The gradient runs across, so each band of lines is the same; bands short enough stay on
+        // the window's thread, as the cards' frames do.
+        for (int top = 0; top < height(); top += TaskCard::bandLines)
+            painter.fillRect(QRect(0, top, width(), std::min(TaskCard::bandLines, height() - top)), gradient);
     }
 
 private:
@@ -102,6 +107,8 @@ BoardColumns::BoardColumns(AppState& state, QWidget* parent)
     connect(&state, &AppState::navigationChanged, this, &BoardColumns::followCursor);
     for (auto signal : {&AppState::autoMergeChanged, &AppState::riskChanged})
         connect(&state, signal, m_scoped, &BoardScopeModel::placeAgain);
+    for (auto signal : {&AppState::goalListChanged, &AppState::clientChanged})
+        connect(&state, signal, m_scoped, &BoardScopeModel::forgetPlacements);
 }
 
 BoardColumns::~BoardColumns() = default;

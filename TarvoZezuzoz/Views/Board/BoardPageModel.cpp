@@ -16,8 +16,9 @@ BoardPageModel::BoardPageModel(BoardColumnProxy& column, QObject* parent) : QAbs
     connect(&column, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) { sourceRemoved(first, last); });
     connect(&column, &QAbstractItemModel::dataChanged, this, &BoardPageModel::sourceChanged);
     connect(&column, &QAbstractItemModel::layoutAboutToBeChanged, this, &BoardPageModel::beforeLayout);
-    connect(&column, &QAbstractItemModel::layoutChanged, this, &BoardPageModel::afterLayout);
-    connect(&column, &QAbstractItemModel::modelReset, this, &BoardPageModel::reload);
+    connect(&column, &QAbstractItemModel::layoutChanged, this, [this] { afterLayout(false); });
+    connect(&column, &QAbstractItemModel::modelAboutToBeReset, this, &BoardPageModel::beforeLayout);
+    connect(&column, &QAbstractItemModel::modelReset, this, [this] { afterLayout(true); });
 }
 
 std::size_t BoardPageModel::sourceRows() const
@@ -139,52 +140,36 @@ void BoardPageModel::sourceChanged(const QModelIndex& topLeft, const QModelIndex
 }
 
 // A new order of the column keeps the page's length; the views' persistent rows follow their tasks,
-// and a task that left the page loses its row.
+// and a task that left the page loses its row. A column that starts over leaves no card's row: its
+// tasks' indexes are all gone.
 void BoardPageModel::beforeLayout()
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    m_layoutOwn.clear();
-    m_layoutSource.clear();
-    for (const QModelIndex& own : persistentIndexList()) {
-        m_layoutOwn.push_back(QPersistentModelIndex(own));
-        m_layoutSource.push_back(task(own) ? QPersistentModelIndex(m_column.index(own.row(), 0)) : QPersistentModelIndex());
-    }
+    m_layoutMarks.clear();
+    for (const QModelIndex& own : persistentIndexList())
+        m_layoutMarks.push_back({QPersistentModelIndex(own), task(own) ? QPersistentModelIndex(m_column.index(own.row(), 0)) : QPersistentModelIndex(), isFooter(own)});
 }
 
-void BoardPageModel::afterLayout()
+void BoardPageModel::afterLayout(bool always)
 {
+    const Board::Page before = page();
     const bool footerBefore = m_footer;
-    const std::size_t shownBefore = m_shown;
     m_shown = wanted();
     m_footer = sourceRows() > m_shown;
-    QModelIndexList after;
-    for (qsizetype i = 0; i < m_layoutOwn.size(); ++i) {
-        const QPersistentModelIndex& source = m_layoutSource[i];
-        const bool stays = source.isValid() && static_cast<std::size_t>(source.row()) < m_shown;
-        const bool footer = !source.isValid() && m_footer && m_layoutOwn[i].isValid();
-        after.push_back(stays ? index(source.row()) : footer ? index(static_cast<int>(m_shown)) : QModelIndex());
+    QModelIndexList from;
+    QModelIndexList to;
+    for (const LayoutMark& mark : m_layoutMarks) {
+        const bool stays = mark.source.isValid() && static_cast<std::size_t>(mark.source.row()) < m_shown;
+        const bool footer = mark.footer && m_footer;
+        from.push_back(QModelIndex(mark.own));
+        to.push_back(stays ? index(mark.source.row()) : footer ? index(static_cast<int>(m_shown)) : QModelIndex());
     }
-    QModelIndexList before;
-    for (const QPersistentModelIndex& own : std::as_const(m_layoutOwn))
-        before.push_back(QModelIndex(own));
-    changePersistentIndexList(before, after);
-    m_layoutOwn.clear();
-    m_layoutSource.clear();
+    changePersistentIndexList(from, to);
+    m_layoutMarks.clear();
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-    const std::size_t totalBefore = m_total;
     m_total = sourceRows();
-    if (shownBefore != m_shown || footerBefore != m_footer || totalBefore != m_total)
+    if (always || page() != before || footerBefore != m_footer)
         emit pageChanged();
-}
-
-void BoardPageModel::reload()
-{
-    beginResetModel();
-    m_total = sourceRows();
-    m_shown = wanted();
-    m_footer = sourceRows() > m_shown;
-    endResetModel();
-    emit pageChanged();
 }
 
 void BoardPageModel::fillToLimit()

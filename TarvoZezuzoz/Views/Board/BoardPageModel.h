@@ -3,12 +3,15 @@
 // One page of a board column: the first `limit` rows of the column, then, while more rows are
 // hidden, one footer row. It follows the column row by row (a task that comes or goes in the page
 // shifts the rows after it, the page stays as long as its limit), so views never see a reset for a
-// change of the tasks.
+// change of the tasks. A column that starts over (another scope) is a new layout of the page, with
+// every card row's persistent index gone and the footer row's kept, so the footer's widget stays.
 
 #include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 
 #include <QAbstractListModel>
 #include <QPersistentModelIndex>
+
+#include <vector>
 
 class BoardColumnProxy;
 
@@ -53,8 +56,8 @@ private:
     void sourceRemoved(int first, int last);
     void sourceChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
     void beforeLayout();
-    void afterLayout();
-    void reload();
+    // `always` tells the page changed even when its counts stayed.
+    void afterLayout(bool always);
     // Grows or shrinks the shown rows at the end to what the limit allows.
     void fillToLimit();
     void syncFooter();
@@ -67,6 +70,12 @@ private:
     std::size_t m_total = 0;
     bool m_footer = false;
     bool m_draggable = false;
-    QList<QPersistentModelIndex> m_layoutOwn;
-    QList<QPersistentModelIndex> m_layoutSource;
+    // While the column changes its layout: the views' indexes of this model, each with its card's
+    // row in the column (none for the footer) and whether it is the footer's.
+    struct LayoutMark {
+        QPersistentModelIndex own;
+        QPersistentModelIndex source;
+        bool footer = false;
+    };
+    std::vector<LayoutMark> m_layoutMarks;
 };

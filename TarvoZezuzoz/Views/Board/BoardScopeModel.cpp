@@ -51,6 +51,7 @@ BoardScopeModel::BoardScopeModel(TaskListModel& tasks, Board::PendingMergeTest p
     connect(&tasks, &QAbstractItemModel::layoutChanged, this, &BoardScopeModel::afterLayout);
     connect(&tasks, &QAbstractItemModel::modelAboutToBeReset, this, &BoardScopeModel::beginResetModel);
     connect(&tasks, &QAbstractItemModel::modelReset, this, [this] {
+        forgetPlacements();
         rebuild();
         endResetModel();
     });
@@ -68,6 +69,7 @@ void BoardScopeModel::setScope(const GoalTaskScope& scope)
 
 void BoardScopeModel::placeAgain()
 {
+    forgetPlacements();
     ChangedRuns changed(*this);
     for (std::size_t at = 0; at < m_rows.size(); ++at) {
         Row& shown = m_rows[at];
@@ -78,6 +80,11 @@ void BoardScopeModel::placeAgain()
         changed.add(static_cast<int>(at));
     }
     changed.tell();
+}
+
+void BoardScopeModel::forgetPlacements()
+{
+    m_placed.assign(static_cast<std::size_t>(m_tasks.rowCount()), std::nullopt);
 }
 
 const ZezuzozTask* BoardScopeModel::task(const QModelIndex& index) const
@@ -138,12 +145,24 @@ void BoardScopeModel::rebuild()
             m_rows.push_back({source, *column});
 }
 
-std::optional<Board::ColumnID> BoardScopeModel::placeInScope(int source) const
+std::optional<Board::ColumnID> BoardScopeModel::placeInScope(int source)
 {
     const ZezuzozTask* shown = m_tasks.task(m_tasks.index(source, 0));
     if (!shown || !m_scope || !m_scope->shows(*shown))
         return std::nullopt;
-    return Board::columnOf(*shown, m_pendingMerge);
+    return placed(source, *shown);
+}
+
+// Kept columns that no longer line up with the model's rows are all forgotten.
+Board::ColumnID BoardScopeModel::placed(int source, const ZezuzozTask& task)
+{
+    const auto at = static_cast<std::size_t>(source);
+    if (m_placed.size() != static_cast<std::size_t>(m_tasks.rowCount()))
+        forgetPlacements();
+    std::optional<Board::ColumnID>& kept = m_placed[at];
+    if (!kept)
+        kept = Board::columnOf(task, m_pendingMerge);
+    return *kept;
 }
 
 std::size_t BoardScopeModel::firstAtOrAfter(int source) const
@@ -173,12 +192,16 @@ void BoardScopeModel::sourceAboutToRemove(int first, int last)
 void BoardScopeModel::sourceRemoved(int first, int last)
 {
     shiftFrom(firstAtOrAfter(first), first - last - 1);
+    if (static_cast<std::size_t>(last) < m_placed.size())
+        m_placed.erase(m_placed.begin() + first, m_placed.begin() + last + 1);
 }
 
 void BoardScopeModel::sourceInserted(int first, int last)
 {
     const std::size_t at = firstAtOrAfter(first);
     shiftFrom(at, last - first + 1);
+    if (static_cast<std::size_t>(first) <= m_placed.size())
+        m_placed.insert(m_placed.begin() + first, static_cast<std::size_t>(last - first + 1), std::nullopt);
     std::vector<Row> coming;
     for (int source = first; source <= last; ++source)
         if (const auto column = placeInScope(source))
@@ -196,6 +219,8 @@ void BoardScopeModel::sourceChanged(const QModelIndex& topLeft, const QModelInde
 {
     ChangedRuns changed(*this, roles);
     for (int source = topLeft.row(); source <= bottomRight.row(); ++source) {
+        if (static_cast<std::size_t>(source) < m_placed.size())
+            m_placed[static_cast<std::size_t>(source)].reset();
         const std::size_t at = firstAtOrAfter(source);
         const bool held = at < m_rows.size() && m_rows[at].source == source;
         const std::optional<Board::ColumnID> column = placeInScope(source);
@@ -248,6 +273,7 @@ void BoardScopeModel::afterLayout()
             next.push_back({m_layoutSources[at].row(), m_rows[at].column});
     std::sort(next.begin(), next.end(), [](const Row& a, const Row& b) { return a.source < b.source; });
     m_rows = std::move(next);
+    forgetPlacements();
     QModelIndexList after;
     after.reserve(m_layoutOwn.size());
     for (const QModelIndex& own : std::as_const(m_layoutOwn)) {

@@ -6,6 +6,12 @@
 // one reset, where every column would otherwise sift all of the app's tasks. It follows the model's
 // rows: a task that comes into the scope is one inserted row, one that leaves one removed row, a
 // changed task one changed row, placed again before it is told, and a new order a layout change.
+//
+// The column a task goes to is kept for each of the model's tasks once worked out, in the scope or
+// out of it, so that opening a goal shown before works out only the columns of tasks that changed
+// since: the pending-merge test that decides a review's column reads the task's risk and merge gate.
+// What was kept goes with every change of the model's rows and whenever the columns are placed
+// again or forgotten.
 
 #include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
@@ -31,6 +37,9 @@ public:
     // What decides the pending-merge column changed outside the tasks (automatic merges, the
     // policy): every row is placed again, and those that move are told changed.
     void placeAgain();
+    // Something a task's column may read outside the tasks changed (the goals, the connection):
+    // the columns kept for tasks out of the scope are worked out anew when next shown.
+    void forgetPlacements();
 
     // The task of one of the rows; none for an index of no row.
     const ZezuzozTask* task(const QModelIndex& index) const;
@@ -52,7 +61,9 @@ private:
 
     void rebuild();
     // The column of the source row's task while the scope shows it; none when it does not.
-    std::optional<Board::ColumnID> placeInScope(int source) const;
+    std::optional<Board::ColumnID> placeInScope(int source);
+    // The column of the source row's task, as kept or else worked out and kept.
+    Board::ColumnID placed(int source, const ZezuzozTask& task);
     // Where the first row of a source row at or after `source` stands.
     std::size_t firstAtOrAfter(int source) const;
     void shiftFrom(std::size_t at, int by);
@@ -70,6 +81,8 @@ private:
     std::optional<GoalTaskScope> m_scope;
     // Ascending by source row.
     std::vector<Row> m_rows;
+    // By source row: the column worked out for its task since it last changed; none when not known.
+    std::vector<std::optional<Board::ColumnID>> m_placed;
     // While the source changes its order: each row's task, and the views' indexes of this model.
     std::vector<QPersistentModelIndex> m_layoutSources;
     QModelIndexList m_layoutOwn;

@@ -247,8 +247,8 @@ void ColumnCards::followPage()
     updateGeometry();
 }
 
-// A footer is made anew for each page, so that a page that grew while the footer stays in view
-// waits its own delay before asking for the next.
+// The footer on the footer row takes each new page, and waits that page's own delay before asking
+// for the next; a footer row without one gets a footer made for it.
 void ColumnCards::placeFooter()
 {
     if (!m_page.hasFooter()) {
@@ -256,8 +256,12 @@ void ColumnCards::placeFooter()
         return;
     }
     const QModelIndex row = m_page.index(m_page.rowCount() - 1);
-    if (m_footer && m_footer->page() == m_page.page() && indexWidget(row) == m_footer)
-        return;
+    if (m_footer && indexWidget(row) == m_footer) {
+        if (m_footer->page() == m_page.page())
+            return;
+        m_footer->setPage(m_page.page());
+        return m_footerCheck.schedule();
+    }
     auto* footer = new ColumnPageFooter(m_page.page(), m_state.clock());
     connect(footer, &ColumnPageFooter::more, this, &ColumnCards::more);
     connect(footer, &ColumnPageFooter::all, this, &ColumnCards::all);

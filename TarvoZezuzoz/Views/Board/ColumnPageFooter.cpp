@@ -61,6 +61,15 @@ QString ColumnPageFooter::text() const
     return tr("Showing %1 of %2").arg(m_page.visible).arg(m_page.total);
 }
 
+void ColumnPageFooter::setPage(Board::Page page)
+{
+    if (page == m_page)
+        return;
+    setInView(false);
+    m_page = page;
+    m_text->setText(text());
+}
+
 void ColumnPageFooter::setInView(bool inView)
 {
     if (inView == m_inView)

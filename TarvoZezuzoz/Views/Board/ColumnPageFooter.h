@@ -2,7 +2,9 @@
 
 // The last row of a paged column: how many cards show of how many, and "Show all". A quarter of a
 // second after it comes into view it asks for the next page by itself, so a column keeps growing
-// page by page while its end stays in view; leaving the view first cancels the request.
+// page by page while its end stays in view; leaving the view first cancels the request. One footer
+// serves a column's pages one after another: a new page is as if the footer came anew, out of view
+// until its view says otherwise, so each page waits its own delay.
 
 #include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 
@@ -25,6 +27,8 @@ public:
     ColumnPageFooter(Board::Page page, Clock& clock, QWidget* parent = nullptr);
 
     const Board::Page& page() const { return m_page; }
+    // Shows another page; any waiting request is cancelled and the footer counts as out of view.
+    void setPage(Board::Page page);
     QString text() const;
     QAbstractButton& showAll() const { return *m_showAll; }
     bool isInView() const { return m_inView; }

@@ -16,6 +16,8 @@
 #include <QPixmapCache>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 using namespace SymbolLiterals;
@@ -837,6 +839,21 @@ QPointF local(QPoint point, const QRect& rect)
 
 } // namespace TaskCardDrawing
 
+// The raster engine hands a blend of more than a few dozen lines to its thread pool, and a board
+// draws a few dozen frames a screen: waking the pool and waiting for it costs the window's thread
+// more than the blend itself. Bands this tall stay on the window's thread; each pixel blends on its
+// own, so the bands draw exactly what one blit would. At a fractional pixel ratio a band would not
+// start on a whole pixel, so the picture goes whole.
+void TaskCard::drawInBands(QPainter& painter, QPointF at, const QPixmap& picture)
+{
+    const qreal ratio = picture.devicePixelRatio();
+    if (ratio != std::floor(ratio))
+        return painter.drawPixmap(at, picture);
+    const int band = bandLines * int(ratio);
+    for (int top = 0; top < picture.height(); top += band)
+        painter.drawPixmap(at + QPointF(0, top / ratio), picture, QRectF(0, top, picture.width(), std::min(band, picture.height() - top)));
+}
+
 TaskCard::TaskCard(const AppState& state, Inputs inputs)
     : m_inputs(std::move(inputs)), m_facts(TaskCardDrawing::readFacts(state, m_inputs.task)),
       m_now(state.clock().wallNow())
@@ -846,6 +863,21 @@ TaskCard::TaskCard(const AppState& state, Inputs inputs)
 TaskCardFacts TaskCard::factsOf(const AppState& state, const ZezuzozTask& task)
 {
     return TaskCardDrawing::readFacts(state, task);
+}
+
+QString TaskCard::clockedText(const ZezuzozTask& task, TimePoint now)
+{
+    if (!task.queued)
+        return {};
+    switch (TaskCardRules::queuedDetail(task, now)) {
+    case TaskCardRules::QueuedDetail::scheduleBadge:
+        return QStringLiteral("badge ") + ScheduleBadge::text(*task.startAt, now);
+    case TaskCardRules::QueuedDetail::detail:
+        return QStringLiteral("detail");
+    case TaskCardRules::QueuedDetail::nothing:
+        return QStringLiteral("nothing");
+    }
+    return {};
 }
 
 TaskCard::TaskCard(Inputs inputs, TaskCardFacts facts, TimePoint now)
@@ -891,7 +923,7 @@ void TaskCard::paint(QPainter& painter, const QRect& rect, Scheme scheme) const
     const TaskCardDrawing::Frame frame{card.size(), TaskCardDrawing::borderColor(m_inputs.task, m_inputs.selected, scheme),
                                        TaskCardRules::borderWidth(m_inputs.task, m_inputs.selected), Theme::cardBG.in(scheme)};
     if (painter.transform().type() <= QTransform::TxTranslate)
-        painter.drawPixmap(card.topLeft(), TaskCardDrawing::keptFrame(frame, TaskPaint::pixelRatio(painter)));
+        drawInBands(painter, card.topLeft(), TaskCardDrawing::keptFrame(frame, TaskPaint::pixelRatio(painter)));
     else
         TaskCardDrawing::paintFrame(painter, card, frame);
 

@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,7 @@
 
 class AppState;
 class QPainter;
+class QPixmap;
 
 class TaskCard {
 public:
@@ -57,6 +59,12 @@ public:
     TaskCard(Inputs inputs, TaskCardFacts facts, TimePoint now);
     // What the card reads of the state for `task`.
     static TaskCardFacts factsOf(const AppState& state, const ZezuzozTask& task);
+    // What the card's height reads of the clock at `now`: a queued card's choice between its
+    // schedule badge and its detail, and the badge's words; empty for every other card.
+    static QString clockedText(const ZezuzozTask& task, TimePoint now);
+    // Draws a kept picture at `at` as drawPixmap does, in bands of at most this many lines.
+    static constexpr int bandLines = 48;
+    static void drawInBands(QPainter& painter, QPointF at, const QPixmap& picture);
     ~TaskCard();
     TaskCard(TaskCard&&) noexcept;
     TaskCard& operator=(TaskCard&&) noexcept;

@@ -1,5 +1,6 @@
 #include "TaskCardFixture.h"
 
+#include <TarvoZezuzoz/Components/Task/ScheduleBadge.h>
 #include <TarvoZezuzoz/Views/Board/BoardCardHeights.h>
 
 #include <QApplication>
@@ -110,6 +111,59 @@ TEST_F(BoardCardHeightsTest, EachChangeAHeightFollowsIsMeasuredAgain)
     }
     QApplication::setFont(appFont);
     EXPECT_EQ(heights.cardHeight(state(), task, role, width), builtHeight(task, role, width)) << "the font back";
+}
+
+// What a card's height reads of the clock: only a queued card's, the badge's words while its start
+// lies ahead, else whether it has a detail to show.
+TEST_F(BoardCardHeightsTest, OnlyAQueuedCardsHeightReadsTheClock)
+{
+    struct Case {
+        const char* name;
+        bool queued;
+        std::optional<std::chrono::hours> startsIn;
+        std::string detail;
+        QString clocked;
+    };
+    const std::vector<Case> cases{
+        {"not queued, a start ahead", false, std::chrono::hours(30), "A detail", {}},
+        {"queued, a start ahead", true, std::chrono::hours(30), "A detail", QStringLiteral("badge ")},
+        {"queued, the start passed, a detail", true, std::chrono::hours(-1), "A detail", QStringLiteral("detail")},
+        {"queued, no start, a detail", true, std::nullopt, "A detail", QStringLiteral("detail")},
+        {"queued, no start, no detail", true, std::nullopt, "", QStringLiteral("nothing")},
+    };
+    for (const Case& sample : cases) {
+        ZezuzozTask task = cardTask("ATL-430", TaskState::planning);
+        task.queued = sample.queued;
+        task.detail = sample.detail;
+        if (sample.startsIn)
+            task.startAt = now() + *sample.startsIn;
+        const QString clocked = TaskCard::clockedText(task, now());
+        if (sample.clocked == QStringLiteral("badge "))
+            EXPECT_EQ(clocked, sample.clocked + ScheduleBadge::text(*task.startAt, now())) << sample.name;
+        else
+            EXPECT_EQ(clocked, sample.clocked) << sample.name;
+    }
+}
+
+// A queued card's schedule badge gives way to its detail once the start time passes: the height
+// kept while the badge showed must not outlive it, whatever else of the card stays the same.
+TEST_F(BoardCardHeightsTest, AQueuedCardIsMeasuredAgainWhenTheClockChangesWhatItShows)
+{
+    ZezuzozTask task = cardTask("ATL-420", TaskState::planning);
+    task.queued = true;
+    task.detail = "Waiting for the runner on the build machine to come back from its update";
+    task.startAt = now() + std::chrono::hours(30);
+    useTasks({task});
+    const Board::CardRole role{.position = 1};
+    BoardCardHeights heights;
+    const int withBadge = heights.cardHeight(state(), task, role, 180);
+    ASSERT_EQ(withBadge, builtHeight(task, role, 180));
+    clock.advance(std::chrono::minutes(1));
+    EXPECT_EQ(heights.cardHeight(state(), task, role, 180), builtHeight(task, role, 180)) << "the same badge a minute on";
+    clock.advance(std::chrono::hours(31));
+    const int withDetail = builtHeight(task, role, 180);
+    ASSERT_NE(withDetail, withBadge) << "the detail must take another height than the badge";
+    EXPECT_EQ(heights.cardHeight(state(), task, role, 180), withDetail);
 }
 
 // Many tasks measured at once each keep their own height.

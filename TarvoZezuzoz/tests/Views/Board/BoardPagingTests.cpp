@@ -114,6 +114,49 @@ TEST_F(BoardPagingTest, TasksThatComeAndGoKeepThePageLength)
     EXPECT_EQ(footer(), nullptr);
 }
 
+// The footer's widget is the column's while it pages, through another goal too: only its words change.
+TEST_F(BoardPagingTest, AnotherGoalKeepsTheFooterWithThatGoalsPage)
+{
+    auto tasks = manyTasks("B-", TaskState::building, 45);
+    for (int i = 1; i <= 50; ++i)
+        tasks.push_back(sampleTask("O-" + std::to_string(i), TaskState::building, "Billing v2"));
+    useTasks(tasks);
+    board(QSize(1500, 400));
+    settle();
+    const QPointer<ColumnPageFooter> first = footer();
+    ASSERT_NE(first, nullptr);
+    const QPersistentModelIndex card = column(building).page().index(0);
+    board().setScope(state().goalTaskScope("goal-billing"));
+    settle();
+    EXPECT_FALSE(card.isValid()) << "another goal's cards are other rows";
+    EXPECT_EQ_SOON(footer(), first.data());
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ_SOON(first->text(), QStringLiteral("Showing 40 of 50"));
+    EXPECT_EQ(first->findChild<ThemedLabel*>(QStringLiteral("ColumnPageFooter.text"))->text(), QStringLiteral("Showing 40 of 50")) << "the words shown";
+    EXPECT_EQ(shownIDs(building).front(), "O-1");
+    scrollToEnd();
+    clock.advance(ColumnPageFooter::nextPageDelay);
+    settle();
+    EXPECT_EQ_SOON(shown(), 50u) << "the kept footer still asks for the next page";
+}
+
+TEST_F(BoardPagingTest, APageThatChangesWhileItsFooterWaitsWaitsItsOwnDelay)
+{
+    shortBoard(95);
+    scrollToEnd();
+    ASSERT_TRUE(footer()->isWaiting());
+    clock.advance(ColumnPageFooter::nextPageDelay - 50ms);
+    useTasks(manyTasks("B-", TaskState::building, 96));
+    settle();
+    ASSERT_EQ_SOON(footer()->text(), QStringLiteral("Showing 40 of 96"));
+    clock.advance(100ms);
+    settle();
+    EXPECT_EQ_SOON(shown(), 40u) << "the new page's delay started when it came";
+    clock.advance(ColumnPageFooter::nextPageDelay);
+    settle();
+    EXPECT_EQ_SOON(shown(), 80u);
+}
+
 TEST_F(BoardPagingTest, TheDemoScrollTakesEveryColumnToItsBottom)
 {
     Motion::shared().setReduced(true);

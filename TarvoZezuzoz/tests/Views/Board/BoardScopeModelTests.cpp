@@ -91,6 +91,13 @@ std::vector<ZezuzozTask> startingTasks()
             sampleTask("PM-1", TaskState::reviewing), sampleTask("O-2", TaskState::drafting, "Billing v2"), sampleTask("A-3", TaskState::drafting)};
 }
 
+ZezuzozTask draftOf(std::string id, double rank)
+{
+    ZezuzozTask task = sampleTask(std::move(id), TaskState::drafting);
+    task.draftRank = rank;
+    return task;
+}
+
 void joinGoal(AppState& state, const std::string& id, const std::string& goal)
 {
     state.update(id, [&goal](ZezuzozTask& task) { ZezuzozData::joinSampleGoal(task, goal); });
@@ -129,6 +136,36 @@ TEST_P(BoardScopeFeed, FollowsTheFeedRowByRowAsIfMadeAfresh)
     EXPECT_EQ(resets(), 0);
 }
 
+std::vector<std::string> columnIDs(const BoardColumnProxy& column)
+{
+    std::vector<std::string> ids;
+    for (int row = 0; row < column.rowCount(); ++row)
+        ids.push_back(column.task(row)->id);
+    return ids;
+}
+
+// Each column over the followed scope holds what a column over a scope made afresh holds, and is
+// never reset for a change of the tasks.
+TEST_P(BoardScopeFeed, EveryColumnFollowsTheFeedAsIfMadeAfresh)
+{
+    useTasks(startingTasks());
+    std::vector<std::unique_ptr<BoardColumnProxy>> columns;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+    int resets = 0;
+    for (const ColumnID& id : Board::orderedColumns()) {
+        columns.push_back(std::make_unique<BoardColumnProxy>(scope(), id));
+        testers.push_back(std::make_unique<QAbstractItemModelTester>(columns.back().get(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+        QObject::connect(columns.back().get(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+    }
+    GetParam().change(state());
+    TaskListModel tasks(state());
+    BoardScopeModel fresh(tasks, pendingTest());
+    fresh.setScope(state().goalTaskScope(authGoal));
+    for (const auto& column : columns)
+        EXPECT_EQ(columnIDs(*column), columnIDs(BoardColumnProxy(fresh, column->column()))) << Board::columnKey(column->column());
+    EXPECT_EQ(resets, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Board, BoardScopeFeed,
     ::testing::Values(
@@ -144,6 +181,64 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         FeedRow{"aTaskOfTheGoalGoes", [](AppState& s) { setEdited(s, [](auto& tasks) { tasks.erase(tasks.begin() + 3); }); }, 0, 1},
         FeedRow{"aNewOrder", [](AppState& s) { setEdited(s, [](auto& tasks) { std::reverse(tasks.begin(), tasks.end()); }); }, 0, 0, 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct AwayRow {
+    const char* name;
+    // Changes the tasks or what places them while another goal shows; `pendingMerge` is the test's.
+    std::function<void(AppState&, bool& pendingMerge, BoardScopeModel&)> change;
+};
+
+class BoardScopeAway : public BoardScope, public ::testing::WithParamInterface<AwayRow> {
+protected:
+    void change() { GetParam().change(state(), pendingMerge, scope()); }
+};
+
+// A goal shown again after the feed or the merge rule changed while another goal showed holds
+// what one made afresh holds: no column kept from before outlives the change.
+TEST_P(BoardScopeAway, AGoalShownAgainPlacesWhatChangedMeanwhile)
+{
+    useTasks(startingTasks());
+    scope().setScope(state().goalTaskScope("goal-billing"));
+    scope().setScope(state().goalTaskScope(authGoal));
+    const std::vector<Placed> before = placed(scope());
+    scope().setScope(state().goalTaskScope("goal-billing"));
+    change();
+    scope().setScope(state().goalTaskScope(authGoal));
+    EXPECT_NE(madeAfresh(), before) << "the change must move a task of the goal";
+    EXPECT_EQ(placed(scope()), madeAfresh());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Board, BoardScopeAway,
+    ::testing::Values(
+        AwayRow{"aTaskMovesToAnotherColumn",
+                [](AppState& s, bool&, BoardScopeModel&) { s.update("A-2", [](ZezuzozTask& t) { t.state = TaskState::building; }); }},
+        AwayRow{"aReviewWaitsForAMergePlacedAgain",
+                [](AppState&, bool& pending, BoardScopeModel& scope) {
+                    pending = true;
+                    scope.placeAgain();
+                }},
+        AwayRow{"aReviewWaitsForAMergeForgotten",
+                [](AppState&, bool& pending, BoardScopeModel& scope) {
+                    pending = true;
+                    scope.forgetPlacements();
+                }},
+        AwayRow{"aNewOrder",
+                [](AppState& s, bool&, BoardScopeModel&) {
+                    setEdited(s, [](auto& tasks) { std::reverse(tasks.begin(), tasks.end()); });
+                }},
+        AwayRow{"aNewTaskAhead",
+                [](AppState& s, bool&, BoardScopeModel&) {
+                    setEdited(s, [](auto& tasks) { tasks.insert(tasks.begin(), sampleTask("A-9", TaskState::backlog)); });
+                }},
+        AwayRow{"aTaskAheadGoes", [](AppState& s, bool&, BoardScopeModel&) { setEdited(s, [](auto& tasks) { tasks.erase(tasks.begin()); }); }},
+        AwayRow{"theTasksAnew",
+                [](AppState& s, bool&, BoardScopeModel&) {
+                    std::vector<ZezuzozTask> tasks = startingTasks();
+                    tasks[2].state = TaskState::building;
+                    s.setTasks(std::move(tasks));
+                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoardScope, HoldsOnlyTheScopesTasksPlacedInTheirColumns)
@@ -175,6 +270,29 @@ TEST_F(BoardScope, ANewOrderCarriesTheViewsIndexesWithTheirTasks)
     ASSERT_TRUE(held.isValid());
     EXPECT_EQ(held.row(), 0);
     EXPECT_EQ(scope().task(held)->id, "A-3");
+}
+
+// A draft ranked ahead moves to its place as one layout change that the views' indexes follow.
+TEST_F(BoardScope, ARankedTaskMovesToItsRankAndItsIndexesFollow)
+{
+    useTasks({draftOf("D-1", 1), draftOf("D-2", 2), draftOf("D-3", 3), draftOf("D-4", 4)});
+    BoardColumnProxy drafts(scope(), ColumnID::of(TaskState::drafting));
+    QAbstractItemModelTester tester(&drafts, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(columnIDs(drafts), (std::vector<std::string>{"D-1", "D-2", "D-3", "D-4"}));
+    const QPersistentModelIndex moving = drafts.index(2);
+    const QPersistentModelIndex first = drafts.index(0);
+    const QPersistentModelIndex last = drafts.index(3);
+    QSignalSpy layouts(&drafts, &QAbstractItemModel::layoutChanged);
+    QSignalSpy left(&drafts, &QAbstractItemModel::rowsRemoved);
+    state().update("D-3", [](ZezuzozTask& task) { task.draftRank = 0.5; });
+    EXPECT_EQ(columnIDs(drafts), (std::vector<std::string>{"D-3", "D-1", "D-2", "D-4"}));
+    EXPECT_EQ(moving.row(), 0);
+    EXPECT_EQ(first.row(), 1);
+    EXPECT_EQ(last.row(), 3);
+    EXPECT_EQ(layouts.count(), 1);
+    EXPECT_EQ(left.count(), 0);
+    state().update("D-3", [](ZezuzozTask& task) { task.title = "Renamed"; });
+    EXPECT_EQ(layouts.count(), 1) << "a change that keeps the rank keeps the place";
 }
 
 // The merge rule changing outside the tasks moves the review between the two columns that read it,

@@ -80,14 +80,18 @@ private:
     };
 
     static std::optional<Placed> placed(const ZezuzozTask& task, std::size_t order, const Rules& rules);
-    std::size_t orderOf(const std::string& id);
     int rowOf(const Placed& held) const;
     int insert(const std::string& id, const Placed& placed);
     void placeOne(const std::string& id, const ZezuzozTask* task, const Rules& rules, std::vector<RowChange>& changes);
 
+    // Every task of the goal seen, listed or not: its place in the task list's order and, when it is
+    // listed, where. One entry a task, so grouping a goal hashes and allocates once per task.
+    struct Seen {
+        std::size_t order = 0;
+        std::optional<Placed> placed;
+    };
+
     std::array<Rows, allLists.size()> m_lists;
-    std::unordered_map<std::string, Placed> m_placed;
-    // The task list's order of every task of the goal seen, listed or not.
-    std::unordered_map<std::string, std::size_t> m_order;
+    std::unordered_map<std::string, Seen> m_seen;
     std::size_t m_nextOrder = 0;
 };

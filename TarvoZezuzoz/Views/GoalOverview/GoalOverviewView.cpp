@@ -23,6 +23,9 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <string>
+#include <utility>
+
 using namespace SymbolLiterals;
 
 namespace {
@@ -308,6 +311,7 @@ void GoalOverviewView::refresh()
 void GoalOverviewView::regroup()
 {
     m_regroup = false;
+    m_orderStale = true;
     m_changed.clear();
     const std::string goalID = ZezuzozData::goal(m_state.liveData(), m_goalID).id;
     std::vector<const ZezuzozTask*> tasks;
@@ -338,6 +342,7 @@ void GoalOverviewView::placeChanged()
     };
     const std::vector<OverviewGrouping::RowChange> changes = m_grouping.place(m_changed, lookup, rules());
     m_changed.clear();
+    m_orderStale = m_orderStale || !changes.empty();
     bool cardsMoved = false;
     for (const OverviewGrouping::RowChange& change : changes) {
         if (change.list != OverviewGrouping::List::needsYou) {
@@ -355,12 +360,17 @@ void GoalOverviewView::placeChanged()
 
 void GoalOverviewView::present()
 {
-    const OverviewCollapse folds(collapsedRaw());
+    const std::string raw = collapsedRaw();
+    const OverviewCollapse folds(raw);
     presentNeedsYou(folds);
     presentWorkArea(folds);
     presentMemory(folds);
     presentDocs();
-    m_keyNav.setLayout(TaskKeyNav::Layout::list(OverviewRules::keyboardOrder(m_grouping, folds)));
+    // The keyboard's order of thousands of ids is made again only when the lists or the folds changed.
+    if (std::exchange(m_orderStale, false) || raw != m_orderFolds) {
+        m_orderFolds = raw;
+        m_keyNav.setLayout(TaskKeyNav::Layout::list(OverviewRules::keyboardOrder(m_grouping, folds)));
+    }
 }
 
 void GoalOverviewView::presentNeedsYou(const OverviewCollapse& folds)

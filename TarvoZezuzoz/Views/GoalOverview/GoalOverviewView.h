@@ -92,6 +92,9 @@ private:
     // The scope now names another goal than the one grouped last.
     bool m_goalChanged = false;
     std::vector<std::string> m_changed;
+    // The keyboard's order was last given for other lists, or for these folds.
+    bool m_orderStale = true;
+    std::string m_orderFolds;
     CoalescedCall m_refresh;
     QScrollArea* m_scroll;
     QWidget* m_content;

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -41,6 +43,7 @@ void NeedsYouGrid::present(const OverviewGrouping& grouping, bool sameGoal)
     m_grouping = &grouping;
     const std::vector<std::string> before = std::exchange(m_order, grouping.ids(OverviewGrouping::List::needsYou));
     const bool animated = sameGoal && m_shownCards && isVisible() && before != m_order;
+    std::vector<std::pair<std::size_t, QPointer<NeedsYouCard>>> spare;
     for (auto card = m_cards.begin(); card != m_cards.end();) {
         if (card->second && grouping.wait(card->first)) {
             presentCard(*card->second, grouping, card->first);
@@ -50,9 +53,14 @@ void NeedsYouGrid::present(const OverviewGrouping& grouping, bool sameGoal)
         if (card->second && animated)
             retire(*card->second, card->first);
         else if (card->second)
-            m_spare.push_back(card->second);
+            spare.emplace_back(std::size_t(std::ranges::find(before, card->first) - before.begin()), card->second);
         card = m_cards.erase(card);
     }
+    // The spare cards go to the cells from the top down in the order they stood: a card shows the
+    // task now in its cell, so where the two tasks look alike little of it changes.
+    std::ranges::sort(spare, std::ranges::greater{}, &decltype(spare)::value_type::first);
+    for (auto& [cell, card] : spare)
+        m_spare.push_back(std::move(card));
     if (animated)
         for (const std::string& id : m_order)
             if (std::ranges::find(before, id) == before.end())

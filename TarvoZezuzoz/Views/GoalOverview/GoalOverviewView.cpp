@@ -23,10 +23,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 using namespace SymbolLiterals;
 
@@ -104,12 +102,9 @@ GoalOverviewView::GoalOverviewView(AppState& state, std::string goalID, QWidget*
     // waits on the person, so the goal is grouped afresh.
     connect(&state.changes(), &ChangeStream::tasksChanged, this, &GoalOverviewView::follow);
     connect(&state, &AppState::autoMergeChanged, this, [this] {
-        m_parked.reset();
         m_regroup = true;
         m_refresh.schedule();
     });
-    // What merges on its own decides what waits on the person: a parked grouping no longer holds.
-    connect(&state, &AppState::riskChanged, this, [this] { m_parked.reset(); });
     for (auto signal : {&AppState::navigationChanged, &AppState::windowChanged})
         connect(&state, signal, this, [this] { m_refresh.schedule(); });
     // The memory header counts what the client holds for the goal.
@@ -126,17 +121,11 @@ void GoalOverviewView::setScope(GoalTaskScope scope)
 {
     if (scope == m_scope)
         return;
-    const bool anotherGoal = scope.goalID != m_goalID;
-    m_goalChanged = m_goalChanged || anotherGoal;
-    // Only a grouping that is up to date is parked; one with changes still to place is not.
-    std::optional<Parked> leaving;
-    if (anotherGoal && !m_regroup && m_changed.empty())
-        leaving = Parked{m_scope, ZezuzozData::goal(m_state.liveData(), m_goalID).id, m_state.me(), std::move(m_grouping)};
+    m_goalChanged = m_goalChanged || scope.goalID != m_goalID;
     m_goalID = scope.goalID;
     m_scope = std::move(scope);
     m_regroup = true;
     refresh();
-    m_parked = std::move(leaving);
 }
 
 bool GoalOverviewView::shows(const ZezuzozTask& task, const std::string& goalID) const
@@ -294,7 +283,6 @@ OverviewLane& GoalOverviewView::lane(OverviewSection section) const
 // A new order, new tasks or a new task list group the goal afresh; changed and gone tasks are placed again one by one.
 void GoalOverviewView::follow(const ListChanges& changes)
 {
-    m_parked.reset();
     if (changes.reset || changes.reordered || !changes.added.empty())
         m_regroup = true;
     else if (!m_regroup) {
@@ -325,7 +313,12 @@ void GoalOverviewView::regroup()
     m_regroup = false;
     m_orderStale = true;
     m_changed.clear();
-    groupTasks(ZezuzozData::goal(m_state.liveData(), m_goalID).id);
+    const std::string goalID = ZezuzozData::goal(m_state.liveData(), m_goalID).id;
+    std::vector<const ZezuzozTask*> tasks;
+    for (const ZezuzozTask& task : m_state.tasks())
+        if (shows(task, goalID))
+            tasks.push_back(&task);
+    m_grouping.regroup(tasks, rules());
     const bool sameGoal = !std::exchange(m_goalChanged, false);
     for (const auto& [section, list] : {std::pair{OverviewSection::drafts, OverviewGrouping::List::drafts}, std::pair{OverviewSection::queue, OverviewGrouping::List::queued},
                                         std::pair{OverviewSection::planning, OverviewGrouping::List::planning},
@@ -336,20 +329,6 @@ void GoalOverviewView::regroup()
         else
             m_lanes.at(section)->rowsModel().resetIDs(m_grouping.ids(list));
     m_cardGrid->present(m_grouping, sameGoal);
-}
-
-void GoalOverviewView::groupTasks(const std::string& goalID)
-{
-    std::optional<Parked> parked = std::exchange(m_parked, std::nullopt);
-    if (parked && parked->scope == m_scope && parked->goalID == goalID && parked->me == m_state.me()) {
-        m_grouping = std::move(parked->grouping);
-        return;
-    }
-    std::vector<const ZezuzozTask*> tasks;
-    for (const ZezuzozTask& task : m_state.tasks())
-        if (shows(task, goalID))
-            tasks.push_back(&task);
-    m_grouping.regroup(tasks, rules());
 }
 
 // Each change of the grouping goes to the one lane whose list it changes; cards move only when the

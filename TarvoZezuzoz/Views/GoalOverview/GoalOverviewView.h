@@ -18,7 +18,6 @@
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,25 +82,11 @@ private:
     void wireDrops();
 
     bool shows(const ZezuzozTask& task, const std::string& goalID) const;
-    // The grouping this scope's tasks have now: the parked one when it was made for the same scope,
-    // goal and person, else made afresh.
-    void groupTasks(const std::string& goalID);
-
-    // A grouping made for one scope of one goal, as the person saw it.
-    struct Parked {
-        GoalTaskScope scope;
-        std::string goalID;
-        Agent me;
-        OverviewGrouping grouping;
-    };
 
     AppState& m_state;
     std::string m_goalID;
     GoalTaskScope m_scope;
     OverviewGrouping m_grouping;
-    // The grouping of the goal shown before the last switch, while no task, auto-merge or policy
-    // changed since: switching back takes it up instead of grouping thousands of tasks again.
-    std::optional<Parked> m_parked;
     // What the next refresh does: all the goal's tasks grouped afresh, or these tasks placed again.
     bool m_regroup = true;
     // The scope now names another goal than the one grouped last.

@@ -54,9 +54,10 @@ std::optional<OverviewGrouping::Placed> OverviewGrouping::placed(const ZezuzozTa
         return Placed{List::recentlyLanded, Key{0, rankIn(List::recentlyLanded, task), order}, {}};
     }
     const bool readyToMerge = task.state == TaskState::reviewing && !task.hand && rules.pendingMerge && rules.pendingMerge(task);
-    if (std::optional<std::pair<GoalOverviewSections::Reason, std::string>> why = GoalOverviewSections::reason(task, readyToMerge, rules.me)) {
+    if (const std::optional<std::pair<GoalOverviewSections::Reason, GoalOverviewSections::Sentence>> why =
+            GoalOverviewSections::reason(task, readyToMerge, rules.me)) {
         const bool asksFirst = why->first != GoalOverviewSections::Reason::hand && includesMember(task.requested, rules.me);
-        return Placed{List::needsYou, Key{asksFirst ? 0 : 1, double(why->first), order}, Wait{why->first, std::move(why->second)}};
+        return Placed{List::needsYou, Key{asksFirst ? 0 : 1, double(why->first), order}, Wait{why->first, why->second}};
     }
     const std::optional<List> list = workList(task);
     if (!list)
@@ -66,35 +67,56 @@ std::optional<OverviewGrouping::Placed> OverviewGrouping::placed(const ZezuzozTa
 
 void OverviewGrouping::regroup(const std::vector<const ZezuzozTask*>& tasks, const Rules& rules)
 {
-    for (Rows& rows : m_lists)
-        rows = {};
-    m_seen.clear();
+    // The entries of the goal grouped before take this goal's tasks, so grouping another goal
+    // allocates nothing for the tasks the last one had room for.
+    std::vector<SeenMap::node_type> spare;
+    spare.reserve(m_seen.size());
+    while (!m_seen.empty())
+        spare.push_back(m_seen.extract(m_seen.begin()));
     m_seen.reserve(tasks.size());
     // Each list's tasks in the task list's order, then sorted by the list's key; the order is the
     // last part of every key, so a list whose keys differ only by it is already sorted.
-    using Listed = std::pair<Key, const std::string*>;
-    std::array<std::vector<Listed>, allLists.size()> listed;
+    for (std::vector<Listed>& entries : m_listed)
+        entries.clear();
     for (std::size_t order = 0; order < tasks.size(); ++order) {
         const ZezuzozTask& task = *tasks[order];
-        Seen& seen = m_seen.try_emplace(task.id, Seen{order, std::nullopt}).first->second;
+        Seen& seen = enter(task.id, order, spare);
         if (std::optional<Placed> found = placed(task, order, rules)) {
-            listed[std::size_t(found->list)].emplace_back(found->key, &task.id);
-            seen.placed = std::move(found);
+            m_listed[std::size_t(found->list)].emplace_back(found->key, &task.id);
+            seen.placed = found;
         }
     }
     m_nextOrder = tasks.size();
-    for (std::size_t list = 0; list < listed.size(); ++list) {
-        std::vector<Listed>& entries = listed[list];
+    for (std::size_t list = 0; list < m_listed.size(); ++list) {
+        std::vector<Listed>& entries = m_listed[list];
         if (!std::ranges::is_sorted(entries, {}, &Listed::first))
             std::ranges::sort(entries, {}, &Listed::first);
         Rows& rows = m_lists[list];
+        rows.keys.clear();
+        rows.ids.clear();
         rows.keys.reserve(entries.size());
         rows.ids.reserve(entries.size());
         for (const auto& [key, id] : entries) {
             rows.keys.push_back(key);
             rows.ids.push_back(*id);
         }
+        entries.clear();
     }
+}
+
+// A task's entry, made in a spare one when there is one; a task listed twice keeps its first place.
+OverviewGrouping::Seen& OverviewGrouping::enter(const std::string& id, std::size_t order, std::vector<SeenMap::node_type>& spare)
+{
+    if (spare.empty())
+        return m_seen.try_emplace(id, Seen{order, std::nullopt}).first->second;
+    SeenMap::node_type entry = std::move(spare.back());
+    spare.pop_back();
+    entry.key() = id;
+    entry.mapped() = Seen{order, std::nullopt};
+    SeenMap::insert_return_type inserted = m_seen.insert(std::move(entry));
+    if (!inserted.inserted)
+        spare.push_back(std::move(inserted.node));
+    return inserted.position->second;
 }
 
 std::vector<OverviewGrouping::RowChange> OverviewGrouping::place(const std::vector<std::string>& ids, const Lookup& lookup, const Rules& rules)
@@ -125,7 +147,7 @@ void OverviewGrouping::placeOne(const std::string& id, const ZezuzozTask* task, 
     const int from = rowOf(*held);
     Rows& before = m_lists[std::size_t(held->list)];
     if (now && now->list == held->list && now->key == held->key) {
-        held->wait = std::move(now->wait);
+        held->wait = now->wait;
         changes.push_back({RowChange::Kind::changed, now->list, from, from, id});
         return;
     }

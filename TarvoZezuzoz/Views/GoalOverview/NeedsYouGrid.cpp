@@ -2,6 +2,7 @@
 
 #include "NeedsYouCard.h"
 
+#include <TarvoZezuzoz/Models/GoalOverview/GoalOverviewSections.h>
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -28,6 +29,13 @@ QRect betweenCells(const QRect& from, const QRect& to, double position)
 {
     const auto at = [position](int a, int b) { return int(std::lround(a + (b - a) * position)); };
     return {at(from.x(), to.x()), at(from.y(), to.y()), at(from.width(), to.width()), at(from.height(), to.height())};
+}
+
+// What a card shows of a waiting task: its sentence is written here, for the cards made, not for
+// every task the grouping places.
+GoalOverviewSections::Waiting waitingOf(const ZezuzozTask& task, const OverviewGrouping::Wait& wait)
+{
+    return {task, wait.reason, GoalOverviewSections::sentence(task, wait.sentence)};
 }
 
 } // namespace
@@ -111,7 +119,7 @@ void NeedsYouGrid::presentCard(NeedsYouCard& card, const OverviewGrouping& group
     const ZezuzozTask* task = m_state.task(id);
     const OverviewGrouping::Wait* wait = grouping.wait(id);
     if (task && wait)
-        card.present({*task, wait->reason, wait->why});
+        card.present(waitingOf(*task, *wait));
 }
 
 int NeedsYouGrid::columns() const
@@ -145,12 +153,12 @@ void NeedsYouGrid::layOut()
         if (card || !task || !wait)
             continue;
         if (m_spare.empty()) {
-            card = new NeedsYouCard(m_state, {*task, wait->reason, wait->why}, this);
+            card = new NeedsYouCard(m_state, waitingOf(*task, *wait), this);
             continue;
         }
         card = m_spare.back();
         m_spare.pop_back();
-        card->present({*task, wait->reason, wait->why});
+        card->present(waitingOf(*task, *wait));
     }
     const int cardWidth = std::max(1, (width() - (count - 1) * spacing) / count);
     for (std::size_t i = 0; i < m_order.size(); ++i) {

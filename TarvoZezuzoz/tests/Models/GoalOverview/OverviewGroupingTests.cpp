@@ -180,7 +180,7 @@ TEST(OverviewGrouping, ChangesInARowMatchAFreshGrouping)
     EXPECT_EQ(goal.grouping.ids(List::needsYou), (std::vector<std::string>{"P1", "B2"}));
     ASSERT_TRUE(goal.grouping.wait("P1"));
     EXPECT_EQ(goal.grouping.wait("P1")->reason, GoalOverviewSections::Reason::question);
-    EXPECT_EQ(goal.grouping.wait("P1")->why, "Which port?");
+    EXPECT_EQ(goal.grouping.wait("P1")->sentence, GoalOverviewSections::Sentence::question);
     EXPECT_EQ(goal.grouping.wait("D1"), nullptr);
     EXPECT_EQ(goal.grouping.upNextCount(), 3u);
 }

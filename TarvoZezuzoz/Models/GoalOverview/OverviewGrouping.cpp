@@ -104,7 +104,7 @@ void OverviewGrouping::regroup(const std::vector<const ZezuzozTask*>& tasks, con
     }
 }
 
-// A task's entry, made in a spare one when there is one; a task listed twice keeps its first place.
+// A task's entry, made in a spare one when there is one; a task listed twice has one entry.
 OverviewGrouping::Seen& OverviewGrouping::enter(const std::string& id, std::size_t order, std::vector<SeenMap::node_type>& spare)
 {
     if (spare.empty())

@@ -422,11 +422,15 @@ void GoalOverviewView::presentMemory(const OverviewCollapse& folds)
     const bool open = !folds.folds(OverviewSection::memory);
     m_memoryHeader->present(QStringLiteral("Memory"), int(OverviewRules::goalMemoryCount(record, memories)), open);
     const std::string goalName = ZezuzozData::goal(m_state.liveData(), m_goalID).name;
-    if (m_memoryList && (!open || goalName != m_memoryGoal))
+    if (m_memoryList && !open)
         delete m_memoryList;
-    if (!open || m_memoryList)
+    if (!open || (m_memoryList && goalName == m_memoryGoal))
         return;
     m_memoryGoal = goalName;
+    if (m_memoryList) {
+        m_memoryList->start(OverviewRules::startingMemoryFilter(record, memories));
+        return;
+    }
     m_memoryList = new MemoryList(m_state, OverviewRules::startingMemoryFilter(record, memories), true, m_content);
     m_memoryList->setObjectName(QStringLiteral("overview.memory.list"));
     m_memoryColumn->addWidget(m_memoryList);
@@ -434,12 +438,12 @@ void GoalOverviewView::presentMemory(const OverviewCollapse& folds)
 
 void GoalOverviewView::presentDocs()
 {
-    const std::string goalName = ZezuzozData::goal(m_state.liveData(), m_goalID).name;
-    if (m_docs && goalName == m_docsGoal)
+    std::string goalName = ZezuzozData::goal(m_state.liveData(), m_goalID).name;
+    if (m_docs) {
+        m_docs->showGoal(std::move(goalName));
         return;
-    delete m_docs;
-    m_docsGoal = goalName;
-    m_docs = new GoalDocsSection(m_state, goalName, m_content);
+    }
+    m_docs = new GoalDocsSection(m_state, std::move(goalName), m_content);
     m_docs->setObjectName(QStringLiteral("overview.docs"));
     m_column->insertWidget(m_column->count() - 1, m_docs);
 }

@@ -25,6 +25,7 @@
 #include <QDropEvent>
 #include <QHelpEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -535,6 +536,30 @@ TEST_F(GoalOverviewTest, TheMemorySectionHoldsTheMemoryListAndTheDocsFollow)
     const MemoryList* list = page.findChild<MemoryList*>(QStringLiteral("overview.memory.list"));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->filter().scope, MemoryFilter::ScopeChoice::goal);
+}
+
+// Another goal's memories and docs are listed in the list and the section that stood there, and the
+// way back lists the first goal's again.
+TEST_F(GoalOverviewTest, AnotherGoalListsItsMemoriesAndDocsInTheSameWidgets)
+{
+    GoalOverviewView& page = overview();
+    const QPointer<GoalDocsSection> docs = page.findChild<GoalDocsSection*>(QStringLiteral("overview.docs"));
+    const QPointer<MemoryList> memories = page.findChild<MemoryList*>(QStringLiteral("overview.memory.list"));
+    ASSERT_TRUE(docs);
+    ASSERT_TRUE(memories);
+    EXPECT_TRUE(docs->row("demo"));
+    page.setScope(GoalTaskScope{"goal-billing", GoalTaskFilter::everyone, state().me()});
+    settle();
+    ASSERT_TRUE(docs) << "the section is kept";
+    EXPECT_TRUE(memories) << "the list is kept";
+    EXPECT_EQ(page.findChildren<GoalDocsSection*>().size(), 1);
+    EXPECT_EQ(page.findChildren<MemoryList*>().size(), 1);
+    EXPECT_FALSE(docs->row("demo"));
+    EXPECT_TRUE(docs->findChild<QWidget*>(QStringLiteral("goalDocs.none"))->isVisibleTo(docs));
+    page.setScope(GoalTaskScope{authGoal, GoalTaskFilter::everyone, state().me()});
+    settle();
+    EXPECT_TRUE(docs->row("demo"));
+    EXPECT_FALSE(docs->findChild<QWidget*>(QStringLiteral("goalDocs.none"))->isVisibleTo(docs));
 }
 
 TEST_F(GoalOverviewTest, DropsTakeOnlyTheAppsOwnTypeAndUnfinishedTasksOfTheGoal)

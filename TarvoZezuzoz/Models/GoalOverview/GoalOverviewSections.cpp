@@ -46,27 +46,40 @@ std::string_view trimmed(std::string_view text)
 
 std::optional<GoalOverviewSections::Waiting> GoalOverviewSections::waiting(const ZezuzozTask& task, bool pendingMerge, const Agent& me)
 {
-    std::optional<std::pair<Reason, std::string>> why = reason(task, pendingMerge, me);
+    const std::optional<std::pair<Reason, Sentence>> why = reason(task, pendingMerge, me);
     if (!why)
         return std::nullopt;
-    return Waiting{task, why->first, std::move(why->second)};
+    return Waiting{task, why->first, sentence(task, why->second)};
 }
 
-std::optional<std::pair<GoalOverviewSections::Reason, std::string>> GoalOverviewSections::reason(const ZezuzozTask& task, bool pendingMerge,
-                                                                                                  const Agent& me)
+std::optional<std::pair<GoalOverviewSections::Reason, GoalOverviewSections::Sentence>> GoalOverviewSections::reason(const ZezuzozTask& task,
+                                                                                                                   bool pendingMerge, const Agent& me)
 {
     if (task.hand)
-        return std::pair{Reason::hand, handSentence(*task.hand)};
+        return std::pair{Reason::hand, Sentence::hand};
     if (!task.needsYou && !pendingMerge)
         return std::nullopt;
     if (task.question)
-        return std::pair{Reason::question, *task.question};
+        return std::pair{Reason::question, Sentence::question};
     if (task.state == TaskState::reviewing && pendingMerge)
-        return std::pair{Reason::review, std::string("Proven, reviewed and green: ready for you to merge")};
-    const std::string version = std::to_string(task.planVersion);
+        return std::pair{Reason::review, Sentence::readyToMerge};
     if (task.state == TaskState::awaitingApproval)
-        return std::pair{Reason::approval, asksMe(task, me) ? "Your review is requested · plan v" + version : "Plan v" + version + " is ready for your approval"};
-    return std::pair{Reason::review, task.detail.empty() ? std::string("Waiting for your sign-off") : task.detail};
+        return std::pair{Reason::approval, asksMe(task, me) ? Sentence::reviewAsked : Sentence::approval};
+    return std::pair{Reason::review, Sentence::signOff};
+}
+
+std::string GoalOverviewSections::sentence(const ZezuzozTask& task, Sentence sentence)
+{
+    const auto version = [&task] { return std::to_string(task.planVersion); };
+    switch (sentence) {
+    case Sentence::hand: return task.hand ? handSentence(*task.hand) : std::string();
+    case Sentence::question: return task.question.value_or(std::string());
+    case Sentence::readyToMerge: return "Proven, reviewed and green: ready for you to merge";
+    case Sentence::reviewAsked: return "Your review is requested · plan v" + version();
+    case Sentence::approval: return "Plan v" + version() + " is ready for your approval";
+    case Sentence::signOff: return task.detail.empty() ? std::string("Waiting for your sign-off") : task.detail;
+    }
+    return std::string();
 }
 
 std::optional<std::pair<int, int>> GoalOverviewSections::steps(const ZezuzozTask& task)
@@ -92,7 +105,9 @@ GoalOverviewSections::GoalOverviewSections(std::vector<ZezuzozTask> tasks, int t
     const auto taken = [&](const std::string& id) -> ZezuzozTask& { return tasks[indexes.at(id)]; };
     for (const std::string& id : grouping.ids(OverviewGrouping::List::needsYou)) {
         const OverviewGrouping::Wait& wait = *grouping.wait(id);
-        needsYou.push_back(Waiting{std::move(taken(id)), wait.reason, wait.why});
+        ZezuzozTask& task = taken(id);
+        std::string why = sentence(task, wait.sentence);
+        needsYou.push_back(Waiting{std::move(task), wait.reason, std::move(why)});
     }
     const auto fill = [&](std::vector<ZezuzozTask>& list, OverviewGrouping::List from) {
         for (const std::string& id : grouping.ids(from))

@@ -39,9 +39,14 @@ struct GoalOverviewSections {
     // reviewing tasks without a raised hand, once each. `me` is the person the page is shown to.
     GoalOverviewSections(std::vector<ZezuzozTask> tasks, int today, const PendingMerge& pendingMerge, const Agent& me);
 
+    // Which of the card's sentences a waiting task shows: told apart when the task is placed, written
+    // only for a card that shows it, from the task as it is then.
+    enum class Sentence { hand, question, readyToMerge, reviewAsked, approval, signOff };
+
     static std::optional<Waiting> waiting(const ZezuzozTask& task, bool pendingMerge, const Agent& me);
-    // Why the task waits on the person and the card's sentence; none when it does not wait.
-    static std::optional<std::pair<Reason, std::string>> reason(const ZezuzozTask& task, bool pendingMerge, const Agent& me);
+    // Why the task waits on the person and which sentence its card shows; none when it does not wait.
+    static std::optional<std::pair<Reason, Sentence>> reason(const ZezuzozTask& task, bool pendingMerge, const Agent& me);
+    static std::string sentence(const ZezuzozTask& task, Sentence sentence);
     // (done, total) of the task's plan; none when no step has a progress mark.
     static std::optional<std::pair<int, int>> steps(const ZezuzozTask& task);
 

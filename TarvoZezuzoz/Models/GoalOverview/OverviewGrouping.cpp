@@ -1,6 +1,10 @@
 #include "OverviewGrouping.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace OverviewGroupingRules {
 
@@ -50,9 +54,10 @@ std::optional<OverviewGrouping::Placed> OverviewGrouping::placed(const ZezuzozTa
         return Placed{List::recentlyLanded, Key{0, rankIn(List::recentlyLanded, task), order}, {}};
     }
     const bool readyToMerge = task.state == TaskState::reviewing && !task.hand && rules.pendingMerge && rules.pendingMerge(task);
-    if (std::optional<std::pair<GoalOverviewSections::Reason, std::string>> why = GoalOverviewSections::reason(task, readyToMerge, rules.me)) {
+    if (const std::optional<std::pair<GoalOverviewSections::Reason, GoalOverviewSections::Sentence>> why =
+            GoalOverviewSections::reason(task, readyToMerge, rules.me)) {
         const bool asksFirst = why->first != GoalOverviewSections::Reason::hand && includesMember(task.requested, rules.me);
-        return Placed{List::needsYou, Key{asksFirst ? 0 : 1, double(why->first), order}, Wait{why->first, std::move(why->second)}};
+        return Placed{List::needsYou, Key{asksFirst ? 0 : 1, double(why->first), order}, Wait{why->first, why->second}};
     }
     const std::optional<List> list = workList(task);
     if (!list)
@@ -62,37 +67,56 @@ std::optional<OverviewGrouping::Placed> OverviewGrouping::placed(const ZezuzozTa
 
 void OverviewGrouping::regroup(const std::vector<const ZezuzozTask*>& tasks, const Rules& rules)
 {
-    for (Rows& rows : m_lists)
-        rows = {};
-    m_placed.clear();
-    m_order.clear();
-    m_order.reserve(tasks.size());
-    m_placed.reserve(tasks.size());
-    // Every listed task once, in one allocation: sorted by its list, then by the list's key.
-    using Listed = std::tuple<List, Key, const std::string*>;
-    std::vector<Listed> sorted;
-    sorted.reserve(tasks.size());
-    std::array<std::size_t, allLists.size()> counts{};
+    // The entries of the goal grouped before take this goal's tasks, so grouping another goal
+    // allocates nothing for the tasks the last one had room for.
+    std::vector<SeenMap::node_type> spare;
+    spare.reserve(m_seen.size());
+    while (!m_seen.empty())
+        spare.push_back(m_seen.extract(m_seen.begin()));
+    m_seen.reserve(tasks.size());
+    // Each list's tasks in the task list's order, then sorted by the list's key; the order is the
+    // last part of every key, so a list whose keys differ only by it is already sorted.
+    for (std::vector<Listed>& entries : m_listed)
+        entries.clear();
     for (std::size_t order = 0; order < tasks.size(); ++order) {
         const ZezuzozTask& task = *tasks[order];
-        m_order.emplace(task.id, order);
+        Seen& seen = enter(task.id, order, spare);
         if (std::optional<Placed> found = placed(task, order, rules)) {
-            sorted.emplace_back(found->list, found->key, &task.id);
-            ++counts[std::size_t(found->list)];
-            m_placed.insert_or_assign(task.id, std::move(*found));
+            m_listed[std::size_t(found->list)].emplace_back(found->key, &task.id);
+            seen.placed = found;
         }
     }
     m_nextOrder = tasks.size();
-    std::ranges::sort(sorted, {}, [](const Listed& listed) { return std::tie(std::get<0>(listed), std::get<1>(listed)); });
-    for (std::size_t list = 0; list < counts.size(); ++list) {
-        m_lists[list].keys.reserve(counts[list]);
-        m_lists[list].ids.reserve(counts[list]);
+    for (std::size_t list = 0; list < m_listed.size(); ++list) {
+        std::vector<Listed>& entries = m_listed[list];
+        if (!std::ranges::is_sorted(entries, {}, &Listed::first))
+            std::ranges::sort(entries, {}, &Listed::first);
+        Rows& rows = m_lists[list];
+        rows.keys.clear();
+        rows.ids.clear();
+        rows.keys.reserve(entries.size());
+        rows.ids.reserve(entries.size());
+        for (const auto& [key, id] : entries) {
+            rows.keys.push_back(key);
+            rows.ids.push_back(*id);
+        }
+        entries.clear();
     }
-    for (const auto& [list, key, id] : sorted) {
-        Rows& rows = m_lists[std::size_t(list)];
-        rows.keys.push_back(key);
-        rows.ids.push_back(*id);
-    }
+}
+
+// A task's entry, made in a spare one when there is one; a task listed twice has one entry.
+OverviewGrouping::Seen& OverviewGrouping::enter(const std::string& id, std::size_t order, std::vector<SeenMap::node_type>& spare)
+{
+    if (spare.empty())
+        return m_seen.try_emplace(id, Seen{order, std::nullopt}).first->second;
+    SeenMap::node_type entry = std::move(spare.back());
+    spare.pop_back();
+    entry.key() = id;
+    entry.mapped() = Seen{order, std::nullopt};
+    SeenMap::insert_return_type inserted = m_seen.insert(std::move(entry));
+    if (!inserted.inserted)
+        spare.push_back(std::move(inserted.node));
+    return inserted.position->second;
 }
 
 std::vector<OverviewGrouping::RowChange> OverviewGrouping::place(const std::vector<std::string>& ids, const Lookup& lookup, const Rules& rules)
@@ -105,31 +129,37 @@ std::vector<OverviewGrouping::RowChange> OverviewGrouping::place(const std::vect
 
 void OverviewGrouping::placeOne(const std::string& id, const ZezuzozTask* task, const Rules& rules, std::vector<RowChange>& changes)
 {
-    std::optional<Placed> now = task ? placed(*task, orderOf(id), rules) : std::nullopt;
-    if (!task)
-        m_order.erase(id);
-    const auto held = m_placed.find(id);
-    if (held == m_placed.end()) {
+    const auto [seen, added] = m_seen.try_emplace(id, Seen{m_nextOrder, std::nullopt});
+    if (added)
+        ++m_nextOrder;
+    std::optional<Placed> now = task ? placed(*task, seen->second.order, rules) : std::nullopt;
+    std::optional<Placed>& held = seen->second.placed;
+    if (!held) {
         if (now) {
             const int row = insert(id, *now);
             changes.push_back({RowChange::Kind::inserted, now->list, row, row, id});
-            m_placed.emplace(id, std::move(*now));
+            held = std::move(now);
         }
+        if (!task)
+            m_seen.erase(seen);
         return;
     }
-    const int from = rowOf(held->second);
-    Rows& before = m_lists[std::size_t(held->second.list)];
-    if (now && now->list == held->second.list && now->key == held->second.key) {
-        held->second.wait = std::move(now->wait);
+    const int from = rowOf(*held);
+    Rows& before = m_lists[std::size_t(held->list)];
+    if (now && now->list == held->list && now->key == held->key) {
+        held->wait = now->wait;
         changes.push_back({RowChange::Kind::changed, now->list, from, from, id});
         return;
     }
     before.keys.erase(before.keys.begin() + from);
     before.ids.erase(before.ids.begin() + from);
-    const List left = held->second.list;
+    const List left = held->list;
     if (!now) {
-        m_placed.erase(held);
         changes.push_back({RowChange::Kind::removed, left, from, from, id});
+        if (task)
+            held.reset();
+        else
+            m_seen.erase(seen);
         return;
     }
     const int to = insert(id, *now);
@@ -139,15 +169,7 @@ void OverviewGrouping::placeOne(const std::string& id, const ZezuzozTask* task, 
         changes.push_back({RowChange::Kind::removed, left, from, from, id});
         changes.push_back({RowChange::Kind::inserted, now->list, to, to, id});
     }
-    held->second = std::move(*now);
-}
-
-std::size_t OverviewGrouping::orderOf(const std::string& id)
-{
-    const auto [found, added] = m_order.try_emplace(id, m_nextOrder);
-    if (added)
-        ++m_nextOrder;
-    return found->second;
+    held = std::move(now);
 }
 
 int OverviewGrouping::rowOf(const Placed& held) const
@@ -167,14 +189,18 @@ int OverviewGrouping::insert(const std::string& id, const Placed& placed)
 
 std::optional<OverviewGrouping::List> OverviewGrouping::listOf(std::string_view id) const
 {
-    const auto found = m_placed.find(std::string(id));
-    return found == m_placed.end() ? std::nullopt : std::optional(found->second.list);
+    const auto found = m_seen.find(std::string(id));
+    if (found == m_seen.end() || !found->second.placed)
+        return std::nullopt;
+    return found->second.placed->list;
 }
 
 const OverviewGrouping::Wait* OverviewGrouping::wait(std::string_view id) const
 {
-    const auto found = m_placed.find(std::string(id));
-    return found == m_placed.end() || found->second.list != List::needsYou ? nullptr : &found->second.wait;
+    const auto found = m_seen.find(std::string(id));
+    if (found == m_seen.end() || !found->second.placed || found->second.placed->list != List::needsYou)
+        return nullptr;
+    return &found->second.placed->wait;
 }
 
 std::size_t OverviewGrouping::upNextCount() const

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class OverviewGrouping {
@@ -44,10 +45,10 @@ public:
         friend bool operator==(const RowChange&, const RowChange&) = default;
     };
 
-    // Why a needs-you task waits, and the sentence its card shows.
+    // Why a needs-you task waits, and which sentence its card shows (written for the card that shows it).
     struct Wait {
         GoalOverviewSections::Reason reason = GoalOverviewSections::Reason::hand;
-        std::string why;
+        GoalOverviewSections::Sentence sentence = GoalOverviewSections::Sentence::hand;
     };
 
     // The task of an id as it is now; none for a task that is gone or no longer the goal's.
@@ -80,14 +81,26 @@ private:
     };
 
     static std::optional<Placed> placed(const ZezuzozTask& task, std::size_t order, const Rules& rules);
-    std::size_t orderOf(const std::string& id);
     int rowOf(const Placed& held) const;
     int insert(const std::string& id, const Placed& placed);
     void placeOne(const std::string& id, const ZezuzozTask* task, const Rules& rules, std::vector<RowChange>& changes);
 
+    // Every task of the goal seen, listed or not: its place in the task list's order and, when it is
+    // listed, where. One entry a task, so grouping a goal hashes and allocates once per task.
+    struct Seen {
+        std::size_t order = 0;
+        std::optional<Placed> placed;
+    };
+
+    using SeenMap = std::unordered_map<std::string, Seen>;
+    // A list's tasks while a regroup gathers them: their keys and ids.
+    using Listed = std::pair<Key, const std::string*>;
+
+    Seen& enter(const std::string& id, std::size_t order, std::vector<SeenMap::node_type>& spare);
+
     std::array<Rows, allLists.size()> m_lists;
-    std::unordered_map<std::string, Placed> m_placed;
-    // The task list's order of every task of the goal seen, listed or not.
-    std::unordered_map<std::string, std::size_t> m_order;
+    SeenMap m_seen;
+    // Kept between regroups for the room they hold; empty in between.
+    std::array<std::vector<Listed>, allLists.size()> m_listed;
     std::size_t m_nextOrder = 0;
 };

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 
 namespace OverviewRules {
@@ -104,15 +103,15 @@ std::vector<std::string> keyboardOrder(const OverviewGrouping& grouping, const O
         {List::inMotion, !folds.folds(OverviewSection::inMotion)},
         {List::recentlyLanded, !folds.folds(OverviewSection::landed)},
     };
+    // The grouping holds each task in one list at most, so the shown lists follow one another as they are.
+    std::size_t count = 0;
+    for (const auto& [list, shown] : blocks)
+        count += shown ? grouping.ids(list).size() : 0;
     std::vector<std::string> order;
-    std::unordered_set<std::string_view> taken;
-    for (const auto& [list, shown] : blocks) {
-        if (!shown)
-            continue;
-        for (const std::string& id : grouping.ids(list))
-            if (taken.insert(id).second)
-                order.push_back(id);
-    }
+    order.reserve(count);
+    for (const auto& [list, shown] : blocks)
+        if (shown)
+            order.insert(order.end(), grouping.ids(list).begin(), grouping.ids(list).end());
     return order;
 }
 

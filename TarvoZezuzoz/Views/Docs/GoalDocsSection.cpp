@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace SymbolLiterals;
 
 GoalDocsSection::GoalDocsSection(AppState& state, std::string goalName, QWidget* parent)
@@ -61,6 +63,14 @@ GoalDocsSection::GoalDocsSection(AppState& state, std::string goalName, QWidget*
 void GoalDocsSection::flush()
 {
     m_schedule->flush();
+}
+
+void GoalDocsSection::showGoal(std::string goalName)
+{
+    if (goalName == m_goalName)
+        return;
+    m_goalName = std::move(goalName);
+    refresh();
 }
 
 DocRow* GoalDocsSection::row(const std::string& id) const

@@ -1,7 +1,8 @@
 #pragma once
 
 // The docs block of a goal's overview: the goal's docs with their count, the open threads and open
-// decisions, and a button that starts a new doc filed under the goal. Rows are kept by doc id.
+// decisions, and a button that starts a new doc filed under the goal. Rows are kept by doc id; the
+// section shows another goal's docs in place, with the header it has.
 
 #include <QPointer>
 #include <QWidget>
@@ -25,6 +26,8 @@ public:
     GoalDocsSection(AppState& state, std::string goalName, QWidget* parent = nullptr);
 
     void flush();
+    // Lists this goal's docs instead; the same goal changes nothing.
+    void showGoal(std::string goalName);
     void openSheet();
     DocRow* row(const std::string& id) const;
 

@@ -23,6 +23,9 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <string>
+#include <utility>
+
 using namespace SymbolLiterals;
 
 namespace {
@@ -308,6 +311,7 @@ void GoalOverviewView::refresh()
 void GoalOverviewView::regroup()
 {
     m_regroup = false;
+    m_orderStale = true;
     m_changed.clear();
     const std::string goalID = ZezuzozData::goal(m_state.liveData(), m_goalID).id;
     std::vector<const ZezuzozTask*> tasks;
@@ -338,6 +342,7 @@ void GoalOverviewView::placeChanged()
     };
     const std::vector<OverviewGrouping::RowChange> changes = m_grouping.place(m_changed, lookup, rules());
     m_changed.clear();
+    m_orderStale = m_orderStale || !changes.empty();
     bool cardsMoved = false;
     for (const OverviewGrouping::RowChange& change : changes) {
         if (change.list != OverviewGrouping::List::needsYou) {
@@ -355,12 +360,17 @@ void GoalOverviewView::placeChanged()
 
 void GoalOverviewView::present()
 {
-    const OverviewCollapse folds(collapsedRaw());
+    const std::string raw = collapsedRaw();
+    const OverviewCollapse folds(raw);
     presentNeedsYou(folds);
     presentWorkArea(folds);
     presentMemory(folds);
     presentDocs();
-    m_keyNav.setLayout(TaskKeyNav::Layout::list(OverviewRules::keyboardOrder(m_grouping, folds)));
+    // The keyboard's order of thousands of ids is made again only when the lists or the folds changed.
+    if (std::exchange(m_orderStale, false) || raw != m_orderFolds) {
+        m_orderFolds = raw;
+        m_keyNav.setLayout(TaskKeyNav::Layout::list(OverviewRules::keyboardOrder(m_grouping, folds)));
+    }
 }
 
 void GoalOverviewView::presentNeedsYou(const OverviewCollapse& folds)
@@ -412,11 +422,15 @@ void GoalOverviewView::presentMemory(const OverviewCollapse& folds)
     const bool open = !folds.folds(OverviewSection::memory);
     m_memoryHeader->present(QStringLiteral("Memory"), int(OverviewRules::goalMemoryCount(record, memories)), open);
     const std::string goalName = ZezuzozData::goal(m_state.liveData(), m_goalID).name;
-    if (m_memoryList && (!open || goalName != m_memoryGoal))
+    if (m_memoryList && !open)
         delete m_memoryList;
-    if (!open || m_memoryList)
+    if (!open || (m_memoryList && goalName == m_memoryGoal))
         return;
     m_memoryGoal = goalName;
+    if (m_memoryList) {
+        m_memoryList->start(OverviewRules::startingMemoryFilter(record, memories));
+        return;
+    }
     m_memoryList = new MemoryList(m_state, OverviewRules::startingMemoryFilter(record, memories), true, m_content);
     m_memoryList->setObjectName(QStringLiteral("overview.memory.list"));
     m_memoryColumn->addWidget(m_memoryList);
@@ -424,12 +438,12 @@ void GoalOverviewView::presentMemory(const OverviewCollapse& folds)
 
 void GoalOverviewView::presentDocs()
 {
-    const std::string goalName = ZezuzozData::goal(m_state.liveData(), m_goalID).name;
-    if (m_docs && goalName == m_docsGoal)
+    std::string goalName = ZezuzozData::goal(m_state.liveData(), m_goalID).name;
+    if (m_docs) {
+        m_docs->showGoal(std::move(goalName));
         return;
-    delete m_docs;
-    m_docsGoal = goalName;
-    m_docs = new GoalDocsSection(m_state, goalName, m_content);
+    }
+    m_docs = new GoalDocsSection(m_state, std::move(goalName), m_content);
     m_docs->setObjectName(QStringLiteral("overview.docs"));
     m_column->insertWidget(m_column->count() - 1, m_docs);
 }

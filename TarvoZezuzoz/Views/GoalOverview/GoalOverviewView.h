@@ -92,6 +92,9 @@ private:
     // The scope now names another goal than the one grouped last.
     bool m_goalChanged = false;
     std::vector<std::string> m_changed;
+    // The keyboard's order was last given for other lists, or for these folds.
+    bool m_orderStale = true;
+    std::string m_orderFolds;
     CoalescedCall m_refresh;
     QScrollArea* m_scroll;
     QWidget* m_content;
@@ -107,12 +110,11 @@ private:
     OverviewLane* m_landed = nullptr;
     OverviewLaneHeader* m_memoryHeader = nullptr;
     QVBoxLayout* m_memoryColumn = nullptr;
-    // Made afresh when the section opens and when the page shows a goal of another name, so it
-    // starts on the goal's filter; in between it keeps the filter the person chose.
+    // Made when the section opens and started again on the goal's filter when the page shows a goal
+    // of another name; in between it keeps the filter the person chose.
     QPointer<MemoryList> m_memoryList;
     std::string m_memoryGoal;
     QPointer<GoalDocsSection> m_docs;
-    std::string m_docsGoal;
     std::unique_ptr<ClientFollow> m_client;
     bool m_sideBySide = false;
     // Last, so it unregisters while the whole page still lives.

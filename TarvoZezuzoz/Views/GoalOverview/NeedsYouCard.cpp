@@ -29,6 +29,21 @@ Symbol cardSymbol(std::string_view name)
     return Icons::find(name).value_or("eye"_symbol);
 }
 
+// Only what differs is set: a label given its own text again would measure and repaint it anew.
+void presentText(ThemedLabel& label, const QString& text)
+{
+    if (label.text() != text)
+        label.setText(text);
+}
+
+void presentSymbol(SymbolView& view, Symbol symbol, ThemeColor color)
+{
+    if (view.symbol() != symbol)
+        view.setSymbol(symbol);
+    if (view.color() != color)
+        view.setColor(color);
+}
+
 // The text at most two lines tall.
 void cardTwoLines(ThemedLabel& label)
 {
@@ -74,30 +89,41 @@ NeedsYouCard::NeedsYouCard(AppState& state, GoalOverviewSections::Waiting waitin
     column->addLayout(m_buttonRow);
     present(m_waiting);
     rebuildButton();
-    connect(&state, &AppState::navigationChanged, this, qOverload<>(&QWidget::update));
+    // Only a card whose selection the navigation changed is drawn again.
+    connect(&state, &AppState::navigationChanged, this, [this] {
+        if (selected() != m_paintedSelected)
+            update();
+    });
 }
 
 void NeedsYouCard::present(const GoalOverviewSections::Waiting& waiting)
 {
-    const bool reasonChanged = waiting.reason != m_waiting.reason || waiting.task.hand != m_waiting.task.hand;
     const bool peopleChanged = !m_people || waiting.task.owner != m_waiting.task.owner || waiting.task.agent != m_waiting.task.agent;
+    const OverviewRules::CardLook before = OverviewRules::cardLook(m_waiting);
     m_waiting = waiting;
     const OverviewRules::CardLook look = OverviewRules::cardLook(waiting);
-    m_icon->setSymbol(cardSymbol(look.icon));
-    m_icon->setColor(ThemeColor::of(look.accent));
-    m_id->setText(QString::fromStdString(waiting.task.id));
-    m_stateName->setText(cardText(label(waiting.task.state)));
-    m_updated->setText(QString::fromStdString(waiting.task.updated));
-    m_title->setText(QString::fromStdString(waiting.task.title));
-    m_why->setText(QString::fromStdString(waiting.why));
+    presentSymbol(*m_icon, cardSymbol(look.icon), ThemeColor::of(look.accent));
+    presentText(*m_id, QString::fromStdString(waiting.task.id));
+    presentText(*m_stateName, cardText(label(waiting.task.state)));
+    presentText(*m_updated, QString::fromStdString(waiting.task.updated));
+    presentText(*m_title, QString::fromStdString(waiting.task.title));
+    presentText(*m_why, QString::fromStdString(waiting.why));
     if (peopleChanged) {
         delete m_people;
         m_people = new AvatarPair(waiting.task.owner, waiting.task.agent, 18, this);
         m_headerRow->addWidget(m_people);
     }
-    if (reasonChanged && m_button)
+    // The button and the card's own face show its look and whether it is selected; its texts
+    // repaint themselves.
+    if (look != before && m_button)
         rebuildButton();
-    update();
+    if (look.accent != before.accent || selected() != m_paintedSelected)
+        update();
+}
+
+bool NeedsYouCard::selected() const
+{
+    return m_state.showInspector() && m_state.selectedTask() == m_waiting.task.id;
 }
 
 void NeedsYouCard::rebuildButton()
@@ -133,8 +159,8 @@ void NeedsYouCard::paintEvent(QPaintEvent*)
     painter.setClipPath(shape);
     painter.fillRect(QRectF(card.left(), card.top(), 3, card.height()), accent);
     painter.restore();
-    const bool selected = m_state.showInspector() && m_state.selectedTask() == m_waiting.task.id;
-    painter.setPen(QPen(selected ? accent : Theme::stroke.in(*this), selected ? 1.5 : 1));
+    m_paintedSelected = selected();
+    painter.setPen(QPen(m_paintedSelected ? accent : Theme::stroke.in(*this), m_paintedSelected ? 1.5 : 1));
     painter.drawPath(shape);
 }
 

@@ -36,6 +36,7 @@ protected:
 private:
     void act();
     void rebuildButton();
+    bool selected() const;
 
     AppState& m_state;
     GoalOverviewSections::Waiting m_waiting;
@@ -50,4 +51,6 @@ private:
     ThemedLabel* m_why;
     PrimaryButton* m_button = nullptr;
     QHBoxLayout* m_buttonRow;
+    // Whether the card was last drawn as the selected task.
+    bool m_paintedSelected = false;
 };

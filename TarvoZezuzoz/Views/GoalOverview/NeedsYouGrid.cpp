@@ -2,6 +2,7 @@
 
 #include "NeedsYouCard.h"
 
+#include <TarvoZezuzoz/Models/GoalOverview/GoalOverviewSections.h>
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -12,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,6 +31,13 @@ QRect betweenCells(const QRect& from, const QRect& to, double position)
     return {at(from.x(), to.x()), at(from.y(), to.y()), at(from.width(), to.width()), at(from.height(), to.height())};
 }
 
+// What a card shows of a waiting task: its sentence is written here, for the cards made, not for
+// every task the grouping places.
+GoalOverviewSections::Waiting waitingOf(const ZezuzozTask& task, const OverviewGrouping::Wait& wait)
+{
+    return {task, wait.reason, GoalOverviewSections::sentence(task, wait.sentence)};
+}
+
 } // namespace
 
 NeedsYouGrid::NeedsYouGrid(AppState& state, QScrollArea& scroll, QWidget* parent) : QWidget(parent), m_state(state), m_scroll(scroll)
@@ -41,6 +51,7 @@ void NeedsYouGrid::present(const OverviewGrouping& grouping, bool sameGoal)
     m_grouping = &grouping;
     const std::vector<std::string> before = std::exchange(m_order, grouping.ids(OverviewGrouping::List::needsYou));
     const bool animated = sameGoal && m_shownCards && isVisible() && before != m_order;
+    std::vector<std::pair<std::size_t, QPointer<NeedsYouCard>>> spare;
     for (auto card = m_cards.begin(); card != m_cards.end();) {
         if (card->second && grouping.wait(card->first)) {
             presentCard(*card->second, grouping, card->first);
@@ -50,9 +61,14 @@ void NeedsYouGrid::present(const OverviewGrouping& grouping, bool sameGoal)
         if (card->second && animated)
             retire(*card->second, card->first);
         else if (card->second)
-            m_spare.push_back(card->second);
+            spare.emplace_back(std::size_t(std::ranges::find(before, card->first) - before.begin()), card->second);
         card = m_cards.erase(card);
     }
+    // The spare cards go to the cells from the top down in the order they stood: a card shows the
+    // task now in its cell, so where the two tasks look alike little of it changes.
+    std::ranges::sort(spare, std::ranges::greater{}, &decltype(spare)::value_type::first);
+    for (auto& [cell, card] : spare)
+        m_spare.push_back(std::move(card));
     if (animated)
         for (const std::string& id : m_order)
             if (std::ranges::find(before, id) == before.end())
@@ -103,7 +119,7 @@ void NeedsYouGrid::presentCard(NeedsYouCard& card, const OverviewGrouping& group
     const ZezuzozTask* task = m_state.task(id);
     const OverviewGrouping::Wait* wait = grouping.wait(id);
     if (task && wait)
-        card.present({*task, wait->reason, wait->why});
+        card.present(waitingOf(*task, *wait));
 }
 
 int NeedsYouGrid::columns() const
@@ -137,12 +153,12 @@ void NeedsYouGrid::layOut()
         if (card || !task || !wait)
             continue;
         if (m_spare.empty()) {
-            card = new NeedsYouCard(m_state, {*task, wait->reason, wait->why}, this);
+            card = new NeedsYouCard(m_state, waitingOf(*task, *wait), this);
             continue;
         }
         card = m_spare.back();
         m_spare.pop_back();
-        card->present({*task, wait->reason, wait->why});
+        card->present(waitingOf(*task, *wait));
     }
     const int cardWidth = std::max(1, (width() - (count - 1) * spacing) / count);
     for (std::size_t i = 0; i < m_order.size(); ++i) {

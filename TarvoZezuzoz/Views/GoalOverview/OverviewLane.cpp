@@ -22,6 +22,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace SymbolLiterals;
 
 namespace {
@@ -348,7 +350,7 @@ const Transition& OverviewLane::foldMotion()
 void OverviewLane::present(bool folded)
 {
     const bool empty = m_model->rowCount() == 0;
-    m_folded = folded && m_spec.section.has_value();
+    const bool wasFolded = std::exchange(m_folded, folded && m_spec.section.has_value());
     if (m_header)
         m_header->present(m_spec.title, headerCount(), !m_folded);
     Transitions::setShown(*m_box, !m_folded && !m_spec.headerOnly, foldMotion());
@@ -356,7 +358,9 @@ void OverviewLane::present(bool folded)
         m_placeholder->setVisible(empty);
     m_list->setVisible(!empty);
     fitList();
-    update();
+    // The ring of a lit lane goes round the header while folded; the box follows its own showing.
+    if (m_folded != wasFolded)
+        update();
 }
 
 void OverviewLane::setTitle(const QString& title)

@@ -99,6 +99,22 @@ MemoryList::MemoryList(AppState& state, MemoryFilter filter, bool showsScopePick
 
 MemoryList::~MemoryList()
 {
+    letGoOfHighlight();
+}
+
+void MemoryList::start(MemoryFilter filter)
+{
+    letGoOfHighlight();
+    m_revealed.reset();
+    m_filter = std::move(filter);
+    m_drafts.clear();
+    m_editorRooms.clear();
+    m_list->forgetReadRow();
+    relist(false);
+}
+
+void MemoryList::letGoOfHighlight()
+{
     if (m_revealed && m_state.highlightedMemory() == m_revealed)
         m_state.setHighlightedMemory(std::nullopt);
 }
@@ -147,6 +163,12 @@ void MemoryList::showPickers()
 
 void MemoryList::refresh()
 {
+    relist(true);
+}
+
+// A list that keeps its reading holds the row being read where it is on the page while the rows change.
+void MemoryList::relist(bool keepReading)
+{
     revealHighlight();
     showPickers();
     const std::vector<Wire::Memory>& memories = memoriesOf(m_state);
@@ -159,11 +181,13 @@ void MemoryList::refresh()
     m_empty->setVisible(shown.empty());
     m_list->setVisible(!shown.empty());
     closeEditors(shown);
-    m_list->holdReadRow();
+    if (keepReading)
+        m_list->holdReadRow();
     m_rows->follow(lines(memories, shown));
     openEditors();
     fitHeight();
-    m_list->keepReadRow();
+    if (keepReading)
+        m_list->keepReadRow();
 }
 
 // A memory the factory changed is taken again; one it no longer lists is let go, with its draft.

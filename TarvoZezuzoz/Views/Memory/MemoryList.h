@@ -5,7 +5,8 @@
 // A pick changes which rows the list holds, never makes widgets; an update from the factory changes
 // the rows whose memory changed, and the selection, the open editors and what is typed in them stay.
 // A memory the app was asked to point out is revealed (the filter moves to show it) and highlighted;
-// the highlight is let go when the list goes, so a later visit starts plain.
+// the highlight is let go when the list goes, so a later visit starts plain. Another goal's list
+// starts again in the same widgets, as a list made for it would.
 
 #include "MemoryEditor.h"
 #include "MemoryRows.h"
@@ -40,6 +41,9 @@ public:
     ~MemoryList() override;
 
     void flush();
+    // Starts again on this filter: nothing typed is kept, the highlight is let go, and the rows are
+    // the filter's with the page where it is.
+    void start(MemoryFilter filter);
     const MemoryFilter& filter() const { return m_filter; }
     const MemoryRows& rows() const { return *m_rows; }
     MemoryListView& list() const { return *m_list; }
@@ -56,6 +60,8 @@ public:
 
 private:
     void refresh();
+    void relist(bool keepReading);
+    void letGoOfHighlight();
     void revealHighlight();
     void showPickers();
     void takeMemories(const std::vector<Wire::Memory>& memories);

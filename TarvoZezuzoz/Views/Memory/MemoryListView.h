@@ -36,6 +36,8 @@ public:
     void holdReadRow();
     // After they changed: the page scrolls so that the held row is where it was.
     void keepReadRow();
+    // Rows that start again hold nothing: the page stays where it is.
+    void forgetReadRow() { m_read.reset(); }
 
 signals:
     void actionClicked(const std::string& memoryID, MemoryRowRules::Action action);

@@ -185,6 +185,38 @@ TEST_F(MemoryListTest, filtersActsAndRevealsAHighlightedMemory)
     EXPECT_EQ(state().highlightedMemory(), std::nullopt) << "the highlight does not outlive the list";
 }
 
+// Another goal's list starts again in the same widgets as a list made for it: its filter, nothing
+// typed kept, and no highlight held from the goal before.
+TEST_F(MemoryListTest, anotherGoalStartsAgainOnItsFilter)
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.memories = std::vector<Wire::Memory>{memory("m1", "active", "Tokens rotate daily.", 2), memory("m2", "proposed", "Use passkeys.", 3)};
+    livetest::FakeSocket socket = live(first);
+    auto list = goalList();
+    list->startEditing("m1");
+    ASSERT_TRUE(list->editor("m1"));
+    state().setHighlightedMemory(std::string("m2"));
+    list->flush();
+    ASSERT_EQ(list->filter().status, Wire::MemoryStatus::proposed);
+
+    MemoryFilter other;
+    other.goalId = "g2";
+    list->start(other);
+    EXPECT_EQ(list->filter().goalId, "g2");
+    EXPECT_EQ(list->filter().status, Wire::MemoryStatus::active);
+    EXPECT_FALSE(list->editing("m1"));
+    EXPECT_EQ(state().highlightedMemory(), std::nullopt);
+    EXPECT_TRUE(shownIds(*list).empty());
+    EXPECT_TRUE(list->findChild<QWidget*>(QStringLiteral("memories.empty"))->isVisibleTo(list.get()));
+    EXPECT_EQ(list->findChild<QComboBox*>(QStringLiteral("memories.status"))->itemText(0), QStringLiteral("Active · 0"));
+
+    MemoryFilter back;
+    back.goalId = "g1";
+    list->start(back);
+    EXPECT_EQ(shownIds(*list), std::vector<std::string>{"m1"});
+    EXPECT_FALSE(list->editor("m1")) << "what was typed for the goal before is not kept";
+}
+
 // The scope picker is one segmented control in the filter's order, and the chosen scope shows as such
 // in either scheme.
 TEST_F(MemoryListTest, theScopePickerIsOneSegmentedControlWithTheChoiceShownInEitherScheme)

@@ -180,9 +180,40 @@ TEST(OverviewGrouping, ChangesInARowMatchAFreshGrouping)
     EXPECT_EQ(goal.grouping.ids(List::needsYou), (std::vector<std::string>{"P1", "B2"}));
     ASSERT_TRUE(goal.grouping.wait("P1"));
     EXPECT_EQ(goal.grouping.wait("P1")->reason, GoalOverviewSections::Reason::question);
-    EXPECT_EQ(goal.grouping.wait("P1")->why, "Which port?");
+    EXPECT_EQ(goal.grouping.wait("P1")->sentence, GoalOverviewSections::Sentence::question);
     EXPECT_EQ(goal.grouping.wait("D1"), nullptr);
     EXPECT_EQ(goal.grouping.upNextCount(), 3u);
+}
+
+// Grouping another goal in the same grouping gives what a new grouping of it gives: nothing of the
+// goal before stays, neither its tasks nor where they stood, nor a wait.
+TEST(OverviewGrouping, AnotherGoalIsGroupedAsIfFirst)
+{
+    std::vector<ZezuzozTask> first{task("A1", TaskState::drafting, 2), task("A2", TaskState::drafting, 1), task("A3", TaskState::building)};
+    first[2].needsYou = true;
+    first[2].question = "Which port?";
+    std::vector<ZezuzozTask> second{task("B1", TaskState::backlog), task("B2", TaskState::backlog), task("B3", TaskState::drafting)};
+    const auto pointers = [](const std::vector<ZezuzozTask>& tasks) {
+        std::vector<const ZezuzozTask*> out;
+        for (const ZezuzozTask& t : tasks)
+            out.push_back(&t);
+        return out;
+    };
+    OverviewGrouping grouping;
+    grouping.regroup(pointers(first), Goal::rules());
+    ASSERT_EQ(grouping.ids(List::needsYou), std::vector<std::string>{"A3"});
+    grouping.regroup(pointers(second), Goal::rules());
+    OverviewGrouping made;
+    made.regroup(pointers(second), Goal::rules());
+    expectSameLists(grouping, made, "another goal");
+    EXPECT_EQ(grouping.ids(List::drafts), std::vector<std::string>{"B3"});
+    for (const char* id : {"A1", "A2", "A3", "B1", "B2"}) {
+        EXPECT_EQ(grouping.listOf(id), std::nullopt) << id;
+        EXPECT_EQ(grouping.wait(id), nullptr) << id;
+    }
+    EXPECT_EQ(grouping.listOf("B3"), List::drafts);
+    const std::vector<RowChange> changes = grouping.place({"A3"}, [](std::string_view) { return nullptr; }, Goal::rules());
+    EXPECT_TRUE(changes.empty()) << "a task of the goal before is not in this one";
 }
 
 } // namespace overviewgroupingtest

@@ -1,6 +1,9 @@
+#include <TarvoZezuzoz/Components/Avatar/AvatarPair.h>
+#include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 #include <TarvoZezuzoz/Models/GoalOverview/GoalOverviewSections.h>
+#include <TarvoZezuzoz/Models/GoalOverview/OverviewRules.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
@@ -22,6 +25,7 @@
 #include <QDropEvent>
 #include <QHelpEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -289,6 +293,131 @@ TEST_F(GoalOverviewTest, AnotherGoalReusesTheCardsAndResetsTheLanes)
     EXPECT_EQ(removals.count(), 0);
 }
 
+// Counts the paint events a widget gets.
+class Paints final : public QObject {
+public:
+    explicit Paints(QWidget& widget) { widget.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+ZezuzozTask raisedTask(std::string id, std::string goal, std::string headline)
+{
+    ZezuzozTask made = statetest::sampleTask(std::move(id), TaskState::building);
+    made.goalID = std::move(goal);
+    made.hand = HandRaise{};
+    made.hand->reason = HandRaise::Reason::needsInput;
+    made.hand->headline = std::move(headline);
+    return made;
+}
+
+// Another goal's waits go onto the cards in the cells they come to, top down: each card shows the
+// task now in its cell, and keeps its people and its button where those look the same.
+TEST_F(GoalOverviewTest, AnotherGoalsWaitsTakeTheCardsOfTheirCells)
+{
+    useTasks({raisedTask("NY-1", authGoal, "a"), raisedTask("NY-2", authGoal, "b"), raisedTask("NY-3", authGoal, "c"),
+              raisedTask("BIL-1", "goal-billing", "d"), raisedTask("BIL-2", "goal-billing", "e"), raisedTask("BIL-3", "goal-billing", "f")});
+    GoalOverviewView& page = overview();
+    auto* grid = page.findChild<NeedsYouGrid*>();
+    ASSERT_NE(grid, nullptr);
+    const std::vector<std::string> before = page.ids(List::needsYou);
+    ASSERT_EQ(before.size(), 3u);
+    std::vector<NeedsYouCard*> cards;
+    std::vector<QObject*> people;
+    std::vector<QObject*> buttons;
+    for (const std::string& id : before) {
+        NeedsYouCard* card = grid->card(id);
+        ASSERT_NE(card, nullptr) << id;
+        cards.push_back(card);
+        people.push_back(card->findChild<AvatarPair*>());
+        buttons.push_back(&card->button());
+    }
+
+    page.setScope(GoalTaskScope{"goal-billing", GoalTaskFilter::everyone, state().me()});
+    settle();
+    const std::vector<std::string> after = page.ids(List::needsYou);
+    ASSERT_EQ(after.size(), 3u);
+    for (std::size_t cell = 0; cell < after.size(); ++cell) {
+        EXPECT_EQ(grid->card(after[cell]), cards[cell]) << "cell " << cell;
+        EXPECT_EQ(cards[cell]->findChild<AvatarPair*>(), people[cell]) << "the same people are not made again";
+        EXPECT_EQ(&cards[cell]->button(), buttons[cell]) << "the same action's button is not made again";
+    }
+}
+
+// A card is drawn again when what it shows of itself changes, not on every change of the navigation.
+TEST_F(GoalOverviewTest, ACardIsDrawnAgainOnlyWhenItsOwnFaceChanges)
+{
+    useTasks({raisedTask("NY-1", authGoal, "a"), raisedTask("NY-2", authGoal, "b")});
+    GoalOverviewView& page = overview();
+    auto* grid = page.findChild<NeedsYouGrid*>();
+    ASSERT_NE(grid, nullptr);
+    NeedsYouCard* card = grid->card("NY-1");
+    ASSERT_NE(card, nullptr);
+    state().setShowInspector(true);
+    state().setSelectedTask("NY-2");
+    settle();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    Paints paints(*card);
+
+    state().setSelectedTask("");
+    settle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, 0) << "another card's selection leaves this one as it was";
+
+    state().setSelectedTask("NY-1");
+    EXPECT_SOON(paints.count > 0) << "the card's own selection draws it again";
+}
+
+// The grouping of a goal left is taken up again on the way back only while no task changed in
+// between: a task that moved while another goal showed stands in its new block.
+TEST_F(GoalOverviewTest, GoingBackToAGoalShowsWhatChangedWhileAway)
+{
+    GoalOverviewView& page = overview();
+    const std::vector<std::string> drafts = page.ids(List::drafts);
+    ASSERT_FALSE(drafts.empty());
+    const std::string moved = drafts.front();
+    const GoalTaskScope auth = GoalTaskScope{authGoal, GoalTaskFilter::everyone, state().me()};
+    const GoalTaskScope billing = GoalTaskScope{"goal-billing", GoalTaskFilter::everyone, state().me()};
+    page.setScope(billing);
+    settle();
+    page.setScope(auth);
+    settle();
+    EXPECT_EQ(page.ids(List::drafts), drafts) << "nothing changed: the goal comes back as it was";
+
+    page.setScope(billing);
+    settle();
+    state().update(moved, [](ZezuzozTask& task) { task.state = TaskState::building; });
+    settle();
+    page.setScope(auth);
+    settle();
+    EXPECT_EQ(std::ranges::count(page.ids(List::drafts), moved), 0);
+    EXPECT_EQ(std::ranges::count(page.ids(List::inMotion), moved), 1);
+    EXPECT_EQ(page.lane(OverviewSection::inMotion).rows().ids(), page.ids(List::inMotion));
+    EXPECT_EQ(state().navLayout().flat(), OverviewRules::keyboardOrder(page.grouping(), OverviewCollapse(page.collapsedRaw())));
+}
+
+// A task moving between blocks moves in the keyboard's order too.
+TEST_F(GoalOverviewTest, TheKeyboardFollowsATaskMovingBetweenBlocks)
+{
+    GoalOverviewView& page = overview();
+    const std::vector<std::string> drafts = page.ids(List::drafts);
+    ASSERT_FALSE(drafts.empty());
+    const auto order = [&page] { return OverviewRules::keyboardOrder(page.grouping(), OverviewCollapse(page.collapsedRaw())); };
+    ASSERT_EQ(state().navLayout().flat(), order());
+    const std::vector<std::string> before = order();
+
+    state().update(drafts.front(), [](ZezuzozTask& task) { task.state = TaskState::building; });
+    settle();
+    ASSERT_NE(order(), before);
+    EXPECT_EQ(state().navLayout().flat(), order());
+}
+
 // A task moving from the drafts to the queue moves one row; the page, its other rows and its scroll stay.
 TEST_F(GoalOverviewTest, ATaskMovingBetweenSectionsMovesOneRow)
 {
@@ -407,6 +536,30 @@ TEST_F(GoalOverviewTest, TheMemorySectionHoldsTheMemoryListAndTheDocsFollow)
     const MemoryList* list = page.findChild<MemoryList*>(QStringLiteral("overview.memory.list"));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->filter().scope, MemoryFilter::ScopeChoice::goal);
+}
+
+// Another goal's memories and docs are listed in the list and the section that stood there, and the
+// way back lists the first goal's again.
+TEST_F(GoalOverviewTest, AnotherGoalListsItsMemoriesAndDocsInTheSameWidgets)
+{
+    GoalOverviewView& page = overview();
+    const QPointer<GoalDocsSection> docs = page.findChild<GoalDocsSection*>(QStringLiteral("overview.docs"));
+    const QPointer<MemoryList> memories = page.findChild<MemoryList*>(QStringLiteral("overview.memory.list"));
+    ASSERT_TRUE(docs);
+    ASSERT_TRUE(memories);
+    EXPECT_TRUE(docs->row("demo"));
+    page.setScope(GoalTaskScope{"goal-billing", GoalTaskFilter::everyone, state().me()});
+    settle();
+    ASSERT_TRUE(docs) << "the section is kept";
+    EXPECT_TRUE(memories) << "the list is kept";
+    EXPECT_EQ(page.findChildren<GoalDocsSection*>().size(), 1);
+    EXPECT_EQ(page.findChildren<MemoryList*>().size(), 1);
+    EXPECT_FALSE(docs->row("demo"));
+    EXPECT_TRUE(docs->findChild<QWidget*>(QStringLiteral("goalDocs.none"))->isVisibleTo(docs));
+    page.setScope(GoalTaskScope{authGoal, GoalTaskFilter::everyone, state().me()});
+    settle();
+    EXPECT_TRUE(docs->row("demo"));
+    EXPECT_FALSE(docs->findChild<QWidget*>(QStringLiteral("goalDocs.none"))->isVisibleTo(docs));
 }
 
 TEST_F(GoalOverviewTest, DropsTakeOnlyTheAppsOwnTypeAndUnfinishedTasksOfTheGoal)

@@ -29,6 +29,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThreadPool>
@@ -159,6 +160,9 @@ void taskPage(benchmark::State& state)
     for (auto _ : state) {
         ProofThumbnails::shared().clear();
         std::unique_ptr<TaskFocusView> page;
+        // Found again only when gone: a search of the page's thousands of widgets on every turn
+        // counted in the stall it measures, a quarter of the window thread's time.
+        QPointer<DoneWhenSection> card;
         QElapsedTimer sinceFilled;
         const double stall = bench::longestStallMilliseconds([&] {
             if (!page) {
@@ -167,7 +171,8 @@ void taskPage(benchmark::State& state)
                 page->resize(1350, 900);
                 page->show();
             }
-            const auto* card = page->findChild<DoneWhenSection*>();
+            if (!card)
+                card = page->findChild<DoneWhenSection*>();
             if (!sinceFilled.isValid() && card && !card->filling() && card->row(proofCount - 1))
                 sinceFilled.start();
             return sinceFilled.isValid() && sinceFilled.elapsed() > settleMilliseconds;

@@ -1,14 +1,18 @@
 #include "TaskPageWarmUp.h"
 
+#include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QString>
 
 #include <array>
+
+using namespace SymbolLiterals;
 
 namespace {
 
@@ -40,10 +44,30 @@ void ready(const QFont& font)
         painter.drawText(QPointF(double(place) / subpixelPlaces, 32), sampleText());
 }
 
+// Every scrolled page shows one; the style keeps what it draws it with.
+void drawScrollBar()
+{
+    QScrollBar bar(Qt::Vertical);
+    bar.setRange(0, 1000);
+    bar.resize(14, 600);
+    QImage image(bar.size(), QImage::Format_RGB32);
+    bar.render(&image);
+}
+
+// The symbols' renderer sets itself up on its first drawing; each symbol is kept once drawn.
+void drawSymbol()
+{
+    Icons::pixmap("plus"_symbol, Theme::textMuted.in(Scheme::light), 10);
+}
+
 } // namespace
 
-TaskPageWarmUp::TaskPageWarmUp(QObject* parent) : QObject(parent), m_fonts(fonts())
+TaskPageWarmUp::TaskPageWarmUp(QObject* parent) : QObject(parent)
 {
+    for (const QFont& font : fonts())
+        m_steps.emplace_back([font] { ready(font); });
+    m_steps.emplace_back(drawScrollBar);
+    m_steps.emplace_back(drawSymbol);
     m_turns.setInterval(0);
     connect(&m_turns, &QTimer::timeout, this, &TaskPageWarmUp::takeTurn);
     m_turns.start();
@@ -65,7 +89,7 @@ void TaskPageWarmUp::takeTurn()
     QElapsedTimer clock;
     clock.start();
     do
-        ready(m_fonts[m_next++]);
+        m_steps[m_next++]();
     while (!done() && std::chrono::milliseconds(clock.elapsed()) < turnBudget);
     if (!done())
         return;

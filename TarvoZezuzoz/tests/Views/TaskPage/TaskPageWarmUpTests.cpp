@@ -1,6 +1,6 @@
-// The fonts the app readies as its window first shows: every font a task page's widgets draw with
-// is among them, in each state's layout; the warm-up begins after the turn that made it and ends
-// once, with every font readied, over turns of its own.
+// The warm-up the app starts as its window first shows: every font a task page's widgets draw with
+// is among the fonts it readies, in each state's layout; it begins after the turn that made it and
+// ends once, every step taken, over turns of its own.
 
 #include <TarvoZezuzoz/Views/TaskPage/TaskPageWarmUp.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
@@ -41,13 +41,14 @@ TEST_F(TaskPageWarmUpTest, EveryFontATaskPageShowsIsReadied)
     }
 }
 
-TEST_F(TaskPageWarmUpTest, ItReadiesEveryFontOverTurnsOfItsOwnAndEndsOnce)
+TEST_F(TaskPageWarmUpTest, ItTakesEveryStepOverTurnsOfItsOwnAndEndsOnce)
 {
     TaskPageWarmUp warmUp;
     QSignalSpy finished(&warmUp, &TaskPageWarmUp::finished);
-    EXPECT_EQ(warmUp.readied(), 0u) << "it waits for the turn after the one that made it";
+    EXPECT_EQ(warmUp.taken(), 0u) << "it waits for the turn after the one that made it";
+    EXPECT_GT(warmUp.steps(), TaskPageWarmUp::fonts().size()) << "a step for each font, then the style's and the symbols' drawing";
     ASSERT_SOON(warmUp.done());
-    EXPECT_EQ(warmUp.readied(), TaskPageWarmUp::fonts().size());
+    EXPECT_EQ(warmUp.taken(), warmUp.steps());
     settle();
     EXPECT_EQ(finished.count(), 1);
 }

@@ -14,13 +14,18 @@
 // window's longest stall from the page made until its card has every row and a while after, so
 // the thumbnails arriving count too. It runs first, so its first iteration is the process's first
 // task page (first_stall_ms, under 16 the aim); later_stall_ms is the longest of the others.
+// The benchmark starts as the app does: its widget style, and the warm-up the app begins as its
+// window first shows, run out before the first page opens, as it is before a person can have
+// clicked a task; warm_up_stall_ms is the window's longest stall while it runs.
 
+#include <TarvoZezuzoz/Platform/AppStyle.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Proofs/CriterionRow.h>
 #include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofThumbnails.h>
 #include <TarvoZezuzoz/Views/Proofs/ScreenshotProof.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
+#include <TarvoZezuzoz/Views/TaskPage/TaskPageWarmUp.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -29,6 +34,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThreadPool>
@@ -152,6 +158,15 @@ struct Section {
     }
 };
 
+double warmUpStall = 0;
+
+void startAsTheAppStarts()
+{
+    QApplication::setStyle(new AppStyle);
+    const TaskPageWarmUp warmUp;
+    warmUpStall = bench::longestStallMilliseconds([&] { return warmUp.done(); });
+}
+
 void taskPage(benchmark::State& state)
 {
     constexpr qint64 settleMilliseconds = 300;
@@ -159,6 +174,9 @@ void taskPage(benchmark::State& state)
     for (auto _ : state) {
         ProofThumbnails::shared().clear();
         std::unique_ptr<TaskFocusView> page;
+        // Found again only when gone: a search of the page's thousands of widgets on every turn
+        // counted in the stall it measures, a quarter of the window thread's time.
+        QPointer<DoneWhenSection> card;
         QElapsedTimer sinceFilled;
         const double stall = bench::longestStallMilliseconds([&] {
             if (!page) {
@@ -167,7 +185,8 @@ void taskPage(benchmark::State& state)
                 page->resize(1350, 900);
                 page->show();
             }
-            const auto* card = page->findChild<DoneWhenSection*>();
+            if (!card)
+                card = page->findChild<DoneWhenSection*>();
             if (!sinceFilled.isValid() && card && !card->filling() && card->row(proofCount - 1))
                 sinceFilled.start();
             return sinceFilled.isValid() && sinceFilled.elapsed() > settleMilliseconds;
@@ -177,6 +196,7 @@ void taskPage(benchmark::State& state)
     }
     state.counters["first_stall_ms"] = stalls.front();
     state.counters["later_stall_ms"] = *std::max_element(stalls.begin() + 1, stalls.end());
+    state.counters["warm_up_stall_ms"] = warmUpStall;
 }
 BENCHMARK(taskPage)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -366,5 +386,6 @@ int main(int argc, char** argv)
     return bench::runBenchmarks<QApplication>(argc, argv, [] {
         sharedPNG();
         app();
+        startAsTheAppStarts();
     });
 }

@@ -28,6 +28,7 @@
 #include <TarvoZezuzoz/Views/Shell/BadgeFollower.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
 #include <TarvoZezuzoz/Views/Shell/WindowSheets.h>
+#include <TarvoZezuzoz/Views/TaskPage/TaskPageWarmUp.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -212,6 +213,8 @@ void TarvoZezuzozApp::start(const QString& link)
         m_window->setWindowFlag(Qt::Tool);
     }
     m_window->show();
+    // Before a person can have opened a task, so that the first task page meets its fonts loaded.
+    new TaskPageWarmUp(m_window.get());
     if (!m_headless)
         QTimer::singleShot(0, m_window.get(), [window = m_window.get()] {
             if (!fillsTheScreen(*window))

@@ -1,0 +1,98 @@
+#include "TaskPageWarmUp.h"
+
+#include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/Theme.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QString>
+
+#include <array>
+
+using namespace SymbolLiterals;
+
+namespace {
+
+// Pixel sizes once rounded: the views' half sizes (11.5, 12.5) land on the whole ones.
+constexpr std::array pixelSizes{9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 22, 24, 28};
+constexpr std::array weights{QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold};
+// Qt keeps a glyph drawn at each quarter of a pixel apart: the warm-up draws its text at all four.
+constexpr int subpixelPlaces = 4;
+
+const QString& sampleText()
+{
+    static const QString text = [] {
+        QString printable;
+        for (char16_t code = u' '; code <= u'~'; ++code)
+            printable += QChar(code);
+        return printable + QStringLiteral("\u2026\u00b7\u2014\u2192\u2713");
+    }();
+    return text;
+}
+
+// Loads the font's engine and draws the sample in it as a window's opaque backing store takes it.
+void ready(const QFont& font)
+{
+    // Wide enough for the sample at the largest size: Qt may skip glyphs outside what it paints.
+    static QImage canvas(2400, 40, QImage::Format_RGB32);
+    QPainter painter(&canvas);
+    painter.setFont(font);
+    for (int place = 0; place < subpixelPlaces; ++place)
+        painter.drawText(QPointF(double(place) / subpixelPlaces, 32), sampleText());
+}
+
+// Every scrolled page shows one; the style keeps what it draws it with.
+void drawScrollBar()
+{
+    QScrollBar bar(Qt::Vertical);
+    bar.setRange(0, 1000);
+    bar.resize(14, 600);
+    QImage image(bar.size(), QImage::Format_RGB32);
+    bar.render(&image);
+}
+
+// The symbols' renderer sets itself up on its first drawing; each symbol is kept once drawn.
+void drawSymbol()
+{
+    Icons::pixmap("plus"_symbol, Theme::textMuted.in(Scheme::light), 10);
+}
+
+} // namespace
+
+TaskPageWarmUp::TaskPageWarmUp(QObject* parent) : QObject(parent)
+{
+    for (const QFont& font : fonts())
+        m_steps.emplace_back([font] { ready(font); });
+    m_steps.emplace_back(drawScrollBar);
+    m_steps.emplace_back(drawSymbol);
+    m_turns.setInterval(0);
+    connect(&m_turns, &QTimer::timeout, this, &TaskPageWarmUp::takeTurn);
+    m_turns.start();
+}
+
+std::vector<QFont> TaskPageWarmUp::fonts()
+{
+    // A part that states no font of its own draws in the application's.
+    std::vector<QFont> all{QApplication::font()};
+    for (const bool fixed : {false, true})
+        for (const int size : pixelSizes)
+            for (const QFont::Weight weight : weights)
+                all.push_back(fixed ? Theme::monospacedFont(size, weight) : Theme::font(size, weight));
+    return all;
+}
+
+void TaskPageWarmUp::takeTurn()
+{
+    QElapsedTimer clock;
+    clock.start();
+    do
+        m_steps[m_next++]();
+    while (!done() && std::chrono::milliseconds(clock.elapsed()) < turnBudget);
+    if (!done())
+        return;
+    m_turns.stop();
+    emit finished();
+}

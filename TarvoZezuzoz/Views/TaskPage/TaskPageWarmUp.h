@@ -1,0 +1,46 @@
+#pragma once
+
+// What a person's first task page draws with, made ready on the window's thread in the turns after
+// the window first shows, a few steps a turn. Qt finds and loads each font, and draws each glyph,
+// once per thread, and the app's style and the symbols' renderer make their first drawing once:
+// left to the first page opened, that cost the turn it was made in about 9 ms and its first paint
+// a few more, so the first page stalled the window past a frame where later ones did not. The app
+// starts it as its window first shows; it ends itself once every step is done.
+
+#include <QFont>
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+class TaskPageWarmUp final : public QObject {
+    Q_OBJECT
+
+public:
+    // Each turn takes steps while this lasts, and at least one.
+    static constexpr std::chrono::milliseconds turnBudget{3};
+
+    // Begins in the turn after this one.
+    explicit TaskPageWarmUp(QObject* parent = nullptr);
+
+    // The fonts it readies, one step each: the application's, then the interface and fixed-width
+    // fonts at the sizes and weights the task page's parts ask for. A scroll bar drawn in the app's
+    // style and a symbol drawn follow them.
+    static std::vector<QFont> fonts();
+    std::size_t steps() const { return m_steps.size(); }
+    std::size_t taken() const { return m_next; }
+    bool done() const { return m_next == m_steps.size(); }
+
+signals:
+    void finished();
+
+private:
+    void takeTurn();
+
+    std::vector<std::function<void()>> m_steps;
+    std::size_t m_next = 0;
+    QTimer m_turns;
+};

@@ -1,0 +1,57 @@
+// The warm-up the app starts as its window first shows: every font a task page's widgets draw with
+// is among the fonts it readies, in each state's layout; it begins after the turn that made it and
+// ends once, every step taken, over turns of its own.
+
+#include <TarvoZezuzoz/Views/TaskPage/TaskPageWarmUp.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/tests/Views/TaskPage/TaskPageFixture.h>
+
+#include <QFont>
+#include <QSignalSpy>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace taskpagetest {
+namespace {
+
+bool sameFont(const QFont& one, const QFont& other)
+{
+    return one.family() == other.family() && one.pixelSize() == other.pixelSize() && one.pointSizeF() == other.pointSizeF() && one.weight() == other.weight() && one.italic() == other.italic();
+}
+
+class TaskPageWarmUpTest : public TaskPageFixture {};
+
+TEST_F(TaskPageWarmUpTest, EveryFontATaskPageShowsIsReadied)
+{
+    const std::vector<QFont> readied = TaskPageWarmUp::fonts();
+    for (const TaskState shownState : {TaskState::planning, TaskState::building, TaskState::reviewing, TaskState::merged}) {
+        ZezuzozTask task = statetest::sampleTask("A-1", shownState);
+        task.brief = "Let people sign in with a **passkey**. Keep `passwords` working.";
+        task.plan = {statetest::planStep("Add the passkey table")};
+        task.doneWhen = {DoneCriterion{"A passkey signs in"}};
+        useTasks({task});
+        for (const double width : {1600.0, 720.0}) {
+            TaskFocusView& shown = open("A-1", width);
+            for (const QWidget* part : shown.findChildren<QWidget*>())
+                EXPECT_TRUE(!part->isVisible() || std::ranges::any_of(readied, [&](const QFont& font) { return sameFont(font, part->font()); }))
+                    << int(shownState) << " at " << width << ": " << part->metaObject()->className() << " " << part->objectName().toStdString()
+                    << " draws with " << part->font().toString().toStdString();
+        }
+    }
+}
+
+TEST_F(TaskPageWarmUpTest, ItTakesEveryStepOverTurnsOfItsOwnAndEndsOnce)
+{
+    TaskPageWarmUp warmUp;
+    QSignalSpy finished(&warmUp, &TaskPageWarmUp::finished);
+    EXPECT_EQ(warmUp.taken(), 0u) << "it waits for the turn after the one that made it";
+    EXPECT_GT(warmUp.steps(), TaskPageWarmUp::fonts().size()) << "a step for each font, then the style's and the symbols' drawing";
+    ASSERT_SOON(warmUp.done());
+    EXPECT_EQ(warmUp.taken(), warmUp.steps());
+    settle();
+    EXPECT_EQ(finished.count(), 1);
+}
+
+} // namespace
+} // namespace taskpagetest

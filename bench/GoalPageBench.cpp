@@ -94,25 +94,36 @@ void bareReset(benchmark::State& state)
 }
 BENCHMARK(bareReset)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// The page area shown on the first goal in the benchmark's layout.
+struct ShownPage {
+    explicit ShownPage(const benchmark::State& state)
+        : layout(allGoalLayouts[static_cast<std::size_t>(state.range(0))])
+    {
+        app.setLayout(layout);
+        app.setDestination(Destination::goal(goals[0]));
+        router.setPalette(Theme::palette(Scheme::light));
+        router.resize(pageSize);
+        router.show();
+        bench::runUntilIdle();
+    }
+
+    AppState& app = harness().state;
+    const GoalLayout layout;
+    DestinationRouter router{app};
+};
+
 // The page area showing the first goal in this layout, then each iteration opens the other goal.
 void goalSwitch(benchmark::State& state)
 {
-    AppState& app = harness().state;
-    const GoalLayout layout = allGoalLayouts[static_cast<std::size_t>(state.range(0))];
-    app.setLayout(layout);
-    app.setDestination(Destination::goal(goals[0]));
-    DestinationRouter router(app);
-    router.setPalette(Theme::palette(Scheme::light));
-    router.resize(pageSize);
-    router.show();
-    bench::runUntilIdle();
+    ShownPage page(state);
+    AppState& app = page.app;
     std::size_t next = 1;
     measure(state, "switch", false, [&] {
         app.setDestination(Destination::goal(goals[next]));
         next = 1 - next;
         bench::runUntilIdle();
     });
-    state.SetLabel(std::string(rawValue(layout)));
+    state.SetLabel(std::string(rawValue(page.layout)));
 }
 BENCHMARK(goalSwitch)->ArgName("layout")->DenseRange(0, static_cast<int>(allGoalLayouts.size()) - 1)->UseManualTime()->Iterations(20)->Unit(
     benchmark::kMillisecond);
@@ -130,15 +141,8 @@ void changeEveryTaskOf(AppState& app, const std::string& goal, int round)
 
 void goalSwitchAfterFeedChange(benchmark::State& state)
 {
-    AppState& app = harness().state;
-    const GoalLayout layout = allGoalLayouts[static_cast<std::size_t>(state.range(0))];
-    app.setLayout(layout);
-    app.setDestination(Destination::goal(goals[0]));
-    DestinationRouter router(app);
-    router.setPalette(Theme::palette(Scheme::light));
-    router.resize(pageSize);
-    router.show();
-    bench::runUntilIdle();
+    ShownPage page(state);
+    AppState& app = page.app;
     std::size_t next = 1;
     int round = 0;
     measure(
@@ -148,7 +152,7 @@ void goalSwitchAfterFeedChange(benchmark::State& state)
             next = 1 - next;
             bench::runUntilIdle();
         });
-    state.SetLabel(std::string(rawValue(layout)));
+    state.SetLabel(std::string(rawValue(page.layout)));
 }
 BENCHMARK(goalSwitchAfterFeedChange)
     ->ArgName("layout")

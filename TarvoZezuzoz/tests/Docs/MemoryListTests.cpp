@@ -43,6 +43,14 @@ Wire::Memory memory(std::string id, const char* status, std::string text, std::u
     return m;
 }
 
+// A snapshot whose goal holds one active and one proposed memory.
+Wire::ServerToClientSnapshot activeAndProposed()
+{
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.memories = std::vector<Wire::Memory>{memory("m1", "active", "Tokens rotate daily.", 2), memory("m2", "proposed", "Use passkeys.", 3)};
+    return first;
+}
+
 class MemoryListTest : public statetest::StateFixture {
 protected:
     static std::vector<boost::json::object> sentOf(const livetest::FakeSocket& socket, const char* type)
@@ -189,9 +197,7 @@ TEST_F(MemoryListTest, filtersActsAndRevealsAHighlightedMemory)
 // typed kept, and no highlight held from the goal before.
 TEST_F(MemoryListTest, anotherGoalStartsAgainOnItsFilter)
 {
-    Wire::ServerToClientSnapshot first = livetest::snapshot();
-    first.memories = std::vector<Wire::Memory>{memory("m1", "active", "Tokens rotate daily.", 2), memory("m2", "proposed", "Use passkeys.", 3)};
-    livetest::FakeSocket socket = live(first);
+    livetest::FakeSocket socket = live(activeAndProposed());
     auto list = goalList();
     list->startEditing("m1");
     ASSERT_TRUE(list->editor("m1"));
@@ -253,9 +259,7 @@ TEST_F(MemoryListTest, theScopePickerIsOneSegmentedControlWithTheChoiceShownInEi
 // A row the filter leaves out comes back as the person left it: an edit half typed stays open.
 TEST_F(MemoryListTest, aRowTheFilterLeavesOutComesBackWithItsEditorAsLeft)
 {
-    Wire::ServerToClientSnapshot first = livetest::snapshot();
-    first.memories = std::vector<Wire::Memory>{memory("m1", "active", "Tokens rotate daily.", 2), memory("m2", "proposed", "Use passkeys.", 3)};
-    livetest::FakeSocket socket = live(first);
+    livetest::FakeSocket socket = live(activeAndProposed());
     auto list = goalList();
     list->startEditing("m1");
     ASSERT_TRUE(list->editor("m1"));

@@ -2,6 +2,7 @@
 // A private HOME per test, stand-in programs on PATH, and a way to run the runner's coroutines.
 #include "Eventually.h"
 
+#include <algorithm>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <cstdio>
@@ -54,8 +55,10 @@ inline std::string command_output(const std::string& command) {
 class TempHome : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("tarvo-runner-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A table test's name ends in "/N": kept as a path, it would leave the folder above it behind.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        root = fs::temp_directory_path() / ("tarvo-runner-test-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(root);
         home = root / "home";
         bin = root / "bin";

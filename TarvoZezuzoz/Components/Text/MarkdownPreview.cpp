@@ -513,11 +513,14 @@ void MarkdownPreview::finishWriting()
 }
 
 // The first item reaching into the visible part keeps its place on screen: the scroll position
-// follows whatever grew or shrank above it.
+// follows whatever grew or shrank above it. Seen at its very end, the preview stays at its end, however
+// the stretches there turned out.
 void MarkdownPreview::keepingViewStill(const std::function<void()>& change)
 {
     m_writing = true;
     QWidget* viewport = m_scrollArea && isVisible() ? m_scrollArea->viewport() : nullptr;
+    QScrollBar* bar = viewport ? m_scrollArea->verticalScrollBar() : nullptr;
+    const bool atEnd = bar && bar->maximum() > 0 && bar->value() == bar->maximum();
     QWidget* anchor = nullptr;
     int before = 0;
     if (viewport)
@@ -534,8 +537,7 @@ void MarkdownPreview::keepingViewStill(const std::function<void()>& change)
         // The new heights reach the scroll area through posted layout requests.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const int moved = anchor->mapTo(viewport, QPoint(0, 0)).y() - before;
-        if (moved != 0)
-            m_scrollArea->verticalScrollBar()->setValue(m_scrollArea->verticalScrollBar()->value() + moved);
+        bar->setValue(atEnd ? bar->maximum() : bar->value() + moved);
     }
     m_writing = false;
 }

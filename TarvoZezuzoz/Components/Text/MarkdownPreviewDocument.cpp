@@ -145,6 +145,8 @@ private:
         if (block.get<MarkdownBlock::Image>() || block.get<MarkdownBlock::File>())
             return;
         m_paddingBelowPrevious = std::exchange(m_paddingBelowCode, 0);
+        QTextTable* tableAbove = std::exchange(m_tableAbove, nullptr);
+        const QTextBlock opening = m_cursor.block();
         std::visit(Overloaded{
                        [this](const MarkdownBlock::Heading& heading) { writeHeading(heading); },
                        [this](const MarkdownBlock::Task& task) { writeTask(task); },
@@ -159,7 +161,19 @@ private:
                        [](const MarkdownBlock::File&) {},
                    },
             block.value());
+        if (tableAbove)
+            keepRoomBelow(*tableAbove, opening);
         m_first = false;
+    }
+
+    // Qt lays the block after a table out right under it, dropping that block's top margin (a code
+    // background, reaching up by its padding, then covers the table's last row): the room goes under
+    // the table instead.
+    static void keepRoomBelow(QTextTable& table, const QTextBlock& next)
+    {
+        QTextTableFormat format = table.format();
+        format.setBottomMargin(next.blockFormat().topMargin());
+        table.setFormat(format);
     }
 
     // Qt drops the top margin of a document's first block and the bottom margin of its last, so the
@@ -331,6 +345,7 @@ private:
             for (std::size_t column = 0; column < table.rows[row].size(); ++column)
                 writeCell(*grid, int(row + 1), column, table.rows[row][column], alignment(table, column), false);
         leaveFrame();
+        m_tableAbove = grid;
     }
 
     static Qt::Alignment alignment(const MarkdownBlock::Table& table, std::size_t column)
@@ -386,6 +401,8 @@ private:
     double m_paddingBelowPrevious = 0;
     // The room above the document's first block when it is code.
     double m_roomAbove = 0;
+    // The table just written, until the block after it is.
+    QTextTable* m_tableAbove = nullptr;
     bool m_first = true;
     bool m_fresh = true;
 };

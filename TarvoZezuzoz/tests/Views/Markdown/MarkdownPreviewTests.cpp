@@ -360,6 +360,42 @@ TEST_F(MarkdownPreviewTest, RendersEveryBlockKind)
     }));
 }
 
+// The room between the block shown last and what it follows: from the bottom of the table's last row, or
+// of the paragraph before it.
+double roomAbove(MarkdownPreviewText& view)
+{
+    QTextDocument* document = view.document();
+    QTextBlock above = document->lastBlock().previous();
+    for (auto* frame : document->rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            above = table->cellAt(table->rows() - 1, 0).lastCursorPosition().block();
+    auto* layout = document->documentLayout();
+    return layout->blockBoundingRect(document->lastBlock()).top() - layout->blockBoundingRect(above).bottom();
+}
+
+struct FollowerRow {
+    const char* name;
+    const char* source;
+};
+
+class MarkdownAfterATable : public MarkdownFixture, public ::testing::WithParamInterface<FollowerRow> {};
+
+// Qt drops the top margin of the block right after a table: a code background then covered the
+// table's last row, and a rule lay on its bottom border.
+TEST_P(MarkdownAfterATable, KeepsAtLeastTheRoomItKeepsAfterAParagraph)
+{
+    preview(QStringLiteral("Before\n\n") + QString::fromUtf8(GetParam().source));
+    const double afterParagraph = roomAbove(*m_preview->textViews().front());
+    preview(QStringLiteral("| Area |\n|:--|\n| Web |\n\n") + QString::fromUtf8(GetParam().source));
+    ASSERT_EQ(m_preview->textViews().size(), 1u);
+    EXPECT_GE(roomAbove(*m_preview->textViews().front()), afterParagraph);
+}
+
+INSTANTIATE_TEST_SUITE_P(Followers, MarkdownAfterATable,
+    ::testing::Values(FollowerRow{"Code", "```ts\nconst answer = 42;\n```\n"}, FollowerRow{"Rule", "---\n"},
+        FollowerRow{"Paragraph", "After\n"}),
+    [](const auto& info) { return info.param.name; });
+
 } // namespace markdowntest
 
 #include "MarkdownPreviewTests.moc"

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "AppDefaults.h"
+
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
@@ -103,6 +105,15 @@ std::vector<std::string> launchProblems(const std::vector<std::string>& argument
                 problems.push_back(std::move(*problem));
     }
     return problems;
+}
+
+std::optional<std::string> displayProblem(const std::vector<std::string>& arguments, const DisplaySettings& display)
+{
+    if (AppDefaults::isHeadless(arguments) || !display.platform.empty() || !display.x11.empty() || !display.wayland.empty()
+        || std::find(arguments.begin(), arguments.end(), "-platform") != arguments.end())
+        return std::nullopt;
+    return "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+           "-snapshot <folder> takes pictures without one";
 }
 
 std::vector<std::pair<std::string, std::string>> launchSettings(const std::vector<std::string>& arguments)

@@ -27,6 +27,16 @@ std::string versionLine(const std::string& version);
 // link nor a key's value, and a "-destination" that names no page.
 std::vector<std::string> launchProblems(const std::vector<std::string>& arguments);
 
+// What a window launch finds of the desktop it would show on.
+struct DisplaySettings {
+    std::string platform; // QT_QPA_PLATFORM
+    std::string x11;      // DISPLAY
+    std::string wayland;  // WAYLAND_DISPLAY
+};
+// Why a window launch cannot start: no display to show its window on and no platform asked for, by
+// the environment or "-platform" (Qt would end it with an abort about plugins). Headless runs need none.
+std::optional<std::string> displayProblem(const std::vector<std::string>& arguments, const DisplaySettings& display);
+
 // The launch's "-key value" settings, keys without their "-", in the order given.
 std::vector<std::pair<std::string, std::string>> launchSettings(const std::vector<std::string>& arguments);
 // The settings a later launch hands to the running app, which acts on them as a first launch would.

@@ -1,9 +1,9 @@
 // The desktop app. "--help" and "--version" answer without starting it, and arguments it cannot use
-// end it with status 2 and what is wrong with them. A window launch while the app runs already hands
-// its link, if any, and the settings the running app takes from another launch ("-signInTo",
-// "-destination") to the running instance, which acts on them and comes to the front, and exits,
-// naming any setting it could not hand over; otherwise this launch becomes the instance later
-// launches hand over to. Headless runs keep to themselves.
+// end it with status 2 and what is wrong with them, as does a window launch with no display to show
+// on. A window launch while the app runs already hands its link, if any, and the settings the running
+// app takes from another launch ("-signInTo", "-destination") to the running instance, which acts on
+// them and comes to the front, and exits, naming any setting it could not hand over; otherwise this
+// launch becomes the instance later launches hand over to. Headless runs keep to themselves.
 
 #include "AppDefaults.h"
 #include "CommandLine.h"
@@ -29,6 +29,13 @@ int main(int argc, char** argv)
     case CommandLine::Request::help: std::fputs(CommandLine::usage().c_str(), stdout); return 0;
     case CommandLine::Request::version: std::fputs(CommandLine::versionLine(TARVO_VERSION).c_str(), stdout); return 0;
     case CommandLine::Request::run: break;
+    }
+
+    const CommandLine::DisplaySettings display{qEnvironmentVariable("QT_QPA_PLATFORM").toStdString(),
+        qEnvironmentVariable("DISPLAY").toStdString(), qEnvironmentVariable("WAYLAND_DISPLAY").toStdString()};
+    if (const auto problem = CommandLine::displayProblem(arguments, display)) {
+        std::fprintf(stderr, "tarvo-zezuzoz: %s\n", problem->c_str());
+        return 2;
     }
 
     // A headless run needs no display: it pictures offscreen unless told which platform to use.

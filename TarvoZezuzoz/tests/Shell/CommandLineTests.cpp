@@ -64,22 +64,45 @@ TEST(CommandLine, HelpAndVersionAnswerAndEnd)
     }
 }
 
+// As on a machine with no desktop: no display, and no platform asked for.
+void withoutDisplay(QProcess& app)
+{
+    QProcessEnvironment environment = app.processEnvironment();
+    for (const QString& name : {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY")})
+        environment.remove(name);
+    app.setProcessEnvironment(environment);
+}
+
 // A headless run on a machine with no display, and no platform asked for, pictures offscreen.
 TEST(CommandLine, AHeadlessRunNeedsNoDisplay)
 {
     QTemporaryDir folder;
     QProcess app;
     shelltest::prepareHeadlessLaunch(app, folder.path());
-    QProcessEnvironment environment = app.processEnvironment();
-    for (const QString& name : {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY")})
-        environment.remove(name);
-    app.setProcessEnvironment(environment);
+    withoutDisplay(app);
     const QString shots = QDir(folder.path()).filePath(QStringLiteral("shots"));
     app.start(QStringLiteral(TARVO_APP_PROGRAM), {"-mock", "YES", "-snapshot", shots, "-name", "plain", "-settle", "0"});
     ASSERT_TRUE(app.waitForStarted(10000) && app.waitForFinished(60000)) << "the run did not end";
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << app.readAllStandardError().toStdString();
     EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
     EXPECT_TRUE(QFile::exists(QDir(shots).filePath(QStringLiteral("plain.png"))));
+}
+
+// Qt would abort, naming its plugins, and leave a core behind.
+TEST(CommandLine, AWindowLaunchWithNoDisplaySaysSoAndEndsWithStatus2)
+{
+    for (const QStringList& arguments : {QStringList{"-mock", "YES"}, QStringList{"--bogus-flag"}}) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        QTemporaryDir folder;
+        QProcess app;
+        shelltest::prepareHeadlessLaunch(app, folder.path());
+        withoutDisplay(app);
+        app.start(QStringLiteral(TARVO_APP_PROGRAM), arguments);
+        ASSERT_TRUE(app.waitForStarted(10000) && app.waitForFinished(60000)) << "the launch did not end";
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(app.exitCode(), 2);
+        EXPECT_TRUE(app.readAllStandardError().contains("no display to open the window on"));
+    }
 }
 
 TEST(CommandLine, ArgumentsTheAppCannotUseAreNamedAndEndTheLaunchWithStatus2)

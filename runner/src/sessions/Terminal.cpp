@@ -12,6 +12,7 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/detail/base64.hpp>
+#include <functional>
 #include <future>
 #include <spdlog/spdlog.h>
 
@@ -175,8 +176,8 @@ errors::Status Sessions::adopt(const SessionInfo& info, std::optional<tmux::Task
             outbox->emit(wire::message::SessionReplay{id.text(), replay->nonce, base64(bytes)});
         }
     };
-    tmux::Hold hold = [outbox, id](std::stop_token stop) { outbox->wait_for_room(id, std::move(stop)); };
-    auto control = m_state->tmux->control(name, std::move(callback), std::move(hold));
+    tmux::Room room = [outbox, id](std::function<void()> resume) { return outbox->room_for_output(id, std::move(resume)); };
+    auto control = m_state->tmux->control(name, std::move(callback), std::move(room));
     if (!control) return control.error();
     // Through the attached client: a program held until then starts with its output coming this way. A
     // session whose runner went before letting it go is never taken back: the next runner ends it. The

@@ -52,7 +52,7 @@ void Outbox::emit_output(wire::Uuid session, std::string bytes) {
         // many sessions would otherwise do once a piece.
         const bool first = m_events.empty();
         m_events.push_back(TerminalOutput{session, std::move(bytes)});
-        if (!first) return;
+        if (!first || m_looked_at) return;
     }
     ring();
 }
@@ -178,6 +178,20 @@ void Outbox::set_connected(bool connected) {
 asio::awaitable<void> Outbox::ready() {
     if (size() > 0) co_return;
     co_await m_bell.raised();
+}
+
+asio::awaitable<bool> Outbox::ready_by(std::chrono::steady_clock::time_point look) {
+    bool idle = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        idle = m_events.empty();
+        m_looked_at = idle;
+    }
+    const bool rung = !idle || co_await m_bell.wait(look - std::chrono::steady_clock::now());
+    // Output queued from here on rings again; what came unrung meanwhile is looked at now.
+    const std::lock_guard lock(m_mutex);
+    m_looked_at = false;
+    co_return rung || !m_events.empty();
 }
 
 std::string Dropped::text() const {

@@ -23,6 +23,7 @@
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -100,6 +101,10 @@ public:
     std::optional<Event> take();
     // Waits until an event may be queued (it may already have been taken by then).
     boost::asio::awaitable<void> ready();
+    // The same for a connection whose output streams, which looks at the queue by itself at `look`: output
+    // queued meanwhile rings no bell, anything else does. Whether something is queued by `look` or a ring
+    // came first.
+    boost::asio::awaitable<bool> ready_by(std::chrono::steady_clock::time_point look);
     // Between connection attempts: drops terminal output and stale messages, and tells which.
     Dropped keep_results();
 
@@ -138,6 +143,7 @@ private:
     std::size_t m_messages = 0;
     std::map<wire::Uuid, std::size_t> m_output;
     bool m_connected = false;
+    bool m_looked_at = false;  // the connection looks at the queue by itself: output needs no ring
     std::size_t m_refused = 0;
     // The doorbell of one permit: ringing it while it is already rung changes nothing.
     runtime::Wake m_bell;

@@ -17,11 +17,14 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/use_future.hpp>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <map>
+#include <string>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace runner_test;
 using tarvo::fake::Endpoint;
@@ -494,6 +497,41 @@ TEST(Outbox, AWaitAfterACancelledOneEndsWhenAMessageComes) {
     }, asio::use_future);
     io.run();
     EXPECT_TRUE(woke.get());
+}
+
+// A connection whose output streams looks at the queue by itself at its next pace: output queued before
+// then rings no bell (the wait runs to the look), a message does (the wait ends at once), and a queue
+// still empty at the look says so.
+TEST(Outbox, OutputWaitsForTheLookAndAMessageRings) {
+    namespace asio = boost::asio;
+    using Clock = std::chrono::steady_clock;
+    asio::io_context io;
+    connection::Outbox outbox(io.get_executor(), dispatch::delivery());
+    auto looked = asio::co_spawn(io, [&]() -> asio::awaitable<std::vector<std::string>> {
+        std::vector<std::string> seen;
+        const auto record = [&](const char* what, bool ready, bool before) {
+            seen.push_back(std::string(what) + (ready ? " ready" : " idle") + (before ? " early" : " at the look"));
+        };
+        auto look = Clock::now() + std::chrono::milliseconds(50);
+        asio::post(io, [&] { outbox.emit_output(kSession, "streamed"); });
+        bool ready = co_await outbox.ready_by(look);
+        record("output", ready, Clock::now() < look);
+        (void)outbox.take();
+
+        look = Clock::now() + std::chrono::minutes(10);
+        asio::post(io, [&] { outbox.emit(out::Git{}); });
+        ready = co_await outbox.ready_by(look);
+        record("message", ready, Clock::now() < look);
+        (void)outbox.take();
+
+        look = Clock::now() + std::chrono::milliseconds(1);
+        ready = co_await outbox.ready_by(look);
+        record("nothing", ready, Clock::now() < look);
+        co_return seen;
+    }, asio::use_future);
+    io.run();
+    EXPECT_EQ(looked.get(), (std::vector<std::string>{"output ready at the look", "message ready early",
+                                                      "nothing idle at the look"}));
 }
 
 // While connected a session's reader is held once its queued output reaches the backlog limit, and

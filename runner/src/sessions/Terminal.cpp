@@ -141,7 +141,7 @@ errors::Status Sessions::adopt(const SessionInfo& info, std::optional<tmux::Task
     const std::shared_ptr<connection::Sender> outbox = m_state->outbox;
     const wire::Uuid id = info.id;
     // The task group, not the table's state: the table holds this callback, and its last holder must not
-    // be the pane's reader thread, which the table's end joins.
+    // be the thread that reads the panes, which the table's end waits for.
     const std::shared_ptr<runtime::TaskGroup> tasks = m_state->tasks;
 
     tmux::Callback callback = [=](tmux::ControlEvent event) {

@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <functional>
@@ -357,14 +356,14 @@ public:
         return *reading;
     }
 
-    // Starts reading the client's output.
-    void add(const std::shared_ptr<Control::Shared>& client) {
+    // Starts reading the client's output: 0, or the error number when its pipe cannot be watched.
+    int add(const std::shared_ptr<Control::Shared>& client) {
         std::lock_guard lock(m_mutex);
         client->key = m_next++;
-        m_clients.emplace(client->key, client);
         epoll_event watch{EPOLLIN | EPOLLONESHOT, {.u64 = client->key}};
-        if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, client->output, &watch) != 0)
-            spdlog::error("tmux control client: cannot watch its output: {}", std::strerror(errno));
+        if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, client->output, &watch) != 0) return errno;
+        m_clients.emplace(client->key, client);
+        return 0;
     }
 
     // For a killed client: its output is read to the end, room or not, and its end told. Returns once that
@@ -572,9 +571,10 @@ errors::Result<std::unique_ptr<Control>> Tmux::control(const std::string& name, 
         shared->reader.emplace(shared->queue, std::move(callback));
         shared->room = std::move(room);
         shared->writer = std::thread([raw = shared.get()] { raw->write_loop(); });
-        Reading::one().add(shared);
-        control.reset(new Control(std::move(shared)));
-        probed = control->await_attach(name);
+        control.reset(new Control(shared));
+        const int unwatched = Reading::one().add(shared);
+        if (unwatched != 0) probed = fail(unwatched);
+        else probed = control->await_attach(name);
     }
     // A refused client ends outside the gate: its end goes through the gate as well.
     if (!probed) return probed.error();

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fmt/format.h>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -28,7 +29,7 @@ class Dropped final : public connection::Sender {
 public:
     void emit(protocol::Outbound) override {}
     void emit_output(wire::Uuid, std::string) override {}
-    void wait_for_room(const wire::Uuid&, std::stop_token) override {}
+    bool room_for_output(const wire::Uuid&, std::function<void()>) override { return true; }
 };
 
 template <class T>

@@ -22,6 +22,7 @@
 #include <boost/json/serialize.hpp>
 #include <deque>
 #include <fmt/format.h>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -105,7 +106,7 @@ public:
         });
     }
     void emit_output(wire::Uuid, std::string) override {}
-    void wait_for_room(const wire::Uuid&, std::stop_token) override {}
+    bool room_for_output(const wire::Uuid&, std::function<void()>) override { return true; }
 
     void close() {
         asio::post(m_strand, [this] { m_ws.next_layer().close(); });

@@ -26,7 +26,7 @@ public:
     void emit_output(wire::Uuid session, std::string bytes) override {
         if (m_output) m_output(session, std::move(bytes));
     }
-    void wait_for_room(const wire::Uuid&, std::stop_token) override {}
+    bool room_for_output(const wire::Uuid&, std::function<void()>) override { return true; }
 
 private:
     std::function<void(protocol::Outbound)> m_message;

@@ -16,6 +16,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/use_future.hpp>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -40,7 +41,7 @@ struct Sink final : connection::Sender {
         std::lock_guard lock(mutex);
         output += bytes;
     }
-    void wait_for_room(const wire::Uuid&, std::stop_token) override {}
+    bool room_for_output(const wire::Uuid&, std::function<void()>) override { return true; }
 
     // The sink as the channel to hand to the registry; the test fixture owns it and outlives the registry.
     std::shared_ptr<connection::Sender> outbound() { return {std::shared_ptr<void>(), this}; }

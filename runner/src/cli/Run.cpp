@@ -119,7 +119,7 @@ asio::awaitable<void> stop_left_programs(sessions::Leftover leftover) {
 }
 
 // The runner's private tmux server and the agent sessions that outlived the previous runner in it.
-// The session table holds the outbox for as long as it lives: a pane's reader thread may still queue
+// The session table holds the outbox for as long as it lives: the thread that reads the panes may still queue
 // output while the table goes away after the daemon's end.
 asio::awaitable<errors::Result<sessions::Sessions>> take_back_sessions(const Args& args,
                                                                       const std::filesystem::path& dir,

@@ -146,14 +146,28 @@ private:
     // has taken its batch. Terminal output alone waits first (kOutputGather, kOutputPace), so that what
     // the other sessions write meanwhile goes in the same batch and what the same session writes joins its
     // piece: a wake-up of the connection and a frame per session each pace, not each piece of each session.
+    // While output streams the connection looks for more at the next pace by itself, rung only by other
+    // messages: one wake-up a pace, not a ring and a gathering wait.
     asio::awaitable<void> forwarder() {
         asio::steady_timer gather(co_await asio::this_coro::executor);
         Clock::time_point output_went;
+        bool streaming = false;
         for (;;) {
-            co_await m_wiring.outbox.ready();
-            if (m_wiring.outbox.only_output()) {
-                gather.expires_at(std::max(Clock::now() + kOutputGather, output_went + kOutputPace));
-                co_await gather.async_wait(asio::use_awaitable);
+            bool waited = false;  // what is queued has waited out the pace already
+            if (streaming) {
+                const auto look = output_went + kOutputPace;
+                streaming = co_await m_wiring.outbox.ready_by(look);
+                if (!streaming) continue;
+                waited = Clock::now() >= look;
+            } else {
+                co_await m_wiring.outbox.ready();
+            }
+            streaming = m_wiring.outbox.only_output();
+            if (streaming) {
+                if (!waited) {
+                    gather.expires_at(std::max(Clock::now() + kOutputGather, output_went + kOutputPace));
+                    co_await gather.async_wait(asio::use_awaitable);
+                }
                 output_went = Clock::now();
             }
             co_await m_items.async_send({}, Item(OutboxReady{}), asio::use_awaitable);

@@ -52,7 +52,7 @@ void Outbox::emit_output(wire::Uuid session, std::string bytes) {
         // many sessions would otherwise do once a piece.
         const bool first = m_events.empty();
         m_events.push_back(TerminalOutput{session, std::move(bytes)});
-        if (!first) return;
+        if (!first || m_looked_at) return;
     }
     ring();
 }
@@ -133,19 +133,38 @@ std::optional<Event> Outbox::take() {
         m_events.pop_front();
         count_out(*event);
     }
-    if (is_output(*event)) m_room.notify_all();
+    if (is_output(*event)) resume_held();
     return event;
 }
 
-void Outbox::wait_for_room(const wire::Uuid& session, std::stop_token stop) {
-    std::unique_lock lock(m_mutex);
-    const auto room = [&] {
-        const auto found = m_output.find(session);
-        return !m_connected || found == m_output.end() || found->second < m_output_backlog;
-    };
-    // A stream is nearly always under its limit: the wait, with its watch on `stop`, is set up only when not.
-    if (room()) return;
-    m_room.wait(lock, stop, room);
+bool Outbox::has_room(const wire::Uuid& session) const {
+    const auto found = m_output.find(session);
+    return !m_connected || found == m_output.end() || found->second < m_output_backlog;
+}
+
+bool Outbox::room_for_output(const wire::Uuid& session, std::function<void()> resume) {
+    const std::lock_guard lock(m_mutex);
+    if (has_room(session)) return true;
+    m_held.insert_or_assign(session, std::move(resume));
+    return false;
+}
+
+void Outbox::resume_held() {
+    std::vector<std::function<void()>> resumes;
+    {
+        const std::lock_guard lock(m_mutex);
+        // Held readers are rare: the common take finds none.
+        if (m_held.empty()) return;
+        for (auto held = m_held.begin(); held != m_held.end();) {
+            if (!has_room(held->first)) {
+                ++held;
+                continue;
+            }
+            resumes.push_back(std::move(held->second));
+            held = m_held.erase(held);
+        }
+    }
+    for (const auto& resume : resumes) resume();
 }
 
 void Outbox::set_connected(bool connected) {
@@ -153,12 +172,26 @@ void Outbox::set_connected(bool connected) {
         const std::lock_guard lock(m_mutex);
         m_connected = connected;
     }
-    m_room.notify_all();
+    resume_held();
 }
 
 asio::awaitable<void> Outbox::ready() {
     if (size() > 0) co_return;
     co_await m_bell.raised();
+}
+
+asio::awaitable<bool> Outbox::ready_by(std::chrono::steady_clock::time_point look) {
+    bool idle = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        idle = m_events.empty();
+        m_looked_at = idle;
+    }
+    const bool rung = !idle || co_await m_bell.wait(look - std::chrono::steady_clock::now());
+    // Output queued from here on rings again; what came unrung meanwhile is looked at now.
+    const std::lock_guard lock(m_mutex);
+    m_looked_at = false;
+    co_return rung || !m_events.empty();
 }
 
 std::string Dropped::text() const {
@@ -186,7 +219,7 @@ Dropped Outbox::keep_results() {
         m_output.clear();
         m_refused = 0;
     }
-    m_room.notify_all();
+    resume_held();
     return dropped;
 }
 

@@ -9,8 +9,8 @@
 //     stale message, or, when only results are queued, the oldest result, with a warning naming its kind.
 // Terminal output is bounded by bytes per session instead, and never takes a message's room nor gives up
 // its own for one. While a connection is up nothing of it is dropped: a session whose queued output
-// reaches the backlog limit has its reader wait in `wait_for_room` (so tmux stops reading its pane) until
-// the connection has taken some. While offline the reader does not wait; output over the limit is dropped.
+// reaches the backlog limit has its reader held by `room_for_output` (so tmux stops reading its pane) until
+// the connection has taken some. While offline the reader is not held; output over the limit is dropped.
 // Between connections `keep_results` drops everything but results, which the next connection sends
 // right after its hello, and tells what it dropped; a connection puts back the results it wrote that the
 // factory did not confirm.
@@ -23,7 +23,7 @@
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
-#include <condition_variable>
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -31,7 +31,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <variant>
 #include <vector>
@@ -91,10 +90,10 @@ public:
     // them), in order, taken out of the channel; everything else is dropped.
     std::vector<std::string> take_results();
 
-    // For the reader of a session's output, before it reads more: while a connection is up and the
-    // session's queued output is at the backlog limit, waits until the connection has taken some, the
-    // connection ends or `stop` is requested.
-    void wait_for_room(const wire::Uuid& session, std::stop_token stop) override;
+    // For the reader of a session's output, before it reads more: false while a connection is up and the
+    // session's queued output is at the backlog limit; `resume` is then called once the connection has
+    // taken some or ends.
+    bool room_for_output(const wire::Uuid& session, std::function<void()> resume) override;
     // Set by the connection once `hello` is written, cleared when it ends.
     void set_connected(bool connected);
 
@@ -102,6 +101,10 @@ public:
     std::optional<Event> take();
     // Waits until an event may be queued (it may already have been taken by then).
     boost::asio::awaitable<void> ready();
+    // The same for a connection whose output streams, which looks at the queue by itself at `look`: output
+    // queued meanwhile rings no bell, anything else does. Whether something is queued by `look` or a ring
+    // came first.
+    boost::asio::awaitable<bool> ready_by(std::chrono::steady_clock::time_point look);
     // Between connection attempts: drops terminal output and stale messages, and tells which.
     Dropped keep_results();
 
@@ -127,16 +130,20 @@ private:
     void make_room();
     void count_out(const Event& event);
     void ring();
+    bool has_room(const wire::Uuid& session) const;
+    // Calls the resumes of the held readers that have room now.
+    void resume_held();
 
     const protocol::Delivery m_delivery;
     const std::size_t m_capacity;
     const std::size_t m_output_backlog;
     mutable std::mutex m_mutex;
-    std::condition_variable_any m_room;
+    std::map<wire::Uuid, std::function<void()>> m_held;  // the readers without room, each to be resumed once
     std::deque<Event> m_events;
     std::size_t m_messages = 0;
     std::map<wire::Uuid, std::size_t> m_output;
     bool m_connected = false;
+    bool m_looked_at = false;  // the connection looks at the queue by itself: output needs no ring
     std::size_t m_refused = 0;
     // The doorbell of one permit: ringing it while it is already rung changes nothing.
     runtime::Wake m_bell;

@@ -7,7 +7,7 @@
 
 #include <TarvoKit/Wire/Strict/Uuid.h>
 
-#include <stop_token>
+#include <functional>
 #include <string>
 
 namespace connection {
@@ -20,9 +20,10 @@ public:
     virtual void emit(protocol::Outbound message) = 0;
     // Queues a session's terminal output; safe from any thread, never waits.
     virtual void emit_output(wire::Uuid session, std::string bytes) = 0;
-    // For the reader of a session's output alone, before it reads more of the pane: waits while that
-    // session's output is backed up on a live connection, until some of it is taken or `stop` is requested.
-    virtual void wait_for_room(const wire::Uuid& session, std::stop_token stop) = 0;
+    // For the reader of a session's output alone, before it reads more of the pane: false while that
+    // session's output is backed up on a live connection, and then `resume` is called once, from any
+    // thread, when some of it is taken or the connection ends. Never waits.
+    virtual bool room_for_output(const wire::Uuid& session, std::function<void()> resume) = 0;
 };
 
 }  // namespace connection

@@ -40,7 +40,7 @@ boost::asio::awaitable<runtime::Stopped> Sessions::stop(std::chrono::millisecond
 
 void Sessions::let_go() const {
     // The sessions go as this returns, outside the lock: each one's control client ends with it, and the
-    // client's reader thread may still take the lock on its way out.
+    // thread that reads the clients may still take the lock on its way out.
     std::map<wire::Uuid, Session> held;
     std::lock_guard lock(m_state->table_mutex);
     held.swap(m_state->table);

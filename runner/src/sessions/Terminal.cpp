@@ -12,6 +12,7 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/detail/base64.hpp>
+#include <functional>
 #include <future>
 #include <spdlog/spdlog.h>
 
@@ -140,7 +141,7 @@ errors::Status Sessions::adopt(const SessionInfo& info, std::optional<tmux::Task
     const std::shared_ptr<connection::Sender> outbox = m_state->outbox;
     const wire::Uuid id = info.id;
     // The task group, not the table's state: the table holds this callback, and its last holder must not
-    // be the pane's reader thread, which the table's end joins.
+    // be the thread that reads the panes, which the table's end waits for.
     const std::shared_ptr<runtime::TaskGroup> tasks = m_state->tasks;
 
     tmux::Callback callback = [=](tmux::ControlEvent event) {
@@ -175,8 +176,8 @@ errors::Status Sessions::adopt(const SessionInfo& info, std::optional<tmux::Task
             outbox->emit(wire::message::SessionReplay{id.text(), replay->nonce, base64(bytes)});
         }
     };
-    tmux::Hold hold = [outbox, id](std::stop_token stop) { outbox->wait_for_room(id, std::move(stop)); };
-    auto control = m_state->tmux->control(name, std::move(callback), std::move(hold));
+    tmux::Room room = [outbox, id](std::function<void()> resume) { return outbox->room_for_output(id, std::move(resume)); };
+    auto control = m_state->tmux->control(name, std::move(callback), std::move(room));
     if (!control) return control.error();
     // Through the attached client: a program held until then starts with its output coming this way. A
     // session whose runner went before letting it go is never taken back: the next runner ends it. The

@@ -7,19 +7,25 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdint>
 #include <deque>
 #include <fcntl.h>
 #include <functional>
 #include <future>
+#include <map>
+#include <memory>
 #include <optional>
-#include <poll.h>
+#include <set>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -258,21 +264,33 @@ std::string render_replay(const std::vector<std::string>& history, const std::op
 }
 
 // The client process and the two threads that drive it.
+// The client process, the thread that writes its commands, and what the reading thread keeps of it.
 struct Control::Shared {
     std::shared_ptr<AttachGate> gate;
     pid_t pid = -1;
     int input = -1;   // our end of the client's standard input
-    int output = -1;  // our end of the client's standard output
+    int output = -1;  // our end of the client's standard output, read without waiting
     std::shared_ptr<ReplyQueue> queue = std::make_shared<ReplyQueue>();
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::pair<std::string, std::vector<Reply>>> commands;
     bool closed = false;
-    std::stop_source stop;
-    std::mutex pause_mutex;
-    std::condition_variable_any pause;
     std::thread writer;
-    std::thread reader;
+
+    // The reading thread's alone once the client is added to it.
+    std::uint64_t key = 0;
+    std::optional<ControlReader> reader;
+    Room room;
+    std::string pending;
+    std::optional<std::chrono::steady_clock::time_point> last_round;
+
+    Shared() = default;
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
+    ~Shared() {
+        for (const int fd : {input, output})
+            if (fd >= 0) ::close(fd);
+    }
 
     void write_loop() {
         for (;;) {
@@ -315,72 +333,192 @@ struct Control::Shared {
         }
         ::shutdown(input, SHUT_WR);
     }
-
-    // What a read adds to the lines not yet complete; false once the client ended or said "%exit". `filled`
-    // says whether the read took a whole buffer, when more may be waiting in the pipe.
-    enum class Read { more, ended, exited };
-    Read read_lines(ControlReader& reader, std::string& pending, bool& filled) {
-        std::array<char, kReadBytes> buffer;
-        for (;;) {
-            const auto n = ::read(output, buffer.data(), buffer.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return Read::ended;
-            pending.append(buffer.data(), static_cast<std::size_t>(n));
-            filled = static_cast<std::size_t>(n) == buffer.size();
-            break;
-        }
-        std::size_t start = 0;
-        for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1)
-            if (!reader.line(std::string_view(pending).substr(start, end - start))) return Read::exited;
-        pending.erase(0, start);
-        return Read::more;
-    }
-
-    // Whether the client has written more that a read would take at once.
-    bool more_now() const {
-        pollfd ready{output, POLLIN, 0};
-        for (;;) {
-            const int n = ::poll(&ready, 1, 0);
-            if (n < 0 && errno == EINTR) continue;
-            return n > 0;
-        }
-    }
-
-    // Waits until `until` or the client's end.
-    void pause_until(std::chrono::steady_clock::time_point until) {
-        std::unique_lock lock(pause_mutex);
-        (void)pause.wait_until(lock, stop.get_token(), until, [] { return false; });
-    }
-
-    void read_loop(Callback callback, const Hold& hold) {
-        ControlReader reader(queue, std::move(callback));
-        std::string pending;
-        std::optional<std::chrono::steady_clock::time_point> last_round;
-        for (;;) {
-            if (hold) hold(stop.get_token());
-            bool filled = false;
-            Read read = read_lines(reader, pending, filled);
-            const auto round = std::chrono::steady_clock::now();
-            // Each wake-up of the reader is one piece: one queue push and one frame, however many lines tmux
-            // wrote meanwhile. A read that took a whole buffer goes on with what is already in the pipe, so
-            // that a flood comes in large pieces; the reader never waits for output that is yet to come,
-            // which would cost a wake-up more per piece and hold the piece back.
-            while (read == Read::more && filled && reader.gathered() < kGatherBytes && more_now())
-                read = read_lines(reader, pending, filled);
-            if (read == Read::exited) return;
-            const std::size_t took = reader.gathered();
-            reader.flush();
-            if (read == Read::ended) break;
-            // A slow stream waits out the pace before its next read: the pane's writes meanwhile come as one.
-            const bool paced = last_round && slow_stream(took, round - *last_round);
-            last_round = round;
-            if (paced) pause_until(round + kReadPace);
-        }
-        reader.end();
-    }
 };
 
-errors::Result<std::unique_ptr<Control>> Tmux::control(const std::string& name, Callback callback, Hold hold) const {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The first tick of the pace after `round`: every paced client is read on the same ticks.
+Clock::time_point next_tick(Clock::time_point round) {
+    const auto pace = std::chrono::duration_cast<Clock::duration>(kReadPace);
+    return Clock::time_point((round.time_since_epoch() / pace + 1) * pace);
+}
+
+// The one thread that reads every control client's output, woken by whichever has written: one wake-up
+// takes what all of them wrote meanwhile. Each client's pipe is watched for one read at a time; after it,
+// the pipe is watched again at once, at the next tick while the client's stream is paced, or once there is
+// room again while its output has none. Never destroyed, like the starting thread.
+class Reading {
+public:
+    static Reading& one() {
+        static Reading* const reading = new Reading();
+        return *reading;
+    }
+
+    // Starts reading the client's output: 0, or the error number when its pipe cannot be watched.
+    int add(const std::shared_ptr<Control::Shared>& client) {
+        std::lock_guard lock(m_mutex);
+        client->key = m_next++;
+        epoll_event watch{EPOLLIN | EPOLLONESHOT, {.u64 = client->key}};
+        if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, client->output, &watch) != 0) return errno;
+        m_clients.emplace(client->key, client);
+        return 0;
+    }
+
+    // For a killed client: its output is read to the end, room or not, and its end told. Returns once that
+    // is done; on the reading thread itself (a callback dropping a client) at once, the rest following
+    // after the callback.
+    void drop(const Control::Shared& client) {
+        std::unique_lock lock(m_mutex);
+        if (!m_clients.contains(client.key)) return;
+        m_dropping.insert(client.key);
+        m_due.push_back(client.key);
+        ring();
+        if (std::this_thread::get_id() == m_thread) return;
+        m_gone.wait(lock, [&] { return !m_clients.contains(client.key); });
+    }
+
+private:
+    enum class Read { more, ended, exited };
+
+    Reading() : m_epoll(::epoll_create1(EPOLL_CLOEXEC)), m_bell(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+        epoll_event bell{EPOLLIN, {.u64 = 0}};
+        if (m_epoll < 0 || m_bell < 0 || ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_bell, &bell) != 0)
+            throw std::system_error(errno, std::generic_category(), "setting up the reading of tmux control clients");
+        std::thread thread([this] { run(); });
+        m_thread = thread.get_id();
+        thread.detach();
+    }
+
+    // Wakes the reading thread to look at the clients due.
+    void ring() const {
+        const std::uint64_t one = 1;
+        (void)!::write(m_bell, &one, sizeof one);
+    }
+
+    // From any thread: a held client has room again.
+    void resume(std::uint64_t key) {
+        std::lock_guard lock(m_mutex);
+        m_due.push_back(key);
+        ring();
+    }
+
+    void run() {
+        std::array<epoll_event, 64> events;
+        std::vector<std::uint64_t> due;
+        for (;;) {
+            int timeout = -1;
+            if (!m_paced.empty())
+                timeout = static_cast<int>(std::max<std::int64_t>(
+                    std::chrono::ceil<std::chrono::milliseconds>(m_paced.begin()->first - Clock::now()).count(), 0));
+            const int n = ::epoll_wait(m_epoll, events.data(), static_cast<int>(events.size()), timeout);
+            due.clear();
+            for (int i = 0; i < n; ++i) {
+                if (events[static_cast<std::size_t>(i)].data.u64 != 0) {
+                    due.push_back(events[static_cast<std::size_t>(i)].data.u64);
+                    continue;
+                }
+                std::uint64_t rung = 0;
+                (void)!::read(m_bell, &rung, sizeof rung);
+            }
+            for (const auto now = Clock::now(); !m_paced.empty() && m_paced.begin()->first <= now;) {
+                due.push_back(m_paced.begin()->second);
+                m_paced.erase(m_paced.begin());
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                due.insert(due.end(), m_due.begin(), m_due.end());
+                m_due.clear();
+            }
+            std::sort(due.begin(), due.end());
+            due.erase(std::unique(due.begin(), due.end()), due.end());
+            for (const auto key : due) serve(key);
+        }
+    }
+
+    // One read round of a client due: pane output gathered into one piece, then its next watch.
+    void serve(std::uint64_t key) {
+        std::shared_ptr<Control::Shared> client;
+        bool dropping = false;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto found = m_clients.find(key);
+            if (found == m_clients.end()) return;
+            client = found->second;
+            dropping = m_dropping.contains(key);
+        }
+        auto& c = *client;
+        if (!dropping && c.room && !c.room([key] { one().resume(key); })) return;
+        bool got = false;
+        const Read read = read_round(c, got);
+        if (read == Read::exited) return finish(c);
+        const std::size_t took = c.reader->gathered();
+        c.reader->flush();
+        if (read == Read::ended) {
+            c.reader->end();
+            return finish(c);
+        }
+        // Nothing came (a tick or a resume found the pipe empty): the next output is read the moment it comes.
+        if (!got) return watch(c);
+        const auto round = Clock::now();
+        const bool paced = !dropping && c.last_round && slow_stream(took, round - *c.last_round);
+        c.last_round = round;
+        if (paced) m_paced.emplace(next_tick(round), key);
+        else watch(c);
+    }
+
+    // Reads what the pipe holds now, going on into one piece while whole buffers come and the piece is
+    // short of kGatherBytes: a flood comes in large pieces, and no read waits for output yet to come.
+    Read read_round(Control::Shared& c, bool& got) {
+        for (;;) {
+            const auto n = ::read(c.output, m_buffer.data(), m_buffer.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Read::more;
+            if (n <= 0) return Read::ended;
+            got = true;
+            c.pending.append(m_buffer.data(), static_cast<std::size_t>(n));
+            std::size_t start = 0;
+            for (std::size_t end; (end = c.pending.find('\n', start)) != std::string::npos; start = end + 1)
+                if (!c.reader->line(std::string_view(c.pending).substr(start, end - start))) return Read::exited;
+            c.pending.erase(0, start);
+            if (static_cast<std::size_t>(n) < m_buffer.size() || c.reader->gathered() >= kGatherBytes) return Read::more;
+        }
+    }
+
+    void watch(const Control::Shared& c) const {
+        epoll_event watch{EPOLLIN | EPOLLONESHOT, {.u64 = c.key}};
+        (void)::epoll_ctl(m_epoll, EPOLL_CTL_MOD, c.output, &watch);
+    }
+
+    // The client ended and its end was told: it is forgotten, and whoever drops it goes on.
+    void finish(const Control::Shared& c) {
+        (void)::epoll_ctl(m_epoll, EPOLL_CTL_DEL, c.output, nullptr);
+        {
+            std::lock_guard lock(m_mutex);
+            m_clients.erase(c.key);
+            m_dropping.erase(c.key);
+        }
+        m_gone.notify_all();
+    }
+
+    const int m_epoll;
+    const int m_bell;
+    std::thread::id m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_gone;
+    std::map<std::uint64_t, std::shared_ptr<Control::Shared>> m_clients;
+    std::set<std::uint64_t> m_dropping;
+    std::vector<std::uint64_t> m_due;  // resumed or dropped: served on the next turn
+    std::uint64_t m_next = 1;          // 0 is the bell
+    // The reading thread's alone.
+    std::multimap<Clock::time_point, std::uint64_t> m_paced;
+    std::array<char, kReadBytes> m_buffer{};
+};
+
+}  // namespace
+
+errors::Result<std::unique_ptr<Control>> Tmux::control(const std::string& name, Callback callback, Room room) const {
     auto attach = Command("attach-session").args({"-t", name}).argv();
     if (!attach) return attach.error();
     auto argv_text = command();
@@ -409,7 +547,8 @@ errors::Result<std::unique_ptr<Control>> Tmux::control(const std::string& name, 
         int in_pair[2], out_pipe[2];
         // A socket for standard input, so that writing to a client that died fails instead of raising SIGPIPE.
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in_pair) != 0) return fail(errno);
-        if (::pipe2(out_pipe, O_CLOEXEC) != 0) {
+        // Only our end reads without waiting: the client writes to its end as a program writes to a pipe.
+        if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::fcntl(out_pipe[0], F_SETFL, O_NONBLOCK) != 0) {
             const int code = errno;
             ::close(in_pair[0]);
             ::close(in_pair[1]);
@@ -429,12 +568,13 @@ errors::Result<std::unique_ptr<Control>> Tmux::control(const std::string& name, 
         shared->pid = pid;
         shared->input = in_pair[0];
         shared->output = out_pipe[0];
+        shared->reader.emplace(shared->queue, std::move(callback));
+        shared->room = std::move(room);
         shared->writer = std::thread([raw = shared.get()] { raw->write_loop(); });
-        shared->reader = std::thread([raw = shared.get(), callback = std::move(callback), hold = std::move(hold)]() mutable {
-            raw->read_loop(std::move(callback), hold);
-        });
-        control.reset(new Control(std::move(shared)));
-        probed = control->await_attach(name);
+        control.reset(new Control(shared));
+        const int unwatched = Reading::one().add(shared);
+        if (unwatched != 0) probed = fail(unwatched);
+        else probed = control->await_attach(name);
     }
     // A refused client ends outside the gate: its end goes through the gate as well.
     if (!probed) return probed.error();
@@ -451,19 +591,13 @@ Control::~Control() {
         s.closed = true;
     }
     s.wake.notify_all();
-    s.stop.request_stop();
     ::kill(s.pid, SIGKILL);
-    // The callback may itself drop its session's client; a thread never waits for itself.
-    const auto self = std::this_thread::get_id();
-    for (auto* thread : {&s.writer, &s.reader}) {
-        if (thread->get_id() == self) thread->detach();
-        else if (thread->joinable()) thread->join();
-    }
+    s.writer.join();
+    // The callback may itself drop its session's client: its end is then told after the callback.
+    Reading::one().drop(s);
     int status = 0;
     while (::waitpid(s.pid, &status, 0) < 0 && errno == EINTR) {
     }
-    ::close(s.input);
-    ::close(s.output);
 }
 
 errors::Status Control::await_attach(const std::string& name) {

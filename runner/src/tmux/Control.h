@@ -13,7 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -51,25 +50,26 @@ struct Exit {};
 
 using ControlEvent = std::variant<control_event::Output, control_event::Replay, control_event::Exit>;
 using Callback = std::function<void(ControlEvent)>;
-// Runs on the reader thread before each read of the client's output and may wait there while the output
-// already delivered is still on its way: tmux then stops reading the pane, and the pane's program waits,
-// instead of its output piling up. (tmux's own pausing, `refresh-client -A %N:pause` or pause-after, drops
-// what the pane writes while paused, so it cannot keep a stream whole.) It must return once the stop
-// token is triggered (the client ends).
-using Hold = std::function<void(std::stop_token)>;
+// Asked on the reading thread before each read of the client's output: whether the output already
+// delivered leaves room for more. While it does not, the client's output is not read (tmux then stops
+// reading the pane, and the pane's program waits, instead of its output piling up), and `resume` is kept
+// and called once, from any thread, when there is room again. (tmux's own pausing, `refresh-client -A
+// %N:pause` or pause-after, drops what the pane writes while paused, so it cannot keep a stream whole.)
+using Room = std::function<bool(std::function<void()> resume)>;
 
 // The most one read of a client's output takes.
 inline constexpr std::size_t kReadBytes = 65536;
 // Reads go on into one piece of output while it is shorter than this; a piece is thus shorter than
-// kGatherBytes + kReadBytes, which is how far a backlog that its hold waits on can overshoot. Each piece
+// kGatherBytes + kReadBytes, which is how far a backlog that its room check holds can overshoot. Each piece
 // costs a queue push, a wake-up of the connection and a frame, so pieces are large.
 inline constexpr std::size_t kGatherBytes = 65536;
 
 // While a pane streams slowly (its output came again within two of these, at less than kPacedBytes a
-// pace), its reader takes a read round at most once a pace: what the pane writes meanwhile waits in the
-// pipe and comes in one read, rather than a wake-up of the reader for each write of the pane. Faster output
-// is read as it comes, since tmux stops reading a pane whose client falls behind and would slow a flood;
-// output after a quiet spell is read the moment it comes.
+// pace), its client is read at most once a pace, on the pace's ticks that every client shares: what the
+// panes write meanwhile waits in the pipes and comes in one wake-up of the reading thread for them all,
+// rather than one for each write of each pane. Faster output is read as it comes, since tmux stops reading
+// a pane whose client falls behind and would slow a flood; output after a quiet spell is read the moment
+// it comes.
 inline constexpr std::chrono::milliseconds kReadPace{16};
 inline constexpr std::size_t kPacedBytes = 16384;
 

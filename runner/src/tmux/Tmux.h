@@ -90,10 +90,11 @@ public:
     // Asks a live server whose socket file vanished to recreate it.
     bool recover_socket() const;
     void remember_server(std::uint32_t pid) const;
-    // Starts a control client attached to the named session; the callback runs on its reader thread,
-    // which calls `hold` before each read of the client's output. It returns once the client is attached,
-    // so that the pane's output from then on comes through it; nothing else runs through the gate until then.
-    errors::Result<std::unique_ptr<Control>> control(const std::string& name, Callback callback, Hold hold = {}) const;
+    // Starts a control client attached to the named session; the callback runs on the thread that reads
+    // every client's output, which asks `room` before each read of this one's. The callback must not wait
+    // on other clients. It returns once the client is attached, so that the pane's output from then on
+    // comes through it; nothing else runs through the gate until then.
+    errors::Result<std::unique_ptr<Control>> control(const std::string& name, Callback callback, Room room = {}) const;
 
     // Starts the server when none runs, by a command that names no session: the server keeps the command
     // line of the client that started it as its process title, which every local user can read, and a

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace runner_test;
@@ -46,8 +47,8 @@ public:
         while (now > seen && !peak.compare_exchange_weak(seen, now)) {
         }
     }
-    void wait_for_room(const wire::Uuid& session, std::stop_token stop) override {
-        m_outbox.wait_for_room(session, std::move(stop));
+    bool room_for_output(const wire::Uuid& session, std::function<void()> resume) override {
+        return m_outbox.room_for_output(session, std::move(resume));
     }
 
     std::atomic<std::size_t> peak{0};

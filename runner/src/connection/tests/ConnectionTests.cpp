@@ -17,12 +17,14 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/use_future.hpp>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <map>
+#include <string>
 #include <gtest/gtest.h>
-#include <stop_token>
 #include <unistd.h>
+#include <vector>
 
 using namespace runner_test;
 using tarvo::fake::Endpoint;
@@ -497,8 +499,44 @@ TEST(Outbox, AWaitAfterACancelledOneEndsWhenAMessageComes) {
     EXPECT_TRUE(woke.get());
 }
 
-// While connected a session's reader waits once its queued output reaches the backlog limit, until the
-// connection takes some; offline it never waits and what is over the limit is dropped.
+// A connection whose output streams looks at the queue by itself at its next pace: output queued before
+// then rings no bell (the wait runs to the look), a message does (the wait ends at once), and a queue
+// still empty at the look says so.
+TEST(Outbox, OutputWaitsForTheLookAndAMessageRings) {
+    namespace asio = boost::asio;
+    using Clock = std::chrono::steady_clock;
+    asio::io_context io;
+    connection::Outbox outbox(io.get_executor(), dispatch::delivery());
+    auto looked = asio::co_spawn(io, [&]() -> asio::awaitable<std::vector<std::string>> {
+        std::vector<std::string> seen;
+        const auto record = [&](const char* what, bool ready, bool before) {
+            seen.push_back(std::string(what) + (ready ? " ready" : " idle") + (before ? " early" : " at the look"));
+        };
+        auto look = Clock::now() + std::chrono::milliseconds(50);
+        asio::post(io, [&] { outbox.emit_output(kSession, "streamed"); });
+        bool ready = co_await outbox.ready_by(look);
+        record("output", ready, Clock::now() < look);
+        (void)outbox.take();
+
+        look = Clock::now() + std::chrono::minutes(10);
+        asio::post(io, [&] { outbox.emit(out::Git{}); });
+        ready = co_await outbox.ready_by(look);
+        record("message", ready, Clock::now() < look);
+        (void)outbox.take();
+
+        look = Clock::now() + std::chrono::milliseconds(1);
+        ready = co_await outbox.ready_by(look);
+        record("nothing", ready, Clock::now() < look);
+        co_return seen;
+    }, asio::use_future);
+    io.run();
+    EXPECT_EQ(looked.get(), (std::vector<std::string>{"output ready at the look", "message ready early",
+                                                      "nothing idle at the look"}));
+}
+
+// While connected a session's reader is held once its queued output reaches the backlog limit, and
+// resumed once the connection takes some or ends; offline it is never held and what is over the limit is
+// dropped.
 TEST(Outbox, BacklogHoldsTheReaderWhileConnectedAndDropsOffline) {
     boost::asio::io_context io;
     connection::Outbox outbox(io.get_executor(), dispatch::delivery(), 10, 8);
@@ -510,32 +548,23 @@ TEST(Outbox, BacklogHoldsTheReaderWhileConnectedAndDropsOffline) {
     outbox.emit_output(other, "x");
     EXPECT_EQ(outbox.queued_output(kSession), 14u);
 
-    // The held reader tells whether the connection had taken anything by the time it went on: a reader
-    // that was not held goes on before the take below, which waits until the reader has started.
-    std::stop_source never;
-    std::atomic<bool> started = false, took = false;
-    auto held = std::async(std::launch::async, [&] {
-        started = true;
-        outbox.wait_for_room(kSession, never.get_token());
-        return took.load();
-    });
-    outbox.wait_for_room(other, never.get_token());  // another session is not held back
-    ASSERT_TRUE(eventually("the held reader to start", [&] { return started.load(); }));
-    took = true;
+    int resumed = 0;
+    const auto resume = [&resumed] { ++resumed; };
+    EXPECT_FALSE(outbox.room_for_output(kSession, resume));
+    EXPECT_TRUE(outbox.room_for_output(other, resume));  // another session is not held back
+    EXPECT_EQ(resumed, 0);
     (void)outbox.take();
     EXPECT_EQ(outbox.queued_output(kSession), 4u);
-    ASSERT_TRUE(settles("the held reader to go on", held));
-    EXPECT_TRUE(held.get()) << "the reader went on over the limit";
+    EXPECT_EQ(resumed, 1);
     (void)outbox.take();  // the report
+    EXPECT_EQ(resumed, 1) << "resumed twice";
+    EXPECT_TRUE(outbox.room_for_output(kSession, resume));
 
     outbox.emit_output(kSession, "0123456789");
-    std::stop_source stop;
-    auto stopped = std::async(std::launch::async, [&] { outbox.wait_for_room(kSession, stop.get_token()); });
-    stop.request_stop();  // the client ends
-    ASSERT_TRUE(settles("the ended client's reader to go on", stopped));
-    auto unplugged = std::async(std::launch::async, [&] { outbox.wait_for_room(kSession, never.get_token()); });
+    EXPECT_FALSE(outbox.room_for_output(kSession, resume));
     outbox.set_connected(false);  // the connection ends
-    ASSERT_TRUE(settles("the reader to go on once offline", unplugged));
+    EXPECT_EQ(resumed, 2) << "still held once offline";
+    EXPECT_TRUE(outbox.room_for_output(kSession, resume));
 
     outbox.emit_output(kSession, "dropped offline");
     EXPECT_EQ(outbox.queued_output(kSession), 14u);

@@ -57,7 +57,7 @@ private:
     std::thread m_thread;
 };
 
-// The pane output a control client hands on, from its reader thread.
+// The pane output a control client hands on, from the thread that reads every client.
 struct SeenOutput {
     std::mutex mutex;
     std::string text;

@@ -9,9 +9,12 @@
 #include "tmux/Tmux.h"
 
 #include <atomic>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -20,7 +23,7 @@ using namespace runner_test;
 
 constexpr int kLines = 400;
 
-// What a control client handed on, from its reader thread.
+// What a control client handed on, from the thread that reads every client.
 struct Seen {
     std::mutex mutex;
     std::string text;
@@ -37,6 +40,14 @@ protected:
     // A session whose program, once "go" is typed, writes numbered lines a few at a time with short pauses
     // between, then the end line, then idles.
     std::unique_ptr<tmux::Control> streaming(const std::string& name, const std::shared_ptr<Seen>& seen) {
+        auto control = attached(name, seen);
+        if (control) control->input(name, "go\r");
+        return control;
+    }
+
+    // The same session with its client attached, its program waiting for "go".
+    std::unique_ptr<tmux::Control> attached(const std::string& name, const std::shared_ptr<Seen>& seen,
+                                            tmux::Room room = {}) {
         const std::string program = "read go; i=0; while [ $i -lt " + std::to_string(kLines) +
                                     " ]; do echo line-$i; i=$((i+1)); [ $((i % 4)) -eq 0 ] && sleep 0.003; done;"
                                     " echo STREAM-END; exec tail -f /dev/null";
@@ -49,21 +60,49 @@ protected:
             } else if (std::holds_alternative<tmux::control_event::Exit>(event)) {
                 seen->ended = true;
             }
-        });
+        }, std::move(room));
         EXPECT_TRUE(control) << control.error().chain();
         if (!control) return nullptr;
-        (*control)->input(name, "go\r");
         return std::move(*control);
     }
 };
 
-TEST_F(ControlStream, ManySmallWritesArriveWholeAndInOrder) {
-    auto seen = std::make_shared<Seen>();
-    auto control = streaming("stream", seen);
-    ASSERT_TRUE(control);
-    ASSERT_TRUE(eventually_seen("the end line", [&] { return seen->get(); },
-                                [](const std::string& text) { return text.find("STREAM-END") != std::string::npos; }));
-    const std::string text = seen->get();
+// Room for one client's output, given or not: without it the client's reader keeps the resume, which
+// letting it through calls.
+struct RoomGate {
+    std::mutex mutex;
+    bool shut = false;
+    std::function<void()> resume;
+
+    tmux::Room room() {
+        return [this](std::function<void()> again) {
+            std::lock_guard lock(mutex);
+            if (!shut) return true;
+            resume = std::move(again);
+            return false;
+        };
+    }
+    void close() {
+        std::lock_guard lock(mutex);
+        shut = true;
+    }
+    bool holding() {
+        std::lock_guard lock(mutex);
+        return static_cast<bool>(resume);
+    }
+    void let_through() {
+        std::function<void()> again;
+        {
+            std::lock_guard lock(mutex);
+            shut = false;
+            again = std::exchange(resume, {});
+        }
+        if (again) again();
+    }
+};
+
+// Every numbered line once, in order, then the end line.
+void expect_whole(const std::string& text) {
     std::size_t at = 0;
     for (int i = 0; i < kLines; ++i) {
         const std::string line = "line-" + std::to_string(i) + "\r\n";
@@ -72,6 +111,37 @@ TEST_F(ControlStream, ManySmallWritesArriveWholeAndInOrder) {
         at = found + line.size();
     }
     EXPECT_NE(text.find("STREAM-END", at), std::string::npos);
+}
+
+bool ended(const std::string& text) { return text.find("STREAM-END") != std::string::npos; }
+
+TEST_F(ControlStream, ManySmallWritesArriveWholeAndInOrder) {
+    auto seen = std::make_shared<Seen>();
+    auto control = streaming("stream", seen);
+    ASSERT_TRUE(control);
+    ASSERT_TRUE(eventually_seen("the end line", [&] { return seen->get(); }, ended));
+    expect_whole(seen->get());
+}
+
+// Every client is read by one thread: a client held for want of room holds up no other, and once let
+// through its stream goes on whole.
+TEST_F(ControlStream, AHeldClientHoldsUpNoOtherAndGoesOnWhole) {
+    RoomGate gate;
+    auto held_seen = std::make_shared<Seen>();
+    auto held = attached("held", held_seen, gate.room());
+    ASSERT_TRUE(held);
+    gate.close();
+    held->input("held", "go\r");
+    auto free_seen = std::make_shared<Seen>();
+    auto free = streaming("free", free_seen);
+    ASSERT_TRUE(free);
+    ASSERT_TRUE(eventually_seen("the other client's end line", [&] { return free_seen->get(); }, ended));
+    expect_whole(free_seen->get());
+    ASSERT_TRUE(eventually("the held client to wait for room", [&] { return gate.holding(); }));
+    EXPECT_FALSE(ended(held_seen->get())) << "read while it had no room";
+    gate.let_through();
+    ASSERT_TRUE(eventually_seen("the held client's end line", [&] { return held_seen->get(); }, ended));
+    expect_whole(held_seen->get());
 }
 
 // Dropped while its pane streams, the client ends at once and says so, whether its reader was reading or

@@ -135,7 +135,7 @@ void AppState::finishArchiving(const Wire::UnfinishedTasks& choice)
 
 bool AppState::hasNoGoals() const
 {
-    return ZezuzozData::activeGoals(m_liveData).empty() && (m_demoNoGoals || (isLive() && m_client->hasSnapshot()));
+    return !ZezuzozData::hasActiveGoals(m_liveData) && (m_demoNoGoals || (isLive() && m_client->hasSnapshot()));
 }
 
 // A goal's tasks ---------------------------------------------------------------------------------------------

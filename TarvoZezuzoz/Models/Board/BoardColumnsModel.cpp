@@ -76,7 +76,7 @@ std::string columnKey(const ColumnID& id)
 bool isPendingMerge(const ZezuzozTask& task, const std::set<std::string>& autoMerging,
                     const std::function<MergeGate(const ZezuzozTask&)>& gate)
 {
-    if (task.state != TaskState::reviewing || task.hand || autoMerging.contains(task.id))
+    if (task.state != TaskState::reviewing || task.hand || autoMerging.contains(task.id) || !readyBesidesRisk(task))
         return false;
     const MergeGate found = gate(task);
     return found.proofsReady && found.checksReady && found.reviewsReady && found.autoReviewReady && !found.autoMerge;

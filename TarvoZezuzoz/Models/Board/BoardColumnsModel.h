@@ -61,7 +61,8 @@ using PendingMergeTest = std::function<bool(const ZezuzozTask&)>;
 
 // A reviewing task that is ready in every respect and waits for a person to press merge: no raised
 // hand, no automatic merge under way, and a gate that is ready but does not let the factory merge on
-// its own. The gate is computed only for tasks that pass the cheaper tests.
+// its own. The gate, which assesses the task's risk, is computed only for tasks that pass the cheaper
+// tests, among them all that the gate asks besides the risk.
 bool isPendingMerge(const ZezuzozTask& task, const std::set<std::string>& autoMerging,
                     const std::function<MergeGate(const ZezuzozTask&)>& gate);
 

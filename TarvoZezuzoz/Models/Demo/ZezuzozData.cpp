@@ -214,6 +214,11 @@ std::vector<Goal> activeGoals(const LiveData& live)
     return active;
 }
 
+bool hasActiveGoals(const LiveData& live)
+{
+    return !std::ranges::all_of(goalSource(live), &Goal::archived);
+}
+
 QDateTime timelineStart(const LiveData& live, const QDateTime& now)
 {
     if (live.goals()) {

@@ -103,6 +103,8 @@ bool hasGoal(const LiveData& live, const std::string& id);
 Goal goalNamed(const LiveData& live, const std::string& name);
 // The goals without the archived ones.
 std::vector<Goal> activeGoals(const LiveData& live);
+// Whether any goal is not archived, found without copying the goals.
+bool hasActiveGoals(const LiveData& live);
 // With a live organisation, today is this many days after day 0 of the timeline.
 inline constexpr int liveToday = 11;
 

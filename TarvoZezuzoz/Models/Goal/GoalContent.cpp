@@ -2,16 +2,7 @@
 
 #include <TarvoZezuzoz/Models/CountText.h>
 
-#include <algorithm>
-
 namespace GoalContent {
-
-TaskRefs visibleTasks(const TaskRefs& goalTasks, const GoalTaskScope& scope)
-{
-    TaskRefs shown;
-    std::ranges::copy_if(goalTasks, std::back_inserter(shown), [&](const ZezuzozTask& task) { return scope.shows(task); });
-    return shown;
-}
 
 std::optional<EmptyKind> emptyKind(std::size_t goalTasks, std::size_t visibleTasks, GoalTaskFilter filter)
 {

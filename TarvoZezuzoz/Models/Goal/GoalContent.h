@@ -1,21 +1,15 @@
 #pragma once
 
-// What fills a goal page below its controls: the tasks that pass the page's filter, or, when none
-// does, which empty state shows and what it says.
+// What fills a goal page below its controls when none of its tasks passes the page's filter: which
+// empty state shows and what it says; and the controls' count of the tasks that pass.
 
-#include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
-#include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace GoalContent {
-
-// The goal's tasks that the scope shows, in their order.
-TaskRefs visibleTasks(const TaskRefs& goalTasks, const GoalTaskScope& scope);
 
 struct EmptyKind {
     enum class Case { filtered, noTasks };

@@ -25,14 +25,11 @@ std::string_view StateCount::label() const
     return Board::look(column).title;
 }
 
-std::vector<StateCount> populated(const TaskRefs& tasks, const Board::PendingMergeTest& pendingMerge)
+std::vector<StateCount> populated(const GoalTally& tally)
 {
-    std::array<std::size_t, Board::columnCount> counts{};
-    for (const ZezuzozTask& task : tasks)
-        ++counts[Board::boardPlace(Board::columnOf(task, pendingMerge))];
     std::vector<StateCount> result;
     for (const ColumnID& column : flowOrder)
-        if (const std::size_t count = counts[Board::boardPlace(column)]; count > 0)
+        if (const std::size_t count = tally.columns[Board::boardPlace(column)]; count > 0)
             result.push_back({column, count});
     return result;
 }

@@ -6,9 +6,8 @@
 // in Pending merge, never in its state; the order is the states' own, the queue after the drafts and
 // Pending merge after the reviews.
 
-#include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
 #include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
-#include <TarvoZezuzoz/Models/ZezuzozTask.h>
+#include <TarvoZezuzoz/Models/Goal/GoalTally.h>
 
 #include <cstddef>
 #include <string_view>
@@ -29,8 +28,8 @@ struct StateCount {
     friend bool operator==(const StateCount&, const StateCount&) = default;
 };
 
-// One entry per column that holds at least one task, in the flow's order.
-std::vector<StateCount> populated(const TaskRefs& tasks, const Board::PendingMergeTest& pendingMerge);
+// One entry per column that holds at least one of the tallied tasks, in the flow's order.
+std::vector<StateCount> populated(const GoalTally& tally);
 // The width of each entry's segment in a bar `width` wide: the bar less the gaps between segments,
 // shared by count. A bar too narrow for its gaps gives every segment no width, never a negative one.
 std::vector<double> segmentWidths(const std::vector<StateCount>& populated, double width);

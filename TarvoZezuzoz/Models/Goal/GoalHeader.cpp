@@ -3,8 +3,6 @@
 #include <TarvoZezuzoz/Models/CountText.h>
 
 #include <algorithm>
-#include <string_view>
-#include <unordered_set>
 
 namespace GoalHeader {
 
@@ -38,25 +36,12 @@ std::optional<std::string> leadText(const Agent& lead, const Agent& me)
     return isSameMember(lead, me) ? std::string("You") : lead.firstName();
 }
 
-std::vector<Agent> contributors(const std::vector<Agent>& people, const TaskRefs& tasks)
+std::vector<Agent> contributors(const std::vector<Agent>& people, const GoalTally& tally)
 {
-    // The same member is the same non-empty handle, as `isSameMember` has it.
-    std::unordered_set<std::string_view> owners;
-    for (const ZezuzozTask& task : tasks)
-        if (task.owner.github && !task.owner.github->empty())
-            owners.insert(*task.owner.github);
     std::vector<Agent> shown;
-    std::ranges::copy_if(people, std::back_inserter(shown), [&](const Agent& person) { return person.github && owners.contains(*person.github); });
+    std::ranges::copy_if(people, std::back_inserter(shown),
+                         [&](const Agent& person) { return person.github && tally.owners.contains(*person.github); });
     return shown;
-}
-
-std::size_t agentCount(const TaskRefs& tasks)
-{
-    std::unordered_set<std::string_view> names;
-    for (const ZezuzozTask& task : tasks)
-        if (task.agent)
-            names.insert(task.agent->name);
-    return names.size();
 }
 
 std::string contributorsHelp(std::size_t people, std::size_t agents)

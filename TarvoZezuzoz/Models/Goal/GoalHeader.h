@@ -4,8 +4,7 @@
 // how many agents work on it. The header shows these texts as they are.
 
 #include <TarvoZezuzoz/Models/Goal.h>
-#include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
-#include <TarvoZezuzoz/Models/ZezuzozTask.h>
+#include <TarvoZezuzoz/Models/Goal/GoalTally.h>
 
 #include <cstddef>
 #include <optional>
@@ -32,10 +31,9 @@ std::optional<std::string> teamText(const Goal& goal);
 // "You" when the lead is the person signed in (by login), else the lead's first name; none when the
 // lead has no name, which leaves the whole lead group out.
 std::optional<std::string> leadText(const Agent& lead, const Agent& me);
-// The people, in their order, who own at least one of the tasks; a task's owner is matched by login.
-std::vector<Agent> contributors(const std::vector<Agent>& people, const TaskRefs& tasks);
-// How many differently named agents work on the tasks; tasks without an agent count for none.
-std::size_t agentCount(const TaskRefs& tasks);
+// The people, in their order, who own at least one of the tallied tasks; a task's owner is matched
+// by login.
+std::vector<Agent> contributors(const std::vector<Agent>& people, const GoalTally& tally);
 // The facepile's help text; the words stay the same for any number.
 std::string contributorsHelp(std::size_t people, std::size_t agents);
 

@@ -91,14 +91,14 @@ void OverviewGrouping::regroup(const std::vector<const ZezuzozTask*>& tasks, con
         std::vector<Listed>& entries = m_listed[list];
         if (!std::ranges::is_sorted(entries, {}, &Listed::first))
             std::ranges::sort(entries, {}, &Listed::first);
+        // Each id is written over one the list held, in the room that one had: ids longer than a
+        // short string's would otherwise each be allocated anew.
         Rows& rows = m_lists[list];
-        rows.keys.clear();
-        rows.ids.clear();
-        rows.keys.reserve(entries.size());
-        rows.ids.reserve(entries.size());
-        for (const auto& [key, id] : entries) {
-            rows.keys.push_back(key);
-            rows.ids.push_back(*id);
+        rows.keys.resize(entries.size());
+        rows.ids.resize(entries.size());
+        for (std::size_t row = 0; row < entries.size(); ++row) {
+            rows.keys[row] = entries[row].first;
+            rows.ids[row] = *entries[row].second;
         }
         entries.clear();
     }

@@ -4,12 +4,23 @@
 
 namespace {
 
+bool isProven(const DoneCriterion& criterion)
+{
+    return criterion.status == DoneCriterion::Status::proven;
+}
+
+// A required check that has not passed keeps the task from merging.
+bool holdsBack(const CICheck& check)
+{
+    return check.required && check.status != CICheck::Status::passed;
+}
+
 void gateProofs(MergeGate& gate, const ZezuzozTask& task)
 {
     for (const auto& criterion : task.doneWhen) {
         if (criterion.status == DoneCriterion::Status::failed)
             ++gate.failedProofs;
-        if (criterion.status != DoneCriterion::Status::proven)
+        if (!isProven(criterion))
             ++gate.unproven;
     }
     gate.proofsReady = gate.unproven == 0;
@@ -20,11 +31,9 @@ void gateChecks(MergeGate& gate, const ZezuzozTask& task)
     if (!task.pr)
         return;
     for (const auto& check : task.pr->checks) {
-        if (!check.required)
-            continue;
-        if (check.status != CICheck::Status::passed)
+        if (holdsBack(check))
             gate.checksReady = false;
-        if (check.status == CICheck::Status::failed)
+        if (check.required && check.status == CICheck::Status::failed)
             ++gate.failedChecks;
     }
 }
@@ -44,23 +53,34 @@ std::string verdictDetail(const ReviewRound& round)
     return "Round " + std::to_string(round.number) + " in progress";
 }
 
+bool autoReviewReady(const ZezuzozTask& task)
+{
+    return !task.autoReview || (!task.autoReview->rounds.empty() && task.autoReview->rounds.back().verdict == ReviewRound::Verdict::passed);
+}
+
 void gateAutoReview(MergeGate& gate, const ZezuzozTask& task)
 {
+    gate.autoReviewReady = autoReviewReady(task);
     if (!task.autoReview)
         return;
     if (task.autoReview->rounds.empty()) {
-        gate.autoReviewReady = false;
         gate.autoReviewDetail = "Waiting for the reviewer";
         return;
     }
     const ReviewRound& last = task.autoReview->rounds.back();
-    gate.autoReviewReady = last.verdict == ReviewRound::Verdict::passed;
     if (last.verdict == ReviewRound::Verdict::inProgress)
         gate.autoReviewRound = last.number;
     gate.autoReviewDetail = verdictDetail(last);
 }
 
 } // namespace
+
+// Stops at the first criterion or check that holds the task back.
+bool readyBesidesRisk(const ZezuzozTask& task)
+{
+    return std::ranges::all_of(task.doneWhen, isProven) && (!task.pr || std::ranges::none_of(task.pr->checks, holdsBack)) &&
+           autoReviewReady(task);
+}
 
 MergeGate mergeGate(const ZezuzozTask& task, const std::optional<RiskAssessment>& assessment)
 {

@@ -38,3 +38,7 @@ struct MergeGate {
 };
 
 MergeGate mergeGate(const ZezuzozTask& task, const std::optional<RiskAssessment>& assessment);
+// The proofs, the required checks and the automatic review allow a merge: what the gate asks that
+// does not depend on the risk. A task without it merges neither by hand nor on its own, whatever
+// its risk, so its risk need not be assessed to tell.
+bool readyBesidesRisk(const ZezuzozTask& task);

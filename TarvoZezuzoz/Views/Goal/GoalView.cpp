@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Models/Goal/GoalFlow.h>
 #include <TarvoZezuzoz/Models/Goal/GoalHeader.h>
+#include <TarvoZezuzoz/Models/Goal/GoalTally.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>
@@ -28,15 +29,15 @@ QDateTime wallTime(const AppState& state)
 }
 
 // Everything the header shows of the goal, read from the state and its client now.
-GoalPageHeader::Facts headerFacts(const AppState& state, const Goal& goal, const TaskRefs& tasks)
+GoalPageHeader::Facts headerFacts(const AppState& state, const Goal& goal, const GoalTally& tally)
 {
     GoalPageHeader::Facts facts;
     facts.following = state.isFollowing(goal);
     facts.due = GoalHeader::dueText(goal, ZezuzozData::dueLabel(goal, state.liveData(), wallTime(state)));
     facts.team = GoalHeader::teamText(goal);
     facts.lead = GoalHeader::leadText(goal.lead, state.me());
-    facts.contributors = GoalHeader::contributors(ZezuzozData::people(state.liveData()), tasks);
-    facts.agents = GoalHeader::agentCount(tasks);
+    facts.contributors = GoalHeader::contributors(ZezuzozData::people(state.liveData()), tally);
+    facts.agents = tally.agents.size();
     if (const Wire::Goal* record = state.factoryGoal(goal.id)) {
         facts.record = record->id;
         const auto& runs = state.client()->scoutRuns();
@@ -47,7 +48,7 @@ GoalPageHeader::Facts headerFacts(const AppState& state, const Goal& goal, const
     if (facts.runsGoal)
         facts.recurring = int(state.recurringRuns(*facts.runsGoal).size());
     facts.goal = goal;
-    facts.flow = GoalFlow::populated(tasks, [&state](const ZezuzozTask& task) { return state.isPendingMerge(task); });
+    facts.flow = GoalFlow::populated(tally);
     return facts;
 }
 
@@ -117,12 +118,11 @@ void GoalView::refresh()
 {
     m_pending = false;
     const Goal goal = ZezuzozData::goal(m_state.liveData(), m_goalID);
-    const TaskRefs tasks = m_state.tasks(goal);
-    const std::size_t visible = GoalContent::visibleTasks(tasks, m_state.goalTaskScope(m_goalID)).size();
-    const std::size_t total = tasks.size();
-    m_header->present(headerFacts(m_state, goal, tasks));
-    m_controls->present(visible, total);
-    presentContent(goal, total, visible);
+    const GoalTally tally = GoalTally::of(m_state.tasks(goal), m_state.goalTaskScope(m_goalID),
+                                          [this](const ZezuzozTask& task) { return m_state.isPendingMerge(task); });
+    m_header->present(headerFacts(m_state, goal, tally));
+    m_controls->present(tally.visible, tally.total);
+    presentContent(goal, tally.total, tally.visible);
 }
 
 // The content is made anew only when what it is changes; a board or list kept gets the new scope.

@@ -63,7 +63,12 @@ TEST(SampleAccessors, ArchivedLiveGoalIsFoundButNotActive)
     LiveData live;
     live.setGoals(std::vector{liveGoal("Old", true), liveGoal("New")});
     EXPECT_EQ(activeGoals(live), (std::vector{liveGoal("New")}));
+    EXPECT_TRUE(hasActiveGoals(live));
     EXPECT_EQ(goal(live, "live-Old"), liveGoal("Old", true));
+    live.setGoals(std::vector{liveGoal("Old", true)});
+    EXPECT_FALSE(hasActiveGoals(live));
+    live.setGoals(std::vector<Goal>{});
+    EXPECT_FALSE(hasActiveGoals(live));
 }
 
 TEST(SampleAccessors, EmptyLivePeopleStayEmpty)

@@ -155,6 +155,22 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](MergeGate& g) { g.autoReviewReady = false; }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A review whose proofs or checks hold it back is not pending whatever its risk, which is not read.
+TEST(BoardPendingMerge, AReviewNotReadyBesidesItsRiskAssessesNoGate)
+{
+    ZezuzozTask task = boardTask("R-1", TaskState::reviewing);
+    DoneCriterion unproven;
+    unproven.status = DoneCriterion::Status::proving;
+    task.doneWhen = {unproven};
+    int gatesComputed = 0;
+    const auto gate = [&](const ZezuzozTask&) {
+        ++gatesComputed;
+        return readyGate();
+    };
+    EXPECT_FALSE(Board::isPendingMerge(task, {}, gate));
+    EXPECT_EQ(gatesComputed, 0);
+}
+
 TEST(BoardColumnsModel, NoTasksGiveElevenEmptyColumnsOrNone)
 {
     const auto all = Board::columns({}, false, never);

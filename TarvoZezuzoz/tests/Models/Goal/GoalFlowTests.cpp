@@ -49,6 +49,11 @@ StateCount in(TaskState state, std::size_t count)
 
 const Board::PendingMergeTest noPendingMerge = [](const ZezuzozTask&) { return false; };
 
+std::vector<StateCount> flowOf(const std::vector<ZezuzozTask>& tasks, const Board::PendingMergeTest& pendingMerge)
+{
+    return GoalFlow::populated(GoalTally::of(tasks, GoalTaskScope{}, pendingMerge));
+}
+
 TEST(GoalFlow, PopulatedColumnsInTheStatesOrder)
 {
     struct Case {
@@ -66,7 +71,7 @@ TEST(GoalFlow, PopulatedColumnsInTheStatesOrder)
         {"queueAlone", queuedIn({TaskState::reviewing}), {{ColumnID::queued(), 1}}},
     };
     for (const Case& row : cases)
-        EXPECT_EQ(GoalFlow::populated(row.tasks, noPendingMerge), row.populated) << row.name;
+        EXPECT_EQ(flowOf(row.tasks, noPendingMerge), row.populated) << row.name;
 }
 
 // The flow bar's legend and the board's column headers count the same tasks in the same place:
@@ -82,12 +87,12 @@ TEST(GoalFlow, CountsAgreeWithTheBoardsColumns)
     std::vector<StateCount> board;
     for (const Board::Column& column : Board::columns(tasks, true, pendingMerge))
         board.push_back({column.id, column.tasks.size()});
-    std::vector<StateCount> flow = GoalFlow::populated(tasks, pendingMerge);
+    std::vector<StateCount> flow = flowOf(tasks, pendingMerge);
     const auto byLabel = [](const StateCount& a, const StateCount& b) { return a.label() < b.label(); };
     std::ranges::sort(board, byLabel);
     std::ranges::sort(flow, byLabel);
     EXPECT_EQ(flow, board);
-    const std::vector<StateCount> ordered = GoalFlow::populated(tasks, pendingMerge);
+    const std::vector<StateCount> ordered = flowOf(tasks, pendingMerge);
     EXPECT_EQ(ordered[1], (StateCount{ColumnID::queued(), 3}));
     EXPECT_EQ(ordered[4], in(TaskState::reviewing, 1));
     EXPECT_EQ(ordered[5], (StateCount{ColumnID::pendingMerge(), 1}));

@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/Models/Goal/GoalContent.h>
 #include <TarvoZezuzoz/Models/Goal/GoalHeader.h>
+#include <TarvoZezuzoz/Models/Goal/GoalTally.h>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,13 @@ ZezuzozTask goalTask(std::string id, Agent owner, std::optional<Agent> agent = s
     made.owner = std::move(owner);
     made.agent = std::move(agent);
     return made;
+}
+
+const Board::PendingMergeTest noPendingMerge = [](const ZezuzozTask&) { return false; };
+
+GoalTally tallied(const std::vector<ZezuzozTask>& tasks)
+{
+    return GoalTally::of(tasks, GoalTaskScope{"g-auth"}, noPendingMerge);
 }
 
 Goal dueGoal(std::optional<int> dueOffset)
@@ -108,12 +116,13 @@ TEST(GoalHeader, ContributorsArePeopleWhoOwnATaskInThePeoplesOrder)
     const std::vector<Agent> people{mira, oskar, ola};
     const std::vector<ZezuzozTask> tasks{goalTask("T-1", oskar, persona("Claude")), goalTask("T-2", person("Mira", "mira"), persona("Claude")),
                                          goalTask("T-3", person("Stranger", "stranger")), goalTask("T-4", person("Ola", std::nullopt))};
-    const std::vector<Agent> shown = GoalHeader::contributors(people, tasks);
+    const GoalTally tally = tallied(tasks);
+    const std::vector<Agent> shown = GoalHeader::contributors(people, tally);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].name, "Mira Holt");
     EXPECT_EQ(shown[1].name, "Oskar");
-    EXPECT_EQ(GoalHeader::agentCount(tasks), 1u);
-    EXPECT_EQ(GoalHeader::contributorsHelp(shown.size(), GoalHeader::agentCount(tasks)), "2 people \u00B7 1 agent");
+    EXPECT_EQ(tally.agents.size(), 1u);
+    EXPECT_EQ(GoalHeader::contributorsHelp(shown.size(), tally.agents.size()), "2 people \u00B7 1 agent");
 }
 
 TEST(GoalHeader, AgentsCountByDistinctName)
@@ -131,23 +140,19 @@ TEST(GoalHeader, AgentsCountByDistinctName)
         {"twoNames", {goalTask("T-1", owner, persona("Claude")), goalTask("T-2", owner, persona("Codex")), goalTask("T-3", owner)}, 2},
     };
     for (const Case& row : cases)
-        EXPECT_EQ(GoalHeader::agentCount(row.tasks), row.agents) << row.name;
+        EXPECT_EQ(tallied(row.tasks).agents.size(), row.agents) << row.name;
     EXPECT_EQ(GoalHeader::contributorsHelp(1, 1), "1 person \u00B7 1 agent");
 }
 
-TEST(GoalContent, VisibleTasksAreTheScopesInOrder)
+TEST(GoalTally, CountsTheTasksTheScopesFilterShows)
 {
     const Agent mira = person("Mira Holt", "mira");
     const std::vector<ZezuzozTask> tasks{goalTask("T-1", mira), goalTask("T-2", person("Mira Holt", "mholt")), goalTask("T-3", mira)};
-    const auto ids = [](const TaskRefs& shown) {
-        std::vector<std::string> result;
-        for (const ZezuzozTask& task : shown)
-            result.push_back(task.id);
-        return result;
-    };
-    EXPECT_EQ(ids(GoalContent::visibleTasks(tasks, {"g-auth", GoalTaskFilter::everyone, mira})), (std::vector<std::string>{"T-1", "T-2", "T-3"}));
-    EXPECT_EQ(ids(GoalContent::visibleTasks(tasks, {"g-auth", GoalTaskFilter::mine, mira})), (std::vector<std::string>{"T-1", "T-3"}));
-    EXPECT_TRUE(GoalContent::visibleTasks(tasks, {"g-auth", GoalTaskFilter::mine, person("Mira Holt", std::nullopt)}).empty());
+    const auto visible = [&](const GoalTaskScope& scope) { return GoalTally::of(tasks, scope, noPendingMerge).visible; };
+    EXPECT_EQ(visible({"g-auth", GoalTaskFilter::everyone, mira}), 3u);
+    EXPECT_EQ(visible({"g-auth", GoalTaskFilter::mine, mira}), 2u);
+    EXPECT_EQ(visible({"g-auth", GoalTaskFilter::mine, person("Mira Holt", std::nullopt)}), 0u);
+    EXPECT_EQ(GoalTally::of(tasks, {"g-auth", GoalTaskFilter::mine, mira}, noPendingMerge).total, 3u);
 }
 
 struct EmptyCase {

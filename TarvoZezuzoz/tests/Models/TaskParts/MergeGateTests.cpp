@@ -119,4 +119,40 @@ TEST(MergeGate, ReviewsAndAutomaticMergeFollowTheAssessment)
     EXPECT_FALSE(mergeGate(task, assessment(1, false)).mergesItself());
 }
 
+struct BesidesRiskRow {
+    const char* name;
+    void (*change)(ZezuzozTask&);
+    bool ready;
+};
+
+class MergeGateBesidesRisk : public ::testing::TestWithParam<BesidesRiskRow> {};
+
+// What the gate asks apart from the risk: any of it failing keeps the task from merging whatever its
+// risk, and a task that passes it is held back only by its reviews or its risk.
+TEST_P(MergeGateBesidesRisk, AsksTheProofsChecksAndAutomaticReview)
+{
+    ZezuzozTask task;
+    task.reviews = {Agent{}};
+    GetParam().change(task);
+    EXPECT_EQ(readyBesidesRisk(task), GetParam().ready);
+    EXPECT_EQ(mergeGate(task, assessment(1, false)).ready(), GetParam().ready);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, MergeGateBesidesRisk,
+    ::testing::Values(BesidesRiskRow{"Bare", [](ZezuzozTask&) {}, true},
+                      BesidesRiskRow{"Proven", [](ZezuzozTask& t) { t.doneWhen = {criterion(DoneCriterion::Status::proven)}; }, true},
+                      BesidesRiskRow{"Unproven", [](ZezuzozTask& t) { t.doneWhen = {criterion(DoneCriterion::Status::proving)}; }, false},
+                      BesidesRiskRow{"RequiredCheckRunning",
+                                     [](ZezuzozTask& t) { t.pr = PullRequest{.checks = {check("test", MergeCheck::running, true)}}; }, false},
+                      BesidesRiskRow{"OptionalCheckFailed",
+                                     [](ZezuzozTask& t) { t.pr = PullRequest{.checks = {check("lint", MergeCheck::failed, false)}}; }, true},
+                      BesidesRiskRow{"ReviewerNotStarted", [](ZezuzozTask& t) { t.autoReview = AutoReview{}; }, false},
+                      BesidesRiskRow{"ReviewInProgress",
+                                     [](ZezuzozTask& t) { t.autoReview = AutoReview{.rounds = {ReviewRound{1, ReviewRound::Verdict::inProgress}}}; },
+                                     false},
+                      BesidesRiskRow{"ReviewPassed",
+                                     [](ZezuzozTask& t) { t.autoReview = AutoReview{.rounds = {ReviewRound{1, ReviewRound::Verdict::passed}}}; }, true}),
+    [](const auto& info) { return info.param.name; });
+
 } // namespace

@@ -341,8 +341,10 @@ TEST_F(GoalViewTest, FilterAndGoalChangesGiveTheListANewScopeOnTheSamePage)
     };
     const auto expected = [&](const std::string& goalID) {
         std::set<std::string> ids;
-        for (const ZezuzozTask& task : GoalContent::visibleTasks(state().tasks(ZezuzozData::goal(liveData, goalID)), state().goalTaskScope(goalID)))
-            ids.insert(task.id);
+        const GoalTaskScope scope = state().goalTaskScope(goalID);
+        for (const ZezuzozTask& task : state().tasks())
+            if (scope.shows(task))
+                ids.insert(task.id);
         return ids;
     };
     EXPECT_EQ(shownIds(), expected(authGoal));

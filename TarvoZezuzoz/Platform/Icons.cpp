@@ -7,8 +7,12 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QString>
 #include <QSvgRenderer>
+
+#include <map>
+#include <string_view>
 
 namespace Icons {
 
@@ -21,14 +25,26 @@ QString resourcePath(const Symbol& symbol)
 
 namespace {
 
+// Each file parsed once: a symbol drawn in a colour or at a size not drawn before parsed its file
+// again, and a page's first paint spent a millisecond reading the symbols it shows. The renderers
+// belong to the application and go with it.
+QSvgRenderer& renderer(const Symbol& symbol)
+{
+    static std::map<std::string_view, QPointer<QSvgRenderer>> parsed;
+    QPointer<QSvgRenderer>& kept = parsed[symbol.file];
+    if (!kept)
+        kept = new QSvgRenderer(resourcePath(symbol), qApp);
+    return *kept;
+}
+
 QPixmap drawnPixmap(const Symbol& symbol, const QColor& color, int side, qreal devicePixelRatio)
 {
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QSvgRenderer renderer(resourcePath(symbol));
-    if (renderer.isValid()) {
+    QSvgRenderer& parsed = renderer(symbol);
+    if (parsed.isValid()) {
         QPainter painter(&image);
-        renderer.render(&painter, QRectF(0, 0, side, side));
+        parsed.render(&painter, QRectF(0, 0, side, side));
         // The set's symbols are drawn in one dark grey: keep their shape, take the wanted colour.
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(image.rect(), color);
@@ -39,6 +55,11 @@ QPixmap drawnPixmap(const Symbol& symbol, const QColor& color, int side, qreal d
 }
 
 } // namespace
+
+void load(const Symbol& symbol)
+{
+    renderer(symbol);
+}
 
 // Rows and badges draw the same few symbols on every paint: each is drawn from its file once and
 // kept in the application's pixmap cache, which lets go of the least used when it fills up.

@@ -280,6 +280,9 @@ constexpr std::optional<Symbol> find(std::string_view name)
 
 // The resource path of the symbol's SVG.
 QString resourcePath(const Symbol& symbol);
+// Reads and parses the symbol's SVG, which is kept for every later drawing of it in any colour or
+// size; a symbol is otherwise read the first time it is drawn.
+void load(const Symbol& symbol);
 // The symbol drawn in one colour, `pixelSize` device-independent pixels square, sharp on a screen of
 // that pixel ratio. A missing file gives a transparent pixmap.
 QPixmap pixmap(const Symbol& symbol, const QColor& color, double pixelSize, qreal devicePixelRatio = 1);

@@ -162,6 +162,18 @@ private:
     int m_rows = 0;
 };
 
+// A row shown lays itself out at once at the size it has. A new row has a widget's default width,
+// at which its text wrapped into many lines and was laid out for nothing: it takes its group's width
+// first, and the height it needs there, which its group places it at. A row made before the card is
+// on screen shows with the page, laid out once with it.
+void showRow(CriterionRow& row, const QWidget& group)
+{
+    if (!group.isVisible())
+        return;
+    row.resize(group.width(), row.heightForWidth(group.width()));
+    row.show();
+}
+
 } // namespace
 
 // Rows follow their criteria first, then new ones are made, a turn's budget at a time: an update
@@ -214,7 +226,7 @@ void DoneWhenSection::showRows(const ZezuzozTask& task)
             const std::size_t index = std::stoul(key.substr(key.find('#') + 1));
             auto* made = new CriterionRow(m_state, m_taskID, index, rows);
             made->bind(task, task.doneWhen[index]);
-            made->show();
+            showRow(*made, *rows);
             return made;
         });
     }

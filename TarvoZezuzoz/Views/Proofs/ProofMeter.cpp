@@ -6,7 +6,6 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 
@@ -66,6 +65,9 @@ void ProofMeter::paintEvent(QPaintEvent*)
 void ProofMeter::paintCapsules(QPainter& painter) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
+    // A rounded rectangle drawn as one: a path of each capsule built from arcs drew the two hundred
+    // capsules of a long list in half as long again.
+    painter.setPen(Qt::NoPen);
     const double top = (height() - capsuleHeight) / 2.0;
     // Each criterion has an equal slot of the strip; a narrow slot keeps a third of it as the gap.
     const double slot = (sizeHint().width() + spacing) / static_cast<double>(std::max<std::size_t>(1, m_criteria.size()));
@@ -77,9 +79,8 @@ void ProofMeter::paintCapsules(QPainter& painter) const
         const ProofRules::CriterionLook look = ProofRules::criterionLook(criterion);
         QColor fill = look.tone == ProofRules::Tone::faint ? Theme::fillSelected.in(*this) : ProofLooks::color(look.tone).in(*this);
         fill.setAlphaF(fill.alphaF() * static_cast<float>(look.meterOpacity));
-        QPainterPath capsule;
-        capsule.addRoundedRect(QRectF(left, top, width, capsuleHeight), radius, radius);
-        painter.fillPath(capsule, fill);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(left, top, width, capsuleHeight), radius, radius);
         left += slot;
     }
 }

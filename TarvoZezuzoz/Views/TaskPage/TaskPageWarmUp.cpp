@@ -1,15 +1,18 @@
 #include "TaskPageWarmUp.h"
 
+#include <TarvoZezuzoz/Models/TaskPage/TaskDetails.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 
 using namespace SymbolLiterals;
@@ -60,6 +63,22 @@ void drawSymbol()
     Icons::pixmap("plus"_symbol, Theme::textMuted.in(Scheme::light), 10);
 }
 
+// ICU makes the locale's date patterns the page's schedule line is written in once, in milliseconds.
+void writeDate()
+{
+    dateLabel(0, QDate(2000, 1, 1));
+}
+
+// Each file of the symbol set once, however many names point at it.
+std::vector<Symbol> symbolFiles()
+{
+    std::vector<Symbol> files;
+    for (const Symbol& symbol : Icons::symbols)
+        if (std::ranges::none_of(files, [&](const Symbol& kept) { return kept.file == symbol.file; }))
+            files.push_back(symbol);
+    return files;
+}
+
 } // namespace
 
 TaskPageWarmUp::TaskPageWarmUp(QObject* parent) : QObject(parent)
@@ -68,6 +87,10 @@ TaskPageWarmUp::TaskPageWarmUp(QObject* parent) : QObject(parent)
         m_steps.emplace_back([font] { ready(font); });
     m_steps.emplace_back(drawScrollBar);
     m_steps.emplace_back(drawSymbol);
+    m_steps.emplace_back(writeDate);
+    // A page's first paint read each symbol it shows from its file.
+    for (const Symbol& symbol : symbolFiles())
+        m_steps.emplace_back([symbol] { Icons::load(symbol); });
     m_turns.setInterval(0);
     connect(&m_turns, &QTimer::timeout, this, &TaskPageWarmUp::takeTurn);
     m_turns.start();

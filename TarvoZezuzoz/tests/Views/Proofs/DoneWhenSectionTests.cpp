@@ -3,6 +3,8 @@
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -14,6 +16,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace prooftest {
@@ -88,6 +91,35 @@ TEST_F(DoneWhen, ALongListIsMadeOverTurnsFollowingUpdatesAndEndsWholeAndLaidOut)
         if (index > 0)
             EXPECT_GE(placeIn(*row, view).top(), placeIn(*view.row(index - 1), view).bottom()) << "row " << index << " under the one before";
     }
+}
+
+// The width each row of the card had as it showed, beside its group's then.
+class RowShows final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (auto* row = qobject_cast<CriterionRow*>(watched); row && event->type() == QEvent::Show)
+            widths.push_back({row->width(), row->parentWidget()->width()});
+        return false;
+    }
+    std::vector<std::pair<int, int>> widths;
+};
+
+// A row lays itself out as it shows, at the size it has then: each row, made with the card or on
+// the card on screen, shows at its group's width, not at a new widget's default width, where its
+// text wrapped into many lines for nothing.
+TEST_F(DoneWhen, EveryRowShowsAtItsGroupsWidth)
+{
+    constexpr std::size_t count = 24;
+    useTasks({taskOfCriteria(count)});
+    RowShows shows;
+    qApp->installEventFilter(&shows);
+    DoneWhenSection& view = section("A-1", std::chrono::milliseconds(0));
+    ASSERT_SOON(!view.filling());
+    qApp->removeEventFilter(&shows);
+    ASSERT_EQ(shows.widths.size(), count) << "each row shows once";
+    for (std::size_t index = 0; index < count; ++index)
+        EXPECT_EQ(shows.widths[index].first, shows.widths[index].second) << "row " << index;
 }
 
 // Rows made before the card is on screen are all laid out in the turn it first shows: however

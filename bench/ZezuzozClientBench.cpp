@@ -288,6 +288,9 @@ void snapshotStallInApp(benchmark::State& state)
                 state.SkipWithError("the client did not connect to the fake factory");
                 return;
             }
+            // From an idle loop, as the app's run starts: what the sign-in left to do is not the
+            // snapshot's.
+            bench::runUntilIdle();
             clientStall = std::max(clientStall, stallAfterApplied(bare, text, taskCount));
         }
         AppHarness harness;

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <vector>
 
 namespace GoalFollows {
 
@@ -40,28 +39,6 @@ std::set<std::string, std::less<>> goalsWorkedIn(const FeedState& feed, const Wi
         if (worksOn(task, me))
             workedIn.insert(task.goal);
     return workedIn;
-}
-
-std::set<std::string> followedIDs(const FeedState& feed, const std::map<std::string, bool>& chosen,
-                                  const std::optional<Wire::Member>& me)
-{
-    std::set<std::string> followed;
-    std::vector<const Wire::Goal*> byTasks;
-    for (const Wire::Goal& goal : feed.goals()) {
-        if (const std::optional<bool> known = withoutTasks(goal, chosen, me)) {
-            if (*known)
-                followed.insert(goal.id);
-        } else {
-            byTasks.push_back(&goal);
-        }
-    }
-    if (byTasks.empty())
-        return followed;
-    const auto workedIn = goalsWorkedIn(feed, *me);
-    for (const Wire::Goal* goal : byTasks)
-        if (workedIn.contains(goal->id))
-            followed.insert(goal->id);
-    return followed;
 }
 
 } // namespace GoalFollows

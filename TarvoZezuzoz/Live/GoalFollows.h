@@ -23,8 +23,5 @@ std::optional<bool> withoutTasks(const Wire::Goal& goal, const std::map<std::str
 bool worksOn(const Wire::Task& task, const Wire::Member& me);
 // The goals in which the person owns or reviews a task, in one pass over the feed's tasks.
 std::set<std::string, std::less<>> goalsWorkedIn(const FeedState& feed, const Wire::Member& me);
-// The ids of the feed's goals followed, in one pass over its tasks.
-std::set<std::string> followedIDs(const FeedState& feed, const std::map<std::string, bool>& chosen,
-                                  const std::optional<Wire::Member>& me);
 
 } // namespace GoalFollows

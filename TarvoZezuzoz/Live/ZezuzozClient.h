@@ -265,6 +265,8 @@ public:
     // Organisation actions ----------------------------------------------------------------------
     const Wire::Goal* goal(std::string_view id) const { return m_feed.goal(id); }
     bool isFollowing(const Wire::Goal& goal) const;
+    // The ids of the goals followed, in at most one pass over the tasks until the feed changes.
+    std::set<std::string> followedGoalIDs() const;
     std::vector<std::string> teams() const;
     bool isAdmin() const;
     std::vector<Wire::Recurring> recurring(std::string_view goalId) const;
@@ -493,6 +495,7 @@ private:
     void rebuildGoals();
     void rebuildRisk();
     void applyPresence();
+    bool isFollowing(const Wire::Goal& goal, const std::map<std::string, bool>& chosen) const;
     void updateTasks(const FeedChange& change);
     bool addsOwnTask(const FeedChange& change) const;
     // Replaces the task view models; a reset tells views to start over, otherwise the ids that changed are told.

@@ -1,4 +1,3 @@
-#include <TarvoZezuzoz/Live/GoalFollows.h>
 #include <TarvoZezuzoz/Live/LetGoOnWorker.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -239,8 +238,9 @@ bool ZezuzozClient::addsOwnTask(const FeedChange& change) const
 
 void ZezuzozClient::rebuildGoals()
 {
-    // Which goals are followed is found in one pass over the tasks, not one per goal.
-    const std::set<std::string> followed = GoalFollows::followedIDs(m_feed, follows(), me());
+    // Which goals are followed is found in one pass over the tasks, not one per goal, and the pass
+    // is kept for the app state's counts that ask again.
+    const std::set<std::string> followed = followedGoalIDs();
     std::vector<Goal> goals;
     goals.reserve(m_feed.goals().size());
     for (const Wire::Goal& goal : m_feed.goals()) {

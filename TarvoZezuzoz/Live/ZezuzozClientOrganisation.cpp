@@ -35,12 +35,27 @@ std::uint64_t millisecondsOf(const QDateTime& time)
 
 bool ZezuzozClient::isFollowing(const Wire::Goal& goal) const
 {
+    return isFollowing(goal, follows());
+}
+
+bool ZezuzozClient::isFollowing(const Wire::Goal& goal, const std::map<std::string, bool>& chosen) const
+{
     const std::optional<Wire::Member>& person = me();
-    if (const std::optional<bool> known = GoalFollows::withoutTasks(goal, follows(), person))
+    if (const std::optional<bool> known = GoalFollows::withoutTasks(goal, chosen, person))
         return *known;
     if (!m_workedIn || m_workedIn->login != person->login)
         m_workedIn = WorkedIn{person->login, GoalFollows::goalsWorkedIn(m_feed, *person)};
     return m_workedIn->goals.contains(goal.id);
+}
+
+std::set<std::string> ZezuzozClient::followedGoalIDs() const
+{
+    const std::map<std::string, bool> chosen = follows();
+    std::set<std::string> followed;
+    for (const Wire::Goal& goal : m_feed.goals())
+        if (isFollowing(goal, chosen))
+            followed.insert(goal.id);
+    return followed;
 }
 
 std::vector<std::string> ZezuzozClient::teams() const

@@ -1075,6 +1075,8 @@ public:
     std::vector<PaletteSection> paletteSections() const;
     // The palette's task search follows the list as it is now, so an open indexes no task again.
     bool paletteSearchPrepared() const;
+    // How many tasks one pass of the event loop copies for the search's worker.
+    static constexpr std::size_t paletteCopySlice = 2000;
     // A goal the task may move to, with the reason it cannot when it cannot.
     struct MoveTarget {
         Goal goal;
@@ -1290,6 +1292,13 @@ private:
     mutable PaletteTaskSearch m_paletteSearch;
     // Indexing every task again waits for a worker; one build at a time.
     bool m_paletteSearchBuilding = false;
+    // What the tasks show, copied a slice a turn for the worker, and the list it is copied from.
+    struct PaletteCopy {
+        std::uint64_t revision = 0;
+        bool live = false;
+        std::vector<PaletteTaskSearch::Shown> shown;
+    };
+    std::optional<PaletteCopy> m_paletteCopy;
     void schedulePaletteSearch();
     void buildPaletteSearch();
     // Once the changes of a turn are in, so that a burst of them copies the list once.

@@ -4,7 +4,6 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
-#include <TarvoZezuzoz/Live/GoalFollows.h>
 #include <TarvoZezuzoz/Models/Inbox/Inbox.h>
 
 #include <QTimer>
@@ -16,9 +15,9 @@
 std::set<std::string> AppState::followedGoalIDs() const
 {
     // The factory's goals are followed by the person's part in their tasks: one pass over the
-    // tasks for all of them.
+    // tasks for all of them, which the client keeps until its feed changes.
     if (isLive() && m_liveData.goals())
-        return GoalFollows::followedIDs(m_client->feed(), m_client->follows(), m_client->me());
+        return m_client->followedGoalIDs();
     const std::vector<Goal>& goals = m_liveData.goals() ? *m_liveData.goals() : ZezuzozData::seedGoals();
     std::set<std::string> ids;
     for (const Goal& goal : goals)

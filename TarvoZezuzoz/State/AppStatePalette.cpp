@@ -212,12 +212,27 @@ void AppState::schedulePaletteSearch()
         m_paletteSearchCall.schedule();
 }
 
-// The window's thread copies what the tasks show; a worker indexes the copy. A search built for a
-// list that changed meanwhile is dropped, and the list as it is then is indexed again.
+// The window's thread copies what the tasks show, a slice a turn: a whole new organisation is
+// copied beside its first drawing, not in the same turn. A copy of a list that changed meanwhile
+// starts again. A worker indexes the copy; a search built for a list that changed meanwhile is
+// dropped, and the list as it is then is indexed again.
 void AppState::buildPaletteSearch()
 {
-    if (!m_paletteSearch.needsRebuild())
+    if (!m_paletteSearch.needsRebuild()) {
+        m_paletteCopy.reset();
         return;
+    }
+    const std::vector<ZezuzozTask>& shown = tasks();
+    if (!m_paletteCopy || m_paletteCopy->revision != tasksRevision() || m_paletteCopy->live != isLive() ||
+        m_paletteCopy->shown.size() > shown.size())
+        m_paletteCopy = PaletteCopy{tasksRevision(), isLive(), {}};
+    PaletteTaskSearch::addShown(shown, m_paletteCopy->shown, paletteCopySlice);
+    if (m_paletteCopy->shown.size() < shown.size()) {
+        m_paletteSearchCall.schedule();
+        return;
+    }
+    PaletteCopy copy = std::move(*m_paletteCopy);
+    m_paletteCopy.reset();
     m_paletteSearchBuilding = true;
     using Built = std::shared_ptr<PaletteTaskSearch>;
     auto* watcher = new QFutureWatcher<Built>(this);
@@ -231,7 +246,7 @@ void AppState::buildPaletteSearch()
         [](std::vector<PaletteTaskSearch::Shown> shown, std::uint64_t revision) {
             return std::make_shared<PaletteTaskSearch>(PaletteTaskSearch::built(std::move(shown), revision));
         },
-        PaletteTaskSearch::shownOf(tasks()), tasksRevision()));
+        std::move(copy.shown), copy.revision));
 }
 
 // Moving a task to another goal -----------------------------------------------------------------------

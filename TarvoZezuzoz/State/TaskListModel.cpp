@@ -4,16 +4,24 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
+
+std::vector<std::string> idsOf(const std::vector<ZezuzozTask>& tasks)
+{
+    std::vector<std::string> ids;
+    ids.reserve(tasks.size());
+    for (const ZezuzozTask& task : tasks)
+        ids.push_back(task.id);
+    return ids;
+}
 
 } // namespace
 
 TaskListModel::TaskListModel(AppState& state, QObject* parent) : QAbstractListModel(parent), m_state(state)
 {
-    for (const ZezuzozTask& task : m_state.tasks())
-        m_ids.push_back(task.id);
-    indexRows();
+    m_ids = idsOf(m_state.tasks());
     noteStep();
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &TaskListModel::apply);
 }
@@ -36,8 +44,14 @@ const ZezuzozTask* TaskListModel::task(const QModelIndex& index) const
 
 int TaskListModel::row(const std::string& id) const
 {
-    const auto found = m_rows.find(id);
-    return found == m_rows.end() ? -1 : found->second;
+    if (!m_rows) {
+        m_rows.emplace();
+        m_rows->reserve(m_ids.size());
+        for (std::size_t i = 0; i < m_ids.size(); ++i)
+            m_rows->try_emplace(m_ids[i], static_cast<int>(i));
+    }
+    const auto found = m_rows->find(id);
+    return found == m_rows->end() ? -1 : found->second;
 }
 
 QVariant TaskListModel::data(const QModelIndex& index, int role) const
@@ -84,10 +98,8 @@ void TaskListModel::apply(const ListChanges& changes)
 void TaskListModel::reload()
 {
     beginResetModel();
-    m_ids.clear();
-    for (const ZezuzozTask& task : m_state.tasks())
-        m_ids.push_back(task.id);
-    indexRows();
+    m_ids = idsOf(m_state.tasks());
+    forgetRows();
     noteStep();
     endResetModel();
 }
@@ -106,7 +118,7 @@ void TaskListModel::removeTasks(const std::vector<std::string>& ids)
         m_ids.erase(m_ids.begin() + range->first, m_ids.begin() + range->second + 1);
         endRemoveRows();
     }
-    indexRows();
+    forgetRows();
 }
 
 // Each new task goes where it stands in the state's list, in that list's order, so that
@@ -130,7 +142,7 @@ void TaskListModel::insertTasks(const std::vector<std::string>& ids)
             m_ids.insert(m_ids.begin() + at + (i - first), tasks[static_cast<std::size_t>(i)].id);
         endInsertRows();
     }
-    indexRows();
+    forgetRows();
 }
 
 // The rows take the state's order; the views' persistent indexes move with their tasks.
@@ -152,7 +164,7 @@ void TaskListModel::followOrder()
         after.push_back(this->index(places.at(m_ids[static_cast<std::size_t>(index.row())]), index.column()));
     for (std::size_t i = 0; i < tasks.size(); ++i)
         m_ids[i] = tasks[i].id;
-    indexRows();
+    forgetRows();
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
@@ -167,12 +179,9 @@ void TaskListModel::tellUpdated(const std::vector<std::string>& ids)
         emit dataChanged(index(first), index(last));
 }
 
-void TaskListModel::indexRows()
+void TaskListModel::forgetRows()
 {
-    m_rows.clear();
-    m_rows.reserve(m_ids.size());
-    for (std::size_t i = 0; i < m_ids.size(); ++i)
-        m_rows.emplace(m_ids[i], static_cast<int>(i));
+    m_rows.reset();
 }
 
 bool TaskListModel::rowsMatchTasks() const

@@ -10,11 +10,12 @@
 
 #include <QAbstractListModel>
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class AppState;
@@ -44,7 +45,8 @@ private:
     void insertTasks(const std::vector<std::string>& ids);
     void followOrder();
     void tellUpdated(const std::vector<std::string>& ids);
-    void indexRows();
+    // The rows changed: the index is made again when next asked.
+    void forgetRows();
     bool rowsMatchTasks() const;
     void noteStep();
     bool inStep(const std::vector<ZezuzozTask>& tasks) const;
@@ -59,7 +61,9 @@ private:
     AppState& m_state;
     // The id of each row, as the rows stand for the views.
     std::vector<std::string> m_ids;
-    std::unordered_map<std::string, int> m_rows;
+    // Each id's first row, made when a row is first asked for: a whole new list is mostly shown
+    // before anyone asks, and the window's turn that takes it in need not index thousands of ids.
+    mutable std::optional<boost::unordered_flat_map<std::string, int>> m_rows;
     // While the list is still that one, a row's task is the task at its place, its id unchecked:
     // a board's columns read every row on a goal switch, and the ids' comparison was most of it.
     std::optional<Step> m_step;

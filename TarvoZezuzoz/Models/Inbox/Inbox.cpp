@@ -9,6 +9,7 @@
 #include <charconv>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace Inbox {
@@ -60,11 +61,40 @@ const QRegularExpression& mentionExpression(const std::string& login)
     return compiled->second;
 }
 
+bool isASCII(std::string_view text)
+{
+    return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringASCIICase(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(a, b, [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+}
+
+// Whether the text holds "@" and the login, in any case, as every mention of the login does. The
+// expression reads every comment of every task for the one person signed in, and few name them:
+// this look settles most comments without it. Only for ASCII, where ignoring case pairs ASCII
+// letters alone; any other text keeps the expression's own rule.
+bool mayMention(std::string_view text, std::string_view login)
+{
+    if (!isASCII(text) || !isASCII(login))
+        return text.find('@') != std::string_view::npos;
+    for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1))
+        if (equalsIgnoringASCIICase(text.substr(at + 1, login.size()), login))
+            return true;
+    return false;
+}
+
 bool mentions(const Comment& comment, const std::string& login)
 {
     if (comment.mentions)
         return std::ranges::any_of(*comment.mentions, [&](const std::string& handle) { return caseFolded(handle) == caseFolded(login); });
-    return mentionExpression(login).match(QString::fromStdString(comment.text)).hasMatch();
+    return mayMention(comment.text, login) && mentionExpression(login).match(QString::fromStdString(comment.text)).hasMatch();
 }
 
 bool isRequestedReview(const ZezuzozTask& task, const Agent& me)

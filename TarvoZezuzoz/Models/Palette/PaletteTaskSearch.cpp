@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Models/Palette/PaletteTaskSearch.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -43,10 +44,18 @@ bool shows(const PaletteTaskSearch::Shadow& shadow, const ZezuzozTask& task)
 std::vector<PaletteTaskSearch::Shown> PaletteTaskSearch::shownOf(const std::vector<ZezuzozTask>& tasks)
 {
     std::vector<Shown> shown;
-    shown.reserve(tasks.size());
-    for (const ZezuzozTask& task : tasks)
-        shown.push_back({task.id, task.title, task.goalName, task.state, ownerOf(task)});
+    addShown(tasks, shown, tasks.size());
     return shown;
+}
+
+void PaletteTaskSearch::addShown(const std::vector<ZezuzozTask>& tasks, std::vector<Shown>& shown, std::size_t most)
+{
+    shown.reserve(tasks.size());
+    const std::size_t end = shown.size() + std::min(most, tasks.size() - std::min(shown.size(), tasks.size()));
+    for (std::size_t position = shown.size(); position < end; ++position) {
+        const ZezuzozTask& task = tasks[position];
+        shown.push_back({task.id, task.title, task.goalName, task.state, ownerOf(task)});
+    }
 }
 
 PaletteTaskSearch PaletteTaskSearch::built(std::vector<Shown> shown, std::uint64_t revision)

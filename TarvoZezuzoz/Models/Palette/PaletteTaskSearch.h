@@ -45,6 +45,8 @@ public:
         std::string owner;
     };
     static std::vector<Shown> shownOf(const std::vector<ZezuzozTask>& tasks);
+    // Copies on from the first task `shown` lacks, at most `most` tasks.
+    static void addShown(const std::vector<ZezuzozTask>& tasks, std::vector<Shown>& shown, std::size_t most);
     // A search over `shown`, synced at `revision`.
     static PaletteTaskSearch built(std::vector<Shown> shown, std::uint64_t revision);
 

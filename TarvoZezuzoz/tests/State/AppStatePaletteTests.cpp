@@ -95,6 +95,22 @@ TEST_F(Palette, AnOpenBeforeTheSearchIsPreparedAnswersFromTheList)
     EXPECT_EQ(tasksFound(state(), "invoice"), expected);
 }
 
+// A list longer than a slice is copied for the worker over several passes of the event loop; a
+// change of a task already copied starts the copy again, so the search prepared is the list's as it is.
+TEST_F(Palette, AListCopiedInSlicesIsSearchedAsItIsAfterAChangeMidway)
+{
+    std::vector<std::pair<std::string, std::string>> titles;
+    for (std::size_t i = 0; i < 2 * AppState::paletteCopySlice + 1; ++i)
+        titles.emplace_back("BILL-" + std::to_string(i), "Ledger row " + std::to_string(i));
+    useTasks(namedTasks(titles));
+    QCoreApplication::processEvents();
+    titles.front().second = "Invoice rounding";
+    useTasks(namedTasks(titles));
+    ASSERT_TRUE(livetest::waitUntil([&] { return state().paletteSearchPrepared(); }));
+    state().togglePalette();
+    EXPECT_EQ(tasksFound(state(), "invoice"), std::vector<std::string>{PaletteItem::task("BILL-0").key()});
+}
+
 TEST_F(Palette, TheHighlightWrapsAroundBothEnds)
 {
     state().togglePalette();

@@ -169,10 +169,24 @@ INSTANTIATE_TEST_SUITE_P(Inbox, Mentions,
                       MentionRow{"EmptyList", "@ada", std::vector<std::string>{}, mira, false},
                       MentionRow{"ListIgnoresCase", "no at sign", std::vector<std::string>{"AdA"}, mira, true},
                       MentionRow{"RegexInLogin", "@a.a", std::nullopt, mira, false},
+                      MentionRow{"AfterAnotherLogin", "@mira and @Ada", std::nullopt, mira, true},
+                      MentionRow{"AfterAnotherAt", "@@ada", std::nullopt, mira, false},
+                      MentionRow{"AtSignAlone", "ada, mail me @ home", std::nullopt, mira, false},
+                      MentionRow{"CutAtTheEnd", "thanks @ad", std::nullopt, mira, false},
+                      MentionRow{"BesideOtherScripts", "Grüße, @ADA — café?", std::nullopt, mira, true},
+                      MentionRow{"AfterALetterOfAnotherScript", "é@ada", std::nullopt, mira, false},
                       MentionRow{"ByMeLogin", "@ada", std::nullopt, personWithLogin("Someone", "ada"), false},
                       // The person's display name without a login is someone else's comment.
                       MentionRow{"ByNamesakeWithoutLogin", "@ada", std::nullopt, personWithLogin("Ada Lovelace"), true}),
     [](const auto& info) { return info.param.name; });
+
+// Case is ignored as Unicode ignores it: the Kelvin sign is a capital k.
+TEST(Mentions, ALetterOutsideASCIIMayWriteTheLogin)
+{
+    auto withComment = task("T", TaskState::building);
+    withComment.comments = {Comment{mira, "thanks @\u212Aai", "2m"}};
+    EXPECT_EQ(Inbox::mentionItems(withComment, personWithLogin("Kai Sato", "kai")).size(), 1u);
+}
 
 TEST(Mentions, APersonWithoutALoginIsNeverMentioned)
 {

@@ -415,8 +415,10 @@ private:
             const int n = ::epoll_wait(m_epoll, events.data(), static_cast<int>(events.size()), timeout);
             due.clear();
             for (int i = 0; i < n; ++i) {
-                if (events[static_cast<std::size_t>(i)].data.u64 != 0) {
-                    due.push_back(events[static_cast<std::size_t>(i)].data.u64);
+                // Read out by value: the kernel's event struct is packed, so its field is misaligned.
+                const std::uint64_t key = events[static_cast<std::size_t>(i)].data.u64;
+                if (key != 0) {
+                    due.push_back(key);
                     continue;
                 }
                 std::uint64_t rung = 0;

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
 #include <QCache>
@@ -158,19 +159,27 @@ struct WrappedLine {
     QString text;
     double width = 0;
 };
-std::vector<WrappedLine> wrapped(const QString& text, const QFont& font, double width, int maxLines)
+// Breaks the layout's text into lines of `width`.
+void breakLines(QTextLayout& layout, double width)
 {
-    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    std::vector<WrappedLine> lines;
     layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
         line.setLineWidth(qMax(1.0, width));
+    layout.endLayout();
+}
+
+std::vector<WrappedLine> wrapped(const QString& text, const QFont& font, double width, int maxLines)
+{
+    QTextLayout layout(text, font);
+    breakLines(layout, width);
+    std::vector<WrappedLine> lines;
+    for (int index = 0; index < layout.lineCount(); ++index) {
+        const QTextLine line = layout.lineAt(index);
         lines.push_back({text.mid(line.textStart(), line.textLength()), line.naturalTextWidth()});
     }
-    layout.endLayout();
     if (maxLines > 0 && int(lines.size()) > maxLines) {
         QString rest;
         for (std::size_t index = std::size_t(maxLines) - 1; index < lines.size(); ++index)
@@ -184,17 +193,46 @@ std::vector<WrappedLine> wrapped(const QString& text, const QFont& font, double 
     return lines;
 }
 
-// Titles wrapped before, by text, font and width: a board laid out again after one task changed
-// wraps only that task's title anew.
-std::vector<WrappedLine> wrappedTitle(const QString& title, const QFont& font, double width)
+// A title's line as it is drawn: its glyphs placed from the start of its baseline, and its natural
+// width. A title keeps its glyphs, so that a card drawn again does not shape its title again.
+struct ShapedLine {
+    QList<QGlyphRun> glyphs;
+    double width = 0;
+};
+
+std::vector<ShapedLine> shaped(const QString& text, const QFont& font, double width)
 {
-    static QCache<QString, std::vector<WrappedLine>> kept(keptTitles);
+    QTextLayout layout(text, font);
+    breakLines(layout, width);
+    std::vector<ShapedLine> lines;
+    for (int index = 0; index < layout.lineCount(); ++index) {
+        const QTextLine line = layout.lineAt(index);
+        const QPointF start(line.naturalTextRect().left(), line.y() + line.ascent());
+        QList<QGlyphRun> glyphs = line.glyphRuns();
+        for (QGlyphRun& run : glyphs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& position : positions)
+                position -= start;
+            run.setPositions(positions);
+        }
+        lines.push_back({std::move(glyphs), line.naturalTextWidth()});
+    }
+    if (lines.empty())
+        lines.push_back({});
+    return lines;
+}
+
+// Titles shaped before, by text, font and width: a board laid out again after one task changed
+// shapes only that task's title anew.
+std::vector<ShapedLine> shapedTitle(const QString& title, const QFont& font, double width)
+{
+    static QCache<QString, std::vector<ShapedLine>> kept(keptTitles);
     QString key = title;
     key += QChar(0x1F) + font.key() + QChar(0x1F) + QString::number(width);
-    if (const std::vector<WrappedLine>* found = kept.object(key))
+    if (const std::vector<ShapedLine>* found = kept.object(key))
         return *found;
-    std::vector<WrappedLine> lines = wrapped(title, font, width, 0);
-    kept.insert(key, new std::vector<WrappedLine>(lines));
+    std::vector<ShapedLine> lines = shaped(title, font, width);
+    kept.insert(key, new std::vector<ShapedLine>(lines));
     return lines;
 }
 
@@ -504,20 +542,21 @@ private:
     {
         const QFont font = Theme::font(titleTextSize, QFont::Medium);
         const QFontMetricsF metrics(font);
-        const std::vector<WrappedLine> lines = wrappedTitle(fromStd(m_task.title), font, m_content);
+        const std::vector<ShapedLine> lines = shapedTitle(fromStd(m_task.title), font, m_content);
         const double step = metrics.lineSpacing() + titleExtraLeading;
         const double top = row(double(lines.size()) * step - titleExtraLeading);
         if (m_measuring)
             return;
         const bool cancelled = m_task.state == TaskState::cancelled;
         for (std::size_t index = 0; index < lines.size(); ++index) {
-            const WrappedLine line = lines[index];
+            const ShapedLine line = lines[index];
             const QRectF box(left(), top + double(index) * step, m_content, metrics.height());
             add(box, [font, line, cancelled](QPainter& painter, Scheme scheme, const QRectF& at) {
-                painter.setFont(font);
                 painter.setPen((cancelled ? Theme::textMuted : Theme::text).in(scheme));
                 const QFontMetricsF measure(font);
-                painter.drawText(QPointF(at.left(), at.top() + measure.ascent()), line.text);
+                const QPointF baseline(at.left(), at.top() + measure.ascent());
+                for (const QGlyphRun& run : line.glyphs)
+                    painter.drawGlyphRun(baseline, run);
                 if (!cancelled)
                     return;
                 const double middle = at.top() + measure.ascent() - measure.xHeight() / 2;

@@ -222,13 +222,26 @@ std::vector<ShapedLine> shaped(const QString& text, const QFont& font, double wi
     return lines;
 }
 
+// The font's key, written out again only when the font is not the one asked for last: every title
+// asks with the same font, and writing out a font's key costs about what finding its title does.
+const QString& keyOf(const QFont& font)
+{
+    static QFont last;
+    static QString key;
+    if (key.isEmpty() || font != last) {
+        last = font;
+        key = font.key();
+    }
+    return key;
+}
+
 // Titles shaped before, by text, font and width: a board laid out again after one task changed
 // shapes only that task's title anew.
 std::vector<ShapedLine> shapedTitle(const QString& title, const QFont& font, double width)
 {
     static QCache<QString, std::vector<ShapedLine>> kept(keptTitles);
     QString key = title;
-    key += QChar(0x1F) + font.key() + QChar(0x1F) + QString::number(width);
+    key += QChar(0x1F) + keyOf(font) + QChar(0x1F) + QString::number(width);
     if (const std::vector<ShapedLine>* found = kept.object(key))
         return *found;
     std::vector<ShapedLine> lines = shaped(title, font, width);

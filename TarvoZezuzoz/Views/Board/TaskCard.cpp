@@ -11,6 +11,7 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QCache>
@@ -159,27 +160,19 @@ struct WrappedLine {
     QString text;
     double width = 0;
 };
-// Breaks the layout's text into lines of `width`.
-void breakLines(QTextLayout& layout, double width)
-{
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-        line.setLineWidth(qMax(1.0, width));
-    layout.endLayout();
-}
-
 std::vector<WrappedLine> wrapped(const QString& text, const QFont& font, double width, int maxLines)
 {
     QTextLayout layout(text, font);
-    breakLines(layout, width);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
     std::vector<WrappedLine> lines;
-    for (int index = 0; index < layout.lineCount(); ++index) {
-        const QTextLine line = layout.lineAt(index);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax(1.0, width));
         lines.push_back({text.mid(line.textStart(), line.textLength()), line.naturalTextWidth()});
     }
+    layout.endLayout();
     if (maxLines > 0 && int(lines.size()) > maxLines) {
         QString rest;
         for (std::size_t index = std::size_t(maxLines) - 1; index < lines.size(); ++index)
@@ -193,32 +186,45 @@ std::vector<WrappedLine> wrapped(const QString& text, const QFont& font, double 
     return lines;
 }
 
-// A title's line as it is drawn: its glyphs placed from the start of its baseline, and its natural
-// width. A title keeps its glyphs, so that a card drawn again does not shape its title again.
+// A title's line as it is drawn: its text and natural width, and its glyphs placed from the start of
+// its baseline as a painter of `direction` lays the line's text out alone. A title keeps its glyphs,
+// so that a card drawn again does not shape its title again.
 struct ShapedLine {
-    QList<QGlyphRun> glyphs;
+    QString text;
     double width = 0;
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+    QList<QGlyphRun> glyphs;
 };
 
-std::vector<ShapedLine> shaped(const QString& text, const QFont& font, double width)
+QList<QGlyphRun> glyphsOf(const QString& line, const QFont& font, double width, Qt::LayoutDirection direction)
 {
-    QTextLayout layout(text, font);
-    breakLines(layout, width);
-    std::vector<ShapedLine> lines;
-    for (int index = 0; index < layout.lineCount(); ++index) {
-        const QTextLine line = layout.lineAt(index);
-        const QPointF start(line.naturalTextRect().left(), line.y() + line.ascent());
-        QList<QGlyphRun> glyphs = line.glyphRuns();
-        for (QGlyphRun& run : glyphs) {
-            QList<QPointF> positions = run.positions();
-            for (QPointF& position : positions)
-                position -= start;
-            run.setPositions(positions);
-        }
-        lines.push_back({std::move(glyphs), line.naturalTextWidth()});
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine laid = layout.createLine();
+    laid.setLineWidth(qMax(1.0, width));
+    layout.endLayout();
+    const QPointF start(laid.naturalTextRect().left(), laid.y() + laid.ascent());
+    QList<QGlyphRun> glyphs = laid.glyphRuns();
+    for (QGlyphRun& run : glyphs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& position : positions)
+            position -= start;
+        run.setPositions(positions);
     }
-    if (lines.empty())
-        lines.push_back({});
+    return glyphs;
+}
+
+std::vector<ShapedLine> shaped(const QString& title, const QFont& font, double width, Qt::LayoutDirection direction)
+{
+    std::vector<ShapedLine> lines;
+    for (WrappedLine& line : wrapped(title, font, width, 0)) {
+        QList<QGlyphRun> glyphs = glyphsOf(line.text, font, width, direction);
+        lines.push_back({std::move(line.text), line.width, direction, std::move(glyphs)});
+    }
     return lines;
 }
 
@@ -235,16 +241,17 @@ const QString& keyOf(const QFont& font)
     return key;
 }
 
-// Titles shaped before, by text, font and width: a board laid out again after one task changed
-// shapes only that task's title anew.
+// Titles shaped before, by text, font and width, in the application's direction, which a widget's
+// painter takes: a board laid out again after one task changed shapes only that task's title anew.
 std::vector<ShapedLine> shapedTitle(const QString& title, const QFont& font, double width)
 {
     static QCache<QString, std::vector<ShapedLine>> kept(keptTitles);
+    const Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
     QString key = title;
-    key += QChar(0x1F) + keyOf(font) + QChar(0x1F) + QString::number(width);
+    key += QChar(0x1F) + keyOf(font) + QChar(0x1F) + QString::number(width) + QChar(0x1F) + QString::number(int(direction));
     if (const std::vector<ShapedLine>* found = kept.object(key))
         return *found;
-    std::vector<ShapedLine> lines = shaped(title, font, width);
+    std::vector<ShapedLine> lines = shaped(title, font, width, direction);
     kept.insert(key, new std::vector<ShapedLine>(lines));
     return lines;
 }
@@ -568,8 +575,14 @@ private:
                 painter.setPen((cancelled ? Theme::textMuted : Theme::text).in(scheme));
                 const QFontMetricsF measure(font);
                 const QPointF baseline(at.left(), at.top() + measure.ascent());
-                for (const QGlyphRun& run : line.glyphs)
-                    painter.drawGlyphRun(baseline, run);
+                // A painter of another direction (a picture's) orders a mixed line otherwise.
+                if (painter.layoutDirection() == line.direction) {
+                    for (const QGlyphRun& run : line.glyphs)
+                        painter.drawGlyphRun(baseline, run);
+                } else {
+                    painter.setFont(font);
+                    painter.drawText(baseline, line.text);
+                }
                 if (!cancelled)
                     return;
                 const double middle = at.top() + measure.ascent() - measure.xHeight() / 2;

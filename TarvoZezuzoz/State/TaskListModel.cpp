@@ -33,13 +33,20 @@ int TaskListModel::rowCount(const QModelIndex& parent) const
 
 const ZezuzozTask* TaskListModel::task(const QModelIndex& index) const
 {
-    if (!index.isValid() || index.model() != this || index.row() < 0 || index.row() >= rowCount())
+    if (!index.isValid() || index.model() != this)
         return nullptr;
-    const auto row = static_cast<std::size_t>(index.row());
+    return task(index.row());
+}
+
+const ZezuzozTask* TaskListModel::task(int row) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_ids.size())
+        return nullptr;
+    const auto at = static_cast<std::size_t>(row);
     const std::vector<ZezuzozTask>& tasks = m_state.tasks();
-    if (row < tasks.size() && (inStep(tasks) || tasks[row].id == m_ids[row]))
-        return &tasks[row];
-    return m_state.task(m_ids[row]);
+    if (at < tasks.size() && (inStep(tasks) || tasks[at].id == m_ids[at]))
+        return &tasks[at];
+    return m_state.task(m_ids[at]);
 }
 
 int TaskListModel::row(const std::string& id) const

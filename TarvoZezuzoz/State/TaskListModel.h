@@ -35,6 +35,9 @@ public:
 
     // The task of a row; none for an index of no row.
     const ZezuzozTask* task(const QModelIndex& index) const;
+    // The same by row number, for a caller that reads every row: making an index for each costs
+    // more than finding its task.
+    const ZezuzozTask* task(int row) const;
     // The row of the task with this id; -1 for none.
     int row(const std::string& id) const;
 

@@ -98,7 +98,7 @@ const ZezuzozTask* BoardScopeModel::task(int row) const
 {
     if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size())
         return nullptr;
-    return m_tasks.task(m_tasks.index(m_rows[static_cast<std::size_t>(row)].source, 0));
+    return m_tasks.task(m_rows[static_cast<std::size_t>(row)].source);
 }
 
 std::optional<Board::ColumnID> BoardScopeModel::column(int row) const
@@ -147,7 +147,7 @@ void BoardScopeModel::rebuild()
 
 std::optional<Board::ColumnID> BoardScopeModel::placeInScope(int source)
 {
-    const ZezuzozTask* shown = m_tasks.task(m_tasks.index(source, 0));
+    const ZezuzozTask* shown = m_tasks.task(source);
     if (!shown || !m_scope || !m_scope->shows(*shown))
         return std::nullopt;
     return placed(source, *shown);

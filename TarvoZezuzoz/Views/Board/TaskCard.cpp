@@ -10,6 +10,8 @@
 #include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QCache>
@@ -184,17 +186,73 @@ std::vector<WrappedLine> wrapped(const QString& text, const QFont& font, double 
     return lines;
 }
 
-// Titles wrapped before, by text, font and width: a board laid out again after one task changed
-// wraps only that task's title anew.
-std::vector<WrappedLine> wrappedTitle(const QString& title, const QFont& font, double width)
+// A title's line as it is drawn: its text and natural width, and its glyphs placed from the start of
+// its baseline as a painter of `direction` lays the line's text out alone. A title keeps its glyphs,
+// so that a card drawn again does not shape its title again.
+struct ShapedLine {
+    QString text;
+    double width = 0;
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+    QList<QGlyphRun> glyphs;
+};
+
+QList<QGlyphRun> glyphsOf(const QString& line, const QFont& font, double width, Qt::LayoutDirection direction)
 {
-    static QCache<QString, std::vector<WrappedLine>> kept(keptTitles);
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine laid = layout.createLine();
+    laid.setLineWidth(qMax(1.0, width));
+    layout.endLayout();
+    const QPointF start(laid.naturalTextRect().left(), laid.y() + laid.ascent());
+    QList<QGlyphRun> glyphs = laid.glyphRuns();
+    for (QGlyphRun& run : glyphs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& position : positions)
+            position -= start;
+        run.setPositions(positions);
+    }
+    return glyphs;
+}
+
+std::vector<ShapedLine> shaped(const QString& title, const QFont& font, double width, Qt::LayoutDirection direction)
+{
+    std::vector<ShapedLine> lines;
+    for (WrappedLine& line : wrapped(title, font, width, 0)) {
+        QList<QGlyphRun> glyphs = glyphsOf(line.text, font, width, direction);
+        lines.push_back({std::move(line.text), line.width, direction, std::move(glyphs)});
+    }
+    return lines;
+}
+
+// The font's key, written out again only when the font is not the one asked for last: every title
+// asks with the same font, and writing out a font's key costs about what finding its title does.
+const QString& keyOf(const QFont& font)
+{
+    static QFont last;
+    static QString key;
+    if (key.isEmpty() || font != last) {
+        last = font;
+        key = font.key();
+    }
+    return key;
+}
+
+// Titles shaped before, by text, font and width, in the application's direction, which a widget's
+// painter takes: a board laid out again after one task changed shapes only that task's title anew.
+std::vector<ShapedLine> shapedTitle(const QString& title, const QFont& font, double width)
+{
+    static QCache<QString, std::vector<ShapedLine>> kept(keptTitles);
+    const Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
     QString key = title;
-    key += QChar(0x1F) + font.key() + QChar(0x1F) + QString::number(width);
-    if (const std::vector<WrappedLine>* found = kept.object(key))
+    key += QChar(0x1F) + keyOf(font) + QChar(0x1F) + QString::number(width) + QChar(0x1F) + QString::number(int(direction));
+    if (const std::vector<ShapedLine>* found = kept.object(key))
         return *found;
-    std::vector<WrappedLine> lines = wrapped(title, font, width, 0);
-    kept.insert(key, new std::vector<WrappedLine>(lines));
+    std::vector<ShapedLine> lines = shaped(title, font, width, direction);
+    kept.insert(key, new std::vector<ShapedLine>(lines));
     return lines;
 }
 
@@ -504,20 +562,27 @@ private:
     {
         const QFont font = Theme::font(titleTextSize, QFont::Medium);
         const QFontMetricsF metrics(font);
-        const std::vector<WrappedLine> lines = wrappedTitle(fromStd(m_task.title), font, m_content);
+        const std::vector<ShapedLine> lines = shapedTitle(fromStd(m_task.title), font, m_content);
         const double step = metrics.lineSpacing() + titleExtraLeading;
         const double top = row(double(lines.size()) * step - titleExtraLeading);
         if (m_measuring)
             return;
         const bool cancelled = m_task.state == TaskState::cancelled;
         for (std::size_t index = 0; index < lines.size(); ++index) {
-            const WrappedLine line = lines[index];
+            const ShapedLine line = lines[index];
             const QRectF box(left(), top + double(index) * step, m_content, metrics.height());
             add(box, [font, line, cancelled](QPainter& painter, Scheme scheme, const QRectF& at) {
-                painter.setFont(font);
                 painter.setPen((cancelled ? Theme::textMuted : Theme::text).in(scheme));
                 const QFontMetricsF measure(font);
-                painter.drawText(QPointF(at.left(), at.top() + measure.ascent()), line.text);
+                const QPointF baseline(at.left(), at.top() + measure.ascent());
+                // A painter of another direction (a picture's) orders a mixed line otherwise.
+                if (painter.layoutDirection() == line.direction) {
+                    for (const QGlyphRun& run : line.glyphs)
+                        painter.drawGlyphRun(baseline, run);
+                } else {
+                    painter.setFont(font);
+                    painter.drawText(baseline, line.text);
+                }
                 if (!cancelled)
                     return;
                 const double middle = at.top() + measure.ascent() - measure.xHeight() / 2;

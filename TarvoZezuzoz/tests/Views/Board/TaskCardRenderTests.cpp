@@ -1,5 +1,10 @@
 #include "TaskCardFixture.h"
 
+#include <QGuiApplication>
+
+#include <string>
+#include <vector>
+
 namespace cardtest {
 
 namespace {
@@ -171,6 +176,45 @@ TEST_F(TaskCardRenders, TheSampleBoardTasks)
                 samples.push_back({QString::fromStdString(task.id), TaskCard(state(), {task, false, std::nullopt, false})});
         return samples;
     }));
+}
+
+// The card drawn at the sample width by a painter of `direction`, its layout built while the
+// application's direction was `built`.
+QImage drawnBy(const TaskCard& card, Qt::LayoutDirection built, Qt::LayoutDirection direction)
+{
+    const Qt::LayoutDirection application = QGuiApplication::layoutDirection();
+    QGuiApplication::setLayoutDirection(built);
+    const int height = card.heightForWidth(sampleWidth);
+    QGuiApplication::setLayoutDirection(application);
+    QImage image(QSize(sampleWidth, height) * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Theme::columnBG.in(Scheme::light));
+    QPainter painter(&image);
+    painter.setLayoutDirection(direction);
+    card.paint(painter, QRect(0, 0, sampleWidth, height), Scheme::light);
+    return image;
+}
+
+// A card draws its title from the glyphs it kept where its painter takes the direction they were
+// shaped in, and from the title's text where it does not: both draw the same picture, for titles
+// that mix directions, hold a tab or symbols, or wrap over several lines.
+TEST_F(TaskCardRenders, TitleDrawnFromKeptGlyphsAsFromItsText)
+{
+    const std::vector<std::string> titles{
+        "Tighten the session refresh",
+        "\u0645\u0644\u0641 Fix the report 123 now",
+        "Fix \u0645\u0644\u0641 (1.2) \u0627\u0644\u0625\u0639\u062f\u0627\u062f\u0627\u062a, now!",
+        "Split\tthe export",
+        "Ship \U0001F680 the \u65e5\u672c\u8a9e build \u2705",
+        "Make the export of every report in the billing area finish under load before the quarter closes",
+    };
+    for (const std::string& title : titles)
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            const Qt::LayoutDirection other = direction == Qt::LeftToRight ? Qt::RightToLeft : Qt::LeftToRight;
+            const ZezuzozTask task = cardTask("ATL-301", TaskState::building, title);
+            EXPECT_EQ(drawnBy(card(task), direction, direction), drawnBy(card(task), other, direction))
+                << title << " drawn " << (direction == Qt::LeftToRight ? "left to right" : "right to left");
+        }
 }
 
 } // namespace

@@ -66,6 +66,24 @@ QPixmap qtShadowAlone(const RoundedDropShadow::Look& look, QSize card, int reach
     return shadow;
 }
 
+// The shadow's picture at `at`, `extra` wider than it is: its left half, its middle column as wide
+// as the card needs, its right half.
+void drawWidened(QPainter& painter, const QPixmap& shadow, QPointF at, int extra)
+{
+    if (extra <= 0)
+        return painter.drawPixmap(at, shadow);
+    const double ratio = shadow.devicePixelRatio();
+    const double height = shadow.height() / ratio;
+    const double width = shadow.width() / ratio;
+    const double middle = std::floor(width / 2);
+    const auto part = [&](double from, double to, double left, double wide) {
+        painter.drawPixmap(QRectF(at.x() + left, at.y(), wide, height), shadow, QRectF(from * ratio, 0, (to - from) * ratio, height * ratio));
+    };
+    part(0, middle, 0, middle);
+    part(middle, middle + 1, middle, extra + 1);
+    part(middle + 1, width, middle + extra + 1, width - middle - 1);
+}
+
 } // namespace
 
 RoundedDropShadow::RoundedDropShadow(const Look& look, QWidget& card) : QGraphicsEffect(&card), m_look(look)
@@ -77,8 +95,7 @@ RoundedDropShadow::RoundedDropShadow(const Look& look, QWidget& card) : QGraphic
     card.setGraphicsEffect(this);
 }
 
-// Blurred as the card takes its size: drawing a stand of widgets inside the card's own paint would
-// disturb the painter the window is drawn with.
+// Blurred as the card takes its size, so that the paint that follows only draws it.
 bool RoundedDropShadow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal) {
@@ -123,22 +140,7 @@ void RoundedDropShadow::draw(QPainter* painter)
     const Strip& shadow = strip(card.size(), ratio);
     const int reach = int(std::ceil(m_reach));
     const QPointF at = QPointF(card.topLeft() + m_look.offset.toPoint()) - QPointF(reach, reach);
-    const double height = shadow.shadow.height() / ratio;
-    const double width = shadow.shadow.width() / ratio;
-    const int extra = card.width() - shadow.card.width();
-    if (extra <= 0) {
-        painter->drawPixmap(at, shadow.shadow);
-    } else {
-        // Its left half, its middle column as wide as the card needs, its right half.
-        const double middle = std::floor(width / 2);
-        const auto part = [&](double from, double to, double left, double wide) {
-            painter->drawPixmap(QRectF(at.x() + left, at.y(), wide, height), shadow.shadow,
-                                QRectF(from * ratio, 0, (to - from) * ratio, height * ratio));
-        };
-        part(0, middle, 0, middle);
-        part(middle, middle + 1, middle, extra + 1);
-        part(middle + 1, width, middle + extra + 1, width - middle - 1);
-    }
+    drawWidened(*painter, shadow.shadow, at, card.width() - shadow.card.width());
     // The card draws itself at its own place on the device: a painter that draws the whole window
     // would move it there twice. Qt saves the painter around an effect's drawing, and the card's
     // drawing may end a painter of the window's own, so it is left as it is.

@@ -1,6 +1,5 @@
 #include <TarvoZezuzoz/Components/RoundedDropShadow.h>
 
-#include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QPaintEvent>
 #include <QPainter>
@@ -10,10 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
-// Strips of the last few heights a card took: a growing text field takes a few.
+// Strips of the last few looks and heights cards took: a growing text field takes a few.
 constexpr std::size_t keptStrips = 6;
 
 QGraphicsDropShadowEffect* qtShadow(const RoundedDropShadow::Look& look, QPointF offset, QObject* parent)
@@ -91,19 +91,7 @@ RoundedDropShadow::RoundedDropShadow(const Look& look, QWidget& card) : QGraphic
     QGraphicsDropShadowEffect* measure = qtShadow(look, QPointF(), this);
     m_reach = -measure->boundingRectFor(QRectF(0, 0, 1, 1)).left();
     delete measure;
-    card.installEventFilter(this);
     card.setGraphicsEffect(this);
-}
-
-// Blurred as the card takes its size, so that the paint that follows only draws it.
-bool RoundedDropShadow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal) {
-        const auto* card = static_cast<QWidget*>(watched);
-        if (!card->size().isEmpty())
-            strip(card->size(), card->devicePixelRatioF());
-    }
-    return false;
 }
 
 QRectF RoundedDropShadow::boundingRectFor(const QRectF& rect) const
@@ -113,22 +101,23 @@ QRectF RoundedDropShadow::boundingRectFor(const QRectF& rect) const
 
 // A card wider than its corners and the blur's reach on both sides shows the same shadow across its
 // middle: the strip is blurred at the narrowest width that has such a middle.
-const RoundedDropShadow::Strip& RoundedDropShadow::strip(QSize card, double devicePixelRatio)
+const RoundedDropShadow::Strip& RoundedDropShadow::strip(QSize card, double devicePixelRatio) const
 {
+    static std::vector<Strip> strips;
     const int reach = int(std::ceil(m_reach));
     const int narrowest = 2 * (int(std::ceil(m_look.cornerRadius)) + 2 * reach) + 1;
     const QSize blurredCard(std::min(card.width(), narrowest), card.height());
-    const auto found = std::find_if(m_strips.begin(), m_strips.end(), [&](const Strip& strip) {
-        return strip.card == blurredCard && strip.devicePixelRatio == devicePixelRatio;
+    const auto found = std::find_if(strips.begin(), strips.end(), [&](const Strip& strip) {
+        return strip.look == m_look && strip.card == blurredCard && strip.devicePixelRatio == devicePixelRatio;
     });
-    if (found != m_strips.end()) {
-        std::rotate(m_strips.begin(), found, found + 1);
-        return m_strips.front();
+    if (found != strips.end()) {
+        std::rotate(strips.begin(), found, found + 1);
+        return strips.front();
     }
-    if (m_strips.size() == keptStrips)
-        m_strips.pop_back();
-    m_strips.insert(m_strips.begin(), Strip{blurredCard, devicePixelRatio, qtShadowAlone(m_look, blurredCard, reach, devicePixelRatio)});
-    return m_strips.front();
+    if (strips.size() == keptStrips)
+        strips.pop_back();
+    strips.insert(strips.begin(), Strip{m_look, blurredCard, devicePixelRatio, qtShadowAlone(m_look, blurredCard, reach, devicePixelRatio)});
+    return strips.front();
 }
 
 void RoundedDropShadow::draw(QPainter* painter)

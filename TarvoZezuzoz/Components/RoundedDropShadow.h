@@ -4,8 +4,8 @@
 // it looks as Qt's drop shadow of that card does, but draws the card straight onto the window and
 // its shadow from a blurred strip kept per height and device pixel ratio. Qt's effect draws the
 // card into a picture of its own and blurs it again on every paint of the card, a text cursor's
-// blink among them; the strip is blurred once, and the flat middle of a wide card's shadow is
-// its one middle column stretched.
+// blink among them; the strip is blurred in its first paint at a size, kept for every card of the
+// same look, and the flat middle of a wide card's shadow is its one middle column stretched.
 
 #include <QColor>
 #include <QGraphicsEffect>
@@ -13,8 +13,6 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
-
-#include <vector>
 
 class QWidget;
 
@@ -29,6 +27,7 @@ public:
         QColor color;
         double blurRadius = 0;
         QPointF offset;
+        friend bool operator==(const Look&, const Look&) = default;
     };
 
     // Becomes `card`'s effect, owned by it.
@@ -38,20 +37,18 @@ public:
     // How far past the card the blur reaches on each side.
     double reach() const { return m_reach; }
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 protected:
     void draw(QPainter* painter) override;
 
 private:
     struct Strip {
+        Look look;
         QSize card;
         double devicePixelRatio = 1;
         QPixmap shadow;
     };
-    const Strip& strip(QSize card, double devicePixelRatio);
+    const Strip& strip(QSize card, double devicePixelRatio) const;
 
     Look m_look;
     double m_reach = 0;
-    std::vector<Strip> m_strips;
 };

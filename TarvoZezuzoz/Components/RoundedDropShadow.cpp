@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -88,9 +90,9 @@ void drawWidened(QPainter& painter, const QPixmap& shadow, QPointF at, int extra
 
 RoundedDropShadow::RoundedDropShadow(const Look& look, QWidget& card) : QGraphicsEffect(&card), m_look(look)
 {
-    QGraphicsDropShadowEffect* measure = qtShadow(look, QPointF(), this);
+    // How far past the card Qt's blur reaches on each side.
+    const std::unique_ptr<QGraphicsDropShadowEffect> measure(qtShadow(look, QPointF(), nullptr));
     m_reach = -measure->boundingRectFor(QRectF(0, 0, 1, 1)).left();
-    delete measure;
     card.setGraphicsEffect(this);
 }
 

@@ -34,8 +34,6 @@ public:
     RoundedDropShadow(const Look& look, QWidget& card);
 
     QRectF boundingRectFor(const QRectF& rect) const override;
-    // How far past the card the blur reaches on each side.
-    double reach() const { return m_reach; }
 
 protected:
     void draw(QPainter* painter) override;

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
+#include <TarvoZezuzoz/Components/RoundedDropShadow.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Diff/SampleDiffs.h>
@@ -23,8 +24,9 @@
 #include <TarvoZezuzoz/Views/TaskPage/TaskInfoCards.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskComposer.h>
 
-#include <QGraphicsDropShadowEffect>
+#include <QColor>
 #include <QHBoxLayout>
+#include <QPointF>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -439,11 +441,7 @@ QWidget* TaskFocusView::composerBar()
     m_composer = new TaskComposer(m_state, m_taskID, bar);
     m_composer->setMaximumWidth(mainWidth);
     m_composer->setMode(m_mode);
-    auto* shadow = new QGraphicsDropShadowEffect(m_composer);
-    shadow->setColor(QColor(0, 0, 0, 31));
-    shadow->setBlurRadius(32);
-    shadow->setOffset(0, 4);
-    m_composer->setGraphicsEffect(shadow);
+    new RoundedDropShadow({TaskComposer::cornerRadius, TaskComposer::fillOpacity, QColor(0, 0, 0, 31), 32, QPointF(0, 4)}, *m_composer);
     connect(m_composer, &TaskComposer::modeChanged, this, [this](ComposerMode mode) { m_mode = mode; });
     line->addWidget(m_composer, 1);
     if (!compact())

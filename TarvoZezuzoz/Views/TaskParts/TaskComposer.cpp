@@ -27,7 +27,6 @@ namespace {
 
 constexpr int composerPadding = 14;
 constexpr int composerSpacing = 12;
-constexpr double composerRadius = 12;
 // A picker ends this far above the text box.
 constexpr int pickerGap = 8;
 
@@ -548,9 +547,9 @@ void TaskComposer::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(frame, composerRadius, composerRadius);
+    shape.addRoundedRect(frame, cornerRadius, cornerRadius);
     QColor fill = Theme::raised.in(*this);
-    fill.setAlphaF(fill.alphaF() * 0.7f);
+    fill.setAlphaF(fill.alphaF() * float(fillOpacity));
     painter.fillPath(shape, fill);
     const ZezuzozTask* task = shownTask();
     const bool steering = task && TaskComposerRules::isSteering(m_mode, *task);

@@ -31,6 +31,9 @@ public:
     static constexpr auto demoType = "TaskComposer.demoType";
     static constexpr auto demoSend = "TaskComposer.demoSend";
     static constexpr int pickerRows = 6;
+    // Its rounded outline, filled in its raised colour at this opacity (what its shadow is cast by).
+    static constexpr double cornerRadius = 12;
+    static constexpr double fillOpacity = 0.7;
 
     TaskComposer(AppState& state, std::string taskID, QWidget* parent = nullptr);
     ~TaskComposer() override;

@@ -178,7 +178,8 @@ int ThemedLabel::heightForWidth(int width) const
         m_heights.clear();
     }
     return m_heights.at(width, [&] {
-        const int whole = QLabel::heightForWidth(width);
+        const int whole = LabelDocumentSizes::laysOutInDocument(*this) ? m_documentSizes.heightForWidth(*this, width)
+                                                                       : QLabel::heightForWidth(width);
         if (m_lineLimit <= 0)
             return whole;
         const QMargins around = contentsMargins();
@@ -213,9 +214,15 @@ void ThemedLabel::setElidedAtEnd(bool elided)
     update();
 }
 
+QSize ThemedLabel::sizeHint() const
+{
+    return LabelDocumentSizes::laysOutInDocument(*this) ? m_documentSizes.sizeHint(*this) : QLabel::sizeHint();
+}
+
 QSize ThemedLabel::minimumSizeHint() const
 {
-    const QSize whole = QLabel::minimumSizeHint();
+    const QSize whole = LabelDocumentSizes::laysOutInDocument(*this) ? m_documentSizes.minimumSizeHint(*this)
+                                                                     : QLabel::minimumSizeHint();
     if (!m_elided)
         return whole;
     const QMargins around = contentsMargins();

@@ -4,6 +4,7 @@
 // changes, it takes the colour's member for the new scheme. Only its text role is its own, so the
 // scheme keeps coming from its parents.
 
+#include <TarvoZezuzoz/Components/LabelDocumentSizes.h>
 #include <TarvoZezuzoz/Components/Layout/RecentHeights.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
@@ -53,6 +54,9 @@ public:
     // whole text's width but can make do with a letter and the ellipsis, so a narrow row cuts the
     // text rather than pushing its neighbours past the row's edge.
     QSize minimumSizeHint() const override;
+    // A label whose text QLabel lays out in a document measures it in a document of its own, each
+    // width once (see LabelDocumentSizes), with the sizes QLabel gives.
+    QSize sizeHint() const override;
     void setElidedAtEnd(bool elided);
     bool elidedAtEnd() const { return m_elided; }
     // Wraps the text onto at most `lines` lines, as tall as the lines it shows: a text that needs
@@ -98,6 +102,7 @@ private:
     ThemeColor m_color;
     mutable std::optional<Shaping> m_measuredShaping;
     mutable RecentHeights m_heights;
+    mutable LabelDocumentSizes m_documentSizes;
     bool m_elided = false;
     int m_lineLimit = 0;
     std::optional<ThemeColor> m_strike;

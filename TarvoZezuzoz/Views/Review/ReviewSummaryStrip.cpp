@@ -13,11 +13,12 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QHBoxLayout>
+#include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <numeric>
 
 using namespace SymbolLiterals;
@@ -29,22 +30,28 @@ class StripProofCapsules final : public QWidget {
 public:
     StripProofCapsules(std::vector<DoneCriterion::Status> statuses, QWidget* parent) : QWidget(parent), m_statuses(std::move(statuses))
     {
-        setFixedSize(int(m_statuses.size()) * 17, 6);
+        setFixedSize(int(m_statuses.size()) * pitch, 6);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    // The capsules in the painted part only: a strip of two hundred reaches far past its card's
+    // edge, and filling every one took a tenth of the task page's first paint.
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        for (std::size_t i = 0; i < m_statuses.size(); ++i) {
-            QPainterPath capsule;
-            capsule.addRoundedRect(QRectF(double(i) * 17, 1, 14, 4), 2, 2);
-            painter.fillPath(capsule, fill(m_statuses[i]).in(*this));
+        painter.setPen(Qt::NoPen);
+        const QRect painted = event->rect();
+        const std::size_t end = std::min(m_statuses.size(), std::size_t(painted.right() / pitch + 1));
+        for (std::size_t i = std::size_t(std::max(0, painted.left() / pitch)); i < end; ++i) {
+            painter.setBrush(fill(m_statuses[i]).in(*this));
+            painter.drawRoundedRect(QRectF(double(i) * pitch, 1, 14, 4), 2, 2);
         }
     }
 
 private:
+    static constexpr int pitch = 17;
+
     static ThemeColor fill(DoneCriterion::Status status)
     {
         switch (status) {

@@ -7,6 +7,8 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
 
+#include <QFrame>
+#include <QLabel>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -108,6 +110,104 @@ TEST(ThemedLabelLineLimit, ATextTooLongForItsLinesEndsWithAnEllipsis)
             EXPECT_GE(run.box.top(), -0.5) << run.text.toStdString() << " starts above the label";
         }
         EXPECT_EQ(runs.back().text.endsWith(QChar(0x2026)), row.ellipsis) << runs.back().text.toStdString();
+    }
+}
+
+// A label whose text is laid out in a document (rich text, Markdown, selectable text) measures it in
+// a document of its own: for every text, shape and width it gives the sizes a QLabel set up the
+// same way gives, so a layout places it where it placed a QLabel.
+TEST(ThemedLabelDocumentSizes, ALabelLaidOutInADocumentMeasuresAsAQLabelDoes)
+{
+    struct Text {
+        const char* name;
+        QString text;
+        Qt::TextFormat format;
+    };
+    const std::vector<Text> texts{
+        {"Markdown with emphasis", QStringLiteral("Screen 12 shows the **exported** report"), Qt::MarkdownText},
+        {"Markdown with a link and code",
+         QStringLiteral("Run `sh checks.sh` and see [the log](https://example.com/log) for every *failed* step of the export"),
+         Qt::MarkdownText},
+        {"a Markdown list", QStringLiteral("- one step\n- a second, longer step that wraps at narrow widths\n- three"), Qt::MarkdownText},
+        {"a Markdown heading and a paragraph", heading + QStringLiteral("\n\nThen a paragraph under it."), Qt::MarkdownText},
+        {"rich text", QStringLiteral("Merged by <b>member3</b> after <i>two</i> reviews, a <a href=\"https://example.com\">link</a>"), Qt::RichText},
+        {"rich text found by Qt", QStringLiteral("<b>Bold</b> start then plain words that wrap"), Qt::AutoText},
+        {"one long word", QStringLiteral("src/export/part12/writer_with_a_very_long_name.cpp"), Qt::MarkdownText},
+    };
+    struct Shape {
+        const char* name;
+        std::function<void(QLabel&)> apply;
+    };
+    const std::vector<Shape> shapes{
+        {"wrapped", [](QLabel& label) { label.setWordWrap(true); }},
+        {"on one line", [](QLabel&) {}},
+        {"wrapped with a margin and an indent", [](QLabel& label) {
+             label.setWordWrap(true);
+             label.setMargin(5);
+             label.setIndent(12);
+         }},
+        {"wrapped in contents margins, centred", [](QLabel& label) {
+             label.setWordWrap(true);
+             label.setContentsMargins(3, 7, 11, 2);
+             label.setAlignment(Qt::AlignCenter);
+         }},
+        {"wrapped in a frame", [](QLabel& label) {
+             label.setWordWrap(true);
+             label.setFrameStyle(QFrame::Box | QFrame::Plain);
+             label.setLineWidth(2);
+         }},
+        {"wrapped with a least width", [](QLabel& label) {
+             label.setWordWrap(true);
+             label.setMinimumWidth(120);
+         }},
+        {"wrapped in a larger font", [](QLabel& label) {
+             label.setWordWrap(true);
+             label.setFont(Theme::font(17, QFont::DemiBold));
+         }},
+    };
+    const std::vector<int> widths{0, 1, 37, 90, 137, 260, 411, 900, QWIDGETSIZE_MAX};
+    for (const Text& text : texts)
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(text.name) + ", " + shape.name);
+            ThemedLabel ours(text.text, Theme::text, Theme::font(12.5));
+            QLabel qt(text.text);
+            qt.setFont(Theme::font(12.5));
+            for (QLabel* label : {static_cast<QLabel*>(&ours), &qt}) {
+                label->setTextFormat(text.format);
+                shape.apply(*label);
+            }
+            EXPECT_EQ(ours.sizeHint(), qt.sizeHint());
+            EXPECT_EQ(ours.minimumSizeHint(), qt.minimumSizeHint());
+            for (int width : widths)
+                EXPECT_EQ(ours.heightForWidth(width), qt.heightForWidth(width)) << width;
+        }
+}
+
+// Selectable plain text is laid out in a document too, and measures the same; after its text changes
+// it measures the new text.
+TEST(ThemedLabelDocumentSizes, SelectableTextMeasuresAsAQLabelDoesAfterEachChange)
+{
+    ThemedLabel ours(heading, Theme::text, Theme::font(12));
+    QLabel qt(heading);
+    qt.setFont(Theme::font(12));
+    const std::vector<std::function<void(QLabel&)>> changes{
+        [](QLabel& label) {
+            label.setWordWrap(true);
+            label.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        },
+        [](QLabel& label) { label.setText(QStringLiteral("A shorter text")); },
+        [](QLabel& label) { label.setFont(Theme::font(15)); },
+        [](QLabel& label) { label.setAlignment(Qt::AlignRight); },
+        [](QLabel& label) { label.setText(heading + heading); },
+    };
+    for (std::size_t step = 0; step < changes.size(); ++step) {
+        SCOPED_TRACE(step);
+        for (QLabel* label : {static_cast<QLabel*>(&ours), &qt})
+            changes[step](*label);
+        EXPECT_EQ(ours.sizeHint(), qt.sizeHint());
+        EXPECT_EQ(ours.minimumSizeHint(), qt.minimumSizeHint());
+        for (int width : {50, 180, 333})
+            EXPECT_EQ(ours.heightForWidth(width), qt.heightForWidth(width)) << width;
     }
 }
 

@@ -1,0 +1,56 @@
+#pragma once
+
+// The sizes QLabel gives a label whose text it lays out in a text document (rich text, Markdown or
+// selectable text), measured in a document of the label's own that each width lays out once. QLabel
+// sets its document to the width it is asked about, reads the size and sets the width back, laying
+// the text out twice for every question, and a size hint asks three widths: a card of such labels
+// laid each one's text out about twenty times as its page opened. The answers are QLabel's, number
+// for number, so a layout places the label where it placed a QLabel; they are kept while the text,
+// its format, font and alignment stay the same.
+
+#include <QFont>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+#include <Qt>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QLabel;
+class QTextDocument;
+
+class LabelDocumentSizes {
+public:
+    LabelDocumentSizes();
+    ~LabelDocumentSizes();
+    LabelDocumentSizes(const LabelDocumentSizes&) = delete;
+    LabelDocumentSizes& operator=(const LabelDocumentSizes&) = delete;
+
+    // QLabel lays `label`'s text out in a document (rather than with its font's metrics).
+    static bool laysOutInDocument(const QLabel& label);
+
+    QSize sizeHint(const QLabel& label);
+    QSize minimumSizeHint(const QLabel& label);
+    int heightForWidth(const QLabel& label, int width);
+
+private:
+    // What the document's layout depends on.
+    struct Shaping {
+        QString text;
+        Qt::TextFormat format = Qt::PlainText;
+        QFont font;
+        int alignment = 0;
+        friend bool operator==(const Shaping&, const Shaping&) = default;
+    };
+
+    QSize sizeForWidth(const QLabel& label, int width);
+    QSizeF documentSize(const QLabel& label, int textWidth);
+    void follow(const QLabel& label);
+
+    std::optional<Shaping> m_shaping;
+    std::unique_ptr<QTextDocument> m_document;
+    std::vector<std::pair<int, QSizeF>> m_sizes;
+};

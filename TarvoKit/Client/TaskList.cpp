@@ -87,7 +87,9 @@ TaskPositions::Slot TaskPositions::insertFront(const std::string& id)
 {
     m_front.append(true);
     const Slot slot = -static_cast<Slot>(m_front.slotCount());
-    const auto [first, inserted] = m_first.try_emplace(id, slot);
+    // An entry for the id already names the id of a task further back: it is held as long as this
+    // one, for they go together.
+    const auto [first, inserted] = m_first.try_emplace(&id, slot);
     if (!inserted) {
         m_repeats.emplace(id, first->second);
         first->second = slot;
@@ -99,7 +101,7 @@ TaskPositions::Slot TaskPositions::append(const std::string& id)
 {
     m_back.append(true);
     const Slot slot = static_cast<Slot>(m_back.slotCount()) - 1;
-    if (!m_first.try_emplace(id, slot).second)
+    if (!m_first.try_emplace(&id, slot).second)
         m_repeats.emplace(id, slot);
     return slot;
 }
@@ -260,16 +262,19 @@ Wire::Task* TaskList::find(std::string_view id)
     return found ? slot(*found) : nullptr;
 }
 
+// The positions name the task's id where the task is made.
 void TaskList::pushFront(Wire::Task&& task)
 {
-    m_positions.insertFront(task.id);
-    m_front.push_back(m_store.make(std::move(task)));
+    Wire::Task* made = m_store.make(std::move(task));
+    m_positions.insertFront(made->id);
+    m_front.push_back(made);
 }
 
 void TaskList::pushBack(Wire::Task&& task)
 {
-    m_positions.append(task.id);
-    m_back.push_back(m_store.make(std::move(task)));
+    Wire::Task* made = m_store.make(std::move(task));
+    m_positions.append(made->id);
+    m_back.push_back(made);
 }
 
 bool TaskList::remove(std::string_view id)
@@ -289,9 +294,10 @@ void TaskList::assign(std::vector<Wire::Task>&& tasks)
     destroyTasks();
     m_store = {};
     m_positions.clear();
-    // Twice the snapshot's tasks: the new tasks that follow it find room, where growing the table
-    // moves every id held at the insert that fills it.
-    m_positions.reserve(2 * tasks.size());
+    // Four times the snapshot's tasks, in less memory than twice took when the table copied each
+    // id: the new tasks that follow it find room, where growing the table moves every entry and
+    // takes fresh memory for twice as many at the insert that fills it.
+    m_positions.reserve(4 * tasks.size());
     m_back.reserve(tasks.size());
     for (Wire::Task& task : tasks)
         pushBack(std::move(task));

@@ -42,7 +42,8 @@ private:
 // Where each task of the list sits, so that an update finds its task without scanning the list.
 // A task's slot is a number that never changes while it is held: tasks put in front take ever
 // lower numbers and tasks added at the back ever higher ones, so the order of the numbers is the
-// order of the list. When ids repeat, the first task with the id is the one found.
+// order of the list. When ids repeat, the first task with the id is the one found. The ids given
+// are the held tasks' own, which stay where they are for as long as their task is held.
 class TaskPositions {
 public:
     using Slot = std::int64_t;
@@ -54,25 +55,34 @@ public:
 
     Slot insertFront(const std::string& id);
     Slot append(const std::string& id);
-    // Forgets the tasks with `id`; returns their slots.
+    // Forgets the tasks with `id`; returns their slots. Their ids must still be held.
     std::vector<Slot> remove(std::string_view id);
     void clear();
     // Room for `count` tasks without growing the table.
     void reserve(std::size_t count);
 
 private:
-    struct Hash {
+    // The table keeps where each id is, not a copy of it: an entry is two words, so that a feed that
+    // grows writes and moves less than half the memory a copied id took, in every new task and
+    // whenever the table grows.
+    struct IdHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+        std::size_t operator()(const std::string* id) const { return (*this)(std::string_view(*id)); }
     };
-
+    struct IdEqual {
+        using is_transparent = void;
+        bool operator()(const std::string* a, const std::string* b) const { return *a == *b; }
+        bool operator()(std::string_view a, const std::string* b) const { return a == *b; }
+        bool operator()(const std::string* a, std::string_view b) const { return *a == b; }
+    };
     std::size_t position(Slot slot) const;
 
-    // Ids and slots side by side in one table: a lookup reads a line or two of it however many
-    // tasks there are, where a node per id would scatter them over the heap.
-    boost::unordered_flat_map<std::string, Slot, Hash, std::equal_to<>> m_first;
+    // The first task of each id and its slot, side by side in one table: a lookup reads a line or two
+    // of it however many tasks there are, and then the task's own id.
+    boost::unordered_flat_map<const std::string*, Slot, IdHash, IdEqual> m_first;
     // The later tasks of a repeated id, gone with the first one.
-    std::unordered_multimap<std::string, Slot, Hash, std::equal_to<>> m_repeats;
+    std::unordered_multimap<std::string, Slot, IdHash, std::equal_to<>> m_repeats;
     // Front slots are numbered -1, -2, ... and counted as 1, 2, ...; back slots 0, 1, ... as 1, 2, ...
     SlotCounts m_front;
     SlotCounts m_back;

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -34,6 +36,13 @@ void step(TaskList& list, std::vector<Wire::Task>& model, const std::string& wri
         found->title = written.substr(equals + 1);
         std::find_if(model.begin(), model.end(), [&](const Wire::Task& t) { return t.id == id; })->title = found->title;
     }
+}
+
+Wire::Task titled(std::string id, std::string title)
+{
+    Wire::Task made = task(std::move(id));
+    made.title = std::move(title);
+    return made;
 }
 
 std::string picture(const TaskList& list)
@@ -133,6 +142,45 @@ TEST(TaskList, MovesHandOverTheTasksWhereTheyStand)
     other.remove("c");
     other.pushFront(task("e"));
     EXPECT_EQ(picture(other), "e a b ");
+}
+
+// The positions name each held task's own id: replacing a task wholesale, as an update does, gives
+// its id new characters in the same place, and the table grows past the room the snapshot made.
+// Ids long enough to live apart from the task make a stale entry show.
+TEST(TaskList, LookupsHoldWhileTasksAreReplacedAndTheTableGrows)
+{
+    const auto id = [](int n) { return "a-task-id-long-enough-to-be-kept-apart-" + std::to_string(n); };
+    std::vector<Wire::Task> model;
+    std::vector<Wire::Task> snapshot;
+    for (int n = 0; n < 8; ++n) {
+        snapshot.push_back(task(id(n)));
+        model.push_back(task(id(n)));
+    }
+    TaskList list;
+    list.assign(std::move(snapshot));
+    for (int n = 8; n < 300; ++n) {
+        list.pushFront(task(id(n)));
+        model.insert(model.begin(), task(id(n)));
+        if (n % 7 == 0) {
+            const std::string replaced = id(n - 1);
+            Wire::Task* held = list.find(replaced);
+            ASSERT_NE(held, nullptr) << replaced;
+            *held = titled(replaced, "replaced");
+            std::find_if(model.begin(), model.end(), [&](const Wire::Task& t) { return t.id == replaced; })->title = "replaced";
+        }
+        if (n % 11 == 0) {
+            list.remove(id(n - 5));
+            std::erase_if(model, [&](const Wire::Task& t) { return t.id == id(n - 5); });
+        }
+    }
+    // The same id again in front, then gone with the first.
+    list.pushFront(titled(id(3), "again"));
+    model.insert(model.begin(), titled(id(3), "again"));
+    expectLike(list, model);
+    EXPECT_EQ(list.find(id(3))->title, "again");
+    list.remove(id(3));
+    std::erase_if(model, [&](const Wire::Task& t) { return t.id == id(3); });
+    expectLike(list, model);
 }
 
 TEST(TaskList, CopiesAreDeepAndAssignReplacesEverything)

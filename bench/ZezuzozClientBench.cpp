@@ -15,17 +15,22 @@
 // until the window's thread is idle again, beside the client alone in the same iteration
 // (client_stall_ms); vs_client is the one over the other. The first iteration draws the rows for
 // the first time in the process (fonts, member pictures): first_stall_ms is its stall and
-// later_stall_ms the longest of the others.
+// later_stall_ms the longest of the others. The process starts as the app does: its widget style,
+// and the warm-up the app begins as its window first shows, run out before the first snapshot is
+// sent, as it is while the app signs in and waits for the factory.
 
 #include <TarvoZezuzoz/Live/QtExecutor.h>
 #include <TarvoZezuzoz/Live/QtHTTPTransport.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Platform/AppStyle.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
+#include <TarvoZezuzoz/Views/Shell/LaunchWarmUp.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
+#include <TarvoZezuzoz/Views/TaskPage/TaskPageWarmUp.h>
 
 #include "EventLoopIdle.h"
 #include "GeneratedTasks.h"
@@ -274,8 +279,25 @@ double stallAfterApplied(LiveHarness& harness, const std::string& text, std::siz
     });
 }
 
+// The app's style, and its launch warm-up over a window as the app's, run out.
+void startAsTheAppStarts()
+{
+    static const bool started = [] {
+        QApplication::setStyle(new AppStyle);
+        QWidget window;
+        window.setPalette(Theme::palette(Scheme::light));
+        window.resize(1400, 900);
+        window.show();
+        const TaskPageWarmUp& warmUp = LaunchWarmUp::start(window);
+        bench::longestStallMilliseconds([&] { return warmUp.done(); });
+        return true;
+    }();
+    benchmark::DoNotOptimize(started);
+}
+
 void snapshotStallInApp(benchmark::State& state)
 {
+    startAsTheAppStarts();
     std::size_t taskCount = 0;
     const std::string text = snapshotText(snapshotBytes, taskCount);
     double stall = 0;

@@ -26,9 +26,9 @@
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shell/AppWindows.h>
 #include <TarvoZezuzoz/Views/Shell/BadgeFollower.h>
+#include <TarvoZezuzoz/Views/Shell/LaunchWarmUp.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
 #include <TarvoZezuzoz/Views/Shell/WindowSheets.h>
-#include <TarvoZezuzoz/Views/TaskPage/TaskPageWarmUp.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -213,8 +213,9 @@ void TarvoZezuzozApp::start(const QString& link)
         m_window->setWindowFlag(Qt::Tool);
     }
     m_window->show();
-    // Before a person can have opened a task, so that the first task page meets its fonts loaded.
-    new TaskPageWarmUp(m_window.get());
+    // Before a person can have opened a task or the snapshot can have come, so that the first task
+    // page and the first goal page meet their fonts loaded.
+    LaunchWarmUp::start(*m_window);
     if (!m_headless)
         QTimer::singleShot(0, m_window.get(), [window = m_window.get()] {
             if (!fillsTheScreen(*window))

@@ -9,6 +9,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
+
+#include <utility>
 
 AvatarPhotos::Decoded AvatarPhotos::decode(const QByteArray& bytes)
 {
@@ -68,6 +71,23 @@ void AvatarPhotos::request(const QUrl& address, QObject* context, std::function<
     const bool fetching = m_waiting.contains(address);
     m_waiting[address].push_back(Waiter{context, std::move(ready)});
     if (!fetching)
+        queue(address);
+}
+
+// Downloads start a moment later, all those asked for meanwhile together: a page asks for its
+// people's photos as it is made, and starting the downloads (the process's first sets up the network
+// stack) took milliseconds in the turn that made it, or, started in the next turn, in the span of
+// its first paint, which comes a few milliseconds after. A photo takes far longer to come.
+void AvatarPhotos::queue(const QUrl& address)
+{
+    m_queued.push_back(address);
+    if (m_queued.size() == 1)
+        QTimer::singleShot(fetchDelay, this, &AvatarPhotos::fetchQueued);
+}
+
+void AvatarPhotos::fetchQueued()
+{
+    for (const QUrl& address : std::exchange(m_queued, {}))
         fetch(address);
 }
 

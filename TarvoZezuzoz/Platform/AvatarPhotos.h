@@ -30,6 +30,8 @@ public:
     // Decoded photos kept, in bytes of their pixels.
     static constexpr qint64 keptBytes = 32 * 1024 * 1024;
     static constexpr std::chrono::seconds transferTimeout{20};
+    // From a photo first asked for to its download's start.
+    static constexpr std::chrono::milliseconds fetchDelay{50};
 
     // The process's loader, made on first use on the GUI thread.
     static AvatarPhotos& shared();
@@ -49,7 +51,7 @@ public:
     static Decoded decode(const QByteArray& bytes);
 
     // Calls `ready` on the GUI thread with the photo: at once when it is kept already, else once it
-    // has arrived. Never for an address that is refused, too large, not a picture, or failed before;
+    // has arrived; its download starts `fetchDelay` later. Never for an address that is refused, too large, not a picture, or failed before;
     // never after `context` is gone.
     void request(const QUrl& address, QObject* context, std::function<void(const QImage&)> ready);
     std::optional<QImage> kept(const QUrl& address) const;
@@ -70,6 +72,8 @@ private:
         std::function<void(const QImage&)> ready;
     };
 
+    void queue(const QUrl& address);
+    void fetchQueued();
     void fetch(const QUrl& address);
     void received(const QUrl& address, QNetworkReply* reply);
     void decoded(const QUrl& address, const QImage& photo, const QString& problem);
@@ -82,6 +86,8 @@ private:
     std::vector<QUrl> m_keptOrder;
     qint64 m_keptBytes = 0;
     QHash<QUrl, std::vector<Waiter>> m_waiting;
+    // Addresses whose download starts once `fetchDelay` is over.
+    std::vector<QUrl> m_queued;
     QSet<QUrl> m_failed;
     bool m_fetching = true;
 };

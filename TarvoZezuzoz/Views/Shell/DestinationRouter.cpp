@@ -20,6 +20,7 @@
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
 
 #include <QStackedLayout>
+#include <QTimer>
 
 namespace {
 
@@ -123,6 +124,7 @@ void DestinationRouter::rebuild()
         m_pageKey = key;
         layers->insertWidget(0, m_page);
         m_page->show();
+        holdDrawingForLayout();
         if (key == composeKey)
             WorkspaceMotion::riseIn(*m_page, composerMotion);
     }
@@ -132,6 +134,16 @@ void DestinationRouter::rebuild()
     if (auto* loading = qobject_cast<ZezuzozLoadingView*>(m_page); loading && m_state.client())
         loading->show(m_state.client()->status(), m_state.client()->server());
     placeEditor();
+}
+
+// Each part of a new page asks, as it shows, to be laid out and drawn in the next turn. A repaint
+// asked for before (the loading view's spinner asks one a frame) came ahead of those asks, in the
+// turn that made the page, and drew it there, and they then had the window drawn whole again. The
+// page area draws nothing until they are taken, then once.
+void DestinationRouter::holdDrawingForLayout()
+{
+    setUpdatesEnabled(false);
+    QTimer::singleShot(0, this, [this] { setUpdatesEnabled(true); });
 }
 
 // A goal page with no goals to show, or for a goal the organisation does not have (a stale link),

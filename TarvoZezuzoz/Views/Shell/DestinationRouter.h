@@ -25,6 +25,7 @@ private:
     void rebuild();
     QString pageKey() const;
     QWidget* makePage();
+    void holdDrawingForLayout();
     void redirectWithoutGoals();
     void placeEditor();
 

@@ -14,13 +14,15 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 using namespace SymbolLiterals;
 
 namespace {
 
-// Pixel sizes once rounded: the views' half sizes (11.5, 12.5) land on the whole ones.
-constexpr std::array pixelSizes{9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 22, 24, 28};
+// Pixel sizes once rounded: the views' half sizes (11.5, 12.5) land on the whole ones; avatars of 16
+// and 18 write their initials at 7 and 8.
+constexpr std::array pixelSizes{7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 22, 24, 28};
 constexpr std::array weights{QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold};
 // Qt keeps a glyph drawn at each quarter of a pixel apart: the warm-up draws its text at all four.
 constexpr int subpixelPlaces = 4;
@@ -81,7 +83,7 @@ std::vector<Symbol> symbolFiles()
 
 } // namespace
 
-TaskPageWarmUp::TaskPageWarmUp(QObject* parent) : QObject(parent)
+TaskPageWarmUp::TaskPageWarmUp(QObject* parent, std::vector<std::function<void()>> more) : QObject(parent)
 {
     for (const QFont& font : fonts())
         m_steps.emplace_back([font] { ready(font); });
@@ -91,6 +93,7 @@ TaskPageWarmUp::TaskPageWarmUp(QObject* parent) : QObject(parent)
     // A page's first paint read each symbol it shows from its file.
     for (const Symbol& symbol : symbolFiles())
         m_steps.emplace_back([symbol] { Icons::load(symbol); });
+    std::ranges::move(more, std::back_inserter(m_steps));
     m_turns.setInterval(0);
     connect(&m_turns, &QTimer::timeout, this, &TaskPageWarmUp::takeTurn);
     m_turns.start();

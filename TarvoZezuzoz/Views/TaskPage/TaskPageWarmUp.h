@@ -6,7 +6,8 @@
 // its date patterns and each symbol its parsed file once:
 // left to the first page opened, that cost the turn it was made in about 9 ms and its first paint
 // a few more, so the first page stalled the window past a frame where later ones did not. The app
-// starts it as its window first shows; it ends itself once every step is done.
+// starts it as its window first shows, with other pages' first drawings to take after its own
+// (`LaunchWarmUp`); it ends itself once every step is done.
 
 #include <QFont>
 #include <QObject>
@@ -24,8 +25,8 @@ public:
     // Each turn takes steps while this lasts, and at least one.
     static constexpr std::chrono::milliseconds turnBudget{3};
 
-    // Begins in the turn after this one.
-    explicit TaskPageWarmUp(QObject* parent = nullptr);
+    // Begins in the turn after this one; `more` are other pages' first drawings, taken after its own.
+    explicit TaskPageWarmUp(QObject* parent = nullptr, std::vector<std::function<void()>> more = {});
 
     // The fonts it readies, one step each: the application's, then the interface and fixed-width
     // fonts at the sizes and weights the task page's parts ask for. A scroll bar drawn in the app's

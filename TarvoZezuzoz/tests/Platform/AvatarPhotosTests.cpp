@@ -6,6 +6,7 @@
 #include <testing/FakeFactory.h>
 
 #include <QBuffer>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QTest>
@@ -70,6 +71,19 @@ TEST_F(AvatarPhotosTest, APhotoIsFetchedOnceAndKept)
     photos.request(address("/ana.png"), &avatar, [&](const QImage& photo) { shown.push_back(photo.size()); });
     EXPECT_EQ(shown.size(), 3u) << "a kept photo is handed over at once";
     EXPECT_EQ(fetchesOf("/ana.png"), 1);
+}
+
+// A page asks for its people's photos as it is made: the turn that makes it does not pay for the
+// network.
+TEST_F(AvatarPhotosTest, ADownloadStartsAfterTheTurnThatAsks)
+{
+    factory.route("GET", "/cy.png", Reply::bytes(200, png({24, 24}), "image/png"));
+    QObject avatar;
+    bool shown = false;
+    photos.request(address("/cy.png"), &avatar, [&](const QImage&) { shown = true; });
+    EXPECT_TRUE(photos.findChildren<QNetworkReply*>().empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, 10000));
+    EXPECT_EQ(fetchesOf("/cy.png"), 1);
 }
 
 TEST_F(AvatarPhotosTest, PhotosThatCannotBeShownAreRefused)

@@ -1,7 +1,9 @@
 // The warm-up the app starts as its window first shows: every font a task page's widgets draw with
-// is among the fonts it readies, in each state's layout; it begins after the turn that made it and
-// ends once, every step taken, over turns of its own.
+// is among the fonts it readies, in each state's layout, and so are the avatars' initials; it
+// begins after the turn that made it and ends once, every step taken (the ones it was handed too),
+// over turns of its own.
 
+#include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskPageWarmUp.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/tests/Views/TaskPage/TaskPageFixture.h>
@@ -41,14 +43,27 @@ TEST_F(TaskPageWarmUpTest, EveryFontATaskPageShowsIsReadied)
     }
 }
 
+// Rows, headers and the goal page draw avatars of these sizes; each writes its initials in a
+// font of its own size.
+TEST_F(TaskPageWarmUpTest, TheFontsOfTheAvatarsInitialsAreReadied)
+{
+    const std::vector<QFont> readied = TaskPageWarmUp::fonts();
+    for (const double size : {16.0, 18.0, 24.0}) {
+        const QFont initials = Theme::font(0.42 * size, QFont::DemiBold);
+        EXPECT_TRUE(std::ranges::any_of(readied, [&](const QFont& font) { return sameFont(font, initials); })) << "an avatar of " << size;
+    }
+}
+
 TEST_F(TaskPageWarmUpTest, ItTakesEveryStepOverTurnsOfItsOwnAndEndsOnce)
 {
-    TaskPageWarmUp warmUp;
+    int more = 0;
+    TaskPageWarmUp warmUp(nullptr, {[&] { ++more; }, [&] { ++more; }});
     QSignalSpy finished(&warmUp, &TaskPageWarmUp::finished);
     EXPECT_EQ(warmUp.taken(), 0u) << "it waits for the turn after the one that made it";
     EXPECT_GT(warmUp.steps(), TaskPageWarmUp::fonts().size()) << "a step for each font, then the style's and the symbols' drawing";
     ASSERT_SOON(warmUp.done());
     EXPECT_EQ(warmUp.taken(), warmUp.steps());
+    EXPECT_EQ(more, 2) << "the steps it was handed are taken too";
     settle();
     EXPECT_EQ(finished.count(), 1);
 }

@@ -23,6 +23,7 @@
 #include <TarvoZezuzoz/Live/QtHTTPTransport.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/AppStyle.h>
+#include <TarvoZezuzoz/Platform/AvatarPhotos.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -279,10 +280,12 @@ double stallAfterApplied(LiveHarness& harness, const std::string& text, std::siz
     });
 }
 
-// The app's style, and its launch warm-up over a window as the app's, run out.
+// The app's style, and its launch warm-up over a window as the app's, run out. Photos are not
+// fetched: the sample people's point at a public host, which a run's timings must not wait on.
 void startAsTheAppStarts()
 {
     static const bool started = [] {
+        AvatarPhotos::shared().setFetching(false);
         QApplication::setStyle(new AppStyle);
         QWidget window;
         window.setPalette(Theme::palette(Scheme::light));

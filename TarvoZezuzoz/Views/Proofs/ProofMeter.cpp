@@ -52,9 +52,8 @@ QSize ProofMeter::sizeHint() const
 
 namespace {
 
-// Strips drawn lately, for every meter of the same size, scale and capsule colours: a task page
-// shows its criteria's strip in two places, and hundreds of capsules cost its first paint a
-// millisecond or more each time they were drawn.
+// Strips drawn lately, for every meter of the same size, scale and capsule colours: each task page
+// opened drew its meters' hundreds of capsules again, a millisecond or more of its first paint.
 constexpr std::size_t keptStrips = 4;
 
 struct DrawnStrip {

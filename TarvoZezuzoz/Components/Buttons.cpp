@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -168,7 +169,8 @@ int PrimaryButton::spacing() const
 
 QSize PrimaryButton::sizeHint() const
 {
-    int width = fontMetrics().horizontalAdvance(shownTitle()) + 2 * sidePadding;
+    int width = m_titleAdvance.of(font(), shownTitle(), [](const QFont& font, const QString& title) { return QFontMetrics(font).horizontalAdvance(title); })
+        + 2 * sidePadding;
     if (m_icon || m_busy)
         width += qCeil(glyphSize()) + spacing();
     return {width, isDecisionForm() ? decisionHeight : buttonHeight};

@@ -10,6 +10,7 @@
 // while its action is under way: a spinner takes the symbol's place, the busy title the title's,
 // the fill lightens, and clicks are ignored until it is done.
 
+#include <TarvoZezuzoz/Components/Text/KeptAdvance.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 
@@ -87,6 +88,7 @@ private:
     QVariantAnimation* m_transition = nullptr;
     double m_spinnerAngle = 0;
     QVariantAnimation* m_spin = nullptr;
+    KeptAdvance m_titleAdvance;
 };
 
 class TextButton final : public QAbstractButton {

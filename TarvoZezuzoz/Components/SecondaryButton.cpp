@@ -61,7 +61,8 @@ QSize SecondaryButton::sizeHint() const
 {
     // The title's exact advance, rounded up: at a fractional font size the whole-pixel advance falls
     // short of it, and the title would be cut to an ellipsis in the very room measured for it.
-    const int title = qCeil(QFontMetricsF(font()).horizontalAdvance(text())) + symbolRoom();
+    const int title = m_titleAdvance.of(font(), text(), [](const QFont& font, const QString& shown) { return qCeil(QFontMetricsF(font).horizontalAdvance(shown)); })
+        + symbolRoom();
     if (m_form == Form::decision)
         return {title + 2 * decisionSidePadding, decisionHeight};
     return {title + 2 * sidePadding, buttonHeight};

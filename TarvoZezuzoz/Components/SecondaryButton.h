@@ -4,6 +4,7 @@
 // outlined, 28 px high, with its symbol before the title when it has one. In the decision form of the task page's cards it is 32 px high, stretches to
 // the width it is given and is drawn at half opacity while disabled, the fade easing in and out.
 
+#include <TarvoZezuzoz/Components/Text/KeptAdvance.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 
 #include <QAbstractButton>
@@ -55,4 +56,5 @@ private:
     std::optional<Symbol> m_symbol;
     double m_opacity = 1;
     QVariantAnimation* m_fade = nullptr;
+    KeptAdvance m_titleAdvance;
 };

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 ProofMeter::ProofMeter(std::vector<DoneCriterion> criteria, QWidget* parent) : QWidget(parent)
 {
@@ -49,20 +50,66 @@ QSize ProofMeter::sizeHint() const
     return {count * capsuleWidth + std::max(0, count - 1) * spacing, capsuleHeight + 4};
 }
 
+namespace {
+
+// Strips drawn lately, for every meter of the same size, scale and capsule colours: each task page
+// opened drew its meters' hundreds of capsules again, a millisecond or more of its first paint.
+constexpr std::size_t keptStrips = 4;
+
+struct DrawnStrip {
+    QSize size;
+    qreal ratio;
+    std::vector<QColor> fills;
+    QPixmap strip;
+};
+
+std::vector<DrawnStrip>& drawnStrips()
+{
+    static std::vector<DrawnStrip> strips;
+    return strips;
+}
+
+} // namespace
+
 void ProofMeter::paintEvent(QPaintEvent*)
 {
     const qreal ratio = devicePixelRatioF();
-    if (m_drawn.isNull() || m_drawn.deviceIndependentSize() != QSizeF(size()) || m_drawn.devicePixelRatio() != ratio) {
-        m_drawn = QPixmap((QSizeF(size()) * ratio).toSize());
-        m_drawn.setDevicePixelRatio(ratio);
-        m_drawn.fill(Qt::transparent);
-        QPainter painter(&m_drawn);
-        paintCapsules(painter);
-    }
+    if (m_drawn.isNull() || m_drawn.deviceIndependentSize() != QSizeF(size()) || m_drawn.devicePixelRatio() != ratio)
+        m_drawn = strip(ratio);
     QPainter(this).drawPixmap(0, 0, m_drawn);
 }
 
-void ProofMeter::paintCapsules(QPainter& painter) const
+QPixmap ProofMeter::strip(qreal ratio) const
+{
+    std::vector<QColor> fills;
+    fills.reserve(m_criteria.size());
+    for (const DoneCriterion& criterion : m_criteria) {
+        const ProofRules::CriterionLook look = ProofRules::criterionLook(criterion);
+        QColor fill = look.tone == ProofRules::Tone::faint ? Theme::fillSelected.in(*this) : ProofLooks::color(look.tone).in(*this);
+        fill.setAlphaF(fill.alphaF() * static_cast<float>(look.meterOpacity));
+        fills.push_back(fill);
+    }
+    std::vector<DrawnStrip>& strips = drawnStrips();
+    const auto found = std::ranges::find_if(strips, [&](const DrawnStrip& drawn) {
+        return drawn.size == size() && drawn.ratio == ratio && drawn.fills == fills;
+    });
+    if (found != strips.end()) {
+        std::rotate(strips.begin(), found, found + 1);
+        return strips.front().strip;
+    }
+    QPixmap drawn((QSizeF(size()) * ratio).toSize());
+    drawn.setDevicePixelRatio(ratio);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    paintCapsules(painter, fills);
+    painter.end();
+    if (strips.size() == keptStrips)
+        strips.pop_back();
+    strips.insert(strips.begin(), DrawnStrip{size(), ratio, std::move(fills), drawn});
+    return drawn;
+}
+
+void ProofMeter::paintCapsules(QPainter& painter, const std::vector<QColor>& fills) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
     // A rounded rectangle drawn as one: a path of each capsule built from arcs drew the two hundred
@@ -70,15 +117,12 @@ void ProofMeter::paintCapsules(QPainter& painter) const
     painter.setPen(Qt::NoPen);
     const double top = (height() - capsuleHeight) / 2.0;
     // Each criterion has an equal slot of the strip; a narrow slot keeps a third of it as the gap.
-    const double slot = (sizeHint().width() + spacing) / static_cast<double>(std::max<std::size_t>(1, m_criteria.size()));
+    const double slot = (sizeHint().width() + spacing) / static_cast<double>(std::max<std::size_t>(1, fills.size()));
     const double gap = std::min<double>(spacing, slot / 3);
     const double width = slot - gap;
     const double radius = std::min<double>(capsuleHeight, width) / 2.0;
     double left = 0;
-    for (const DoneCriterion& criterion : m_criteria) {
-        const ProofRules::CriterionLook look = ProofRules::criterionLook(criterion);
-        QColor fill = look.tone == ProofRules::Tone::faint ? Theme::fillSelected.in(*this) : ProofLooks::color(look.tone).in(*this);
-        fill.setAlphaF(fill.alphaF() * static_cast<float>(look.meterOpacity));
+    for (const QColor& fill : fills) {
         painter.setBrush(fill);
         painter.drawRoundedRect(QRectF(left, top, width, capsuleHeight), radius, radius);
         left += slot;

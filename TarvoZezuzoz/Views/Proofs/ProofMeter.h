@@ -7,6 +7,7 @@
 
 #include <TarvoZezuzoz/Models/TaskCompanions.h>
 
+#include <QColor>
 #include <QPixmap>
 #include <QWidget>
 
@@ -33,7 +34,9 @@ protected:
 
 private:
     void forgetDrawing();
-    void paintCapsules(QPainter& painter) const;
+    // The strip at this size and scale, drawn now or by a meter of the same colours before.
+    QPixmap strip(qreal ratio) const;
+    void paintCapsules(QPainter& painter, const std::vector<QColor>& fills) const;
 
     std::vector<DoneCriterion> m_criteria;
     // The strip as last drawn: a card repaints its heading with every row that changes under it,

@@ -25,6 +25,7 @@
 #include <TarvoZezuzoz/Views/TaskParts/TaskComposer.h>
 
 #include <QColor>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPointF>
 #include <QPropertyAnimation>
@@ -60,6 +61,38 @@ QWidget* growingAtItsBottom(QWidget* column)
     column->setAttribute(Qt::WA_StaticContents);
     return column;
 }
+
+// The scrolled page keeps the vertical scroll bar's room at its side while the bar is hidden, so the
+// bar coming as a long page grows leaves every part where it was. The centred page moved by half
+// the bar's width, a jump a person saw, and every part on screen was painted again in that turn.
+// The scroll area shows its bar before it narrows the page: the room goes in the same turn, and the
+// page, narrower by the room it no longer keeps, lays its parts out where they already are.
+class ScrollBarRoom final : public QObject {
+public:
+    ScrollBarRoom(QScrollArea& scroll, QWidget& page) : QObject(&page), m_scroll(scroll), m_page(*page.layout())
+    {
+        m_scroll.verticalScrollBar()->installEventFilter(this);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            follow();
+        return false;
+    }
+
+private:
+    void follow()
+    {
+        const QScrollBar* bar = m_scroll.verticalScrollBar();
+        m_page.setContentsMargins(0, 0, bar->isVisibleTo(&m_scroll) ? 0 : bar->sizeHint().width(), 0);
+    }
+
+    QScrollArea& m_scroll;
+    QLayout& m_page;
+};
 
 } // namespace
 
@@ -476,7 +509,9 @@ QWidget* TaskFocusView::documentLayout()
     m_scroll->setObjectName(QStringLiteral("taskPage.scroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setWidget(growingAtItsBottom(pageCentred(content, pageWidth, nullptr)));
+    QWidget* scrolled = growingAtItsBottom(pageCentred(content, pageWidth, nullptr));
+    m_scroll->setWidget(scrolled);
+    new ScrollBarRoom(*m_scroll, *scrolled);
     outer->addWidget(m_scroll, 1);
     outer->addWidget(pageCentred(composerBar(), pageWidth, layoutBox));
     scheduleArrivalScroll();

@@ -6,6 +6,8 @@
 #include <TarvoZezuzoz/Components/TarvoMark.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
+#include <QFont>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -77,6 +79,42 @@ TEST(ButtonStates, ACompactSecondaryButtonFitsItsWholeTitle)
         SecondaryButton button(title);
         const int room = button.sizeHint().width() - 2 * SecondaryButton::sidePadding;
         EXPECT_EQ(button.fontMetrics().elidedText(title, Qt::ElideRight, room).toStdString(), title.toStdString());
+    }
+}
+
+// A button keeps its title's measure between askings: each change of title, busy title or font
+// measures again, so the size it asks for is always its title's.
+TEST(ButtonStates, AButtonsSizeFollowsItsTitleAndFont)
+{
+    struct Row {
+        const char* name;
+        std::function<std::unique_ptr<QAbstractButton>()> make;
+        std::function<void(QAbstractButton&)> lengthen;
+    };
+    const Row rows[] = {
+        {"primary", [] { return std::make_unique<PrimaryButton>(QStringLiteral("Merge"), std::nullopt); },
+         [](QAbstractButton& button) { button.setText(QStringLiteral("Merge and close the task")); }},
+        {"primary busy", [] {
+             auto button = std::make_unique<PrimaryButton>(QStringLiteral("Merge"), std::nullopt);
+             button->setBusy(true);
+             return button;
+         },
+         [](QAbstractButton& button) { static_cast<PrimaryButton&>(button).setBusyTitle(QStringLiteral("Merging the branch…")); }},
+        {"secondary", [] { return std::make_unique<SecondaryButton>(QStringLiteral("Later")); },
+         [](QAbstractButton& button) { button.setText(QStringLiteral("Remind me tomorrow")); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::unique_ptr<QAbstractButton> button = row.make();
+        const int first = button->sizeHint().width();
+        EXPECT_EQ(button->sizeHint().width(), first);
+        row.lengthen(*button);
+        const int longer = button->sizeHint().width();
+        EXPECT_GT(longer, first) << "the new title's width";
+        QFont larger = button->font();
+        larger.setPixelSize(larger.pixelSize() > 0 ? larger.pixelSize() * 2 : 26);
+        button->setFont(larger);
+        EXPECT_GT(button->sizeHint().width(), longer) << "the larger font's width";
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+#include <vector>
+
 namespace prooftest {
 namespace {
 
@@ -86,6 +88,28 @@ TEST(ProofMeterLook, ItsKeptDrawingFollowsCriteriaSchemeAndSize)
     EXPECT_EQ(wider.width(), 6 * ProofMeter::capsuleWidth + 5 * ProofMeter::spacing);
     EXPECT_NE(qAlpha(wider.pixel(5 * (ProofMeter::capsuleWidth + ProofMeter::spacing) + 2, wider.height() / 2)), 0)
         << "a wider meter draws its new capsules";
+}
+
+// Meters of the same size share what they drew; each still shows its own statuses in its own scheme.
+TEST(ProofMeterLook, MetersOfTheSameSizeShowTheirOwnStatusesAndScheme)
+{
+    struct Row {
+        const char* name;
+        Scheme scheme;
+        std::size_t proven;
+    };
+    const Row rows[] = {{"light proven", Scheme::light, 200}, {"dark proven", Scheme::dark, 200}, {"light waiting", Scheme::light, 0},
+                        {"light proven again", Scheme::light, 200}};
+    std::vector<QImage> images;
+    for (const Row& row : rows) {
+        QWidget host;
+        host.setPalette(Theme::palette(row.scheme));
+        auto* meter = new ProofMeter(criteria(row.proven, 200 - row.proven), &host);
+        images.push_back(drawn(*meter));
+    }
+    EXPECT_NE(images[1], images[0]) << rows[1].name;
+    EXPECT_NE(images[2], images[0]) << rows[2].name;
+    EXPECT_EQ(images[3], images[0]) << rows[3].name;
 }
 
 } // namespace

@@ -210,6 +210,23 @@ TEST_F(TaskPageTest, ScrollingAwayWhileTheCriteriaAreMadeKeepsThePersonsPlace)
     EXPECT_EQ(bar->value(), 0);
 }
 
+// The page stands where it does with its vertical scroll bar shown whether the bar shows or not, so
+// the bar coming as a long page's rows are made moves nothing: the centred page moved by half the
+// bar's width, and every part on screen was painted again.
+TEST_F(TaskPageTest, ThePageStandsInOnePlaceWithOrWithoutItsScrollBar)
+{
+    ZezuzozTask shortTask = fullTask("B-1", TaskState::reviewing);
+    useTasks({taskOfManyCriteria(), shortTask});
+    const auto column = [&](const std::string& id, int height, bool scrolls) {
+        TaskFocusView& shown = open(id, 1600, height);
+        EXPECT_SOON(!doneWhenOf(shown).filling()) << id;
+        settle();
+        EXPECT_EQ(shown.scrollArea()->verticalScrollBar()->isVisible(), scrolls) << id;
+        return shown.mainColumn()->mapTo(&shown, QPoint(0, 0));
+    };
+    EXPECT_EQ(column("B-1", 4000, false), column("A-1", 900, true));
+}
+
 // The page's columns paint only what their new heights uncover as the criteria's rows come. Once
 // they are all made, at both window sizes and in both schemes, the screen shows what painting the
 // page whole draws: no column left a trace of an old height.

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
 #include <QActionGroup>
 #include <QDialogButtonBox>
@@ -169,7 +170,7 @@ bool AgentModelRows::showsCaption() const
 void AgentModelRows::refresh()
 {
     const ZezuzozTask* task = m_state.task(m_taskID);
-    setVisible(task != nullptr);
+    TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
     if (!task)
         return;
     const bool locked = AgentModelRules::isLocked(task->state);

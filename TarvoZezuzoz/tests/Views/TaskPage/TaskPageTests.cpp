@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 
 namespace taskpagetest {
 namespace {
@@ -580,6 +581,60 @@ TEST_F(TaskPageTest, TheStageTrackAndTheApprovalCardCountTheSameApprovals)
         ++seen;
     }
     EXPECT_GT(seen, 0);
+}
+
+// Where a widget stood, in its window, when it was first painted.
+class FirstPaint final : public QObject {
+public:
+    explicit FirstPaint(QWidget& watched) : m_watched(watched) { watched.installEventFilter(this); }
+    const std::optional<QRect>& geometry() const { return m_geometry; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_geometry)
+            m_geometry = QRect(m_watched.mapTo(m_watched.window(), QPoint(0, 0)), m_watched.size());
+        return false;
+    }
+
+private:
+    QWidget& m_watched;
+    std::optional<QRect> m_geometry;
+};
+
+QRect inWindow(QWidget& widget)
+{
+    return {widget.mapTo(widget.window(), QPoint(0, 0)), widget.size()};
+}
+
+// A task in review, as the benchmark's: its stages recorded, its criteria many.
+ZezuzozTask reviewedTaskWithStages()
+{
+    ZezuzozTask task = taskOfManyCriteria();
+    task.createdAtMs = 1'700'000'000'000;
+    task.stages = {{Wire::TaskState::planning, std::nullopt, task.createdAtMs, task.createdAtMs + 100, std::nullopt}};
+    return task;
+}
+
+// The rail's first paint is already its last layout: a card laid out at the sizes its parts had
+// before they joined the window, one turn taller than it settles, moved the cards below it.
+TEST_F(TaskPageTest, TheRailsCardsStandInTheirFirstPaintWhereTheyStayOnceThePageSettles)
+{
+    useTasks({reviewedTaskWithStages()});
+    state().windowResized(1600);
+    TaskFocusView shown(state(), "A-1");
+    shown.resize(int(1600 - state().sidebarSpace()), 1000);
+    QWidget* time = shown.infoCards()->findChild<QWidget*>(QStringLiteral("card.time"));
+    QWidget* details = shown.infoCards()->findChild<QWidget*>(QStringLiteral("card.details"));
+    ASSERT_TRUE(time && details);
+    const FirstPaint timeFirst(*time);
+    const FirstPaint detailsFirst(*details);
+    shown.show();
+    ASSERT_SOON(timeFirst.geometry() && detailsFirst.geometry());
+    ASSERT_SOON(!doneWhenOf(shown).filling());
+    settle();
+    EXPECT_EQ(*timeFirst.geometry(), inWindow(*time));
+    EXPECT_EQ(*detailsFirst.geometry(), inWindow(*details));
 }
 
 struct RenderRow {

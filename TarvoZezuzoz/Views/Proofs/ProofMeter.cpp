@@ -13,7 +13,10 @@
 ProofMeter::ProofMeter(std::vector<DoneCriterion> criteria, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("proofMeter"));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Narrower than it likes where its line has less room, as in the task page's rail: held at
+    // its full width, twenty capsules and a heading made their card wider than the rail, whose
+    // rows were then squeezed onto each other.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     // Its colours come from its window's scheme, which a change of scheme may reach after this
     // widget's own palette.
     Theme::follow(*this, [this](QWidget&, Scheme) { forgetDrawing(); });
@@ -48,6 +51,13 @@ QSize ProofMeter::sizeHint() const
 {
     const int count = std::min(static_cast<int>(m_criteria.size()), mostCapsules);
     return {count * capsuleWidth + std::max(0, count - 1) * spacing, capsuleHeight + 4};
+}
+
+// The least it narrows to: a slot of `leastSlot` for each capsule it shows at full width.
+QSize ProofMeter::minimumSizeHint() const
+{
+    const int count = std::min(static_cast<int>(m_criteria.size()), mostCapsules);
+    return {count * leastSlot, capsuleHeight + 4};
 }
 
 namespace {
@@ -117,7 +127,7 @@ void ProofMeter::paintCapsules(QPainter& painter, const std::vector<QColor>& fil
     painter.setPen(Qt::NoPen);
     const double top = (height() - capsuleHeight) / 2.0;
     // Each criterion has an equal slot of the strip; a narrow slot keeps a third of it as the gap.
-    const double slot = (sizeHint().width() + spacing) / static_cast<double>(std::max<std::size_t>(1, fills.size()));
+    const double slot = (width() + spacing) / static_cast<double>(std::max<std::size_t>(1, fills.size()));
     const double gap = std::min<double>(spacing, slot / 3);
     const double width = slot - gap;
     const double radius = std::min<double>(capsuleHeight, width) / 2.0;

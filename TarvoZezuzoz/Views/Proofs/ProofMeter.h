@@ -21,12 +21,15 @@ public:
     static constexpr int capsuleHeight = 4;
     static constexpr int spacing = 3;
     static constexpr int mostCapsules = 20;
+    // The least width a capsule and its gap take where the meter has less room than it asks for.
+    static constexpr int leastSlot = 4;
 
     explicit ProofMeter(std::vector<DoneCriterion> criteria, QWidget* parent = nullptr);
 
     void setCriteria(std::vector<DoneCriterion> criteria);
     const std::vector<DoneCriterion>& criteria() const { return m_criteria; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 #include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
+#include <TarvoZezuzoz/Views/Proofs/ProofMeter.h>
 #include <TarvoZezuzoz/Views/Review/PermissionPromptCard.h>
 #include <TarvoZezuzoz/Views/TaskPage/StageTrack.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskPageHeader.h>
@@ -226,6 +227,30 @@ TEST_F(TaskPageTest, ThePageStandsInOnePlaceWithOrWithoutItsScrollBar)
         return shown.mainColumn()->mapTo(&shown, QPoint(0, 0));
     };
     EXPECT_EQ(column("B-1", 4000, false), column("A-1", 900, true));
+}
+
+// The rail's cards keep their rows at their own heights whatever the count of criteria: the
+// "Ready to merge?" heading's meter of twenty capsules and more, held at its full width, made the
+// card wider than the rail, and its rows and buttons were squeezed onto each other.
+TEST_F(TaskPageTest, TheRailsCardsFitTheirRowsWithManyCriteria)
+{
+    useTasks({taskOfManyCriteria()});
+    TaskFocusView& shown = open("A-1", 1600, 1000);
+    ASSERT_SOON(!doneWhenOf(shown).filling());
+    settle();
+    auto* rail = shown.findChild<QWidget*>(QStringLiteral("taskPage.rail"));
+    ASSERT_TRUE(rail);
+    auto* meter = rail->findChild<ProofMeter*>();
+    ASSERT_TRUE(meter);
+    EXPECT_LE(meter->mapTo(rail, QPoint(meter->width(), 0)).x(), rail->width());
+    // The least height a layout may give: a widget of a fixed height smaller than its hint keeps it.
+    const auto least = [](const QWidget& widget) { return std::min(widget.minimumSizeHint().height(), widget.maximumHeight()); };
+    for (QAbstractButton* button : rail->findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(rail))
+            EXPECT_GE(button->height(), least(*button)) << button->text().toStdString();
+    for (ThemedLabel* label : rail->findChildren<ThemedLabel*>())
+        if (label->isVisibleTo(rail) && !label->text().isEmpty())
+            EXPECT_GE(label->height(), least(*label)) << label->text().toStdString();
 }
 
 // The page's columns paint only what their new heights uncover as the criteria's rows come. Once

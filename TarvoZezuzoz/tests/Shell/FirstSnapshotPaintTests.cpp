@@ -4,6 +4,7 @@
 
 #include "ShellFixture.h"
 
+#include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 

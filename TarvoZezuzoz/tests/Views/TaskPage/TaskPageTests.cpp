@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Views/Proofs/ProofMeter.h>
 #include <TarvoZezuzoz/Views/Review/PermissionPromptCard.h>
 #include <TarvoZezuzoz/Views/TaskPage/StageTrack.h>
+#include <TarvoZezuzoz/Views/TaskPage/TaskInfoCards.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskPageHeader.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>

@@ -47,6 +47,9 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "QtBenchMain.h"
 
 #include <benchmark/benchmark.h>
@@ -172,6 +175,12 @@ struct LiveHarness : Harness {
     bool connect()
     {
         factory.addMemberToken("member-token");
+        // The factory is another machine's: its thread here, sending the snapshot, takes a core only
+        // when none of the app's threads wants one. At the window's share it held the core the
+        // window's thread was queued on for several milliseconds at a time, a stall no person meets.
+        factory.onConnect(tarvo::fake::Endpoint::Client, [](tarvo::fake::FakeSocket) {
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+        });
         ZezuzozAPI::SignInResult result;
         result.server = boost::urls::url(factory.baseUrl());
         result.token = "member-token";

@@ -1,7 +1,12 @@
 #include <TarvoZezuzoz/Components/LabelDocumentSizes.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
+#include <QPalette>
+#include <QRect>
+#include <QRectF>
 #include <QStyle>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -31,6 +36,27 @@ Qt::TextFormat effectiveFormat(const QLabel& label)
 int documentAlignment(const QLabel& label)
 {
     return int(label.alignment()) | (label.wordWrap() ? int(Qt::TextWordWrap) : 0);
+}
+
+// The room QLabel gives its document: the contents inside the label's margin and indent.
+QRect documentRoom(const QLabel& label)
+{
+    QRect room = label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(), -label.margin());
+    const Qt::Alignment aligned = QStyle::visualAlignment(Qt::LayoutDirectionAuto, label.alignment());
+    int indent = label.indent();
+    if (indent < 0 && label.frameWidth())
+        indent = label.fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - label.margin();
+    if (indent <= 0)
+        return room;
+    if (aligned & Qt::AlignLeft)
+        room.setLeft(room.left() + indent);
+    if (aligned & Qt::AlignRight)
+        room.setRight(room.right() - indent);
+    if (aligned & Qt::AlignTop)
+        room.setTop(room.top() + indent);
+    if (aligned & Qt::AlignBottom)
+        room.setBottom(room.bottom() - indent);
+    return room;
 }
 
 } // namespace
@@ -72,6 +98,41 @@ void LabelDocumentSizes::follow(const QLabel& label)
     QTextFrameFormat frame = m_document->rootFrame()->frameFormat();
     frame.setMargin(0);
     m_document->rootFrame()->setFrameFormat(frame);
+}
+
+// Text selectable by mouse shows nothing of it until a person selects some; focus may show a
+// cursor or a link's frame.
+bool LabelDocumentSizes::paintsDocument(const QLabel& label)
+{
+    constexpr Qt::TextInteractionFlags unmarked = Qt::LinksAccessibleByMouse | Qt::TextSelectableByMouse;
+    return laysOutInDocument(label) && !(label.textInteractionFlags() & ~unmarked) && !label.hasSelectedText() && !label.hasFocus();
+}
+
+// The document takes the room's width, as QLabel's does before it paints; the text stands at the
+// room's top, or lower as the label's vertical alignment asks, in the label's palette with its text
+// colour for the document's.
+void LabelDocumentSizes::paint(const QLabel& label, QPainter& painter)
+{
+    follow(label);
+    const QRect room = documentRoom(label);
+    if (m_document->textWidth() != room.width())
+        m_document->setTextWidth(room.width());
+    const double height = m_document->documentLayout()->documentSize().height();
+    double down = 0;
+    if (label.alignment() & Qt::AlignVCenter)
+        down = std::max((room.height() - height) / 2, 0.0);
+    else if (label.alignment() & Qt::AlignBottom)
+        down = std::max(room.height() - height, 0.0);
+    const QRect placed = QRectF(room.x(), room.y() + down, room.width(), room.height()).toAlignedRect();
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = label.palette();
+    if (label.foregroundRole() != QPalette::Text && label.isEnabled())
+        context.palette.setColor(QPalette::Text, context.palette.color(label.foregroundRole()));
+    painter.save();
+    painter.translate(placed.topLeft());
+    painter.setClipRect(placed.translated(-placed.topLeft()));
+    m_document->documentLayout()->draw(&painter, context);
+    painter.restore();
 }
 
 QSizeF LabelDocumentSizes::documentSize(const QLabel& label, int textWidth)

@@ -6,7 +6,9 @@
 // the text out twice for every question, and a size hint asks three widths: a card of such labels
 // laid each one's text out about twenty times as its page opened. The answers are QLabel's, number
 // for number, so a layout places the label where it placed a QLabel; they are kept while the text,
-// its format, font and alignment stay the same.
+// its format, font and alignment stay the same. A label with no selection, focus or keyboard reach
+// is painted from the same document, as QLabel paints its own: QLabel laid its document out once
+// more for the label's first paint, however often it had been measured.
 
 #include <QFont>
 #include <QSize>
@@ -20,6 +22,7 @@
 #include <vector>
 
 class QLabel;
+class QPainter;
 class QTextDocument;
 
 class LabelDocumentSizes {
@@ -31,6 +34,11 @@ public:
 
     // QLabel lays `label`'s text out in a document (rather than with its font's metrics).
     static bool laysOutInDocument(const QLabel& label);
+
+    // QLabel paints the text as it lays it out, with nothing a person's selection or focus adds.
+    static bool paintsDocument(const QLabel& label);
+    // Paints the text as QLabel does, its frame aside, in the document measured at the label's width.
+    void paint(const QLabel& label, QPainter& painter);
 
     QSize sizeHint(const QLabel& label);
     QSize minimumSizeHint(const QLabel& label);

@@ -240,7 +240,11 @@ void ThemedLabel::paintEvent(QPaintEvent* event)
 {
     const std::optional<QStringList> lines = m_elided ? std::nullopt : cutLines(*this, textWidth(*this));
     if (!m_elided && !drawsOwnStrike() && !lines) {
-        QLabel::paintEvent(event);
+        if (!LabelDocumentSizes::paintsDocument(*this))
+            return QLabel::paintEvent(event);
+        QPainter painter(this);
+        drawFrame(&painter);
+        m_documentSizes.paint(*this, painter);
         return;
     }
     QPainter painter(this);

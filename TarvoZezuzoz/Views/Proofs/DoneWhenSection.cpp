@@ -20,6 +20,8 @@
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QPaintEvent>
+#include <QRect>
+#include <QRegion>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -182,6 +184,10 @@ void showRow(CriterionRow& row, const QWidget& group)
 // wait while a slice is shown and lay it out once.
 void DoneWhenSection::showRows(const ZezuzozTask& task)
 {
+    if (m_made && !m_painted && firstRowsReachPastView()) {
+        m_waitsForPaint = true;
+        return;
+    }
     // The card comes with its first rows alone, whatever the budget: each row made before the page
     // is on screen is laid out with the whole page when it first shows, in the same turn.
     TurnBudget budget = std::exchange(m_made, true) ? TurnBudget(1, m_budget) : TurnBudget(firstRows, std::chrono::milliseconds(0));
@@ -236,6 +242,24 @@ void DoneWhenSection::showRows(const ZezuzozTask& task)
         m_refreshCall.schedule();
     else if (wasFilling)
         emit filled();
+}
+
+// The card's first rows reach past the bottom of the view it shows in, so nothing under it is on
+// screen: the rows after them can wait for the page's first paint, which a turn's budget of them
+// made first held back, and then come below the view's edge. A card whose first rows end in view
+// makes more before that paint, so that what stands under it is painted lower down.
+bool DoneWhenSection::firstRowsReachPastView() const
+{
+    const QRect seen = m_card->visibleRegion().boundingRect();
+    return m_card->isVisible() && !seen.isEmpty() && seen.bottom() < m_card->height() - 1;
+}
+
+void DoneWhenSection::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    m_painted = true;
+    if (std::exchange(m_waitsForPaint, false))
+        m_refreshCall.schedule();
 }
 
 void DoneWhenSection::holdLayouts(bool held)

@@ -20,6 +20,7 @@
 #include <vector>
 
 class AppState;
+class QPaintEvent;
 class CriteriaGroup;
 class CriterionRow;
 class ProofMeter;
@@ -48,9 +49,13 @@ public:
 signals:
     void filled();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void refresh();
     void showRows(const ZezuzozTask& task);
+    bool firstRowsReachPastView() const;
     void holdLayouts(bool held);
     void addGroup();
     void dropGroupsFrom(std::size_t kept);
@@ -66,5 +71,7 @@ private:
     QWidget* m_addCheck;
     bool m_filling = false;
     bool m_made = false;
+    bool m_painted = false;
+    bool m_waitsForPaint = false;
     std::chrono::milliseconds m_budget;
 };

@@ -9,6 +9,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -113,17 +114,16 @@ TEST(ThemedLabelLineLimit, ATextTooLongForItsLinesEndsWithAnEllipsis)
     }
 }
 
-// A label whose text is laid out in a document (rich text, Markdown, selectable text) measures it in
-// a document of its own: for every text, shape and width it gives the sizes a QLabel set up the
-// same way gives, so a layout places it where it placed a QLabel.
-TEST(ThemedLabelDocumentSizes, ALabelLaidOutInADocumentMeasuresAsAQLabelDoes)
+struct Text {
+    const char* name;
+    QString text;
+    Qt::TextFormat format;
+};
+
+// Texts QLabel lays out in a document.
+std::vector<Text> documentTexts()
 {
-    struct Text {
-        const char* name;
-        QString text;
-        Qt::TextFormat format;
-    };
-    const std::vector<Text> texts{
+    return {
         {"Markdown with emphasis", QStringLiteral("Screen 12 shows the **exported** report"), Qt::MarkdownText},
         {"Markdown with a link and code",
          QStringLiteral("Run `sh checks.sh` and see [the log](https://example.com/log) for every *failed* step of the export"),
@@ -134,11 +134,16 @@ TEST(ThemedLabelDocumentSizes, ALabelLaidOutInADocumentMeasuresAsAQLabelDoes)
         {"rich text found by Qt", QStringLiteral("<b>Bold</b> start then plain words that wrap"), Qt::AutoText},
         {"one long word", QStringLiteral("src/export/part12/writer_with_a_very_long_name.cpp"), Qt::MarkdownText},
     };
-    struct Shape {
-        const char* name;
-        std::function<void(QLabel&)> apply;
-    };
-    const std::vector<Shape> shapes{
+}
+
+struct Shape {
+    const char* name;
+    std::function<void(QLabel&)> apply;
+};
+
+std::vector<Shape> labelShapes()
+{
+    return {
         {"wrapped", [](QLabel& label) { label.setWordWrap(true); }},
         {"on one line", [](QLabel&) {}},
         {"wrapped with a margin and an indent", [](QLabel& label) {
@@ -164,7 +169,20 @@ TEST(ThemedLabelDocumentSizes, ALabelLaidOutInADocumentMeasuresAsAQLabelDoes)
              label.setWordWrap(true);
              label.setFont(Theme::font(17, QFont::DemiBold));
          }},
+        {"wrapped, selectable by mouse", [](QLabel& label) {
+             label.setWordWrap(true);
+             label.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+         }},
     };
+}
+
+// A label whose text is laid out in a document (rich text, Markdown, selectable text) measures it in
+// a document of its own: for every text, shape and width it gives the sizes a QLabel set up the
+// same way gives, so a layout places it where it placed a QLabel.
+TEST(ThemedLabelDocumentSizes, ALabelLaidOutInADocumentMeasuresAsAQLabelDoes)
+{
+    const std::vector<Text> texts = documentTexts();
+    const std::vector<Shape> shapes = labelShapes();
     const std::vector<int> widths{0, 1, 37, 90, 137, 260, 411, 900, QWIDGETSIZE_MAX};
     for (const Text& text : texts)
         for (const Shape& shape : shapes) {
@@ -181,6 +199,44 @@ TEST(ThemedLabelDocumentSizes, ALabelLaidOutInADocumentMeasuresAsAQLabelDoes)
             for (int width : widths)
                 EXPECT_EQ(ours.heightForWidth(width), qt.heightForWidth(width)) << width;
         }
+}
+
+// Such a label paints its text from the document it measured: at every width it draws what a QLabel
+// set up the same way draws, in its own colour, and QLabel's own document is never laid out for it.
+// Once a person selects some of its text it keeps QLabel's paint, which draws the selection.
+TEST(ThemedLabelDocumentSizes, ALabelPaintsTheDocumentItMeasuredAsAQLabelPaintsItsOwn)
+{
+    const std::vector<Shape> shapes = labelShapes();
+    for (const Text& text : documentTexts())
+        for (const Shape& shape : shapes)
+            for (const int width : {60, 137, 411}) {
+                SCOPED_TRACE(std::string(text.name) + ", " + shape.name + ", " + std::to_string(width));
+                ThemedLabel ours(text.text, Theme::accent, Theme::font(12.5));
+                QLabel qt(text.text);
+                qt.setFont(Theme::font(12.5));
+                qt.setPalette(ours.palette());
+                for (QLabel* label : {static_cast<QLabel*>(&ours), &qt}) {
+                    label->setTextFormat(text.format);
+                    shape.apply(*label);
+                    label->resize(width, label->heightForWidth(width) + 9);
+                }
+                EXPECT_EQ(ours.grab().toImage(), qt.grab().toImage());
+                const auto* own = ours.findChild<QTextDocument*>();
+                ASSERT_NE(own, nullptr);
+                EXPECT_LT(own->textWidth(), 0) << "QLabel laid its own document out to paint it";
+            }
+    ThemedLabel ours(heading, Theme::text, Theme::font(12));
+    QLabel qt(heading);
+    qt.setFont(Theme::font(12));
+    qt.setPalette(ours.palette());
+    for (QLabel* label : {static_cast<QLabel*>(&ours), &qt}) {
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->resize(200, 80);
+        label->setSelection(4, 11);
+    }
+    ASSERT_TRUE(ours.hasSelectedText());
+    EXPECT_EQ(ours.grab().toImage(), qt.grab().toImage());
 }
 
 // Selectable plain text is laid out in a document too, and measures the same; after its text changes

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -136,6 +137,48 @@ TEST_F(DoneWhen, ACardComesWithItsFirstRowsAloneWhateverItsBudget)
     made.show();
     ASSERT_SOON(!made.filling());
     EXPECT_TRUE(made.row(count - 1));
+}
+
+// Notes whether a card had rows past its first ones when it was first painted.
+class RowsAtFirstPaint final : public QObject {
+public:
+    explicit RowsAtFirstPaint(DoneWhenSection& section) : m_section(section)
+    {
+        section.findChild<QWidget*>(QStringLiteral("doneWhen.card"))->installEventFilter(this);
+    }
+    const std::optional<bool>& pastTheFirst() const { return m_pastTheFirst; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_pastTheFirst)
+            m_pastTheFirst = m_section.row(DoneWhenSection::firstRows) != nullptr;
+        return false;
+    }
+
+private:
+    DoneWhenSection& m_section;
+    std::optional<bool> m_pastTheFirst;
+};
+
+// A card whose first rows already reach past the bottom of its view makes no more before its first
+// paint, however large its budget: the page's first frame waits for none of them, and they come
+// below the view's edge in the turns after it.
+TEST_F(DoneWhen, RowsPastTheViewsBottomComeAfterTheCardsFirstPaint)
+{
+    constexpr std::size_t count = 60;
+    useTasks({taskOfCriteria(count)});
+    QScrollArea view;
+    view.setWidgetResizable(true);
+    auto* made = new DoneWhenSection(state(), "A-1", nullptr, std::chrono::hours(1));
+    const RowsAtFirstPaint firstPaint(*made);
+    view.setWidget(made);
+    view.resize(560, 120);
+    view.show();
+    ASSERT_SOON(firstPaint.pastTheFirst().has_value());
+    EXPECT_FALSE(*firstPaint.pastTheFirst());
+    ASSERT_SOON(!made->filling());
+    EXPECT_TRUE(made->row(count - 1));
 }
 
 // On screen, the card grows at its bottom a row a turn, shrinks and narrows in a page column that

@@ -33,6 +33,8 @@ public:
     // style, a symbol drawn, a date written in the locale's pattern and each file of the symbol set
     // read follow them.
     static std::vector<QFont> fonts();
+    // Whether a font it readied is kept loaded for the process, once readied by any warm-up.
+    static bool keeps(const QFont& font);
     std::size_t steps() const { return m_steps.size(); }
     std::size_t taken() const { return m_next; }
     bool done() const { return m_next == m_steps.size(); }

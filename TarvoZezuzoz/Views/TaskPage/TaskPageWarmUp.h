@@ -7,7 +7,8 @@
 // left to the first page opened, that cost the turn it was made in about 9 ms and its first paint
 // a few more, so the first page stalled the window past a frame where later ones did not. The app
 // starts it as its window first shows, with other pages' first drawings to take after its own
-// (`LaunchWarmUp`); it ends itself once every step is done.
+// (`LaunchWarmUp`); it ends itself once every step is done. The fonts it readied stay loaded after
+// it has gone: Qt's font cache lets go of fonts nobody holds.
 
 #include <QFont>
 #include <QObject>

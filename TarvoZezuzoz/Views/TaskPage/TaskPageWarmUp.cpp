@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -38,9 +39,24 @@ const QString& sampleText()
     return text;
 }
 
+// Qt's font cache lets go of the engines that no font in use holds, oldest first, once it holds
+// many: the warm-up's fonts and the goal page's make it that many, and the first task page's own
+// first fonts then pushed out the ones readied first, which the page loaded and drew again in the
+// turn it was made. Kept here, loaded, they stay for the process.
+std::vector<QFont>& keptFonts()
+{
+    static std::vector<QFont> kept;
+    return kept;
+}
+
 // Loads the font's engine and draws the sample in it as a window's opaque backing store takes it.
 void ready(const QFont& font)
 {
+    if (!TaskPageWarmUp::keeps(font)) {
+        keptFonts().push_back(font);
+        // Measuring loads the engine into the kept font's own data, which holds it from then on.
+        QFontMetricsF(keptFonts().back()).height();
+    }
     // Wide enough for the sample at the largest size: Qt may skip glyphs outside what it paints.
     static QImage canvas(2400, 40, QImage::Format_RGB32);
     QPainter painter(&canvas);
@@ -108,6 +124,11 @@ std::vector<QFont> TaskPageWarmUp::fonts()
             for (const QFont::Weight weight : weights)
                 all.push_back(fixed ? Theme::monospacedFont(size, weight) : Theme::font(size, weight));
     return all;
+}
+
+bool TaskPageWarmUp::keeps(const QFont& font)
+{
+    return std::ranges::find(keptFonts(), font) != keptFonts().end();
 }
 
 void TaskPageWarmUp::takeTurn()

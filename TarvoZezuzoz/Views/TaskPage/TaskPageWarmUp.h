@@ -7,7 +7,8 @@
 // left to the first page opened, that cost the turn it was made in about 9 ms and its first paint
 // a few more, so the first page stalled the window past a frame where later ones did not. The app
 // starts it as its window first shows, with other pages' first drawings to take after its own
-// (`LaunchWarmUp`); it ends itself once every step is done.
+// (`LaunchWarmUp`); it ends itself once every step is done. The fonts it readied stay loaded after
+// it has gone: Qt's font cache lets go of fonts nobody holds.
 
 #include <QFont>
 #include <QObject>
@@ -33,6 +34,8 @@ public:
     // style, a symbol drawn, a date written in the locale's pattern and each file of the symbol set
     // read follow them.
     static std::vector<QFont> fonts();
+    // Whether a font it readied is kept loaded for the process, once readied by any warm-up.
+    static bool keeps(const QFont& font);
     std::size_t steps() const { return m_steps.size(); }
     std::size_t taken() const { return m_next; }
     bool done() const { return m_next == m_steps.size(); }

@@ -1,7 +1,7 @@
 // The warm-up the app starts as its window first shows: every font a task page's widgets draw with
 // is among the fonts it readies, in each state's layout, and so are the avatars' initials; it
 // begins after the turn that made it and ends once, every step taken (the ones it was handed too),
-// over turns of its own.
+// over turns of its own; the fonts it readied stay kept once it has gone.
 
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskPageWarmUp.h>
@@ -66,6 +66,18 @@ TEST_F(TaskPageWarmUpTest, ItTakesEveryStepOverTurnsOfItsOwnAndEndsOnce)
     EXPECT_EQ(more, 2) << "the steps it was handed are taken too";
     settle();
     EXPECT_EQ(finished.count(), 1);
+}
+
+// Qt's font cache lets go of fonts nobody holds once it holds many: what the warm-up readied stays
+// kept after the warm-up itself has gone, as the benchmark's and a test's warm-ups go.
+TEST_F(TaskPageWarmUpTest, TheFontsItReadiedStayKeptOnceItIsGone)
+{
+    {
+        const TaskPageWarmUp warmUp;
+        ASSERT_SOON(warmUp.done());
+    }
+    for (const QFont& font : TaskPageWarmUp::fonts())
+        EXPECT_TRUE(TaskPageWarmUp::keeps(font)) << font.toString().toStdString();
 }
 
 } // namespace

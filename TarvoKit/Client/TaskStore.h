@@ -1,15 +1,16 @@
 #pragma once
 
-// Memory for the tasks of one list, taken from the allocator a block of tasks at a time and reused
-// when a task is taken out. A task is over a kilobyte, and every request that large makes the
+// Memory for the tasks of one list, taken from the system a block of tasks at a time and reused
+// when a task is taken out. A task is over a kilobyte, and every request that large made the
 // allocator first sort the small pieces freed since the last one, work that grows with the heap:
 // asked once per new task, it made each new task cost more the more tasks were held. Blocks grow
-// with the store, so such requests become rarer as the list grows, and a block's pages are taken
-// from the system a few at a time as its tasks fill them rather than a fault at a time. A task
-// made here stays at its address until it is destroyed.
+// with the store, so requests become rarer as the list grows, and a block's pages are taken from
+// the system ahead of its tasks, on the page warmer's thread, rather than a fault at a time as they
+// are filled. A task made here stays at its address until it is destroyed.
 
 #include <TarvoKit/Wire/Forward.h>
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -33,10 +34,20 @@ private:
     };
 
     void* takeSpot();
-    // Takes from the system the pages of the last block up to `end` and a little beyond.
-    void populateUpTo(std::byte* end) noexcept;
+    void takeBlock();
+    // Makes sure the pages of the last block up to `end` are taken from the system, and asks the
+    // warmer for those a little beyond.
+    void prepareUpTo(std::byte* end);
+    // Waits until the warmer touches none of this store's memory.
+    void forgetWarming() noexcept;
 
-    std::vector<std::unique_ptr<Spot[]>> m_blocks;
+    // A block is memory of its own from the system, given back whole.
+    struct Unmap {
+        std::size_t bytes;
+        void operator()(Spot* spots) const noexcept;
+    };
+
+    std::vector<std::unique_ptr<Spot, Unmap>> m_blocks;
     // Spots in all the blocks.
     std::size_t m_room = 0;
     // The spots at the end of the last block that no task has used yet.
@@ -44,6 +55,10 @@ private:
     std::size_t m_unused = 0;
     // The last spot whose task was destroyed, taken again before the last block's unused ones.
     FreeSpot* m_free = nullptr;
-    // The last block's pages are taken from the system up to here, a whole page at a time.
-    std::byte* m_populated = nullptr;
+    std::byte* m_blockEnd = nullptr;
+    // The last block's pages are known to be taken from the system up to here.
+    std::byte* m_ready = nullptr;
+    // The warmer is asked for the last block's pages up to here, and has taken them up to `m_warmed`.
+    std::byte* m_asked = nullptr;
+    std::atomic<std::byte*> m_warmed = nullptr;
 };

@@ -178,7 +178,7 @@ private:
 // The capsules in their colours, in list order, each over the one before where they share a pixel.
 // Two hundred capsules drawn one by one as antialiased shapes were five million instructions of a
 // task page's first paint; each distinct one drawn once and copied to the others costs a third of
-// that where the strip is narrowed, and an eighth at its full width, where their places repeat.
+// that where the strip is narrowed, and about a seventh at its full width, where their places repeat.
 QImage ProofMeter::drawCapsules(QSize size, qreal ratio, const std::vector<QColor>& fills)
 {
     QImage strip((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);

@@ -8,9 +8,11 @@
 #include <TarvoZezuzoz/Models/TaskCompanions.h>
 
 #include <QColor>
-#include <QPixmap>
+#include <QImage>
+#include <QRectF>
 #include <QWidget>
 
+#include <cstddef>
 #include <vector>
 
 class ProofMeter final : public QWidget {
@@ -31,6 +33,17 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // Where each of `count` capsules lies in a meter of `size`, in list order, and how round their ends are.
+    struct Capsules {
+        std::vector<QRectF> places;
+        double radius = 0;
+    };
+    static Capsules capsules(QSize size, std::size_t count);
+    // The colour of `criterion`'s capsule in `meter`'s scheme.
+    static QColor fill(const DoneCriterion& criterion, const QWidget& meter);
+    // The strip of capsules of `fills`, in list order, at `size` and device pixel ratio `ratio`.
+    static QImage drawCapsules(QSize size, qreal ratio, const std::vector<QColor>& fills);
+
 protected:
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -38,11 +51,10 @@ protected:
 private:
     void forgetDrawing();
     // The strip at this size and scale, drawn now or by a meter of the same colours before.
-    QPixmap strip(qreal ratio) const;
-    void paintCapsules(QPainter& painter, const std::vector<QColor>& fills) const;
+    QImage strip(qreal ratio) const;
 
     std::vector<DoneCriterion> m_criteria;
     // The strip as last drawn: a card repaints its heading with every row that changes under it,
     // and hundreds of capsules took a millisecond or more each time.
-    QPixmap m_drawn;
+    QImage m_drawn;
 };

@@ -24,10 +24,8 @@
 #include <TarvoZezuzoz/Views/TaskPage/TaskInfoCards.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskComposer.h>
 
-#include <QColor>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QPointF>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -474,7 +472,7 @@ QWidget* TaskFocusView::composerBar()
     m_composer = new TaskComposer(m_state, m_taskID, bar);
     m_composer->setMaximumWidth(mainWidth);
     m_composer->setMode(m_mode);
-    new RoundedDropShadow({TaskComposer::cornerRadius, TaskComposer::fillOpacity, QColor(0, 0, 0, 31), 32, QPointF(0, 4)}, *m_composer);
+    new RoundedDropShadow(TaskComposer::shadow, *m_composer);
     connect(m_composer, &TaskComposer::modeChanged, this, [this](ComposerMode mode) { m_mode = mode; });
     line->addWidget(m_composer, 1);
     if (!compact())

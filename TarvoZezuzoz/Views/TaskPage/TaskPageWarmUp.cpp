@@ -1,8 +1,10 @@
 #include "TaskPageWarmUp.h"
 
+#include <TarvoZezuzoz/Components/RoundedDropShadow.h>
 #include <TarvoZezuzoz/Models/TaskPage/TaskDetails.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskComposer.h>
 
 #include <QApplication>
 #include <QDate>
@@ -81,6 +83,13 @@ void drawSymbol()
     Icons::pixmap("plus"_symbol, Theme::textMuted.in(Scheme::light), 10);
 }
 
+// One blur serves the composer's shadow at every size it takes; the first page's first paint blurred
+// it. At the ratio of the sharpest screen, the one a window shows on where there is one.
+void blurComposerShadow()
+{
+    RoundedDropShadow::prepare(TaskComposer::shadow, qApp->devicePixelRatio());
+}
+
 // ICU makes the locale's date patterns the page's schedule line is written in once, in milliseconds.
 void writeDate()
 {
@@ -105,6 +114,7 @@ TaskPageWarmUp::TaskPageWarmUp(QObject* parent, std::vector<std::function<void()
         m_steps.emplace_back([font] { ready(font); });
     m_steps.emplace_back(drawScrollBar);
     m_steps.emplace_back(drawSymbol);
+    m_steps.emplace_back(blurComposerShadow);
     m_steps.emplace_back(writeDate);
     // A page's first paint read each symbol it shows from its file.
     for (const Symbol& symbol : symbolFiles())

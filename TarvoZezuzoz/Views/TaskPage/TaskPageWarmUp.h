@@ -2,8 +2,8 @@
 
 // What a person's first task page draws with, made ready on the window's thread in the turns after
 // the window first shows, a few steps a turn. Qt finds and loads each font, and draws each glyph,
-// once per thread, the app's style and the symbols' renderer make their first drawing once, and ICU
-// its date patterns and each symbol its parsed file once:
+// once per thread, the app's style and the symbols' renderer make their first drawing once, the
+// composer's shadow is blurred once, and ICU its date patterns and each symbol its parsed file once:
 // left to the first page opened, that cost the turn it was made in about 9 ms and its first paint
 // a few more, so the first page stalled the window past a frame where later ones did not. The app
 // starts it as its window first shows, with other pages' first drawings to take after its own
@@ -31,8 +31,8 @@ public:
 
     // The fonts it readies, one step each: the application's, then the interface and fixed-width
     // fonts at the sizes and weights the task page's parts ask for. A scroll bar drawn in the app's
-    // style, a symbol drawn, a date written in the locale's pattern and each file of the symbol set
-    // read follow them.
+    // style, a symbol drawn, the composer's shadow blurred, a date written in the locale's pattern and
+    // each file of the symbol set read follow them.
     static std::vector<QFont> fonts();
     // Whether a font it readied is kept loaded for the process, once readied by any warm-up.
     static bool keeps(const QFont& font);

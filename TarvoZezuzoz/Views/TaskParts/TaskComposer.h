@@ -6,12 +6,15 @@
 // every composer of one task shares it. The host owns the mode and the focus flag and passes them in.
 // While the text box has focus the window's Ctrl+Return command shows `submit()`'s label and runs it.
 
+#include <TarvoZezuzoz/Components/RoundedDropShadow.h>
 #include <TarvoZezuzoz/Components/Text/MentionPicker.h>
 #include <TarvoZezuzoz/Components/Text/TaskRefPicker.h>
 #include <TarvoZezuzoz/Models/TaskParts/TaskComposerRules.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 
+#include <QColor>
+#include <QPointF>
 #include <QPointer>
 #include <QWidget>
 
@@ -34,6 +37,8 @@ public:
     // Its rounded outline, filled in its raised colour at this opacity (what its shadow is cast by).
     static constexpr double cornerRadius = 12;
     static constexpr double fillOpacity = 0.7;
+    // The shadow the task page's composer casts on the page under it.
+    static constexpr RoundedDropShadow::Look shadow{cornerRadius, fillOpacity, QColor(0, 0, 0, 31), 32, QPointF(0, 4)};
 
     TaskComposer(AppState& state, std::string taskID, QWidget* parent = nullptr);
     ~TaskComposer() override;

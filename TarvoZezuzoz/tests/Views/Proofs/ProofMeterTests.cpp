@@ -6,7 +6,11 @@
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
 
 #include <QImage>
+#include <QPainter>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace prooftest {
@@ -110,6 +114,118 @@ TEST(ProofMeterLook, MetersOfTheSameSizeShowTheirOwnStatusesAndScheme)
     EXPECT_NE(images[1], images[0]) << rows[1].name;
     EXPECT_NE(images[2], images[0]) << rows[2].name;
     EXPECT_EQ(images[3], images[0]) << rows[3].name;
+}
+
+// Criteria of every status in turn, `count` of them, so that neighbours differ in colour and opacity.
+std::vector<DoneCriterion> mixed(std::size_t count)
+{
+    const Status statuses[] = {Status::proven, Status::proven, Status::pending, Status::proving, Status::failed};
+    std::vector<DoneCriterion> all;
+    for (std::size_t index = 0; index < count; ++index)
+        all.push_back(criterion("Mixed", Kind::tests, statuses[index * 7 % std::size(statuses)]));
+    return all;
+}
+
+// The strip as it would be drawn capsule by capsule, each an antialiased rounded rectangle over
+// the ones before it.
+QImage eachCapsuleInPlace(QSize size, qreal ratio, const std::vector<QColor>& fills)
+{
+    QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const ProofMeter::Capsules capsules = ProofMeter::capsules(size, fills.size());
+    for (std::size_t index = 0; index < fills.size(); ++index) {
+        painter.setBrush(fills[index]);
+        painter.drawRoundedRect(capsules.places[index], capsules.radius, capsules.radius);
+    }
+    return image;
+}
+
+struct Difference {
+    int pixels = 0;
+    int largest = 0;
+};
+
+Difference difference(const QImage& one, const QImage& other)
+{
+    Difference found;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x) {
+            const QRgb a = one.pixel(x, y);
+            const QRgb b = other.pixel(x, y);
+            const int largest = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+                                          std::abs(qAlpha(a) - qAlpha(b))});
+            found.pixels += largest != 0;
+            found.largest = std::max(found.largest, largest);
+        }
+    return found;
+}
+
+std::vector<QColor> fills(const std::vector<DoneCriterion>& all, const QWidget& meter)
+{
+    std::vector<QColor> each;
+    for (const DoneCriterion& one : all)
+        each.push_back(ProofMeter::fill(one, meter));
+    return each;
+}
+
+// The strip is drawn from one drawing of each distinct capsule, copied to the others: it shows what
+// drawing each capsule in its place shows. Where the capsules' places repeat within their pixels, as
+// at the meter's full width, the pixels are the same; elsewhere a copy's outline lands within a 64th
+// of a pixel of its own, a few levels of 255 at its edges.
+TEST(ProofMeterLook, ItsStripShowsEachCapsuleAsDrawnInItsPlace)
+{
+    const int full = 20 * ProofMeter::capsuleWidth + 19 * ProofMeter::spacing;
+    struct Row {
+        const char* name;
+        std::size_t count;
+        int width;
+        qreal ratio;
+        Scheme scheme;
+        int largestDifference;
+    };
+    const Row rows[] = {
+        {"three at full width", 3, 3 * 14 + 2 * 3, 1, Scheme::light, 0},
+        {"twenty at twice the pixels, dark", 20, full, 2, Scheme::dark, 0},
+        {"two hundred at full width", 200, full, 1, Scheme::light, 0},
+        {"two hundred at full width, dark, at one and a half", 200, full, 1.5, Scheme::dark, 0},
+        {"two hundred narrowed to the rail", 200, 136, 1, Scheme::light, 4},
+        {"two hundred narrowed to the rail, dark, at twice the pixels", 200, 136, 2, Scheme::dark, 4},
+        {"two hundred at their narrowest, at one and a quarter", 200, 80, 1.25, Scheme::light, 4},
+        // A dozen capsules to a pixel, each a 64th of a pixel from its place at most.
+        {"a thousand at their narrowest, dark", 1000, 80, 1, Scheme::dark, 16},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget meter;
+        meter.setPalette(Theme::palette(row.scheme));
+        const std::vector<QColor> each = fills(mixed(row.count), meter);
+        const QSize size(row.width, ProofMeter::capsuleHeight + 4);
+        const QImage stamped = ProofMeter::drawCapsules(size, row.ratio, each);
+        const QImage inPlace = eachCapsuleInPlace(size, row.ratio, each);
+        ASSERT_EQ(stamped.size(), inPlace.size());
+        EXPECT_EQ(stamped.devicePixelRatio(), row.ratio);
+        EXPECT_LE(difference(stamped, inPlace).largest, row.largestDifference);
+    }
+}
+
+// A meter drawn in one scheme and then shown in the other draws every capsule in the other's colour.
+TEST(ProofMeterLook, ItsKeptStripFollowsASchemeSwitch)
+{
+    QWidget host;
+    host.setPalette(Theme::palette(Scheme::light));
+    auto* meter = new ProofMeter(mixed(200), &host);
+    const auto inPlace = [&] { return eachCapsuleInPlace(meter->sizeHint(), 1, fills(meter->criteria(), *meter)); };
+    const QImage light = inPlace();
+    EXPECT_EQ(difference(drawn(*meter), light).pixels, 0);
+    host.setPalette(Theme::palette(Scheme::dark));
+    EXPECT_SOON(difference(drawn(*meter), inPlace()).pixels == 0);
+    EXPECT_GT(difference(inPlace(), light).pixels, 0) << "the schemes' capsules differ";
+    host.setPalette(Theme::palette(Scheme::light));
+    EXPECT_SOON(difference(drawn(*meter), light).pixels == 0);
 }
 
 } // namespace

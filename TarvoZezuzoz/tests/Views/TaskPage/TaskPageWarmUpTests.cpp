@@ -1,15 +1,20 @@
 // The warm-up the app starts as its window first shows: every font a task page's widgets draw with
 // is among the fonts it readies, in each state's layout, and so are the avatars' initials; it
 // begins after the turn that made it and ends once, every step taken (the ones it was handed too),
-// over turns of its own; the fonts it readied stay kept once it has gone.
+// over turns of its own; the fonts it readied stay kept once it has gone; the composer's shadow is
+// blurred before a page first paints.
 
+#include <TarvoZezuzoz/Components/RoundedDropShadow.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskPageWarmUp.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskComposer.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/tests/Views/TaskPage/TaskPageFixture.h>
 
+#include <QApplication>
 #include <QFont>
 #include <QSignalSpy>
+#include <QSize>
 #include <QWidget>
 
 #include <algorithm>
@@ -78,6 +83,17 @@ TEST_F(TaskPageWarmUpTest, TheFontsItReadiedStayKeptOnceItIsGone)
     }
     for (const QFont& font : TaskPageWarmUp::fonts())
         EXPECT_TRUE(TaskPageWarmUp::keeps(font)) << font.toString().toStdString();
+}
+
+// The page's composer draws its shadow from the warm-up's blur at the heights it grows to, so the
+// first page's first paint blurs none.
+TEST_F(TaskPageWarmUpTest, TheComposersShadowIsBlurredBeforeAPageFirstPaints)
+{
+    const TaskPageWarmUp warmUp;
+    ASSERT_SOON(warmUp.done());
+    for (const QSize composer : {QSize(720, 120), QSize(560, 260)})
+        EXPECT_TRUE(RoundedDropShadow::drawsWithoutBlur(TaskComposer::shadow, composer, qApp->devicePixelRatio()))
+            << composer.width() << "x" << composer.height();
 }
 
 } // namespace

@@ -1135,7 +1135,10 @@ TEST_F(FakeOrganisationTest, AMachineTakesItsNewNameAndSettingsAndAPausedOneGets
     auto ends = appAndGreetedRunner();
     auto& person = ends.first;
     auto& machine = ends.second;
-    EXPECT_EQ(next(*person.socket, "machine.updated").at("machine").at("online"), true);
+    const json::object greeted = next(*person.socket, "machine.updated").at("machine").as_object();
+    EXPECT_EQ(greeted.at("online"), true);
+    ASSERT_TRUE(greeted.contains("settings")) << "a machine carries its settings from the first: " << greeted;
+    EXPECT_EQ(greeted.at("settings"), (json::object{{"teamSlots", 0}, {"lendIdle", false}, {"loadCap", 0.85}, {"paused", false}}));
 
     run(io, transmit(*person.socket, Frame::text(R"({"type":"machine.rename","machine":"studio","name":"Big box"})")));
     EXPECT_EQ(next(*person.socket, "machine.updated").at("machine").at("name"), "Big box");

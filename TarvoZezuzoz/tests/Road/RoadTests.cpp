@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Machines/MachineCardMenu.h>
 #include <TarvoZezuzoz/Views/Review/PermissionPromptCard.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveTerminal.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
@@ -37,6 +38,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -841,6 +843,45 @@ TEST_F(RoadLoop, NoOnASecondTaskLeavesMainAsItWasAndTheTaskWaiting)
     EXPECT_EQ(repository.head("main"), mainBefore) << "main moved";
     EXPECT_NE(repository.files("main").find(agentsFile), std::string::npos) << "the first task's file is still on main";
     EXPECT_FALSE(repository.head("agent/smp-102")) << "a branch was pushed for the refused task";
+}
+
+// A machine carries its settings from the moment it shows up, so its card's menu pauses it at once, and
+// the pause it sends comes back as the machine's own.
+TEST_F(Road, ANewMachinesCardMenuPausesItAtOnce)
+{
+    state().setDestination(Destination(Destination::Kind::machines));
+    MachineCardMenu* more = nullptr;
+    const auto titles = [&] {
+        QStringList out;
+        if (more)
+            for (QAction* action : more->menu().actions())
+                out << action->text();
+        return out;
+    };
+    const auto shown = [&] {
+        const auto menus = window().findChildren<MachineCardMenu*>();
+        const auto mine = std::ranges::find(menus, machine().id, &MachineCardMenu::machineID);
+        more = mine == menus.end() ? nullptr : *mine;
+        return more && more->isVisible();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(shown, patience)) << "the machine's card has no menu";
+    EXPECT_TRUE(titles().contains(QStringLiteral("Pause Zezuzoz Work"))) << titles().join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(titles().contains(QStringLiteral("Pause New Work"))) << titles().join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(machine().settings);
+    EXPECT_FALSE(machine().settings->paused);
+
+    const auto actions = more->menu().actions();
+    const auto pauseNew = std::ranges::find(actions, QStringLiteral("Pause New Work"), &QAction::text);
+    ASSERT_NE(pauseNew, actions.end());
+    (*pauseNew)->trigger();
+    const auto paused = [&] {
+        const auto& settings = machine().settings;
+        return settings && settings->paused && settings->pauseNew == std::optional(true);
+    };
+    ASSERT_TRUE(QTest::qWaitFor(paused, patience)) << "the pause never came back as the machine's";
+    EXPECT_EQ(machine().settings->loadCap, 0.85) << "the rest of the settings went back as they were";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return titles().contains(QStringLiteral("Resume Zezuzoz Work")); }, patience))
+        << titles().join(QStringLiteral(" | ")).toStdString();
 }
 
 // The texts of the labels under a widget of the window, in the order they were made; symbols have none.

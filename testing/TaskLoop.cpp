@@ -346,7 +346,8 @@ void TaskLoop::relaySteers(Wire::Task& task, Run& run)
         const bool refuse = run.interrupt && run.interrupted != run.prompt->id;
         for (const std::size_t held : run.held) {
             task.changes[held].status = Wire::ChangeStatus::queued;
-            task.changes[held].timing = run.interrupt ? "Stopping the agent at its prompt first" : "Waits until the agent's prompt is answered";
+            task.changes[held].timing =
+                run.interrupt ? "Stopping the agent at its prompt first" : "Waits until the agent's prompt is answered";
         }
         if (!refuse)
             return;

@@ -8,12 +8,13 @@
 // waits on a person, and a person's answer to that prompt (or an option of the question picked) reaches
 // it while that prompt is the one it waits on; a person's steer is the task's change request, typed into
 // the agent's session as text once no permission prompt is open (an interrupt refuses the open one
-// first) and taken once the agent's stream shows it as the person's words; once the agent is done the runner pushes the branch and runs the repository's checks, whose runs
-// are the task's proof, and the branch's diff and commits become the task's changes; a person's approval
-// signs the change off; merging has the runner merge into the base, and the task ends merged. A merged
-// or cancelled task's session is ended and its worktree cleaned up on the runner, which frees its slot;
-// a cancelled task asks nothing more. A paused machine gets no task. The task's stage spans count the time it waits for a slot or for a
-// person as waiting. Not thread-safe: its owner serialises every call.
+// first) and taken once the agent's stream shows it as the person's words; once the agent is done the
+// runner pushes the branch and runs the repository's checks, whose runs are the task's proof, and the
+// branch's diff and commits become the task's changes; a person's approval signs the change off; merging
+// has the runner merge into the base, and the task ends merged. A merged or cancelled task's session is
+// ended and its worktree cleaned up on the runner, which frees its slot; a cancelled task asks nothing
+// more. A paused machine gets no task. The task's stage spans count the time it waits for a slot or for
+// a person as waiting. Not thread-safe: its owner serialises every call.
 
 #include "testing/SampleWork.h"
 

@@ -665,6 +665,7 @@ void TaskLoop::cancel(const std::string& id)
     if (const auto run = m_runs.find(id); run != m_runs.end()) {
         run->second.prompt.reset();
         run->second.answer.reset();
+        run->second.held.clear();
     }
     moveTo(*found, Wire::TaskState::cancelled);
     note(*found, "Cancelled");

@@ -4,6 +4,7 @@
 #include "testing/TaskLoop.h"
 
 #include <TarvoKit/Wire/ClientMessage.h>
+#include <TarvoKit/Wire/Machines.h>
 #include <TarvoKit/Wire/Protocol.h>
 #include <TarvoKit/Wire/RunnerMessage.h>
 #include <TarvoKit/Wire/ServerToClient.h>
@@ -103,6 +104,15 @@ std::uint64_t nowMilliseconds()
 {
     using namespace std::chrono;
     return static_cast<std::uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+// A new machine's settings: slots from its cores, none for teammates, not paused, and the load cap the
+// settings sheet offers first.
+Wire::MachineSettings defaultSettings()
+{
+    Wire::MachineSettings settings;
+    settings.loadCap = 0.85;
+    return settings;
 }
 
 template <class Message>
@@ -249,6 +259,9 @@ struct FakeOrganisation::State {
             return;
         std::lock_guard lock(mutex);
         Runner& runner = runners[*id];
+        // A factory keeps settings for every machine it knows, so the owner's menu can pause it at once.
+        if (!runner.machine.settings)
+            runner.machine.settings = defaultSettings();
         if (runner.socket && runner.socket->isOpen())
             runner.earlier.push_back(*runner.socket);
         runner.socket = socket;

@@ -92,6 +92,14 @@ std::vector<std::string> linesOf(const std::string& text)
     return out;
 }
 
+std::string trimmed(const std::string& text)
+{
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    const auto first = std::ranges::find_if_not(text, space);
+    const auto last = std::ranges::find_if_not(text.rbegin(), text.rend(), space).base();
+    return first < last ? std::string(first, last) : std::string();
+}
+
 std::string commitsJson(const std::vector<Wire::DiffCommit>& commits)
 {
     const auto text = Wire::encodeJSON(commits);
@@ -117,6 +125,8 @@ bool TaskLoop::fromApp(const Wire::ClientMessage& message)
         answer(*answered);
     else if (const auto* replied = message.get<Wire::ClientMessageTaskAnswer>())
         reply(*replied);
+    else if (const auto* steering = message.get<Wire::ClientMessageTaskSteer>())
+        steer(*steering);
     else if (const auto* approved = message.get<Wire::ClientMessageTaskApproveChanges>())
         approve(approved->id);
     else if (const auto* merging = message.get<Wire::ClientMessageTaskMerge>())
@@ -288,6 +298,96 @@ void TaskLoop::deliverAnswer(const std::string& id, Run& run)
     }
 }
 
+void TaskLoop::steer(const Wire::ClientMessageTaskSteer& steering)
+{
+    Wire::Task* found = task(steering.id);
+    if (!found)
+        return;
+    const auto run = m_runs.find(steering.id);
+    // Only an agent at work in its session takes a steer; a steer for any other reaches no one, and the
+    // person is told so rather than left to wonder.
+    std::optional<std::string> why;
+    if (found->state != Wire::TaskState::building)
+        why = "it is not building";
+    else if (run == m_runs.end())
+        why = "its agent is not running on a machine";
+    else if (run->second.worktree.empty())
+        why = "its agent is still starting";
+    else if (run->second.finishing || run->second.sessionEnded || run->second.tidyMerged)
+        why = "its agent is done";
+    const std::string text = trimmed(steering.text);
+    if (!why && text.empty())
+        why = "the steer has no text";
+    if (why)
+        return toast(*found, "Nothing was sent to the agent of " + found->id + ": " + *why);
+
+    Run& working = run->second;
+    Wire::ChangeRequest change;
+    change.id = found->id + "-steer-" + std::to_string(found->changes.size() + 1);
+    change.author = m_member;
+    change.text = text;
+    change.at = m_out.now();
+    change.anchor = steering.anchor;
+    found->changes.push_back(std::move(change));
+    working.held.push_back(found->changes.size() - 1);
+    working.interrupt = working.interrupt || steering.interrupt.value_or(false);
+    relaySteers(*found, working);
+    changed(*found);
+}
+
+// A steer reaches the agent as text typed into its session, as a person would type it. While the agent
+// shows a permission prompt the steer waits for it to close; an interrupt closes it first, as No does,
+// and the agent then takes the steer as what to do instead.
+void TaskLoop::relaySteers(Wire::Task& task, Run& run)
+{
+    if (run.held.empty())
+        return;
+    if (run.prompt) {
+        const bool refuse = run.interrupt && run.interrupted != run.prompt->id;
+        for (const std::size_t held : run.held) {
+            task.changes[held].status = Wire::ChangeStatus::queued;
+            task.changes[held].timing =
+                run.interrupt ? "Stopping the agent at its prompt first" : "Waits until the agent's prompt is answered";
+        }
+        if (!refuse)
+            return;
+        run.interrupted = run.prompt->id;
+        const auto no = std::ranges::find(run.prompt->options, std::optional(Wire::PromptChoice::no), &Wire::PromptOption::choice);
+        const std::string key = no == run.prompt->options.end() ? std::string("Escape") : no->key;
+        m_out.toRunner(run.machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionInput{
+                                        run.session, Wire::SessionInputKey{run.prompt->id, key}, m_member}));
+        const auto record = std::ranges::find_if(m_prompts, [&](const RelayedPrompt& prompt) { return prompt.task == task.id && prompt.id == run.prompt->id; });
+        if (record != m_prompts.end())
+            record->answer = Wire::PromptChoice::no;
+        task.question.reset();
+        run.answer.reset();
+        note(task, "Interrupted to steer: " + run.prompt->text);
+        return;
+    }
+    std::string text;
+    for (const std::size_t held : run.held) {
+        text += (text.empty() ? "" : "\n\n") + task.changes[held].text;
+        task.changes[held].status = Wire::ChangeStatus::applying;
+        task.changes[held].timing = "Typed into the agent's session";
+    }
+    m_out.toRunner(run.machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionInput{run.session, Wire::SessionInputText{text}, m_member}));
+    run.typed.emplace_back(std::move(text), std::exchange(run.held, {}));
+    run.interrupt = false;
+}
+
+// The agent's stream shows the person's words once the agent took them in.
+void TaskLoop::steerTaken(Wire::Task& task, Run& run, const std::string& text)
+{
+    const auto typed = std::ranges::find(run.typed, trimmed(text), [](const auto& sent) { return trimmed(sent.first); });
+    if (typed == run.typed.end())
+        return;
+    for (const std::size_t taken : typed->second) {
+        task.changes[taken].status = Wire::ChangeStatus::applied;
+        task.changes[taken].timing = "Taken by the agent";
+    }
+    run.typed.erase(typed);
+}
+
 // A prompt counts once, however often a backfill sends its event again; true while it waits for a
 // person's answer.
 bool TaskLoop::relayed(const Wire::Task& task, const Wire::SessionEventPrompt& prompt)
@@ -415,6 +515,8 @@ void TaskLoop::opened(Run& run, const Wire::SessionInfo& session)
 void TaskLoop::activity(Wire::Task& task, Run& run, const Wire::Activity& reported)
 {
     run.activity = reported;
+    if (run.tidyMerged)
+        return;
     const bool waiting = reported.state == Wire::AgentState::waiting;
     task.waiting = waiting ? reported.message : std::nullopt;
     if (!waiting)
@@ -442,20 +544,31 @@ void TaskLoop::activity(Wire::Task& task, Run& run, const Wire::Activity& report
 void TaskLoop::events(Wire::Task& task, Run& run, const Wire::RunnerMessageSessionEvents& batch)
 {
     bool taskChanged = false;
+    // A task done with asks nothing more, whatever its session still reports before it ends.
+    const bool over = run.tidyMerged.has_value();
     for (const Wire::SessionEvent& event : batch.events) {
         if (const auto* prompt = event.get<Wire::SessionEventPrompt>()) {
-            if (relayed(task, *prompt)) {
+            if (relayed(task, *prompt) && !over) {
                 task.question = questionOf(*prompt);
                 taskChanged = true;
             }
             run.prompt = *prompt;
             deliverAnswer(task.id, run);
+            if (!run.held.empty()) {
+                relaySteers(task, run);
+                taskChanged = true;
+            }
         }
         else if (const auto* resolved = event.get<Wire::SessionEventPromptResolved>(); resolved && run.prompt &&
                                                                                        resolved->promptId == run.prompt->id) {
             run.prompt.reset();
-            taskChanged = taskChanged || task.question.has_value();
+            taskChanged = taskChanged || task.question.has_value() || !run.held.empty();
             task.question.reset();
+            relaySteers(task, run);
+        }
+        else if (const auto* said = event.get<Wire::SessionEventUser>(); said && !run.typed.empty()) {
+            steerTaken(task, run, said->text);
+            taskChanged = true;
         }
         else if (const auto* call = event.get<Wire::SessionEventToolCall>())
             if (auto plan = planOf(call->call)) {
@@ -547,6 +660,13 @@ void TaskLoop::cancel(const std::string& id)
     std::erase(m_waiting, id);
     found->waiting.reset();
     found->worker.reset();
+    // Nobody is left to answer what the agent asked, so the task no longer asks it.
+    found->question.reset();
+    if (const auto run = m_runs.find(id); run != m_runs.end()) {
+        run->second.prompt.reset();
+        run->second.answer.reset();
+        run->second.held.clear();
+    }
     moveTo(*found, Wire::TaskState::cancelled);
     note(*found, "Cancelled");
     changed(*found);

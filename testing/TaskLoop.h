@@ -6,12 +6,15 @@
 // a repository token are answered; the agent's events reach the apps, its to-do list becomes the task's
 // plan (a new version when its steps change), its permission prompt is the task's question while it
 // waits on a person, and a person's answer to that prompt (or an option of the question picked) reaches
-// it while that prompt is the one it waits on; once the agent is done the runner pushes the branch and runs the repository's checks, whose runs
-// are the task's proof, and the branch's diff and commits become the task's changes; a person's approval
-// signs the change off; merging has the runner merge into the base, and the task ends merged. A merged
-// or cancelled task's session is ended and its worktree cleaned up on the runner, which frees its slot.
-// A paused machine gets no task. The task's stage spans count the time it waits for a slot or for a
-// person as waiting. Not thread-safe: its owner serialises every call.
+// it while that prompt is the one it waits on; a person's steer is the task's change request, typed into
+// the agent's session as text once no permission prompt is open (an interrupt refuses the open one
+// first) and taken once the agent's stream shows it as the person's words; once the agent is done the
+// runner pushes the branch and runs the repository's checks, whose runs are the task's proof, and the
+// branch's diff and commits become the task's changes; a person's approval signs the change off; merging
+// has the runner merge into the base, and the task ends merged. A merged or cancelled task's session is
+// ended and its worktree cleaned up on the runner, which frees its slot; a cancelled task asks nothing
+// more. A paused machine gets no task. The task's stage spans count the time it waits for a slot or for
+// a person as waiting. Not thread-safe: its owner serialises every call.
 
 #include "testing/SampleWork.h"
 
@@ -75,6 +78,15 @@ private:
         std::optional<Wire::SessionEventPrompt> prompt;
         // A person's answer not yet given to the agent.
         std::optional<Wire::ClientMessageTaskAnswerPrompt> answer;
+        // Steers not typed yet, by their place in the task's change requests: the agent's permission menu
+        // would take their keys as its answer, so they wait for the open prompt to close.
+        std::vector<std::size_t> held;
+        // True when a held steer asks to stop the agent at its open prompt.
+        bool interrupt = false;
+        // The prompt an interrupt refused, so that it is refused once.
+        std::optional<std::string> interrupted;
+        // Steers typed to the agent and not yet seen taken: the text typed and the requests it carries.
+        std::vector<std::pair<std::string, std::vector<std::size_t>>> typed;
         // The commit the branch was pushed at.
         std::optional<std::string> head;
         bool finishing = false;
@@ -88,6 +100,9 @@ private:
     void answer(const Wire::ClientMessageTaskAnswerPrompt& answer);
     void reply(const Wire::ClientMessageTaskAnswer& reply);
     void deliverAnswer(const std::string& id, Run& run);
+    void steer(const Wire::ClientMessageTaskSteer& steer);
+    void relaySteers(Wire::Task& task, Run& run);
+    void steerTaken(Wire::Task& task, Run& run, const std::string& text);
     bool relayed(const Wire::Task& task, const Wire::SessionEventPrompt& prompt);
     void approve(const std::string& id);
     void merge(const std::string& id);

@@ -1128,6 +1128,167 @@ TEST_F(FakeOrganisationTest, ARelayedPromptIsTheTasksQuestionUntilAnOptionOfItIs
     EXPECT_EQ(totals.at("approvals"), 0);
 }
 
+// A task of the loop whose agent runs in a session that the factory follows, with the app and the runner
+// that carry it: the runner's frames are sent with `send`, the app's with `ask`.
+class LoopTaskTest : public FakeOrganisationTest {
+protected:
+    void SetUp() override
+    {
+        run(io, transmit(*person.socket, Frame::text(R"({"type":"subscribe"})")));
+        next(*person.socket, "snapshot");
+        send(R"({"type":"hello","runnerId":"studio","hostname":"studio-box","os":"linux","arch":"x86_64","version":"1",)"
+             R"("sessions":[],"ended":[],"capabilities":[]})");
+        ask(R"({"type":"task.create","goal":"goal-sample","title":"Add a note","brief":"One file.","shareable":false,"plan":true,"tickets":[]})");
+        session = next(*machine.socket, "session.open").at("id").as_string();
+        send(R"({"type":"task.started","taskId":"SMP-101","repoDir":"~/repos/acme/sample","base":"main"})");
+        send(R"({"type":"session.opened","session":{"id":")" + session + R"(","agent":"claude","cwd":"/w/smp-101","startedAt":1}})");
+        next(*machine.socket, "session.events.subscribe");
+    }
+
+    void send(const std::string& text) { run(io, transmit(*machine.socket, Frame::text(text))); }
+    void ask(const std::string& text) { run(io, transmit(*person.socket, Frame::text(text))); }
+
+    // One event of the session's stream, `fields` beside its type, id and session.
+    void event(int seq, const std::string& type, const std::string& fields)
+    {
+        send(R"({"type":"session.events","id":")" + session + R"(","backfill":false,"nextSeq":)" + std::to_string(seq + 1) +
+             R"(,"epoch":"e","events":[{"type":")" + type + R"(","id":"e)" + std::to_string(seq) + R"(","session":")" + session +
+             R"(","seq":)" + std::to_string(seq) + R"(,"at":)" + std::to_string(seq + 10) + R"(,"agent":"claude",)" + fields + "}]}");
+    }
+    // The agent waits on a permission prompt whose id is "e" and the sequence number.
+    void prompt(int seq)
+    {
+        send(R"({"type":"session.activity","id":")" + session + R"(","activity":{"state":"waiting","message":"Bash","at":)" +
+             std::to_string(seq + 10) + "}}");
+        event(seq, "prompt", R"("kind":"permission","text":"Bash","options":[{"key":"1","label":"Yes","choice":"yes"},)"
+                             R"({"key":"Escape","label":"No","choice":"no"}])");
+    }
+
+    // The app's next update of the task that `wanted` accepts.
+    template <class Wanted>
+    json::object taskWhere(const Wanted& wanted)
+    {
+        for (int tries = 0; tries < 20; ++tries)
+            if (json::object task = next(*person.socket, "task.updated").at("task").as_object(); wanted(task))
+                return task;
+        ADD_FAILURE() << "no such update of the task";
+        return json::object{};
+    }
+
+    // The runner's next frame, which must be of that type: nothing else was sent to it in between.
+    json::object nextToRunner(std::string_view type)
+    {
+        const Received got = run(io, receive(*machine.socket));
+        EXPECT_TRUE(got.frame && got.frame->isText());
+        if (!got.frame || !got.frame->isText())
+            return {};
+        json::object object = parsed(got.frame->data);
+        EXPECT_EQ(object.at("type"), json::value(type)) << got.frame->data;
+        return object;
+    }
+    // Sends the runner a frame through the app that shows nothing else was sent to it before.
+    void markRunner()
+    {
+        ask(R"({"type":"session.kill","machine":"studio","id":"marker"})");
+        EXPECT_EQ(nextToRunner("session.kill").at("id"), "marker") << "the runner was sent something before the marker";
+    }
+
+    Opened<PlainSocket> person = app();
+    Opened<PlainSocket> machine = runner();
+    std::string session;
+};
+
+json::object changeOf(const json::object& task, std::size_t change)
+{
+    const json::object& request = task.at("changes").as_array().at(change).as_object();
+    return json::object{{"text", request.at("text")}, {"status", request.at("status")}};
+}
+
+// A steer is typed into the agent's session as text at once when no prompt is open, and counts as
+// taken once the agent's stream shows it as the person's words.
+TEST_F(LoopTaskTest, ASteerIsTypedToTheAgentAndTakenOnceItsStreamShowsIt)
+{
+    ask(R"({"type":"task.steer","id":"SMP-101","text":"  Use capitals\n"})");
+    EXPECT_EQ(nextToRunner("session.input").at("input"), (json::object{{"type", "text"}, {"text", "Use capitals"}}));
+    const auto changed = [](std::size_t count) {
+        return [count](const json::object& task) { return task.contains("changes") && task.at("changes").as_array().size() == count; };
+    };
+    const json::object sent = taskWhere(changed(1));
+    EXPECT_EQ(changeOf(sent, 0), (json::object{{"text", "Use capitals"}, {"status", "applying"}}));
+    EXPECT_EQ(sent.at("changes").at(0).at("author"), "tester");
+
+    event(1, "user", R"("text":"Something else")");
+    event(2, "user", R"("text":"Use capitals")");
+    const json::object taken = taskWhere([](const json::object& task) {
+        return task.contains("changes") && task.at("changes").at(0).at("status") == "applied";
+    });
+    EXPECT_EQ(changeOf(taken, 0), (json::object{{"text", "Use capitals"}, {"status", "applied"}}));
+}
+
+// While the agent shows a permission prompt a steer waits, since the menu would take its keys as the
+// answer; an interrupt refuses the prompt first, and once the prompt is closed the steers go as one text.
+TEST_F(LoopTaskTest, AtAPromptASteerWaitsAndAnInterruptRefusesThePromptFirst)
+{
+    prompt(1);
+    taskWhere([](const json::object& task) { return task.contains("question"); });
+
+    ask(R"({"type":"task.steer","id":"SMP-101","text":"Smaller commits"})");
+    const json::object held = taskWhere([](const json::object& task) { return task.contains("changes"); });
+    EXPECT_EQ(changeOf(held, 0), (json::object{{"text", "Smaller commits"}, {"status", "queued"}}));
+    EXPECT_TRUE(held.contains("question")) << "a steer at next step leaves the prompt to the person";
+    markRunner();
+
+    ask(R"({"type":"task.steer","id":"SMP-101","text":"Stop and write a test","interrupt":true})");
+    EXPECT_EQ(nextToRunner("session.input").at("input"), (json::object{{"type", "key"}, {"promptId", "e1"}, {"key", "Escape"}}));
+    const json::object interrupted = taskWhere([](const json::object& task) { return task.at("changes").as_array().size() == 2; });
+    EXPECT_FALSE(interrupted.contains("question")) << "the refused prompt asks nothing more";
+    EXPECT_EQ(interrupted.at("events").as_array().back().at("text"), "Interrupted to steer: Bash");
+    ask(R"({"type":"task.steer","id":"SMP-101","text":"And keep it short","interrupt":true})");
+    taskWhere([](const json::object& task) { return task.at("changes").as_array().size() == 3; });
+    markRunner();
+
+    event(2, "prompt.resolved", R"("promptId":"e1","key":"Escape")");
+    EXPECT_EQ(nextToRunner("session.input").at("input"),
+              (json::object{{"type", "text"}, {"text", "Smaller commits\n\nStop and write a test\n\nAnd keep it short"}}))
+        << "the prompt is refused once and the steers go together, in order, once it is closed";
+}
+
+// A steer that no agent can take reaches no one, and the person is told why; nothing is recorded.
+TEST_F(LoopTaskTest, ASteerNoAgentCanTakeIsRefusedWithWhy)
+{
+    struct Row {
+        const char* steer;
+        const char* toast;
+    };
+    for (const Row& row : {Row{R"({"type":"task.steer","id":"SMP-101","text":"   "})", "Nothing was sent to the agent of SMP-101: the steer has no text"},
+                           Row{R"({"type":"task.steer","id":"BIL-2","text":"Faster"})", "Nothing was sent to the agent of BIL-2: it is not building"}}) {
+        ask(row.steer);
+        EXPECT_EQ(next(*person.socket, "toast").at("text"), row.toast);
+    }
+    markRunner();
+}
+
+// A task cancelled while its agent waits on a prompt asks nothing more, even when its session reports
+// the prompt again before it ends.
+TEST_F(LoopTaskTest, ACancelledTaskAsksNothingMore)
+{
+    prompt(1);
+    taskWhere([](const json::object& task) { return task.contains("question"); });
+    ask(R"({"type":"task.cancel","id":"SMP-101"})");
+    const json::object cancelled = taskWhere([](const json::object& task) { return task.at("state") == "cancelled"; });
+    EXPECT_FALSE(cancelled.contains("question")) << cancelled;
+    EXPECT_FALSE(cancelled.contains("waiting")) << cancelled;
+    EXPECT_EQ(nextToRunner("session.kill").at("id"), json::value(session));
+
+    prompt(1);
+    send(R"({"type":"session.ended","end":{"id":")" + session + R"(","cause":"killed","at":30,"lastOutput":[]}})");
+    nextToRunner("task.cleanup");
+    send(R"({"type":"task.cleaned","taskId":"SMP-101","ok":true,"branchDeleted":true,"message":"removed"})");
+    const json::object cleaned = taskWhere([](const json::object& task) { return task.at("events").as_array().back().at("text") == "Cleaned up: removed"; });
+    EXPECT_FALSE(cleaned.contains("question")) << cleaned;
+    EXPECT_FALSE(cleaned.contains("waiting")) << cleaned;
+}
+
 // The owner's rename and settings reach every app as the machine's next report, and a paused machine
 // gets no task: the task waits, says why, and goes to the machine once it resumes.
 TEST_F(FakeOrganisationTest, AMachineTakesItsNewNameAndSettingsAndAPausedOneGetsNoTask)
@@ -1135,7 +1296,10 @@ TEST_F(FakeOrganisationTest, AMachineTakesItsNewNameAndSettingsAndAPausedOneGets
     auto ends = appAndGreetedRunner();
     auto& person = ends.first;
     auto& machine = ends.second;
-    EXPECT_EQ(next(*person.socket, "machine.updated").at("machine").at("online"), true);
+    const json::object greeted = next(*person.socket, "machine.updated").at("machine").as_object();
+    EXPECT_EQ(greeted.at("online"), true);
+    ASSERT_TRUE(greeted.contains("settings")) << "a machine carries its settings from the first: " << greeted;
+    EXPECT_EQ(greeted.at("settings"), (json::object{{"teamSlots", 0}, {"lendIdle", false}, {"loadCap", 0.85}, {"paused", false}}));
 
     run(io, transmit(*person.socket, Frame::text(R"({"type":"machine.rename","machine":"studio","name":"Big box"})")));
     EXPECT_EQ(next(*person.socket, "machine.updated").at("machine").at("name"), "Big box");

@@ -13,9 +13,13 @@
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Machines/MachineCardMenu.h>
 #include <TarvoZezuzoz/Views/Review/PermissionPromptCard.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveTerminal.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
+#include <TarvoZezuzoz/Views/TaskParts/TaskComposer.h>
+#include <TarvoZezuzoz/Views/Timeline/TaskTimeline.h>
+#include <TarvoZezuzoz/Views/Timeline/TimelineRowsModel.h>
 #include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
 #include <TarvoZezuzoz/tests/Support/PrivateDesktop.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -37,6 +41,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -841,6 +846,184 @@ TEST_F(RoadLoop, NoOnASecondTaskLeavesMainAsItWasAndTheTaskWaiting)
     EXPECT_EQ(repository.head("main"), mainBefore) << "main moved";
     EXPECT_NE(repository.files("main").find(agentsFile), std::string::npos) << "the first task's file is still on main";
     EXPECT_FALSE(repository.head("agent/smp-102")) << "a branch was pushed for the refused task";
+}
+
+struct SteerRow {
+    const char* name;
+    // True when the person says No on the prompt first, so that the agent waits for what to do instead.
+    bool refuseFirst;
+    // The composer's "Interrupt now" rather than "At next step".
+    bool interrupt;
+};
+
+void PrintTo(const SteerRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class RoadSteer : public RoadLoop, public ::testing::WithParamInterface<SteerRow> {
+protected:
+    // The task page's composer of the task, once it shows.
+    TaskComposer* composer(const std::string& id)
+    {
+        state().openFocus(id);
+        TaskComposer* found = nullptr;
+        const auto shown = [&] {
+            const auto all = window().findChildren<TaskComposer*>();
+            const auto mine = std::ranges::find(all, id, &TaskComposer::taskID);
+            found = mine == all.end() ? nullptr : *mine;
+            return found && found->isVisible();
+        };
+        return QTest::qWaitFor(shown, patience) ? found : nullptr;
+    }
+};
+
+// A steer sent from the task page's composer reaches the agent as what to do instead: after a No, or
+// with "Interrupt now" while the agent still waits on its prompt, which the interrupt refuses first.
+// The agent takes it as the person's words and asks again, the steer is on the task's timeline as
+// taken, and the task goes on from the new prompt.
+TEST_P(RoadSteer, ASteerFromTheComposerReachesTheAgentWhichAsksAgain)
+{
+    const SteerRow& row = GetParam();
+    makeTask("Leave a note from the road");
+    QAbstractButton* refuse = promptButton(taskId, "permission.no");
+    ASSERT_TRUE(refuse) << "the agent's permission prompt never showed: " << story();
+    const auto session = sessionOf(taskId);
+    ASSERT_TRUE(session) << story();
+    const RunnerSession agent(factory.connections(tarvo::fake::Endpoint::Runner).back(), session->id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return agent.latest<Wire::SessionEventPrompt>().has_value(); }, patience))
+        << "the prompt never reached the factory";
+    const std::string firstPrompt = agent.latest<Wire::SessionEventPrompt>()->id;
+    if (row.refuseFirst) {
+        refuse->click();
+        const auto waitsForThePerson = [&] { return task()->waiting == std::optional<std::string>("Claude is waiting for your input"); };
+        ASSERT_TRUE(QTest::qWaitFor(waitsForThePerson, patience)) << "the agent does not wait for what to do instead: " << story();
+    }
+
+    const std::string steer = "Write the note in capitals, then ask again";
+    TaskComposer* box = composer(taskId);
+    ASSERT_TRUE(box) << "the task page shows no composer";
+    box->setMode(ComposerMode::steer);
+    box->setInterruptNow(row.interrupt);
+    box->setDraft(QString::fromStdString(steer));
+    box->send();
+
+    const auto took = [&] {
+        const auto said = agent.latest<Wire::SessionEventUser>();
+        return said && said->text == steer;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(took, patience)) << "the agent never took the steer; it printed: " << agent.output() << "; " << story();
+    const auto resolved = agent.latest<Wire::SessionEventPromptResolved>();
+    ASSERT_TRUE(resolved) << "the first prompt is still open";
+    EXPECT_EQ(resolved->promptId, firstPrompt);
+    EXPECT_EQ(resolved->key, std::optional<std::string>("Escape")) << "the prompt was refused, never allowed";
+    const auto asksAgain = [&] {
+        const auto prompt = agent.latest<Wire::SessionEventPrompt>();
+        return prompt && prompt->id != firstPrompt && task()->question;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(asksAgain, patience)) << "the agent did not ask again: " << story();
+    const auto taken = [&] {
+        const auto& changes = task()->changes;
+        return changes.size() == 1 && changes[0].text == steer && changes[0].status == Wire::ChangeStatus::applied;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(taken, patience)) << "the task does not keep the steer as taken: " << story();
+    window().resize(1600, 1000);
+    state().openFocus(taskId);
+    const auto onTimeline = [&] {
+        auto* timeline = window().findChild<TaskTimeline*>();
+        if (!timeline || !timeline->isVisible())
+            return false;
+        return std::ranges::any_of(timeline->rows().rows(), [&](const TimelineRow& shownRow) {
+            const ChangeRequest* request = shownRow.entry.request();
+            return request && request->text == steer && request->status == ChangeRequest::Status::applied;
+        });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(onTimeline, patience)) << "the task's timeline does not show the steer as taken";
+    if (auto* timeline = window().findChild<TaskTimeline*>())
+        EXPECT_TRUE(timeline->grab().save(renderPath(QStringLiteral("Road-steer-timeline-") + QString::fromLatin1(row.name))));
+
+    state().openFocus(taskId);
+    QAbstractButton* yes = nullptr;
+    const auto asked = [&] {
+        auto* block = window().findChild<QWidget*>(QStringLiteral("questionBlock"));
+        const auto chips = block ? block->findChildren<QAbstractButton*>(QStringLiteral("questionChip")) : QList<QAbstractButton*>();
+        const auto found = std::ranges::find(chips, QStringLiteral("Yes"), &QAbstractButton::text);
+        yes = found == chips.end() ? nullptr : *found;
+        return yes && yes->isVisible();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(asked, patience)) << "the new prompt is not the task's question: " << story();
+    yes->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inState(Wire::TaskState::reviewing); }, patience))
+        << "the new prompt's answer never reached the agent: " << story();
+}
+
+INSTANTIATE_TEST_SUITE_P(Steers, RoadSteer,
+    ::testing::Values(SteerRow{"AtNextStepAfterNo", true, false}, SteerRow{"InterruptNowAtThePrompt", false, true}),
+    [](const auto& info) { return info.param.name; });
+
+// A task cancelled while its agent waits on its prompt asks nothing more: neither the task's record
+// nor its page keep the question, once its session has ended too.
+TEST_F(RoadLoop, ACancelledTaskAsksNothingMore)
+{
+    makeTask("Leave a note from the road");
+    ASSERT_TRUE(promptButton(taskId, "permission.yes")) << "the agent's permission prompt never showed: " << story();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return task()->question.has_value(); }, patience)) << story();
+    const auto session = sessionOf(taskId);
+    ASSERT_TRUE(session);
+    state().cancel(taskId);
+
+    const auto over = [&] {
+        const bool listed = std::ranges::any_of(machine().sessions, [&](const Wire::LiveSession& live) { return live.session.id == session->id; });
+        return inState(Wire::TaskState::cancelled) && !listed;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(over, patience)) << "the task was not cancelled and its session ended: " << story();
+    EXPECT_FALSE(task()->question) << "the cancelled task still asks: " << story();
+    EXPECT_FALSE(task()->waiting) << story();
+    state().openFocus(taskId);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DrawnTexts::of(window()).contains(QStringLiteral("Cancelled")); }, patience))
+        << "the task page never showed the task cancelled";
+    auto* block = window().findChild<QWidget*>(QStringLiteral("questionBlock"));
+    EXPECT_FALSE(block && block->isVisible()) << "the cancelled task's page asks the question";
+    snap(window(), QStringLiteral("cancelled-asks-nothing"));
+}
+
+// A machine carries its settings from the moment it shows up, so its card's menu pauses it at once, and
+// the pause it sends comes back as the machine's own.
+TEST_F(Road, ANewMachinesCardMenuPausesItAtOnce)
+{
+    state().setDestination(Destination(Destination::Kind::machines));
+    MachineCardMenu* more = nullptr;
+    const auto titles = [&] {
+        QStringList out;
+        if (more)
+            for (QAction* action : more->menu().actions())
+                out << action->text();
+        return out;
+    };
+    const auto shown = [&] {
+        const auto menus = window().findChildren<MachineCardMenu*>();
+        const auto mine = std::ranges::find(menus, machine().id, &MachineCardMenu::machineID);
+        more = mine == menus.end() ? nullptr : *mine;
+        return more && more->isVisible();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(shown, patience)) << "the machine's card has no menu";
+    EXPECT_TRUE(titles().contains(QStringLiteral("Pause Zezuzoz Work"))) << titles().join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(titles().contains(QStringLiteral("Pause New Work"))) << titles().join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(machine().settings);
+    EXPECT_FALSE(machine().settings->paused);
+
+    const auto actions = more->menu().actions();
+    const auto pauseNew = std::ranges::find(actions, QStringLiteral("Pause New Work"), &QAction::text);
+    ASSERT_NE(pauseNew, actions.end());
+    (*pauseNew)->trigger();
+    const auto paused = [&] {
+        const auto& settings = machine().settings;
+        return settings && settings->paused && settings->pauseNew == std::optional(true);
+    };
+    ASSERT_TRUE(QTest::qWaitFor(paused, patience)) << "the pause never came back as the machine's";
+    EXPECT_EQ(machine().settings->loadCap, 0.85) << "the rest of the settings went back as they were";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return titles().contains(QStringLiteral("Resume Zezuzoz Work")); }, patience))
+        << titles().join(QStringLiteral(" | ")).toStdString();
 }
 
 // The texts of the labels under a widget of the window, in the order they were made; symbols have none.

@@ -47,7 +47,13 @@ int openFolder(int at, const char* name, std::string& error)
     const int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0)
         return fd;
-    error = errno == ELOOP ? "it is a link" : errno == ENOTDIR ? "it is not a folder" : reasonOf(errno);
+    const int failure = errno;
+    // A link to a folder fails as no folder: it is named for what it is.
+    struct stat info {};
+    if (::fstatat(at, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
+        error = "it is a link";
+    else
+        error = failure == ENOTDIR ? "it is not a folder" : reasonOf(failure);
     return -1;
 }
 

@@ -12,13 +12,14 @@
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
-#define TASK_STORE_LEAK_CHECKED 1
+#define TASK_STORE_SANITIZED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define TASK_STORE_LEAK_CHECKED 1
+#define TASK_STORE_SANITIZED 1
 #endif
 #endif
-#ifdef TASK_STORE_LEAK_CHECKED
+#ifdef TASK_STORE_SANITIZED
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -60,15 +61,34 @@ std::size_t pageAbove(std::size_t bytes) noexcept
 // block's tasks hold what they point at, or every task's own memory would count as lost.
 void watchForLeaks([[maybe_unused]] void* memory, [[maybe_unused]] std::size_t bytes) noexcept
 {
-#ifdef TASK_STORE_LEAK_CHECKED
+#ifdef TASK_STORE_SANITIZED
     __lsan_register_root_region(memory, bytes);
 #endif
 }
 
 void unwatchForLeaks([[maybe_unused]] void* memory, [[maybe_unused]] std::size_t bytes) noexcept
 {
-#ifdef TASK_STORE_LEAK_CHECKED
+#ifdef TASK_STORE_SANITIZED
     __lsan_unregister_root_region(memory, bytes);
+#endif
+}
+
+// The address checker watches its own allocator's memory, not the system's: it is told which bytes
+// of a block hold no task (those no task has used yet, the spots of tasks destroyed, the end of a
+// block too short for a spot), so that a read past a task or of a task destroyed is reported as it
+// is for memory from the allocator. A block given back is told usable again: the system may hand the
+// same addresses to anyone next.
+void markUnused([[maybe_unused]] void* memory, [[maybe_unused]] std::size_t bytes) noexcept
+{
+#ifdef TASK_STORE_SANITIZED
+    ASAN_POISON_MEMORY_REGION(memory, bytes);
+#endif
+}
+
+void markUsed([[maybe_unused]] void* memory, [[maybe_unused]] std::size_t bytes) noexcept
+{
+#ifdef TASK_STORE_SANITIZED
+    ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
 #endif
 }
 
@@ -113,17 +133,21 @@ void TaskStore::destroy(Wire::Task* task) noexcept
 {
     task->~Task();
     m_free = ::new (static_cast<void*>(task)) FreeSpot{m_free};
+    markUnused(task, sizeof(Spot));
 }
 
 void* TaskStore::takeSpot()
 {
-    if (m_free)
+    if (m_free) {
+        markUsed(m_free, sizeof(Spot));
         return std::exchange(m_free, m_free->next);
+    }
     if (m_unused == 0)
         takeBlock();
     --m_unused;
     Spot* spot = m_next++;
     prepareUpTo(reinterpret_cast<std::byte*>(m_next));
+    markUsed(spot, sizeof(Spot));
     return spot->bytes;
 }
 
@@ -138,6 +162,7 @@ void TaskStore::takeBlock()
     if (memory == MAP_FAILED)
         throw std::bad_alloc();
     watchForLeaks(memory, bytes);
+    markUnused(memory, bytes);
     std::unique_ptr<Spot, Unmap> block(static_cast<Spot*>(memory), Unmap{bytes});
     m_blocks.push_back(std::move(block));
     const std::size_t count = bytes / sizeof(Spot);
@@ -173,6 +198,7 @@ void TaskStore::prepareUpTo(std::byte* end)
 void TaskStore::Unmap::operator()(Spot* spots) const noexcept
 {
     unwatchForLeaks(spots, bytes);
+    markUsed(spots, bytes);
     ::munmap(spots, bytes);
 }
 

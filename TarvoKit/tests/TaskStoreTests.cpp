@@ -178,6 +178,78 @@ TEST(TaskStore, AMovedStoreHoldsTheTasksAndTheOneMovedFromMakesNewOnes)
         third.destroy(task);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TASK_STORE_TESTS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TASK_STORE_TESTS_SANITIZED 1
+#endif
+#endif
+
+#ifdef TASK_STORE_TESTS_SANITIZED
+// A byte of a task's spot, read as a careless caller would: the sanitizer, not the value, is the point.
+std::byte readAt(const Wire::Task* task, std::size_t offset)
+{
+    return reinterpret_cast<const volatile std::byte*>(task)[offset];
+}
+#endif
+
+// The store's blocks come from the system, outside the sanitized allocator: it still hears which of
+// their bytes hold no task, so a read past a task, of a destroyed one or of a store that is gone is
+// reported as a read of freed memory from the allocator is.
+TEST(TaskStore, TheSanitizerReportsAReadOfMemoryNoTaskHolds)
+{
+#ifndef TASK_STORE_TESTS_SANITIZED
+    GTEST_SKIP() << "only the sanitized build watches the store's memory";
+#else
+    // The warmer's thread runs: the reading child starts afresh rather than from a fork of this one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Row {
+        const char* name;
+        std::function<void()> read;
+        const char* report;
+    };
+    const Row rows[] = {
+        {"past the block's last task", [] {
+             TaskStore store;
+             Wire::Task* const task = store.make(numbered(0));
+             static_cast<void>(readAt(task, sizeof(Wire::Task)));
+         }, "use-after-poison"},
+        {"a destroyed task", [] {
+             TaskStore store;
+             store.destroy(store.make(numbered(0)));
+             Wire::Task* const kept = store.make(numbered(1));
+             Wire::Task* const gone = store.make(numbered(2));
+             store.destroy(gone);
+             static_cast<void>(kept);
+             static_cast<void>(readAt(gone, sizeof(Wire::Task) / 2));
+         }, "use-after-poison"},
+        {"a task of a store that is gone", [] {
+             Wire::Task* task = nullptr;
+             {
+                 TaskStore store;
+                 task = store.make(numbered(0));
+                 store.destroy(task);
+             }
+             static_cast<void>(readAt(task, 0));
+         }, "AddressSanitizer"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_DEATH(row.read(), row.report);
+    }
+    // What a task holds reads as ever.
+    TaskStore store;
+    Wire::Task* const task = store.make(numbered(7));
+    EXPECT_EQ(task->id, "task-7");
+    store.destroy(task);
+    Wire::Task* const again = store.make(numbered(8));
+    EXPECT_EQ(again, task);
+    EXPECT_EQ(again->id, "task-8");
+    store.destroy(again);
+#endif
+}
+
 // The pages past the last task are taken ahead of the tasks to come, further than the store takes
 // them itself when the warmer is behind.
 TEST(TaskStore, ThePagesAfterTheLastTaskAreTakenAheadOfIt)

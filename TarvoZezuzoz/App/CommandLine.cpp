@@ -7,6 +7,9 @@
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
+#include <TarvoZezuzoz/Views/Shell/OnboardingFlow.h>
+
+#include <TarvoKit/Client/ZezuzozAPI.h>
 
 #include <QDir>
 #include <QString>
@@ -67,14 +70,29 @@ bool isLink(const std::string& argument)
 
 std::optional<std::string> destinationProblem(const std::string& value)
 {
-    if (Destination::fromEncoded(value))
-        return std::nullopt;
+    // A goal's or a doc's id is held to the rule a link's ids are: it travels on as one.
+    if (const auto destination = Destination::fromEncoded(value)) {
+        const bool named = destination->kind() == Destination::Kind::goal || destination->kind() == Destination::Kind::doc;
+        if (!named || DeepLinks::isValidId(destination->payload()))
+            return std::nullopt;
+        return "-destination " + quoted(value.substr(0, 80)) + ": the id is not 1 to 128 letters, digits, '.', '_', ':' or '-'";
+    }
     std::string pages;
     for (const std::string_view word : Destination::pageWords()) {
         pages += pages.empty() ? "" : ", ";
         pages += word;
     }
     return "-destination " + quoted(value) + ": not a page (" + pages + "), goal:<id> or doc:<id>";
+}
+
+// The sign-in's own rule for an address, so that a launch asking for one it would refuse ends at
+// once with the reason, rather than after the running app has refused it out of sight.
+std::optional<std::string> signInProblem(const std::string& value)
+{
+    if (ZezuzozAPI::serverURL(value))
+        return std::nullopt;
+    const std::string why = OnboardingRules::addressProblem(value).value_or(value.empty() ? "no address is given" : "not a factory's address");
+    return "-signInTo " + quoted(value.substr(0, 200)) + ": " + why;
 }
 
 } // namespace
@@ -102,6 +120,9 @@ std::vector<std::string> launchProblems(const std::vector<std::string>& argument
         const std::string& value = arguments[++index];
         if (argument == "-destination")
             if (auto problem = destinationProblem(value))
+                problems.push_back(std::move(*problem));
+        if (argument == "-signInTo")
+            if (auto problem = signInProblem(value))
                 problems.push_back(std::move(*problem));
     }
     return problems;
@@ -138,6 +159,8 @@ std::optional<std::string> handedOnProblem(const std::string& key, const std::st
         return "-" + key.substr(0, 40) + ": not a setting the running app takes from another launch";
     if (key == "destination")
         return destinationProblem(value);
+    if (key == "signInTo")
+        return signInProblem(value);
     return std::nullopt;
 }
 

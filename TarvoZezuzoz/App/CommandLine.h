@@ -24,7 +24,8 @@ std::string versionLine(const std::string& version);
 
 // The launch's problems with its arguments (those Qt took for itself already removed): a "--" flag
 // other than "--help" and "--version", a "-key" with no value after it, a word that is neither a
-// link nor a key's value, and a "-destination" that names no page.
+// link nor a key's value, a "-destination" that names no page (or a goal or doc by no valid id), and
+// a "-signInTo" address the sign-in would refuse.
 std::vector<std::string> launchProblems(const std::vector<std::string>& arguments);
 
 // What a window launch finds of the desktop it would show on.

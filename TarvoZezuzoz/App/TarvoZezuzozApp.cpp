@@ -256,19 +256,30 @@ void TarvoZezuzozApp::startSnapshots()
     m_snapshotter->run();
 }
 
-// Every setting is checked before any is acted on, so a refused launch changes nothing.
+// Every setting is checked before any is acted on, so a refused launch changes nothing. Any
+// program of the person's can launch the app: a sign-in handed over is only asked in the window,
+// and the answer says so.
 QString TarvoZezuzozApp::takeLaunchSettings(const LaunchSettings& settings)
 {
     for (const auto& [key, value] : settings)
         if (const auto problem = CommandLine::handedOnProblem(key, value))
             return QString::fromStdString(*problem);
+    if (m_state->handedSignIn())
+        for (const auto& [key, value] : settings)
+            if (key == LaunchSignIn::argumentKey)
+                return QStringLiteral("the window is already asking whether to sign in to ") + QString::fromStdString(*m_state->handedSignIn());
+    QString answer = QStringLiteral("ok");
     for (const auto& [key, value] : settings) {
-        if (key == LaunchSignIn::argumentKey)
-            signInFromLaunch(value);
-        else if (const auto page = Destination::fromEncoded(value); page && key == "destination")
+        if (key == LaunchSignIn::argumentKey) {
+            if (const auto refused = m_state->askHandedSignIn(value))
+                return QString::fromStdString(*refused);
+            answer = QStringLiteral("ok: the window asks \"") + QString::fromStdString(m_state->handedSignInQuestion())
+                     + QStringLiteral("\" and signs in only if the person says yes");
+        } else if (const auto page = Destination::fromEncoded(value); page && key == "destination") {
             m_state->setDestination(*page);
+        }
     }
-    return QStringLiteral("ok");
+    return answer;
 }
 
 void TarvoZezuzozApp::signInFromLaunch(const std::string& address)

@@ -64,9 +64,11 @@ private:
     void showOnLauncher();
     // A headless run: its snapshots, and the synthetic input of its script.
     void startSnapshots();
-    // "-signInTo <address>": the device-code sign-in at that address, reported on the standard error.
+    // This launch's own "-signInTo <address>": the device-code sign-in at that address, reported on
+    // the standard error.
     void signInFromLaunch(const std::string& address);
-    // The settings a later launch handed over: "ok" once acted on, or why none was.
+    // The settings a later launch handed over: "ok" once acted on ("ok: " and the question when a
+    // sign-in is asked in the window), or why none was.
     QString takeLaunchSettings(const LaunchSettings& settings);
     FeedbackSheet::Hooks feedbackHooks() const;
 

@@ -2,12 +2,13 @@
 // end it with status 2 and what is wrong with them, as does a window launch with no display to show
 // on. A window launch while the app runs already hands its link, if any, and the settings the running
 // app takes from another launch ("-signInTo", "-destination") to the running instance, which acts on
-// them and comes to the front, and exits, naming any setting it could not hand over; otherwise this
-// launch becomes the instance later launches hand over to. Headless runs keep to themselves.
+// them (a sign-in only once the person says yes in its window) and comes to the front, and exits
+// with what the running app answered, naming any setting it could not hand over, and with status 2
+// when the running app refused; otherwise this launch becomes the instance later launches hand
+// over to. Headless runs keep to themselves.
 
 #include "AppDefaults.h"
 #include "CommandLine.h"
-#include "LaunchSignIn.h"
 #include "TarvoZezuzozApp.h"
 
 #include <TarvoZezuzoz/Platform/AppStyle.h>
@@ -68,13 +69,12 @@ int main(int argc, char** argv)
                 leftOut.push_back(std::move(key));
         }
         if (const auto answer = DeepLinks::handOff(DeepLinks::defaultSocketPath(), request)) {
-            if (*answer != QStringLiteral("ok")) {
+            if (!DeepLinks::isTaken(*answer)) {
                 std::fprintf(stderr, "tarvo-zezuzoz: the running app refused this launch: %s\n", qPrintable(*answer));
                 return 2;
             }
-            for (const auto& [key, value] : request.settings)
-                if (key == LaunchSignIn::argumentKey)
-                    std::fprintf(stderr, "tarvo-zezuzoz: the running app signs in to %s: its code shows where it was started\n", value.c_str());
+            if (answer->startsWith(QStringLiteral("ok: ")))
+                std::fprintf(stderr, "tarvo-zezuzoz: the running app took this launch: %s\n", qPrintable(answer->mid(4)));
             for (const std::string& key : leftOut)
                 std::fprintf(stderr, "tarvo-zezuzoz: -%s was not handed to the running app: it takes it only when it starts\n", key.c_str());
             return 0;

@@ -1,8 +1,8 @@
 #include <TarvoZezuzoz/Live/ZezuzozAttachments.h>
 
+#include <TarvoKit/Client/PrivateFolder.h>
 #include <TarvoKit/Wire/CodingImpl.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -29,8 +29,8 @@ ZezuzozAPI::Failure clientError(std::string_view message)
 
 }  // namespace
 
-ZezuzozAttachments::ZezuzozAttachments(ZezuzozClientLink& link, ZezuzozFileOpener& opener, QString temporaryFolder)
-    : m_requests(link), m_opener(opener), m_temporaryFolder(std::move(temporaryFolder))
+ZezuzozAttachments::ZezuzozAttachments(ZezuzozClientLink& link, ZezuzozFileOpener& opener, QString cacheFolder)
+    : m_requests(link), m_opener(opener), m_cacheFolder(std::move(cacheFolder))
 {
 }
 
@@ -174,21 +174,18 @@ void ZezuzozAttachments::open(const std::string& link)
     });
 }
 
+// The copy is the person's alone: written in folders no other account can have made or entered,
+// under a new name renamed over the old copy, so that nothing found at its name is written through
+// and no file left there keeps its permissions. A copy from the factory is never executable.
 void ZezuzozAttachments::finishOpen(const Link& link, const QUrl& origin, const QByteArray& bytes)
 {
     auto& client = m_requests.link();
-    const QString folder = QDir(m_temporaryFolder).filePath("tarvo-attachments/" + fromStd(link.id));
-    if (!QDir().mkpath(folder))
-        return client.showNotice("Couldn't create the folder " + folder.toStdString() + ".");
-    const QString file = QDir(folder).filePath(fromStd(link.name));
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush())
-        return client.showNotice("Couldn't write " + file.toStdString() + ": " + out.errorString().toStdString());
-    out.close();
-    // A file left at that path earlier keeps its permissions through the rewrite; a copy from the
-    // factory is never executable, and no one else on the machine reads it.
-    if (!out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return client.showNotice("Couldn't protect " + file.toStdString() + ": " + out.errorString().toStdString());
+    const PrivateFolder folder = PrivateFolder::open(QFile::encodeName(m_cacheFolder).toStdString(), {"tarvo-attachments", link.id});
+    if (!folder.isOpen())
+        return client.showNotice("Couldn't make a private folder for the copy at " + folder.path() + ": " + folder.error() + ".");
+    const QString file = QFile::decodeName(QByteArray::fromStdString(folder.filePath(link.name)));
+    if (const auto failed = folder.write(link.name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        return client.showNotice("Couldn't write " + file.toStdString() + ": " + *failed + ".");
     quarantine(file, origin);
     hand(file, safeToOpen());
 }

@@ -49,14 +49,15 @@ public:
     static constexpr std::string_view tooLarge = "It's over 25 MB.";
     static constexpr std::string_view gone = "It isn't there anymore.";
 
-    ZezuzozAttachments(ZezuzozClientLink& link, ZezuzozFileOpener& opener, QString temporaryFolder);
+    // Opened copies go to "tarvo-attachments/<id>/" in `cacheFolder`, every folder of it the person's alone.
+    ZezuzozAttachments(ZezuzozClientLink& link, ZezuzozFileOpener& opener, QString cacheFolder);
 
     HTTPCall upload(const QByteArray& data, const std::string& filename, const std::string& mime,
                     ZezuzozAPI::Completion<Attachment> done);
     // The bytes behind an attachment link: from the cache, else from the signed-in factory. With a
     // `maxBytes`, a larger attachment fails as too large, its download stopped as soon as it is seen.
     HTTPCall attachment(const std::string& link, std::function<void(Bytes)> done, std::uint64_t maxBytes = 0);
-    // Downloads the attachment, copies it into the temporary folder and opens it when its kind is
+    // Downloads the attachment, copies it into the cache folder and opens it when its kind is
     // safe to open, else shows it in the file manager. Failures go to the client's notice.
     void open(const std::string& link);
 
@@ -83,7 +84,7 @@ private:
 
     ZezuzozRequests m_requests;
     ZezuzozFileOpener& m_opener;
-    QString m_temporaryFolder;
+    QString m_cacheFolder;
     QCache<QString, QByteArray> m_cache{cacheLimit};
 };
 

@@ -119,8 +119,8 @@ public:
         QString iconRoot;
         // The folder holding this computer's runner enrolment; empty uses the home folder.
         QString home;
-        // Where opened attachments are copied; empty uses the system's temporary folder.
-        QString temporaryFolder;
+        // The folder of the person's own that opened attachments are copied in; empty uses the app's cache folder.
+        QString cacheFolder;
     };
 
     static constexpr std::string_view keychainService = "org.tarvo.zezuzoz";

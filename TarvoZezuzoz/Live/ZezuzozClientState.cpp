@@ -4,8 +4,8 @@
 #include <TarvoZezuzoz/Live/ZezuzozIcons.h>
 
 #include <QDBusConnection>
-#include <QDir>
 #include <QLoggingCategory>
+#include <QStandardPaths>
 
 namespace {
 
@@ -24,7 +24,7 @@ ZezuzozClient::ZezuzozClient(Services services, QObject* parent)
       m_timers(services.timers ? std::move(services.timers) : makeBootTimers()), m_now(std::move(services.now)),
       m_driver(new LiveSocketDriver(static_cast<LiveSocketDriver::Listener&>(*this), *m_timers, m_transport)),
       m_desktopOpener(services.opener ? nullptr : std::make_unique<DesktopFileOpener>()), m_requests(*this),
-      m_attachments(*this, services.opener ? *services.opener : *m_desktopOpener, orDefault(services.temporaryFolder, QDir::tempPath())),
+      m_attachments(*this, services.opener ? *services.opener : *m_desktopOpener, orDefault(services.cacheFolder, QStandardPaths::writableLocation(QStandardPaths::CacheLocation))),
       m_icon(*this, m_defaults, orDefault(services.iconRoot, ZezuzozIcons::defaultRoot())), m_review(*this),
       m_machines(*this, orDefault(services.home, LocalRunner::home()), m_now)
 {

@@ -1,15 +1,17 @@
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 
+#include <TarvoKit/Client/PrivateFolder.h>
+
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -56,20 +58,23 @@ bool sameUser(const QLocalSocket& socket)
     return credentials.uid == geteuid();
 }
 
-// A folder only this user may enter, made when missing; empty when one cannot be had.
-QString privateFolder(const QString& path)
+// Why the program at the other end of a connected socket may not be handed anything: it runs as
+// another user. Empty when it runs as this one.
+QString otherUser(const QLocalSocket& socket, const QString& path)
 {
-    QDir().mkpath(path);
-    struct stat info {};
-    if (lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
+    if (sameUser(socket))
         return {};
-    if ((info.st_mode & 077) != 0 && chmod(QFile::encodeName(path).constData(), 0700) != 0)
-        return {};
-    return path;
+    QString reason = QStringLiteral("the program listening at ");
+    reason += path;
+    reason += QStringLiteral(" is not this user's: nothing was handed to it");
+    return reason;
 }
 
+// Once answered, a connection is closing and says nothing more.
 void answer(QLocalSocket* socket, const QString& text)
 {
+    if (socket->state() != QLocalSocket::ConnectedState)
+        return;
     socket->write(text.toUtf8() + '\n');
     socket->disconnectFromServer();
 }
@@ -128,16 +133,23 @@ TaskDestination DeepLinks::taskDestination(const std::string& id, const std::fun
 
 QString DeepLinks::defaultSocketPath()
 {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        folder = QDir::tempPath();
-        folder += QStringLiteral("/tarvo-zezuzoz-");
-        folder += QString::number(geteuid());
-        folder = privateFolder(folder);
+    QString folder = QFile::decodeName(QByteArray::fromStdString(PrivateFolder::runtimeFolder()));
+    if (folder.isEmpty()) {
+        QString fallback = QDir::tempPath();
+        fallback += QStringLiteral("/tarvo-zezuzoz-");
+        fallback += QString::number(geteuid());
+        const PrivateFolder own = PrivateFolder::open(QFile::encodeName(fallback).toStdString());
+        if (own.isOpen())
+            folder = fallback;
     }
     if (folder.isEmpty())
         return {};
     return QDir(folder).filePath(QStringLiteral("tarvo-zezuzoz.links"));
+}
+
+bool DeepLinks::isTaken(const QString& answer)
+{
+    return answer == QLatin1String("ok") || answer.startsWith(QLatin1String("ok: "));
 }
 
 DeepLinks::DeepLinks(QString socketPath, QObject* parent)
@@ -161,8 +173,10 @@ bool DeepLinks::listen(QString* error)
     QLocalSocket probe;
     probe.connectToServer(m_socketPath);
     if (probe.waitForConnected(1'000)) {
-        if (error)
-            *error = QStringLiteral("another instance is running");
+        if (error) {
+            const QString other = otherUser(probe, m_socketPath);
+            *error = other.isEmpty() ? QStringLiteral("another instance is running") : other;
+        }
         return false;
     }
     // A socket file left by an instance that crashed answers nobody: take its place.
@@ -231,6 +245,14 @@ std::optional<QString> DeepLinks::handOff(const QString& socketPath, const Launc
             *error = socket.errorString();
         return std::nullopt;
     }
+    // The link and the settings are the person's: no other user's program gets them, whatever
+    // it put at the socket's path.
+    if (const QString other = otherUser(socket, socketPath); !other.isEmpty()) {
+        socket.abort();
+        if (error)
+            *error = other;
+        return std::nullopt;
+    }
     socket.write(requestLine(request) + '\n');
     if (!socket.waitForBytesWritten(waitMs)) {
         if (error)
@@ -268,6 +290,13 @@ void DeepLinks::accept()
             continue;
         }
         socket->setReadBufferSize(maximumLine);
+        // A launch writes its line at once: a connection that keeps quiet is no launch's.
+        auto* deadline = new QTimer(socket);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, socket, [socket] {
+            answer(socket, QStringLiteral("no launch request came within 5 seconds"));
+        });
+        deadline->start(requestDeadline);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
         readFrom(socket);
     }
@@ -283,7 +312,7 @@ void DeepLinks::readFrom(QLocalSocket* socket)
     QString error;
     const std::optional<LaunchRequest> request = readRequest(socket->readLine(maximumLine), &error);
     const QString said = request ? reply(*request) : error;
-    if (said == QLatin1String("ok"))
+    if (isTaken(said))
         emit launchedAgain();
     answer(socket, said);
 }
@@ -300,12 +329,13 @@ QString DeepLinks::reply(const LaunchRequest& request)
             return reading->error;
         }
     }
+    QString said = QStringLiteral("ok");
     if (!request.settings.empty()) {
-        const QString taken = m_settingsHandler ? m_settingsHandler(request.settings) : QStringLiteral("this instance takes no launch settings");
-        if (taken != QLatin1String("ok"))
-            return taken;
+        said = m_settingsHandler ? m_settingsHandler(request.settings) : QStringLiteral("this instance takes no launch settings");
+        if (!isTaken(said))
+            return said;
     }
     if (reading)
         emit opened(*reading->link);
-    return QStringLiteral("ok");
+    return said;
 }

@@ -54,6 +54,8 @@ public:
     static constexpr int maximumLinkLength = 2048;
     static constexpr int maximumIdLength = 128;
     static constexpr std::chrono::milliseconds handOffDeadline{5'000};
+    // How long a connection to the running instance may take to send its line.
+    static constexpr std::chrono::milliseconds requestDeadline{5'000};
     // The longest line a later launch may hand over, settings and all.
     static constexpr int maximumRequestLength = 8192;
 
@@ -66,9 +68,13 @@ public:
     // that the window shows it as not found and asks the factory, and never opens another task.
     static TaskDestination taskDestination(const std::string& id, const std::function<bool(const std::string&)>& known);
 
-    // The hand-off socket: in the user's runtime folder, or else in a folder of our own under the
-    // temporary folder that only this user may enter.
+    // The hand-off socket: in the user's runtime folder when it is theirs alone (their own, mode
+    // 0700), or else in a folder of our own under the temporary folder that only this user may
+    // enter; empty when neither can be had.
     static QString defaultSocketPath();
+    // Whether the running instance took what was handed over: "ok", or "ok: " and what it does
+    // with it. Anything else is the reason it refused.
+    static bool isTaken(const QString& answer);
 
     explicit DeepLinks(QString socketPath, QObject* parent = nullptr);
     ~DeepLinks() override;
@@ -79,7 +85,8 @@ public:
     bool isListening() const;
 
     // From a later launch: gives the link (empty for none) to the running instance. Returns the running instance's
-    // answer ("ok", or the reason it refused the link), or none when no instance answered in time.
+    // answer (see `isTaken`), or none when no instance of this user's answered in time: a program of
+    // another user listening at the path is handed nothing.
     static std::optional<QString> handOff(const QString& socketPath, const QString& link,
                                           std::chrono::milliseconds deadline = handOffDeadline, QString* error = nullptr);
     static std::optional<QString> handOff(const QString& socketPath, const LaunchRequest& request,
@@ -89,7 +96,8 @@ public:
     // A handed-over line read back; none, with the reason, when it is no request.
     static std::optional<LaunchRequest> readRequest(const QByteArray& line, QString* error);
 
-    // Checks a later launch's settings and acts on them: "ok", or the reason none was taken.
+    // Checks a later launch's settings and acts on them: "ok" (or "ok: " and what it does), or the
+    // reason none was taken.
     // Without a handler, a launch with settings is refused.
     void setSettingsHandler(std::function<QString(const LaunchSettings&)> handler) { m_settingsHandler = std::move(handler); }
 

@@ -71,6 +71,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -482,6 +483,22 @@ public:
     // The address onboarding begins with; empty for a factory still to be named.
     const QString& onboardingAddress() const { return m_onboardingAddress; }
     void setOnboardingCanCancel(bool canCancel) { assign(m_onboardingCanCancel, canCancel, &AppState::onboardingChanged); }
+    // Whether onboarding, just opened at its address, starts signing in there at once; asked once.
+    bool takeOnboardingStart() { return std::exchange(m_onboardingStarts, false); }
+
+    // A sign-in another launch handed over ("-signInTo"), asked in the window (AppStateHandedSignIn.cpp).
+    // Any program of the person's can launch the app, so nothing is sent to that address and the
+    // window keeps its factory until the person says yes. The address as the sign-in reads it.
+    const std::optional<std::string>& handedSignIn() const { return m_handedSignIn; }
+    // Asks the person; the reason when it cannot be asked: the address is no factory's, or the
+    // window is asking about another one.
+    std::optional<std::string> askHandedSignIn(std::string_view address);
+    // "Switch from <current> to <address>?", or "Sign in to <address>?" with no factory signed in.
+    std::string handedSignInQuestion() const;
+    // Yes: onboarding at that address, signing in there at once; the factory changes only once the
+    // factory approves. No: nothing changes.
+    void acceptHandedSignIn();
+    void declineHandedSignIn();
 
     // Demo data and the local queue ---------------------------------------------------------------------
     bool demoEmpty() const { return m_demoEmpty; }
@@ -830,6 +847,8 @@ private:
     bool m_showOnboarding = false;
     bool m_onboardingCanCancel = false;
     QString m_onboardingAddress;
+    bool m_onboardingStarts = false;
+    std::optional<std::string> m_handedSignIn;
     double m_windowWidth = 1600;
     bool m_sidebarCollapsed = false;
     // The collapsed state chosen while the window was wide.

@@ -14,6 +14,9 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoKit/Client/PrivateFolder.h>
+
+
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
@@ -36,7 +39,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <unistd.h>
 
 namespace {
 
@@ -365,25 +367,17 @@ std::optional<std::string> ArtifactViewer::fileName(const Wire::Artifact& artifa
 }
 
 // Never the shared temporary folder, where another account could have placed the folder first: the
-// runtime folder is this person's alone, and without one their own cache folder.
+// runtime folder when it is this person's alone, and without one their own cache folder.
 QString ArtifactViewer::copiesFolder()
 {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString base = QFile::decodeName(QByteArray::fromStdString(PrivateFolder::runtimeFolder()));
     if (base.isEmpty())
         base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     return QDir(base).filePath(QStringLiteral("tarvo-artifacts"));
 }
 
-// The copies' folder is a real folder of this person's, readable by no one else.
-bool ArtifactViewer::ownCopiesFolder(const QString& root)
-{
-    const QFileInfo folder(root);
-    if (folder.isSymLink() || !folder.isDir() || folder.ownerId() != ::getuid())
-        return false;
-    return QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
-bool ArtifactViewer::writeFile(const QString& file, const QByteArray& bytes, bool privateCopy)
+// A file the person chose: written where they said, through a link there if they chose one.
+bool ArtifactViewer::writeFile(const QString& file, const QByteArray& bytes)
 {
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
@@ -391,8 +385,6 @@ bool ArtifactViewer::writeFile(const QString& file, const QByteArray& bytes, boo
                           Palette::cancelled);
         return false;
     }
-    if (privateCopy)
-        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return true;
 }
 
@@ -413,15 +405,16 @@ void ArtifactViewer::open()
     if (!page && !ZezuzozAttachments::safeToOpen().contains(QFileInfo(file).suffix().toLower().toStdString()))
         return m_state.showToast("Only images, PDFs and text open outside the app. Use Save\u2026 to keep this one.",
                                  "exclamationmark.triangle.fill", Palette::cancelled);
-    const QString root = copiesFolder();
-    const QString folder = QDir(root).filePath(ArtifactFiles::safeComponent(m_artifact.id));
-    if (!QDir().mkpath(root) || !ownCopiesFolder(root) || !QDir().mkpath(folder))
-        return m_state.showToast("Couldn't create the folder " + folder.toStdString() + ".", "exclamationmark.triangle.fill",
+    const PrivateFolder folder =
+        PrivateFolder::open(QFile::encodeName(copiesFolder()).toStdString(), {QFile::encodeName(ArtifactFiles::safeComponent(m_artifact.id)).toStdString()});
+    if (!folder.isOpen())
+        return m_state.showToast("Couldn't create the folder " + folder.path() + ": " + folder.error() + ".", "exclamationmark.triangle.fill",
                                  Palette::cancelled);
-    const QString path = QDir(folder).filePath(file);
+    const QString path = QFile::decodeName(QByteArray::fromStdString(folder.filePath(QFile::encodeName(file).toStdString())));
     const QByteArray bytes = page ? ArtifactFiles::externalPage(*m_data, m_artifact.kind).toUtf8() : *m_data;
-    if (!writeFile(path, bytes, true))
-        return;
+    if (const auto failed = folder.write(QFile::encodeName(file).toStdString(), bytes.toStdString()))
+        return m_state.showToast("Couldn't write " + path.toStdString() + ": " + *failed + ".", "exclamationmark.triangle.fill",
+                                 Palette::cancelled);
     ZezuzozAttachments::quarantine(path, QUrl());
     if (!openWithDesktop(path))
         m_state.showToast("Couldn't open " + path.toStdString() + ": no application took it.", "exclamationmark.triangle.fill",
@@ -436,5 +429,5 @@ void ArtifactViewer::save()
     const QString chosen = chooseSaveFile(proposed);
     if (chosen.isEmpty())
         return;
-    writeFile(chosen, *m_data, false);
+    writeFile(chosen, *m_data);
 }

@@ -43,7 +43,7 @@ public:
 
     // The file name for the copy and the save dialog, from the attachment link or the samples.
     static std::optional<std::string> fileName(const Wire::Artifact& artifact);
-    // Where copies opened outside the app are written: a folder only this person can read.
+    // Where copies opened outside the app are written: a folder only this person can enter.
     static QString copiesFolder();
 
     // How a copy is handed to the desktop and where a saved file goes; tests replace them.
@@ -59,8 +59,7 @@ private:
     QWidget* loadingRow();
     QWidget* footer();
     void bindFooter();
-    bool writeFile(const QString& file, const QByteArray& bytes, bool privateCopy);
-    static bool ownCopiesFolder(const QString& root);
+    bool writeFile(const QString& file, const QByteArray& bytes);
 
     AppState& m_state;
     Wire::Artifact m_artifact;

@@ -2,35 +2,16 @@
 
 #include <TarvoZezuzoz/Models/Proofs/VideoRules.h>
 
+#include <TarvoKit/Client/PrivateFolder.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace ProofVideoFiles {
-
-namespace {
-
-constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-
-// A folder of ours: a real directory (not a link someone placed), owned by this user, 0700.
-bool privateFolder(const QString& path)
-{
-    if (!QDir().mkpath(path))
-        return false;
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
-        return false;
-    return QFile::setPermissions(path, ownerOnly);
-}
-
-} // namespace
 
 QString folder()
 {
@@ -43,19 +24,20 @@ QString folder()
     return root;
 }
 
+// Kept in folders of this person's alone (real folders of theirs, 0700), each recording written
+// under a new name and renamed over its own.
 Kept keep(const QString& root, const std::string& id, const std::string& name, const QByteArray& bytes)
 {
-    const QString folder = QDir(root).filePath(QString::fromStdString(id));
-    if (!privateFolder(root) || !privateFolder(folder))
-        return {{}, QObject::tr("Couldn't make a private folder for the recording at %1.").arg(folder)};
-    const QString file = QDir(folder).filePath(QString::fromStdString(VideoRules::keptName(name)));
+    const PrivateFolder folder = PrivateFolder::open(QFile::encodeName(root).toStdString(), {id});
+    if (!folder.isOpen())
+        return {{}, QObject::tr("Couldn't make a private folder for the recording at %1.").arg(QFile::decodeName(QByteArray::fromStdString(folder.path())))};
+    const std::string kept = VideoRules::keptName(name);
+    const QString file = QFile::decodeName(QByteArray::fromStdString(folder.filePath(kept)));
     const QFileInfo there(file);
     if (there.exists() && !there.isSymLink() && there.isFile() && there.size() == bytes.size())
         return {file, {}};
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return {{}, QObject::tr("Couldn't write the recording to %1: %2").arg(file, out.errorString())};
-    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (const auto failed = folder.write(kept, bytes.toStdString()))
+        return {{}, QObject::tr("Couldn't write the recording to %1: %2").arg(file, QString::fromStdString(*failed))};
     return {file, {}};
 }
 

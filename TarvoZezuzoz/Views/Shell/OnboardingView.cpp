@@ -244,9 +244,14 @@ void OnboardingView::stateChanged()
 {
     if (ZezuzozClient* client = m_state.client())
         connect(client, &ZezuzozClient::savedFactoriesChanged, this, &OnboardingView::rebuildSaved, Qt::UniqueConnection);
-    if (!m_state.showOnboarding())
+    if (!m_state.showOnboarding()) {
         m_flow.reset();
-    else if (m_flow.step() == OnboardingFlow::Step::address && m_flow.address().isEmpty())
+    } else if (m_state.takeOnboardingStart()) {
+        // A sign-in the person said yes to in the window goes ahead at its address.
+        m_flow.reset();
+        m_flow.setAddress(m_state.onboardingAddress());
+        m_flow.proceed();
+    } else if (m_flow.step() == OnboardingFlow::Step::address && m_flow.address().isEmpty())
         m_flow.setAddress(m_state.onboardingAddress());
     rebuildSaved();
     refresh();

@@ -63,6 +63,9 @@ void WindowSheets::sync()
             [this] { m_state.setArchiving(std::nullopt); });
     present(m_restartLine, m_restartLineKey, m_state.confirmsRestartLine() ? QStringLiteral("restart") : QString(),
             [this] { return makeRestartLine(); }, [this] { m_state.setConfirmsRestartLine(false); });
+    const auto& handed = m_state.handedSignIn();
+    present(m_handedSignIn, m_handedSignInKey, handed ? QString::fromStdString(*handed) : QString(), [this] { return makeHandedSignIn(); },
+            [this] { m_state.declineHandedSignIn(); });
 }
 
 void WindowSheets::present(QPointer<QDialog>& slot, QString& key, const QString& wanted, const std::function<QDialog*()>& make,
@@ -187,5 +190,30 @@ QDialog* WindowSheets::makeRestartLine()
     cancel->setObjectName(QStringLiteral("restartLine.cancel"));
     box->setEscapeButton(cancel);
     box->setDefaultButton(cancel);
+    return box;
+}
+
+// Another program asked for this sign-in: the window says where it would go, and only a yes
+// takes it there. Closing the question in any other way keeps the factory shown.
+QDialog* WindowSheets::makeHandedSignIn()
+{
+    const QString question = QString::fromStdString(m_state.handedSignInQuestion());
+    auto* box = new QMessageBox(QMessageBox::Question, question, question, QMessageBox::NoButton, &m_window);
+    box->setObjectName(QStringLiteral("HandedSignInQuestion"));
+    box->setWindowModality(Qt::WindowModal);
+    box->setInformativeText(QStringLiteral("Another launch of the app asked to sign in to %1. Switch only if you started it yourself.")
+                                .arg(QString::fromStdString(*m_state.handedSignIn())));
+    const bool switching = m_state.client() && m_state.client()->server();
+    QPushButton* yes = box->addButton(switching ? QStringLiteral("Switch") : QStringLiteral("Sign In"), QMessageBox::AcceptRole);
+    yes->setObjectName(QStringLiteral("handedSignIn.yes"));
+    // The choice is told before the box reports that it closed, which would decline it.
+    connect(box, &QMessageBox::buttonClicked, &m_state, [state = &m_state, yes](QAbstractButton* clicked) {
+        if (clicked == yes)
+            state->acceptHandedSignIn();
+    });
+    QPushButton* no = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    no->setObjectName(QStringLiteral("handedSignIn.no"));
+    box->setEscapeButton(no);
+    box->setDefaultButton(no);
     return box;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The modal pieces the main window presents, each driven by one value of the app state: the release
-// notes of an offered update, the keyboard shortcuts and feedback sheets, the check-log and machine set-up sheets, the archive confirmation and the restart-the-line
-// alert. A value being set opens its piece; the piece closes by clearing that value, whether the
+// notes of an offered update, the keyboard shortcuts and feedback sheets, the check-log and machine set-up sheets, the archive confirmation, the restart-the-line
+// alert and the question whether to take a sign-in another launch handed over. A value being set opens its piece; the piece closes by clearing that value, whether the
 // person closes it or something else clears it. A keyed sheet is replaced when its value names
 // another item.
 
@@ -35,6 +35,7 @@ public:
     QDialog* machineSetup() const { return m_machineSetup; }
     QDialog* archive() const { return m_archive; }
     QDialog* restartLine() const { return m_restartLine; }
+    QDialog* handedSignIn() const { return m_handedSignIn; }
 
     void sync();
 
@@ -50,6 +51,7 @@ private:
     QDialog* makeMachineSetup();
     QDialog* makeArchive();
     QDialog* makeRestartLine();
+    QDialog* makeHandedSignIn();
 
     ShellCommands& m_commands;
     AppState& m_state;
@@ -68,4 +70,6 @@ private:
     QString m_archiveKey;
     QPointer<QDialog> m_restartLine;
     QString m_restartLineKey;
+    QPointer<QDialog> m_handedSignIn;
+    QString m_handedSignInKey;
 };

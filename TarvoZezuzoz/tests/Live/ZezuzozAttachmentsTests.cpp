@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace fake = tarvo::fake;
 
@@ -208,6 +210,112 @@ TEST_F(ZezuzozAttachmentsTest, AnOpenedCopyIsNeverExecutableEvenOverAnExecutable
     EXPECT_FALSE(permissions & (QFileDevice::ReadOther | QFileDevice::WriteOther));
 }
 
+// A file of the person's that a link planted by someone else points at.
+struct Victim {
+    explicit Victim(const QString& path) : path(path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the person's own");
+    }
+    QByteArray contents() const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    }
+    QString path;
+};
+
+bool makeFolder(const QString& path, mode_t mode, uid_t owner)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return ::mkdir(name.constData(), 0700) == 0 && ::chmod(name.constData(), mode) == 0 && ::chown(name.constData(), owner, owner) == 0;
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode : 0;
+}
+
+TEST_F(ZezuzozAttachmentsTest, ALinkAtTheCopysNameIsReplacedNeverWrittenThrough)
+{
+    const Victim victim(temporary.filePath("profile"));
+    const QString folder = temporary.filePath(QString::fromStdString("tarvo-attachments/" + id));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString copy = QDir(folder).filePath("notes.txt");
+    ASSERT_EQ(::symlink(QFile::encodeName(victim.path).constData(), QFile::encodeName(copy).constData()), 0);
+    factory.route("GET", linkTo("notes.txt"), fake::Reply::bytes(200, "bytes from the factory"));
+    attachments.open(linkTo("notes.txt"));
+    ASSERT_TRUE(waitUntil([this] { return !opener.opened.empty() || !link.notices.empty(); }));
+    EXPECT_TRUE(link.notices.empty()) << link.notices.front();
+    EXPECT_EQ(victim.contents(), "the person's own");
+    EXPECT_TRUE(S_ISREG(modeOf(copy))) << "the link is still at the copy's name";
+    EXPECT_EQ(modeOf(copy) & 07777, mode_t(0600));
+    QFile written(copy);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "bytes from the factory");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"notes.txt"}) << "no new name is left behind";
+}
+
+// The folders on the way to the copy, as another account on the machine could have laid them out
+// first: a folder of theirs is never used, one of the person's that others may enter is closed first.
+TEST_F(ZezuzozAttachmentsTest, FoldersOfAnotherUserOrOpenToOthersAreNeverWrittenThrough)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a folder another user owns needs root";
+    const uid_t other = 65534;
+    const uid_t me = ::geteuid();
+    struct Row {
+        const char* name;
+        // The modes and owners of the cache folder, "tarvo-attachments" and the id's folder.
+        mode_t cacheMode;
+        uid_t cacheOwner;
+        mode_t attachmentsMode;
+        uid_t attachmentsOwner;
+        mode_t idMode;
+        uid_t idOwner;
+        bool copied;
+    };
+    const Row rows[] = {
+        {"attachments folder another user's, open to all", 0700, me, 0777, other, 0777, other, false},
+        {"id folder another user's in an attachments folder open to all", 0700, me, 0777, me, 0777, other, false},
+        {"cache folder another user's", 0777, other, 0777, other, 0777, other, false},
+        {"the person's folders, open to all", 0777, me, 0777, me, 0777, me, true},
+    };
+    int index = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString cache = temporary.filePath(QStringLiteral("cache-%1").arg(index++));
+        const QString attachmentsFolder = QDir(cache).filePath("tarvo-attachments");
+        const QString idFolder = QDir(attachmentsFolder).filePath(QString::fromStdString(id));
+        ASSERT_TRUE(makeFolder(cache, row.cacheMode, row.cacheOwner));
+        ASSERT_TRUE(makeFolder(attachmentsFolder, row.attachmentsMode, row.attachmentsOwner));
+        ASSERT_TRUE(makeFolder(idFolder, row.idMode, row.idOwner));
+        const Victim victim(QDir(cache).filePath("../victim-" + QString::number(index)));
+        const QString copy = QDir(idFolder).filePath("notes.txt");
+        ASSERT_EQ(::symlink(QFile::encodeName(victim.path).constData(), QFile::encodeName(copy).constData()), 0);
+        ASSERT_EQ(::lchown(QFile::encodeName(copy).constData(), row.idOwner, row.idOwner), 0);
+
+        ZezuzozAttachments inCache{link, opener, cache};
+        factory.route("GET", linkTo("notes.txt"), fake::Reply::bytes(200, "bytes from the factory"));
+        opener.opened.clear();
+        link.notices.clear();
+        inCache.open(linkTo("notes.txt"));
+        ASSERT_TRUE(waitUntil([this] { return !opener.opened.empty() || !link.notices.empty(); }));
+        EXPECT_EQ(victim.contents(), "the person's own");
+        if (row.copied) {
+            EXPECT_EQ(opener.opened, std::vector<QString>{copy});
+            for (const QString& folder : {cache, attachmentsFolder, idFolder})
+                EXPECT_EQ(modeOf(folder) & 07777, mode_t(0700)) << folder.toStdString();
+        } else {
+            EXPECT_TRUE(opener.opened.empty());
+            ASSERT_EQ(link.notices.size(), 1u);
+            EXPECT_TRUE(link.notices.front().find("belongs to another user") != std::string::npos) << link.notices.front();
+        }
+    }
+}
+
 TEST_F(ZezuzozAttachmentsTest, OpeningFailuresBecomeTheNoticeAndOpenNothing)
 {
     attachments.open("/files/shot.png");
@@ -228,7 +336,8 @@ TEST_F(ZezuzozAttachmentsTest, AFolderThatCannotBeWrittenIsReported)
     factory.route("GET", linkTo("shot.png"), fake::Reply::bytes(200, "png"));
     attachments.open(linkTo("shot.png"));
     ASSERT_TRUE(waitUntil([this] { return !link.notices.empty(); }));
-    EXPECT_TRUE(link.notices.front().starts_with("Couldn't create the folder ")) << link.notices.front();
+    EXPECT_TRUE(link.notices.front().starts_with("Couldn't make a private folder for the copy at ")) << link.notices.front();
+    EXPECT_TRUE(link.notices.front().ends_with("tarvo-attachments: it is not a folder.")) << link.notices.front();
     EXPECT_TRUE(opener.opened.empty());
 }
 

@@ -1,13 +1,17 @@
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/tests/Live/EventLoopWait.h>
+#include <TarvoZezuzoz/tests/Support/ScopedEnvironment.h>
 
+#include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -183,6 +187,112 @@ TEST_F(HandOff, AnotherUserCannotReachTheSocket)
     const Launch stranger = launch(QStringLiteral("tarvofactory://task/ABC-12"), uid_t(65534));
     EXPECT_EQ(stranger.exitCode, 2) << stranger.output.toStdString();
     EXPECT_TRUE(opened.empty());
+}
+
+// Another user's program at the socket's path, as one could be put in a runtime folder that is not
+// the person's: a later launch hands it nothing, and the instance starting names it.
+TEST_F(HandOff, AnotherUsersListenerIsHandedNothing)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "becoming another user needs root";
+    const uid_t other = 65534;
+    // The other user passes through the test's folder to one of theirs, as through /tmp.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0711), 0);
+    const QString shared = folder.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), other, other), 0);
+    const QString theirs = QDir(shared).filePath(QStringLiteral("tarvo-zezuzoz.links"));
+    QProcess listener;
+    listener.start(QStringLiteral(TARVO_HAND_OFF_PROGRAM), {QStringLiteral("--listen"), theirs, QString::number(other)});
+    ASSERT_TRUE(listener.waitForStarted(10'000));
+    QByteArray heard;
+    ASSERT_TRUE(waitUntil([&] {
+        heard += listener.readAllStandardOutput();
+        return heard.contains("listening\n") || listener.state() == QProcess::NotRunning;
+    }));
+    ASSERT_TRUE(heard.contains("listening\n")) << listener.readAllStandardError().toStdString();
+
+    QString error;
+    const auto answer = DeepLinks::handOff(theirs, LaunchRequest{QStringLiteral("tarvofactory://task/T-42"), {{"signInTo", "https://factory.example"}}},
+                                           DeepLinks::handOffDeadline, &error);
+    EXPECT_FALSE(answer) << answer->toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("is not this user's"))) << error.toStdString();
+    DeepLinks starting(theirs);
+    EXPECT_FALSE(starting.listen(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("is not this user's"))) << error.toStdString();
+
+    listener.kill();
+    listener.waitForFinished(5'000);
+    heard += listener.readAllStandardOutput();
+    EXPECT_FALSE(heard.contains("received")) << heard.toStdString();
+}
+
+TEST_F(HandOff, AConnectionThatSendsNoLineIsClosed)
+{
+    DeepLinks running(socketPath);
+    QObject::connect(&running, &DeepLinks::opened, &running, [this](const ZezuzozLink& link) { opened.push_back(link); });
+    ASSERT_TRUE(running.listen());
+    QLocalSocket quiet;
+    quiet.connectToServer(socketPath);
+    ASSERT_TRUE(quiet.waitForConnected(5'000));
+    quiet.write("tarvofactory://task/A-1");
+    QByteArray said;
+    EXPECT_TRUE(waitUntil([&] {
+        said += quiet.readAll();
+        return quiet.state() == QLocalSocket::UnconnectedState;
+    }, std::chrono::seconds(30)));
+    said += quiet.readAll();
+    EXPECT_EQ(said, "no launch request came within 5 seconds\n");
+    EXPECT_TRUE(opened.empty());
+}
+
+// XDG_RUNTIME_DIR is only a name in the environment: the socket goes there only when the folder is
+// the user's alone, else to the private folder of the app's own.
+TEST(DeepLinks, TheRuntimeFolderIsUsedOnlyWhenItIsTheUsersAlone)
+{
+    QTemporaryDir scratch;
+    ScopedEnvironment environment;
+    struct Row {
+        const char* name;
+        mode_t mode;
+        bool othersOwn;
+        bool link;
+        bool used;
+    };
+    const Row rows[] = {
+        {"the user's, 0700", 0700, false, false, true},
+        {"the user's, open to read", 0755, false, false, false},
+        {"open to all, sticky", 01777, false, false, false},
+        {"a link to a folder of the user's", 0700, false, true, false},
+        {"another user's, 0700", 0700, true, false, false},
+    };
+    int index = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.othersOwn && geteuid() != 0)
+            continue;
+        const QString real = scratch.filePath(QStringLiteral("runtime-%1").arg(index));
+        ASSERT_TRUE(QDir().mkdir(real));
+        ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), row.mode), 0);
+        if (row.othersOwn)
+            ASSERT_EQ(::chown(QFile::encodeName(real).constData(), 65534, 65534), 0);
+        QString given = real;
+        if (row.link) {
+            given = scratch.filePath(QStringLiteral("link-%1").arg(index));
+            ASSERT_TRUE(QFile::link(real, given));
+        }
+        ++index;
+        environment.set("XDG_RUNTIME_DIR", QFile::encodeName(given));
+        const QString path = DeepLinks::defaultSocketPath();
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_EQ(QFileInfo(path).path() == given, row.used) << path.toStdString();
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(QFileInfo(path).path()).constData(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_uid, geteuid());
+        EXPECT_EQ(info.st_mode & 0777, mode_t(0700));
+    }
 }
 
 TEST(DeepLinks, TheSocketLivesInAFolderOnlyThisUserMayEnter)

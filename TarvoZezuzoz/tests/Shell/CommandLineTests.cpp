@@ -116,6 +116,10 @@ TEST(CommandLine, ArgumentsTheAppCannotUseAreNamedAndEndTheLaunchWithStatus2)
         {{"-mock", "YES", "-signInTo"}, "-signInTo: needs a value after it"},
         {{"-signInTo", "-mock", "YES"}, "-signInTo: needs a value after it"},
         {{"-destination", "nowhere"}, "-destination \"nowhere\": not a page (inbox, mytasks"},
+        {{"-destination", "doc:../../x"}, "-destination \"doc:../../x\": the id is not 1 to 128 letters"},
+        {{"-destination", "goal:a/b"}, "-destination \"goal:a/b\": the id is not 1 to 128 letters"},
+        {{"-signInTo", ""}, "-signInTo \"\": no address is given"},
+        {{"-signInTo", "file:///etc/passwd"}, "-signInTo \"file:///etc/passwd\": A factory's address starts with https://"},
         {{"stray"}, "\"stray\": neither a tarvofactory: link nor the value of a -key"},
     };
     for (const Row& row : rows) {

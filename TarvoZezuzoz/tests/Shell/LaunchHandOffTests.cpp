@@ -1,17 +1,21 @@
 // A later launch of the real program hands its settings to the running app along with its link:
-// the running app opens the page "-destination" names and starts the sign-in "-signInTo" asks for,
-// and the later launch names what it could not hand over. A request the running app refuses
-// changes nothing there.
+// the running app opens the page "-destination" names and asks in its window whether to take the
+// sign-in "-signInTo" asks for, and the later launch says so and names what it could not hand over.
+// A request the running app refuses changes nothing there, and the later launch ends with status 2.
 
 #include <TarvoZezuzoz/App/TarvoZezuzozApp.h>
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/Views/Shell/MainWindow.h>
+#include <TarvoZezuzoz/Views/Shell/WindowSheets.h>
 #include <TarvoZezuzoz/tests/Support/PrivateDesktop.h>
 #include <TarvoZezuzoz/tests/Support/ScopedEnvironment.h>
 
 #include "testing/FakeFactory.h"
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QProcess>
 #include <QTest>
 
@@ -55,6 +59,8 @@ protected:
         return false;
     }
 
+    bool reachedTheFactory() const { return !factory.requests().empty(); }
+
     PrivateDesktop desktop;
     ScopedEnvironment environment;
     tarvo::fake::FakeFactory factory;
@@ -72,9 +78,45 @@ TEST_F(LaunchHandOff, TheRunningAppActsOnTheSettingsALaterLaunchHandsOver)
                                      QStringLiteral("-width"), QStringLiteral("900")});
     EXPECT_EQ(later.exitCode, 0) << later.errors.toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.state().destination() == Destination(Destination::Kind::machines); }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return askedToSignIn(); }, 10000)) << "the sign-in was not started";
     EXPECT_TRUE(later.errors.contains(QStringLiteral("-width was not handed to the running app"))) << later.errors.toStdString();
-    EXPECT_TRUE(later.errors.contains(QStringLiteral("the running app signs in to ") + address)) << later.errors.toStdString();
+    const QString question = QString::fromStdString(app.state().handedSignInQuestion());
+    EXPECT_TRUE(question.startsWith(QStringLiteral("Sign in to ") + address)) << question.toStdString();
+    EXPECT_TRUE(later.errors.contains(QStringLiteral("the running app took this launch: the window asks \"") + question + "\""))
+        << later.errors.toStdString();
+
+    // Nothing goes to the address until the person says yes in the window.
+    QDialog* asked = app.window().sheets().handedSignIn();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_FALSE(reachedTheFactory());
+    auto* yes = asked->findChild<QAbstractButton*>(QStringLiteral("handedSignIn.yes"));
+    ASSERT_NE(yes, nullptr);
+    QTest::mouseClick(yes, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return askedToSignIn(); }, 10000)) << "the sign-in was not started";
+    EXPECT_TRUE(app.state().showOnboarding());
+}
+
+// The launch checks the address as the sign-in would before handing anything over.
+TEST_F(LaunchHandOff, ALaunchWithAnAddressTheSignInRefusesEndsWithItsReason)
+{
+    TarvoZezuzozApp app({"TarvoZezuzoz"});
+    QString error;
+    ASSERT_TRUE(app.listenForLinks(&error)) << error.toStdString();
+    app.start({});
+    struct Row {
+        QString address;
+        QString reason;
+    };
+    const Row rows[] = {
+        {QString(), QStringLiteral("-signInTo \"\": no address is given")},
+        {QStringLiteral("file:///etc/passwd"), QStringLiteral("-signInTo \"file:///etc/passwd\": A factory's address starts with https://")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.address.toStdString());
+        const Ended later = launchAgain({QStringLiteral("-signInTo"), row.address});
+        EXPECT_EQ(later.exitCode, 2);
+        EXPECT_TRUE(later.errors.contains(row.reason)) << later.errors.toStdString();
+        EXPECT_FALSE(app.state().handedSignIn());
+    }
 }
 
 TEST_F(LaunchHandOff, ASettingTheRunningAppDoesNotTakeIsRefusedAndNothingIsActedOn)
@@ -92,6 +134,9 @@ TEST_F(LaunchHandOff, ASettingTheRunningAppDoesNotTakeIsRefusedAndNothingIsActed
     const Row rows[] = {
         {"unknown key", {{"destination", "inbox"}, {"actions", "quit"}}, "-actions: not a setting the running app takes from another launch"},
         {"no page", {{"destination", "nowhere"}}, "-destination \"nowhere\": not a page"},
+        {"a doc id that climbs", {{"destination", "doc:../../x"}}, "-destination \"doc:../../x\": the id is not"},
+        {"a sign-in to no address", {{"signInTo", ""}}, "-signInTo \"\": no address is given"},
+        {"a sign-in to a file", {{"destination", "inbox"}, {"signInTo", "file:///etc/passwd"}}, "-signInTo \"file:///etc/passwd\": A factory's"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -108,6 +153,7 @@ TEST_F(LaunchHandOff, ASettingTheRunningAppDoesNotTakeIsRefusedAndNothingIsActed
         ASSERT_TRUE(done && answer) << failure.toStdString();
         EXPECT_TRUE(answer->startsWith(QLatin1String(row.reason))) << answer->toStdString();
         EXPECT_EQ(app.state().destination(), before);
+        EXPECT_FALSE(app.state().handedSignIn());
     }
 }
 

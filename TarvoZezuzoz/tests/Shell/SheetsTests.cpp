@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Views/Machines/MachineSetupSheet.h>
 #include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 #include <TarvoZezuzoz/Views/Shell/FeedbackSheet.h>
+#include <TarvoZezuzoz/Views/Shell/OnboardingView.h>
 #include <TarvoZezuzoz/Views/Shell/WindowSheets.h>
 #include <TarvoZezuzoz/Views/Shell/ZezuzozStatusBar.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -16,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCursor>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QAction>
@@ -335,6 +337,57 @@ TEST_F(SheetsTest, CancellingTheRestartSendsNothing)
     EXPECT_FALSE(state().confirmsRestartLine());
     const auto types = sentTypes(socket);
     EXPECT_EQ(std::count(types.begin(), types.end(), "repos.releaseMerges"), 0);
+}
+
+// A sign-in another launch handed over is a question in the window: nothing reaches its address
+// and the factory shown stays until the person says yes.
+TEST_F(SheetsTest, AHandedOverSignInWaitsForThePersonsYes)
+{
+    QCursor::setPos(QPoint(-1000, -1000));
+    livetest::FakeSocket socket = live();
+    window();
+    tarvo::fake::FakeFactory other;
+    const std::string current(client().server()->buffer());
+    const std::string address(ZezuzozAPI::serverURL(other.baseUrl())->buffer());
+
+    EXPECT_FALSE(state().askHandedSignIn(other.baseUrl()));
+    auto* box = qobject_cast<QMessageBox*>(sheets().handedSignIn());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().toStdString(), "Switch from " + current + " to " + address + "?");
+    EXPECT_TRUE(box->informativeText().contains(QString::fromStdString(address)));
+    EXPECT_TRUE(drawInScheme(*box, Scheme::light).save(renderPath(QStringLiteral("sheet-handed-sign-in-light"))));
+    EXPECT_TRUE(drawInScheme(*box, Scheme::dark).save(renderPath(QStringLiteral("sheet-handed-sign-in-dark"))));
+    EXPECT_EQ(state().askHandedSignIn(other.baseUrl()).value_or(""), "the window is already asking whether to sign in to " + address);
+
+    click(box, QStringLiteral("handedSignIn.no"));
+    EXPECT_EQ(sheets().handedSignIn(), nullptr);
+    EXPECT_FALSE(state().handedSignIn());
+    EXPECT_EQ(std::string(client().server()->buffer()), current);
+    EXPECT_FALSE(state().showOnboarding());
+
+    EXPECT_FALSE(state().askHandedSignIn(other.baseUrl()));
+    ASSERT_NE(sheets().handedSignIn(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(other.requests().empty()) << "the address was reached before the person said yes";
+    EXPECT_EQ(std::string(client().server()->buffer()), current);
+    click(sheets().handedSignIn(), QStringLiteral("handedSignIn.yes"));
+    EXPECT_EQ(sheets().handedSignIn(), nullptr);
+    EXPECT_TRUE(state().showOnboarding());
+    EXPECT_EQ(window().onboarding().flow().address().toStdString(), address);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !other.requests().empty(); }, 10000)) << "the sign-in did not go ahead";
+    // The factory changes only once the new one approves the sign-in.
+    EXPECT_EQ(std::string(client().server()->buffer()), current);
+}
+
+TEST_F(SheetsTest, AHandedOverSignInToNoFactoryIsNotAsked)
+{
+    livetest::FakeSocket socket = live();
+    window();
+    for (const char* address : {"", "file:///etc/passwd", "javascript:alert(1)"}) {
+        SCOPED_TRACE(address);
+        EXPECT_TRUE(state().askHandedSignIn(address));
+        EXPECT_EQ(sheets().handedSignIn(), nullptr);
+    }
 }
 
 Wire::Machine machineReporting(double sessionPercent, std::uint64_t observedAt)

@@ -153,27 +153,29 @@ TEST(SignInRestart, MissingDesktopServicesFailUnderCIAndSkipElsewhere)
     }
 }
 
-// A sign-in address that cannot be used is said plainly, and the app keeps running on onboarding.
-TEST(SignInRestart, AnUnusableSignInAddressIsRefusedWithAClearLine)
+// A sign-in address that cannot be used is said plainly, by the sign-in's own rule, and ends the
+// launch as other arguments the app cannot use do: nothing is signed in to and no window waits on it.
+TEST(SignInRestart, AnUnusableSignInAddressEndsTheLaunchWithAClearLine)
 {
     struct Row {
         const char* typed;
         const char* line;
     };
     const Row rows[] = {
-        {"ftp://factory.example.com", "Couldn't sign in: \"ftp://factory.example.com\" is not a factory address."},
-        {"http://factory.example.com", "Couldn't sign in: \"http://factory.example.com\" is not a factory address."},
+        {"ftp://factory.example.com", "-signInTo \"ftp://factory.example.com\": A factory's address starts with https:// (or http:// on this computer)."},
+        {"http://factory.example.com", "-signInTo \"http://factory.example.com\": This factory's address isn't secure: use an https address."},
     };
     PrivateDesktop desktop;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typed);
         auto app = desktop.launch(appProgram(), {QStringLiteral("-signInTo"), QString::fromLatin1(row.typed)});
-        ErrorLines lines{*app, {}};
-        const bool said = QTest::qWaitFor([&] { return lines.contains(QString::fromLatin1(row.line)); }, eventWait);
-        const bool running = app->state() == QProcess::Running;
-        quit(*app);
-        EXPECT_TRUE(said) << lines.text.toStdString();
-        EXPECT_TRUE(running) << "the app quit over a bad address";
+        const bool ended = app->waitForFinished(60000);
+        if (!ended)
+            quit(*app);
+        ASSERT_TRUE(ended) << "the app ran on a bad address";
+        EXPECT_EQ(app->exitCode(), 2);
+        const QString said = QString::fromUtf8(app->readAllStandardError());
+        EXPECT_TRUE(said.contains(QString::fromLatin1(row.line))) << said.toStdString();
     }
 }
 

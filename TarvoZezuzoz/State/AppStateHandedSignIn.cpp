@@ -1,0 +1,50 @@
+#include <TarvoZezuzoz/State/AppState.h>
+
+#include <TarvoKit/Client/ZezuzozAPI.h>
+
+namespace {
+
+std::string addressText(const boost::urls::url& address)
+{
+    return std::string(address.buffer());
+}
+
+} // namespace
+
+std::optional<std::string> AppState::askHandedSignIn(std::string_view address)
+{
+    const std::optional<boost::urls::url> server = ZezuzozAPI::serverURL(address);
+    if (!server)
+        return "-signInTo \"" + std::string(address.substr(0, 200)) + "\": not a factory's address";
+    // A second request would change the question under the person's pointer as they answer it.
+    if (m_handedSignIn)
+        return "the window is already asking whether to sign in to " + *m_handedSignIn;
+    assign(m_handedSignIn, std::optional(addressText(*server)), &AppState::sheetsChanged);
+    return std::nullopt;
+}
+
+std::string AppState::handedSignInQuestion() const
+{
+    const std::string address = m_handedSignIn.value_or(std::string());
+    const std::optional<boost::urls::url> current = m_client ? m_client->server() : std::nullopt;
+    if (!current)
+        return "Sign in to " + address + "?";
+    return "Switch from " + addressText(*current) + " to " + address + "?";
+}
+
+void AppState::acceptHandedSignIn()
+{
+    if (!m_handedSignIn)
+        return;
+    const std::string address = *std::exchange(m_handedSignIn, std::nullopt);
+    emit sheetsChanged();
+    startOnboarding();
+    m_onboardingAddress = QString::fromStdString(address);
+    m_onboardingStarts = true;
+    emit onboardingChanged();
+}
+
+void AppState::declineHandedSignIn()
+{
+    assign(m_handedSignIn, std::optional<std::string>(), &AppState::sheetsChanged);
+}

@@ -88,7 +88,6 @@ void hand_over(const Sessions& sessions, const wire::Uuid& id) {
             spdlog::warn("session {}: could not hand its agent the task: {}", id.text(), pasted.error().chain());
             return;
         }
-        stop_point("handed");
     }
     remove_prompt_file(id);
     {

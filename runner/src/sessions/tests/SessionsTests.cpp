@@ -14,6 +14,7 @@
 #include "base/Text.h"
 #include "tmux/Control.h"
 #include "tmux/Tmux.h"
+#include "transcript/Parser.h"
 
 #include <algorithm>
 #include <boost/asio/io_context.hpp>
@@ -693,6 +694,48 @@ TEST_F(RealTmux, ARestartedRunnerTakesBackASessionLetGo) {
     registry.emplace(std::move(*started));
     EXPECT_TRUE(registry->is_live(req.id));
     EXPECT_TRUE(registry->hello().second.empty());
+}
+
+// A live session that no runner wrote down is followed only where its agent's own files show what it does;
+// one whose agent has nothing to show is ended and reported as failed to open, never followed blind.
+TEST_F(RealTmux, NoRecordFollowedByFiles) {
+    const auto live = [&](const std::string& agent, const std::string& folder) {
+        const auto id = wire::Uuid::v4();
+        const auto name = tmux::session_name(id);
+        fs::create_directories(sessions::expand_home(folder));
+        tmux::Command create("new-session");
+        create.args({"-d", "-s", name, "/bin/sh", "-c", kStayUntilEnded});
+        create.then("set-option").args({"-t", name, "@tarvo_agent", agent});
+        create.then("set-option").args({"-t", name, "@tarvo_cwd", folder});
+        create.then("set-option").args({"-t", name, "@tarvo_started", std::to_string(sessions::now_ms())});
+        auto made = server->run(create);
+        EXPECT_TRUE(made) << made.error().chain();
+        return id;
+    };
+    const auto shell = live("shell", "~/elsewhere");
+    const auto lost = live("claude", "~/elsewhere");
+    const auto working = live("claude", "~");
+    // What Claude writes of a conversation in this folder: the next runner follows it.
+    const auto transcript = home / ".claude/projects/p/0b7e1c2a-3d4f-4a5b-8c6d-7e8f9a0b1c2d.jsonl";
+    fs::create_directories(transcript.parent_path());
+    write_file(transcript, "{\"type\":\"user\",\"cwd\":\"" + home.string() + "\",\"message\":{\"content\":\"hi\"}}\n");
+    auto started = sessions::Sessions::start(sink.outbound(), server, std::make_shared<hooks::Hooks>(),
+                                             io.get_executor(), transcript::parsers());
+    ASSERT_TRUE(started) << started.error().chain();
+    registry.emplace(std::move(*started));
+    EXPECT_TRUE(registry->is_live(shell));
+    EXPECT_TRUE(registry->is_live(working));
+    EXPECT_FALSE(registry->is_live(lost));
+    EXPECT_FALSE(server->run(tmux::Command("has-session").args({"-t", tmux::session_name(lost)})));
+    const auto ended = registry->hello().second;
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].id, lost.text());
+    EXPECT_EQ(ended[0].detail, "failed to open: the runner stopped before it wrote the session down");
+    // Both are written down now, as every session a runner follows is.
+    EXPECT_TRUE(sessions::load_kept(shell));
+    const auto kept = sessions::load_kept(working);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->transcript, transcript);
 }
 
 TEST_F(RealTmux, OpenFailuresLeaveNothingBehind) {

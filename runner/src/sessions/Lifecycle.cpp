@@ -151,6 +151,15 @@ bool Sessions::restart_fresh(const wire::Uuid& id, const std::string& name, std:
     respawn.arg("--").args(fallback.argv);
     respawn.then("set-option").args({"-t", name, "@tarvo_resumed", "0"});
     respawn.then("set-option").args({"-u", "-t", name, kPromptedOption});
+    // Before the fresh agent starts: its session-start hook may come at once.
+    {
+        std::lock_guard lock(m_state->table_mutex);
+        const auto found = m_state->table.find(id);
+        if (found != m_state->table.end()) {
+            found->second.awaits_prompt = fallback.prompt.has_value();
+            found->second.agent_ready->store(false);
+        }
+    }
     if (auto ran = m_state->tmux->run(respawn); !ran) return failed(ran.error());
     std::optional<std::uint32_t> pid;
     if (auto out = m_state->tmux->run(tmux::Command("display-message").args({"-p", "-t", name, "#{pane_pid}"}))) {
@@ -163,8 +172,6 @@ bool Sessions::restart_fresh(const wire::Uuid& id, const std::string& name, std:
         if (found != m_state->table.end()) {
             found->second.resumed = false;
             if (pid) found->second.pid = pid;
-            found->second.awaits_prompt = fallback.prompt.has_value();
-            found->second.agent_ready->store(false);
         }
     }
     keep(id);

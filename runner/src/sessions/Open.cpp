@@ -295,15 +295,13 @@ errors::Result<SessionInfo> Sessions::open(OpenRequest request) const {
     stop_point("recorded");
 
     SessionInfo info{request.agent, request.cwd, *pid, request.id, opening.started};
-    if (auto adopted = adopt(info, request.task, opening.conversation.has_value()); !adopted) return adopted.error();
+    if (auto adopted = adopt(info, request.task, opening.conversation.has_value(), opening.prompt_in_file); !adopted)
+        return adopted.error();
     claims.keep();
-    {
+    if (fallback) {
         std::lock_guard lock(m_state->table_mutex);
         const auto found = m_state->table.find(request.id);
-        if (found != m_state->table.end()) {
-            found->second.fallback = std::move(fallback);
-            found->second.awaits_prompt = opening.prompt_in_file;
-        }
+        if (found != m_state->table.end()) found->second.fallback = std::move(fallback);
     }
     stop_point("let go");
     if (opening.prompt_in_file) spawn("handing the agent its prompt", hand_prompt(request.id, false));

@@ -163,7 +163,10 @@ public:
 
     // Blocking: runs tmux; call from the blocking pool.
     errors::Result<SessionInfo> open(OpenRequest request) const;
-    errors::Status adopt(const SessionInfo& info, std::optional<tmux::TaskTag> task, bool resumed) const;
+    // `awaits_prompt` for a session whose agent is still to be handed the task's words: so it is in the
+    // table from its first moment, and its record says so whenever it is written.
+    errors::Status adopt(const SessionInfo& info, std::optional<tmux::TaskTag> task, bool resumed,
+                         bool awaits_prompt = false) const;
     boost::asio::awaitable<errors::Status> send_input(wire::Uuid id, Wire::SessionInput input) const;
     void replay(const wire::Uuid& id, std::string nonce) const;
     errors::Result<std::string> capture(const wire::Uuid& id, std::uint32_t lines) const;

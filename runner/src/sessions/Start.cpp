@@ -169,7 +169,7 @@ errors::Result<Sessions> Sessions::start(std::shared_ptr<connection::Sender> out
         }
         if (!awaits) remove_prompt_file(*id);
         const SessionInfo info{row.agent, row.cwd, row.pane_pid, *id, row.started};
-        if (auto adopted = sessions.adopt(info, row.task, row.resumed); !adopted) {
+        if (auto adopted = sessions.adopt(info, row.task, row.resumed, awaits); !adopted) {
             spdlog::warn("could not reattach to {}: {}", row.name, adopted.error().chain());
             continue;
         }
@@ -192,14 +192,7 @@ errors::Result<Sessions> Sessions::start(std::shared_ptr<connection::Sender> out
         }
         sessions.restore(*id);
         if (transcript) sessions.set_transcript(*id, row.agent, *transcript);
-        if (awaits) {
-            {
-                std::lock_guard lock(state.table_mutex);
-                const auto found = state.table.find(*id);
-                if (found != state.table.end()) found->second.awaits_prompt = true;
-            }
-            sessions.spawn("handing the agent its prompt", sessions.hand_prompt(*id, true));
-        }
+        if (awaits) sessions.spawn("handing the agent its prompt", sessions.hand_prompt(*id, true));
         // Written down again, as it now stands: a session followed from its files has its record from now on.
         sessions.keep(*id);
         spdlog::info("reattached to session {}", id->text());

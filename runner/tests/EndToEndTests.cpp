@@ -321,7 +321,9 @@ TEST_F(EndToEnd, FolderFileAndPickerRequestsAreAnswered) {
     auto listing = ask("fs.list", {{"path", "~"}});
     EXPECT_EQ(listing["type"], "fs.listing");
     EXPECT_EQ(listing["path"], "~");
-    EXPECT_NE(json::serialize(listing["entries"]).find(R"({"name":"proj","isRepo":true})"), std::string::npos)
+    // Keys in any order: a runner that knows a secret (its own token among them) writes what it sends anew.
+    EXPECT_NE(std::ranges::find(listing["entries"].as_array(), json::value(json::object{{"name", "proj"}, {"isRepo", true}})),
+              listing["entries"].as_array().end())
         << json::serialize(listing);
 
     auto made = ask("fs.mkdir", {{"path", "~/made"}});
@@ -425,6 +427,13 @@ TEST_F(EndToEnd, AgentSession) {
 // A task's session starts in a new worktree with the task's images fetched from the factory: the agent is
 // handed the local copies, and its prompt links them instead of the factory's address.
 TEST_F(EndToEnd, TaskImagesReachTheAgent) {
+    // The runner's own probes call codex too, with nothing to read (its version, its plan usage).
+    stand_in("codex", R"([ "$1" = app-server ] && exit 1
+echo up
+IFS= read -r words || exit 0
+printf '%s' "$words" > "$HOME/words.part"
+mv "$HOME/words.part" "$HOME/words"
+exec tail -f /dev/null)");
     const auto origin = root / "proj.git";
     git(root, "init -q --bare -b main '" + origin.string() + "'");
     git(home / "proj", "remote add origin 'file://" + origin.string() + "'");
@@ -449,15 +458,14 @@ TEST_F(EndToEnd, TaskImagesReachTheAgent) {
 
     const auto local = home / ".config/tarvo/images/task-7/0123abcd-shot.png";
     EXPECT_EQ(runner_test::read_file(local), "PNG bytes");
-    const auto calls = root / "calls.log";
-    // The runner's own probes call codex too (its version, its plan usage): the session's call is the one
-    // with the prompt.
-    ASSERT_TRUE(runner_test::eventually(
-        "the agent to start", [&] { return runner_test::read_file(calls).find("Fix the header") != std::string::npos; }));
-    const auto log = runner_test::read_file(calls);
+    // The task's words come through the agent's terminal once it is up.
+    const auto words = home / "words";
+    ASSERT_TRUE(runner_test::eventually("the agent's words", [&] { return fs::exists(words); }));
+    EXPECT_NE(runner_test::read_file(words).find("![the header](" + local.string() + ")"), std::string::npos)
+        << runner_test::read_file(words);
+    EXPECT_EQ(runner_test::read_file(words).find("/api/images/"), std::string::npos) << runner_test::read_file(words);
+    const auto log = runner_test::read_file(root / "calls.log");
     EXPECT_NE(log.find("--image=" + local.string()), std::string::npos) << log;
-    EXPECT_NE(log.find("![the header](" + local.string() + ")"), std::string::npos) << log;
-    EXPECT_EQ(log.find("/api/images/"), std::string::npos) << log;
 }
 
 // A stand-in Claude asks, through its hooks and its screen, for permission to run a command; the factory

@@ -1,8 +1,9 @@
 #pragma once
 // The exact command line of an agent session. Every agent runs through the user's login shell, as an
 // interactive login shell that replaces itself with the agent program: the script is fixed text and every
-// other word reaches the program as one argument of its own, whatever characters it holds. A prompt is
-// always preceded by "--", so a prompt can never be read as an option.
+// other word reaches the program as one argument of its own, whatever characters it holds. No command line
+// holds the task's words, which every user of the machine could read in the process list: the runner hands
+// them to the agent through its terminal.
 #include "agents/Agent.h"
 #include "agents/Unattended.h"
 
@@ -30,20 +31,11 @@ using Resume = std::variant<resume::Fresh, resume::Latest, resume::Id>;
 Resume resume_of(bool latest);
 
 // Program first: shell, -l, -i, -c, the script, the agent's command, then the resume arguments, `extra`,
-// the agent's arguments (and the model), the permission arguments, the images (codex) and the prompt.
-// The plain shell is just `shell -l`.
+// the agent's arguments (and the model), the permission arguments and the images (codex). The plain shell
+// is just `shell -l`.
 std::vector<std::string> argv(const std::string& shell, const Agent& agent, const Resume& resume,
                               std::vector<std::string> extra, const std::optional<std::string>& model,
-                              const std::optional<Unattended>& unattended, const std::vector<std::string>& images,
-                              const std::optional<std::string>& prompt);
-
-// The same without the prompt: the script reads it from the file named by TARVO_PROMPT_FILE, deletes the
-// file and hands the text to the agent as its last argument. A missing prompt file stops the start with a
-// message instead of starting the agent with an empty prompt.
-std::vector<std::string> argv_with_prompt_file(const std::string& shell, const Agent& agent, bool resume,
-                                               std::vector<std::string> extra, const std::optional<std::string>& model,
-                                               const std::optional<Unattended>& unattended,
-                                               const std::vector<std::string>& images);
+                              const std::optional<Unattended>& unattended, const std::vector<std::string>& images);
 
 // `args` without any model choice: --model and -m with the argument after each, and --model=...
 std::vector<std::string> without_model(const std::vector<std::string>& args);

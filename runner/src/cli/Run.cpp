@@ -1,6 +1,7 @@
 #include "cli/Run.h"
 
 #include "base/InstanceLock.h"
+#include "base/SecretValues.h"
 #include "base/Version.h"
 #include "cli/Commands.h"
 #include "cli/Entry.h"
@@ -46,6 +47,9 @@ using errors::Status;
 namespace runner {
 
 namespace {
+
+// The shortest runner token the session output is scrubbed of.
+constexpr std::size_t kMaskedTokenLength = 8;
 
 // Ends the process at once, without waiting for work that a stop had to give up on: a thread stuck in a
 // system call would otherwise hold the end for ever. The agent sessions live on in tmux either way.
@@ -163,6 +167,11 @@ asio::awaitable<errors::Result<int>> run(Args args) {
 
     auto resolved = settings(args, *file, host);
     if (!resolved) co_return resolved.error();
+    // The runner's own token is masked in whatever a session prints, as a repository's secret is: an agent
+    // can read it from runner.json. A development token of a few characters is left alone, or every
+    // occurrence of those characters in every session's output would be masked with it.
+    if (resolved->token.size() >= kMaskedTokenLength) secrets::remember(resolved->token);
+    if (const char* step = std::getenv("TARVO_TEST_STOP_AT"); step != nullptr && resolved->test) sessions::stop_at(step);
     spdlog::info("tarvo-runner {}", version::number);
     // Task files (attachments) are fetched from the control plane this runner connects to.
     std::optional<proof::Origin> origin;

@@ -2,6 +2,8 @@
 // The runner's settings that a command line option gives, with an environment variable to fall back on:
 // one row each, read by the command line (option, value name, variable, default, help) and by `doctor`
 // (how it speaks of the setting).
+#include "base/RunnerVariables.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -42,6 +44,14 @@ inline constexpr std::array setting_rows{
     Setting{"tmux_socket", "--tmux-socket", "TMUX_SOCKET", "TARVO_TMUX_SOCKET", "tarvo", "tmux server",
             "tmux server socket name (`tmux -L <name>`). Sessions live on this server"},
 };
+
+// Every setting's variable stays out of the sessions the runner starts.
+consteval bool all_withheld_from_sessions() {
+    for (const Setting& row : setting_rows)
+        if (!runner_variables::is_runner_variable(row.variable)) return false;
+    return true;
+}
+static_assert(all_withheld_from_sessions(), "a setting's variable is missing from kRunnerVariables");
 
 // The row of a setting by its name, found while compiling: a name that is not in the table does not build.
 consteval const Setting& setting(std::string_view name) {

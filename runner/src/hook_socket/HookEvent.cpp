@@ -62,6 +62,7 @@ asio::awaitable<void> handle_hook_event(const sessions::Sessions& sessions, cons
 
     const auto* given = request.as_object().if_contains("payload");
     const json::value payload = given ? *given : json::value(nullptr);
+    if (agent == "claude" && string_at(payload, "hook_event_name") == "SessionStart") sessions.agent_started(*session);
     // Reading the file system, which a slow disk may hold up, waits on the blocking pool.
     auto follow = [sessions, id = *session, agent, payload] { return follow_transcript(sessions, id, agent, payload); };
     co_await runtime::blocking(std::move(follow));

@@ -20,14 +20,15 @@ namespace {
 constexpr std::string_view kSessionPrefix = "mcp-session-";
 constexpr std::string_view kSessionSuffix = ".json";
 
-// The six claude hook events in the order they are written, and whether each matches every tool.
+// The claude hook events in the order they are written, and whether each matches every tool. The session's
+// start tells the runner the agent is ready for the task's words.
 struct HookEvent {
     std::string_view name;
     bool every_tool;
 };
 constexpr HookEvent kClaudeEvents[] = {
-    {"UserPromptSubmit", false}, {"PreToolUse", true},   {"PostToolUse", true},
-    {"PermissionRequest", true}, {"Notification", false}, {"Stop", false},
+    {"UserPromptSubmit", false}, {"PreToolUse", true},   {"PostToolUse", true},   {"PermissionRequest", true},
+    {"Notification", false},     {"Stop", false},        {"SessionStart", false},
 };
 
 void write_pretty(std::string& out, const json::value& value, std::size_t depth) {

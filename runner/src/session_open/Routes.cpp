@@ -91,6 +91,7 @@ asio::awaitable<void> open_session(Needs shared, in::SessionOpen m) {
     if (!record) record = sessions::wire_info(*opened);
     spdlog::info("{} {} session {} in {}", record->resumed ? "resumed" : "opened", m.agent, m.id, folder);
     shared.outbox->emit(wire::message::SessionOpened{std::move(*record)});
+    sessions::stop_point("opened");
     if (m.task && m.agent == "claude") sessions.spawn("the folder-trust watch", trust::watch(sessions, session_of(m.id)));
 }
 

@@ -31,6 +31,8 @@ void Sessions::keep(const wire::Uuid& id) const {
             return;
         }
         kept.activity = found->second.activity;
+        kept.started = found->second.started;
+        kept.awaits_prompt = found->second.awaits_prompt;
     }
     {
         std::lock_guard lock(m_state->streams.mutex);

@@ -71,6 +71,8 @@ std::string kept_text(const Kept& kept) {
     if (kept.transcript) out["transcript"] = kept.transcript->string();
     if (kept.prompt)
         if (auto prompt = Wire::encode(*kept.prompt)) out["prompt"] = std::move(*prompt);
+    if (kept.started != 0) out["started"] = kept.started;
+    if (kept.awaits_prompt) out["awaitsPrompt"] = true;
     return json::serialize(out);
 }
 
@@ -85,6 +87,13 @@ std::optional<Kept> parse_kept(std::string_view text) {
         kept.transcript = fs::path(std::string(path->as_string()));
     if (const auto* prompt = object.if_contains("prompt"))
         if (auto read = Wire::decode<wire::event::Prompt>(*prompt)) kept.prompt = std::move(*read);
+    if (const auto* started = object.if_contains("started"); started && started->is_number()) {
+        boost::system::error_code unfit;
+        const auto millis = started->to_number<std::uint64_t>(unfit);
+        if (!unfit) kept.started = millis;
+    }
+    if (const auto* awaits = object.if_contains("awaitsPrompt"); awaits && awaits->is_bool())
+        kept.awaits_prompt = awaits->as_bool();
     return kept;
 }
 

@@ -9,6 +9,7 @@
 #include <TarvoKit/Wire/Strict/SessionEvent.h>
 #include <TarvoKit/Wire/Strict/Uuid.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -21,8 +22,13 @@ struct Kept {
     std::optional<protocol::AgentState> activity;
     std::optional<std::filesystem::path> transcript;
     std::optional<wire::event::Prompt> prompt;
+    // When the session opened. Written before its agent is let go, so that every session a runner let go
+    // has its record: one without is none this runner's kind opened, and is not followed blind.
+    std::uint64_t started = 0;
+    // The agent waits for the task's words, which the runner hands it through its terminal.
+    bool awaits_prompt = false;
 
-    bool empty() const { return !activity && !transcript && !prompt; }
+    bool empty() const { return !activity && !transcript && !prompt && started == 0 && !awaits_prompt; }
 };
 
 // The file's content: one compact JSON object.

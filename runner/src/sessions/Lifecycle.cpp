@@ -54,6 +54,7 @@ void Sessions::end(const wire::Uuid& id, const std::string& name, const ends::Fa
         m_state->streams.streams.erase(id);
     }
     remove_secrets_file(id);
+    remove_prompt_file(id);
     remove_kept(id);
     if (m_state->hooks) m_state->hooks->remove_session_mcp_config(id);
     secrets::forget_values(id);
@@ -141,7 +142,6 @@ bool Sessions::restart_fresh(const wire::Uuid& id, const std::string& name, std:
     if (fallback.prompt) {
         auto written = prompt_file(id, *fallback.prompt);
         if (!written) return failed(written.error());
-        respawn.args({"-e", "TARVO_PROMPT_FILE=" + written->string()});
     }
     if (!fallback.env.empty()) {
         auto written = secrets::env_file(id, fallback.env);
@@ -150,6 +150,16 @@ bool Sessions::restart_fresh(const wire::Uuid& id, const std::string& name, std:
     }
     respawn.arg("--").args(fallback.argv);
     respawn.then("set-option").args({"-t", name, "@tarvo_resumed", "0"});
+    respawn.then("set-option").args({"-u", "-t", name, kPromptedOption});
+    // Before the fresh agent starts: its session-start hook may come at once.
+    {
+        std::lock_guard lock(m_state->table_mutex);
+        const auto found = m_state->table.find(id);
+        if (found != m_state->table.end()) {
+            found->second.awaits_prompt = fallback.prompt.has_value();
+            found->second.agent_ready->store(false);
+        }
+    }
     if (auto ran = m_state->tmux->run(respawn); !ran) return failed(ran.error());
     std::optional<std::uint32_t> pid;
     if (auto out = m_state->tmux->run(tmux::Command("display-message").args({"-p", "-t", name, "#{pane_pid}"}))) {
@@ -164,6 +174,8 @@ bool Sessions::restart_fresh(const wire::Uuid& id, const std::string& name, std:
             if (pid) found->second.pid = pid;
         }
     }
+    keep(id);
+    if (fallback.prompt) spawn("handing the agent its prompt", hand_prompt(id, false));
     spdlog::info("session {}: its resumed conversation exited with status {}; started afresh with the full prompt",
                  id.text(), status);
     return true;

@@ -1,5 +1,6 @@
 // Opening a session: the agent and folder checked, ports claimed, the secrets and prompt files written,
-// the tmux session created with its environment and options in one tmux command, then attached.
+// the tmux session created with its environment and options in one tmux command, its record written,
+// then attached and its agent let go. The task's words reach the agent through its terminal afterwards.
 #include "sessions/Sessions.h"
 
 #include "agent_config/AgentConfig.h"
@@ -8,6 +9,7 @@
 #include "base/SecretValues.h"
 #include "base/Text.h"
 #include "base/TextSpace.h"
+#include "sessions/Kept.h"
 
 #include <iterator>
 #include <spdlog/spdlog.h>
@@ -69,6 +71,8 @@ public:
     ~Claims() {
         if (m_kept) return;
         if (m_session) (void)m_state.tmux->run(tmux::Command("kill-session").args({"-t", *m_session}));
+        if (m_record) remove_kept(m_id);
+        if (m_prompt_file) remove_prompt_file(m_id);
         if (m_values) secrets::forget_values(m_id);
         if (m_secrets_file) remove_secrets_file(m_id);
         if (m_ports) {
@@ -80,6 +84,9 @@ public:
     }
 
     void ports() { m_ports = true; }
+    // Marked before the write: a write that fails half way may leave a file.
+    void prompt_file() { m_prompt_file = true; }
+    void record() { m_record = true; }
     void secrets_file() { m_secrets_file = true; }
     void secret_values() { m_values = true; }
     void session(std::string name) { m_session = std::move(name); }
@@ -89,6 +96,8 @@ private:
     Sessions::State& m_state;
     const wire::Uuid& m_id;
     bool m_ports = false;
+    bool m_prompt_file = false;
+    bool m_record = false;
     bool m_secrets_file = false;
     bool m_values = false;
     std::optional<std::string> m_session;
@@ -185,16 +194,16 @@ errors::Status write_secrets(Opening& opening, Claims& claims) {
     return {};
 }
 
-// A prompt is the task's own words: it goes through a private file, never on a command line that other
-// users can read in the process list.
-errors::Status write_prompt(Opening& opening) {
+// A prompt is the task's own words: it waits in a private file until the agent is ready, then reaches it
+// through its terminal, never on a command line that other users can read in the process list. A resumed
+// conversation's words go the same way.
+errors::Status write_prompt(Opening& opening, Claims& claims) {
     const OpenRequest& request = opening.request;
-    opening.prompt_in_file = request.prompt && opening.agent.takes_prompt() && !text::is_blank(*request.prompt);
-    if (opening.prompt_in_file && !opening.conversation) {
-        auto written = prompt_file(request.id, *request.prompt);
-        if (!written) return written.error();
-        opening.create.args({"-e", "TARVO_PROMPT_FILE=" + written->string()});
-    }
+    const std::optional<std::string>& words = opening.conversation ? request.resume_from->prompt : request.prompt;
+    opening.prompt_in_file = words && opening.agent.takes_prompt() && !text::is_blank(*words);
+    if (!opening.prompt_in_file) return {};
+    claims.prompt_file();
+    if (auto written = prompt_file(request.id, *words); !written) return written.error();
     return {};
 }
 
@@ -210,22 +219,19 @@ std::pair<std::vector<std::string>, std::optional<Fallback>> agent_command(const
     extra.insert(extra.end(), std::make_move_iterator(opening.connectors.args.begin()),
                  std::make_move_iterator(opening.connectors.args.end()));
     const auto shell = agents::login_shell();
-    auto fresh = opening.prompt_in_file
-                     ? agents::argv_with_prompt_file(shell, agent, request.resume, extra, request.model,
-                                                     request.unattended, request.images)
-                     : agents::argv(shell, agent, agents::resume_of(request.resume), extra, request.model,
-                                    request.unattended, request.images, request.prompt);
+    auto fresh = agents::argv(shell, agent, agents::resume_of(request.resume), extra, request.model,
+                              request.unattended, request.images);
     std::vector<std::string> command = fresh;
     std::optional<Fallback> fallback;
     if (opening.conversation) {
         spdlog::info("session {}: resuming {} conversation {}", request.id.text(), request.agent,
                      *opening.conversation);
         command = agents::argv(shell, agent, agents::resume::Id{*opening.conversation}, extra, request.model,
-                               request.unattended, {}, request.resume_from->prompt);
+                               request.unattended, {});
         Fallback kept;
         kept.argv = opening.secrets_written ? secrets::source_first(fresh) : fresh;
         if (opening.secrets_written) kept.env = opening.env;
-        if (opening.prompt_in_file) kept.prompt = request.prompt;
+        if (request.prompt && !text::is_blank(*request.prompt)) kept.prompt = request.prompt;
         kept.until = opening.started + 20000;
         fallback = std::move(kept);
     }
@@ -272,20 +278,33 @@ errors::Result<SessionInfo> Sessions::open(OpenRequest request) const {
     claims.ports();
     describe_session(*m_state, opening, folder, ports);
     if (auto written = write_secrets(opening, claims); !written) return written.error();
-    if (auto written = write_prompt(opening); !written) return written.error();
+    if (auto written = write_prompt(opening, claims); !written) return written.error();
     auto [command, fallback] = agent_command(*m_state, opening);
     auto pid = create_session(*m_state, opening, std::move(command));
     if (!pid) return pid.error();
     claims.session(opening.name);
+    stop_point("created");
+
+    // Nothing is let go before it is written down: a runner gone after this finds the session's record.
+    Kept record;
+    record.started = opening.started;
+    record.awaits_prompt = opening.prompt_in_file;
+    claims.record();
+    if (auto saved = save_kept(request.id, record); !saved)
+        return saved.error().context("writing down the session before its agent starts");
+    stop_point("recorded");
 
     SessionInfo info{request.agent, request.cwd, *pid, request.id, opening.started};
-    if (auto adopted = adopt(info, request.task, opening.conversation.has_value()); !adopted) return adopted.error();
+    if (auto adopted = adopt(info, request.task, opening.conversation.has_value(), opening.prompt_in_file); !adopted)
+        return adopted.error();
     claims.keep();
     if (fallback) {
         std::lock_guard lock(m_state->table_mutex);
         const auto found = m_state->table.find(request.id);
         if (found != m_state->table.end()) found->second.fallback = std::move(fallback);
     }
+    stop_point("let go");
+    if (opening.prompt_in_file) spawn("handing the agent its prompt", hand_prompt(request.id, false));
     return info;
 }
 

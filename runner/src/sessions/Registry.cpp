@@ -219,6 +219,19 @@ errors::Result<fs::path> prompt_file(const wire::Uuid& id, const std::string& pr
     return path;
 }
 
+std::optional<fs::path> prompt_path(const wire::Uuid& id) {
+    auto dir = config::dir();
+    if (!dir) return std::nullopt;
+    return *dir / "prompts" / (id.text() + ".txt");
+}
+
+void remove_prompt_file(const wire::Uuid& id) {
+    if (auto path = prompt_path(id)) {
+        std::error_code ec;
+        fs::remove(*path, ec);
+    }
+}
+
 void remove_secrets_file(const wire::Uuid& id) {
     if (auto path = secrets::env_path(id)) {
         std::error_code ec;

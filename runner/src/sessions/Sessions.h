@@ -72,7 +72,11 @@ struct Session {
     std::shared_ptr<std::atomic<std::uint64_t>> output_count;
     // Set once the session's control client ended: the server let go of the session, or of the client.
     std::shared_ptr<std::atomic<bool>> control_ended;
+    // Set once the agent's session-start hook said it is ready for its first words.
+    std::shared_ptr<std::atomic<bool>> agent_ready = std::make_shared<std::atomic<bool>>(false);
     bool resumed = false;
+    // The task's words wait in the session's prompt file for the runner to hand them to the agent.
+    bool awaits_prompt = false;
 };
 
 // Bracketed-paste tracking over the output stream.
@@ -159,7 +163,10 @@ public:
 
     // Blocking: runs tmux; call from the blocking pool.
     errors::Result<SessionInfo> open(OpenRequest request) const;
-    errors::Status adopt(const SessionInfo& info, std::optional<tmux::TaskTag> task, bool resumed) const;
+    // `awaits_prompt` for a session whose agent is still to be handed the task's words: so it is in the
+    // table from its first moment, and its record says so whenever it is written.
+    errors::Status adopt(const SessionInfo& info, std::optional<tmux::TaskTag> task, bool resumed,
+                         bool awaits_prompt = false) const;
     boost::asio::awaitable<errors::Status> send_input(wire::Uuid id, Wire::SessionInput input) const;
     void replay(const wire::Uuid& id, std::string nonce) const;
     errors::Result<std::string> capture(const wire::Uuid& id, std::uint32_t lines) const;
@@ -224,6 +231,13 @@ public:
     // the agent's screen still shows the menu they ask with: one answered in its terminal meanwhile is over.
     // Blocking.
     void restore(const wire::Uuid& id) const;
+
+    // The agent's session-start hook came: it is ready for the words the runner hands it.
+    void agent_started(const wire::Uuid& id) const;
+    // Hands the agent the task's words from the session's prompt file once the agent is ready: pasted
+    // into its terminal, then Enter, never on a command line. `taken_back` for a session an earlier
+    // runner opened, whose agent may have said it was ready while no runner listened.
+    boost::asio::awaitable<void> hand_prompt(wire::Uuid id, bool taken_back) const;
 
     // For tests and start-up: what resuming consults (the agent conversation records by default).
     void set_resumable(ResumableLookup lookup) const;
@@ -327,6 +341,16 @@ std::uint64_t next_activity_at(std::uint64_t now);
 std::string last_lines(std::string_view text, std::uint32_t n);
 // <config>/prompts/<id>.txt, written 0600.
 errors::Result<std::filesystem::path> prompt_file(const wire::Uuid& id, const std::string& prompt);
+// Where that file is; none without a configuration folder.
+std::optional<std::filesystem::path> prompt_path(const wire::Uuid& id);
+void remove_prompt_file(const wire::Uuid& id);
+// The session option set once the agent has been handed its prompt, in the same tmux command.
+inline constexpr std::string_view kPromptedOption = "@tarvo_prompted";
+
+// A test runner's seam: given a step's name (TARVO_TEST_STOP_AT, read only by a runner started with
+// --test), the runner kills itself the moment an open reaches that step, as a kill -9 would.
+void stop_at(std::string step);
+void stop_point(std::string_view step);
 void remove_secrets_file(const wire::Uuid& id);
 using wall_clock::now_ms;
 

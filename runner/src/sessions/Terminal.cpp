@@ -130,8 +130,8 @@ void PasteMode::feed(std::string_view bytes) {
     }
 }
 
-errors::Status Sessions::adopt(const SessionInfo& info, std::optional<tmux::TaskTag> task,
-                               bool resumed) const {
+errors::Status Sessions::adopt(const SessionInfo& info, std::optional<tmux::TaskTag> task, bool resumed,
+                               bool awaits_prompt) const {
     const std::string name = tmux::session_name(info.id);
     auto counter = std::make_shared<std::atomic<std::uint64_t>>(0);
     auto control_ended = std::make_shared<std::atomic<bool>>(false);
@@ -197,6 +197,7 @@ errors::Status Sessions::adopt(const SessionInfo& info, std::optional<tmux::Task
     session.output_count = counter;
     session.control_ended = control_ended;
     session.resumed = resumed;
+    session.awaits_prompt = awaits_prompt;
     std::unique_ptr<tmux::Control> replaced;
     {
         std::lock_guard lock(m_state->table_mutex);

@@ -1,6 +1,7 @@
 #include "tmux/Tmux.h"
 
 #include "agents/SessionVariables.h"
+#include "base/RunnerVariables.h"
 #include "base/ProcFiles.h"
 #include "base/Process.h"
 #include "base/Text.h"
@@ -201,7 +202,11 @@ Tmux::Tmux(Tmux&& other) noexcept
       m_gate(std::move(other.m_gate)) {}
 
 const std::vector<std::string>& Tmux::scrubbed_environment() {
-    static const std::vector<std::string> names(agents::kSessionVariables.begin(), agents::kSessionVariables.end());
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all(agents::kSessionVariables.begin(), agents::kSessionVariables.end());
+        all.insert(all.end(), runner_variables::kRunnerVariables.begin(), runner_variables::kRunnerVariables.end());
+        return all;
+    }();
     return names;
 }
 
@@ -222,7 +227,13 @@ Result<std::string> Tmux::run(const Command& tmux_command) const {
 }
 
 errors::Status Tmux::start_server() const {
-    auto started = run(Command("start-server").then("set-option").args({"-s", "exit-empty", "off"}));
+    // A server an earlier runner started keeps the environment it started with; what it holds of the
+    // runner's own settings goes, so that no session made from now on inherits them.
+    Command start("start-server");
+    start.then("set-option").args({"-s", "exit-empty", "off"});
+    for (const auto variable : runner_variables::kRunnerVariables)
+        start.then("set-environment").args({"-g", "-u", variable});
+    auto started = run(start);
     if (!started) return started.error().context("starting the tmux server");
     return {};
 }

@@ -53,71 +53,57 @@ struct Line {
     std::optional<std::string> model;
     std::optional<agents::Unattended> unattended;
     Args images;
-    std::optional<std::string> prompt;
     Args expected;
 };
 
+// No line holds a prompt: the task's words reach the agent through its terminal.
 TEST(AgentCommandLine, EveryAgentAndModeExactly) {
     const Args extra{"--settings", "/h/s.json"};
     const Line lines[] = {
         {"shell ignores everything", builtin("shell"), agents::resume::Latest{}, extra, "opus",
-         unattended(Wire::UnattendedMode::skip), {"a.png"}, "hi", {"/bin/zsh", "-l"}},
-        {"claude fresh with model and prompt", builtin("claude"), agents::resume::Fresh{}, extra, "opus", std::nullopt,
-         {}, "fix it", concat(lead("claude"), {"--settings", "/h/s.json", "--model", "opus", "--", "fix it"})},
-        {"claude latest", builtin("claude"), agents::resume::Latest{}, extra, std::nullopt, std::nullopt, {}, std::nullopt,
+         unattended(Wire::UnattendedMode::skip), {"a.png"}, {"/bin/zsh", "-l"}},
+        {"claude fresh with model", builtin("claude"), agents::resume::Fresh{}, extra, "opus", std::nullopt, {},
+         concat(lead("claude"), {"--settings", "/h/s.json", "--model", "opus"})},
+        {"claude latest", builtin("claude"), agents::resume::Latest{}, extra, std::nullopt, std::nullopt, {},
          concat(lead("claude"), {"--continue", "--settings", "/h/s.json"})},
-        {"codex latest", builtin("codex"), agents::resume::Latest{}, extra, std::nullopt, std::nullopt, {}, std::nullopt,
+        {"codex latest", builtin("codex"), agents::resume::Latest{}, extra, std::nullopt, std::nullopt, {},
          concat(lead("codex"), {"resume", "--last", "--settings", "/h/s.json"})},
         {"claude resumes a saved conversation in lower case", builtin("claude"),
-         agents::resume::Id{"0A1B2C3D-0000-4000-8000-00000000000F"}, {}, std::nullopt, std::nullopt, {}, "go on",
-         concat(lead("claude"), {"--resume", "0a1b2c3d-0000-4000-8000-00000000000f", "--", "go on"})},
+         agents::resume::Id{"0A1B2C3D-0000-4000-8000-00000000000F"}, {}, std::nullopt, std::nullopt, {},
+         concat(lead("claude"), {"--resume", "0a1b2c3d-0000-4000-8000-00000000000f"})},
         {"codex resumes a saved conversation", builtin("codex"), agents::resume::Id{"0a1b2c3d-0000-4000-8000-00000000000f"},
-         {}, std::nullopt, std::nullopt, {}, std::nullopt,
-         concat(lead("codex"), {"resume", "0a1b2c3d-0000-4000-8000-00000000000f"})},
+         {}, std::nullopt, std::nullopt, {}, concat(lead("codex"), {"resume", "0a1b2c3d-0000-4000-8000-00000000000f"})},
         {"an id without hyphens starts afresh", builtin("claude"), agents::resume::Id{"0a1b2c3d000040008000000000000000"},
-         {}, std::nullopt, std::nullopt, {}, std::nullopt, lead("claude")},
+         {}, std::nullopt, std::nullopt, {}, lead("claude")},
         {"an id in braces starts afresh", builtin("codex"), agents::resume::Id{"{0a1b2c3d-0000-4000-8000-00000000000f}"},
-         {}, std::nullopt, std::nullopt, {}, std::nullopt, lead("codex")},
+         {}, std::nullopt, std::nullopt, {}, lead("codex")},
         {"codex images in one word", builtin("codex"), agents::resume::Fresh{}, {}, std::nullopt, std::nullopt,
-         {"a.png", "b.png"}, std::nullopt, concat(lead("codex"), {"--image=a.png,b.png"})},
+         {"a.png", "b.png"}, concat(lead("codex"), {"--image=a.png,b.png"})},
         {"claude takes no images", builtin("claude"), agents::resume::Fresh{}, {}, std::nullopt, std::nullopt,
-         {"a.png", "b.png"}, std::nullopt, lead("claude")},
+         {"a.png", "b.png"}, lead("claude")},
         {"claude ask mode adds nothing", builtin("claude"), agents::resume::Fresh{}, {}, std::nullopt,
-         unattended(Wire::UnattendedMode::ask), {}, std::nullopt, lead("claude")},
+         unattended(Wire::UnattendedMode::ask), {}, lead("claude")},
         {"claude skip", builtin("claude"), agents::resume::Fresh{}, {}, "m", unattended(Wire::UnattendedMode::skip), {},
-         "p", concat(lead("claude"), {"--model", "m", "--permission-mode", "bypassPermissions", "--", "p"})},
+         concat(lead("claude"), {"--model", "m", "--permission-mode", "bypassPermissions"})},
         {"codex skip", builtin("codex"), agents::resume::Fresh{}, {}, std::nullopt, unattended(Wire::UnattendedMode::skip),
-         {"i.png"}, "p", concat(lead("codex"), {"--dangerously-bypass-approvals-and-sandbox", "--image=i.png", "--", "p"})},
+         {"i.png"}, concat(lead("codex"), {"--dangerously-bypass-approvals-and-sandbox", "--image=i.png"})},
         {"claude project", builtin("claude"), agents::resume::Fresh{}, {}, std::nullopt,
-         unattended(Wire::UnattendedMode::project, {"npm test"}, {"docs"}), {}, std::nullopt,
+         unattended(Wire::UnattendedMode::project, {"npm test"}, {"docs"}), {},
          concat(lead("claude"),
                 {"--allowedTools=mcp__tarvo,mcp__docs,Bash(git:*),Bash(npm:*)", "--permission-mode", "auto"})},
         {"codex project", builtin("codex"), agents::resume::Fresh{}, {}, std::nullopt,
-         unattended(Wire::UnattendedMode::project, {"npm test"}, {"docs"}), {}, std::nullopt,
+         unattended(Wire::UnattendedMode::project, {"npm test"}, {"docs"}), {},
          concat(lead("codex"), {"--ask-for-approval", "on-request", "-c", "approvals_reviewer=\"auto_review\"", "--sandbox",
                                 "workspace-write", "-c", "sandbox_workspace_write.network_access=true"})},
         {"a user agent gets no permissions, model or images", user_agent("mine", "claude", {"--model", "x"}, PromptMode::positional()),
-         agents::resume::Latest{}, {}, "m", unattended(Wire::UnattendedMode::skip), {"a.png"}, "p",
-         concat(lead("claude"), {"--model", "x", "--", "p"})},
+         agents::resume::Latest{}, {}, "m", unattended(Wire::UnattendedMode::skip), {"a.png"},
+         concat(lead("claude"), {"--model", "x"})},
         {"a flag agent", user_agent("scribe", "scribe-cli", {"--quiet"}, PromptMode::with_flag("--message")),
-         agents::resume::Fresh{}, {}, std::nullopt, std::nullopt, {}, "hi",
-         concat(lead("scribe-cli"), {"--quiet", "--message", "hi"})},
-        {"a flag agent keeps a dash prompt as the flag's value",
-         user_agent("scribe", "scribe-cli", {}, PromptMode::with_flag("--message")), agents::resume::Fresh{}, {},
-         std::nullopt, std::nullopt, {}, "-rf", concat(lead("scribe-cli"), {"--message", "-rf"})},
-        {"an agent without prompts drops it", user_agent("quiet", "q", {}, PromptMode::none()), agents::resume::Fresh{},
-         {}, std::nullopt, std::nullopt, {}, "hi", lead("q")},
-        {"a blank prompt adds nothing", builtin("claude"), agents::resume::Fresh{}, {}, std::nullopt, std::nullopt, {},
-         " \t\n", lead("claude")},
-        {"leading spaces stay", builtin("claude"), agents::resume::Fresh{}, {}, std::nullopt, std::nullopt, {}, "  hi",
-         concat(lead("claude"), {"--", "  hi"})},
-        {"a prompt like an option follows --", builtin("codex"), agents::resume::Fresh{}, {}, std::nullopt, std::nullopt,
-         {}, "--dangerously-bypass-approvals-and-sandbox", concat(lead("codex"), {"--", "--dangerously-bypass-approvals-and-sandbox"})},
+         agents::resume::Fresh{}, {}, std::nullopt, std::nullopt, {}, concat(lead("scribe-cli"), {"--quiet"})},
     };
     for (const auto& line : lines) {
         SCOPED_TRACE(line.name);
-        EXPECT_EQ(agents::argv("/bin/zsh", line.agent, line.resume, line.extra, line.model, line.unattended, line.images,
-                               line.prompt),
+        EXPECT_EQ(agents::argv("/bin/zsh", line.agent, line.resume, line.extra, line.model, line.unattended, line.images),
                   line.expected);
     }
 }
@@ -126,7 +112,7 @@ TEST(AgentCommandLine, ModelReplacesTheAgentsOwnChoices) {
     auto claude = builtin("claude");
     claude.args = {"--model", "x", "-m", "y", "--model=z", "--verbose"};
     const auto run = [](const Agent& agent, std::optional<std::string> model) {
-        return agents::argv("/bin/zsh", agent, agents::resume::Fresh{}, {}, model, std::nullopt, {}, std::nullopt);
+        return agents::argv("/bin/zsh", agent, agents::resume::Fresh{}, {}, model, std::nullopt, {});
     };
     EXPECT_EQ(run(claude, "m"), concat(lead("claude"), {"--verbose", "--model", "m"}));
     EXPECT_EQ(run(claude, "  "), concat(lead("claude"), claude.args));
@@ -134,21 +120,6 @@ TEST(AgentCommandLine, ModelReplacesTheAgentsOwnChoices) {
     EXPECT_EQ(run(mine, "m"), concat(lead("claude"), claude.args));
     EXPECT_EQ(agents::without_model({"-mNAME", "-m=NAME", "--Model", "x", "-m"}),
               (Args{"-mNAME", "-m=NAME", "--Model", "x"}));
-}
-
-TEST(AgentCommandLine, PromptFileScripts) {
-    const auto positional = agents::argv_with_prompt_file("/bin/sh", builtin("claude"), false, {}, std::nullopt,
-                                                          std::nullopt, {});
-    ASSERT_EQ(positional.size(), 6u);
-    EXPECT_TRUE(positional[4].ends_with(R"(exec "$0" "$@" -- "$p")")) << positional[4];
-    const auto flagged = agents::argv_with_prompt_file(
-        "/bin/sh", user_agent("x", "x", {}, PromptMode::with_flag("--it's")), false, {}, std::nullopt, std::nullopt, {});
-    EXPECT_TRUE(flagged[4].ends_with(R"(exec "$0" "$@" '--it'\''s' "$p")")) << flagged[4];
-    const auto none = user_agent("q", "q", {}, PromptMode::none());
-    EXPECT_EQ(agents::argv_with_prompt_file("/bin/sh", none, true, {"e"}, std::nullopt, std::nullopt, {}),
-              agents::argv("/bin/sh", none, agents::resume::Latest{}, {"e"}, std::nullopt, std::nullopt, {}, std::nullopt));
-    EXPECT_EQ(agents::argv_with_prompt_file("/bin/sh", builtin("shell"), false, {}, std::nullopt, std::nullopt, {}),
-              (Args{"/bin/sh", "-l"}));
 }
 
 TEST(AgentCommandLine, AdvertisedAgents) {
@@ -167,11 +138,6 @@ protected:
     void SetUp() override {
         TempHome::SetUp();
         stand_in("agent", "for word in \"$@\"; do printf '[%s]' \"$word\"; done > \"$HOME/words\"");
-        ::unsetenv("TARVO_PROMPT_FILE");
-    }
-    void TearDown() override {
-        ::unsetenv("TARVO_PROMPT_FILE");
-        TempHome::TearDown();
     }
     Agent agent() { return user_agent("agent", (bin / "agent").string(), {"--x"}, PromptMode::positional()); }
     process::Output run(const Args& args) {
@@ -181,39 +147,13 @@ protected:
     }
 };
 
-TEST_F(RunningCommandLine, HostilePromptIsOneWordAfterTheSeparator) {
-    const std::string prompt = "-rf ' \"x\" $(touch pwned); `id` $HOME\nnext";
-    const auto args = agents::argv("/bin/sh", agent(), agents::resume::Fresh{}, {"a b"}, std::nullopt, std::nullopt, {},
-                                   prompt);
+TEST_F(RunningCommandLine, EachWordReachesTheAgentAsItIs) {
+    const std::string hostile = "-rf ' \"x\" $(touch pwned); `id` $HOME\nnext";
+    const auto args = agents::argv("/bin/sh", agent(), agents::resume::Fresh{}, {"a b", hostile}, std::nullopt,
+                                   std::nullopt, {});
     EXPECT_EQ(run(args).status, 0);
-    EXPECT_EQ(read_file(home / "words"), "[a b][--x][--][" + prompt + "]");
+    EXPECT_EQ(read_file(home / "words"), "[a b][" + hostile + "][--x]");
     EXPECT_FALSE(fs::exists(home / "pwned"));
-}
-
-TEST_F(RunningCommandLine, PromptFileKeepsTrailingLineFeedsAndIsDeleted) {
-    const auto file = home / "prompt.txt";
-    const std::string prompt = "-n $(touch pwned)\n\n";
-    write_file(file, prompt);
-    ::setenv("TARVO_PROMPT_FILE", file.c_str(), 1);
-    const auto args = agents::argv_with_prompt_file("/bin/sh", agent(), false, {}, std::nullopt, std::nullopt, {});
-    EXPECT_EQ(run(args).status, 0);
-    EXPECT_EQ(read_file(home / "words"), "[--x][--][" + prompt + "]");
-    EXPECT_FALSE(fs::exists(file));
-    EXPECT_FALSE(fs::exists(home / "pwned"));
-}
-
-TEST_F(RunningCommandLine, MissingPromptFileStopsTheStart) {
-    const auto args = agents::argv_with_prompt_file("/bin/sh", agent(), false, {}, std::nullopt, std::nullopt, {});
-    for (const bool named : {true, false}) {
-        SCOPED_TRACE(named ? "named but missing" : "not named");
-        if (named) ::setenv("TARVO_PROMPT_FILE", (home / "gone.txt").c_str(), 1);
-        else ::unsetenv("TARVO_PROMPT_FILE");
-        const auto ran = run(args);
-        EXPECT_EQ(ran.status, 66);
-        EXPECT_NE(ran.err.find("the session's prompt file is missing; the agent was not started."), std::string::npos)
-            << ran.err;
-        EXPECT_FALSE(fs::exists(home / "words"));
-    }
 }
 
 // The login shell: SHELL first, then the password file, then the fixed fallbacks.

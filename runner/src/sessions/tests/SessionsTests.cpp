@@ -14,6 +14,7 @@
 #include "base/Text.h"
 #include "tmux/Control.h"
 #include "tmux/Tmux.h"
+#include "transcript/Parser.h"
 
 #include <algorithm>
 #include <boost/asio/io_context.hpp>
@@ -142,6 +143,8 @@ TEST(KeptState, ReadsBackWhatWasWritten) {
     prompt.options = {wire::PromptOption{"1", "Yes", wire::PromptChoice::yes}};
     prompt.callId = "toolu_1";
     kept.prompt = prompt;
+    kept.started = 1767225600000;
+    kept.awaits_prompt = true;
     const auto read = sessions::parse_kept(sessions::kept_text(kept));
     ASSERT_TRUE(read);
     ASSERT_TRUE(read->activity);
@@ -155,6 +158,8 @@ TEST(KeptState, ReadsBackWhatWasWritten) {
     EXPECT_EQ(read->prompt->id, prompt.id);
     EXPECT_EQ(read->prompt->options, prompt.options);
     EXPECT_EQ(read->prompt->callId, prompt.callId);
+    EXPECT_EQ(read->started, kept.started);
+    EXPECT_TRUE(read->awaits_prompt);
 
     const auto partial = sessions::parse_kept(R"({"activity":{"at":5},"prompt":7,"transcript":"/t"})");
     ASSERT_TRUE(partial);
@@ -480,21 +485,6 @@ TEST_F(RealTmux, ProgramsInheritNoneOfTheRunnersDescriptors) {
     ::close(kept);
 }
 
-TEST_F(RealTmux, HostilePromptReachesTheAgentAsOneWord) {
-    stand_in("claude", std::string("{ printf '%s' \"$2\"; printf '%s\\n' \"$#\"; } > \"$HOME/prompt.part\"; "
-                                   "mv \"$HOME/prompt.part\" \"$HOME/prompt.txt\"; ") +
-                           kStayUntilEnded);
-    auto& sessions = make();
-    const std::string prompt = "-rf ' \"x\" $(touch pwned); echo `id`\nnext; line";
-    auto req = request("claude", prompt);
-    auto opened = sessions.open(req);
-    ASSERT_TRUE(opened) << opened.error().chain();
-    ASSERT_TRUE(eventually("the agent's prompt file", [&] { return fs::exists(home / "prompt.txt"); }));
-    EXPECT_EQ(read_file(home / "prompt.txt"), prompt + "2\n");  // "--" then the prompt, nothing else
-    EXPECT_FALSE(fs::exists(home / "pwned"));
-    sessions.kill(req.id);
-}
-
 TEST_F(RealTmux, HostileFolderNamesOpenAsTheyAre) {
     stand_in("claude", std::string("pwd > \"$HOME/cwd-$TARVO_SESSION_ID.part\"; mv \"$HOME/cwd-$TARVO_SESSION_ID.part\" "
                                    "\"$HOME/cwd-$TARVO_SESSION_ID\"; ") +
@@ -521,19 +511,6 @@ TEST_F(RealTmux, HostileFolderNamesOpenAsTheyAre) {
     EXPECT_FALSE(fs::exists(home / "PWNED"));
 }
 
-TEST_F(RealTmux, LongPromptGoesThroughAPrivateFile) {
-    stand_in("codex", std::string("printf '%s' \"$2\" > \"$HOME/prompt.part\"; mv \"$HOME/prompt.part\" "
-                                  "\"$HOME/prompt.txt\"; ") +
-                          kStayUntilEnded);
-    auto& sessions = make();
-    auto req = request("codex", std::string(1025, 'p') + "'$(x)");
-    ASSERT_TRUE(sessions.open(req));
-    ASSERT_TRUE(eventually("the agent's prompt file", [&] { return fs::exists(home / "prompt.txt"); }));
-    EXPECT_EQ(read_file(home / "prompt.txt"), *req.prompt);
-    EXPECT_FALSE(fs::exists(home / ".config/tarvo/prompts" / (req.id.text() + ".txt")));  // read and deleted
-    sessions.kill(req.id);
-}
-
 // The processes of this machine whose command line holds `text`.
 std::vector<std::string> command_lines_holding(const std::string& text) {
     std::vector<std::string> out;
@@ -547,22 +524,42 @@ std::vector<std::string> command_lines_holding(const std::string& text) {
     return out;
 }
 
-// A task's words reach the agent, yet no command line of the server's, its clients' or the session's shows
-// them, not even the first session's, whose command the server would keep as its title.
+// A stand-in that asks for paste brackets, shows it is up, and writes down every line it is given up to
+// the end of the paste, and the words it was started with.
+constexpr const char* kTakesItsWords =
+    "printf '%s' \"$*\" > \"$HOME/args\"; printf '\\033[?2004h'; echo UP; stty -echo; words=''; "
+    "while IFS= read -r line; do words=\"$words$line\n\"; case \"$line\" in *'[201~'*) break;; esac; done; "
+    "printf '%b' \"$words\" > \"$HOME/words.part\"; mv \"$HOME/words.part\" \"$HOME/words\"; ";
+
+// The task's words reach the agent through its terminal, as one paste and Enter, once it is up; no command
+// line of the server's, its clients', the agent's or its shell's ever shows them, for a fresh start or a
+// resumed conversation, and the private file they waited in is gone.
 TEST_F(RealTmux, APromptIsOnNoCommandLine) {
-    stand_in("codex", std::string("printf '%s' \"$2\" > \"$HOME/prompt.part\"; mv \"$HOME/prompt.part\" "
-                                  "\"$HOME/prompt.txt\"; ") +
-                          kStayUntilEnded);
+    stand_in("codex", std::string(kTakesItsWords) + kStayUntilEnded);
     auto& sessions = make();
-    const std::string secret = "Deploy with the key SECRET-" + wire::Uuid::v4().text();
-    auto req = request("codex", secret);
-    ASSERT_TRUE(sessions.open(req));
-    ASSERT_TRUE(eventually("the agent's prompt file", [&] { return fs::exists(home / "prompt.txt"); }));
-    EXPECT_EQ(read_file(home / "prompt.txt"), secret);
-    // The stand-in's own shell holds it until it becomes `tail`.
-    EXPECT_TRUE(eventually("no command line holding the prompt", [&] { return command_lines_holding(secret).empty(); }))
-        << text::join(command_lines_holding(secret), "\n");
-    sessions.kill(req.id);
+    sessions.set_resumable([](const wire::Uuid&, const std::string&, const std::string&) {
+        return std::optional<std::string>("0a1b2c3d-0000-4000-8000-00000000000f");
+    });
+    for (const bool resumed : {false, true}) {
+        SCOPED_TRACE(resumed ? "resumed" : "fresh");
+        fs::remove(home / "words");
+        const std::string secret = "Deploy with the key SECRET-" + wire::Uuid::v4().text();
+        const std::string words = "-rf ' \"x\" $(touch pwned); `id`\n" + secret;
+        auto req = request("codex", words);
+        if (resumed) req.resume_from = Wire::ResumeFrom{wire::Uuid::v4().text(), words};
+        ASSERT_TRUE(sessions.open(req));
+        ASSERT_TRUE(eventually("the agent's words", [&] {
+            EXPECT_TRUE(command_lines_holding(secret).empty()) << text::join(command_lines_holding(secret), "\n");
+            return fs::exists(home / "words");
+        }));
+        EXPECT_EQ(read_file(home / "words"), "\x1b[200~" + words + "\x1b[201~\n");
+        EXPECT_EQ(read_file(home / "args").find("SECRET"), std::string::npos);
+        if (resumed) EXPECT_NE(read_file(home / "args").find("resume 0a1b2c3d-0000-4000-8000-00000000000f"), std::string::npos);
+        EXPECT_TRUE(command_lines_holding(secret).empty()) << text::join(command_lines_holding(secret), "\n");
+        EXPECT_FALSE(fs::exists(*sessions::prompt_path(req.id)));
+        EXPECT_FALSE(fs::exists(home / "pwned"));
+        sessions.kill(req.id);
+    }
 }
 
 TEST_F(RealTmux, OpenInputResizeReplayCaptureKill) {
@@ -699,6 +696,48 @@ TEST_F(RealTmux, ARestartedRunnerTakesBackASessionLetGo) {
     EXPECT_TRUE(registry->hello().second.empty());
 }
 
+// A live session that no runner wrote down is followed only where its agent's own files show what it does;
+// one whose agent has nothing to show is ended and reported as failed to open, never followed blind.
+TEST_F(RealTmux, NoRecordFollowedByFiles) {
+    const auto live = [&](const std::string& agent, const std::string& folder) {
+        const auto id = wire::Uuid::v4();
+        const auto name = tmux::session_name(id);
+        fs::create_directories(sessions::expand_home(folder));
+        tmux::Command create("new-session");
+        create.args({"-d", "-s", name, "/bin/sh", "-c", kStayUntilEnded});
+        create.then("set-option").args({"-t", name, "@tarvo_agent", agent});
+        create.then("set-option").args({"-t", name, "@tarvo_cwd", folder});
+        create.then("set-option").args({"-t", name, "@tarvo_started", std::to_string(sessions::now_ms())});
+        auto made = server->run(create);
+        EXPECT_TRUE(made) << made.error().chain();
+        return id;
+    };
+    const auto shell = live("shell", "~/elsewhere");
+    const auto lost = live("claude", "~/elsewhere");
+    const auto working = live("claude", "~");
+    // What Claude writes of a conversation in this folder: the next runner follows it.
+    const auto transcript = home / ".claude/projects/p/0b7e1c2a-3d4f-4a5b-8c6d-7e8f9a0b1c2d.jsonl";
+    fs::create_directories(transcript.parent_path());
+    write_file(transcript, "{\"type\":\"user\",\"cwd\":\"" + home.string() + "\",\"message\":{\"content\":\"hi\"}}\n");
+    auto started = sessions::Sessions::start(sink.outbound(), server, std::make_shared<hooks::Hooks>(),
+                                             io.get_executor(), transcript::parsers());
+    ASSERT_TRUE(started) << started.error().chain();
+    registry.emplace(std::move(*started));
+    EXPECT_TRUE(registry->is_live(shell));
+    EXPECT_TRUE(registry->is_live(working));
+    EXPECT_FALSE(registry->is_live(lost));
+    EXPECT_FALSE(server->run(tmux::Command("has-session").args({"-t", tmux::session_name(lost)})));
+    const auto ended = registry->hello().second;
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].id, lost.text());
+    EXPECT_EQ(ended[0].detail, "failed to open: the runner stopped before it wrote the session down");
+    // Both are written down now, as every session a runner follows is.
+    EXPECT_TRUE(sessions::load_kept(shell));
+    const auto kept = sessions::load_kept(working);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->transcript, transcript);
+}
+
 TEST_F(RealTmux, OpenFailuresLeaveNothingBehind) {
     auto& sessions = make();
     auto unknown = request("nope\"x");
@@ -708,18 +747,24 @@ TEST_F(RealTmux, OpenFailuresLeaveNothingBehind) {
     EXPECT_EQ(sessions.open(missing).error().message(), "~/absent is not a directory");
     EXPECT_TRUE(sessions.state()->ports.empty());
 
-    // Refused by tmux after its ports, secrets file and kept values were made: none of them stays.
-    auto refused = request("shell", "a prompt");
-    refused.cols = 0;
-    refused.secrets = std::pair{std::string("acme/app"),
-                                std::vector<std::pair<std::string, std::string>>{{"API_KEY", "REFUSED-SECRET-VALUE"}}};
-    const auto opened = sessions.open(refused);
-    ASSERT_FALSE(opened);
-    EXPECT_NE(opened.error().message().find("width too small"), std::string::npos) << opened.error().chain();
-    EXPECT_TRUE(sessions.state()->ports.empty());
-    EXPECT_FALSE(fs::exists(*secrets::env_path(refused.id)));
-    EXPECT_TRUE(secrets::kept_values(refused.id).empty());
-    EXPECT_FALSE(server->run(tmux::Command("has-session").args({"-t", tmux::session_name(refused.id)})));
+    // Refused by tmux after its ports, secrets file, kept values and prompt file were made: none of them
+    // stays, for an agent that takes no prompt or one that does.
+    for (const char* agent : {"shell", "codex"}) {
+        SCOPED_TRACE(agent);
+        auto refused = request(agent, "a prompt");
+        refused.cols = 0;
+        refused.secrets = std::pair{std::string("acme/app"),
+                                    std::vector<std::pair<std::string, std::string>>{{"API_KEY", "REFUSED-SECRET-VALUE"}}};
+        const auto opened = sessions.open(refused);
+        ASSERT_FALSE(opened);
+        EXPECT_NE(opened.error().message().find("width too small"), std::string::npos) << opened.error().chain();
+        EXPECT_TRUE(sessions.state()->ports.empty());
+        EXPECT_FALSE(fs::exists(*secrets::env_path(refused.id)));
+        EXPECT_TRUE(secrets::kept_values(refused.id).empty());
+        EXPECT_FALSE(fs::exists(*sessions::prompt_path(refused.id)));
+        EXPECT_FALSE(sessions::load_kept(refused.id));
+        EXPECT_FALSE(server->run(tmux::Command("has-session").args({"-t", tmux::session_name(refused.id)})));
+    }
 }
 
 // Off until opening a session right after the server starts stops failing now and then with "server

@@ -161,4 +161,25 @@ TEST(TokenDecoding, TextsGivenInPiecesArriveWhole)
     EXPECT_EQ(toast->taskId, "ZEZ-\u00e91");
 }
 
+// Lists grow as their elements come; each one read ends as large as it needs to be, since the app
+// keeps the records, their lists with them, for as long as it runs.
+TEST(TokenDecoding, ListsHoldNoRoomBeyondTheirElements)
+{
+    const std::string task = boost::json::serialize(loadFixture("task-full.json"));
+    const auto message = Wire::readServerMessageFromTokens(tokenSnapshotWith(",\"tasks\":[" + task + "," + task + "," + task + "]"));
+    ASSERT_TRUE(message);
+    const auto* snapshot = message->get<Wire::ServerToClientSnapshot>();
+    ASSERT_TRUE(snapshot);
+    ASSERT_EQ(snapshot->tasks.size(), 3u);
+    EXPECT_EQ(snapshot->tasks.capacity(), 3u);
+    for (const Wire::Task& read : snapshot->tasks) {
+        EXPECT_EQ(read.plan.size(), 3u);
+        EXPECT_EQ(read.plan.capacity(), read.plan.size());
+        EXPECT_EQ(read.doneWhen.capacity(), read.doneWhen.size());
+        EXPECT_EQ(read.comments.size(), 3u);
+        EXPECT_EQ(read.comments.capacity(), read.comments.size());
+        EXPECT_EQ(read.events.capacity(), read.events.size());
+    }
+}
+
 } // namespace

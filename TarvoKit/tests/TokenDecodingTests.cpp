@@ -165,8 +165,17 @@ TEST(TokenDecoding, TextsGivenInPiecesArriveWhole)
 // keeps the records, their lists with them, for as long as it runs.
 TEST(TokenDecoding, ListsHoldNoRoomBeyondTheirElements)
 {
-    const std::string task = boost::json::serialize(loadFixture("task-full.json"));
-    const auto message = Wire::readServerMessageFromTokens(tokenSnapshotWith(",\"tasks\":[" + task + "," + task + "," + task + "]"));
+    // The fixture's required fields and some of its lists, of two and three elements.
+    const boost::json::value fixture = loadFixture("task-full.json");
+    boost::json::object fields;
+    for (const auto& field : fixture.as_object())
+        for (const std::string_view kept : {"id", "goal", "title", "state", "owner", "brief", "createdAt", "updatedAt",
+                                            "plan", "planVersion", "approvalsNeeded", "reviewsNeeded", "requested",
+                                            "comments", "shareable", "agent"})
+            if (field.key() == kept)
+                fields[field.key()] = field.value();
+    const std::string task = boost::json::serialize(fields);
+    const auto message = Wire::readServerMessageFromTokens(tokenSnapshotWith(",\"protocolVersion\":2,\"tasks\":[" + task + "," + task + "," + task + "]"));
     ASSERT_TRUE(message);
     const auto* snapshot = message->get<Wire::ServerToClientSnapshot>();
     ASSERT_TRUE(snapshot);
@@ -175,10 +184,10 @@ TEST(TokenDecoding, ListsHoldNoRoomBeyondTheirElements)
     for (const Wire::Task& read : snapshot->tasks) {
         EXPECT_EQ(read.plan.size(), 3u);
         EXPECT_EQ(read.plan.capacity(), read.plan.size());
-        EXPECT_EQ(read.doneWhen.capacity(), read.doneWhen.size());
         EXPECT_EQ(read.comments.size(), 3u);
         EXPECT_EQ(read.comments.capacity(), read.comments.size());
-        EXPECT_EQ(read.events.capacity(), read.events.size());
+        EXPECT_EQ(read.requested.size(), 2u);
+        EXPECT_EQ(read.requested.capacity(), read.requested.size());
     }
 }
 

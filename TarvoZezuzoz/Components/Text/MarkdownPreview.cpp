@@ -31,8 +31,10 @@ constexpr int spacingBetweenGroups = 10;
 // text with many tables goes into several documents of a few tables each.
 constexpr int tablesPerDocument = 16;
 // A stretch holds about this many characters of text: small enough to be written and laid out
-// without a pause a person notices, large enough that a long text makes few widgets.
-constexpr std::size_t charactersPerStretch = 6000;
+// without a pause a person notices, large enough that a long text makes few widgets. A reader paging
+// down meets the stretches coming near a screen at a time, and a step that brings two of them is the
+// slowest: the size keeps two well within a frame, a stretch about two screens tall.
+constexpr std::size_t charactersPerStretch = 3000;
 // What one idle slice writes and lays out before it lets the event loop go on.
 constexpr std::size_t charactersPerSlice = 6000;
 

@@ -35,8 +35,9 @@ constexpr int tablesPerDocument = 16;
 // down meets the stretches coming near a screen at a time, and a step that brings two of them is the
 // slowest: the size keeps two well within a frame, a stretch about two screens tall.
 constexpr std::size_t charactersPerStretch = 3000;
-// What one idle slice writes and lays out before it lets the event loop go on.
-constexpr std::size_t charactersPerSlice = 6000;
+// What one idle slice writes and lays out before it lets the event loop go on: one stretch, so
+// that a key pressed meanwhile waits no longer than a step of paging down does.
+constexpr std::size_t charactersPerSlice = charactersPerStretch;
 
 bool isListItem(const MarkdownBlock& block)
 {

@@ -535,7 +535,13 @@ void MarkdownPreview::keepingViewStill(const std::function<void()>& change)
                 break;
             }
         }
+    // Showing a stretch lays out the whole preview at once, every stretch of a long text: the layout
+    // waits until all the stretches written here are shown, then makes one pass. A hidden stretch
+    // keeps its place and width meanwhile, so its text is laid out at the width it gets.
+    m_layout->setEnabled(false);
     change();
+    m_layout->setEnabled(true);
+    m_layout->activate();
     if (anchor) {
         // The new heights reach the scroll area through posted layout requests.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

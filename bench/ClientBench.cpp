@@ -22,6 +22,7 @@
 #include <iterator>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -194,26 +195,37 @@ std::string fixtureSnapshotText()
 
 
 // Reading a snapshot into records as the live connection does, against Boost.JSON parsing the
-// same bytes into its own tree, both freeing what they made. vs_parse is parse time over reading
-// time: 1.0 or more is the goal.
+// same bytes into its own tree. vs_parse is parse time over reading time, each without freeing
+// what it made: 1.0 or more is the goal. vs_parse_and_free counts the freeing on both sides too.
 void decodeAgainstParse(benchmark::State& state, std::string (*snapshotText)())
 {
     const std::string text = snapshotText();
     double parseSeconds = 0;
     double decodeSeconds = 0;
+    double parseFreeSeconds = 0;
+    double decodeFreeSeconds = 0;
     for (auto _ : state) {
         const double parseStart = bench::threadSeconds();
-        benchmark::DoNotOptimize(boost::json::parse(text));
-        parseSeconds += secondsSince(parseStart);
+        std::optional<boost::json::value> tree = boost::json::parse(text);
+        benchmark::DoNotOptimize(*tree);
+        const double parsed = secondsSince(parseStart);
+        tree.reset();
+        parseSeconds += parsed;
+        parseFreeSeconds += secondsSince(parseStart);
         const double decodeStart = bench::threadSeconds();
-        benchmark::DoNotOptimize(Wire::readServerFrame(text));
+        std::optional<Wire::ServerFrame> frame = Wire::readServerFrame(text);
+        benchmark::DoNotOptimize(*frame);
         const double decoded = secondsSince(decodeStart);
+        frame.reset();
         decodeSeconds += decoded;
+        decodeFreeSeconds += secondsSince(decodeStart);
         state.SetIterationTime(decoded);
     }
     state.counters["MB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
     state.counters["tasks"] = static_cast<double>(Wire::readServerFrame(text).message->get<Wire::ServerToClientSnapshot>()->tasks.size());
+    state.counters["parse_ms"] = parseSeconds * 1e3 / static_cast<double>(state.iterations());
     state.counters["vs_parse"] = parseSeconds / decodeSeconds;
+    state.counters["vs_parse_and_free"] = parseFreeSeconds / decodeFreeSeconds;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 // The generated discussed tasks, and the kit's fullest task fixture.
@@ -229,16 +241,29 @@ long threadMinorFaults()
     return usage.ru_minflt;
 }
 
-// Time spent applying updates and new tasks to a feed.
+// The processor time of the whole process, every thread of it.
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Time spent applying updates and new tasks to a feed, on the applying thread, and what the
+// process's other threads spent meanwhile: the page warmer, taking the pages of new tasks' memory.
 struct FeedTimes {
     double updates = 0;
     double inserts = 0;
+    double otherThreads = 0;
 
     double all() const { return updates + inserts; }
+    // New tasks with the pages taken for them elsewhere: only new tasks ask the warmer for any.
+    double insertsWithWarmer() const { return inserts + otherThreads; }
     FeedTimes& operator+=(const FeedTimes& other)
     {
         updates += other.updates;
         inserts += other.inserts;
+        otherThreads += other.otherThreads;
         return *this;
     }
 };
@@ -264,6 +289,8 @@ public:
     {
         constexpr std::size_t batchSize = 1000;
         const long faultsBefore = threadMinorFaults();
+        const double processBefore = processSeconds();
+        const double threadBefore = bench::threadSeconds();
         for (const std::size_t end = m_sent + count; m_sent < end; m_sent += batchSize) {
             std::vector<std::pair<Wire::ServerToClient, bool>> batch;
             batch.reserve(batchSize);
@@ -280,6 +307,7 @@ public:
             }
         }
         m_faults += threadMinorFaults() - faultsBefore;
+        m_times.otherThreads += (processSeconds() - processBefore) - (bench::threadSeconds() - threadBefore);
     }
 
     const FeedTimes& times() const { return m_times; }
@@ -303,7 +331,10 @@ private:
 // long run goes on weighs on both alike, where a short run timed once, before it, caught one moment
 // only. The allocator runs with its defaults, as in the app: the pages the long run's new tasks take
 // from the system count as the app pays for them. faults_long and faults_short are the page faults
-// of one leg of the long run and of one short run, as means.
+// of one leg of the long run and of one short run, as means. The page warmer takes new tasks' pages
+// on a thread of its own, which the applying thread's clock leaves out: x_inserts_process and
+// x_all_process count the process's other threads' time over each leg too (the goal is the same
+// 11x at most), and warmer_us_long and warmer_us_short are that time per new task.
 void feedStaysFlat(benchmark::State& state)
 {
     const auto taskCount = static_cast<std::size_t>(state.range(0));
@@ -334,6 +365,12 @@ void feedStaysFlat(benchmark::State& state)
     state.counters["x_updates"] = legs * many.updates / few.updates;
     state.counters["x_inserts"] = legs * many.inserts / few.inserts;
     state.counters["x_all"] = legs * many.all() / few.all();
+    state.counters["x_inserts_process"] = legs * many.insertsWithWarmer() / few.insertsWithWarmer();
+    state.counters["x_all_process"] = legs * (many.all() + many.otherThreads) / (few.all() + few.otherThreads);
+    // One message in 20 is a new task.
+    const double newTasksPerLeg = leg / 20.0;
+    state.counters["warmer_us_long"] = many.otherThreads * 1e6 / (legs * newTasksPerLeg);
+    state.counters["warmer_us_short"] = few.otherThreads * 1e6 / (legs * newTasksPerLeg);
 }
 BENCHMARK(feedStaysFlat)->Arg(1000)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

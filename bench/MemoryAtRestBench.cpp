@@ -3,7 +3,10 @@
 // neither finds memory the other left. The argument 0 is the client with the app state over it,
 // 1 the same with the first goal's page shown. resident_mb and heap_mb are the app's growth in
 // resident memory and in heap in use, means over the iterations; dom_resident_mb and dom_heap_mb
-// the tree's; vs_dom and heap_vs_dom the one over the other (the goal is 1.5 at most).
+// the tree's; vs_dom and heap_vs_dom the one over the other (the goal is 1.5 at most). Both are
+// read as the app runs: nothing asks the allocator to give back what was freed. The snapshot text
+// is written to a file once, by a process of its own, so that no process measured finds memory
+// freed from making it.
 
 #include "ProcessTime.h"
 
@@ -32,11 +35,23 @@ struct Growth {
     }
 };
 
+// The snapshot text's file, written once.
+const std::string& snapshotFile()
+{
+    static const QTemporaryDir folder;
+    static const std::string file = [] {
+        std::string path = folder.filePath(QStringLiteral("snapshot.json")).toStdString();
+        bench::timedProcess({TARVO_MEMORY_ONCE, "text", path});
+        return path;
+    }();
+    return file;
+}
+
 Growth measured(const std::string& mode)
 {
     const QTemporaryDir folder;
     const std::string output = folder.filePath(QStringLiteral("growth")).toStdString();
-    bench::timedProcess({TARVO_MEMORY_ONCE, mode}, "/dev/null", {}, output);
+    bench::timedProcess({TARVO_MEMORY_ONCE, mode, snapshotFile()}, "/dev/null", {}, output);
     Growth growth;
     if (!(std::ifstream(output) >> growth.resident >> growth.heap >> growth.tasks))
         throw std::runtime_error("tarvo-memory-once " + mode + " printed no figures");

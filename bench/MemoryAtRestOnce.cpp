@@ -1,9 +1,11 @@
 // The memory a 20 MB snapshot leaves behind once taken in, as a fresh process: the text read as the
 // live connection reads it into the client with the app state over it (and, for "goal", with the
-// first goal's page shown as the window shows it), or parsed by Boost.JSON into its own tree and
-// kept ("dom"). The text is made before the first reading and held until the last, so it counts on
-// neither side. Prints the resident growth and the growth of the heap in use, in megabytes, and the
-// tasks taken in.
+// first goal's page shown as the window shows it, in its default layout), or parsed by Boost.JSON
+// into its own tree and kept ("dom"). The text is made once by "text FILE" in a process of its own,
+// and each measuring process reads it from that file before the first reading and holds it until
+// the last, so it counts on neither side, and no memory freed from making it is there for either
+// side to reuse. Prints the resident growth and the growth of the heap in use, in megabytes, and
+// the tasks taken in.
 
 #include <TarvoZezuzoz/Live/QtExecutor.h>
 #include <TarvoZezuzoz/Live/QtHTTPTransport.h>
@@ -34,6 +36,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,22 +45,37 @@ namespace {
 
 constexpr std::size_t snapshotBytes = 20 * 1024 * 1024;
 
-// The organisation's snapshot text of about `snapshotBytes`, as the client benchmark makes it.
-std::string snapshotText(std::size_t& taskCount)
+// The tasks in the organisation's snapshot of about `snapshotBytes`.
+std::size_t snapshotTasks()
 {
     const std::size_t perTask = Wire::encodeJSON(bench::discussedTask(0))->size() + 1;
-    taskCount = snapshotBytes / perTask;
-    return *Wire::encodeJSON(Wire::ServerToClient(bench::organisation(taskCount)));
+    return snapshotBytes / perTask;
 }
 
-// The process's resident memory and its heap in use, after what was freed went back to the system.
+// The organisation's snapshot text, as the client benchmark makes it.
+std::string snapshotText()
+{
+    return *Wire::encodeJSON(Wire::ServerToClient(bench::organisation(snapshotTasks())));
+}
+
+// The text of `path`, in one allocation of its size.
+std::string readText(const char* path)
+{
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::string text(static_cast<std::size_t>(file.tellg()), '\0');
+    file.seekg(0);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    return file ? text : std::string();
+}
+
+// The process's resident memory and its heap in use, read as the app runs: nothing asks the
+// allocator to give back what was freed, as the app never does.
 struct Reading {
     double resident = 0;
     double heap = 0;
 
     static Reading now()
     {
-        malloc_trim(0);
         const struct mallinfo2 info = mallinfo2();
         return {bench::residentMegabytes(QString::number(::getpid())),
                 static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0)};
@@ -65,7 +83,7 @@ struct Reading {
 };
 
 // The client signed in to a factory that never answers, with the app state over it, as the app
-// makes them; with `goalPage`, the first goal's page shown in a window.
+// makes them; with `goalPage`, the first goal's page shown in a window, in the app's default layout.
 struct App {
     QTemporaryDir folder;
     QtExecutor executor;
@@ -92,7 +110,6 @@ struct App {
         signIn.org = "acme";
         client.signIn(signIn);
         if (goalPage) {
-            state.setLayout(GoalLayout::list);
             state.setDestination(Destination::goal("goal-0"));
             page = std::make_unique<DestinationRouter>(state);
             page->setPalette(Theme::palette(Scheme::light));
@@ -120,15 +137,25 @@ void print(const Reading& before, const Reading& after, std::size_t tasks)
 
 int main(int argc, char** argv)
 {
-    const std::string_view mode = argc == 2 ? argv[1] : "";
-    if (mode != "dom" && mode != "app" && mode != "goal") {
-        std::fputs("usage: tarvo-memory-once dom|app|goal\n", stderr);
+    const std::string_view mode = argc == 3 ? argv[1] : "";
+    if (mode != "text" && mode != "dom" && mode != "app" && mode != "goal") {
+        std::fputs("usage: tarvo-memory-once text|dom|app|goal FILE\n", stderr);
         return 2;
+    }
+    if (mode == "text") {
+        const std::string text = snapshotText();
+        std::ofstream file(argv[2], std::ios::binary);
+        file.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return file ? 0 : 1;
     }
     bench::drawOffscreen();
     QApplication application(argc, argv);
-    std::size_t taskCount = 0;
-    const std::string text = snapshotText(taskCount);
+    const std::size_t taskCount = snapshotTasks();
+    const std::string text = readText(argv[2]);
+    if (text.empty()) {
+        std::fputs("tarvo-memory-once: no snapshot text to read\n", stderr);
+        return 1;
+    }
     if (mode == "dom") {
         const Reading before = Reading::now();
         const boost::json::value tree = boost::json::parse(text);

@@ -16,7 +16,7 @@ bool skipObject(void*, Frame& frame)
     frame = Frame{nullptr, &skipFrame};
     return true;
 }
-bool skipArray(void*, std::size_t, Frame& frame)
+bool skipArray(void*, Frame& frame)
 {
     frame = Frame{nullptr, &skipFrame};
     return true;
@@ -32,52 +32,6 @@ void skipElement(Frame&, Slot& slot)
 }
 bool skipEnd(const Frame&) { return true; }
 
-// A first, quick pass over the tokens that counts the elements of every array, in the order the
-// arrays open, so that each list is allocated once at its final size: growing a list of large
-// records would move every record several times.
-class ArrayCounter {
-public:
-    static constexpr std::size_t max_object_size = boost::json::object::max_size();
-    static constexpr std::size_t max_array_size = boost::json::array::max_size();
-    static constexpr std::size_t max_key_size = boost::json::string::max_size();
-    static constexpr std::size_t max_string_size = boost::json::string::max_size();
-
-    explicit ArrayCounter(std::vector<std::size_t>& sizes) : m_sizes(sizes) {}
-
-    bool on_document_begin(boost::system::error_code&) { return true; }
-    bool on_document_end(boost::system::error_code&) { return true; }
-    bool on_object_begin(boost::system::error_code&) { return true; }
-    bool on_object_end(std::size_t, boost::system::error_code&) { return true; }
-    bool on_array_begin(boost::system::error_code&)
-    {
-        m_open.push_back(m_sizes.size());
-        m_sizes.push_back(0);
-        return true;
-    }
-    bool on_array_end(std::size_t size, boost::system::error_code&)
-    {
-        m_sizes[m_open.back()] = size;
-        m_open.pop_back();
-        return true;
-    }
-    bool on_key_part(boost::json::string_view, std::size_t, boost::system::error_code&) { return true; }
-    bool on_key(boost::json::string_view, std::size_t, boost::system::error_code&) { return true; }
-    bool on_string_part(boost::json::string_view, std::size_t, boost::system::error_code&) { return true; }
-    bool on_string(boost::json::string_view, std::size_t, boost::system::error_code&) { return true; }
-    bool on_number_part(boost::json::string_view, boost::system::error_code&) { return true; }
-    bool on_int64(std::int64_t, boost::json::string_view, boost::system::error_code&) { return true; }
-    bool on_uint64(std::uint64_t, boost::json::string_view, boost::system::error_code&) { return true; }
-    bool on_double(double, boost::json::string_view, boost::system::error_code&) { return true; }
-    bool on_bool(bool, boost::system::error_code&) { return true; }
-    bool on_null(boost::system::error_code&) { return true; }
-    bool on_comment_part(boost::json::string_view, boost::system::error_code&) { return true; }
-    bool on_comment(boost::json::string_view, boost::system::error_code&) { return true; }
-
-private:
-    std::vector<std::size_t>& m_sizes;
-    std::vector<std::size_t> m_open;
-};
-
 // The handler boost::json::basic_parser calls for each token: every value goes to the slot the
 // enclosing object's last key, the enclosing array or the root gives it.
 class TokenReader {
@@ -87,7 +41,7 @@ public:
     static constexpr std::size_t max_key_size = boost::json::string::max_size();
     static constexpr std::size_t max_string_size = boost::json::string::max_size();
 
-    TokenReader(Slot root, const std::vector<std::size_t>& arraySizes) : m_next(root), m_arraySizes(arraySizes) {}
+    explicit TokenReader(Slot root) : m_next(root) {}
 
     bool on_document_begin(boost::system::error_code&) { return true; }
     bool on_document_end(boost::system::error_code&) { return true; }
@@ -178,8 +132,7 @@ private:
     {
         const Slot slot = nextSlot();
         Frame frame;
-        const bool opened = isArray ? slot.ops->array(slot.target, m_arraySizes[m_arraysOpened++], frame)
-                                    : slot.ops->object(slot.target, frame);
+        const bool opened = isArray ? slot.ops->array(slot.target, frame) : slot.ops->object(slot.target, frame);
         if (!check(opened, ec))
             return false;
         frame.isArray = isArray;
@@ -196,8 +149,6 @@ private:
 
     std::vector<Frame> m_frames;
     Slot m_next;
-    const std::vector<std::size_t>& m_arraySizes;
-    std::size_t m_arraysOpened = 0;
     std::string m_pieces;
     std::string m_whole;
 };
@@ -208,26 +159,12 @@ const SlotOps skipSlot = {&skipValue, &skipValue<std::int64_t>, &skipValue<std::
                           &skipValue<bool>, &skipNull, &skipObject, &skipArray};
 const FrameOps skipFrame = {&skipKey, &skipElement, &skipEnd};
 
-namespace {
-
-// Runs one pass of `Handler` over the whole text; false unless it is one JSON document read whole.
-template <class Handler, class... Arguments>
-bool passOver(std::string_view text, Arguments&&... arguments)
+bool readTokens(std::string_view text, Slot root)
 {
-    boost::json::basic_parser<Handler> parser(boost::json::parse_options{}, std::forward<Arguments>(arguments)...);
+    boost::json::basic_parser<TokenReader> parser(boost::json::parse_options{}, root);
     boost::system::error_code ec;
     const std::size_t used = parser.write_some(false, text.data(), text.size(), ec);
     return !ec && used == text.size() && parser.done();
-}
-
-} // namespace
-
-bool readTokens(std::string_view text, Slot root)
-{
-    std::vector<std::size_t> arraySizes;
-    if (!passOver<ArrayCounter>(text, arraySizes))
-        return false;
-    return passOver<TokenReader>(text, root, std::as_const(arraySizes));
 }
 
 } // namespace Wire::detail::tokens

@@ -11,6 +11,7 @@
 #include <TarvoKit/Wire/CodingImpl.h>
 #include <TarvoKit/Wire/Text.h>
 
+#include <algorithm>
 #include <bitset>
 #include <cmath>
 #include <cstdint>
@@ -32,9 +33,9 @@ struct SlotOps {
     bool (*double_)(void* target, double value);
     bool (*boolean)(void* target, bool value);
     bool (*null)(void* target);
-    // Starts reading an object, or an array of `size` elements, into the target by filling in `frame`.
+    // Starts reading an object or an array into the target by filling in `frame`.
     bool (*object)(void* target, Frame& frame);
-    bool (*array)(void* target, std::size_t size, Frame& frame);
+    bool (*array)(void* target, Frame& frame);
 };
 
 // Where the next value goes. A defaulted field keeps its initial value when it reads null.
@@ -182,14 +183,18 @@ struct RecordFields {
         return fields;
     }
 
+    // Looked for from the expected field on, then from the first: a writer that leaves out absent
+    // fields keeps the order of the rest, so the key is usually a few fields on.
     std::size_t find(std::string_view key, std::size_t expected) const
     {
-        if (expected < fields.size() && fields[expected].key == key)
-            return expected;
-        for (std::size_t i = 0; i < fields.size(); ++i)
+        const std::size_t count = fields.size();
+        for (std::size_t i = std::min(expected, count); i < count; ++i)
             if (fields[i].key == key)
                 return i;
-        return fields.size();
+        for (std::size_t i = 0; i < std::min(expected, count); ++i)
+            if (fields[i].key == key)
+                return i;
+        return count;
     }
 };
 
@@ -228,7 +233,15 @@ struct ListFrame {
     {
         slot = slotOf(emplaceBlank(*static_cast<T*>(frame.target)));
     }
-    static bool end(const Frame&) { return true; }
+    // A list grows as its elements come, and ends holding no room it does not use: the records
+    // keep their lists for as long as the app holds them. Growing moves each element about twice
+    // more; counting every list's elements first, in a pass of its own over the whole text, cost
+    // several times that.
+    static bool end(const Frame& frame)
+    {
+        static_cast<T*>(frame.target)->shrink_to_fit();
+        return true;
+    }
     static constexpr FrameOps ops = {nullptr, &element, &end};
 };
 
@@ -266,7 +279,7 @@ struct UnionKind {
     }
     static bool refuse(void*) { return false; }
     static bool refuseObject(void*, Frame&) { return false; }
-    static bool refuseArray(void*, std::size_t, Frame&) { return false; }
+    static bool refuseArray(void*, Frame&) { return false; }
     template <class Value>
     static bool refuseValue(void*, Value) { return false; }
 
@@ -354,13 +367,12 @@ struct Read {
             return false;
         }
     }
-    static bool array(void* target, std::size_t size, Frame& frame)
+    static bool array(void* target, Frame& frame)
     {
         if constexpr (IsOptional<T>::value) {
-            return Read<typename T::value_type>::array(&emplaceBlank(out(target)), size, frame);
+            return Read<typename T::value_type>::array(&emplaceBlank(out(target)), frame);
         } else if constexpr (IsVector<T>::value) {
             out(target).clear();
-            out(target).reserve(size);
             frame = Frame{target, &ListFrame<T>::ops, true};
             return true;
         } else {

@@ -161,4 +161,34 @@ TEST(TokenDecoding, TextsGivenInPiecesArriveWhole)
     EXPECT_EQ(toast->taskId, "ZEZ-\u00e91");
 }
 
+// Lists grow as their elements come; each one read ends as large as it needs to be, since the app
+// keeps the records, their lists with them, for as long as it runs.
+TEST(TokenDecoding, ListsHoldNoRoomBeyondTheirElements)
+{
+    // The fixture's required fields and some of its lists, of two and three elements.
+    const boost::json::value fixture = loadFixture("task-full.json");
+    boost::json::object fields;
+    for (const auto& field : fixture.as_object())
+        for (const std::string_view kept : {"id", "goal", "title", "state", "owner", "brief", "createdAt", "updatedAt",
+                                            "plan", "planVersion", "approvalsNeeded", "reviewsNeeded", "requested",
+                                            "comments", "shareable", "agent"})
+            if (field.key() == kept)
+                fields[field.key()] = field.value();
+    const std::string task = boost::json::serialize(fields);
+    const auto message = Wire::readServerMessageFromTokens(tokenSnapshotWith(",\"protocolVersion\":2,\"tasks\":[" + task + "," + task + "," + task + "]"));
+    ASSERT_TRUE(message);
+    const auto* snapshot = message->get<Wire::ServerToClientSnapshot>();
+    ASSERT_TRUE(snapshot);
+    ASSERT_EQ(snapshot->tasks.size(), 3u);
+    EXPECT_EQ(snapshot->tasks.capacity(), 3u);
+    for (const Wire::Task& read : snapshot->tasks) {
+        EXPECT_EQ(read.plan.size(), 3u);
+        EXPECT_EQ(read.plan.capacity(), read.plan.size());
+        EXPECT_EQ(read.comments.size(), 3u);
+        EXPECT_EQ(read.comments.capacity(), read.comments.size());
+        EXPECT_EQ(read.requested.size(), 2u);
+        EXPECT_EQ(read.requested.capacity(), read.requested.size());
+    }
+}
+
 } // namespace

@@ -31,10 +31,13 @@ constexpr int spacingBetweenGroups = 10;
 // text with many tables goes into several documents of a few tables each.
 constexpr int tablesPerDocument = 16;
 // A stretch holds about this many characters of text: small enough to be written and laid out
-// without a pause a person notices, large enough that a long text makes few widgets.
-constexpr std::size_t charactersPerStretch = 6000;
-// What one idle slice writes and lays out before it lets the event loop go on.
-constexpr std::size_t charactersPerSlice = 6000;
+// without a pause a person notices, large enough that a long text makes few widgets. A reader paging
+// down meets the stretches coming near a screen at a time, and a step that brings two of them is the
+// slowest: the size keeps two well within a frame, a stretch about two screens tall.
+constexpr std::size_t charactersPerStretch = 3000;
+// What one idle slice writes and lays out before it lets the event loop go on: one stretch, so
+// that a key pressed meanwhile waits no longer than a step of paging down does.
+constexpr std::size_t charactersPerSlice = charactersPerStretch;
 
 bool isListItem(const MarkdownBlock& block)
 {
@@ -532,7 +535,13 @@ void MarkdownPreview::keepingViewStill(const std::function<void()>& change)
                 break;
             }
         }
+    // Showing a stretch lays out the whole preview at once, every stretch of a long text: the layout
+    // waits until all the stretches written here are shown, then makes one pass. A hidden stretch
+    // keeps its place and width meanwhile, so its text is laid out at the width it gets.
+    m_layout->setEnabled(false);
     change();
+    m_layout->setEnabled(true);
+    m_layout->activate();
     if (anchor) {
         // The new heights reach the scroll area through posted layout requests.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

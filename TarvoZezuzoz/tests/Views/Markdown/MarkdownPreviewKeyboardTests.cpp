@@ -116,11 +116,11 @@ TEST_F(MarkdownKeyboardTest, ReturnWithoutASelectedLinkOpensNothing)
     EXPECT_NE(state().selectedTask(), "WEB-12");
 }
 
-// A link far down a long text is scrolled into sight when Tab reaches it.
+// A link far down a long text, in the same stretch, is scrolled into sight when Tab reaches it.
 TEST_F(MarkdownKeyboardTest, ALinkReachedWithTabComesIntoSight)
 {
     QString source = QStringLiteral("Start WEB-12.\n\n");
-    for (int n = 0; n < 60; ++n)
+    for (int n = 0; n < 40; ++n)
         source += QStringLiteral("Filler paragraph %1 without any link in it at all.\n\n").arg(n);
     source += QStringLiteral("End API-3.\n");
     QScrollArea area;
@@ -133,6 +133,7 @@ TEST_F(MarkdownKeyboardTest, ALinkReachedWithTabComesIntoSight)
     area.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&area, 20000));
     ASSERT_TRUE(waitUntil([&] { return preview->isComplete(); }));
+    ASSERT_EQ(preview->textViews().size(), 1U);
     MarkdownPreviewText* view = preview->textViews().back();
     view->setFocus(Qt::OtherFocusReason);
     press(Qt::Key_Tab);

@@ -604,19 +604,33 @@ TEST_F(EndToEnd, Replaced) {
     EXPECT_TRUE(tmux_has(id));
 }
 
-// A second `run` in the same home on the same tmux socket ends at once, saying which runner runs there; it
-// never connects, so the factory never sees the running one's id twice.
+// A second `run` in the same home under the same runner id ends at once, saying which runner runs there,
+// whether on the same tmux socket or on another; it never connects, so the factory never sees the running
+// one's id twice and never gives it the machine's next task.
 TEST_F(EndToEnd, ASecondRunnerInTheSameHomeIsRefused) {
-    const auto exited = runner_test::run_to_end(run_command(run_args()), runner_test::kPatience);
-    ASSERT_TRUE(exited) << "the second runner kept running";
-    EXPECT_TRUE(WIFEXITED(exited->status) && WEXITSTATUS(exited->status) == 1) << "wait status " << exited->status;
-    EXPECT_NE(exited->error_output.find("another runner is already running in this home on tmux socket"),
-              std::string::npos)
-        << exited->error_output;
-    EXPECT_NE(exited->error_output.find("(pid " + std::to_string(runner->pid()) + ")"), std::string::npos)
-        << exited->error_output;
-    EXPECT_FALSE(factory.waitForConnection(tarvo::fake::Endpoint::Runner, std::chrono::milliseconds(0)));
-    EXPECT_TRUE(socket->isOpen());
+    struct Case {
+        const char* name;
+        std::vector<std::string> more_args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"the same socket", {}, "another runner is already running in this home on tmux socket"},
+        {"another socket", {"--tmux-socket", "second"}, "another runner is already running in this home as runner-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto args = run_args();
+        args.insert(args.end(), c.more_args.begin(), c.more_args.end());
+        const auto exited = runner_test::run_to_end(run_command(args), runner_test::kPatience);
+        ASSERT_TRUE(exited) << "the second runner kept running";
+        EXPECT_TRUE(WIFEXITED(exited->status) && WEXITSTATUS(exited->status) == 1) << "wait status " << exited->status;
+        EXPECT_NE(exited->error_output.find(c.says), std::string::npos) << exited->error_output;
+        EXPECT_NE(exited->error_output.find("(pid " + std::to_string(runner->pid()) + ")"), std::string::npos)
+            << exited->error_output;
+        EXPECT_FALSE(factory.waitForConnection(tarvo::fake::Endpoint::Runner, std::chrono::milliseconds(0)));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(home / ".config/tarvo/tmux/second.sock")));
+        EXPECT_TRUE(socket->isOpen());
+    }
 }
 
 // How many bytes wait unread in the pipe the process's standard output goes to; none when that is no pipe.
@@ -928,6 +942,72 @@ TEST_F(TaskRoad, StartedInItsWorktreeFinishedAndPushed) {
 
     ASSERT_TRUE(socket->sendText(json::serialize(json::object{{"type", "session.kill"}, {"id", id}})));
     expect("session.ended", [&](const json::object& m) { return m.at("end").at("id") == id.c_str(); });
+}
+
+// A task cancelled on its way: a worktree that pushed nothing, and so holds nothing the remote lacks, goes with
+// its branch; one with a commit of its own stays, with a refusal that says what it holds.
+TEST_F(TaskRoad, ACancelKeepsOnlyWhatIsUnpushed) {
+    const struct {
+        const char* name;
+        const char* session;
+        bool commits;
+    } rows[] = {
+        {"early", "8e1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f1a2b", false},
+        {"committed", "9e1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f1a2b", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string task_id = std::string("task-") + row.name;
+        const std::string branch = std::string("agent/") + row.name;
+        const std::string folder = std::string("~/.local/share/tarvo/repos/acme/.worktrees/app/") + row.name;
+        const fs::path worktree = home / ".local/share/tarvo/repos/acme/.worktrees/app" / row.name;
+        const fs::path clone = home / ".local/share/tarvo/repos/acme/app";
+        ASSERT_TRUE(socket->sendText(json::serialize(json::object{{"type", "session.open"},
+                                                                  {"id", row.session},
+                                                                  {"agent", "codex"},
+                                                                  {"cwd", ""},
+                                                                  {"cols", 80},
+                                                                  {"rows", 24},
+                                                                  {"task", {{"id", task_id}, {"repo", "acme/app"}}},
+                                                                  {"worktree", {{"name", row.name}, {"base", "main"}}}})));
+        ASSERT_FALSE(expect("session.opened", [&](const json::object& m) {
+                         return m.at("session").at("id") == row.session;
+                     }).empty());
+        std::string head;
+        if (row.commits) {
+            write_file(worktree / "draft.txt", "half done\n");
+            git(worktree, "add -A");
+            git(worktree, "commit -q -m draft");
+            head = git_out(worktree, "rev-parse --short=7 HEAD");
+        }
+        ASSERT_TRUE(socket->sendText(json::serialize(json::object{{"type", "session.kill"}, {"id", row.session}})));
+        expect("session.ended", [&](const json::object& m) { return m.at("end").at("id") == row.session; });
+        ASSERT_TRUE(socket->sendText(json::serialize(json::object{{"type", "task.cleanup"},
+                                                                  {"taskId", task_id},
+                                                                  {"cwd", folder},
+                                                                  {"repoDir", "~/.local/share/tarvo/repos/acme/app"},
+                                                                  {"branch", branch},
+                                                                  {"merged", false},
+                                                                  {"heads", json::array{}}})));
+        const auto cleaned = expect("task.cleaned", [&](const json::object& m) { return m.at("taskId") == task_id.c_str(); });
+        ASSERT_FALSE(cleaned.empty());
+        if (!row.commits) {
+            EXPECT_EQ(cleaned.at("ok"), true) << json::serialize(cleaned);
+            EXPECT_EQ(cleaned.at("branchDeleted"), true) << json::serialize(cleaned);
+            EXPECT_FALSE(fs::exists(worktree));
+            EXPECT_EQ(git_out(clone, "rev-parse --verify --quiet refs/heads/" + branch), "");
+        } else {
+            EXPECT_EQ(cleaned.at("ok"), false) << json::serialize(cleaned);
+            EXPECT_EQ(cleaned.at("message"),
+                      (folder + " has commits that aren't on any remote (HEAD " + head +
+                       ") and there's no pull request, so it was left alone. Push them, or remove it yourself from "
+                       "Worktrees.")
+                          .c_str())
+                << json::serialize(cleaned);
+            EXPECT_TRUE(fs::exists(worktree / "draft.txt"));
+            EXPECT_EQ(git_out(clone, "rev-parse --short=7 refs/heads/" + branch), head);
+        }
+    }
 }
 
 }  // namespace

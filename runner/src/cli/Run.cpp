@@ -180,6 +180,14 @@ asio::awaitable<errors::Result<int>> run(Args args) {
         std::cerr << runner_here_message(args.tmux_socket, other->pid) << "\n";
         co_return 1;
     }
+    // The same for a runner of this id on another socket: it would share this one's settings, identity and
+    // clones, and take the machine's tasks. A socket name holds no "@", so the two kinds of lock never meet.
+    auto only_one = instance::take(*dir / ("runner@" + resolved->runner_id + ".lock"));
+    if (!only_one) co_return only_one.error();
+    if (const auto* other = std::get_if<instance::HeldElsewhere>(&*only_one)) {
+        std::cerr << runner_id_here_message(resolved->runner_id, other->pid) << "\n";
+        co_return 1;
+    }
 
     const auto executor = co_await asio::this_coro::executor;
     // The connection and its outbound channel's doorbell: a thread of their own, off the runtime's pool.

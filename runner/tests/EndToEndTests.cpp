@@ -504,6 +504,57 @@ TEST_F(EndToEnd, PermissionPromptAnsweredFromTheFactory) {
     EXPECT_FALSE(resolved.empty());
 }
 
+// Refused with No, the prompt is over: once the runner has sent its resolution, no report of the session
+// carries the question any more, also when the agent then waits on the person for something else.
+TEST_F(EndToEnd, ARefusedPromptLeavesNoQuestionBehind) {
+    std::string script(runner_test::kClaudeAsksPermission);
+    const std::string answered = "echo \"answered:$key\"\n";
+    const auto at = script.find(answered);
+    ASSERT_NE(at, std::string::npos);
+    script.insert(at + answered.size(),
+                  R"(printf '{"hook_event_name":"Notification","message":"Claude is waiting for your input","transcript_path":"%s"}' "$transcript" | "$TARVO_RUNNER" hook claude
+)");
+    stand_in("claude", script);
+    const std::string id = "6e1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f1a2b";
+    const auto mine = [&](const json::object& m) { return m.if_contains("id") && m.at("id") == id.c_str(); };
+    open_asking_session(id);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(expect("session.activity", [&](const json::object& m) {
+                     return mine(m) && m.at("activity").as_object().if_contains("question");
+                 }).empty());
+    json::object prompt;
+    for (int batch = 0; batch < 20 && prompt.empty(); ++batch) {
+        auto events = expect("session.events", mine);
+        if (events.empty()) break;
+        for (const auto& event : events["events"].as_array())
+            if (event.at("type") == "prompt") prompt = event.as_object();
+    }
+    ASSERT_FALSE(prompt.empty());
+
+    ASSERT_TRUE(socket->sendText(json::serialize(json::object{
+        {"type", "session.input"}, {"id", id}, {"input", {{"type", "key"}, {"promptId", prompt.at("id")}, {"key", "Escape"}}}})));
+    ASSERT_FALSE(expect("session.activity", [&](const json::object& m) {
+                     return mine(m) && m.at("activity").at("message") == "Claude is waiting for your input";
+                 }).empty());
+    bool resolved = false;
+    int after = 0;
+    for (const auto& frame : socket->frames()) {
+        boost::system::error_code ec;
+        const auto value = frame.isText() ? json::parse(frame.data, ec) : json::value();
+        if (ec || !value.is_object() || !mine(value.as_object())) continue;
+        const auto& message = value.as_object();
+        if (message.at("type") == "session.events")
+            for (const auto& event : message.at("events").as_array())
+                resolved = resolved || (event.at("type") == "prompt.resolved" && event.at("key") == "Escape");
+        if (resolved && message.at("type") == "session.activity") {
+            ++after;
+            EXPECT_FALSE(message.at("activity").as_object().if_contains("question")) << frame.data;
+        }
+    }
+    EXPECT_TRUE(resolved);
+    EXPECT_GE(after, 1);
+}
+
 // A prompt the agent waits on outlives the runner: stopped while the prompt shows and started again, the
 // runner lists the session as waiting on the same permission, shows the same prompt under the same id in
 // the session's events, and an answer to it reaches the agent.

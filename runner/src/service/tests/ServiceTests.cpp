@@ -197,6 +197,9 @@ TEST_F(ServiceCommands, InstallCopiesWritesAndLoads) {
                        "    sudo loginctl enable-linger tester\n"),
               std::string::npos);
     EXPECT_NE(out.find("Installed: tarvo-runner starts at login and restarts if it stops.\n"), std::string::npos);
+    EXPECT_NE(out.find("Copied " + fs::read_symlink("/proc/self/exe").string() + " to " + copy.string() + "\n"),
+              std::string::npos)
+        << out;
 }
 
 // A runner laid out as its package lays it out: PREFIX/bin/tarvo-runner, a copy of the real program, and

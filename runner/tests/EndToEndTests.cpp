@@ -6,6 +6,7 @@
 #include "PrivateServer.h"
 #include "RunnerProgram.h"
 #include "StandInClaude.h"
+#include "cli/Doctor.h"
 #include "Support.h"
 #include "testing/FakeFactory.h"
 
@@ -682,6 +683,13 @@ TEST_F(EndToEnd, ASecondRunnerInTheSameHomeIsRefused) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(home / ".config/tarvo/tmux/second.sock")));
         EXPECT_TRUE(socket->isOpen());
     }
+}
+
+// The doctor's note on a token given by hand is for a runner of this home that was given it with --token,
+// as this one was; not for another home.
+TEST_F(EndToEnd, TheDoctorTellsOfATokenOnTheCommandLine) {
+    EXPECT_TRUE(doctor::token_on_a_command_line(home));
+    EXPECT_FALSE(doctor::token_on_a_command_line(root / "another-home"));
 }
 
 // How many bytes wait unread in the pipe the process's standard output goes to; none when that is no pipe.

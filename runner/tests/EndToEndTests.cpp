@@ -64,6 +64,21 @@ TEST_F(RunCommand, PlainTextToAnotherMachineStopsBeforeConnecting) {
     }
 }
 
+// A home so deep that the runner's sockets cannot be made there: `run` stops at once with one line that
+// says so, before it connects anywhere, rather than take tasks it could open no session for.
+TEST_F(RunCommand, AHomeTooLongForItsSocketsStopsBeforeConnecting) {
+    const fs::path deep = home / std::string(90, 'h');
+    fs::create_directories(deep);
+    ::setenv("HOME", deep.c_str(), 1);
+    const auto exited = runner_test::run_to_end(
+        run_command({"--url", "ws://127.0.0.1:9", "--token", "runner-token", "--runner-id", "runner-1"}),
+        runner_test::kPatience);
+    ASSERT_TRUE(exited) << "the runner kept running";
+    EXPECT_TRUE(WIFEXITED(exited->status) && WEXITSTATUS(exited->status) == 1) << "wait status " << exited->status;
+    EXPECT_NE(exited->error_output.find("is too long for a socket"), std::string::npos) << exited->error_output;
+    EXPECT_EQ(std::count(exited->error_output.begin(), exited->error_output.end(), '\n'), 1) << exited->error_output;
+}
+
 class EndToEnd : public runner_test::TempHome {
 protected:
     tarvo::fake::FakeFactory factory;

@@ -1,6 +1,7 @@
 #include "cli/Run.h"
 
 #include "base/InstanceLock.h"
+#include "base/Style.h"
 #include "base/Version.h"
 #include "cli/Commands.h"
 #include "cli/Entry.h"
@@ -34,8 +35,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fmt/format.h>
 #include <iostream>
 #include <spdlog/spdlog.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <variant>
 
@@ -168,6 +171,16 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     std::optional<proof::Origin> origin;
     if (auto base = config::base_url(resolved->endpoint))
         origin = proof::Origin{*base, resolved->runner_id, resolved->token};
+
+    // A runner whose sockets cannot be made would connect and take tasks it can open no session for.
+    for (const auto& socket : {*dir / "tmux" / (args.tmux_socket + ".sock"), *dir / ("runner-" + args.tmux_socket + ".sock")}) {
+        if (socket.native().size() < sizeof(sockaddr_un::sun_path)) continue;
+        std::cerr << fmt::format("{} {} is too long for a socket ({} bytes, at most {}): run it with a shorter HOME or "
+                                 "--tmux-socket name.\n",
+                                 style::warn("tarvo-runner:"), socket.string(), socket.native().size(),
+                                 sizeof(sockaddr_un::sun_path) - 1);
+        co_return 1;
+    }
 
     std::error_code made;
     std::filesystem::create_directories(*dir, made);

@@ -247,6 +247,84 @@ void write_file(const fs::path& path, std::string_view contents) {
     std::ofstream(path, std::ios::binary) << contents;
 }
 
+// Where the programs this process starts are listed (pid and start time, a line each) for its watchdog.
+fs::path g_started_list;
+
+// The start time the kernel gives the process (in clock ticks since boot): a pid with another start time is
+// another process.
+std::string start_time(pid_t pid) {
+    std::ifstream stat(fs::path("/proc") / std::to_string(pid) / "stat");
+    const std::string line{std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>()};
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    std::string field;
+    // After the name, the start time is the 20th field.
+    for (int i = 0; i < 20 && fields >> field; ++i) {
+    }
+    return field;
+}
+
+void list_started(pid_t pid) {
+    if (!g_started_list.empty()) std::ofstream(g_started_list, std::ios::app) << pid << ' ' << start_time(pid) << '\n';
+}
+
+// A process of its own that ends what this one started when this one ends, however it ends (a signal, a
+// closed pipe, an exception no one catches, SIGKILL): it waits for its input, whose only writer is this
+// process, to close, then kills the listed programs that are still the ones started, ends every tmux
+// server with a socket in the scratch folder, and removes the folder. It leads a session of its own and
+// ignores the terminal's signals, so the Ctrl-C that ends this process does not end it first.
+class Watchdog {
+public:
+    explicit Watchdog(const fs::path& root) {
+        std::array<int, 2> ends{-1, -1};
+        if (::pipe2(ends.data(), O_CLOEXEC) != 0) return;
+        const std::string script = "trap '' INT HUP TERM PIPE QUIT\ncat >/dev/null\nr='" + root.string() +
+                                   "'\n"
+                                   "[ -f \"$r/started\" ] && while read -r p t; do\n"
+                                   "  [ \"$(cut -d' ' -f22 /proc/$p/stat 2>/dev/null)\" = \"$t\" ] && kill -9 \"$p\"\n"
+                                   "done < \"$r/started\"\n"
+                                   "find \"$r\" -type s -name '*.sock' 2>/dev/null | while read -r s; do\n"
+                                   "  tmux -S \"$s\" kill-server 2>/dev/null\n"
+                                   "done\n"
+                                   "rm -rf \"$r\"\n";
+        std::vector<std::string> text = {"/bin/sh", "-c", script};
+        std::vector<char*> argv;
+        for (auto& arg : text) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+        pid_t pid = -1;
+        const int failed = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        ::close(ends[0]);
+        if (failed != 0) {
+            ::close(ends[1]);
+            return;
+        }
+        m_pid = pid;
+        m_input = ends[1];
+    }
+    // An ordinary end: what was started is ended already; the watchdog finds nothing left and goes.
+    ~Watchdog() {
+        if (m_input >= 0) ::close(m_input);
+        if (m_pid > 0)
+            while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    pid_t m_pid = -1;
+    int m_input = -1;
+};
+
 // HOME of the runner and of the panes, the pane's program and its text. The path stays short: tmux
 // sockets live below it.
 struct Scratch {
@@ -259,6 +337,8 @@ struct Scratch {
         fs::remove_all(root);
         fs::create_directories(home);
         fs::create_directories(bin);
+        g_started_list = root / "started";
+        watchdog.emplace(root);
         const std::string text = code(0, kPaneBytes);
         write_file(root / "text", text);
         // The terminal turns each line feed into a carriage return and a line feed.
@@ -274,9 +354,11 @@ struct Scratch {
         fs::permissions(bin / "codex", fs::perms(0755));
     }
     ~Scratch() {
+        g_started_list.clear();
         std::error_code ec;
         fs::remove_all(root, ec);
     }
+    std::optional<Watchdog> watchdog;
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
 
@@ -325,6 +407,7 @@ public:
         const int failed = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (failed != 0) return std::nullopt;
+        list_started(pid);
         return Child(pid);
     }
     Child(Child&& other) noexcept : m_pid(std::exchange(other.m_pid, -1)) {}

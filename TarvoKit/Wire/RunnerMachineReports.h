@@ -169,6 +169,7 @@ BOOST_DESCRIBE_STRUCT(RunnerFolderRead, (), (kind, path, file, contents, size, b
 
 WIRE_NULL_WHEN_ABSENT(Wire::RunnerWorktreeRepo, defaultBranch)
 WIRE_NULL_WHEN_ABSENT(Wire::RunnerGitState, branch)
+WIRE_NULL_WHEN_ABSENT(Wire::RunnerFolderBranch, branch)
 WIRE_NULL_WHEN_ABSENT(Wire::RunnerFolderChange, additions, deletions)
 WIRE_FLATTEN(Wire::RunnerFolderStatus, branch)
 

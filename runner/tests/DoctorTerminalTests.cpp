@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <poll.h>
@@ -76,9 +77,13 @@ TEST_F(DoctorInATerminal, FindsTheAgentsItsLoginShellFinds) {
     ::setenv("NO_COLOR", "1", 1);
     runner_test::write_file(home / ".profile", "PATH=\"" + bin.string() + ":$PATH\"\n");
     stand_in("claude", "case \"$1\" in --version) echo '2.0.14 (Claude Code)';; auth) echo '{\"loggedIn\":true}';; esac");
+    std::filesystem::create_directories(home / ".config/tarvo");
     const auto written = run_in_terminal({TARVO_RUNNER_BINARY, "doctor"}, std::chrono::seconds(120));
     ASSERT_TRUE(written) << "doctor was still running";
     EXPECT_NE(written->find("claude " + (bin / "claude").string() + " 2.0.14 (signed in)"), std::string::npos) << *written;
+    // No runner here was given a token on its command line: nothing to say of one.
+    EXPECT_EQ(written->find("--token"), std::string::npos) << *written;
+    EXPECT_NE(written->find("settings folder ~/.config/tarvo (mode 0"), std::string::npos) << *written;
 }
 
 }  // namespace

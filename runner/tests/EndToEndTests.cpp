@@ -6,6 +6,7 @@
 #include "PrivateServer.h"
 #include "RunnerProgram.h"
 #include "StandInClaude.h"
+#include "cli/Doctor.h"
 #include "Support.h"
 #include "testing/FakeFactory.h"
 
@@ -61,6 +62,21 @@ TEST_F(RunCommand, PlainTextToAnotherMachineStopsBeforeConnecting) {
         EXPECT_NE(exited->error_output.find("is plain ws:// to another machine; use wss://"), std::string::npos)
             << exited->error_output;
     }
+}
+
+// A home so deep that the runner's sockets cannot be made there: `run` stops at once with one line that
+// says so, before it connects anywhere, rather than take tasks it could open no session for.
+TEST_F(RunCommand, AHomeTooLongForItsSocketsStopsBeforeConnecting) {
+    const fs::path deep = home / std::string(90, 'h');
+    fs::create_directories(deep);
+    ::setenv("HOME", deep.c_str(), 1);
+    const auto exited = runner_test::run_to_end(
+        run_command({"--url", "ws://127.0.0.1:9", "--token", "runner-token", "--runner-id", "runner-1"}),
+        runner_test::kPatience);
+    ASSERT_TRUE(exited) << "the runner kept running";
+    EXPECT_TRUE(WIFEXITED(exited->status) && WEXITSTATUS(exited->status) == 1) << "wait status " << exited->status;
+    EXPECT_NE(exited->error_output.find("is too long for a socket"), std::string::npos) << exited->error_output;
+    EXPECT_EQ(std::count(exited->error_output.begin(), exited->error_output.end(), '\n'), 1) << exited->error_output;
 }
 
 class EndToEnd : public runner_test::TempHome {
@@ -512,6 +528,57 @@ TEST_F(EndToEnd, PermissionPromptAnsweredFromTheFactory) {
     EXPECT_FALSE(resolved.empty());
 }
 
+// Refused with No, the prompt is over: once the runner has sent its resolution, no report of the session
+// carries the question any more, also when the agent then waits on the person for something else.
+TEST_F(EndToEnd, ARefusedPromptLeavesNoQuestionBehind) {
+    std::string script(runner_test::kClaudeAsksPermission);
+    const std::string answered = "echo \"answered:$key\"\n";
+    const auto at = script.find(answered);
+    ASSERT_NE(at, std::string::npos);
+    script.insert(at + answered.size(),
+                  R"(printf '{"hook_event_name":"Notification","message":"Claude is waiting for your input","transcript_path":"%s"}' "$transcript" | "$TARVO_RUNNER" hook claude
+)");
+    stand_in("claude", script);
+    const std::string id = "6e1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f1a2b";
+    const auto mine = [&](const json::object& m) { return m.if_contains("id") && m.at("id") == id.c_str(); };
+    open_asking_session(id);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(expect("session.activity", [&](const json::object& m) {
+                     return mine(m) && m.at("activity").as_object().if_contains("question");
+                 }).empty());
+    json::object prompt;
+    for (int batch = 0; batch < 20 && prompt.empty(); ++batch) {
+        auto events = expect("session.events", mine);
+        if (events.empty()) break;
+        for (const auto& event : events["events"].as_array())
+            if (event.at("type") == "prompt") prompt = event.as_object();
+    }
+    ASSERT_FALSE(prompt.empty());
+
+    ASSERT_TRUE(socket->sendText(json::serialize(json::object{
+        {"type", "session.input"}, {"id", id}, {"input", {{"type", "key"}, {"promptId", prompt.at("id")}, {"key", "Escape"}}}})));
+    ASSERT_FALSE(expect("session.activity", [&](const json::object& m) {
+                     return mine(m) && m.at("activity").at("message") == "Claude is waiting for your input";
+                 }).empty());
+    bool resolved = false;
+    int after = 0;
+    for (const auto& frame : socket->frames()) {
+        boost::system::error_code ec;
+        const auto value = frame.isText() ? json::parse(frame.data, ec) : json::value();
+        if (ec || !value.is_object() || !mine(value.as_object())) continue;
+        const auto& message = value.as_object();
+        if (message.at("type") == "session.events")
+            for (const auto& event : message.at("events").as_array())
+                resolved = resolved || (event.at("type") == "prompt.resolved" && event.at("key") == "Escape");
+        if (resolved && message.at("type") == "session.activity") {
+            ++after;
+            EXPECT_FALSE(message.at("activity").as_object().if_contains("question")) << frame.data;
+        }
+    }
+    EXPECT_TRUE(resolved);
+    EXPECT_GE(after, 1);
+}
+
 // A prompt the agent waits on outlives the runner: stopped while the prompt shows and started again, the
 // runner lists the session as waiting on the same permission, shows the same prompt under the same id in
 // the session's events, and an answer to it reaches the agent.
@@ -612,19 +679,40 @@ TEST_F(EndToEnd, Replaced) {
     EXPECT_TRUE(tmux_has(id));
 }
 
-// A second `run` in the same home on the same tmux socket ends at once, saying which runner runs there; it
-// never connects, so the factory never sees the running one's id twice.
+// A second `run` in the same home under the same runner id ends at once, saying which runner runs there,
+// whether on the same tmux socket or on another; it never connects, so the factory never sees the running
+// one's id twice and never gives it the machine's next task.
 TEST_F(EndToEnd, ASecondRunnerInTheSameHomeIsRefused) {
-    const auto exited = runner_test::run_to_end(run_command(run_args()), runner_test::kPatience);
-    ASSERT_TRUE(exited) << "the second runner kept running";
-    EXPECT_TRUE(WIFEXITED(exited->status) && WEXITSTATUS(exited->status) == 1) << "wait status " << exited->status;
-    EXPECT_NE(exited->error_output.find("another runner is already running in this home on tmux socket"),
-              std::string::npos)
-        << exited->error_output;
-    EXPECT_NE(exited->error_output.find("(pid " + std::to_string(runner->pid()) + ")"), std::string::npos)
-        << exited->error_output;
-    EXPECT_FALSE(factory.waitForConnection(tarvo::fake::Endpoint::Runner, std::chrono::milliseconds(0)));
-    EXPECT_TRUE(socket->isOpen());
+    struct Case {
+        const char* name;
+        std::vector<std::string> more_args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"the same socket", {}, "another runner is already running in this home on tmux socket"},
+        {"another socket", {"--tmux-socket", "second"}, "another runner is already running in this home as runner-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto args = run_args();
+        args.insert(args.end(), c.more_args.begin(), c.more_args.end());
+        const auto exited = runner_test::run_to_end(run_command(args), runner_test::kPatience);
+        ASSERT_TRUE(exited) << "the second runner kept running";
+        EXPECT_TRUE(WIFEXITED(exited->status) && WEXITSTATUS(exited->status) == 1) << "wait status " << exited->status;
+        EXPECT_NE(exited->error_output.find(c.says), std::string::npos) << exited->error_output;
+        EXPECT_NE(exited->error_output.find("(pid " + std::to_string(runner->pid()) + ")"), std::string::npos)
+            << exited->error_output;
+        EXPECT_FALSE(factory.waitForConnection(tarvo::fake::Endpoint::Runner, std::chrono::milliseconds(0)));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(home / ".config/tarvo/tmux/second.sock")));
+        EXPECT_TRUE(socket->isOpen());
+    }
+}
+
+// The doctor's note on a token given by hand is for a runner of this home that was given it with --token,
+// as this one was; not for another home.
+TEST_F(EndToEnd, TheDoctorTellsOfATokenOnTheCommandLine) {
+    EXPECT_TRUE(doctor::token_on_a_command_line(home));
+    EXPECT_FALSE(doctor::token_on_a_command_line(root / "another-home"));
 }
 
 // How many bytes wait unread in the pipe the process's standard output goes to; none when that is no pipe.
@@ -936,6 +1024,72 @@ TEST_F(TaskRoad, StartedInItsWorktreeFinishedAndPushed) {
 
     ASSERT_TRUE(socket->sendText(json::serialize(json::object{{"type", "session.kill"}, {"id", id}})));
     expect("session.ended", [&](const json::object& m) { return m.at("end").at("id") == id.c_str(); });
+}
+
+// A task cancelled on its way: a worktree that pushed nothing, and so holds nothing the remote lacks, goes with
+// its branch; one with a commit of its own stays, with a refusal that says what it holds.
+TEST_F(TaskRoad, ACancelKeepsOnlyWhatIsUnpushed) {
+    const struct {
+        const char* name;
+        const char* session;
+        bool commits;
+    } rows[] = {
+        {"early", "8e1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f1a2b", false},
+        {"committed", "9e1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f1a2b", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string task_id = std::string("task-") + row.name;
+        const std::string branch = std::string("agent/") + row.name;
+        const std::string folder = std::string("~/.local/share/tarvo/repos/acme/.worktrees/app/") + row.name;
+        const fs::path worktree = home / ".local/share/tarvo/repos/acme/.worktrees/app" / row.name;
+        const fs::path clone = home / ".local/share/tarvo/repos/acme/app";
+        ASSERT_TRUE(socket->sendText(json::serialize(json::object{{"type", "session.open"},
+                                                                  {"id", row.session},
+                                                                  {"agent", "codex"},
+                                                                  {"cwd", ""},
+                                                                  {"cols", 80},
+                                                                  {"rows", 24},
+                                                                  {"task", {{"id", task_id}, {"repo", "acme/app"}}},
+                                                                  {"worktree", {{"name", row.name}, {"base", "main"}}}})));
+        ASSERT_FALSE(expect("session.opened", [&](const json::object& m) {
+                         return m.at("session").at("id") == row.session;
+                     }).empty());
+        std::string head;
+        if (row.commits) {
+            write_file(worktree / "draft.txt", "half done\n");
+            git(worktree, "add -A");
+            git(worktree, "commit -q -m draft");
+            head = git_out(worktree, "rev-parse --short=7 HEAD");
+        }
+        ASSERT_TRUE(socket->sendText(json::serialize(json::object{{"type", "session.kill"}, {"id", row.session}})));
+        expect("session.ended", [&](const json::object& m) { return m.at("end").at("id") == row.session; });
+        ASSERT_TRUE(socket->sendText(json::serialize(json::object{{"type", "task.cleanup"},
+                                                                  {"taskId", task_id},
+                                                                  {"cwd", folder},
+                                                                  {"repoDir", "~/.local/share/tarvo/repos/acme/app"},
+                                                                  {"branch", branch},
+                                                                  {"merged", false},
+                                                                  {"heads", json::array{}}})));
+        const auto cleaned = expect("task.cleaned", [&](const json::object& m) { return m.at("taskId") == task_id.c_str(); });
+        ASSERT_FALSE(cleaned.empty());
+        if (!row.commits) {
+            EXPECT_EQ(cleaned.at("ok"), true) << json::serialize(cleaned);
+            EXPECT_EQ(cleaned.at("branchDeleted"), true) << json::serialize(cleaned);
+            EXPECT_FALSE(fs::exists(worktree));
+            EXPECT_EQ(git_out(clone, "rev-parse --verify --quiet refs/heads/" + branch), "");
+        } else {
+            EXPECT_EQ(cleaned.at("ok"), false) << json::serialize(cleaned);
+            EXPECT_EQ(cleaned.at("message"),
+                      (folder + " has commits that aren't on any remote (HEAD " + head +
+                       ") and there's no pull request, so it was left alone. Push them, or remove it yourself from "
+                       "Worktrees.")
+                          .c_str())
+                << json::serialize(cleaned);
+            EXPECT_TRUE(fs::exists(worktree / "draft.txt"));
+            EXPECT_EQ(git_out(clone, "rev-parse --short=7 refs/heads/" + branch), head);
+        }
+    }
 }
 
 }  // namespace

@@ -83,15 +83,17 @@ protected:
     }
 };
 
-TEST_F(FrameLimit, AnAnswerTooBigIsRepliedToWithItsIdAndTheErrorOnly) {
+TEST_F(FrameLimit, AnAnswerTooBigIsRepliedToWithItsIdItsPathAndTheError) {
     const FakeSocket socket = connected();
     list(socket, "big", "~/" + std::string(5 * 1024 * 1024, 'p'));
     const auto reply = socket.waitFor(answer_to("big"), std::chrono::seconds(20));
     ASSERT_TRUE(reply) << reply.error();
-    EXPECT_LT(reply->data.size(), 512u) << reply->data.substr(0, 300);
+    // The path it asked for comes back, cut to a folder path's length.
+    EXPECT_LT(reply->data.size(), 4096u + 512u) << reply->data.substr(0, 300);
     const auto answer = json::parse(reply->data).as_object();
     EXPECT_EQ(answer.at("type"), "fs.listing");
-    EXPECT_EQ(answer.at("error"), "The answer was too big to send (5.0 MB).");
+    EXPECT_EQ(answer.at("path"), ("~/" + std::string(4094, 'p')).c_str());
+    EXPECT_EQ(answer.at("error"), "The answer was too big to send (5.0 MB). Its path is cut to its first 4096 bytes.");
     still_answers(socket, "after");
     EXPECT_EQ(factory.connections(Endpoint::Runner).size(), 1u);
 }

@@ -58,6 +58,8 @@ protected:
         // A table test's name ends in "/N": kept as a path, it would leave the folder above it behind.
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '-');
+        // Cut short, so that the runner's sockets below the home fit a socket address whatever the name.
+        name.resize(std::min<std::size_t>(name.size(), 32));
         root = fs::temp_directory_path() / ("tarvo-runner-test-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(root);
         home = root / "home";

@@ -1,5 +1,5 @@
 #pragma once
-// One runner per home and tmux socket: a lock file that the running runner holds locked (flock) for its
+// One runner per home and tmux socket, and per home and runner id: a lock file that the running runner holds locked (flock) for its
 // whole life, with its pid written in it. The kernel lets go of the lock when the process ends, however it
 // ends, so a runner killed outright never keeps the next one out.
 #include "base/Errors.h"

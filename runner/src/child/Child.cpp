@@ -3,6 +3,7 @@
 #include "base/Process.h"
 
 #include <algorithm>
+#include <atomic>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/read.hpp>
@@ -15,11 +16,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <random>
+#include <sstream>
 #include <stdlib.h>
 #include <string>
 #include <system_error>
 #include <fmt/format.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -220,16 +224,86 @@ asio::awaitable<Finished> finish(Child& child, std::size_t most) {
     co_return finished;
 }
 
-asio::awaitable<Ran> run_keeping(Spec spec, std::chrono::steady_clock::duration limit, std::size_t most) {
+// The variable a probe's processes carry in their environment, which a process that leaves the probe's
+// session (setsid) takes with it.
+constexpr std::string_view kProbeMark = "TARVO_PROBE_MARK";
+
+std::string read_proc(const std::filesystem::path& file) {
+    std::string text;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    for (ssize_t got = 0; (got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR);)
+        if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
+    ::close(fd);
+    return text;
+}
+
+// The session a process is in, from its stat line; none when it is gone.
+std::optional<pid_t> session_of(const std::filesystem::path& folder) {
+    const std::string stat = read_proc(folder / "stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    // After the name: state, parent, process group, session.
+    std::istringstream fields(stat.substr(close + 1));
+    std::string state;
+    long parent = 0, group = 0, session = 0;
+    if (!(fields >> state >> parent >> group >> session)) return std::nullopt;
+    return static_cast<pid_t>(session);
+}
+
+// Ends every process of this user's that the probe started: those still in its session, and those that left
+// it but carry its mark. A session's id is not given to a new process while any process is in the session.
+void end_probe_processes(pid_t session, const std::string& mark) {
+    const std::string marked = std::string(kProbeMark) + "=" + mark;
+    // Twice: a process may start another while the first pass ends it.
+    for (int pass = 0; pass < 2; ++pass) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+            struct stat owner {};
+            if (::stat(it->path().c_str(), &owner) != 0 || owner.st_uid != ::geteuid()) continue;
+            const pid_t pid = static_cast<pid_t>(std::stol(name));
+            if (pid == ::getpid()) continue;
+            bool ours = session_of(it->path()) == session;
+            if (!ours) {
+                const std::string environment = read_proc(it->path() / "environ");
+                for (std::size_t at = 0; !ours && at < environment.size();) {
+                    const auto stop = std::min(environment.find('\0', at), environment.size());
+                    ours = std::string_view(environment).substr(at, stop - at) == marked;
+                    at = stop + 1;
+                }
+            }
+            if (ours) ::kill(pid, SIGKILL);
+        }
+    }
+}
+
+// A mark no other probe has: a probe's processes are told apart from every other by it.
+std::string fresh_mark() {
+    static std::atomic<std::uint64_t> count{0};
+    return fmt::format("{}-{}-{}", ::getpid(), count.fetch_add(1), std::random_device{}());
+}
+
+asio::awaitable<Ran> run_keeping(Spec spec, std::chrono::steady_clock::duration limit, std::size_t most,
+                                 std::optional<std::string> mark = std::nullopt) {
     const auto executor = co_await asio::this_coro::executor;
     auto started = Child::start(executor, spec);
     if (!started) co_return Ran{};
     Child& child = *started;
+    const pid_t session = child.pid();
     asio::steady_timer timer(executor, limit);
     auto raced = co_await (finish(child, most) || timer.async_wait(asio::as_tuple(asio::use_awaitable)));
-    if (raced.index() == 0) co_return Ran{std::get<0>(std::move(raced)), false};
-    child.kill();
-    co_return Ran{std::nullopt, true};
+    Ran ran{std::nullopt, true};
+    if (raced.index() == 0) {
+        ran = Ran{std::get<0>(std::move(raced)), false};
+    } else {
+        child.kill();
+        (void)co_await child.wait();
+    }
+    if (mark) end_probe_processes(session, *mark);
+    co_return ran;
 }
 
 }  // namespace
@@ -272,7 +346,9 @@ asio::awaitable<Ran> probe(Spec spec, std::chrono::steady_clock::duration limit)
     }
     spec.input = false;
     spec.own_session = true;
-    co_return co_await run_keeping(std::move(spec), limit, kProbeAnswerBytes);
+    auto mark = fresh_mark();
+    spec.set.emplace_back(std::string(kProbeMark), mark);
+    co_return co_await run_keeping(std::move(spec), limit, kProbeAnswerBytes, std::move(mark));
 }
 
 asio::awaitable<std::optional<Finished>> run(Spec spec, std::chrono::steady_clock::duration limit) {

@@ -102,7 +102,8 @@ inline constexpr std::size_t kProbeAnswerBytes = 65536;
 // A question put to an outside program (an agent's version, its sign-in), run as `run_within` runs it, in a
 // session of its own whose process group the limit ends whole, with no input, and, when it is given no folder,
 // in a private empty one removed after it: a program that does more than answer can neither write in the
-// runner's folder nor wait on its input nor outlive the question. One that writes more than
+// runner's folder nor wait on its input nor outlive the question: when it is over, every process it started is
+// ended, those that left its session too (they carry its mark in their environment). One that writes more than
 // kProbeAnswerBytes on an output waits on it until the limit ends it, and so gives no answer.
 boost::asio::awaitable<Ran> probe(Spec spec, std::chrono::steady_clock::duration limit);
 // The same, when it does not matter why nothing came.

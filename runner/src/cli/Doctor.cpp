@@ -10,8 +10,12 @@
 
 #include <cstdlib>
 #include <fmt/format.h>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -99,6 +103,87 @@ bool browser_installed(const fs::path& home) {
     return false;
 }
 
+namespace {
+
+std::string shown(const fs::path& path, const fs::path& home) {
+    const auto relative = path.lexically_relative(home);
+    return !home.empty() && !relative.empty() && !relative.native().starts_with("..") ? "~/" + relative.string()
+                                                                                      : path.string();
+}
+
+// One item for a path of the runner's: present when it is what it should be and its mode has none of
+// `forbidden`'s bits.
+std::optional<Check> mode_check(std::string name, const fs::path& path, const fs::path& home, bool folder,
+                                mode_t forbidden, mode_t wanted, std::string_view why) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return std::nullopt;
+    const std::string where = shown(path, home);
+    const std::string fix = fmt::format("chmod {:o} {}", wanted, where);
+    const bool right_kind = folder ? S_ISDIR(status.st_mode) || S_ISLNK(status.st_mode) : S_ISREG(status.st_mode);
+    if (!right_kind || status.st_uid != ::geteuid())
+        return Check::make(std::move(name), false,
+                           fmt::format("{}: not a {} of yours", where, folder ? "folder" : "regular file"),
+                           {fmt::format("move {} away and enroll again", where)});
+    struct stat target = status;
+    if (S_ISLNK(status.st_mode) && (::stat(path.c_str(), &target) != 0 || !S_ISDIR(target.st_mode)))
+        return Check::make(std::move(name), false, fmt::format("{}: a link to no folder", where), {fix});
+    const mode_t mode = target.st_mode & 07777;
+    const bool fine = (mode & forbidden) == 0;
+    return Check::make(std::move(name), fine,
+                       fine ? fmt::format("{} (mode {:04o})", where, mode)
+                            : fmt::format("{} (mode {:04o}: {})", where, mode, why),
+                       {fix});
+}
+
+}  // namespace
+
+std::vector<Check> settings_checks(const fs::path& home) {
+    std::vector<Check> checks;
+    const fs::path folder = home / ".config/tarvo";
+    if (auto check = mode_check("settings folder", folder, home, true, S_IWGRP | S_IWOTH, 0700,
+                                "others can put files in it"))
+        checks.push_back(std::move(*check));
+    if (auto check = mode_check("settings file", folder / "runner.json", home, false, 077, 0600,
+                                "others can read the runner's token"))
+        checks.push_back(std::move(*check));
+    return checks;
+}
+
+bool token_on_a_command_line(const fs::path& home) {
+    const auto read = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    const auto words = [](const std::string& text) {
+        std::vector<std::string_view> out;
+        for (std::size_t at = 0; at < text.size();) {
+            const auto end = std::min(text.find('\0', at), text.size());
+            out.emplace_back(std::string_view(text).substr(at, end - at));
+            at = end + 1;
+        }
+        return out;
+    };
+    const std::string wanted_home = "HOME=" + home.string();
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        struct stat owner {};
+        if (::stat(it->path().c_str(), &owner) != 0 || owner.st_uid != ::geteuid()) continue;
+        const std::string command = read(it->path() / "cmdline");
+        const auto argv = words(command);
+        if (argv.empty() || fs::path(argv.front()).filename() != "tarvo-runner") continue;
+        const bool given = std::any_of(argv.begin() + 1, argv.end(), [](std::string_view word) {
+            return word == "--token" || word.starts_with("--token=");
+        });
+        if (!given) continue;
+        const std::string environment = read(it->path() / "environ");
+        for (const auto word : words(environment))
+            if (word == wanted_home) return true;
+    }
+    return false;
+}
+
 std::vector<Check> collect(bool fix) {
     const char* home_variable = std::getenv("HOME");
     const fs::path home = home_variable ? home_variable : "";
@@ -159,6 +244,7 @@ std::vector<Check> collect(bool fix) {
                                      linger == service::Linger::On ? "on" : "missing (the runner keeps running after logout)",
                                      {fmt::format("sudo loginctl enable-linger {}", user)}));
 #endif
+    for (auto& check : settings_checks(home)) checks.push_back(std::move(check));
     return checks;
 }
 
@@ -188,10 +274,11 @@ errors::Status run(bool fix) {
     const auto checks = collect(fix);
     std::cout << style::bold("tarvo-runner doctor") << "\n";
     std::cout << report(checks);
-    // A secret given as an option shows in every user's process list; its variable does not.
-    for (const runner::Setting& row : runner::setting_rows)
-        if (const std::string note = runner::doctor_note(row); !note.empty())
-            std::cout << "\n" << style::dim(note) << "\n";
+    // A token given as an option shows in every user's process list; its variable does not. Said only of
+    // a runner here that was given one so.
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0' && token_on_a_command_line(home))
+        std::cout << "\n" << style::dim(runner::doctor_note(runner::setting("token"))) << "\n";
     std::cout << std::flush;
     return {};
 }

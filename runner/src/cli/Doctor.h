@@ -26,6 +26,12 @@ std::optional<std::string> which(const std::string& command);
 bool browser_installed(const std::filesystem::path& home);
 // The checks in report order; with `fix`, missing pieces that need no password are installed first.
 std::vector<Check> collect(bool fix);
+// The modes of the runner's settings folder and, when there is one, its settings file: a folder others may
+// write in, or a settings file others may read, is a missing item.
+std::vector<Check> settings_checks(const std::filesystem::path& home);
+// Whether a runner of this user's, started with `home` as its home, was given its token with --token: then
+// every local user can read it in the process list.
+bool token_on_a_command_line(const std::filesystem::path& home);
 // The report as printed after the heading.
 std::string report(const std::vector<Check>& checks);
 // The subcommand: never fails.

@@ -10,9 +10,24 @@ using errors::Status;
 
 namespace runner {
 
+namespace {
+
+// A one-time code is XXXX-XXXX; the factory judges the forms around it (spaces, lower case), but nothing
+// near this long is one.
+constexpr std::size_t kLongestCode = 64;
+
+Error too_long(std::string_view where) {
+    return Error(fmt::format("The code {} is longer than a one-time code can be (it is XXXX-XXXX), so it was not sent.",
+                             where));
+}
+
+}  // namespace
+
 errors::Result<std::string> read_code(std::istream& in) {
+    // Read no further than a code can reach: a stray file piped in is neither kept nor sent.
     std::string line;
-    std::getline(in, line);
+    for (char c = 0; line.size() <= kLongestCode && in.get(c) && c != '\n';) line.push_back(c);
+    if (line.size() > kLongestCode) return too_long("on the standard input");
     if (config::normalize_code(line).empty())
         return Error("No code on the standard input: pipe the one-time code (XXXX-XXXX) into `tarvo-runner enroll "
                      "--code-stdin`.");
@@ -21,6 +36,11 @@ errors::Result<std::string> read_code(std::istream& in) {
 
 boost::asio::awaitable<Status> enroll(std::string url, std::string code, std::optional<std::string> runner_id,
                                       bool test) {
+    // Refused before anything is asked of the factory, which would spend or judge the code.
+    if (code.size() > kLongestCode) co_return too_long("given with --code");
+    if (config::normalize_code(code).empty())
+        co_return Error("No code given: pass the one-time code (XXXX-XXXX) with --code, or pipe it into "
+                        "`tarvo-runner enroll --code-stdin`.");
     const std::string host = hostname();
     std::string proposed;
     if (runner_id) {

@@ -41,16 +41,28 @@ std::string second_runner_message(std::string_view runner_id, std::uint32_t pid)
     return out;
 }
 
-std::string runner_here_message(std::string_view tmux_socket, std::optional<std::uint32_t> pid) {
+namespace {
+
+std::string refusal(std::string_view where, std::optional<std::uint32_t> pid) {
     const std::string who = pid ? fmt::format("pid {}", *pid) : std::string("its pid unknown");
-    std::string out = fmt::format("{} another runner is already running in this home on tmux socket {} ({}).",
-                                  style::warn("tarvo-runner:"), style::bold(tmux_socket), who);
+    std::string out = fmt::format("{} another runner is already running in this home {} ({}).",
+                                  style::warn("tarvo-runner:"), where, who);
     out += fmt::format("\n  {}{}", style::accent(fmt::format("{:<28}", "tarvo-runner status")),
                        style::dim("what it's doing"));
     if (pid)
         out += fmt::format("\n  {}{}", style::accent(fmt::format("{:<28}", fmt::format("kill {}", *pid))),
                            style::dim("stop it, to run this one instead"));
     return out;
+}
+
+}  // namespace
+
+std::string runner_here_message(std::string_view tmux_socket, std::optional<std::uint32_t> pid) {
+    return refusal(fmt::format("on tmux socket {}", style::bold(tmux_socket)), pid);
+}
+
+std::string runner_id_here_message(std::string_view runner_id, std::optional<std::uint32_t> pid) {
+    return refusal(fmt::format("as {}", style::bold(runner_id)), pid);
 }
 
 std::string hostname_from(std::string_view raw) {

@@ -17,6 +17,8 @@ std::string second_runner_message(std::string_view runner_id, std::uint32_t pid)
 // Shown before a daemon refuses to start beside a runner already running in this home on the same tmux
 // socket, whose pid is known when it could be read.
 std::string runner_here_message(std::string_view tmux_socket, std::optional<std::uint32_t> pid);
+// The same refusal for a runner already running in this home under the same runner id, on any socket.
+std::string runner_id_here_message(std::string_view runner_id, std::optional<std::uint32_t> pid);
 
 // The machine name the runner reports: the host name without ".local" suffixes, lower-cased.
 std::string hostname();

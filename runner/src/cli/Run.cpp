@@ -2,6 +2,7 @@
 
 #include "base/InstanceLock.h"
 #include "base/SecretValues.h"
+#include "base/Style.h"
 #include "base/Version.h"
 #include "cli/Commands.h"
 #include "cli/Entry.h"
@@ -35,8 +36,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fmt/format.h>
 #include <iostream>
 #include <spdlog/spdlog.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <variant>
 
@@ -178,6 +181,16 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     if (auto base = config::base_url(resolved->endpoint))
         origin = proof::Origin{*base, resolved->runner_id, resolved->token};
 
+    // A runner whose sockets cannot be made would connect and take tasks it can open no session for.
+    for (const auto& socket : {*dir / "tmux" / (args.tmux_socket + ".sock"), *dir / ("runner-" + args.tmux_socket + ".sock")}) {
+        if (socket.native().size() < sizeof(sockaddr_un::sun_path)) continue;
+        std::cerr << fmt::format("{} {} is too long for a socket ({} bytes, at most {}): run it with a shorter HOME or "
+                                 "--tmux-socket name.\n",
+                                 style::warn("tarvo-runner:"), socket.string(), socket.native().size(),
+                                 sizeof(sockaddr_un::sun_path) - 1);
+        co_return 1;
+    }
+
     std::error_code made;
     std::filesystem::create_directories(*dir, made);
     if (made) co_return Error(made.message()).context("creating " + dir->string());
@@ -187,6 +200,14 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     if (!alone) co_return alone.error();
     if (const auto* other = std::get_if<instance::HeldElsewhere>(&*alone)) {
         std::cerr << runner_here_message(args.tmux_socket, other->pid) << "\n";
+        co_return 1;
+    }
+    // The same for a runner of this id on another socket: it would share this one's settings, identity and
+    // clones, and take the machine's tasks. A socket name holds no "@", so the two kinds of lock never meet.
+    auto only_one = instance::take(*dir / ("runner@" + resolved->runner_id + ".lock"));
+    if (!only_one) co_return only_one.error();
+    if (const auto* other = std::get_if<instance::HeldElsewhere>(&*only_one)) {
+        std::cerr << runner_id_here_message(resolved->runner_id, other->pid) << "\n";
         co_return 1;
     }
 

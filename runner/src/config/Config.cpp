@@ -38,6 +38,17 @@ wire::ReadError read_settings(const wire::Node& node, Config& out) {
     return wire::detail::read_record_members(node.members, out, false);
 }
 
+// Only a regular file of this user's is read as settings: a folder, a pipe or another user's file at the
+// name is reported, never read from or changed.
+errors::Status regular_and_ours(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return errors::os_error(errno);
+    if (S_ISDIR(status.st_mode)) return errors::os_error(EISDIR);
+    if (!S_ISREG(status.st_mode)) return Error("it isn't a regular file");
+    if (status.st_uid != ::geteuid()) return Error("it belongs to another user");
+    return {};
+}
+
 // The file holds the runner's token: one that others may read (a restored backup, a dotfiles tool) is
 // made this user's alone at once, not at the next save.
 void keep_private(int fd, const fs::path& path) {
@@ -65,10 +76,15 @@ Result<Config> Config::parse(std::string_view text) {
 std::string Config::to_text() const { return wire::indented(wire::text(*this)); }
 
 Result<std::optional<Config>> Config::load(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not waited on: a pipe at the name is refused below rather than read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return std::optional<Config>{};
         return errors::os_error(errno).context(fmt::format("reading {}", path.string()));
+    }
+    if (auto fine = regular_and_ours(fd); !fine) {
+        ::close(fd);
+        return fine.error().context(fmt::format("reading {}", path.string()));
     }
     keep_private(fd, path);
     std::string bytes;

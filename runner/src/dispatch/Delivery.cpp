@@ -1,5 +1,6 @@
 #include "dispatch/Delivery.h"
 
+#include "base/Text.h"
 #include "dispatch/Kinds.h"
 #include "protocol/Known.h"
 
@@ -62,6 +63,20 @@ private:
     const protocol::Known& m_answer;
 };
 
+// A folder path is at most this long on this system: the failure reply of a listing keeps its path, which
+// tells the factory's picker which folder could not be shown, up to this many bytes.
+constexpr std::size_t kPathBound = 4096;
+
+// The listing's failure reply takes the listing's path back, cut to the bound (and saying so) when longer.
+void keep_path(protocol::Outbound& reply, const out::FsListing& listing) {
+    auto* failed = std::get_if<out::FsListing>(&reply.kind);
+    if (failed == nullptr) return;
+    const std::size_t kept = text::utf8_prefix(listing.path, kPathBound);
+    failed->path = listing.path.substr(0, kept);
+    if (kept < listing.path.size() && failed->error)
+        *failed->error += fmt::format(" Its path is cut to its first {} bytes.", kept);
+}
+
 }  // namespace
 
 std::optional<protocol::Outbound> oversized(const protocol::Outbound& message, std::size_t size) {
@@ -72,9 +87,12 @@ std::optional<protocol::Outbound> oversized(const protocol::Outbound& message, s
         boost::mp11::mp_for_each<answers_of<Row>>([&](auto answer) {
             using Answer = typename decltype(answer)::type;
             if (reply) return;
-            if (const Answer* held = holds<Answer>(message))
+            if (const Answer* held = holds<Answer>(message)) {
                 reply = row.failure(IdsOnly(protocol::RecordFields<Answer>(*held)),
                                     protocol::Failed{protocol::Cause::oversized, too_big(size)});
+                if constexpr (std::is_same_v<Answer, out::FsListing>)
+                    if (reply) keep_path(*reply, *held);
+            }
         });
     });
     return reply;

@@ -311,7 +311,8 @@ Status Service::install(const fs::path& exe, bool dry_run, std::optional<Staged>
     }
     if (program) {
         if (auto placed = program->commit(); !placed) return placed;
-        std::cout << fmt::format("{} {}\n", style::ok("Copied the runner to"), style::accent(path_text(exe)))
+        std::cout << fmt::format("{} {} to {}\n", style::ok("Copied"), style::accent(path_text(program->source())),
+                                 style::accent(path_text(exe)))
                   << std::flush;
     }
 
@@ -578,7 +579,7 @@ Result<Staged> Staged::copy(const fs::path& source, const fs::path& name, mode_t
     std::error_code ec;
     fs::create_directories(name.parent_path(), ec);
     if (ec) return errors::os_error(ec.value()).context(fmt::format("creating {}", path_text(name.parent_path())));
-    return staged_from(
+    auto staged = staged_from(
         name, mode,
         [&](int fd) -> Status {
             const auto fail = [&](int error) {
@@ -596,10 +597,13 @@ Result<Staged> Staged::copy(const fs::path& source, const fs::path& name, mode_t
             return {};
         },
         [](fs::path temporary, fs::path target) { return Staged(std::move(temporary), std::move(target)); });
+    if (staged) staged->m_source = source;
+    return staged;
 }
 
 Staged::Staged(Staged&& other) noexcept
-    : m_temporary(std::exchange(other.m_temporary, {})), m_name(std::move(other.m_name)) {}
+    : m_temporary(std::exchange(other.m_temporary, {})), m_name(std::move(other.m_name)),
+      m_source(std::move(other.m_source)) {}
 
 Staged::~Staged() {
     if (!m_temporary.empty()) ::unlink(m_temporary.c_str());

@@ -48,6 +48,8 @@ public:
     ~Staged();
 
     const std::filesystem::path& name() const { return m_name; }
+    // The file a copy was made from; empty for written contents.
+    const std::filesystem::path& source() const { return m_source; }
     // Renames the temporary over the name: a link there is replaced, never followed.
     errors::Status commit();
 
@@ -56,6 +58,7 @@ private:
         : m_temporary(std::move(temporary)), m_name(std::move(name)) {}
     std::filesystem::path m_temporary;
     std::filesystem::path m_name;
+    std::filesystem::path m_source;
 };
 
 struct Service {

@@ -37,6 +37,19 @@ void Sessions::set_activity(const wire::Uuid& id, const hooks::Activity& activit
     m_state->outbox->emit(wire::RunnerMessage(wire::message::SessionActivity{id.text(), wire_activity(*session.activity)}));
 }
 
+void Sessions::settle_question(const wire::Uuid& id) const {
+    std::lock_guard lock(m_state->table_mutex);
+    const auto found = m_state->table.find(id);
+    if (found == m_state->table.end() || !found->second.activity) return;
+    auto& activity = *found->second.activity;
+    // The tool call it asked about is answered too: a later "needs your permission" must not ask it again.
+    activity.pending.reset();
+    if (!activity.question) return;
+    activity.question.reset();
+    activity.at = next_activity_at();
+    m_state->outbox->emit(wire::RunnerMessage(wire::message::SessionActivity{id.text(), wire_activity(activity)}));
+}
+
 void Sessions::show_lock_wait(const wire::Uuid& id, const std::string& lock, const LockUpdate& update) const {
     std::lock_guard guard(m_state->table_mutex);
     const auto found = m_state->table.find(id);

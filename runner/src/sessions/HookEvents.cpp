@@ -66,7 +66,11 @@ void apply(const Sessions& sessions, const wire::Uuid& id, events::EventStream& 
                            prompt.callId = stream.last_call_id;
                            add(stream.open_prompt(std::move(prompt), stream.last_call_id));
                        },
-                       [&](hooks::native::Resolved&) { add(stream.resolve(std::nullopt)); },
+                       [&](hooks::native::Resolved&) {
+                           auto resolved = stream.resolve(std::nullopt);
+                           if (!resolved.empty()) sessions.settle_question(id);
+                           add(std::move(resolved));
+                       },
                    },
                    hook);
     }

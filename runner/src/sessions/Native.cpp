@@ -89,8 +89,11 @@ asio::awaitable<void> tail(Sessions sessions, wire::Uuid id) {
             settled = settles_prompt(events);
             if (!events.empty()) sessions.send_events(id, found->second, std::move(events), false, std::nullopt);
         }
-        // The agent's own record answered the prompt: a restart must not show it again.
-        if (settled) co_await sessions.keep_soon(id);
+        // The agent's own record answered the prompt: neither the factory nor a restart is to show it again.
+        if (settled) {
+            sessions.settle_question(id);
+            co_await sessions.keep_soon(id);
+        }
     }
 }
 

@@ -205,6 +205,9 @@ public:
     // Folds an activity from the agent's hooks into the session's activity and reports it.
     void set_activity(const wire::Uuid& id, const hooks::Activity& activity, std::optional<std::string> detail,
                       std::optional<boost::json::value> prompt, std::optional<boost::json::value> tool_prompt) const;
+    // The session's prompt was answered: its activity no longer carries the question, and when it did, the
+    // factory is told so at once rather than at the agent's next hook.
+    void settle_question(const wire::Uuid& id) const;
     // Applies what a hook event changes in the session's event stream and sends the new events to the
     // factory while it follows the session; nothing for a session without a stream.
     boost::asio::awaitable<void> push_hook_events(wire::Uuid id, std::vector<hooks::NativeHook> hooks) const;

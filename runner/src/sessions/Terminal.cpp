@@ -254,6 +254,7 @@ asio::awaitable<errors::Status> Sessions::send_input(wire::Uuid id, Wire::Sessio
             const auto found = m_state->streams.streams.find(id);
             if (found != m_state->streams.streams.end()) {
                 auto events = found->second.resolve(key.key);
+                if (!events.empty()) settle_question(id);
                 if (!events.empty() && found->second.subscribers > 0)
                     send_events(id, found->second, std::move(events), false, std::nullopt);
             }

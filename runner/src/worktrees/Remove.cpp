@@ -95,16 +95,34 @@ asio::awaitable<bool> contained_in_heads(const fs::path& root, const std::string
     co_return false;
 }
 
-// A merged pull request's branch may also go when every commit of it is on a remote or in the default branch.
-asio::awaitable<bool> nothing_unpushed(const fs::path& root, const Listed& main, const std::string& sha) {
+// How many commits of `sha` no remote branch holds (nor `base`, when given); none when git cannot say.
+asio::awaitable<std::optional<unsigned>> unpushed(const fs::path& root, const std::string& sha,
+                                                 std::optional<std::string> base) {
     auto args = folder::words("rev-list", "--count", sha, "--not", "--remotes");
-    if (auto named = co_await default_branch(root, main)) args.push_back(named->base);
+    if (base) args.push_back(std::move(*base));
     auto counted = co_await git(root, std::move(args));
-    if (!counted) co_return false;
+    if (!counted) co_return std::nullopt;
     auto number = text::trim(*counted);
     if (number.starts_with('+')) number.remove_prefix(1);
     unsigned count = 0;
-    co_return text::parse_u32(number, count) && count == 0;
+    if (!text::parse_u32(number, count)) co_return std::nullopt;
+    co_return count;
+}
+
+// The refusal of commits the removal cannot account for. Without a pull request there is no head to name:
+// the commits are then the ones no remote holds.
+Error unaccounted(const TaskRemoval& request, bool worktree, const std::string& sha, bool counted) {
+    const std::string& name = worktree ? request.cwd : request.branch;
+    if (!request.heads.empty())
+        return Error(fmt::format(
+            "{} has commits that aren't in the pull request (HEAD {} isn't the PR's head {} or behind it), so it was "
+            "left alone. Push them, or remove it yourself from Worktrees.",
+            name, short_id(sha), short_id(request.heads.front())));
+    if (!counted)
+        return Error(fmt::format("Couldn't tell whether {} has commits that aren't pushed, so it was left alone.", name));
+    return Error(fmt::format("{} has commits that aren't on any remote (HEAD {}) and there's no pull request, so it "
+                             "was left alone. Push them, or remove it yourself from Worktrees.",
+                             name, short_id(sha)));
 }
 
 struct Found {
@@ -165,7 +183,7 @@ asio::awaitable<Removal> both_gone(Registry& registry, const TaskRemoval& reques
     co_return Removal{std::move(summary), std::nullopt, false, TaskRepository{found.root, found.entries.front()}};
 }
 
-// Deletes the local branch: "-d" first; "-D" only when its commits are in the pull request.
+// Deletes the local branch: "-d" first; "-D" only when its commits are in the pull request or on a remote.
 asio::awaitable<bool> delete_local_branch(const fs::path& root, const std::string& branch, bool contained,
                                           std::vector<std::string>& notes) {
     if (!co_await git(root, folder::words("show-ref", "--verify", "--quiet", local_ref(branch)))) co_return false;
@@ -383,12 +401,19 @@ asio::awaitable<Result<Removal>> remove_task(Registry& registry, TaskRemoval req
         sha = std::string(text::trim(*tip));
     }
     const bool contained = co_await contained_in_heads(found->root, sha, request.heads);
-    if (!contained && !(request.merged && co_await nothing_unpushed(found->root, found->entries.front(), sha)))
-        co_return Error(fmt::format(
-            "{} has commits that aren't in the pull request (HEAD {} isn't the PR's head {} or behind it), so it was "
-            "left alone. Push them, or remove it yourself from Worktrees.",
-            *worktree ? request.cwd : request.branch, short_id(sha),
-            request.heads.empty() ? std::string_view("unknown") : short_id(request.heads.front())));
+    // Whether "-D" may delete the branch when "-d" refuses: its commits are somewhere else to be had.
+    bool kept_elsewhere = contained;
+    if (!contained) {
+        // A merged pull request's branch may also go when every commit of it is on a remote or in the default
+        // branch; a task cancelled before it pushed, or whose pushes all reached a remote, when every commit is
+        // on a remote. Anything else holds work that exists nowhere else.
+        std::optional<std::string> base;
+        if (request.merged)
+            if (auto named = co_await default_branch(found->root, found->entries.front())) base = named->base;
+        const auto count = co_await unpushed(found->root, sha, std::move(base));
+        if (!count || *count > 0) co_return unaccounted(request, worktree->has_value(), sha, count.has_value());
+        kept_elsewhere = !request.merged;
+    }
 
     Removal removal;
     std::vector<std::string> notes;
@@ -402,7 +427,7 @@ asio::awaitable<Result<Removal>> remove_task(Registry& registry, TaskRemoval req
         removal.background = std::move(*taken);
         notes.push_back(fmt::format("Removed {}", request.cwd));
     }
-    removal.branch_deleted = co_await delete_local_branch(found->root, request.branch, contained, notes);
+    removal.branch_deleted = co_await delete_local_branch(found->root, request.branch, kept_elsewhere, notes);
     if (notes.empty()) notes.push_back(fmt::format("{} was already gone", request.cwd));
     registry.force_report();
     removal.summary = joined(notes, ", ");

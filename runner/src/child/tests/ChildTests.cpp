@@ -76,6 +76,36 @@ TEST_F(ChildTest, AProbeThatWritesMoreThanAnAnswerIsEndedAtItsLimit) {
     EXPECT_FALSE(std::filesystem::exists(done)) << "the program wrote all it had";
 }
 
+// Nothing a probe started outlives it: not a program left in the background when it answers, nor one that
+// left its session, whether the probe answers or runs past its limit.
+TEST_F(ChildTest, WhatAProbeStartedEndsWithIt) {
+    const struct {
+        const char* name;
+        const char* start;  // starts the program to outlive the probe
+        const char* then;   // how the probe goes on
+        bool late;
+    } rows[] = {
+        {"background, answered", "sleep 61", "echo 1.0", false},
+        {"own session, answered", "setsid sleep 61", "echo 1.0", false},
+        {"own session, past the limit", "setsid sleep 61", "exec sleep 60", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto pid_file = root / "left.pid";
+        std::filesystem::remove(pid_file);
+        child::Spec spec;
+        spec.argv = {"/bin/sh", "-c",
+                     std::string(row.start) + " >/dev/null 2>&1 </dev/null & echo $! > '" + pid_file.string() + "'; " +
+                         row.then};
+        const auto ran = run_async(child::probe(spec, std::chrono::seconds(row.late ? 2 : 30)));
+        EXPECT_EQ(ran.late, row.late);
+        const pid_t left = std::stoi(runner_test::read_file(pid_file));
+        ASSERT_GT(left, 0);
+        EXPECT_TRUE(runner_test::eventually("the program the probe left to end", [&] { return !alive(left); }));
+        if (alive(left)) ::kill(left, SIGKILL);
+    }
+}
+
 TEST_F(ChildTest, InputGoesThroughItsPipe) {
     auto work = []() -> asio::awaitable<std::string> {
         child::Spec spec;

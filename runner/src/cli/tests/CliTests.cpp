@@ -244,12 +244,22 @@ TEST(EnrollCode, ReadsTheFirstLineOfTheInput) {
         {"", std::nullopt},
         {"\n", std::nullopt},
         {"   \nABCD-EFGH\n", std::nullopt},
+        {std::string(64, 'A') + "\n", std::string(64, 'A')},
+        {std::string(65, 'A') + "\n", std::nullopt},
+        {std::string(10u << 20, 'A'), std::nullopt},
     };
     for (const auto& [input, code] : cases) {
+        SCOPED_TRACE(input.substr(0, 80));
         std::istringstream in(input);
         const auto read = runner::read_code(in);
-        EXPECT_EQ(read ? std::optional(*read) : std::nullopt, code) << input;
-        if (!read) EXPECT_NE(read.error().message().find("No code on the standard input"), std::string::npos);
+        EXPECT_EQ(read ? std::optional(*read) : std::nullopt, code);
+        if (!read)
+            EXPECT_NE(read.error().message().find(input.size() > 64 ? "is longer than a one-time code can be"
+                                                                     : "No code on the standard input"),
+                      std::string::npos)
+                << read.error().message();
+        // A code too long is not read to its end.
+        if (input.size() > 100) EXPECT_LT(in.tellg(), 100);
     }
 }
 

@@ -65,6 +65,24 @@ TEST_F(Enrolment, SavesWhatTheFactoryAnswers) {
     EXPECT_EQ(output.find("tok-1"), std::string::npos);
 }
 
+// A code that is none (empty, blank) or longer than any code is refused before the factory is asked.
+TEST_F(Enrolment, NoCodeOrOneTooLongIsRefusedBeforeConnecting) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"", "No code given"},
+        {"   ", "No code given"},
+        {std::string(65, 'A'), "is longer than a one-time code can be"},
+        {std::string(10u << 20, 'A'), "is longer than a one-time code can be"},
+    };
+    for (const auto& [code, says] : cases) {
+        SCOPED_TRACE(code.size());
+        const auto done = enroll(factory.baseUrl(), code);
+        ASSERT_FALSE(done);
+        EXPECT_NE(done.error().chain().find(says), std::string::npos) << done.error().chain();
+    }
+    EXPECT_TRUE(factory.requests().empty());
+    EXPECT_FALSE(fs::exists(settings()));
+}
+
 TEST_F(Enrolment, KeepsRepositorySettingsOfAnEarlierEnrolment) {
     ASSERT_TRUE((config::Config{"http://old", "old-id", "old", true, std::vector<std::string>{"/r"}, 3u}.save(settings())));
     factory.addEnrollCode("ABCD-EFGH", "tok-2");

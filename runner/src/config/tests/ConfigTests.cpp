@@ -5,6 +5,7 @@
 #include "config/Config.h"
 
 #include <fmt/format.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -58,6 +59,35 @@ TEST_F(SettingsFile, AFileOthersCanReadIsMadePrivateOnLoad) {
         else
             EXPECT_EQ(log.text(), fmt::format("warning {} could be read by others (mode {:04o}); made it private (0600)\n",
                                              path().string(), mode));
+    }
+}
+
+// What is not a regular file of this user's at the settings file's name fails with the reading error,
+// and is left as it was: never made private, never waited on.
+TEST_F(SettingsFile, WhatIsNoSettingsFileIsReportedAndLeftAlone) {
+    std::filesystem::create_directories(path().parent_path());
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+        const char* cause;
+    } rows[] = {
+        {"a folder", [&] { ASSERT_EQ(::mkdir(path().c_str(), 0755), 0); }, "Is a directory"},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(path().c_str(), 0644), 0); }, "it isn't a regular file"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.plant();
+        const runner_test::LogCapture log;
+        const auto loaded = Config::load(path());
+        ASSERT_FALSE(loaded);
+        EXPECT_NE(loaded.error().chain().find("reading " + path().string()), std::string::npos)
+            << loaded.error().chain();
+        EXPECT_NE(loaded.error().chain().find(row.cause), std::string::npos) << loaded.error().chain();
+        EXPECT_EQ(log.text(), "");
+        struct stat info{};
+        ASSERT_EQ(::lstat(path().c_str(), &info), 0);
+        EXPECT_NE(info.st_mode & 0777, 0600u) << "it was made private";
+        std::filesystem::remove(path());
     }
 }
 

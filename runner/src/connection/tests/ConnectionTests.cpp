@@ -3,6 +3,7 @@
 #include "ConnectionHarness.h"
 #include "Eventually.h"
 #include "LogCapture.h"
+#include "Support.h"
 #include "connection/KeptResults.h"
 #include "connection/Outbox.h"
 #include "connection/Socket.h"
@@ -18,11 +19,13 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/use_future.hpp>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <map>
 #include <string>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -111,15 +114,60 @@ TEST(KeptResults, KeptPrivatelyAndTakenOnce) {
     const auto path = folder / "runner-tarvo.results";
     const auto elsewhere = folder / "elsewhere";
     std::filesystem::create_symlink(elsewhere, path);
-    ASSERT_TRUE(connection::keep_results(path, {R"({"type":"a"})", R"({"type":"b"})"}));
+    // As sent, and as the scrubber writes a message: its keys in byte order.
+    const std::vector<std::string> kept = {R"({"type":"task.cleaned","taskId":"t1","ok":true,"branchDeleted":false})",
+                                           R"({"taskId":"t1","text":"using ***","type":"task.progress"})"};
+    ASSERT_TRUE(connection::keep_results(path, kept));
     EXPECT_FALSE(std::filesystem::exists(elsewhere));
     EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    EXPECT_EQ(connection::take_kept_results(path), (std::vector<std::string>{R"({"type":"a"})", R"({"type":"b"})"}));
+    EXPECT_EQ(connection::take_kept_results(path), kept);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_TRUE(connection::take_kept_results(path).empty());
     ASSERT_TRUE(connection::keep_results(path, {}));
     EXPECT_FALSE(std::filesystem::exists(path));
+    std::filesystem::remove_all(folder);
+}
+
+// A kept file that is not what a run of the runner wrote sends nothing of itself: read through a link, a
+// pipe, a folder, over the size a run writes, or lines that are no message of the runner's.
+TEST(KeptResults, WhatTheRunnerDidNotWriteIsNotSent) {
+    const auto folder = std::filesystem::temp_directory_path() / ("tarvo-planted-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "runner-tarvo.results";
+    const std::string good = R"({"type":"task.cleaned","taskId":"t1","ok":true,"branchDeleted":false})";
+    const auto write = [](const std::filesystem::path& to, const std::string& text) {
+        std::ofstream(to, std::ios::binary) << text;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+        std::vector<std::string> sent;
+    } rows[] = {
+        {"a link to a file of results", [&] {
+             write(folder / "target", good + "\n");
+             std::filesystem::create_symlink(folder / "target", path);
+         }, {}},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, {}},
+        {"a folder", [&] { std::filesystem::create_directories(path / "x"); }, {}},
+        {"over the limit", [&] { write(path, good + "\n" + std::string(connection::kKeptResultsLimit, ' ')); }, {}},
+        {"lines that are no message",
+         [&] {
+             write(path, "KEEP-ME\n" + good + "\n" + R"({"type":"a"})" + "\n" +
+                             R"({"type":"task.progress","taskId":"t1"})" + "\n[1,2]\n");
+         },
+         {good}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.plant();
+        EXPECT_EQ(connection::take_kept_results(path), row.sent);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)) &&
+                     !std::filesystem::is_directory(std::filesystem::symlink_status(path)));
+        std::filesystem::remove_all(path);
+    }
+    EXPECT_EQ(runner_test::read_file(folder / "target"), good + "\n");
     std::filesystem::remove_all(folder);
 }
 

@@ -20,7 +20,13 @@ TEST(Delivery, OversizedAnswersGetAnErrorReplyAndReportsNone) {
     }
     out::FsListing listing{"r", "~/a", {{"x", false}}, true, std::string("c"), std::nullopt};
     EXPECT_EQ(dispatch::oversized(listing, 5000000)->to_text(),
-              R"({"type":"fs.listing","reqId":"r","path":"","entries":[],"error":"The answer was too big to send (4.8 MB)."})");
+              R"({"type":"fs.listing","reqId":"r","path":"~/a","entries":[],"error":"The answer was too big to send (4.8 MB)."})");
+    // A path past any folder's length is cut where a character ends, and the reply says so.
+    out::FsListing long_path{"r", std::string(4095, 'a') + "\u00e9" + std::string(1000, 'b'), {}, false,
+                             std::nullopt, std::nullopt};
+    EXPECT_EQ(dispatch::oversized(long_path, 5000000)->to_text(),
+              R"({"type":"fs.listing","reqId":"r","path":")" + std::string(4095, 'a') +
+                  R"(","entries":[],"error":"The answer was too big to send (4.8 MB). Its path is cut to its first 4095 bytes."})");
     EXPECT_EQ(dispatch::oversized(out::FolderResult{"q", protocol::Failure{"x"}}, 5000000)->to_text(),
               R"({"type":"folder.result","reqId":"q","error":"The answer was too big to send (4.8 MB)."})");
     EXPECT_TRUE(dispatch::oversized(out::TaskImagesFetched{"q", {}, std::nullopt}, 5000000));

@@ -149,7 +149,8 @@ TEST(KindTable, EveryAnswerTooBigIsReplacedByItsIdsAndErrorUnlessStale) {
         if (!has_request_id<Answer>()) return;
         ASSERT_TRUE(reply) << Answer::type << " of " << row.literal << " was not replaced";
         const std::string text = reply->to_text();
-        EXPECT_LT(text.size(), 512u) << text.substr(0, 300);
+        // A listing's reply keeps its path too, cut to a folder path's length.
+        EXPECT_LT(text.size(), Answer::type == std::string_view("fs.listing") ? 4096u + 512u : 512u) << text.substr(0, 300);
         EXPECT_NE(text.find("The answer was too big to send (50.0 MB)."), std::string::npos) << text.substr(0, 300);
         ++replaced;
     });

@@ -9,6 +9,7 @@
 #include "folder/Git.h"
 #include "fs_browse/FsBrowse.h"
 #include "media/Media.h"
+#include "protocol/Outbound.h"
 
 #include <boost/asio/io_context.hpp>
 #include <chrono>
@@ -138,6 +139,21 @@ TEST_F(Folders, StatusListsEveryKindOfChangeWithCounts) {
     auto plain = status("~");
     EXPECT_FALSE(plain.repo);
     EXPECT_TRUE(plain.files.empty());
+}
+
+// A folder on no branch says so with a null branch: outside any repository, and on a detached HEAD.
+TEST_F(Folders, NoBranchIsWrittenAsNull) {
+    write_file(repo / "a.txt", "a\n");
+    commit_all();
+    fs::create_directories(home / "plain");
+    git(repo, "checkout -q --detach");
+    for (const std::string typed : {"~/plain", "~/proj"}) {
+        SCOPED_TRACE(typed);
+        auto answer = run_async(folder::status(home, typed));
+        ASSERT_TRUE(answer) << answer.error().chain();
+        const auto text = protocol::Outbound(protocol::outbound::FolderResult{"q", std::move(*answer)}).to_text();
+        EXPECT_NE(text.find(R"("branch":null,"detached":)"), std::string::npos) << text;
+    }
 }
 
 TEST_F(Folders, UnbornBranchConflictsAndTheChangeCap) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <tuple>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -154,6 +155,54 @@ TEST_F(ServiceCommands, DoctorShowsWhereEachAgentIs) {
     }
 }
 
+// The doctor reports the modes of the settings folder and file: fine while others can neither put files in
+// the folder nor read the file, else missing with the chmod that mends it; a file that is no regular file of
+// the user's is missing too.
+TEST_F(ServiceCommands, DoctorReportsTheSettingsModes) {
+    const fs::path folder = home / ".config/tarvo";
+    const struct {
+        mode_t folder_mode;
+        std::function<void()> file;
+        std::vector<std::tuple<std::string, bool, std::string>> checks;
+    } rows[] = {
+        {0700, [&] { enrol(); },
+         {{"settings folder", true, "~/.config/tarvo (mode 0700)"},
+          {"settings file", true, "~/.config/tarvo/runner.json (mode 0600)"}}},
+        {0755, [&] { enrol(); },
+         {{"settings folder", true, "~/.config/tarvo (mode 0755)"},
+          {"settings file", true, "~/.config/tarvo/runner.json (mode 0600)"}}},
+        {0777, [&] {
+             enrol();
+             fs::permissions(folder / "runner.json", fs::perms(0644));
+         },
+         {{"settings folder", false, "~/.config/tarvo (mode 0777: others can put files in it)"},
+          {"settings file", false, "~/.config/tarvo/runner.json (mode 0644: others can read the runner's token)"}}},
+        {0700, [&] { fs::create_directories(folder / "runner.json"); },
+         {{"settings folder", true, "~/.config/tarvo (mode 0700)"},
+          {"settings file", false, "~/.config/tarvo/runner.json: not a regular file of yours"}}},
+        {0700, [] {}, {{"settings folder", true, "~/.config/tarvo (mode 0700)"}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::get<2>(row.checks.back()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        row.file();
+        fs::permissions(folder, fs::perms(row.folder_mode));
+        std::vector<std::tuple<std::string, bool, std::string>> got;
+        for (const auto& check : doctor::settings_checks(home)) got.emplace_back(check.name, check.present, check.detail);
+        EXPECT_EQ(got, row.checks);
+    }
+    fs::permissions(folder, fs::perms(0750));
+    enrol();
+    fs::permissions(folder / "runner.json", fs::perms(0640));
+    const auto checks = doctor::settings_checks(home);
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_TRUE(checks.front().install.empty());
+    EXPECT_EQ(checks.back().install, std::vector<std::string>{"chmod 600 ~/.config/tarvo/runner.json"});
+    fs::remove_all(folder);
+    EXPECT_TRUE(doctor::settings_checks(home).empty());
+}
+
 TEST_F(ServiceCommands, InstallDryRunChangesNothing) {
     enrol();
     const auto before = tree();
@@ -197,6 +246,9 @@ TEST_F(ServiceCommands, InstallCopiesWritesAndLoads) {
                        "    sudo loginctl enable-linger tester\n"),
               std::string::npos);
     EXPECT_NE(out.find("Installed: tarvo-runner starts at login and restarts if it stops.\n"), std::string::npos);
+    EXPECT_NE(out.find("Copied " + fs::read_symlink("/proc/self/exe").string() + " to " + copy.string() + "\n"),
+              std::string::npos)
+        << out;
 }
 
 // A runner laid out as its package lays it out: PREFIX/bin/tarvo-runner, a copy of the real program, and

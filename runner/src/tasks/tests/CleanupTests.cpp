@@ -20,15 +20,6 @@ using task_test::git_out;
 namespace fs = std::filesystem;
 namespace json = boost::json;
 
-// The refusal of a branch whose HEAD is in no head the request names.
-std::string not_in_the_pull_request(const std::string& head) {
-    std::string message = "~/.worktrees/proj/t1 has commits that aren't in the pull request (HEAD ";
-    message += head.substr(0, 7);
-    message += " isn't the PR's head unknown or behind it), so it was left alone. Push them, or remove it yourself "
-               "from Worktrees.";
-    return message;
-}
-
 class CleaningUp : public task_test::TaskRepos {
 protected:
     fs::path dir;
@@ -191,8 +182,6 @@ TEST_F(CleaningUp, RefusalsLoseNothing) {
         {"foreign_folder", order("f", "~/elsewhere"), "~/elsewhere isn't a worktree of ~/proj, so it was left alone."},
         {"main_checkout", order("m", "~/proj"),
          "~/proj is the repository's main checkout; only a task's worktree is removed."},
-        {"not_in_the_pull_request", order("n", "~/.worktrees/proj/t1"),
-         not_in_the_pull_request(head)},
         {"failing_teardown", with_scripts(order_with_head("s"), "exit 4", "touch \"$HOME/archived\""),
          "The repo's teardown script (`exit 4`) failed with exit code 4, with no output."},
         {"failing_archive", with_scripts(order_with_head("a"), "", "echo kept; exit 2"),
@@ -214,6 +203,28 @@ TEST_F(CleaningUp, RefusalsLoseNothing) {
     auto blank = order_with_head("b");
     blank["scripts"] = json::object{{"teardown", "  "}, {"archive", ""}};
     EXPECT_EQ(link.ask(blank, "task.cleaned").at("ok"), true);
+}
+
+// A commit no remote holds keeps the worktree and its branch, with a refusal that names what is there: the
+// pull request's head when there is one, else that nothing of it is on a remote.
+TEST_F(CleaningUp, UnpushedWorkIsKeptWithARefusalThatSaysWhy) {
+    const auto unpushed = commit(dir, "more.txt", "more\n", "More");
+    task_test::ThroughFactory link;
+    const std::pair<json::object, std::string> rows[] = {
+        {order_with_head("h"), "~/.worktrees/proj/t1 has commits that aren't in the pull request (HEAD " +
+                                   unpushed.substr(0, 7) + " isn't the PR's head " + head.substr(0, 7) +
+                                   " or behind it), so it was left alone. Push them, or remove it yourself from Worktrees."},
+        {order("n", "~/.worktrees/proj/t1"),
+         "~/.worktrees/proj/t1 has commits that aren't on any remote (HEAD " + unpushed.substr(0, 7) +
+             ") and there's no pull request, so it was left alone. Push them, or remove it yourself from Worktrees."},
+    };
+    for (const auto& [order, message] : rows) {
+        const auto answer = link.ask(order, "task.cleaned");
+        EXPECT_EQ(answer.at("ok"), false) << json::serialize(answer);
+        EXPECT_EQ(answer.at("message"), message.c_str());
+        EXPECT_TRUE(fs::exists(dir / "more.txt"));
+        EXPECT_EQ(git_out(repo, "rev-parse refs/heads/agent/t1"), unpushed);
+    }
 }
 
 // A merge holds the worktree: the clean-up waits for it and then judges what the merge left.

@@ -21,15 +21,6 @@ using worktree_test::commit_file;
 using worktree_test::git;
 using worktree_test::git_out;
 
-// The refusal of a branch whose HEAD is in no head the request names.
-std::string not_in_the_pull_request(const std::string& head) {
-    std::string message = "~/.worktrees/proj/t1 has commits that aren't in the pull request (HEAD ";
-    message += head.substr(0, 7);
-    message += " isn't the PR's head unknown or behind it), so it was left alone. Push them, or remove it yourself "
-               "from Worktrees.";
-    return message;
-}
-
 class Removing : public worktree_test::Repository {
 protected:
     fs::path task;
@@ -137,6 +128,8 @@ TEST_F(Removing, ATasksWorktreeGoesWithItsBranchHereAndOriginIsLeftAlone) {
 // Each row: what the request or the worktree looks like, and how the removal refuses; nothing is lost.
 TEST_F(Removing, RefusalsKeepTheWorktreeAndItsBranch) {
     const auto head = pushed_work();
+    commit_file(task, "more.txt", "more\n");
+    const auto unpushed = git_out(task, "rev-parse HEAD");
     fs::create_directories(home / "elsewhere");
     git(repo, "worktree add -q -b agent/by-hand '" + (home / "by-hand").string() + "' main");
     const struct {
@@ -157,8 +150,10 @@ TEST_F(Removing, RefusalsKeepTheWorktreeAndItsBranch) {
          "~/.worktrees/proj/t1 has agent/t1 checked out, not agent/t2, so it was left alone."},
         {"session_inside", [](auto& r) { r.sessions = {"~/x", "~/.worktrees/proj/t1/src"}; },
          "A session is still using ~/.worktrees/proj/t1. End it first."},
-        {"commits_not_in_the_pr", [](auto& r) { r.heads = {}; },
-         not_in_the_pull_request(head)},
+        {"commits_not_in_the_pr", [](auto&) {},
+         "~/.worktrees/proj/t1 has commits that aren't in the pull request (HEAD " + unpushed.substr(0, 7) +
+             " isn't the PR's head " + head.substr(0, 7) +
+             " or behind it), so it was left alone. Push them, or remove it yourself from Worktrees."},
     };
     for (const auto& row : rows) {
         auto r = request({head});
@@ -175,6 +170,62 @@ TEST_F(Removing, RefusalsKeepTheWorktreeAndItsBranch) {
     ASSERT_FALSE(dirty);
     EXPECT_EQ(dirty.error().chain(), "~/.worktrees/proj/t1 has 1 uncommitted change, so it was left alone.");
     EXPECT_TRUE(fs::exists(task / "dirty.txt"));
+}
+
+// A task cancelled without a pull request: its worktree and branch go when every commit of it is on a remote
+// (none made, or all pushed), and stay, with a refusal that says why, when one is not.
+TEST_F(Removing, ACancelledTaskGoesOnlyWhenARemoteHoldsEveryCommit) {
+    const struct {
+        const char* name;
+        std::function<std::string()> work;  // gives the worktree's HEAD
+        bool removed;
+    } rows[] = {
+        {"no commit", [this] { return git_out(task, "rev-parse HEAD"); }, true},
+        {"every commit pushed", [this] { return pushed_work(); }, true},
+        {"a commit not pushed",
+         [this] {
+             commit_file(task, "work.txt", "work\n");
+             return git_out(task, "rev-parse HEAD");
+         },
+         false},
+        {"pushed, then one more",
+         [this] {
+             pushed_work();
+             commit_file(task, "more.txt", "more\n");
+             return git_out(task, "rev-parse HEAD");
+         },
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!fs::exists(task)) {
+            const auto made = run_async(worktrees::create_with(registry, repo, "t1", "main", std::nullopt));
+            ASSERT_TRUE(made) << made.error().chain();
+        }
+        const auto head = row.work();
+        const auto removed = remove(request({}));
+        if (row.removed) {
+            ASSERT_TRUE(removed) << removed.error().chain();
+            EXPECT_EQ(removed->summary.rfind("Removed ~/.worktrees/proj/t1, deleted branch agent/t1", 0), 0u)
+                << removed->summary;
+            EXPECT_FALSE(fs::exists(task));
+            EXPECT_FALSE(has_branch(repo, "refs/heads/agent/t1"));
+        } else {
+            ASSERT_FALSE(removed);
+            EXPECT_EQ(removed.error().chain(),
+                      "~/.worktrees/proj/t1 has commits that aren't on any remote (HEAD " + head.substr(0, 7) +
+                          ") and there's no pull request, so it was left alone. Push them, or remove it yourself from "
+                          "Worktrees.");
+            EXPECT_TRUE(fs::exists(task));
+            EXPECT_EQ(git_out(repo, "rev-parse refs/heads/agent/t1"), head);
+        }
+        // The next row starts from a fresh task worktree.
+        const std::string tidy = "cd '" + repo.string() + "' && { git worktree remove --force '" + task.string() +
+                                 "'; git branch -q -D agent/t1; git -C '" + origin.string() +
+                                 "' branch -q -D agent/t1; git fetch -q --prune origin; } >/dev/null 2>&1";
+        (void)std::system(tidy.c_str());
+        ASSERT_FALSE(fs::exists(task));
+    }
 }
 
 TEST_F(Removing, ASessionInASiblingFolderDoesNotHoldTheWorktree) {

@@ -98,7 +98,10 @@ void TaskListModel::apply(const ListChanges& changes)
     const bool moved = changes.reordered || !changes.added.empty() || !changes.removed.empty();
     if (moved && !rowsMatchTasks())
         followOrder();
-    noteStep();
+    if (moved || !m_step)
+        noteStep();
+    else
+        carryStep();
     tellUpdated(changes.updated);
 }
 
@@ -203,6 +206,15 @@ void TaskListModel::noteStep()
     const std::vector<ZezuzozTask>& tasks = m_state.tasks();
     m_step.reset();
     if (rowsMatchTasks())
+        m_step = Step{tasks.data(), tasks.size(), m_state.tasksRevision()};
+}
+
+// Tasks changed in place keep their places: rows that matched the list still do, unchecked.
+void TaskListModel::carryStep()
+{
+    const std::vector<ZezuzozTask>& tasks = m_state.tasks();
+    m_step.reset();
+    if (tasks.size() == m_ids.size())
         m_step = Step{tasks.data(), tasks.size(), m_state.tasksRevision()};
 }
 

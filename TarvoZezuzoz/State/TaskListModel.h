@@ -52,6 +52,7 @@ private:
     void forgetRows();
     bool rowsMatchTasks() const;
     void noteStep();
+    void carryStep();
     bool inStep(const std::vector<ZezuzozTask>& tasks) const;
 
     // The state's task list as it stood when the rows were last found to match it, one for one.

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/State/TaskListModel.h>
 
+#include <TarvoZezuzoz/Models/Goal.h>
 #include <TarvoZezuzoz/Models/TaskList/RowRuns.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
@@ -59,6 +60,19 @@ int TaskListModel::row(const std::string& id) const
     }
     const auto found = m_rows->find(id);
     return found == m_rows->end() ? -1 : found->second;
+}
+
+std::optional<std::vector<int>> TaskListModel::rowsOfGoal(const std::string& goalID) const
+{
+    const std::vector<ZezuzozTask>& tasks = m_state.tasks();
+    if (!inStep(tasks))
+        return std::nullopt;
+    Goal goal;
+    goal.id = goalID;
+    std::vector<int> rows;
+    for (const ZezuzozTask& task : m_state.tasks(goal))
+        rows.push_back(static_cast<int>(&task - tasks.data()));
+    return rows;
 }
 
 QVariant TaskListModel::data(const QModelIndex& index, int role) const

@@ -14,6 +14,13 @@
 // the aim under 50 ms), beside a later open in the same run (later_open_ms); it runs before any
 // other step has opened the palette, once the workers have indexed the tasks, as they do a moment
 // after the tasks arrive.
+//
+// The same open when it comes before that, in the turn after the tasks arrive (firstOpenBeforeSearch):
+// open_ms from the shortcut until the palette has painted, the aim under 50 ms; settle_ms the rest of
+// the window thread's work until the loop is idle, which copies the tasks for the workers a slice a
+// turn; prepared says whether the search was ready when it opened (0: it was not, as intended); and a
+// key typed then (key_ms), answered without the index. Run alone (--benchmark_filter), it is the
+// process's first open too.
 
 #include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
@@ -262,7 +269,75 @@ void firstOpen(benchmark::State& state)
     state.counters["first_vs_later"] = first / later;
 }
 
+// Paint events reaching a widget or any widget inside it.
+class Painted final : public QObject {
+public:
+    explicit Painted(QWidget& widget) : m_widget(widget) { QCoreApplication::instance()->installEventFilter(this); }
+    ~Painted() override { QCoreApplication::instance()->removeEventFilter(this); }
+    Painted(const Painted&) = delete;
+    Painted& operator=(const Painted&) = delete;
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && target->isWidgetType() &&
+            (target == &m_widget || m_widget.isAncestorOf(static_cast<QWidget*>(target))))
+            seen = true;
+        return false;
+    }
+
+private:
+    QWidget& m_widget;
+};
+
+void firstOpenBeforeSearch(benchmark::State& state)
+{
+    double opening = 0;
+    double settling = 0;
+    double key = 0;
+    bool prepared = true;
+    for (auto _ : state) {
+        bench::DemoState fresh;
+        QWidget window;
+        window.setPalette(Theme::palette(Scheme::light));
+        window.resize(1400, 900);
+        window.show();
+        bench::runUntilIdle();
+        fresh.state.windowResized(1400);
+        fresh.state.setTasks(generatedTasks());
+        // The turn the tasks arrive in, then the shortcut.
+        QCoreApplication::processEvents();
+        prepared = fresh.state.paletteSearchPrepared();
+        const double start = bench::threadSeconds();
+        fresh.state.setShowPalette(false);
+        fresh.state.togglePalette();
+        auto palette = std::make_unique<CommandPaletteView>(fresh.state, &window);
+        Painted painted(*palette);
+        palette->show();
+        palette->field()->setFocus();
+        while (!painted.seen)
+            QCoreApplication::processEvents();
+        opening = bench::threadSeconds() - start;
+        const double settleStart = bench::threadSeconds();
+        press(*palette->field(), QLatin1Char('r'));
+        QCoreApplication::processEvents();
+        key = bench::threadSeconds() - settleStart;
+        bench::runUntilIdle();
+        settling = bench::threadSeconds() - settleStart - key;
+        state.SetIterationTime(opening);
+        palette.reset();
+        fresh.state.setShowPalette(false);
+        bench::runUntilIdle();
+    }
+    state.counters["open_ms"] = opening * 1e3;
+    state.counters["key_ms"] = key * 1e3;
+    state.counters["settle_ms"] = settling * 1e3;
+    state.counters["prepared"] = prepared ? 1 : 0;
+}
+
 BENCHMARK(firstOpen)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(firstOpenBeforeSearch)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(typing, rotate_session, "rotate session")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(typing, task_id, "auth-4711")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(typing, invoice, "invoice rounding")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -11,7 +11,7 @@
 //
 // The same snapshot as the app takes it: the app state over the client, and with the argument 1
 // a goal's task list shown, with 2 the whole goal page (header, controls and its list) as the
-// window's page area shows it. Its longest stall (stall_ms, under 16 the goal) from the frame sent
+// window's page area shows it, with 3 that page in the app's default layout, the board. Its longest stall (stall_ms, under 16 the goal) from the frame sent
 // until the window's thread is idle again, beside the client alone in the same iteration
 // (client_stall_ms); vs_client is the one over the other. The first iteration draws the rows for
 // the first time in the process (fonts, member pictures): first_stall_ms is its stall and
@@ -236,7 +236,7 @@ void snapshotStall(benchmark::State& state)
 BENCHMARK(snapshotStall)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // What the window shows of the first goal while the snapshot comes.
-enum class Shown { nothing, taskList, goalPage };
+enum class Shown { nothing, taskList, goalPage, goalBoard };
 
 // The client signed in with the app state over it, as the app makes them, and optionally the
 // first goal's task list or its whole page in a window.
@@ -262,8 +262,9 @@ struct AppHarness : LiveHarness {
             auto list = std::make_unique<TaskListView>(state);
             list->setScope(GoalTaskScope{"goal-0", GoalTaskFilter::everyone, state.me()});
             shown = std::move(list);
-        } else if (what == Shown::goalPage) {
-            state.setLayout(GoalLayout::list);
+        } else if (what == Shown::goalPage || what == Shown::goalBoard) {
+            if (what == Shown::goalPage)
+                state.setLayout(GoalLayout::list);
             state.setDestination(Destination::goal("goal-0"));
             shown = std::make_unique<DestinationRouter>(state);
         }
@@ -344,7 +345,7 @@ void snapshotStallInApp(benchmark::State& state)
     state.counters["vs_client"] = stall / clientStall;
     state.counters["tasks"] = static_cast<double>(taskCount);
 }
-BENCHMARK(snapshotStallInApp)->ArgName("shown")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(snapshotStallInApp)->ArgName("shown")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Live/GoalFollows.h>
 
+#include <TarvoKit/Client/FeedChange.h>
 #include <TarvoKit/Client/FeedState.h>
 #include <TarvoKit/Wire/Goals.h>
 #include <TarvoKit/Wire/Members.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace GoalFollows {
 
@@ -27,18 +29,59 @@ std::optional<bool> withoutTasks(const Wire::Goal& goal, const std::map<std::str
     return std::nullopt;
 }
 
-bool worksOn(const Wire::Task& task, const Wire::Member& me)
+namespace {
+
+// Whether the person owns or reviews the task.
+bool worksOn(const Wire::Task& task, std::string_view login)
 {
-    return task.owner == me.login || std::find(task.reviews.begin(), task.reviews.end(), me.login) != task.reviews.end();
+    return task.owner == login || std::find(task.reviews.begin(), task.reviews.end(), login) != task.reviews.end();
 }
 
-std::set<std::string, std::less<>> goalsWorkedIn(const FeedState& feed, const Wire::Member& me)
+} // namespace
+
+WorkedIn::WorkedIn(const FeedState& feed, std::string login) : m_login(std::move(login))
 {
-    std::set<std::string, std::less<>> workedIn;
     for (const Wire::Task& task : feed.tasks())
-        if (worksOn(task, me))
-            workedIn.insert(task.goal);
-    return workedIn;
+        look(task);
+}
+
+void WorkedIn::follow(const FeedChange& change, const FeedState& feed)
+{
+    if (change.reset) {
+        *this = WorkedIn(feed, std::move(m_login));
+        return;
+    }
+    if (!change.touches(FeedCollection::tasks))
+        return;
+    for (const auto* ids : {&change.tasks.added, &change.tasks.updated, &change.tasks.removed})
+        for (const std::string& id : *ids)
+            lookAt(id, feed);
+}
+
+void WorkedIn::forget(std::string_view taskID)
+{
+    const auto held = m_tasks.find(taskID);
+    if (held == m_tasks.end())
+        return;
+    if (const auto goal = m_goals.find(held->second); goal != m_goals.end() && --goal->second == 0)
+        m_goals.erase(goal);
+    m_tasks.erase(held);
+}
+
+void WorkedIn::look(const Wire::Task& task)
+{
+    if (!worksOn(task, m_login) || m_tasks.contains(task.id))
+        return;
+    m_tasks.emplace(task.id, task.goal);
+    ++m_goals[task.goal];
+}
+
+// Whatever the task was before, it counts as it is now, or not at all once it has gone.
+void WorkedIn::lookAt(std::string_view taskID, const FeedState& feed)
+{
+    forget(taskID);
+    if (const Wire::Task* task = feed.task(taskID))
+        look(*task);
 }
 
 } // namespace GoalFollows

@@ -8,6 +8,7 @@
 // with one signal per field group. GUI thread only; switching factories empties and refills the
 // same object.
 
+#include <TarvoZezuzoz/Live/GoalFollows.h>
 #include <TarvoZezuzoz/Live/LiveSocketDriver.h>
 #include <TarvoZezuzoz/Live/LiveTimers.h>
 #include <TarvoZezuzoz/Models/Sessions/NativeSessionStore.h>
@@ -456,6 +457,7 @@ private:
     // The prepared view models when they were made from what the feed now holds; empty otherwise.
     std::vector<ZezuzozTask> takePreparedTasks();
     FeedChange applyToFeed(Wire::ServerToClient&& message);
+    void followWorkedIn(const FeedChange& change);
 
     // State
     void resetFactoryState();
@@ -563,13 +565,9 @@ private:
     std::vector<Wire::Memory> m_memories;
     std::map<std::string, Wire::Draft> m_drafts;
     std::map<std::string, bool> m_localFollows;
-    // The goals the signed-in person owns or reviews a task in, kept until the feed changes: a list of
-    // goals asks for each, and finding them scans every task.
-    struct WorkedIn {
-        std::string login;
-        std::set<std::string, std::less<>> goals;
-    };
-    mutable std::optional<WorkedIn> m_workedIn;
+    // The goals the signed-in person owns or reviews a task in: found by a scan of every task when
+    // first asked, then kept from each message's change.
+    mutable std::optional<GoalFollows::WorkedIn> m_workedIn;
     std::set<std::string> m_deletedRecurring;
     SettingsRules::PolicyEditing m_policyEditing;
     std::optional<Wire::QuietHours> m_quietHours;

@@ -85,16 +85,28 @@ LiveSocketDriver::Listener::Preparation ZezuzozClient::preparation()
 // pays for neither.
 FeedChange ZezuzozClient::applyToFeed(Wire::ServerToClient&& message)
 {
-    m_workedIn.reset();
     auto* snapshot = std::get_if<Wire::ServerToClientSnapshot>(&message.value());
-    if (!snapshot || !m_preparedTasks || !m_preparedTasks->feedTasks)
-        return m_feed.apply(std::move(message));
+    if (!snapshot || !m_preparedTasks || !m_preparedTasks->feedTasks) {
+        FeedChange change = m_feed.apply(std::move(message));
+        followWorkedIn(change);
+        return change;
+    }
     FeedState::SnapshotTasks prepared = std::move(*m_preparedTasks->feedTasks);
     m_preparedTasks->feedTasks.reset();
     FeedChange change = m_feed.applySnapshot(std::move(*snapshot), prepared);
     if (!prepared.tasks.empty())
         letGoOnWorker(std::move(prepared.tasks));
+    followWorkedIn(change);
     return change;
+}
+
+// A new organisation is scanned again only when someone asks which goals the person works in.
+void ZezuzozClient::followWorkedIn(const FeedChange& change)
+{
+    if (change.reset)
+        m_workedIn.reset();
+    else if (m_workedIn)
+        m_workedIn->follow(change, m_feed);
 }
 
 void ZezuzozClient::apply(Wire::ServerToClient message)

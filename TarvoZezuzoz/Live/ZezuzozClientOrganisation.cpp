@@ -43,9 +43,9 @@ bool ZezuzozClient::isFollowing(const Wire::Goal& goal, const std::map<std::stri
     const std::optional<Wire::Member>& person = me();
     if (const std::optional<bool> known = GoalFollows::withoutTasks(goal, chosen, person))
         return *known;
-    if (!m_workedIn || m_workedIn->login != person->login)
-        m_workedIn = WorkedIn{person->login, GoalFollows::goalsWorkedIn(m_feed, *person)};
-    return m_workedIn->goals.contains(goal.id);
+    if (!m_workedIn || m_workedIn->login() != person->login)
+        m_workedIn.emplace(m_feed, person->login);
+    return m_workedIn->contains(goal.id);
 }
 
 std::set<std::string> ZezuzozClient::followedGoalIDs() const

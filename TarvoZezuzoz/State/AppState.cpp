@@ -94,7 +94,7 @@ AppState::AppState(Services services, QObject* parent)
     applyLaunchKeys();
     // Before any view hears of a change, so that their lookups find the index carried over.
     connect(&m_changes, &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
-        m_taskCache.follow(changes, tasksRevision(), isLive());
+        followTaskPlaces(changes);
         m_paletteSearch.follow(changes, tasksRevision());
         schedulePaletteSearch();
     });
@@ -311,9 +311,20 @@ void AppState::tellSampleTasks(const ListChanges& changes)
     ++m_mockRevision;
     // Before anything that hears of the change reads the tasks, so that the first read finds the
     // index and the inbox carried over rather than building them again.
-    m_taskCache.follow(changes, tasksRevision(), isLive());
+    followTaskPlaces(changes);
     emit tasksChanged();
     m_changes.tellTasks(changes);
+}
+
+// The id index and each goal's positions follow the change before anything that hears of it reads
+// them; told twice of one change, they follow it once.
+void AppState::followTaskPlaces(const ListChanges& changes)
+{
+    m_taskCache.follow(changes, tasksRevision(), isLive());
+    m_goalTaskPositions.follow(changes, tasks(), tasksRevision(), isLive(), [this](std::string_view id) {
+        m_taskCache.sync(tasks(), tasksRevision(), isLive());
+        return m_taskCache.index(id);
+    });
 }
 
 bool AppState::changeSampleInPlace(const std::string& id, const std::function<void(ZezuzozTask&)>& change)

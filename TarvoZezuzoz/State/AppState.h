@@ -46,6 +46,7 @@
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/GoalTaskPositions.h>
 #include <TarvoZezuzoz/State/PendingTaskEdits.h>
 #include <TarvoZezuzoz/State/ReviewDraft.h>
 #include <TarvoZezuzoz/State/TaskCache.h>
@@ -894,6 +895,8 @@ private:
     bool m_toldLiveTasks = false;
     std::uint64_t m_mockRevision = 0;
     mutable TaskCache m_taskCache;
+    mutable GoalTaskPositions m_goalTaskPositions;
+    void followTaskPlaces(const ListChanges& changes);
 
     std::map<std::string, InFlight> m_inFlight;
     std::uint64_t m_inFlightSerial = 0;

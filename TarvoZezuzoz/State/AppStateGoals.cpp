@@ -142,8 +142,12 @@ bool AppState::hasNoGoals() const
 
 TaskRefs AppState::tasks(const Goal& goal) const
 {
+    const std::vector<ZezuzozTask>& list = tasks();
+    const std::vector<std::size_t>& positions = m_goalTaskPositions.of(goal.id, list, tasksRevision(), isLive());
     TaskRefs result;
-    std::ranges::copy_if(tasks(), std::back_inserter(result), [&](const ZezuzozTask& task) { return task.goalID == goal.id; });
+    result.reserve(positions.size());
+    for (const std::size_t position : positions)
+        result.push_back(std::cref(list[position]));
     return result;
 }
 

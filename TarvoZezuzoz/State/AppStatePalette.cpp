@@ -196,8 +196,13 @@ std::vector<PaletteSection> AppState::paletteSections() const
     candidates.factories = paletteFactories();
     candidates.panes = PaletteSettingsPane::sidebarPanes();
     const std::vector<ZezuzozTask>& shown = tasks();
-    m_paletteSearch.sync(shown, tasksRevision());
-    candidates.rankTasks = m_paletteSearch.ranker();
+    // Until the workers have indexed a new list of tasks, the palette answers without the index: a
+    // query without words reads only the first tasks, one with words scores each task as the index
+    // would. Indexing them here would hold the window for as long as a worker takes.
+    if (!m_paletteSearch.needsRebuild()) {
+        m_paletteSearch.sync(shown, tasksRevision());
+        candidates.rankTasks = m_paletteSearch.ranker();
+    }
     return CommandPaletteModel::results(m_paletteQuery, shown, candidates);
 }
 
@@ -223,9 +228,12 @@ void AppState::buildPaletteSearch()
         return;
     }
     const std::vector<ZezuzozTask>& shown = tasks();
-    if (!m_paletteCopy || m_paletteCopy->revision != tasksRevision() || m_paletteCopy->live != isLive() ||
-        m_paletteCopy->shown.size() > shown.size())
+    // Tasks updated in place meanwhile are told to the search the copy makes; a list reshaped since is
+    // copied again.
+    if (!m_paletteCopy || m_paletteSearch.copyStale() || m_paletteCopy->live != isLive() || m_paletteCopy->shown.size() > shown.size()) {
         m_paletteCopy = PaletteCopy{tasksRevision(), isLive(), {}};
+        m_paletteSearch.copyTaken(tasksRevision());
+    }
     PaletteTaskSearch::addShown(shown, m_paletteCopy->shown, paletteCopySlice);
     if (m_paletteCopy->shown.size() < shown.size()) {
         m_paletteSearchCall.schedule();
@@ -239,7 +247,9 @@ void AppState::buildPaletteSearch()
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
         m_paletteSearchBuilding = false;
-        m_paletteSearch.adopt(std::move(*watcher->result()), tasksRevision());
+        // Brought up to date with the tasks updated while it was built.
+        if (m_paletteSearch.adopt(std::move(*watcher->result()), tasksRevision()))
+            m_paletteSearch.sync(tasks(), tasksRevision());
         schedulePaletteSearch();
     });
     watcher->setFuture(runInBackground(

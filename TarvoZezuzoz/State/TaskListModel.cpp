@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/State/TaskListModel.h>
 
+#include <TarvoZezuzoz/Models/Goal.h>
 #include <TarvoZezuzoz/Models/TaskList/RowRuns.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
@@ -61,6 +62,19 @@ int TaskListModel::row(const std::string& id) const
     return found == m_rows->end() ? -1 : found->second;
 }
 
+std::optional<std::vector<int>> TaskListModel::rowsOfGoal(const std::string& goalID) const
+{
+    const std::vector<ZezuzozTask>& tasks = m_state.tasks();
+    if (!inStep(tasks))
+        return std::nullopt;
+    Goal goal;
+    goal.id = goalID;
+    std::vector<int> rows;
+    for (const ZezuzozTask& task : m_state.tasks(goal))
+        rows.push_back(static_cast<int>(&task - tasks.data()));
+    return rows;
+}
+
 QVariant TaskListModel::data(const QModelIndex& index, int role) const
 {
     const ZezuzozTask* shown = task(index);
@@ -98,7 +112,10 @@ void TaskListModel::apply(const ListChanges& changes)
     const bool moved = changes.reordered || !changes.added.empty() || !changes.removed.empty();
     if (moved && !rowsMatchTasks())
         followOrder();
-    noteStep();
+    if (moved || !m_step)
+        noteStep();
+    else
+        carryStep();
     tellUpdated(changes.updated);
 }
 
@@ -203,6 +220,15 @@ void TaskListModel::noteStep()
     const std::vector<ZezuzozTask>& tasks = m_state.tasks();
     m_step.reset();
     if (rowsMatchTasks())
+        m_step = Step{tasks.data(), tasks.size(), m_state.tasksRevision()};
+}
+
+// Tasks changed in place keep their places: rows that matched the list still do, unchecked.
+void TaskListModel::carryStep()
+{
+    const std::vector<ZezuzozTask>& tasks = m_state.tasks();
+    m_step.reset();
+    if (tasks.size() == m_ids.size())
         m_step = Step{tasks.data(), tasks.size(), m_state.tasksRevision()};
 }
 

@@ -40,6 +40,9 @@ public:
     const ZezuzozTask* task(int row) const;
     // The row of the task with this id; -1 for none.
     int row(const std::string& id) const;
+    // The rows of the goal's tasks, in order, found without walking the rows while they stand for the
+    // state's tasks one for one; none otherwise.
+    std::optional<std::vector<int>> rowsOfGoal(const std::string& goalID) const;
 
 private:
     void apply(const ListChanges& changes);
@@ -52,6 +55,7 @@ private:
     void forgetRows();
     bool rowsMatchTasks() const;
     void noteStep();
+    void carryStep();
     bool inStep(const std::vector<ZezuzozTask>& tasks) const;
 
     // The state's task list as it stood when the rows were last found to match it, one for one.

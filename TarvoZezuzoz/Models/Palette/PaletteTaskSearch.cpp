@@ -68,10 +68,27 @@ PaletteTaskSearch PaletteTaskSearch::built(std::vector<Shown> shown, std::uint64
 
 bool PaletteTaskSearch::adopt(PaletteTaskSearch&& built, std::uint64_t current)
 {
-    if (built.m_revision != current || m_revision == current)
+    // What was told since the copy serves this search only: it goes whether the search is taken or not.
+    std::optional<Told> since = std::exchange(m_sinceCopy, std::nullopt);
+    if (!built.m_revision || m_revision == current)
+        return false;
+    if (*built.m_revision == current)
+        since.reset();
+    else if (!since || since->from != *built.m_revision || since->to != current)
         return false;
     *this = std::move(built);
+    m_told = std::move(since);
     return true;
+}
+
+void PaletteTaskSearch::copyTaken(std::uint64_t revision)
+{
+    m_sinceCopy = Told{revision, revision, {}};
+}
+
+bool PaletteTaskSearch::copyStale() const
+{
+    return !m_sinceCopy;
 }
 
 bool PaletteTaskSearch::needsRebuild() const
@@ -100,6 +117,12 @@ void PaletteTaskSearch::follow(const ListChanges& changes, std::uint64_t revisio
 {
     const bool reshapes = changes.reset || changes.reordered || !changes.added.empty() || !changes.removed.empty();
     m_reshaped = m_reshaped || reshapes;
+    if (reshapes) {
+        m_sinceCopy.reset();
+    } else if (m_sinceCopy) {
+        m_sinceCopy->to = revision;
+        m_sinceCopy->updated.insert(m_sinceCopy->updated.end(), changes.updated.begin(), changes.updated.end());
+    }
     if (m_untold)
         return;
     if (reshapes || !m_revision) {

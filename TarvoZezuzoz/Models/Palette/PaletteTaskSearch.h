@@ -50,9 +50,17 @@ public:
     // A search over `shown`, synced at `revision`.
     static PaletteTaskSearch built(std::vector<Shown> shown, std::uint64_t revision);
 
-    // Takes `built` in place of this search when it was built at `current` and this one is not
-    // synced at it; a search built for an older list is dropped. Says whether it was taken.
+    // Takes `built` in place of this search when this one is not synced at `current` and `built` was
+    // built at `current`, or from the copy taken last when the list has only changed in place since;
+    // the next sync then looks again only at the tasks told as updated. A search built for a list
+    // reshaped since is dropped. Says whether it was taken; either way, what was kept since the copy goes.
     bool adopt(PaletteTaskSearch&& built, std::uint64_t current);
+    // A copy of the list for a worker was taken, beginning at `revision`: the tasks updated in place
+    // from then on are kept for the search built from it, so that a live feed's updates do not make
+    // the copy start again; a change that reshapes the list makes it stale.
+    void copyTaken(std::uint64_t revision);
+    // The list was reshaped since the last copy was taken, or none was.
+    bool copyStale() const;
     // The next sync indexes every task again: nothing was synced yet, or tasks were added,
     // removed or moved since.
     bool needsRebuild() const;
@@ -101,6 +109,8 @@ private:
     boost::unordered_flat_map<std::string_view, std::size_t> m_positions;
     std::optional<std::uint64_t> m_revision;
     std::optional<Told> m_told;
+    // The tasks updated in place since the last copy was taken, none once the list was reshaped.
+    std::optional<Told> m_sinceCopy;
     // A change since the last sync was not one `m_told` can carry.
     bool m_untold = false;
     // A change since the last sync added, removed or moved tasks.

@@ -139,6 +139,14 @@ void BoardScopeModel::rebuild()
     m_rows.clear();
     if (!m_scope)
         return;
+    // Only the goal's own rows are looked at when the model can name them: a goal switch among
+    // 100,000 tasks compared every task's goal.
+    if (const std::optional<std::vector<int>> goalRows = m_tasks.rowsOfGoal(m_scope->goalID)) {
+        for (const int source : *goalRows)
+            if (const auto column = placeInScope(source))
+                m_rows.push_back({source, *column});
+        return;
+    }
     const int count = m_tasks.rowCount();
     for (int source = 0; source < count; ++source)
         if (const auto column = placeInScope(source))

@@ -91,6 +91,8 @@ TEST_F(Palette, AnOpenBeforeTheSearchIsPreparedAnswersFromTheList)
     state().togglePalette();
     const std::vector<std::string> expected{PaletteItem::task("BILL-1").key()};
     EXPECT_EQ(tasksFound(state(), "invoice"), expected);
+    // Answering did not index the tasks on the window's thread: that is the workers' to do.
+    EXPECT_FALSE(state().paletteSearchPrepared());
     ASSERT_TRUE(livetest::waitUntil([&] { return state().paletteSearchPrepared(); }));
     EXPECT_EQ(tasksFound(state(), "invoice"), expected);
 }
@@ -109,6 +111,34 @@ TEST_F(Palette, AListCopiedInSlicesIsSearchedAsItIsAfterAChangeMidway)
     ASSERT_TRUE(livetest::waitUntil([&] { return state().paletteSearchPrepared(); }));
     state().togglePalette();
     EXPECT_EQ(tasksFound(state(), "invoice"), std::vector<std::string>{PaletteItem::task("BILL-0").key()});
+}
+
+// A live feed updates tasks in place more often than a long list is copied for the workers: the copy
+// goes on through the updates, and the search made from it shows each of them.
+TEST_F(Palette, AListCopiedInSlicesIsPreparedThoughTasksChangeInPlaceEveryTurn)
+{
+    std::vector<std::pair<std::string, std::string>> titles;
+    for (std::size_t i = 0; i < 3 * AppState::paletteCopySlice; ++i)
+        titles.emplace_back("BILL-" + std::to_string(i), "Ledger row " + std::to_string(i));
+    useTasks(namedTasks(titles));
+    const std::vector<std::string> changing{"BILL-0", "BILL-" + std::to_string(AppState::paletteCopySlice),
+                                            "BILL-" + std::to_string(3 * AppState::paletteCopySlice - 1)};
+    std::size_t round = 0;
+    ASSERT_TRUE(livetest::waitUntil([&] {
+        if (round >= changing.size() && state().paletteSearchPrepared())
+            return true;
+        state().update(changing[round % changing.size()], [&](ZezuzozTask& task) { task.title = "Invoice rounding " + std::to_string(round); });
+        ++round;
+        return false;
+    }));
+    state().togglePalette();
+    std::vector<std::string> found = tasksFound(state(), "invoice rounding");
+    std::vector<std::string> expected;
+    for (const std::string& id : changing)
+        expected.push_back(PaletteItem::task(id).key());
+    std::ranges::sort(found);
+    std::ranges::sort(expected);
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(Palette, TheHighlightWrapsAroundBothEnds)

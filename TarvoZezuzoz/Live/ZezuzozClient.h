@@ -61,6 +61,8 @@ public:
     struct EndRecord {
         std::string machine;
         Wire::SessionEnd end;
+        // The task the session worked for, when the factory's machine record still named it.
+        std::optional<std::string> task;
         const std::string& id() const { return end.id; }
         friend bool operator==(const EndRecord&, const EndRecord&) = default;
     };

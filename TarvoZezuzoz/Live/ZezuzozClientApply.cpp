@@ -266,8 +266,14 @@ void ZezuzozClient::applyEnded(Wire::ServerToClientSessionEnded& ended)
     closeSessionStore(ended.end.id);
     if (ended.end.by == "zezuzoz")
         return;
+    std::optional<std::string> task;
+    for (const Wire::Machine& machine : m_feed.machines())
+        if (machine.id == ended.machine)
+            for (const Wire::LiveSession& live : machine.sessions)
+                if (live.session.id == ended.end.id)
+                    task = live.session.taskId;
     auto ends = m_ends;
-    ends.insert(ends.begin(), EndRecord{std::move(ended.machine), std::move(ended.end)});
+    ends.insert(ends.begin(), EndRecord{std::move(ended.machine), std::move(ended.end), std::move(task)});
     if (ends.size() > endsKept)
         ends.resize(endsKept);
     assign(m_ends, std::move(ends), &ZezuzozClient::endsChanged);

@@ -376,6 +376,9 @@ void TaskLiveTerminal::refreshLink()
         m_status->setText(utf8(said.status));
         m_noticeText->setText(utf8(said.notice));
     }
+    // Trying the socket again does not bring a runner back.
+    if (auto* retry = m_notice->findChild<QWidget*>(QStringLiteral("taskLiveNoticeRetry")))
+        retry->setVisible(kind == Kind::closed);
     m_notice->setVisible(kind == Kind::closed || offline);
     if (kind == Kind::closed || offline)
         m_notice->raise();

@@ -125,7 +125,10 @@ TEST_F(TaskLivePanel, AMachineTheFactoryReportsOfflineIsSaidSoWhileTheTerminalSt
     EXPECT_TRUE(partShows("taskLiveNotice"));
     EXPECT_EQ(partText("taskLiveNoticeText"), "studio is offline: nothing reaches the session until its runner is back.");
     EXPECT_EQ(partText("taskLiveActivityText"), "Offline") << "its last activity is not what it does now";
+    EXPECT_FALSE(partShows("taskLiveNoticeRetry")) << "the socket is open: trying it again brings no runner back";
     EXPECT_EQ(panel().link(), TerminalLink::State::live());
+    for (const Scheme scheme : {Scheme::light, Scheme::dark})
+        EXPECT_TRUE(drawInScheme(panel(), scheme).save(renderPath(QStringLiteral("tasksession-panel-offline-") + QLatin1String(schemeName(scheme)))));
     goLiveWith();
     EXPECT_EQ_SOON(partText("taskLiveStatus"), "Attached · type to steer it directly");
     EXPECT_FALSE(partShows("taskLiveNotice"));

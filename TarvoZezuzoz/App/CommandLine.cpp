@@ -211,7 +211,9 @@ std::vector<std::string> headlessProblems(const DefaultsStore& settings)
     std::vector<std::string> problems;
     if (const auto script = settings.string("actions"))
         for (const std::string& step : ScriptVerbs::unknownSteps(*script))
-            problems.push_back("-actions: the step " + quoted(step) + " has a verb the player does not know");
+            problems.push_back("-actions: the step " + quoted(step)
+                               + (DemoScript::demoAction(step) ? " has a verb the player does not know"
+                                                               : " is no verb:argument, so the player would pass it over"));
     if (const auto appearance = settings.string("appearance"); appearance && !isOneOf(*appearance, appearances))
         problems.push_back("-appearance " + quoted(*appearance) + ": not " + listed(appearances));
     if (const auto window = settings.string("window"); window && !isOneOf(*window, windows))

@@ -62,6 +62,8 @@ public:
     struct EndRecord {
         std::string machine;
         Wire::SessionEnd end;
+        // The task the session worked for, when the factory's machine record still named it.
+        std::optional<std::string> task;
         const std::string& id() const { return end.id; }
         friend bool operator==(const EndRecord&, const EndRecord&) = default;
     };
@@ -198,6 +200,10 @@ public:
     NativeSessionStore* sessionStore(const std::string& session) const;
     // Views that hold the session's event stream.
     int eventHolders(const std::string& session) const;
+    // Whether the last prompt of the session that the factory's event batches told of has been
+    // resolved since, with no prompt after it: a waiting activity that still carries its question is
+    // then stale. False for a session whose events never came.
+    bool promptResolved(const std::string& session) const;
 
     // Callbacks the app state installs.
     std::function<void(const Wire::ClientMessage&)> onRefused;
@@ -416,6 +422,7 @@ signals:
     void savingGoalChanged();
     void goalSaveAnswered();
     void endsChanged();
+    void sessionPromptsChanged();
     void sessionStoresChanged();
     void pendingDocRequestChanged();
     void goalRenamesChanged();
@@ -484,6 +491,7 @@ private:
     void reloadThreadsForLineComment(const std::optional<Wire::Task>& was, const Wire::Task& now);
     void applyEnded(Wire::ServerToClientSessionEnded& ended);
     void applyEvents(Wire::ServerToClientSessionEvents& events);
+    void notePrompts(const Wire::ServerToClientSessionEvents& events);
     bool applyError(const Wire::ServerToClientError& error);
     std::optional<std::string> goalSavedBy(const Wire::ServerToClient& message) const;
     void answerGoalSave(GoalSaveAnswer answer);
@@ -592,6 +600,15 @@ private:
     bool m_echoesRequestIds = false;
     std::map<std::string, std::string> m_goalRenames;
     std::map<std::string, std::unique_ptr<NativeSessionStore>> m_nativeEvents;
+    // Per session, its last prompt event as the factory's batches numbered it, and whether a
+    // resolution of it came after; kept for every session, followed or not, until it ends.
+    struct SessionPrompt {
+        std::string epoch;
+        std::uint64_t seq = 0;
+        std::string id;
+        bool resolved = false;
+    };
+    std::map<std::string, SessionPrompt> m_sessionPrompts;
     std::map<std::string, EventSubscription> m_eventSubscriptions;
     // Ended sessions whose store waits for its last holder to go.
     std::set<std::string> m_endedSessions;

@@ -276,10 +276,18 @@ void ZezuzozClient::applyNote(const Wire::Note& wire)
 void ZezuzozClient::applyEnded(Wire::ServerToClientSessionEnded& ended)
 {
     closeSessionStore(ended.end.id);
+    if (m_sessionPrompts.erase(ended.end.id) > 0)
+        emit sessionPromptsChanged();
     if (ended.end.by == "zezuzoz")
         return;
+    std::optional<std::string> task;
+    for (const Wire::Machine& machine : m_feed.machines())
+        if (machine.id == ended.machine)
+            for (const Wire::LiveSession& live : machine.sessions)
+                if (live.session.id == ended.end.id)
+                    task = live.session.taskId;
     auto ends = m_ends;
-    ends.insert(ends.begin(), EndRecord{std::move(ended.machine), std::move(ended.end)});
+    ends.insert(ends.begin(), EndRecord{std::move(ended.machine), std::move(ended.end), std::move(task)});
     if (ends.size() > endsKept)
         ends.resize(endsKept);
     assign(m_ends, std::move(ends), &ZezuzozClient::endsChanged);
@@ -287,9 +295,41 @@ void ZezuzozClient::applyEnded(Wire::ServerToClientSessionEnded& ended)
 
 void ZezuzozClient::applyEvents(Wire::ServerToClientSessionEvents& events)
 {
+    notePrompts(events);
     if (!m_eventSubscriptions.contains(events.id))
         return;
     store(events.id).apply(std::move(events.events), events.epoch);
+}
+
+// A factory may send a session's events to every member, followed or not: the prompts among them
+// say whether the question a waiting activity carries is still open. A batch of another epoch is a
+// new log, whose numbers start again.
+void ZezuzozClient::notePrompts(const Wire::ServerToClientSessionEvents& events)
+{
+    const auto known = m_sessionPrompts.find(events.id);
+    std::optional<SessionPrompt> last;
+    if (known != m_sessionPrompts.end() && known->second.epoch == events.epoch)
+        last = known->second;
+    for (const Wire::SessionEvent& event : events.events) {
+        if (const auto* prompt = event.get<Wire::SessionEventPrompt>()) {
+            if (!last || prompt->seq >= last->seq)
+                last = SessionPrompt{events.epoch, prompt->seq, prompt->id, false};
+        } else if (const auto* resolved = event.get<Wire::SessionEventPromptResolved>()) {
+            if (last && resolved->promptId == last->id && resolved->seq > last->seq)
+                last->resolved = true;
+        }
+    }
+    if (!last || (known != m_sessionPrompts.end() && known->second.epoch == last->epoch && known->second.seq == last->seq
+                  && known->second.resolved == last->resolved))
+        return;
+    m_sessionPrompts[events.id] = std::move(*last);
+    emit sessionPromptsChanged();
+}
+
+bool ZezuzozClient::promptResolved(const std::string& session) const
+{
+    const auto found = m_sessionPrompts.find(session);
+    return found != m_sessionPrompts.end() && found->second.resolved;
 }
 
 // The factory's policy may answer the panes' change even when it changes nothing the feed holds

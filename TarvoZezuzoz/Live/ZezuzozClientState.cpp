@@ -149,6 +149,10 @@ void ZezuzozClient::resetFactoryState()
     m_deletedRecurring.clear();
     m_policyEditing = {};
     assign(m_ends, {}, &ZezuzozClient::endsChanged);
+    if (!m_sessionPrompts.empty()) {
+        m_sessionPrompts.clear();
+        emit sessionPromptsChanged();
+    }
     assign(m_notes, {}, &ZezuzozClient::notesChanged);
     assign(m_pendingDocRequest, {}, &ZezuzozClient::pendingDocRequestChanged);
     assign(m_memories, {}, &ZezuzozClient::memoriesChanged);

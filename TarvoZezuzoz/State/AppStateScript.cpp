@@ -147,8 +147,10 @@ std::vector<std::string> ScriptVerbs::unknownSteps(std::string_view script)
                                       [&](const Table* verbs) { return verbs->contains(verb); });
     };
     std::vector<std::string> unknown;
+    // A step the player cannot split into a verb and its arguments ("diagram" for "diagram:open") would
+    // be passed over without a word, like a verb it does not know.
     for (const std::string& step : DemoScript::steps(script))
-        if (const auto words = DemoScript::demoAction(step); words && !known(words->front()))
+        if (const auto words = DemoScript::demoAction(step); words ? !known(words->front()) : !DemoScript::blank(step))
             unknown.push_back(step);
     return unknown;
 }

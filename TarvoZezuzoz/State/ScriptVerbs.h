@@ -67,7 +67,7 @@ QVariant arguments(const Words& words);
 // The notices that only a view acts on, each with what it carries.
 const Table& notices();
 
-// The script's steps whose verb is in none of the tables, in order.
+// The script's steps whose verb is in none of the tables, or that are no verb with arguments, in order.
 std::vector<std::string> unknownSteps(std::string_view script);
 
 } // namespace ScriptVerbs

@@ -38,6 +38,11 @@ std::optional<std::vector<std::string>> demoAction(std::string_view step)
     return std::nullopt;
 }
 
+bool blank(std::string_view step)
+{
+    return Wire::trimSpacesAndTabs(step).empty();
+}
+
 std::string rest(const std::vector<std::string>& words, std::size_t from)
 {
     std::string text;

@@ -15,6 +15,8 @@ namespace DemoScript {
 std::vector<std::string> steps(std::string_view script);
 // The step's words, its ends trimmed of spaces and tabs; none for a step that cannot run.
 std::optional<std::vector<std::string>> demoAction(std::string_view step);
+// Whether the step is nothing but spaces and tabs.
+bool blank(std::string_view step);
 // Words `from` to the end joined with ":", so free text keeps its colons; empty past the end.
 std::string rest(const std::vector<std::string>& words, std::size_t from);
 // "yes", "on" or "true" in any letter case.

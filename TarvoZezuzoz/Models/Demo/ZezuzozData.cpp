@@ -185,11 +185,6 @@ Goal goal(const LiveData& live, const std::string& id)
     return Goal{"No goal", Palette::textMuted, std::nullopt, me(), {}, false, {}, std::nullopt, true, id};
 }
 
-bool hasGoal(const LiveData& live, const std::string& id)
-{
-    return std::ranges::find(goalSource(live), id, &Goal::id) != goalSource(live).end();
-}
-
 void joinSampleGoal(ZezuzozTask& task, const std::string& name)
 {
     const auto& goals = seedGoals();

@@ -96,8 +96,6 @@ std::vector<Agent> people(const LiveData& live);
 void joinSampleGoal(ZezuzozTask& task, const std::string& name);
 // The goal with this id, or a placeholder with this id, named "No goal".
 Goal goal(const LiveData& live, const std::string& id);
-// Whether the organisation has a goal of this id, archived or not.
-bool hasGoal(const LiveData& live, const std::string& id);
 // The first goal of exactly this name, or a placeholder of that name: for demo scripts, which people
 // write with names.
 Goal goalNamed(const LiveData& live, const std::string& name);

@@ -4,12 +4,26 @@
 
 namespace RecentEndRules {
 
-std::string explanation(const Wire::SessionEnd& end)
+bool cleanupAfterMerge(const Wire::SessionEnd& end, bool taskMerged)
+{
+    return taskMerged && end.cause == Wire::EndCause::killed && !end.by;
+}
+
+std::string title(const Wire::SessionEnd& end, const std::optional<std::string>& me, bool taskMerged)
+{
+    if (cleanupAfterMerge(end, taskMerged))
+        return "Cleaned up after the merge";
+    return LiveSessionRules::endTitle(end, me);
+}
+
+std::string explanation(const Wire::SessionEnd& end, bool taskMerged)
 {
     if (end.detail)
         return *end.detail;
     if (end.by)
         return "Killed from Tarvo.";
+    if (cleanupAfterMerge(end, taskMerged))
+        return "Its task merged, and the cleanup after the merge ended the session.";
     return LiveSessionRules::endExplanation(end);
 }
 

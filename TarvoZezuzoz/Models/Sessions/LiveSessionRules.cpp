@@ -53,6 +53,12 @@ Tinted activityPill(const Wire::AgentState& state)
     return {state.knownCase() ? "Ready" : "Busy", Palette::drafting};
 }
 
+OfflineSession offlineSession(const std::string& machineName)
+{
+    return {"Machine offline", machineName + " is offline: nothing reaches the session until its runner is back.",
+            {"Offline", Palette::textMuted}};
+}
+
 std::string homeAbbreviated(std::string_view path, std::string_view home)
 {
     while (home.size() > 1 && home.back() == '/')

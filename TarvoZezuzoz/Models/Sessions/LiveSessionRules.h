@@ -26,6 +26,14 @@ struct Tinted {
 
 // The pill beside the title; an unknown state reads "Busy".
 Tinted activityPill(const Wire::AgentState& state);
+// What a session's panel says while the factory reports its machine offline: the runner is not
+// connected, so nothing typed reaches the agent and its last activity may be long gone.
+struct OfflineSession {
+    std::string status;
+    std::string notice;
+    Tinted chip;
+};
+OfflineSession offlineSession(const std::string& machineName);
 
 // The path with the home folder shown as "~". Only whole folders count: "/home/anna/x" is not in
 // "/home/ann".

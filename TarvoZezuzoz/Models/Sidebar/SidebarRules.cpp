@@ -63,12 +63,7 @@ void fillNumbers(SidebarNavRow& row, const SidebarFacts& facts)
 {
     switch (row.destination.kind()) {
     case Kind::inbox:
-        // The inbox always shows its number, but only a number above zero in the colour that says
-        // something waits; nothing waiting reads as a muted "0".
-        if (facts.myInboxItems > 0)
-            row.badge = decimal(facts.myInboxItems);
-        else
-            row.count = decimal(0);
+        row.badge = decimal(facts.myInboxItems);
         row.notificationMenu = true;
         break;
     case Kind::intake:

@@ -2,7 +2,9 @@
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 
+#include <QAbstractScrollArea>
 #include <QScreen>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <utility>
@@ -59,8 +61,15 @@ void FindingsAreaGrid::resizeEvent(QResizeEvent*)
     makeExposed();
 }
 
+// The grid may sit in more than one scrolling page (the explorer's own, and the screen's it is
+// placed in): any of them bringing it into view makes its rows.
 void FindingsAreaGrid::showEvent(QShowEvent*)
 {
+    for (QWidget* above = parentWidget(); above; above = above->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(above)) {
+            connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &FindingsAreaGrid::makeExposed, Qt::UniqueConnection);
+            connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this, &FindingsAreaGrid::makeExposed, Qt::UniqueConnection);
+        }
     makeExposed();
 }
 

@@ -154,7 +154,6 @@ void FindingsView::buildBreakdown()
         m_model->rowsRepaint();
         fillStatusLine();
     });
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_areas, &FindingsAreaGrid::makeExposed);
     layOutTwoUp();
 }
 

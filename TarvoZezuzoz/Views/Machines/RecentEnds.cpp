@@ -168,9 +168,11 @@ void EndRow::refresh()
     m_badge->setSymbol(endRowEndSymbol(end.cause));
     m_badge->setColor(tone);
     m_badgeDisc->setSurface(NativeSurface{tone, endRowBadgeOpacity, std::nullopt, 1, endRowBadgeSide / 2});
-    m_title->setText(QString::fromStdString(LiveSessionRules::endTitle(end, endRowMyLogin(m_state))));
+    const ZezuzozTask* task = m_record.task ? m_state.task(*m_record.task) : nullptr;
+    const bool taskMerged = task && task->state == TaskState::merged;
+    m_title->setText(QString::fromStdString(RecentEndRules::title(end, endRowMyLogin(m_state), taskMerged)));
     m_machine->setText(QString::fromStdString(m_record.machine));
-    m_explanation->setText(QString::fromStdString(RecentEndRules::explanation(end)));
+    m_explanation->setText(QString::fromStdString(RecentEndRules::explanation(end, taskMerged)));
     // Closed, the explanation keeps to one line; open, it shows whole.
     m_explanation->setElidedAtEnd(!m_expanded);
     m_explanation->setWordWrap(m_expanded);

@@ -306,7 +306,8 @@ void TaskLiveTerminal::refreshHeader()
     const std::optional<Wire::Activity> activity = Wire::Machine::activity(m_worker.machine, m_worker.session, machines);
     m_activity->setVisible(activity.has_value());
     if (activity) {
-        const LiveSessionRules::Tinted chip = LiveSessionRules::activityPill(activity->state);
+        const LiveSessionRules::Tinted chip = found != machines.end() && !found->online ? LiveSessionRules::offlineSession(machineName).chip
+                                                                                        : LiveSessionRules::activityPill(activity->state);
         m_activityText->setText(utf8(chip.text));
         m_activityText->setColor(ThemeColor::of(chip.color));
         m_activityDot->setColor(ThemeColor::of(chip.color));
@@ -366,10 +367,32 @@ void TaskLiveTerminal::refreshLink()
     m_status->setText(kind == Kind::live     ? tr("Attached \u00B7 type to steer it directly")
                       : kind == Kind::closed ? tr("Detached")
                                              : tr("Attaching\u2026"));
-    m_notice->setVisible(kind == Kind::closed);
     m_noticeText->setText(m_link.text());
-    if (kind == Kind::closed)
+    // The factory may keep the terminal's socket open while the machine's runner is gone: the
+    // machine's own state says whether anything typed can reach the agent.
+    const std::optional<std::string> offline = offlineMachine();
+    if (offline) {
+        const LiveSessionRules::OfflineSession said = LiveSessionRules::offlineSession(*offline);
+        m_status->setText(utf8(said.status));
+        m_noticeText->setText(utf8(said.notice));
+    }
+    // Trying the socket again does not bring a runner back.
+    if (auto* retry = m_notice->findChild<QWidget*>(QStringLiteral("taskLiveNoticeRetry")))
+        retry->setVisible(kind == Kind::closed);
+    m_notice->setVisible(kind == Kind::closed || offline);
+    if (kind == Kind::closed || offline)
         m_notice->raise();
+}
+
+std::optional<std::string> TaskLiveTerminal::offlineMachine() const
+{
+    if (!m_client)
+        return std::nullopt;
+    const std::vector<Wire::Machine>& machines = m_client->feed().machines();
+    const auto found = std::ranges::find_if(machines, [&](const Wire::Machine& each) { return each.id == m_worker.machine; });
+    if (found == machines.end() || found->online)
+        return std::nullopt;
+    return found->name;
 }
 
 void TaskLiveTerminal::setLink(const TerminalLink::State& state)

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 class AgentAvatar;
@@ -69,6 +70,8 @@ private:
     void refreshHeader();
     void refreshBody();
     void refreshLink();
+    // The name of the session's machine while the factory reports it offline.
+    std::optional<std::string> offlineMachine() const;
     void followWorker();
     void showTerminal();
     void showChat();

@@ -6,7 +6,6 @@
 
 #include <TarvoZezuzoz/Components/ZezuzozLoadingView.h>
 #include <TarvoZezuzoz/Models/Compose/ComposeLayout.h>
-#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Review/NeedsHandView.h>
@@ -146,18 +145,15 @@ void DestinationRouter::holdDrawingForLayout()
     QTimer::singleShot(0, this, [this] { setUpdatesEnabled(true); });
 }
 
-// A goal page with no goals to show, or for a goal the organisation does not have (a stale link),
-// gives way to the list of all goals. A factory's goals are known once its snapshot came: until
-// then the loading page shows and the link waits. A page covered by the composer or a task waits
-// until it shows again.
+// A goal page in a factory without goals gives way to the list of all goals, once the factory's
+// goals are known. A goal it does not have keeps its page, for the placeholder goal of that id: the
+// window's page restore moves a stale goal page on when the goals come. A page covered by the
+// composer or a task waits until it shows again.
 void DestinationRouter::redirectWithoutGoals()
 {
     if (m_state.isLoadingZezuzoz() || m_state.isComposing() || m_state.focusedTask())
         return;
-    const Destination& shown = m_state.destination();
-    if (shown.kind() != Destination::Kind::goal)
-        return;
-    if (m_state.hasNoGoals() || !ZezuzozData::hasGoal(m_state.liveData(), shown.payload()))
+    if (m_state.hasNoGoals() && m_state.destination().kind() == Destination::Kind::goal)
         m_state.setDestination(Destination(Destination::Kind::allGoals));
 }
 

@@ -101,8 +101,8 @@ void TaskDecisionCards::refresh()
     const std::optional<WaitingAgent> waiting
         = m_waiting ? std::optional(WaitingAgent{.asksPermission = m_waiting->permission().has_value()}) : std::nullopt;
     m_shown = task ? decisionCards(*task, waiting) : std::vector<DecisionCard>{};
-    // A new activity starts its card afresh.
-    if (m_frames.contains(DecisionCard::waitingAgent) && (!m_waiting || m_waitingAt != m_waiting->at)) {
+    // A new activity starts its card afresh, and so does a prompt found answered since.
+    if (m_frames.contains(DecisionCard::waitingAgent) && (!m_waiting || m_waitingAt != m_waiting->at || m_waitingAsks != waiting->asksPermission)) {
         delete m_frames[DecisionCard::waitingAgent];
         m_frames.erase(DecisionCard::waitingAgent);
         m_contents.erase(DecisionCard::waitingAgent);
@@ -134,6 +134,7 @@ QWidget* TaskDecisionCards::makeCard(DecisionCard which, const ZezuzozTask& task
     switch (which) {
     case DecisionCard::waitingAgent:
         m_waitingAt = m_waiting->at;
+        m_waitingAsks = m_waiting->permission().has_value();
         return waitingCard(task);
     case DecisionCard::planApproval: {
         // Made inside its holder, so that showing itself never makes it a window of its own.

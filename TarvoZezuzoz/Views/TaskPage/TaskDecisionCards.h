@@ -57,5 +57,6 @@ private:
     std::map<DecisionCard, QWidget*> m_contents;
     // The activity the waiting card was made for.
     std::optional<std::uint64_t> m_waitingAt;
+    bool m_waitingAsks = false;
     std::function<void()> m_refreshLater;
 };

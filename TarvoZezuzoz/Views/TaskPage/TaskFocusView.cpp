@@ -128,7 +128,7 @@ void TaskFocusView::followClient()
     ZezuzozClient* client = m_state.client();
     if (!client)
         return;
-    for (const auto signal : {&ZezuzozClient::taskChangesChanged, &ZezuzozClient::machinesChanged})
+    for (const auto signal : {&ZezuzozClient::taskChangesChanged, &ZezuzozClient::machinesChanged, &ZezuzozClient::sessionPromptsChanged})
         connect(client, signal, this, &TaskFocusView::scheduleRefresh, Qt::UniqueConnection);
 }
 
@@ -250,6 +250,10 @@ std::optional<Wire::Activity> TaskFocusView::waiting() const
         Wire::Machine::activity(shown->worker->machine, shown->worker->session, m_state.client()->feed().machines());
     if (!activity || activity->state != Wire::AgentState::waiting)
         return std::nullopt;
+    // A prompt the session's events show answered leaves nothing to answer here, whatever question
+    // the activity still carries.
+    if (activity->permission() && m_state.client()->promptResolved(shown->worker->session))
+        activity->question.reset();
     return activity;
 }
 

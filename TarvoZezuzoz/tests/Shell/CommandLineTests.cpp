@@ -141,6 +141,9 @@ TEST(CommandLine, AHeadlessRunThatCannotWorkNamesTheProblemAndEndsAtOnce)
     };
     const Row rows[] = {
         {"an unknown script verb", {"-actions", "go:inbox;fly:away"}, "-actions: the step \"fly:away\" has a verb the player does not know"},
+        {"a verb without its arguments", {"-actions", "go:inbox;diagram"},
+         "-actions: the step \"diagram\" is no verb:argument, so the player would pass it over"},
+        {"a step with no verb", {"-actions", ":ATL-147"}, "-actions: the step \":ATL-147\" is no verb:argument, so the player would pass it over"},
         {"a bad appearance", {"-appearance", "sepia"}, "-appearance \"sepia\": not light, dark or both"},
         {"a bad window", {"-window", "viewer"}, "-window \"viewer\": not sheet, settings, settings-sheet, about, riskpolicy or native"},
         {"a timeout that is no number", {"-timeout", "soon"}, "-timeout \"soon\": not a number of seconds above 0"},

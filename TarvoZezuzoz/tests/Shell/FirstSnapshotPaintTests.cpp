@@ -10,13 +10,16 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPaintEvent>
 
 #include <vector>
 
 namespace shelltest {
 namespace {
 
-// The size of every goal page at each of its paints.
+// The size of every goal page at each paint of it whole. A part of the page that changes later
+// (a label the data fills in) draws only its own rectangle, in the first paint or, on a loaded
+// machine, in a later one: that is no second drawing of the page.
 class GoalPagePaints final : public QObject {
 public:
     GoalPagePaints() { QCoreApplication::instance()->installEventFilter(this); }
@@ -31,7 +34,8 @@ protected:
     {
         if (event->type() == QEvent::Paint)
             if (const auto* page = qobject_cast<GoalView*>(watched))
-                sizes.push_back(page->size());
+                if (static_cast<QPaintEvent*>(event)->rect().contains(page->rect()))
+                    sizes.push_back(page->size());
         return false;
     }
 };
@@ -57,6 +61,9 @@ TEST_F(FirstSnapshotPaintTest, TheGoalPageTheSnapshotBringsIsPaintedOnceLaidOut)
     ASSERT_SOON(!paints.sizes.empty());
     ASSERT_TRUE(qobject_cast<const GoalView*>(router.page()));
     EXPECT_EQ(paints.sizes.front(), router.size()) << "the page is laid out before it is first drawn";
+    // The page area draws again once the turn that took the layout's asks has run: only then may a
+    // second drawing of the page come.
+    ASSERT_SOON(router.updatesEnabled());
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(paints.sizes.size(), 1u) << "nothing draws the page again";

@@ -245,14 +245,16 @@ TEST_F(MainWindowTest, AGoalsPageIsTitledWithTheGoalsNameNotItsId)
     EXPECT_EQ_SOON(pageTitle(), QStringLiteral("Billing v2"));
 }
 
-// A link to a goal the organisation does not have opens the list of all goals, not an empty goal.
-TEST_F(MainWindowTest, AGoalThatDoesNotExistOpensAllGoals)
+// A link to a goal the organisation does not have still gets a goal page, for a placeholder goal;
+// the list of all goals is only for an organisation without goals.
+TEST_F(MainWindowTest, AGoalNoGoalHasGetsAPageForItsPlaceholderGoal)
 {
     window();
     state().setDestination(Destination::goal("doc"));
     settle();
-    EXPECT_EQ_SOON(state().destination(), Destination(Kind::allGoals));
-    EXPECT_EQ_SOON(pageName(), QLatin1String("AllGoalsView"));
+    EXPECT_EQ_SOON(pageName(), QLatin1String("GoalView"));
+    EXPECT_EQ_SOON(pageTitle(), QStringLiteral("No goal"));
+    EXPECT_EQ(state().destination(), Destination::goal("doc")) << "the page stays where the link led";
     state().setDestination(Destination::goal("goal-billing"));
     settle();
     EXPECT_EQ_SOON(pageTitle(), QStringLiteral("Billing v2")) << "a goal that exists opens as before";
@@ -426,29 +428,30 @@ TEST_F(SignedInWindowTest, ARevokedMemberIsToldAndOfferedTheWayBackToSignIn)
     EXPECT_TRUE(shows(QStringLiteral("onboarding.saved.0")));
 }
 
-// A link to a goal the factory does not have waits for the factory's goals, then gives way to All
-// goals; a goal it has opens as itself.
-TEST_F(SignedInWindowTest, AGoalTheFactoryDoesNotHaveOpensAllGoalsOnceItsGoalsCame)
+// Signing in to a factory for the first time, nothing is remembered for it: the page the window
+// opened on is a sample goal the factory does not have, and once its goals came the window shows the
+// factory's first goal. A goal it does not have, opened later, gets a placeholder page.
+TEST_F(SignedInWindowTest, AFirstSnapshotWithNothingRememberedOpensTheFactorysFirstGoal)
 {
     state().setClient(&client());
     signIn();
-    state().setDestination(Destination::goal("doc"));
     window();
     settle();
     EXPECT_EQ(pageName(), QStringLiteral("ZezuzozLoadingView"));
+    const Destination opened = state().destination();
+    ASSERT_EQ(opened.kind(), Kind::goal);
     livetest::FakeSocket socket = nextSocket();
     settle();
-    EXPECT_EQ(state().destination(), Destination::goal("doc")) << "the factory's goals are not known yet";
+    EXPECT_EQ(state().destination(), opened) << "the factory's goals are not known yet";
     socket.sendText(livetest::text(Wire::ServerToClient(livetest::snapshot())));
-    EXPECT_EQ_SOON(state().destination(), Destination(Kind::allGoals));
-    EXPECT_EQ_SOON(pageName(), QStringLiteral("AllGoalsView"));
-    state().setDestination(Destination::goal("g2"));
-    settle();
+    EXPECT_EQ_SOON(state().destination(), Destination::goal("g1"));
     EXPECT_EQ_SOON(pageName(), QStringLiteral("GoalView"));
-    EXPECT_EQ(state().destination(), Destination::goal("g2")) << "a goal the factory has opens as before";
+    EXPECT_EQ_SOON(labelText(QStringLiteral("goal.name")), QStringLiteral("Launch"));
     state().setDestination(Destination::goal("g9"));
     settle();
-    EXPECT_EQ_SOON(state().destination(), Destination(Kind::allGoals)) << "once the goals are known, at once";
+    EXPECT_EQ_SOON(pageName(), QStringLiteral("GoalView"));
+    EXPECT_EQ_SOON(labelText(QStringLiteral("goal.name")), QStringLiteral("No goal"));
+    EXPECT_EQ(state().destination(), Destination::goal("g9")) << "the goals did not change: the page stays";
 }
 
 } // namespace

@@ -34,7 +34,7 @@ struct NavCase {
 const std::vector<NavCase> navCases{
     {"demo with nothing waiting",
      SidebarFacts{},
-     {"Inbox #0", "Requests", "My tasks", "Day report", "Needs a hand", "Activity", "Scratchpad #0", "Docs #1", "Usage",
+     {"Inbox !0", "Requests", "My tasks", "Day report", "Needs a hand", "Activity", "Scratchpad #0", "Docs #1", "Usage",
       "Statistics"}},
     {"demo with work waiting",
      SidebarFacts{.myInboxItems = 3, .newIntake = 1, .handRaises = 2, .notes = 4, .activeDocs = 9, .openThreads = 5},
@@ -42,11 +42,11 @@ const std::vector<NavCase> navCases{
       "Statistics"}},
     {"signed in as a member",
      SidebarFacts{.signedIn = true, .activeDocs = 3, .openThreads = 2, .openDecisions = 0},
-     {"Inbox #0", "Requests", "My tasks", "Day report", "Needs a hand", "Activity", "Scratchpad #0", "Docs !2 #3", "Decisions",
+     {"Inbox !0", "Requests", "My tasks", "Day report", "Needs a hand", "Activity", "Scratchpad #0", "Docs !2 #3", "Decisions",
       "Usage"}},
     {"signed in as an admin",
      SidebarFacts{.signedIn = true, .isAdmin = true, .activeDocs = 3, .openThreads = 0, .openDecisions = 4},
-     {"Inbox #0", "Requests", "My tasks", "Day report", "Needs a hand", "Activity", "Scratchpad #0", "Docs #3", "Decisions !4",
+     {"Inbox !0", "Requests", "My tasks", "Day report", "Needs a hand", "Activity", "Scratchpad #0", "Docs #3", "Decisions !4",
       "Usage", "Statistics"}},
 };
 

@@ -350,6 +350,38 @@ TEST_F(FindingsViews, RowsGrowWithTheirTextUpToThreeLines)
     }));
 }
 
+// The explorer placed whole in a screen that scrolls, as Statistics places it: a card of a few areas
+// that starts below the fold makes its rows once the screen is scrolled to it.
+TEST_F(FindingsViews, AreaRowsOfACardBelowTheFoldAreMadeWhenTheScreenIsScrolledTo)
+{
+    Wire::StatsSummary made = summary();
+    made.findings->areas.clear();
+    for (std::uint32_t each = 0; each < 8; ++each)
+        made.findings->areas.push_back({"app/area" + std::to_string(each), 8 - each, 1, 0});
+    QScrollArea screen;
+    screen.setWidgetResizable(true);
+    auto* view = new FindingsView(state(), std::move(made), true, picks);
+    screen.setWidget(view);
+    screen.resize(720, 620);
+    screen.show();
+    settle();
+    auto* own = view->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(own, nullptr);
+    view->setMinimumHeight(own->widget()->sizeHint().height());
+    settle();
+    auto* grid = view->findChild<QWidget*>(QStringLiteral("findings.areaGrid"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GT(grid->mapTo(view, QPoint()).y(), screen.viewport()->height()) << "the card starts below the fold";
+    ASSERT_LT(view->madeAreaRows(), 8u);
+    QScrollBar* bar = screen.verticalScrollBar();
+    while (bar->value() < bar->maximum()) {
+        bar->setValue(bar->value() + screen.viewport()->height() / 2);
+        settle();
+    }
+    EXPECT_EQ_SOON(view->madeAreaRows(), 8u);
+    EXPECT_EQ(view->findChildren<QAbstractButton*>(QStringLiteral("findings.area")).size(), 8);
+}
+
 // Areas are made as they come into view: a long list makes only its first screens, scrolling makes
 // the rest, and a row made late filters like any other.
 TEST_F(FindingsViews, AreaRowsAreMadeAsTheyScrollIntoView)

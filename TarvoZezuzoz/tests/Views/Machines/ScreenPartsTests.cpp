@@ -119,6 +119,26 @@ TEST_F(RecentEndsTest, TitlesSayWhoEndedIt)
     EXPECT_EQ(ageOf(row("strange")), QStringLiteral("5m"));
 }
 
+// A merged task's session is ended by the cleanup after the merge: its row says so, where an end of a
+// session whose task is still open keeps the cause's words.
+TEST_F(RecentEndsTest, TheEndOfAMergedTasksSessionIsTheCleanupAfterTheMerge)
+{
+    Wire::LiveSession merging = liveSession("s-merged");
+    merging.session.taskId = "t-merged";
+    Wire::LiveSession building = liveSession("s-open");
+    building.session.taskId = "t-open";
+    goLiveWith({liveMachine("m1", "studio", "tester", true, {merging, building})},
+               {queuedTask("t-merged", "Ship it", std::nullopt, 1, Wire::TaskState::merged),
+                queuedTask("t-open", "Keep going", std::nullopt, 1, Wire::TaskState::building)});
+    endSession("m1", ended("s-merged", Wire::EndCause::killed, 1min));
+    endSession("m1", ended("s-open", Wire::EndCause::killed, 2min));
+    ASSERT_SOON(row("s-open"));
+    EXPECT_EQ_SOON(partText(row("s-merged"), "endRow.title"), QStringLiteral("Cleaned up after the merge"));
+    EXPECT_EQ(partText(row("s-merged"), "endRow.explanation"), QStringLiteral("Its task merged, and the cleanup after the merge ended the session."));
+    EXPECT_EQ(partText(row("s-open"), "endRow.title"), QStringLiteral("Ended by someone"));
+    EXPECT_EQ(partText(row("s-open"), "endRow.explanation"), QStringLiteral("Someone pressed Kill or cancelled the task."));
+}
+
 TEST_F(RecentEndsTest, ADetailIsTheExplanationForEveryCause)
 {
     goLiveWith(threeMachines());

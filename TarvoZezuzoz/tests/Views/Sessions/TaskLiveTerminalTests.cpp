@@ -108,6 +108,33 @@ TEST_F(TaskLivePanel, FooterFollowsTheTerminalSocketAcrossTheToggle)
     EXPECT_EQ(partText("taskLiveStatus"), "Attached · type to steer it directly");
 }
 
+// The runner stops while the terminal's socket stays open through the factory: the panel says the
+// machine is offline, not that typing steers the agent, and takes the attached state back with it.
+TEST_F(TaskLivePanel, AMachineTheFactoryReportsOfflineIsSaidSoWhileTheTerminalStaysAttached)
+{
+    goLiveWith();
+    panel();
+    auto socket = factory.waitForConnection(tarvo::fake::Endpoint::Terminal, 5s);
+    ASSERT_TRUE(socket) << socket.error();
+    socket->sendBinary("$ ");
+    ASSERT_TRUE(waitUntil([&] { return panel().link() == TerminalLink::State::live(); }));
+    Wire::Machine stopped = studio();
+    stopped.online = false;
+    goLiveWith({stopped});
+    EXPECT_EQ_SOON(partText("taskLiveStatus"), "Machine offline");
+    EXPECT_TRUE(partShows("taskLiveNotice"));
+    EXPECT_EQ(partText("taskLiveNoticeText"), "studio is offline: nothing reaches the session until its runner is back.");
+    EXPECT_EQ(partText("taskLiveActivityText"), "Offline") << "its last activity is not what it does now";
+    EXPECT_FALSE(partShows("taskLiveNoticeRetry")) << "the socket is open: trying it again brings no runner back";
+    EXPECT_EQ(panel().link(), TerminalLink::State::live());
+    for (const Scheme scheme : {Scheme::light, Scheme::dark})
+        EXPECT_TRUE(drawInScheme(panel(), scheme).save(renderPath(QStringLiteral("tasksession-panel-offline-") + QLatin1String(schemeName(scheme)))));
+    goLiveWith();
+    EXPECT_EQ_SOON(partText("taskLiveStatus"), "Attached · type to steer it directly");
+    EXPECT_FALSE(partShows("taskLiveNotice"));
+    EXPECT_EQ(partText("taskLiveActivityText"), "Waiting for someone");
+}
+
 // The footer's tag is its text on a plain ground of the accent: the two spaces of " tarvo " are all
 // its padding and its corners are square, in either scheme.
 TEST_F(TaskLivePanel, TheFooterTagIsItsTextOnAPlainAccentGround)

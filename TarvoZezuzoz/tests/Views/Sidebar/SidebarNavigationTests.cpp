@@ -87,8 +87,8 @@ TEST_F(SidebarNavigationTest, SignedInRowsFollowTheMemberAndTheFactory)
         auto socket = liveSidebar(first);
         EXPECT_EQ(shows(navRow(Kind::decisions)), row.decisions) << row.name;
         EXPECT_EQ(shows(navRow(Kind::statistics)), row.statistics) << row.name;
-        EXPECT_EQ(shownText(navRow(Kind::inbox)->countLabel()), "0") << row.name << ": the inbox shows even 0, muted";
-        EXPECT_EQ(shownText(navRow(Kind::inbox)->badgeLabel()), "(none)") << row.name << ": no alarm for nothing waiting";
+        EXPECT_EQ(shownText(navRow(Kind::inbox)->badgeLabel()), "0") << row.name << ": the inbox badge shows even 0";
+        EXPECT_EQ(shownText(navRow(Kind::inbox)->countLabel()), "(none)") << row.name << ": as the badge, not a muted count";
         EXPECT_EQ(shownText(navRow(Kind::docs)->countLabel()), "1") << row.name << ": archived docs are not counted";
         EXPECT_EQ(shownText(navRow(Kind::docs)->badgeLabel()), "(none)") << row.name;
         EXPECT_EQ(shownText(navRow(Kind::decisions)->badgeLabel()), "(none)") << row.name;
@@ -104,14 +104,12 @@ TEST_F(SidebarNavigationTest, SignedInTheInboxBadgeCountsWhatWaitsOnTheMember)
     ThemedLabel* badge = navRow(Kind::inbox)->badgeLabel();
     Wire::Task approved = first.tasks[0];
     approved.state = Wire::TaskState::building;
-    ThemedLabel* count = navRow(Kind::inbox)->countLabel();
     deliver(socket, Wire::ServerToClientTaskUpdated{approved}, [&] {
         settle();
-        return count->text() == QStringLiteral("0");
+        return badge->text() == QStringLiteral("0");
     });
-    EXPECT_EQ(navRow(Kind::inbox)->badgeLabel(), badge) << "the row changed in place";
-    EXPECT_FALSE(shows(badge)) << "nothing waits: no badge in the colour that says so";
-    EXPECT_TRUE(shows(count)) << "0 still shows, muted";
+    EXPECT_EQ(navRow(Kind::inbox)->badgeLabel(), badge) << "the badge changed in place";
+    EXPECT_TRUE(shows(badge)) << "0 still shows";
 }
 
 TEST_F(SidebarNavigationTest, EveryRowSymbolIsInTheIconMap)

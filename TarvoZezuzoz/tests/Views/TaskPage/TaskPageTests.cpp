@@ -558,6 +558,83 @@ TEST_F(TaskPageLive, APermissionPromptOnThePageIsAnsweredForThePromptTheRunnerWa
     EXPECT_EQ(sentOne(), statetest::parsed(R"({"type":"task.answerPrompt","id":"t1","choice":"no","promptAt":1700000000456})"));
 }
 
+// After "No" the session's events show the prompt answered, while the runner's next report of the
+// waiting agent still carries the refused question: the card offers nothing to answer, only the
+// agent's message and its session. A prompt the agent asks anew brings the answers back.
+TEST_F(TaskPageLive, APromptTheSessionsEventsShowAnsweredLeavesNoAnswersOnTheCard)
+{
+    constexpr std::string_view session = "6f1c2d3e-4a5b-4c6d-8e7f-9a0b1c2d3e4f";
+    constexpr std::string_view wantsBash = R"({"permission":{"tool":"Bash","summary":"commit the note"}})";
+    const auto machineWaiting = [&](std::uint64_t at, std::optional<std::string> message) {
+        Wire::Machine machine;
+        machine.id = "m1";
+        machine.name = "forge";
+        machine.owner = "tester";
+        machine.online = true;
+        Wire::LiveSession live;
+        live.session.id = std::string(session);
+        live.session.agent = "claude";
+        live.session.taskId = "t1";
+        Wire::Activity activity;
+        activity.state = Wire::AgentState::waiting;
+        activity.message = std::move(message);
+        activity.question = *Wire::decodeJSON<Wire::JSONValue>(wantsBash);
+        activity.at = at;
+        live.activity = activity;
+        machine.sessions = {live};
+        return machine;
+    };
+    const auto events = [&](std::vector<Wire::SessionEvent> batch, std::uint64_t nextSeq) {
+        return Wire::ServerToClientSessionEvents{"m1", std::string(session), std::move(batch), false, nextSeq, "e1"};
+    };
+    const auto prompt = [&](std::string id, std::uint64_t seq) {
+        Wire::SessionEventPrompt asked;
+        asked.id = std::move(id);
+        asked.session = std::string(session);
+        asked.seq = seq;
+        asked.agent = "claude";
+        asked.text = "Bash: git commit";
+        return Wire::SessionEvent(asked);
+    };
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.tasks[0].state = Wire::TaskState::building;
+    first.tasks[0].worker = Wire::Worker{Wire::Role::builder, "claude", "m1", std::string(session), 1};
+    first.machines = {machineWaiting(1700000000100, "Claude needs your permission to use Bash")};
+    goLiveWith(first);
+    reply(events({prompt("p1", 3)}, 4), [&] { return !state().client()->promptResolved(std::string(session)); });
+    TaskFocusView& shown = open("t1");
+    const auto answers = [&] {
+        int visible = 0;
+        for (const char* name : {"permission.yes", "permission.no"})
+            for (QAbstractButton* button : shown.findChildren<QAbstractButton*>(QString::fromLatin1(name)))
+                visible += button->isVisibleTo(&shown) ? 1 : 0;
+        return visible;
+    };
+    ASSERT_TRUE(livetest::waitUntil([&] { settle(); return answers() == 2; })) << "the page offers Yes and No";
+
+    Wire::SessionEventPromptResolved resolved;
+    resolved.id = "p1:resolved";
+    resolved.session = std::string(session);
+    resolved.seq = 4;
+    resolved.agent = "claude";
+    resolved.promptId = "p1";
+    resolved.key = "Escape";
+    reply(events({Wire::SessionEvent(resolved)}, 5), [&] { return state().client()->promptResolved(std::string(session)); });
+    reply(Wire::ServerToClientMachineUpdated{machineWaiting(1700000000200, "Claude is waiting for your input")}, [&] {
+        const auto activity = Wire::Machine::activity("m1", std::string(session), state().client()->feed().machines());
+        return activity && activity->at == 1700000000200;
+    });
+    EXPECT_TRUE(livetest::waitUntil([&] { settle(); return answers() == 0; })) << "nothing left to answer";
+    auto* card = shown.findChild<PermissionPromptCard*>();
+    ASSERT_NE(card, nullptr) << "the agent still waits on someone";
+    EXPECT_TRUE(std::ranges::any_of(card->findChildren<QLabel*>(), [](const QLabel* label) {
+        return label->isVisible() && label->text() == QStringLiteral("Claude is waiting for your input");
+    }));
+
+    reply(events({prompt("p2", 6)}, 7), [&] { return !state().client()->promptResolved(std::string(session)); });
+    EXPECT_TRUE(livetest::waitUntil([&] { settle(); return answers() == 2; })) << "a prompt asked anew is answered on the page";
+}
+
 TEST_F(TaskPageTest, EveryTaskOfTheDemoOrganisationOpensWithItsData)
 {
     ASSERT_FALSE(state().tasks().empty());

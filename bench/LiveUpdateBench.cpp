@@ -31,16 +31,17 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 
 #include "AgainstBareList.h"
 #include "EventLoopIdle.h"
 #include "GeneratedTasks.h"
+#include "LongestStall.h"
 #include "QtBenchMain.h"
 #include "SignedInApp.h"
 #include "ThreadTime.h"
+#include "TypedKeys.h"
 
 #include <benchmark/benchmark.h>
 
@@ -166,15 +167,6 @@ void liveTaskUpdate(benchmark::State& state)
 }
 BENCHMARK(liveTaskUpdate)->ArgName("tasks")->Arg(10'000)->Arg(100'000)->UseManualTime()->Iterations(updatesTimed)->Unit(benchmark::kMillisecond);
 
-void press(QWidget& field, QChar character)
-{
-    const int key = character == QLatin1Char(' ') ? Qt::Key_Space : character.toUpper().unicode();
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
-    QCoreApplication::sendEvent(&field, &down);
-    QCoreApplication::sendEvent(&field, &up);
-}
-
 double quietStall = 0;
 
 void paletteWhileStreaming(benchmark::State& state)
@@ -198,16 +190,6 @@ void paletteWhileStreaming(benchmark::State& state)
 
         QElapsedTimer clock;
         clock.start();
-        qint64 lastTurn = clock.nsecsElapsed();
-        qint64 longestGap = 0;
-        QTimer turns;
-        QObject::connect(&turns, &QTimer::timeout, &turns, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longestGap = std::max(longestGap, now - lastTurn);
-            lastTurn = now;
-        });
-        turns.start(0);
-
         qint64 applied = 0;
         QTimer feed;
         feed.setTimerType(Qt::PreciseTimer);
@@ -229,15 +211,15 @@ void paletteWhileStreaming(benchmark::State& state)
                 return;
             }
             const qint64 pressedAt = clock.nsecsElapsed();
-            press(*palette->field(), query[typed++]);
+            bench::press(*palette->field(), query[typed++]);
             QCoreApplication::processEvents();
             slowestKey = std::max(slowestKey, static_cast<double>(clock.nsecsElapsed() - pressedAt) / 1e6);
             lastKeyAt = clock.elapsed();
         });
         keys.start(keyMilliseconds);
-        while (lastKeyAt < 0 || typed < query.size() || clock.elapsed() < lastKeyAt + settleMilliseconds)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        longest = std::max(longest, static_cast<double>(longestGap) / 1e6);
+        longest = std::max(longest, bench::longestStallMilliseconds([&] {
+            return lastKeyAt >= 0 && typed == query.size() && clock.elapsed() >= lastKeyAt + settleMilliseconds;
+        }));
         arrivedPerSecond = static_cast<double>(applied) * 1000.0 / static_cast<double>(std::max<qint64>(clock.elapsed(), 1));
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         feed.stop();

@@ -40,6 +40,7 @@
 #include "EventLoopIdle.h"
 #include "QtBenchMain.h"
 #include "ThreadTime.h"
+#include "TypedKeys.h"
 
 #include <benchmark/benchmark.h>
 
@@ -112,15 +113,6 @@ PaletteHarness& harness()
     return bench::shared<PaletteHarness>();
 }
 
-void press(QWidget& field, QChar character)
-{
-    const int key = character == QLatin1Char(' ') ? Qt::Key_Space : character.toUpper().unicode();
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
-    QCoreApplication::sendEvent(&field, &down);
-    QCoreApplication::sendEvent(&field, &up);
-}
-
 // The palette opened and shown, its field focused; the caller times what it asks for.
 std::unique_ptr<CommandPaletteView> openPalette(PaletteHarness& shared)
 {
@@ -146,7 +138,7 @@ void typing(benchmark::State& state, const char* query)
         std::size_t place = 0;
         for (const QChar character : QString::fromUtf8(query)) {
             const double start = bench::threadSeconds();
-            press(*palette->field(), character);
+            bench::press(*palette->field(), character);
             bench::runUntilIdle();
             const double spent = bench::threadSeconds() - start;
             keys.push_back(spent);
@@ -185,7 +177,7 @@ void renameOne(PaletteHarness& shared, int round)
 void typeQuery(CommandPaletteView& palette, const char* query)
 {
     for (const QChar character : QString::fromUtf8(query)) {
-        press(*palette.field(), character);
+        bench::press(*palette.field(), character);
         bench::runUntilIdle();
     }
 }
@@ -206,7 +198,7 @@ void changeWhileOpen(benchmark::State& state)
         changing += change;
 
         start = bench::threadSeconds();
-        press(*palette->field(), round % 2 ? QChar(QLatin1Char('n')) : QChar(QLatin1Char(' ')));
+        bench::press(*palette->field(), round % 2 ? QChar(QLatin1Char('n')) : QChar(QLatin1Char(' ')));
         bench::runUntilIdle();
         keying += bench::threadSeconds() - start;
         QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
@@ -320,7 +312,7 @@ void firstOpenBeforeSearch(benchmark::State& state)
             QCoreApplication::processEvents();
         opening = bench::threadSeconds() - start;
         const double settleStart = bench::threadSeconds();
-        press(*palette->field(), QLatin1Char('r'));
+        bench::press(*palette->field(), QLatin1Char('r'));
         QCoreApplication::processEvents();
         key = bench::threadSeconds() - settleStart;
         bench::runUntilIdle();

@@ -174,6 +174,19 @@ while IFS= read -r line; do echo "got:$line"; done)");
         return json::parse(frame->data).as_object();
     }
 
+    // The last prompt of the first of the session's next batches of events that holds one, or an empty
+    // object when none comes; `mine` picks out the session's frames.
+    json::object next_prompt(const std::function<bool(const json::object&)>& mine) {
+        json::object prompt;
+        for (int batch = 0; batch < 20 && prompt.empty(); ++batch) {
+            auto events = expect("session.events", mine);
+            if (events.empty()) break;
+            for (const auto& event : events["events"].as_array())
+                if (event.at("type") == "prompt") prompt = event.as_object();
+        }
+        return prompt;
+    }
+
     // Opens a session whose agent waits for a line, and returns its id once it is open.
     std::string open_waiting_session() {
         const std::string id = "5a1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f1a2b";
@@ -503,13 +516,7 @@ TEST_F(EndToEnd, PermissionPromptAnsweredFromTheFactory) {
     EXPECT_EQ(asked.at("tool"), "Bash");
     EXPECT_EQ(asked.at("detail"), "rm -rf build");
 
-    json::object prompt;
-    for (int batch = 0; batch < 20 && prompt.empty(); ++batch) {
-        auto events = expect("session.events", mine);
-        if (events.empty()) break;
-        for (const auto& event : events["events"].as_array())
-            if (event.at("type") == "prompt") prompt = event.as_object();
-    }
+    const json::object prompt = next_prompt(mine);
     ASSERT_FALSE(prompt.empty());
     EXPECT_EQ(prompt.at("id"), "prompt-1:toolu_1");
     EXPECT_EQ(prompt.at("callId"), "toolu_1");
@@ -546,13 +553,7 @@ TEST_F(EndToEnd, ARefusedPromptLeavesNoQuestionBehind) {
     ASSERT_FALSE(expect("session.activity", [&](const json::object& m) {
                      return mine(m) && m.at("activity").as_object().if_contains("question");
                  }).empty());
-    json::object prompt;
-    for (int batch = 0; batch < 20 && prompt.empty(); ++batch) {
-        auto events = expect("session.events", mine);
-        if (events.empty()) break;
-        for (const auto& event : events["events"].as_array())
-            if (event.at("type") == "prompt") prompt = event.as_object();
-    }
+    const json::object prompt = next_prompt(mine);
     ASSERT_FALSE(prompt.empty());
 
     ASSERT_TRUE(socket->sendText(json::serialize(json::object{
@@ -586,24 +587,9 @@ TEST_F(EndToEnd, APendingPromptSurvivesARestart) {
     stand_in("claude", std::string(runner_test::kClaudeAsksPermission));
     const std::string id = "4e1c9a7e-8b3d-4e5f-9a6b-7c8d9e0f1a2b";
     const auto mine = [&](const json::object& m) { return m.if_contains("id") && m.at("id") == id.c_str(); };
-    const auto prompt_in = [](const json::object& batch) {
-        json::object prompt;
-        for (const auto& event : batch.at("events").as_array())
-            if (event.at("type") == "prompt") prompt = event.as_object();
-        return prompt;
-    };
-    const auto next_prompt = [&] {
-        json::object prompt;
-        for (int batch = 0; batch < 20 && prompt.empty(); ++batch) {
-            auto events = expect("session.events", mine);
-            if (events.empty()) break;
-            prompt = prompt_in(events);
-        }
-        return prompt;
-    };
     open_asking_session(id);
     if (HasFatalFailure()) return;
-    const auto asked = next_prompt();
+    const auto asked = next_prompt(mine);
     ASSERT_FALSE(asked.empty());
 
     ASSERT_EQ(::kill(runner->pid(), SIGTERM), 0);
@@ -621,7 +607,7 @@ TEST_F(EndToEnd, APendingPromptSurvivesARestart) {
     EXPECT_EQ(activity.at("question").at("permission").at("detail"), "rm -rf build") << json::serialize(activity);
 
     ASSERT_TRUE(socket->sendText(json::serialize(json::object{{"type", "session.events.subscribe"}, {"id", id}})));
-    const auto again = next_prompt();
+    const auto again = next_prompt(mine);
     ASSERT_FALSE(again.empty());
     EXPECT_EQ(again.at("id"), asked.at("id"));
     EXPECT_EQ(again.at("options"), asked.at("options"));

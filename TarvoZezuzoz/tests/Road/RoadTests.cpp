@@ -194,6 +194,15 @@ void snap(MainWindow& window, const QString& step)
     EXPECT_TRUE(window.grab().save(renderPath(QStringLiteral("Road-") + step))) << step.toStdString();
 }
 
+// The task page's visible Yes chip of its question block, or null while it shows none.
+QAbstractButton* shownYesOfTheQuestion(MainWindow& window)
+{
+    auto* block = window.findChild<QWidget*>(QStringLiteral("questionBlock"));
+    const auto chips = block ? block->findChildren<QAbstractButton*>(QStringLiteral("questionChip")) : QList<QAbstractButton*>();
+    const auto found = std::ranges::find(chips, QStringLiteral("Yes"), &QAbstractButton::text);
+    return found == chips.end() || !(*found)->isVisible() ? nullptr : *found;
+}
+
 void typeInto(LiveTerminal& terminal, const QString& text)
 {
     QTest::keyClicks(&terminal.view(), text);
@@ -945,11 +954,8 @@ TEST_P(RoadSteer, ASteerFromTheComposerReachesTheAgentWhichAsksAgain)
     state().openFocus(taskId);
     QAbstractButton* yes = nullptr;
     const auto asked = [&] {
-        auto* block = window().findChild<QWidget*>(QStringLiteral("questionBlock"));
-        const auto chips = block ? block->findChildren<QAbstractButton*>(QStringLiteral("questionChip")) : QList<QAbstractButton*>();
-        const auto found = std::ranges::find(chips, QStringLiteral("Yes"), &QAbstractButton::text);
-        yes = found == chips.end() ? nullptr : *found;
-        return yes && yes->isVisible();
+        yes = shownYesOfTheQuestion(window());
+        return yes != nullptr;
     };
     ASSERT_TRUE(QTest::qWaitFor(asked, patience)) << "the new prompt is not the task's question: " << story();
     yes->click();
@@ -1080,11 +1086,8 @@ TEST_F(RoadLoop, TheComposersPromiseHoldsAndAPromptWaitingOnThePersonIsInTheInbo
     state().openFocus(taskId);
     QAbstractButton* yes = nullptr;
     const auto asked = [&] {
-        auto* block = window().findChild<QWidget*>(QStringLiteral("questionBlock"));
-        const auto chips = block ? block->findChildren<QAbstractButton*>(QStringLiteral("questionChip")) : QList<QAbstractButton*>();
-        const auto found = std::ranges::find(chips, QStringLiteral("Yes"), &QAbstractButton::text);
-        yes = found == chips.end() ? nullptr : *found;
-        return yes && yes->isVisible();
+        yes = shownYesOfTheQuestion(window());
+        return yes != nullptr;
     };
     ASSERT_TRUE(QTest::qWaitFor(asked, patience)) << "the task page does not ask the prompt as the task's question: " << story();
     look(QStringLiteral("task-prompt-question"), asked, QStringLiteral("Overview"), {large});

@@ -23,8 +23,8 @@ namespace {
 using namespace shelltest;
 
 // Texts shown cut without an ellipsis: a label on one line narrower than its text that does not
-// end it with an ellipsis, or a wrapped one shorter than its lines. Labels scrolled out of sight
-// are not looked at.
+// end it with an ellipsis, a wrapped one shorter than its lines, or any label running past the
+// edge of what holds it. Labels scrolled out of sight are not looked at.
 QStringList cutTexts(QWidget& window)
 {
     QStringList cut;
@@ -32,13 +32,15 @@ QStringList cutTexts(QWidget& window)
         if (!label->isVisibleTo(&window) || label->visibleRegion().isEmpty() || label->text().isEmpty() || label->textFormat() == Qt::RichText
             || label->text().contains(QLatin1Char('\n')) || !label->pixmap().isNull())
             continue;
+        const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+        // Cut by an edge of what holds it: the window's or a column's.
+        const int drawnWidth = label->wordWrap() ? label->width() : std::min(label->width(), textWidth);
+        const bool atASide = label->visibleRegion().boundingRect().width() + 1 < drawnWidth;
         const auto* themed = qobject_cast<ThemedLabel*>(label);
-        if (themed && (themed->elidedAtEnd() || themed->lineLimit() > 0))
-            continue;
+        const bool endsItself = themed && (themed->elidedAtEnd() || themed->lineLimit() > 0);
         const int room = label->contentsRect().width() - 2 * label->margin();
-        const bool isCut = label->wordWrap() ? label->height() + 1 < label->heightForWidth(label->width())
-                                             : label->fontMetrics().horizontalAdvance(label->text()) > room + 1;
-        if (isCut)
+        const bool inItself = !endsItself && (label->wordWrap() ? label->height() + 1 < label->heightForWidth(label->width()) : textWidth > room + 1);
+        if (atASide || inItself)
             cut.append(label->objectName() + QStringLiteral(": ") + label->text());
     }
     return cut;

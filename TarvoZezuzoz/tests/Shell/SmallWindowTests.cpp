@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -133,6 +134,7 @@ TEST_F(SmallWindowTest, EveryScreenIsWholeAtTheSmallestWindowInBothSchemes)
              test.state().setDestination(Destination(Destination::Kind::allGoals));
          }},
         {"composer", {720, 620}, [](SmallWindowTest& test) { test.state().startCompose(); }},
+        {"task-with-changes-since", {1600, 1000}, [](SmallWindowTest& test) { test.state().openTask("ATL-147"); }},
     };
     for (const Screen& screen : screens) {
         for (const Scheme scheme : {Scheme::light, Scheme::dark}) {

@@ -134,6 +134,7 @@ TEST_F(SmallWindowTest, EveryScreenIsWholeAtTheSmallestWindowInBothSchemes)
              test.state().setDestination(Destination(Destination::Kind::allGoals));
          }},
         {"composer", {720, 620}, [](SmallWindowTest& test) { test.state().startCompose(); }},
+        {"task-with-changes-since", {720, 620}, [](SmallWindowTest& test) { test.state().openTask("ATL-147"); }},
         {"task-with-changes-since", {1600, 1000}, [](SmallWindowTest& test) { test.state().openTask("ATL-147"); }},
     };
     for (const Screen& screen : screens) {

@@ -87,7 +87,10 @@ EmptyStateView::EmptyStateView(EmptyState state, QWidget* parent) : QWidget(pare
         auto* detail = new ThemedLabel(*m_state.detail, Theme::textMuted, Theme::font(13));
         detail->setObjectName(QStringLiteral("detail"));
         detail->setAlignment(Qt::AlignHCenter);
-        detail->fitWrapped(detailMaximumWidth);
+        // At most that wide, and wrapped at the room the page has where that is less.
+        detail->setWordWrap(true);
+        detail->setAsksForOneLine(true);
+        detail->setMaximumWidth(detailMaximumWidth);
         layout->addWidget(detail, 0, Qt::AlignHCenter);
     }
     if (m_state.action || m_state.secondary) {

@@ -172,6 +172,8 @@ ThemedLabel::Shaping ThemedLabel::shaping() const
 
 int ThemedLabel::heightForWidth(int width) const
 {
+    // A layout asks at the width it has, which may pass the widest the label is drawn.
+    width = std::min(width, maximumWidth());
     Shaping now = shaping();
     if (m_measuredShaping != now) {
         m_measuredShaping = std::move(now);
@@ -216,7 +218,20 @@ void ThemedLabel::setElidedAtEnd(bool elided)
 
 QSize ThemedLabel::sizeHint() const
 {
-    return LabelDocumentSizes::laysOutInDocument(*this) ? m_documentSizes.sizeHint(*this) : QLabel::sizeHint();
+    const QSize hint = LabelDocumentSizes::laysOutInDocument(*this) ? m_documentSizes.sizeHint(*this) : QLabel::sizeHint();
+    if (!m_asksForOneLine || !wordWrap())
+        return hint;
+    const QMargins around = contentsMargins();
+    const int oneLine = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + around.left() + around.right() + 2 * margin();
+    // Its height stays the one QLabel guesses for a narrower width: a parent held to its size hint
+    // keeps room for the lines the label takes where the row gives it less.
+    return {std::min(oneLine, maximumWidth()), hint.height()};
+}
+
+void ThemedLabel::setAsksForOneLine(bool asks)
+{
+    m_asksForOneLine = asks;
+    updateGeometry();
 }
 
 QSize ThemedLabel::minimumSizeHint() const

@@ -59,6 +59,10 @@ public:
     QSize sizeHint() const override;
     void setElidedAtEnd(bool elided);
     bool elidedAtEnd() const { return m_elided; }
+    // A wrapped label that asks its row for the width its text takes on one line, and wraps only
+    // when the row gives it less; a wrapped label otherwise asks for a width of its own guessing,
+    // and a short text breaks beside a stretch that has room for it.
+    void setAsksForOneLine(bool asks);
     // Wraps the text onto at most `lines` lines, as tall as the lines it shows: a text that needs
     // more ends its last line with an ellipsis, its whole text in its tooltip. None lifts the limit;
     // a label cut on one line has none.
@@ -104,6 +108,7 @@ private:
     mutable RecentHeights m_heights;
     mutable LabelDocumentSizes m_documentSizes;
     bool m_elided = false;
+    bool m_asksForOneLine = false;
     int m_lineLimit = 0;
     std::optional<ThemeColor> m_strike;
 };

@@ -42,10 +42,14 @@ QVariantAnimation* replace(QObject& owner, const QString& name, const Spring& sp
     return animation;
 }
 
+// A finished animation lingers under its name until its deletion comes round; a newer one may run
+// beside it.
 QVariantAnimation* running(const QObject& owner, const QString& name)
 {
-    QVariantAnimation* animation = owner.findChild<QVariantAnimation*>(name, Qt::FindDirectChildrenOnly);
-    return animation && animation->state() == QAbstractAnimation::Running ? animation : nullptr;
+    for (QVariantAnimation* animation : owner.findChildren<QVariantAnimation*>(name, Qt::FindDirectChildrenOnly))
+        if (animation->state() == QAbstractAnimation::Running)
+            return animation;
+    return nullptr;
 }
 
 } // namespace SpringAnimation

@@ -56,7 +56,9 @@ SinceLastViewedBanner::SinceLastViewedBanner(AppState& state, std::string taskID
     : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_compact(compact)
 {
     setObjectName(QStringLiteral("SinceLastViewedBanner"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // As tall as its lines at the width it is given: a height held to its size hint would cut a title
+    // that a narrow row breaks onto more lines than the hint foresaw.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_stack = new QVBoxLayout(this);
     m_stack->setContentsMargins(12, 12, 12, 12);
     connect(&m_state, &AppState::seenChanged, this, &SinceLastViewedBanner::refresh);
@@ -111,11 +113,11 @@ QWidget* SinceLastViewedBanner::header(std::size_t changes)
     dot->setFixedSize(7, 7);
     dot->setObjectName(QStringLiteral("banner.dot"));
     row->addWidget(dot);
-    // What changed is the banner's point: in a narrow column its title takes a second line rather than
-    // losing its end.
-    ThemedLabel* title = ThemedLabel::line(QString::fromStdString(SinceLastViewed::title(changes)), Theme::text, Theme::font(12.5, QFont::DemiBold),
-                                           header, QStringLiteral("banner.title"));
-    title->setWordWrap(true);
+    // What changed is the banner's point: on one line where the row has room, and in a narrow column
+    // on a second line rather than losing its end.
+    ThemedLabel* title = ThemedLabel::wrapped(QString::fromStdString(SinceLastViewed::title(changes)), Theme::text, Theme::font(12.5, QFont::DemiBold),
+                                              header, QStringLiteral("banner.title"));
+    title->setAsksForOneLine(true);
     row->addWidget(title);
     if (const std::optional<std::string> lastViewed = m_state.lastViewedLabel(*m_state.task(m_taskID)))
         row->addWidget(

@@ -340,11 +340,12 @@ QWidget* AllGoalsView::header()
     connect(m_newGoal, &QAbstractButton::clicked, this, [this] { m_state.setGoalSheet(MachineSheet::makeNew()); });
     line->addWidget(m_newGoal);
     column->addLayout(line);
-    auto* explanation = new ThemedLabel(QStringLiteral("Every goal in the org. Follow one to keep it in your sidebar; you already follow the "
-                                                       "ones you lead, work in, or are on the team for."),
-                                        Theme::textMuted, Theme::font(13.5), box);
-    explanation->setObjectName(QStringLiteral("allGoals.explanation"));
-    explanation->fitWrapped(620);
+    // Wrapped at most 620 wide, and at the room the page has where that is less.
+    auto* explanation = ThemedLabel::wrapped(QStringLiteral("Every goal in the org. Follow one to keep it in your sidebar; you already follow the "
+                                                            "ones you lead, work in, or are on the team for."),
+                                             Theme::textMuted, Theme::font(13.5), box, QStringLiteral("allGoals.explanation"));
+    explanation->setAsksForOneLine(true);
+    explanation->setMaximumWidth(620);
     column->addWidget(explanation);
     return box;
 }

@@ -111,11 +111,12 @@ bool TaskInspector::escapeCloses() const
     return InspectorRules::escapeCloses(composerFocused, m_state.lightbox().has_value(), m_state.showPalette());
 }
 
-// A window minimised is not the panel leaving the screen.
+// A window minimised is not the panel leaving the screen, and neither is the hide of a panel made on
+// its own as the floating layer takes it in: it was never before the person.
 void TaskInspector::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous() && !isWindow())
         markSeenOnLeaving();
 }
 

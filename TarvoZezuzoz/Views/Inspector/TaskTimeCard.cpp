@@ -130,8 +130,8 @@ QWidget* TaskTimeCard::stageRow(const TaskTimes::Stage& stage)
     }
     line->addSpacing(8);
     line->addStretch(1);
-    auto* detailText = new ThemedLabel(detail(stage), Theme::textMuted, Theme::font(12), row);
-    detailText->setObjectName(QStringLiteral("stage.detail"));
+    // In a narrow card the detail gives way first, ending with an ellipsis and whole in its tooltip.
+    auto* detailText = ThemedLabel::elided(detail(stage), Theme::textMuted, Theme::font(12), row, QStringLiteral("stage.detail"));
     line->addWidget(detailText);
     return row;
 }

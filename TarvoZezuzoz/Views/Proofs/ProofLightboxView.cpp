@@ -12,12 +12,15 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Proofs/VideoRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/Platform/Spring.h>
+#include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLocale>
 #include <QAbstractButton>
 #include <QAudioOutput>
 #include <QMediaPlayer>
@@ -27,10 +30,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <cmath>
+#include <cstdio>
 
 using namespace SymbolLiterals;
 
@@ -149,7 +154,35 @@ void ZoomableProofImage::mouseReleaseEvent(QMouseEvent*)
 
 void ZoomableProofImage::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    emit zoomAsked(m_view.zoom > 1 ? 1 : 2, fromCentre(event->position()));
+    emit zoomSprungTo(m_view.zoom > 1 ? 1 : 2, fromCentre(event->position()));
+}
+
+namespace {
+
+// A number in its shortest form that reads back the same, with a digit after the point (1 as 1.0).
+std::string numberText(double value)
+{
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && !text.contains(QLatin1Char('n')))
+        text += QStringLiteral(".0");
+    return text.toStdString();
+}
+
+std::string pairText(LightboxZoom::Size pair)
+{
+    return "(" + numberText(pair.width) + ", " + numberText(pair.height) + ")";
+}
+
+} // namespace
+
+std::string ZoomableProofImage::zoomLine(double zoom, LightboxZoom::Size anchor)
+{
+    return "Ctrl-scroll zooms from " + numberText(zoom) + " about " + pairText(anchor);
+}
+
+std::string ZoomableProofImage::panLine(LightboxZoom::Size pan, double zoom)
+{
+    return "scroll pans from " + pairText(pan) + " at zoom " + numberText(zoom);
 }
 
 // Ctrl and the wheel zoom about the pointer, or about the centre when the pointer is off the image;
@@ -161,12 +194,16 @@ void ZoomableProofImage::scrolled(QWheelEvent* event, LightboxZoom::Size anchor)
     const QPointF delta = precise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
     if (event->modifiers() & Qt::ControlModifier) {
         const double k = precise ? 0.01 : 0.1;
+        if (m_report)
+            m_report(zoomLine(m_view.zoom, anchor));
         emit zoomAsked(m_view.zoom * std::exp(k * delta.y()), anchor);
         event->accept();
         return;
     }
     if (m_view.zoom > 1) {
         const double m = precise ? 1 : 10;
+        if (m_report)
+            m_report(panLine(m_view.pan, m_view.zoom));
         emit panAsked({m_view.pan.width + m * delta.x(), m_view.pan.height + m * delta.y()});
         event->accept();
         return;
@@ -319,7 +356,13 @@ void ProofLightboxView::setImage(const QImage& image)
     m_picture = new ZoomableProofImage(image, this);
     m_picture->setAttribute(Qt::WA_NoMousePropagation);
     connect(m_picture, &ZoomableProofImage::zoomAsked, this, &ProofLightboxView::zoomTo);
+    connect(m_picture, &ZoomableProofImage::zoomSprungTo, this, &ProofLightboxView::springTo);
     connect(m_picture, &ZoomableProofImage::panAsked, this, &ProofLightboxView::panTo);
+    if (m_state.scriptHost())
+        m_picture->setReport([](const std::string& line) {
+            std::printf("headless: %s\n", line.c_str());
+            std::fflush(stdout);
+        });
     m_waiting->hide();
     m_picture->setVisible(true);
     m_view = {};
@@ -501,17 +544,44 @@ double ProofLightboxView::maxZoom() const
     return LightboxZoom::maxZoom(m_picture->image().width(), fittedSize().width);
 }
 
+namespace {
+
+const QString zoomSpring = QStringLiteral("lightbox.zoomSpring");
+constexpr Spring doubleClickSpring{0.25, 0.85};
+
+} // namespace
+
 void ProofLightboxView::zoomTo(double zoom, LightboxZoom::Size anchor)
 {
     if (!m_picture)
         return;
+    if (QVariantAnimation* spring = SpringAnimation::running(*this, zoomSpring))
+        spring->stop();
     apply(LightboxZoom::zoomedTo(m_view, zoom, anchor, fittedSize(), room(), maxZoom()));
+}
+
+// The spring runs from the zoom and pan shown to those the request lands on, clamped as any
+// request is; a swing past its end is drawn as it comes, and it rests exactly there.
+void ProofLightboxView::springTo(double zoom, LightboxZoom::Size anchor)
+{
+    if (!m_picture)
+        return;
+    const LightboxZoom::View from = m_view;
+    const LightboxZoom::View to = LightboxZoom::zoomedTo(m_view, zoom, anchor, fittedSize(), room(), maxZoom());
+    SpringAnimation::replace(*this, zoomSpring, doubleClickSpring, [this, from, to](double position) {
+        const auto between = [position](double start, double end) { return start + (end - start) * position; };
+        apply(position >= 1 ? to
+                            : LightboxZoom::View{between(from.zoom, to.zoom),
+                                                 {between(from.pan.width, to.pan.width), between(from.pan.height, to.pan.height)}});
+    });
 }
 
 void ProofLightboxView::panTo(LightboxZoom::Size pan)
 {
     if (!m_picture)
         return;
+    if (QVariantAnimation* spring = SpringAnimation::running(*this, zoomSpring))
+        spring->stop();
     apply(LightboxZoom::pannedTo(m_view, pan, fittedSize(), room()));
 }
 

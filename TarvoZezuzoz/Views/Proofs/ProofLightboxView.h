@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,10 +46,18 @@ public:
     const QImage& image() const { return m_image; }
     // A wheel turned over the image, or elsewhere over the lightbox with `anchor` its centre.
     void scrolled(QWheelEvent* event, LightboxZoom::Size anchor);
+    // Where what the wheel does is written in a headless run, so a snapshot's log says what it did to
+    // the zoom; none elsewhere.
+    void setReport(std::function<void(const std::string&)> report) { m_report = std::move(report); }
+    // The lines written before the wheel zooms and pans.
+    static std::string zoomLine(double zoom, LightboxZoom::Size anchor);
+    static std::string panLine(LightboxZoom::Size pan, double zoom);
 
 signals:
     // A zoom about `anchor`, an offset from the centre, y downwards.
     void zoomAsked(double zoom, LightboxZoom::Size anchor);
+    // The same along a spring, from the zoom shown now.
+    void zoomSprungTo(double zoom, LightboxZoom::Size anchor);
     void panAsked(LightboxZoom::Size pan);
 
 protected:
@@ -75,6 +84,7 @@ private:
         double magnification = 1;
     };
     std::optional<Pinch> m_pinch;
+    std::function<void(const std::string&)> m_report;
 };
 
 class ProofLightboxView final : public QWidget {
@@ -110,6 +120,8 @@ public:
     // Where the recording's frames are drawn; none for an image.
     VideoSurface* videoFrame() const;
     void zoomTo(double zoom, LightboxZoom::Size anchor);
+    // The zoom asked by a double-click, moving there along a spring; any other request takes over.
+    void springTo(double zoom, LightboxZoom::Size anchor);
     void panTo(LightboxZoom::Size pan);
     // The whole of the layer it lies on.
     QSize sizeHint() const override;

@@ -78,7 +78,17 @@ void TerminalLink::connect()
         return;
     }
     dropSocket();
-    m_socketRequest = *request;
+    m_socketSize = size;
+    m_resized = false;
+    openSocket(*request);
+    setState(State::connecting());
+    if (m_view->window() && m_view->window()->isVisible())
+        m_view->setFocus(Qt::OtherFocusReason);
+}
+
+void TerminalLink::openSocket(const HTTPRequest& request)
+{
+    m_socketRequest = request;
     m_opened = false;
     m_ended = false;
     m_socket = new QWebSocket();
@@ -89,6 +99,16 @@ void TerminalLink::connect()
             return;
         m_opened = true;
         m_clock.after(outputDeadline, this, [this, attempt] { outputOverdue(attempt); });
+        if (m_readOnly || !m_view)
+            return;
+        // The session takes the view's size as the terminal attaches, also when the grid changed
+        // while the socket was opening and what was sent meanwhile went nowhere.
+        const TerminalScreen::Size size = m_view->screen().size();
+        socket->sendTextMessage(resizeFrame(size.columns, size.rows));
+        if (size == m_socketSize)
+            m_resized = false;
+        else
+            sizeChanged();
     });
     QObject::connect(socket, &QWebSocket::binaryMessageReceived, this,
                      [this, socket](const QByteArray& bytes) { binaryArrived(socket, bytes); });
@@ -97,10 +117,7 @@ void TerminalLink::connect()
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
                      [this, socket](QAbstractSocket::SocketError error) { socketEnded(socket, error); });
     QObject::connect(socket, &QWebSocket::disconnected, this, [this, socket] { socketEnded(socket, std::nullopt); });
-    socket->open(upgradeRequest(*request));
-    setState(State::connecting());
-    if (m_view->window() && m_view->window()->isVisible())
-        m_view->setFocus(Qt::OtherFocusReason);
+    socket->open(upgradeRequest(request));
 }
 
 void TerminalLink::retry()
@@ -119,8 +136,12 @@ void TerminalLink::close()
         return;
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         return dropSocket();
-    // The socket outlives the link for the closing handshake, with a deadline.
-    QWebSocket* socket = std::exchange(m_socket, nullptr);
+    closeGently(std::exchange(m_socket, nullptr));
+}
+
+// The socket outlives the link for the closing handshake, with a deadline.
+void TerminalLink::closeGently(QWebSocket* socket)
+{
     socket->disconnect(this);
     QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
     QTimer::singleShot(closingDeadline, socket, &QObject::deleteLater);
@@ -147,11 +168,42 @@ void TerminalLink::sendTyped(const QByteArray& bytes)
     m_socket->sendBinaryMessage(bytes);
 }
 
+// A socket still opening would drop the frame; it sends the size itself as it opens.
 void TerminalLink::sendSize(int columns, int rows)
 {
     if (m_readOnly || !m_socket)
         return;
-    m_socket->sendTextMessage(resizeFrame(columns, rows));
+    if (m_opened)
+        m_socket->sendTextMessage(resizeFrame(columns, rows));
+    sizeChanged();
+}
+
+void TerminalLink::sizeChanged()
+{
+    m_resized = true;
+    const int change = ++m_sizeChanges;
+    m_clock.after(replayAfterResize, this, [this, change] {
+        if (change == m_sizeChanges)
+            replayAtSize();
+    });
+}
+
+// A fresh socket at the view's grid, in place of the open one. The screen shows what it showed
+// until the replay's first bytes clear it, and the link keeps its state meanwhile: nothing detached.
+void TerminalLink::replayAtSize()
+{
+    if (m_closing || !m_view || !m_socket || !m_opened || !m_resized)
+        return;
+    const TerminalScreen::Size size = m_view->screen().size();
+    const std::optional<HTTPRequest> request = m_request(size.columns, size.rows);
+    // Signed out since: the open socket stays until it ends, and its end says why.
+    if (!request)
+        return;
+    closeGently(std::exchange(m_socket, nullptr));
+    m_socketSize = size;
+    m_resized = false;
+    m_resetOnData = true;
+    openSocket(*request);
 }
 
 // The first output after a reconnect clears the screen, so the screen the factory replays does not

@@ -10,7 +10,13 @@
 //
 // Frames: binary both ways carries raw terminal bytes; a text frame from the factory is a JSON object
 // of strings whose `message` is a text to show; the app's one text frame is the resize object.
+//
+// The session takes the view's size when a socket opens and whenever the view's grid changes. The
+// factory replays a session's screen only as a socket opens, and a grid made narrower loses the
+// cells beyond its edge, so once a new size has held for `replayAfterResize` the link opens a fresh
+// socket at that size, and its replay redraws the screen as the session now has it.
 
+#include <TarvoZezuzoz/Components/Terminal/TerminalScreen.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
 
 #include <TarvoKit/Client/HTTPTransport.h>
@@ -68,6 +74,8 @@ public:
     static constexpr std::chrono::seconds outputDeadline{15};
     // How long a closing socket waits for the factory's answer to its close.
     static constexpr std::chrono::seconds closingDeadline{5};
+    // How long a new grid size must hold before the screen is asked for again at it.
+    static constexpr std::chrono::milliseconds replayAfterResize{250};
 
     TerminalLink(Request request, Services services, QObject* parent = nullptr);
     ~TerminalLink() override;
@@ -101,6 +109,10 @@ private:
     void setState(State state);
     void sendTyped(const QByteArray& bytes);
     void sendSize(int columns, int rows);
+    void sizeChanged();
+    void replayAtSize();
+    void openSocket(const HTTPRequest& request);
+    void closeGently(QWebSocket* socket);
     void binaryArrived(QWebSocket* socket, const QByteArray& bytes);
     void textArrived(QWebSocket* socket, const QString& text);
     void socketEnded(QWebSocket* socket, std::optional<QAbstractSocket::SocketError> error);
@@ -119,6 +131,12 @@ private:
 
     QWebSocket* m_socket = nullptr;
     HTTPRequest m_socketRequest;
+    // The grid the current socket's screen was replayed at.
+    TerminalScreen::Size m_socketSize{0, 0};
+    // The grid changed since the current socket's replay; counted, so that only the last change's
+    // wait asks for the screen again.
+    bool m_resized = false;
+    int m_sizeChanges = 0;
     bool m_opened = false;
     bool m_ended = false;
     HTTPCall m_question;

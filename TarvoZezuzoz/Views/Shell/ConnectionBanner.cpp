@@ -7,6 +7,8 @@
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/Spring.h>
+#include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
@@ -26,6 +28,8 @@ constexpr double symbolSize = 12;
 // The platform's smallest indeterminate spinner.
 constexpr double spinnerSize = 10;
 constexpr int dropMilliseconds = 250;
+// A change of what the pill says, and its going, move on this spring.
+constexpr Spring kindSpring{0.25, 0.85};
 
 // The shadow under the pill: black at 12 %, blurred over 6 pixels, 2 pixels down.
 constexpr double shadowOpacity = 0.12;
@@ -122,6 +126,13 @@ void ConnectionBanner::evaluate()
     if (client)
         kind = kindAt(client->isSignedIn(), client->status(), client->reconnectingSince(), m_now());
     const bool changed = kind != m_kind;
+    // What the pill said goes as it drew: back up past the top edge, fading, when the trouble ends,
+    // and fading under the new pill when the trouble changes.
+    const bool changesShown = changed && isVisible();
+    if (changesShown && !kind)
+        Transitions::leave(*this, Transition{1, Transition::Anchor::centre, {0, -1}, kindSpring, kindSpring});
+    else if (changesShown)
+        Transitions::leave(*this, Transition::fade(kindSpring), objectName() + QStringLiteral(".was"));
     m_kind = kind;
     followTime(client);
     if (client && kind)
@@ -137,6 +148,8 @@ void ConnectionBanner::evaluate()
         m_spinner->move(int(inner.right() - horizontalPadding - spinnerSize), int(inner.center().y() - spinnerSize / 2));
         place(entering);
         raise();
+        if (changesShown)
+            Transitions::enter(*this, Transition::fade(kindSpring));
     }
     update();
     if (changed)

@@ -342,10 +342,12 @@ QWidget* ZezuzozTopBar::composeBreadcrumb()
             dot = ThemeColor::of(candidate.color);
             break;
         }
-    auto* name = new ThemedLabel(QString::fromStdString(goal.name), Theme::text, Theme::font(13, QFont::Medium), this);
-    name->setObjectName(QStringLiteral("breadcrumb.goal"));
-    return row(this, 8, {cancel, new ThemedLabel(QStringLiteral("Composing in"), Theme::textMuted, Theme::font(13), this),
-                         new ColorDot(dot, this), name});
+    // In a narrow bar the words give way before the buttons beside them, each ending with an ellipsis
+    // and whole in its tooltip.
+    auto* name = ThemedLabel::elided(QString::fromStdString(goal.name), Theme::text, Theme::font(13, QFont::Medium), this,
+                                     QStringLiteral("breadcrumb.goal"));
+    auto* composing = ThemedLabel::elided(QStringLiteral("Composing in"), Theme::textMuted, Theme::font(13), this, QStringLiteral("breadcrumb.composing"));
+    return row(this, 8, {cancel, composing, new ColorDot(dot, this), name});
 }
 
 void ZezuzozTopBar::toggleShare()

@@ -129,9 +129,10 @@ UpdateFooter::UpdateFooter(Updater& updater, QWidget* parent)
     : QWidget(parent), m_updater(updater), m_motion(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("UpdateFooter"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    // The footer's height is its row's share that has come in (see placeContent), so the sidebar
+    // above moves with the row; it lays its row out itself.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFixedHeight(0);
     m_motion->setEasingCurve(easeOut());
     connect(m_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant& shown) {
         m_shown = shown.toDouble();
@@ -172,8 +173,6 @@ void UpdateFooter::refresh()
     if (face->detailLine)
         body->addWidget(detailLine(*face));
     column->addLayout(body);
-    layout()->addWidget(m_content);
-    layout()->activate();
     m_content->show();
     if (entering)
         moveTo(1);
@@ -220,15 +219,21 @@ void UpdateFooter::arrive()
     if (m_target > 0)
         return;
     dropContent();
+    setFixedHeight(0);
     hide();
 }
 
-// The row sits its share of its own height below its place, as faint as it is far; in place it
-// draws without an offscreen pass.
+// The footer is as tall as the share of its row that has come in, and the row lies at its top: the
+// row rises from the sidebar's bottom edge and sinks back below it, as faint as it is far, and the
+// sidebar above gives it room as it comes and takes the room back as it goes. In place it draws
+// without an offscreen pass.
 void UpdateFooter::placeContent()
 {
     if (!m_content)
         return;
+    const int rowHeight = m_content->hasHeightForWidth() ? m_content->heightForWidth(width()) : m_content->sizeHint().height();
+    m_content->setGeometry(0, 0, width(), rowHeight);
+    setFixedHeight(int(std::lround(m_shown * rowHeight)));
     if (m_shown >= 1) {
         m_content->setGraphicsEffect(nullptr);
     } else {
@@ -239,11 +244,9 @@ void UpdateFooter::placeContent()
         }
         fade->setOpacity(m_shown);
     }
-    m_content->move(0, int(std::lround((1 - m_shown) * m_content->sizeHint().height())));
 }
 
-// The layout puts the row in its place whenever it runs; while the row is on its way it goes back
-// to where the motion has it.
+// The row follows the footer's width, and its own height when its texts change.
 bool UpdateFooter::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);

@@ -36,6 +36,9 @@ TaskPageHeaderButton::TaskPageHeaderButton(const QString& title, Symbol icon, QW
     line->setContentsMargins(sideInset, 0, sideInset, 0);
     auto* symbol = new SymbolView(icon, Theme::text, 10.5, this);
     auto* label = new ThemedLabel(title, Theme::text, Theme::font(12), this);
+    m_symbol = symbol;
+    m_title = label;
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     for (QWidget* part : {static_cast<QWidget*>(symbol), static_cast<QWidget*>(label)}) {
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(part, 0, Qt::AlignVCenter);
@@ -45,7 +48,28 @@ TaskPageHeaderButton::TaskPageHeaderButton(const QString& title, Symbol icon, QW
 
 QSize TaskPageHeaderButton::sizeHint() const
 {
-    return {layout()->sizeHint().width(), height};
+    const int spacing = layout()->spacing();
+    return {2 * sideInset + m_symbol->sizeHint().width() + spacing + m_title->sizeHint().width(), height};
+}
+
+QSize TaskPageHeaderButton::minimumSizeHint() const
+{
+    return {2 * sideInset + m_symbol->sizeHint().width(), height};
+}
+
+bool TaskPageHeaderButton::showsTitle() const
+{
+    return !m_title->isHidden();
+}
+
+void TaskPageHeaderButton::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    const bool shows = width() >= sizeHint().width();
+    if (shows == showsTitle())
+        return;
+    m_title->setVisible(shows);
+    setToolTip(shows ? QString() : text());
 }
 
 void TaskPageHeaderButton::paintEvent(QPaintEvent*)
@@ -120,12 +144,13 @@ QWidget* TaskPageHeader::ownershipRow()
     line->addWidget(ThemedLabel::line(QStringLiteral("·"), Theme::textFaint, Theme::font(12), box));
     auto* goalBox = new QWidget(box);
     m_goalLine = bareRow(goalBox, 5);
-    m_goal = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), goalBox);
+    // In a narrow page the goal's name and the time give way, ending with an ellipsis.
+    m_goal = ThemedLabel::elided(QString(), Theme::textMuted, Theme::font(12), goalBox);
     m_goal->setObjectName(QStringLiteral("taskPage.goal"));
     m_goalLine->addWidget(m_goal);
     line->addWidget(goalBox);
     line->addWidget(ThemedLabel::line(QStringLiteral("·"), Theme::textFaint, Theme::font(12), box));
-    m_updated = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), box);
+    m_updated = ThemedLabel::elided(QString(), Theme::textMuted, Theme::font(12), box);
     m_updated->setObjectName(QStringLiteral("taskPage.updated"));
     line->addWidget(m_updated);
     line->addStretch(1);

@@ -29,10 +29,19 @@ public:
 
     TaskPageHeaderButton(const QString& title, Symbol icon, QWidget* parent = nullptr);
 
+    // It asks for room for its symbol and title, and makes do with its symbol alone: given less
+    // than its whole width, it shows the symbol, its title in its tooltip.
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool showsTitle() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* m_symbol = nullptr;
+    QWidget* m_title = nullptr;
 };
 
 class TaskPageHeader final : public QWidget {

@@ -45,8 +45,10 @@ QWidget* tabBadgeView(const TaskPageBadge& badge, QWidget* parent)
     }
     QFont font = Theme::font(11.5);
     font.setStyleHint(QFont::Monospace, QFont::PreferDefault);
+    // In a narrow page the badge's words give way, ending with an ellipsis, before its counts do.
     for (const TaskPageBadge::Piece& piece : badge.pieces)
-        line->addWidget(new ThemedLabel(piece.text, piece.color, font, box));
+        line->addWidget(&piece == &badge.pieces.front() ? ThemedLabel::elided(piece.text, piece.color, font, box)
+                                                        : new ThemedLabel(piece.text, piece.color, font, box));
     return box;
 }
 
@@ -58,6 +60,8 @@ TaskPageTabButton::TaskPageTabButton(const QString& title, TaskPageTab tab, QWid
     setText(title);
     setObjectName(QStringLiteral("taskPage.tab.") + QString::fromUtf8(TaskPageLayout::tabName(tab).data()));
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A button asks for its whole width at least; a tab in a narrow page gives way, its badge first.
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
     m_row->setContentsMargins(0, 0, 0, bottomInset);
     m_row->setSpacing(8);
     m_row->addWidget(m_title);

@@ -6,6 +6,8 @@
 #include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
 #include <TarvoZezuzoz/Views/Machines/MachinesView.h>
@@ -13,6 +15,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QAbstractButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QDialog>
 #include <QLineEdit>
@@ -392,6 +395,64 @@ TEST_F(SignedInWindowTest, StatusBarAndBannerFollowTheConnection)
     EXPECT_FALSE(state().focusedTask());
     settle();
     EXPECT_EQ_SOON(pageName(), QStringLiteral("LiveMachinesView"));
+}
+
+// What the pill says changes in motion, the old pill fading under the new, and the pill goes the
+// way it came, back up past the top edge, fading.
+TEST_F(SignedInWindowTest, ThePillChangesWhatItSaysAndGoesInMotion)
+{
+    Motion::shared().setReduced(false);
+    const auto restore = qScopeGuard([] { Motion::shared().setReduced(true); });
+    auto socket = live();
+    window();
+    settle();
+    ConnectionBanner& banner = window().banner();
+    QWidget& over = *banner.parentWidget();
+    struct Change {
+        std::optional<ConnectionBanner::Kind> kind;
+        bool oldPillFading;
+        bool fadingIn;
+        bool goingUp;
+    };
+    std::vector<Change> changes;
+    QObject::connect(&banner, &ConnectionBanner::kindChanged, &banner, [&] {
+        changes.push_back({banner.kind(), Transitions::leaving(over, QStringLiteral("connection.banner.was")), banner.graphicsEffect() != nullptr,
+                           Transitions::leaving(over, QStringLiteral("connection.banner"))});
+    });
+
+    socket.drop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client().status().phase == LiveConnection::Phase::reconnecting; }, 10000));
+    wallClock += 3s;
+    banner.evaluate();
+    ASSERT_EQ(banner.kind(), ConnectionBanner::Kind::offline);
+    EXPECT_SOON(!banner.graphicsEffect()) << "the pill has come in";
+
+    // The factory answers again, newer than this app.
+    ASSERT_TRUE(timers->fire("live.reconnect"));
+    livetest::FakeSocket newer = nextSocket();
+    Wire::ServerToClientSnapshot first = livetest::snapshot();
+    first.protocolVersion = Wire::protocolVersion + 1;
+    newer.sendText(livetest::text(Wire::ServerToClient(first)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client().status().phase == LiveConnection::Phase::tooNew; }, 10000));
+    ASSERT_SOON(banner.kind() == ConnectionBanner::Kind::updateNeeded);
+    EXPECT_SOON(!Transitions::leaving(over, QStringLiteral("connection.banner.was")) && !banner.graphicsEffect()) << "the change comes to rest";
+
+    // The factory comes back at this app's version: nothing wrong to show.
+    ASSERT_TRUE(timers->fire("live.reconnect"));
+    livetest::FakeSocket current = nextSocket();
+    current.sendText(livetest::text(Wire::ServerToClient(livetest::snapshot())));
+    ASSERT_SOON(!banner.kind());
+    EXPECT_FALSE(banner.isVisible());
+    EXPECT_SOON(!Transitions::leaving(over, QStringLiteral("connection.banner"))) << "its picture goes once it is gone";
+
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[0].kind, ConnectionBanner::Kind::offline);
+    EXPECT_EQ(changes[1].kind, ConnectionBanner::Kind::updateNeeded);
+    EXPECT_TRUE(changes[1].oldPillFading) << "the offline pill fades under the new one";
+    EXPECT_TRUE(changes[1].fadingIn) << "which fades in over it";
+    EXPECT_FALSE(changes[1].goingUp) << "a change of kind is no leaving";
+    EXPECT_FALSE(changes[2].kind);
+    EXPECT_TRUE(changes[2].goingUp) << "the pill leaves, not vanishes";
 }
 
 } // namespace

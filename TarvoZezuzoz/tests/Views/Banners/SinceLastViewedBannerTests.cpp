@@ -5,6 +5,8 @@
 #include "BannerFixture.h"
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace {
 
@@ -112,6 +114,38 @@ TEST_F(SinceLastViewedBannerTest, MarkAsSeenHidesItAndANewEntryBringsItBackWithO
     setActivity(taskID, more);
     EXPECT_FALSE(banner.isHidden());
     EXPECT_EQ(banner.title(), QStringLiteral("1 change since you last looked"));
+}
+
+// The title keeps to one line wherever its row has room for it, as on a task page, and takes a
+// second only in a column too narrow for it, whole on both.
+TEST_F(SinceLastViewedBannerTest, TheTitleTakesASecondLineOnlyWhereItsRowIsTooShort)
+{
+    arrive(agentEntries(4));
+    struct WidthCase {
+        const char* name;
+        bool compact;
+        int width;
+        bool oneLine;
+    };
+    const WidthCase cases[] = {{"a task page", false, 760, true}, {"a wide panel", true, 560, true}, {"the side panel", true, 340, false}};
+    for (const WidthCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        QWidget holder;
+        auto* column = new QVBoxLayout(&holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* banner = new SinceLastViewedBanner(state(), taskID, row.compact, &holder);
+        column->addWidget(banner);
+        column->addStretch(1);
+        holder.resize(row.width, 400);
+        holder.show();
+        auto* title = banner->findChild<QLabel*>(QStringLiteral("banner.title"));
+        ASSERT_TRUE(title);
+        EXPECT_SOON(banner->width() == row.width);
+        const QStringList drawn = DrawnTexts::of(*title);
+        EXPECT_EQ(drawn.size() == 1, row.oneLine) << drawn.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(drawn.join(QLatin1Char(' ')).simplified(), QStringLiteral("4 changes since you last looked"));
+        EXPECT_LE(title->heightForWidth(title->width()), title->height()) << "every line it takes shows";
+    }
 }
 
 TEST_F(SinceLastViewedBannerTest, RendersBothForms)

@@ -1,6 +1,7 @@
 // Where the window puts the inspector: docked 380 wide in wide windows, floating and at most 380
 // wide in narrow ones, and nowhere for a selected id that names no task.
 
+#include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskInspector.h>
 #include <TarvoZezuzoz/Views/Shell/Workspace.h>
 #include <TarvoZezuzoz/tests/Shell/ShellFixture.h>
@@ -48,6 +49,29 @@ TEST_F(InspectorPlacement, DockedWhenWideFloatingWhenNarrowAndAbsentForAnUnknown
         if (row.floating)
             EXPECT_LE(inspector->width(), Workspace::inspectorWidth);
     }
+}
+
+// The floating inspector shows what changed since the person last looked, and the task counts as
+// seen only once the panel goes: opening it marks nothing.
+TEST_F(InspectorPlacement, NarrowThePanelShowsTheChangesAndMarksThemSeenOnlyAsItGoes)
+{
+    const std::string changed = "ATL-147";
+    ASSERT_FALSE(state().unseenChanges(*state().task(changed)).empty()) << "the sample task has changes to show";
+    state().setTaskOpening(AppState::TaskOpening::panel);
+    window({720, 620}).resize(720, 620);
+    state().openTask(changed);
+    settle();
+    ASSERT_SOON(shows(QStringLiteral("inspector.floating")));
+    auto* inspector = find<TaskInspector>(QStringLiteral("TaskInspector"));
+    ASSERT_TRUE(inspector);
+    auto* banner = inspector->findChild<SinceLastViewedBanner*>(QStringLiteral("SinceLastViewedBanner"));
+    ASSERT_TRUE(banner);
+    EXPECT_SOON(banner->isVisibleTo(&window()));
+    EXPECT_FALSE(state().unseenChanges(*state().task(changed)).empty()) << "opening the panel is no look at the task yet";
+    state().setShowInspector(false);
+    settle();
+    EXPECT_SOON(!shows(QStringLiteral("inspector.floating")));
+    EXPECT_SOON(state().unseenChanges(*state().task(changed)).empty()) << "the panel that showed them went";
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/SpringAnimation.h>
+#include <TarvoZezuzoz/State/ScriptHost.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofLightboxView.h>
 #include <TarvoZezuzoz/Views/Proofs/ScreenshotProof.h>
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
@@ -12,6 +15,7 @@
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -120,6 +124,71 @@ TEST_F(Lightbox, DoubleClickTogglesFitAndTwiceAndDragPans)
     EXPECT_DOUBLE_EQ(view.zoomView().pan.height, start.height - 50);
     QTest::mouseDClick(&view.picture(), Qt::LeftButton, {}, view.picture().rect().center());
     EXPECT_EQ(view.zoomView(), (LightboxZoom::View{1, {0, 0}}));
+}
+
+// A double-click goes to its zoom along a spring from the zoom shown, rests exactly there, and a
+// wheel while it moves takes over from it.
+TEST_F(Lightbox, ADoubleClickZoomsAlongASpring)
+{
+    ProofLightboxView& view = lightbox();
+    Motion::shared().setReduced(false);
+    const auto restore = qScopeGuard([] { Motion::shared().setReduced(true); });
+    const QString spring = QStringLiteral("lightbox.zoomSpring");
+    QTest::mouseDClick(&view.picture(), Qt::LeftButton, {}, view.picture().rect().center());
+    EXPECT_LT(view.zoomView().zoom, 2) << "it starts from the zoom shown";
+    EXPECT_TRUE(SpringAnimation::running(view, spring));
+    EXPECT_SOON(!SpringAnimation::running(view, spring));
+    EXPECT_DOUBLE_EQ(view.zoomView().zoom, 2);
+
+    // A second double-click, not read as the third click of the first.
+    const QPointF centre(view.picture().rect().center());
+    QMouseEvent again(QEvent::MouseButtonDblClick, centre, view.picture().mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view.picture(), &again);
+    ASSERT_TRUE(SpringAnimation::running(view, spring));
+    wheel(view.picture(), view.picture().rect().center(), QPoint(0, 120), Qt::ControlModifier);
+    EXPECT_FALSE(SpringAnimation::running(view, spring)) << "the wheel takes over";
+    const LightboxZoom::View wheeled = view.zoomView();
+    for (int round = 0; round < 5; ++round)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(view.zoomView(), wheeled) << "and the spring moves it no more";
+}
+
+// A headless run writes what the wheel does to the zoom and the pan, numbers in their shortest form
+// with a digit after the point.
+TEST(LightboxLines, SayWhatTheWheelDoes)
+{
+    EXPECT_EQ(ZoomableProofImage::zoomLine(1, {0, 0}), "Ctrl-scroll zooms from 1.0 about (0.0, 0.0)");
+    EXPECT_EQ(ZoomableProofImage::zoomLine(std::exp(0.1), {-300, 12.5}), "Ctrl-scroll zooms from 1.1051709180756477 about (-300.0, 12.5)");
+    EXPECT_EQ(ZoomableProofImage::panLine({0.1 + 0.2, -40}, 2), "scroll pans from (0.30000000000000004, -40.0) at zoom 2.0");
+}
+
+class SilentHost final : public ScriptHost {
+public:
+    void click(QPointF) override {}
+    void doubleClick(QPointF) override {}
+    void rightClick(QPointF) override {}
+    void scroll(QPointF, QPointF, bool) override {}
+    void press(const std::string&) override {}
+    void pickMenuItem(const std::string&) override {}
+    void showMenuBarMenu(const std::string&) override {}
+    void settleThenShoot(const std::string&, std::function<void()> done) override { done(); }
+    void stepFailed(const std::string&) override {}
+};
+
+TEST_F(Lightbox, InAHeadlessRunTheWheelSaysWhatItDoes)
+{
+    SilentHost host;
+    state().setScriptHost(&host);
+    const auto unhost = qScopeGuard([this] { state().setScriptHost(nullptr); });
+    ProofLightboxView& view = lightbox();
+    const QPoint centre = view.picture().rect().center();
+    const LightboxZoom::Size anchor{centre.x() - view.picture().width() / 2.0, centre.y() - view.picture().height() / 2.0};
+    testing::internal::CaptureStdout();
+    wheel(view.picture(), centre, QPoint(0, 120), Qt::ControlModifier);
+    const LightboxZoom::View zoomed = view.zoomView();
+    wheel(view.picture(), centre, QPoint(0, -120), Qt::NoModifier);
+    const std::string written = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(written, "headless: " + ZoomableProofImage::zoomLine(1, anchor) + "\nheadless: " + ZoomableProofImage::panLine(zoomed.pan, zoomed.zoom) + "\n");
 }
 
 void pinch(QWidget& target, Qt::NativeGestureType type, QPointF at, double value = 0)

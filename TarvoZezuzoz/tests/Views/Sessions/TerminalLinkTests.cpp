@@ -46,12 +46,62 @@ TEST_F(TerminalFixture, KeysGoAsBinaryFramesAndSizesAsResizeFrames)
     // Output shows the socket open on the app's side too.
     socket.sendBinary("$ ");
     ASSERT_TRUE(waitForState(State::live()));
+    EXPECT_EQ(frameAt(socket, 0), Frame::text(R"({"type":"session.resize","cols":100,"rows":30})")) << "the size, as it attaches";
     QTest::keyClick(&terminal->view(), Qt::Key_L);
     QTest::keyClick(&terminal->view(), Qt::Key_Up);
-    EXPECT_EQ(frameAt(socket, 0), Frame::binary("l"));
-    EXPECT_EQ(frameAt(socket, 1), Frame::binary("\x1b[A"));
+    EXPECT_EQ(frameAt(socket, 1), Frame::binary("l"));
+    EXPECT_EQ(frameAt(socket, 2), Frame::binary("\x1b[A"));
     terminal->resize(int(cell.width() * 90 + 1), int(cell.height() * 20 + 1));
-    EXPECT_EQ(frameAt(socket, 2), Frame::text(R"({"type":"session.resize","cols":90,"rows":20})"));
+    EXPECT_EQ(frameAt(socket, 3), Frame::text(R"({"type":"session.resize","cols":90,"rows":20})"));
+}
+
+// A terminal connects before its screen lays it out, and the factory replays the session's screen
+// only as a socket opens: the session takes the grid the view ends up with, and once a grid has
+// held, a socket at that size brings the screen again, also the cells a narrower grid had cut.
+TEST_F(TerminalFixture, TheSessionTakesTheGridItIsShownAtAndEachSizeThatHoldsIsReplayed)
+{
+    open();
+    FakeSocket first = nextSocket();
+    EXPECT_EQ(first.upgrade().query("cols"), "80");
+    const QSizeF cell = terminal->view().cellSize();
+    const auto sized = [&](int columns, int rows) {
+        terminal->resize(int(cell.width() * columns + 1), int(cell.height() * rows + 1));
+    };
+    const auto resizeFrame = [](int columns, int rows) { return Frame::text(TerminalLink::resizeFrame(columns, rows).toStdString()); };
+    const auto lastFrameIs = [](const FakeSocket& socket, const Frame& frame) {
+        return waitUntil([&] { return !socket.frames().empty() && socket.frames().back() == frame; });
+    };
+    sized(57, 15);
+    terminal->show();
+    ASSERT_TRUE(lastFrameIs(first, resizeFrame(57, 15)));
+    first.sendBinary("a screen replayed at 80 columns");
+    ASSERT_TRUE(waitForState(State::live()));
+    clock.advance(TerminalLink::replayAfterResize - 1ms);
+    drain();
+    EXPECT_EQ(factory.connections(Endpoint::Terminal).size(), 1u);
+    clock.advance(1ms);
+    FakeSocket second = nextSocket();
+    EXPECT_EQ(second.upgrade().query("cols"), "57");
+    EXPECT_EQ(second.upgrade().query("rows"), "15");
+    EXPECT_TRUE(closeOf(first)) << "the first socket is closed, not left open";
+    EXPECT_EQ(terminal->state(), State::live()) << "a replay is no detach";
+    second.sendBinary("$ the prompt");
+    ASSERT_TRUE(waitUntil([&] { return row(0) == "$ the prompt"; })) << row(0);
+
+    // Narrower, then back before the narrower size held: the session follows each size, and one
+    // replay comes at the last.
+    sized(39, 15);
+    ASSERT_TRUE(lastFrameIs(second, resizeFrame(39, 15)));
+    sized(57, 15);
+    ASSERT_TRUE(lastFrameIs(second, resizeFrame(57, 15)));
+    clock.advance(TerminalLink::replayAfterResize);
+    FakeSocket third = nextSocket();
+    EXPECT_EQ(third.upgrade().query("cols"), "57");
+    third.sendBinary("$ the prompt, whole again");
+    ASSERT_TRUE(waitUntil([&] { return row(0) == "$ the prompt, whole again"; })) << row(0);
+    clock.advance(10 * TerminalLink::replayAfterResize);
+    drain();
+    EXPECT_EQ(factory.connections(Endpoint::Terminal).size(), 3u) << "a replay at a size it already has asks nothing more";
 }
 
 TEST_F(TerminalFixture, AWatcherSeesOutputButSendsNothing)

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -79,33 +80,52 @@ TEST(UpdateFooterFace, FollowsThePhase)
     }
 }
 
-// Where a widget was each time it moved, and how faint it was drawn then.
+// Where the footer's row stood in the sidebar's column each time the row or the footer was drawn,
+// where the sidebar above it ended then, and how faint the row was.
 class MotionTrail final : public QObject {
 public:
     struct Step {
-        int y;
+        int rowTop;
+        int sidebarBottom;
         double opacity;
     };
 
-    explicit MotionTrail(QWidget& widget) { widget.installEventFilter(this); }
+    // The footer's row is looked up each time: the footer makes it again when the update changes.
+    MotionTrail(QWidget& footer, QWidget& sidebar, QWidget& column) : m_footer(footer), m_sidebar(sidebar), m_column(column)
+    {
+        footer.installEventFilter(this);
+        watchRow();
+    }
 
     const std::vector<Step>& steps() const { return m_steps; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Move)
-            m_steps.push_back({static_cast<QWidget*>(watched)->y(), opacityOf(*static_cast<QWidget*>(watched))});
+        if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished)
+            watchRow();
+        QWidget* row = currentRow();
+        if (event->type() == QEvent::Paint && row)
+            m_steps.push_back({row->mapTo(&m_column, QPoint(0, 0)).y(), m_sidebar.geometry().bottom() + 1, opacityOf(*row)});
         return false;
     }
 
 private:
+    QWidget* currentRow() const { return m_footer.findChild<QWidget*>(QStringLiteral("updateFooter.content"), Qt::FindDirectChildrenOnly); }
+    void watchRow()
+    {
+        if (QWidget* row = currentRow())
+            row->installEventFilter(this);
+    }
     static double opacityOf(const QWidget& widget)
     {
         auto* fade = qobject_cast<QGraphicsOpacityEffect*>(widget.graphicsEffect());
         return fade ? fade->opacity() : 1.0;
     }
 
+    QWidget& m_footer;
+    QWidget& m_sidebar;
+    QWidget& m_column;
     std::vector<Step> m_steps;
 };
 
@@ -137,41 +157,66 @@ private:
 };
 
 // The footer comes up from the sidebar's bottom edge while it fades in, and goes back down there
-// fading out when the offer is put away, hiding once it is gone.
-TEST_F(UpdateFooterTest, TheFooterRisesFromTheBottomEdgeAndSinksBackOut)
+// fading out when the offer is put away, hiding once it is gone. The sidebar above gives it room as
+// it comes and takes the room back as it goes: its rows move with the footer's, no empty band
+// between them and no jump.
+TEST_F(UpdateFooterTest, TheFooterRisesFromTheBottomEdgeAndSinksBackOutWithTheSidebarAboveIt)
 {
     window({1400, 860});
     Motion::shared().setReduced(false);
     const auto restore = qScopeGuard([] { Motion::shared().setReduced(true); });
-    std::optional<int> startY;
+    // The footer of the sidebar on screen.
+    QWidget* footer = nullptr;
+    for (QWidget* candidate : window().findChildren<QWidget*>(QStringLiteral("UpdateFooter")))
+        if (candidate->parentWidget()->isVisible())
+            footer = candidate;
+    ASSERT_TRUE(footer);
+    const auto row = [footer] { return footer->findChild<QWidget*>(QStringLiteral("updateFooter.content")); };
+    QWidget* column = footer->parentWidget();
+    QWidget* sidebar = column->findChild<QWidget*>(QStringLiteral("ZezuzozSidebar"), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(sidebar);
+    const int bottom = column->height();
+    std::unique_ptr<MotionTrail> coming;
     int rowHeight = 0;
-    double startOpacity = 1;
     offer([&] {
+        if (coming)
+            return;
         QWidget* shown = row();
         ASSERT_NE(shown, nullptr);
-        startY = shown->y();
         rowHeight = shown->sizeHint().height();
-        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(shown->graphicsEffect());
-        startOpacity = fade ? fade->opacity() : 1.0;
+        coming = std::make_unique<MotionTrail>(*footer, *sidebar, *column);
     });
-    ASSERT_SOON(startY.has_value());
+    ASSERT_SOON(coming != nullptr);
     EXPECT_GT(rowHeight, 0);
-    EXPECT_EQ(startY, rowHeight) << "it starts a whole row below its place";
-    EXPECT_LT(startOpacity, 0.1) << "and unseen";
-    EXPECT_SOON(row() && row()->y() == 0 && !row()->graphicsEffect()) << "it arrives in its place, drawn plainly";
+    EXPECT_SOON(row() && row()->mapTo(column, QPoint(0, 0)).y() == bottom - rowHeight && !row()->graphicsEffect())
+        << "it arrives in its place, drawn plainly";
+    EXPECT_EQ(sidebar->geometry().bottom() + 1, bottom - rowHeight);
+    ASSERT_FALSE(coming->steps().empty());
+    EXPECT_GT(coming->steps().front().rowTop, bottom - rowHeight) << "it starts below its place";
+    for (std::size_t at = 0; at < coming->steps().size(); ++at) {
+        const MotionTrail::Step& step = coming->steps()[at];
+        EXPECT_EQ(step.rowTop, step.sidebarBottom) << "the sidebar ends where the row begins, step " << at;
+        if (at > 0)
+            EXPECT_LE(step.rowTop, coming->steps()[at - 1].rowTop) << "only ever upwards";
+    }
+    coming.reset();
     ASSERT_SOON(shows(QStringLiteral("updateFooter.dismiss")));
 
-    const QPointer<QWidget> leaving = row();
-    MotionTrail trail(*leaving);
-    QTest::mouseClick(control("updateFooter.dismiss"), Qt::LeftButton);
+    MotionTrail going(*footer, *sidebar, *column);
+    QTest::mouseClick(footer->findChild<QAbstractButton*>(QStringLiteral("updateFooter.dismiss")), Qt::LeftButton);
     ASSERT_TRUE(state().updater().phase().is<P::Idle>());
-    EXPECT_TRUE(shows(QStringLiteral("UpdateFooter"))) << "it stays for its way out";
-    EXPECT_SOON(!shows(QStringLiteral("UpdateFooter"))) << "and hides once it is gone";
-    ASSERT_FALSE(trail.steps().empty()) << "it moved on its way out";
-    EXPECT_GE(trail.steps().back().y, rowHeight) << "down past the bottom edge";
-    EXPECT_LT(trail.steps().back().opacity, 0.1) << "faded out";
-    for (std::size_t at = 1; at < trail.steps().size(); ++at)
-        EXPECT_GE(trail.steps()[at].y, trail.steps()[at - 1].y) << "only ever downwards";
+    EXPECT_TRUE(footer->isVisible()) << "it stays for its way out";
+    EXPECT_SOON(!footer->isVisible()) << "and hides once it is gone";
+    EXPECT_EQ_SOON(sidebar->geometry().bottom() + 1, bottom) << "the sidebar has its room back";
+    ASSERT_FALSE(going.steps().empty()) << "it moved on its way out";
+    EXPECT_GT(going.steps().back().rowTop, bottom - rowHeight / 4) << "its last frame nearly down at the bottom edge";
+    EXPECT_LT(going.steps().back().opacity, 0.1) << "faded out";
+    for (std::size_t at = 0; at < going.steps().size(); ++at) {
+        const MotionTrail::Step& step = going.steps()[at];
+        EXPECT_EQ(step.rowTop, step.sidebarBottom) << "the sidebar follows the row down, step " << at;
+        if (at > 0)
+            EXPECT_GE(step.rowTop, going.steps()[at - 1].rowTop) << "only ever downwards";
+    }
 }
 
 TEST_F(UpdateFooterTest, WithMotionReducedTheFooterComesAndGoesAtOnce)
@@ -182,6 +227,7 @@ TEST_F(UpdateFooterTest, WithMotionReducedTheFooterComesAndGoesAtOnce)
     offer([&] { startY = row() ? std::optional<int>(row()->y()) : std::nullopt; });
     ASSERT_SOON(startY.has_value());
     EXPECT_EQ(startY, 0) << "in its place from the start";
+    EXPECT_EQ(find(QStringLiteral("UpdateFooter"))->height(), row()->height()) << "with its whole room";
     EXPECT_FALSE(row()->graphicsEffect());
     ASSERT_SOON(shows(QStringLiteral("updateFooter.dismiss")));
     QTest::mouseClick(control("updateFooter.dismiss"), Qt::LeftButton);

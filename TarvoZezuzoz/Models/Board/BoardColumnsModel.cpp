@@ -91,7 +91,9 @@ ColumnID columnOf(const ZezuzozTask& task, const PendingMergeTest& pendingMerge)
 {
     if (inQueue(task))
         return ColumnID::queued();
-    if (pendingMerge(task))
+    // Only a reviewing task waits for its merge, as `belongsTo` has it: the test, which may assess the
+    // task's risk, is not asked for the others.
+    if (task.state == TaskState::reviewing && pendingMerge(task))
         return ColumnID::pendingMerge();
     return ColumnID::of(task.state);
 }

@@ -46,33 +46,40 @@ int BoardCardHeights::cardHeight(const AppState& state, const ZezuzozTask& task,
     const TaskCardFacts facts = TaskCard::factsOf(state, task);
     const bool selected = BoardCard::selects(state, task);
     const TaskCard::TimePoint now = state.clock().wallNow();
-    const QString clocked = TaskCard::clockedText(task, now);
-    if (const auto found = m_measured.find(task.id); found != m_measured.end() && found->second.sameCard(task, facts, selected, role, clocked))
+    QString clocked = TaskCard::clockedText(task, now);
+    auto found = m_measured.find(task.id);
+    const bool same = found != m_measured.end() && found->second.sameCard(task, facts, selected, role, clocked);
+    if (same)
         if (const std::optional<int> kept = found->second.heightAt(width))
             return *kept;
-    const int height = TaskCard(TaskCard::Inputs{task, selected, role.position, role.mergeButton}, facts, now).measuredHeight(width);
+    const int height = TaskCard::measuredHeight(task, role.position, role.mergeButton, facts, now, width);
     Typical& typical = m_typical[width];
     typical.total += height;
     ++typical.count;
-    keep(task, facts, selected, role, clocked, width, height);
-    return height;
-}
-
-void BoardCardHeights::keep(const ZezuzozTask& task, const TaskCardFacts& facts, bool selected, const Board::CardRole& role,
-                            const QString& clocked, int width, int height)
-{
-    if (const auto found = m_measured.find(task.id); found != m_measured.end() && found->second.sameCard(task, facts, selected, role, clocked)) {
+    if (same) {
         std::vector<std::pair<int, int>>& heights = found->second.heights;
         if (heights.size() >= keptWidths)
             heights.erase(heights.begin());
         heights.emplace_back(width, height);
-        return;
+        return height;
     }
-    if (m_measured.size() >= keptCards) {
-        m_measured.clear();
-        m_typical.clear();
+    if (found == m_measured.end()) {
+        if (m_measured.size() >= keptCards) {
+            m_measured.clear();
+            m_typical.clear();
+        }
+        found = m_measured.try_emplace(task.id).first;
     }
-    m_measured.insert_or_assign(task.id, Measured{task, facts, selected, role.position, role.mergeButton, clocked, {{width, height}}});
+    // Assigned over what the card was, the kept task reuses the room its texts had.
+    Measured& measured = found->second;
+    measured.task = task;
+    measured.facts = facts;
+    measured.selected = selected;
+    measured.position = role.position;
+    measured.mergeButton = role.mergeButton;
+    measured.clocked = std::move(clocked);
+    measured.heights.assign(1, {width, height});
+    return height;
 }
 
 int BoardCardHeights::estimatedHeight(const ZezuzozTask& task, int width)

@@ -69,8 +69,6 @@ private:
     static constexpr std::size_t keptWidths = 3;
 
     void followFont();
-    void keep(const ZezuzozTask& task, const TaskCardFacts& facts, bool selected, const Board::CardRole& role, const QString& clocked,
-              int width, int height);
 
     std::unordered_map<std::string, Measured> m_measured;
     std::map<int, Typical> m_typical;

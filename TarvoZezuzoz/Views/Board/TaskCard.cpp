@@ -290,7 +290,13 @@ public:
     enum class Mode { build, measure };
 
     CardBuilder(const TaskCard::Inputs& inputs, const TaskCardFacts& facts, TaskCard::TimePoint now, int width, Mode mode = Mode::build)
-        : m_inputs(inputs), m_task(inputs.task), m_facts(facts), m_now(now),
+        : CardBuilder(inputs.task, inputs.position, inputs.mergeButton, facts, now, width, mode)
+    {
+    }
+    // The selection changes the border alone, so a builder does without it.
+    CardBuilder(const ZezuzozTask& task, std::optional<int> position, bool mergeButton, const TaskCardFacts& facts,
+                TaskCard::TimePoint now, int width, Mode mode)
+        : m_task(task), m_position(position), m_mergeButtonShown(mergeButton), m_facts(facts), m_now(now),
           m_content(qMax(0, width - 2 * TaskCard::padding)), m_measuring(mode == Mode::measure)
     {
     }
@@ -371,9 +377,9 @@ private:
 
     std::optional<HeaderItem> queueItem() const
     {
-        if (!m_inputs.position)
+        if (!m_position)
             return std::nullopt;
-        const QString number = fromStd(TaskCardRules::queueNumber(*m_inputs.position));
+        const QString number = fromStd(TaskCardRules::queueNumber(*m_position));
         return chipItem(
             [number](Scheme scheme) {
                 const QColor ink = Theme::State::building.in(scheme);
@@ -501,7 +507,7 @@ private:
             if (shown)
                 height = qMax(height, itemHeight);
         };
-        taller(m_inputs.position.has_value(), markerHeight);
+        taller(m_position.has_value(), markerHeight);
         taller(TaskCardRules::unseenHelp(m_facts.unseenChanges).has_value(), dotSize);
         taller(true, QFontMetricsF(Theme::monospacedFont(idTextSize)).height());
         taller(m_task.repo.has_value(), markerHeight);
@@ -779,7 +785,7 @@ private:
 
     void mergeButton()
     {
-        if (!m_inputs.mergeButton)
+        if (!m_mergeButtonShown)
             return;
         const bool busy = m_facts.merging;
         // Merges into a held repository are refused: the button shows it can do nothing, and why.
@@ -806,8 +812,9 @@ private:
             fromStd(TaskCardRules::mergeHelp(m_facts.heldRepo)), title, TaskCard::Hit::merge);
     }
 
-    const TaskCard::Inputs& m_inputs;
     const ZezuzozTask& m_task;
+    std::optional<int> m_position;
+    bool m_mergeButtonShown;
     const TaskCardFacts& m_facts;
     TaskCard::TimePoint m_now;
     double m_content;
@@ -974,8 +981,14 @@ int TaskCard::measuredHeight(int width) const
 {
     if (m_layout && m_layout->width == width)
         return m_layout->height;
+    return measuredHeight(m_inputs.task, m_inputs.position, m_inputs.mergeButton, m_facts, m_now, width);
+}
+
+int TaskCard::measuredHeight(const ZezuzozTask& task, std::optional<int> position, bool mergeButton, const TaskCardFacts& facts,
+                             TimePoint now, int width)
+{
     int height = 0;
-    TaskCardDrawing::CardBuilder(m_inputs, m_facts, m_now, width, TaskCardDrawing::CardBuilder::Mode::measure).build(height);
+    TaskCardDrawing::CardBuilder(task, position, mergeButton, facts, now, width, TaskCardDrawing::CardBuilder::Mode::measure).build(height);
     return height;
 }
 

@@ -76,6 +76,10 @@ public:
     // The same height, found without laying out what the card draws: for a list that measures
     // rows it may never paint.
     int measuredHeight(int width) const;
+    // The same height for a card of `task` (the selection does not change it), measured from the
+    // task where it stands: a cache that measures thousands of cards copies none of them.
+    static int measuredHeight(const ZezuzozTask& task, std::optional<int> position, bool mergeButton, const TaskCardFacts& facts,
+                              TimePoint now, int width);
     // Paints the card into `rect` (its width decides the layout), the presence tag across its corner.
     void paint(QPainter& painter, const QRect& rect, Scheme scheme) const;
     // What a point in a card drawn in `rect` lands on; none for the card's own surface.

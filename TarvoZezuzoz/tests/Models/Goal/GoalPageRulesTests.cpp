@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string_view>
+
 namespace goalpagerulestest {
 namespace {
 
@@ -138,10 +141,38 @@ TEST(GoalHeader, AgentsCountByDistinctName)
         {"noAgents", {goalTask("T-1", owner), goalTask("T-2", owner)}, 0},
         {"twoOfOneName", {goalTask("T-1", owner, persona("Claude")), goalTask("T-2", owner, persona("Claude"))}, 1},
         {"twoNames", {goalTask("T-1", owner, persona("Claude")), goalTask("T-2", owner, persona("Codex")), goalTask("T-3", owner)}, 2},
+        {"aNameBackAfterAnother",
+         {goalTask("T-1", owner, persona("Claude")), goalTask("T-2", owner, persona("Codex")), goalTask("T-3", owner, persona("Claude")),
+          goalTask("T-4", owner, persona("Codex"))},
+         2},
+        {"anEmptyNameFirst", {goalTask("T-1", owner, persona("")), goalTask("T-2", owner, persona("")), goalTask("T-3", owner, persona("Claude"))}, 2},
     };
     for (const Case& row : cases)
         EXPECT_EQ(tallied(row.tasks).agents.size(), row.agents) << row.name;
     EXPECT_EQ(GoalHeader::contributorsHelp(1, 1), "1 person \u00B7 1 agent");
+}
+
+// Each non-empty login once, however the owners' tasks interleave.
+TEST(GoalTally, OwnersAreEachNonEmptyLoginOnce)
+{
+    const Agent mira = person("Mira Holt", "mira");
+    const Agent oskar = person("Oskar", "oskarv");
+    struct Case {
+        const char* name;
+        std::vector<ZezuzozTask> tasks;
+        std::set<std::string_view> owners;
+    };
+    const std::vector<Case> cases{
+        {"none", {}, {}},
+        {"aRunOfOne", {goalTask("T-1", mira), goalTask("T-2", mira)}, {"mira"}},
+        {"backAfterAnother", {goalTask("T-1", mira), goalTask("T-2", oskar), goalTask("T-3", mira), goalTask("T-4", oskar)}, {"mira", "oskarv"}},
+        {"noLoginBetween", {goalTask("T-1", mira), goalTask("T-2", person("Ola", std::nullopt)), goalTask("T-3", person("Ola", "")), goalTask("T-4", mira)},
+         {"mira"}},
+    };
+    for (const Case& row : cases) {
+        const GoalTally tally = tallied(row.tasks);
+        EXPECT_EQ(std::set<std::string_view>(tally.owners.begin(), tally.owners.end()), row.owners) << row.name;
+    }
 }
 
 TEST(GoalTally, CountsTheTasksTheScopesFilterShows)

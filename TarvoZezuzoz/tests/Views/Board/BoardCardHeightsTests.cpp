@@ -67,6 +67,8 @@ TEST_F(BoardCardHeightsTest, MeasuringFindsTheHeightOfTheBuiltCard)
             const TaskCard built = card(task, sample.facts, false, sample.position, sample.mergeButton);
             const TaskCard measured = card(task, sample.facts, false, sample.position, sample.mergeButton);
             EXPECT_EQ(measured.measuredHeight(cardWidth), built.heightForWidth(cardWidth)) << sample.name << " at " << cardWidth;
+            EXPECT_EQ(TaskCard::measuredHeight(task, sample.position, sample.mergeButton, sample.facts, now(), cardWidth), built.heightForWidth(cardWidth))
+                << sample.name << " measured from the task at " << cardWidth;
         }
     }
 }

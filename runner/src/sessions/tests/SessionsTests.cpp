@@ -6,6 +6,7 @@
 #include "TmuxRegistry.h"
 
 #include "ends/Ends.h"
+#include "base/ProcFiles.h"
 #include "base/SecretValues.h"
 #include "secrets/Scrubber.h"
 #include "tmux/SessionPorts.h"
@@ -511,13 +512,14 @@ TEST_F(RealTmux, HostileFolderNamesOpenAsTheyAre) {
     EXPECT_FALSE(fs::exists(home / "PWNED"));
 }
 
-// The processes of this machine whose command line holds `text`.
+// The processes of this machine whose command line holds `text`; a process that ends before its command
+// line is read holds nothing.
 std::vector<std::string> command_lines_holding(const std::string& text) {
     std::vector<std::string> out;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const auto name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::string line = read_file(entry.path() / "cmdline");
+        std::string line = proc_files::read(std::stoi(name), "cmdline").value_or("");
         std::replace(line.begin(), line.end(), '\0', ' ');
         if (line.find(text) != std::string::npos) out.push_back(name + ": " + line);
     }

@@ -182,9 +182,10 @@ int ThemedLabel::heightForWidth(int width) const
     return m_heights.at(width, [&] {
         const int whole = LabelDocumentSizes::laysOutInDocument(*this) ? m_documentSizes.heightForWidth(*this, width)
                                                                        : QLabel::heightForWidth(width);
-        if (m_lineLimit <= 0)
-            return whole;
         const QMargins around = contentsMargins();
+        // A text that fits its lines is as tall as they lay out, the last line's descenders with them.
+        if (m_lineLimit <= 0 || !cutLines(*this, width - around.left() - around.right() - 2 * margin()))
+            return whole;
         return std::min(whole, m_lineLimit * fontMetrics().lineSpacing() + around.top() + around.bottom() + 2 * margin());
     });
 }

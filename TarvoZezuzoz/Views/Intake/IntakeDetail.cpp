@@ -135,13 +135,15 @@ IntakeDetail::IntakeDetail(AppState& state, const IntakeRequest& request, QWidge
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget(scroll);
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(32, 26, 32, 26);
+    m_column = column;
+    column->setContentsMargins(wideInset, 26, wideInset, 26);
     column->setSpacing(22);
     column->addLayout(buildHeader(*content));
     m_main = new QBoxLayout(QBoxLayout::LeftToRight);
     m_main->setSpacing(28);
     m_main->addLayout(buildConversation(*content), 1);
-    m_main->addWidget(buildReading(*content), 0, Qt::AlignTop);
+    m_reading = buildReading(*content);
+    m_main->addWidget(m_reading, 0, Qt::AlignTop);
     column->addLayout(m_main);
     column->addStretch(1);
     scroll->setWidget(content);
@@ -226,7 +228,7 @@ QWidget* IntakeDetail::buildReading(QWidget& content)
     auto* readingHolder = new QWidget(&content);
     readingHolder->setObjectName(QStringLiteral("intake.detail.reading"));
     readingHolder->setLayout(reading);
-    readingHolder->setFixedWidth(320);
+    readingHolder->setFixedWidth(readingWidth);
     reading->setContentsMargins(0, 0, 0, 0);
     return readingHolder;
 }
@@ -300,11 +302,28 @@ void IntakeDetail::fitActions()
     const bool stacked = width() < beside;
     m_bar->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     m_bar->setAlignment(m_buttons, stacked ? Qt::AlignRight : Qt::Alignment());
+    // Buttons that do not fit side by side in the bar go one under another, each whole.
+    int inRow = margins.left() + margins.right();
+    for (int index = 0; index < m_buttons->count(); ++index)
+        if (QWidget* button = m_buttons->itemAt(index)->widget(); button && !button->isHidden())
+            inRow += button->sizeHint().width() + (inRow > margins.left() + margins.right() ? m_buttons->spacing() : 0);
+    const bool buttonsStacked = width() < inRow;
+    m_buttons->setDirection(buttonsStacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    for (int index = 0; index < m_buttons->count(); ++index)
+        m_buttons->setAlignment(m_buttons->itemAt(index)->widget(), buttonsStacked ? Qt::AlignRight : Qt::Alignment());
+    // A detail narrower than its reading column and margins narrows both, so it never scrolls sideways.
+    const int room = width() - barRoom;
+    const int inset = room < 2 * wideInset + readingWidth ? narrowInset : wideInset;
+    const QMargins column = m_column->contentsMargins();
+    m_column->setContentsMargins(inset, column.top(), inset, column.bottom());
+    const bool squeezed = m_main->direction() == QBoxLayout::TopToBottom && room < 2 * inset + readingWidth;
+    m_reading->setMinimumWidth(squeezed ? 0 : readingWidth);
 }
 
 void IntakeDetail::setNarrow(bool narrow)
 {
     m_main->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    fitActions();
 }
 
 void IntakeDetail::showHeader()

@@ -46,6 +46,12 @@ private:
     // The least width the reply field keeps beside the buttons.
     static constexpr int replyLeast = 240;
     static constexpr int actionBarInset = 13;
+    // The reading column's width and the margins around the scrolled page, narrower where the
+    // detail (its vertical scroll bar included, `barRoom`) has less room than they take.
+    static constexpr int readingWidth = 320;
+    static constexpr int wideInset = 32;
+    static constexpr int narrowInset = 16;
+    static constexpr int barRoom = 16;
 
     // The page's parts, top to bottom; showRequest then sets their values.
     QLayout* buildHeader(QWidget& content);
@@ -71,6 +77,8 @@ private:
     QPushButton* m_openTask;
     ThemedLabel* m_threadHeading;
     QBoxLayout* m_main;
+    QLayout* m_column;
+    QWidget* m_reading;
     std::unique_ptr<KeyedWidgets> m_messages;
     std::unique_ptr<KeyedWidgets> m_cards;
     QWidget* m_actionBar;

@@ -205,8 +205,9 @@ void QuestionBlock::rebuildContent()
     parts->setContentsMargins(0, 0, 0, 0);
     parts->setSpacing(questionSpacing);
     parts->addWidget(buildHeader());
-    auto* question = ThemedLabel::wrapped(QString::fromStdString(m_question), Theme::text, Theme::uiFont(), m_content);
-    question->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Filling sets its policy before wrapping, so the label keeps its height for its width: set after,
+    // the policy drops it and the label stays as tall as the lines of a width of its own guessing.
+    auto* question = ThemedLabel::filling(QString::fromStdString(m_question), Theme::text, Theme::uiFont(), m_content);
     question->setObjectName(QStringLiteral("questionText"));
     parts->addWidget(question);
     if (QWidget* context = buildContext())
@@ -251,8 +252,7 @@ QWidget* QuestionBlock::buildContext()
         // its time.
         byline->setWordWrap(true);
         texts->addWidget(byline);
-        auto* text = ThemedLabel::wrapped(QString::fromStdString(comment->text), Theme::text, Theme::font(12.5), card);
-        text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto* text = ThemedLabel::filling(QString::fromStdString(comment->text), Theme::text, Theme::font(12.5), card);
         text->setObjectName(QStringLiteral("questionReplyText"));
         texts->addWidget(text);
         row->addLayout(texts, 1);

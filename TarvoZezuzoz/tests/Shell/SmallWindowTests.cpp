@@ -1,5 +1,5 @@
 // The screens of the smallest window the app allows, 720 by 620, in both schemes, and the task's
-// time card at a common laptop width: each screen whole. No sideways scroll bar, no button cut at a
+// time card and an agent's question at a common or full width: each screen whole. No sideways scroll bar, no button cut at a
 // side, and every text either whole or ending with an ellipsis (its whole text in its tooltip).
 
 #include "ShellFixture.h"
@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -159,6 +160,71 @@ TEST_F(SmallWindowTest, EveryScreenIsWholeAtTheSmallestWindowInBothSchemes)
             settle();
         }
     }
+}
+
+// An agent's question and the reply under it, at full width: the byline on one line, the question
+// and the reply's words each as tall as the lines they show, so the reply's words follow the byline
+// 2 points below and not a blank line later.
+TEST_F(SmallWindowTest, TheQuestionAndItsReplyOnTheFullTaskPageAreAsTallAsTheirLines)
+{
+    window({1600, 1000}).resize(1600, 1000);
+    state().openTask("ATL-160");
+    settle();
+    ASSERT_SOON((settle(), find<QLabel>(QStringLiteral("questionReplyByline")) != nullptr
+                 && find<QLabel>(QStringLiteral("questionReplyByline"))->isVisibleTo(&window())));
+    auto* byline = find<QLabel>(QStringLiteral("questionReplyByline"));
+    auto* text = find<QLabel>(QStringLiteral("questionReplyText"));
+    ASSERT_NE(text, nullptr);
+    auto* question = find<QLabel>(QStringLiteral("questionText"));
+    ASSERT_NE(question, nullptr);
+    const int oneLine = byline->fontMetrics().height();
+    EXPECT_SOON((settle(), byline->height() <= oneLine + 1)) << byline->height() << " for a line " << oneLine << " tall";
+    // Each text as tall as its lines at the width it has: a taller one centres them in blank room.
+    for (QLabel* label : {text, question})
+        EXPECT_SOON((settle(), label->height() <= label->heightForWidth(label->width()) + 1))
+            << label->objectName().toStdString() << ": " << label->height() << " for lines " << label->heightForWidth(label->width()) << " tall";
+    const int gap = text->mapTo(&window(), QPoint()).y() - byline->mapTo(&window(), QPoint(0, byline->height())).y();
+    EXPECT_LE(gap, 4) << "from the byline to the reply's words";
+    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+        window().setPalette(Theme::palette(scheme));
+        settle();
+        EXPECT_TRUE(window().grab().save(renderPath(QStringLiteral("small-window-question-reply-1600x1000-") + QLatin1String(schemeName(scheme)))));
+    }
+}
+
+// The requests page's detail at the smallest window, beside the rail of factories and without it:
+// it scrolls only up and down, its buttons whole, and a ticket's two-line title keeps the bottom of
+// its second line.
+TEST_F(SmallWindowTest, TheRequestDetailScrollsOnlyDownAtTheSmallestWindowWithOrWithoutTheRail)
+{
+    for (const QSize size : {QSize(720, 620), QSize(1600, 1000)})
+        for (const bool rail : {true, false})
+            for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+                const QString name = QStringLiteral("small-window-request-%1x%2-%3-%4")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(rail ? QStringLiteral("rail") : QStringLiteral("no-rail"))
+                                         .arg(QLatin1String(schemeName(scheme)));
+                SCOPED_TRACE(name.toStdString());
+                window(size).resize(size);
+                state().setZezuzozRailPreference(rail);
+                window().setPalette(Theme::palette(scheme));
+                state().setSelectedIntake(std::string("req-mobile-logout"));
+                state().setDestination(Destination(Destination::Kind::intake));
+                ASSERT_SOON((settle(), find<QWidget>(QStringLiteral("ticket.MOB-231")) != nullptr));
+                EXPECT_SOON((settle(), sidewaysTrouble(window()).isEmpty())) << sidewaysTrouble(window()).join(QStringLiteral(" | ")).toStdString();
+                EXPECT_SOON((settle(), cutTexts(window()).isEmpty())) << cutTexts(window()).join(QStringLiteral(" | ")).toStdString();
+                auto* title = find<ThemedLabel>(QStringLiteral("ticket.title"));
+                ASSERT_NE(title, nullptr);
+                // A plain wrapped label of the same words lays them out whole, descenders and all.
+                QLabel whole(title->text());
+                whole.setFont(title->font());
+                whole.setWordWrap(true);
+                const int width = title->contentsRect().width();
+                EXPECT_GE(title->contentsRect().height(), whole.heightForWidth(width)) << "at " << width << " wide";
+                EXPECT_GE(title->parentWidget()->height(), title->geometry().bottom() + 1) << "the row holds the title whole";
+                EXPECT_TRUE(window().grab().save(renderPath(name)));
+            }
 }
 
 } // namespace

@@ -1102,11 +1102,16 @@ FramePredicate textContaining(std::string needle)
 }
 FramePredicate jsonType(std::string type)
 {
-    return [type = std::move(type)](const Frame& frame) {
+    return jsonType(std::move(type), {});
+}
+
+FramePredicate jsonType(std::string type, std::function<bool(const json::object&)> also)
+{
+    return [type = std::move(type), also = std::move(also)](const Frame& frame) {
         if (!frame.isText())
             return false;
         const auto object = parseObject(frame.data);
-        return object && stringMember(*object, "type") == type;
+        return object && stringMember(*object, "type") == type && (!also || also(*object));
     };
 }
 

@@ -17,6 +17,8 @@
 // HTTP answers are chosen in this order: a one-shot reply pushed with pushReply, a route registered
 // with route, the built-in endpoint, then 404.
 
+#include <boost/json/object.hpp>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -154,6 +156,8 @@ FramePredicate binaryFrame();
 FramePredicate textContaining(std::string needle);
 // A text frame holding a JSON object whose "type" member is that string.
 FramePredicate jsonType(std::string type);
+// The same, whose object also satisfies `also`.
+FramePredicate jsonType(std::string type, std::function<bool(const boost::json::object&)> also);
 
 // How a WebSocket ended.
 struct CloseInfo {

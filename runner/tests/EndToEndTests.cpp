@@ -159,14 +159,7 @@ while IFS= read -r line; do echo "got:$line"; done)");
 
     // Waits for the next text frame of one type that satisfies `also`.
     json::object expect(const std::string& type, const std::function<bool(const json::object&)>& also = {}) {
-        auto frame = socket->waitFor([&](const tarvo::fake::Frame& f) {
-            if (!f.isText()) return false;
-            boost::system::error_code ec;
-            auto value = json::parse(f.data, ec);
-            if (ec || !value.is_object() || value.as_object().if_contains("type") == nullptr) return false;
-            const auto& object = value.as_object();
-            return object.at("type") == type.c_str() && (!also || also(object));
-        });
+        auto frame = socket->waitFor(tarvo::fake::jsonType(type, also));
         if (!frame) {
             ADD_FAILURE() << "no " << type << ": " << frame.error();
             return {};

@@ -69,16 +69,7 @@ protected:
     }
 
     json::object expect(const std::string& type, const std::function<bool(const json::object&)>& also = {}) {
-        auto frame = socket->waitFor(
-            [&](const tarvo::fake::Frame& f) {
-                if (!f.isText()) return false;
-                boost::system::error_code ec;
-                auto value = json::parse(f.data, ec);
-                if (ec || !value.is_object() || value.as_object().if_contains("type") == nullptr) return false;
-                const auto& object = value.as_object();
-                return object.at("type") == type.c_str() && (!also || also(object));
-            },
-            runner_test::kPatience);
+        auto frame = socket->waitFor(tarvo::fake::jsonType(type, also), runner_test::kPatience);
         if (!frame) {
             ADD_FAILURE() << "no " << type << ": " << frame.error() << "\n" << runner_test::read_file(root / "runner.log");
             return {};

@@ -9,7 +9,7 @@
 
 namespace runner_variables {
 
-inline constexpr std::array<std::string_view, 13> kRunnerVariables = {
+inline constexpr auto kRunnerVariables = std::to_array<std::string_view>({
     "TARVO_URL",
     "TARVO_TOKEN",
     "TARVO_RUNNER_ID",
@@ -23,7 +23,7 @@ inline constexpr std::array<std::string_view, 13> kRunnerVariables = {
     "TARVO_TASK_FETCH_URL",
     "TARVO_TASK_PUSH_URL",
     "TARVO_TEST_STOP_AT",
-};
+});
 
 consteval bool is_runner_variable(std::string_view name) {
     for (const auto variable : kRunnerVariables)

@@ -1,5 +1,6 @@
 #include "child/Child.h"
 
+#include "base/ProcFiles.h"
 #include "base/Process.h"
 
 #include <algorithm>
@@ -228,20 +229,9 @@ asio::awaitable<Finished> finish(Child& child, std::size_t most) {
 // session (setsid) takes with it.
 constexpr std::string_view kProbeMark = "TARVO_PROBE_MARK";
 
-std::string read_proc(const std::filesystem::path& file) {
-    std::string text;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return text;
-    char buffer[4096];
-    for (ssize_t got = 0; (got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR);)
-        if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
-    ::close(fd);
-    return text;
-}
-
 // The session a process is in, from its stat line; none when it is gone.
-std::optional<pid_t> session_of(const std::filesystem::path& folder) {
-    const std::string stat = read_proc(folder / "stat");
+std::optional<pid_t> session_of(pid_t pid) {
+    const std::string stat = proc_files::read(pid, "stat").value_or("");
     const auto close = stat.rfind(')');
     if (close == std::string::npos) return std::nullopt;
     // After the name: state, parent, process group, session.
@@ -266,9 +256,9 @@ void end_probe_processes(pid_t session, const std::string& mark) {
             if (::stat(it->path().c_str(), &owner) != 0 || owner.st_uid != ::geteuid()) continue;
             const pid_t pid = static_cast<pid_t>(std::stol(name));
             if (pid == ::getpid()) continue;
-            bool ours = session_of(it->path()) == session;
+            bool ours = session_of(pid) == session;
             if (!ours) {
-                const std::string environment = read_proc(it->path() / "environ");
+                const std::string environment = proc_files::read(pid, "environ").value_or("");
                 for (std::size_t at = 0; !ours && at < environment.size();) {
                     const auto stop = std::min(environment.find('\0', at), environment.size());
                     ours = std::string_view(environment).substr(at, stop - at) == marked;

@@ -211,10 +211,18 @@ std::string last_lines(std::string_view text, std::uint32_t n) {
     return out;
 }
 
+namespace {
+
+fs::path prompt_in(const fs::path& config_dir, const wire::Uuid& id) {
+    return config_dir / "prompts" / (id.text() + ".txt");
+}
+
+}  // namespace
+
 errors::Result<fs::path> prompt_file(const wire::Uuid& id, const std::string& prompt) {
     auto dir = config::dir();
     if (!dir) return dir.error();
-    const auto path = *dir / "prompts" / (id.text() + ".txt");
+    const auto path = prompt_in(*dir, id);
     if (auto written = secrets::write_private(path, prompt); !written) return written.error();
     return path;
 }
@@ -222,7 +230,7 @@ errors::Result<fs::path> prompt_file(const wire::Uuid& id, const std::string& pr
 std::optional<fs::path> prompt_path(const wire::Uuid& id) {
     auto dir = config::dir();
     if (!dir) return std::nullopt;
-    return *dir / "prompts" / (id.text() + ".txt");
+    return prompt_in(*dir, id);
 }
 
 void remove_prompt_file(const wire::Uuid& id) {

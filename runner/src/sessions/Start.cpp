@@ -10,6 +10,7 @@
 #include "tmux/Tmux.h"
 #include "usage/CodexFiles.h"
 
+#include <boost/json/parse.hpp>
 #include <chrono>
 #include <fstream>
 #include <set>
@@ -51,16 +52,16 @@ constexpr std::string_view kNeverStarted = "the runner stopped before the agent 
 constexpr std::string_view kNeverWritten = "the runner stopped before it wrote the session down";
 constexpr std::string_view kPromptLost = "its prompt was lost before the agent got it";
 
-// The first line of a Claude transcript that names a folder names `folder`.
+// The first record of a Claude transcript that names a folder names `folder`.
 bool transcript_in(const std::filesystem::path& file, const std::filesystem::path& folder) {
     std::ifstream in(file, std::ios::binary);
     std::string line;
     for (int read = 0; read < 20 && std::getline(in, line); ++read) {
-        const auto at = line.find("\"cwd\":\"");
-        if (at == std::string::npos) continue;
-        const auto start = at + 7;
-        const auto end = line.find('"', start);
-        return end != std::string::npos && std::filesystem::path(line.substr(start, end - start)) == folder;
+        boost::system::error_code unparsed;
+        const auto record = boost::json::parse(line, unparsed);
+        const auto* cwd = !unparsed && record.is_object() ? record.as_object().if_contains("cwd") : nullptr;
+        if (cwd == nullptr || !cwd->is_string()) continue;
+        return std::filesystem::path(std::string(cwd->as_string())) == folder;
     }
     return false;
 }

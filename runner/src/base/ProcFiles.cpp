@@ -1,5 +1,6 @@
 #include "base/ProcFiles.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -28,6 +29,18 @@ std::optional<std::string> read(std::int32_t pid, std::string_view name) {
     auto text = read_rest(fd);
     ::close(fd);
     return text;
+}
+
+std::vector<std::string> words(std::int32_t pid, std::string_view name) {
+    std::vector<std::string> out;
+    const auto text = read(pid, name);
+    if (!text) return out;
+    for (std::size_t at = 0; at < text->size();) {
+        const auto end = std::min(text->find('\0', at), text->size());
+        out.emplace_back(*text, at, end - at);
+        at = end + 1;
+    }
+    return out;
 }
 
 }  // namespace proc_files

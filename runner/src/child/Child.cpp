@@ -258,12 +258,8 @@ void end_probe_processes(pid_t session, const std::string& mark) {
             if (pid == ::getpid()) continue;
             bool ours = session_of(pid) == session;
             if (!ours) {
-                const std::string environment = proc_files::read(pid, "environ").value_or("");
-                for (std::size_t at = 0; !ours && at < environment.size();) {
-                    const auto stop = std::min(environment.find('\0', at), environment.size());
-                    ours = std::string_view(environment).substr(at, stop - at) == marked;
-                    at = stop + 1;
-                }
+                const auto environment = proc_files::words(pid, "environ");
+                ours = std::find(environment.begin(), environment.end(), marked) != environment.end();
             }
             if (ours) ::kill(pid, SIGKILL);
         }

@@ -1,6 +1,7 @@
 #include "cli/Doctor.h"
 
 #include "agent_config/AgentConfig.h"
+#include "base/ProcFiles.h"
 #include "base/Process.h"
 #include "base/Style.h"
 #include "base/Text.h"
@@ -10,7 +11,6 @@
 
 #include <cstdlib>
 #include <fmt/format.h>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <set>
@@ -150,19 +150,6 @@ std::vector<Check> settings_checks(const fs::path& home) {
 }
 
 bool token_on_a_command_line(const fs::path& home) {
-    const auto read = [](const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    };
-    const auto words = [](const std::string& text) {
-        std::vector<std::string_view> out;
-        for (std::size_t at = 0; at < text.size();) {
-            const auto end = std::min(text.find('\0', at), text.size());
-            out.emplace_back(std::string_view(text).substr(at, end - at));
-            at = end + 1;
-        }
-        return out;
-    };
     const std::string wanted_home = "HOME=" + home.string();
     std::error_code ec;
     for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
@@ -170,16 +157,15 @@ bool token_on_a_command_line(const fs::path& home) {
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
         struct stat owner {};
         if (::stat(it->path().c_str(), &owner) != 0 || owner.st_uid != ::geteuid()) continue;
-        const std::string command = read(it->path() / "cmdline");
-        const auto argv = words(command);
+        const auto pid = static_cast<std::int32_t>(std::stol(name));
+        const auto argv = proc_files::words(pid, "cmdline");
         if (argv.empty() || fs::path(argv.front()).filename() != "tarvo-runner") continue;
         const bool given = std::any_of(argv.begin() + 1, argv.end(), [](std::string_view word) {
             return word == "--token" || word.starts_with("--token=");
         });
         if (!given) continue;
-        const std::string environment = read(it->path() / "environ");
-        for (const auto word : words(environment))
-            if (word == wanted_home) return true;
+        const auto environment = proc_files::words(pid, "environ");
+        if (std::find(environment.begin(), environment.end(), wanted_home) != environment.end()) return true;
     }
     return false;
 }

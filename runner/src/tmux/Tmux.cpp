@@ -297,15 +297,6 @@ Result<std::vector<Existing>> Tmux::list() const {
 
 namespace {
 
-// The words of a process's command line; none when it is gone or not ours to read.
-std::vector<std::string> command_line(std::int32_t pid) {
-    const auto text = proc_files::read(pid, "cmdline");
-    if (!text || text->empty()) return {};
-    auto words = split(*text, '\0');
-    if (!words.empty() && words.back().empty()) words.pop_back();
-    return words;
-}
-
 std::optional<std::int32_t> parent_of(std::int32_t pid) {
     const auto stat = proc_files::read(pid, "stat");
     if (!stat) return std::nullopt;
@@ -343,7 +334,7 @@ std::size_t Tmux::end_left_clients() const {
         if (!text::parse_u32(entry.path().filename().string(), pid)) continue;
         const auto id = static_cast<std::int32_t>(pid);
         if (id == self || parent_of(id) == self) continue;
-        if (is_control_client(command_line(id), socket) && ::kill(id, SIGKILL) == 0) left.push_back(id);
+        if (is_control_client(proc_files::words(id, "cmdline"), socket) && ::kill(id, SIGKILL) == 0) left.push_back(id);
     }
     // Each ends at once; what it held in the server goes as it does.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -367,8 +367,8 @@ TEST_F(SheetsTest, AHandedOverSignInWaitsForThePersonsYes)
 
     EXPECT_FALSE(state().askHandedSignIn(other.baseUrl()));
     ASSERT_NE(sheets().handedSignIn(), nullptr);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(other.requests().empty()) << "the address was reached before the person said yes";
+    // Long enough for a request the question let through to reach the loopback factory.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return !other.requests().empty(); }, 500)) << "the address was reached before the person said yes";
     EXPECT_EQ(std::string(client().server()->buffer()), current);
     click(sheets().handedSignIn(), QStringLiteral("handedSignIn.yes"));
     EXPECT_EQ(sheets().handedSignIn(), nullptr);

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -148,9 +149,8 @@ TEST_F(Lightbox, ADoubleClickZoomsAlongASpring)
     wheel(view.picture(), view.picture().rect().center(), QPoint(0, 120), Qt::ControlModifier);
     EXPECT_FALSE(SpringAnimation::running(view, spring)) << "the wheel takes over";
     const LightboxZoom::View wheeled = view.zoomView();
-    for (int round = 0; round < 5; ++round)
-        QCoreApplication::processEvents();
-    EXPECT_EQ(view.zoomView(), wheeled) << "and the spring moves it no more";
+    // Long enough for a dozen of the spring's frames, had it gone on.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return !(view.zoomView() == wheeled); }, 200)) << "and the spring moves it no more";
 }
 
 // A headless run writes what the wheel does to the zoom and the pan, numbers in their shortest form

@@ -50,6 +50,7 @@
 #include <TarvoZezuzoz/State/PendingTaskEdits.h>
 #include <TarvoZezuzoz/State/ReviewDraft.h>
 #include <TarvoZezuzoz/State/TaskCache.h>
+#include <TarvoZezuzoz/State/Told.h>
 #include <TarvoZezuzoz/State/Updater.h>
 
 #include <QImage>
@@ -740,11 +741,7 @@ private:
     template <class T, class U>
     bool assign(T& field, U&& value, void (AppState::*signal)())
     {
-        if (field == value)
-            return false;
-        field = std::forward<U>(value);
-        emit(this->*signal)();
-        return true;
+        return assignTelling(*this, field, std::forward<U>(value), signal);
     }
 
     void readPreferences();

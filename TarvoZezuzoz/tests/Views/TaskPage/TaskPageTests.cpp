@@ -170,11 +170,11 @@ TEST_F(TaskPageTest, AJumpOpensTheSectionAndScrollsItToTheTop)
 }
 
 // A task whose "Done when" card is long enough to be made over many turns.
-ZezuzozTask taskOfManyCriteria()
+ZezuzozTask taskOfManyCriteria(int count = 60)
 {
     ZezuzozTask task = fullTask("A-1", TaskState::reviewing);
     task.doneWhen.clear();
-    for (int index = 0; index < 60; ++index)
+    for (int index = 0; index < count; ++index)
         task.doneWhen.push_back(DoneCriterion{"Criterion " + std::to_string(index) + " holds"});
     return task;
 }
@@ -186,10 +186,14 @@ DoneWhenSection& doneWhenOf(TaskFocusView& page)
     return *section;
 }
 
+// Enough criteria that the opening turns, each of a budget's worth of rows, leave rows to come
+// however fast the machine makes them.
+constexpr int criteriaLeftAfterOpening = 600;
+
 TEST_F(TaskPageTest, ArrivingAtTheBottomStaysThereWhileTheCriteriaAreMade)
 {
     appDefaults().setString("scroll", "bottom");
-    useTasks({taskOfManyCriteria()});
+    useTasks({taskOfManyCriteria(criteriaLeftAfterOpening)});
     TaskFocusView& shown = open("A-1", 1600, 600);
     DoneWhenSection& criteria = doneWhenOf(shown);
     ASSERT_TRUE(criteria.filling()) << "the card makes its rows over several turns";
@@ -201,7 +205,7 @@ TEST_F(TaskPageTest, ArrivingAtTheBottomStaysThereWhileTheCriteriaAreMade)
 TEST_F(TaskPageTest, ScrollingAwayWhileTheCriteriaAreMadeKeepsThePersonsPlace)
 {
     appDefaults().setString("scroll", "bottom");
-    useTasks({taskOfManyCriteria()});
+    useTasks({taskOfManyCriteria(criteriaLeftAfterOpening)});
     TaskFocusView& shown = open("A-1", 1600, 600);
     DoneWhenSection& criteria = doneWhenOf(shown);
     QScrollBar* bar = shown.scrollArea()->verticalScrollBar();

@@ -7,7 +7,7 @@
 #include <TarvoZezuzoz/Models/RiskLevel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
+#include <TarvoZezuzoz/Components/Task/TaskProgressFooter.h>
 
 #include <QFontMetricsF>
 #include <QGlyphRun>

@@ -4,19 +4,18 @@
 #include <TarvoZezuzoz/Components/Task/EffortChip.h>
 #include <TarvoZezuzoz/Components/Task/ScheduleBadge.h>
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
+#include <TarvoZezuzoz/Components/Task/TaskProgressFooter.h>
+#include <TarvoZezuzoz/Components/Text/ShapedTitle.h>
+#include <TarvoZezuzoz/Components/Text/WrappedLines.h>
 #include <TarvoZezuzoz/Models/RiskLevel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Components/Task/TaskProgressFooter.h>
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QCache>
 #include <QPixmapCache>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +63,6 @@ constexpr double busyOpacity = 0.7;
 constexpr double shadowOpacity = 0.05;
 constexpr double narrowestShrunk = 24;
 constexpr double narrowestElided = 40;
-constexpr int keptTitles = 20'000;
 
 QString fromStd(const std::string& text)
 {
@@ -153,107 +151,6 @@ ThemeColor criterionColor(DoneCriterion::Status status)
         return Theme::State::cancelled;
     }
     return Theme::fillSelected;
-}
-
-// The lines of `text` wrapped at `width`, each with its natural width.
-struct WrappedLine {
-    QString text;
-    double width = 0;
-};
-std::vector<WrappedLine> wrapped(const QString& text, const QFont& font, double width, int maxLines)
-{
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    std::vector<WrappedLine> lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(qMax(1.0, width));
-        lines.push_back({text.mid(line.textStart(), line.textLength()), line.naturalTextWidth()});
-    }
-    layout.endLayout();
-    if (maxLines > 0 && int(lines.size()) > maxLines) {
-        QString rest;
-        for (std::size_t index = std::size_t(maxLines) - 1; index < lines.size(); ++index)
-            rest += lines[index].text;
-        lines.resize(std::size_t(maxLines));
-        lines.back().text = QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width);
-        lines.back().width = QFontMetricsF(font).horizontalAdvance(lines.back().text);
-    }
-    if (lines.empty())
-        lines.push_back({});
-    return lines;
-}
-
-// A title's line as it is drawn: its text and natural width, and its glyphs placed from the start of
-// its baseline as a painter of `direction` lays the line's text out alone. A title keeps its glyphs,
-// so that a card drawn again does not shape its title again.
-struct ShapedLine {
-    QString text;
-    double width = 0;
-    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
-    QList<QGlyphRun> glyphs;
-};
-
-QList<QGlyphRun> glyphsOf(const QString& line, const QFont& font, double width, Qt::LayoutDirection direction)
-{
-    QTextLayout layout(line, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(direction);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine laid = layout.createLine();
-    laid.setLineWidth(qMax(1.0, width));
-    layout.endLayout();
-    const QPointF start(laid.naturalTextRect().left(), laid.y() + laid.ascent());
-    QList<QGlyphRun> glyphs = laid.glyphRuns();
-    for (QGlyphRun& run : glyphs) {
-        QList<QPointF> positions = run.positions();
-        for (QPointF& position : positions)
-            position -= start;
-        run.setPositions(positions);
-    }
-    return glyphs;
-}
-
-std::vector<ShapedLine> shaped(const QString& title, const QFont& font, double width, Qt::LayoutDirection direction)
-{
-    std::vector<ShapedLine> lines;
-    for (WrappedLine& line : wrapped(title, font, width, 0)) {
-        QList<QGlyphRun> glyphs = glyphsOf(line.text, font, width, direction);
-        lines.push_back({std::move(line.text), line.width, direction, std::move(glyphs)});
-    }
-    return lines;
-}
-
-// The font's key, written out again only when the font is not the one asked for last: every title
-// asks with the same font, and writing out a font's key costs about what finding its title does.
-const QString& keyOf(const QFont& font)
-{
-    static QFont last;
-    static QString key;
-    if (key.isEmpty() || font != last) {
-        last = font;
-        key = font.key();
-    }
-    return key;
-}
-
-// Titles shaped before, by text, font and width, in the application's direction, which a widget's
-// painter takes: a board laid out again after one task changed shapes only that task's title anew.
-std::vector<ShapedLine> shapedTitle(const QString& title, const QFont& font, double width)
-{
-    static QCache<QString, std::vector<ShapedLine>> kept(keptTitles);
-    const Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
-    QString key = title;
-    key += QChar(0x1F) + keyOf(font) + QChar(0x1F) + QString::number(width) + QChar(0x1F) + QString::number(int(direction));
-    if (const std::vector<ShapedLine>* found = kept.object(key))
-        return *found;
-    std::vector<ShapedLine> lines = shaped(title, font, width, direction);
-    kept.insert(key, new std::vector<ShapedLine>(lines));
-    return lines;
 }
 
 } // namespace
@@ -686,7 +583,7 @@ private:
             const QString text = fromStd(m_task.detail);
             const double natural = QFontMetricsF(detailFont).horizontalAdvance(text);
             const bool besides = stageWidth + queuedSpacing + natural <= m_content;
-            lines = wrapped(text, detailFont, besides ? natural + 1 : m_content, queuedDetailLines);
+            lines = wrappedLines(text, detailFont, besides ? natural + 1 : m_content, queuedDetailLines);
             secondWidth = besides ? natural : m_content;
             secondHeight = double(lines.size()) * detailLine;
         }

@@ -75,20 +75,16 @@ EmptyStateView::EmptyStateView(EmptyState state, QWidget* parent) : QWidget(pare
     symbol->setObjectName(QStringLiteral("symbol"));
     layout->addWidget(symbol, 0, Qt::AlignHCenter);
 
-    m_title = new ThemedLabel(m_state.title, look.titleColor, look.titleFont);
-    m_title->setObjectName(QStringLiteral("title"));
-    m_title->setAlignment(Qt::AlignHCenter);
     // A title wider than the room it is given wraps onto more lines, never cut off at both ends.
     // It spans the column, so its lines are measured at the width it is drawn at.
-    m_title->setWordWrap(true);
+    m_title = ThemedLabel::wrapped(m_state.title, look.titleColor, look.titleFont, nullptr, QStringLiteral("title"));
+    m_title->setAlignment(Qt::AlignHCenter);
     layout->addWidget(m_title);
 
     if (m_state.detail) {
-        auto* detail = new ThemedLabel(*m_state.detail, Theme::textMuted, Theme::font(13));
-        detail->setObjectName(QStringLiteral("detail"));
-        detail->setAlignment(Qt::AlignHCenter);
         // At most that wide, and wrapped at the room the page has where that is less.
-        detail->setWordWrap(true);
+        auto* detail = ThemedLabel::wrapped(*m_state.detail, Theme::textMuted, Theme::font(13), nullptr, QStringLiteral("detail"));
+        detail->setAlignment(Qt::AlignHCenter);
         detail->setAsksForOneLine(true);
         detail->setMaximumWidth(detailMaximumWidth);
         layout->addWidget(detail, 0, Qt::AlignHCenter);

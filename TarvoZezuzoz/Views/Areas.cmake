@@ -42,7 +42,7 @@ set(uses_Shell Activity Artifacts Assignment CheckLog Compose DayReport Decision
 set(uses_Sidebar GoalLists HoverCards Machines Notify Shared)
 set(uses_Statistics "")
 set(uses_Steering "")
-set(uses_TaskList Board TaskParts)
+set(uses_TaskList TaskParts)
 set(uses_TaskPage Artifacts Assignment Banners Diagrams Diff HoverCards Inspector Intake Machines Mockups Proofs PullRequests Review Risk Sessions Steering TaskParts Timeline)
 set(uses_TaskParts HoverCards Shared)
 set(uses_Timeline HoverCards Memory Shared)

@@ -90,10 +90,8 @@ FilterRow* BuildsOnPopover::makeRow(std::size_t index, QWidget* parent) const
     auto* id = new ThemedLabel(QString::fromStdString(match.id), Theme::textMuted, Theme::monospacedFont(12, QFont::Medium), row);
     id->setTextFormat(Qt::PlainText);
     row->add(id);
-    auto* title = new ThemedLabel(QString::fromStdString(match.title), Theme::text, Theme::font(13), row);
-    title->setObjectName(QStringLiteral("candidate.title"));
+    auto* title = ThemedLabel::elided(QString::fromStdString(match.title), Theme::text, Theme::font(13), row, QStringLiteral("candidate.title"));
     title->setTextFormat(Qt::PlainText);
-    title->setElidedAtEnd(true);
     title->setMinimumWidth(0);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->add(title, 1);

@@ -23,9 +23,8 @@ FilterRow* personRow(const Agent& person, const QString& name, bool checked, con
     shownName->setObjectName(prefix + QStringLiteral(".name"));
     shownName->setTextFormat(Qt::PlainText);
     row->add(shownName);
-    auto* handle = new ThemedLabel(QStringLiteral("@") + login, Theme::textFaint, Theme::font(12), row);
+    auto* handle = ThemedLabel::elided(QStringLiteral("@") + login, Theme::textFaint, Theme::font(12), row);
     handle->setTextFormat(Qt::PlainText);
-    handle->setElidedAtEnd(true);
     handle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     // Its room is the flexible gap after it.
     row->add(handle, 1);

@@ -135,10 +135,8 @@ void SchedulePopover::addField(QVBoxLayout& column)
 
 void SchedulePopover::addNote(QVBoxLayout& column)
 {
-    auto* note = new ThemedLabel(QStringLiteral("It keeps its place in the queue and starts at the first free slot after this."),
-                                 Theme::textMuted, Theme::font(11.5), this);
-    note->setObjectName(QStringLiteral("schedule.note"));
-    note->setWordWrap(true);
+    auto* note = ThemedLabel::wrapped(QStringLiteral("It keeps its place in the queue and starts at the first free slot after this."),
+                                      Theme::textMuted, Theme::font(11.5), this, QStringLiteral("schedule.note"));
     column.addWidget(note);
 }
 

@@ -219,10 +219,8 @@ QWidget* MarkdownEditor::buildWritingArea(const QString& placeholder, double min
     connect(m_textView, &MarkdownTextView::textEdited, this, &MarkdownEditor::edited);
     connect(m_textView, &MarkdownTextView::selectionEdited, this, &MarkdownEditor::selectionMoved);
     fill->addWidget(m_textView);
-    m_placeholder = new ThemedLabel(placeholder, Theme::textFaint, placeholderFont(), writing);
-    m_placeholder->setObjectName(QStringLiteral("MarkdownEditorPlaceholder"));
+    m_placeholder = ThemedLabel::wrapped(placeholder, Theme::textFaint, placeholderFont(), writing, QStringLiteral("MarkdownEditorPlaceholder"));
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_placeholder->setWordWrap(true);
     m_placeholder->move(placeholderInset);
     m_placeholder->adjustSize();
     m_pages->addWidget(writing);
@@ -256,15 +254,10 @@ QWidget* MarkdownEditor::buildFooter()
     row->setSpacing(5);
     const QFont hint = Theme::font(11);
     // The hints give way, cut short and whole in their tooltips, before the editor outgrows its room.
-    const auto hintLabel = [&](const QString& text) {
-        auto* label = new ThemedLabel(text, Theme::textFaint, hint, footer);
-        label->setElidedAtEnd(true);
-        return label;
-    };
     row->addWidget(new SymbolView("photo.on.rectangle.angled"_symbol, Theme::textFaint, 11, footer));
-    row->addWidget(hintLabel(QStringLiteral("Paste or drop screenshots, logs and files")), 1);
+    row->addWidget(ThemedLabel::elided(QStringLiteral("Paste or drop screenshots, logs and files"), Theme::textFaint, hint, footer), 1);
     row->addWidget(new SymbolView("m.square"_symbol, Theme::textFaint, 11, footer));
-    row->addWidget(hintLabel(QStringLiteral("Markdown supported")));
+    row->addWidget(ThemedLabel::elided(QStringLiteral("Markdown supported"), Theme::textFaint, hint, footer));
     return footer;
 }
 

@@ -65,9 +65,7 @@ void TaskRefPicker::addTaskRow(const ZezuzozTask& task)
     auto* id = new ThemedLabel(QString::fromStdString(task.id), Theme::textMuted, idFont(), row);
     id->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     line->addWidget(id);
-    auto* title = new ThemedLabel(QString::fromStdString(task.title), Theme::text, Theme::font(12.5, QFont::Medium), row);
-    title->setObjectName(QStringLiteral("TaskRefPickerTitle"));
-    title->setElidedAtEnd(true);
+    auto* title = ThemedLabel::elided(QString::fromStdString(task.title), Theme::text, Theme::font(12.5, QFont::Medium), row, QStringLiteral("TaskRefPickerTitle"));
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line->addWidget(title, 1);
 }

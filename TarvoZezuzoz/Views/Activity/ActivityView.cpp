@@ -113,10 +113,8 @@ QWidget* ActivityView::buildHeader()
     titles->setSpacing(6);
     auto* title = new ThemedLabel(QStringLiteral("Activity"), Theme::text, Theme::font(24, QFont::DemiBold), header);
     title->setObjectName(QStringLiteral("activity.title"));
-    m_subtitle = new ThemedLabel(QString(), Theme::textMuted, Theme::font(13.5), header);
-    m_subtitle->setObjectName(QStringLiteral("activity.subtitle"));
     // Wraps under the title when the scope menu and the filter leave it less than a line.
-    m_subtitle->setWordWrap(true);
+    m_subtitle = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(13.5), header, QStringLiteral("activity.subtitle"));
     titles->addWidget(title);
     titles->addWidget(m_subtitle);
     row->addLayout(titles, 1);

@@ -308,9 +308,7 @@ QWidget* ArtifactViewer::footer()
     line->addWidget(m_icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    m_summary = new ThemedLabel(QString(), Theme::text, Theme::font(12), row);
-    m_summary->setObjectName(QStringLiteral("artifact.summary"));
-    m_summary->setWordWrap(true);
+    m_summary = ThemedLabel::wrapped(QString(), Theme::text, Theme::font(12), row, QStringLiteral("artifact.summary"));
     m_shared = new ThemedLabel(QString(), Theme::textMuted, Theme::font(11), row);
     m_shared->setObjectName(QStringLiteral("artifact.shared"));
     texts->addWidget(m_summary);

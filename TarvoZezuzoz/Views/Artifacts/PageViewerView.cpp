@@ -93,9 +93,7 @@ QWidget* PageViewerView::toolbar(const std::string& caption, bool scripts)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     row->addWidget(new SymbolView(scripts ? "chart.bar.doc.horizontal"_symbol : "rectangle.on.rectangle"_symbol, viewerWhite(0.85), 13, bar));
-    auto* title = new ThemedLabel(QString::fromStdString(caption), viewerWhite(0.85), Theme::font(12), bar);
-    title->setObjectName(QStringLiteral("pageViewer.caption"));
-    title->setElidedAtEnd(true);
+    auto* title = ThemedLabel::elided(QString::fromStdString(caption), viewerWhite(0.85), Theme::font(12), bar, QStringLiteral("pageViewer.caption"));
     row->addWidget(title, 1);
     row->addSpacing(16);
     m_segments = new SegmentedControl(bar);

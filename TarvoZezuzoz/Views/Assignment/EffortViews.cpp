@@ -189,11 +189,9 @@ EffortRow::EffortRow(AppState& state, const ZezuzozTask& task, bool current, QWi
     row->addWidget(id);
     QFont titleFont = Theme::font(12.5, current ? QFont::DemiBold : QFont::Normal);
     titleFont.setStrikeOut(task.state == TaskState::cancelled);
-    auto* title = new ThemedLabel(QString::fromStdString(task.title), Theme::text, titleFont, this);
-    title->setObjectName(QStringLiteral("effortRow.title"));
+    auto* title = ThemedLabel::elided(QString::fromStdString(task.title), Theme::text, titleFont, this, QStringLiteral("effortRow.title"));
     title->setStrikeColor(Theme::textFaint);
     title->setTextFormat(Qt::PlainText);
-    title->setElidedAtEnd(true);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(title, 1);
     for (QWidget* part : {static_cast<QWidget*>(dot), static_cast<QWidget*>(id), static_cast<QWidget*>(title)})

@@ -77,10 +77,8 @@ QWidget* symbolLabel(Symbol symbol, const QString& text, ThemeColor color, const
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     row->addWidget(new SymbolView(symbol, color, detailSize, holder), 0, Qt::AlignVCenter);
-    auto* words = new ThemedLabel(text, color, Theme::font(detailSize), holder);
-    words->setObjectName(QStringLiteral("symbolLabel.text"));
     // A narrow banner cuts the fact short, whole in its tooltip, rather than past its edge.
-    words->setElidedAtEnd(true);
+    auto* words = ThemedLabel::elided(text, color, Theme::font(detailSize), holder, QStringLiteral("symbolLabel.text"));
     row->addWidget(words, 0, Qt::AlignVCenter);
     return holder;
 }

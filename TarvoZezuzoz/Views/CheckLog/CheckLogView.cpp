@@ -142,9 +142,7 @@ QWidget* CheckLogView::makeBanner(const CheckLog& log)
         icon->setObjectName(QStringLiteral("CheckLogFailedIcon"));
         m_failedIcon = icon;
         row->addWidget(icon);
-        auto* step = new ThemedLabel(QString::fromStdString(*log.failedStep), Theme::text, Theme::font(12, QFont::Medium), banner);
-        step->setObjectName(QStringLiteral("CheckLogFailedStep"));
-        step->setElidedAtEnd(true);
+        auto* step = ThemedLabel::elided(QString::fromStdString(*log.failedStep), Theme::text, Theme::font(12, QFont::Medium), banner, QStringLiteral("CheckLogFailedStep"));
         row->addWidget(step, 1);
     } else {
         row->addStretch(1);

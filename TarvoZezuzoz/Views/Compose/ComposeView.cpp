@@ -434,10 +434,8 @@ void ComposeView::refreshActionBar()
         footer->addLeading(note);
         footer->addLeading(actionBarDivider(m_actionBar));
     }
-    auto* info = new ThemedLabel(line, Theme::textMuted, font, m_actionBar);
-    info->setObjectName(QStringLiteral("compose.checklistLine"));
     // A window too narrow even for the line's own row cuts it short rather than pushing the buttons out of sight.
-    info->setElidedAtEnd(true);
+    auto* info = ThemedLabel::elided(line, Theme::textMuted, font, m_actionBar, QStringLiteral("compose.checklistLine"));
     info->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     footer->setLine(new SymbolView("info.circle"_symbol, Theme::textMuted, 11, m_actionBar), info);
     auto* scratchpad = new ComposeButton(ComposeButton::Look::secondary, "note.text"_symbol, QStringLiteral("Save to scratchpad"), m_actionBar);

@@ -92,10 +92,9 @@ ConnectorSettings::ConnectorSettings(AppState& state, QWidget* parent)
     auto* header = new QHBoxLayout;
     auto* words = new QVBoxLayout;
     words->addWidget(new ThemedLabel(QStringLiteral("Connectors"), Theme::text, Theme::font(20, QFont::DemiBold), this));
-    auto* subtitle = new ThemedLabel(QStringLiteral("MCP servers every factory session gets on every machine, beside Tarvo's own: Jira, Linear, your docs. "
-                                                    "Their tokens stay on the factory and go only to runners."),
-                                     Theme::textMuted, Theme::font(12.5), this);
-    subtitle->setWordWrap(true);
+    auto* subtitle = ThemedLabel::wrapped(QStringLiteral("MCP servers every factory session gets on every machine, beside Tarvo's own: Jira, Linear, your docs. "
+                                                         "Their tokens stay on the factory and go only to runners."),
+                                          Theme::textMuted, Theme::font(12.5), this);
     words->addWidget(subtitle);
     header->addLayout(words, 1);
     m_add = new QPushButton(QStringLiteral("Add"), this);

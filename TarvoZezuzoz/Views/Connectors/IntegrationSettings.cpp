@@ -128,9 +128,7 @@ public:
         address->addWidget(copy);
         webhook->addLayout(address);
         m_detailsLayout->addLayout(webhook);
-        m_environment = new ThemedLabel(QString(), Theme::textMuted, Theme::font(11.5), m_details);
-        m_environment->setObjectName(QStringLiteral("integration.environment"));
-        m_environment->setWordWrap(true);
+        m_environment = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(11.5), m_details, QStringLiteral("integration.environment"));
         m_savedBy = new ThemedLabel(QString(), Theme::textFaint, Theme::font(11.5), m_details);
         m_savedBy->setObjectName(QStringLiteral("integration.savedBy"));
         m_detailsLayout->addWidget(m_environment);
@@ -255,8 +253,7 @@ private:
         if (field.secret)
             edit->setEchoMode(QLineEdit::Password);
         column->addWidget(edit);
-        auto* help = new ThemedLabel(QString(), Theme::textMuted, Theme::font(11.5), box);
-        help->setWordWrap(true);
+        auto* help = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(11.5), box);
         column->addWidget(help);
         m_fields->addWidget(box);
         m_inputs[field.name] = edit;
@@ -296,10 +293,9 @@ IntegrationSettings::IntegrationSettings(AppState& state, QWidget* parent)
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(14);
     column->addWidget(new ThemedLabel(QStringLiteral("Integrations"), Theme::text, Theme::font(20, QFont::DemiBold), this));
-    auto* subtitle = new ThemedLabel(QStringLiteral("Where requests come into the factory from: Slack's /tarvo, and Linear or Jira issues with the factory's "
-                                                    "label. The bot answers back where they came from."),
-                                     Theme::textMuted, Theme::font(12.5), this);
-    subtitle->setWordWrap(true);
+    auto* subtitle = ThemedLabel::wrapped(QStringLiteral("Where requests come into the factory from: Slack's /tarvo, and Linear or Jira issues with the factory's "
+                                                         "label. The bot answers back where they came from."),
+                                          Theme::textMuted, Theme::font(12.5), this);
     column->addWidget(subtitle);
     m_body = new QStackedWidget(this);
     m_notConnected = settingsUnavailable(QStringLiteral("integrations.notConnected"), QStringLiteral("Not connected"), "network.slash"_symbol,

@@ -93,15 +93,13 @@ QWidget* itemRow(AppState& state, const Wire::ReportItem& item, QWidget* parent)
     chip->setObjectName(QStringLiteral("report.task"));
     QObject::connect(chip, &QAbstractButton::clicked, row, [&state, id = item.id] { state.openTask(id); });
     line->addWidget(chip);
-    auto* title = new ThemedLabel(QString::fromStdString(item.title), Theme::text, Theme::font(13.5), row);
-    title->setElidedAtEnd(true);
+    auto* title = ThemedLabel::elided(QString::fromStdString(item.title), Theme::text, Theme::font(13.5), row);
     line->addWidget(title, 1);
     if (item.note)
         line->addWidget(new ThemedLabel(QString::fromStdString(*item.note), Theme::textMuted, Theme::font(12), row));
     line->addSpacing(8);
     if (item.goal) {
-        auto* goal = new ThemedLabel(QString::fromStdString(*item.goal), Theme::textFaint, Theme::font(12), row);
-        goal->setElidedAtEnd(true);
+        auto* goal = ThemedLabel::elided(QString::fromStdString(*item.goal), Theme::textFaint, Theme::font(12), row);
         line->addWidget(goal);
     }
     if (item.pr) {

@@ -123,14 +123,10 @@ QWidget* DiagramViewerView::header(const std::string& caption)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     row->addWidget(new SymbolView("point.3.connected.trianglepath.dotted"_symbol, viewerCaption, 12, bar));
-    auto* title = new ThemedLabel(QString::fromStdString(caption), viewerCaption, Theme::font(12), bar);
-    title->setObjectName(QStringLiteral("diagramViewer.caption"));
+    auto* title = ThemedLabel::elided(QString::fromStdString(caption), viewerCaption, Theme::font(12), bar, QStringLiteral("diagramViewer.caption"));
     title->setTextFormat(Qt::PlainText);
-    title->setElidedAtEnd(true);
     row->addWidget(title, 0);
-    auto* hint = new ThemedLabel(tr("Scroll or pinch to zoom · drag to pan · Ctrl+F to search"), viewerHint, Theme::font(12), bar);
-    hint->setObjectName(QStringLiteral("diagramViewer.hint"));
-    hint->setElidedAtEnd(true);
+    auto* hint = ThemedLabel::elided(tr("Scroll or pinch to zoom · drag to pan · Ctrl+F to search"), viewerHint, Theme::font(12), bar, QStringLiteral("diagramViewer.hint"));
     row->addWidget(hint, 1);
     row->addSpacing(16);
     auto* close = new DiscCloseButton(bar);

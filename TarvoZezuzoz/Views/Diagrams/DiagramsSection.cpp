@@ -106,10 +106,8 @@ QWidget* DiagramsSection::card(const Wire::Diagram& diagram)
         auto* notes = new QVBoxLayout;
         notes->setSpacing(3);
         for (std::size_t n = 0; n < diagram.notes.size(); ++n) {
-            auto* note = new ThemedLabel(tr("%1. %2").arg(n + 1).arg(diagramText(diagram.notes[n])), Theme::textMuted, Theme::font(12), card);
-            note->setObjectName(QStringLiteral("diagrams.note"));
+            auto* note = ThemedLabel::wrapped(tr("%1. %2").arg(n + 1).arg(diagramText(diagram.notes[n])), Theme::textMuted, Theme::font(12), card, QStringLiteral("diagrams.note"));
             note->setTextFormat(Qt::PlainText);
-            note->setWordWrap(true);
             notes->addWidget(note);
         }
         column->addLayout(notes);

@@ -276,16 +276,14 @@ DiffCommitStrip::DiffCommitStrip(QWidget* parent) : QWidget(parent)
     stack->setSpacing(5);
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
-    m_subject = new ThemedLabel(QString(), Theme::text, Theme::font(13, QFont::DemiBold), this);
+    m_subject = ThemedLabel::elided(QString(), Theme::text, Theme::font(13, QFont::DemiBold), this);
     m_subject->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_subject->setElidedAtEnd(true);
     m_sha = new ThemedLabel(QString(), Theme::textMuted, Theme::monospacedFont(11.5), this);
     m_sha->setTextInteractionFlags(Qt::TextSelectableByMouse);
     top->addWidget(m_subject, 1);
     top->addWidget(m_sha);
     stack->addLayout(top);
-    m_body = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), this);
-    m_body->setWordWrap(true);
+    m_body = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(12), this);
     m_body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     stack->addWidget(m_body);
     m_byline = new ThemedLabel(QString(), Theme::textFaint, Theme::font(11.5), this);

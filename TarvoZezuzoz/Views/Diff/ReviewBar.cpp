@@ -106,9 +106,7 @@ QWidget* ReviewBar::buildNotice()
     auto* page = new QWidget(this);
     auto* row = reviewBarRow(page);
     row->addWidget(new SymbolView("lock"_symbol, Theme::textMuted, 12, page));
-    m_noticeText = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), page);
-    m_noticeText->setObjectName(QStringLiteral("ReviewBarNotice"));
-    m_noticeText->setElidedAtEnd(true);
+    m_noticeText = ThemedLabel::elided(QString(), Theme::textMuted, Theme::font(12), page, QStringLiteral("ReviewBarNotice"));
     m_noticeText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_noticeText, 1);
     m_allChanges = new SmallButton(QStringLiteral("All changes"), false, page);
@@ -153,9 +151,7 @@ QWidget* ReviewBar::buildHint()
     auto* page = new QWidget(this);
     auto* row = reviewBarRow(page);
     row->addWidget(new SymbolView("text.bubble"_symbol, Theme::textMuted, 12, page));
-    m_hintText = new ThemedLabel(reviewBarText(std::string(DiffNotes::hintText)), Theme::textMuted, Theme::font(12), page);
-    m_hintText->setObjectName(QStringLiteral("ReviewBarHint"));
-    m_hintText->setElidedAtEnd(true);
+    m_hintText = ThemedLabel::elided(reviewBarText(std::string(DiffNotes::hintText)), Theme::textMuted, Theme::font(12), page, QStringLiteral("ReviewBarHint"));
     m_hintText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_hintText, 1);
     return page;

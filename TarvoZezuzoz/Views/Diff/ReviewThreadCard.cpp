@@ -110,10 +110,8 @@ void ReviewThreadCard::buildHeader()
         addTag("Resolved", Theme::State::merged);
     if (m_thread.outdated)
         addTag("Outdated", Theme::State::awaitingApproval);
-    m_preview = new ThemedLabel(QString::fromStdString(DiffNotes::preview(m_thread).value_or("")), Theme::textMuted,
-                                Theme::font(12), m_header);
-    m_preview->setObjectName(QStringLiteral("ThreadPreview"));
-    m_preview->setElidedAtEnd(true);
+    m_preview = ThemedLabel::elided(QString::fromStdString(DiffNotes::preview(m_thread).value_or("")), Theme::textMuted,
+                                    Theme::font(12), m_header, QStringLiteral("ThreadPreview"));
     m_preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_preview, 1);
     m_count = new ThemedLabel(QString::fromStdString(DiffNotes::commentCount(m_thread.comments.size())), Theme::textFaint,

@@ -107,9 +107,7 @@ QWidget* DocPage::titleBar()
     connect(back, &QToolButton::clicked, this, [this] { m_state.setDestination(Destination(Destination::Kind::docs)); });
     row->addWidget(back);
     row->addWidget(new SymbolView("doc.richtext"_symbol, Theme::textMuted, 14, bar));
-    m_title = new ThemedLabel(QStringLiteral("Doc"), Theme::text, Theme::font(14, QFont::DemiBold), bar);
-    m_title->setObjectName(QStringLiteral("doc.title"));
-    m_title->setElidedAtEnd(true);
+    m_title = ThemedLabel::elided(QStringLiteral("Doc"), Theme::text, Theme::font(14, QFont::DemiBold), bar, QStringLiteral("doc.title"));
     row->addWidget(m_title);
     m_goal = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), bar);
     m_goal->setObjectName(QStringLiteral("doc.goal"));

@@ -43,9 +43,7 @@ GoalPageHeader::GoalPageHeader(AppState& state, QWidget* parent) : QWidget(paren
     column->setSpacing(10);
     column->addWidget(metaRow());
     column->addWidget(titleRow());
-    m_summary = new ThemedLabel(QString(), Theme::textMuted, Theme::font(13.5), this);
-    m_summary->setObjectName(QStringLiteral("goal.summary"));
-    m_summary->setWordWrap(true);
+    m_summary = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(13.5), this, QStringLiteral("goal.summary"));
     m_summary->setMaximumWidth(summaryWidth);
     m_summary->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     // In a row of its own the summary's height is measured at the width it really gets, at most its

@@ -339,9 +339,7 @@ QWidget* TaskInspector::titleBlock(const ZezuzozTask& task, QWidget* parent)
     auto* stack = new QVBoxLayout(holder);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(10);
-    auto* title = new ThemedLabel(QString::fromStdString(task.title), Theme::text, Theme::font(17, QFont::DemiBold), holder);
-    title->setObjectName(QStringLiteral("inspector.title"));
-    title->setWordWrap(true);
+    auto* title = ThemedLabel::wrapped(QString::fromStdString(task.title), Theme::text, Theme::font(17, QFont::DemiBold), holder, QStringLiteral("inspector.title"));
     stack->addWidget(title);
     stack->addWidget(new TaskOwnership(m_state, m_taskID, 18, holder));
     stack->addWidget(new TaskOrigin(m_state, m_taskID, holder));

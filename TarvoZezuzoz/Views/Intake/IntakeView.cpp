@@ -60,16 +60,13 @@ public:
         auto* source = new QHBoxLayout;
         source->setSpacing(6);
         source->addWidget(new SourceGlyph(std::string(IntakeRules::glyph(request.source)), ThemeColor::of(IntakeRules::color(request.source)), 16, this));
-        auto* label = new ThemedLabel(QString::fromStdString(IntakeRules::label(request.source)), Theme::textMuted, Theme::font(11.5), this);
-        label->setElidedAtEnd(true);
+        auto* label = ThemedLabel::elided(QString::fromStdString(IntakeRules::label(request.source)), Theme::textMuted, Theme::font(11.5), this);
         source->addWidget(label, 1);
         source->addWidget(new ThemedLabel(QString::fromStdString(request.when), Theme::textFaint, Theme::font(11), this));
         layout->addLayout(source);
         const bool fresh = request.status == IntakeStatus::newRequest();
-        auto* title = new ThemedLabel(QString::fromStdString(request.title), request.status == IntakeStatus::declined() ? Theme::textMuted : Theme::text,
-                                      Theme::font(13, fresh ? QFont::DemiBold : QFont::Normal), this);
-        title->setObjectName(QStringLiteral("intake.row.title"));
-        title->setWordWrap(true);
+        auto* title = ThemedLabel::wrapped(QString::fromStdString(request.title), request.status == IntakeStatus::declined() ? Theme::textMuted : Theme::text,
+                                           Theme::font(13, fresh ? QFont::DemiBold : QFont::Normal), this, QStringLiteral("intake.row.title"));
         layout->addWidget(title);
         auto* people = new QHBoxLayout;
         people->setSpacing(6);
@@ -405,9 +402,8 @@ void IntakeView::toggleHowTo()
         line->addWidget(detail, 1);
         layout->addLayout(line);
     }
-    auto* footnote = new ThemedLabel(QStringLiteral("Each request becomes a task with Turn into task, or joins an existing one."), Theme::textMuted,
-                                     Theme::font(11.5), panel);
-    footnote->setWordWrap(true);
+    auto* footnote = ThemedLabel::wrapped(QStringLiteral("Each request becomes a task with Turn into task, or joins an existing one."), Theme::textMuted,
+                                          Theme::font(11.5), panel);
     layout->addWidget(footnote);
     panel->adjustSize();
     const QPoint below = m_info->mapToGlobal(QPoint(m_info->width() / 2, m_info->height()));

@@ -223,9 +223,7 @@ QWidget* AgentLoginPanel::makeOutcome()
         font = Theme::font(12);
     }
     row->addWidget(new SymbolView(symbol, color, 12, outcome), 0, Qt::AlignTop);
-    auto* text = new ThemedLabel(QString::fromStdString(LoginRules::outcomeText(*m_status)), color, font, outcome);
-    text->setObjectName(QStringLiteral("agentLogin.outcomeText"));
-    text->setWordWrap(true);
+    auto* text = ThemedLabel::wrapped(QString::fromStdString(LoginRules::outcomeText(*m_status)), color, font, outcome, QStringLiteral("agentLogin.outcomeText"));
     if (stage != LoginRules::Stage::done)
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(text, 1);
@@ -294,9 +292,7 @@ QWidget* AgentLoginPanel::makeWaiting()
 
 QWidget* AgentLoginPanel::makeWarning()
 {
-    auto* warning = new ThemedLabel(agentLoginText(LoginRules::warningText), Theme::textFaint, Theme::font(11), this);
-    warning->setObjectName(QStringLiteral("agentLogin.warning"));
-    warning->setWordWrap(true);
+    auto* warning = ThemedLabel::wrapped(agentLoginText(LoginRules::warningText), Theme::textFaint, Theme::font(11), this, QStringLiteral("agentLogin.warning"));
     return warning;
 }
 

@@ -126,14 +126,10 @@ TooNewBanner::TooNewBanner(AppState& state, QWidget* parent)
     row->addWidget(new SymbolView("arrow.down.app"_symbol, Theme::State::awaitingApproval, 18, this), 0, Qt::AlignVCenter);
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
-    auto* headline = new ThemedLabel(QString::fromUtf8(ZezuzozClient::tooNewMessage.data(), qsizetype(ZezuzozClient::tooNewMessage.size())),
-                                     Theme::text, Theme::font(13, QFont::DemiBold), this);
-    headline->setObjectName(QStringLiteral("tooNewBanner.message"));
-    headline->setWordWrap(true);
+    auto* headline = ThemedLabel::wrapped(QString::fromUtf8(ZezuzozClient::tooNewMessage.data(), qsizetype(ZezuzozClient::tooNewMessage.size())),
+                                          Theme::text, Theme::font(13, QFont::DemiBold), this, QStringLiteral("tooNewBanner.message"));
     words->addWidget(headline);
-    auto* detail = new ThemedLabel(QString::fromUtf8(explanation), Theme::textMuted, Theme::font(12), this);
-    detail->setObjectName(QStringLiteral("tooNewBanner.detail"));
-    detail->setWordWrap(true);
+    auto* detail = ThemedLabel::wrapped(QString::fromUtf8(explanation), Theme::textMuted, Theme::font(12), this, QStringLiteral("tooNewBanner.detail"));
     words->addWidget(detail);
     row->addLayout(words, 1);
     row->addSpacing(8);

@@ -73,9 +73,7 @@ void LiveMachineCard::build()
     m_header->trailing().insertWidget(0, new MachineNewSessionMenu(m_state, m_machineID, m_header));
     m_tags = new MachineTagChips(m_state, m_machineID, this);
     m_factory = new MachineFactoryRow(m_state, m_machineID, this);
-    m_changeProblem = new ThemedLabel(QString(), Theme::warning, Theme::font(12), this);
-    m_changeProblem->setObjectName(QStringLiteral("machine.changeProblem"));
-    m_changeProblem->setWordWrap(true);
+    m_changeProblem = ThemedLabel::wrapped(QString(), Theme::warning, Theme::font(12), this, QStringLiteral("machine.changeProblem"));
     m_changeProblem->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(m_header);
     column->addWidget(m_changeProblem);

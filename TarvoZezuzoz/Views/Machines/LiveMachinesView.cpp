@@ -171,10 +171,9 @@ QWidget* LiveMachinesView::makeEmptyState()
     symbol->setObjectName(QStringLiteral("machines.empty.symbol"));
     column->addWidget(symbol, 0, Qt::AlignLeft);
     column->addWidget(new ThemedLabel(QStringLiteral("Add your first machine"), Theme::text, Theme::font(18, QFont::DemiBold), card));
-    auto* detail = new ThemedLabel(QStringLiteral("Install the runner on a Mac or Linux box you work on. It dials out to the factory, so "
-                                                  "nothing needs to be opened up; sessions keep running in tmux even when the runner restarts."),
-                                   Theme::textMuted, Theme::font(13.5), card);
-    detail->setWordWrap(true);
+    auto* detail = ThemedLabel::wrapped(QStringLiteral("Install the runner on a Mac or Linux box you work on. It dials out to the factory, so "
+                                                       "nothing needs to be opened up; sessions keep running in tmux even when the runner restarts."),
+                                        Theme::textMuted, Theme::font(13.5), card);
     column->addWidget(detail);
     auto* commands = new PrimaryButton(QStringLiteral("Get the commands"), std::nullopt, card);
     commands->setObjectName(QStringLiteral("machines.getCommands"));
@@ -273,9 +272,7 @@ QWidget* LiveMachinesView::makeQueueRow(const Wire::Task& task)
     auto* idLabel = new ThemedLabel(QString::fromStdString(task.id), Theme::textMuted, Theme::monospacedFont(11.5, QFont::DemiBold), row);
     idLabel->setObjectName(QStringLiteral("queued.id"));
     line->addWidget(idLabel);
-    auto* title = new ThemedLabel(QString::fromStdString(task.title), Theme::text, Theme::font(12.5, QFont::Medium), row);
-    title->setObjectName(QStringLiteral("queued.title"));
-    title->setElidedAtEnd(true);
+    auto* title = ThemedLabel::elided(QString::fromStdString(task.title), Theme::text, Theme::font(12.5, QFont::Medium), row, QStringLiteral("queued.title"));
     line->addWidget(title, 1);
     if (task.shareable) {
         auto* shareable = new ThemedLabel(QStringLiteral("Shareable"), Theme::State::planning, Theme::font(10.5, QFont::Medium), row);
@@ -283,9 +280,7 @@ QWidget* LiveMachinesView::makeQueueRow(const Wire::Task& task)
         line->addWidget(shareable);
     }
     line->addSpacing(8);
-    auto* waiting = new ThemedLabel(QString::fromStdString(task.waiting.value_or(std::string())), Theme::State::awaitingApproval, Theme::font(12), row);
-    waiting->setObjectName(QStringLiteral("queued.waiting"));
-    waiting->setElidedAtEnd(true);
+    auto* waiting = ThemedLabel::elided(QString::fromStdString(task.waiting.value_or(std::string())), Theme::State::awaitingApproval, Theme::font(12), row, QStringLiteral("queued.waiting"));
     line->addWidget(waiting);
     if (ScreenRules::offersRunNow(task)) {
         auto* runNow = new Parts::PlainButton(QStringLiteral("Run now"), "bolt"_symbol, Theme::State::awaitingApproval, 11.5, 24, row);

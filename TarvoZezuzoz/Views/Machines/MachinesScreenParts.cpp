@@ -92,9 +92,7 @@ Header makeHeader(const QString& prefix, const QString& explainerName, QWidget* 
     title->setObjectName(prefix + QStringLiteral(".title"));
     made.titleRow->addWidget(title, 0, Qt::AlignVCenter);
     stack->addLayout(made.titleRow);
-    made.explainer = new ThemedLabel(QString(), Theme::textMuted, Theme::font(13.5), made.widget);
-    made.explainer->setObjectName(explainerName);
-    made.explainer->setWordWrap(true);
+    made.explainer = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(13.5), made.widget, explainerName);
     made.explainer->setMaximumWidth(explainerMaximumWidth);
     stack->addLayout(leadingRow(made.explainer));
     return made;

@@ -154,9 +154,7 @@ void SlotRow::addOccupied(const Machine& machine, const Session& session)
     id->setObjectName(QStringLiteral("slot.task"));
     m_row->addWidget(id);
     if (task) {
-        auto* title = new ThemedLabel(QString::fromStdString(SlotRowRules::title(session, *task)), Theme::text, Theme::font(12.5), this);
-        title->setObjectName(QStringLiteral("slot.title"));
-        title->setElidedAtEnd(true);
+        auto* title = ThemedLabel::elided(QString::fromStdString(SlotRowRules::title(session, *task)), Theme::text, Theme::font(12.5), this, QStringLiteral("slot.title"));
         title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_row->addWidget(title, 1);
     }

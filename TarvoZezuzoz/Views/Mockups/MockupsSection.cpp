@@ -389,9 +389,7 @@ QWidget* MockupsSection::notes(const ZezuzozTask& task, const Mockup& current)
             QHBoxLayout* line = mockupRow(8);
             line->setContentsMargins(2, 0, 0, 0);
             line->addWidget(new SymbolView("plusminus"_symbol, Theme::State::awaitingApproval, 11, box), 0, Qt::AlignTop);
-            auto* shown = new ThemedLabel(mockupText(difference), Theme::textMuted, Theme::font(12), box);
-            shown->setObjectName(QStringLiteral("mockups.difference"));
-            shown->setWordWrap(true);
+            auto* shown = ThemedLabel::wrapped(mockupText(difference), Theme::textMuted, Theme::font(12), box, QStringLiteral("mockups.difference"));
             line->addWidget(shown, 1);
             stack->addLayout(line);
         }
@@ -402,9 +400,7 @@ QWidget* MockupsSection::notes(const ZezuzozTask& task, const Mockup& current)
         row->addWidget(new CalloutDot(number++, box), 0, Qt::AlignTop);
         ThemeColor faded = Theme::text;
         faded.light.alpha = faded.dark.alpha = 0.9;
-        auto* text = new ThemedLabel(mockupText(note), faded, Theme::font(12.5), box);
-        text->setObjectName(QStringLiteral("mockups.note"));
-        text->setWordWrap(true);
+        auto* text = ThemedLabel::wrapped(mockupText(note), faded, Theme::font(12.5), box, QStringLiteral("mockups.note"));
         row->addWidget(text, 1);
         stack->addLayout(row);
     }

@@ -43,9 +43,8 @@ AttestPopover::AttestPopover(AppState& state, std::string taskID, std::size_t in
     const int inner = formWidth - 2 * attestPadding;
     auto* title = new ThemedLabel(tr("Attest to this yourself"), Theme::text, Theme::font(12.5, QFont::DemiBold), this);
     column->addWidget(title);
-    auto* explanation = new ThemedLabel(tr("It counts as proven, signed off by you instead of the agent."), Theme::textMuted,
-                                        Theme::font(11.5), this);
-    explanation->setWordWrap(true);
+    auto* explanation = ThemedLabel::wrapped(tr("It counts as proven, signed off by you instead of the agent."), Theme::textMuted,
+                                             Theme::font(11.5), this);
     explanation->setFixedWidth(inner);
     column->addWidget(explanation);
     m_field->setObjectName(QStringLiteral("attest.reason"));

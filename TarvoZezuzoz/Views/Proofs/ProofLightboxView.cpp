@@ -270,11 +270,9 @@ ProofLightboxView::ProofLightboxView(AppState& state, ProofLightbox lightbox, QW
     bar->setContentsMargins(margin, 0, margin, 0);
     bar->setSpacing(10);
     bar->addWidget(new SymbolView(video ? "video"_symbol : "photo"_symbol, onDark, 13, m_bar));
-    auto* title = new ThemedLabel(QString::fromStdString(image ? image->caption : video ? video->caption : std::string()), onDark,
-                                  Theme::font(12), m_bar);
-    title->setObjectName(QStringLiteral("lightbox.caption"));
+    auto* title = ThemedLabel::elided(QString::fromStdString(image ? image->caption : video ? video->caption : std::string()), onDark,
+                                      Theme::font(12), m_bar, QStringLiteral("lightbox.caption"));
     title->setTextFormat(Qt::PlainText);
-    title->setElidedAtEnd(true);
     bar->addWidget(title, 1);
     QToolButton* out = barButton("minus"_symbol, tr("Zoom Out (%1)").arg(shortcutText(Qt::CTRL | Qt::Key_Minus)),
                                  QStringLiteral("lightbox.zoomOut"), m_bar);

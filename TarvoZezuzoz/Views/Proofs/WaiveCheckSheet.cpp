@@ -43,12 +43,10 @@ WaiveCheckSheet::WaiveCheckSheet(const std::string& command, const std::string& 
     title->setWordWrap(true);
     title->setFixedWidth(inner);
     layout->addWidget(title);
-    auto* explanation = new ThemedLabel(
+    auto* explanation = ThemedLabel::wrapped(
         tr("It wasn't run (%1). Say why it's fine to merge without it; the note goes on the task.").arg(QString::fromStdString(reason)),
-        Theme::textMuted, Theme::font(12), this);
-    explanation->setObjectName(QStringLiteral("waiveCheck.explanation"));
+        Theme::textMuted, Theme::font(12), this, QStringLiteral("waiveCheck.explanation"));
     explanation->setTextFormat(Qt::PlainText);
-    explanation->setWordWrap(true);
     explanation->setFixedWidth(inner);
     layout->addWidget(explanation);
 

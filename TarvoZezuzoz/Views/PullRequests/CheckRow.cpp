@@ -57,11 +57,9 @@ CheckRow::CheckRow(const CICheck& check, const QString& statusText, std::functio
     line->setContentsMargins(8, 0, 8, 0);
     line->setSpacing(8);
     line->addWidget(new CheckDisc(check.status, this));
-    auto* name = new ThemedLabel(QString::fromStdString(check.name), Theme::text, Theme::font(12, QFont::Medium), this);
-    name->setObjectName(QStringLiteral("check.name"));
-    name->setTextFormat(Qt::PlainText);
     // In a narrow column the name gives way, so the status it is checked for reads whole.
-    name->setElidedAtEnd(true);
+    auto* name = ThemedLabel::elided(QString::fromStdString(check.name), Theme::text, Theme::font(12, QFont::Medium), this, QStringLiteral("check.name"));
+    name->setTextFormat(Qt::PlainText);
     line->addWidget(name);
     if (check.required)
         line->addWidget(new OutlinePill(tr("Required"), this));

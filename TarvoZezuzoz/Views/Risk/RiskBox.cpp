@@ -170,11 +170,9 @@ QWidget* RiskBox::why(const RiskAssessment& risk)
         auto* name = new ThemedLabel(tr("Touches ") + riskText(area.name), Theme::text, Theme::font(12), row);
         name->setObjectName(QStringLiteral("riskBox.areaName"));
         const RiskBoxRules::AreaDetail detail = RiskBoxRules::areaDetail(area);
-        auto* shown = new ThemedLabel(riskText(detail.text), Theme::textMuted,
-                                      detail.monospaced ? Theme::monospacedFont(10.5) : Theme::font(11), row);
-        shown->setObjectName(QStringLiteral("riskBox.areaDetail"));
+        auto* shown = ThemedLabel::elided(riskText(detail.text), Theme::textMuted,
+                                          detail.monospaced ? Theme::monospacedFont(10.5) : Theme::font(11), row, QStringLiteral("riskBox.areaDetail"));
         shown->setProperty("monospaced", detail.monospaced);
-        shown->setElidedAtEnd(true);
         texts->addWidget(name);
         texts->addWidget(shown);
         line->addLayout(texts, 1);

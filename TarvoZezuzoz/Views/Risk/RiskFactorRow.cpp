@@ -46,9 +46,7 @@ RiskFactorRow::RiskFactorRow(const RiskFactor& factor, QWidget* parent) : QWidge
     first->addStretch(1);
     texts->addLayout(first);
     if (factor.detail) {
-        auto* detail = new ThemedLabel(QString::fromStdString(*factor.detail), Theme::textMuted, Theme::font(11.5), this);
-        detail->setObjectName(QStringLiteral("riskFactor.detail"));
-        detail->setWordWrap(true);
+        auto* detail = ThemedLabel::wrapped(QString::fromStdString(*factor.detail), Theme::textMuted, Theme::font(11.5), this, QStringLiteral("riskFactor.detail"));
         texts->addWidget(detail);
     }
     if (!factor.files.empty()) {
@@ -56,10 +54,8 @@ RiskFactorRow::RiskFactorRow(const RiskFactor& factor, QWidget* parent) : QWidge
         for (const std::string& file : factor.files)
             files << QString::fromStdString(file);
         const QFont font = Theme::monospacedFont(10.5);
-        auto* paths = new ThemedLabel(twoLinePaths(files.join(QStringLiteral(", ")), QFontMetrics(font), 300), Theme::textMuted, font, this);
-        paths->setObjectName(QStringLiteral("riskFactor.files"));
+        auto* paths = ThemedLabel::wrapped(twoLinePaths(files.join(QStringLiteral(", ")), QFontMetrics(font), 300), Theme::textMuted, font, this, QStringLiteral("riskFactor.files"));
         paths->setToolTip(files.join(QStringLiteral(", ")));
-        paths->setWordWrap(true);
         paths->setMaximumHeight(QFontMetrics(font).lineSpacing() * 2 + 2);
         texts->addWidget(paths);
     }

@@ -144,9 +144,8 @@ QWidget* RiskPolicyEditor::header()
     auto* box = new QWidget(this);
     QVBoxLayout* stack = bareColumn(box, 4);
     stack->addWidget(new ThemedLabel(tr("Risk policy"), Theme::text, Theme::font(15, QFont::DemiBold), box));
-    auto* subtitle = new ThemedLabel(tr("Workspace default \u00B7 every goal inherits this unless it overrides it"), Theme::textMuted,
-                                     Theme::font(11.5), box);
-    subtitle->setWordWrap(true);
+    auto* subtitle = ThemedLabel::wrapped(tr("Workspace default \u00B7 every goal inherits this unless it overrides it"), Theme::textMuted,
+                                          Theme::font(11.5), box);
     stack->addWidget(subtitle);
     return box;
 }
@@ -312,9 +311,7 @@ QWidget* RiskPolicyEditor::areaRow(const SensitiveArea& area)
         });
         texts->addWidget(rule);
     } else {
-        auto* paths = new ThemedLabel(policyText(pathsLine(area.paths)), Theme::textMuted, Theme::monospacedFont(10.5), row);
-        paths->setObjectName(QStringLiteral("riskPolicy.paths"));
-        paths->setElidedAtEnd(true);
+        auto* paths = ThemedLabel::elided(policyText(pathsLine(area.paths)), Theme::textMuted, Theme::monospacedFont(10.5), row, QStringLiteral("riskPolicy.paths"));
         texts->addWidget(paths);
     }
     line->addLayout(texts, 1);

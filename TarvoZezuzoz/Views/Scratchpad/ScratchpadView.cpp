@@ -333,9 +333,8 @@ QWidget* ScratchpadView::makeEditor(const QUuid& id)
     });
     header->addWidget(turn);
     column->addLayout(header);
-    auto* privacy = new ThemedLabel(QStringLiteral("Notes stay private to the scratchpad until you turn them into a task."), Theme::textMuted,
-                                    Theme::font(12), editor);
-    privacy->setWordWrap(true);
+    auto* privacy = ThemedLabel::wrapped(QStringLiteral("Notes stay private to the scratchpad until you turn them into a task."), Theme::textMuted,
+                                         Theme::font(12), editor);
     column->addWidget(privacy);
     MarkdownEditor::Services services;
     services.state = &m_state;

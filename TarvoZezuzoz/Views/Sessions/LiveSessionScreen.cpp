@@ -147,9 +147,7 @@ QWidget* LiveSessionScreen::makeToolbar()
     layout->addWidget(makeTitleBlock(), 1);
     layout->addSpacing(8);
 
-    m_waiting = new ThemedLabel(QString(), Theme::State::awaitingApproval, Theme::font(12));
-    m_waiting->setObjectName(QStringLiteral("liveWaiting"));
-    m_waiting->setElidedAtEnd(true);
+    m_waiting = ThemedLabel::elided(QString(), Theme::State::awaitingApproval, Theme::font(12), nullptr, QStringLiteral("liveWaiting"));
     m_waiting->setMaximumWidth(280);
     m_waiting->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(m_waiting);
@@ -204,9 +202,7 @@ QWidget* LiveSessionScreen::makeTitleBlock()
     firstRow->addStretch(1);
     column->addWidget(first);
 
-    m_machineLine = new ThemedLabel(QString(), Theme::textMuted, Theme::monospacedFont(11.5));
-    m_machineLine->setObjectName(QStringLiteral("liveMachineLine"));
-    m_machineLine->setElidedAtEnd(true);
+    m_machineLine = ThemedLabel::elided(QString(), Theme::textMuted, Theme::monospacedFont(11.5), nullptr, QStringLiteral("liveMachineLine"));
     column->addWidget(m_machineLine);
     column->addStretch(1);
     return block;
@@ -262,9 +258,7 @@ QWidget* LiveSessionScreen::makeBanner()
     m_bannerTitle = new ThemedLabel(QString(), Theme::text, Theme::font(13, QFont::DemiBold));
     m_bannerTitle->setObjectName(QStringLiteral("liveEndedTitle"));
     texts->addWidget(m_bannerTitle);
-    m_bannerDetail = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12));
-    m_bannerDetail->setObjectName(QStringLiteral("liveEndedDetail"));
-    m_bannerDetail->setWordWrap(true);
+    m_bannerDetail = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(12), nullptr, QStringLiteral("liveEndedDetail"));
     texts->addWidget(m_bannerDetail);
     layout->addLayout(texts, 1);
 

@@ -50,9 +50,7 @@ QWidget* LiveTerminal::makeClipboardAsk()
     auto* row = new QHBoxLayout(m_clipboardAsk);
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(8);
-    m_clipboardText = new ThemedLabel(QString(), Theme::text, Theme::font(12), m_clipboardAsk);
-    m_clipboardText->setObjectName(QStringLiteral("liveTerminal.clipboardText"));
-    m_clipboardText->setElidedAtEnd(true);
+    m_clipboardText = ThemedLabel::elided(QString(), Theme::text, Theme::font(12), m_clipboardAsk, QStringLiteral("liveTerminal.clipboardText"));
     row->addWidget(m_clipboardText, 1);
     auto* ignore = new SecondaryButton(QStringLiteral("Ignore"), m_clipboardAsk);
     ignore->setObjectName(QStringLiteral("liveTerminal.clipboardIgnore"));

@@ -95,10 +95,8 @@ NativePromptCard::NativePromptCard(Wire::SessionEventPrompt prompt, std::optiona
     const bool permission = m_prompt.kind == Wire::PromptKind::permission;
     title->addWidget(new SymbolView(permission ? "hand.raised.fill"_symbol : "questionmark.bubble.fill"_symbol, Theme::text, 13),
                      0, Qt::AlignTop);
-    auto* text = new ThemedLabel(QString::fromStdString(m_prompt.text), Theme::text, Theme::font(13, QFont::DemiBold));
-    text->setObjectName(QStringLiteral("promptText"));
+    auto* text = ThemedLabel::wrapped(QString::fromStdString(m_prompt.text), Theme::text, Theme::font(13, QFont::DemiBold), nullptr, QStringLiteral("promptText"));
     text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
     title->addWidget(text, 1);
     column->addLayout(title);
     if (m_prompt.options.empty())

@@ -54,14 +54,10 @@ NativeThinkingRow::NativeThinkingRow(QString text, AppState* state, QWidget* par
     m_chevron = new SymbolView("chevron.right"_symbol, Theme::textMuted, 9);
     row->addWidget(m_chevron);
     row->addWidget(new SymbolView("brain"_symbol, Theme::textMuted, 11));
-    m_title = new ThemedLabel(title(), Theme::textMuted, thinkingFont());
-    m_title->setObjectName(QStringLiteral("thinkingTitle"));
-    m_title->setElidedAtEnd(true);
+    m_title = ThemedLabel::elided(title(), Theme::textMuted, thinkingFont(), nullptr, QStringLiteral("thinkingTitle"));
     row->addWidget(m_title, 1);
     column->addWidget(header);
-    m_body = new ThemedLabel(m_text, Theme::textMuted, thinkingFont());
-    m_body->setObjectName(QStringLiteral("thinkingText"));
-    m_body->setWordWrap(true);
+    m_body = ThemedLabel::wrapped(m_text, Theme::textMuted, thinkingFont(), nullptr, QStringLiteral("thinkingText"));
     m_body->setTextFormat(Qt::PlainText);
     m_body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_body->setContentsMargins(16, 0, 0, 0);

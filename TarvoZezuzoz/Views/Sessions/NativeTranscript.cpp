@@ -27,10 +27,8 @@ NativeTranscript::NativeTranscript(AppState* state, QWidget* parent) : QAbstract
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setAutoFillBackground(false);
-    m_hint = new ThemedLabel(tr(emptyHint), Theme::textFaint, Theme::font(12.5), viewport());
-    m_hint->setObjectName(QStringLiteral("transcriptHint"));
+    m_hint = ThemedLabel::wrapped(tr(emptyHint), Theme::textFaint, Theme::font(12.5), viewport(), QStringLiteral("transcriptHint"));
     m_hint->setAlignment(Qt::AlignHCenter);
-    m_hint->setWordWrap(true);
 }
 
 void NativeTranscript::setRows(const std::vector<NativeRow>& rows)

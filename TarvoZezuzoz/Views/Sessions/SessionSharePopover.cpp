@@ -326,9 +326,7 @@ QWidget* SessionSharePopover::makeWarning()
     warning->setObjectName(QStringLiteral("shareWarning"));
     auto* layout = bareRow(warning, 6);
     layout->addWidget(new SymbolView("exclamationmark.triangle.fill"_symbol, Theme::State::awaitingApproval, 11.5), 0, Qt::AlignTop);
-    auto* text = new ThemedLabel(QString(), Theme::State::awaitingApproval, Theme::font(11.5));
-    text->setObjectName(QStringLiteral("shareWarningText"));
-    text->setWordWrap(true);
+    auto* text = ThemedLabel::wrapped(QString(), Theme::State::awaitingApproval, Theme::font(11.5), nullptr, QStringLiteral("shareWarningText"));
     layout->addWidget(text, 1);
     return warning;
 }

@@ -135,9 +135,7 @@ QWidget* TaskLiveTerminal::makeHeader()
     layout->addWidget(m_activity);
     layout->addStretch(1);
 
-    m_liveLog = new ThemedLabel(QString(), Theme::textMuted, Theme::font(11.5));
-    m_liveLog->setObjectName(QStringLiteral("taskLiveLog"));
-    m_liveLog->setElidedAtEnd(true);
+    m_liveLog = ThemedLabel::elided(QString(), Theme::textMuted, Theme::font(11.5), nullptr, QStringLiteral("taskLiveLog"));
     m_liveLog->setMaximumWidth(liveLogWidth);
     m_liveLog->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(m_liveLog);

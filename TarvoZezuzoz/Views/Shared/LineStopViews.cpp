@@ -117,9 +117,7 @@ LineStoppedBanner::LineStoppedBanner(ShellCommands& commands, WallClock now, QWi
     auto* line = new QHBoxLayout;
     line->setSpacing(0);
     line->addWidget(lead);
-    m_text = new ThemedLabel(QString(), white, Theme::font(12.5), this);
-    m_text->setObjectName(QStringLiteral("lineStopped.text"));
-    m_text->setElidedAtEnd(true);
+    m_text = ThemedLabel::elided(QString(), white, Theme::font(12.5), this, QStringLiteral("lineStopped.text"));
     m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line->addWidget(m_text, 1);
     row->addLayout(line, 1);

@@ -34,10 +34,8 @@ AboutView::AboutView(ShellCommands& commands, QWidget* parent) : QWidget(parent)
     check->setObjectName(QStringLiteral("about.checkForUpdates"));
     m_check = check;
     layout->addWidget(check, 0, Qt::AlignHCenter);
-    m_status = new ThemedLabel(QString(), Theme::textMuted, Theme::font(11), this);
-    m_status->setObjectName(QStringLiteral("about.updateStatus"));
+    m_status = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(11), this, QStringLiteral("about.updateStatus"));
     m_status->setAlignment(Qt::AlignHCenter);
-    m_status->setWordWrap(true);
     layout->addWidget(m_status);
     connect(check, &QAbstractButton::clicked, this, [this] { m_commands.checkForUpdates(); });
     connect(&commands.state().updater(), &Updater::changed, this, &AboutView::refresh);

@@ -70,9 +70,7 @@ FeedbackSheet::FeedbackSheet(Hooks hooks, QWidget* parent) : QDialog(parent), m_
     auto* footer = new ThemedLabel(screen, Theme::textMuted, Theme::font(11), this);
     footer->setObjectName(QStringLiteral("feedback.screen"));
     column->addWidget(footer);
-    m_problem = new ThemedLabel(QString(), Theme::State::cancelled, Theme::font(12), this);
-    m_problem->setObjectName(QStringLiteral("feedback.problem"));
-    m_problem->setWordWrap(true);
+    m_problem = ThemedLabel::wrapped(QString(), Theme::State::cancelled, Theme::font(12), this, QStringLiteral("feedback.problem"));
     column->addWidget(m_problem);
 
     auto* buttons = new QDialogButtonBox(this);

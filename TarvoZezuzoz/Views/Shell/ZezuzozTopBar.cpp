@@ -314,14 +314,12 @@ QWidget* ZezuzozTopBar::focusBreadcrumb(const std::string& id)
     mono.setPixelSize(12);
     idLabel->setFont(mono);
     idLabel->setObjectName(QStringLiteral("breadcrumb.id"));
-    auto* title = new ThemedLabel(task ? QString::fromStdString(task->title) : QString(), Theme::text,
-                                  Theme::font(13, QFont::Medium), this);
-    title->setObjectName(QStringLiteral("breadcrumb.title"));
+    auto* title = ThemedLabel::elided(task ? QString::fromStdString(task->title) : QString(), Theme::text,
+                                      Theme::font(13, QFont::Medium), this, QStringLiteral("breadcrumb.title"));
     title->setMinimumWidth(40);
     // The title takes the room the bar has, up to its whole text, and is cut short only past that.
     title->setMaximumWidth(title->fontMetrics().horizontalAdvance(title->text()) + 2);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    title->setElidedAtEnd(true);
     QWidget* crumb = row(this, 8, {back, new SymbolView("chevron.right"_symbol, Theme::textFaint, 9, this), idLabel, title});
     auto* crumbLayout = static_cast<QHBoxLayout*>(crumb->layout());
     crumbLayout->setStretchFactor(title, 1);

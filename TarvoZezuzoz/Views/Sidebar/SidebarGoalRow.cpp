@@ -22,9 +22,7 @@ SidebarGoalRow::SidebarGoalRow(const Goal& goal, SidebarGoalDrops& drops, std::f
     QFont countFont = Theme::font(11);
     m_count = new ThemedLabel(QStringLiteral("0/0"), Theme::textMuted, countFont, this);
     m_count->setObjectName(QStringLiteral("count"));
-    m_name = new ThemedLabel(QString::fromStdString(goal.name), foreground(false), Theme::uiFont(), this);
-    m_name->setObjectName(QStringLiteral("name"));
-    m_name->setElidedAtEnd(true);
+    m_name = ThemedLabel::elided(QString::fromStdString(goal.name), foreground(false), Theme::uiFont(), this, QStringLiteral("name"));
     m_ring->setFixedWidth(16);
     content()->addWidget(m_ring);
     content()->addWidget(m_name, 1);

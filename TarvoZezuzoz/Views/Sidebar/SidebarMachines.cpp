@@ -41,9 +41,7 @@ SymbolView* addSymbol(SidebarRow& row, Symbol symbol, ThemeColor color, double s
 
 void addName(SidebarRow& row, const std::string& name, ThemeColor color)
 {
-    auto* label = new ThemedLabel(QString::fromStdString(name), color, Theme::uiFont(), &row);
-    label->setObjectName(QStringLiteral("name"));
-    label->setElidedAtEnd(true);
+    auto* label = ThemedLabel::elided(QString::fromStdString(name), color, Theme::uiFont(), &row, QStringLiteral("name"));
     row.content()->addWidget(label);
 }
 

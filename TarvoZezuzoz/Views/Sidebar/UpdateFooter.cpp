@@ -302,10 +302,8 @@ QWidget* UpdateFooter::detailLine(const Face& face)
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(leadSide + 9, 0, 0, 0);
     row->setSpacing(0);
-    auto* detail = new ThemedLabel(*face.detailLine, Theme::textMuted, Theme::font(11), line);
-    detail->setObjectName(QStringLiteral("updateFooter.detail"));
+    auto* detail = ThemedLabel::elided(*face.detailLine, Theme::textMuted, Theme::font(11), line, QStringLiteral("updateFooter.detail"));
     detail->setToolTip(*face.detailLine);
-    detail->setElidedAtEnd(true);
     detail->setMinimumWidth(20);
     row->addWidget(detail, 0);
     if (face.whatsNew) {

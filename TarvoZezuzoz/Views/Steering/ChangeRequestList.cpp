@@ -73,9 +73,7 @@ ChangeRequestList::ChangeRequestList(const ZezuzozTask& task, const std::vector<
         auto* line = new QHBoxLayout;
         line->setSpacing(6);
         line->addWidget(new SymbolView("arrow.counterclockwise"_symbol, Theme::textMuted, 10, this));
-        auto* text = new ThemedLabel(requestText(*note), Theme::textMuted, Theme::font(11.5), this);
-        text->setObjectName(QStringLiteral("changeRequests.approvalsNote"));
-        text->setWordWrap(true);
+        auto* text = ThemedLabel::wrapped(requestText(*note), Theme::textMuted, Theme::font(11.5), this, QStringLiteral("changeRequests.approvalsNote"));
         line->addWidget(text, 1);
         column->addLayout(line);
     }
@@ -102,9 +100,7 @@ QWidget* ChangeRequestList::row(const ChangeRequest& request, const Agent& me)
     header->addStretch(1);
     header->addWidget(new ThemedLabel(requestText(request.when), Theme::textFaint, Theme::font(11.5), row));
     texts->addLayout(header);
-    auto* text = new ThemedLabel(requestText(request.text), Theme::text, Theme::font(12.5), row);
-    text->setObjectName(QStringLiteral("changeRequest.text"));
-    text->setWordWrap(true);
+    auto* text = ThemedLabel::wrapped(requestText(request.text), Theme::text, Theme::font(12.5), row, QStringLiteral("changeRequest.text"));
     texts->addWidget(text);
     auto* status = new QHBoxLayout;
     status->setSpacing(6);

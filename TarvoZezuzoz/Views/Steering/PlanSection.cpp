@@ -233,9 +233,7 @@ QWidget* PlanSection::stepRow(const ZezuzozTask& task, std::size_t index)
     auto* textLine = new QHBoxLayout;
     textLine->setSpacing(6);
     const bool faint = step.progress == PlanStep::Progress::active && task.state == TaskState::planning;
-    auto* text = new ThemedLabel(planText(step.text), faint ? Theme::textMuted : Theme::text, Theme::font(13.5), row);
-    text->setObjectName(QStringLiteral("plan.stepText"));
-    text->setWordWrap(true);
+    auto* text = ThemedLabel::wrapped(planText(step.text), faint ? Theme::textMuted : Theme::text, Theme::font(13.5), row, QStringLiteral("plan.stepText"));
     textLine->addWidget(text, 1);
     if (const std::optional<std::string> changed = PlanSectionRules::changeTag(step, shown))
         textLine->addWidget(tag(*changed, *changed == "New" ? Theme::State::merged : Theme::State::awaitingApproval, row), 0, Qt::AlignTop);

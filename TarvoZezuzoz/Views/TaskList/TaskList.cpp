@@ -6,11 +6,11 @@
 #include "TaskRowDelegate.h"
 #include "TaskRowMenu.h"
 
+#include <TarvoZezuzoz/Components/Task/TaskProgressFooter.h>
 #include <TarvoZezuzoz/Models/TaskList/TaskListRules.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
-#include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -3,8 +3,8 @@
 #include "TaskGroupsProxy.h"
 
 #include <TarvoZezuzoz/Components/Task/EffortChip.h>
+#include <TarvoZezuzoz/Components/Task/TaskProgressFooter.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

@@ -47,9 +47,7 @@ LinkedCard::LinkedCard(AppState& state, std::string taskID, QWidget* parent)
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(12);
     m_column->addLayout(m_rows);
-    m_footer = new ThemedLabel(QString(), Theme::textMuted, Theme::font(11.5), this);
-    m_footer->setObjectName(QStringLiteral("linked.footer"));
-    m_footer->setWordWrap(true);
+    m_footer = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(11.5), this, QStringLiteral("linked.footer"));
     m_column->addWidget(m_footer);
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_state, &AppState::demoChanged, this, [this] { m_refresh.schedule(); });
@@ -82,14 +80,10 @@ QWidget* LinkedCard::originRow(QWidget* parent)
                     0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* by = new ThemedLabel(QString::fromStdString(LinkedTickets::requestedBy(*origin)), Theme::text, Theme::font(12.5, QFont::Medium), row);
-    by->setObjectName(QStringLiteral("linked.requestedBy"));
     // The side column is narrow: the origin's lines wrap rather than run under its edge.
-    by->setWordWrap(true);
+    auto* by = ThemedLabel::wrapped(QString::fromStdString(LinkedTickets::requestedBy(*origin)), Theme::text, Theme::font(12.5, QFont::Medium), row, QStringLiteral("linked.requestedBy"));
     texts->addWidget(by);
-    auto* thread = new ThemedLabel(QString::fromStdString(LinkedTickets::threadLine(*origin)), Theme::textMuted, Theme::font(11.5), row);
-    thread->setObjectName(QStringLiteral("linked.thread"));
-    thread->setWordWrap(true);
+    auto* thread = ThemedLabel::wrapped(QString::fromStdString(LinkedTickets::threadLine(*origin)), Theme::textMuted, Theme::font(11.5), row, QStringLiteral("linked.thread"));
     texts->addWidget(thread);
     line->addLayout(texts, 1);
     line->addSpacing(4);

@@ -63,18 +63,14 @@ QWidget* stageColumn(const StageColumn& column, ThemeColor endColor, QWidget* pa
     heading->setSpacing(6);
     const Symbol symbol = *Icons::find(symbolName(column.stage));
     heading->addWidget(new SymbolView(symbol, column.reached ? stageColor : Theme::textFaint, 11, box));
-    auto* name = new ThemedLabel(QString::fromUtf8(label(column.stage).data()), labelColor(column),
-                                 Theme::font(12, column.current ? QFont::DemiBold : QFont::Normal), box);
-    name->setObjectName(QStringLiteral("stage.label"));
-    name->setElidedAtEnd(true);
+    auto* name = ThemedLabel::elided(QString::fromUtf8(label(column.stage).data()), labelColor(column),
+                                     Theme::font(12, column.current ? QFont::DemiBold : QFont::Normal), box, QStringLiteral("stage.label"));
     heading->addWidget(name, 1);
     stack->addLayout(heading);
     if (column.note) {
         const bool ended = column.endNote;
-        auto* note = new ThemedLabel(QString::fromStdString(*column.note), ended ? endColor : stageColor,
-                                     Theme::font(11, ended ? QFont::Medium : QFont::Normal), box);
-        note->setObjectName(QStringLiteral("stage.note"));
-        note->setElidedAtEnd(true);
+        auto* note = ThemedLabel::elided(QString::fromStdString(*column.note), ended ? endColor : stageColor,
+                                         Theme::font(11, ended ? QFont::Medium : QFont::Normal), box, QStringLiteral("stage.note"));
         note->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         stack->addWidget(note);
     }

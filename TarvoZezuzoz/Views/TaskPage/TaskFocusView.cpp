@@ -338,9 +338,7 @@ QWidget* TaskFocusView::titleRow()
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
     line->addWidget(new ThemedLabel(QString::fromStdString(shown.id), Theme::textMuted, Theme::monospacedFont(12.5), box));
-    m_rowTitle = new ThemedLabel(QString(), Theme::text, Theme::font(18, QFont::DemiBold), box);
-    m_rowTitle->setObjectName(QStringLiteral("taskPage.rowTitle"));
-    m_rowTitle->setElidedAtEnd(true);
+    m_rowTitle = ThemedLabel::elided(QString(), Theme::text, Theme::font(18, QFont::DemiBold), box, QStringLiteral("taskPage.rowTitle"));
     line->addWidget(m_rowTitle);
     m_rowState = new StateBadge(shown.state, box);
     m_rowState->setObjectName(QStringLiteral("taskPage.rowState"));

@@ -92,9 +92,7 @@ TaskPageHeader::TaskPageHeader(TaskFocusView& page, QWidget* parent) : QWidget(p
     AppState& state = m_page.state();
     const std::string& id = m_page.taskID();
     stack->addWidget(identityRow());
-    m_title = new ThemedLabel(QString(), Theme::text, Theme::font(28, QFont::DemiBold), this);
-    m_title->setObjectName(QStringLiteral("taskPage.title"));
-    m_title->setWordWrap(true);
+    m_title = ThemedLabel::wrapped(QString(), Theme::text, Theme::font(28, QFont::DemiBold), this, QStringLiteral("taskPage.title"));
     m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);
     stack->addWidget(m_title);
     stack->addWidget(ownershipRow());

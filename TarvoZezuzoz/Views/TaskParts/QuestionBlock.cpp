@@ -245,12 +245,10 @@ QWidget* QuestionBlock::buildContext()
         row->addWidget(new AgentAvatar(comment->author, 18, false, false, card), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout();
         texts->setSpacing(2);
-        auto* byline = new ThemedLabel(QString::fromStdString(QuestionRules::byline(*comment)), Theme::textMuted,
-                                       Theme::font(11.5, QFont::Medium), card);
-        byline->setObjectName(QStringLiteral("questionReplyByline"));
         // Wraps rather than widen the card past a narrow column such as the side panel's, and keeps
         // its time.
-        byline->setWordWrap(true);
+        auto* byline = ThemedLabel::wrapped(QString::fromStdString(QuestionRules::byline(*comment)), Theme::textMuted,
+                                            Theme::font(11.5, QFont::Medium), card, QStringLiteral("questionReplyByline"));
         texts->addWidget(byline);
         auto* text = ThemedLabel::filling(QString::fromStdString(comment->text), Theme::text, Theme::font(12.5), card);
         text->setObjectName(QStringLiteral("questionReplyText"));

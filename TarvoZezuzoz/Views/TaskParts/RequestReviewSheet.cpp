@@ -41,10 +41,9 @@ RequestReviewSheet::RequestReviewSheet(std::string taskID, Send send, QWidget* p
                                   Theme::font(reviewSheetTitleSize, QFont::DemiBold), this);
     title->setObjectName(QStringLiteral("requestReview.title"));
     title->setTextFormat(Qt::PlainText);
-    auto* explanation = new ThemedLabel(
+    auto* explanation = ThemedLabel::wrapped(
         QStringLiteral("The review agent runs one more round and looks at this first. Approvals already given stay."),
         Theme::textMuted, Theme::font(reviewSheetExplanationSize), this);
-    explanation->setWordWrap(true);
     explanation->setFixedWidth(sheetWidth - 2 * reviewSheetPadding);
 
     m_field->setObjectName(QStringLiteral("requestReview.focus"));

@@ -303,9 +303,7 @@ QWidget* ReviewActions::mergeFailedBlock(const MergeGateContext& context)
     explanationRow->setSpacing(6);
     explanationRow->addWidget(new SymbolView("arrow.triangle.merge"_symbol, Theme::State::cancelled, actionsFontSize, block),
                               0, Qt::AlignTop);
-    auto* explanation = new ThemedLabel(gateText(context.task.hand->explanation), Theme::text, Theme::font(actionsFontSize), block);
-    explanation->setObjectName(QStringLiteral("gate.mergeFailed.text"));
-    explanation->setWordWrap(true);
+    auto* explanation = ThemedLabel::wrapped(gateText(context.task.hand->explanation), Theme::text, Theme::font(actionsFontSize), block, QStringLiteral("gate.mergeFailed.text"));
     explanationRow->addWidget(explanation, 1);
     layout->addLayout(explanationRow);
 

@@ -196,8 +196,7 @@ SignOffRow::SignOffRow(Agent person, QString text, const Agent& me, QWidget* par
     layout->setSpacing(signOffSpacing);
     layout->addWidget(new AgentAvatar(m_person, avatarSize, false, false, this));
     m_name = new ThemedLabel(name, Theme::text, font, this);
-    m_text = new ThemedLabel(text, Theme::textMuted, font, this);
-    m_text->setElidedAtEnd(true);
+    m_text = ThemedLabel::elided(text, Theme::textMuted, font, this);
     layout->addWidget(m_name);
     layout->addWidget(m_text, 1);
     layout->addWidget(new SymbolView("checkmark.circle.fill"_symbol, Theme::State::merged, fontSize, this));
@@ -241,8 +240,7 @@ PendingSignOffRow::PendingSignOffRow(QString text, bool highlight, QWidget* pare
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(signOffSpacing);
     layout->addWidget(new TaskButtonsDashedCircle(this));
-    m_text = new ThemedLabel(text, textColor(), Theme::font(fontSize, QFont::Medium), this);
-    m_text->setElidedAtEnd(true);
+    m_text = ThemedLabel::elided(text, textColor(), Theme::font(fontSize, QFont::Medium), this);
     layout->addWidget(m_text, 1);
 }
 

@@ -187,9 +187,7 @@ QWidget* TaskComposer::buildFooter()
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(new SymbolView("paperclip"_symbol, Theme::textMuted, 13, footer));
-    m_hint = new ThemedLabel(QString(), Theme::textFaint, Theme::font(11), footer);
-    m_hint->setObjectName(QStringLiteral("composerHint"));
-    m_hint->setElidedAtEnd(true);
+    m_hint = ThemedLabel::elided(QString(), Theme::textFaint, Theme::font(11), footer, QStringLiteral("composerHint"));
     // The hint takes the room while it shows; without it the send button still sits at the end.
     row->addWidget(m_hint, 10);
     row->addStretch(1);

@@ -114,9 +114,8 @@ PeekRow::PeekRow(Symbol icon, const QString& title, std::optional<QString> detai
     m_title->setTextFormat(Qt::PlainText);
     row->addWidget(m_title);
     if (detail) {
-        m_detail = new ThemedLabel(tr("\u00B7 %1").arg(*detail), Theme::textMuted, Theme::font(peekTitleSize), this);
+        m_detail = ThemedLabel::elided(tr("\u00B7 %1").arg(*detail), Theme::textMuted, Theme::font(peekTitleSize), this);
         m_detail->setTextFormat(Qt::PlainText);
-        m_detail->setElidedAtEnd(true);
         m_detail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(m_detail, 1);
     } else {

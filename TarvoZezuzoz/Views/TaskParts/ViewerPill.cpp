@@ -30,10 +30,8 @@ ViewerPill::ViewerPill(Agent viewer, QWidget* parent) : QWidget(parent), m_viewe
     row->setSpacing(5);
     row->addWidget(new AgentAvatar(m_viewer, 16, true, false, this), 0, Qt::AlignVCenter);
     const QString text = QCoreApplication::translate("ViewerPill", "%1 is here").arg(QString::fromStdString(m_viewer.firstName()));
-    m_label = new ThemedLabel(text, ThemeColor::of(m_viewer.color), Theme::font(11.5, QFont::Medium), this);
-    m_label->setObjectName(QStringLiteral("viewerPill.text"));
     // A crowded header squeezes the pill: the name is cut with an ellipsis, whole in its tooltip.
-    m_label->setElidedAtEnd(true);
+    m_label = ThemedLabel::elided(text, ThemeColor::of(m_viewer.color), Theme::font(11.5, QFont::Medium), this, QStringLiteral("viewerPill.text"));
     row->addWidget(m_label, 0, Qt::AlignVCenter);
 }
 

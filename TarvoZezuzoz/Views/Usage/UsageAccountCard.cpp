@@ -173,10 +173,8 @@ UsageAccountCard::UsageAccountCard(QWidget* parent) : UsageCard(parent)
 
     m_windowsBox = new QVBoxLayout;
     m_windowsBox->setSpacing(18);
-    m_freeResets = new ThemedLabel(QString(), Theme::text, Theme::font(12.5), this);
-    m_freeResets->setObjectName(QStringLiteral("usage.freeResets"));
+    m_freeResets = ThemedLabel::wrapped(QString(), Theme::text, Theme::font(12.5), this, QStringLiteral("usage.freeResets"));
     m_freeResets->setTextFormat(Qt::RichText);
-    m_freeResets->setWordWrap(true);
     m_windowsBox->addWidget(m_freeResets);
     stack.addLayout(m_windowsBox);
     stack.addSpacing(18);
@@ -195,9 +193,7 @@ UsageAccountCard::UsageAccountCard(QWidget* parent) : UsageCard(parent)
     stack.addSpacing(16);
     m_updated = new ThemedLabel(QString(), Theme::textMuted, Theme::monospacedFont(11.5), this);
     m_updated->setObjectName(QStringLiteral("usage.updated"));
-    m_source = new ThemedLabel(QString(), Theme::textMuted, Theme::font(12), this);
-    m_source->setObjectName(QStringLiteral("usage.source"));
-    m_source->setWordWrap(true);
+    m_source = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(12), this, QStringLiteral("usage.source"));
     stack.addWidget(m_updated);
     stack.addSpacing(5);
     stack.addWidget(m_source);

@@ -126,10 +126,9 @@ UsageView::UsageView(AppState& state, QWidget* parent)
     column->setSpacing(22);
 
     auto* title = new ThemedLabel(QStringLiteral("Usage"), Theme::text, Theme::font(28, QFont::DemiBold), m_column);
-    auto* subtitle = new ThemedLabel(QStringLiteral("How much of each plan's 5-hour and weekly limits the factory has used, per account. Machines signed in to the "
-                                                    "same account share its limits, so each card is the newest reading from any of them."),
-                                     Theme::textMuted, Theme::font(13.5), m_column);
-    subtitle->setWordWrap(true);
+    auto* subtitle = ThemedLabel::wrapped(QStringLiteral("How much of each plan's 5-hour and weekly limits the factory has used, per account. Machines signed in to the "
+                                                         "same account share its limits, so each card is the newest reading from any of them."),
+                                          Theme::textMuted, Theme::font(13.5), m_column);
     subtitle->setMaximumWidth(720);
     auto* header = new QVBoxLayout;
     header->setSpacing(8);
@@ -143,10 +142,8 @@ UsageView::UsageView(AppState& state, QWidget* parent)
     bannerRow->setContentsMargins(12, 12, 12, 12);
     bannerRow->setSpacing(10);
     bannerRow->addWidget(new SymbolView("gauge.with.dots.needle.67percent"_symbol, Theme::State::awaitingApproval, 13, m_banner), 0, Qt::AlignTop);
-    m_bannerText = new ThemedLabel(QString(), Theme::text, Theme::font(12.5), m_banner);
-    m_bannerText->setObjectName(QStringLiteral("usage.banner.text"));
+    m_bannerText = ThemedLabel::wrapped(QString(), Theme::text, Theme::font(12.5), m_banner, QStringLiteral("usage.banner.text"));
     m_bannerText->setTextFormat(Qt::RichText);
-    m_bannerText->setWordWrap(true);
     bannerRow->addWidget(m_bannerText, 1);
     column->addWidget(m_banner);
 
@@ -161,10 +158,9 @@ UsageView::UsageView(AppState& state, QWidget* parent)
     m_noReadings->setObjectName(QStringLiteral("usage.noReadings"));
     QVBoxLayout* none = &noReadings->column(6);
     none->addWidget(new ThemedLabel(QStringLiteral("No readings yet"), Theme::text, Theme::font(14, QFont::DemiBold), m_noReadings));
-    auto* noneDetail = new ThemedLabel(QStringLiteral("Machines report each account's limits from the status line of Claude Code sessions and from Codex's own "
-                                                      "reports, once an agent has run there."),
-                                       Theme::textMuted, Theme::font(12.5), m_noReadings);
-    noneDetail->setWordWrap(true);
+    auto* noneDetail = ThemedLabel::wrapped(QStringLiteral("Machines report each account's limits from the status line of Claude Code sessions and from Codex's own "
+                                                           "reports, once an agent has run there."),
+                                            Theme::textMuted, Theme::font(12.5), m_noReadings);
     none->addWidget(noneDetail);
     column->addWidget(m_noReadings);
 
@@ -217,8 +213,7 @@ QWidget* UsageView::buildRouting()
         auto* words = new QVBoxLayout;
         words->setSpacing(2);
         words->addWidget(new ThemedLabel(QString::fromUtf8(rules[index].first), Theme::text, Theme::font(12.5, QFont::Medium), card));
-        auto* detail = new ThemedLabel(QString::fromUtf8(rules[index].second), Theme::textMuted, Theme::font(12), card);
-        detail->setWordWrap(true);
+        auto* detail = ThemedLabel::wrapped(QString::fromUtf8(rules[index].second), Theme::textMuted, Theme::font(12), card);
         words->addWidget(detail);
         row->addLayout(words, 1);
         auto* toggle = new QCheckBox(card);

@@ -2,8 +2,8 @@
 // a delay, the tree width kept across screens, the demo steps, and the task page's Changes tab.
 
 #include <TarvoZezuzoz/Components/Spinner.h>
+#include <TarvoZezuzoz/Components/Task/TaskProgressFooter.h>
 #include <TarvoZezuzoz/Models/Diff/SampleDiffs.h>
-#include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 #include <TarvoZezuzoz/Views/Diff/LineComments.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskPageTabBar.h>

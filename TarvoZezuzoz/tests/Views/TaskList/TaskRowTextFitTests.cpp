@@ -1,8 +1,8 @@
 // The task list's and the board's painted texts are cut only when they truly do not fit: a text
 // whose room is its advance rounded down to whole pixels is drawn whole, a bit wider one is cut.
 
+#include <TarvoZezuzoz/Components/Task/TaskProgressFooter.h>
 #include <TarvoZezuzoz/Models/TaskList/TaskListRules.h>
-#include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskRowPainter.h>
 #include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
 #include <TarvoZezuzoz/tests/Support/TextPrinting.h>

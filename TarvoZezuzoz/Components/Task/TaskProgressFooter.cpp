@@ -1,5 +1,5 @@
+#include <TarvoZezuzoz/Components/Task/TaskProgressFooter.h>
 #include <TarvoZezuzoz/Models/ChangeSize.h>
-#include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 
 #include <TarvoZezuzoz/Components/FittedText.h>
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>

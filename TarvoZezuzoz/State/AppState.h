@@ -47,6 +47,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/GoalTaskPositions.h>
+#include <TarvoZezuzoz/State/InFlight.h>
 #include <TarvoZezuzoz/State/PendingTaskEdits.h>
 #include <TarvoZezuzoz/State/ReviewDraft.h>
 #include <TarvoZezuzoz/State/TaskCache.h>
@@ -140,19 +141,6 @@ public:
         std::string machine;
         std::string session;
         friend bool operator==(const OpenSession&, const OpenSession&) = default;
-    };
-
-    // An action sent and not yet seen done by the factory; at most one per task.
-    struct InFlight {
-        enum class Kind { approvePlan, approveChanges, merge, holdMerge };
-
-        Kind kind = Kind::merge;
-        // When it was sent, for a person to read.
-        Clock::Wall::time_point startedAt;
-        // Its age is measured here, so a change of the wall clock neither ends nor prolongs it.
-        Clock::Monotonic::time_point started;
-        // Tells a mark from the one that replaced it, whatever the clocks say.
-        std::uint64_t serial = 0;
     };
 
     // At this width and wider the window is wide: the sidebar takes its full width and the task

@@ -11,7 +11,7 @@
 
 namespace {
 
-using Kind = AppState::InFlight::Kind;
+using Kind = InFlight::Kind;
 
 Wire::ClientMessageTaskQueue queueMessage(const std::string& id, std::optional<std::string> before)
 {

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/InFlight.h>
 
 #include <QCheckBox>
 #include <QEvent>
@@ -183,7 +184,7 @@ void PlanDecisionCard::approve()
 
 bool PlanDecisionCard::inFlight() const
 {
-    return m_state.isInFlight(m_taskID, AppState::InFlight::Kind::approvePlan);
+    return m_state.isInFlight(m_taskID, InFlight::Kind::approvePlan);
 }
 
 void PlanDecisionCard::scheduleRefresh()

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/InFlight.h>
 
 #include <QHBoxLayout>
 
@@ -47,7 +48,7 @@ ThemeColor themeColor(GateTone tone)
 
 MergeGateContext mergeGateContext(const AppState& state, const ZezuzozTask& task)
 {
-    using Kind = AppState::InFlight::Kind;
+    using Kind = InFlight::Kind;
     MergeGateContext context;
     context.task = task;
     context.gate = state.mergeGate(task);

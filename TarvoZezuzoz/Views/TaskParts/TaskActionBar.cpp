@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/InFlight.h>
 
 namespace {
 
@@ -41,7 +42,7 @@ void TaskActionBar::refresh()
     const std::vector<TaskNextAction> actions = task ? TaskNextActions::of(*task) : std::vector<TaskNextAction>{};
     if (actions != m_actions)
         rebuild(actions);
-    const bool inFlight = !actions.empty() && m_state.isInFlight(m_taskID, AppState::InFlight::Kind::approvePlan);
+    const bool inFlight = !actions.empty() && m_state.isInFlight(m_taskID, InFlight::Kind::approvePlan);
     if (auto* primary = m_buttons.empty() ? nullptr : qobject_cast<PrimaryButton*>(m_buttons.front()))
         primary->setBusy(inFlight && actions.front() == TaskNextAction::approveAndBuild);
     for (std::size_t index = 1; index < m_buttons.size(); ++index)

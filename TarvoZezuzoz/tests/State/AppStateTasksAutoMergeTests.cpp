@@ -3,7 +3,7 @@
 namespace statetest {
 namespace {
 
-using Kind = AppState::InFlight::Kind;
+using Kind = InFlight::Kind;
 
 // In review, small and low-risk: the default policy lets it merge without a review.
 ZezuzozTask mergeable(std::string id)

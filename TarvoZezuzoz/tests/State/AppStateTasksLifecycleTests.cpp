@@ -3,7 +3,7 @@
 namespace statetest {
 namespace {
 
-using Kind = AppState::InFlight::Kind;
+using Kind = InFlight::Kind;
 
 class Lifecycle : public TaskActionFixture {};
 

@@ -3,7 +3,7 @@
 namespace statetest {
 namespace {
 
-using Kind = AppState::InFlight::Kind;
+using Kind = InFlight::Kind;
 using Return = AppState::ReturnCommand;
 
 class Planning : public TaskActionFixture {};

@@ -5,7 +5,7 @@
 namespace statetest {
 namespace {
 
-using Kind = AppState::InFlight::Kind;
+using Kind = InFlight::Kind;
 
 class Review : public TaskActionFixture {};
 

@@ -228,7 +228,7 @@ TEST_F(TaskCardBehaviour, AMergeInFlightShowsMergingWhateverTheTaskShows)
     building.diff = LineCounts{4, 1};
     useTasks({building});
     EXPECT_EQ(TaskProgressFooter(state(), taskNamed("A-3")).reading(), TaskProgress::Reading::progress);
-    ASSERT_TRUE(state().beginInFlight("A-3", AppState::InFlight::Kind::merge));
+    ASSERT_TRUE(state().beginInFlight("A-3", InFlight::Kind::merge));
     const TaskProgressFooter footer(state(), taskNamed("A-3"));
     EXPECT_EQ(footer.reading(), TaskProgress::Reading::merging);
     EXPECT_EQ(footer.text(now()), QStringLiteral("Merging\u2026"));

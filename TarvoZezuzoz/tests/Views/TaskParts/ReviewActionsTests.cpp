@@ -4,7 +4,7 @@
 namespace gatetest {
 namespace {
 
-using Kind = AppState::InFlight::Kind;
+using Kind = InFlight::Kind;
 
 class ReviewActionsView : public MergeGateFixture {
 protected:

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include "TaskCardFixture.h"
 
 #include <QImage>
@@ -129,8 +130,8 @@ TEST_F(TaskCardBehaviour, TheCardReadsTheStateWhenItIsBuilt)
         const TaskCard shown(state(), {task, false, std::nullopt, true});
         EXPECT_EQ(shown.facts().unseenChanges, int(state().unseenChanges(task).size())) << task.id;
         EXPECT_EQ(shown.facts().queuedChanges, state().queuedChanges(task)) << task.id;
-        EXPECT_EQ(shown.facts().merging, state().isMerging(task, clock.wallNow())) << task.id;
-        const auto assessment = state().risk(task);
+        EXPECT_EQ(shown.facts().merging, state().operations().isMerging(task, clock.wallNow())) << task.id;
+        const auto assessment = state().operations().risk(task);
         EXPECT_EQ(shown.facts().risk, assessment ? std::optional(assessment->level) : std::nullopt) << task.id;
     }
 }

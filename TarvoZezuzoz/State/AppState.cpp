@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskList.h>
@@ -81,7 +82,8 @@ AppState::AppState(Services services, QObject* parent)
       m_liveData(services.liveData),
       m_demoLaunch(showsMock(services.appDefaults.arguments())),
       m_appearanceSetting(services.appDefaults),
-      m_taskGoalDefaults(&services.appDefaults)
+      m_taskGoalDefaults(&services.appDefaults),
+      m_operations(std::make_unique<TaskOperations>(*this))
 {
     buildSampleTasks();
     m_mockIntake = ZezuzozData::seedIntake();
@@ -201,7 +203,7 @@ void AppState::setClient(ZezuzozClient* client)
 void AppState::followClient()
 {
     m_clientConnections.push_back(
-        connect(&m_client->review(), &ZezuzozReviewData::checkLogsChanged, this, &AppState::checkLogsChanged));
+        connect(&m_client->review(), &ZezuzozReviewData::checkLogsChanged, m_operations.get(), &TaskOperations::checkLogsChanged));
     // A remembered factory whose token is gone can only be signed in to again.
     m_clientConnections.push_back(connect(m_client, &ZezuzozClient::tokenMissing, this, [this] {
         if (!m_demoLaunch)
@@ -248,7 +250,7 @@ void AppState::installClientCallbacks()
 void AppState::sendFailed(const Wire::ClientMessage& message)
 {
     restoreUnsentCreate(message);
-    restoreUnsentReview(message);
+    operations().restoreUnsentReview(message);
     forgetUnsentAIDraft(message);
     if (const auto taskId = inFlightTask(message))
         endInFlight(*taskId);

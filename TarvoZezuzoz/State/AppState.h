@@ -37,8 +37,6 @@
 #include <TarvoZezuzoz/Models/Sessions/SessionViewMode.h>
 #include <TarvoZezuzoz/Models/Shell/LineStop.h>
 #include <TarvoZezuzoz/Models/TaskPage/TaskPageSection.h>
-#include <TarvoZezuzoz/Models/TaskParts/MergeGate.h>
-#include <TarvoZezuzoz/Models/TaskRanks.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Appearance.h>
@@ -47,8 +45,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/GoalTaskPositions.h>
-#include <TarvoZezuzoz/State/PendingTaskEdits.h>
-#include <TarvoZezuzoz/State/ReviewDraft.h>
+#include <TarvoZezuzoz/State/InFlight.h>
 #include <TarvoZezuzoz/State/TaskCache.h>
 #include <TarvoZezuzoz/State/Told.h>
 #include <TarvoZezuzoz/State/Updater.h>
@@ -78,6 +75,7 @@
 #include <vector>
 
 class ScriptHost;
+class TaskOperations;
 namespace ScriptVerbs {
 struct Wait;
 }
@@ -140,19 +138,6 @@ public:
         std::string machine;
         std::string session;
         friend bool operator==(const OpenSession&, const OpenSession&) = default;
-    };
-
-    // An action sent and not yet seen done by the factory; at most one per task.
-    struct InFlight {
-        enum class Kind { approvePlan, approveChanges, merge, holdMerge };
-
-        Kind kind = Kind::merge;
-        // When it was sent, for a person to read.
-        Clock::Wall::time_point startedAt;
-        // Its age is measured here, so a change of the wall clock neither ends nor prolongs it.
-        Clock::Monotonic::time_point started;
-        // Tells a mark from the one that replaced it, whatever the clocks say.
-        std::uint64_t serial = 0;
     };
 
     // At this width and wider the window is wide: the sidebar takes its full width and the task
@@ -218,6 +203,8 @@ public:
     const ZezuzozTask* task(std::string_view id) const;
     // For actions: the task, or none after reporting that no task has the id.
     const ZezuzozTask* taskForAction(std::string_view id, std::string_view action) const;
+    // The sample task with this id changed where it stands; false for an unknown id.
+    bool changeSampleInPlace(const std::string& id, const std::function<void(ZezuzozTask&)>& change);
 
     // Actions under way ----------------------------------------------------------------------------
     const std::map<std::string, InFlight>& inFlight() const { return m_inFlight; }
@@ -769,17 +756,12 @@ private:
     void docCreated(const std::string& id);
     void applyWindowClass(bool wide);
     void sendFailed(const Wire::ClientMessage& message);
-    void watchPendingEdits();
-    void settlePendingEdits();
-    void pendingEditsRefused();
     void watchInFlight(const std::string& taskId, std::uint64_t serial);
     bool countsAsOffline() const;
     const OlderTasks* olderEntry(const Goal& goal) const;
     void buildSampleTasks();
     // Counts a write of the sample tasks and tells it.
     void tellSampleTasks(const ListChanges& changes);
-    // The sample task with this id changed where it stands; false for an unknown id.
-    bool changeSampleInPlace(const std::string& id, const std::function<void(ZezuzozTask&)>& change);
 
     DefaultsStore& m_boardDefaults;
     DefaultsStore& m_appDefaults;
@@ -857,7 +839,6 @@ private:
     std::vector<Note> m_mockNotes;
     std::optional<QUuid> m_selectedNote;
     std::optional<QUuid> m_deletingNote;
-    RiskPolicy m_mockPolicy;
     std::map<std::string, bool> m_mockFollows;
     std::optional<std::vector<std::string>> m_mockGoalOrder;
     std::optional<std::string> m_archiving;
@@ -898,99 +879,16 @@ private:
     std::map<std::string, InFlight> m_inFlight;
     std::uint64_t m_inFlightSerial = 0;
     std::optional<Toast> m_toast;
-    PendingTaskEdits m_pendingEdits;
-    // The client whose task updates and refusals settle the pending edits.
-    QPointer<ZezuzozClient> m_pendingEditsClient;
-    std::vector<QMetaObject::Connection> m_pendingEditConnections;
     std::optional<ProofLightbox> m_lightbox;
 
 public:
-    // Task actions (AppStateTasks*.cpp)
-    //
-    // Each action has a live road (one client message, sent only while connected; the success toast
-    // only when it went out) and a demo road (the sample tasks changed in place). An id that names
-    // no task is reported and changes nothing, in either mode.
+    // Every task action, each on its live road and its demo road (TaskOperations.h).
+    TaskOperations& operations() { return *m_operations; }
+    const TaskOperations& operations() const { return *m_operations; }
 
-    // Lifecycle (AppStateTasksLifecycle.cpp)
-    void startNow(const std::string& id);
-    // As startNow, and the factory starts it even when every slot is busy.
-    void forceStart(const std::string& id);
-    // Before the task `before` names, "top" for the head, none for the end.
-    void queue(const std::string& id, const std::optional<std::string>& before);
-    // `byZezuzoz`: the automatic merge fired rather than a person.
-    void merge(const std::string& id, bool byZezuzoz);
-    void sendToBacklog(const std::string& id);
-    void retry(const std::string& id);
-    void assign(const std::string& id, const std::string& login);
-    // Whether the person may hand the task to someone else; false for an id that names no task. Only
-    // for show: the factory enforces ownership and admin rights on every assignment.
-    bool canReassign(const std::string& id) const;
-    // The branch to show and copy.
-    std::optional<std::string> branch(const std::string& id) const;
-    bool isMerging(const ZezuzozTask& task, Clock::Wall::time_point now) const;
-
-    // The factory's part in demo mode (AppStateTasksDemo.cpp)
-    void approvePlanInMockup(const std::string& id, bool keepTitle);
-    void mergeInMockup(const std::string& id, bool byZezuzoz);
-
-    // Ranking and scheduling (AppStateTasksRanking.cpp)
-    // The queued tasks in running order.
-    std::vector<ZezuzozTask> queueOrder() const;
-    void rankDraft(const std::string& id, const std::optional<std::string>& before);
-    // A start before 1970 cannot be sent and is refused with a toast.
-    void schedule(const std::string& id, Clock::Wall::time_point at);
-    void unschedule(const std::string& id);
-
-    // Merge gate and risk (AppStateTasksRisk.cpp)
-    std::optional<RiskAssessment> risk(const ZezuzozTask& task) const;
-    MergeGate mergeGate(const ZezuzozTask& task) const;
-    // The task waits in Pending merge: the one test the board's columns and the goal's flow bar share.
-    bool isPendingMerge(const ZezuzozTask& task) const;
-    // Sent to the factory while signed in, which holds it once it sends it back; else kept as the
-    // demo policy.
-    void setPolicy(RiskPolicy policy);
-    // The policy as the risk policy editor shows it: signed in, this person's change while the
-    // factory does not hold it, else the policy in force.
-    RiskPolicy editedPolicy() const;
-    // Accepted risk by goal name.
-    std::map<std::string, RiskAcceptance> acceptances() const;
-    void setAcceptances(std::map<std::string, RiskAcceptance> acceptances);
-
-    // Automatic merging (AppStateTasksAutoMerge.cpp)
-    static constexpr std::chrono::milliseconds defaultMergeGrace{10'000};
-    static constexpr std::chrono::milliseconds mergingShown{1500};
-    const std::set<std::string>& autoMerging() const { return m_autoMerging; }
-    const std::set<std::string>& heldMerges() const { return m_heldMerges; }
-    std::chrono::milliseconds mergeGrace() const { return m_mergeGrace; }
-    void setMergeGrace(std::chrono::milliseconds grace) { m_mergeGrace = grace; }
-    // Demo mode: starts the countdown of every task in review whose gate lets it merge itself.
-    void sweepForAutoMerge();
-    void holdMerge(const std::string& id);
-
-    // Steering, comments, reviews and answers (AppStateTasksSteering.cpp)
-    // Each returns whether what the person wrote went out (live) or was recorded (demo); the
-    // composer keeps the text when it did not.
-    bool steer(const std::string& id, const std::string& text, bool interruptNow);
-    // A tweak of one plan step: signed in, a steer anchored to the step goes to the factory, whose
-    // echo shows it; in demo mode it is recorded as a queued request under the step.
-    bool tweakStep(const std::string& id, std::size_t step, const std::string& text);
-    bool comment(const std::string& id, const std::string& text, const std::optional<std::string>& replyTo);
-    // The task's unsent review, made empty on first use (or from what the last launch left unsent);
-    // the same object while it holds anything or anyone holds it. Empty drafts nobody holds are
-    // dropped, so the map does not grow with every task opened.
-    std::shared_ptr<ReviewDraft> reviewDraft(const std::string& id);
-    // Sends the review and empties the draft; a review that did not go out is kept, and one the
-    // socket took and then failed to send comes back into the draft.
-    bool submitReview(const std::string& id);
-    bool answer(const std::string& id, const std::string& text);
-
-    // Plan approval, focus and selection (AppStateTasksPlanning.cpp)
+    // Focus and selection (AppStateSelection.cpp)
     // What Return does now.
     enum class ReturnCommand { sendComposer, nothing, sendToPlanning, openFocus, closeFocus };
-    // `keepTitle` keeps the task's own title over the planner's suggestion.
-    void approvePlan(const std::string& id, bool keepTitle);
-    // Sends the task (back) to planning.
-    void plan(const std::string& id);
     // The goal of the open task page, else of the goal page shown.
     std::optional<std::string> currentGoalID() const;
     // A page as a person names it in a launch argument or a demo script, where a goal page may name its
@@ -1003,73 +901,10 @@ public:
     void keepSelectionInGoal();
     ReturnCommand returnCommand(bool composerFocused, bool composerCanSend) const;
 
-    // Task edits (AppStateTasksEdits.cpp)
-    void cancel(const std::string& id);
-    // Trims the title; a blank or unchanged one sends nothing. False only when the rename could not
-    // be sent, so the caller keeps what was typed.
-    bool rename(const std::string& id, const std::string& title);
-    // None or blank takes the task out of its effort.
-    void setEffort(const std::string& id, const std::optional<std::string>& effort);
-    void setAfter(const std::string& id, const std::vector<std::string>& after);
-    // The tasks that build after the task, in the order people read ids (numbers by value).
-    std::vector<ZezuzozTask> blocked(const std::string& id) const;
-    // A model name other than letters, digits and . _ : - is refused with a toast. Signed in, the
-    // change shows at once and stays pending until the factory's version of the task carries it; a
-    // refusal from the factory puts back the agent and model the factory has.
-    void setAgent(const std::string& id, const std::string& agent, const std::optional<std::string>& model);
-    // The agent, model and builds-on edits sent and not yet carried by the factory's tasks.
-    const PendingTaskEdits& pendingEdits() const { return m_pendingEdits; }
-    void requestReviewers(const std::string& id, const std::vector<std::string>& add, const std::vector<std::string>& remove);
-    // The hold on merges into the task's repository; none in demo mode.
-    std::optional<Wire::MergeHold> mergeHold(const ZezuzozTask& task) const;
+private:
+    std::unique_ptr<TaskOperations> m_operations;
 
-    // Goal moves and task links (AppStateTasksLinks.cpp)
-    void moveToGoal(const std::string& id, const std::string& goalID);
-    // Only an http or https page is opened.
-    void openPullRequest(const std::string& id);
-    void copyID(const std::string& id);
-    void copyLink(const std::string& id);
-    std::string link(const std::string& id) const;
-    // The branch's page, or else the shell command that checks it out, quoted, on the clipboard.
-    void openBranch(const std::string& id);
-    // Every page the app opens goes through `openInBrowser`: to the browser, and when no browser
-    // took it the person is told in a toast. Tests replace it to see what was opened, or `browser`
-    // (the desktop's hand-off, true when a browser took the address) to see the toast.
-    static bool handToDesktop(const QUrl& address);
-    static void copyWithDesktop(const std::string& text);
-    void openLink(const QUrl& address);
-    std::function<bool(const QUrl&)> browser = &AppState::handToDesktop;
-    std::function<void(const QUrl&)> openInBrowser = [this](const QUrl& address) { openLink(address); };
-    std::function<void(const std::string&)> copyToClipboard = &AppState::copyWithDesktop;
-    // The web host of the GitHub the factory's repositories live on.
-    std::string githubHost = "github.com";
-
-    // Review actions (AppStateTasksReview.cpp)
-    static constexpr std::chrono::milliseconds secondReviewerDelay{3000};
-    void approveChanges(const std::string& id);
-    // A blank focus does nothing.
-    // True when the request went out (live) or was played (demo); a refused one keeps nothing.
-    bool requestReview(const std::string& id, const std::string& focus);
-    // `option` is the picked option's position in the task's hand. True when the answer went out
-    // (signed in) or was applied (demo mode); a position the hand has no option at answers nothing.
-    bool resolveHand(const std::string& id, std::optional<std::size_t> option, const std::string& note);
-    // True when the waiver went out (live) or was applied (demo); a refused one leaves the sheet open.
-    bool waiveCheck(const std::string& id, const std::string& command, const std::string& note);
-    void approveChangesInMockup(const std::string& id);
-
-    // Proofs (AppStateProofs.cpp)
-    // Signs off the criterion at `item` in the person's name, only while it still reads `text`, so a
-    // list that changed under the form never has another criterion signed off. Signed in: one
-    // message, and the row changes when the factory reports the task; in demo mode it is proven at
-    // once. True when sent or applied; otherwise the form stays open with its reason.
-    bool attest(const std::string& id, std::size_t item, const std::string& text, const std::string& reason);
-
-    // Splitting (AppStateTasksSplit.cpp)
-    // A count the factory cannot take (below 2, or beyond 32 bits) is refused with a toast.
-    void split(const std::string& id, long long parts);
-    void keepWhole(const std::string& id);
-    const std::set<std::string>& keptWhole() const { return m_keptWhole; }
-
+public:
     // Command palette (AppStatePalette.cpp)
     bool showPalette() const { return m_showPalette; }
     // Closing empties the query and puts the highlight on the first row.
@@ -1185,27 +1020,7 @@ public:
     // How many tasks one pass of the event loop counts when every task is counted again.
     static constexpr std::size_t waitingOnMeSlice = 400;
 
-    // CI check logs and re-runs (AppStateTasksChecks.cpp)
-    // How long the sample log takes to arrive, and the demo's checks to finish again.
-    static constexpr std::chrono::milliseconds sampleLogDelay{400};
-    static constexpr std::chrono::milliseconds demoChecksDelay{2500};
-    // Opens the log sheet of one check and loads its log.
-    void showCheckLog(const std::string& taskID, const std::string& check);
-    // Loads again, also a log already loaded.
-    void loadCheckLog(const CheckLogRequest& request);
-    // Loading until a log arrives; never starts a load.
-    CheckLogLoad checkLog(const CheckLogRequest& request) const;
-    void rerunCheck(const std::string& id, const std::string& check);
-    void rerunFailedChecks(const std::string& id);
-    // Sends the task back to its builder to make the failing checks pass.
-    void fixFailedChecks(const std::string& id);
-    // Has the factory read the check results from GitHub again.
-    void recheckGitHub(const std::string& id);
-
 signals:
-    void autoMergeChanged();
-    void riskChanged();
-    void checkLogsChanged();
     void seenChanged();
     // After the inbox or the raised hands waiting on the person changed in number; the changes of
     // one pass of the event loop are told once.
@@ -1219,61 +1034,8 @@ signals:
     void scriptRefused(const QString& reason);
 
 private:
-    // A live task action: when connected, the expected change shown at once and the message sent
-    // (the change undone when it does not go out); otherwise the offline toast and no change.
-    bool sendTaskAction(const std::string& id, const std::function<void(ZezuzozTask&)>& change,
-                        const Wire::ClientMessage& message);
-    // Demo mode: the sample task with this id changed in place; nothing for an unknown id.
-    void changeSampleTask(const std::string& id, const std::function<void(ZezuzozTask&)>& change);
-    // An edit of a task on either road: live, the edit message sent with the change shown at once;
-    // in demo mode, the change made with `demoLine` in the task's history. False when it did not go out.
-    bool editTask(const std::string& id, const std::function<void(ZezuzozTask&)>& change,
-                  const Wire::ClientMessageTaskEdit& message, const std::string& demoLine);
-    // Signed in: the new builds-on list shown at once and sent, waiting as a pending edit; the toast
-    // once the frame went out.
-    void setAfterLive(const std::string& id, const std::vector<std::string>& after, const std::string& toast);
-    // The live edit's toast in the next pass of the event loop, while the task still shows the edit;
-    // otherwise the pending edit is let go.
-    void toastOnceSent(const std::string& id, PendingTaskEdits::Field field,
-                       std::function<bool(const ZezuzozTask&)> stillShown, std::string toast, std::string icon);
-    // The shared roads of startNow and forceStart.
-    void startSampleNow(const std::string& id);
-    void startLive(const std::string& id, bool force);
-    // The queued tasks in order, by id and rank, without `moved`.
-    std::vector<TaskRanks::Ranked> queueRanks(const std::string& moved) const;
-    // The goal's drafts in order, by id and rank, without `moved`.
-    std::vector<TaskRanks::Ranked> draftRanks(const std::string& goal, const std::string& moved) const;
-    // Gives the other tasks the ranks they were spread out to (the client's copy while signed in).
-    void spreadRanks(const std::vector<TaskRanks::Ranked>& renumbered, double ZezuzozTask::*rank);
-    void startCountdown(const std::string& id);
-    void endCountdown(const std::string& id);
-    void clearCountdown(const std::string& id);
-    void setAutoMerging(std::set<std::string> ids);
-
-    void addChangeRequest(const std::string& id, ChangeRequest request);
-    void addComment(const std::string& id, Comment comment);
-    void answerSampleQuestion(const std::string& id, const std::string& text);
     void appendSessionLine(const std::string& taskID, TermLine line);
     void recordSessionActivity(const std::string& taskID, std::string text);
-
-    void dropIdleReviewDrafts(const std::string& keep);
-    void keepReviewAcrossLaunches(const std::string& id, const std::shared_ptr<ReviewDraft>& draft);
-    void restoreUnsentReview(const Wire::ClientMessage& message);
-
-    struct UnsentReview {
-        Wire::ClientMessageTaskReview message;
-        std::vector<DraftNote> notes;
-        std::string summary;
-    };
-    std::map<std::string, std::shared_ptr<ReviewDraft>> m_reviewDrafts;
-    // The last review handed to the socket per task, until the socket reports it lost.
-    std::map<std::string, UnsentReview> m_unsentReviews;
-    void playSecondReviewer(const std::string& id);
-    void splitSampleTask(const std::string& id, std::size_t parts);
-
-    // None removes the entry.
-    void setMockCheckLog(const std::string& key, std::optional<CheckLogLoad> log);
-    std::map<std::string, CheckLogLoad> m_mockCheckLogs;
 
     void startScript(const std::string& script);
     void playFrom(std::shared_ptr<const std::vector<std::string>> steps, std::size_t index, std::function<void()> done);
@@ -1342,10 +1104,4 @@ private:
     // The tasks changed since the tally last counted, or the whole list.
     mutable bool m_waitingOnMeCountsAll = true;
     mutable std::set<std::string> m_waitingOnMeChanged;
-
-    std::set<std::string> m_keptWhole;
-    std::set<std::string> m_autoMerging;
-    std::set<std::string> m_heldMerges;
-    std::chrono::milliseconds m_mergeGrace = defaultMergeGrace;
-    std::map<std::string, RiskAcceptance> m_mockAcceptances = ZezuzozData::seedAcceptances();
 };

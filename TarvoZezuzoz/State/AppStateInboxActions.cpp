@@ -1,6 +1,7 @@
 // The inbox's one-click actions, by kind of item.
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 void AppState::performInboxAction(const InboxItem& item)
 {
@@ -13,10 +14,10 @@ void AppState::performInboxAction(const InboxItem& item)
         return;
     }
     case InboxItem::Kind::approval:
-        approvePlan(item.taskID, false);
+        operations().approvePlan(item.taskID, false);
         return;
     case InboxItem::Kind::failing:
-        rerunFailedChecks(item.taskID);
+        operations().rerunFailedChecks(item.taskID);
         return;
     case InboxItem::Kind::question:
     case InboxItem::Kind::review:

@@ -2,6 +2,7 @@
 // task lists, and the risk policy in force.
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/Palette.h>
@@ -106,5 +107,5 @@ RiskPolicy AppState::policy() const
 {
     if (isLive())
         return m_client->riskPolicy().value_or(RiskPolicy{});
-    return m_mockPolicy;
+    return operations().samplePolicy();
 }

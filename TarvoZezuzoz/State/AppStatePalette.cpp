@@ -2,6 +2,7 @@
 // each item does when run. Also the notification snooze the palette's commands switch.
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoZezuzoz/Models/Docs/DemoDoc.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
@@ -312,12 +313,12 @@ TaskActions::Context AppState::taskActionContext(const ZezuzozTask& task, bool c
     TaskActions::Context context;
     context.isOwner = isSameMember(task.owner, person);
     context.hasHandle = person.github.has_value();
-    context.canReassign = canReassign(task.id);
-    context.hasBranch = branch(task.id).has_value();
+    context.canReassign = operations().canReassign(task.id);
+    context.hasBranch = operations().branch(task.id).has_value();
     context.canMove = !moveTargets(task.id).empty();
     context.approvedByMe = includesMember(task.approvals, person);
-    context.mergeReady = mergeGate(task).ready();
-    context.isMerging = isMerging(task, m_clock.wallNow());
+    context.mergeReady = operations().mergeGate(task).ready();
+    context.isMerging = operations().isMerging(task, m_clock.wallNow());
     context.canSchedule = canSchedule;
     context.canAssign = canAssign;
     return context;
@@ -365,7 +366,7 @@ void AppState::runItem(const PaletteItem& item)
             openSettings();
         return;
     case PaletteItem::Kind::moveTarget:
-        return moveToGoal(item.id, item.detail);
+        return operations().moveToGoal(item.id, item.detail);
     case PaletteItem::Kind::action:
         if (const auto action = item.actionValue())
             runAction(*action);
@@ -431,34 +432,34 @@ void AppState::perform(TaskAction action, const std::string& taskID)
     const bool queued = found->queued;
     switch (action) {
     case TaskAction::moveToTop:
-        return queued ? queue(taskID, "top") : rankDraft(taskID, "top");
+        return queued ? operations().queue(taskID, "top") : operations().rankDraft(taskID, "top");
     case TaskAction::moveToBottom:
-        return queued ? queue(taskID, std::nullopt) : rankDraft(taskID, std::nullopt);
+        return queued ? operations().queue(taskID, std::nullopt) : operations().rankDraft(taskID, std::nullopt);
     case TaskAction::schedule:
         return setSchedulingTask(taskID);
     case TaskAction::startNow:
-        return startNow(taskID);
+        return operations().startNow(taskID);
     case TaskAction::runNow:
-        return forceStart(taskID);
+        return operations().forceStart(taskID);
     case TaskAction::queue:
-        return queue(taskID, std::nullopt);
+        return operations().queue(taskID, std::nullopt);
     case TaskAction::approvePlan:
     case TaskAction::approveAndBuild:
-        return approvePlan(taskID, false);
+        return operations().approvePlan(taskID, false);
     case TaskAction::merge:
-        return merge(taskID, false);
+        return operations().merge(taskID, false);
     case TaskAction::sendToPlanning:
     case TaskAction::planAgain:
-        return plan(taskID);
+        return operations().plan(taskID);
     case TaskAction::sendToBacklog:
-        return sendToBacklog(taskID);
+        return operations().sendToBacklog(taskID);
     case TaskAction::retry:
-        return retry(taskID);
+        return operations().retry(taskID);
     case TaskAction::cancel:
         return setConfirmingCancel(taskID);
     case TaskAction::takeOver:
         if (const auto login = me().github)
-            assign(taskID, *login);
+            operations().assign(taskID, *login);
         return;
     case TaskAction::assign:
         return setAssigningTask(taskID);
@@ -469,22 +470,22 @@ void AppState::perform(TaskAction action, const std::string& taskID)
     case TaskAction::toggleShareable:
         return setShareable(taskID, !found->shareable);
     case TaskAction::openPullRequest:
-        return openPullRequest(taskID);
+        return operations().openPullRequest(taskID);
     case TaskAction::copyBranch:
         return copyBranch(taskID);
     case TaskAction::copyID:
-        return copyID(taskID);
+        return operations().copyID(taskID);
     case TaskAction::copyLink:
-        return copyLink(taskID);
+        return operations().copyLink(taskID);
     }
 }
 
 void AppState::copyBranch(const std::string& id)
 {
-    const auto name = branch(id);
+    const auto name = operations().branch(id);
     if (!name)
         return;
-    copyToClipboard(*name);
+    operations().copyToClipboard(*name);
     showToast("Copied " + *name, "arrow.triangle.branch", Palette::accent);
 }
 
@@ -498,11 +499,11 @@ void AppState::setShareable(const std::string& id, bool shareable)
         Wire::ClientMessageTaskEdit message;
         message.id = id;
         message.shareable = shareable;
-        if (!sendTaskAction(id, change, message))
+        if (!operations().sendTaskAction(id, change, message))
             return;
     } else {
         const Agent who = me();
-        changeSampleTask(id, [&](ZezuzozTask& task) {
+        operations().changeSampleTask(id, [&](ZezuzozTask& task) {
             change(task);
             DemoTaskChanges::record(task, who, shareable ? "Let it run on teammates' machines" : "Kept it to their own machines");
         });

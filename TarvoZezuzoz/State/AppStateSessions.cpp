@@ -2,6 +2,7 @@
 // Everything stays in the app: the agent's answers are scripted and arrive on the app's clock.
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
@@ -61,7 +62,7 @@ void AppState::sendToSession(const std::string& taskID, const std::string& text)
 void AppState::answerInSession(const std::string& taskID, const std::string& option)
 {
     appendSessionLine(taskID, TermLine{TermLine::Text{TermLine::Kind::user, option}});
-    answerSampleQuestion(taskID, option);
+    operations().answerSampleQuestion(taskID, option);
     clock().after(SessionScript::replyDelay, this, [this, taskID, option] {
         auto lines = m_sessionLines;
         auto& added = lines[taskID];
@@ -86,5 +87,5 @@ void AppState::appendSessionLine(const std::string& taskID, TermLine line)
 void AppState::recordSessionActivity(const std::string& taskID, std::string text)
 {
     const std::string who = me().name;
-    changeSampleTask(taskID, [&](ZezuzozTask& task) { DemoTaskChanges::record(task, who, std::move(text)); });
+    operations().changeSampleTask(taskID, [&](ZezuzozTask& task) { DemoTaskChanges::record(task, who, std::move(text)); });
 }

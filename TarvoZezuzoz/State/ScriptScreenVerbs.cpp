@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QPointer>
 #include <QString>
@@ -92,7 +93,7 @@ void answerHand(AppState& s, const Words& w)
 {
     const ZezuzozTask* task = s.task(w[1]);
     const bool hasOptions = task && task->hand && !task->hand->options.empty();
-    s.resolveHand(w[1], hasOptions ? std::optional<std::size_t>(0) : std::nullopt, "");
+    s.operations().resolveHand(w[1], hasOptions ? std::optional<std::size_t>(0) : std::nullopt, "");
 }
 
 void forecast(AppState& s, const Words& w)
@@ -107,14 +108,14 @@ void forecast(AppState& s, const Words& w)
 void green(AppState& s, const Words& w)
 {
     s.update(w[1], DemoTaskChanges::makeAllGreen);
-    s.sweepForAutoMerge();
+    s.operations().sweepForAutoMerge();
 }
 
 void changePolicy(AppState& s, const std::function<void(RiskPolicy&)>& change)
 {
     RiskPolicy policy = s.policy();
     change(policy);
-    s.setPolicy(std::move(policy));
+    s.operations().setPolicy(std::move(policy));
 }
 
 std::optional<RiskLevel> levelNamed(const std::string& word)
@@ -150,10 +151,10 @@ void reviews(AppState& s, const Words& w)
 
 void accept(AppState& s, const Words& w)
 {
-    auto acceptances = s.acceptances();
+    auto acceptances = s.operations().acceptances();
     acceptances[ZezuzozData::goalNamed(s.liveData(), w[1]).id] = RiskAcceptance{levelNamed(w.back()).value_or(RiskLevel::low), ZezuzozData::me(), "just now",
         std::nullopt};
-    s.setAcceptances(std::move(acceptances));
+    s.operations().setAcceptances(std::move(acceptances));
 }
 
 void scoutItems(AppState& s, const Words& w)

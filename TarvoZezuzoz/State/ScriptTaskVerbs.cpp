@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Machines/PauseEndText.h>
 #include <TarvoZezuzoz/Models/SchedulePicks.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <algorithm>
 #include <array>
@@ -111,7 +112,7 @@ void schedule(AppState& s, const Words& w)
     const auto sinceEpoch = std::chrono::duration_cast<milliseconds>(s.clock().wallNow().time_since_epoch());
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(sinceEpoch.count());
     const SchedulePick pick = SchedulePicks::matching(word(w, 2).value_or("tonight"), now);
-    s.schedule(w[1], Clock::Wall::time_point(milliseconds(pick.moment.toMSecsSinceEpoch())));
+    s.operations().schedule(w[1], Clock::Wall::time_point(milliseconds(pick.moment.toMSecsSinceEpoch())));
 }
 
 void model(AppState& s, const Words& w)
@@ -121,9 +122,9 @@ void model(AppState& s, const Words& w)
         const ZezuzozTask& task = found ? *found : (s.tasks().empty() ? ZezuzozTask::none() : s.tasks().front());
         // A copy: the edit replaces the task list the builder's name lives in.
         const std::string builder = task.builder;
-        return s.setAgent(w[1], builder, std::nullopt);
+        return s.operations().setAgent(w[1], builder, std::nullopt);
     }
-    s.setAgent(w[1], w[2], word(w, 3));
+    s.operations().setAgent(w[1], w[2], word(w, 3));
 }
 
 void layout(AppState& s, const Words& w)
@@ -157,7 +158,7 @@ void update(AppState& s, const Words& w)
     if (w[1] != "notes")
         return s.updater().updateAndRestart();
     if (const auto address = s.updater().releaseNotesURL())
-        s.openInBrowser(*address);
+        s.operations().openInBrowser(*address);
 }
 
 // The first doc of the factory with exactly this title that is not archived.
@@ -221,7 +222,7 @@ void attest(AppState& s, const Words& w)
     const ZezuzozTask* task = s.task(w[1]);
     if (task && index >= 0 && static_cast<unsigned long long>(index) < task->doneWhen.size()) {
         const auto item = static_cast<std::size_t>(index);
-        s.attest(w[1], item, task->doneWhen[item].text, s.attestReason());
+        s.operations().attest(w[1], item, task->doneWhen[item].text, s.attestReason());
     }
     s.setAttestReason({});
 }
@@ -232,7 +233,7 @@ void moveGoal(AppState& s, const Words& w)
 {
     const Goal goal = ZezuzozData::goalNamed(s.liveData(), DemoScript::rest(w, 2));
     if (!goal.id.empty())
-        s.moveToGoal(w[1], goal.id);
+        s.operations().moveToGoal(w[1], goal.id);
 }
 
 void teamSlots(AppState& s, const Words& w)
@@ -248,12 +249,12 @@ void teamSlots(AppState& s, const Words& w)
 const Table& tasks()
 {
     static const Table verbs{
-        {"approve", [](AppState& s, const Words& w) { s.approvePlan(w[1], false); }},
+        {"approve", [](AppState& s, const Words& w) { s.operations().approvePlan(w[1], false); }},
         {"request", [](AppState& s, const Words& w) {
              if (w.size() >= 3)
-                 s.requestReviewers(w[1], {w[2]}, {});
+                 s.operations().requestReviewers(w[1], {w[2]}, {});
          }},
-        {"backlog", [](AppState& s, const Words& w) { s.sendToBacklog(w[1]); }},
+        {"backlog", [](AppState& s, const Words& w) { s.operations().sendToBacklog(w[1]); }},
         {"drive", [](AppState& s, const Words& w) { s.takeWheel(w[1]); }},
         {"teamslots", teamSlots},
         {"offline", [](AppState& s, const Words& w) { s.toggleOffline(w[1]); }},
@@ -262,57 +263,57 @@ const Table& tasks()
              s.pauseMachine(w[1], PauseEndText::oneHourFrom(s.clock().wallNow()), false);
          }},
         {"handoff", [](AppState& s, const Words& w) { s.pauseMachine(w[1], std::nullopt, true); }},
-        {"plan", [](AppState& s, const Words& w) { s.plan(w[1]); }},
+        {"plan", [](AppState& s, const Words& w) { s.operations().plan(w[1]); }},
         {"queued", [](AppState& s, const Words& w) {
              s.update(w[1], [](ZezuzozTask& task) {
                  task.state = TaskState::planning;
                  task.queued = true;
              });
          }},
-        {"review", [](AppState& s, const Words& w) { s.approveChanges(w[1]); }},
+        {"review", [](AppState& s, const Words& w) { s.operations().approveChanges(w[1]); }},
         {"pass", [](AppState& s, const Words& w) { s.passAutoReview(w[1]); }},
-        {"merge", [](AppState& s, const Words& w) { s.merge(w[1], false); }},
-        {"hold", [](AppState& s, const Words& w) { s.holdMerge(w[1]); }},
+        {"merge", [](AppState& s, const Words& w) { s.operations().merge(w[1], false); }},
+        {"hold", [](AppState& s, const Words& w) { s.operations().holdMerge(w[1]); }},
         {"cancel", [](AppState& s, const Words& w) {
              s.setConfirmingCancel(std::nullopt);
-             s.cancel(w[1]);
+             s.operations().cancel(w[1]);
          }},
-        {"retry", [](AppState& s, const Words& w) { s.retry(w[1]); }},
-        {"top", [](AppState& s, const Words& w) { s.queue(w[1], "top"); }},
-        {"bottom", [](AppState& s, const Words& w) { s.queue(w[1], std::nullopt); }},
-        {"drop", [](AppState& s, const Words& w) { s.queue(w[1], word(w, 2)); }},
-        {"draftdrop", [](AppState& s, const Words& w) { s.rankDraft(w[1], word(w, 2)); }},
-        {"drafttop", [](AppState& s, const Words& w) { s.rankDraft(w[1], "top"); }},
-        {"draftbottom", [](AppState& s, const Words& w) { s.rankDraft(w[1], std::nullopt); }},
+        {"retry", [](AppState& s, const Words& w) { s.operations().retry(w[1]); }},
+        {"top", [](AppState& s, const Words& w) { s.operations().queue(w[1], "top"); }},
+        {"bottom", [](AppState& s, const Words& w) { s.operations().queue(w[1], std::nullopt); }},
+        {"drop", [](AppState& s, const Words& w) { s.operations().queue(w[1], word(w, 2)); }},
+        {"draftdrop", [](AppState& s, const Words& w) { s.operations().rankDraft(w[1], word(w, 2)); }},
+        {"drafttop", [](AppState& s, const Words& w) { s.operations().rankDraft(w[1], "top"); }},
+        {"draftbottom", [](AppState& s, const Words& w) { s.operations().rankDraft(w[1], std::nullopt); }},
         {"schedule", schedule},
         {"effortsave", [](AppState& s, const Words& w) {
              s.setNamingEffort(std::nullopt);
-             s.setEffort(w[1], s.effortDraft());
+             s.operations().setEffort(w[1], s.effortDraft());
          }},
-        {"effort", [](AppState& s, const Words& w) { s.setEffort(w[1], DemoScript::rest(w, 2)); }},
+        {"effort", [](AppState& s, const Words& w) { s.operations().setEffort(w[1], DemoScript::rest(w, 2)); }},
         {"assign", [](AppState& s, const Words& w) {
              // "me", or no login, is the person at the keyboard; a person without a login is
              // given nothing rather than an empty login.
              const auto login = word(w, 2);
              const auto person = !login || *login == "me" ? s.me().github : login;
              if (person)
-                 s.assign(w[1], *person);
+                 s.operations().assign(w[1], *person);
          }},
         {"movegoal", moveGoal},
         {"model", model},
-        {"startnow", [](AppState& s, const Words& w) { s.startNow(w[1]); }},
-        {"rerun", [](AppState& s, const Words& w) { s.rerunFailedChecks(w[1]); }},
-        {"recheck", [](AppState& s, const Words& w) { s.recheckGitHub(w[1]); }},
+        {"startnow", [](AppState& s, const Words& w) { s.operations().startNow(w[1]); }},
+        {"rerun", [](AppState& s, const Words& w) { s.operations().rerunFailedChecks(w[1]); }},
+        {"recheck", [](AppState& s, const Words& w) { s.operations().recheckGitHub(w[1]); }},
         {"nochecks", [](AppState& s, const Words& w) {
              s.update(w[1], [](ZezuzozTask& task) {
                  if (task.pr)
                      task.pr->checks.clear();
              });
          }},
-        {"checklog", [](AppState& s, const Words& w) { s.showCheckLog(w[1], DemoScript::rest(w, 2)); }},
-        {"reruncheck", [](AppState& s, const Words& w) { s.rerunCheck(w[1], DemoScript::rest(w, 2)); }},
-        {"split", [](AppState& s, const Words& w) { s.split(w[1], integer(word(w, 2), 2)); }},
-        {"steer", [](AppState& s, const Words& w) { s.steer(w[1], DemoScript::rest(w, 2), false); }},
+        {"checklog", [](AppState& s, const Words& w) { s.operations().showCheckLog(w[1], DemoScript::rest(w, 2)); }},
+        {"reruncheck", [](AppState& s, const Words& w) { s.operations().rerunCheck(w[1], DemoScript::rest(w, 2)); }},
+        {"split", [](AppState& s, const Words& w) { s.operations().split(w[1], integer(word(w, 2), 2)); }},
+        {"steer", [](AppState& s, const Words& w) { s.operations().steer(w[1], DemoScript::rest(w, 2), false); }},
         {"fill", fill},
         {"attest", attest},
         {"compose-intake", [](AppState& s, const Words& w) { s.composeFromIntake(w[1]); }},

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Models/Assignment/FilterRules.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QLineEdit>
 #include <QTimer>
@@ -44,7 +45,7 @@ void AssignPopover::refresh()
 {
     m_refreshCall.cancel();
     const ZezuzozTask* task = m_state.task(m_taskID);
-    m_matches = task ? AssignRules::matches(*task, query(), m_state.canReassign(m_taskID), ZezuzozData::people(m_state.liveData()), m_state.me())
+    m_matches = task ? AssignRules::matches(*task, query(), m_state.operations().canReassign(m_taskID), ZezuzozData::people(m_state.liveData()), m_state.me())
                      : std::vector<AssignMatch>{};
     const Agent me = m_state.me();
     std::vector<std::string> keys;
@@ -70,7 +71,7 @@ void AssignPopover::pick(std::size_t index)
     const std::string taskID = m_taskID;
     state.setAssigningTask(std::nullopt);
     close();
-    state.assign(taskID, login);
+    state.operations().assign(taskID, login);
 }
 
 void AssignPopover::followRequest()

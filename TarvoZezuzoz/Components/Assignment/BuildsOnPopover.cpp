@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/Assignment/FilterRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QTimer>
 
@@ -118,7 +119,7 @@ void BuildsOnPopover::pick(const std::string& id)
     const std::string taskID = m_taskID;
     const std::vector<std::string> after = BuildsOnRules::appended(task->after, id);
     close();
-    state.setAfter(taskID, after);
+    state.operations().setAfter(taskID, after);
 }
 
 void BuildsOnPopover::followRequest()

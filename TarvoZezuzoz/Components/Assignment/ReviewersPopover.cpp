@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 using namespace SymbolLiterals;
 
@@ -62,5 +63,5 @@ void ReviewersPopover::toggle(std::size_t index)
     const ReviewerRules::Toggle change = ReviewerRules::toggle(m_matches[index]);
     if (change.add.empty() && change.remove.empty())
         return;
-    m_state.requestReviewers(m_taskID, change.add, change.remove);
+    m_state.operations().requestReviewers(m_taskID, change.add, change.remove);
 }

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
@@ -218,14 +219,14 @@ void SchedulePopover::schedule()
     const QDateTime start = SchedulePicks::startMoment(m_chosen, now());
     const std::string id = m_taskID;
     close();
-    m_state.schedule(id, SchedulePopoverDrawing::toTimePoint(start));
+    m_state.operations().schedule(id, SchedulePopoverDrawing::toTimePoint(start));
 }
 
 void SchedulePopover::clear()
 {
     const std::string id = m_taskID;
     close();
-    m_state.unschedule(id);
+    m_state.operations().unschedule(id);
 }
 
 void SchedulePopover::showBeside(const QRect& anchor)

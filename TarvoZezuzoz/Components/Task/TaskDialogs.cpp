@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Models/CancelText.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -27,7 +28,7 @@ QMessageBox* cancelConfirmation(AppState& state, const ZezuzozTask& task, QWidge
     keep->setObjectName(QStringLiteral("cancelTask.keep"));
     box->setDefaultButton(keep);
     box->setEscapeButton(keep);
-    QObject::connect(cancelTask, &QPushButton::clicked, box, [&state, id = task.id] { state.cancel(id); });
+    QObject::connect(cancelTask, &QPushButton::clicked, box, [&state, id = task.id] { state.operations().cancel(id); });
     return box;
 }
 
@@ -68,5 +69,5 @@ RenameTaskDialog::RenameTaskDialog(AppState& state, const ZezuzozTask& task, QWi
 
 bool RenameTaskDialog::rename()
 {
-    return m_state.rename(m_taskID, m_title->text().toStdString());
+    return m_state.operations().rename(m_taskID, m_title->text().toStdString());
 }

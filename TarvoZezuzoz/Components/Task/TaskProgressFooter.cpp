@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -123,7 +124,7 @@ TaskProgressFooter::TaskProgressFooter(const ZezuzozTask& task, bool merging, bo
 }
 
 TaskProgressFooter::TaskProgressFooter(const AppState& state, const ZezuzozTask& task, bool compact)
-    : TaskProgressFooter(task, state.isMerging(task, state.clock().wallNow()), compact)
+    : TaskProgressFooter(task, state.operations().isMerging(task, state.clock().wallNow()), compact)
 {
 }
 

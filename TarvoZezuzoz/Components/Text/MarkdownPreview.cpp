@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
@@ -170,7 +171,7 @@ bool MarkdownPreview::open(const QString& link)
     const auto id = TaskRefQuery::id(link);
     if (!id) {
         if (m_state && (m_secureLinksOnly ? MarkdownPreviewDocument::isSecureLink(link) : InlineMarkdown::isAllowedLink(link)))
-            m_state->openInBrowser(QUrl(link));
+            m_state->operations().openInBrowser(QUrl(link));
         return false;
     }
     if (!m_state || !m_known.contains(*id))

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -139,8 +140,8 @@ void EffortPicker::openMenu()
         action->setChecked(entry.checked);
         connect(action, &QAction::triggered, this, [this, entry] {
             switch (entry.kind) {
-            case Kind::effort: return m_state.setEffort(m_taskID, entry.name);
-            case Kind::none: return m_state.setEffort(m_taskID, std::nullopt);
+            case Kind::effort: return m_state.operations().setEffort(m_taskID, entry.name);
+            case Kind::none: return m_state.operations().setEffort(m_taskID, std::nullopt);
             case Kind::newEffort:
                 m_state.setEffortDraft({});
                 return m_state.setNamingEffort(m_taskID);
@@ -155,7 +156,7 @@ void EffortPicker::submit()
 {
     const std::string name = m_state.effortDraft();
     m_state.setNamingEffort(std::nullopt);
-    m_state.setEffort(m_taskID, name);
+    m_state.operations().setEffort(m_taskID, name);
 }
 
 bool EffortPicker::eventFilter(QObject* watched, QEvent* event)

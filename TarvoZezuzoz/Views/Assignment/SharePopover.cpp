@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -233,22 +234,22 @@ void SharePopover::refresh()
         if (key == "people page")
             return new ActionLine(QStringLiteral("Add people on GitHub"), "arrow.up.right.square"_symbol, [this] { openPeoplePage(); }, this);
         return new ActionLine(QStringLiteral("Copy link to ") + QString::fromStdString(*focused), "link"_symbol,
-                              [this, id = *focused] { m_state.copyLink(id); }, this);
+                              [this, id = *focused] { m_state.operations().copyLink(id); }, this);
     });
     adjustSize();
 }
 
 void SharePopover::copySignInLink()
 {
-    m_state.copyToClipboard(signInLink());
+    m_state.operations().copyToClipboard(signInLink());
     m_state.showToast(ShareRules::signInCopied(org()), "person.badge.plus", Palette::accent);
 }
 
 void SharePopover::openPeoplePage()
 {
-    const QUrl page(QString::fromStdString(ShareRules::peoplePage(m_state.githubHost, org())), QUrl::StrictMode);
+    const QUrl page(QString::fromStdString(ShareRules::peoplePage(m_state.operations().githubHost, org())), QUrl::StrictMode);
     if (page.isValid())
-        m_state.openInBrowser(page);
+        m_state.operations().openInBrowser(page);
 }
 
 void SharePopover::followClient()

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QDragEnterEvent>
 #include <QGraphicsOpacityEffect>
@@ -176,8 +177,8 @@ bool BoardColumnView::dropOnColumn(const std::string& id, bool perform)
     const ZezuzozTask* dropped = m_state.task(id);
     const Board::DropResult result = Board::columnDrop(m_column, dropped, dropped && m_proxy->holds(id));
     if (perform && result.action)
-        result.action->kind == Board::DropAction::Kind::queue ? m_state.queue(result.action->id, std::nullopt)
-                                                              : m_state.rankDraft(result.action->id, std::nullopt);
+        result.action->kind == Board::DropAction::Kind::queue ? m_state.operations().queue(result.action->id, std::nullopt)
+                                                              : m_state.operations().rankDraft(result.action->id, std::nullopt);
     return result.accepted;
 }
 

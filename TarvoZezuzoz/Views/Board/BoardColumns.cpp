@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
 
 #include <QHBoxLayout>
@@ -77,7 +78,7 @@ TrailingFade& fadeOf(QWidget* fade)
 
 BoardColumns::BoardColumns(AppState& state, QWidget* parent)
     : QWidget(parent), m_state(state), m_tasks(std::make_unique<TaskListModel>(state)),
-      m_scoped(new BoardScopeModel(*m_tasks, [&state](const ZezuzozTask& task) { return state.isPendingMerge(task); }, this)), m_delegate(new BoardCardDelegate(state, this)),
+      m_scoped(new BoardScopeModel(*m_tasks, [&state](const ZezuzozTask& task) { return state.operations().isPendingMerge(task); }, this)), m_delegate(new BoardCardDelegate(state, this)),
       m_scroll(new QScrollArea(this)), m_row(new QWidget), m_fade(new TrailingFade(this)), m_fadeIn(new QVariantAnimation(this)),
       m_holds(std::make_unique<ClientFollow>(state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::reposChanged}, [this] {
           for (BoardColumnView* view : m_columns)
@@ -105,8 +106,8 @@ BoardColumns::BoardColumns(AppState& state, QWidget* parent)
     connect(m_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &BoardColumns::followTrailingEdge);
     connect(&state, &AppState::preferencesChanged, this, &BoardColumns::scheduleRefresh);
     connect(&state, &AppState::navigationChanged, this, &BoardColumns::followCursor);
-    for (auto signal : {&AppState::autoMergeChanged, &AppState::riskChanged})
-        connect(&state, signal, m_scoped, &BoardScopeModel::placeAgain);
+    for (auto signal : {&TaskOperations::autoMergeChanged, &TaskOperations::riskChanged})
+        connect(&state.operations(), signal, m_scoped, &BoardScopeModel::placeAgain);
     for (auto signal : {&AppState::goalListChanged, &AppState::clientChanged})
         connect(&state, signal, m_scoped, &BoardScopeModel::forgetPlacements);
 }

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QApplication>
 #include <QDrag>
@@ -499,8 +500,8 @@ bool ColumnCards::drop(const std::string& id, QPoint position, bool perform)
         setColumnTargeted(false);
         setTargetedRow(result.accepted && !perform ? index.row() : -1);
         if (perform && result.action)
-            result.action->kind == Board::DropAction::Kind::queue ? m_state.queue(result.action->id, result.action->before)
-                                                                  : m_state.rankDraft(result.action->id, result.action->before);
+            result.action->kind == Board::DropAction::Kind::queue ? m_state.operations().queue(result.action->id, result.action->before)
+                                                                  : m_state.operations().rankDraft(result.action->id, result.action->before);
         return result.accepted;
     }
     setTargetedRow(-1);

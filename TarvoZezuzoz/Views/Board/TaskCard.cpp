@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/Task/TaskProgressFooter.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Board/TaskCardRows.h>
 
 #include <QPainter>
@@ -32,11 +33,11 @@ TaskCardFacts readFacts(const AppState& state, const ZezuzozTask& task)
 {
     TaskCardFacts facts;
     facts.unseenChanges = int(state.unseenChanges(task).size());
-    if (const auto assessment = state.risk(task))
+    if (const auto assessment = state.operations().risk(task))
         facts.risk = assessment->level;
     facts.queuedChanges = state.queuedChanges(task);
-    facts.merging = state.isMerging(task, state.clock().wallNow());
-    if (const auto hold = state.mergeHold(task))
+    facts.merging = state.operations().isMerging(task, state.clock().wallNow());
+    if (const auto hold = state.operations().mergeHold(task))
         facts.heldRepo = hold->repo;
     return facts;
 }
@@ -278,8 +279,8 @@ std::optional<QRect> TaskCard::movingRect(const QRect& rect) const
 
 void TaskCard::press(Hit hit, AppState& state) const
 {
-    if (hit == Hit::merge && m_inputs.mergeButton && !m_facts.heldRepo && !state.isMerging(m_inputs.task, state.clock().wallNow()))
-        state.merge(m_inputs.task.id, false);
+    if (hit == Hit::merge && m_inputs.mergeButton && !m_facts.heldRepo && !state.operations().isMerging(m_inputs.task, state.clock().wallNow()))
+        state.operations().merge(m_inputs.task.id, false);
 }
 
 QStringList TaskCard::texts() const

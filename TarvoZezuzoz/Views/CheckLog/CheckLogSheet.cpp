@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QClipboard>
 #include <QEvent>
@@ -51,7 +52,7 @@ CheckLogSheet::CheckLogSheet(AppState& state, CheckLogRequest request, std::func
     column->addLayout(m_body, 1);
     column->addWidget(new Hairline(false, this));
     column->addWidget(makeFooter());
-    connect(&m_state, &AppState::checkLogsChanged, this, &CheckLogSheet::refresh);
+    connect(&m_state.operations(), &TaskOperations::checkLogsChanged, this, &CheckLogSheet::refresh);
     connect(&m_state, &AppState::tasksChanged, this, &CheckLogSheet::refresh);
     connect(&m_state, &AppState::clientChanged, this, &CheckLogSheet::refresh);
     refresh();
@@ -96,7 +97,7 @@ QWidget* CheckLogSheet::makeFooter()
     m_openPage->setFlat(true);
     connect(m_openPage, &QPushButton::clicked, this, &CheckLogSheet::openPage);
     m_reload = button(QStringLiteral("Reload"), QStringLiteral("checkLog.reload"), footer);
-    connect(m_reload, &QPushButton::clicked, this, [this] { m_state.loadCheckLog(m_request); });
+    connect(m_reload, &QPushButton::clicked, this, [this] { m_state.operations().loadCheckLog(m_request); });
     m_done = button(QStringLiteral("Done"), QStringLiteral("checkLog.done"), footer);
     m_done->setDefault(true);
     connect(m_done, &QPushButton::clicked, this, &QDialog::accept);
@@ -136,7 +137,7 @@ void CheckLogSheet::refresh()
     m_icon->setPixmap(Icons::pixmap(CheckLogTexts::statusIcon(shownCheck), CheckLogTexts::statusColor(shownCheck).in(*this), 16,
                                     devicePixelRatioF()));
     m_subtitle->setText(CheckLogTexts::subtitle(m_request.taskID, shownTask, shownCheck));
-    const CheckLogLoad load = m_state.checkLog(m_request);
+    const CheckLogLoad load = m_state.operations().checkLog(m_request);
     const bool loading = std::holds_alternative<CheckLogLoading>(load);
     m_copy->setVisible(std::holds_alternative<CheckLog>(load));
     m_rerun->setVisible(shownCheck != nullptr);
@@ -196,7 +197,7 @@ QWidget* CheckLogSheet::makeFailed(const CheckLogFailed& failure)
 
 void CheckLogSheet::copyLog()
 {
-    const CheckLogLoad load = m_state.checkLog(m_request);
+    const CheckLogLoad load = m_state.operations().checkLog(m_request);
     const auto* log = std::get_if<CheckLog>(&load);
     if (!log)
         return;
@@ -209,7 +210,7 @@ void CheckLogSheet::rerun()
     const ZezuzozTask* found = task();
     if (!found || !check())
         return;
-    m_state.rerunCheck(found->id, m_request.check);
+    m_state.operations().rerunCheck(found->id, m_request.check);
     accept();
 }
 

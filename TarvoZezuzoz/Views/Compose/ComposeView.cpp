@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Compose/AIDraftCard.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeButton.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeFooter.h>
@@ -167,8 +168,9 @@ ComposeView::ComposeView(AppState& state, double editorWidth, double panelWidth,
     page->addWidget(foot);
 
     m_refresh = new ShellRefresh(state, [this] { refresh(); }, this);
-    for (auto signal : {&AppState::aiDraftChanged, &AppState::riskChanged, &AppState::clientChanged})
+    for (auto signal : {&AppState::aiDraftChanged, &AppState::clientChanged})
         connect(&state, signal, m_refresh, &ShellRefresh::schedule);
+    connect(&state.operations(), &TaskOperations::riskChanged, m_refresh, &ShellRefresh::schedule);
     connect(&state, &AppState::clientChanged, this, &ComposeView::watchClient);
     watchClient();
     refresh();

@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -108,7 +109,7 @@ QWidget* itemRow(AppState& state, const Wire::ReportItem& item, QWidget* parent)
             auto* link = new TextButton(text, row);
             link->setObjectName(QStringLiteral("report.pr"));
             QObject::connect(link, &QAbstractButton::clicked, row,
-                             [&state, url = QUrl(QString::fromStdString(*address))] { state.openInBrowser(url); });
+                             [&state, url = QUrl(QString::fromStdString(*address))] { state.operations().openInBrowser(url); });
             line->addWidget(link);
         } else {
             auto* plain = new ThemedLabel(text, Theme::textMuted, Theme::font(12.5), row);
@@ -347,7 +348,7 @@ void DayReportView::showToday()
 
 void DayReportView::copy(const std::string& text, const QString& label)
 {
-    AppState::copyWithDesktop(text);
+    TaskOperations::copyWithDesktop(text);
     m_copied = label;
     m_copiedLabel->setText(QStringLiteral("Copied for ") + label);
     Transitions::setShown(*m_copiedRow, true, copiedMotion());

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/Diff/SampleDiffs.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/Views/Diff/DiffFileTree.h>
 #include <TarvoZezuzoz/Views/Diff/DiffFilesView.h>
@@ -201,7 +202,7 @@ void DiffView::connectParts()
         m_tree->setSelected(path.toStdString());
     });
     connect(m_reviewBar, &ReviewBar::allChangesRequested, this, [this] { choose(std::nullopt); });
-    connect(m_state.reviewDraft(m_taskID).get(), &ReviewDraft::changed, this, &DiffView::scheduleRefresh);
+    connect(m_state.operations().reviewDraft(m_taskID).get(), &ReviewDraft::changed, this, &DiffView::scheduleRefresh);
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
         onDemo(name, object);
     });
@@ -571,7 +572,7 @@ void DiffView::refreshFiles(const std::vector<DiffFile>& shownFiles)
         m_tree->setThreaded({});
         return;
     }
-    m_tree->setPending(m_state.reviewDraft(m_taskID)->paths());
+    m_tree->setPending(m_state.operations().reviewDraft(m_taskID)->paths());
     std::set<std::string> threaded;
     for (const auto& thread : threads())
         threaded.insert(thread.path);
@@ -685,7 +686,7 @@ void DiffView::playDemo(const QStringList& parts)
     } else if (step->verb == "threads") {
         setShowThreads(!m_showThreads);
     } else if (step->verb == "summary") {
-        m_state.reviewDraft(m_taskID)->setSummary(step->rest);
+        m_state.operations().reviewDraft(m_taskID)->setSummary(step->rest);
     } else if (step->verb == "select") {
         demoSelect(step->parts);
     } else if (step->verb == "comment") {
@@ -740,7 +741,7 @@ void DiffView::demoAdd()
     const auto note = DiffNotes::commentNote(shown->path(), DiffReview::rows(hunks(*shown)), selection(), m_demoText);
     if (!note)
         return;
-    m_state.reviewDraft(m_taskID)->add(*note);
+    m_state.operations().reviewDraft(m_taskID)->add(*note);
     m_demoText.clear();
     endComposing();
 }

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Models/Diff/DiffReview.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
 
 #include <QAbstractScrollArea>
@@ -165,7 +166,7 @@ bool LineCommentComposer::add()
     const auto note = DiffNotes::commentNote(m_path, m_rows, m_selection, m_editor->text().toStdString());
     if (!note)
         return false;
-    m_state->reviewDraft(m_taskID)->add(*note);
+    m_state->operations().reviewDraft(m_taskID)->add(*note);
     m_editor->clear();
     emit added();
     return true;
@@ -193,7 +194,7 @@ void LineCommentComposer::showEvent(QShowEvent* event)
 
 DraftNoteCard::DraftNoteCard(AppState& state, std::string taskID, DraftNote note, QWidget* parent)
     : DiffCardFrame(faded(Theme::accent, 0.35), parent), m_state(&state), m_taskID(std::move(taskID)),
-      m_draft(state.reviewDraft(m_taskID)), m_note(std::move(note))
+      m_draft(state.operations().reviewDraft(m_taskID)), m_note(std::move(note))
 {
     setObjectName(QStringLiteral("DraftNoteCard"));
     auto* column = new QVBoxLayout(this);

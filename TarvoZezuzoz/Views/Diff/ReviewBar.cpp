@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/TaskParts/TaskComposerRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Diff/SmallButton.h>
 
 #include <QBoxLayout>
@@ -85,7 +86,7 @@ private:
 } // namespace
 
 ReviewBar::ReviewBar(AppState& state, std::string taskID, QWidget* parent)
-    : QWidget(parent), m_state(&state), m_taskID(std::move(taskID)), m_draft(state.reviewDraft(m_taskID))
+    : QWidget(parent), m_state(&state), m_taskID(std::move(taskID)), m_draft(state.operations().reviewDraft(m_taskID))
 {
     setObjectName(QStringLiteral("ReviewBar"));
     setFixedHeight(barHeight);
@@ -212,7 +213,7 @@ bool ReviewBar::submit()
     const ZezuzozTask* task = m_state ? m_state->task(m_taskID) : nullptr;
     if (!task || !TaskComposerRules::isSteerable(*task))
         return false;
-    return m_state->submitReview(m_taskID);
+    return m_state->operations().submitReview(m_taskID);
 }
 
 void ReviewBar::discard()

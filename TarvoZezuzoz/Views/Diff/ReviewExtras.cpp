@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Models/Diff/DiffReview.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Diff/LineComments.h>
 #include <TarvoZezuzoz/Views/Diff/ReviewThreadCard.h>
 
@@ -59,7 +60,7 @@ void placeReviewThreads(AppState& state, const std::string& taskID, const DiffFi
 void placeReviewNotes(AppState& state, const std::string& taskID, const DiffFile& file, const std::vector<DiffLine>& rows,
                 ReviewRowCards& cards)
 {
-    for (const DraftNote& note : state.reviewDraft(taskID)->notes()) {
+    for (const DraftNote& note : state.operations().reviewDraft(taskID)->notes()) {
         if (note.note.path != file.path())
             continue;
         const auto row = DiffReview::noteRow(note.note, rows);

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/Docs/DocsIndex.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
 #include <QEvent>
@@ -233,7 +234,7 @@ void DocPage::makeEditor()
         if (m_state.focusDoc() == m_id)
             m_state.setFocusDoc(std::nullopt);
     };
-    m_editor->openOutside = [this](const QUrl& address) { m_state.openInBrowser(address); };
+    m_editor->openOutside = [this](const QUrl& address) { m_state.operations().openInBrowser(address); };
     m_content->addWidget(m_editor);
 }
 

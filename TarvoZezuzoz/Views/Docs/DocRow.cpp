@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Docs/DocsIndex.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -105,7 +106,7 @@ QMenu* DocRow::makeMenu(QWidget* parent)
         });
     }
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Copy link"), this, [this, id] { m_state.copyWithDesktop("tarvofactory://doc/" + id); });
+    menu->addAction(QStringLiteral("Copy link"), this, [this, id] { m_state.operations().copyWithDesktop("tarvofactory://doc/" + id); });
     return menu;
 }
 

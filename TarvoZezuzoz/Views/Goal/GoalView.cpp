@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/Goal/GoalTally.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>
 #include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
 #include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
@@ -119,7 +120,7 @@ void GoalView::refresh()
     m_pending = false;
     const Goal goal = ZezuzozData::goal(m_state.liveData(), m_goalID);
     const GoalTally tally = GoalTally::of(m_state.tasks(goal), m_state.goalTaskScope(m_goalID),
-                                          [this](const ZezuzozTask& task) { return m_state.isPendingMerge(task); });
+                                          [this](const ZezuzozTask& task) { return m_state.operations().isPendingMerge(task); });
     m_header->present(headerFacts(m_state, goal, tally));
     m_controls->present(tally.visible, tally.total);
     presentContent(goal, tally.total, tally.visible);

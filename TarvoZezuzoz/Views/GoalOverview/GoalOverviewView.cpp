@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/Views/Docs/GoalDocsSection.h>
 #include <TarvoZezuzoz/Views/Memory/MemoryList.h>
@@ -101,7 +102,7 @@ GoalOverviewView::GoalOverviewView(AppState& state, std::string goalID, QWidget*
     // Tasks change through the change stream only, task by task; the auto-merge set changes what
     // waits on the person, so the goal is grouped afresh.
     connect(&state.changes(), &ChangeStream::tasksChanged, this, &GoalOverviewView::follow);
-    connect(&state, &AppState::autoMergeChanged, this, [this] {
+    connect(&state.operations(), &TaskOperations::autoMergeChanged, this, [this] {
         m_regroup = true;
         m_refresh.schedule();
     });
@@ -249,9 +250,9 @@ void GoalOverviewView::wireDrops()
             return false;
         if (perform && id != row.id) {
             if (drop == OverviewRules::Drop::queueAhead)
-                m_state.queue(id, row.id);
+                m_state.operations().queue(id, row.id);
             else
-                m_state.rankDraft(id, row.id);
+                m_state.operations().rankDraft(id, row.id);
         }
         return true;
     };
@@ -263,7 +264,7 @@ bool GoalOverviewView::dropOnQueue(const std::string& id)
 {
     if (!OverviewRules::takesOnQueue(m_state.tasks(), m_goalID, id))
         return false;
-    m_state.queue(id, std::nullopt);
+    m_state.operations().queue(id, std::nullopt);
     return true;
 }
 
@@ -271,7 +272,7 @@ bool GoalOverviewView::dropOnDrafts(const std::string& id)
 {
     if (!OverviewRules::takesOnDrafts(ids(OverviewGrouping::List::drafts), id))
         return false;
-    m_state.rankDraft(id, std::nullopt);
+    m_state.operations().rankDraft(id, std::nullopt);
     return true;
 }
 
@@ -294,7 +295,7 @@ void GoalOverviewView::follow(const ListChanges& changes)
 
 OverviewGrouping::Rules GoalOverviewView::rules() const
 {
-    const auto pendingMerge = [this](const ZezuzozTask& task) { return m_state.isPendingMerge(task); };
+    const auto pendingMerge = [this](const ZezuzozTask& task) { return m_state.operations().isPendingMerge(task); };
     return {ZezuzozData::liveToday, pendingMerge, m_state.me()};
 }
 
@@ -476,9 +477,9 @@ void GoalOverviewView::onDemo(const QString& name, const QVariant& object)
     QTimer::singleShot(demoDropDelayMs, &state, [litLane, &state, queue, argument, drafts, goalID] {
         if (queue) {
             if (OverviewRules::takesOnQueue(state.tasks(), goalID, argument))
-                state.queue(argument, std::nullopt);
+                state.operations().queue(argument, std::nullopt);
         } else if (OverviewRules::takesOnDrafts(drafts, argument)) {
-            state.rankDraft(argument, std::nullopt);
+            state.operations().rankDraft(argument, std::nullopt);
         }
         if (litLane)
             litLane->setTargeted(false);

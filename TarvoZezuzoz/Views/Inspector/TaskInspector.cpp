@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofMeter.h>
@@ -368,7 +369,7 @@ QWidget* TaskInspector::summaries(const ZezuzozTask& task, QWidget* parent)
     if (task.pr) {
         auto* pr = new PullRequestRow(*task.pr);
         connect(pr, &PullRequestRow::openFull, this, [this] { m_state.openFocus(m_taskID); });
-        connect(pr, &PullRequestRow::pageRequested, this, [this](const QUrl& page) { m_state.openInBrowser(page); });
+        connect(pr, &PullRequestRow::pageRequested, this, [this](const QUrl& page) { m_state.operations().openInBrowser(page); });
         group->addRow(pr);
     }
     return group;

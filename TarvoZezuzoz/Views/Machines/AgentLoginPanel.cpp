@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Models/Machines/AgentLoginRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
 
 #include <QClipboard>
@@ -333,7 +334,7 @@ void AgentLoginPanel::openLink()
     if (!m_status)
         return;
     if (const auto link = LoginRules::signInLink(m_status->url))
-        m_state.openInBrowser(*link);
+        m_state.operations().openInBrowser(*link);
 }
 
 void AgentLoginPanel::paintEvent(QPaintEvent*)

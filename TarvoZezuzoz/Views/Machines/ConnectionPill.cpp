@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePanel.h>
 
@@ -117,7 +118,7 @@ void ConnectionPill::paintEvent(QPaintEvent*)
 }
 
 TooNewBanner::TooNewBanner(AppState& state, QWidget* parent)
-    : QWidget(parent), openUrl([&state](const QUrl& url) { state.openInBrowser(url); }), m_state(state)
+    : QWidget(parent), openUrl([&state](const QUrl& url) { state.operations().openInBrowser(url); }), m_state(state)
 {
     setObjectName(QStringLiteral("tooNewBanner"));
     auto* row = new QHBoxLayout(this);

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePanel.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -286,7 +287,7 @@ QWidget* LiveMachinesView::makeQueueRow(const Wire::Task& task)
         auto* runNow = new Parts::PlainButton(QStringLiteral("Run now"), "bolt"_symbol, Theme::State::awaitingApproval, 11.5, 24, row);
         runNow->setObjectName(QStringLiteral("queued.runNow"));
         runNow->setToolTip(QString::fromLatin1(runNowHelp));
-        connect(runNow, &QAbstractButton::clicked, this, [this, id] { m_state.forceStart(id); });
+        connect(runNow, &QAbstractButton::clicked, this, [this, id] { m_state.operations().forceStart(id); });
         line->addWidget(runNow);
     }
     return row;

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -114,7 +115,7 @@ void showLaidOut(QLayout& layout)
 RunnerChangesSheet::RunnerChangesSheet(AppState& state, std::string machineID, std::optional<std::string> since,
                                        OpenUrl openUrl, QWidget* parent)
     : QDialog(parent), m_state(state), m_machineID(std::move(machineID)), m_since(std::move(since)),
-      m_openUrl(openUrl ? std::move(openUrl) : OpenUrl([&state](const QUrl& url) { state.openInBrowser(url); }))
+      m_openUrl(openUrl ? std::move(openUrl) : OpenUrl([&state](const QUrl& url) { state.operations().openInBrowser(url); }))
 {
     setObjectName(QStringLiteral("RunnerChangesSheet"));
     setWindowTitle(QStringLiteral("What's New in the Runner"));

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -93,7 +94,7 @@ void AttestPopover::showBeside(const QRect& anchor)
 void AttestPopover::confirm()
 {
     AppState& state = m_state;
-    if (!state.attest(m_taskID, m_index, m_text, state.attestReason()))
+    if (!state.operations().attest(m_taskID, m_index, m_text, state.attestReason()))
         return;
     // The app state closes the form: the row that opened it follows `attestingItem`.
     state.setAttestingItem(std::nullopt);

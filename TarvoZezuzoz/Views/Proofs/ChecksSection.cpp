@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Models/Proofs/ProofRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
 #include <QHBoxLayout>
@@ -180,7 +181,7 @@ void ChecksSection::refresh()
         auto* row = new NotRunRow(task->checksNotRun[index], index == 0 && ranCount == 0, m_card);
         const std::string command = task->checksNotRun[index].command;
         connect(row, &NotRunRow::waiveAsked, this, [this, command] { waive(command); });
-        connect(row, &NotRunRow::runOpened, this, [this](const QString& address) { m_state.openInBrowser(QUrl(address)); });
+        connect(row, &NotRunRow::runOpened, this, [this](const QString& address) { m_state.operations().openInBrowser(QUrl(address)); });
         return row;
     });
 }
@@ -198,7 +199,7 @@ WaiveCheckSheet* ChecksSection::waive(const std::string& command)
     QPointer<AppState> state(&m_state);
     m_sheet = new WaiveCheckSheet(
         check->command, check->reason,
-        [state, id = m_taskID, command](const std::string& note) { return state && state->waiveCheck(id, command, note); }, window());
+        [state, id = m_taskID, command](const std::string& note) { return state && state->operations().waiveCheck(id, command, note); }, window());
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     WindowSheet::present(*m_sheet, *window());
     return m_sheet;

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Models/Proofs/ProofRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -78,7 +79,7 @@ CriterionRow::CriterionRow(AppState& state, std::string taskID, std::size_t inde
     m_textLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     connect(m_textLabel, &QLabel::linkActivated, this, [this](const QString& link) {
         if (HandOff::isWebAddress(QUrl(link)))
-            m_state.openInBrowser(QUrl(link));
+            m_state.operations().openInBrowser(QUrl(link));
     });
     column->addWidget(m_textLabel);
 

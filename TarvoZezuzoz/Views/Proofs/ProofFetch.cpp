@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/HandOff.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoZezuzoz/Components/Buttons.h>
 
@@ -36,7 +37,7 @@ QAbstractButton* openOutsideButton(AppState& state, const std::string& path, con
     button->setToolTip(QString::fromStdString(path));
     button->hide();
     QObject::connect(button, &QAbstractButton::clicked, &state,
-                     [&state, path] { state.openInBrowser(QUrl(QString::fromStdString(path), QUrl::StrictMode)); });
+                     [&state, path] { state.operations().openInBrowser(QUrl(QString::fromStdString(path), QUrl::StrictMode)); });
     return button;
 }
 

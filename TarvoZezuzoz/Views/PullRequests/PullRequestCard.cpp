@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/PullRequests/PullRequestRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofLooks.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
@@ -154,7 +155,7 @@ QWidget* PullRequestCard::header(const ZezuzozTask& task, const PullRequest& pr)
         first->addWidget(local);
     } else if (const auto page = PullRequestRules::pullRequestPage(pr)) {
         auto* open = new OpenOnGitHubButton(*page, box);
-        connect(open, &OpenOnGitHubButton::opened, this, [this](const QUrl& url) { m_state.openInBrowser(url); });
+        connect(open, &OpenOnGitHubButton::opened, this, [this](const QUrl& url) { m_state.operations().openInBrowser(url); });
         first->addWidget(open);
     }
     column->addLayout(first);
@@ -213,7 +214,7 @@ QWidget* PullRequestCard::noChecks(const ZezuzozTask& task, const PullRequest& p
         auto* recheck = new SmallButton(QStringLiteral("Recheck"), "arrow.triangle.2.circlepath"_symbol, box);
         recheck->setObjectName(QStringLiteral("pullRequest.recheck"));
         recheck->setToolTip(tr("Read the pull request and its checks from GitHub again"));
-        connect(recheck, &QAbstractButton::clicked, this, [this] { m_state.recheckGitHub(m_taskID); });
+        connect(recheck, &QAbstractButton::clicked, this, [this] { m_state.operations().recheckGitHub(m_taskID); });
         auto* buttons = new QHBoxLayout;
         buttons->addWidget(recheck);
         buttons->addStretch(1);
@@ -248,7 +249,7 @@ QWidget* PullRequestCard::summary(const PullRequest& pr)
                                    {Theme::font(11.5, QFont::Medium), 8.5, 3, Theme::textMuted}, box);
         all->setObjectName(QStringLiteral("pullRequest.allChecks"));
         all->setToolTip(tr("The pull request's Checks tab on GitHub"));
-        connect(all, &QAbstractButton::clicked, this, [this, page = *page] { m_state.openInBrowser(page); });
+        connect(all, &QAbstractButton::clicked, this, [this, page = *page] { m_state.operations().openInBrowser(page); });
         line->addWidget(all);
     }
     column->addLayout(line);
@@ -307,17 +308,17 @@ QWidget* PullRequestCard::bulkRow(const ZezuzozTask& task, const PullRequest& pr
         switch (action) {
         case Bulk::rerunFailed:
             button = new SmallButton(QStringLiteral("Re-run failed"), "arrow.clockwise"_symbol, box);
-            connect(button, &QAbstractButton::clicked, this, [this] { m_state.rerunFailedChecks(m_taskID); });
+            connect(button, &QAbstractButton::clicked, this, [this] { m_state.operations().rerunFailedChecks(m_taskID); });
             break;
         case Bulk::fixWithBuilder:
             button = new SmallButton(QStringLiteral("Fix with builder"), "wrench.and.screwdriver"_symbol, box);
             button->setToolTip(tr("Send it back to its builder with each failed check's step and log to fix"));
-            connect(button, &QAbstractButton::clicked, this, [this] { m_state.fixFailedChecks(m_taskID); });
+            connect(button, &QAbstractButton::clicked, this, [this] { m_state.operations().fixFailedChecks(m_taskID); });
             break;
         case Bulk::recheck:
             button = new SmallButton(QStringLiteral("Recheck"), "arrow.triangle.2.circlepath"_symbol, box);
             button->setToolTip(tr("Read the pull request and its checks from GitHub again"));
-            connect(button, &QAbstractButton::clicked, this, [this] { m_state.recheckGitHub(m_taskID); });
+            connect(button, &QAbstractButton::clicked, this, [this] { m_state.operations().recheckGitHub(m_taskID); });
             break;
         }
         button->setObjectName(QStringLiteral("pullRequest.bulkButton"));
@@ -339,16 +340,16 @@ void PullRequestCard::fillCheckMenu(QMenu& menu, const std::string& name)
     QAction* log = menu.addAction(Icons::icon("text.alignleft"_symbol, ink, 14), tr("View Log…"), this, [this, name] { openLog(name); });
     log->setEnabled(actions.viewLog);
     QAction* rerun = menu.addAction(Icons::icon("arrow.clockwise"_symbol, ink, 14), tr("Re-run"), this,
-                                    [this, name] { m_state.rerunCheck(m_taskID, name); });
+                                    [this, name] { m_state.operations().rerunCheck(m_taskID, name); });
     rerun->setEnabled(actions.rerun);
     if (actions.fix)
         menu.addAction(Icons::icon("wrench.and.screwdriver"_symbol, ink, 14), tr("Fix with Builder"), this,
-                       [this] { m_state.fixFailedChecks(m_taskID); });
+                       [this] { m_state.operations().fixFailedChecks(m_taskID); });
     menu.addSeparator();
     QAction* open = menu.addAction(Icons::icon("arrow.up.right.square"_symbol, ink, 14), tr("Open on GitHub"), this,
                                    [this, page = actions.page] {
                                        if (page)
-                                           m_state.openInBrowser(*page);
+                                           m_state.operations().openInBrowser(*page);
                                    });
     open->setEnabled(actions.page.has_value());
 }
@@ -357,5 +358,5 @@ void PullRequestCard::openLog(const std::string& check)
 {
     const ZezuzozTask* task = m_state.task(m_taskID);
     if (task && task->pr && PullRequestRules::opensLog(*task->pr))
-        m_state.showCheckLog(m_taskID, check);
+        m_state.operations().showCheckLog(m_taskID, check);
 }

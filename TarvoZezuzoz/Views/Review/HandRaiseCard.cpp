@@ -19,6 +19,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -345,7 +346,7 @@ void HandRaiseCard::send()
     }
     const bool live = m_state.client() && m_state.client()->isSignedIn();
     // An answer that did not go out (offline) waits on nothing: the card stays ready to send again.
-    if (m_state.resolveHand(m_taskID, picked ? m_choice : std::nullopt, ReviewRules::trimmedNote(note)) && live) {
+    if (m_state.operations().resolveHand(m_taskID, picked ? m_choice : std::nullopt, ReviewRules::trimmedNote(note)) && live) {
         m_answerHold->start();
         updateReply();
     }

@@ -2,7 +2,7 @@
 
 // An agent's raised hand put before the person it asks: why it stopped, what it tried, the options
 // it offers with its own pick marked, and a reply row to pick an option, write a note, or both, and
-// send through `AppState::resolveHand`. The task page shows it among its banners (`showsTask` off);
+// send through `TaskOperations::resolveHand`. The task page shows it among its banners (`showsTask` off);
 // the "Needs a hand" page shows one per task, naming the task and offering "Open task".
 //
 // The pick and the note are the person's: they stay while the hand changes. An answer sent to a

@@ -18,6 +18,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -59,7 +60,7 @@ RiskBox::RiskBox(AppState& state, std::string taskID, QWidget* parent)
     m_parts.emplace(*m_stack, m_stack->count());
     m_later = std::make_unique<CoalescedCall>(*this, [this] { refresh(); });
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
-    connect(&m_state, &AppState::riskChanged, this, [this] { m_later->schedule(); });
+    connect(&m_state.operations(), &TaskOperations::riskChanged, this, [this] { m_later->schedule(); });
     refresh();
 }
 
@@ -92,7 +93,7 @@ void RiskBox::openPolicy()
 void RiskBox::refresh()
 {
     const ZezuzozTask* task = m_state.task(m_taskID);
-    const std::optional<RiskAssessment> risk = task ? m_state.risk(*task) : std::nullopt;
+    const std::optional<RiskAssessment> risk = task ? m_state.operations().risk(*task) : std::nullopt;
     if (!task || !risk)
         return;
     if (!m_badge || m_badge->level() != risk->level) {
@@ -110,7 +111,7 @@ void RiskBox::refresh()
 void RiskBox::showParts(const ZezuzozTask& task, const RiskAssessment& risk)
 {
     const RiskPolicy policy = m_state.policy();
-    const std::optional<int> split = RiskBoxRules::splitOffer(task, risk, m_state.keptWhole());
+    const std::optional<int> split = RiskBoxRules::splitOffer(task, risk, m_state.operations().keptWhole());
     std::vector<std::string> keys;
     if (!risk.factors.empty() || !risk.areas.empty())
         keys.push_back(m_parts->versioned("why", std::make_tuple(risk.factors, risk.areas)));
@@ -253,8 +254,8 @@ QWidget* RiskBox::splitOffer(const ZezuzozTask& task, int parts)
     keep->setObjectName(QStringLiteral("riskBox.keepWhole"));
     const std::string id = task.id;
     AppState& state = m_state;
-    connect(split, &QAbstractButton::clicked, &state, [&state, id, parts] { state.split(id, parts); });
-    connect(keep, &QAbstractButton::clicked, &state, [&state, id] { state.keepWhole(id); });
+    connect(split, &QAbstractButton::clicked, &state, [&state, id, parts] { state.operations().split(id, parts); });
+    connect(keep, &QAbstractButton::clicked, &state, [&state, id] { state.operations().keepWhole(id); });
     second->addWidget(split);
     second->addWidget(keep);
     second->addStretch(1);

@@ -17,6 +17,7 @@
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -125,7 +126,7 @@ RiskPolicyEditor::RiskPolicyEditor(AppState& state, QWidget* parent) : QWidget(p
     body->addWidget(group(tr("Sign-off by risk level"), signOff()));
     stack->addWidget(m_body);
     m_later = std::make_unique<CoalescedCall>(*this, [this] { refresh(); });
-    connect(&m_state, &AppState::riskChanged, this, [this] { m_later->schedule(); });
+    connect(&m_state.operations(), &TaskOperations::riskChanged, this, [this] { m_later->schedule(); });
     m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::policyChanged},
                                               [this] { m_later->schedule(); });
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
@@ -353,7 +354,7 @@ QWidget* RiskPolicyEditor::goalRow(const std::string& goalID)
 {
     const std::vector<Goal> active = ZezuzozData::activeGoals(m_state.liveData());
     const auto goal = std::ranges::find(active, goalID, &Goal::id);
-    const auto acceptances = m_state.acceptances();
+    const auto acceptances = m_state.operations().acceptances();
     const auto accepted = acceptances.find(goalID);
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("riskPolicy.goal"));
@@ -388,7 +389,7 @@ QWidget* RiskPolicyEditor::goalRow(const std::string& goalID)
 // The toast confirms only a change that was made here or handed to the factory.
 void RiskPolicyEditor::accept(const std::string& goalID, const std::string& goalName, std::optional<RiskLevel> level)
 {
-    auto acceptances = m_state.acceptances();
+    auto acceptances = m_state.operations().acceptances();
     if (level)
         acceptances[goalID] = RiskAcceptance{*level, m_state.me(), "just now", std::nullopt};
     else
@@ -399,7 +400,7 @@ void RiskPolicyEditor::accept(const std::string& goalID, const std::string& goal
         return m_later->schedule();
     }
     const bool handedOver = !m_state.isLive() || m_state.isConnected();
-    m_state.setAcceptances(std::move(acceptances));
+    m_state.operations().setAcceptances(std::move(acceptances));
     if (level && handedOver)
         m_state.showToast(RiskPolicyRules::acceptedToast(*level, goalName), "bolt.shield", RiskBoxRules::look(*level).color);
     m_later->schedule();
@@ -498,9 +499,9 @@ void RiskPolicyEditor::write(const std::function<void(RiskPolicy&)>& change)
 {
     if (lockedReason())
         return;
-    RiskPolicy policy = m_state.editedPolicy();
+    RiskPolicy policy = m_state.operations().editedPolicy();
     change(policy);
-    m_state.setPolicy(std::move(policy));
+    m_state.operations().setPolicy(std::move(policy));
     m_later->schedule();
 }
 
@@ -508,7 +509,7 @@ void RiskPolicyEditor::commitFields()
 {
     if (lockedReason())
         return;
-    const RiskPolicy policy = m_state.editedPolicy();
+    const RiskPolicy policy = m_state.operations().editedPolicy();
     const RiskPolicyRules::CostCommit cost = RiskPolicyRules::commitCost(m_cost->text().toStdString(), policy.taskCostUsd, m_costEdited);
     m_costEdited = false;
     if (cost.text)
@@ -551,7 +552,7 @@ void RiskPolicyEditor::refresh()
     m_locked->setText(locked.value_or(QString()));
     m_body->setEnabled(!locked);
     showMark();
-    const RiskPolicy policy = m_state.editedPolicy();
+    const RiskPolicy policy = m_state.operations().editedPolicy();
     {
         const QSignalBlocker files(m_maxFiles);
         const QSignalBlocker lines(m_maxLines);
@@ -617,7 +618,7 @@ void RiskPolicyEditor::showMark()
 
 void RiskPolicyEditor::bindAreas()
 {
-    const RiskPolicy policy = m_state.editedPolicy();
+    const RiskPolicy policy = m_state.operations().editedPolicy();
     std::vector<std::string> keys;
     for (const SensitiveArea& area : policy.sensitiveAreas)
         keys.push_back(m_areas->versioned("area:" + area.name, area));
@@ -629,7 +630,7 @@ void RiskPolicyEditor::bindAreas()
 
 void RiskPolicyEditor::bindGoals()
 {
-    const auto acceptances = m_state.acceptances();
+    const auto acceptances = m_state.operations().acceptances();
     std::vector<std::string> keys;
     std::vector<std::string> ids;
     // Signed in, only the factory's goals: the samples are never offered for acceptance there.
@@ -708,7 +709,7 @@ RiskCheckAdder::RiskCheckAdder(AppState& state, std::function<void(SensitiveArea
     connect(m_name, &QLineEdit::textChanged, this, &RiskCheckAdder::update);
     connect(m_text, &QLineEdit::textChanged, this, &RiskCheckAdder::update);
     connect(m_mode, &QButtonGroup::idClicked, this, &RiskCheckAdder::update);
-    connect(&m_state, &AppState::riskChanged, this, &RiskCheckAdder::update);
+    connect(&m_state.operations(), &TaskOperations::riskChanged, this, &RiskCheckAdder::update);
     reset();
 }
 
@@ -739,7 +740,7 @@ bool RiskCheckAdder::ready() const
 {
     return RiskPolicyRules::ready({m_name->text().toStdString(), m_mode->checkedId() == 1, m_text->text().toStdString(),
                                    allRiskLevels[std::size_t(m_level->currentIndex())]},
-                                  m_state.editedPolicy());
+                                  m_state.operations().editedPolicy());
 }
 
 void RiskCheckAdder::update()

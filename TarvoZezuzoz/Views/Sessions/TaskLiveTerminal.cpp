@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Models/Sessions/LiveSessionRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveTerminal.h>
 #include <TarvoZezuzoz/Views/Sessions/NativeSessionView.h>
@@ -340,7 +341,7 @@ void TaskLiveTerminal::showTerminal()
                                   LiveTerminal::Services{m_client->transport(), m_state.clock()}, false);
     m_terminal->setObjectName(QStringLiteral("taskLiveTerminalView"));
     m_terminal->setContentsMargins(12, 8, 0, 0);
-    m_terminal->view().setLinkOpener([this](const QUrl& url) { m_state.openInBrowser(url); });
+    m_terminal->view().setLinkOpener([this](const QUrl& url) { m_state.operations().openInBrowser(url); });
     connect(m_terminal, &LiveTerminal::stateChanged, this, &TaskLiveTerminal::setLink);
     m_sessionSlot->addWidget(m_terminal);
     m_link = m_terminal->state();

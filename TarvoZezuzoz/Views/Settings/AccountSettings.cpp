@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/Settings/SettingsPanes.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsBlock.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsButtonRow.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsNotConnected.h>
@@ -100,7 +101,7 @@ QWidget* AccountSettings::buildFactory()
     connect(m_updateHow, &QLabel::linkActivated, this, [this](const QString& link) {
         const QUrl address(link);
         if (address.scheme() == QStringLiteral("https"))
-            m_state.openLink(address);
+            m_state.operations().openLink(address);
     });
     m_update->content().addWidget(m_updateTitle);
     m_update->content().addWidget(m_updateHow);

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Platform/DockIcon.h>
 #include <TarvoZezuzoz/Platform/ErrorReports.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsBlock.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsNote.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
@@ -84,7 +85,7 @@ GeneralSettings::GeneralSettings(AppState& state, SettingsServices services, QWi
     auto* link = new SymbolLink(QStringLiteral("What's sent, and what never is"), "arrow.up.right"_symbol,
                                 SymbolLink::Look{Theme::font(12), 10, 3, Theme::accent}, block);
     link->setObjectName(QStringLiteral("general.reportsLink"));
-    connect(link, &QAbstractButton::clicked, this, [this] { m_state.openLink(QUrl(QString::fromLatin1(reportsPage))); });
+    connect(link, &QAbstractButton::clicked, this, [this] { m_state.operations().openLink(QUrl(QString::fromLatin1(reportsPage))); });
     block->content().addWidget(link, 0, Qt::AlignLeft);
     privacy->addRow(block);
     pane->add(privacy);

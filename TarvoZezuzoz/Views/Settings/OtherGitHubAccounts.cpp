@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsConfirm.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsKit.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsRow.h>
@@ -150,7 +151,7 @@ void OtherGitHubAccounts::showStep(Step& step, const QString& button, const std:
     step.open->setVisible(opens);
     step.open->disconnect(this);
     if (opens)
-        connect(step.open, &QPushButton::clicked, this, [this, address] { m_state.openLink(address); });
+        connect(step.open, &QPushButton::clicked, this, [this, address] { m_state.operations().openLink(address); });
 }
 
 void OtherGitHubAccounts::approve()

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include "ShellCommands.h"
 
 #include <QApplication>
@@ -6,7 +7,7 @@
 #include <algorithm>
 
 ShellCommands::ShellCommands(AppState& state, QObject* parent)
-    : QObject(parent), openUrl([this](const QUrl& url) { m_state.openInBrowser(url); }), m_state(state)
+    : QObject(parent), openUrl([this](const QUrl& url) { m_state.operations().openInBrowser(url); }), m_state(state)
 {
     m_state.openSettings = [this] { emit settingsRequested(); };
     m_state.checkForUpdates = [this] { checkForUpdates(); };

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/SteeringRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
 
@@ -323,7 +324,7 @@ bool PlanSection::sendTweak()
 {
     if (!m_tweaking || Wire::trimWhitespace(m_tweakText.toStdString()).empty())
         return false;
-    if (!m_state.tweakStep(m_taskID, *m_tweaking, m_tweakText.toStdString()))
+    if (!m_state.operations().tweakStep(m_taskID, *m_tweaking, m_tweakText.toStdString()))
         return false;
     m_tweakText.clear();
     m_tweaking.reset();

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
@@ -111,7 +112,7 @@ void CustomModelDialog::use()
         reject();
         return;
     }
-    m_state.setAgent(m_taskID, task->builder, typed);
+    m_state.operations().setAgent(m_taskID, task->builder, typed);
     accept();
 }
 
@@ -234,14 +235,14 @@ void AgentModelRows::chooseAgent(const std::string& kind)
     const ZezuzozTask* task = m_state.task(m_taskID);
     if (!task || kind == task->builder)
         return;
-    m_state.setAgent(m_taskID, kind, AgentModelRules::modelAfterSwitch(task->model, kind));
+    m_state.operations().setAgent(m_taskID, kind, AgentModelRules::modelAfterSwitch(task->model, kind));
 }
 
 void AgentModelRows::chooseModel(const std::optional<std::string>& model)
 {
     const ZezuzozTask* task = m_state.task(m_taskID);
     if (task)
-        m_state.setAgent(m_taskID, task->builder, model);
+        m_state.operations().setAgent(m_taskID, task->builder, model);
 }
 
 void AgentModelRows::chooseOtherModel()

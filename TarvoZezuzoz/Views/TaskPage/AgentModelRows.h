@@ -1,7 +1,7 @@
 #pragma once
 
 // Two rows of the task page's details: which agent kind builds the task and which model its
-// sessions run with. Both menus change the task through `AppState::setAgent`; a change applies from
+// sessions run with. Both menus change the task through `TaskOperations::setAgent`; a change applies from
 // the task's next session. A model typed by hand is checked before anything is sent, because it is
 // handed on to the agent's command line; a refused name keeps the dialog open with its text. The
 // dialog follows the task while open and sends with the agent the task has when "Use" is pressed.

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/TaskPage/StageTrackRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -158,7 +159,7 @@ QWidget* BuildsOnChips::dependencyChip(std::size_t, const std::string& id, QWidg
     if (m_editable)
         chip->addRemove(tr("Stop waiting on %1").arg(QString::fromStdString(id)), [this, id] {
             if (const ZezuzozTask* task = m_state.task(m_taskID))
-                m_state.setAfter(m_taskID, withoutDependency(task->after, id));
+                m_state.operations().setAfter(m_taskID, withoutDependency(task->after, id));
         });
     return chip;
 }

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/TaskPage/StageTrackRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -109,7 +110,7 @@ void StageTrack::refresh()
     TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
     if (!task)
         return;
-    const std::optional<RiskAssessment> risk = m_state.risk(*task);
+    const std::optional<RiskAssessment> risk = m_state.operations().risk(*task);
     const std::vector<StageColumn> columns = stageColumns(*task, risk ? std::optional(risk->approvals) : std::nullopt);
     const ThemeColor endColor = Theme::State::of(task->state);
     for (std::size_t k = 0; k < columns.size(); ++k) {

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 #include <TarvoZezuzoz/Views/Assignment/ReviewersRow.h>
 #include <TarvoZezuzoz/Views/Machines/ShareableChip.h>
@@ -184,7 +185,7 @@ void TaskDetailsGrid::refresh()
         return;
     const DetailFacts facts{.afterEditable = afterEditable(*task, m_state.isLive()),
                             .hasWaitingText = waitingOnText(*task, m_state.tasks()).has_value(),
-                            .blocksOthers = !m_state.blocked(task->id).empty(),
+                            .blocksOthers = !m_state.operations().blocked(task->id).empty(),
                             .runsOn = runsOnForm(*task, runsOnFacts(*task))};
     m_rows = detailRows(*task, facts);
     m_stack->addWidget(new SectionLabel(tr("Details"), this));
@@ -281,7 +282,7 @@ QWidget* TaskDetailsGrid::effortValue(const ZezuzozTask& task)
 QWidget* TaskDetailsGrid::blocksValue(const ZezuzozTask& task)
 {
     std::vector<std::string> ids;
-    for (const auto& blocked : m_state.blocked(task.id))
+    for (const auto& blocked : m_state.operations().blocked(task.id))
         ids.push_back(blocked.id);
     return new FlowChips(
         ids,

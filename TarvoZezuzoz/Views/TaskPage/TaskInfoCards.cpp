@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
 #include <TarvoZezuzoz/Views/Risk/RiskBox.h>
@@ -126,7 +127,7 @@ TaskInfoCards::TaskInfoCards(AppState& state, std::string taskID, QWidget* paren
     const auto later = TaskCardsSupport::coalesced(this, [this] { refresh(); });
     // The effort card lists the effort's other tasks, and risk follows the policy.
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, later);
-    connect(&m_state, &AppState::riskChanged, this, later);
+    connect(&m_state.operations(), &TaskOperations::riskChanged, this, later);
     refresh();
 }
 
@@ -142,7 +143,7 @@ void TaskInfoCards::refresh()
 {
     const ZezuzozTask* task = m_state.task(m_taskID);
     TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
-    m_shown = task ? infoCards(*task, m_state.risk(*task).has_value()) : std::vector<InfoCard>{};
+    m_shown = task ? infoCards(*task, m_state.operations().risk(*task).has_value()) : std::vector<InfoCard>{};
     for (const InfoCard which : InfoCardParts::allInfoCards) {
         const bool shown = std::ranges::find(m_shown, which) != m_shown.end();
         if (shown)

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Risk/TaskRiskBadge.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskActionBar.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskActionsMenu.h>
@@ -123,11 +124,11 @@ QWidget* TaskPageHeader::identityRow()
     m_identity->addStretch(1);
     m_openBranch = new TaskPageHeaderButton(tr("Open branch"), "arrow.triangle.branch"_symbol, box);
     m_openBranch->setObjectName(QStringLiteral("taskPage.openBranch"));
-    connect(m_openBranch, &QAbstractButton::clicked, &state, [&state, id] { state.openBranch(id); });
+    connect(m_openBranch, &QAbstractButton::clicked, &state, [&state, id] { state.operations().openBranch(id); });
     m_identity->addWidget(m_openBranch);
     auto* link = new TaskPageHeaderButton(tr("Copy link"), "link"_symbol, box);
     link->setObjectName(QStringLiteral("taskPage.copyLink"));
-    connect(link, &QAbstractButton::clicked, &state, [&state, id] { state.copyLink(id); });
+    connect(link, &QAbstractButton::clicked, &state, [&state, id] { state.operations().copyLink(id); });
     m_identity->addWidget(link);
     m_identity->addWidget(new TaskActionsMenu(state, id, TaskActionsMenu::pageSide, box));
     return box;

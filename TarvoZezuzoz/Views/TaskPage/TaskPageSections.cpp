@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Models/TaskParts/TaskSummaries.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Artifacts/ArtifactsSection.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Banners/StrandedBanners.h>
@@ -214,7 +215,7 @@ QWidget* TaskPageMainColumn::reviewSummary(const ZezuzozTask& task)
     auto* strip = new ReviewSummaryStrip(task, *files, ReviewRules::summaryJumps(task), this);
     connect(strip, &ReviewSummaryStrip::jump, &m_page, &TaskFocusView::jump);
     connect(strip, &ReviewSummaryStrip::openChanges, &m_page, [this] { m_page.setTab(TaskPageTab::diff); });
-    connect(strip, &ReviewSummaryStrip::openLink, &m_page, [this](const QUrl& page) { m_page.state().openInBrowser(page); });
+    connect(strip, &ReviewSummaryStrip::openLink, &m_page, [this](const QUrl& page) { m_page.state().operations().openInBrowser(page); });
     return strip;
 }
 

@@ -10,6 +10,8 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/InFlight.h>
 
 #include <QCheckBox>
 #include <QEvent>
@@ -178,12 +180,12 @@ void PlanDecisionCard::setKeepTitle(bool keep)
 
 void PlanDecisionCard::approve()
 {
-    m_state.approvePlan(m_taskID, m_keepTitle);
+    m_state.operations().approvePlan(m_taskID, m_keepTitle);
 }
 
 bool PlanDecisionCard::inFlight() const
 {
-    return m_state.isInFlight(m_taskID, AppState::InFlight::Kind::approvePlan);
+    return m_state.isInFlight(m_taskID, InFlight::Kind::approvePlan);
 }
 
 void PlanDecisionCard::scheduleRefresh()
@@ -206,7 +208,7 @@ void PlanDecisionCard::refresh()
         m_hiddenAsUnknown = false;
         show();
     }
-    const std::optional<RiskAssessment> risk = m_state.risk(*task);
+    const std::optional<RiskAssessment> risk = m_state.operations().risk(*task);
     Shown shown{*task, m_state.me(), risk ? std::optional(risk->approvals) : std::nullopt, inFlight(),
                 m_keepTitle};
     if (m_content && m_shown == shown)
@@ -264,7 +266,7 @@ ApprovalBlock::ApprovalBlock(AppState& state, std::string taskID, QWidget* paren
 void ApprovalBlock::build(QVBoxLayout& column, const ZezuzozTask& task)
 {
     QWidget* content = column.parentWidget();
-    const std::optional<RiskAssessment> risk = state().risk(task);
+    const std::optional<RiskAssessment> risk = state().operations().risk(task);
     const ApprovalRules::Approvals shown =
         ApprovalRules::approvals(task, state().me(), risk ? std::optional(risk->approvals) : std::nullopt);
 
@@ -294,7 +296,7 @@ void ApprovalBlock::build(QVBoxLayout& column, const ZezuzozTask& task)
     }
     auto* backlog = approvalSecondary(QStringLiteral("Send to backlog"), !inFlight(), content);
     backlog->setObjectName(QStringLiteral("sendToBacklog"));
-    connect(backlog, &QAbstractButton::clicked, this, [this] { state().sendToBacklog(taskID()); });
+    connect(backlog, &QAbstractButton::clicked, this, [this] { state().operations().sendToBacklog(taskID()); });
     column.addWidget(backlog);
 }
 
@@ -331,6 +333,6 @@ void BacklogBlock::build(QVBoxLayout& column, const ZezuzozTask& task)
     }
     auto* planning = approvalSecondary(QStringLiteral("Send to planning"), !inFlight(), content);
     planning->setObjectName(QStringLiteral("sendToPlanning"));
-    connect(planning, &QAbstractButton::clicked, this, [this] { state().plan(taskID()); });
+    connect(planning, &QAbstractButton::clicked, this, [this] { state().operations().plan(taskID()); });
     column.addWidget(planning);
 }

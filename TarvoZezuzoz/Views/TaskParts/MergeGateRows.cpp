@@ -5,6 +5,8 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/InFlight.h>
 
 #include <QHBoxLayout>
 
@@ -47,19 +49,19 @@ ThemeColor themeColor(GateTone tone)
 
 MergeGateContext mergeGateContext(const AppState& state, const ZezuzozTask& task)
 {
-    using Kind = AppState::InFlight::Kind;
+    using Kind = InFlight::Kind;
     MergeGateContext context;
     context.task = task;
-    context.gate = state.mergeGate(task);
+    context.gate = state.operations().mergeGate(task);
     context.me = state.me();
-    context.risk = state.risk(task);
+    context.risk = state.operations().risk(task);
     context.policyAutoMerges = state.policy().autoMerges;
-    context.autoMerging = state.autoMerging().contains(task.id);
+    context.autoMerging = state.operations().autoMerging().contains(task.id);
     context.mergeInFlight = state.isInFlight(task.id, Kind::merge);
     context.holdInFlight = state.isInFlight(task.id, Kind::holdMerge);
     context.approveInFlight = state.isInFlight(task.id, Kind::approveChanges);
-    context.mergingAsState = state.isMerging(task, state.clock().wallNow());
-    context.repoHold = state.mergeHold(task);
+    context.mergingAsState = state.operations().isMerging(task, state.clock().wallNow());
+    context.repoHold = state.operations().mergeHold(task);
     return context;
 }
 

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 TaskMoveGoalMenu::TaskMoveGoalMenu(AppState& state, std::string taskID, QWidget* parent)
     : QMenu(QStringLiteral("Move to goal"), parent), m_state(state), m_taskID(std::move(taskID))
@@ -24,6 +25,6 @@ void TaskMoveGoalMenu::addTargets()
         entry->setEnabled(!target.blocked);
         entry->setToolTip(target.blocked ? QString::fromStdString(*target.blocked)
                                          : QStringLiteral("Move ") + id + QStringLiteral(" to ") + name + QStringLiteral("; it keeps its id"));
-        connect(entry, &QAction::triggered, this, [this, goal = target.goal.id] { m_state.moveToGoal(m_taskID, goal); });
+        connect(entry, &QAction::triggered, this, [this, goal = target.goal.id] { m_state.operations().moveToGoal(m_taskID, goal); });
     }
 }

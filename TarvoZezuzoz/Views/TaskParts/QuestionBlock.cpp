@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Models/TaskParts/TaskComposerBlocks.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -348,7 +349,7 @@ void QuestionBlock::answer(const QString& label)
         }
         return;
     }
-    m_state.answer(m_taskID, label.toStdString());
+    m_state.operations().answer(m_taskID, label.toStdString());
 }
 
 void QuestionBlock::sendReply()
@@ -357,7 +358,7 @@ void QuestionBlock::sendReply()
     if (!text)
         return;
     // A reply that did not go out stays in its open row, to be sent again.
-    if (!m_state.answer(m_taskID, *text))
+    if (!m_state.operations().answer(m_taskID, *text))
         return;
     m_replyField->clear();
     m_replying = false;

@@ -3,7 +3,7 @@
 // The question the agent of a task put to the people: a header, the question, the latest reply
 // that came from outside the app (or the note that an intake's question went to its thread), the
 // suggested answers as chips or rows, and a free reply. Every answer goes out through
-// `AppState::answer`; a free reply stays in its field until the factory took it.
+// `TaskOperations::answer`; a free reply stays in its field until the factory took it.
 // The host builds it while the task has an open question and no raised hand.
 
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskIDHover.h>
 #include <TarvoZezuzoz/Views/TaskParts/CountdownMergeButton.h>
 #include <TarvoZezuzoz/Views/TaskParts/MergeGateRows.h>
@@ -113,9 +114,10 @@ ReviewActions::ReviewActions(AppState& state, std::string taskID, QWidget* paren
     , m_column(bareColumn(this, 0))
 {
     setObjectName(QStringLiteral("reviewActions"));
-    for (const auto signal : {&AppState::tasksChanged, &AppState::inFlightChanged, &AppState::autoMergeChanged,
-                              &AppState::riskChanged, &AppState::clientChanged})
+    for (const auto signal : {&AppState::tasksChanged, &AppState::inFlightChanged, &AppState::clientChanged})
         connect(&m_state, signal, this, &ReviewActions::scheduleRefresh);
+    for (const auto signal : {&TaskOperations::autoMergeChanged, &TaskOperations::riskChanged})
+        connect(&m_state.operations(), signal, this, &ReviewActions::scheduleRefresh);
     connect(&m_state, &AppState::clientChanged, this, &ReviewActions::followClient);
     followClient();
     refresh();
@@ -272,8 +274,8 @@ QWidget* ReviewActions::countdownArea(const MergeGateContext& context)
     const int number = context.task.pr ? context.task.pr->number : 0;
     auto* button = new CountdownMergeButton(m_state.clock(), number, *mergeCountdown(context), context.task.mergeFrom, m_content);
     button->setHolding(context.holdInFlight);
-    connect(button, &CountdownMergeButton::hold, this, [this] { m_state.holdMerge(m_taskID); });
-    connect(button, &CountdownMergeButton::mergeNow, this, [this] { m_state.merge(m_taskID, false); });
+    connect(button, &CountdownMergeButton::hold, this, [this] { m_state.operations().holdMerge(m_taskID); });
+    connect(button, &CountdownMergeButton::mergeNow, this, [this] { m_state.operations().merge(m_taskID, false); });
     return button;
 }
 
@@ -328,9 +330,9 @@ QWidget* ReviewActions::decisionBlock(const MergeGateContext& context)
     PrimaryButton* primary = gatePrimaryButton(form, block);
     connect(primary, &QAbstractButton::clicked, this, [this, kind = form.kind] {
         if (kind == PrimaryButtonForm::Kind::merge)
-            m_state.merge(m_taskID, false);
+            m_state.operations().merge(m_taskID, false);
         else if (kind == PrimaryButtonForm::Kind::approveChanges)
-            m_state.approveChanges(m_taskID);
+            m_state.operations().approveChanges(m_taskID);
     });
     auto* changes = gateRequestChanges(requestChangesEnabled(context), block);
     connect(changes, &QAbstractButton::clicked, this, &ReviewActions::requestChanges);
@@ -382,7 +384,7 @@ void ReviewActions::resolveWith(HandRaise::Option::Effect effect)
     const ZezuzozTask* task = m_state.task(m_taskID);
     if (!task)
         return;
-    m_state.resolveHand(m_taskID, handOption(*task, effect), "");
+    m_state.operations().resolveHand(m_taskID, handOption(*task, effect), "");
 }
 
 RequestReviewSheet* ReviewActions::openRequestReview()
@@ -392,7 +394,7 @@ RequestReviewSheet* ReviewActions::openRequestReview()
         // can take away: it reaches the state, not the area, when the person sends.
         QPointer<AppState> state(&m_state);
         m_sheet = new RequestReviewSheet(
-            m_taskID, [state, id = m_taskID](const std::string& focus) { return state && state->requestReview(id, focus); }, window());
+            m_taskID, [state, id = m_taskID](const std::string& focus) { return state && state->operations().requestReview(id, focus); }, window());
         m_sheet->setAttribute(Qt::WA_DeleteOnClose);
         WindowSheet::present(*m_sheet, *window());
     }

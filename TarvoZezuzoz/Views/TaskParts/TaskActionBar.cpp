@@ -6,6 +6,8 @@
 #include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/InFlight.h>
 
 namespace {
 
@@ -41,7 +43,7 @@ void TaskActionBar::refresh()
     const std::vector<TaskNextAction> actions = task ? TaskNextActions::of(*task) : std::vector<TaskNextAction>{};
     if (actions != m_actions)
         rebuild(actions);
-    const bool inFlight = !actions.empty() && m_state.isInFlight(m_taskID, AppState::InFlight::Kind::approvePlan);
+    const bool inFlight = !actions.empty() && m_state.isInFlight(m_taskID, InFlight::Kind::approvePlan);
     if (auto* primary = m_buttons.empty() ? nullptr : qobject_cast<PrimaryButton*>(m_buttons.front()))
         primary->setBusy(inFlight && actions.front() == TaskNextAction::approveAndBuild);
     for (std::size_t index = 1; index < m_buttons.size(); ++index)
@@ -110,12 +112,12 @@ void TaskActionBar::perform(TaskNextAction action)
 {
     switch (action) {
     case TaskNextAction::sendToPlanning:
-    case TaskNextAction::planAgain: return m_state.plan(m_taskID);
-    case TaskNextAction::approveAndBuild: return m_state.approvePlan(m_taskID, false);
-    case TaskNextAction::queue: return m_state.queue(m_taskID, std::nullopt);
-    case TaskNextAction::sendToBacklog: return m_state.sendToBacklog(m_taskID);
-    case TaskNextAction::startNow: return m_state.startNow(m_taskID);
-    case TaskNextAction::runNow: return m_state.forceStart(m_taskID);
+    case TaskNextAction::planAgain: return m_state.operations().plan(m_taskID);
+    case TaskNextAction::approveAndBuild: return m_state.operations().approvePlan(m_taskID, false);
+    case TaskNextAction::queue: return m_state.operations().queue(m_taskID, std::nullopt);
+    case TaskNextAction::sendToBacklog: return m_state.operations().sendToBacklog(m_taskID);
+    case TaskNextAction::startNow: return m_state.operations().startNow(m_taskID);
+    case TaskNextAction::runNow: return m_state.operations().forceStart(m_taskID);
     case TaskNextAction::schedule: break;
     }
     const ZezuzozTask* task = m_state.task(m_taskID);

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 
 #include <QEvent>
@@ -317,8 +318,8 @@ void TaskComposer::send()
     if (!task || text.isEmpty())
         return;
     const bool accepted = TaskComposerRules::isSteering(m_mode, *task)
-                              ? m_state.steer(m_taskID, text.toStdString(), m_interruptNow)
-                              : m_state.comment(m_taskID, text.toStdString(), std::nullopt);
+                              ? m_state.operations().steer(m_taskID, text.toStdString(), m_interruptNow)
+                              : m_state.operations().comment(m_taskID, text.toStdString(), std::nullopt);
     // A refused send keeps the text, so nothing the person wrote is lost.
     if (accepted)
         setDraft(QString());

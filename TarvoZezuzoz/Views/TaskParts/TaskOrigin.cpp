@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskIDHover.h>
 
 #include <QFontDatabase>
@@ -73,7 +74,7 @@ void TaskOrigin::open(const TaskOriginRules::Entry& entry)
         else
             m_state.openTask(entry.id);
         return;
-    case TaskOriginRules::Target::web: m_state.openInBrowser(QUrl(QString::fromStdString(entry.id))); return;
+    case TaskOriginRules::Target::web: m_state.operations().openInBrowser(QUrl(QString::fromStdString(entry.id))); return;
     case TaskOriginRules::Target::none: return;
     }
 }

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 
 #include <QHBoxLayout>
@@ -97,7 +98,7 @@ void OwnerMenu::refresh()
     const Agent me = m_state.me();
     const bool ownerIsMe = isSameMember(task->owner, me);
     // Asked only for the person's own task: anyone may take over someone else's open task.
-    const bool plain = TaskOwner::isPlain(task->state, ownerIsMe, !ownerIsMe || m_state.canReassign(m_taskID));
+    const bool plain = TaskOwner::isPlain(task->state, ownerIsMe, !ownerIsMe || m_state.operations().canReassign(m_taskID));
     const QString text = QString::fromStdString(TaskOwner::label(task->owner, me));
     m_plain->setText(text);
     m_button->setText(text);

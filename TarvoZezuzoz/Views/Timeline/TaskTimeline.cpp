@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 
 #include <QAbstractButton>
@@ -114,7 +115,7 @@ TaskTimeline::TaskTimeline(AppState& state, std::string taskID, QWidget* parent)
     column->addWidget(m_list);
     connect(m_delegate, &TimelineDelegate::replyClicked, this, &TaskTimeline::openReply);
     connect(m_delegate, &QAbstractItemDelegate::sizeHintChanged, this, [this] { m_fitCall.schedule(); });
-    connect(m_delegate, &TimelineDelegate::linkClicked, this, [this](const QUrl& link) { m_state.openInBrowser(link); });
+    connect(m_delegate, &TimelineDelegate::linkClicked, this, [this](const QUrl& link) { m_state.operations().openInBrowser(link); });
     connect(m_delegate, &TimelineDelegate::memoryClicked, this, &TaskTimeline::showMemory);
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &TaskTimeline::followTasks);
     for (auto signal : {&AppState::demoChanged, &AppState::tasksChanged, &AppState::clientChanged})
@@ -305,7 +306,7 @@ bool TaskTimeline::sendReply()
     const QString text = TaskComposerRules::sendableText(m_replyDraft);
     if (!m_replyingTo || text.isEmpty())
         return false;
-    if (!m_state.comment(m_taskID, text.toStdString(), m_replyingTo))
+    if (!m_state.operations().comment(m_taskID, text.toStdString(), m_replyingTo))
         return false;
     m_replyDraft.clear();
     if (m_box)

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Machines/MachineCardMenu.h>
 #include <TarvoZezuzoz/Views/Review/PermissionPromptCard.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveTerminal.h>
@@ -678,7 +679,7 @@ protected:
         allow->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return inState(Wire::TaskState::reviewing); }, patience))
             << "the task never came to review: " << story() << "; the runner said: " << outputOf(runner->process());
-        state().merge(taskId, false);
+        state().operations().merge(taskId, false);
         ASSERT_TRUE(QTest::qWaitFor([&] { return inState(Wire::TaskState::merged); }, patience))
             << "the task never merged: " << story() << "; the runner said: " << outputOf(runner->process());
     }
@@ -733,7 +734,7 @@ TEST_F(RoadLoop, ATaskGoesFromTheAppThroughTheRunnerToAMergeInTheRepository)
     ASSERT_TRUE(QTest::qWaitFor(diffShown, patience)) << "the app never showed the branch's diff";
     EXPECT_TRUE(repository.files("main").find(agentsFile) == std::string::npos) << "nothing is merged before the person merges";
 
-    state().merge(taskId, false);
+    state().operations().merge(taskId, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return inState(Wire::TaskState::merged); }, patience))
         << "the task never merged: " << story() << "; the runner said: " << outputOf(runner->process());
     EXPECT_NE(repository.files("main").find(agentsFile), std::string::npos) << "the merge is not in the sample repository";
@@ -818,7 +819,7 @@ TEST_F(RoadLoop, AMergedTasksSessionAndWorktreeAreGoneAfterItsCleanup)
     ASSERT_TRUE(allow) << story();
     allow->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return inState(Wire::TaskState::reviewing); }, patience)) << story();
-    state().merge(taskId, false);
+    state().operations().merge(taskId, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return inState(Wire::TaskState::merged); }, patience)) << story();
 
     const auto tidied = [&] {
@@ -976,7 +977,7 @@ TEST_F(RoadLoop, ACancelledTaskAsksNothingMore)
     ASSERT_TRUE(QTest::qWaitFor([&] { return task()->question.has_value(); }, patience)) << story();
     const auto session = sessionOf(taskId);
     ASSERT_TRUE(session);
-    state().cancel(taskId);
+    state().operations().cancel(taskId);
 
     const auto over = [&] {
         const bool listed = std::ranges::any_of(machine().sessions, [&](const Wire::LiveSession& live) { return live.session.id == session->id; });

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shell/AppMenus.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QAction>
 
@@ -31,7 +32,7 @@ TEST_F(BrowserLinks, ALinkNoBrowserTookIsToldInAToast)
         {"help", ShellCommands::helpAddress,
          [](ShellCommands& commands, AppState&) { commands.openUrl(QUrl(QString::fromLatin1(ShellCommands::helpAddress))); }},
         {"check for updates", ShellCommands::helpAddress, [](ShellCommands& commands, AppState&) { commands.checkForUpdates(); }},
-        {"a task's pull request", pullRequest, [](ShellCommands&, AppState& state) { state.openPullRequest("A-1"); }},
+        {"a task's pull request", pullRequest, [](ShellCommands&, AppState& state) { state.operations().openPullRequest("A-1"); }},
         {"a link in Markdown", "https://example.com/notes", [](ShellCommands&, AppState& state) {
              MarkdownPreview preview(&state);
              preview.open(QStringLiteral("https://example.com/notes"));
@@ -42,7 +43,7 @@ TEST_F(BrowserLinks, ALinkNoBrowserTookIsToldInAToast)
         for (const bool taken : {true, false}) {
             ShellCommands commands(state());
             std::vector<QUrl> handed;
-            state().browser = [&](const QUrl& url) {
+            state().operations().browser = [&](const QUrl& url) {
                 handed.push_back(url);
                 return taken;
             };

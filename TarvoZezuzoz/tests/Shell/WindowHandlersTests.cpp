@@ -67,7 +67,7 @@ TEST_F(WindowHandlersTest, TheFactorysRefusalsBecomeToastsOnceEachAndLeaveOtherA
 {
     livetest::FakeSocket socket = live();
     window();
-    ASSERT_TRUE(state().beginInFlight("t1", AppState::InFlight::Kind::merge));
+    ASSERT_TRUE(state().beginInFlight("t1", InFlight::Kind::merge));
     const std::string refusal = "Merges into acme/api are on hold";
     for (int time = 0; time < 2; ++time) {
         SCOPED_TRACE(time);
@@ -78,7 +78,7 @@ TEST_F(WindowHandlersTest, TheFactorysRefusalsBecomeToastsOnceEachAndLeaveOtherA
         EXPECT_EQ(state().toast()->icon, "exclamationmark.triangle.fill");
         EXPECT_FALSE(client().notice().has_value()) << "the shown refusal is cleared, so the same text is told again";
     }
-    EXPECT_TRUE(state().isInFlight("t1", AppState::InFlight::Kind::merge)) << "a refusal that names no task ends no mark";
+    EXPECT_TRUE(state().isInFlight("t1", InFlight::Kind::merge)) << "a refusal that names no task ends no mark";
 }
 
 TEST_F(WindowHandlersTest, ARefusalWhileAGoalIsBeingSavedIsLeftToTheGoalEditor)

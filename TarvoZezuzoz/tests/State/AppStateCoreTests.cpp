@@ -7,7 +7,7 @@
 namespace statetest {
 namespace {
 
-using Kind = AppState::InFlight::Kind;
+using Kind = InFlight::Kind;
 
 class Core : public StateFixture {};
 

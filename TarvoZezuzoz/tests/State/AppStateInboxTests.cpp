@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Models/Inbox/Inbox.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <algorithm>
 #include <functional>
@@ -523,7 +524,7 @@ TEST_F(Inboxes, ChangeRequestsCountWhatIsNotApplied)
         task.changeRequests.push_back(request);
     }
     useTasks({task});
-    state().steer("A-1", "one more", false);
+    state().operations().steer("A-1", "one more", false);
     EXPECT_EQ(state().changeRequests(taskNamed("A-1")).size(), 4u);
     EXPECT_EQ(state().changeRequests(taskNamed("A-1")).back().text, "one more");
     EXPECT_EQ(state().queuedChanges(taskNamed("A-1")), 3);

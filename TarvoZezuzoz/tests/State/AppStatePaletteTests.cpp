@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace statetest {
 namespace {
@@ -36,7 +37,7 @@ class Palette : public TaskActionFixture {
 protected:
     void SetUp() override
     {
-        state().copyToClipboard = [this](const std::string& text) { copied.push_back(text); };
+        state().operations().copyToClipboard = [this](const std::string& text) { copied.push_back(text); };
     }
 
     std::vector<std::string> copied;

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Models/CountText.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <algorithm>
 
@@ -33,7 +34,7 @@ TEST_F(SampleData, TheQueueAndTheStrandedSessionPointAtSampleTasks)
     for (const Machine& machine : state().machines())
         for (const Session& session : machine.sessions)
             EXPECT_NE(state().task(session.taskID), nullptr) << session.taskID;
-    const auto order = state().queueOrder();
+    const auto order = state().operations().queueOrder();
     ASSERT_EQ(order.size(), 3u);
     EXPECT_EQ(order.front().id, "BIL-95");
     EXPECT_EQ(order.back().id, "PRF-15");
@@ -60,10 +61,10 @@ TEST_F(SampleData, RaisedHandsOfTheSampleOrganisationWaitOnPeople)
 
 TEST_F(SampleData, SampleReviewsDecideTheMergeGate)
 {
-    const MergeGate passed = state().mergeGate(sample("ATL-141"));
+    const MergeGate passed = state().operations().mergeGate(sample("ATL-141"));
     EXPECT_TRUE(passed.autoReviewReady);
     EXPECT_EQ(passed.autoReviewDetail, "Passed");
-    const MergeGate running = state().mergeGate(sample("ATL-150"));
+    const MergeGate running = state().operations().mergeGate(sample("ATL-150"));
     EXPECT_FALSE(running.autoReviewReady);
     EXPECT_EQ(running.autoReviewRound, 3);
     EXPECT_EQ(running.autoReviewDetail, "Round 3 in progress");
@@ -78,13 +79,13 @@ TEST_F(SampleData, TheListsMergeLineAgreesWithThePagesGate)
     for (const ZezuzozTask& task : state().tasks()) {
         if (task.detail != "Ready to merge")
             continue;
-        EXPECT_TRUE(state().mergeGate(task).ready()) << task.id;
+        EXPECT_TRUE(state().operations().mergeGate(task).ready()) << task.id;
         EXPECT_FALSE(task.hand) << task.id;
     }
     EXPECT_TRUE(sample("ONB-19").hand);
     EXPECT_EQ(sample("ONB-19").detail, "Needs a hand");
     const ZezuzozTask& jose = sample("ATL-141");
-    const MergeGate gate = state().mergeGate(jose);
+    const MergeGate gate = state().operations().mergeGate(jose);
     EXPECT_TRUE(gate.proofsReady && gate.checksReady && gate.autoReviewReady);
     EXPECT_EQ(jose.detail, partText(jose.reviews.size(), std::size_t(gate.reviewsNeeded), "review", "reviews"));
 }
@@ -104,7 +105,7 @@ TEST_F(SampleData, SampleEffortsListInTheirGoal)
         ids.push_back(task.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"ATL-136", "ATL-138", "ATL-149", "ATL-152", "ATL-163"}));
     std::vector<std::string> blocked;
-    for (const ZezuzozTask& task : state().blocked("ATL-149"))
+    for (const ZezuzozTask& task : state().operations().blocked("ATL-149"))
         blocked.push_back(task.id);
     EXPECT_EQ(blocked, (std::vector<std::string>{"ATL-152"}));
 }

@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/State/ScriptHost.h>
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <set>
 
@@ -260,7 +261,7 @@ const std::vector<VerbRow>& verbRows()
          }},
         {"reviews:HIGH:3", [](EveryVerb& w) { return w.app().policy().finalReviews.at(RiskLevel::high) == 3; }},
         {"green:A-2", [](EveryVerb& w) { return !w.task("A-2").checksFailing; }},
-        {"accept:Auth overhaul:medium", [](EveryVerb& w) { return !w.app().acceptances().empty(); }},
+        {"accept:Auth overhaul:medium", [](EveryVerb& w) { return !w.app().operations().acceptances().empty(); }},
     };
     return rows;
 }

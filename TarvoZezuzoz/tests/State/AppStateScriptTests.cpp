@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace statetest {
 namespace {
@@ -69,7 +70,7 @@ TEST_F(Scripts, ACheckReRunGoesThroughTheDemoRoad)
     useTasks({task});
     clock.advance(1s);
     EXPECT_EQ(taskNamed("A-1").pr->checks[0].status, CICheck::Status::running);
-    clock.advance(AppState::demoChecksDelay);
+    clock.advance(TaskOperations::demoChecksDelay);
     EXPECT_EQ(taskNamed("A-1").pr->checks[0].status, CICheck::Status::passed);
 }
 

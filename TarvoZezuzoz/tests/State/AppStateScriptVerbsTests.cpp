@@ -2,6 +2,7 @@
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/tests/Support/CaughtMessages.h>
 #include <TarvoZezuzoz/tests/Support/ScopedEnvironment.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <algorithm>
 
@@ -356,7 +357,7 @@ TEST_F(ScriptVerbs, PolicyVerbsChangeTheDemoPolicy)
     EXPECT_EQ(areas.size(), RiskPolicy::defaultSensitiveAreas().size());
     EXPECT_EQ(state().policy().finalReviews.at(RiskLevel::high), 3);
     EXPECT_EQ(state().policy().finalReviews.at(RiskLevel::low), 1);
-    const RiskAcceptance acceptance = state().acceptances().at("goal-docs");
+    const RiskAcceptance acceptance = state().operations().acceptances().at("goal-docs");
     EXPECT_EQ(acceptance.autoMergeUpTo, RiskLevel::high);
     EXPECT_EQ(acceptance.when, "just now");
     EXPECT_EQ(acceptance.acceptedBy.name, ZezuzozData::me().name);

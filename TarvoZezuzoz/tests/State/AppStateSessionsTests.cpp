@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace statetest {
 namespace {
@@ -116,7 +117,7 @@ TEST_F(SessionDriving, AnsweringTakesTheQuestionAndTheFollowUpComesLater)
 
 TEST_F(SessionDriving, TheTaskAnswerActionAnswersInTheSessionInDemo)
 {
-    EXPECT_TRUE(state().answer("ATL-8", "Postgres"));
+    EXPECT_TRUE(state().operations().answer("ATL-8", "Postgres"));
     EXPECT_EQ(linesOf("ATL-8"), (std::vector<TermLine>{line(K::user, "Postgres")}));
     clock.advance(SessionScript::replyDelay);
     EXPECT_EQ(linesOf("ATL-8")[1], line(K::assistant, SessionScript::answerFollowUp("Postgres")));
@@ -129,7 +130,7 @@ TEST_F(SessionDriving, NothingReachesAConnectedFactoryWhileInDemo)
     state().takeWheel("ATL-8");
     state().sendToSession("ATL-8", "wait");
     state().answerInSession("ATL-8", "Redis");
-    state().answer("ATL-7", "Postgres");
+    state().operations().answer("ATL-7", "Postgres");
     state().handBack("ATL-8");
     clock.advance(SessionScript::replyDelay);
     EXPECT_TRUE(sentSinceLast().empty());

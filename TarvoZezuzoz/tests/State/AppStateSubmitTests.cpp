@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Models/Compose/BriefReading.h>
 #include <TarvoZezuzoz/Models/Compose/ReadingPanel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <boost/json/serialize.hpp>
 
@@ -125,7 +126,7 @@ TEST_F(Submit, TheCreatedTaskHasTheRiskTheComposerPreviewed)
         state().submitDraft(true);
         const ZezuzozTask* made = state().task("NEW-1");
         ASSERT_NE(made, nullptr) << row.name;
-        const std::optional<RiskAssessment> assessed = state().risk(*made);
+        const std::optional<RiskAssessment> assessed = state().operations().risk(*made);
         ASSERT_TRUE(assessed) << row.name;
         EXPECT_EQ(assessed->level, previewed) << row.name;
         EXPECT_EQ(assessed->level, row.level) << row.name;

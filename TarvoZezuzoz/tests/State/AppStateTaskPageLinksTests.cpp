@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace statetest {
 namespace {
@@ -7,8 +8,8 @@ class PageLinks : public TaskActionFixture {
 protected:
     void SetUp() override
     {
-        state().openInBrowser = [this](const QUrl& address) { opened.push_back(address.toString(QUrl::FullyEncoded).toStdString()); };
-        state().copyToClipboard = [this](const std::string& text) { copied.push_back(text); };
+        state().operations().openInBrowser = [this](const QUrl& address) { opened.push_back(address.toString(QUrl::FullyEncoded).toStdString()); };
+        state().operations().copyToClipboard = [this](const std::string& text) { copied.push_back(text); };
     }
 
     std::vector<std::string> opened;
@@ -33,7 +34,7 @@ TEST_P(BranchPage, EachPartOfTheBranchIsOneEncodedSegment)
     first.goals[0].repo = GetParam().repo;
     first.tasks[0].branch = GetParam().branch;
     goLiveWith(first);
-    state().openBranch("t1");
+    state().operations().openBranch("t1");
     if (GetParam().page) {
         EXPECT_EQ(opened, (std::vector<std::string>{*GetParam().page}));
         EXPECT_TRUE(copied.empty());
@@ -68,7 +69,7 @@ class TaskLink : public PageLinks, public ::testing::WithParamInterface<TaskLink
 TEST_P(TaskLink, TheIdIsOneEncodedSegment)
 {
     goLiveWith();
-    EXPECT_EQ(state().link(GetParam().id), factory.baseUrl() + GetParam().suffix);
+    EXPECT_EQ(state().operations().link(GetParam().id), factory.baseUrl() + GetParam().suffix);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, TaskLink,
@@ -79,13 +80,13 @@ INSTANTIATE_TEST_SUITE_P(Ids, TaskLink,
 TEST_F(PageLinks, AnIdThatIsADotSegmentFallsBackToTheAppLink)
 {
     goLiveWith();
-    EXPECT_EQ(state().link(".."), "tarvofactory://task/..");
+    EXPECT_EQ(state().operations().link(".."), "tarvofactory://task/..");
 }
 
 TEST_F(PageLinks, DemoLinksEncodeTheId)
 {
-    EXPECT_EQ(state().link("A-1"), "tarvofactory://task/A-1");
-    EXPECT_EQ(state().link("A-1#x"), "tarvofactory://task/A-1%23x");
+    EXPECT_EQ(state().operations().link("A-1"), "tarvofactory://task/A-1");
+    EXPECT_EQ(state().operations().link("A-1#x"), "tarvofactory://task/A-1%23x");
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace statetest {
 namespace {
 
-using Kind = AppState::InFlight::Kind;
+using Kind = InFlight::Kind;
 
 // In review, small and low-risk: the default policy lets it merge without a review.
 ZezuzozTask mergeable(std::string id)
@@ -27,16 +28,16 @@ protected:
 TEST_F(AutoMerge, AGreenTaskCountsDownAndThenMergesItself)
 {
     useTasks({mergeable("A-1")});
-    state().sweepForAutoMerge();
+    state().operations().sweepForAutoMerge();
     ASSERT_TRUE(taskNamed("A-1").mergeAt);
     EXPECT_EQ(*taskNamed("A-1").mergeAt - *taskNamed("A-1").mergeFrom, std::chrono::seconds(10));
-    EXPECT_FALSE(state().isMerging(taskNamed("A-1"), clock.wallNow()));
+    EXPECT_FALSE(state().operations().isMerging(taskNamed("A-1"), clock.wallNow()));
     clock.advance(9999ms);
     EXPECT_EQ(taskNamed("A-1").state, TaskState::reviewing);
     clock.advance(1ms);
     EXPECT_EQ(taskNamed("A-1").state, TaskState::merged);
     EXPECT_FALSE(taskNamed("A-1").mergeAt);
-    EXPECT_TRUE(state().autoMerging().empty());
+    EXPECT_TRUE(state().operations().autoMerging().empty());
     EXPECT_EQ(toastText(), "Zezuzoz auto-merged A-1 (#0)");
 }
 
@@ -52,7 +53,7 @@ TEST_P(AutoMergeSkips, TasksThatMayNotMergeThemselves)
     auto task = mergeable("A-1");
     GetParam().change(task);
     useTasks({task});
-    state().sweepForAutoMerge();
+    state().operations().sweepForAutoMerge();
     EXPECT_FALSE(taskNamed("A-1").mergeAt);
 }
 
@@ -70,9 +71,9 @@ INSTANTIATE_TEST_SUITE_P(Demo, AutoMergeSkips,
 TEST_F(AutoMerge, TwoSweepsStartOneCountdown)
 {
     useTasks({mergeable("A-1")});
-    state().sweepForAutoMerge();
+    state().operations().sweepForAutoMerge();
     clock.advance(1s);
-    state().sweepForAutoMerge();
+    state().operations().sweepForAutoMerge();
     clock.advance(20s);
     EXPECT_EQ(mergeLines("A-1"), 1);
 }
@@ -80,27 +81,27 @@ TEST_F(AutoMerge, TwoSweepsStartOneCountdown)
 TEST_F(AutoMerge, AHoldStopsTheCountdownAndLaterSweeps)
 {
     useTasks({mergeable("A-1")});
-    state().sweepForAutoMerge();
+    state().operations().sweepForAutoMerge();
     clock.advance(3s);
-    state().holdMerge("A-1");
+    state().operations().holdMerge("A-1");
     EXPECT_FALSE(taskNamed("A-1").mergeAt);
     EXPECT_EQ(taskNamed("A-1").activity.front().text, "Held the auto-merge");
     EXPECT_EQ(toastText(), "Held the auto-merge on A-1; merge it when you're ready");
     clock.advance(10s);
-    state().sweepForAutoMerge();
+    state().operations().sweepForAutoMerge();
     EXPECT_EQ(taskNamed("A-1").state, TaskState::reviewing);
     EXPECT_FALSE(taskNamed("A-1").mergeAt);
-    EXPECT_TRUE(state().heldMerges().contains("A-1"));
+    EXPECT_TRUE(state().operations().heldMerges().contains("A-1"));
 
-    state().merge("A-1", false);
-    state().sweepForAutoMerge();
-    EXPECT_TRUE(state().heldMerges().empty());
+    state().operations().merge("A-1", false);
+    state().operations().sweepForAutoMerge();
+    EXPECT_TRUE(state().operations().heldMerges().empty());
 }
 
 TEST_F(AutoMerge, ACheckFailingDuringTheCountdownClearsItWithoutMerging)
 {
     useTasks({mergeable("A-1")});
-    state().sweepForAutoMerge();
+    state().operations().sweepForAutoMerge();
     auto list = state().tasks();
     list[0].pr = PullRequest{.checks = {CICheck{"test", CICheck::Status::failed, "", true}}};
     state().setTasks(list);
@@ -116,10 +117,10 @@ TEST_F(AutoMerge, DuringAScriptTheTaskShowsMergingFirst)
 {
     launch({"app", "-actions", "tour"});
     useTasks({mergeable("A-1")});
-    state().sweepForAutoMerge();
+    state().operations().sweepForAutoMerge();
     clock.advance(10s);
     EXPECT_EQ(taskNamed("A-1").liveLog, "Merging…");
-    EXPECT_TRUE(state().isMerging(taskNamed("A-1"), clock.wallNow()));
+    EXPECT_TRUE(state().operations().isMerging(taskNamed("A-1"), clock.wallNow()));
     clock.advance(1499ms);
     EXPECT_EQ(taskNamed("A-1").state, TaskState::reviewing);
     clock.advance(1ms);
@@ -132,17 +133,17 @@ TEST_F(AutoMerge, ADemoPolicyChangeSweepsAtOnce)
     useTasks({mergeable("A-1")});
     RiskPolicy strict;
     strict.autoMerge[RiskLevel::low] = false;
-    state().setPolicy(strict);
+    state().operations().setPolicy(strict);
     EXPECT_FALSE(taskNamed("A-1").mergeAt);
-    state().setPolicy(RiskPolicy());
+    state().operations().setPolicy(RiskPolicy());
     EXPECT_TRUE(taskNamed("A-1").mergeAt);
 }
 
 TEST_F(AutoMerge, SignedInTheSweepLeavesEverythingAlone)
 {
     goLiveWith();
-    state().sweepForAutoMerge();
-    EXPECT_TRUE(state().heldMerges().empty());
+    state().operations().sweepForAutoMerge();
+    EXPECT_TRUE(state().operations().heldMerges().empty());
     EXPECT_EQ(clock.pendingCount(), 0u);
     EXPECT_TRUE(sentSinceLast().empty());
 }
@@ -152,8 +153,8 @@ TEST_F(AutoMerge, ALiveHoldIsSentOnceAndMarkedUnderWay)
     auto first = livetest::snapshot();
     first.tasks[0].mergeAt = 4'000'000'000'000;
     goLiveWith(first);
-    state().holdMerge("t1");
-    state().holdMerge("t1");
+    state().operations().holdMerge("t1");
+    state().operations().holdMerge("t1");
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.holdMerge","id":"t1"})"));
     EXPECT_TRUE(state().isInFlight("t1", Kind::holdMerge));
 }
@@ -162,7 +163,7 @@ TEST_F(AutoMerge, ALiveHoldWhileOfflineOnlySaysSo)
 {
     goLiveWith();
     dropConnection();
-    state().holdMerge("t1");
+    state().operations().holdMerge("t1");
     EXPECT_EQ(toastText(), "You're offline: not sent");
     EXPECT_TRUE(state().inFlight().empty());
 }

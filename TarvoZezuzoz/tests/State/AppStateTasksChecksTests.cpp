@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/CheckLog/DemoChecks.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace statetest {
 namespace {
@@ -36,9 +37,9 @@ class Checks : public TaskActionFixture {};
 TEST_F(Checks, ALogNeverAskedForIsLoadingInEitherMode)
 {
     const CheckLogRequest request{"A-1", "e2e"};
-    EXPECT_EQ(state().checkLog(request), CheckLogLoad(CheckLogLoading{}));
+    EXPECT_EQ(state().operations().checkLog(request), CheckLogLoad(CheckLogLoading{}));
     goLiveWith();
-    EXPECT_EQ(state().checkLog(request), CheckLogLoad(CheckLogLoading{}));
+    EXPECT_EQ(state().operations().checkLog(request), CheckLogLoad(CheckLogLoading{}));
 }
 
 struct SampleLogRow {
@@ -52,16 +53,17 @@ class SampleLog : public Checks, public ::testing::WithParamInterface<SampleLogR
 TEST_P(SampleLog, ArrivesAfterAMomentFailingOnlyForAFailedCheck)
 {
     useTasks({reviewedTask()});
-    const auto changes = count(&AppState::checkLogsChanged);
-    state().showCheckLog("A-1", GetParam().check);
+    const auto changes = std::make_shared<int>(0);
+    QObject::connect(&state().operations(), &TaskOperations::checkLogsChanged, &state(), [changes] { ++*changes; });
+    state().operations().showCheckLog("A-1", GetParam().check);
     const CheckLogRequest request{"A-1", GetParam().check};
     EXPECT_EQ(state().checkLogShown(), request);
-    EXPECT_EQ(state().checkLog(request), CheckLogLoad(CheckLogLoading{}));
-    clock.advance(AppState::sampleLogDelay - 1ms);
-    EXPECT_EQ(state().checkLog(request), CheckLogLoad(CheckLogLoading{}));
+    EXPECT_EQ(state().operations().checkLog(request), CheckLogLoad(CheckLogLoading{}));
+    clock.advance(TaskOperations::sampleLogDelay - 1ms);
+    EXPECT_EQ(state().operations().checkLog(request), CheckLogLoad(CheckLogLoading{}));
     clock.advance(1ms);
-    EXPECT_EQ(state().checkLog(request), CheckLogLoad(DemoChecks::sampleLog(GetParam().check, GetParam().failing)));
-    EXPECT_EQ(std::get<CheckLog>(state().checkLog(request)).failedStep.has_value(), GetParam().failing);
+    EXPECT_EQ(state().operations().checkLog(request), CheckLogLoad(DemoChecks::sampleLog(GetParam().check, GetParam().failing)));
+    EXPECT_EQ(std::get<CheckLog>(state().operations().checkLog(request)).failedStep.has_value(), GetParam().failing);
     EXPECT_EQ(*changes, 2);
 }
 
@@ -74,15 +76,15 @@ TEST_F(Checks, LiveLogsComeFromTheFactoryAndARerunForgetsThem)
 {
     goLiveWith();
     const CheckLogRequest request{"t1", "e2e"};
-    state().showCheckLog("t1", "e2e");
+    state().operations().showCheckLog("t1", "e2e");
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.checkLog","id":"t1","check":"e2e"})"));
     reply(Wire::ServerToClientCheckLog{"t1", "e2e", std::nullopt, "boom", false, std::string("Run e2e")},
-          [&] { return std::holds_alternative<CheckLog>(state().checkLog(request)); });
-    EXPECT_EQ(std::get<CheckLog>(state().checkLog(request)).text, "boom");
+          [&] { return std::holds_alternative<CheckLog>(state().operations().checkLog(request)); });
+    EXPECT_EQ(std::get<CheckLog>(state().operations().checkLog(request)).text, "boom");
 
-    state().rerunCheck("t1", "e2e");
+    state().operations().rerunCheck("t1", "e2e");
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.rerunCheck","id":"t1","check":"e2e"})"));
-    EXPECT_EQ(state().checkLog(request), CheckLogLoad(CheckLogLoading{}));
+    EXPECT_EQ(state().operations().checkLog(request), CheckLogLoad(CheckLogLoading{}));
     EXPECT_EQ(toastText(), "Running e2e again");
 }
 
@@ -117,13 +119,13 @@ TEST_P(LiveCheckAction, OfflineShowsOnlyTheOfflineToast)
 
 INSTANTIATE_TEST_SUITE_P(Checks, LiveCheckAction,
     ::testing::Values(
-        LiveCheckRow{"RerunOne", [](AppState& s) { s.rerunCheck("t1", "lint"); },
+        LiveCheckRow{"RerunOne", [](AppState& s) { s.operations().rerunCheck("t1", "lint"); },
                      R"({"type":"task.rerunCheck","id":"t1","check":"lint"})", "Running lint again"},
-        LiveCheckRow{"RerunFailed", [](AppState& s) { s.rerunFailedChecks("t1"); },
+        LiveCheckRow{"RerunFailed", [](AppState& s) { s.operations().rerunFailedChecks("t1"); },
                      R"({"type":"task.rerunChecks","id":"t1"})", "Running t1's failed checks again"},
-        LiveCheckRow{"Fix", [](AppState& s) { s.fixFailedChecks("t1"); }, R"({"type":"task.fixChecks","id":"t1"})",
+        LiveCheckRow{"Fix", [](AppState& s) { s.operations().fixFailedChecks("t1"); }, R"({"type":"task.fixChecks","id":"t1"})",
                      "Sent t1 back to its builder to fix CI"},
-        LiveCheckRow{"Recheck", [](AppState& s) { s.recheckGitHub("t1"); },
+        LiveCheckRow{"Recheck", [](AppState& s) { s.operations().recheckGitHub("t1"); },
                      R"({"type":"task.recheckGitHub","id":"t1"})", "Checking GitHub…"}),
     [](const auto& info) { return info.param.name; });
 
@@ -131,28 +133,28 @@ TEST_F(Checks, AnOfflineRerunKeepsTheLoadedLog)
 {
     goLiveWith();
     const CheckLogRequest request{"t1", "e2e"};
-    state().loadCheckLog(request);
+    state().operations().loadCheckLog(request);
     reply(Wire::ServerToClientCheckLog{"t1", "e2e", std::nullopt, "boom", false, std::nullopt},
-          [&] { return std::holds_alternative<CheckLog>(state().checkLog(request)); });
+          [&] { return std::holds_alternative<CheckLog>(state().operations().checkLog(request)); });
     dropConnection();
-    state().rerunCheck("t1", "e2e");
-    EXPECT_TRUE(std::holds_alternative<CheckLog>(state().checkLog(request)));
+    state().operations().rerunCheck("t1", "e2e");
+    EXPECT_TRUE(std::holds_alternative<CheckLog>(state().operations().checkLog(request)));
 }
 
 TEST_F(Checks, AnUnknownTaskIsLeftAloneInEitherMode)
 {
     useTasks({reviewedTask()});
-    for (const auto& act : {std::function<void()>([&] { state().rerunCheck("B-9", "e2e"); }),
-                            std::function<void()>([&] { state().rerunFailedChecks("B-9"); }),
-                            std::function<void()>([&] { state().fixFailedChecks("B-9"); }),
-                            std::function<void()>([&] { state().recheckGitHub("B-9"); })}) {
+    for (const auto& act : {std::function<void()>([&] { state().operations().rerunCheck("B-9", "e2e"); }),
+                            std::function<void()>([&] { state().operations().rerunFailedChecks("B-9"); }),
+                            std::function<void()>([&] { state().operations().fixFailedChecks("B-9"); }),
+                            std::function<void()>([&] { state().operations().recheckGitHub("B-9"); })}) {
         act();
-        clock.advance(AppState::demoChecksDelay);
+        clock.advance(TaskOperations::demoChecksDelay);
         EXPECT_EQ(toastText(), "");
     }
     EXPECT_TRUE(state().steering().empty());
     goLiveWith();
-    state().rerunFailedChecks("nope");
+    state().operations().rerunFailedChecks("nope");
     EXPECT_TRUE(sentSinceLast().empty());
 }
 
@@ -165,11 +167,11 @@ TEST_F(Checks, DemoRerunOfTheLastFailedCheckPassesItAndClearsTheFlag)
     auto task = reviewedTask();
     task.pr->checks[1].status = Status::passed;
     useTasks({task});
-    state().rerunCheck("A-1", "unit");
+    state().operations().rerunCheck("A-1", "unit");
     EXPECT_EQ(checkStates(taskNamed("A-1"))[2], std::pair(Status::running, std::string()));
     EXPECT_EQ(taskNamed("A-1").activity.front().text, "Re-ran unit");
     EXPECT_EQ(toastText(), "Running unit again on #12");
-    clock.advance(AppState::demoChecksDelay);
+    clock.advance(TaskOperations::demoChecksDelay);
     EXPECT_EQ(checkStates(taskNamed("A-1"))[2], std::pair(Status::passed, std::string("2:24")));
     EXPECT_FALSE(taskNamed("A-1").checksFailing);
 }
@@ -177,8 +179,8 @@ TEST_F(Checks, DemoRerunOfTheLastFailedCheckPassesItAndClearsTheFlag)
 TEST_F(Checks, DemoRerunKeepsTheFlagWhileAnotherCheckFails)
 {
     useTasks({reviewedTask()});
-    state().rerunCheck("A-1", "e2e");
-    clock.advance(AppState::demoChecksDelay);
+    state().operations().rerunCheck("A-1", "e2e");
+    clock.advance(TaskOperations::demoChecksDelay);
     EXPECT_EQ(checkStates(taskNamed("A-1"))[1], std::pair(Status::passed, std::string("2:17")));
     EXPECT_TRUE(taskNamed("A-1").checksFailing);
 }
@@ -187,8 +189,8 @@ TEST_F(Checks, DemoRerunOfAMissingCheckOnlyToasts)
 {
     useTasks({reviewedTask()});
     const auto before = checkStates(taskNamed("A-1"));
-    state().rerunCheck("A-1", "deploy");
-    clock.advance(AppState::demoChecksDelay);
+    state().operations().rerunCheck("A-1", "deploy");
+    clock.advance(TaskOperations::demoChecksDelay);
     EXPECT_EQ(checkStates(taskNamed("A-1")), before);
     EXPECT_TRUE(taskNamed("A-1").activity.empty());
     EXPECT_EQ(toastText(), "Running deploy again on #12");
@@ -198,11 +200,11 @@ TEST_F(Checks, DemoRerunDropsTheSampleLog)
 {
     useTasks({reviewedTask()});
     const CheckLogRequest request{"A-1", "e2e"};
-    state().loadCheckLog(request);
-    clock.advance(AppState::sampleLogDelay);
-    ASSERT_TRUE(std::holds_alternative<CheckLog>(state().checkLog(request)));
-    state().rerunCheck("A-1", "e2e");
-    EXPECT_EQ(state().checkLog(request), CheckLogLoad(CheckLogLoading{}));
+    state().operations().loadCheckLog(request);
+    clock.advance(TaskOperations::sampleLogDelay);
+    ASSERT_TRUE(std::holds_alternative<CheckLog>(state().operations().checkLog(request)));
+    state().operations().rerunCheck("A-1", "e2e");
+    EXPECT_EQ(state().operations().checkLog(request), CheckLogLoad(CheckLogLoading{}));
 }
 
 TEST_F(Checks, DemoRerunOfFailedChecksPassesThemAndStartsTheCountdown)
@@ -212,13 +214,13 @@ TEST_F(Checks, DemoRerunOfFailedChecksPassesThemAndStartsTheCountdown)
     ZezuzozData::joinSampleGoal(task, "Billing v2");
     task.footprint = Footprint{1, 10, false};
     useTasks({task});
-    state().rerunFailedChecks("A-1");
+    state().operations().rerunFailedChecks("A-1");
     EXPECT_EQ(checkStates(taskNamed("A-1"))[1].first, Status::running);
     EXPECT_EQ(checkStates(taskNamed("A-1"))[2].first, Status::running);
     EXPECT_EQ(taskNamed("A-1").activity.front().text, "Re-ran failed checks");
     EXPECT_EQ(toastText(), "Re-running failed checks on #12");
     EXPECT_FALSE(taskNamed("A-1").mergeAt);
-    clock.advance(AppState::demoChecksDelay);
+    clock.advance(TaskOperations::demoChecksDelay);
     EXPECT_EQ(checkStates(taskNamed("A-1")),
               (std::vector<std::pair<Status, std::string>>{{Status::passed, "0:30"}, {Status::passed, "2:17"}, {Status::passed, "2:24"}}));
     EXPECT_FALSE(taskNamed("A-1").checksFailing);
@@ -235,17 +237,17 @@ TEST_F(Checks, TwoDemoRerunsWithinTheDelayBothReportPassing)
         if (state().toast())
             toasts.push_back(state().toast()->text);
     });
-    state().rerunFailedChecks("A-1");
+    state().operations().rerunFailedChecks("A-1");
     clock.advance(1s);
-    state().rerunFailedChecks("A-1");
-    clock.advance(AppState::demoChecksDelay);
+    state().operations().rerunFailedChecks("A-1");
+    clock.advance(TaskOperations::demoChecksDelay);
     EXPECT_EQ(std::ranges::count(toasts, std::string("Checks passed on #12")), 2);
 }
 
 TEST_F(Checks, DemoFixSendsTheFailedChecksBackAsOneChangeRequest)
 {
     useTasks({reviewedTask()});
-    state().fixFailedChecks("A-1");
+    state().operations().fixFailedChecks("A-1");
     ASSERT_EQ(state().steering().at("A-1").size(), 1u);
     const ChangeRequest& request = state().steering().at("A-1").front();
     EXPECT_EQ(request.text, "CI failed on the pull request: e2e, unit. Reproduce each failure locally, fix it, keep "
@@ -264,8 +266,8 @@ TEST_F(Checks, DemoFixWithNothingFailedDoesNothing)
     for (auto& each : task.pr->checks)
         each.status = Status::passed;
     useTasks({task, sampleTask("B-1", TaskState::building)});
-    state().fixFailedChecks("A-1");
-    state().fixFailedChecks("B-1");
+    state().operations().fixFailedChecks("A-1");
+    state().operations().fixFailedChecks("B-1");
     EXPECT_TRUE(state().steering().empty());
     EXPECT_EQ(toastText(), "");
 }
@@ -283,10 +285,10 @@ TEST_P(DemoRecheck, PassesWhatWasWaitingAndKeepsFailures)
     auto task = reviewedTask();
     task.pr->checks = GetParam().checks;
     useTasks({task});
-    state().recheckGitHub("A-1");
+    state().operations().recheckGitHub("A-1");
     EXPECT_EQ(toastText(), "Checking GitHub…");
     EXPECT_TRUE(taskNamed("A-1").activity.empty());
-    clock.advance(AppState::demoChecksDelay);
+    clock.advance(TaskOperations::demoChecksDelay);
     EXPECT_EQ(checkStates(taskNamed("A-1")), GetParam().after);
     EXPECT_EQ(taskNamed("A-1").activity.front().text, "Rechecked CI on GitHub");
     EXPECT_TRUE(taskNamed("A-1").checksFailing);
@@ -303,8 +305,8 @@ INSTANTIATE_TEST_SUITE_P(Checks, DemoRecheck,
 TEST_F(Checks, DemoRecheckWithoutAPullRequestChangesNothing)
 {
     useTasks({sampleTask("A-1", TaskState::building)});
-    state().recheckGitHub("A-1");
-    clock.advance(AppState::demoChecksDelay);
+    state().operations().recheckGitHub("A-1");
+    clock.advance(TaskOperations::demoChecksDelay);
     EXPECT_FALSE(taskNamed("A-1").pr);
     EXPECT_TRUE(taskNamed("A-1").activity.empty());
 }

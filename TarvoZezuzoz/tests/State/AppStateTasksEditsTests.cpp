@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Models/HandOff.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace statetest {
 namespace {
@@ -30,22 +31,22 @@ TEST_P(EditsSend, OnlyTheChangedField)
 
 INSTANTIATE_TEST_SUITE_P(Live, EditsSend,
     ::testing::Values(
-        EditRow{"Cancel", [](AppState& s) { s.cancel("t1"); }, R"({"type":"task.cancel","id":"t1"})", ""},
-        EditRow{"RenameTrimmed", [](AppState& s) { s.rename("t1", "  New name\n"); },
+        EditRow{"Cancel", [](AppState& s) { s.operations().cancel("t1"); }, R"({"type":"task.cancel","id":"t1"})", ""},
+        EditRow{"RenameTrimmed", [](AppState& s) { s.operations().rename("t1", "  New name\n"); },
                 R"({"type":"task.edit","id":"t1","title":"New name"})", "Renamed t1"},
-        EditRow{"EffortOut", [](AppState& s) { s.setEffort("t1", std::nullopt); },
+        EditRow{"EffortOut", [](AppState& s) { s.operations().setEffort("t1", std::nullopt); },
                 R"({"type":"task.edit","id":"t1","effort":""})", "Took t1 out of Onboarding"},
-        EditRow{"EffortNormalised", [](AppState& s) { s.setEffort("t1", "  Q3   launch "); },
+        EditRow{"EffortNormalised", [](AppState& s) { s.operations().setEffort("t1", "  Q3   launch "); },
                 R"({"type":"task.edit","id":"t1","effort":"Q3 launch"})", "Put t1 in Q3 launch"},
-        EditRow{"AfterEmptied", [](AppState& s) { s.setAfter("t1", {}); },
+        EditRow{"AfterEmptied", [](AppState& s) { s.operations().setAfter("t1", {}); },
                 R"({"type":"task.edit","id":"t1","after":[]})", "t1 no longer waits on t2"},
-        EditRow{"AfterAdded", [](AppState& s) { s.setAfter("t1", {"t2", "t9"}); },
+        EditRow{"AfterAdded", [](AppState& s) { s.operations().setAfter("t1", {"t2", "t9"}); },
                 R"({"type":"task.edit","id":"t1","after":["t2","t9"]})", "t1 now builds after t9"},
-        EditRow{"AgentWithModel", [](AppState& s) { s.setAgent("t1", "claude", " opus-4.1 "); },
+        EditRow{"AgentWithModel", [](AppState& s) { s.operations().setAgent("t1", "claude", " opus-4.1 "); },
                 R"({"type":"task.edit","id":"t1","agent":"claude","model":"opus-4.1"})", "t1: Claude Code · opus-4.1"},
-        EditRow{"AgentDefaultModel", [](AppState& s) { s.setAgent("t1", "codex", std::nullopt); },
+        EditRow{"AgentDefaultModel", [](AppState& s) { s.operations().setAgent("t1", "codex", std::nullopt); },
                 R"({"type":"task.edit","id":"t1","agent":"codex","model":""})", "t1: Codex · default model"},
-        EditRow{"Reviewers", [](AppState& s) { s.requestReviewers("t1", {"mira"}, {"old"}); },
+        EditRow{"Reviewers", [](AppState& s) { s.operations().requestReviewers("t1", {"mira"}, {"old"}); },
                 R"({"type":"task.requestReviewers","id":"t1","add":["mira"],"remove":["old"]})", ""}),
     [](const auto& info) { return info.param.name; });
 
@@ -63,13 +64,13 @@ TEST_P(EditsSkip, SendNothingAndSayNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Live, EditsSkip,
-    ::testing::Values(EditRow{"BlankTitle", [](AppState& s) { s.rename("t1", " \n "); }, "", ""},
-                      EditRow{"SameTitle", [](AppState& s) { s.rename("t1", "Same "); }, "", ""},
-                      EditRow{"NoEffortToTakeOut", [](AppState& s) { s.setEffort("t1", "   "); }, "", ""},
-                      EditRow{"SameAgentNoModel", [](AppState& s) { s.setAgent("t1", "claude", "  "); }, "", ""},
-                      EditRow{"NoReviewers", [](AppState& s) { s.requestReviewers("t1", {}, {}); }, "", ""},
-                      EditRow{"UnknownTask", [](AppState& s) { s.rename("nope", "Title"); }, "", ""},
-                      EditRow{"UnsafeModelName", [](AppState& s) { s.setAgent("t1", "claude", "opus; rm -rf ~"); }, "",
+    ::testing::Values(EditRow{"BlankTitle", [](AppState& s) { s.operations().rename("t1", " \n "); }, "", ""},
+                      EditRow{"SameTitle", [](AppState& s) { s.operations().rename("t1", "Same "); }, "", ""},
+                      EditRow{"NoEffortToTakeOut", [](AppState& s) { s.operations().setEffort("t1", "   "); }, "", ""},
+                      EditRow{"SameAgentNoModel", [](AppState& s) { s.operations().setAgent("t1", "claude", "  "); }, "", ""},
+                      EditRow{"NoReviewers", [](AppState& s) { s.operations().requestReviewers("t1", {}, {}); }, "", ""},
+                      EditRow{"UnknownTask", [](AppState& s) { s.operations().rename("nope", "Title"); }, "", ""},
+                      EditRow{"UnsafeModelName", [](AppState& s) { s.operations().setAgent("t1", "claude", "opus; rm -rf ~"); }, "",
                               std::string(HandOff::modelNameRule)}),
     [](const auto& info) { return info.param.name; });
 
@@ -91,8 +92,8 @@ TEST_P(EditsToastOnceSent, NotBeforeTheNextPassNorWhenTheEditIsGone)
 
 INSTANTIATE_TEST_SUITE_P(Live, EditsToastOnceSent,
     ::testing::Values(
-        EditRow{"Agent", [](AppState& s) { s.setAgent("t1", "codex", "gpt-5"); }, "", ""},
-        EditRow{"After", [](AppState& s) { s.setAfter("t1", {"t2", "t9"}); }, "", ""}),
+        EditRow{"Agent", [](AppState& s) { s.operations().setAgent("t1", "codex", "gpt-5"); }, "", ""},
+        EditRow{"After", [](AppState& s) { s.operations().setAfter("t1", {"t2", "t9"}); }, "", ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(Edits, OfflineEditsChangeNothingAndSayOffline)
@@ -101,11 +102,11 @@ TEST_F(Edits, OfflineEditsChangeNothingAndSayOffline)
     first.tasks[0].agent = "claude";
     goLiveWith(first);
     dropConnection();
-    state().setEffort("t1", "Launch week");
+    state().operations().setEffort("t1", "Launch week");
     EXPECT_EQ(toastText(), "You're offline: not sent");
     EXPECT_FALSE(state().task("t1")->effort);
     state().setToast(std::nullopt);
-    state().setAgent("t1", "codex", std::nullopt);
+    state().operations().setAgent("t1", "codex", std::nullopt);
     EXPECT_EQ(toastText(), "You're offline: not sent");
     EXPECT_EQ(state().task("t1")->builder, "claude");
 }
@@ -121,8 +122,8 @@ TEST_F(Edits, DemoCancelClosesOpenPullRequestsOnly)
     auto merged = sampleTask("A-2", TaskState::reviewing);
     merged.pr = PullRequest{.number = 2, .state = PullRequest::State::merged};
     useTasks({open, merged});
-    state().cancel("A-1");
-    state().cancel("A-2");
+    state().operations().cancel("A-1");
+    state().operations().cancel("A-2");
     EXPECT_EQ(taskNamed("A-1").state, TaskState::cancelled);
     EXPECT_EQ(taskNamed("A-1").pr->state, PullRequest::State::closed);
     EXPECT_EQ(taskNamed("A-1").autoReview->rounds.size(), 1u);
@@ -153,18 +154,18 @@ TEST_P(DemoEdits, RecordWhatChanged)
 
 INSTANTIATE_TEST_SUITE_P(Demo, DemoEdits,
     ::testing::Values(
-        DemoEditRow{"Rename", [](AppState& s) { s.rename("A-1", "Better"); }, "Renamed it to Better", "Renamed A-1"},
-        DemoEditRow{"EffortIn", [](AppState& s) { s.setEffort("A-1", "New  effort"); }, "Put it in effort New effort",
+        DemoEditRow{"Rename", [](AppState& s) { s.operations().rename("A-1", "Better"); }, "Renamed it to Better", "Renamed A-1"},
+        DemoEditRow{"EffortIn", [](AppState& s) { s.operations().setEffort("A-1", "New  effort"); }, "Put it in effort New effort",
                     "Put A-1 in New effort"},
-        DemoEditRow{"EffortOut", [](AppState& s) { s.setEffort("A-1", ""); }, "Took it out of effort Old effort",
+        DemoEditRow{"EffortOut", [](AppState& s) { s.operations().setEffort("A-1", ""); }, "Took it out of effort Old effort",
                     "Took A-1 out of Old effort"},
-        DemoEditRow{"AfterCleared", [](AppState& s) { s.setAfter("A-1", {}); }, "No longer waits on other tasks",
+        DemoEditRow{"AfterCleared", [](AppState& s) { s.operations().setAfter("A-1", {}); }, "No longer waits on other tasks",
                     "A-1 no longer waits on A-7, A-8"},
-        DemoEditRow{"AfterReordered", [](AppState& s) { s.setAfter("A-1", {"A-8", "A-7"}); }, "Now waits on A-8, A-7",
+        DemoEditRow{"AfterReordered", [](AppState& s) { s.operations().setAfter("A-1", {"A-8", "A-7"}); }, "Now waits on A-8, A-7",
                     "A-1 no longer waits on "},
-        DemoEditRow{"ModelOnly", [](AppState& s) { s.setAgent("A-1", "claude", "sonnet"); }, "Set its model to sonnet",
+        DemoEditRow{"ModelOnly", [](AppState& s) { s.operations().setAgent("A-1", "claude", "sonnet"); }, "Set its model to sonnet",
                     "A-1: Claude Code · sonnet"},
-        DemoEditRow{"SwitchAgent", [](AppState& s) { s.setAgent("A-1", "codex", "gpt-5"); }, "Switched it to codex · gpt-5",
+        DemoEditRow{"SwitchAgent", [](AppState& s) { s.operations().setAgent("A-1", "codex", "gpt-5"); }, "Switched it to codex · gpt-5",
                     "A-1: Codex · gpt-5"}),
     [](const auto& info) { return info.param.name; });
 
@@ -173,7 +174,7 @@ TEST_F(Edits, DemoReviewRequestsNeverDoubleAPersonButRecordEachAsk)
     auto task = sampleTask("A-1", TaskState::reviewing);
     task.requested = {ZezuzozData::oskar()};
     useTasks({task});
-    state().requestReviewers("A-1", {"oskarv", "ldorvan"}, {});
+    state().operations().requestReviewers("A-1", {"oskarv", "ldorvan"}, {});
     const auto& requested = taskNamed("A-1").requested;
     ASSERT_EQ(requested.size(), 2u);
     EXPECT_EQ(requested[1].name, ZezuzozData::me().name);
@@ -181,7 +182,7 @@ TEST_F(Edits, DemoReviewRequestsNeverDoubleAPersonButRecordEachAsk)
     EXPECT_EQ(taskNamed("A-1").activity[1].text, "Requested a review from @oskarv");
     EXPECT_TRUE(taskNamed("A-1").needsYou);
     EXPECT_EQ(taskNamed("A-1").detail, "Your review is requested");
-    state().requestReviewers("A-1", {}, {"oskarv"});
+    state().operations().requestReviewers("A-1", {}, {"oskarv"});
     EXPECT_EQ(taskNamed("A-1").requested.size(), 1u);
 }
 
@@ -195,18 +196,18 @@ TEST_F(Edits, BlockedListsWaitingTasksInTheOrderPeopleReadIds)
     useTasks({sampleTask("A-1", TaskState::building), waiting("a-10"), waiting("A-2"), waiting("A-002b"),
               sampleTask("A-3", TaskState::planning)});
     std::vector<std::string> ids;
-    for (const auto& task : state().blocked("A-1"))
+    for (const auto& task : state().operations().blocked("A-1"))
         ids.push_back(task.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"A-2", "A-002b", "a-10"}));
-    EXPECT_TRUE(state().blocked("A-3").empty());
+    EXPECT_TRUE(state().operations().blocked("A-3").empty());
 }
 
 TEST_F(Edits, MergeHoldsAreTheFactorysOnly)
 {
-    EXPECT_FALSE(state().mergeHold(sampleTask("A-1", TaskState::reviewing)));
+    EXPECT_FALSE(state().operations().mergeHold(sampleTask("A-1", TaskState::reviewing)));
     goLiveWith();
     auto task = sampleTask("A-1", TaskState::reviewing, "No such goal");
-    EXPECT_FALSE(state().mergeHold(task));
+    EXPECT_FALSE(state().operations().mergeHold(task));
 }
 
 } // namespace

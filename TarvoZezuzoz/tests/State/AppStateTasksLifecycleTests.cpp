@@ -1,9 +1,10 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace statetest {
 namespace {
 
-using Kind = AppState::InFlight::Kind;
+using Kind = InFlight::Kind;
 
 class Lifecycle : public TaskActionFixture {};
 
@@ -26,16 +27,16 @@ TEST_P(LifecycleSends, ExactlyOneMessage)
 
 INSTANTIATE_TEST_SUITE_P(Live, LifecycleSends,
     ::testing::Values(
-        SentRow{"StartNow", [](AppState& s) { s.startNow("t1"); },
+        SentRow{"StartNow", [](AppState& s) { s.operations().startNow("t1"); },
                 R"({"type":"task.queue","id":"t1","before":"top","clearSchedule":true})"},
-        SentRow{"ForceStart", [](AppState& s) { s.forceStart("t1"); },
+        SentRow{"ForceStart", [](AppState& s) { s.operations().forceStart("t1"); },
                 R"({"type":"task.queue","id":"t1","before":"top","clearSchedule":true,"force":true})"},
-        SentRow{"QueueAtEnd", [](AppState& s) { s.queue("t1", std::nullopt); }, R"({"type":"task.queue","id":"t1"})"},
-        SentRow{"QueueBefore", [](AppState& s) { s.queue("t1", "t2"); }, R"({"type":"task.queue","id":"t1","before":"t2"})"},
-        SentRow{"Merge", [](AppState& s) { s.merge("t1", false); }, R"({"type":"task.merge","id":"t1"})"},
-        SentRow{"Backlog", [](AppState& s) { s.sendToBacklog("t2"); }, R"({"type":"task.backlog","id":"t2"})"},
-        SentRow{"Retry", [](AppState& s) { s.retry("t1"); }, R"({"type":"task.retry","id":"t1"})"},
-        SentRow{"Assign", [](AppState& s) { s.assign("t1", "mira"); }, R"({"type":"task.assign","id":"t1","owner":"mira"})"}),
+        SentRow{"QueueAtEnd", [](AppState& s) { s.operations().queue("t1", std::nullopt); }, R"({"type":"task.queue","id":"t1"})"},
+        SentRow{"QueueBefore", [](AppState& s) { s.operations().queue("t1", "t2"); }, R"({"type":"task.queue","id":"t1","before":"t2"})"},
+        SentRow{"Merge", [](AppState& s) { s.operations().merge("t1", false); }, R"({"type":"task.merge","id":"t1"})"},
+        SentRow{"Backlog", [](AppState& s) { s.operations().sendToBacklog("t2"); }, R"({"type":"task.backlog","id":"t2"})"},
+        SentRow{"Retry", [](AppState& s) { s.operations().retry("t1"); }, R"({"type":"task.retry","id":"t1"})"},
+        SentRow{"Assign", [](AppState& s) { s.operations().assign("t1", "mira"); }, R"({"type":"task.assign","id":"t1","owner":"mira"})"}),
     [](const auto& info) { return info.param.name; });
 
 class LifecycleSendsNothing : public TaskActionFixture, public ::testing::WithParamInterface<SentRow> {};
@@ -49,28 +50,28 @@ TEST_P(LifecycleSendsNothing, AndShowsNoToast)
 }
 
 INSTANTIATE_TEST_SUITE_P(Live, LifecycleSendsNothing,
-    ::testing::Values(SentRow{"UnknownIdStart", [](AppState& s) { s.startNow("nope"); }, ""},
-                      SentRow{"UnknownIdMerge", [](AppState& s) { s.merge("nope", false); }, ""},
-                      SentRow{"UnknownIdAssign", [](AppState& s) { s.assign("nope", "mira"); }, ""},
-                      SentRow{"AutomaticMergeIsTheFactorys", [](AppState& s) { s.merge("t1", true); }, ""}),
+    ::testing::Values(SentRow{"UnknownIdStart", [](AppState& s) { s.operations().startNow("nope"); }, ""},
+                      SentRow{"UnknownIdMerge", [](AppState& s) { s.operations().merge("nope", false); }, ""},
+                      SentRow{"UnknownIdAssign", [](AppState& s) { s.operations().assign("nope", "mira"); }, ""},
+                      SentRow{"AutomaticMergeIsTheFactorys", [](AppState& s) { s.operations().merge("t1", true); }, ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(Lifecycle, ASecondMergeWhileTheFirstIsUnderWaySendsNothing)
 {
     goLiveWith();
-    state().merge("t1", false);
+    state().operations().merge("t1", false);
     EXPECT_TRUE(state().isInFlight("t1", Kind::merge));
-    EXPECT_TRUE(state().isMerging(*state().task("t1"), clock.wallNow()));
-    state().merge("t1", false);
+    EXPECT_TRUE(state().operations().isMerging(*state().task("t1"), clock.wallNow()));
+    state().operations().merge("t1", false);
     EXPECT_EQ(sentSinceLast().size(), 1u);
 }
 
 TEST_F(Lifecycle, LiveSuccessToastsFollowOnlyWhatWasSent)
 {
     goLiveWith();
-    state().sendToBacklog("t2");
+    state().operations().sendToBacklog("t2");
     EXPECT_EQ(toastText(), "Sent t2 to the backlog");
-    state().assign("t1", "tester");
+    state().operations().assign("t1", "tester");
     EXPECT_EQ(toastText(), "You took over t1");
     EXPECT_EQ(state().task("t1")->owner.github, "tester");
     EXPECT_EQ(sentSinceLast().size(), 2u);
@@ -82,8 +83,8 @@ TEST_F(Lifecycle, OfflineActionsShowTheOfflineToastAndChangeNothing)
     const ZezuzozTask before = *state().task("t1");
     dropConnection();
     for (const auto& act : std::vector<std::function<void()>>{
-             [&] { state().sendToBacklog("t1"); }, [&] { state().assign("t1", "mira"); },
-             [&] { state().startNow("t1"); }, [&] { state().merge("t1", false); }}) {
+             [&] { state().operations().sendToBacklog("t1"); }, [&] { state().operations().assign("t1", "mira"); },
+             [&] { state().operations().startNow("t1"); }, [&] { state().operations().merge("t1", false); }}) {
         state().setToast(std::nullopt);
         act();
         EXPECT_EQ(toastText(), "You're offline: not sent");
@@ -99,8 +100,8 @@ TEST_F(Lifecycle, OnlyTheOwnerOrAnAdminMayReassignWhenSignedIn)
     first.tasks[0].owner = "tester";
     first.tasks[1].owner = "mira";
     goLiveWith(first);
-    EXPECT_TRUE(state().canReassign("t1"));
-    EXPECT_FALSE(state().canReassign("t2"));
+    EXPECT_TRUE(state().operations().canReassign("t1"));
+    EXPECT_FALSE(state().operations().canReassign("t2"));
 }
 
 TEST_F(Lifecycle, AnAdminMayReassignAnyTask)
@@ -110,7 +111,7 @@ TEST_F(Lifecycle, AnAdminMayReassignAnyTask)
     first.members[0].role = "admin";
     first.tasks[1].owner = "mira";
     goLiveWith(first);
-    EXPECT_TRUE(state().canReassign("t2"));
+    EXPECT_TRUE(state().operations().canReassign("t2"));
 }
 
 // Demo road ------------------------------------------------------------------------------------------
@@ -129,7 +130,7 @@ TEST_F(Lifecycle, DemoStartNowOfTheOnlyQueuedTaskKeepsItsRankAndDropsTheSchedule
     task.startAt = clock.wallNow() + std::chrono::hours(1);
     task.detail = "Scheduled";
     useTasks({task});
-    state().startNow("A-1");
+    state().operations().startNow("A-1");
     EXPECT_EQ(taskNamed("A-1").queueRank, 7);
     EXPECT_FALSE(taskNamed("A-1").startAt);
     EXPECT_EQ(taskNamed("A-1").detail, "Waiting for a free slot");
@@ -137,13 +138,13 @@ TEST_F(Lifecycle, DemoStartNowOfTheOnlyQueuedTaskKeepsItsRankAndDropsTheSchedule
 
 TEST_F(Lifecycle, DemoStartNowAndForceStartGoAheadOfTheHead)
 {
-    for (const auto& start : {&AppState::startNow, &AppState::forceStart}) {
+    for (const auto& start : {&TaskOperations::startNow, &TaskOperations::forceStart}) {
         useTasks({queuedTask("A-1", 5), queuedTask("A-2", 9), sampleTask("A-3", TaskState::drafting)});
-        (state().*start)("A-3");
+        (state().operations().*start)("A-3");
         EXPECT_EQ(taskNamed("A-3").queueRank, 4);
         EXPECT_TRUE(taskNamed("A-3").queued);
         EXPECT_EQ(taskNamed("A-3").state, TaskState::planning);
-        EXPECT_EQ(state().queueOrder().front().id, "A-3");
+        EXPECT_EQ(state().operations().queueOrder().front().id, "A-3");
     }
 }
 
@@ -152,7 +153,7 @@ TEST_F(Lifecycle, DemoQueueKeepsAFutureScheduleVisible)
     auto task = sampleTask("A-2", TaskState::backlog);
     task.startAt = clock.wallNow() + std::chrono::hours(2);
     useTasks({queuedTask("A-1", 10), task});
-    state().queue("A-2", "A-1");
+    state().operations().queue("A-2", "A-1");
     EXPECT_EQ(taskNamed("A-2").queueRank, 10 - TaskRanks::headRoom);
     EXPECT_EQ(taskNamed("A-2").detail, "Scheduled");
 }
@@ -160,9 +161,9 @@ TEST_F(Lifecycle, DemoQueueKeepsAFutureScheduleVisible)
 TEST_F(Lifecycle, DemoQueueBetweenEqualRanksSpreadsTheQueueAndLandsInPlace)
 {
     useTasks({queuedTask("A-1", 5), queuedTask("A-2", 5), queuedTask("A-3", 5), sampleTask("N-1", TaskState::planning)});
-    state().queue("N-1", "A-2");
+    state().operations().queue("N-1", "A-2");
     std::vector<std::string> order;
-    for (const auto& task : state().queueOrder())
+    for (const auto& task : state().operations().queueOrder())
         order.push_back(task.id);
     EXPECT_EQ(order, (std::vector<std::string>{"A-1", "N-1", "A-2", "A-3"}));
     EXPECT_LT(taskNamed("A-1").queueRank, taskNamed("N-1").queueRank);
@@ -188,7 +189,7 @@ TEST_P(DemoBacklog, ParksDraftsAndWaitingPlansOnly)
     if (GetParam().planned)
         task.plan = {planStep("one")};
     useTasks({task});
-    state().sendToBacklog("A-1");
+    state().operations().sendToBacklog("A-1");
     EXPECT_EQ(taskNamed("A-1").state, GetParam().after);
     EXPECT_EQ(taskNamed("A-1").detail, GetParam().detail);
     EXPECT_EQ(taskNamed("A-1").activity.front().text, "Sent it to the backlog");
@@ -223,7 +224,7 @@ TEST_P(DemoRetry, GoesBackWhereTheTaskLeftOff)
     if (GetParam().pr)
         task.pr = PullRequest{.number = 4, .state = *GetParam().pr};
     useTasks({task});
-    state().retry("A-1");
+    state().operations().retry("A-1");
     EXPECT_EQ(taskNamed("A-1").state, GetParam().after);
     if (GetParam().pr == PullRequest::State::closed)
         EXPECT_EQ(taskNamed("A-1").pr->state, PullRequest::State::open);
@@ -247,7 +248,7 @@ TEST_F(Lifecycle, DemoRetryInReviewStartsAFreshAutomaticRound)
     task.autoReview->rounds = {ReviewRound{1, ReviewRound::Verdict::changesRequested},
                                ReviewRound{2, ReviewRound::Verdict::inProgress}};
     useTasks({task});
-    state().retry("A-1");
+    state().operations().retry("A-1");
     const auto& rounds = taskNamed("A-1").autoReview->rounds;
     ASSERT_EQ(rounds.size(), 2u);
     EXPECT_EQ(rounds.back().number, 2);
@@ -264,17 +265,17 @@ TEST_F(Lifecycle, DemoAssignMovesTheHandWithTheOwner)
     task.hand->assignee = ZezuzozData::oskar();
     useTasks({task});
 
-    state().assign("A-1", "oskarv");
+    state().operations().assign("A-1", "oskarv");
     EXPECT_EQ(toastText(), "");
     EXPECT_TRUE(taskNamed("A-1").activity.empty());
 
-    state().assign("A-1", "ldorvan");
+    state().operations().assign("A-1", "ldorvan");
     EXPECT_EQ(taskNamed("A-1").owner.name, ZezuzozData::me().name);
     EXPECT_EQ(taskNamed("A-1").hand->assignee.name, ZezuzozData::me().name);
     EXPECT_EQ(taskNamed("A-1").activity.front().text, "Took it over");
     EXPECT_EQ(toastText(), "You took over A-1");
 
-    state().assign("A-1", "newcomer");
+    state().operations().assign("A-1", "newcomer");
     EXPECT_EQ(taskNamed("A-1").owner.github, "newcomer");
     EXPECT_EQ(taskNamed("A-1").activity.front().text, "Assigned it to @newcomer");
     EXPECT_EQ(toastText(), "Gave A-1 to " + taskNamed("A-1").owner.firstName());
@@ -284,12 +285,12 @@ TEST_F(Lifecycle, DemoActionsOnAnUnknownIdChangeNoOtherTask)
 {
     useTasks({queuedTask("A-1", 1), sampleTask("A-2", TaskState::cancelled)});
     const auto before = state().tasksRevision();
-    state().startNow("X-9");
-    state().queue("X-9", "top");
-    state().retry("X-9");
-    state().assign("X-9", "ldorvan");
-    state().sendToBacklog("X-9");
-    state().merge("X-9", false);
+    state().operations().startNow("X-9");
+    state().operations().queue("X-9", "top");
+    state().operations().retry("X-9");
+    state().operations().assign("X-9", "ldorvan");
+    state().operations().sendToBacklog("X-9");
+    state().operations().merge("X-9", false);
     EXPECT_EQ(state().tasksRevision(), before);
     EXPECT_EQ(toastText(), "");
 }
@@ -301,13 +302,13 @@ TEST_F(Lifecycle, DemoMergeByAPersonAndByTheFactory)
     withPR.mergeAt = clock.wallNow();
     useTasks({withPR, sampleTask("A-2", TaskState::reviewing)});
 
-    state().merge("A-2", false);
+    state().operations().merge("A-2", false);
     EXPECT_EQ(taskNamed("A-2").state, TaskState::merged);
     EXPECT_EQ(taskNamed("A-2").detail, "Merged just now");
     EXPECT_EQ(taskNamed("A-2").activity.front().text, "Merged #0 into main");
     EXPECT_EQ(toastText(), "Merged A-2 into main");
 
-    state().merge("A-1", true);
+    state().operations().merge("A-1", true);
     EXPECT_EQ(taskNamed("A-1").pr->state, PullRequest::State::merged);
     EXPECT_EQ(taskNamed("A-1").detail, "#481 · just now");
     EXPECT_EQ(taskNamed("A-1").activity.front().who, "Zezuzoz");
@@ -321,10 +322,10 @@ TEST_F(Lifecycle, DemoMergeDuringAScriptWaitsForTheDemoDelay)
     auto task = sampleTask("A-1", TaskState::reviewing);
     task.mergeAt = clock.wallNow() + std::chrono::seconds(5);
     useTasks({task});
-    state().merge("A-1", false);
+    state().operations().merge("A-1", false);
     EXPECT_FALSE(taskNamed("A-1").mergeAt);
     EXPECT_EQ(taskNamed("A-1").state, TaskState::reviewing);
-    EXPECT_TRUE(state().isMerging(taskNamed("A-1"), clock.wallNow()));
+    EXPECT_TRUE(state().operations().isMerging(taskNamed("A-1"), clock.wallNow()));
     clock.advance(AppState::demoDelay);
     EXPECT_EQ(taskNamed("A-1").state, TaskState::merged);
 }
@@ -348,7 +349,7 @@ TEST_P(DemoIsMerging, ReadsTheTasksOwnFields)
         task.hand = HandRaise{};
     if (GetParam().mergeIn)
         task.mergeAt = clock.wallNow() + *GetParam().mergeIn;
-    EXPECT_EQ(state().isMerging(task, clock.wallNow()), GetParam().merging);
+    EXPECT_EQ(state().operations().isMerging(task, clock.wallNow()), GetParam().merging);
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, DemoIsMerging,
@@ -368,11 +369,11 @@ TEST_F(Lifecycle, BranchPrefersTheTasksOwnThenThePullRequestsThenTheDemoName)
     fromPR.pr = PullRequest{.branch = "pr-branch"};
     const auto bare = sampleTask("A-3", TaskState::building);
     useTasks({own, fromPR, bare});
-    EXPECT_EQ(state().branch("A-1"), "a-1-own");
-    EXPECT_EQ(state().branch("A-2"), "pr-branch");
-    EXPECT_EQ(state().branch("A-3"), bare.mockBranch());
-    EXPECT_EQ(state().branch("X-9"), std::nullopt);
-    EXPECT_TRUE(state().canReassign("A-1"));
+    EXPECT_EQ(state().operations().branch("A-1"), "a-1-own");
+    EXPECT_EQ(state().operations().branch("A-2"), "pr-branch");
+    EXPECT_EQ(state().operations().branch("A-3"), bare.mockBranch());
+    EXPECT_EQ(state().operations().branch("X-9"), std::nullopt);
+    EXPECT_TRUE(state().operations().canReassign("A-1"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace statetest {
 namespace {
@@ -7,8 +8,8 @@ class Links : public TaskActionFixture {
 protected:
     void SetUp() override
     {
-        state().openInBrowser = [this](const QUrl& address) { opened.push_back(address.toString().toStdString()); };
-        state().copyToClipboard = [this](const std::string& text) { copied.push_back(text); };
+        state().operations().openInBrowser = [this](const QUrl& address) { opened.push_back(address.toString().toStdString()); };
+        state().operations().copyToClipboard = [this](const std::string& text) { copied.push_back(text); };
     }
 
     std::vector<std::string> opened;
@@ -20,9 +21,9 @@ TEST_F(Links, DemoMoveToGoalDropsTheEffortAndSaysWhere)
     auto task = sampleTask("A-1", TaskState::building, "Auth overhaul");
     task.effort = "Launch";
     useTasks({task});
-    state().moveToGoal("A-1", "goal-auth");
+    state().operations().moveToGoal("A-1", "goal-auth");
     EXPECT_EQ(toastText(), "");
-    state().moveToGoal("A-1", "goal-billing");
+    state().operations().moveToGoal("A-1", "goal-billing");
     EXPECT_EQ(taskNamed("A-1").goalID, "goal-billing");
     EXPECT_EQ(taskNamed("A-1").goalName, "Billing v2");
     EXPECT_FALSE(taskNamed("A-1").effort);
@@ -33,9 +34,9 @@ TEST_F(Links, DemoMoveToGoalDropsTheEffortAndSaysWhere)
 TEST_F(Links, LiveMoveToGoalSendsTheGoalsId)
 {
     goLiveWith();
-    state().moveToGoal("t1", "Polish");
+    state().operations().moveToGoal("t1", "Polish");
     EXPECT_TRUE(sentSinceLast().empty()) << "a goal is named by its id, never by its name";
-    state().moveToGoal("t1", "g2");
+    state().operations().moveToGoal("t1", "g2");
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.moveGoal","id":"t1","goal":"g2"})"));
     EXPECT_EQ(state().task("t1")->goalID, "g2");
     EXPECT_EQ(toastText(), "Moved t1 to Polish");
@@ -55,7 +56,7 @@ TEST_P(OpenPullRequest, OpensOnlyWebPages)
     auto task = sampleTask("A-1", TaskState::reviewing);
     task.pr = PullRequest{.number = 3, .link = GetParam().link, .branch = GetParam().branch};
     useTasks({task});
-    state().openPullRequest("A-1");
+    state().operations().openPullRequest("A-1");
     EXPECT_EQ(opened.size(), GetParam().opens ? 1u : 0u);
 }
 
@@ -68,9 +69,9 @@ INSTANTIATE_TEST_SUITE_P(Addresses, OpenPullRequest,
 
 TEST_F(Links, CopiesTheIdAndTheLink)
 {
-    state().copyID("A-1");
+    state().operations().copyID("A-1");
     EXPECT_EQ(toastText(), "Copied A-1");
-    state().copyLink("A-1");
+    state().operations().copyLink("A-1");
     EXPECT_EQ(copied, (std::vector<std::string>{"A-1", "tarvofactory://task/A-1"}));
     EXPECT_EQ(toastText(), "Copied a link to A-1");
 }
@@ -78,7 +79,7 @@ TEST_F(Links, CopiesTheIdAndTheLink)
 TEST_F(Links, LiveLinksPointAtTheFactory)
 {
     goLiveWith();
-    EXPECT_EQ(state().link("t1"), factory.baseUrl() + "/t/t1");
+    EXPECT_EQ(state().operations().link("t1"), factory.baseUrl() + "/t/t1");
 }
 
 struct BranchRow {
@@ -99,7 +100,7 @@ TEST_P(CopyBranch, QuotesTheBranchForTheShell)
         first.tasks[0].pr = Wire::PullRequest{.number = 7, .head = "abc123", .branch = GetParam().branch};
     goLiveWith(first);
     ASSERT_EQ(state().task("t1")->gitBranch, GetParam().branch);
-    state().openBranch("t1");
+    state().operations().openBranch("t1");
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(copied.size(), 1u);
     EXPECT_EQ(copied.front(), GetParam().copied);
@@ -119,7 +120,7 @@ TEST_F(Links, ABranchOfAGoalWithARepositoryOpensOnGitHub)
     first.goals[0].repo = "acme/app";
     first.tasks[0].branch = "t1-fix";
     goLiveWith(first);
-    state().openBranch("t1");
+    state().operations().openBranch("t1");
     EXPECT_EQ(opened, (std::vector<std::string>{"https://github.com/acme/app/tree/t1-fix"}));
     EXPECT_TRUE(copied.empty());
 }
@@ -127,7 +128,7 @@ TEST_F(Links, ABranchOfAGoalWithARepositoryOpensOnGitHub)
 TEST_F(Links, InDemoModeTheBranchIsOnlyTold)
 {
     useTasks({sampleTask("A-1", TaskState::building)});
-    state().openBranch("A-1");
+    state().operations().openBranch("A-1");
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(copied.empty());
     EXPECT_EQ(toastText(), "Opened A-1's branch on GitHub");

@@ -1,9 +1,10 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace statetest {
 namespace {
 
-using Kind = AppState::InFlight::Kind;
+using Kind = InFlight::Kind;
 using Return = AppState::ReturnCommand;
 
 class Planning : public TaskActionFixture {};
@@ -14,14 +15,14 @@ TEST_F(Planning, LiveApprovalSendsKeepTitleOnlyWhenKept)
     first.tasks[0].state = Wire::TaskState::awaitingApproval;
     first.tasks[1].state = Wire::TaskState::awaitingApproval;
     goLiveWith(first);
-    state().approvePlan("t1", false);
+    state().operations().approvePlan("t1", false);
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.approvePlan","id":"t1"})"));
     EXPECT_TRUE(state().isInFlight("t1", Kind::approvePlan));
-    state().approvePlan("t1", false);
+    state().operations().approvePlan("t1", false);
     EXPECT_TRUE(sentSinceLast().empty());
-    state().approvePlan("t2", true);
+    state().operations().approvePlan("t2", true);
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.approvePlan","id":"t2","keepTitle":true})"));
-    state().plan("t1");
+    state().operations().plan("t1");
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.plan","id":"t1"})"));
 }
 
@@ -29,7 +30,7 @@ TEST_F(Planning, OfflineApprovalOnlySaysSo)
 {
     goLiveWith();
     dropConnection();
-    state().approvePlan("t1", false);
+    state().operations().approvePlan("t1", false);
     EXPECT_EQ(toastText(), "You're offline: not sent");
     EXPECT_TRUE(state().inFlight().empty());
 }
@@ -48,13 +49,13 @@ ZezuzozTask waitingPlan(std::string id, int needed)
 TEST_F(Planning, DemoApprovalBelowTheThresholdWaitsForMore)
 {
     useTasks({waitingPlan("A-1", 2)});
-    state().approvePlan("A-1", false);
+    state().operations().approvePlan("A-1", false);
     EXPECT_EQ(taskNamed("A-1").state, TaskState::awaitingApproval);
     EXPECT_EQ(taskNamed("A-1").approvals.size(), 1u);
     EXPECT_TRUE(taskNamed("A-1").requested.empty());
     EXPECT_EQ(taskNamed("A-1").activity.front().text, "Approved plan v3");
     EXPECT_EQ(toastText(), "You approved A-1 · 1 of 2");
-    state().approvePlan("A-1", false);
+    state().operations().approvePlan("A-1", false);
     EXPECT_EQ(taskNamed("A-1").approvals.size(), 1u);
     EXPECT_EQ(toastText(), "You approved A-1 · 1 of 2");
 }
@@ -66,7 +67,7 @@ TEST_F(Planning, DemoApprovalAtTheThresholdStartsBuildingUnderTheSuggestedTitle)
     auto other = sampleTask("A-2", TaskState::merged);
     other.pr = PullRequest{.number = 512};
     useTasks({task, other});
-    state().approvePlan("A-1", false);
+    state().operations().approvePlan("A-1", false);
     const auto& approved = taskNamed("A-1");
     EXPECT_EQ(approved.state, TaskState::building);
     EXPECT_EQ(approved.title, "Better title");
@@ -82,7 +83,7 @@ TEST_F(Planning, DemoApprovalKeepingTheTitleWritesNoRename)
     auto task = waitingPlan("A-1", 1);
     task.suggestedTitle = "Better title";
     useTasks({task});
-    state().approvePlan("A-1", true);
+    state().operations().approvePlan("A-1", true);
     EXPECT_EQ(taskNamed("A-1").title, "Task A-1");
     EXPECT_EQ(taskNamed("A-1").pr->number, 481);
     for (const auto& item : taskNamed("A-1").activity)
@@ -92,8 +93,8 @@ TEST_F(Planning, DemoApprovalKeepingTheTitleWritesNoRename)
 TEST_F(Planning, DemoPlanMovesOnlyTheNamedTask)
 {
     useTasks({sampleTask("A-1", TaskState::backlog), sampleTask("A-2", TaskState::backlog)});
-    state().plan("A-1");
-    state().plan("X-9");
+    state().operations().plan("A-1");
+    state().operations().plan("X-9");
     EXPECT_EQ(taskNamed("A-1").state, TaskState::planning);
     EXPECT_EQ(taskNamed("A-2").state, TaskState::backlog);
 }

@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace statetest {
 namespace {
@@ -31,7 +32,7 @@ std::vector<std::string> rankedIds(const std::vector<ZezuzozTask>& tasks)
 TEST_F(Ranking, QueueOrderSortsByRankAndKeepsTiesInListOrder)
 {
     useTasks({queued("B", 20), sampleTask("X", TaskState::planning), queued("A", 10), queued("C", 20)});
-    EXPECT_EQ(rankedIds(state().queueOrder()), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(rankedIds(state().operations().queueOrder()), (std::vector<std::string>{"A", "B", "C"}));
 }
 
 struct DraftRow {
@@ -46,7 +47,7 @@ class DemoRankDraft : public TaskActionFixture, public ::testing::WithParamInter
 TEST_P(DemoRankDraft, MovesTheDraftAndSaysWhere)
 {
     useTasks({draft("D1", 1), draft("D2", 2), draft("D3", 3), draft("O1", 0, "Billing v2")});
-    state().rankDraft("D3", GetParam().before);
+    state().operations().rankDraft("D3", GetParam().before);
     EXPECT_EQ(rankedIds(state().draftOrder("goal-auth")), GetParam().order);
     EXPECT_EQ(taskNamed("D3").activity.front().text, GetParam().activity);
     EXPECT_EQ(toastText(), "");
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Demo, DemoRankDraft,
 TEST_F(Ranking, ADraftAloneInItsColumnTakesRankOne)
 {
     useTasks({draft("D1", 8), draft("O1", 0, "Billing v2")});
-    state().rankDraft("D1", "top");
+    state().operations().rankDraft("D1", "top");
     EXPECT_EQ(taskNamed("D1").draftRank, 1);
 }
 
@@ -69,8 +70,8 @@ TEST_F(Ranking, RankDraftIgnoresTasksThatAreNotDrafts)
 {
     useTasks({draft("D1", 1), queued("Q1", 1)});
     const auto before = state().tasksRevision();
-    state().rankDraft("Q1", "top");
-    state().rankDraft("nope", "top");
+    state().operations().rankDraft("Q1", "top");
+    state().operations().rankDraft("nope", "top");
     EXPECT_EQ(state().tasksRevision(), before);
 }
 
@@ -79,7 +80,7 @@ TEST_F(Ranking, DraggingOneDraftAheadOfItsNeighbourAgainAndAgainKeepsWorking)
     useTasks({draft("D1", 1), draft("D2", 2), draft("D3", 3)});
     for (int move = 0; move < 120; ++move) {
         const auto order = rankedIds(state().draftOrder("goal-auth"));
-        state().rankDraft(order[2], order[1]);
+        state().operations().rankDraft(order[2], order[1]);
         const auto after = rankedIds(state().draftOrder("goal-auth"));
         ASSERT_EQ(after, (std::vector<std::string>{order[0], order[2], order[1]})) << "move " << move;
     }
@@ -88,11 +89,11 @@ TEST_F(Ranking, DraggingOneDraftAheadOfItsNeighbourAgainAndAgainKeepsWorking)
 TEST_F(Ranking, DemoScheduleAndUnschedule)
 {
     useTasks({draft("D1", 1)});
-    state().schedule("D1", clock.wallNow() + std::chrono::hours(3));
+    state().operations().schedule("D1", clock.wallNow() + std::chrono::hours(3));
     EXPECT_EQ(taskNamed("D1").state, TaskState::planning);
     EXPECT_TRUE(taskNamed("D1").queued);
     EXPECT_EQ(taskNamed("D1").detail, "Scheduled");
-    state().unschedule("D1");
+    state().operations().unschedule("D1");
     EXPECT_FALSE(taskNamed("D1").startAt);
     EXPECT_EQ(taskNamed("D1").detail, "Waiting for a free slot");
 }
@@ -101,7 +102,7 @@ TEST_F(Ranking, AStartBefore1970IsRefusedWithAClearMessage)
 {
     useTasks({draft("D1", 1)});
     const auto before = state().tasksRevision();
-    state().schedule("D1", Clock::Wall::time_point(std::chrono::seconds(-60)));
+    state().operations().schedule("D1", Clock::Wall::time_point(std::chrono::seconds(-60)));
     EXPECT_EQ(state().tasksRevision(), before);
     EXPECT_EQ(toastText(), "Pick a start time after 1970");
 }
@@ -109,11 +110,11 @@ TEST_F(Ranking, AStartBefore1970IsRefusedWithAClearMessage)
 TEST_F(Ranking, LiveScheduleSendsWholeMilliseconds)
 {
     goLiveWith();
-    state().schedule("t1", Clock::Wall::time_point(std::chrono::milliseconds(1500)));
+    state().operations().schedule("t1", Clock::Wall::time_point(std::chrono::milliseconds(1500)));
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.queue","id":"t1","startAt":1500})"));
-    state().unschedule("t1");
+    state().operations().unschedule("t1");
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.queue","id":"t1","clearSchedule":true})"));
-    state().schedule("t1", Clock::Wall::time_point(std::chrono::seconds(-1)));
+    state().operations().schedule("t1", Clock::Wall::time_point(std::chrono::seconds(-1)));
     EXPECT_TRUE(sentSinceLast().empty());
     EXPECT_EQ(toastText(), "Pick a start time after 1970");
 }
@@ -124,7 +125,7 @@ TEST_F(Ranking, LiveRankDraftSendsThePlaceAndShowsTheNewOrderAtOnce)
     first.tasks.push_back(livetest::task("t3"));
     goLiveWith(first);
     ASSERT_EQ(state().task("t1")->state, TaskState::drafting);
-    state().rankDraft("t3", "top");
+    state().operations().rankDraft("t3", "top");
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.rankDraft","id":"t3","before":"top"})"));
     EXPECT_EQ(state().draftOrder(state().task("t3")->goalID).front().id, "t3");
 }

@@ -1,11 +1,12 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoKit/Wire/TaskEvents.h>
 
 namespace statetest {
 namespace {
 
-using Kind = AppState::InFlight::Kind;
+using Kind = InFlight::Kind;
 
 class Review : public TaskActionFixture {};
 
@@ -24,7 +25,7 @@ TEST_F(Review, ApprovingWhileTheAutomaticReviewRunsOnlySaysWait)
     task.autoReview = AutoReview{};
     task.autoReview->rounds = {ReviewRound{1, ReviewRound::Verdict::inProgress}};
     useTasks({task});
-    state().approveChanges("A-1");
+    state().operations().approveChanges("A-1");
     EXPECT_EQ(toastText(), "Wait for the automatic review to pass first");
     EXPECT_TRUE(taskNamed("A-1").reviews.empty());
 }
@@ -33,15 +34,15 @@ TEST_F(Review, DemoApprovalBringsTheSecondReviewerWhenOneIsMissing)
 {
     RiskPolicy policy;
     policy.finalReviews[RiskLevel::low] = 2;
-    state().setPolicy(policy);
+    state().operations().setPolicy(policy);
     useTasks({inReview("A-1", 1)});
-    state().approveChanges("A-1");
+    state().operations().approveChanges("A-1");
     EXPECT_EQ(toastText(), "You approved the changes on A-1 · 1 of 2 reviews");
-    clock.advance(AppState::secondReviewerDelay);
+    clock.advance(TaskOperations::secondReviewerDelay);
     ASSERT_EQ(taskNamed("A-1").reviews.size(), 2u);
     EXPECT_EQ(taskNamed("A-1").activity.front().who, ZezuzozData::oskar().firstName());
     EXPECT_EQ(toastText(), ZezuzozData::oskar().firstName() + " approved the changes on A-1");
-    state().approveChanges("A-1");
+    state().operations().approveChanges("A-1");
     EXPECT_EQ(taskNamed("A-1").reviews.size(), 2u);
 }
 
@@ -49,11 +50,11 @@ TEST_F(Review, DemoApprovalThatSufficesStartsTheCountdown)
 {
     RiskPolicy policy;
     policy.finalReviews[RiskLevel::low] = 1;
-    state().setPolicy(policy);
+    state().operations().setPolicy(policy);
     useTasks({inReview("A-1", 1)});
-    state().approveChanges("A-1");
+    state().operations().approveChanges("A-1");
     EXPECT_TRUE(taskNamed("A-1").mergeAt);
-    clock.advance(AppState::secondReviewerDelay);
+    clock.advance(TaskOperations::secondReviewerDelay);
     EXPECT_EQ(taskNamed("A-1").reviews.size(), 1u);
 }
 
@@ -62,8 +63,8 @@ TEST_F(Review, LiveApprovalIsMarkedAndSentOnce)
     auto first = livetest::snapshot();
     first.tasks[0].state = Wire::TaskState::reviewing;
     goLiveWith(first);
-    state().approveChanges("t1");
-    state().approveChanges("t1");
+    state().operations().approveChanges("t1");
+    state().operations().approveChanges("t1");
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.approveChanges","id":"t1"})"));
     EXPECT_TRUE(state().isInFlight("t1", Kind::approveChanges));
 }
@@ -74,24 +75,24 @@ TEST_F(Review, LiveHandAnswersPickTheFactorysOptionByPosition)
     first.tasks[0].hand = Wire::Hand{Wire::HandReason::needsInput, "Stuck", 0, "oskar",
         {Wire::HandOption{"Ship it", "", false}, Wire::HandOption{"Cancel it", "", false}}};
     goLiveWith(first);
-    EXPECT_FALSE(state().resolveHand("t1", 2, "")) << "no option at that position";
+    EXPECT_FALSE(state().operations().resolveHand("t1", 2, "")) << "no option at that position";
     EXPECT_TRUE(sentSinceLast().empty());
-    EXPECT_TRUE(state().resolveHand("t1", 0, "Now"));
+    EXPECT_TRUE(state().operations().resolveHand("t1", 0, "Now"));
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.resolveHand","id":"t1","option":"Ship it","note":"Now"})"));
-    EXPECT_TRUE(state().resolveHand("t1", 1, ""));
+    EXPECT_TRUE(state().operations().resolveHand("t1", 1, ""));
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.cancel","id":"t1"})"));
 }
 
 TEST_F(Review, LiveMessagesOfTheOtherActions)
 {
     goLiveWith();
-    state().requestReview("t1", "  ");
+    state().operations().requestReview("t1", "  ");
     EXPECT_TRUE(sentSinceLast().empty());
-    state().requestReview("t1", " the migration \n");
+    state().operations().requestReview("t1", " the migration \n");
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.requestReview","id":"t1","focus":"the migration"})"));
-    state().resolveHand("t1", std::nullopt, "Try the other library");
+    state().operations().resolveHand("t1", std::nullopt, "Try the other library");
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.resolveHand","id":"t1","note":"Try the other library"})"));
-    state().waiveCheck("t1", "npm run e2e", "Covered by CI");
+    state().operations().waiveCheck("t1", "npm run e2e", "Covered by CI");
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.waiveCheck","id":"t1","command":"npm run e2e","note":"Covered by CI"})"));
 }
 
@@ -103,7 +104,7 @@ TEST_F(Review, DemoRequestReviewAddsARoundAndRaisesTheLimit)
     task.autoReview->rounds = {ReviewRound{1, ReviewRound::Verdict::changesRequested}, ReviewRound{2, ReviewRound::Verdict::changesRequested},
                                ReviewRound{3, ReviewRound::Verdict::passed}};
     useTasks({task});
-    state().requestReview("A-1", "error paths");
+    state().operations().requestReview("A-1", "error paths");
     const auto& review = *taskNamed("A-1").autoReview;
     ASSERT_EQ(review.rounds.size(), 4u);
     EXPECT_EQ(review.maxRounds, 4);
@@ -121,9 +122,9 @@ TEST_F(Review, DemoResolveHandOnAPlanningTask)
     task.hand = HandRaise{};
     task.hand->options = {{"Postgres", "", false}, {"Redis", "", false}};
     useTasks({task});
-    EXPECT_FALSE(state().resolveHand("A-1", 2, "Keep it simple"));
+    EXPECT_FALSE(state().operations().resolveHand("A-1", 2, "Keep it simple"));
     EXPECT_TRUE(taskNamed("A-1").hand) << "an answer naming no option loses nothing";
-    state().resolveHand("A-1", 1, "Keep it simple");
+    state().operations().resolveHand("A-1", 1, "Keep it simple");
     const auto& after = taskNamed("A-1");
     EXPECT_FALSE(after.hand);
     EXPECT_FALSE(after.question);
@@ -142,7 +143,7 @@ TEST_F(Review, DemoResolveHandOfAReviewLoopGivesThreeMoreRounds)
     task.autoReview = AutoReview{};
     task.autoReview->rounds = {ReviewRound{1, ReviewRound::Verdict::changesRequested}, ReviewRound{2, ReviewRound::Verdict::changesRequested}};
     useTasks({task});
-    state().resolveHand("A-1", std::nullopt, "Ship it");
+    state().operations().resolveHand("A-1", std::nullopt, "Ship it");
     EXPECT_EQ(taskNamed("A-1").state, TaskState::building);
     EXPECT_EQ(taskNamed("A-1").progress, 0.1);
     EXPECT_EQ(taskNamed("A-1").autoReview->maxRounds, 5);
@@ -159,7 +160,7 @@ TEST_F(Review, DemoWaiveChangesOnlyTheOpenEntry)
     open.status = Wire::NotRunStatus::open;
     task.checksNotRun = {waived, open};
     useTasks({task});
-    state().waiveCheck("A-1", "npm run e2e", "Covered");
+    state().operations().waiveCheck("A-1", "npm run e2e", "Covered");
     EXPECT_EQ(taskNamed("A-1").checksNotRun[0].note, std::nullopt);
     EXPECT_EQ(taskNamed("A-1").checksNotRun[1].status, Wire::NotRunStatus::waived);
     EXPECT_EQ(taskNamed("A-1").checksNotRun[1].by, "you");

@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace statetest {
 namespace {
@@ -11,53 +12,53 @@ protected:
         auto first = livetest::snapshot();
         first.acceptances = {Wire::RiskAcceptance{"g1", Wire::RiskLevel::low, "tester", 0, "small changes"}};
         goLiveWith(first);
-        ASSERT_EQ(state().acceptances().size(), 1u);
+        ASSERT_EQ(state().operations().acceptances().size(), 1u);
     }
 };
 
 TEST_F(Risk, TheDemoAcceptancesAreKeyedByGoalID)
 {
-    EXPECT_EQ(state().acceptances(), ZezuzozData::seedAcceptances());
+    EXPECT_EQ(state().operations().acceptances(), ZezuzozData::seedAcceptances());
     auto task = sampleTask("A-1", TaskState::reviewing, "Billing v2");
     task.footprint = Footprint{1, 10, false};
-    const auto assessment = state().risk(task);
+    const auto assessment = state().operations().risk(task);
     ASSERT_TRUE(assessment);
-    EXPECT_EQ(state().mergeGate(task).reviewsNeeded, assessment->reviews);
-    EXPECT_FALSE(state().risk(sampleTask("A-2", TaskState::reviewing)));
+    EXPECT_EQ(state().operations().mergeGate(task).reviewsNeeded, assessment->reviews);
+    EXPECT_FALSE(state().operations().risk(sampleTask("A-2", TaskState::reviewing)));
 }
 
 TEST_F(Risk, SignedInEditingOnlyTheNoteIsSent)
 {
     goLiveWithAcceptance();
-    auto acceptances = state().acceptances();
+    auto acceptances = state().operations().acceptances();
     acceptances.at("g1").note = "tiny changes only";
-    state().setAcceptances(acceptances);
+    state().operations().setAcceptances(acceptances);
     EXPECT_EQ(sentOne(), parsed(R"({"type":"goal.acceptRisk","goal":"g1","upTo":"low","note":"tiny changes only"})"));
 }
 
 TEST_F(Risk, SignedInRemovingAnAcceptanceWithdrawsIt)
 {
     goLiveWithAcceptance();
-    state().setAcceptances({});
+    state().operations().setAcceptances({});
     EXPECT_EQ(sentOne(), parsed(R"({"type":"goal.acceptRisk","goal":"g1"})"));
 }
 
 TEST_F(Risk, SignedInUnchangedAndUnknownGoalsSendNothing)
 {
     goLiveWithAcceptance();
-    auto acceptances = state().acceptances();
+    auto acceptances = state().operations().acceptances();
     acceptances.at("g1").when = "just now";
     acceptances["Polish"] = RiskAcceptance{RiskLevel::high};
-    state().setAcceptances(acceptances);
+    state().operations().setAcceptances(acceptances);
     EXPECT_TRUE(sentSinceLast().empty());
 }
 
 TEST_F(Risk, SignedInANewLevelIsSent)
 {
     goLiveWithAcceptance();
-    auto acceptances = state().acceptances();
+    auto acceptances = state().operations().acceptances();
     acceptances["g2"] = RiskAcceptance{RiskLevel::medium};
-    state().setAcceptances(acceptances);
+    state().operations().setAcceptances(acceptances);
     EXPECT_EQ(sentOne(), parsed(R"({"type":"goal.acceptRisk","goal":"g2","upTo":"medium"})"));
 }
 
@@ -69,11 +70,11 @@ TEST_F(Risk, OfTwoGoalsOfOneNameTheAcceptanceReachesTheOneChosen)
     first.tasks = {livetest::task("t1", "g2"), livetest::task("t3", "g3")};
     first.acceptances = {Wire::RiskAcceptance{"g3", Wire::RiskLevel::medium, "tester", 0, std::nullopt}};
     goLiveWith(first);
-    EXPECT_EQ(state().acceptances().count("g3"), 1u);
-    EXPECT_EQ(state().acceptances().count("g2"), 0u);
-    auto acceptances = state().acceptances();
+    EXPECT_EQ(state().operations().acceptances().count("g3"), 1u);
+    EXPECT_EQ(state().operations().acceptances().count("g2"), 0u);
+    auto acceptances = state().operations().acceptances();
     acceptances["g2"] = RiskAcceptance{RiskLevel::high};
-    state().setAcceptances(acceptances);
+    state().operations().setAcceptances(acceptances);
     EXPECT_EQ(sentOne(), parsed(R"({"type":"goal.acceptRisk","goal":"g2","upTo":"high"})"));
 }
 
@@ -82,8 +83,8 @@ TEST_F(Risk, SignedInAPolicyGoesToTheFactory)
     goLiveWith();
     RiskPolicy policy;
     policy.maxFiles = 3;
-    state().setPolicy(policy);
-    EXPECT_EQ(state().editedPolicy().maxFiles, 3);
+    state().operations().setPolicy(policy);
+    EXPECT_EQ(state().operations().editedPolicy().maxFiles, 3);
     EXPECT_NE(state().policy().maxFiles, 3) << "in force only once the factory sends it back";
     const auto message = sentOne();
     EXPECT_EQ(message.at("type"), "policy.save");

@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace statetest {
 namespace {
@@ -29,7 +30,7 @@ protected:
 TEST_F(Split, DemoDealsTheRestOutToNewTasks)
 {
     useTasks({sixSteps(), sampleTask("ATL-150", TaskState::planning)});
-    state().split("ATL-147", 3);
+    state().operations().split("ATL-147", 3);
     EXPECT_EQ(ids(), (std::vector<std::string>{"ATL-147", "ATL-151", "ATL-152", "ATL-150"}));
     EXPECT_EQ(taskNamed("ATL-147").plan.size(), 2u);
     EXPECT_EQ(taskNamed("ATL-151").title, "step 2 (+1 more)");
@@ -47,7 +48,7 @@ TEST_F(Split, DemoDealsTheRestOutToNewTasks)
 TEST_F(Split, DemoKeepsTheStepInProgress)
 {
     useTasks({sixSteps(3)});
-    state().split("ATL-147", 2);
+    state().operations().split("ATL-147", 2);
     EXPECT_EQ(taskNamed("ATL-147").plan.size(), 4u);
     EXPECT_EQ(taskNamed("ATL-148").plan.size(), 2u);
     EXPECT_EQ(taskNamed("ATL-148").footprint->files, 5);
@@ -66,7 +67,7 @@ TEST_P(SplitCounts, OutOfRangeIsRefusedInBothModes)
 {
     useTasks({sixSteps()});
     const auto before = state().tasksRevision();
-    state().split("ATL-147", GetParam().parts);
+    state().operations().split("ATL-147", GetParam().parts);
     EXPECT_EQ(state().tasksRevision(), before);
     EXPECT_EQ(toastText(), "A task splits into 2 to 4294967295 tasks, not " + std::to_string(GetParam().parts));
 }
@@ -80,7 +81,7 @@ TEST_F(Split, DemoWithTooFewStepsDoesNothing)
 {
     useTasks({sixSteps()});
     const auto before = state().tasksRevision();
-    state().split("ATL-147", 7);
+    state().operations().split("ATL-147", 7);
     EXPECT_EQ(state().tasksRevision(), before);
     EXPECT_EQ(toastText(), "");
 }
@@ -88,18 +89,18 @@ TEST_F(Split, DemoWithTooFewStepsDoesNothing)
 TEST_F(Split, LiveSendsTheCountAndSaysSo)
 {
     goLiveWith();
-    state().split("t1", 3);
+    state().operations().split("t1", 3);
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.split","id":"t1","parts":3})"));
     EXPECT_EQ(toastText(), "Splitting t1 into 3 tasks; the new ones go to planning");
-    state().split("t1", 5'000'000'000LL);
+    state().operations().split("t1", 5'000'000'000LL);
     EXPECT_TRUE(sentSinceLast().empty());
 }
 
 TEST_F(Split, KeepWholeIsASet)
 {
-    state().keepWhole("A-1");
-    state().keepWhole("A-1");
-    EXPECT_EQ(state().keptWhole(), (std::set<std::string>{"A-1"}));
+    state().operations().keepWhole("A-1");
+    state().operations().keepWhole("A-1");
+    EXPECT_EQ(state().operations().keptWhole(), (std::set<std::string>{"A-1"}));
 }
 
 } // namespace

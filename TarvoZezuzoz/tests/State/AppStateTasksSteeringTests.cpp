@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace statetest {
 namespace {
@@ -21,8 +22,8 @@ protected:
         std::vector<DraftNote> drafted;
         for (auto& each : notes)
             drafted.push_back({QUuid::createUuid(), std::move(each)});
-        state().reviewDraft(id)->setNotes(std::move(drafted));
-        state().reviewDraft(id)->setSummary(std::move(summary));
+        state().operations().reviewDraft(id)->setNotes(std::move(drafted));
+        state().operations().reviewDraft(id)->setSummary(std::move(summary));
     }
 };
 
@@ -31,20 +32,20 @@ protected:
 TEST_F(Steering, LiveSteeringCarriesTheInterruptChoice)
 {
     goLiveWith();
-    EXPECT_TRUE(state().steer("t1", "Use the helper", true));
+    EXPECT_TRUE(state().operations().steer("t1", "Use the helper", true));
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.steer","id":"t1","text":"Use the helper","interrupt":true})"));
-    EXPECT_TRUE(state().steer("t1", "Later is fine", false));
+    EXPECT_TRUE(state().operations().steer("t1", "Later is fine", false));
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.steer","id":"t1","text":"Later is fine"})"));
 }
 
 TEST_F(Steering, LiveCommentsAndAnswers)
 {
     goLiveWith();
-    EXPECT_TRUE(state().comment("t1", "Looks right", std::nullopt));
+    EXPECT_TRUE(state().operations().comment("t1", "Looks right", std::nullopt));
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.comment","id":"t1","text":"Looks right"})"));
-    EXPECT_TRUE(state().comment("t1", "Agreed", "c-7"));
+    EXPECT_TRUE(state().operations().comment("t1", "Agreed", "c-7"));
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.comment","id":"t1","text":"Agreed","replyTo":"c-7"})"));
-    EXPECT_TRUE(state().answer("t2", "Use Postgres"));
+    EXPECT_TRUE(state().operations().answer("t2", "Use Postgres"));
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.answer","id":"t2","text":"Use Postgres"})"));
 }
 
@@ -52,14 +53,14 @@ TEST_F(Steering, LiveReviewSendsTrimmedSummaryAndEmptiesTheDraft)
 {
     goLiveWith();
     fillReview("t1", {note("src/a.ts", 10, 12, "Rename this")}, "  ok \n");
-    EXPECT_TRUE(state().submitReview("t1"));
+    EXPECT_TRUE(state().operations().submitReview("t1"));
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.review","id":"t1","notes":[{"path":"src/a.ts","start":10,"end":12,)"
                                 R"("side":"new","snippet":"+ changed line","text":"Rename this"}],"summary":"ok"})"));
-    EXPECT_TRUE(state().reviewDraft("t1")->notes().empty());
+    EXPECT_TRUE(state().operations().reviewDraft("t1")->notes().empty());
     EXPECT_EQ(toastText(), "Review sent: 1 comment");
 
     fillReview("t1", {note("a", 1, 1, "x"), note("b", 2, 2, "y")}, " \t ");
-    EXPECT_TRUE(state().submitReview("t1"));
+    EXPECT_TRUE(state().operations().submitReview("t1"));
     EXPECT_FALSE(sentOne().contains("summary"));
     EXPECT_EQ(toastText(), "Review sent: 2 comments");
 }
@@ -71,23 +72,23 @@ TEST_F(Steering, OfflineNothingTheyWroteIsLost)
     goLiveWith();
     fillReview("t1", {note("src/a.ts", 3, 3, "Check the null case")}, "Mostly fine");
     dropConnection();
-    EXPECT_FALSE(state().steer("t1", "stop", false));
+    EXPECT_FALSE(state().operations().steer("t1", "stop", false));
     EXPECT_EQ(toastText(), "You're offline: not sent");
-    EXPECT_FALSE(state().comment("t1", "hi", std::nullopt));
-    EXPECT_FALSE(state().answer("t1", "yes"));
+    EXPECT_FALSE(state().operations().comment("t1", "hi", std::nullopt));
+    EXPECT_FALSE(state().operations().answer("t1", "yes"));
     state().setToast(std::nullopt);
-    EXPECT_FALSE(state().submitReview("t1"));
+    EXPECT_FALSE(state().operations().submitReview("t1"));
     EXPECT_EQ(toastText(), "You're offline: not sent");
-    ASSERT_EQ(state().reviewDraft("t1")->notes().size(), 1u);
-    EXPECT_EQ(state().reviewDraft("t1")->summary(), "Mostly fine");
+    ASSERT_EQ(state().operations().reviewDraft("t1")->notes().size(), 1u);
+    EXPECT_EQ(state().operations().reviewDraft("t1")->summary(), "Mostly fine");
 }
 
 TEST_F(Steering, UnknownTasksGetNothing)
 {
     goLiveWith();
-    EXPECT_FALSE(state().steer("nope", "x", false));
-    EXPECT_FALSE(state().comment("nope", "x", std::nullopt));
-    EXPECT_FALSE(state().answer("nope", "x"));
+    EXPECT_FALSE(state().operations().steer("nope", "x", false));
+    EXPECT_FALSE(state().operations().comment("nope", "x", std::nullopt));
+    EXPECT_FALSE(state().operations().answer("nope", "x"));
     EXPECT_TRUE(sentSinceLast().empty());
 }
 
@@ -109,7 +110,7 @@ TEST_P(DemoSteer, RecordsAChangeRequestWithItsTiming)
     task.agent = Agent{"Claude"};
     task.plan = {planStep("one", PlanStep::Progress::active)};
     useTasks({task});
-    EXPECT_TRUE(state().steer("A-1", "Smaller commits", GetParam().interrupt));
+    EXPECT_TRUE(state().operations().steer("A-1", "Smaller commits", GetParam().interrupt));
     ASSERT_EQ(state().steering().at("A-1").size(), 1u);
     const auto& request = state().steering().at("A-1").front();
     EXPECT_EQ(request.text, "Smaller commits");
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Demo, DemoSteer,
 TEST_F(Steering, DemoCommentIsPostedByMe)
 {
     useTasks({sampleTask("A-1", TaskState::building)});
-    EXPECT_TRUE(state().comment("A-1", "Nice", "c-1"));
+    EXPECT_TRUE(state().operations().comment("A-1", "Nice", "c-1"));
     const auto& posted = state().postedComments().at("A-1").front();
     EXPECT_EQ(posted.text, "Nice");
     EXPECT_EQ(posted.replyTo, "c-1");
@@ -143,7 +144,7 @@ TEST_F(Steering, DemoReviewBecomesCommentsAndOneChangeRequest)
 {
     useTasks({sampleTask("A-1", TaskState::reviewing)});
     fillReview("A-1", {note("src/a.ts", 10, 12, "Rename"), note("src/b.ts", 4, 4, "Guard")}, " Mostly fine ");
-    EXPECT_TRUE(state().submitReview("A-1"));
+    EXPECT_TRUE(state().operations().submitReview("A-1"));
     const auto& comments = state().postedComments().at("A-1");
     ASSERT_EQ(comments.size(), 3u);
     EXPECT_EQ(comments[0].anchor, "src/a.ts:L10–12");
@@ -155,22 +156,22 @@ TEST_F(Steering, DemoReviewBecomesCommentsAndOneChangeRequest)
     EXPECT_EQ(request.anchor, "Review · 2 comments");
     EXPECT_EQ(request.text, "Mostly fine\n1. src/a.ts:L10–12: Rename\n2. src/b.ts:L4: Guard");
     EXPECT_EQ(request.timing, "Sends A-1 back to Building");
-    EXPECT_TRUE(state().reviewDraft("A-1")->notes().empty());
+    EXPECT_TRUE(state().operations().reviewDraft("A-1")->notes().empty());
 }
 
 TEST_F(Steering, AReviewWithoutLineCommentsDoesNothing)
 {
     useTasks({sampleTask("A-1", TaskState::reviewing)});
     fillReview("A-1", {}, "Only a summary");
-    EXPECT_FALSE(state().submitReview("A-1"));
+    EXPECT_FALSE(state().operations().submitReview("A-1"));
     EXPECT_TRUE(state().postedComments().empty());
-    EXPECT_EQ(state().reviewDraft("A-1")->summary(), "Only a summary");
+    EXPECT_EQ(state().operations().reviewDraft("A-1")->summary(), "Only a summary");
 }
 
 TEST_F(Steering, TheReviewDraftIsOneSharedObjectPerTask)
 {
-    EXPECT_EQ(state().reviewDraft("A-1").get(), state().reviewDraft("A-1").get());
-    EXPECT_NE(state().reviewDraft("A-1").get(), state().reviewDraft("A-2").get());
+    EXPECT_EQ(state().operations().reviewDraft("A-1").get(), state().operations().reviewDraft("A-1").get());
+    EXPECT_NE(state().operations().reviewDraft("A-1").get(), state().operations().reviewDraft("A-2").get());
 }
 
 TEST_F(Steering, DemoAnswerTakesTheQuestionIntoPlanning)
@@ -179,7 +180,7 @@ TEST_F(Steering, DemoAnswerTakesTheQuestionIntoPlanning)
     task.question = "Which store?";
     task.needsYou = true;
     useTasks({task});
-    EXPECT_TRUE(state().answer("A-1", "Redis"));
+    EXPECT_TRUE(state().operations().answer("A-1", "Redis"));
     EXPECT_FALSE(taskNamed("A-1").question);
     EXPECT_FALSE(taskNamed("A-1").needsYou);
     EXPECT_EQ(taskNamed("A-1").liveLog, "Planning with your answer: Redis");

@@ -202,7 +202,7 @@ class FailedSend : public StateFixture, public ::testing::WithParamInterface<Fai
 TEST_P(FailedSend, EndsTheMarkOfItsKindAndSpeaksUnlessQuiet)
 {
     live();
-    state().beginInFlight("t1", AppState::InFlight::Kind::merge);
+    state().beginInFlight("t1", InFlight::Kind::merge);
     client().onSendFailed(GetParam().message);
     EXPECT_EQ(!state().inFlight().contains("t1"), GetParam().endsMark);
     EXPECT_EQ(state().toast().has_value(), GetParam().toast);

@@ -4,6 +4,7 @@
 
 #include <TarvoZezuzoz/State/ReviewDraftStore.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace statetest {
 namespace {
@@ -25,52 +26,52 @@ class KeptReviews : public TaskActionFixture {};
 TEST_F(KeptReviews, ARestartBringsTheDraftBackWhole)
 {
     useTasks({sampleTask("A-1", TaskState::building)});
-    state().reviewDraft("A-1")->add(storedNote("src/a.ts", 4, "Check this"));
-    state().reviewDraft("A-1")->add(storedNote("src/b.ts", 9, "And this"));
-    state().reviewDraft("A-1")->setSummary("Two things");
-    const auto written = state().reviewDraft("A-1")->notes();
+    state().operations().reviewDraft("A-1")->add(storedNote("src/a.ts", 4, "Check this"));
+    state().operations().reviewDraft("A-1")->add(storedNote("src/b.ts", 9, "And this"));
+    state().operations().reviewDraft("A-1")->setSummary("Two things");
+    const auto written = state().operations().reviewDraft("A-1")->notes();
 
     launch({});
     useTasks({sampleTask("A-1", TaskState::building)});
-    const auto draft = state().reviewDraft("A-1");
+    const auto draft = state().operations().reviewDraft("A-1");
     EXPECT_EQ(draft->notes(), written);
     EXPECT_EQ(draft->summary(), "Two things");
-    EXPECT_TRUE(state().reviewDraft("A-2")->isEmpty());
+    EXPECT_TRUE(state().operations().reviewDraft("A-2")->isEmpty());
 }
 
 // Written while signed in, the app quits; after the restart the same review goes out, exactly.
 TEST_F(KeptReviews, ARestoredDraftIsSubmittedExactly)
 {
     goLiveWith();
-    state().reviewDraft("t1")->add(storedNote("src/a.ts", 4, "Check this"));
-    state().reviewDraft("t1")->setSummary(" Two things ");
+    state().operations().reviewDraft("t1")->add(storedNote("src/a.ts", 4, "Check this"));
+    state().operations().reviewDraft("t1")->setSummary(" Two things ");
 
     launch({});
     goLiveWith();
-    ASSERT_EQ(state().reviewDraft("t1")->notes().size(), 1u);
-    ASSERT_TRUE(state().submitReview("t1"));
+    ASSERT_EQ(state().operations().reviewDraft("t1")->notes().size(), 1u);
+    ASSERT_TRUE(state().operations().submitReview("t1"));
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.review","id":"t1","notes":[{"path":"src/a.ts","start":4,"end":5,)"
                                 R"("side":"old","snippet":"-was\n-here","text":"Check this"}],"summary":"Two things"})"));
     EXPECT_FALSE(appDefaults().contains(ReviewDraftStore::key(state().factoryKey())));
 
     launch({});
     goLiveWith();
-    EXPECT_TRUE(state().reviewDraft("t1")->isEmpty());
+    EXPECT_TRUE(state().operations().reviewDraft("t1")->isEmpty());
 }
 
 TEST_F(KeptReviews, AnEmptiedDraftLeavesNothingStored)
 {
     useTasks({sampleTask("A-1", TaskState::building)});
-    const QUuid id = state().reviewDraft("A-1")->add(storedNote("src/a.ts", 4, "Drop me"));
+    const QUuid id = state().operations().reviewDraft("A-1")->add(storedNote("src/a.ts", 4, "Drop me"));
     EXPECT_TRUE(appDefaults().contains("reviewDrafts.mockup"));
-    state().reviewDraft("A-1")->remove(id);
+    state().operations().reviewDraft("A-1")->remove(id);
     EXPECT_FALSE(appDefaults().contains("reviewDrafts.mockup"));
 }
 
 TEST_F(KeptReviews, EachFactoryKeepsItsOwn)
 {
     ReviewDraftStore::store("other", "A-1", {{DraftNote{QUuid::createUuid(), storedNote("x", 1, "elsewhere")}}, ""}, appDefaults());
-    EXPECT_TRUE(state().reviewDraft("A-1")->isEmpty());
+    EXPECT_TRUE(state().operations().reviewDraft("A-1")->isEmpty());
     EXPECT_EQ(ReviewDraftStore::load("other", "A-1", appDefaults())->notes.front().note.text, "elsewhere");
 }
 

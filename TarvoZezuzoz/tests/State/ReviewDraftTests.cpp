@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/Models/Diff/DiffReview.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <boost/json/serialize.hpp>
 
@@ -88,18 +89,18 @@ class ReviewDrafts : public TaskActionFixture {};
 // draft someone holds or that holds anything stays the same object.
 TEST_F(ReviewDrafts, EmptyDraftsNobodyHoldsAreDropped)
 {
-    const std::weak_ptr<ReviewDraft> idle = state().reviewDraft("A-1");
-    const std::shared_ptr<ReviewDraft> held = state().reviewDraft("A-2");
-    const std::weak_ptr<ReviewDraft> written = state().reviewDraft("A-3");
+    const std::weak_ptr<ReviewDraft> idle = state().operations().reviewDraft("A-1");
+    const std::shared_ptr<ReviewDraft> held = state().operations().reviewDraft("A-2");
+    const std::weak_ptr<ReviewDraft> written = state().operations().reviewDraft("A-3");
     written.lock()->add(reviewNote("a", 1, "keep me"));
-    const std::weak_ptr<ReviewDraft> summarised = state().reviewDraft("A-4");
+    const std::weak_ptr<ReviewDraft> summarised = state().operations().reviewDraft("A-4");
     summarised.lock()->setSummary("keep me too");
 
-    state().reviewDraft("A-5");
+    state().operations().reviewDraft("A-5");
     EXPECT_TRUE(idle.expired());
-    EXPECT_EQ(state().reviewDraft("A-2"), held);
-    EXPECT_EQ(state().reviewDraft("A-3"), written.lock());
-    EXPECT_EQ(state().reviewDraft("A-4"), summarised.lock());
+    EXPECT_EQ(state().operations().reviewDraft("A-2"), held);
+    EXPECT_EQ(state().operations().reviewDraft("A-3"), written.lock());
+    EXPECT_EQ(state().operations().reviewDraft("A-4"), summarised.lock());
 }
 
 // A note's snippet is whatever its writer quoted; a bare fence line in it must not close the
@@ -108,8 +109,8 @@ TEST_F(ReviewDrafts, ADemoReviewQuotingAFenceSplitsBackWhole)
 {
     useTasks({sampleTask("A-1", TaskState::reviewing)});
     const std::string snippet = "Some text\n```ts\nconst x = 1\n```";
-    state().reviewDraft("A-1")->add(reviewNote("README.md", 12, "Close the example", snippet));
-    EXPECT_TRUE(state().submitReview("A-1"));
+    state().operations().reviewDraft("A-1")->add(reviewNote("README.md", 12, "Close the example", snippet));
+    EXPECT_TRUE(state().operations().submitReview("A-1"));
     const auto& posted = state().postedComments().at("A-1");
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(DiffReview::splitSnippet(posted.front().text), (DiffReview::SnippetComment{snippet, "Close the example"}));
@@ -121,12 +122,12 @@ TEST_F(ReviewDrafts, ADemoReviewQuotingAFenceSplitsBackWhole)
 TEST_F(ReviewDrafts, AReviewLostAfterTheHandOverComesBack)
 {
     goLiveWith();
-    const auto draft = state().reviewDraft("t1");
+    const auto draft = state().operations().reviewDraft("t1");
     draft->add(reviewNote("src/a.ts", 3, "Check the null case"));
     draft->add(reviewNote("src/b.ts", 8, "Rename"));
     draft->setSummary("Mostly fine");
     const auto written = draft->notes();
-    ASSERT_TRUE(state().submitReview("t1"));
+    ASSERT_TRUE(state().operations().submitReview("t1"));
     const auto frame = sentOne();
     EXPECT_TRUE(draft->notes().empty());
     dropConnection();
@@ -147,9 +148,9 @@ TEST_F(ReviewDrafts, AReviewLostAfterTheHandOverComesBack)
 TEST_F(ReviewDrafts, ALostMessageOfAnotherReviewRestoresNothing)
 {
     goLiveWith();
-    const auto draft = state().reviewDraft("t1");
+    const auto draft = state().operations().reviewDraft("t1");
     draft->add(reviewNote("src/a.ts", 3, "Sent once"));
-    ASSERT_TRUE(state().submitReview("t1"));
+    ASSERT_TRUE(state().operations().submitReview("t1"));
     sentOne();
     Wire::ClientMessageTaskReview other{"t1", {reviewNote("src/z.ts", 1, "never drafted")}, std::nullopt};
     client().onSendFailed(Wire::ClientMessage(other));

@@ -18,6 +18,7 @@
 #include <TarvoZezuzoz/Views/Assignment/ReviewersRow.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QCursor>
 #include <QFontMetricsF>
@@ -482,9 +483,9 @@ TEST_F(AssignmentPopovers, TheSharePopoverListsMembersWithPresenceAndCopiesTheSi
     EXPECT_EQ(popover.note(), QStringLiteral("Everyone in the acme GitHub org can sign in; their teams and roles come from GitHub."));
     EXPECT_EQ(popover.actionTitles(), (QStringList{"Copy sign-in link", "Add people on GitHub"}));
     std::string copied;
-    state().copyToClipboard = [&](const std::string& text) { copied = text; };
+    state().operations().copyToClipboard = [&](const std::string& text) { copied = text; };
     QUrl opened;
-    state().openInBrowser = [&](const QUrl& address) { opened = address; };
+    state().operations().openInBrowser = [&](const QUrl& address) { opened = address; };
     popover.runAction(QStringLiteral("Copy sign-in link"));
     EXPECT_EQ(copied, std::string(client().server()->buffer()));
     EXPECT_EQ(toastText(), "Copied the sign-in link: anyone in acme can use it");

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace boardtest {
 namespace {
@@ -21,7 +22,7 @@ class BoardCardMenuTest : public BoardFixture {};
 TEST_F(BoardCardMenuTest, TheMergeButtonMergesAndIsNoCardClick)
 {
     useTasks({readyReview("R-1")});
-    ASSERT_FALSE(state().mergeGate(*state().task("R-1")).autoMerge) << "the fixture's review must wait for a person";
+    ASSERT_FALSE(state().operations().mergeGate(*state().task("R-1")).autoMerge) << "the fixture's review must wait for a person";
     board();
     ColumnCards& pending = cards(ColumnID::pendingMerge());
     ASSERT_EQ(column(ColumnID::pendingMerge()).visibleIDs(), (std::vector<std::string>{"R-1"}));

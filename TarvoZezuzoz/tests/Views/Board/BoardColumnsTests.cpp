@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/TaskKeyboardNav.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QFont>
 
@@ -88,7 +89,7 @@ TEST_F(BoardColumnsTest, ALoweredHandMovesAReadyReviewToPendingMerge)
     settle();
     // The sample policy decides whether the review may merge itself; either way the board agrees
     // with the shared rule.
-    const bool waitsForAPerson = !state().mergeGate(*state().task("R-1")).autoMerge;
+    const bool waitsForAPerson = !state().operations().mergeGate(*state().task("R-1")).autoMerge;
     const ColumnID expected = waitsForAPerson ? ColumnID::pendingMerge() : ColumnID::of(TaskState::reviewing);
     EXPECT_EQ(shownIDs(expected), (std::vector<std::string>{"R-1"}));
     EXPECT_EQ(column(expected).total(), 1u);

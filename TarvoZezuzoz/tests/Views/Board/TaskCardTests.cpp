@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include "TaskCardFixture.h"
 
 #include <QImage>
@@ -129,8 +130,8 @@ TEST_F(TaskCardBehaviour, TheCardReadsTheStateWhenItIsBuilt)
         const TaskCard shown(state(), {task, false, std::nullopt, true});
         EXPECT_EQ(shown.facts().unseenChanges, int(state().unseenChanges(task).size())) << task.id;
         EXPECT_EQ(shown.facts().queuedChanges, state().queuedChanges(task)) << task.id;
-        EXPECT_EQ(shown.facts().merging, state().isMerging(task, clock.wallNow())) << task.id;
-        const auto assessment = state().risk(task);
+        EXPECT_EQ(shown.facts().merging, state().operations().isMerging(task, clock.wallNow())) << task.id;
+        const auto assessment = state().operations().risk(task);
         EXPECT_EQ(shown.facts().risk, assessment ? std::optional(assessment->level) : std::nullopt) << task.id;
     }
 }
@@ -228,7 +229,7 @@ TEST_F(TaskCardBehaviour, AMergeInFlightShowsMergingWhateverTheTaskShows)
     building.diff = LineCounts{4, 1};
     useTasks({building});
     EXPECT_EQ(TaskProgressFooter(state(), taskNamed("A-3")).reading(), TaskProgress::Reading::progress);
-    ASSERT_TRUE(state().beginInFlight("A-3", AppState::InFlight::Kind::merge));
+    ASSERT_TRUE(state().beginInFlight("A-3", InFlight::Kind::merge));
     const TaskProgressFooter footer(state(), taskNamed("A-3"));
     EXPECT_EQ(footer.reading(), TaskProgress::Reading::merging);
     EXPECT_EQ(footer.text(now()), QStringLiteral("Merging\u2026"));

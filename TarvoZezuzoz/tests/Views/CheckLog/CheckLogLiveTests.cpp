@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/tests/Views/CheckLog/CheckLogFixture.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace checklogtest {
 namespace {
@@ -43,7 +44,7 @@ TEST_F(LiveSheet, TheLogRequestReloadAndReRunArriveAsTheirMessages)
 {
     FakeSocket socket = live(organisation());
     const CheckLogRequest request{"t1", "e2e"};
-    state().showCheckLog("t1", "e2e");
+    state().operations().showCheckLog("t1", "e2e");
     ASSERT_TRUE(arrives(socket, "task.checkLog", 1));
     EXPECT_EQ(sentOfType(socket, "task.checkLog").front(), statetest::parsed(R"({"type":"task.checkLog","id":"t1","check":"e2e"})"));
     const auto sheet = sheetFor(request);
@@ -79,7 +80,7 @@ TEST_P(LiveFailure, ShowsTheMessageAndALinkOnlyToARealPage)
 {
     FakeSocket socket = live(organisation(GetParam().link));
     const CheckLogRequest request{"t1", "e2e"};
-    state().loadCheckLog(request);
+    state().operations().loadCheckLog(request);
     ASSERT_TRUE(arrives(socket, "task.checkLog", 1));
     const auto sheet = sheetFor(request);
     deliver(socket, Wire::ServerToClientError{"GitHub kept the log to itself", std::string("checkLog:t1/e2e")},

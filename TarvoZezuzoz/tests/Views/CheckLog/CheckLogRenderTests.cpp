@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/tests/Views/CheckLog/CheckLogFixture.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace checklogtest {
 namespace {
@@ -39,15 +40,15 @@ TEST_F(Renders, LoadingLoadedAndFailedInBothSchemes)
         QCoreApplication::processEvents();
         return sheet;
     };
-    const auto loaded = [&] { return std::holds_alternative<CheckLog>(state().checkLog(request)); };
-    const auto failed = [&] { return std::holds_alternative<CheckLogFailed>(state().checkLog(request)); };
+    const auto loaded = [&] { return std::holds_alternative<CheckLog>(state().operations().checkLog(request)); };
+    const auto failed = [&] { return std::holds_alternative<CheckLogFailed>(state().operations().checkLog(request)); };
 
-    state().loadCheckLog(request);
+    state().operations().loadCheckLog(request);
     render("check-log-loading", make);
     const CheckLog log = failedRun();
     deliver(socket, Wire::ServerToClientCheckLog{"t1", "e2e", std::nullopt, log.text, log.truncated, log.failedStep}, loaded);
     render("check-log-loaded", make);
-    state().loadCheckLog(request);
+    state().operations().loadCheckLog(request);
     deliver(socket, Wire::ServerToClientError{"GitHub kept the log to itself", std::string("checkLog:t1/e2e")}, failed);
     render("check-log-failed", make);
 }

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/Views/CheckLog/CheckLogFixture.h>
 
 #include <TarvoZezuzoz/Models/CheckLog/DemoChecks.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -17,7 +18,7 @@ TEST_F(DemoSheet, LoadsTheSampleLogOnTheAppsClock)
 {
     useTasks({reviewedTask()});
     const CheckLogRequest request{"T-7", "e2e"};
-    state().loadCheckLog(request);
+    state().operations().loadCheckLog(request);
     const auto sheet = sheetFor(request);
     EXPECT_EQ(sheet->size(), CheckLogSheet::fixedSize);
     EXPECT_TRUE(shows(*sheet, "CheckLogProgress"));
@@ -25,7 +26,7 @@ TEST_F(DemoSheet, LoadsTheSampleLogOnTheAppsClock)
     EXPECT_FALSE(button(*sheet, "checkLog.reload")->isEnabled());
     EXPECT_EQ(sheet->logView(), nullptr);
 
-    clock.advance(AppState::sampleLogDelay - 1ms);
+    clock.advance(TaskOperations::sampleLogDelay - 1ms);
     EXPECT_EQ(sheet->logView(), nullptr);
     clock.advance(1ms);
     ASSERT_NE(sheet->logView(), nullptr);
@@ -39,7 +40,7 @@ TEST_F(DemoSheet, LoadsTheSampleLogOnTheAppsClock)
     button(*sheet, "checkLog.reload")->click();
     EXPECT_EQ(sheet->logView(), nullptr) << "a reload shows the loading state again";
     EXPECT_FALSE(button(*sheet, "checkLog.reload")->isEnabled());
-    clock.advance(AppState::sampleLogDelay);
+    clock.advance(TaskOperations::sampleLogDelay);
     EXPECT_NE(sheet->logView(), nullptr);
 }
 
@@ -97,7 +98,7 @@ TEST_F(DemoSheet, AnUnknownTaskNeverReRunsAnotherTasksCheck)
     useTasks({reviewedTask("T-8")});
     const auto sheet = sheetFor({"B-9", "e2e"});
     button(*sheet, "checkLog.rerun")->click();
-    clock.advance(AppState::demoChecksDelay);
+    clock.advance(TaskOperations::demoChecksDelay);
     EXPECT_EQ(toastText(), "");
     EXPECT_EQ(state().task("T-8")->pr->checks[1].status, Status::failed) << "the other task's check is left alone";
     EXPECT_TRUE(sheet->isVisible());
@@ -118,8 +119,8 @@ TEST_F(DemoSheet, CopyPutsTheWholeLogOnTheClipboard)
 {
     useTasks({reviewedTask()});
     const CheckLogRequest request{"T-7", "e2e"};
-    state().loadCheckLog(request);
-    clock.advance(AppState::sampleLogDelay);
+    state().operations().loadCheckLog(request);
+    clock.advance(TaskOperations::sampleLogDelay);
     const auto sheet = sheetFor(request);
     QGuiApplication::clipboard()->clear();
     button(*sheet, "checkLog.copy")->click();
@@ -139,15 +140,15 @@ TEST_F(DemoSheet, TheWindowPresentsTheSheetAndReturnClosesIt)
 {
     useTasks({reviewedTask()});
     window();
-    state().showCheckLog("T-7", "e2e");
+    state().operations().showCheckLog("T-7", "e2e");
     auto* sheet = qobject_cast<CheckLogSheet*>(window().sheets().checkLog());
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->request(), (CheckLogRequest{"T-7", "e2e"}));
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
-    clock.advance(AppState::sampleLogDelay);
+    clock.advance(TaskOperations::sampleLogDelay);
     QTest::keyClick(sheet, Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return !state().checkLogShown().has_value(); })) << "closing the sheet clears the request";
-    EXPECT_TRUE(std::holds_alternative<CheckLog>(state().checkLog({"T-7", "e2e"}))) << "the loaded log stays";
+    EXPECT_TRUE(std::holds_alternative<CheckLog>(state().operations().checkLog({"T-7", "e2e"}))) << "the loaded log stays";
 }
 
 } // namespace

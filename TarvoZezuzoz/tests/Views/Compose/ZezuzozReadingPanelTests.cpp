@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/Compose/ReadingPanel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Views/Risk/RiskBadge.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QAbstractItemView>
 #include <QPointer>
@@ -83,7 +84,7 @@ TEST_F(Panel, TheRiskCardFollowsThePolicysEnabledAreasByExactName)
     policy.planApprovals = {{RiskLevel::high, 2}, {RiskLevel::low, 0}};
     policy.finalReviews = {{RiskLevel::high, 3}};
     policy.autoMerge = {{RiskLevel::low, true}};
-    state().setPolicy(policy);
+    state().operations().setPolicy(policy);
     composer();
     struct Row {
         const char* name;

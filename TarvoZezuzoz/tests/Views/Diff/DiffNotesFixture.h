@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Views/Diff/ReviewThreadCard.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QLineEdit>
 #include <QTest>
@@ -73,7 +74,7 @@ protected:
         return made;
     }
 
-    std::shared_ptr<ReviewDraft> draft(const std::string& task = taskID) { return state().reviewDraft(task); }
+    std::shared_ptr<ReviewDraft> draft(const std::string& task = taskID) { return state().operations().reviewDraft(task); }
 
     template <class T = QWidget>
     static T* child(const QWidget& parent, const char* name)

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QMenu>
 #include <QScrollBar>
@@ -315,7 +316,7 @@ TEST_F(DiffScreenDemo, DemoStepsPickSelectCommentAndSubmit)
     ASSERT_TRUE(waitFor([&] { return screen.findChild<LineCommentComposer*>() != nullptr; }));
     play({"type", "Pin the version: 5.9.6"});
     play({"add"});
-    const auto draft = state().reviewDraft("ATL-141");
+    const auto draft = state().operations().reviewDraft("ATL-141");
     ASSERT_EQ(draft->notes().size(), 1u);
     EXPECT_EQ(draft->notes()[0].note.text, "Pin the version: 5.9.6") << "the rest keeps its colons";
     EXPECT_EQ(draft->notes()[0].note.path, "package.json");
@@ -323,7 +324,7 @@ TEST_F(DiffScreenDemo, DemoStepsPickSelectCommentAndSubmit)
     play({"summary", "Looks good: one nit"});
     EXPECT_EQ(draft->summary(), "Looks good: one nit");
     play({"submit"});
-    EXPECT_TRUE(state().reviewDraft("ATL-141")->isEmpty()) << "demo mode records the review and empties the draft";
+    EXPECT_TRUE(state().operations().reviewDraft("ATL-141")->isEmpty()) << "demo mode records the review and empties the draft";
 }
 
 // Editing a note closes the open composer but keeps the rows it was for selected.
@@ -354,12 +355,12 @@ TEST_F(DiffScreenDemo, DemoTypeAndAddWorkWithoutTheComposer)
     DiffView& screen = open("ATL-141", {1200, 900});
     play({"file", "package.json"});
     play({"add"});
-    EXPECT_TRUE(state().reviewDraft("ATL-141")->notes().empty()) << "no selection, nothing to add";
+    EXPECT_TRUE(state().operations().reviewDraft("ATL-141")->notes().empty()) << "no selection, nothing to add";
     play({"select", "1", "2"});
     play({"type", "Pin these"});
     ASSERT_FALSE(screen.composing());
     play({"add"});
-    const auto draft = state().reviewDraft("ATL-141");
+    const auto draft = state().operations().reviewDraft("ATL-141");
     ASSERT_EQ(draft->notes().size(), 1u);
     EXPECT_EQ(draft->notes()[0].note.text, "Pin these");
     EXPECT_EQ(draft->notes()[0].note.path, "package.json");

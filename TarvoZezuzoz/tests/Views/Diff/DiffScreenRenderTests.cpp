@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Views/Diff/DiffScreenFixture.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QScrollBar>
 
@@ -25,7 +26,7 @@ protected:
 
 TEST_F(DiffScreenRenders, TheReviewScreenWithACommentAndThreads)
 {
-    state().reviewDraft("ATL-141")->add(Wire::ReviewNote{"lib/auth/jwt.ts", 14, 15, Wire::DiffSide::new_, "",
+    state().operations().reviewDraft("ATL-141")->add(Wire::ReviewNote{"lib/auth/jwt.ts", 14, 15, Wire::DiffSide::new_, "",
         "Could this take the algorithm list from one constant, so sign and verify agree?"});
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("diffscreen-review"), [&] {
         return screenOf("ATL-141", [](DiffView& screen) {

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyEditor.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QDialog>
 
@@ -550,7 +551,7 @@ TEST_F(GoalViewRenders, TheFlowBarCountsAReviewReadyToMergeWhereTheBoardShowsIt)
     state().setTasks(withGoalTasks(state().tasks(), authGoal, {ready, unreviewed}));
     state().setLayout(GoalLayout::board);
     page(authGoal);
-    ASSERT_TRUE(state().isPendingMerge(*state().task("X-1"))) << "the review must wait for a person";
+    ASSERT_TRUE(state().operations().isPendingMerge(*state().task("X-1"))) << "the review must wait for a person";
     const auto legend = [this] {
         QStringList entries;
         for (const QWidget* entry : find<FlowBar>(QStringLiteral("FlowBar"))->findChildren<QWidget*>(QStringLiteral("flowBar.entry")))

@@ -21,6 +21,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QDropEvent>
 #include <QHelpEvent>
@@ -95,8 +96,8 @@ TEST_F(GoalOverviewTest, TheSampleGoalFillsEveryBlockInTheGroupingsOrder)
     const TaskRefs goalTasks = state().tasks(ZezuzozData::goal(state().liveData(), authGoal));
     const GoalOverviewSections sections(std::vector<ZezuzozTask>(goalTasks.begin(), goalTasks.end()), ZezuzozData::liveToday,
                                         [this](const ZezuzozTask& task) {
-                                            return Board::isPendingMerge(task, state().autoMerging(),
-                                                                         [this](const ZezuzozTask& t) { return state().mergeGate(t); });
+                                            return Board::isPendingMerge(task, state().operations().autoMerging(),
+                                                                         [this](const ZezuzozTask& t) { return state().operations().mergeGate(t); });
                                         },
                                         state().me());
     EXPECT_FALSE(sections.isEmpty());
@@ -593,8 +594,8 @@ TEST_F(GoalOverviewTest, AnEffortChipNamesItsEffortUnderThePointer)
     GoalOverviewView& page = overview();
     const std::string draft = page.ids(List::drafts).front();
     const std::string moving = page.ids(List::inMotion).front();
-    state().setEffort(draft, std::string("Checkout"));
-    state().setEffort(moving, std::string("Checkout"));
+    state().operations().setEffort(draft, std::string("Checkout"));
+    state().operations().setEffort(moving, std::string("Checkout"));
     settle();
     OverviewLaneList& list = page.lane(OverviewSection::drafts).list();
     auto* delegate = qobject_cast<OverviewRowDelegate*>(list.itemDelegate());

@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Models/TaskPage/AgentModelRules.h>
 #include <TarvoZezuzoz/Models/HandOff.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QLineEdit>
 #include <QMenu>
@@ -138,12 +139,12 @@ TEST_F(AgentModelRowsTest, TheEditStaysPendingAndGoesBackWhenTheFactoryRefuses)
     before.title = "Renamed meanwhile";
     reply(Wire::ServerToClientTaskUpdated{before}, [&] { return state().task("t1")->title == "Renamed meanwhile"; });
     EXPECT_EQ(state().task("t1")->builder, "codex") << "the pending edit still shows";
-    EXPECT_TRUE(state().pendingEdits().waiting("t1"));
+    EXPECT_TRUE(state().operations().pendingEdits().waiting("t1"));
 
     reply(Wire::ServerToClientError{"You can't change the agent of t1", std::nullopt},
           [&] { return state().task("t1")->builder == "claude"; });
     EXPECT_EQ(state().task("t1")->model, std::optional<std::string>("opus"));
-    EXPECT_TRUE(state().pendingEdits().empty());
+    EXPECT_TRUE(state().operations().pendingEdits().empty());
     EXPECT_TRUE(eventually([&] { return rows.agentButton()->text() == QStringLiteral("Claude Code"); }));
 }
 
@@ -156,7 +157,7 @@ TEST_F(AgentModelRowsTest, TheEditSettlesWhenTheFactoryCarriesIt)
     Wire::Task after = livetest::task("t1");
     after.agent = "claude";
     after.model = "sonnet";
-    reply(Wire::ServerToClientTaskUpdated{after}, [&] { return state().pendingEdits().empty(); });
+    reply(Wire::ServerToClientTaskUpdated{after}, [&] { return state().operations().pendingEdits().empty(); });
     reply(Wire::ServerToClientError{"Something else went wrong", std::nullopt}, [&] { return client().notice().has_value(); });
     EXPECT_EQ(state().task("t1")->model, std::optional<std::string>("sonnet")) << "a later refusal leaves a settled edit alone";
 }

@@ -2,6 +2,7 @@
 // stepper's dots and caption; the viewer pill and priority chip; the origin line's links. Renders
 // of each, light and dark.
 
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include "InspectorFixture.h"
 
 #include <QVBoxLayout>
@@ -154,7 +155,7 @@ TEST_F(InspectorPartsTest, OriginNamesOpenTheTaskTheWebPageOrNothing)
     ZezuzozTask bare = sampleTask("ORI-2", TaskState::building);
     useTasks({task, bare, sampleTask("ATL-140", TaskState::merged)});
     std::vector<QUrl> opened;
-    state().openInBrowser = [&](const QUrl& url) { opened.push_back(url); };
+    state().operations().openInBrowser = [&](const QUrl& url) { opened.push_back(url); };
 
     TaskOrigin none(state(), "ORI-2");
     EXPECT_TRUE(none.isHidden());

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace prooftest {
 namespace {
@@ -49,7 +50,7 @@ TEST_F(Checks, ListsRanAndNotRunChecksWithTheSummaryAndTheAutoMergeNote)
     EXPECT_EQ(shownTexts(view, QStringLiteral("checks.autoMerge")),
               QStringList{QStringLiteral("Auto-merge waits until it's run on a machine that can, or waived with a note.")});
     std::vector<QUrl> opened;
-    state().openInBrowser = [&opened](const QUrl& address) { opened.push_back(address); };
+    state().operations().openInBrowser = [&opened](const QUrl& address) { opened.push_back(address); };
     auto* viewRun = view.findChild<QAbstractButton*>(QStringLiteral("notRun.viewRun"));
     ASSERT_NE(viewRun, nullptr);
     QTest::mouseClick(viewRun, Qt::LeftButton);

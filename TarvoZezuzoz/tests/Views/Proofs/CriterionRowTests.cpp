@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Views/Proofs/CriterionMark.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -233,7 +234,7 @@ TEST_F(CriterionRows, TextCalledPlainIsWhatTheMarkdownReaderLeavesAsItIs)
 TEST_F(CriterionRows, OnlyWebAddressesInTheTextGoToTheOpener)
 {
     std::vector<QUrl> opened;
-    state().openInBrowser = [&opened](const QUrl& address) { opened.push_back(address); };
+    state().operations().openInBrowser = [&opened](const QUrl& address) { opened.push_back(address); };
     rowOf(criterion("Docs at https://example.com/docs, not file:///etc/passwd", Kind::screenshot, Status::pending));
     auto& text = named<QLabel>("criterion.text");
     EXPECT_EQ(text.textFormat(), Qt::MarkdownText);

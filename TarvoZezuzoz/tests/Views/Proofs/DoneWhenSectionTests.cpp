@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -408,7 +409,7 @@ TEST_F(DoneWhen, CriterionTextRendersItsMarkdownButOpensOnlyWebLinks)
     task.doneWhen[2].text = "See [the docs](https://example.com/docs) or [this](file:///etc/passwd)";
     useTasks({task});
     std::vector<QUrl> opened;
-    state().openInBrowser = [&opened](const QUrl& address) { opened.push_back(address); };
+    state().operations().openInBrowser = [&opened](const QUrl& address) { opened.push_back(address); };
     auto* text = section().row(2)->findChild<QLabel*>(QStringLiteral("criterion.text"));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->textFormat(), Qt::MarkdownText);

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
 #include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QBuffer>
 #include <QKeySequence>
@@ -625,7 +626,7 @@ TEST_F(Screenshot, OnlyTheFactorysAttachmentsAreFetched)
     ASSERT_TRUE(settles(*outside));
     EXPECT_EQ(outside->failure(), QStringLiteral("It's stored outside the factory: https://example.com/shot.png"));
     std::vector<QUrl> opened;
-    state().openInBrowser = [&opened](const QUrl& address) { opened.push_back(address); };
+    state().operations().openInBrowser = [&opened](const QUrl& address) { opened.push_back(address); };
     auto* open = outside->findChild<QAbstractButton*>(QStringLiteral("screenshot.openOutside"));
     ASSERT_NE(open, nullptr);
     ASSERT_TRUE(showsOpenOutside(*outside));

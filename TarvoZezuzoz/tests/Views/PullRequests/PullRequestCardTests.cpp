@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Views/PullRequests/PullRequestCard.h>
 #include <TarvoZezuzoz/Views/Shared/GitHubMarks.h>
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QClipboard>
 #include <QMenu>
@@ -145,7 +146,7 @@ TEST_F(PullRequestCardTest, ActionsCallTheAppStateWithTheTasksId)
 {
     useTasks({taskWith(TaskState::reviewing, pullRequest(PullRequest::State::open, {check("e2e", CheckStatus::failed, "1:12")}))});
     std::vector<QUrl> opened;
-    state().openInBrowser = [&opened](const QUrl& address) { opened.push_back(address); };
+    state().operations().openInBrowser = [&opened](const QUrl& address) { opened.push_back(address); };
     QTest::mouseClick(card().findChild<QAbstractButton*>(QStringLiteral("pullRequest.allChecks")), Qt::LeftButton);
     QTest::mouseClick(card().findChild<QWidget*>(QStringLiteral("OpenOnGitHub")), Qt::LeftButton);
     EXPECT_EQ(opened, (std::vector<QUrl>{QUrl(QStringLiteral("https://github.com/acme/web/pull/42/checks")),
@@ -217,7 +218,7 @@ TEST_F(PullRequestCardTest, TheAllChecksLinkIsAMutedTextWithAnOutwardArrow)
     EXPECT_EQ(link->width(), title->width() + 3 + arrow->width()) << "no wider than its two parts";
     EXPECT_EQ(link->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     std::vector<QUrl> opened;
-    state().openInBrowser = [&opened](const QUrl& address) { opened.push_back(address); };
+    state().operations().openInBrowser = [&opened](const QUrl& address) { opened.push_back(address); };
     const QPoint onArrow = arrow->mapToGlobal(arrow->rect().center());
     EXPECT_EQ(card().childAt(card().mapFromGlobal(onArrow)), link) << "the arrow leaves the click to the link";
     QTest::mouseClick(link, Qt::LeftButton, {}, link->mapFromGlobal(onArrow));

@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -87,7 +88,7 @@ TEST_F(RiskBoxView, MetersReadTheChangeAgainstThePolicyInForce)
     RiskPolicy policy;
     policy.maxFiles = 40;
     policy.maxLines = 1000;
-    state().setPolicy(policy);
+    state().operations().setPolicy(policy);
     useTasks({overBudget("ATL-1", 3, 41, 1200)});
     box("ATL-1");
     auto* files = m_box->findChild<BudgetMeter*>(QStringLiteral("riskBox.files"));
@@ -98,7 +99,7 @@ TEST_F(RiskBoxView, MetersReadTheChangeAgainstThePolicyInForce)
     EXPECT_EQ(files->tone(), RiskBoxRules::BudgetTone::over);
     EXPECT_EQ(lines->valueText(), QLocale().toString(1200));
     policy.maxFiles = 60;
-    state().setPolicy(policy);
+    state().operations().setPolicy(policy);
     settle();
     EXPECT_EQ_SOON(files->limitText(), QStringLiteral("/ 60"));
     EXPECT_EQ_SOON(files->tone(), RiskBoxRules::BudgetTone::within);
@@ -114,10 +115,10 @@ TEST_F(RiskBoxView, SplitOfferSplitsInDemoAndKeepAsOneHidesItForThatTaskOnly)
     EXPECT_TRUE(text(QStringLiteral("riskBox.splitText")).startsWith(QStringLiteral("Over the PR budget. ")));
     click(QStringLiteral("riskBox.keepWhole"));
     EXPECT_FALSE(part(QStringLiteral("riskBox.split")));
-    EXPECT_EQ(state().keptWhole(), (std::set<std::string>{"ATL-1"}));
+    EXPECT_EQ(state().operations().keptWhole(), (std::set<std::string>{"ATL-1"}));
     box("ATL-2");
     ASSERT_TRUE(part(QStringLiteral("riskBox.split")));
-    const auto suggested = state().risk(*state().task("ATL-2"))->suggestedSplit;
+    const auto suggested = state().operations().risk(*state().task("ATL-2"))->suggestedSplit;
     ASSERT_TRUE(suggested);
     const std::size_t before = state().tasks().size();
     click(QStringLiteral("riskBox.splitButton"));
@@ -136,7 +137,7 @@ TEST_F(RiskBoxView, KeepAsOneFadesTheOfferOut)
     EXPECT_FALSE(part(QStringLiteral("riskBox.split"))) << "the offer itself goes at once";
     EXPECT_TRUE(livetest::waitUntil([&] { return !Transitions::leaving(shown, QStringLiteral("riskBox.split")); }));
     EXPECT_FALSE(part(QStringLiteral("riskBox.split")));
-    EXPECT_EQ(state().keptWhole(), (std::set<std::string>{"ATL-1"}));
+    EXPECT_EQ(state().operations().keptWhole(), (std::set<std::string>{"ATL-1"}));
 }
 
 TEST_F(RiskBoxView, SplitSignedInSendsTaskSplit)
@@ -151,11 +152,11 @@ TEST_F(RiskBoxView, SplitSignedInSendsTaskSplit)
     first.policy.maxLines = 500;
     goLiveWith(first);
     box("t1");
-    const auto risk = state().risk(*state().task("t1"));
+    const auto risk = state().operations().risk(*state().task("t1"));
     ASSERT_TRUE(risk);
     ASSERT_TRUE(risk->suggestedSplit) << risk->files << " files";
     ASSERT_TRUE(part(QStringLiteral("riskBox.splitButton"))) << state().task("t1")->plan.size() << " steps";
-    const int parts = *state().risk(*state().task("t1"))->suggestedSplit;
+    const int parts = *state().operations().risk(*state().task("t1"))->suggestedSplit;
     click(QStringLiteral("riskBox.splitButton"));
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.split","id":"t1","parts":)" + std::to_string(parts) + "}"));
 }
@@ -164,12 +165,12 @@ TEST_F(RiskBoxView, RequirementsAndReasonsShow)
 {
     RiskPolicy policy;
     policy.autoMerges = false;
-    state().setPolicy(policy);
+    state().operations().setPolicy(policy);
     ZezuzozTask task = overBudget("ATL-3", 1, 2, 20);
     task.areas = {policy.sensitiveAreas.front().name};
     useTasks({task});
     box("ATL-3");
-    const auto risk = *state().risk(*state().task("ATL-3"));
+    const auto risk = *state().operations().risk(*state().task("ATL-3"));
     QStringList values;
     for (QLabel* value : m_box->findChildren<QLabel*>(QStringLiteral("riskBox.value")))
         values << value->text();
@@ -212,7 +213,7 @@ TEST_F(RiskBoxView, PolicyPopoverSurvivesABurstOfUpdates)
         useTasks({overBudget("ATL-5", 4, files, 2000)});
         RiskPolicy policy = state().policy();
         policy.maxLines += 50;
-        state().setPolicy(policy);
+        state().operations().setPolicy(policy);
     }
     settle();
     EXPECT_TRUE(popover && popover->isVisible());
@@ -241,7 +242,7 @@ TEST_F(RiskBoxView, ThePolicyPopoverRecordsItsAnchorForHeadlessPictures)
 TEST_F(RiskBoxView, Renders)
 {
     RiskPolicy policy;
-    state().setPolicy(policy);
+    state().operations().setPolicy(policy);
     ZezuzozTask task = overBudget("ATL-6", 4, 18, 900);
     task.areas = {policy.sensitiveAreas.front().name};
     useTasks({task});

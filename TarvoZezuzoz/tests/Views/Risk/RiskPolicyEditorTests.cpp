@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoKit/Wire/RiskPolicy.h>
 
@@ -71,13 +72,13 @@ TEST_F(PolicyEditor, AgentTimeStepsThroughItsTable)
 {
     RiskPolicy policy;
     policy.taskMinutes = 0;
-    state().setPolicy(policy);
+    state().operations().setPolicy(policy);
     editor();
     EXPECT_EQ(text(QStringLiteral("riskPolicy.agentTime")), QStringLiteral("Off"));
     click(find<QAbstractButton>(QStringLiteral("riskPolicy.moreTime")));
     EXPECT_EQ(text(QStringLiteral("riskPolicy.agentTime")), QStringLiteral("15 min"));
     policy.taskMinutes = 240;
-    state().setPolicy(policy);
+    state().operations().setPolicy(policy);
     settle();
     click(find<QAbstractButton>(QStringLiteral("riskPolicy.moreTime")));
     EXPECT_EQ(state().policy().taskMinutes, 300);
@@ -95,7 +96,7 @@ TEST_F(PolicyEditor, FootnotesFollowTheChoices)
     RiskPolicy policy = state().policy();
     policy.classifierPrompt.clear();
     policy.classifierEnabled = false;
-    state().setPolicy(policy);
+    state().operations().setPolicy(policy);
     settle();
     find<QCheckBox>(QStringLiteral("riskPolicy.classifier"))->click();
     settle();
@@ -106,7 +107,7 @@ TEST_F(PolicyEditor, TheCostSavesOnlyWhatWasTyped)
 {
     RiskPolicy policy;
     policy.taskCostUsd = 0.333;
-    state().setPolicy(policy);
+    state().operations().setPolicy(policy);
     editor();
     EXPECT_EQ(find<QLineEdit>(QStringLiteral("riskPolicy.cost"))->text(), QStringLiteral("0.33"));
     editor().hide();
@@ -157,7 +158,7 @@ TEST_F(PolicyEditor, SignOffCountersKeepTheirBoundsAndFollowTheDemo)
     RiskPolicy policy;
     policy.planApprovals[RiskLevel::high] = 4;
     policy.finalReviews[RiskLevel::low] = 0;
-    state().setPolicy(policy);
+    state().operations().setPolicy(policy);
     editor();
     const QString high = QStringLiteral("riskPolicy.count.approvals.2");
     click(inPill(high, QStringLiteral("plus")));
@@ -172,7 +173,7 @@ TEST_F(PolicyEditor, SignOffCountersKeepTheirBoundsAndFollowTheDemo)
     EXPECT_EQ(state().policy().planApprovals.at(RiskLevel::high), 4) << "a level with a capital changes nothing";
     policy = state().policy();
     policy.autoMerges = false;
-    state().setPolicy(policy);
+    state().operations().setPolicy(policy);
     settle();
     EXPECT_SOON(!find<QCheckBox>(QStringLiteral("riskPolicy.autoMerge.0"))->isEnabled());
     EXPECT_SOON(find<QWidget>(QStringLiteral("riskPolicy.factoryOff"))->isVisibleTo(&editor()));
@@ -190,8 +191,8 @@ TEST_F(PolicyEditor, AcceptingRiskInDemoShowsTheAcceptanceAndToasts)
     first->setCurrentIndex(3);
     emit first->activated(3);
     settle();
-    ASSERT_SOON(state().acceptances().contains(goals.front().id));
-    EXPECT_EQ_SOON(state().acceptances().at(goals.front().id).autoMergeUpTo, RiskLevel::high);
+    ASSERT_SOON(state().operations().acceptances().contains(goals.front().id));
+    EXPECT_EQ_SOON(state().operations().acceptances().at(goals.front().id).autoMergeUpTo, RiskLevel::high);
     ASSERT_SOON(state().toast());
     EXPECT_EQ_SOON(state().toast()->text, "You accepted high risk for " + goals.front().name);
     pickers = editor().findChildren<QComboBox*>(QStringLiteral("riskPolicy.acceptance"));
@@ -199,7 +200,7 @@ TEST_F(PolicyEditor, AcceptingRiskInDemoShowsTheAcceptanceAndToasts)
     ASSERT_NE(chosen, pickers.end());
     emit (*chosen)->activated(0);
     settle();
-    EXPECT_SOON(!state().acceptances().contains(goals.front().id));
+    EXPECT_SOON(!state().operations().acceptances().contains(goals.front().id));
 }
 
 Wire::ServerToClientSnapshot adminSnapshot(std::string role)
@@ -374,10 +375,10 @@ TEST_F(PolicyEditor, RowsNeverOverlapAsTheyComeAndGo)
     for (const auto& each : cases) {
         SCOPED_TRACE(testing::Message() << each.before << " to " << each.after << " areas");
         m_editor.reset();
-        state().setPolicy(policyWithAreas(each.before));
+        state().operations().setPolicy(policyWithAreas(each.before));
         editor();
         expectApart(editor(), each.before);
-        state().setPolicy(policyWithAreas(each.after));
+        state().operations().setPolicy(policyWithAreas(each.after));
         settle();
         expectApart(editor(), each.after);
     }

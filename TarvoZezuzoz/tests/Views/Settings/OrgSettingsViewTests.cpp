@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Platform/SelfUpdate.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Connectors/SettingsParts.h>
@@ -1108,7 +1109,7 @@ TEST_F(SettingsTest, TheRunnerAddPageTakesItsOwnHeightAndItsButtonStandsOut)
 TEST_F(SettingsTest, TheReportsExplanationLooksLikeALinkAndOpensThePage)
 {
     std::vector<QUrl> opened;
-    state().browser = [&opened](const QUrl& address) {
+    state().operations().browser = [&opened](const QUrl& address) {
         opened.push_back(address);
         return true;
     };

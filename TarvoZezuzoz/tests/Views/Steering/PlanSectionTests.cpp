@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Views/TaskPage/TaskPageFixture.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -159,11 +160,11 @@ TEST_F(PlanSectionTest, LiveATweakIsASteerAnchoredToItsStep)
     step.file = "lib/auth/refresh.ts";
     first.tasks[0].plan = {step, step};
     goLiveWith(first);
-    EXPECT_TRUE(state().tweakStep("t1", 1, "  keep the alias \n"));
+    EXPECT_TRUE(state().operations().tweakStep("t1", 1, "  keep the alias \n"));
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.steer","id":"t1","text":"keep the alias","anchor":"Step 2"})"));
     EXPECT_TRUE(state().steering().empty()) << "the factory's echo shows it, nothing local";
-    EXPECT_FALSE(state().tweakStep("t1", 5, "no such step"));
-    EXPECT_FALSE(state().tweakStep("t1", 0, " \n "));
+    EXPECT_FALSE(state().operations().tweakStep("t1", 5, "no such step"));
+    EXPECT_FALSE(state().operations().tweakStep("t1", 0, " \n "));
     EXPECT_TRUE(sentSinceLast().empty());
 }
 

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Views/TaskPage/StageTrack.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QLineEdit>
 #include <QPointer>
@@ -106,7 +107,7 @@ TEST_F(BuildsOnLive, AnUpdateSentBeforeTheFactoryTookTheEditKeepsShowingTheNewLi
     deliver(socket, Wire::ServerToClientTaskUpdated{stale}, [&] { return state().task("t1")->title == "Renamed meanwhile"; });
     settle();
     EXPECT_EQ_SOON(shownIDs(), QStringList{"t3"});
-    EXPECT_SOON(state().pendingEdits().waiting("t1"));
+    EXPECT_SOON(state().operations().pendingEdits().waiting("t1"));
 }
 
 TEST_F(BuildsOnLive, PickingATaskPutsItLastAndSendsTheWholeList)

@@ -1,10 +1,11 @@
 #include <TarvoZezuzoz/tests/Views/TaskParts/MergeGateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace gatetest {
 namespace {
 
-using Kind = AppState::InFlight::Kind;
+using Kind = InFlight::Kind;
 
 class CountdownButton : public MergeGateFixture {
 protected:
@@ -139,7 +140,7 @@ TEST_F(CountdownButton, DemoCountdownShowsInTheGateAndMergesWhenItEnds)
 {
     auto task = mergeable("A-1");
     useTasks({task});
-    state().sweepForAutoMerge();
+    state().operations().sweepForAutoMerge();
     gate();
     ASSERT_EQ(gate().actionForm(), ReviewActionForm::countdown);
     ASSERT_TRUE(gate().countdownButton());
@@ -158,7 +159,7 @@ TEST_F(CountdownButton, DemoCountdownShowsInTheGateAndMergesWhenItEnds)
 TEST_F(CountdownButton, DemoHoldStopsTheCountdown)
 {
     useTasks({mergeable("A-1")});
-    state().sweepForAutoMerge();
+    state().operations().sweepForAutoMerge();
     gate();
     ASSERT_TRUE(gate().countdownButton());
     click(gate().countdownButton()->findChild<SecondaryButton*>(QStringLiteral("countdown.hold")));
@@ -174,7 +175,7 @@ TEST_F(CountdownButton, DemoHoldStopsTheCountdown)
 TEST_F(CountdownButton, DemoMergeNowMergesAtOnce)
 {
     useTasks({mergeable("A-1")});
-    state().sweepForAutoMerge();
+    state().operations().sweepForAutoMerge();
     gate();
     ASSERT_TRUE(gate().countdownButton());
     click(gate().countdownButton()->findChild<SecondaryButton*>(QStringLiteral("countdown.mergeNow")));

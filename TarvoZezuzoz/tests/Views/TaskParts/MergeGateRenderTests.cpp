@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/tests/Views/TaskParts/MergeGateFixture.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace gatetest {
 namespace {
@@ -67,7 +68,7 @@ TEST_P(GateRender, DrawsInBothSchemes)
 {
     const StillPictures still;
     useTasks({GetParam().task(), inReview("A-2"), inReview("A-3"), inReview("A-4")});
-    state().sweepForAutoMerge();
+    state().operations().sweepForAutoMerge();
     const bool written = renderBothSchemes(QStringLiteral("gate-") + QLatin1String(GetParam().name), [&] {
         auto view = std::make_unique<ReviewActions>(state(), "A-1");
         view->ensurePolished();

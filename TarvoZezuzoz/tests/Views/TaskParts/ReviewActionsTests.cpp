@@ -1,10 +1,11 @@
 #include <TarvoZezuzoz/tests/Views/TaskParts/MergeGateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace gatetest {
 namespace {
 
-using Kind = AppState::InFlight::Kind;
+using Kind = InFlight::Kind;
 
 class ReviewActionsView : public MergeGateFixture {
 protected:
@@ -66,7 +67,7 @@ TEST_F(ReviewActionsView, ANamesakesApprovalLeavesYourApproveButton)
     useTasks({task});
     RiskPolicy twoReviews;
     twoReviews.finalReviews[RiskLevel::low] = 2;
-    state().setPolicy(twoReviews);
+    state().operations().setPolicy(twoReviews);
     gate();
     EXPECT_EQ(gateRowTexts()[2], "Reviews: 1 of 2");
     ASSERT_TRUE(primary());
@@ -224,11 +225,11 @@ TEST_F(ReviewActionsView, AHoldPlacedWhileShownAppearsAndItsLiftingClearsIt)
     gate("t1");
     EXPECT_FALSE(find(QStringLiteral("gate.hold")));
     reply(Wire::ServerToClientMergeHoldsUpdated{{{"acme/api", "Incident #42", "mira", 0}}},
-          [&] { return state().mergeHold(*state().task("t1")).has_value(); });
+          [&] { return state().operations().mergeHold(*state().task("t1")).has_value(); });
     settle();
     EXPECT_SOON(shows(QStringLiteral("gate.hold")));
     EXPECT_SOON(!primary()->isEnabled());
-    reply(Wire::ServerToClientMergeHoldsUpdated{{}}, [&] { return !state().mergeHold(*state().task("t1")).has_value(); });
+    reply(Wire::ServerToClientMergeHoldsUpdated{{}}, [&] { return !state().operations().mergeHold(*state().task("t1")).has_value(); });
     settle();
     EXPECT_SOON(!find(QStringLiteral("gate.hold")));
     EXPECT_SOON(primary()->isEnabled());

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QLabel>
 
@@ -121,7 +122,7 @@ TEST_F(TaskOwnershipTest, WithoutTheRightToReassignTheListOffersOnlyYou)
     first.tasks[0].state = Wire::TaskState::building;
     first.tasks[0].owner = "mira";
     goLiveWith(first);
-    EXPECT_FALSE(state().canReassign("t1"));
+    EXPECT_FALSE(state().operations().canReassign("t1"));
     OwnerMenu& owner = ownerMenu("t1");
     EXPECT_EQ(owner.label(), QStringLiteral("Mira"));
     ASSERT_TRUE(owner.isButton()) << "anyone may take over an open task";
@@ -135,11 +136,11 @@ TEST_F(TaskOwnershipTest, WithoutTheRightToReassignTheListOffersOnlyYou)
 TEST_F(TaskOwnershipTest, AnUnknownTaskCanNeverBeReassigned)
 {
     useTasks({ownedBy("A-1", TS::building, ZezuzozData::me())});
-    EXPECT_TRUE(state().canReassign("A-1"));
-    EXPECT_FALSE(state().canReassign("nope"));
+    EXPECT_TRUE(state().operations().canReassign("A-1"));
+    EXPECT_FALSE(state().operations().canReassign("nope"));
     liveTask(Wire::TaskState::building);
-    EXPECT_TRUE(state().canReassign("t1"));
-    EXPECT_FALSE(state().canReassign("nope"));
+    EXPECT_TRUE(state().operations().canReassign("t1"));
+    EXPECT_FALSE(state().operations().canReassign("nope"));
 }
 
 TEST_F(TaskOwnershipTest, TheStatesAssignRequestOpensTheListOnlyWithTheDemoAnchor)

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Views/TaskPage/TaskPageFixture.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -315,7 +316,7 @@ TEST_F(TaskTimelineTest, GitHubCommentsOpenTheirOwnSecurePageOnly)
     task.comments = {review, unsafe};
     useTasks({task});
     std::vector<QUrl> opened;
-    state().openInBrowser = [&](const QUrl& address) { opened.push_back(address); };
+    state().operations().openInBrowser = [&](const QUrl& address) { opened.push_back(address); };
     open("ATL-9");
     TaskTimeline& shown = timeline();
     ASSERT_EQ(shown.rows().rowCount(), 2);

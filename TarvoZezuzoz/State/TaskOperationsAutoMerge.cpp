@@ -2,31 +2,34 @@
 // demo mode the sweep plays the factory: a task in review whose gate lets it merge itself counts
 // down for the grace period and then merges, unless a person held it meanwhile.
 
+#include <TarvoZezuzoz/State/TaskOperations.h>
+
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Told.h>
 
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 
 #include <algorithm>
 
-void AppState::setAutoMerging(std::set<std::string> ids)
+void TaskOperations::setAutoMerging(std::set<std::string> ids)
 {
-    assign(m_autoMerging, std::move(ids), &AppState::autoMergeChanged);
+    assignTelling(*this, m_autoMerging, std::move(ids), &TaskOperations::autoMergeChanged);
 }
 
-void AppState::sweepForAutoMerge()
+void TaskOperations::sweepForAutoMerge()
 {
-    if (isLive())
+    if (m_state.isLive())
         return;
     std::set<std::string> held;
     for (const auto& id : m_heldMerges) {
-        const ZezuzozTask* found = task(id);
+        const ZezuzozTask* found = m_state.task(id);
         if (found && found->state == TaskState::reviewing)
             held.insert(id);
     }
-    assign(m_heldMerges, std::move(held), &AppState::autoMergeChanged);
+    assignTelling(*this, m_heldMerges, std::move(held), &TaskOperations::autoMergeChanged);
     std::vector<std::string> due;
-    for (const auto& candidate : tasks()) {
+    for (const auto& candidate : m_state.tasks()) {
         if (candidate.state != TaskState::reviewing || candidate.hand || candidate.mergeAt)
             continue;
         if (m_autoMerging.contains(candidate.id) || m_heldMerges.contains(candidate.id))
@@ -38,18 +41,18 @@ void AppState::sweepForAutoMerge()
         startCountdown(id);
 }
 
-void AppState::startCountdown(const std::string& id)
+void TaskOperations::startCountdown(const std::string& id)
 {
-    const auto now = m_clock.wallNow();
+    const auto now = m_state.clock().wallNow();
     const auto grace = std::chrono::duration_cast<Clock::Wall::duration>(m_mergeGrace);
     changeSampleTask(id, [&](ZezuzozTask& task) {
         task.mergeFrom = now;
         task.mergeAt = now + grace;
     });
-    m_clock.after(m_mergeGrace, this, [this, id] { endCountdown(id); });
+    m_state.clock().after(m_mergeGrace, this, [this, id] { endCountdown(id); });
 }
 
-void AppState::clearCountdown(const std::string& id)
+void TaskOperations::clearCountdown(const std::string& id)
 {
     changeSampleTask(id, [](ZezuzozTask& task) {
         task.mergeAt.reset();
@@ -57,12 +60,12 @@ void AppState::clearCountdown(const std::string& id)
     });
 }
 
-void AppState::endCountdown(const std::string& id)
+void TaskOperations::endCountdown(const std::string& id)
 {
     // Signed in meanwhile: the factory's own countdown holds; the sample tasks are out of sight.
-    if (isLive())
+    if (m_state.isLive())
         return;
-    const ZezuzozTask* found = task(id);
+    const ZezuzozTask* found = m_state.task(id);
     const bool still = found && found->mergeAt && found->state == TaskState::reviewing && !found->hand &&
                        mergeGate(*found).mergesItself();
     clearCountdown(id);
@@ -71,31 +74,31 @@ void AppState::endCountdown(const std::string& id)
     auto merging = m_autoMerging;
     merging.insert(id);
     setAutoMerging(std::move(merging));
-    if (!m_appDefaults.string("actions"))
+    if (!m_state.appDefaults().string("actions"))
         return merge(id, true);
     changeSampleTask(id, [](ZezuzozTask& task) { task.liveLog = "Merging…"; });
-    m_clock.after(mergingShown, this, [this, id] { merge(id, true); });
+    m_state.clock().after(mergingShown, this, [this, id] { merge(id, true); });
 }
 
-void AppState::holdMerge(const std::string& id)
+void TaskOperations::holdMerge(const std::string& id)
 {
-    if (!taskForAction(id, "holdMerge"))
+    if (!m_state.taskForAction(id, "holdMerge"))
         return;
-    if (isLive()) {
-        if (!isConnected())
-            return showOfflineToast();
-        if (beginInFlight(id, InFlight::Kind::holdMerge) && !m_client->send(Wire::ClientMessageTaskHoldMerge{id}))
-            endInFlight(id);
+    if (m_state.isLive()) {
+        if (!m_state.isConnected())
+            return m_state.showOfflineToast();
+        if (m_state.beginInFlight(id, InFlight::Kind::holdMerge) && !m_state.client()->send(Wire::ClientMessageTaskHoldMerge{id}))
+            m_state.endInFlight(id);
         return;
     }
     auto held = m_heldMerges;
     held.insert(id);
-    assign(m_heldMerges, std::move(held), &AppState::autoMergeChanged);
-    const Agent who = me();
+    assignTelling(*this, m_heldMerges, std::move(held), &TaskOperations::autoMergeChanged);
+    const Agent who = m_state.me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         task.mergeAt.reset();
         task.mergeFrom.reset();
         DemoTaskChanges::record(task, who, "Held the auto-merge");
     });
-    showToast("Held the auto-merge on " + id + "; merge it when you're ready", "hand.raised.fill", Palette::accent);
+    m_state.showToast("Held the auto-merge on " + id + "; merge it when you're ready", "hand.raised.fill", Palette::accent);
 }

@@ -1,7 +1,10 @@
 // A task's risk and its merge gate, over the factory's policy while signed in and the demo one
 // otherwise.
 
+#include <TarvoZezuzoz/State/TaskOperations.h>
+
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Told.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
@@ -46,57 +49,57 @@ bool changedForFactory(const std::optional<RiskAcceptance>& was, const std::opti
 
 // Asked for each reviewing task whenever a board column filters, so the policy and the goal's
 // acceptance are read where they are kept rather than copied whole for each task.
-std::optional<RiskAssessment> AppState::risk(const ZezuzozTask& task) const
+std::optional<RiskAssessment> TaskOperations::risk(const ZezuzozTask& task) const
 {
     static const RiskPolicy noPolicy;
-    if (!isLive())
+    if (!m_state.isLive())
         return m_mockPolicy.assess(task, entry(m_mockAcceptances, task.goalID));
-    const auto& policy = m_client->riskPolicy();
-    const auto acceptance = m_client->goal(task.goalID) ? entry(m_client->riskAcceptances(), task.goalID) : std::nullopt;
+    const auto& policy = m_state.client()->riskPolicy();
+    const auto acceptance = m_state.client()->goal(task.goalID) ? entry(m_state.client()->riskAcceptances(), task.goalID) : std::nullopt;
     return (policy ? *policy : noPolicy).assess(task, acceptance);
 }
 
-MergeGate AppState::mergeGate(const ZezuzozTask& task) const
+MergeGate TaskOperations::mergeGate(const ZezuzozTask& task) const
 {
     return ::mergeGate(task, risk(task));
 }
 
-bool AppState::isPendingMerge(const ZezuzozTask& task) const
+bool TaskOperations::isPendingMerge(const ZezuzozTask& task) const
 {
     return Board::isPendingMerge(task, m_autoMerging, [this](const ZezuzozTask& other) { return mergeGate(other); });
 }
 
-void AppState::setPolicy(RiskPolicy policy)
+void TaskOperations::setPolicy(RiskPolicy policy)
 {
-    if (isLive())
-        m_client->sendPolicy(LiveAdapter::wire(policy), LiveAdapter::samePolicy);
+    if (m_state.isLive())
+        m_state.client()->sendPolicy(LiveAdapter::wire(policy), LiveAdapter::samePolicy);
     else
-        assign(m_mockPolicy, std::move(policy), &AppState::riskChanged);
+        assignTelling(*this, m_mockPolicy, std::move(policy), &TaskOperations::riskChanged);
     sweepForAutoMerge();
 }
 
-RiskPolicy AppState::editedPolicy() const
+RiskPolicy TaskOperations::editedPolicy() const
 {
-    if (!isLive() || !m_client->policy())
-        return policy();
-    return LiveAdapter::policy(m_client->policyEditing().shown(*m_client->policy()));
+    if (!m_state.isLive() || !m_state.client()->policy())
+        return m_state.policy();
+    return LiveAdapter::policy(m_state.client()->policyEditing().shown(*m_state.client()->policy()));
 }
 
-std::map<std::string, RiskAcceptance> AppState::acceptances() const
+std::map<std::string, RiskAcceptance> TaskOperations::acceptances() const
 {
-    if (!isLive())
+    if (!m_state.isLive())
         return m_mockAcceptances;
     std::map<std::string, RiskAcceptance> known;
-    for (const auto& [goalId, acceptance] : m_client->riskAcceptances())
-        if (m_client->goal(goalId))
+    for (const auto& [goalId, acceptance] : m_state.client()->riskAcceptances())
+        if (m_state.client()->goal(goalId))
             known.emplace(goalId, acceptance);
     return known;
 }
 
-void AppState::setAcceptances(std::map<std::string, RiskAcceptance> acceptances)
+void TaskOperations::setAcceptances(std::map<std::string, RiskAcceptance> acceptances)
 {
-    if (!isLive()) {
-        assign(m_mockAcceptances, std::move(acceptances), &AppState::riskChanged);
+    if (!m_state.isLive()) {
+        assignTelling(*this, m_mockAcceptances, std::move(acceptances), &TaskOperations::riskChanged);
         return sweepForAutoMerge();
     }
     const auto was = this->acceptances();
@@ -108,10 +111,10 @@ void AppState::setAcceptances(std::map<std::string, RiskAcceptance> acceptances)
     for (const auto& id : ids) {
         const auto before = entry(was, id);
         const auto after = entry(acceptances, id);
-        const Wire::Goal* goal = factoryGoal(id);
+        const Wire::Goal* goal = m_state.factoryGoal(id);
         if (!goal || !changedForFactory(before, after))
             continue;
-        sendAction(Wire::ClientMessageGoalAcceptRisk{goal->id, wireLevel(after), after ? after->note : std::nullopt});
+        m_state.sendAction(Wire::ClientMessageGoalAcceptRisk{goal->id, wireLevel(after), after ? after->note : std::nullopt});
     }
     sweepForAutoMerge();
 }

@@ -2,6 +2,8 @@
 // what failed, and reading the results from GitHub again. Signed in, the factory does the work and
 // the logs come through the client; in demo mode the sample tasks play GitHub's part.
 
+#include <TarvoZezuzoz/State/TaskOperations.h>
+
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Models/CheckLog/DemoChecks.h>
@@ -9,34 +11,34 @@
 #include <TarvoZezuzoz/Models/ListText.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 
-void AppState::showCheckLog(const std::string& taskID, const std::string& check)
+void TaskOperations::showCheckLog(const std::string& taskID, const std::string& check)
 {
     const CheckLogRequest request{taskID, check};
-    setCheckLogShown(request);
+    m_state.setCheckLogShown(request);
     loadCheckLog(request);
 }
 
-void AppState::loadCheckLog(const CheckLogRequest& request)
+void TaskOperations::loadCheckLog(const CheckLogRequest& request)
 {
-    if (isLive())
-        return m_client->review().loadCheckLog(request);
+    if (m_state.isLive())
+        return m_state.client()->review().loadCheckLog(request);
     setMockCheckLog(request.id(), CheckLogLoading{});
-    const ZezuzozTask* found = task(request.taskID);
+    const ZezuzozTask* found = m_state.task(request.taskID);
     const CICheck* check = found ? DemoChecks::check(*found, request.check) : nullptr;
     const bool failed = check && check->status == CICheck::Status::failed;
-    m_clock.after(sampleLogDelay, this, [this, request, failed] {
+    m_state.clock().after(sampleLogDelay, this, [this, request, failed] {
         setMockCheckLog(request.id(), DemoChecks::sampleLog(request.check, failed));
     });
 }
 
-CheckLogLoad AppState::checkLog(const CheckLogRequest& request) const
+CheckLogLoad TaskOperations::checkLog(const CheckLogRequest& request) const
 {
-    const auto& logs = isLive() ? m_client->review().checkLogs() : m_mockCheckLogs;
+    const auto& logs = m_state.isLive() ? m_state.client()->review().checkLogs() : m_mockCheckLogs;
     const auto found = logs.find(request.id());
     return found == logs.end() ? CheckLogLoad(CheckLogLoading{}) : found->second;
 }
 
-void AppState::setMockCheckLog(const std::string& key, std::optional<CheckLogLoad> log)
+void TaskOperations::setMockCheckLog(const std::string& key, std::optional<CheckLogLoad> log)
 {
     if (log)
         m_mockCheckLogs.insert_or_assign(key, std::move(*log));
@@ -45,66 +47,66 @@ void AppState::setMockCheckLog(const std::string& key, std::optional<CheckLogLoa
     emit checkLogsChanged();
 }
 
-void AppState::rerunCheck(const std::string& id, const std::string& check)
+void TaskOperations::rerunCheck(const std::string& id, const std::string& check)
 {
-    const ZezuzozTask* found = taskForAction(id, "rerunCheck");
+    const ZezuzozTask* found = m_state.taskForAction(id, "rerunCheck");
     if (!found)
         return;
     const CheckLogRequest request{id, check};
-    if (isLive()) {
+    if (m_state.isLive()) {
         // The old log no longer describes the check once it runs again; a re-run that did not go
         // out leaves both as they were.
-        if (!sendAction(Wire::ClientMessageTaskRerunCheck{id, check}))
+        if (!m_state.sendAction(Wire::ClientMessageTaskRerunCheck{id, check}))
             return;
-        m_client->review().forgetCheckLog(request);
-        return showToast("Running " + check + " again", "arrow.clockwise", Palette::accent);
+        m_state.client()->review().forgetCheckLog(request);
+        return m_state.showToast("Running " + check + " again", "arrow.clockwise", Palette::accent);
     }
     const int number = DemoChecks::prNumber(*found);
     setMockCheckLog(request.id(), std::nullopt);
-    const Agent who = me();
+    const Agent who = m_state.me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         if (DemoChecks::startRerun(task, check))
             DemoTaskChanges::record(task, who, "Re-ran " + check);
     });
-    showToast("Running " + check + " again on #" + std::to_string(number), "arrow.clockwise", Palette::building);
-    m_clock.after(demoChecksDelay, this, [this, id, check] {
+    m_state.showToast("Running " + check + " again on #" + std::to_string(number), "arrow.clockwise", Palette::building);
+    m_state.clock().after(demoChecksDelay, this, [this, id, check] {
         changeSampleTask(id, [&](ZezuzozTask& task) { DemoChecks::finishRerun(task, check); });
     });
 }
 
-void AppState::rerunFailedChecks(const std::string& id)
+void TaskOperations::rerunFailedChecks(const std::string& id)
 {
-    const ZezuzozTask* found = taskForAction(id, "rerunFailedChecks");
+    const ZezuzozTask* found = m_state.taskForAction(id, "rerunFailedChecks");
     if (!found)
         return;
-    if (isLive()) {
-        if (sendAction(Wire::ClientMessageTaskRerunChecks{id}))
-            showToast("Running " + id + "'s failed checks again", "arrow.clockwise", Palette::accent);
+    if (m_state.isLive()) {
+        if (m_state.sendAction(Wire::ClientMessageTaskRerunChecks{id}))
+            m_state.showToast("Running " + id + "'s failed checks again", "arrow.clockwise", Palette::accent);
         return;
     }
     const std::string number = std::to_string(DemoChecks::prNumber(*found));
-    const Agent who = me();
+    const Agent who = m_state.me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         if (DemoChecks::startFailedReruns(task))
             DemoTaskChanges::record(task, who, "Re-ran failed checks");
     });
-    showToast("Re-running failed checks on #" + number, "arrow.clockwise", Palette::building);
-    m_clock.after(demoChecksDelay, this, [this, id, number] {
+    m_state.showToast("Re-running failed checks on #" + number, "arrow.clockwise", Palette::building);
+    m_state.clock().after(demoChecksDelay, this, [this, id, number] {
         changeSampleTask(id, [](ZezuzozTask& task) { DemoChecks::finishFailedReruns(task); });
-        showToast("Checks passed on #" + number, "checkmark.seal.fill", Palette::merged);
+        m_state.showToast("Checks passed on #" + number, "checkmark.seal.fill", Palette::merged);
         sweepForAutoMerge();
     });
 }
 
-void AppState::fixFailedChecks(const std::string& id)
+void TaskOperations::fixFailedChecks(const std::string& id)
 {
-    const ZezuzozTask* found = taskForAction(id, "fixFailedChecks");
+    const ZezuzozTask* found = m_state.taskForAction(id, "fixFailedChecks");
     if (!found)
         return;
     const std::string toast = "Sent " + id + " back to its builder to fix CI";
-    if (isLive()) {
-        if (sendAction(Wire::ClientMessageTaskFixChecks{id}))
-            showToast(toast, "wrench.and.screwdriver", Palette::accent);
+    if (m_state.isLive()) {
+        if (m_state.sendAction(Wire::ClientMessageTaskFixChecks{id}))
+            m_state.showToast(toast, "wrench.and.screwdriver", Palette::accent);
         return;
     }
     const std::vector<std::string> failed = DemoChecks::failedChecks(*found);
@@ -112,32 +114,32 @@ void AppState::fixFailedChecks(const std::string& id)
         return;
     ChangeRequest request;
     request.id = QUuid::createUuid();
-    request.author = me();
+    request.author = m_state.me();
     request.text = DemoChecks::fixRequest(failed);
     request.anchor = "CI";
     request.status = ChangeRequest::Status::queued;
     request.when = "now";
     request.timing = DemoTaskChanges::steerTiming(*found);
     addChangeRequest(id, std::move(request));
-    const Agent who = me();
+    const Agent who = m_state.me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         DemoTaskChanges::record(task, who, "Sent it back to fix " + commaJoined(failed));
     });
-    showToast(toast, "wrench.and.screwdriver", Palette::building);
+    m_state.showToast(toast, "wrench.and.screwdriver", Palette::building);
 }
 
-void AppState::recheckGitHub(const std::string& id)
+void TaskOperations::recheckGitHub(const std::string& id)
 {
-    if (!taskForAction(id, "recheckGitHub"))
+    if (!m_state.taskForAction(id, "recheckGitHub"))
         return;
-    if (isLive()) {
-        if (sendAction(Wire::ClientMessageTaskRecheckGitHub{id}))
-            showToast("Checking GitHub…", "arrow.triangle.2.circlepath", Palette::accent);
+    if (m_state.isLive()) {
+        if (m_state.sendAction(Wire::ClientMessageTaskRecheckGitHub{id}))
+            m_state.showToast("Checking GitHub…", "arrow.triangle.2.circlepath", Palette::accent);
         return;
     }
-    showToast("Checking GitHub…", "arrow.triangle.2.circlepath", Palette::accent);
-    const Agent who = me();
-    m_clock.after(demoChecksDelay, this, [this, id, who] {
+    m_state.showToast("Checking GitHub…", "arrow.triangle.2.circlepath", Palette::accent);
+    const Agent who = m_state.me();
+    m_state.clock().after(demoChecksDelay, this, [this, id, who] {
         changeSampleTask(id, [&](ZezuzozTask& task) {
             if (DemoChecks::recheck(task))
                 DemoTaskChanges::record(task, who, "Rechecked CI on GitHub");

@@ -1,5 +1,7 @@
 // Moving a task through its life: start, queue, merge, backlog, retry, and giving it to a person.
 
+#include <TarvoZezuzoz/State/TaskOperations.h>
+
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
@@ -11,7 +13,7 @@
 
 namespace {
 
-using Kind = AppState::InFlight::Kind;
+using Kind = InFlight::Kind;
 
 Wire::ClientMessageTaskQueue queueMessage(const std::string& id, std::optional<std::string> before)
 {
@@ -90,43 +92,43 @@ void ownerChange(ZezuzozTask& task, const Agent& owner)
 
 // Common roads --------------------------------------------------------------------------------------
 
-bool AppState::sendTaskAction(const std::string& id, const std::function<void(ZezuzozTask&)>& change,
-                              const Wire::ClientMessage& message)
+bool TaskOperations::sendTaskAction(const std::string& id, const std::function<void(ZezuzozTask&)>& change,
+                                    const Wire::ClientMessage& message)
 {
-    if (!isConnected()) {
-        showOfflineToast();
+    if (!m_state.isConnected()) {
+        m_state.showOfflineToast();
         return false;
     }
-    return m_client->act(id, change, message);
+    return m_state.client()->act(id, change, message);
 }
 
-void AppState::changeSampleTask(const std::string& id, const std::function<void(ZezuzozTask&)>& change)
+void TaskOperations::changeSampleTask(const std::string& id, const std::function<void(ZezuzozTask&)>& change)
 {
-    if (!isLive())
-        changeSampleInPlace(id, change);
+    if (!m_state.isLive())
+        m_state.changeSampleInPlace(id, change);
 }
 
 // Starting and queueing -------------------------------------------------------------------------------
 
-void AppState::startNow(const std::string& id)
+void TaskOperations::startNow(const std::string& id)
 {
-    if (!taskForAction(id, "startNow"))
+    if (!m_state.taskForAction(id, "startNow"))
         return;
-    if (!isLive())
+    if (!m_state.isLive())
         return startSampleNow(id);
     startLive(id, false);
 }
 
-void AppState::forceStart(const std::string& id)
+void TaskOperations::forceStart(const std::string& id)
 {
-    if (!taskForAction(id, "forceStart"))
+    if (!m_state.taskForAction(id, "forceStart"))
         return;
-    if (!isLive())
+    if (!m_state.isLive())
         return startSampleNow(id);
     startLive(id, true);
 }
 
-void AppState::startLive(const std::string& id, bool force)
+void TaskOperations::startLive(const std::string& id, bool force)
 {
     const auto placement = TaskRanks::place(queueRanks(id), std::string(TaskRanks::top));
     const auto change = [rank = placement.rank](ZezuzozTask& task) {
@@ -137,12 +139,12 @@ void AppState::startLive(const std::string& id, bool force)
         spreadRanks(placement.renumbered, &ZezuzozTask::queueRank);
 }
 
-void AppState::startSampleNow(const std::string& id)
+void TaskOperations::startSampleNow(const std::string& id)
 {
     const auto order = queueOrder();
     const auto head = std::ranges::find_if(order, [&](const ZezuzozTask& task) { return task.id != id; });
     const std::optional<double> headRank = head == order.end() ? std::nullopt : std::optional(head->queueRank);
-    const auto now = m_clock.wallNow();
+    const auto now = m_state.clock().wallNow();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         task.startAt.reset();
         if (headRank)
@@ -151,19 +153,19 @@ void AppState::startSampleNow(const std::string& id)
     });
 }
 
-void AppState::queue(const std::string& id, const std::optional<std::string>& before)
+void TaskOperations::queue(const std::string& id, const std::optional<std::string>& before)
 {
-    if (!taskForAction(id, "queue"))
+    if (!m_state.taskForAction(id, "queue"))
         return;
     const auto placement = TaskRanks::place(queueRanks(id), before);
-    if (isLive()) {
+    if (m_state.isLive()) {
         const auto change = [rank = placement.rank](ZezuzozTask& task) { task.queueRank = rank; };
         if (sendTaskAction(id, change, queueMessage(id, before)))
             spreadRanks(placement.renumbered, &ZezuzozTask::queueRank);
         return;
     }
     spreadRanks(placement.renumbered, &ZezuzozTask::queueRank);
-    const auto now = m_clock.wallNow();
+    const auto now = m_state.clock().wallNow();
     changeSampleTask(id, [&placement, now](ZezuzozTask& task) {
         task.queueRank = placement.rank;
         DemoTaskChanges::joinQueue(task, now);
@@ -172,52 +174,52 @@ void AppState::queue(const std::string& id, const std::optional<std::string>& be
 
 // Merging ----------------------------------------------------------------------------------------------
 
-void AppState::merge(const std::string& id, bool byZezuzoz)
+void TaskOperations::merge(const std::string& id, bool byZezuzoz)
 {
-    if (!taskForAction(id, "merge"))
+    if (!m_state.taskForAction(id, "merge"))
         return;
-    if (isLive()) {
+    if (m_state.isLive()) {
         if (byZezuzoz)
             return;
-        if (!isConnected())
-            return showOfflineToast();
+        if (!m_state.isConnected())
+            return m_state.showOfflineToast();
         // A merge that did not go out is not under way: its mark ends at once rather than
         // blocking the next press for the watchdog's whole time.
-        if (beginInFlight(id, Kind::merge) && !m_client->send(Wire::ClientMessageTaskMerge{id}))
-            endInFlight(id);
+        if (m_state.beginInFlight(id, Kind::merge) && !m_state.client()->send(Wire::ClientMessageTaskMerge{id}))
+            m_state.endInFlight(id);
         return;
     }
     if (byZezuzoz)
         return mergeInMockup(id, true);
     changeSampleTask(id, [](ZezuzozTask& task) { task.mergeAt.reset(); });
-    if (!afterDemoDelay(id, Kind::merge, [this, id] { mergeInMockup(id, false); }))
+    if (!m_state.afterDemoDelay(id, Kind::merge, [this, id] { mergeInMockup(id, false); }))
         mergeInMockup(id, false);
 }
 
-bool AppState::isMerging(const ZezuzozTask& task, Clock::Wall::time_point now) const
+bool TaskOperations::isMerging(const ZezuzozTask& task, Clock::Wall::time_point now) const
 {
     if (task.state == TaskState::reviewing && task.liveLog == "Merging…")
         return true;
-    if (m_autoMerging.contains(task.id) || isInFlight(task.id, Kind::merge))
+    if (m_autoMerging.contains(task.id) || m_state.isInFlight(task.id, Kind::merge))
         return true;
     return task.state == TaskState::reviewing && !task.hand && task.mergeAt && *task.mergeAt <= now;
 }
 
 // Backlog and retry ---------------------------------------------------------------------------------------
 
-void AppState::sendToBacklog(const std::string& id)
+void TaskOperations::sendToBacklog(const std::string& id)
 {
-    if (!taskForAction(id, "sendToBacklog"))
+    if (!m_state.taskForAction(id, "sendToBacklog"))
         return;
     const auto toast = [this, &id] {
-        showToast("Sent " + id + " to the backlog", "tray.full", Palette::backlog);
+        m_state.showToast("Sent " + id + " to the backlog", "tray.full", Palette::backlog);
     };
-    if (isLive()) {
+    if (m_state.isLive()) {
         if (sendTaskAction(id, sendToBacklogChange, Wire::ClientMessageTaskBacklog{id}))
             toast();
         return;
     }
-    const Agent who = me();
+    const Agent who = m_state.me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         sendToBacklogChange(task);
         DemoTaskChanges::record(task, who, "Sent it to the backlog");
@@ -225,13 +227,13 @@ void AppState::sendToBacklog(const std::string& id)
     toast();
 }
 
-void AppState::retry(const std::string& id)
+void TaskOperations::retry(const std::string& id)
 {
-    const ZezuzozTask* found = taskForAction(id, "retry");
+    const ZezuzozTask* found = m_state.taskForAction(id, "retry");
     if (!found)
         return;
-    if (isLive()) {
-        sendAction(Wire::ClientMessageTaskRetry{id});
+    if (m_state.isLive()) {
+        m_state.sendAction(Wire::ClientMessageTaskRetry{id});
         return;
     }
     const auto assessment = risk(*found);
@@ -241,51 +243,51 @@ void AppState::retry(const std::string& id)
 
 // Ownership ------------------------------------------------------------------------------------------------
 
-void AppState::assign(const std::string& id, const std::string& login)
+void TaskOperations::assign(const std::string& id, const std::string& login)
 {
-    const ZezuzozTask* found = taskForAction(id, "assign");
+    const ZezuzozTask* found = m_state.taskForAction(id, "assign");
     if (!found || found->owner.github == login)
         return;
-    const auto people = ZezuzozData::people(m_liveData);
+    const auto people = ZezuzozData::people(m_state.liveData());
     const auto known = std::ranges::find(people, std::optional(login), &Agent::github);
     const Agent owner = known != people.end()
                             ? *known
-                            : LiveAdapter::person(login, isLive() ? m_client->feed().members() : std::vector<Wire::Member>{});
-    const bool takingIt = me().github == login;
+                            : LiveAdapter::person(login, m_state.isLive() ? m_state.client()->feed().members() : std::vector<Wire::Member>{});
+    const bool takingIt = m_state.me().github == login;
     const auto change = [owner](ZezuzozTask& task) { ownerChange(task, owner); };
-    if (isLive()) {
+    if (m_state.isLive()) {
         if (!sendTaskAction(id, change, Wire::ClientMessageTaskAssign{id, login}))
             return;
     } else {
         changeSampleTask(id, [&](ZezuzozTask& task) {
             change(task);
-            DemoTaskChanges::record(task, me(), takingIt ? "Took it over" : "Assigned it to @" + login);
+            DemoTaskChanges::record(task, m_state.me(), takingIt ? "Took it over" : "Assigned it to @" + login);
         });
     }
-    showToast(takingIt ? "You took over " + id : "Gave " + id + " to " + owner.firstName(),
+    m_state.showToast(takingIt ? "You took over " + id : "Gave " + id + " to " + owner.firstName(),
               "person.crop.circle.badge.checkmark", Palette::accent);
 }
 
-bool AppState::canReassign(const std::string& id) const
+bool TaskOperations::canReassign(const std::string& id) const
 {
-    const ZezuzozTask* found = task(id);
+    const ZezuzozTask* found = m_state.task(id);
     if (!found)
         return false;
-    if (!isLive() || isSameMember(found->owner, me()))
+    if (!m_state.isLive() || isSameMember(found->owner, m_state.me()))
         return true;
-    return m_client->isAdmin();
+    return m_state.client()->isAdmin();
 }
 
-std::optional<std::string> AppState::branch(const std::string& id) const
+std::optional<std::string> TaskOperations::branch(const std::string& id) const
 {
-    const ZezuzozTask* found = task(id);
+    const ZezuzozTask* found = m_state.task(id);
     if (!found)
         return std::nullopt;
     if (found->gitBranch)
         return found->gitBranch;
     if (found->pr && found->pr->branch)
         return found->pr->branch;
-    if (isLive())
+    if (m_state.isLive())
         return std::nullopt;
     return found->mockBranch();
 }

@@ -1,5 +1,7 @@
 // The order of the queue and of each goal's drafts, and scheduled starts.
 
+#include <TarvoZezuzoz/State/TaskOperations.h>
+
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
@@ -32,96 +34,96 @@ std::string draftMoveText(const std::optional<std::string>& before)
 
 } // namespace
 
-std::vector<ZezuzozTask> AppState::queueOrder() const
+std::vector<ZezuzozTask> TaskOperations::queueOrder() const
 {
     std::vector<ZezuzozTask> order;
-    std::ranges::copy_if(tasks(), std::back_inserter(order), &ZezuzozTask::queued);
+    std::ranges::copy_if(m_state.tasks(), std::back_inserter(order), &ZezuzozTask::queued);
     std::ranges::stable_sort(order, std::less<>(), &ZezuzozTask::queueRank);
     return order;
 }
 
-std::vector<TaskRanks::Ranked> AppState::queueRanks(const std::string& moved) const
+std::vector<TaskRanks::Ranked> TaskOperations::queueRanks(const std::string& moved) const
 {
     return ranked(queueOrder(), moved, &ZezuzozTask::queueRank);
 }
 
-std::vector<TaskRanks::Ranked> AppState::draftRanks(const std::string& goal, const std::string& moved) const
+std::vector<TaskRanks::Ranked> TaskOperations::draftRanks(const std::string& goal, const std::string& moved) const
 {
-    return ranked(draftOrder(goal), moved, &ZezuzozTask::draftRank);
+    return ranked(m_state.draftOrder(goal), moved, &ZezuzozTask::draftRank);
 }
 
-void AppState::spreadRanks(const std::vector<TaskRanks::Ranked>& renumbered, double ZezuzozTask::*rank)
+void TaskOperations::spreadRanks(const std::vector<TaskRanks::Ranked>& renumbered, double ZezuzozTask::*rank)
 {
     if (renumbered.empty())
         return;
-    if (isLive()) {
+    if (m_state.isLive()) {
         for (const auto& entry : renumbered)
-            m_client->expect(entry.id, [&](ZezuzozTask& task) { task.*rank = entry.rank; });
+            m_state.client()->expect(entry.id, [&](ZezuzozTask& task) { task.*rank = entry.rank; });
         return;
     }
-    std::vector<ZezuzozTask> list = tasks();
+    std::vector<ZezuzozTask> list = m_state.tasks();
     for (auto& task : list) {
         const auto found = std::ranges::find(renumbered, task.id, &TaskRanks::Ranked::id);
         if (found != renumbered.end())
             task.*rank = found->rank;
     }
-    setTasks(std::move(list));
+    m_state.setTasks(std::move(list));
 }
 
-void AppState::rankDraft(const std::string& id, const std::optional<std::string>& before)
+void TaskOperations::rankDraft(const std::string& id, const std::optional<std::string>& before)
 {
-    const ZezuzozTask* found = taskForAction(id, "rankDraft");
+    const ZezuzozTask* found = m_state.taskForAction(id, "rankDraft");
     if (!found || found->state != TaskState::drafting)
         return;
     const auto placement = TaskRanks::place(draftRanks(found->goalID, id), before);
     const auto change = [rank = placement.rank](ZezuzozTask& task) { task.draftRank = rank; };
-    if (isLive()) {
+    if (m_state.isLive()) {
         if (sendTaskAction(id, change, Wire::ClientMessageTaskRankDraft{id, before}))
             spreadRanks(placement.renumbered, &ZezuzozTask::draftRank);
         return;
     }
     spreadRanks(placement.renumbered, &ZezuzozTask::draftRank);
-    const Agent who = me();
+    const Agent who = m_state.me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         change(task);
         DemoTaskChanges::record(task, who, draftMoveText(before));
     });
 }
 
-void AppState::schedule(const std::string& id, Clock::Wall::time_point at)
+void TaskOperations::schedule(const std::string& id, Clock::Wall::time_point at)
 {
-    if (!taskForAction(id, "schedule"))
+    if (!m_state.taskForAction(id, "schedule"))
         return;
     const double seconds = std::chrono::duration<double>(at.time_since_epoch()).count();
     const auto milliseconds = Wire::millisecondsSince1970(seconds);
     if (!milliseconds)
-        return showToast("Pick a start time after 1970", "calendar.badge.exclamationmark", Palette::cancelled);
-    if (isLive()) {
+        return m_state.showToast("Pick a start time after 1970", "calendar.badge.exclamationmark", Palette::cancelled);
+    if (m_state.isLive()) {
         Wire::ClientMessageTaskQueue message;
         message.id = id;
         message.startAt = *milliseconds;
-        sendAction(message);
+        m_state.sendAction(message);
         return;
     }
-    const auto now = m_clock.wallNow();
+    const auto now = m_state.clock().wallNow();
     changeSampleTask(id, [at, now](ZezuzozTask& task) {
         task.startAt = at;
         DemoTaskChanges::joinQueue(task, now);
     });
 }
 
-void AppState::unschedule(const std::string& id)
+void TaskOperations::unschedule(const std::string& id)
 {
-    if (!taskForAction(id, "unschedule"))
+    if (!m_state.taskForAction(id, "unschedule"))
         return;
-    if (isLive()) {
+    if (m_state.isLive()) {
         Wire::ClientMessageTaskQueue message;
         message.id = id;
         message.clearSchedule = true;
-        sendAction(message);
+        m_state.sendAction(message);
         return;
     }
-    const auto now = m_clock.wallNow();
+    const auto now = m_state.clock().wallNow();
     changeSampleTask(id, [now](ZezuzozTask& task) {
         task.startAt.reset();
         DemoTaskChanges::joinQueue(task, now);

@@ -2,6 +2,8 @@
 // the diff review, and answers to the agent's questions. Text that did not go out stays with the
 // person: the callers clear their fields only when these report success.
 
+#include <TarvoZezuzoz/State/TaskOperations.h>
+
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
@@ -39,34 +41,34 @@ std::string reviewRequestText(const std::vector<Wire::ReviewNote>& notes, const 
 
 } // namespace
 
-void AppState::addChangeRequest(const std::string& id, ChangeRequest request)
+void TaskOperations::addChangeRequest(const std::string& id, ChangeRequest request)
 {
-    auto steering = m_steering;
+    auto steering = m_state.steering();
     steering[id].push_back(std::move(request));
-    setSteering(std::move(steering));
+    m_state.setSteering(std::move(steering));
 }
 
-void AppState::addComment(const std::string& id, Comment comment)
+void TaskOperations::addComment(const std::string& id, Comment comment)
 {
-    auto comments = m_postedComments;
+    auto comments = m_state.postedComments();
     comments[id].push_back(std::move(comment));
-    setPostedComments(std::move(comments));
+    m_state.setPostedComments(std::move(comments));
 }
 
-bool AppState::steer(const std::string& id, const std::string& text, bool interruptNow)
+bool TaskOperations::steer(const std::string& id, const std::string& text, bool interruptNow)
 {
-    const ZezuzozTask* found = taskForAction(id, "steer");
+    const ZezuzozTask* found = m_state.taskForAction(id, "steer");
     if (!found)
         return false;
-    if (isLive()) {
+    if (m_state.isLive()) {
         Wire::ClientMessageTaskSteer message{id, text, std::nullopt, std::nullopt};
         if (interruptNow)
             message.interrupt = true;
-        return sendAction(message);
+        return m_state.sendAction(message);
     }
     ChangeRequest request;
     request.id = QUuid::createUuid();
-    request.author = me();
+    request.author = m_state.me();
     request.text = text;
     request.status = interruptNow ? ChangeRequest::Status::applying : ChangeRequest::Status::queued;
     request.when = "now";
@@ -76,28 +78,28 @@ bool AppState::steer(const std::string& id, const std::string& text, bool interr
     return true;
 }
 
-bool AppState::tweakStep(const std::string& id, std::size_t step, const std::string& text)
+bool TaskOperations::tweakStep(const std::string& id, std::size_t step, const std::string& text)
 {
-    const ZezuzozTask* found = taskForAction(id, "tweakStep");
+    const ZezuzozTask* found = m_state.taskForAction(id, "tweakStep");
     if (!found || step >= found->plan.size())
         return false;
-    std::optional<ChangeRequest> request = PlanSectionRules::tweakRequest(*found, step, text, me());
+    std::optional<ChangeRequest> request = PlanSectionRules::tweakRequest(*found, step, text, m_state.me());
     if (!request)
         return false;
-    if (isLive())
-        return sendAction(Wire::ClientMessageTaskSteer{id, request->text, request->anchor, std::nullopt});
+    if (m_state.isLive())
+        return m_state.sendAction(Wire::ClientMessageTaskSteer{id, request->text, request->anchor, std::nullopt});
     addChangeRequest(id, std::move(*request));
     return true;
 }
 
-bool AppState::comment(const std::string& id, const std::string& text, const std::optional<std::string>& replyTo)
+bool TaskOperations::comment(const std::string& id, const std::string& text, const std::optional<std::string>& replyTo)
 {
-    if (!taskForAction(id, "comment"))
+    if (!m_state.taskForAction(id, "comment"))
         return false;
-    if (isLive())
-        return sendAction(Wire::ClientMessageTaskComment{id, text, std::nullopt, replyTo});
+    if (m_state.isLive())
+        return m_state.sendAction(Wire::ClientMessageTaskComment{id, text, std::nullopt, replyTo});
     Comment posted;
-    posted.author = me();
+    posted.author = m_state.me();
     posted.text = text;
     posted.when = "now";
     posted.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
@@ -106,7 +108,7 @@ bool AppState::comment(const std::string& id, const std::string& text, const std
     return true;
 }
 
-std::shared_ptr<ReviewDraft> AppState::reviewDraft(const std::string& id)
+std::shared_ptr<ReviewDraft> TaskOperations::reviewDraft(const std::string& id)
 {
     dropIdleReviewDrafts(id);
     auto& draft = m_reviewDrafts[id];
@@ -119,21 +121,21 @@ std::shared_ptr<ReviewDraft> AppState::reviewDraft(const std::string& id)
 
 // The draft starts from what the last launch left for this task on this factory, and every change
 // is written back under the factory it was read from.
-void AppState::keepReviewAcrossLaunches(const std::string& id, const std::shared_ptr<ReviewDraft>& draft)
+void TaskOperations::keepReviewAcrossLaunches(const std::string& id, const std::shared_ptr<ReviewDraft>& draft)
 {
-    const std::string factory = factoryKey();
-    if (auto stored = ReviewDraftStore::load(factory, id, *m_taskGoalDefaults)) {
+    const std::string factory = m_state.factoryKey();
+    if (auto stored = ReviewDraftStore::load(factory, id, m_state.taskGoalDefaults())) {
         draft->setNotes(std::move(stored->notes));
         draft->setSummary(std::move(stored->summary));
     }
     connect(draft.get(), &ReviewDraft::changed, this, [this, factory, id, watched = std::weak_ptr<ReviewDraft>(draft)] {
         if (const auto held = watched.lock())
-            ReviewDraftStore::store(factory, id, {held->notes(), held->summary()}, *m_taskGoalDefaults);
+            ReviewDraftStore::store(factory, id, {held->notes(), held->summary()}, m_state.taskGoalDefaults());
     });
 }
 
 // An empty draft that only the map holds is the same as no draft: a later call makes a new one.
-void AppState::dropIdleReviewDrafts(const std::string& keep)
+void TaskOperations::dropIdleReviewDrafts(const std::string& keep)
 {
     std::erase_if(m_reviewDrafts, [&](const auto& entry) {
         return entry.first != keep && entry.second->isEmpty() && entry.second.use_count() == 1;
@@ -142,7 +144,7 @@ void AppState::dropIdleReviewDrafts(const std::string& keep)
 
 // The socket took the review and then lost it: its notes come back ahead of any written since,
 // and its summary unless a new one was typed.
-void AppState::restoreUnsentReview(const Wire::ClientMessage& message)
+void TaskOperations::restoreUnsentReview(const Wire::ClientMessage& message)
 {
     const auto* review = std::get_if<Wire::ClientMessageTaskReview>(&message.value());
     if (!review)
@@ -160,9 +162,9 @@ void AppState::restoreUnsentReview(const Wire::ClientMessage& message)
         draft->setSummary(std::move(unsent.summary));
 }
 
-bool AppState::submitReview(const std::string& id)
+bool TaskOperations::submitReview(const std::string& id)
 {
-    const ZezuzozTask* found = taskForAction(id, "submitReview");
+    const ZezuzozTask* found = m_state.taskForAction(id, "submitReview");
     if (!found)
         return false;
     const std::shared_ptr<ReviewDraft> draft = reviewDraft(id);
@@ -172,15 +174,15 @@ bool AppState::submitReview(const std::string& id)
     const std::string summary = Wire::trimWhitespace(draft->summary());
     if (notes.empty())
         return false;
-    if (isLive()) {
+    if (m_state.isLive()) {
         Wire::ClientMessageTaskReview message{id, notes, std::nullopt};
         if (!summary.empty())
             message.summary = summary;
-        if (!sendAction(message))
+        if (!m_state.sendAction(message))
             return false;
         m_unsentReviews[id] = UnsentReview{message, draft->notes(), draft->summary()};
     } else {
-        const Agent author = me();
+        const Agent author = m_state.me();
         for (const auto& note : notes)
             addComment(id, Comment{author, DiffReview::snippetComment(note.snippet, note.text), "now", DiffReview::anchor(note)});
         if (!summary.empty())
@@ -197,24 +199,24 @@ bool AppState::submitReview(const std::string& id)
     }
     draft->setNotes({});
     draft->setSummary({});
-    showToast("Review sent: " + commentCount(notes.size()), "text.bubble", Palette::accent);
+    m_state.showToast("Review sent: " + commentCount(notes.size()), "text.bubble", Palette::accent);
     return true;
 }
 
-bool AppState::answer(const std::string& id, const std::string& text)
+bool TaskOperations::answer(const std::string& id, const std::string& text)
 {
-    if (!taskForAction(id, "answer"))
+    if (!m_state.taskForAction(id, "answer"))
         return false;
-    if (isLive())
-        return sendAction(Wire::ClientMessageTaskAnswer{id, text});
-    answerInSession(id, text);
+    if (m_state.isLive())
+        return m_state.sendAction(Wire::ClientMessageTaskAnswer{id, text});
+    m_state.answerInSession(id, text);
     return true;
 }
 
 // The demo factory takes the answer into planning.
-void AppState::answerSampleQuestion(const std::string& id, const std::string& text)
+void TaskOperations::answerSampleQuestion(const std::string& id, const std::string& text)
 {
-    const Agent who = me();
+    const Agent who = m_state.me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         task.needsYou = false;
         task.question.reset();
@@ -222,5 +224,5 @@ void AppState::answerSampleQuestion(const std::string& id, const std::string& te
         task.liveLog = "Planning with your answer: " + text;
         DemoTaskChanges::record(task, who, "Answered in the live session: " + text);
     });
-    showToast("Answered " + id + " from the session", "terminal.fill", Palette::planning);
+    m_state.showToast("Answered " + id + " from the session", "terminal.fill", Palette::planning);
 }

@@ -1,6 +1,8 @@
 // Approving a change, asking the automatic reviewer for another round, answering a raised hand and
 // waiving a check that did not run. In demo mode a second sample reviewer follows an approval.
 
+#include <TarvoZezuzoz/State/TaskOperations.h>
+
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Models/CountText.h>
@@ -26,49 +28,49 @@ bool isReviewProblem(HandRaise::Reason reason)
 
 } // namespace
 
-void AppState::approveChanges(const std::string& id)
+void TaskOperations::approveChanges(const std::string& id)
 {
-    const ZezuzozTask* found = taskForAction(id, "approveChanges");
+    const ZezuzozTask* found = m_state.taskForAction(id, "approveChanges");
     if (!found)
         return;
     if (!mergeGate(*found).autoReviewReady)
-        return showToast("Wait for the automatic review to pass first", "hourglass", Palette::textMuted);
-    if (isLive()) {
-        if (!isConnected())
-            return showOfflineToast();
-        if (beginInFlight(id, InFlight::Kind::approveChanges) && !m_client->send(Wire::ClientMessageTaskApproveChanges{id}))
-            endInFlight(id);
+        return m_state.showToast("Wait for the automatic review to pass first", "hourglass", Palette::textMuted);
+    if (m_state.isLive()) {
+        if (!m_state.isConnected())
+            return m_state.showOfflineToast();
+        if (m_state.beginInFlight(id, InFlight::Kind::approveChanges) && !m_state.client()->send(Wire::ClientMessageTaskApproveChanges{id}))
+            m_state.endInFlight(id);
         return;
     }
-    if (!afterDemoDelay(id, InFlight::Kind::approveChanges, [this, id] { approveChangesInMockup(id); }))
+    if (!m_state.afterDemoDelay(id, InFlight::Kind::approveChanges, [this, id] { approveChangesInMockup(id); }))
         approveChangesInMockup(id);
 }
 
-void AppState::approveChangesInMockup(const std::string& id)
+void TaskOperations::approveChangesInMockup(const std::string& id)
 {
-    const Agent approver = me();
+    const Agent approver = m_state.me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         if (includesMember(task.reviews, approver))
             return;
         task.reviews.push_back(approver);
         DemoTaskChanges::record(task, approver, "Approved the changes");
     });
-    const ZezuzozTask* found = task(id);
+    const ZezuzozTask* found = m_state.task(id);
     if (!found)
         return;
     const MergeGate gate = mergeGate(*found);
-    showToast("You approved the changes on " + id + " · "
+    m_state.showToast("You approved the changes on " + id + " · "
                   + partText(found->reviews.size(), std::size_t(gate.reviewsNeeded), "review", "reviews"),
               "checkmark.circle.fill", Palette::accent);
     if (!gate.reviewsReady)
-        m_clock.after(secondReviewerDelay, this, [this, id] { playSecondReviewer(id); });
+        m_state.clock().after(secondReviewerDelay, this, [this, id] { playSecondReviewer(id); });
     sweepForAutoMerge();
 }
 
-void AppState::playSecondReviewer(const std::string& id)
+void TaskOperations::playSecondReviewer(const std::string& id)
 {
-    const ZezuzozTask* found = task(id);
-    if (isLive() || !found || found->state != TaskState::reviewing || includesMember(found->reviews, sampleReviewer()) ||
+    const ZezuzozTask* found = m_state.task(id);
+    if (m_state.isLive() || !found || found->state != TaskState::reviewing || includesMember(found->reviews, sampleReviewer()) ||
         mergeGate(*found).reviewsReady)
         return;
     const Agent& reviewer = sampleReviewer();
@@ -76,18 +78,18 @@ void AppState::playSecondReviewer(const std::string& id)
         task.reviews.push_back(reviewer);
         DemoTaskChanges::record(task, reviewer.firstName(), "Approved the changes");
     });
-    showToast(reviewer.firstName() + " approved the changes on " + id, "person.fill.checkmark", reviewer.color);
+    m_state.showToast(reviewer.firstName() + " approved the changes on " + id, "person.fill.checkmark", reviewer.color);
     sweepForAutoMerge();
 }
 
-bool AppState::requestReview(const std::string& id, const std::string& focus)
+bool TaskOperations::requestReview(const std::string& id, const std::string& focus)
 {
     const std::string trimmed = Wire::trimWhitespace(focus);
-    if (trimmed.empty() || !taskForAction(id, "requestReview"))
+    if (trimmed.empty() || !m_state.taskForAction(id, "requestReview"))
         return false;
-    if (isLive())
-        return sendAction(Wire::ClientMessageTaskRequestReview{id, trimmed});
-    const Agent asker = me();
+    if (m_state.isLive())
+        return m_state.sendAction(Wire::ClientMessageTaskRequestReview{id, trimmed});
+    const Agent asker = m_state.me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         if (!task.autoReview)
             return;
@@ -100,30 +102,30 @@ bool AppState::requestReview(const std::string& id, const std::string& focus)
         review.rounds.push_back(ReviewRound{count + 1, ReviewRound::Verdict::inProgress, 0, "now", std::nullopt, trimmed, asker});
         DemoTaskChanges::record(task, asker, "Asked for a review: " + trimmed);
     });
-    showToast("Asked for another review round on " + id, "eye.fill", Palette::accent);
+    m_state.showToast("Asked for another review round on " + id, "eye.fill", Palette::accent);
     return true;
 }
 
-bool AppState::resolveHand(const std::string& id, std::optional<std::size_t> option, const std::string& note)
+bool TaskOperations::resolveHand(const std::string& id, std::optional<std::size_t> option, const std::string& note)
 {
-    const ZezuzozTask* found = taskForAction(id, "resolveHand");
+    const ZezuzozTask* found = m_state.taskForAction(id, "resolveHand");
     if (!found)
         return false;
-    if (isLive()) {
+    if (m_state.isLive()) {
         // The factory takes the option's title; which option it is comes from its position in the
         // factory's own record of the hand.
-        const Wire::Task* record = m_client->feed().task(id);
+        const Wire::Task* record = m_state.client()->feed().task(id);
         if (!record || (option && (!record->hand || *option >= record->hand->options.size())))
             return false;
         const auto title = option ? std::optional(record->hand->options[*option].title) : std::nullopt;
-        return sendAction(Wire::answerHand(*record, title, note));
+        return m_state.sendAction(Wire::answerHand(*record, title, note));
     }
     if (!found->hand || (option && *option >= found->hand->options.size()))
         return false;
     const auto title = option ? std::optional(found->hand->options[*option].title) : std::nullopt;
     const std::string answer = title.value_or(note);
     const bool reviewProblem = isReviewProblem(found->hand->reason);
-    const Agent asker = me();
+    const Agent asker = m_state.me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         const std::string agent = task.agent ? task.agent->name : std::string("Agent");
         task.hand.reset();
@@ -146,18 +148,18 @@ bool AppState::resolveHand(const std::string& id, std::optional<std::size_t> opt
         }
         DemoTaskChanges::record(task, agent, "Picked it back up");
     });
-    const ZezuzozTask* after = task(id);
+    const ZezuzozTask* after = m_state.task(id);
     const std::string agent = after && after->agent ? after->agent->name : std::string("Agent");
-    showToast(agent + " is back on " + id, "hand.thumbsup.fill", Palette::building);
+    m_state.showToast(agent + " is back on " + id, "hand.thumbsup.fill", Palette::building);
     return true;
 }
 
-bool AppState::waiveCheck(const std::string& id, const std::string& command, const std::string& note)
+bool TaskOperations::waiveCheck(const std::string& id, const std::string& command, const std::string& note)
 {
-    if (!taskForAction(id, "waiveCheck"))
+    if (!m_state.taskForAction(id, "waiveCheck"))
         return false;
-    if (isLive())
-        return sendAction(Wire::ClientMessageTaskWaiveCheck{id, command, note});
+    if (m_state.isLive())
+        return m_state.sendAction(Wire::ClientMessageTaskWaiveCheck{id, command, note});
     changeSampleTask(id, [&](ZezuzozTask& task) {
         const auto open = std::ranges::find_if(task.checksNotRun, [&](const Wire::TaskNotRun& entry) {
             return entry.command == command && entry.status == Wire::NotRunStatus::open;

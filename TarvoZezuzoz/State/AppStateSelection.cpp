@@ -1,5 +1,5 @@
-// Approving a plan or sending a task to planning, closing the task page, keeping a sensible task
-// selected, and what Return does.
+// Closing the task page, keeping a sensible task selected, and what Return does: each reads or
+// changes more than one part of the state.
 
 #include <TarvoZezuzoz/State/AppState.h>
 
@@ -13,38 +13,6 @@ bool isFinished(const ZezuzozTask& task)
 }
 
 } // namespace
-
-void AppState::approvePlan(const std::string& id, bool keepTitle)
-{
-    if (!taskForAction(id, "approvePlan"))
-        return;
-    if (!isLive()) {
-        if (!afterDemoDelay(id, InFlight::Kind::approvePlan, [this, id, keepTitle] { approvePlanInMockup(id, keepTitle); }))
-            approvePlanInMockup(id, keepTitle);
-        return;
-    }
-    if (!isConnected())
-        return showOfflineToast();
-    if (!beginInFlight(id, InFlight::Kind::approvePlan))
-        return;
-    Wire::ClientMessageTaskApprovePlan message{id, std::nullopt};
-    if (keepTitle)
-        message.keepTitle = true;
-    // An approval that did not go out is not under way, so it may be pressed again at once.
-    if (!m_client->send(message))
-        endInFlight(id);
-}
-
-void AppState::plan(const std::string& id)
-{
-    if (!taskForAction(id, "plan"))
-        return;
-    if (isLive()) {
-        sendAction(Wire::ClientMessageTaskPlan{id});
-        return;
-    }
-    changeSampleTask(id, [](ZezuzozTask& task) { task.state = TaskState::planning; });
-}
 
 std::optional<std::string> AppState::currentGoalID() const
 {

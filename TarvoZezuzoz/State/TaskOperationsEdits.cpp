@@ -1,6 +1,8 @@
 // Changing a task's details: cancel, title, effort, what it builds after, its agent and model, and
 // its reviewers. Each edit that would change nothing does nothing at all.
 
+#include <TarvoZezuzoz/State/TaskOperations.h>
+
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
@@ -152,23 +154,23 @@ PendingTaskEdits::Expect expecting(ZezuzozClient& client)
 
 } // namespace
 
-void AppState::cancel(const std::string& id)
+void TaskOperations::cancel(const std::string& id)
 {
-    if (!taskForAction(id, "cancel"))
+    if (!m_state.taskForAction(id, "cancel"))
         return;
-    if (isLive()) {
-        sendAction(Wire::ClientMessageTaskCancel{id});
+    if (m_state.isLive()) {
+        m_state.sendAction(Wire::ClientMessageTaskCancel{id});
         return;
     }
     changeSampleTask(id, cancelChange);
 }
 
-bool AppState::editTask(const std::string& id, const std::function<void(ZezuzozTask&)>& change,
-                        const Wire::ClientMessageTaskEdit& message, const std::string& demoLine)
+bool TaskOperations::editTask(const std::string& id, const std::function<void(ZezuzozTask&)>& change,
+                              const Wire::ClientMessageTaskEdit& message, const std::string& demoLine)
 {
-    if (isLive())
+    if (m_state.isLive())
         return sendTaskAction(id, change, message);
-    const Agent who = me();
+    const Agent who = m_state.me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         change(task);
         DemoTaskChanges::record(task, who, demoLine);
@@ -176,32 +178,32 @@ bool AppState::editTask(const std::string& id, const std::function<void(ZezuzozT
     return true;
 }
 
-bool AppState::rename(const std::string& id, const std::string& title)
+bool TaskOperations::rename(const std::string& id, const std::string& title)
 {
-    const ZezuzozTask* found = taskForAction(id, "rename");
+    const ZezuzozTask* found = m_state.taskForAction(id, "rename");
     const std::string trimmed = Wire::trimWhitespace(title);
     if (!found || trimmed.empty() || trimmed == found->title)
         return true;
-    if (isLive()) {
+    if (m_state.isLive()) {
         Wire::ClientMessageTaskEdit message;
         message.id = id;
         message.title = trimmed;
-        if (!sendAction(message))
+        if (!m_state.sendAction(message))
             return false;
     } else {
-        const Agent who = me();
+        const Agent who = m_state.me();
         changeSampleTask(id, [&](ZezuzozTask& task) {
             task.title = trimmed;
             DemoTaskChanges::record(task, who, "Renamed it to " + trimmed);
         });
     }
-    showToast("Renamed " + id, "pencil", Palette::accent);
+    m_state.showToast("Renamed " + id, "pencil", Palette::accent);
     return true;
 }
 
-void AppState::setEffort(const std::string& id, const std::optional<std::string>& effort)
+void TaskOperations::setEffort(const std::string& id, const std::optional<std::string>& effort)
 {
-    const ZezuzozTask* found = taskForAction(id, "setEffort");
+    const ZezuzozTask* found = m_state.taskForAction(id, "setEffort");
     const std::string normalised = normalisedEffort(effort);
     if (!found || normalised == found->effort.value_or(""))
         return;
@@ -214,27 +216,27 @@ void AppState::setEffort(const std::string& id, const std::optional<std::string>
     message.effort = normalised;
     if (!editTask(id, change, message, normalised.empty() ? "Took it out of effort " + old : "Put it in effort " + normalised))
         return;
-    showToast(normalised.empty() ? "Took " + id + " out of " + old : "Put " + id + " in " + normalised, "square.stack.3d.up",
+    m_state.showToast(normalised.empty() ? "Took " + id + " out of " + old : "Put " + id + " in " + normalised, "square.stack.3d.up",
               Palette::accent);
 }
 
-void AppState::setAfter(const std::string& id, const std::vector<std::string>& after)
+void TaskOperations::setAfter(const std::string& id, const std::vector<std::string>& after)
 {
-    const ZezuzozTask* found = taskForAction(id, "setAfter");
+    const ZezuzozTask* found = m_state.taskForAction(id, "setAfter");
     if (!found || after == found->after)
         return;
     const auto added = missingFrom(after, found->after);
     const auto removed = missingFrom(found->after, after);
     const std::string toast
         = added.empty() ? id + " no longer waits on " + boost::algorithm::join(removed, ", ") : id + " now builds after " + boost::algorithm::join(added, ", ");
-    if (isLive())
+    if (m_state.isLive())
         return setAfterLive(id, after, toast);
     editTask(id, [&](ZezuzozTask& task) { task.after = after; }, afterEdit(id, after),
              after.empty() ? std::string("No longer waits on other tasks") : "Now waits on " + boost::algorithm::join(after, ", "));
-    showToast(toast, "arrow.triangle.branch", Palette::accent);
+    m_state.showToast(toast, "arrow.triangle.branch", Palette::accent);
 }
 
-void AppState::setAfterLive(const std::string& id, const std::vector<std::string>& after, const std::string& toast)
+void TaskOperations::setAfterLive(const std::string& id, const std::vector<std::string>& after, const std::string& toast)
 {
     if (!sendTaskAction(id, [&](ZezuzozTask& task) { task.after = after; }, afterEdit(id, after)))
         return;
@@ -246,35 +248,35 @@ void AppState::setAfterLive(const std::string& id, const std::vector<std::string
 
 // A frame the socket took but could not send is reported, and the change undone, in the next
 // pass of the event loop; only an edit still shown then went out.
-void AppState::toastOnceSent(const std::string& id, PendingTaskEdits::Field field,
-                             std::function<bool(const ZezuzozTask&)> stillShown, std::string toast, std::string icon)
+void TaskOperations::toastOnceSent(const std::string& id, PendingTaskEdits::Field field,
+                                   std::function<bool(const ZezuzozTask&)> stillShown, std::string toast, std::string icon)
 {
     QTimer::singleShot(0, this, [this, id, field, stillShown = std::move(stillShown), toast = std::move(toast), icon = std::move(icon)] {
-        const ZezuzozTask* shown = task(id);
+        const ZezuzozTask* shown = m_state.task(id);
         if (shown && stillShown(*shown))
-            showToast(toast, icon, Palette::accent);
+            m_state.showToast(toast, icon, Palette::accent);
         else
             m_pendingEdits.forget(id, field);
     });
 }
 
-std::vector<ZezuzozTask> AppState::blocked(const std::string& id) const
+std::vector<ZezuzozTask> TaskOperations::blocked(const std::string& id) const
 {
     std::vector<ZezuzozTask> waiting;
-    std::ranges::copy_if(tasks(), std::back_inserter(waiting),
+    std::ranges::copy_if(m_state.tasks(), std::back_inserter(waiting),
                          [&](const ZezuzozTask& task) { return std::ranges::find(task.after, id) != task.after.end(); });
     std::ranges::stable_sort(waiting, [](const ZezuzozTask& a, const ZezuzozTask& b) { return readsBefore(a.id, b.id); });
     return waiting;
 }
 
-void AppState::setAgent(const std::string& id, const std::string& agent, const std::optional<std::string>& model)
+void TaskOperations::setAgent(const std::string& id, const std::string& agent, const std::optional<std::string>& model)
 {
-    const ZezuzozTask* found = taskForAction(id, "setAgent");
+    const ZezuzozTask* found = m_state.taskForAction(id, "setAgent");
     const auto cleaned = cleanedModel(model);
     if (!found || (agent == found->builder && cleaned == found->model))
         return;
     if (const auto problem = cleaned ? AgentModelRules::customModelProblem(*cleaned) : std::nullopt)
-        return showToast(*problem, "exclamationmark.triangle.fill", Palette::cancelled);
+        return m_state.showToast(*problem, "exclamationmark.triangle.fill", Palette::cancelled);
     const bool modelOnly = agent == found->builder;
     const auto change = [&](ZezuzozTask& task) {
         task.builder = agent;
@@ -289,8 +291,8 @@ void AppState::setAgent(const std::string& id, const std::string& agent, const s
     if (!editTask(id, change, message, line))
         return;
     std::string done = id + ": " + ReadingPanelLabels::agentTitle(agent) + " · " + cleaned.value_or("default model");
-    if (!isLive())
-        return showToast(std::move(done), "cpu", Palette::accent);
+    if (!m_state.isLive())
+        return m_state.showToast(std::move(done), "cpu", Palette::accent);
     watchPendingEdits();
     m_pendingEdits.add(id, PendingTaskEdits::Field::agent, agentWaiting(agent, cleaned));
     toastOnceSent(id, PendingTaskEdits::Field::agent,
@@ -299,51 +301,51 @@ void AppState::setAgent(const std::string& id, const std::string& agent, const s
 }
 
 // Edits sent to another factory have nothing left to wait for.
-void AppState::watchPendingEdits()
+void TaskOperations::watchPendingEdits()
 {
-    if (m_pendingEditsClient == m_client)
+    if (m_pendingEditsClient == m_state.client())
         return;
     for (const auto& connection : m_pendingEditConnections)
         disconnect(connection);
     m_pendingEdits.clear();
-    m_pendingEditsClient = m_client;
+    m_pendingEditsClient = m_state.client();
     m_pendingEditConnections = {
-        connect(m_client, &ZezuzozClient::tasksChanged, this, &AppState::settlePendingEdits),
-        connect(m_client, &ZezuzozClient::noticeChanged, this, &AppState::pendingEditsRefused),
+        connect(m_state.client(), &ZezuzozClient::tasksChanged, this, &TaskOperations::settlePendingEdits),
+        connect(m_state.client(), &ZezuzozClient::noticeChanged, this, &TaskOperations::pendingEditsRefused),
     };
 }
 
-void AppState::settlePendingEdits()
+void TaskOperations::settlePendingEdits()
 {
-    if (!m_client || m_pendingEdits.empty())
+    if (!m_state.client() || m_pendingEdits.empty())
         return;
-    m_pendingEdits.settle(factoryTasks(*m_client), [this](const std::string& id) { return task(id); }, expecting(*m_client));
+    m_pendingEdits.settle(factoryTasks(*m_state.client()), [this](const std::string& id) { return m_state.task(id); }, expecting(*m_state.client()));
 }
 
-void AppState::pendingEditsRefused()
+void TaskOperations::pendingEditsRefused()
 {
-    if (!m_client || !m_client->notice() || m_pendingEdits.empty())
+    if (!m_state.client() || !m_state.client()->notice() || m_pendingEdits.empty())
         return;
-    m_pendingEdits.refuse(factoryTasks(*m_client), expecting(*m_client));
+    m_pendingEdits.refuse(factoryTasks(*m_state.client()), expecting(*m_state.client()));
 }
 
-void AppState::requestReviewers(const std::string& id, const std::vector<std::string>& add, const std::vector<std::string>& remove)
+void TaskOperations::requestReviewers(const std::string& id, const std::vector<std::string>& add, const std::vector<std::string>& remove)
 {
-    if (!taskForAction(id, "requestReviewers") || (add.empty() && remove.empty()))
+    if (!m_state.taskForAction(id, "requestReviewers") || (add.empty() && remove.empty()))
         return;
-    const auto people = ZezuzozData::people(m_liveData);
-    const auto members = isLive() ? m_client->feed().members() : std::vector<Wire::Member>{};
+    const auto people = ZezuzozData::people(m_state.liveData());
+    const auto members = m_state.isLive() ? m_state.client()->feed().members() : std::vector<Wire::Member>{};
     std::vector<Agent> added;
     for (const auto& login : add) {
         const auto known = std::ranges::find(people, std::optional(login), &Agent::github);
         added.push_back(known != people.end() ? *known : LiveAdapter::person(login, members));
     }
     const auto change = [&](ZezuzozTask& task) { reviewerChange(task, added, remove); };
-    if (isLive()) {
+    if (m_state.isLive()) {
         sendTaskAction(id, change, Wire::ClientMessageTaskRequestReviewers{id, add, remove});
         return;
     }
-    const Agent myself = me();
+    const Agent myself = m_state.me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         change(task);
         for (const auto& person : added)
@@ -355,15 +357,15 @@ void AppState::requestReviewers(const std::string& id, const std::vector<std::st
     });
 }
 
-std::optional<Wire::MergeHold> AppState::mergeHold(const ZezuzozTask& task) const
+std::optional<Wire::MergeHold> TaskOperations::mergeHold(const ZezuzozTask& task) const
 {
-    if (!isLive())
+    if (!m_state.isLive())
         return std::nullopt;
     std::optional<std::string> repo = task.repo;
     if (!repo) {
-        const Wire::Goal* goal = factoryGoal(task.goalID);
+        const Wire::Goal* goal = m_state.factoryGoal(task.goalID);
         repo = goal ? goal->repo : std::nullopt;
     }
-    const Wire::MergeHold* hold = m_client->mergeHold(repo);
+    const Wire::MergeHold* hold = m_state.client()->mergeHold(repo);
     return hold ? std::optional(*hold) : std::nullopt;
 }

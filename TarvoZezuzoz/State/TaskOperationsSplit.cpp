@@ -2,7 +2,10 @@
 // demo mode the task keeps the steps up to the one in progress and the rest are dealt out to new
 // tasks that start in planning.
 
+#include <TarvoZezuzoz/State/TaskOperations.h>
+
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Told.h>
 
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/ListText.h>
@@ -58,23 +61,23 @@ ZezuzozTask splitPart(const ZezuzozTask& source, std::vector<PlanStep> steps, st
 
 } // namespace
 
-void AppState::split(const std::string& id, long long parts)
+void TaskOperations::split(const std::string& id, long long parts)
 {
-    if (!taskForAction(id, "split"))
+    if (!m_state.taskForAction(id, "split"))
         return;
     if (parts < 2 || parts > static_cast<long long>(std::numeric_limits<std::uint32_t>::max()))
-        return showToast("A task splits into 2 to 4294967295 tasks, not " + std::to_string(parts),
+        return m_state.showToast("A task splits into 2 to 4294967295 tasks, not " + std::to_string(parts),
                          "exclamationmark.triangle.fill", Palette::cancelled);
-    if (!isLive())
+    if (!m_state.isLive())
         return splitSampleTask(id, static_cast<std::size_t>(parts));
-    if (sendAction(Wire::ClientMessageTaskSplit{id, static_cast<std::uint32_t>(parts)}))
-        showToast("Splitting " + id + " into " + std::to_string(parts) + " tasks; the new ones go to planning",
+    if (m_state.sendAction(Wire::ClientMessageTaskSplit{id, static_cast<std::uint32_t>(parts)}))
+        m_state.showToast("Splitting " + id + " into " + std::to_string(parts) + " tasks; the new ones go to planning",
                   "square.split.2x1", Palette::accent);
 }
 
-void AppState::splitSampleTask(const std::string& id, std::size_t parts)
+void TaskOperations::splitSampleTask(const std::string& id, std::size_t parts)
 {
-    const ZezuzozTask source = *task(id);
+    const ZezuzozTask source = *m_state.task(id);
     const auto& steps = source.plan;
     if (steps.size() < parts)
         return;
@@ -84,15 +87,15 @@ void AppState::splitSampleTask(const std::string& id, std::size_t parts)
                                ? Footprint{static_cast<int>((static_cast<std::size_t>(source.footprint->files) + parts - 1) / parts),
                                            static_cast<int>(static_cast<std::size_t>(source.footprint->lines) / parts), true}
                                : Footprint{0, 0, true};
-    const Agent who = me();
+    const Agent who = m_state.me();
     std::vector<std::string> made;
     for (auto& chunk : chunks(rest, parts)) {
-        std::vector<ZezuzozTask> list = tasks();
+        std::vector<ZezuzozTask> list = m_state.tasks();
         const auto at = std::ranges::find(list, id, &ZezuzozTask::id);
         const auto insertAt = at == list.end() ? list.end() : at + 1 + static_cast<std::ptrdiff_t>(made.size());
-        made.push_back(nextTaskID(id));
+        made.push_back(m_state.nextTaskID(id));
         list.insert(insertAt, splitPart(source, std::move(chunk), made.back(), each, who));
-        setTasks(std::move(list));
+        m_state.setTasks(std::move(list));
     }
     changeSampleTask(id, [&](ZezuzozTask& task) {
         if (task.plan.size() > kept)
@@ -108,13 +111,13 @@ void AppState::splitSampleTask(const std::string& id, std::size_t parts)
         named.insert(named.end(), made.begin(), made.end());
         DemoTaskChanges::record(task, who, "Split into " + std::to_string(parts) + " tasks: " + commaJoined(named));
     });
-    showToast("Split " + id + " into " + std::to_string(parts) + " tasks · " + commaJoined(made) + " queued for planning", "scissors",
+    m_state.showToast("Split " + id + " into " + std::to_string(parts) + " tasks · " + commaJoined(made) + " queued for planning", "scissors",
               Palette::awaitingApproval);
 }
 
-void AppState::keepWhole(const std::string& id)
+void TaskOperations::keepWhole(const std::string& id)
 {
     auto kept = m_keptWhole;
     kept.insert(id);
-    assign(m_keptWhole, std::move(kept), &AppState::riskChanged);
+    assignTelling(*this, m_keptWhole, std::move(kept), &TaskOperations::riskChanged);
 }

@@ -1,5 +1,7 @@
 // The factory's part in demo mode: approving a plan and merging, as the factory would.
 
+#include <TarvoZezuzoz/State/TaskOperations.h>
+
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
@@ -57,38 +59,38 @@ void mergeChange(ZezuzozTask& task, const Agent& who, bool byZezuzoz)
 
 } // namespace
 
-void AppState::approvePlanInMockup(const std::string& id, bool keepTitle)
+void TaskOperations::approvePlanInMockup(const std::string& id, bool keepTitle)
 {
-    const ZezuzozTask* found = taskForAction(id, "approvePlan");
+    const ZezuzozTask* found = m_state.taskForAction(id, "approvePlan");
     if (!found)
         return;
     const auto assessment = risk(*found);
     const int needed = assessment ? assessment->approvals : found->approvalsNeeded;
-    const int prNumber = DemoTaskChanges::nextPRNumber(tasks());
-    const Agent approver = me();
+    const int prNumber = DemoTaskChanges::nextPRNumber(m_state.tasks());
+    const Agent approver = m_state.me();
     bool started = false;
     changeSampleTask(id, [&](ZezuzozTask& task) { started = approvePlanChange(task, approver, keepTitle, needed, prNumber); });
-    const ZezuzozTask* now = task(id);
+    const ZezuzozTask* now = m_state.task(id);
     if (!now)
         return;
     if (started) {
         const std::string agent = now->agent ? now->agent->name : std::string("Agent");
-        return showToast("Plan approved · " + agent + " started building " + id, "hammer.fill", Palette::building);
+        return m_state.showToast("Plan approved · " + agent + " started building " + id, "hammer.fill", Palette::building);
     }
-    showToast("You approved " + id + " · " + std::to_string(now->approvals.size()) + " of " + std::to_string(needed),
+    m_state.showToast("You approved " + id + " · " + std::to_string(now->approvals.size()) + " of " + std::to_string(needed),
               "checkmark.circle.fill", Palette::accent);
 }
 
-void AppState::mergeInMockup(const std::string& id, bool byZezuzoz)
+void TaskOperations::mergeInMockup(const std::string& id, bool byZezuzoz)
 {
-    const ZezuzozTask* found = taskForAction(id, "merge");
+    const ZezuzozTask* found = m_state.taskForAction(id, "merge");
     if (found) {
         const int number = found->pr ? found->pr->number : 0;
-        changeSampleTask(id, [&](ZezuzozTask& task) { mergeChange(task, me(), byZezuzoz); });
+        changeSampleTask(id, [&](ZezuzozTask& task) { mergeChange(task, m_state.me(), byZezuzoz); });
         if (byZezuzoz)
-            showToast("Zezuzoz auto-merged " + id + " (#" + std::to_string(number) + ")", "bolt.fill", Palette::merged);
+            m_state.showToast("Zezuzoz auto-merged " + id + " (#" + std::to_string(number) + ")", "bolt.fill", Palette::merged);
         else
-            showToast("Merged " + id + " into main", "arrow.triangle.merge", Palette::merged);
+            m_state.showToast("Merged " + id + " into main", "arrow.triangle.merge", Palette::merged);
     }
     auto merging = m_autoMerging;
     merging.erase(id);

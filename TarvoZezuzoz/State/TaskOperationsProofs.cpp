@@ -1,3 +1,5 @@
+#include <TarvoZezuzoz/State/TaskOperations.h>
+
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Models/Palette.h>
@@ -8,19 +10,19 @@
 
 #include <limits>
 
-bool AppState::attest(const std::string& id, std::size_t item, const std::string& text, const std::string& reason)
+bool TaskOperations::attest(const std::string& id, std::size_t item, const std::string& text, const std::string& reason)
 {
-    const ZezuzozTask* found = taskForAction(id, "attest");
+    const ZezuzozTask* found = m_state.taskForAction(id, "attest");
     if (!found)
         return false;
     if (!ProofRules::criterionStillReads(*found, item, text)) {
-        showToast("That check changed since you opened it: look at it again", "exclamationmark.triangle", Palette::awaitingApproval);
+        m_state.showToast("That check changed since you opened it: look at it again", "exclamationmark.triangle", Palette::awaitingApproval);
         return false;
     }
     if (item > std::numeric_limits<std::uint32_t>::max())
         return false;
-    if (isLive())
-        return sendAction(Wire::attestCriterion(id, static_cast<std::uint32_t>(item), text, reason));
+    if (m_state.isLive())
+        return m_state.sendAction(Wire::attestCriterion(id, static_cast<std::uint32_t>(item), text, reason));
     const Agent& person = ZezuzozData::me();
     changeSampleTask(id, [&](ZezuzozTask& task) {
         DoneCriterion& criterion = task.doneWhen[item];

@@ -47,8 +47,10 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/GoalTaskPositions.h>
+#include <TarvoZezuzoz/State/NewTaskGoal.h>
 #include <TarvoZezuzoz/State/PendingTaskEdits.h>
 #include <TarvoZezuzoz/State/ReviewDraft.h>
+#include <TarvoZezuzoz/State/StopLineChoice.h>
 #include <TarvoZezuzoz/State/TaskCache.h>
 #include <TarvoZezuzoz/State/Told.h>
 #include <TarvoZezuzoz/State/Updater.h>
@@ -382,12 +384,6 @@ public:
     const std::optional<std::vector<Goal>>& taskGoalGoals() const { return m_taskGoalGoals; }
     void setTaskGoalGoals(std::optional<std::vector<Goal>> goals);
 
-    struct NewTaskGoal {
-        std::string id;
-        // The goal comes from the page or task the person is looking at.
-        bool inGoal = false;
-        friend bool operator==(const NewTaskGoal&, const NewTaskGoal&) = default;
-    };
     NewTaskGoal newTaskGoal() const;
     // A plain call reopens the draft on hand; a seeded one sets the written draft aside first.
     void startCompose(std::optional<std::string> goal = std::nullopt, std::string title = {}, std::string body = {},
@@ -459,11 +455,6 @@ public:
     std::vector<std::string> stopLineToHold() const;
     // The picker's entries in order: each offered repository, marked " (on hold)" when held, then
     // "All goal repos (<n>)" when the goals name at least two.
-    struct StopLineChoice {
-        std::string label;
-        LineStop::Target target;
-        friend bool operator==(const StopLineChoice&, const StopLineChoice&) = default;
-    };
     std::vector<StopLineChoice> stopLineChoices() const;
     // Holds merges into every repository of the chosen target with the trimmed reason, then
     // forgets the reason and the target and closes the popover. False, changing nothing, for a

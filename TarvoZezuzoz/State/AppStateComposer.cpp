@@ -123,7 +123,7 @@ std::vector<Goal> AppState::offeredGoals() const
     return offered;
 }
 
-AppState::NewTaskGoal AppState::newTaskGoal() const
+NewTaskGoal AppState::newTaskGoal() const
 {
     const std::vector<Goal> offered = offeredGoals();
     const auto isOffered = [&](const std::string& id) { return std::ranges::find(offered, id, &Goal::id) != offered.end(); };

@@ -44,7 +44,7 @@ std::vector<std::string> AppState::stopLineToHold() const
     return LineStop::reposFor(*chosen, activeGoals(*m_client), m_client->feed().mergeHolds());
 }
 
-std::vector<AppState::StopLineChoice> AppState::stopLineChoices() const
+std::vector<StopLineChoice> AppState::stopLineChoices() const
 {
     if (!isLive())
         return {};

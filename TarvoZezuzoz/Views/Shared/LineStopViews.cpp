@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Shell/LineStop.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/StopLineChoice.h>
 
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -253,7 +254,7 @@ void StopTheLinePopover::addPicker(QLayout& column)
     pickerRow->addWidget(new ThemedLabel(QStringLiteral("Repo"), Theme::text, Theme::font(13), this));
     m_picker = new QComboBox(this);
     m_picker->setObjectName(QStringLiteral("stopLine.repo"));
-    for (const AppState::StopLineChoice& choice : m_state.stopLineChoices()) {
+    for (const StopLineChoice& choice : m_state.stopLineChoices()) {
         if (choice.target.isAllGoalRepos())
             m_picker->insertSeparator(m_picker->count());
         m_picker->addItem(QString::fromStdString(choice.label), QString::fromStdString(choice.target.repo.value_or(std::string())));

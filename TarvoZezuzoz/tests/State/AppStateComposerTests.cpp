@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/NewTaskGoal.h>
 #include <TarvoZezuzoz/State/UnsentDraft.h>
 
 #include <QKeySequence>
@@ -198,7 +199,7 @@ TEST_F(Composer, TheOpenGoalPageIsTheDefaultGoalWhateverWasUsedLast)
 {
     LastTaskGoal::store("Billing", "mockup", appDefaults());
     state().setDestination(Destination::goal("goal-auth"));
-    EXPECT_EQ(state().newTaskGoal(), (AppState::NewTaskGoal{"goal-auth", true}));
+    EXPECT_EQ(state().newTaskGoal(), (NewTaskGoal{"goal-auth", true}));
 }
 
 TEST_F(Composer, AnArchivedLastGoalFallsBackToTheFirstFollowedGoal)
@@ -214,7 +215,7 @@ TEST_F(Composer, AnArchivedLastGoalFallsBackToTheFirstFollowedGoal)
     state().setTaskGoalGoals(goals);
     LastTaskGoal::store(archived.id, "mockup", appDefaults());
     state().setDestination(Destination(Destination::Kind::inbox));
-    EXPECT_EQ(state().newTaskGoal(), (AppState::NewTaskGoal{goals[1].id, false}));
+    EXPECT_EQ(state().newTaskGoal(), (NewTaskGoal{goals[1].id, false}));
 }
 
 // Agents, ids and draft order ---------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
+#include <TarvoZezuzoz/State/StopLineChoice.h>
+
 namespace statetest {
 namespace {
 
@@ -97,7 +99,7 @@ TEST_F(LineStopTest, APickedTargetWinsAndHeldRepositoriesAreLeftOut)
 TEST_F(LineStopTest, ThePickerMarksHeldRepositoriesAndOffersEveryGoalRepoFromTwo)
 {
     live(organisation());
-    using Choice = AppState::StopLineChoice;
+    using Choice = StopLineChoice;
     using Target = LineStop::Target;
     EXPECT_EQ(state().stopLineChoices(), (std::vector<Choice>{{"acme/api", Target::ofRepo("acme/api")},
                                                                {"acme/web", Target::ofRepo("acme/web")},
@@ -112,7 +114,7 @@ TEST_F(LineStopTest, WithOneGoalRepoThereIsNoAllGoalReposEntry)
     first.goals[0].repo = "acme/api";
     live(first);
     EXPECT_EQ(state().stopLineChoices(),
-              (std::vector<AppState::StopLineChoice>{{"acme/api", LineStop::Target::ofRepo("acme/api")}}));
+              (std::vector<StopLineChoice>{{"acme/api", LineStop::Target::ofRepo("acme/api")}}));
 }
 
 TEST_F(LineStopTest, AStopHoldsEveryRepositoryWithTheTrimmedReasonAndForgetsWhatWasTyped)

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Models/Demo/DemoTaskList.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 
 #include <TarvoKit/Client/UnicodeText.h>
 
@@ -87,9 +88,7 @@ AppState::AppState(Services services, QObject* parent)
     m_mockIntake = ZezuzozData::seedIntake();
     if (!m_mockIntake.empty())
         m_selectedIntake = m_mockIntake.front().id;
-    m_mockNotes = ZezuzozData::seedNotes();
-    if (!m_mockNotes.empty())
-        m_selectedNote = m_mockNotes.front().id;
+    m_notesAndDocs = std::make_unique<NotesAndDocs>(*this);
     readPreferences();
     applyLaunchKeys();
     // Before any view hears of a change, so that their lookups find the index carried over.
@@ -233,7 +232,7 @@ void AppState::installClientCallbacks()
     const QPointer<AppState> self(this);
     m_client->onDocCreated = [self](const std::string& id) {
         if (self)
-            self->docCreated(id);
+            self->notesAndDocs().docCreated(id);
     };
     m_client->onRefused = [self](const Wire::ClientMessage&) {
         if (self)
@@ -513,4 +512,28 @@ void AppState::showLightbox(ProofLightbox lightbox)
 void AppState::closeLightbox()
 {
     assign(m_lightbox, std::optional<ProofLightbox>(), &AppState::lightboxChanged);
+}
+
+// Opening a task from outside the task lists, and the policy in force -------------------------------
+
+void AppState::openFullView(const std::string& id)
+{
+    const ZezuzozTask* found = taskForAction(id, "open in full view");
+    if (!found)
+        return;
+    const Destination page = Destination::goal(found->goalID);
+    if (m_destination != page)
+        setDestination(page);
+    setComposing(false);
+    setGoalSheet(std::nullopt);
+    setSelectedTask(id);
+    setFocusedTask(id);
+    rememberRecent(PaletteItem::task(id));
+}
+
+RiskPolicy AppState::policy() const
+{
+    if (isLive())
+        return m_client->riskPolicy().value_or(RiskPolicy{});
+    return m_mockPolicy;
 }

@@ -79,6 +79,7 @@
 #include <variant>
 #include <vector>
 
+class NotesAndDocs;
 class ScriptHost;
 namespace ScriptVerbs {
 struct Wait;
@@ -686,20 +687,8 @@ public:
     void loadOlderTasks(const Goal& goal);
 
     // Notes, docs and the policy in force ---------------------------------------------------------------
-    // The factory's notes while live, else the sample notes.
-    std::vector<Note> notes() const;
-    // Live, the whole list goes to the client, which saves the changes with the factory.
-    void setNotes(std::vector<Note> notes);
-    const std::optional<QUuid>& selectedNote() const { return m_selectedNote; }
-    void setSelectedNote(std::optional<QUuid> id) { assign(m_selectedNote, std::move(id), &AppState::notesChanged); }
-    const std::optional<QUuid>& deletingNote() const { return m_deletingNote; }
-    void setDeletingNote(std::optional<QUuid> id) { assign(m_deletingNote, std::move(id), &AppState::notesChanged); }
-    void newNote();
-    void deleteNote(const QUuid& id);
-    bool creatingDoc() const { return m_creatingDoc; }
-    void setCreatingDoc(bool creating) { assign(m_creatingDoc, creating, &AppState::docsChanged); }
-    const std::optional<std::string>& focusDoc() const { return m_focusDoc; }
-    void setFocusDoc(std::optional<std::string> id) { assign(m_focusDoc, std::move(id), &AppState::docsChanged); }
+    NotesAndDocs& notesAndDocs() { return *m_notesAndDocs; }
+    const NotesAndDocs& notesAndDocs() const { return *m_notesAndDocs; }
     // Opens a task from outside the task lists on its goal's page; an unknown id opens nothing.
     void openFullView(const std::string& id);
     RiskPolicy policy() const;
@@ -714,8 +703,6 @@ signals:
     void onboardingChanged();
     void windowChanged();
     void recentsChanged();
-    void docsChanged();
-    void notesChanged();
     void demoChanged();
     void machinesChanged();
     void sessionsChanged();
@@ -757,7 +744,6 @@ private:
     void submitDemo(bool sendToPlanning, const std::string& title);
     void restoreUnsentCreate(const Wire::ClientMessage& message);
     void forgetUnsentAIDraft(const Wire::ClientMessage& message);
-    void docCreated(const std::string& id);
     void applyWindowClass(bool wide);
     void sendFailed(const Wire::ClientMessage& message);
     void watchPendingEdits();
@@ -843,11 +829,7 @@ private:
     // The collapsed state chosen while the window was wide.
     bool m_sidebarPreference = false;
     std::optional<bool> m_zezuzozRailPreference;
-    std::optional<std::string> m_focusDoc;
-    bool m_creatingDoc = false;
-    std::vector<Note> m_mockNotes;
-    std::optional<QUuid> m_selectedNote;
-    std::optional<QUuid> m_deletingNote;
+    std::unique_ptr<NotesAndDocs> m_notesAndDocs;
     RiskPolicy m_mockPolicy;
     std::map<std::string, bool> m_mockFollows;
     std::optional<std::vector<std::string>> m_mockGoalOrder;

@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/UnsentDraft.h>
 
 #include <QKeySequence>
@@ -223,11 +224,11 @@ void AppState::discardDraft()
 void AppState::saveDraftAsNote()
 {
     const QUuid id = QUuid::createUuid();
-    std::vector<Note> list = notes();
+    std::vector<Note> list = notesAndDocs().notes();
     Note note{id, m_draft.title.empty() ? std::string("Untitled note") : m_draft.title, m_draft.body, "now", std::nullopt};
     list.insert(list.begin(), std::move(note));
-    setNotes(std::move(list));
-    setSelectedNote(id);
+    notesAndDocs().setNotes(std::move(list));
+    notesAndDocs().setSelectedNote(id);
     setComposing(false);
     setDestination(Destination(Destination::Kind::scratchpad));
     doneWithDraft();

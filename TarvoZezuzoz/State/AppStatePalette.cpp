@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/BackgroundWork.h>
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 
 #include <TarvoKit/Client/UnicodeText.h>
 
@@ -382,7 +383,7 @@ void AppState::runAction(PaletteAction action)
         return setGoalSheet(MachineSheet::makeNew());
     case PaletteAction::newDoc:
         setDestination(Destination(Destination::Kind::docs));
-        return setCreatingDoc(true);
+        return notesAndDocs().setCreatingDoc(true);
     case PaletteAction::toggleSidebar:
         return toggleSidebar();
     case PaletteAction::toggleTaskPanel:

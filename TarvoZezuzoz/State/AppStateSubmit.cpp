@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Compose/BriefReading.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/UnsentDraft.h>
 
 #include <QString>
@@ -159,10 +160,10 @@ void AppState::submitDemo(bool sendToPlanning, const std::string& title)
     m_seenActivityCount[id] = 1;
     LastTaskGoal::store(m_draft.goal, factoryKey(), *m_taskGoalDefaults);
     if (m_draft.fromNote) {
-        std::vector<Note> noteList = notes();
+        std::vector<Note> noteList = notesAndDocs().notes();
         if (const auto note = std::ranges::find(noteList, *m_draft.fromNote, &Note::id); note != noteList.end()) {
             note->taskID = id;
-            setNotes(std::move(noteList));
+            notesAndDocs().setNotes(std::move(noteList));
         }
     }
     setComposing(false);

@@ -130,10 +130,3 @@ void AppState::switchToZezuzoz(const std::string& key)
             self->startOnboarding();
     });
 }
-
-void AppState::docCreated(const std::string& id)
-{
-    setFocusDoc(id);
-    setFocusedTask(std::nullopt);
-    setDestination(Destination::doc(id));
-}

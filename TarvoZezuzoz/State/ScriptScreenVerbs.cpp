@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 
 #include <QPointer>
 #include <QString>
@@ -55,7 +56,7 @@ void ui(AppState& s, const Words& w)
         {"watch", [](AppState& st, const Words&) { st.setWatchingAIDraft(true); }},
         {"goal", [](AppState& st, const Words&) { st.setGoalSheet(MachineSheet::makeNew()); }},
         {"feedback", [](AppState& st, const Words&) { st.setShowsFeedback(true); }},
-        {"note", [](AppState& st, const Words&) { st.newNote(); }},
+        {"note", [](AppState& st, const Words&) { st.notesAndDocs().newNote(); }},
         {"settings", [](AppState& st, const Words&) { st.postDemo("AppState.demoSettings"); }},
         {"settings-cog", [](AppState& st, const Words&) { st.postDemo("SidebarSettings.demo"); }},
         {"settings-pane", [](AppState& st, const Words& ws) {

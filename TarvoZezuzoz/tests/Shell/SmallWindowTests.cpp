@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -127,7 +128,7 @@ TEST_F(SmallWindowTest, EveryScreenIsWholeAtTheSmallestWindowInBothSchemes)
         {"task-building", {1440, 900}, [](SmallWindowTest& test) { test.openTask(TaskState::building); }},
         {"scratchpad-empty", {720, 620},
          [](SmallWindowTest& test) {
-             test.state().setNotes({});
+             test.state().notesAndDocs().setNotes({});
              test.state().setDestination(Destination(Destination::Kind::scratchpad));
          }},
         {"all-goals", {720, 620},

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/NewTaskGoal.h>
 #include <TarvoZezuzoz/State/UnsentDraft.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 
 #include <QKeySequence>
 
@@ -136,10 +137,10 @@ TEST_F(Composer, AnUntitledDraftSavedAsANoteIsCalledUntitled)
     state().setDraft(draft);
     state().startCompose();
     state().saveDraftAsNote();
-    const auto notes = state().notes();
+    const auto notes = state().notesAndDocs().notes();
     EXPECT_EQ(notes.front().title, "Untitled note");
     EXPECT_EQ(notes.front().body, "Only a brief");
-    EXPECT_EQ(state().selectedNote(), notes.front().id);
+    EXPECT_EQ(state().notesAndDocs().selectedNote(), notes.front().id);
     EXPECT_EQ(state().destination().kind(), Destination::Kind::scratchpad);
     EXPECT_FALSE(state().isComposing());
     EXPECT_TRUE(state().draft().isEmpty());

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 
 namespace statetest {
 namespace {
@@ -172,8 +173,8 @@ TEST_P(ClearForDemo, EmptiesTheSamplesAndResetsThePage)
     state().clearForDemo(GetParam().goals);
     EXPECT_TRUE(state().demoEmpty());
     EXPECT_TRUE(state().tasks().empty());
-    EXPECT_TRUE(state().notes().empty());
-    EXPECT_FALSE(state().selectedNote());
+    EXPECT_TRUE(state().notesAndDocs().notes().empty());
+    EXPECT_FALSE(state().notesAndDocs().selectedNote());
     EXPECT_EQ(state().demoNoGoals(), GetParam().goals);
     EXPECT_EQ(state().hasNoGoals(), GetParam().goals);
     EXPECT_EQ(state().destination().kind(), GetParam().after);

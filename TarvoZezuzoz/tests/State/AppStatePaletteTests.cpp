@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 
 namespace statetest {
 namespace {
@@ -433,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(Palette, RunItem,
                 [](AppState& s) { return s.destination().kind() == Destination::Kind::inbox; }},
         ItemRow{"Doc", PaletteItem::doc("demo"), [](AppState& s) { return s.destination() == Destination::doc("demo"); }},
         ItemRow{"NewDoc", PaletteItem::action(PaletteAction::newDoc),
-                [](AppState& s) { return s.destination().kind() == Destination::Kind::docs && s.creatingDoc(); }},
+                [](AppState& s) { return s.destination().kind() == Destination::Kind::docs && s.notesAndDocs().creatingDoc(); }},
         ItemRow{"NewGoal", PaletteItem::action(PaletteAction::newGoal), [](AppState& s) { return s.goalSheet() == MachineSheet::makeNew(); }},
         ItemRow{"NewTask", PaletteItem::action(PaletteAction::newTask), [](AppState& s) { return s.isComposing(); }},
         ItemRow{"Dark", PaletteItem::action(PaletteAction::themeDark), [](AppState& s) { return s.appearance() == Appearance::dark; }},

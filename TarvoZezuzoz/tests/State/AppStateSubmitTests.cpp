@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Models/Compose/BriefReading.h>
 #include <TarvoZezuzoz/Models/Compose/ReadingPanel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 
 #include <boost/json/serialize.hpp>
 
@@ -137,12 +138,12 @@ TEST_F(Submit, TheCreatedTaskHasTheRiskTheComposerPreviewed)
 
 TEST_F(Submit, ADemoDraftFromANoteLinksTheNote)
 {
-    const QUuid note = state().notes().front().id;
+    const QUuid note = state().notesAndDocs().notes().front().id;
     state().startCompose(std::nullopt, "From the note", "", note);
     const std::string goal = state().draft().goal;
     state().submitDraft(false);
     ASSERT_TRUE(state().focusedTask());
-    EXPECT_EQ(state().notes().front().taskID, state().focusedTask());
+    EXPECT_EQ(state().notesAndDocs().notes().front().taskID, state().focusedTask());
 }
 
 TEST_F(Submit, SendingBringsTheParkedDraftBack)

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <TarvoKit/Client/UnicodeText.h>
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr std::array demoLaunchKeys{"snapshot", "actions", "destination", "task", "focus", "compose", "layout",
     "timelineMerged", "mockview", "artifact", "onboardingStep", "goaltasks", "pageviewport", "mockup"};
-constexpr std::array onboardingLaunchKeys{"onboarding", "onboardingAuto", "onboardingFromWorkspace"};
 
 bool isYes(const std::optional<std::string>& value)
 {
@@ -89,6 +89,7 @@ AppState::AppState(Services services, QObject* parent)
     if (!m_mockIntake.empty())
         m_selectedIntake = m_mockIntake.front().id;
     m_notesAndDocs = std::make_unique<NotesAndDocs>(*this);
+    m_sheets = std::make_unique<Sheets>(*this, m_appDefaults);
     readPreferences();
     applyLaunchKeys();
     // Before any view hears of a change, so that their lookups find the index carried over.
@@ -106,8 +107,6 @@ AppState::AppState(Services services, QObject* parent)
 void AppState::readPreferences()
 {
     m_timelineShowsMerged = m_appDefaults.boolValue("timelineShowsMerged");
-    m_showOnboarding = std::ranges::any_of(onboardingLaunchKeys, [this](const char* key) { return m_appDefaults.boolValue(key); });
-    m_onboardingCanCancel = m_appDefaults.boolValue("onboardingFromWorkspace");
     m_goalScope = m_appDefaults.string("goalScope") == "all" ? GoalScope::all : GoalScope::following;
     m_sidebarCollapsed = m_appDefaults.boolValue("sidebarCollapsed");
     m_sidebarPreference = m_sidebarCollapsed;
@@ -174,7 +173,7 @@ bool AppState::showsMock(const std::vector<std::string>& arguments)
         return isYes(mock);
     if (std::ranges::any_of(demoLaunchKeys, [&](const char* key) { return DefaultsStore::launchValue(arguments, key).has_value(); }))
         return true;
-    return std::ranges::any_of(onboardingLaunchKeys, [&](const char* key) { return isYes(DefaultsStore::launchValue(arguments, key)); });
+    return std::ranges::any_of(Sheets::onboardingLaunchKeys, [&](const char* key) { return isYes(DefaultsStore::launchValue(arguments, key)); });
 }
 
 // Client and mode -------------------------------------------------------------------------------
@@ -204,7 +203,7 @@ void AppState::followClient()
     // A remembered factory whose token is gone can only be signed in to again.
     m_clientConnections.push_back(connect(m_client, &ZezuzozClient::tokenMissing, this, [this] {
         if (!m_demoLaunch)
-            startOnboarding();
+            sheets().startOnboarding();
     }));
     m_clientConnections.push_back(connect(m_client, &ZezuzozClient::zezuzozTaskChanges, this, &AppState::followClientTasks));
     m_clientConnections.push_back(connect(m_client, &ZezuzozClient::factoryChanged, this, &AppState::tellModeSwitch));
@@ -525,7 +524,7 @@ void AppState::openFullView(const std::string& id)
     if (m_destination != page)
         setDestination(page);
     setComposing(false);
-    setGoalSheet(std::nullopt);
+    sheets().setGoalSheet(std::nullopt);
     setSelectedTask(id);
     setFocusedTask(id);
     rememberRecent(PaletteItem::task(id));

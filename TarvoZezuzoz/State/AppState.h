@@ -35,7 +35,6 @@
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionTranscript.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionViewMode.h>
-#include <TarvoZezuzoz/Models/Shell/LineStop.h>
 #include <TarvoZezuzoz/Models/TaskPage/TaskPageSection.h>
 #include <TarvoZezuzoz/Models/TaskParts/MergeGate.h>
 #include <TarvoZezuzoz/Models/TaskRanks.h>
@@ -50,7 +49,6 @@
 #include <TarvoZezuzoz/State/NewTaskGoal.h>
 #include <TarvoZezuzoz/State/PendingTaskEdits.h>
 #include <TarvoZezuzoz/State/ReviewDraft.h>
-#include <TarvoZezuzoz/State/StopLineChoice.h>
 #include <TarvoZezuzoz/State/TaskCache.h>
 #include <TarvoZezuzoz/State/Told.h>
 #include <TarvoZezuzoz/State/Updater.h>
@@ -80,6 +78,7 @@
 #include <vector>
 
 class NotesAndDocs;
+class Sheets;
 class ScriptHost;
 namespace ScriptVerbs {
 struct Wait;
@@ -294,9 +293,6 @@ public:
     void toggleTaskPanel();
     // Resets the page after the connection moved to another factory or to none.
     void didSwitchZezuzoz();
-    void startOnboarding();
-    // Onboarding to sign in to the current factory again, its address filled in.
-    void signInAgain();
     void signOut();
 
     // Palette recents ------------------------------------------------------------------------------
@@ -422,77 +418,8 @@ public:
     int load(const Agent& agent) const;
 
     // Sheets and onboarding -----------------------------------------------------------------------------
-    const std::optional<MachineSheet>& goalSheet() const { return m_goalSheet; }
-    void setGoalSheet(std::optional<MachineSheet> sheet) { assign(m_goalSheet, std::move(sheet), &AppState::sheetsChanged); }
-    const std::optional<Wire::NewGoalIdea>& goalPrefill() const { return m_goalPrefill; }
-    void setGoalPrefill(std::optional<Wire::NewGoalIdea> idea) { assign(m_goalPrefill, std::move(idea), &AppState::aiDraftChanged); }
-    const std::optional<MachineSheet>& machineSheet() const { return m_machineSheet; }
-    void setMachineSheet(std::optional<MachineSheet> sheet) { assign(m_machineSheet, std::move(sheet), &AppState::sheetsChanged); }
-    // The tab the next task page opens on.
-    const std::optional<std::string>& pendingTab() const { return m_pendingTab; }
-    void setPendingTab(std::optional<std::string> tab) { assign(m_pendingTab, std::move(tab), &AppState::sheetsChanged); }
-    bool showsFeedback() const { return m_showsFeedback; }
-    void setShowsFeedback(bool shows) { assign(m_showsFeedback, shows, &AppState::sheetsChanged); }
-    bool showsStopTheLine() const { return m_showsStopTheLine; }
-    // Closing the popover forgets a stop that went out part way.
-    void setShowsStopTheLine(bool shows)
-    {
-        if (!shows)
-            m_stopLineAttempt = {};
-        assign(m_showsStopTheLine, shows, &AppState::sheetsChanged);
-    }
-    const std::string& stopLineReason() const { return m_stopLineReason; }
-    void setStopLineReason(std::string reason) { assign(m_stopLineReason, std::move(reason), &AppState::sheetsChanged); }
-    // None until the person picks what to stop.
-    const std::optional<LineStop::Target>& stopLineTarget() const { return m_stopLineTarget; }
-    void setStopLineTarget(std::optional<LineStop::Target> target) { assign(m_stopLineTarget, std::move(target), &AppState::sheetsChanged); }
-    // Stopping the line (AppStateLineStop.cpp), signed in only; each reads the factory's goals,
-    // repositories and holds as they are now.
-    // What the picker offers: the repository of the goal in view first.
-    std::vector<std::string> stopLineOffered() const;
-    // The target picked, else the first repository offered; none when nothing is offered.
-    std::optional<LineStop::Target> stopLineChosen() const;
-    // What stopping the chosen target would newly hold.
-    std::vector<std::string> stopLineToHold() const;
-    // The picker's entries in order: each offered repository, marked " (on hold)" when held, then
-    // "All goal repos (<n>)" when the goals name at least two.
-    std::vector<StopLineChoice> stopLineChoices() const;
-    // Holds merges into every repository of the chosen target with the trimmed reason, then
-    // forgets the reason and the target and closes the popover. False, changing nothing, for a
-    // reason that is empty or too long, when everything chosen is held already, or offline; false
-    // too when the connection drops part way, keeping the reason, the target and what went out.
-    bool stopTheLine();
-    // Each repository's result while a stop that went out part way is in the popover.
-    std::optional<std::string> stopLineSummary() const;
-    bool confirmsRestartLine() const { return m_confirmsRestartLine; }
-    void setConfirmsRestartLine(bool confirms) { assign(m_confirmsRestartLine, confirms, &AppState::sheetsChanged); }
-    const std::optional<CheckLogRequest>& checkLogShown() const { return m_checkLogShown; }
-    void setCheckLogShown(std::optional<CheckLogRequest> request) { assign(m_checkLogShown, std::move(request), &AppState::sheetsChanged); }
-    void cancelOnboarding();
-    // Closes onboarding after a sign-in and greets the person.
-    void finishOnboarding(const std::string& workspace);
-    bool showOnboarding() const { return m_showOnboarding; }
-    void setShowOnboarding(bool show) { assign(m_showOnboarding, show, &AppState::onboardingChanged); }
-    bool onboardingCanCancel() const { return m_onboardingCanCancel; }
-    // The address onboarding begins with; empty for a factory still to be named.
-    const QString& onboardingAddress() const { return m_onboardingAddress; }
-    void setOnboardingCanCancel(bool canCancel) { assign(m_onboardingCanCancel, canCancel, &AppState::onboardingChanged); }
-    // Whether onboarding, just opened at its address, starts signing in there at once; asked once.
-    bool takeOnboardingStart() { return std::exchange(m_onboardingStarts, false); }
-
-    // A sign-in another launch handed over ("-signInTo"), asked in the window (AppStateHandedSignIn.cpp).
-    // Any program of the person's can launch the app, so nothing is sent to that address and the
-    // window keeps its factory until the person says yes. The address as the sign-in reads it.
-    const std::optional<std::string>& handedSignIn() const { return m_handedSignIn; }
-    // Asks the person; the reason when it cannot be asked: the address is no factory's, or the
-    // window is asking about another one.
-    std::optional<std::string> askHandedSignIn(std::string_view address);
-    // "Switch from <current> to <address>?", or "Sign in to <address>?" with no factory signed in.
-    std::string handedSignInQuestion() const;
-    // Yes: onboarding at that address, signing in there at once; the factory changes only once the
-    // factory approves. No: nothing changes.
-    void acceptHandedSignIn();
-    void declineHandedSignIn();
+    Sheets& sheets() { return *m_sheets; }
+    const Sheets& sheets() const { return *m_sheets; }
 
     // Demo data and the local queue ---------------------------------------------------------------------
     bool demoEmpty() const { return m_demoEmpty; }
@@ -699,8 +626,6 @@ signals:
     void popoversChanged();
     void composerChanged();
     void aiDraftChanged();
-    void sheetsChanged();
-    void onboardingChanged();
     void windowChanged();
     void recentsChanged();
     void demoChanged();
@@ -817,13 +742,7 @@ private:
     // The last task sent and the draft it came from, put back when the socket fails to send it.
     std::optional<std::pair<Wire::ClientMessageTaskCreate, ComposeDraft>> m_lastCreate;
     std::map<std::string, int> m_seenActivityCount;
-    std::optional<MachineSheet> m_goalSheet;
-    std::optional<Wire::NewGoalIdea> m_goalPrefill;
-    bool m_showOnboarding = false;
-    bool m_onboardingCanCancel = false;
-    QString m_onboardingAddress;
-    bool m_onboardingStarts = false;
-    std::optional<std::string> m_handedSignIn;
+    std::unique_ptr<Sheets> m_sheets;
     double m_windowWidth = 1600;
     bool m_sidebarCollapsed = false;
     // The collapsed state chosen while the window was wide.
@@ -849,15 +768,6 @@ private:
     std::map<std::string, std::vector<Comment>> m_postedComments;
     std::set<std::string> m_dismissedMentions;
     std::set<std::string> m_sectionFolds;
-    std::optional<MachineSheet> m_machineSheet;
-    std::optional<std::string> m_pendingTab;
-    bool m_showsFeedback = false;
-    bool m_showsStopTheLine = false;
-    std::string m_stopLineReason;
-    std::optional<LineStop::Target> m_stopLineTarget;
-    LineStop::Attempt m_stopLineAttempt;
-    bool m_confirmsRestartLine = false;
-    std::optional<CheckLogRequest> m_checkLogShown;
 
     std::vector<ZezuzozTask> m_mockTasks;
     ChangeStream m_changes{m_liveData};

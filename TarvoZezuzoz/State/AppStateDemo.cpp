@@ -147,15 +147,3 @@ void AppState::setFolded(std::string_view taskId, TaskPageSection section, bool 
     emit foldsChanged();
 }
 
-void AppState::cancelOnboarding()
-{
-    setShowOnboarding(false);
-}
-
-void AppState::finishOnboarding(const std::string& workspace)
-{
-    setShowOnboarding(false);
-    std::string text = "Welcome to ";
-    text += workspace;
-    showToast(std::move(text), "hand.wave.fill", Palette::accent);
-}

@@ -3,6 +3,8 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/State/Sheets.h>
+
 #include <QTimer>
 
 namespace {
@@ -19,8 +21,8 @@ void AppState::setDestination(Destination destination)
     setFocusedTask(std::nullopt);
     closeLiveSession();
     setComposing(false);
-    setGoalSheet(std::nullopt);
-    setGoalPrefill(std::nullopt);
+    sheets().setGoalSheet(std::nullopt);
+    sheets().setGoalPrefill(std::nullopt);
     setKeyboardCursor(std::nullopt);
     rememberPage();
     if (m_destination.kind() == Destination::Kind::doc)
@@ -82,7 +84,7 @@ void AppState::loadIfMissing(const std::string& id)
 void AppState::openFocus(const std::string& id)
 {
     rememberRecent(PaletteItem::task(id));
-    setGoalSheet(std::nullopt);
+    sheets().setGoalSheet(std::nullopt);
     if (const auto ids = m_navLayout.flat(); std::ranges::find(ids, id) != ids.end()) {
         setNavList(ids);
         setKeyboardCursor(id);
@@ -136,23 +138,6 @@ void AppState::didSwitchZezuzoz()
     loadRecent();
 }
 
-void AppState::startOnboarding()
-{
-    m_onboardingAddress.clear();
-    setOnboardingCanCancel(m_demoLaunch || isLive());
-    setShowOnboarding(true);
-}
-
-void AppState::signInAgain()
-{
-    const std::optional<boost::urls::url> server = m_client ? m_client->server() : std::nullopt;
-    startOnboarding();
-    if (!server)
-        return;
-    m_onboardingAddress = QString::fromUtf8(server->buffer().data(), qsizetype(server->buffer().size()));
-    emit onboardingChanged();
-}
-
 // Signing out may fall back to another saved factory, whose token is read asynchronously; the
 // page is reset once the client has either signed in there or ended signed out. Adopting the
 // fallback first empties the old factory's state, which tells a change while still signed out and
@@ -182,8 +167,8 @@ void AppState::settleSignOut()
     if (m_demoLaunch)
         return;
     didSwitchZezuzoz();
-    setOnboardingCanCancel(false);
-    setShowOnboarding(true);
+    sheets().setOnboardingCanCancel(false);
+    sheets().setShowOnboarding(true);
 }
 
 // Palette recents -----------------------------------------------------------------------------------

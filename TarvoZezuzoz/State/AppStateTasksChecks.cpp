@@ -8,11 +8,12 @@
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/ListText.h>
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 void AppState::showCheckLog(const std::string& taskID, const std::string& check)
 {
     const CheckLogRequest request{taskID, check};
-    setCheckLogShown(request);
+    sheets().setCheckLogShown(request);
     loadCheckLog(request);
 }
 

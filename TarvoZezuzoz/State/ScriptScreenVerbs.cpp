@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QPointer>
 #include <QString>
@@ -54,8 +55,8 @@ void ui(AppState& s, const Words& w)
         {"discard", [](AppState& st, const Words&) { st.discardDraft(); }},
         {"draft", [](AppState& st, const Words&) { st.draftWithAI(); }},
         {"watch", [](AppState& st, const Words&) { st.setWatchingAIDraft(true); }},
-        {"goal", [](AppState& st, const Words&) { st.setGoalSheet(MachineSheet::makeNew()); }},
-        {"feedback", [](AppState& st, const Words&) { st.setShowsFeedback(true); }},
+        {"goal", [](AppState& st, const Words&) { st.sheets().setGoalSheet(MachineSheet::makeNew()); }},
+        {"feedback", [](AppState& st, const Words&) { st.sheets().setShowsFeedback(true); }},
         {"note", [](AppState& st, const Words&) { st.notesAndDocs().newNote(); }},
         {"settings", [](AppState& st, const Words&) { st.postDemo("AppState.demoSettings"); }},
         {"settings-cog", [](AppState& st, const Words&) { st.postDemo("SidebarSettings.demo"); }},
@@ -65,8 +66,8 @@ void ui(AppState& s, const Words& w)
         {"settings-row", [](AppState& st, const Words& ws) {
              st.postDemo("OrgSettingsView.demoPick", ws.size() > 2 ? text(ws[2]) : QVariant());
          }},
-        {"switch", [](AppState& st, const Words&) { st.startOnboarding(); }},
-        {"back", [](AppState& st, const Words&) { st.cancelOnboarding(); }},
+        {"switch", [](AppState& st, const Words&) { st.sheets().startOnboarding(); }},
+        {"back", [](AppState& st, const Words&) { st.sheets().cancelOnboarding(); }},
         {"signout", [](AppState& st, const Words&) { st.signOut(); }},
     };
     if (const auto found = actions.find(w[1]); found != actions.end())
@@ -215,7 +216,7 @@ const Table& screens()
              s.setDraft(std::move(draft));
          }},
         {"setup", [](AppState& s, const Words& w) {
-             s.setMachineSheet(w[1] == "new" ? MachineSheet::makeNew() : MachineSheet::edit(w[1]));
+             s.sheets().setMachineSheet(w[1] == "new" ? MachineSheet::makeNew() : MachineSheet::edit(w[1]));
          }},
         {"hand", answerHand},
         {"forecast", forecast},

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Machines/PauseEndText.h>
 #include <TarvoZezuzoz/Models/SchedulePicks.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <algorithm>
 #include <array>
@@ -137,13 +138,13 @@ void stopLine(AppState& s, const Words& w)
 {
     const std::string& action = w[1];
     if (action == "open")
-        s.setShowsStopTheLine(true);
+        s.sheets().setShowsStopTheLine(true);
     else if (action == "reason")
-        s.setStopLineReason(DemoScript::rest(w, 2));
+        s.sheets().setStopLineReason(DemoScript::rest(w, 2));
     else if (action == "repo")
-        s.setStopLineTarget(LineStop::Target::ofRepo(DemoScript::rest(w, 2)));
-    else if (action == "go" && s.showsStopTheLine())
-        s.stopTheLine();
+        s.sheets().setStopLineTarget(LineStop::Target::ofRepo(DemoScript::rest(w, 2)));
+    else if (action == "go" && s.sheets().showsStopTheLine())
+        s.sheets().stopTheLine();
     else if (action == "liftask")
         s.postDemo("LineStoppedBanner.demoLift", w.size() >= 3 ? text(DemoScript::rest(w, 2)) : QVariant());
     else if (action == "lift" && s.client() && !s.client()->feed().mergeHolds().empty())

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Compose/DraftTranscriptView.h>
 
 #include <QAbstractButton>
@@ -280,7 +281,7 @@ void AIDraftCard::followGoalNames()
     const auto goal = AIDraftProgress::suggestedGoalCreated(m_state.aiDraft(), m_state.client()->feed().goals());
     if (!goal)
         return;
-    m_state.setGoalPrefill(std::nullopt);
+    m_state.sheets().setGoalPrefill(std::nullopt);
     m_state.continueAIDraft(*goal);
 }
 
@@ -352,8 +353,8 @@ QWidget* AIDraftCard::newGoal(const Wire::Draft& draft)
     if (draft.newGoal) {
         auto* create = new CardAction(QStringLiteral("Create goal\u2026"), Theme::State::planning, QStringLiteral("aiDraftCreateGoal"));
         connect(create, &QAbstractButton::clicked, this, [this, idea = *draft.newGoal] {
-            m_state.setGoalPrefill(idea);
-            m_state.setGoalSheet(MachineSheet::makeNew());
+            m_state.sheets().setGoalPrefill(idea);
+            m_state.sheets().setGoalSheet(MachineSheet::makeNew());
         });
         actions->addWidget(create);
     }

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -27,7 +28,7 @@ GoalEditorView::GoalEditorView(AppState& state, std::optional<std::string> goalI
 {
     using namespace GoalEditor;
     setObjectName(QStringLiteral("GoalEditorView"));
-    m_form = filled(editing(), m_goalID ? std::nullopt : m_state.goalPrefill(), QTimeZone::systemTimeZone());
+    m_form = filled(editing(), m_goalID ? std::nullopt : m_state.sheets().goalPrefill(), QTimeZone::systemTimeZone());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -420,7 +421,7 @@ void GoalEditorView::closeSaved(const std::string& savedID)
     // unless the person is writing a task.
     AppState& state = m_state;
     const bool opensPage = creating() && !state.isComposing();
-    state.setGoalSheet(std::nullopt);
+    state.sheets().setGoalSheet(std::nullopt);
     if (opensPage)
         state.setDestination(Destination::goal(savedID));
 }
@@ -443,5 +444,5 @@ void GoalEditorView::cancel()
     using namespace GoalEditor;
     if (m_saving)
         endWait();
-    m_state.setGoalSheet(std::nullopt);
+    m_state.sheets().setGoalSheet(std::nullopt);
 }

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 namespace DeepLinkRouting {
 namespace {
@@ -16,7 +17,7 @@ void openTask(AppState& state, const std::string& id)
         return;
     }
     state.setComposing(false);
-    state.setGoalSheet(std::nullopt);
+    state.sheets().setGoalSheet(std::nullopt);
     state.setFocusedTask(target.id);
     if (ZezuzozClient* client = state.client(); client && client->isSignedIn())
         client->fetchTask(target.id);

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Compose/ComposeLayout.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Review/NeedsHandView.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeView.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
@@ -81,7 +82,7 @@ QWidget* DestinationRouter::makePage()
         auto* loading = new ZezuzozLoadingView(this);
         loading->setObjectName(QStringLiteral("ZezuzozLoadingView"));
         connect(loading, &ZezuzozLoadingView::signOutRequested, this, [this] { m_state.signOut(); });
-        connect(loading, &ZezuzozLoadingView::connectElsewhereRequested, this, [this] { m_state.startOnboarding(); });
+        connect(loading, &ZezuzozLoadingView::connectElsewhereRequested, this, [this] { m_state.sheets().startOnboarding(); });
         return loading;
     }
     if (m_state.isComposing())
@@ -160,7 +161,7 @@ void DestinationRouter::redirectWithoutGoals()
 void DestinationRouter::placeEditor()
 {
     auto* layers = static_cast<QStackedLayout*>(layout());
-    const auto& sheet = m_state.goalSheet();
+    const auto& sheet = m_state.sheets().goalSheet();
     const QString key = sheet ? sheetTarget(*sheet) : QString();
     // The editor fades in over the page and out again; a picture of it is what fades out.
     static const Transition editorMotion = Transition::fade(Springs::quick);

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 
 #include <QButtonGroup>
@@ -116,7 +117,7 @@ ZezuzozTopBar::ZezuzozTopBar(ShellCommands& commands, AppearanceSetting& appeara
 
     m_stopLine = new ChromeButton(ChromeButton::Face{}, bar);
     m_stopLine->setObjectName(QStringLiteral("topbar.stopLine"));
-    connect(m_stopLine, &QAbstractButton::clicked, this, [this] { m_state.setShowsStopTheLine(!m_state.showsStopTheLine()); });
+    connect(m_stopLine, &QAbstractButton::clicked, this, [this] { m_state.sheets().setShowsStopTheLine(!m_state.sheets().showsStopTheLine()); });
 
     ChromeButton::Face newTask = fieldFace("plus"_symbol, QStringLiteral("New task"));
     newTask.symbolColor = Theme::accent;
@@ -210,7 +211,7 @@ void ZezuzozTopBar::refreshButtons()
 
 void ZezuzozTopBar::syncStopLinePopover()
 {
-    const bool wanted = m_state.showsStopTheLine() && m_stopLine->isVisibleTo(this);
+    const bool wanted = m_state.sheets().showsStopTheLine() && m_stopLine->isVisibleTo(this);
     if (!wanted) {
         if (m_stopLinePopover)
             m_stopLinePopover->close();
@@ -221,7 +222,7 @@ void ZezuzozTopBar::syncStopLinePopover()
     m_stopLinePopover = new StopTheLinePopover(m_state, this);
     connect(m_stopLinePopover, &QObject::destroyed, this, [this] {
         m_stopLinePopover = nullptr;
-        m_state.setShowsStopTheLine(false);
+        m_state.sheets().setShowsStopTheLine(false);
     });
     HeadlessAnchor::follow(*m_stopLinePopover, *m_stopLine);
     showUnder(*m_stopLinePopover, *m_stopLine);

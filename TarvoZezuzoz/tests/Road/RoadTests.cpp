@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Machines/MachineCardMenu.h>
 #include <TarvoZezuzoz/Views/Review/PermissionPromptCard.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveTerminal.h>
@@ -245,7 +246,7 @@ protected:
             << "no machine named " << hostname << " in the app; the runner said: " << outputOf(runner->process());
         // The sign-in ends once the keyring holds it, which its end of onboarding says; an app that goes
         // sooner leaves the keyring's answer to reach it after it has gone.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !state().showOnboarding(); }, patience)) << "the sign-in was never kept";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state().sheets().showOnboarding(); }, patience)) << "the sign-in was never kept";
     }
 
     // The app's secret service goes with the app, before the desktop's bus does.

@@ -24,6 +24,7 @@
 
 #include <TarvoZezuzoz/Views/Shell/ZezuzozTopBar.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 namespace {
 
@@ -291,14 +292,14 @@ TEST_F(MainWindowTest, GoalEditorCoversThePageAndKeepsIt)
     state().openFocus(std::string(AppState::startTask));
     settle();
     QWidget* page = window().router().page();
-    state().setGoalSheet(MachineSheet::edit("Auth overhaul"));
+    state().sheets().setGoalSheet(MachineSheet::edit("Auth overhaul"));
     settle();
     ASSERT_SOON(window().router().editor() != nullptr);
     EXPECT_EQ_SOON(window().router().editor()->objectName(), QStringLiteral("GoalEditorView"));
     EXPECT_EQ_SOON(window().router().page(), page);
     EXPECT_SOON(!page->isVisible());
     EXPECT_SOON(!page->isEnabled());
-    state().setGoalSheet(std::nullopt);
+    state().sheets().setGoalSheet(std::nullopt);
     settle();
     EXPECT_EQ_SOON(window().router().editor(), nullptr);
     EXPECT_EQ_SOON(window().router().page(), page);
@@ -332,7 +333,7 @@ TEST_F(MainWindowTest, ReportsEachScreenOnce)
 TEST_F(MainWindowTest, OnboardingReplacesTheWorkspace)
 {
     window();
-    state().setShowOnboarding(true);
+    state().sheets().setShowOnboarding(true);
     settle();
     EXPECT_SOON(shows(QStringLiteral("OnboardingView")));
     EXPECT_SOON(!shows(QStringLiteral("workspace")));
@@ -476,11 +477,11 @@ TEST_F(SignedInWindowTest, ARevokedMemberIsToldAndOfferedTheWayBackToSignIn)
               QStringLiteral("Your access to this factory was revoked. Sign in to 127.0.0.1 again to keep working."));
     EXPECT_EQ(window().banner().kind(), ConnectionBanner::Kind::signInNeeded) << "at once, without the three seconds";
     EXPECT_EQ(window().banner().toolTip(), QStringLiteral("Your access to this factory was revoked. Click to sign in again."));
-    EXPECT_FALSE(state().showOnboarding());
+    EXPECT_FALSE(state().sheets().showOnboarding());
     client().setSavedFactories({client().savedFactories().front(),
                                 SavedZezuzoz(boost::urls::url("https://other.example.com"), "other", "Other Factory", wallClock)});
     QTest::mouseClick(&window().banner(), Qt::LeftButton);
-    EXPECT_TRUE(state().showOnboarding());
+    EXPECT_TRUE(state().sheets().showOnboarding());
     settle();
     // Signing in again starts at this factory's address, not an empty page, with the others offered.
     auto* address = find<QLineEdit>(QStringLiteral("onboarding.address"));

@@ -3,6 +3,7 @@
 
 #include "ShellFixture.h"
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QDialog>
 #include <QLineEdit>
@@ -26,10 +27,10 @@ TEST_F(MenusTest, EnableRulesFollowTheState)
         bool enabled;
     };
     const Row rows[] = {
-        {"palette, workspace", [](AppState& s) { s.setShowOnboarding(false); }, "menu.commandMenu", true},
-        {"palette, onboarding", [](AppState& s) { s.setShowOnboarding(true); }, "menu.commandMenu", false},
-        {"rail, onboarding", [](AppState& s) { s.setShowOnboarding(true); }, "menu.rail", false},
-        {"new task, signed out", [](AppState& s) { s.setShowOnboarding(false); }, "menu.newTask", true},
+        {"palette, workspace", [](AppState& s) { s.sheets().setShowOnboarding(false); }, "menu.commandMenu", true},
+        {"palette, onboarding", [](AppState& s) { s.sheets().setShowOnboarding(true); }, "menu.commandMenu", false},
+        {"rail, onboarding", [](AppState& s) { s.sheets().setShowOnboarding(true); }, "menu.rail", false},
+        {"new task, signed out", [](AppState& s) { s.sheets().setShowOnboarding(false); }, "menu.newTask", true},
         {"new goal, signed out", [](AppState&) {}, "menu.newGoal", false},
         {"task panel, full view", [](AppState& s) { s.setTaskOpening(AppState::TaskOpening::fullView); }, "menu.taskPanel", false},
         {"task panel, panel", [](AppState& s) { s.setTaskOpening(AppState::TaskOpening::panel); }, "menu.taskPanel", true},
@@ -253,7 +254,7 @@ TEST_F(SignedInMenusTest, SignedInItems)
     EXPECT_TRUE(menu("menu.signOut").isVisible());
     EXPECT_TRUE(menu("menu.signOut").text().startsWith(QStringLiteral("Sign Out of ")));
     menu("menu.newGoal").trigger();
-    EXPECT_EQ(state().goalSheet(), std::optional<MachineSheet>(MachineSheet::makeNew()));
+    EXPECT_EQ(state().sheets().goalSheet(), std::optional<MachineSheet>(MachineSheet::makeNew()));
 }
 
 } // namespace

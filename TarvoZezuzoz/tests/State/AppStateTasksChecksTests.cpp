@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/CheckLog/DemoChecks.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 namespace statetest {
 namespace {
@@ -55,7 +56,7 @@ TEST_P(SampleLog, ArrivesAfterAMomentFailingOnlyForAFailedCheck)
     const auto changes = count(&AppState::checkLogsChanged);
     state().showCheckLog("A-1", GetParam().check);
     const CheckLogRequest request{"A-1", GetParam().check};
-    EXPECT_EQ(state().checkLogShown(), request);
+    EXPECT_EQ(state().sheets().checkLogShown(), request);
     EXPECT_EQ(state().checkLog(request), CheckLogLoad(CheckLogLoading{}));
     clock.advance(AppState::sampleLogDelay - 1ms);
     EXPECT_EQ(state().checkLog(request), CheckLogLoad(CheckLogLoading{}));

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/Views/CheckLog/CheckLogFixture.h>
 
 #include <TarvoZezuzoz/Models/CheckLog/DemoChecks.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -146,7 +147,7 @@ TEST_F(DemoSheet, TheWindowPresentsTheSheetAndReturnClosesIt)
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     clock.advance(AppState::sampleLogDelay);
     QTest::keyClick(sheet, Qt::Key_Return);
-    EXPECT_TRUE(waitUntil([&] { return !state().checkLogShown().has_value(); })) << "closing the sheet clears the request";
+    EXPECT_TRUE(waitUntil([&] { return !state().sheets().checkLogShown().has_value(); })) << "closing the sheet clears the request";
     EXPECT_TRUE(std::holds_alternative<CheckLog>(state().checkLog({"T-7", "e2e"}))) << "the loaded log stays";
 }
 

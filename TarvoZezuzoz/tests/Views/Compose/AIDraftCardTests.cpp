@@ -2,6 +2,7 @@
 // the hand-off into the composer, the goal created from a suggestion, and pictures of every state.
 
 #include <TarvoZezuzoz/tests/Views/Compose/ComposeFixture.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QMenu>
 #include <QToolButton>
@@ -166,12 +167,12 @@ TEST_F(Card, AGoalCreatedFromTheSuggestionContinuesTheDraftLetterCaseAside)
     EXPECT_EQ(labelText("aiDraftSuggestedRepos"), "acme/billing, acme/web");
     saveRender("ai-draft-card-needs-goal");
     click("aiDraftCreateGoal");
-    EXPECT_EQ(state().goalPrefill(), draft.newGoal);
-    EXPECT_EQ(state().goalSheet(), MachineSheet::makeNew());
+    EXPECT_EQ(state().sheets().goalPrefill(), draft.newGoal);
+    EXPECT_EQ(state().sheets().goalSheet(), MachineSheet::makeNew());
 
     deliver(socket, Wire::ServerToClientGoalUpdated{livetest::goal("g9", "billing")}, [&] { return client().goal("g9") != nullptr; });
     card();
-    EXPECT_FALSE(state().goalPrefill());
+    EXPECT_FALSE(state().sheets().goalPrefill());
     ASSERT_TRUE(livetest::waitUntil([&] { return sentTypes(socket).size() == 2; }));
     EXPECT_EQ(sent(socket).back(), livetest::json(R"({"type":"draft.goal","id":")" + draft.id + R"(","goal":"g9"})"));
 }

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyEditor.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QDialog>
 
@@ -164,7 +165,7 @@ TEST_F(GoalViewTest, SignedInTheHeaderOffersTheFactorysButtonsAndMenu)
     EXPECT_EQ(menuItems(), (QStringList{QStringLiteral("Edit Goal\u2026"), QStringLiteral("Risk Policy\u2026"), QStringLiteral("-"),
                                         QStringLiteral("Archive Goal\u2026")}));
     chooseMenuItem(QStringLiteral("Edit Goal\u2026"));
-    EXPECT_EQ(state().goalSheet(), std::optional<MachineSheet>(MachineSheet::edit("g1")));
+    EXPECT_EQ(state().sheets().goalSheet(), std::optional<MachineSheet>(MachineSheet::edit("g1")));
 }
 
 TEST_F(GoalViewTest, ScoutAsksTheFactoryAndFollowsTheRun)

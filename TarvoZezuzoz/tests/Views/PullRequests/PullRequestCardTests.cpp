@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Views/PullRequests/PullRequestCard.h>
 #include <TarvoZezuzoz/Views/Shared/GitHubMarks.h>
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QClipboard>
 #include <QMenu>
@@ -157,8 +158,8 @@ TEST_F(PullRequestCardTest, ActionsCallTheAppStateWithTheTasksId)
     auto* row = card().findChild<CheckRow*>(QStringLiteral("CheckRow"));
     ASSERT_NE(row, nullptr);
     QTest::mouseDClick(row, Qt::LeftButton);
-    ASSERT_TRUE(state().checkLogShown());
-    EXPECT_EQ(state().checkLogShown()->check, "e2e");
+    ASSERT_TRUE(state().sheets().checkLogShown());
+    EXPECT_EQ(state().sheets().checkLogShown()->check, "e2e");
 }
 
 // A card narrower than a check's row cuts the check's name with an ellipsis; its status and the

@@ -21,8 +21,8 @@
 #include <TarvoZezuzoz/Platform/SelfUpdate.h>
 #include <TarvoZezuzoz/Platform/ThemeSwitcher.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/DesktopNotifier.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shell/AppWindows.h>

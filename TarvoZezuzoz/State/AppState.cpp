@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Models/Demo/DemoTaskList.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
@@ -81,13 +82,13 @@ AppState::AppState(Services services, QObject* parent)
       m_clock(services.clock),
       m_liveData(services.liveData),
       m_demoLaunch(showsMock(services.appDefaults.arguments())),
-      m_appearanceSetting(services.appDefaults),
-      m_taskGoalDefaults(&services.appDefaults)
+      m_appearanceSetting(services.appDefaults)
 {
     buildSampleTasks();
     m_mockIntake = ZezuzozData::seedIntake();
     if (!m_mockIntake.empty())
         m_selectedIntake = m_mockIntake.front().id;
+    m_composer = std::make_unique<Composer>(*this, services.appDefaults);
     m_notesAndDocs = std::make_unique<NotesAndDocs>(*this);
     m_sheets = std::make_unique<Sheets>(*this, m_appDefaults);
     readPreferences();
@@ -157,8 +158,8 @@ void AppState::applyLaunchKeys()
     if (m_appDefaults.contains("inspector"))
         setShowInspector(m_appDefaults.boolValue("inspector"));
     if (m_appDefaults.boolValue("compose")) {
-        setDraft(sampleDraft());
-        setComposing(true);
+        composer().setDraft(sampleDraft());
+        composer().setComposing(true);
     }
     // Only a demo launch plays a script: one kept in the settings file alone never runs.
     if (const auto script = m_appDefaults.string("actions"); script && m_demoLaunch)
@@ -245,9 +246,9 @@ void AppState::installClientCallbacks()
 
 void AppState::sendFailed(const Wire::ClientMessage& message)
 {
-    restoreUnsentCreate(message);
+    composer().restoreUnsentCreate(message);
     restoreUnsentReview(message);
-    forgetUnsentAIDraft(message);
+    composer().forgetUnsentAIDraft(message);
     if (const auto taskId = inFlightTask(message))
         endInFlight(*taskId);
     if (!ZezuzozClient::isQuiet(message))
@@ -523,7 +524,7 @@ void AppState::openFullView(const std::string& id)
     const Destination page = Destination::goal(found->goalID);
     if (m_destination != page)
         setDestination(page);
-    setComposing(false);
+    composer().setComposing(false);
     sheets().setGoalSheet(std::nullopt);
     setSelectedTask(id);
     setFocusedTask(id);

@@ -13,7 +13,6 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/CheckLog/CheckLog.h>
 #include <TarvoZezuzoz/Models/ColorPair.h>
-#include <TarvoZezuzoz/Models/Compose/ComposeDraft.h>
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
 #include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
@@ -25,7 +24,6 @@
 #include <TarvoZezuzoz/Models/KeyNav/TaskKeyNav.h>
 #include <TarvoZezuzoz/Models/Machine.h>
 #include <TarvoZezuzoz/Models/Machines/MachineSheet.h>
-#include <TarvoZezuzoz/Models/Note.h>
 #include <TarvoZezuzoz/Models/Notify/NotificationSnooze.h>
 #include <TarvoZezuzoz/Models/Palette/CommandPalette.h>
 #include <TarvoZezuzoz/Models/Palette/PaletteItem.h>
@@ -46,7 +44,6 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/GoalTaskPositions.h>
-#include <TarvoZezuzoz/State/NewTaskGoal.h>
 #include <TarvoZezuzoz/State/PendingTaskEdits.h>
 #include <TarvoZezuzoz/State/ReviewDraft.h>
 #include <TarvoZezuzoz/State/TaskCache.h>
@@ -77,6 +74,7 @@
 #include <variant>
 #include <vector>
 
+class Composer;
 class NotesAndDocs;
 class Sheets;
 class ScriptHost;
@@ -357,65 +355,9 @@ public:
     const std::optional<std::string>& highlightedMemory() const { return m_highlightedMemory; }
     void setHighlightedMemory(std::optional<std::string> id) { assign(m_highlightedMemory, std::move(id), &AppState::popoversChanged); }
 
-    // The new-task composer -----------------------------------------------------------------------------
-    bool isComposing() const { return m_isComposing; }
-    void setComposing(bool composing) { assign(m_isComposing, composing, &AppState::composerChanged); }
-    const ComposeDraft& draft() const { return m_draft; }
-    // A changed draft is stored for this factory once its drafts were loaded.
-    void setDraft(ComposeDraft draft);
-    const std::optional<ComposeDraft>& parkedDraft() const { return m_parkedDraft; }
-    void setParkedDraft(std::optional<ComposeDraft> draft);
-    const std::optional<std::string>& unsentDraftKey() const { return m_unsentDraftKey; }
-    // Loads this factory's stored drafts, once per factory.
-    void syncUnsentDraft();
-    // A written draft waits outside the closed composer.
-    bool hasUnsentDraft() const;
-    int composeFocusRequest() const { return m_composeFocusRequest; }
-    // Unsent text of the task page's composer, under keys that composer chooses.
-    const std::map<std::string, std::string>& composerDrafts() const { return m_composerDrafts; }
-    void setComposerDrafts(std::map<std::string, std::string> drafts) { assign(m_composerDrafts, std::move(drafts), &AppState::composerChanged); }
-    DefaultsStore& taskGoalDefaults() const { return *m_taskGoalDefaults; }
-    // Reloads the drafts from the new store.
-    void setTaskGoalDefaults(DefaultsStore& defaults);
-    // When set, the goals the composer offers instead of the active goals.
-    const std::optional<std::vector<Goal>>& taskGoalGoals() const { return m_taskGoalGoals; }
-    void setTaskGoalGoals(std::optional<std::vector<Goal>> goals);
-
-    NewTaskGoal newTaskGoal() const;
-    // A plain call reopens the draft on hand; a seeded one sets the written draft aside first.
-    void startCompose(std::optional<std::string> goal = std::nullopt, std::string title = {}, std::string body = {},
-                      std::optional<QUuid> fromNote = std::nullopt);
-    void discardDraft();
-    void saveDraftAsNote();
-    // Closes the composer and keeps the draft.
-    void cancelCompose();
-    // The agents the factory's machines have installed: "claude" first, always.
-    std::vector<std::string> liveAgents() const;
-    // The goal's draft tasks in the person's order.
-    std::vector<ZezuzozTask> draftOrder(std::string_view goal) const;
-    // A new demo task id in the numbering of `like`.
-    std::string nextTaskID(std::string_view like) const;
-
-    // AI drafting (live only) ---------------------------------------------------------------------------
-    const std::optional<std::string>& aiDraftID() const { return m_aiDraftID; }
-    // The factory's record of the AI draft asked for.
-    const Wire::Draft* aiDraft() const;
-    // Asked for, and its ready result not yet in the composer.
-    bool aiDraftPending() const;
-    bool watchingAIDraft() const { return m_watchingAIDraft; }
-    void setWatchingAIDraft(bool watching) { assign(m_watchingAIDraft, watching, &AppState::aiDraftChanged); }
-    void draftWithAI();
-    void applyAIDraft();
-    void continueAIDraft(const std::string& goal);
-    void cancelAIDraft();
-
-    // Sending the composer's task ----------------------------------------------------------------------
-    // Live, the draft is finished only when the message went out; otherwise it stays as typed.
-    void submitDraft(bool sendToPlanning);
-    // The agent that will plan a draft.
-    Agent assignee(const ComposeDraft& draft) const;
-    // How many tasks the agent is planning or building.
-    int load(const Agent& agent) const;
+    // The new-task composer, drafting with AI and sending the draft -------------------------------------
+    Composer& composer() { return *m_composer; }
+    const Composer& composer() const { return *m_composer; }
 
     // Sheets and onboarding -----------------------------------------------------------------------------
     Sheets& sheets() { return *m_sheets; }
@@ -624,8 +566,6 @@ signals:
     void navigationChanged();
     void preferencesChanged();
     void popoversChanged();
-    void composerChanged();
-    void aiDraftChanged();
     void windowChanged();
     void recentsChanged();
     void demoChanged();
@@ -660,15 +600,6 @@ private:
     // sample tasks and the client's is told as a reset.
     void followClientTasks(const ListChanges& changes);
     void tellModeSwitch();
-    void doneWithDraft();
-    void openComposer();
-    void setAIDraftID(std::optional<std::string> id) { assign(m_aiDraftID, std::move(id), &AppState::aiDraftChanged); }
-    void setAppliedAIDraft(std::optional<std::string> id) { assign(m_appliedAIDraft, std::move(id), &AppState::aiDraftChanged); }
-    std::vector<Goal> offeredGoals() const;
-    void submitLive(bool sendToPlanning, const std::string& title);
-    void submitDemo(bool sendToPlanning, const std::string& title);
-    void restoreUnsentCreate(const Wire::ClientMessage& message);
-    void forgetUnsentAIDraft(const Wire::ClientMessage& message);
     void applyWindowClass(bool wide);
     void sendFailed(const Wire::ClientMessage& message);
     void watchPendingEdits();
@@ -728,19 +659,7 @@ private:
     std::string m_linkQuery;
     std::optional<std::string> m_highlightedMemory;
 
-    bool m_isComposing = false;
-    ComposeDraft m_draft;
-    std::optional<ComposeDraft> m_parkedDraft;
-    std::optional<std::string> m_unsentDraftKey;
-    int m_composeFocusRequest = 0;
-    std::map<std::string, std::string> m_composerDrafts;
-    DefaultsStore* m_taskGoalDefaults;
-    std::optional<std::vector<Goal>> m_taskGoalGoals;
-    std::optional<std::string> m_aiDraftID;
-    std::optional<std::string> m_appliedAIDraft;
-    bool m_watchingAIDraft = false;
-    // The last task sent and the draft it came from, put back when the socket fails to send it.
-    std::optional<std::pair<Wire::ClientMessageTaskCreate, ComposeDraft>> m_lastCreate;
+    std::unique_ptr<Composer> m_composer;
     std::map<std::string, int> m_seenActivityCount;
     std::unique_ptr<Sheets> m_sheets;
     double m_windowWidth = 1600;

@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QTimer>
@@ -20,7 +21,7 @@ void AppState::setDestination(Destination destination)
     assign(m_destination, std::move(destination), &AppState::navigationChanged);
     setFocusedTask(std::nullopt);
     closeLiveSession();
-    setComposing(false);
+    composer().setComposing(false);
     sheets().setGoalSheet(std::nullopt);
     sheets().setGoalPrefill(std::nullopt);
     setKeyboardCursor(std::nullopt);
@@ -133,7 +134,7 @@ void AppState::didSwitchZezuzoz()
 {
     setPageRestored(false);
     setFocusedTask(std::nullopt);
-    setComposing(false);
+    composer().setComposing(false);
     setDestination(Destination(Destination::Kind::inbox));
     loadRecent();
 }

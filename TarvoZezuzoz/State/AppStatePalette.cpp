@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/BackgroundWork.h>
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
@@ -379,7 +380,7 @@ void AppState::runAction(PaletteAction action)
 {
     switch (action) {
     case PaletteAction::newTask:
-        return startCompose();
+        return composer().startCompose();
     case PaletteAction::newGoal:
         return sheets().setGoalSheet(MachineSheet::makeNew());
     case PaletteAction::newDoc:

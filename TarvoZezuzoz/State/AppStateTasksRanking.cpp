@@ -4,6 +4,7 @@
 
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
 
@@ -47,7 +48,7 @@ std::vector<TaskRanks::Ranked> AppState::queueRanks(const std::string& moved) co
 
 std::vector<TaskRanks::Ranked> AppState::draftRanks(const std::string& goal, const std::string& moved) const
 {
-    return ranked(draftOrder(goal), moved, &ZezuzozTask::draftRank);
+    return ranked(composer().draftOrder(goal), moved, &ZezuzozTask::draftRank);
 }
 
 void AppState::spreadRanks(const std::vector<TaskRanks::Ranked>& renumbered, double ZezuzozTask::*rank)

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Diff/DiffReview.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Steering/PlanSectionRules.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/ReviewDraftStore.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
@@ -122,13 +123,13 @@ std::shared_ptr<ReviewDraft> AppState::reviewDraft(const std::string& id)
 void AppState::keepReviewAcrossLaunches(const std::string& id, const std::shared_ptr<ReviewDraft>& draft)
 {
     const std::string factory = factoryKey();
-    if (auto stored = ReviewDraftStore::load(factory, id, *m_taskGoalDefaults)) {
+    if (auto stored = ReviewDraftStore::load(factory, id, composer().taskGoalDefaults())) {
         draft->setNotes(std::move(stored->notes));
         draft->setSummary(std::move(stored->summary));
     }
     connect(draft.get(), &ReviewDraft::changed, this, [this, factory, id, watched = std::weak_ptr<ReviewDraft>(draft)] {
         if (const auto held = watched.lock())
-            ReviewDraftStore::store(factory, id, {held->notes(), held->summary()}, *m_taskGoalDefaults);
+            ReviewDraftStore::store(factory, id, {held->notes(), held->summary()}, composer().taskGoalDefaults());
     });
 }
 

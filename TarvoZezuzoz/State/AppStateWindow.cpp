@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QLoggingCategory>
@@ -91,7 +92,7 @@ bool AppState::isLoadingZezuzoz() const
 
 bool AppState::taskPanelVisible() const
 {
-    return m_showInspector && !isLoadingZezuzoz() && !m_focusedTask && !m_isComposing && !sheets().goalSheet() &&
+    return m_showInspector && !isLoadingZezuzoz() && !m_focusedTask && !composer().isComposing() && !sheets().goalSheet() &&
            std::ranges::find(panelFreePages, m_destination.kind()) == panelFreePages.end();
 }
 

@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
@@ -50,11 +51,11 @@ void empty(AppState& s, const Words& w)
 void ui(AppState& s, const Words& w)
 {
     static const std::map<std::string, std::function<void(AppState&, const Words&)>, std::less<>> actions{
-        {"compose", [](AppState& st, const Words&) { st.startCompose(); }},
-        {"cancel", [](AppState& st, const Words&) { st.cancelCompose(); }},
-        {"discard", [](AppState& st, const Words&) { st.discardDraft(); }},
-        {"draft", [](AppState& st, const Words&) { st.draftWithAI(); }},
-        {"watch", [](AppState& st, const Words&) { st.setWatchingAIDraft(true); }},
+        {"compose", [](AppState& st, const Words&) { st.composer().startCompose(); }},
+        {"cancel", [](AppState& st, const Words&) { st.composer().cancelCompose(); }},
+        {"discard", [](AppState& st, const Words&) { st.composer().discardDraft(); }},
+        {"draft", [](AppState& st, const Words&) { st.composer().draftWithAI(); }},
+        {"watch", [](AppState& st, const Words&) { st.composer().setWatchingAIDraft(true); }},
         {"goal", [](AppState& st, const Words&) { st.sheets().setGoalSheet(MachineSheet::makeNew()); }},
         {"feedback", [](AppState& st, const Words&) { st.sheets().setShowsFeedback(true); }},
         {"note", [](AppState& st, const Words&) { st.notesAndDocs().newNote(); }},
@@ -211,9 +212,9 @@ const Table& screens()
         {"zezuzoz", switchFactory},
         {"ui", ui},
         {"title", [](AppState& s, const Words& w) {
-             ComposeDraft draft = s.draft();
+             ComposeDraft draft = s.composer().draft();
              draft.title = DemoScript::rest(w, 1);
-             s.setDraft(std::move(draft));
+             s.composer().setDraft(std::move(draft));
          }},
         {"setup", [](AppState& s, const Words& w) {
              s.sheets().setMachineSheet(w[1] == "new" ? MachineSheet::makeNew() : MachineSheet::edit(w[1]));

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/Machines/PauseEndText.h>
 #include <TarvoZezuzoz/Models/SchedulePicks.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 #include <algorithm>
 #include <array>
@@ -208,9 +209,9 @@ void doc(AppState& s, const Words& w)
 
 void editDraft(AppState& s, std::string ComposeDraft::*field, std::string text)
 {
-    ComposeDraft draft = s.draft();
+    ComposeDraft draft = s.composer().draft();
     draft.*field = std::move(text);
-    s.setDraft(std::move(draft));
+    s.composer().setDraft(std::move(draft));
 }
 
 // Signs off the criterion with the reason typed into the form, which closes and empties; a
@@ -370,7 +371,7 @@ const Table& board()
              s.setEffortDraft({});
              s.setNamingEffort(w[1]);
          }},
-        {"send", [](AppState& s, const Words&) { s.submitDraft(true); }},
+        {"send", [](AppState& s, const Words&) { s.composer().submitDraft(true); }},
         {"idea", [](AppState& s, const Words& w) { editDraft(s, &ComposeDraft::title, DemoScript::rest(w, 1)); }},
         {"brief", [](AppState& s, const Words& w) { editDraft(s, &ComposeDraft::body, DemoScript::rest(w, 1)); }},
         {"update", update},

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QHBoxLayout>
@@ -420,7 +421,7 @@ void GoalEditorView::closeSaved(const std::string& savedID)
     // Goal pages are named by id, so a renamed goal's page stays where it is; a new goal's opens,
     // unless the person is writing a task.
     AppState& state = m_state;
-    const bool opensPage = creating() && !state.isComposing();
+    const bool opensPage = creating() && !state.composer().isComposing();
     state.sheets().setGoalSheet(std::nullopt);
     if (opensPage)
         state.setDestination(Destination::goal(savedID));

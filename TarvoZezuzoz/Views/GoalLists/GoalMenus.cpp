@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Models/GoalLists/GoalMenuRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QEnterEvent>
@@ -46,7 +47,7 @@ void perform(AppState& state, const std::string& id, const GoalMenuRules::Item& 
         if (const Wire::Goal* record = state.factoryGoal(id))
             state.sheets().setGoalSheet(MachineSheet::edit(record->id));
         return;
-    case Kind::newTask: state.startCompose(id, {}, {}, std::nullopt); return;
+    case Kind::newTask: state.composer().startCompose(id, {}, {}, std::nullopt); return;
     case Kind::archive:
         if (goal)
             state.archive(*goal, !archived);

@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Banners/StrandedBanners.h>
@@ -53,9 +54,9 @@ MachinesView::MachinesView(AppState& state, QWidget* parent) : QWidget(parent), 
     followScrollStart();
     m_cards = new LazyCardGrid(*m_gridLayout, *m_scroll, [this](const std::string& id, QWidget* grid) { return new MachineCard(m_state, id, grid); }, this);
 
-    for (auto signal : {&AppState::machinesChanged, &AppState::demoChanged, &AppState::windowChanged, &AppState::navigationChanged,
-                        &AppState::composerChanged})
+    for (auto signal : {&AppState::machinesChanged, &AppState::demoChanged, &AppState::windowChanged, &AppState::navigationChanged})
         connect(&m_state, signal, this, &MachinesView::scheduleRefresh);
+    connect(&m_state.composer(), &Composer::changed, this, &MachinesView::scheduleRefresh);
     connect(&m_state.sheets(), &Sheets::changed, this, &MachinesView::scheduleRefresh);
     refresh();
 }

@@ -12,6 +12,8 @@
 #include <TarvoZezuzoz/Models/Sidebar/GitHubStatusNotice.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
@@ -216,10 +218,11 @@ RailItem* SidebarRail::expandItem()
 
 void SidebarRail::followState()
 {
-    for (const auto signal : {&AppState::navigationChanged, &AppState::composerChanged, &AppState::demoChanged,
-                              &AppState::machinesChanged, &AppState::preferencesChanged,
-                              &AppState::goalListChanged, &AppState::notificationsChanged, &AppState::windowChanged})
+    for (const auto signal : {&AppState::navigationChanged, &AppState::demoChanged, &AppState::machinesChanged,
+                              &AppState::preferencesChanged, &AppState::goalListChanged, &AppState::notificationsChanged,
+                              &AppState::windowChanged})
         connect(&m_state, signal, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.composer(), &Composer::changed, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.notesAndDocs(), &NotesAndDocs::notesChanged, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.notesAndDocs(), &NotesAndDocs::docsChanged, this, &SidebarRail::scheduleRefresh);
     connect(&m_state, &AppState::clientChanged, this, [this] {
@@ -296,7 +299,7 @@ void SidebarRail::refreshPages()
         if (shown == pages.end())
             continue;
         const bool selected = RailRules::isPageSelected(page.destination, m_state.destination(), m_state.focusedTask().has_value(),
-                                                        m_state.isComposing());
+                                                        m_state.composer().isComposing());
         page.item->setSelected(selected);
         page.icon->setSelected(selected);
         page.icon->setBadge(shown->badge, tintColor(shown->badgeTint));

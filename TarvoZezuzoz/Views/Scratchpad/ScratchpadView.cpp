@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/Scratchpad/ScratchpadRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
@@ -136,7 +137,7 @@ protected:
         const QUuid id = m_id;
         menu->addAction(QStringLiteral("Turn into Task"), this, [this, id] {
             if (const auto note = noteWithId(m_state.notesAndDocs().notes(), id))
-                m_state.startCompose(std::nullopt, note->title, note->body, id);
+                m_state.composer().startCompose(std::nullopt, note->title, note->body, id);
         });
         menu->addSeparator();
         menu->addAction(QStringLiteral("Delete Note…"), this, [this, id] { m_state.notesAndDocs().setDeletingNote(id); });
@@ -330,7 +331,7 @@ QWidget* ScratchpadView::makeEditor(const QUuid& id)
     turn->setObjectName(QStringLiteral("scratchpad.turn"));
     connect(turn, &QAbstractButton::clicked, this, [this, id] {
         if (const auto note = noteWithId(m_state.notesAndDocs().notes(), id))
-            m_state.startCompose(std::nullopt, note->title, note->body, id);
+            m_state.composer().startCompose(std::nullopt, note->title, note->body, id);
     });
     header->addWidget(turn);
     column->addLayout(header);

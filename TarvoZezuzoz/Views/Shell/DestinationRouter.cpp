@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Compose/ComposeLayout.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Review/NeedsHandView.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeView.h>
@@ -58,7 +59,7 @@ QString DestinationRouter::pageKey() const
 {
     if (m_state.isLoadingZezuzoz())
         return QStringLiteral("loading");
-    if (m_state.isComposing())
+    if (m_state.composer().isComposing())
         return QString(composeKey);
     if (const auto& focused = m_state.focusedTask()) {
         const ZezuzozTask* task = m_state.task(*focused);
@@ -85,7 +86,7 @@ QWidget* DestinationRouter::makePage()
         connect(loading, &ZezuzozLoadingView::connectElsewhereRequested, this, [this] { m_state.sheets().startOnboarding(); });
         return loading;
     }
-    if (m_state.isComposing())
+    if (m_state.composer().isComposing())
         return new ComposeView(m_state, ComposeLayout::editorWidth, ComposeLayout::panelWidth, this);
     if (const auto& focused = m_state.focusedTask())
         return new TaskFocusView(m_state, *focused, this);
@@ -152,7 +153,7 @@ void DestinationRouter::holdDrawingForLayout()
 // composer or a task waits until it shows again.
 void DestinationRouter::redirectWithoutGoals()
 {
-    if (m_state.isLoadingZezuzoz() || m_state.isComposing() || m_state.focusedTask())
+    if (m_state.isLoadingZezuzoz() || m_state.composer().isComposing() || m_state.focusedTask())
         return;
     if (m_state.hasNoGoals() && m_state.destination().kind() == Destination::Kind::goal)
         m_state.setDestination(Destination(Destination::Kind::allGoals));

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 
@@ -177,7 +178,7 @@ void ZezuzozTopBar::rebuild()
 
 void ZezuzozTopBar::refreshNewTask()
 {
-    const bool resume = m_state.hasUnsentDraft();
+    const bool resume = m_state.composer().hasUnsentDraft();
     ChromeButton::Face face = m_newTask->face();
     face.symbol = resume ? "pencil.line"_symbol : "plus"_symbol;
     face.label = resume ? QStringLiteral("Resume draft") : QStringLiteral("New task");
@@ -235,7 +236,7 @@ QWidget* ZezuzozTopBar::leadingContent()
         nothing->setObjectName(QStringLiteral("topbar.empty"));
         return nothing;
     }
-    if (m_state.isComposing())
+    if (m_state.composer().isComposing())
         return composeBreadcrumb();
     if (const auto& focused = m_state.focusedTask())
         return focusBreadcrumb(*focused);
@@ -336,7 +337,7 @@ QWidget* ZezuzozTopBar::composeBreadcrumb()
 {
     ChromeButton* cancel = leaveButton("breadcrumb.cancel", "xmark"_symbol, 10, QStringLiteral("Cancel"));
     connect(cancel, &QAbstractButton::clicked, &m_commands, &ShellCommands::cancelCompose);
-    const Goal goal = ZezuzozData::goal(m_state.liveData(), m_state.draft().goal);
+    const Goal goal = ZezuzozData::goal(m_state.liveData(), m_state.composer().draft().goal);
     ThemeColor dot = Theme::textMuted;
     for (const Goal& candidate : m_state.sidebarGoals())
         if (candidate.id == goal.id) {

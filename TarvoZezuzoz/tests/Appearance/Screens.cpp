@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsPanes.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyPopover.h>
@@ -182,19 +183,19 @@ std::vector<Screen> makeScreens()
         sessionTab("task page on its session", "ATL-160"),
         taskScreen("inspector of a watched task", AppState::TaskOpening::panel, "ATL-147"),
         overWindow("onboarding", [](AppState& app) { app.sheets().startOnboarding(); }),
-        overWindow("composer", [](AppState& app) { app.startCompose(std::string("goal-auth")); }),
+        overWindow("composer", [](AppState& app) { app.composer().startCompose(std::string("goal-auth")); }),
         // A draft begun: the footer leads with its discard button. An app built again finds the
         // same draft kept and opens it, none set aside.
         overWindow("composer with a draft",
                    [](AppState& app) {
-                       app.startCompose();
-                       if (!app.draft().isEmpty())
+                       app.composer().startCompose();
+                       if (!app.composer().draft().isEmpty())
                            return;
-                       ComposeDraft draft = app.draft();
+                       ComposeDraft draft = app.composer().draft();
                        draft.goal = "goal-auth";
                        draft.title = "Rotate refresh tokens";
                        draft.body = "Every refresh hands out a new token.";
-                       app.setDraft(std::move(draft));
+                       app.composer().setDraft(std::move(draft));
                    }),
         overWindow("palette", [](AppState& app) { app.togglePalette(); }),
         overWindow("shortcuts sheet", [](AppState& app) { app.setShowsKeyboardShortcuts(true); }),

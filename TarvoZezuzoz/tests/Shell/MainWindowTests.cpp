@@ -25,6 +25,7 @@
 #include <TarvoZezuzoz/Views/Shell/ZezuzozTopBar.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 namespace {
 
@@ -128,13 +129,13 @@ TEST_F(MainWindowTest, LeadingContentFollowsWhereThePersonIs)
     EXPECT_EQ_SOON(pageName(), QStringLiteral("TaskFocusView"));
 
     click(QStringLiteral("topbar.newTask"));
-    EXPECT_TRUE(state().isComposing());
+    EXPECT_TRUE(state().composer().isComposing());
     EXPECT_TRUE(shows(QStringLiteral("breadcrumb.cancel"))) << "composing wins over the focused task";
     EXPECT_FALSE(shows(QStringLiteral("breadcrumb.back")));
     EXPECT_EQ(pageName(), QStringLiteral("ComposeView"));
 
     click(QStringLiteral("breadcrumb.cancel"));
-    EXPECT_FALSE(state().isComposing());
+    EXPECT_FALSE(state().composer().isComposing());
     EXPECT_NE(pageName(), QStringLiteral("ComposeView"));
     state().openFocus(std::string(AppState::startTask));
     settle();
@@ -149,16 +150,16 @@ TEST_F(MainWindowTest, NewTaskButtonOffersTheUnsentDraft)
     auto* button = find<ChromeButton>(QStringLiteral("topbar.newTask"));
     EXPECT_EQ(button->face().label, QStringLiteral("New task"));
     EXPECT_FALSE(button->face().dot);
-    state().startCompose(std::nullopt, "Half-written task");
-    state().cancelCompose();
+    state().composer().startCompose(std::nullopt, "Half-written task");
+    state().composer().cancelCompose();
     settle();
-    ASSERT_SOON(state().hasUnsentDraft());
+    ASSERT_SOON(state().composer().hasUnsentDraft());
     EXPECT_EQ_SOON(button->face().label, QStringLiteral("Resume draft"));
     EXPECT_SOON(button->face().dot);
     EXPECT_SOON(button->toolTip().startsWith(QStringLiteral("Resume your unsent draft")));
     click(QStringLiteral("topbar.newTask"));
-    EXPECT_TRUE(state().isComposing());
-    EXPECT_EQ(state().draft().goal, "goal-auth");
+    EXPECT_TRUE(state().composer().isComposing());
+    EXPECT_EQ(state().composer().draft().goal, "goal-auth");
     EXPECT_EQ(labelText(QStringLiteral("breadcrumb.goal")), QStringLiteral("Auth overhaul")) << "the goal by its name, not its id";
 }
 

@@ -2,8 +2,9 @@
 // Return command that follows keyboard focus.
 
 #include "ShellFixture.h"
-#include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QDialog>
 #include <QLineEdit>
@@ -200,12 +201,12 @@ TEST_F(MenusTest, ReturnCommandFollowsFocus)
         {"new-task composer open",
          [&] {
              composer->clearFocus();
-             state().startCompose(std::nullopt, "Write the docs");
+             state().composer().startCompose(std::nullopt, "Write the docs");
          },
-         "Send to Planning", [&] { return !state().isComposing(); }},
+         "Send to Planning", [&] { return !state().composer().isComposing(); }},
         {"nothing focused",
          [&] {
-             state().setComposing(false);
+             state().composer().setComposing(false);
              state().closeFocus();
          },
          "Open Task Full View",

@@ -6,8 +6,8 @@
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
-#include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 
 #include <QPointer>
 

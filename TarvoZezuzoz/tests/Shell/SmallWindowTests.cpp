@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -135,7 +136,7 @@ TEST_F(SmallWindowTest, EveryScreenIsWholeAtTheSmallestWindowInBothSchemes)
          [](SmallWindowTest& test) {
              test.state().setDestination(Destination(Destination::Kind::allGoals));
          }},
-        {"composer", {720, 620}, [](SmallWindowTest& test) { test.state().startCompose(); }},
+        {"composer", {720, 620}, [](SmallWindowTest& test) { test.state().composer().startCompose(); }},
         {"task-with-changes-since", {720, 620}, [](SmallWindowTest& test) { test.state().openTask("ATL-147"); }},
         {"task-with-changes-since", {1600, 1000}, [](SmallWindowTest& test) { test.state().openTask("ATL-147"); }},
     };

@@ -1,4 +1,6 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
+
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 namespace statetest {
@@ -11,13 +13,13 @@ class Navigation : public StateFixture {};
 TEST_F(Navigation, ChoosingThePageShownStillClosesWhatIsInFront)
 {
     state().openFocus("ATL-144");
-    state().setComposing(true);
+    state().composer().setComposing(true);
     state().sheets().setGoalSheet(MachineSheet::makeNew());
     state().sheets().setGoalPrefill(Wire::NewGoalIdea{"Billing", "", {}});
     state().setKeyboardCursor("ATL-144");
     state().setDestination(state().destination());
     EXPECT_FALSE(state().focusedTask());
-    EXPECT_FALSE(state().isComposing());
+    EXPECT_FALSE(state().composer().isComposing());
     EXPECT_FALSE(state().sheets().goalSheet());
     EXPECT_FALSE(state().sheets().goalPrefill());
     EXPECT_FALSE(state().keyboardCursor());

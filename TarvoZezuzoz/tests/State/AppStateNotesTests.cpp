@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 
 namespace statetest {
@@ -88,10 +89,10 @@ TEST_F(Notes, TwoNewNotesComeFirstNewestSelected)
 TEST_F(Notes, OpeningATaskInFullViewGoesToItsGoalPage)
 {
     state().setDestination(Destination(Destination::Kind::inbox));
-    state().setComposing(true);
+    state().composer().setComposing(true);
     state().openFullView("ATL-144");
     EXPECT_EQ(state().destination(), Destination::goal(state().task("ATL-144")->goalID));
-    EXPECT_FALSE(state().isComposing());
+    EXPECT_FALSE(state().composer().isComposing());
     EXPECT_EQ(state().focusedTask(), "ATL-144");
     EXPECT_EQ(state().selectedTask(), "ATL-144");
     EXPECT_EQ(state().recentPaletteItems().front(), PaletteItem::task("ATL-144"));

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
@@ -437,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(Palette, RunItem,
         ItemRow{"NewDoc", PaletteItem::action(PaletteAction::newDoc),
                 [](AppState& s) { return s.destination().kind() == Destination::Kind::docs && s.notesAndDocs().creatingDoc(); }},
         ItemRow{"NewGoal", PaletteItem::action(PaletteAction::newGoal), [](AppState& s) { return s.sheets().goalSheet() == MachineSheet::makeNew(); }},
-        ItemRow{"NewTask", PaletteItem::action(PaletteAction::newTask), [](AppState& s) { return s.isComposing(); }},
+        ItemRow{"NewTask", PaletteItem::action(PaletteAction::newTask), [](AppState& s) { return s.composer().isComposing(); }},
         ItemRow{"Dark", PaletteItem::action(PaletteAction::themeDark), [](AppState& s) { return s.appearance() == Appearance::dark; }},
         ItemRow{"Feedback", PaletteItem::action(PaletteAction::sendFeedback), [](AppState& s) { return s.sheets().showsFeedback(); }},
         ItemRow{"Shortcuts", PaletteItem::action(PaletteAction::keyboardShortcuts), [](AppState& s) { return s.showsKeyboardShortcuts(); }},

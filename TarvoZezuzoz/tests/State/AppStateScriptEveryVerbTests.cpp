@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/ScriptHost.h>
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
 #include <TarvoZezuzoz/State/Sheets.h>
@@ -158,8 +159,8 @@ const std::vector<VerbRow>& verbRows()
         {"split:A-3:3", finishes()},
         {"send:now", finishes()},
         {"steer:A-3:keep: it small", [](EveryVerb& w) { return w.app().steering().count("A-3") == 1; }},
-        {"idea:Faster login", [](EveryVerb& w) { return w.app().draft().title == "Faster login"; }},
-        {"brief:Make it: quick", [](EveryVerb& w) { return w.app().draft().body == "Make it: quick"; }},
+        {"idea:Faster login", [](EveryVerb& w) { return w.app().composer().draft().title == "Faster login"; }},
+        {"brief:Make it: quick", [](EveryVerb& w) { return w.app().composer().draft().body == "Make it: quick"; }},
         {"update:dismiss", finishes()},
         {"about:x", finishes()},
         {"toast:Saved: all", notice("toast")},
@@ -184,7 +185,7 @@ const std::vector<VerbRow>& verbRows()
         {"activity:open", notice("ActivityView.demo")},
         {"report:open", notice("DayReportView.demo")},
         {"ui:feedback", [](EveryVerb& w) { return w.app().sheets().showsFeedback(); }},
-        {"title:Speed", [](EveryVerb& w) { return w.app().draft().title == "Speed"; }},
+        {"title:Speed", [](EveryVerb& w) { return w.app().composer().draft().title == "Speed"; }},
         {"goalfill:name:Faster", notice("GoalEditorView.demoFill")},
         {"editgoal:Nope", [](EveryVerb& w) { return !w.app().sheets().goalSheet(); }},
         {"scout:Nope", finishes()},

@@ -1,8 +1,9 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/tests/Support/CaughtMessages.h>
 #include <TarvoZezuzoz/tests/Support/ScopedEnvironment.h>
-#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <algorithm>
 
@@ -303,14 +304,14 @@ TEST_F(ScriptVerbs, StopTheLineFieldsAndComposerWords)
     EXPECT_EQ(state().sheets().stopLineReason(), "Prod is down: hold");
     EXPECT_EQ(state().sheets().stopLineTarget(), LineStop::Target::ofRepo("org/web"));
     clock.advance(3s);
-    EXPECT_EQ(state().draft().title, "Passkeys v2");
-    EXPECT_EQ(state().draft().body, "Let people: sign in");
+    EXPECT_EQ(state().composer().draft().title, "Passkeys v2");
+    EXPECT_EQ(state().composer().draft().body, "Let people: sign in");
     clock.advance(1s);
     EXPECT_EQ(toastText(), "Ready: go");
     clock.advance(1s);
     EXPECT_EQ(state().sheets().goalSheet(), MachineSheet::makeNew());
     clock.advance(1s);
-    EXPECT_TRUE(state().isComposing());
+    EXPECT_TRUE(state().composer().isComposing());
 }
 
 TEST_F(ScriptVerbs, GreenForecastAndHandSetUpASampleTask)

@@ -2,6 +2,7 @@
 // onboarding, since nothing else can bring that factory back.
 
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
+
 #include <TarvoZezuzoz/State/Sheets.h>
 
 namespace {

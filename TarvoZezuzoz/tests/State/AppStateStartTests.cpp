@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
+
 #include <TarvoZezuzoz/State/Sheets.h>
 
 namespace statetest {

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
+#include <TarvoZezuzoz/State/Composer.h>
+
 namespace statetest {
 namespace {
 
@@ -175,7 +177,7 @@ TEST_P(ReturnKey, DoesWhatIsInFront)
 {
     if (GetParam().pageOpen)
         state().openFocus("ATL-147");
-    state().setComposing(GetParam().composing);
+    state().composer().setComposing(GetParam().composing);
     EXPECT_EQ(state().returnCommand(GetParam().focused, GetParam().canSend), GetParam().command);
 }
 

@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 #include <QDialog>
 
@@ -285,8 +286,8 @@ TEST_F(GoalViewTest, AGoalWithoutTasksOffersANewTaskWhateverTheFilter)
     ASSERT_TRUE(empty->state().action);
     EXPECT_EQ(empty->state().action->title, QStringLiteral("New Task"));
     empty->state().action->run();
-    EXPECT_TRUE(state().isComposing());
-    EXPECT_EQ(state().draft().goal, "goal-docs");
+    EXPECT_TRUE(state().composer().isComposing());
+    EXPECT_EQ(state().composer().draft().goal, "goal-docs");
 }
 
 TEST_F(GoalViewTest, TheHideEmptyColumnsToggleShowsOnlyOnTheBoard)

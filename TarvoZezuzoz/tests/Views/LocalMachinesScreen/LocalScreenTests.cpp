@@ -5,8 +5,8 @@
 #include <TarvoZezuzoz/tests/Views/LocalMachinesScreen/LocalScreenFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
-#include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QPointer>
 #include <QVBoxLayout>

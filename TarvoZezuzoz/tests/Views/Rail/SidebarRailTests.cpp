@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozMenu.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 #include <QAbstractScrollArea>
 #include <QMenu>
@@ -80,7 +81,7 @@ TEST_F(SidebarRailTest, ThePageItemIsSelectedOnItsPageUnlessATaskIsOpenAndAClick
     click(railItem(QStringLiteral("Activity")));
     EXPECT_FALSE(state().focusedTask().has_value());
     EXPECT_TRUE(railItem(QStringLiteral("Activity"))->isSelected());
-    state().setComposing(true);
+    state().composer().setComposing(true);
     settle();
     EXPECT_SOON(!railItem(QStringLiteral("Activity"))->isSelected()) << "the composer takes the highlight";
 

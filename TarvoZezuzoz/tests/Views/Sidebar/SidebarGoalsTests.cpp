@@ -1,6 +1,6 @@
 #include "SidebarFixture.h"
-#include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

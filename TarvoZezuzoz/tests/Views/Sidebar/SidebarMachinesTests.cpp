@@ -2,8 +2,8 @@
 
 #include <TarvoZezuzoz/Components/LivePips.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
-#include <TarvoZezuzoz/Views/Machines/SlotPips.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/Views/Machines/SlotPips.h>
 
 namespace sidebartest {
 namespace {

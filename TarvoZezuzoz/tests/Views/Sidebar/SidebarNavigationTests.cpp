@@ -1,8 +1,8 @@
 #include "SidebarFixture.h"
 
 #include <TarvoZezuzoz/Platform/Icons.h>
-#include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QContextMenuEvent>
 #include <QMenu>

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Diagrams/DiagramPreviews.h>
 #include <TarvoZezuzoz/Views/Diagrams/DiagramViewerView.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyEditor.h>
@@ -194,7 +195,7 @@ void Snapshotter::waitUntilReady(std::function<void()> next)
     const bool expectsFactory = m_client.isSignedIn() || m_settings.string("onboardingURL").has_value();
     if (!expectsFactory)
         return next();
-    pollUntil([this] { return m_client.hasSnapshot() && !m_state.showOnboarding(); }, readyPoll, std::move(next));
+    pollUntil([this] { return m_client.hasSnapshot() && !m_state.sheets().showOnboarding(); }, readyPoll, std::move(next));
 }
 
 void Snapshotter::bringUpWindow()

@@ -22,6 +22,7 @@
 #include <TarvoZezuzoz/Platform/ThemeSwitcher.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DesktopNotifier.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shell/AppWindows.h>
@@ -151,7 +152,7 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
     // the sample organisation. A remembered factory whose token is still being read is not
     // "without a factory": onboarding comes only if the token turns out to be gone.
     if (!m_client->isSignedIn() && !m_client->restoring() && !m_state->demoLaunch())
-        m_state->setShowOnboarding(true);
+        m_state->sheets().setShowOnboarding(true);
     m_commands = std::make_unique<ShellCommands>(*m_state);
     m_desktopScheme = std::make_unique<DesktopScheme>(QDBusConnection::sessionBus());
     QObject::connect(m_desktopScheme.get(), &DesktopScheme::motionChanged, m_desktopScheme.get(),
@@ -264,16 +265,16 @@ QString TarvoZezuzozApp::takeLaunchSettings(const LaunchSettings& settings)
     for (const auto& [key, value] : settings)
         if (const auto problem = CommandLine::handedOnProblem(key, value))
             return QString::fromStdString(*problem);
-    if (m_state->handedSignIn())
+    if (m_state->sheets().handedSignIn())
         for (const auto& [key, value] : settings)
             if (key == LaunchSignIn::argumentKey)
-                return QStringLiteral("the window is already asking whether to sign in to ") + QString::fromStdString(*m_state->handedSignIn());
+                return QStringLiteral("the window is already asking whether to sign in to ") + QString::fromStdString(*m_state->sheets().handedSignIn());
     QString answer = QStringLiteral("ok");
     for (const auto& [key, value] : settings) {
         if (key == LaunchSignIn::argumentKey) {
-            if (const auto refused = m_state->askHandedSignIn(value))
+            if (const auto refused = m_state->sheets().askHandedSignIn(value))
                 return QString::fromStdString(*refused);
-            answer = QStringLiteral("ok: the window asks \"") + QString::fromStdString(m_state->handedSignInQuestion())
+            answer = QStringLiteral("ok: the window asks \"") + QString::fromStdString(m_state->sheets().handedSignInQuestion())
                      + QStringLiteral("\" and signs in only if the person says yes");
         } else if (const auto page = Destination::fromEncoded(value); page && key == "destination") {
             m_state->setDestination(*page);
@@ -287,7 +288,7 @@ void TarvoZezuzozApp::signInFromLaunch(const std::string& address)
     const auto report = [](const std::string& line) { std::fprintf(stderr, "tarvo-zezuzoz: %s\n", line.c_str()); };
     m_launchSignIn = std::make_unique<LaunchSignIn>(*m_client, m_transport, report, [this] {
         m_defaults.sync();
-        m_state->setShowOnboarding(false);
+        m_state->sheets().setShowOnboarding(false);
     });
     m_launchSignIn->start(address);
 }

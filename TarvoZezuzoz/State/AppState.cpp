@@ -5,6 +5,9 @@
 #include <TarvoZezuzoz/Models/Demo/DemoTaskList.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <TarvoKit/Client/UnicodeText.h>
 
@@ -20,7 +23,6 @@ namespace {
 
 constexpr std::array demoLaunchKeys{"snapshot", "actions", "destination", "task", "focus", "compose", "layout",
     "timelineMerged", "mockview", "artifact", "onboardingStep", "goaltasks", "pageviewport", "mockup"};
-constexpr std::array onboardingLaunchKeys{"onboarding", "onboardingAuto", "onboardingFromWorkspace"};
 
 bool isYes(const std::optional<std::string>& value)
 {
@@ -82,16 +84,15 @@ AppState::AppState(Services services, QObject* parent)
       m_liveData(services.liveData),
       m_demoLaunch(showsMock(services.appDefaults.arguments())),
       m_appearanceSetting(services.appDefaults),
-      m_taskGoalDefaults(&services.appDefaults),
       m_operations(std::make_unique<TaskOperations>(*this))
 {
     buildSampleTasks();
     m_mockIntake = ZezuzozData::seedIntake();
     if (!m_mockIntake.empty())
         m_selectedIntake = m_mockIntake.front().id;
-    m_mockNotes = ZezuzozData::seedNotes();
-    if (!m_mockNotes.empty())
-        m_selectedNote = m_mockNotes.front().id;
+    m_composer = std::make_unique<Composer>(*this, services.appDefaults);
+    m_notesAndDocs = std::make_unique<NotesAndDocs>(*this);
+    m_sheets = std::make_unique<Sheets>(*this, m_appDefaults);
     readPreferences();
     applyLaunchKeys();
     // Before any view hears of a change, so that their lookups find the index carried over.
@@ -109,8 +110,6 @@ AppState::AppState(Services services, QObject* parent)
 void AppState::readPreferences()
 {
     m_timelineShowsMerged = m_appDefaults.boolValue("timelineShowsMerged");
-    m_showOnboarding = std::ranges::any_of(onboardingLaunchKeys, [this](const char* key) { return m_appDefaults.boolValue(key); });
-    m_onboardingCanCancel = m_appDefaults.boolValue("onboardingFromWorkspace");
     m_goalScope = m_appDefaults.string("goalScope") == "all" ? GoalScope::all : GoalScope::following;
     m_sidebarCollapsed = m_appDefaults.boolValue("sidebarCollapsed");
     m_sidebarPreference = m_sidebarCollapsed;
@@ -161,8 +160,8 @@ void AppState::applyLaunchKeys()
     if (m_appDefaults.contains("inspector"))
         setShowInspector(m_appDefaults.boolValue("inspector"));
     if (m_appDefaults.boolValue("compose")) {
-        setDraft(sampleDraft());
-        setComposing(true);
+        composer().setDraft(sampleDraft());
+        composer().setComposing(true);
     }
     // Only a demo launch plays a script: one kept in the settings file alone never runs.
     if (const auto script = m_appDefaults.string("actions"); script && m_demoLaunch)
@@ -177,7 +176,7 @@ bool AppState::showsMock(const std::vector<std::string>& arguments)
         return isYes(mock);
     if (std::ranges::any_of(demoLaunchKeys, [&](const char* key) { return DefaultsStore::launchValue(arguments, key).has_value(); }))
         return true;
-    return std::ranges::any_of(onboardingLaunchKeys, [&](const char* key) { return isYes(DefaultsStore::launchValue(arguments, key)); });
+    return std::ranges::any_of(Sheets::onboardingLaunchKeys, [&](const char* key) { return isYes(DefaultsStore::launchValue(arguments, key)); });
 }
 
 // Client and mode -------------------------------------------------------------------------------
@@ -207,7 +206,7 @@ void AppState::followClient()
     // A remembered factory whose token is gone can only be signed in to again.
     m_clientConnections.push_back(connect(m_client, &ZezuzozClient::tokenMissing, this, [this] {
         if (!m_demoLaunch)
-            startOnboarding();
+            sheets().startOnboarding();
     }));
     m_clientConnections.push_back(connect(m_client, &ZezuzozClient::zezuzozTaskChanges, this, &AppState::followClientTasks));
     m_clientConnections.push_back(connect(m_client, &ZezuzozClient::factoryChanged, this, &AppState::tellModeSwitch));
@@ -235,7 +234,7 @@ void AppState::installClientCallbacks()
     const QPointer<AppState> self(this);
     m_client->onDocCreated = [self](const std::string& id) {
         if (self)
-            self->docCreated(id);
+            self->notesAndDocs().docCreated(id);
     };
     m_client->onRefused = [self](const Wire::ClientMessage&) {
         if (self)
@@ -249,9 +248,9 @@ void AppState::installClientCallbacks()
 
 void AppState::sendFailed(const Wire::ClientMessage& message)
 {
-    restoreUnsentCreate(message);
+    composer().restoreUnsentCreate(message);
     operations().restoreUnsentReview(message);
-    forgetUnsentAIDraft(message);
+    composer().forgetUnsentAIDraft(message);
     if (const auto taskId = inFlightTask(message))
         endInFlight(*taskId);
     if (!ZezuzozClient::isQuiet(message))
@@ -515,4 +514,28 @@ void AppState::showLightbox(ProofLightbox lightbox)
 void AppState::closeLightbox()
 {
     assign(m_lightbox, std::optional<ProofLightbox>(), &AppState::lightboxChanged);
+}
+
+// Opening a task from outside the task lists, and the policy in force -------------------------------
+
+void AppState::openFullView(const std::string& id)
+{
+    const ZezuzozTask* found = taskForAction(id, "open in full view");
+    if (!found)
+        return;
+    const Destination page = Destination::goal(found->goalID);
+    if (m_destination != page)
+        setDestination(page);
+    composer().setComposing(false);
+    sheets().setGoalSheet(std::nullopt);
+    setSelectedTask(id);
+    setFocusedTask(id);
+    rememberRecent(PaletteItem::task(id));
+}
+
+RiskPolicy AppState::policy() const
+{
+    if (isLive())
+        return m_client->riskPolicy().value_or(RiskPolicy{});
+    return operations().samplePolicy();
 }

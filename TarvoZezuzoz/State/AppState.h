@@ -13,7 +13,6 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/CheckLog/CheckLog.h>
 #include <TarvoZezuzoz/Models/ColorPair.h>
-#include <TarvoZezuzoz/Models/Compose/ComposeDraft.h>
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
 #include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
@@ -25,7 +24,6 @@
 #include <TarvoZezuzoz/Models/KeyNav/TaskKeyNav.h>
 #include <TarvoZezuzoz/Models/Machine.h>
 #include <TarvoZezuzoz/Models/Machines/MachineSheet.h>
-#include <TarvoZezuzoz/Models/Note.h>
 #include <TarvoZezuzoz/Models/Notify/NotificationSnooze.h>
 #include <TarvoZezuzoz/Models/Palette/CommandPalette.h>
 #include <TarvoZezuzoz/Models/Palette/PaletteItem.h>
@@ -35,7 +33,6 @@
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionTranscript.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionViewMode.h>
-#include <TarvoZezuzoz/Models/Shell/LineStop.h>
 #include <TarvoZezuzoz/Models/TaskPage/TaskPageSection.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
@@ -74,6 +71,9 @@
 #include <variant>
 #include <vector>
 
+class Composer;
+class NotesAndDocs;
+class Sheets;
 class ScriptHost;
 class TaskOperations;
 namespace ScriptVerbs {
@@ -278,9 +278,6 @@ public:
     void toggleTaskPanel();
     // Resets the page after the connection moved to another factory or to none.
     void didSwitchZezuzoz();
-    void startOnboarding();
-    // Onboarding to sign in to the current factory again, its address filled in.
-    void signInAgain();
     void signOut();
 
     // Palette recents ------------------------------------------------------------------------------
@@ -345,149 +342,13 @@ public:
     const std::optional<std::string>& highlightedMemory() const { return m_highlightedMemory; }
     void setHighlightedMemory(std::optional<std::string> id) { assign(m_highlightedMemory, std::move(id), &AppState::popoversChanged); }
 
-    // The new-task composer -----------------------------------------------------------------------------
-    bool isComposing() const { return m_isComposing; }
-    void setComposing(bool composing) { assign(m_isComposing, composing, &AppState::composerChanged); }
-    const ComposeDraft& draft() const { return m_draft; }
-    // A changed draft is stored for this factory once its drafts were loaded.
-    void setDraft(ComposeDraft draft);
-    const std::optional<ComposeDraft>& parkedDraft() const { return m_parkedDraft; }
-    void setParkedDraft(std::optional<ComposeDraft> draft);
-    const std::optional<std::string>& unsentDraftKey() const { return m_unsentDraftKey; }
-    // Loads this factory's stored drafts, once per factory.
-    void syncUnsentDraft();
-    // A written draft waits outside the closed composer.
-    bool hasUnsentDraft() const;
-    int composeFocusRequest() const { return m_composeFocusRequest; }
-    // Unsent text of the task page's composer, under keys that composer chooses.
-    const std::map<std::string, std::string>& composerDrafts() const { return m_composerDrafts; }
-    void setComposerDrafts(std::map<std::string, std::string> drafts) { assign(m_composerDrafts, std::move(drafts), &AppState::composerChanged); }
-    DefaultsStore& taskGoalDefaults() const { return *m_taskGoalDefaults; }
-    // Reloads the drafts from the new store.
-    void setTaskGoalDefaults(DefaultsStore& defaults);
-    // When set, the goals the composer offers instead of the active goals.
-    const std::optional<std::vector<Goal>>& taskGoalGoals() const { return m_taskGoalGoals; }
-    void setTaskGoalGoals(std::optional<std::vector<Goal>> goals);
-
-    struct NewTaskGoal {
-        std::string id;
-        // The goal comes from the page or task the person is looking at.
-        bool inGoal = false;
-        friend bool operator==(const NewTaskGoal&, const NewTaskGoal&) = default;
-    };
-    NewTaskGoal newTaskGoal() const;
-    // A plain call reopens the draft on hand; a seeded one sets the written draft aside first.
-    void startCompose(std::optional<std::string> goal = std::nullopt, std::string title = {}, std::string body = {},
-                      std::optional<QUuid> fromNote = std::nullopt);
-    void discardDraft();
-    void saveDraftAsNote();
-    // Closes the composer and keeps the draft.
-    void cancelCompose();
-    // The agents the factory's machines have installed: "claude" first, always.
-    std::vector<std::string> liveAgents() const;
-    // The goal's draft tasks in the person's order.
-    std::vector<ZezuzozTask> draftOrder(std::string_view goal) const;
-    // A new demo task id in the numbering of `like`.
-    std::string nextTaskID(std::string_view like) const;
-
-    // AI drafting (live only) ---------------------------------------------------------------------------
-    const std::optional<std::string>& aiDraftID() const { return m_aiDraftID; }
-    // The factory's record of the AI draft asked for.
-    const Wire::Draft* aiDraft() const;
-    // Asked for, and its ready result not yet in the composer.
-    bool aiDraftPending() const;
-    bool watchingAIDraft() const { return m_watchingAIDraft; }
-    void setWatchingAIDraft(bool watching) { assign(m_watchingAIDraft, watching, &AppState::aiDraftChanged); }
-    void draftWithAI();
-    void applyAIDraft();
-    void continueAIDraft(const std::string& goal);
-    void cancelAIDraft();
-
-    // Sending the composer's task ----------------------------------------------------------------------
-    // Live, the draft is finished only when the message went out; otherwise it stays as typed.
-    void submitDraft(bool sendToPlanning);
-    // The agent that will plan a draft.
-    Agent assignee(const ComposeDraft& draft) const;
-    // How many tasks the agent is planning or building.
-    int load(const Agent& agent) const;
+    // The new-task composer, drafting with AI and sending the draft -------------------------------------
+    Composer& composer() { return *m_composer; }
+    const Composer& composer() const { return *m_composer; }
 
     // Sheets and onboarding -----------------------------------------------------------------------------
-    const std::optional<MachineSheet>& goalSheet() const { return m_goalSheet; }
-    void setGoalSheet(std::optional<MachineSheet> sheet) { assign(m_goalSheet, std::move(sheet), &AppState::sheetsChanged); }
-    const std::optional<Wire::NewGoalIdea>& goalPrefill() const { return m_goalPrefill; }
-    void setGoalPrefill(std::optional<Wire::NewGoalIdea> idea) { assign(m_goalPrefill, std::move(idea), &AppState::aiDraftChanged); }
-    const std::optional<MachineSheet>& machineSheet() const { return m_machineSheet; }
-    void setMachineSheet(std::optional<MachineSheet> sheet) { assign(m_machineSheet, std::move(sheet), &AppState::sheetsChanged); }
-    // The tab the next task page opens on.
-    const std::optional<std::string>& pendingTab() const { return m_pendingTab; }
-    void setPendingTab(std::optional<std::string> tab) { assign(m_pendingTab, std::move(tab), &AppState::sheetsChanged); }
-    bool showsFeedback() const { return m_showsFeedback; }
-    void setShowsFeedback(bool shows) { assign(m_showsFeedback, shows, &AppState::sheetsChanged); }
-    bool showsStopTheLine() const { return m_showsStopTheLine; }
-    // Closing the popover forgets a stop that went out part way.
-    void setShowsStopTheLine(bool shows)
-    {
-        if (!shows)
-            m_stopLineAttempt = {};
-        assign(m_showsStopTheLine, shows, &AppState::sheetsChanged);
-    }
-    const std::string& stopLineReason() const { return m_stopLineReason; }
-    void setStopLineReason(std::string reason) { assign(m_stopLineReason, std::move(reason), &AppState::sheetsChanged); }
-    // None until the person picks what to stop.
-    const std::optional<LineStop::Target>& stopLineTarget() const { return m_stopLineTarget; }
-    void setStopLineTarget(std::optional<LineStop::Target> target) { assign(m_stopLineTarget, std::move(target), &AppState::sheetsChanged); }
-    // Stopping the line (AppStateLineStop.cpp), signed in only; each reads the factory's goals,
-    // repositories and holds as they are now.
-    // What the picker offers: the repository of the goal in view first.
-    std::vector<std::string> stopLineOffered() const;
-    // The target picked, else the first repository offered; none when nothing is offered.
-    std::optional<LineStop::Target> stopLineChosen() const;
-    // What stopping the chosen target would newly hold.
-    std::vector<std::string> stopLineToHold() const;
-    // The picker's entries in order: each offered repository, marked " (on hold)" when held, then
-    // "All goal repos (<n>)" when the goals name at least two.
-    struct StopLineChoice {
-        std::string label;
-        LineStop::Target target;
-        friend bool operator==(const StopLineChoice&, const StopLineChoice&) = default;
-    };
-    std::vector<StopLineChoice> stopLineChoices() const;
-    // Holds merges into every repository of the chosen target with the trimmed reason, then
-    // forgets the reason and the target and closes the popover. False, changing nothing, for a
-    // reason that is empty or too long, when everything chosen is held already, or offline; false
-    // too when the connection drops part way, keeping the reason, the target and what went out.
-    bool stopTheLine();
-    // Each repository's result while a stop that went out part way is in the popover.
-    std::optional<std::string> stopLineSummary() const;
-    bool confirmsRestartLine() const { return m_confirmsRestartLine; }
-    void setConfirmsRestartLine(bool confirms) { assign(m_confirmsRestartLine, confirms, &AppState::sheetsChanged); }
-    const std::optional<CheckLogRequest>& checkLogShown() const { return m_checkLogShown; }
-    void setCheckLogShown(std::optional<CheckLogRequest> request) { assign(m_checkLogShown, std::move(request), &AppState::sheetsChanged); }
-    void cancelOnboarding();
-    // Closes onboarding after a sign-in and greets the person.
-    void finishOnboarding(const std::string& workspace);
-    bool showOnboarding() const { return m_showOnboarding; }
-    void setShowOnboarding(bool show) { assign(m_showOnboarding, show, &AppState::onboardingChanged); }
-    bool onboardingCanCancel() const { return m_onboardingCanCancel; }
-    // The address onboarding begins with; empty for a factory still to be named.
-    const QString& onboardingAddress() const { return m_onboardingAddress; }
-    void setOnboardingCanCancel(bool canCancel) { assign(m_onboardingCanCancel, canCancel, &AppState::onboardingChanged); }
-    // Whether onboarding, just opened at its address, starts signing in there at once; asked once.
-    bool takeOnboardingStart() { return std::exchange(m_onboardingStarts, false); }
-
-    // A sign-in another launch handed over ("-signInTo"), asked in the window (AppStateHandedSignIn.cpp).
-    // Any program of the person's can launch the app, so nothing is sent to that address and the
-    // window keeps its factory until the person says yes. The address as the sign-in reads it.
-    const std::optional<std::string>& handedSignIn() const { return m_handedSignIn; }
-    // Asks the person; the reason when it cannot be asked: the address is no factory's, or the
-    // window is asking about another one.
-    std::optional<std::string> askHandedSignIn(std::string_view address);
-    // "Switch from <current> to <address>?", or "Sign in to <address>?" with no factory signed in.
-    std::string handedSignInQuestion() const;
-    // Yes: onboarding at that address, signing in there at once; the factory changes only once the
-    // factory approves. No: nothing changes.
-    void acceptHandedSignIn();
-    void declineHandedSignIn();
+    Sheets& sheets() { return *m_sheets; }
+    const Sheets& sheets() const { return *m_sheets; }
 
     // Demo data and the local queue ---------------------------------------------------------------------
     bool demoEmpty() const { return m_demoEmpty; }
@@ -682,20 +543,8 @@ public:
     void loadOlderTasks(const Goal& goal);
 
     // Notes, docs and the policy in force ---------------------------------------------------------------
-    // The factory's notes while live, else the sample notes.
-    std::vector<Note> notes() const;
-    // Live, the whole list goes to the client, which saves the changes with the factory.
-    void setNotes(std::vector<Note> notes);
-    const std::optional<QUuid>& selectedNote() const { return m_selectedNote; }
-    void setSelectedNote(std::optional<QUuid> id) { assign(m_selectedNote, std::move(id), &AppState::notesChanged); }
-    const std::optional<QUuid>& deletingNote() const { return m_deletingNote; }
-    void setDeletingNote(std::optional<QUuid> id) { assign(m_deletingNote, std::move(id), &AppState::notesChanged); }
-    void newNote();
-    void deleteNote(const QUuid& id);
-    bool creatingDoc() const { return m_creatingDoc; }
-    void setCreatingDoc(bool creating) { assign(m_creatingDoc, creating, &AppState::docsChanged); }
-    const std::optional<std::string>& focusDoc() const { return m_focusDoc; }
-    void setFocusDoc(std::optional<std::string> id) { assign(m_focusDoc, std::move(id), &AppState::docsChanged); }
+    NotesAndDocs& notesAndDocs() { return *m_notesAndDocs; }
+    const NotesAndDocs& notesAndDocs() const { return *m_notesAndDocs; }
     // Opens a task from outside the task lists on its goal's page; an unknown id opens nothing.
     void openFullView(const std::string& id);
     RiskPolicy policy() const;
@@ -704,14 +553,8 @@ signals:
     void navigationChanged();
     void preferencesChanged();
     void popoversChanged();
-    void composerChanged();
-    void aiDraftChanged();
-    void sheetsChanged();
-    void onboardingChanged();
     void windowChanged();
     void recentsChanged();
-    void docsChanged();
-    void notesChanged();
     void demoChanged();
     void machinesChanged();
     void sessionsChanged();
@@ -744,16 +587,6 @@ private:
     // sample tasks and the client's is told as a reset.
     void followClientTasks(const ListChanges& changes);
     void tellModeSwitch();
-    void doneWithDraft();
-    void openComposer();
-    void setAIDraftID(std::optional<std::string> id) { assign(m_aiDraftID, std::move(id), &AppState::aiDraftChanged); }
-    void setAppliedAIDraft(std::optional<std::string> id) { assign(m_appliedAIDraft, std::move(id), &AppState::aiDraftChanged); }
-    std::vector<Goal> offeredGoals() const;
-    void submitLive(bool sendToPlanning, const std::string& title);
-    void submitDemo(bool sendToPlanning, const std::string& title);
-    void restoreUnsentCreate(const Wire::ClientMessage& message);
-    void forgetUnsentAIDraft(const Wire::ClientMessage& message);
-    void docCreated(const std::string& id);
     void applyWindowClass(bool wide);
     void sendFailed(const Wire::ClientMessage& message);
     void watchInFlight(const std::string& taskId, std::uint64_t serial);
@@ -808,37 +641,15 @@ private:
     std::string m_linkQuery;
     std::optional<std::string> m_highlightedMemory;
 
-    bool m_isComposing = false;
-    ComposeDraft m_draft;
-    std::optional<ComposeDraft> m_parkedDraft;
-    std::optional<std::string> m_unsentDraftKey;
-    int m_composeFocusRequest = 0;
-    std::map<std::string, std::string> m_composerDrafts;
-    DefaultsStore* m_taskGoalDefaults;
-    std::optional<std::vector<Goal>> m_taskGoalGoals;
-    std::optional<std::string> m_aiDraftID;
-    std::optional<std::string> m_appliedAIDraft;
-    bool m_watchingAIDraft = false;
-    // The last task sent and the draft it came from, put back when the socket fails to send it.
-    std::optional<std::pair<Wire::ClientMessageTaskCreate, ComposeDraft>> m_lastCreate;
+    std::unique_ptr<Composer> m_composer;
     std::map<std::string, int> m_seenActivityCount;
-    std::optional<MachineSheet> m_goalSheet;
-    std::optional<Wire::NewGoalIdea> m_goalPrefill;
-    bool m_showOnboarding = false;
-    bool m_onboardingCanCancel = false;
-    QString m_onboardingAddress;
-    bool m_onboardingStarts = false;
-    std::optional<std::string> m_handedSignIn;
+    std::unique_ptr<Sheets> m_sheets;
     double m_windowWidth = 1600;
     bool m_sidebarCollapsed = false;
     // The collapsed state chosen while the window was wide.
     bool m_sidebarPreference = false;
     std::optional<bool> m_zezuzozRailPreference;
-    std::optional<std::string> m_focusDoc;
-    bool m_creatingDoc = false;
-    std::vector<Note> m_mockNotes;
-    std::optional<QUuid> m_selectedNote;
-    std::optional<QUuid> m_deletingNote;
+    std::unique_ptr<NotesAndDocs> m_notesAndDocs;
     std::map<std::string, bool> m_mockFollows;
     std::optional<std::vector<std::string>> m_mockGoalOrder;
     std::optional<std::string> m_archiving;
@@ -857,15 +668,6 @@ private:
     std::map<std::string, std::vector<Comment>> m_postedComments;
     std::set<std::string> m_dismissedMentions;
     std::set<std::string> m_sectionFolds;
-    std::optional<MachineSheet> m_machineSheet;
-    std::optional<std::string> m_pendingTab;
-    bool m_showsFeedback = false;
-    bool m_showsStopTheLine = false;
-    std::string m_stopLineReason;
-    std::optional<LineStop::Target> m_stopLineTarget;
-    LineStop::Attempt m_stopLineAttempt;
-    bool m_confirmsRestartLine = false;
-    std::optional<CheckLogRequest> m_checkLogShown;
 
     std::vector<ZezuzozTask> m_mockTasks;
     ChangeStream m_changes{m_liveData};

@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 
 #include <QString>
 
@@ -43,8 +44,8 @@ void AppState::clearForDemo(bool goals)
     assign(m_demoEmpty, true, &AppState::demoChanged);
     setTasks({});
     setIntake({});
-    setNotes({});
-    setSelectedNote(std::nullopt);
+    notesAndDocs().setNotes({});
+    notesAndDocs().setSelectedNote(std::nullopt);
     if (goals) {
         assign(m_demoNoGoals, true, &AppState::demoChanged);
         m_liveData.setGoals(std::vector<Goal>{});
@@ -146,15 +147,3 @@ void AppState::setFolded(std::string_view taskId, TaskPageSection section, bool 
     emit foldsChanged();
 }
 
-void AppState::cancelOnboarding()
-{
-    setShowOnboarding(false);
-}
-
-void AppState::finishOnboarding(const std::string& workspace)
-{
-    setShowOnboarding(false);
-    std::string text = "Welcome to ";
-    text += workspace;
-    showToast(std::move(text), "hand.wave.fill", Palette::accent);
-}

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Intake/IntakeRules.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 #include <algorithm>
 
@@ -55,16 +56,16 @@ void AppState::composeFromIntake(const std::string& id)
         return;
     const IntakeRequest request = *found;
     // A seeded composer refuses while another draft is set aside; that draft is not the request's.
-    const bool refused = !m_draft.isEmpty() && m_parkedDraft;
+    const bool refused = !composer().draft().isEmpty() && composer().parkedDraft();
     const std::string goal = request.suggestedGoal.empty() ? std::string() : ZezuzozData::goalNamed(m_liveData, request.suggestedGoal).id;
-    startCompose(goal, request.title, IntakeRules::brief(request));
+    composer().startCompose(goal, request.title, IntakeRules::brief(request));
     if (refused)
         return;
-    ComposeDraft draft = m_draft;
+    ComposeDraft draft = composer().draft();
     draft.tickets = request.tickets;
     draft.intakeID = request.id;
     draft.shareable = true;
-    setDraft(std::move(draft));
+    composer().setDraft(std::move(draft));
 }
 
 void AppState::acceptIntake(const std::string& id, const std::string& taskID, const std::optional<std::string>& agent)

@@ -3,6 +3,9 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Sheets.h>
+
 #include <QTimer>
 
 namespace {
@@ -18,9 +21,9 @@ void AppState::setDestination(Destination destination)
     assign(m_destination, std::move(destination), &AppState::navigationChanged);
     setFocusedTask(std::nullopt);
     closeLiveSession();
-    setComposing(false);
-    setGoalSheet(std::nullopt);
-    setGoalPrefill(std::nullopt);
+    composer().setComposing(false);
+    sheets().setGoalSheet(std::nullopt);
+    sheets().setGoalPrefill(std::nullopt);
     setKeyboardCursor(std::nullopt);
     rememberPage();
     if (m_destination.kind() == Destination::Kind::doc)
@@ -82,7 +85,7 @@ void AppState::loadIfMissing(const std::string& id)
 void AppState::openFocus(const std::string& id)
 {
     rememberRecent(PaletteItem::task(id));
-    setGoalSheet(std::nullopt);
+    sheets().setGoalSheet(std::nullopt);
     if (const auto ids = m_navLayout.flat(); std::ranges::find(ids, id) != ids.end()) {
         setNavList(ids);
         setKeyboardCursor(id);
@@ -131,26 +134,9 @@ void AppState::didSwitchZezuzoz()
 {
     setPageRestored(false);
     setFocusedTask(std::nullopt);
-    setComposing(false);
+    composer().setComposing(false);
     setDestination(Destination(Destination::Kind::inbox));
     loadRecent();
-}
-
-void AppState::startOnboarding()
-{
-    m_onboardingAddress.clear();
-    setOnboardingCanCancel(m_demoLaunch || isLive());
-    setShowOnboarding(true);
-}
-
-void AppState::signInAgain()
-{
-    const std::optional<boost::urls::url> server = m_client ? m_client->server() : std::nullopt;
-    startOnboarding();
-    if (!server)
-        return;
-    m_onboardingAddress = QString::fromUtf8(server->buffer().data(), qsizetype(server->buffer().size()));
-    emit onboardingChanged();
 }
 
 // Signing out may fall back to another saved factory, whose token is read asynchronously; the
@@ -182,8 +168,8 @@ void AppState::settleSignOut()
     if (m_demoLaunch)
         return;
     didSwitchZezuzoz();
-    setOnboardingCanCancel(false);
-    setShowOnboarding(true);
+    sheets().setOnboardingCanCancel(false);
+    sheets().setShowOnboarding(true);
 }
 
 // Palette recents -----------------------------------------------------------------------------------

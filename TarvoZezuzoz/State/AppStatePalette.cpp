@@ -8,6 +8,9 @@
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/BackgroundWork.h>
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <TarvoKit/Client/UnicodeText.h>
 
@@ -378,12 +381,12 @@ void AppState::runAction(PaletteAction action)
 {
     switch (action) {
     case PaletteAction::newTask:
-        return startCompose();
+        return composer().startCompose();
     case PaletteAction::newGoal:
-        return setGoalSheet(MachineSheet::makeNew());
+        return sheets().setGoalSheet(MachineSheet::makeNew());
     case PaletteAction::newDoc:
         setDestination(Destination(Destination::Kind::docs));
-        return setCreatingDoc(true);
+        return notesAndDocs().setCreatingDoc(true);
     case PaletteAction::toggleSidebar:
         return toggleSidebar();
     case PaletteAction::toggleTaskPanel:
@@ -399,17 +402,17 @@ void AppState::runAction(PaletteAction action)
     case PaletteAction::themeDark:
         return setAppearance(Appearance::dark);
     case PaletteAction::sendFeedback:
-        return setShowsFeedback(true);
+        return sheets().setShowsFeedback(true);
     case PaletteAction::stopTheLine:
-        return setShowsStopTheLine(true);
+        return sheets().setShowsStopTheLine(true);
     case PaletteAction::restartTheLine:
-        return setConfirmsRestartLine(true);
+        return sheets().setConfirmsRestartLine(true);
     case PaletteAction::checkForUpdates:
         if (checkForUpdates)
             checkForUpdates();
         return;
     case PaletteAction::addZezuzoz:
-        return startOnboarding();
+        return sheets().startOnboarding();
     case PaletteAction::snoozeNotifications1h:
         snoozeNotifications(m_clock.wallNow() + std::chrono::hours(1));
         return showToast("Notifications snoozed for 1 hour", "bell.slash", Palette::accent);

@@ -3,6 +3,8 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/State/Composer.h>
+
 #include <algorithm>
 
 namespace {
@@ -74,7 +76,7 @@ AppState::ReturnCommand AppState::returnCommand(bool composerFocused, bool compo
 {
     if (composerFocused)
         return composerCanSend ? ReturnCommand::sendComposer : ReturnCommand::nothing;
-    if (isComposing())
+    if (composer().isComposing())
         return ReturnCommand::sendToPlanning;
     if (focusedTask())
         return ReturnCommand::closeFocus;

@@ -3,6 +3,9 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Sheets.h>
+
 #include <QLoggingCategory>
 
 #include <array>
@@ -89,7 +92,7 @@ bool AppState::isLoadingZezuzoz() const
 
 bool AppState::taskPanelVisible() const
 {
-    return m_showInspector && !isLoadingZezuzoz() && !m_focusedTask && !m_isComposing && !m_goalSheet &&
+    return m_showInspector && !isLoadingZezuzoz() && !m_focusedTask && !composer().isComposing() && !sheets().goalSheet() &&
            std::ranges::find(panelFreePages, m_destination.kind()) == panelFreePages.end();
 }
 
@@ -127,13 +130,6 @@ void AppState::switchToZezuzoz(const std::string& key)
         if (switched)
             self->didSwitchZezuzoz();
         else
-            self->startOnboarding();
+            self->sheets().startOnboarding();
     });
-}
-
-void AppState::docCreated(const std::string& id)
-{
-    setFocusDoc(id);
-    setFocusedTask(std::nullopt);
-    setDestination(Destination::doc(id));
 }

@@ -5,6 +5,9 @@
 
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QPointer>
@@ -49,14 +52,14 @@ void empty(AppState& s, const Words& w)
 void ui(AppState& s, const Words& w)
 {
     static const std::map<std::string, std::function<void(AppState&, const Words&)>, std::less<>> actions{
-        {"compose", [](AppState& st, const Words&) { st.startCompose(); }},
-        {"cancel", [](AppState& st, const Words&) { st.cancelCompose(); }},
-        {"discard", [](AppState& st, const Words&) { st.discardDraft(); }},
-        {"draft", [](AppState& st, const Words&) { st.draftWithAI(); }},
-        {"watch", [](AppState& st, const Words&) { st.setWatchingAIDraft(true); }},
-        {"goal", [](AppState& st, const Words&) { st.setGoalSheet(MachineSheet::makeNew()); }},
-        {"feedback", [](AppState& st, const Words&) { st.setShowsFeedback(true); }},
-        {"note", [](AppState& st, const Words&) { st.newNote(); }},
+        {"compose", [](AppState& st, const Words&) { st.composer().startCompose(); }},
+        {"cancel", [](AppState& st, const Words&) { st.composer().cancelCompose(); }},
+        {"discard", [](AppState& st, const Words&) { st.composer().discardDraft(); }},
+        {"draft", [](AppState& st, const Words&) { st.composer().draftWithAI(); }},
+        {"watch", [](AppState& st, const Words&) { st.composer().setWatchingAIDraft(true); }},
+        {"goal", [](AppState& st, const Words&) { st.sheets().setGoalSheet(MachineSheet::makeNew()); }},
+        {"feedback", [](AppState& st, const Words&) { st.sheets().setShowsFeedback(true); }},
+        {"note", [](AppState& st, const Words&) { st.notesAndDocs().newNote(); }},
         {"settings", [](AppState& st, const Words&) { st.postDemo("AppState.demoSettings"); }},
         {"settings-cog", [](AppState& st, const Words&) { st.postDemo("SidebarSettings.demo"); }},
         {"settings-pane", [](AppState& st, const Words& ws) {
@@ -65,8 +68,8 @@ void ui(AppState& s, const Words& w)
         {"settings-row", [](AppState& st, const Words& ws) {
              st.postDemo("OrgSettingsView.demoPick", ws.size() > 2 ? text(ws[2]) : QVariant());
          }},
-        {"switch", [](AppState& st, const Words&) { st.startOnboarding(); }},
-        {"back", [](AppState& st, const Words&) { st.cancelOnboarding(); }},
+        {"switch", [](AppState& st, const Words&) { st.sheets().startOnboarding(); }},
+        {"back", [](AppState& st, const Words&) { st.sheets().cancelOnboarding(); }},
         {"signout", [](AppState& st, const Words&) { st.signOut(); }},
     };
     if (const auto found = actions.find(w[1]); found != actions.end())
@@ -210,12 +213,12 @@ const Table& screens()
         {"zezuzoz", switchFactory},
         {"ui", ui},
         {"title", [](AppState& s, const Words& w) {
-             ComposeDraft draft = s.draft();
+             ComposeDraft draft = s.composer().draft();
              draft.title = DemoScript::rest(w, 1);
-             s.setDraft(std::move(draft));
+             s.composer().setDraft(std::move(draft));
          }},
         {"setup", [](AppState& s, const Words& w) {
-             s.setMachineSheet(w[1] == "new" ? MachineSheet::makeNew() : MachineSheet::edit(w[1]));
+             s.sheets().setMachineSheet(w[1] == "new" ? MachineSheet::makeNew() : MachineSheet::edit(w[1]));
          }},
         {"hand", answerHand},
         {"forecast", forecast},

@@ -8,6 +8,8 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Machines/PauseEndText.h>
 #include <TarvoZezuzoz/Models/SchedulePicks.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <algorithm>
@@ -138,13 +140,13 @@ void stopLine(AppState& s, const Words& w)
 {
     const std::string& action = w[1];
     if (action == "open")
-        s.setShowsStopTheLine(true);
+        s.sheets().setShowsStopTheLine(true);
     else if (action == "reason")
-        s.setStopLineReason(DemoScript::rest(w, 2));
+        s.sheets().setStopLineReason(DemoScript::rest(w, 2));
     else if (action == "repo")
-        s.setStopLineTarget(LineStop::Target::ofRepo(DemoScript::rest(w, 2)));
-    else if (action == "go" && s.showsStopTheLine())
-        s.stopTheLine();
+        s.sheets().setStopLineTarget(LineStop::Target::ofRepo(DemoScript::rest(w, 2)));
+    else if (action == "go" && s.sheets().showsStopTheLine())
+        s.sheets().stopTheLine();
     else if (action == "liftask")
         s.postDemo("LineStoppedBanner.demoLift", w.size() >= 3 ? text(DemoScript::rest(w, 2)) : QVariant());
     else if (action == "lift" && s.client() && !s.client()->feed().mergeHolds().empty())
@@ -208,9 +210,9 @@ void doc(AppState& s, const Words& w)
 
 void editDraft(AppState& s, std::string ComposeDraft::*field, std::string text)
 {
-    ComposeDraft draft = s.draft();
+    ComposeDraft draft = s.composer().draft();
     draft.*field = std::move(text);
-    s.setDraft(std::move(draft));
+    s.composer().setDraft(std::move(draft));
 }
 
 // Signs off the criterion with the reason typed into the form, which closes and empties; a
@@ -370,7 +372,7 @@ const Table& board()
              s.setEffortDraft({});
              s.setNamingEffort(w[1]);
          }},
-        {"send", [](AppState& s, const Words&) { s.submitDraft(true); }},
+        {"send", [](AppState& s, const Words&) { s.composer().submitDraft(true); }},
         {"idea", [](AppState& s, const Words& w) { editDraft(s, &ComposeDraft::title, DemoScript::rest(w, 1)); }},
         {"brief", [](AppState& s, const Words& w) { editDraft(s, &ComposeDraft::body, DemoScript::rest(w, 1)); }},
         {"update", update},

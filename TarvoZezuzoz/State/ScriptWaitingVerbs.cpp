@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/State/ScriptHost.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QString>
 
@@ -158,13 +159,13 @@ const WaitingTable& waiting()
              return Wait{milliseconds(static_cast<long long>(seconds * 1000))};
          }},
         {"ready", [](AppState& s, const Words&) -> std::optional<Wait> {
-             return Wait{milliseconds(0), [&s] { return s.isLive() && !s.showOnboarding(); },
+             return Wait{milliseconds(0), [&s] { return s.isLive() && !s.sheets().showOnboarding(); },
                          static_cast<std::size_t>(AppState::scriptReadyLimit / AppState::scriptPoll)};
          }},
         {"shot", shot},
         {"doubleclick", doubleClick},
         {"editgoal", [](AppState& s, const Words& w) -> std::optional<Wait> {
-             return forGoal(s, w[1], [](AppState& st, const std::string& id) { st.setGoalSheet(MachineSheet::edit(id)); });
+             return forGoal(s, w[1], [](AppState& st, const std::string& id) { st.sheets().setGoalSheet(MachineSheet::edit(id)); });
          }},
         {"scout", [](AppState& s, const Words& w) -> std::optional<Wait> {
              return forGoal(s, w[1], [](AppState& st, const std::string& id) { st.client()->scout(id); });

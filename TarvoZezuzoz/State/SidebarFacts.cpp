@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 
 #include <TarvoKit/Client/QuietHours.h>
 
@@ -21,7 +22,7 @@ SidebarFacts read(const AppState& state)
     facts.myInboxItems = state.toldWaitingOnMe().inboxItems;
     facts.newIntake = newIntake(state);
     facts.handRaises = std::int64_t(state.handRaises().size());
-    facts.notes = std::int64_t(state.notes().size());
+    facts.notes = std::int64_t(state.notesAndDocs().notes().size());
     const ZezuzozClient* client = state.client();
     if (!client || !client->isSignedIn())
         return facts;

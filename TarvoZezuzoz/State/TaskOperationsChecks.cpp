@@ -10,11 +10,12 @@
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/ListText.h>
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 void TaskOperations::showCheckLog(const std::string& taskID, const std::string& check)
 {
     const CheckLogRequest request{taskID, check};
-    m_state.setCheckLogShown(request);
+    m_state.sheets().setCheckLogShown(request);
     loadCheckLog(request);
 }
 

@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
 
@@ -49,7 +50,7 @@ std::vector<TaskRanks::Ranked> TaskOperations::queueRanks(const std::string& mov
 
 std::vector<TaskRanks::Ranked> TaskOperations::draftRanks(const std::string& goal, const std::string& moved) const
 {
-    return ranked(m_state.draftOrder(goal), moved, &ZezuzozTask::draftRank);
+    return ranked(m_state.composer().draftOrder(goal), moved, &ZezuzozTask::draftRank);
 }
 
 void TaskOperations::spreadRanks(const std::vector<TaskRanks::Ranked>& renumbered, double ZezuzozTask::*rank)

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/ListText.h>
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 #include <algorithm>
 #include <limits>
@@ -93,7 +94,7 @@ void TaskOperations::splitSampleTask(const std::string& id, std::size_t parts)
         std::vector<ZezuzozTask> list = m_state.tasks();
         const auto at = std::ranges::find(list, id, &ZezuzozTask::id);
         const auto insertAt = at == list.end() ? list.end() : at + 1 + static_cast<std::ptrdiff_t>(made.size());
-        made.push_back(m_state.nextTaskID(id));
+        made.push_back(m_state.composer().nextTaskID(id));
         list.insert(insertAt, splitPart(source, std::move(chunk), made.back(), each, who));
         m_state.setTasks(std::move(list));
     }

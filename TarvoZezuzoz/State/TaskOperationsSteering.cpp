@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Models/Diff/DiffReview.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Steering/PlanSectionRules.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/ReviewDraftStore.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
@@ -124,13 +125,13 @@ std::shared_ptr<ReviewDraft> TaskOperations::reviewDraft(const std::string& id)
 void TaskOperations::keepReviewAcrossLaunches(const std::string& id, const std::shared_ptr<ReviewDraft>& draft)
 {
     const std::string factory = m_state.factoryKey();
-    if (auto stored = ReviewDraftStore::load(factory, id, m_state.taskGoalDefaults())) {
+    if (auto stored = ReviewDraftStore::load(factory, id, m_state.composer().taskGoalDefaults())) {
         draft->setNotes(std::move(stored->notes));
         draft->setSummary(std::move(stored->summary));
     }
     connect(draft.get(), &ReviewDraft::changed, this, [this, factory, id, watched = std::weak_ptr<ReviewDraft>(draft)] {
         if (const auto held = watched.lock())
-            ReviewDraftStore::store(factory, id, {held->notes(), held->summary()}, m_state.taskGoalDefaults());
+            ReviewDraftStore::store(factory, id, {held->notes(), held->summary()}, m_state.composer().taskGoalDefaults());
     });
 }
 

@@ -8,6 +8,8 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Compose/DraftTranscriptView.h>
 
 #include <QAbstractButton>
@@ -222,7 +224,7 @@ AIDraftCard::AIDraftCard(AppState& state, QWidget* parent)
     outer->addWidget(content, 1);
     m_column->addWidget(m_transcript);
 
-    connect(&m_state, &AppState::aiDraftChanged, this, &AIDraftCard::scheduleRefresh);
+    connect(&m_state.composer(), &Composer::aiDraftChanged, this, &AIDraftCard::scheduleRefresh);
     connect(&m_state, &AppState::clientChanged, this, &AIDraftCard::connectClient);
     connectClient();
     refresh();
@@ -252,7 +254,7 @@ void AIDraftCard::scheduleRefresh()
 void AIDraftCard::refresh()
 {
     m_refreshCall.cancel();
-    const Wire::Draft* draft = m_state.aiDraft();
+    const Wire::Draft* draft = m_state.composer().aiDraft();
     delete m_stateView;
     m_stateView = stateView(draft);
     m_column->insertWidget(0, m_stateView);
@@ -267,7 +269,7 @@ void AIDraftCard::handOff(const Wire::Draft* draft)
     if (m_stateKey == key)
         return;
     m_stateKey = std::move(key);
-    m_state.applyAIDraft();
+    m_state.composer().applyAIDraft();
 }
 
 // A goal saved from the suggestion continues the draft without another click.
@@ -277,11 +279,11 @@ void AIDraftCard::followGoalNames()
     if (names == m_goalNames)
         return;
     m_goalNames = std::move(names);
-    const auto goal = AIDraftProgress::suggestedGoalCreated(m_state.aiDraft(), m_state.client()->feed().goals());
+    const auto goal = AIDraftProgress::suggestedGoalCreated(m_state.composer().aiDraft(), m_state.client()->feed().goals());
     if (!goal)
         return;
-    m_state.setGoalPrefill(std::nullopt);
-    m_state.continueAIDraft(*goal);
+    m_state.sheets().setGoalPrefill(std::nullopt);
+    m_state.composer().continueAIDraft(*goal);
 }
 
 QWidget* AIDraftCard::stateView(const Wire::Draft* draft)
@@ -314,7 +316,7 @@ QWidget* AIDraftCard::working(const Wire::Draft* draft)
     }
     top->addStretch(1);
     auto* cancel = new CardAction(QStringLiteral("Cancel"), Theme::textMuted, QStringLiteral("aiDraftCancel"));
-    connect(cancel, &QAbstractButton::clicked, &m_state, &AppState::cancelAIDraft);
+    connect(cancel, &QAbstractButton::clicked, &m_state.composer(), &Composer::cancelAIDraft);
     top->addWidget(cancel);
     lines->addWidget(headline);
     if (draft && draft->progress)
@@ -352,8 +354,8 @@ QWidget* AIDraftCard::newGoal(const Wire::Draft& draft)
     if (draft.newGoal) {
         auto* create = new CardAction(QStringLiteral("Create goal\u2026"), Theme::State::planning, QStringLiteral("aiDraftCreateGoal"));
         connect(create, &QAbstractButton::clicked, this, [this, idea = *draft.newGoal] {
-            m_state.setGoalPrefill(idea);
-            m_state.setGoalSheet(MachineSheet::makeNew());
+            m_state.sheets().setGoalPrefill(idea);
+            m_state.sheets().setGoalSheet(MachineSheet::makeNew());
         });
         actions->addWidget(create);
     }
@@ -365,12 +367,12 @@ QWidget* AIDraftCard::newGoal(const Wire::Draft& draft)
     another->setAutoRaise(true);
     auto* menu = new QMenu(another);
     for (const Goal& goal : ZezuzozData::activeGoals(m_state.liveData()))
-        menu->addAction(cardText(goal.name), this, [this, id = goal.id] { m_state.continueAIDraft(id); });
+        menu->addAction(cardText(goal.name), this, [this, id = goal.id] { m_state.composer().continueAIDraft(id); });
     another->setMenu(menu);
     actions->addWidget(another);
     actions->addStretch(1);
     auto* dismiss = new CardAction(QStringLiteral("Dismiss"), Theme::textMuted, QStringLiteral("aiDraftDismiss"));
-    connect(dismiss, &QAbstractButton::clicked, &m_state, &AppState::cancelAIDraft);
+    connect(dismiss, &QAbstractButton::clicked, &m_state.composer(), &Composer::cancelAIDraft);
     actions->addWidget(dismiss);
     lines->addWidget(controls);
     return view;
@@ -386,10 +388,10 @@ QWidget* AIDraftCard::ready(const Wire::Draft& draft)
                                           QStringLiteral("aiDraftReady")),
                      1);
     auto* redraft = new CardAction(QStringLiteral("Redraft"), Theme::State::planning, QStringLiteral("aiDraftRedraft"));
-    connect(redraft, &QAbstractButton::clicked, &m_state, &AppState::draftWithAI);
+    connect(redraft, &QAbstractButton::clicked, &m_state.composer(), &Composer::draftWithAI);
     first->addWidget(redraft);
     auto* done = new CardAction(QStringLiteral("Done"), Theme::textMuted, QStringLiteral("aiDraftDone"));
-    connect(done, &QAbstractButton::clicked, &m_state, &AppState::cancelAIDraft);
+    connect(done, &QAbstractButton::clicked, &m_state.composer(), &Composer::cancelAIDraft);
     first->addWidget(done);
     lines->addWidget(top);
     const std::vector<Wire::Goal> noGoals;
@@ -404,7 +406,7 @@ QWidget* AIDraftCard::ready(const Wire::Draft& draft)
     for (const AIDraftProgress::GoalChip& chip : chips) {
         auto* button = new GoalChipButton(cardText(chip.name));
         button->setToolTip(cardText(AIDraftProgress::chipTooltip(chip.name)));
-        connect(button, &QAbstractButton::clicked, this, [this, id = chip.id] { m_state.continueAIDraft(id); });
+        connect(button, &QAbstractButton::clicked, this, [this, id = chip.id] { m_state.composer().continueAIDraft(id); });
         chipRow->addWidget(button);
     }
     chipRow->addStretch(1);
@@ -420,10 +422,10 @@ QWidget* AIDraftCard::failed(const Wire::Draft& draft)
                                          QStringLiteral("aiDraftFailure")),
                     1);
     auto* again = new CardAction(QStringLiteral("Try again"), Theme::State::planning, QStringLiteral("aiDraftTryAgain"));
-    connect(again, &QAbstractButton::clicked, &m_state, &AppState::draftWithAI);
+    connect(again, &QAbstractButton::clicked, &m_state.composer(), &Composer::draftWithAI);
     line->addWidget(again);
     auto* dismiss = new CardAction(QStringLiteral("Dismiss"), Theme::textMuted, QStringLiteral("aiDraftDismiss"));
-    connect(dismiss, &QAbstractButton::clicked, &m_state, &AppState::cancelAIDraft);
+    connect(dismiss, &QAbstractButton::clicked, &m_state.composer(), &Composer::cancelAIDraft);
     line->addWidget(dismiss);
     return view;
 }
@@ -432,13 +434,13 @@ void AIDraftCard::transcript(const Wire::Draft* draft)
 {
     delete m_transcriptButton;
     m_transcriptButton = nullptr;
-    const bool open = m_state.watchingAIDraft();
+    const bool open = m_state.composer().watchingAIDraft();
     const auto face = AIDraftProgress::transcriptButton(draft, open);
     m_transcript->setVisible(face && open);
     if (!face)
         return;
     m_transcriptButton = new TranscriptButton(*face, open);
-    connect(m_transcriptButton, &QAbstractButton::clicked, this, [this] { m_state.setWatchingAIDraft(!m_state.watchingAIDraft()); });
+    connect(m_transcriptButton, &QAbstractButton::clicked, this, [this] { m_state.composer().setWatchingAIDraft(!m_state.composer().watchingAIDraft()); });
     m_column->insertWidget(1, m_transcriptButton, 0, Qt::AlignLeft);
     m_transcript->setLines(draft->log, draft->logFrom, AIDraftProgress::isRunning(*draft));
 }

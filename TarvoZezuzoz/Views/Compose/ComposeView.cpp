@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Compose/AIDraftCard.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeButton.h>
@@ -126,8 +127,8 @@ bool composerSignedIn(const AppState& state)
 
 bool composerAIBusy(const AppState& state)
 {
-    const Wire::Draft* record = state.aiDraft();
-    return ComposeLayout::isAIBusy(state.aiDraftID().has_value(), record ? std::optional(record->state) : std::nullopt);
+    const Wire::Draft* record = state.composer().aiDraft();
+    return ComposeLayout::isAIBusy(state.composer().aiDraftID().has_value(), record ? std::optional(record->state) : std::nullopt);
 }
 
 // The sample person the worked example mentions, so the reading panel notifies someone.
@@ -144,7 +145,7 @@ QString composeExampleLogin()
 
 ComposeView::ComposeView(AppState& state, double editorWidth, double panelWidth, QWidget* parent)
     : QWidget(parent), m_state(state), m_editorWidth(editorWidth), m_panelWidth(panelWidth),
-      m_seenFocusRequest(state.composeFocusRequest())
+      m_seenFocusRequest(state.composer().composeFocusRequest())
 {
     setObjectName(QStringLiteral("ComposeView"));
     auto* page = new QVBoxLayout(this);
@@ -168,7 +169,8 @@ ComposeView::ComposeView(AppState& state, double editorWidth, double panelWidth,
     page->addWidget(foot);
 
     m_refresh = new ShellRefresh(state, [this] { refresh(); }, this);
-    for (auto signal : {&AppState::aiDraftChanged, &AppState::clientChanged})
+    connect(&state.composer(), &Composer::aiDraftChanged, m_refresh, &ShellRefresh::schedule);
+    for (auto signal : {&AppState::clientChanged})
         connect(&state, signal, m_refresh, &ShellRefresh::schedule);
     connect(&state.operations(), &TaskOperations::riskChanged, m_refresh, &ShellRefresh::schedule);
     connect(&state, &AppState::clientChanged, this, &ComposeView::watchClient);
@@ -280,21 +282,21 @@ void ComposeView::buildEditor(QWidget* parent)
 void ComposeView::writeTitle(const QString& title)
 {
     const std::string text = title.toStdString();
-    if (text == m_state.draft().title)
+    if (text == m_state.composer().draft().title)
         return;
-    ComposeDraft draft = m_state.draft();
+    ComposeDraft draft = m_state.composer().draft();
     draft.title = text;
-    m_state.setDraft(std::move(draft));
+    m_state.composer().setDraft(std::move(draft));
 }
 
 void ComposeView::writeBody(const QString& body)
 {
     const std::string text = body.toStdString();
-    if (text == m_state.draft().body)
+    if (text == m_state.composer().draft().body)
         return;
-    ComposeDraft draft = m_state.draft();
+    ComposeDraft draft = m_state.composer().draft();
     draft.body = text;
-    m_state.setDraft(std::move(draft));
+    m_state.composer().setDraft(std::move(draft));
 }
 
 void ComposeView::flush()
@@ -306,31 +308,31 @@ void ComposeView::refresh()
 {
     refreshHeader();
     refreshTitle();
-    if (const QString body = composeText(m_state.draft().body); m_editor->text() != body)
+    if (const QString body = composeText(m_state.composer().draft().body); m_editor->text() != body)
         m_editor->setText(body);
     refreshTemplates();
     refreshAIDraftCard();
-    m_panel->setReading(BriefReading(m_state.draft().body, ZezuzozData::people(m_state.liveData())));
+    m_panel->setReading(BriefReading(m_state.composer().draft().body, ZezuzozData::people(m_state.liveData())));
     refreshActionBar();
     applyLayout();
-    if (m_state.composeFocusRequest() != m_seenFocusRequest) {
-        m_seenFocusRequest = m_state.composeFocusRequest();
+    if (m_state.composer().composeFocusRequest() != m_seenFocusRequest) {
+        m_seenFocusRequest = m_state.composer().composeFocusRequest();
         focusTitle();
     }
 }
 
 void ComposeView::refreshHeader()
 {
-    const Goal goal = ZezuzozData::goal(m_state.liveData(), m_state.draft().goal);
+    const Goal goal = ZezuzozData::goal(m_state.liveData(), m_state.composer().draft().goal);
     const bool known = std::ranges::any_of(ZezuzozData::activeGoals(m_state.liveData()),
                                            [&](const Goal& active) { return active.id == goal.id; });
-    m_goalName->setText(known ? composeText(goal.name) : composeText(m_state.draft().goal));
+    m_goalName->setText(known ? composeText(goal.name) : composeText(m_state.composer().draft().goal));
     m_goalDot->setColor(known ? ThemeColor::of(goal.color) : Theme::textMuted);
 }
 
 void ComposeView::refreshTitle()
 {
-    const QString title = composeText(m_state.draft().title);
+    const QString title = composeText(m_state.composer().draft().title);
     if (m_title->toPlainText() == title)
         return;
     const QSignalBlocker quiet(m_title);
@@ -366,7 +368,7 @@ void ComposeView::refreshTemplates()
         ai->setObjectName(QStringLiteral("compose.draftWithAI"));
         ai->setToolTip(QString::fromUtf8(aiHelp));
         ai->setEnabled(!busy);
-        connect(ai, &QAbstractButton::clicked, this, [this] { m_state.draftWithAI(); });
+        connect(ai, &QAbstractButton::clicked, this, [this] { m_state.composer().draftWithAI(); });
         row->addWidget(ai);
         auto* lead = new ThemedLabel(QStringLiteral("or start from"), Theme::textMuted, font, m_templates);
         lead->setContentsMargins(4, 0, 0, 0);
@@ -388,7 +390,7 @@ void ComposeView::refreshTemplates()
 
 void ComposeView::refreshAIDraftCard()
 {
-    const bool asked = m_state.aiDraftID().has_value();
+    const bool asked = m_state.composer().aiDraftID().has_value();
     if (asked == (m_aiCard != nullptr))
         return;
     if (!asked) {
@@ -403,10 +405,10 @@ void ComposeView::refreshAIDraftCard()
 
 void ComposeView::refreshActionBar()
 {
-    const ComposeDraft& draft = m_state.draft();
-    const bool parked = m_state.parkedDraft() && !m_state.parkedDraft()->isEmpty();
+    const ComposeDraft& draft = m_state.composer().draft();
+    const bool parked = m_state.composer().parkedDraft() && !m_state.composer().parkedDraft()->isEmpty();
     const std::size_t checks = BriefReading(draft.body, ZezuzozData::people(m_state.liveData())).doneWhen.size();
-    const QString line = composeText(ComposeLayout::checklistLine(checks, m_state.assignee(draft).name));
+    const QString line = composeText(ComposeLayout::checklistLine(checks, m_state.composer().assignee(draft).name));
     const QString key = QString::number(int(draft.isEmpty())) + QString::number(int(parked)) + line;
     if (m_actionBarKey == key)
         return;
@@ -420,7 +422,7 @@ void ComposeView::refreshActionBar()
         auto* discard = new ComposeButton(ComposeButton::Look::discard, "trash"_symbol, QStringLiteral("Discard draft"), m_actionBar);
         discard->setObjectName(QStringLiteral("compose.discard"));
         discard->setToolTip(QStringLiteral("Throw this brief away"));
-        connect(discard, &QAbstractButton::clicked, this, [this] { m_state.discardDraft(); });
+        connect(discard, &QAbstractButton::clicked, this, [this] { m_state.composer().discardDraft(); });
         footer->addLeading(discard);
         footer->addLeading(actionBarDivider(m_actionBar));
     }
@@ -442,16 +444,16 @@ void ComposeView::refreshActionBar()
     footer->setLine(new SymbolView("info.circle"_symbol, Theme::textMuted, 11, m_actionBar), info);
     auto* scratchpad = new ComposeButton(ComposeButton::Look::secondary, "note.text"_symbol, QStringLiteral("Save to scratchpad"), m_actionBar);
     scratchpad->setObjectName(QStringLiteral("compose.saveToScratchpad"));
-    connect(scratchpad, &QAbstractButton::clicked, this, [this] { m_state.saveDraftAsNote(); });
+    connect(scratchpad, &QAbstractButton::clicked, this, [this] { m_state.composer().saveDraftAsNote(); });
     footer->addButton(scratchpad, true);
     auto* save = new ComposeButton(ComposeButton::Look::secondary, "pencil.line"_symbol, QStringLiteral("Save draft"), m_actionBar);
     save->setObjectName(QStringLiteral("compose.saveDraft"));
-    connect(save, &QAbstractButton::clicked, this, [this] { m_state.submitDraft(false); });
+    connect(save, &QAbstractButton::clicked, this, [this] { m_state.composer().submitDraft(false); });
     footer->addButton(save, true);
     auto* send = new ComposeButton(ComposeButton::Look::primary, "paperplane.fill"_symbol, QStringLiteral("Send to planning"), m_actionBar);
     send->setObjectName(QStringLiteral("compose.send"));
     send->setHint(QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText));
-    connect(send, &QAbstractButton::clicked, this, [this] { m_state.submitDraft(true); });
+    connect(send, &QAbstractButton::clicked, this, [this] { m_state.composer().submitDraft(true); });
     footer->addButton(send, false);
     m_actionBarHost->addWidget(m_actionBar, 1);
 }

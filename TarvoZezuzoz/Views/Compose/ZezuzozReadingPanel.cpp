@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/Views/Risk/RiskBadge.h>
 
 #include <QComboBox>
@@ -299,15 +300,15 @@ void ZezuzozReadingPanel::setReading(BriefReading reading)
 
 ZezuzozReadingPanel::Inputs ZezuzozReadingPanel::inputs() const
 {
-    Inputs now{m_reading, m_state.draft(), m_state.policy(), signedIn(), {}, {}, m_state.liveAgents(), {},
-               m_state.assignee(m_state.draft()).name, false};
+    Inputs now{m_reading, m_state.composer().draft(), m_state.policy(), signedIn(), {}, {}, m_state.composer().liveAgents(), {},
+               m_state.composer().assignee(m_state.composer().draft()).name, false};
     for (const Goal& goal : ZezuzozData::activeGoals(m_state.liveData()))
         now.goals.push_back(goal.id + '\n' + goal.name);
     if (now.signedIn)
         if (const Wire::Goal* goal = m_state.client()->goal(now.draft.goal))
             now.repos = goal->repos;
     for (const Agent& agent : ZezuzozData::agents())
-        now.loads.push_back(m_state.load(agent));
+        now.loads.push_back(m_state.composer().load(agent));
     if (now.draft.intakeID)
         now.fromFound = std::ranges::find(m_state.intake(), *now.draft.intakeID, &IntakeRequest::id) != m_state.intake().end();
     return now;
@@ -368,31 +369,31 @@ void ZezuzozReadingPanel::addGoalRow(QVBoxLayout& rows)
     QComboBox* box = panelPicker(rows.parentWidget());
     for (const Goal& goal : ZezuzozData::activeGoals(m_state.liveData()))
         box->addItem(panelText(goal.name), panelText(goal.id));
-    const std::string& current = m_state.draft().goal;
+    const std::string& current = m_state.composer().draft().goal;
     panelSelect(*box, panelText(current), panelText(ZezuzozData::goal(m_state.liveData(), current).name));
     connect(box, &QComboBox::activated, this, [this, box](int index) {
-        ComposeDraft draft = m_state.draft();
+        ComposeDraft draft = m_state.composer().draft();
         draft.goal = box->itemData(index).toString().toStdString();
-        m_state.setDraft(draft);
+        m_state.composer().setDraft(draft);
         draft.goalChosen = true;
-        m_state.setDraft(std::move(draft));
+        m_state.composer().setDraft(std::move(draft));
     });
     panelRow(rows, QStringLiteral("Goal"), box, QStringLiteral("readingPanel.goal"));
 }
 
 void ZezuzozReadingPanel::addRepoRow(QVBoxLayout& rows)
 {
-    const Wire::Goal* goal = m_state.client()->goal(m_state.draft().goal);
+    const Wire::Goal* goal = m_state.client()->goal(m_state.composer().draft().goal);
     if (!goal || goal->repos.size() < 2)
         return;
     QComboBox* box = panelPicker(rows.parentWidget());
     panelAddOptions(*box, ReadingPanel::repoOptions(goal->repos));
-    const auto& repo = m_state.draft().repo;
+    const auto& repo = m_state.composer().draft().repo;
     panelSelect(*box, panelOptional(repo), panelText(repo.value_or(std::string())));
     connect(box, &QComboBox::activated, this, [this, box](int index) {
-        ComposeDraft draft = m_state.draft();
+        ComposeDraft draft = m_state.composer().draft();
         draft.repo = panelChosen(box->itemData(index));
-        m_state.setDraft(std::move(draft));
+        m_state.composer().setDraft(std::move(draft));
     });
     panelRow(rows, QStringLiteral("Repo"), box, QStringLiteral("readingPanel.repo"));
 }
@@ -402,15 +403,15 @@ void ZezuzozReadingPanel::addAgentRow(QVBoxLayout& rows)
     QComboBox* box = panelPicker(rows.parentWidget());
     constexpr double markSize = 14;
     box->addItem(AgentMark::image("claude", markSize), panelText(ReadingPanelLabels::agentTitle("claude")), QString());
-    for (const std::string& kind : m_state.liveAgents())
+    for (const std::string& kind : m_state.composer().liveAgents())
         if (kind != "claude")
             box->addItem(AgentMark::image(kind, markSize), panelText(ReadingPanelLabels::agentTitle(kind)), panelText(kind));
-    const auto& agent = m_state.draft().agent;
+    const auto& agent = m_state.composer().draft().agent;
     panelSelect(*box, panelOptional(agent), panelText(ReadingPanelLabels::agentTitle(agent.value_or(std::string()))));
     connect(box, &QComboBox::activated, this, [this, box](int index) {
-        ComposeDraft draft = m_state.draft();
+        ComposeDraft draft = m_state.composer().draft();
         draft.agent = panelChosen(box->itemData(index));
-        m_state.setDraft(std::move(draft));
+        m_state.composer().setDraft(std::move(draft));
     });
     panelRow(rows, QStringLiteral("Agent"), box, QStringLiteral("readingPanel.agent"));
 }
@@ -418,25 +419,25 @@ void ZezuzozReadingPanel::addAgentRow(QVBoxLayout& rows)
 void ZezuzozReadingPanel::addPlannerRow(QVBoxLayout& rows)
 {
     QComboBox* box = panelPicker(rows.parentWidget());
-    ComposeDraft automatic = m_state.draft();
+    ComposeDraft automatic = m_state.composer().draft();
     automatic.agent.reset();
     std::vector<std::pair<Agent, int>> loads;
     for (const Agent& agent : ZezuzozData::agents())
-        loads.emplace_back(agent, m_state.load(agent));
-    panelAddOptions(*box, ReadingPanel::plannerOptions(m_state.assignee(automatic).name, loads));
-    const auto& agent = m_state.draft().agent;
+        loads.emplace_back(agent, m_state.composer().load(agent));
+    panelAddOptions(*box, ReadingPanel::plannerOptions(m_state.composer().assignee(automatic).name, loads));
+    const auto& agent = m_state.composer().draft().agent;
     panelSelect(*box, panelOptional(agent), panelText(agent.value_or(std::string())));
     connect(box, &QComboBox::activated, this, [this, box](int index) {
-        ComposeDraft draft = m_state.draft();
+        ComposeDraft draft = m_state.composer().draft();
         draft.agent = panelChosen(box->itemData(index));
-        m_state.setDraft(std::move(draft));
+        m_state.composer().setDraft(std::move(draft));
     });
     panelRow(rows, QStringLiteral("Planner"), box, QStringLiteral("readingPanel.planner"));
 }
 
 void ZezuzozReadingPanel::addTicketsRow(QVBoxLayout& rows)
 {
-    const auto& tickets = m_state.draft().tickets;
+    const auto& tickets = m_state.composer().draft().tickets;
     if (tickets.empty())
         return;
     auto* line = new QWidget(rows.parentWidget());
@@ -450,7 +451,7 @@ void ZezuzozReadingPanel::addTicketsRow(QVBoxLayout& rows)
 
 void ZezuzozReadingPanel::addFromRow(QVBoxLayout& rows)
 {
-    const auto& id = m_state.draft().intakeID;
+    const auto& id = m_state.composer().draft().intakeID;
     if (!id)
         return;
     const auto& intake = m_state.intake();
@@ -471,11 +472,11 @@ void ZezuzozReadingPanel::addRunsOnRow(QVBoxLayout& rows)
     QComboBox* box = panelPicker(rows.parentWidget());
     box->addItem(QStringLiteral("My machines only"), false);
     box->addItem(QStringLiteral("Shareable with the team"), true);
-    box->setCurrentIndex(m_state.draft().shareable ? 1 : 0);
+    box->setCurrentIndex(m_state.composer().draft().shareable ? 1 : 0);
     connect(box, &QComboBox::activated, this, [this, box](int index) {
-        ComposeDraft draft = m_state.draft();
+        ComposeDraft draft = m_state.composer().draft();
         draft.shareable = box->itemData(index).toBool();
-        m_state.setDraft(std::move(draft));
+        m_state.composer().setDraft(std::move(draft));
     });
     panelRow(rows, QStringLiteral("Runs on"), box, QStringLiteral("readingPanel.runsOn"));
 }
@@ -557,7 +558,7 @@ QWidget* ZezuzozReadingPanel::nextCard()
 {
     const RiskPolicy policy = m_state.policy();
     const RiskLevel level = ReadingPanel::areaLevel(policy, m_reading.areas);
-    const auto steps = ReadingPanel::steps(m_state.assignee(m_state.draft()).name, policy, level);
+    const auto steps = ReadingPanel::steps(m_state.composer().assignee(m_state.composer().draft()).name, policy, level);
     auto* card = new PanelCard(10, m_content);
     card->setObjectName(QStringLiteral("readingPanel.next"));
     card->rows().addWidget(new SectionLabel(QStringLiteral("What happens next"), card));

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/Docs/DocsIndex.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
@@ -82,7 +83,7 @@ DocPage::DocPage(AppState& state, std::string id, QWidget* parent)
         if (name == QLatin1String(demoPeer))
             addDemoPeer(QJsonObject::fromVariantMap(details));
     });
-    connect(&m_state, &AppState::docsChanged, m_schedule, &SidebarSchedule::schedule);
+    connect(&m_state.notesAndDocs(), &NotesAndDocs::docsChanged, m_schedule, &SidebarSchedule::schedule);
     connect(&m_state, &AppState::navigationChanged, m_schedule, &SidebarSchedule::schedule);
     m_schedule->followClient(m_state, {&ZezuzozClient::statusChanged, &ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged,
                                        &ZezuzozClient::membersChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::tasksChanged,
@@ -218,7 +219,7 @@ std::optional<DocEditor::Inputs> DocPage::inputs() const
     }
     inputs.dark = schemeOf(*this) == Scheme::dark;
     inputs.reloadToken = m_reload;
-    inputs.focusOnSync = m_state.focusDoc() == m_id;
+    inputs.focusOnSync = m_state.notesAndDocs().focusDoc() == m_id;
     return inputs;
 }
 
@@ -231,8 +232,8 @@ void DocPage::makeEditor()
             client->sendDocCommand(QJsonDocument(command).toJson(QJsonDocument::Compact).toStdString());
     };
     m_editor->onFocused = [this] {
-        if (m_state.focusDoc() == m_id)
-            m_state.setFocusDoc(std::nullopt);
+        if (m_state.notesAndDocs().focusDoc() == m_id)
+            m_state.notesAndDocs().setFocusDoc(std::nullopt);
     };
     m_editor->openOutside = [this](const QUrl& address) { m_state.operations().openInBrowser(address); };
     m_content->addWidget(m_editor);

@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Models/Docs/DocsIndex.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
 #include <QHBoxLayout>
@@ -72,7 +73,7 @@ DocsView::DocsView(AppState& state, QWidget* parent)
     m_content->addWidget(scroll);
     column->addLayout(m_content, 1);
 
-    connect(&m_state, &AppState::docsChanged, m_schedule, &SidebarSchedule::schedule);
+    connect(&m_state.notesAndDocs(), &NotesAndDocs::docsChanged, m_schedule, &SidebarSchedule::schedule);
     m_schedule->followClient(m_state, {&ZezuzozClient::statusChanged, &ZezuzozClient::factoryChanged,
                                        &ZezuzozClient::goalsChanged, &ZezuzozClient::docsChanged});
     refresh();
@@ -102,9 +103,9 @@ void DocsView::openSheet()
 
 void DocsView::takeRequest()
 {
-    if (!m_state.creatingDoc())
+    if (!m_state.notesAndDocs().creatingDoc())
         return;
-    m_state.setCreatingDoc(false);
+    m_state.notesAndDocs().setCreatingDoc(false);
     openSheet();
 }
 

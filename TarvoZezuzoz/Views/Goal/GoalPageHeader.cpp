@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Components/WindowSheet.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/GoalEditor/RecurringSheet.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyPopover.h>
 
@@ -203,7 +204,7 @@ QMenu* GoalPageHeader::openActions()
     const Goal goal = m_facts.goal;
     if (const std::optional<std::string> record = m_facts.record) {
         QAction* edit = m_menu->addAction(QStringLiteral("Edit Goal\u2026"));
-        connect(edit, &QAction::triggered, this, [this, record] { m_state.setGoalSheet(MachineSheet::edit(*record)); });
+        connect(edit, &QAction::triggered, this, [this, record] { m_state.sheets().setGoalSheet(MachineSheet::edit(*record)); });
     }
     QAction* policy = m_menu->addAction(QStringLiteral("Risk Policy\u2026"));
     connect(policy, &QAction::triggered, this, &GoalPageHeader::showRiskPolicy);

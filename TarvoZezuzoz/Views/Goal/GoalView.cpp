@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/Goal/GoalTally.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>
 #include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
@@ -198,7 +199,7 @@ QWidget* GoalView::emptyState(const Goal& goal, const GoalContent::EmptyKind& ki
     if (kind.kind == GoalContent::EmptyKind::Case::noTasks) {
         const std::string goalID = goal.id;
         state.action = EmptyState::Action{QString::fromStdString(texts.action), "plus"_symbol,
-                                          [this, goalID] { m_state.startCompose(goalID, {}, {}, std::nullopt); }};
+                                          [this, goalID] { m_state.composer().startCompose(goalID, {}, {}, std::nullopt); }};
     } else {
         state.icon = "person.crop.circle.badge.questionmark"_symbol;
         state.action = EmptyState::Action{QString::fromStdString(texts.action), std::nullopt,

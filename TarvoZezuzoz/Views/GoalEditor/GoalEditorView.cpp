@@ -10,6 +10,8 @@
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -27,7 +29,7 @@ GoalEditorView::GoalEditorView(AppState& state, std::optional<std::string> goalI
 {
     using namespace GoalEditor;
     setObjectName(QStringLiteral("GoalEditorView"));
-    m_form = filled(editing(), m_goalID ? std::nullopt : m_state.goalPrefill(), QTimeZone::systemTimeZone());
+    m_form = filled(editing(), m_goalID ? std::nullopt : m_state.sheets().goalPrefill(), QTimeZone::systemTimeZone());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -419,8 +421,8 @@ void GoalEditorView::closeSaved(const std::string& savedID)
     // Goal pages are named by id, so a renamed goal's page stays where it is; a new goal's opens,
     // unless the person is writing a task.
     AppState& state = m_state;
-    const bool opensPage = creating() && !state.isComposing();
-    state.setGoalSheet(std::nullopt);
+    const bool opensPage = creating() && !state.composer().isComposing();
+    state.sheets().setGoalSheet(std::nullopt);
     if (opensPage)
         state.setDestination(Destination::goal(savedID));
 }
@@ -443,5 +445,5 @@ void GoalEditorView::cancel()
     using namespace GoalEditor;
     if (m_saving)
         endWait();
-    m_state.setGoalSheet(std::nullopt);
+    m_state.sheets().setGoalSheet(std::nullopt);
 }

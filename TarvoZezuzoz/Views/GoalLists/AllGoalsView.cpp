@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -337,7 +338,7 @@ QWidget* AllGoalsView::header()
     line->addWidget(title);
     line->addStretch(1);
     m_newGoal = new NewGoalButton(box);
-    connect(m_newGoal, &QAbstractButton::clicked, this, [this] { m_state.setGoalSheet(MachineSheet::makeNew()); });
+    connect(m_newGoal, &QAbstractButton::clicked, this, [this] { m_state.sheets().setGoalSheet(MachineSheet::makeNew()); });
     line->addWidget(m_newGoal);
     column->addLayout(line);
     // Wrapped at most 620 wide, and at the room the page has where that is less.
@@ -516,7 +517,7 @@ void AllGoalsView::presentEmpty(AllGoalsRules::Empty kind)
     if (kind == AllGoalsRules::Empty::noGoalsYet) {
         state.title = QStringLiteral("No goals yet");
         state.detail = QStringLiteral("A goal groups tasks with a shared outcome and says where their code lives. Make one to start planning work.");
-        state.action = EmptyState::Action{QStringLiteral("New Goal…"), "plus"_symbol, [this] { m_state.setGoalSheet(MachineSheet::makeNew()); }};
+        state.action = EmptyState::Action{QStringLiteral("New Goal…"), "plus"_symbol, [this] { m_state.sheets().setGoalSheet(MachineSheet::makeNew()); }};
     } else if (kind == AllGoalsRules::Empty::noMatch) {
         state.title = QStringLiteral("No goals match");
     }

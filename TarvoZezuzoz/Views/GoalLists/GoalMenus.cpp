@@ -5,6 +5,8 @@
 #include <TarvoZezuzoz/Models/GoalLists/GoalMenuRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -43,9 +45,9 @@ void perform(AppState& state, const std::string& id, const GoalMenuRules::Item& 
         return;
     case Kind::edit:
         if (const Wire::Goal* record = state.factoryGoal(id))
-            state.setGoalSheet(MachineSheet::edit(record->id));
+            state.sheets().setGoalSheet(MachineSheet::edit(record->id));
         return;
-    case Kind::newTask: state.startCompose(id, {}, {}, std::nullopt); return;
+    case Kind::newTask: state.composer().startCompose(id, {}, {}, std::nullopt); return;
     case Kind::archive:
         if (goal)
             state.archive(*goal, !archived);

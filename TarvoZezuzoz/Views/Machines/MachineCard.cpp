@@ -19,6 +19,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>
 
 #include <QGraphicsOpacityEffect>
@@ -257,7 +258,7 @@ QWidget* MachineCard::buildHeader(const Machine& machine, bool mine)
             {Theme::textMuted, Theme::font(12), Theme::fill, std::nullopt, 7, QSize(28, 28), 0, 0, 12.5, false}, header);
         settings->setObjectName(QStringLiteral("card.settings"));
         settings->setToolTip(QStringLiteral("Slots, load and usage limits"));
-        connect(settings, &QAbstractButton::clicked, this, [this] { m_state.setMachineSheet(MachineSheet::edit(m_machineID)); });
+        connect(settings, &QAbstractButton::clicked, this, [this] { m_state.sheets().setMachineSheet(MachineSheet::edit(m_machineID)); });
         row->addWidget(settings);
     }
     return header;

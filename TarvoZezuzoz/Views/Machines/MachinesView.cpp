@@ -12,6 +12,9 @@
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Banners/StrandedBanners.h>
 
 #include <QAbstractButton>
@@ -51,9 +54,10 @@ MachinesView::MachinesView(AppState& state, QWidget* parent) : QWidget(parent), 
     followScrollStart();
     m_cards = new LazyCardGrid(*m_gridLayout, *m_scroll, [this](const std::string& id, QWidget* grid) { return new MachineCard(m_state, id, grid); }, this);
 
-    for (auto signal : {&AppState::machinesChanged, &AppState::demoChanged, &AppState::windowChanged, &AppState::navigationChanged,
-                        &AppState::composerChanged, &AppState::sheetsChanged})
+    for (auto signal : {&AppState::machinesChanged, &AppState::demoChanged, &AppState::windowChanged, &AppState::navigationChanged})
         connect(&m_state, signal, this, &MachinesView::scheduleRefresh);
+    connect(&m_state.composer(), &Composer::changed, this, &MachinesView::scheduleRefresh);
+    connect(&m_state.sheets(), &Sheets::changed, this, &MachinesView::scheduleRefresh);
     refresh();
 }
 
@@ -87,7 +91,7 @@ QWidget* MachinesView::makeHeader(QWidget* column)
     auto* add = new Parts::PlainButton(QString::fromLatin1(LocalScreenRules::addTitle.data(), qsizetype(LocalScreenRules::addTitle.size())), "plus"_symbol,
                                        Theme::text, 13, 30, header.widget);
     add->setObjectName(QStringLiteral("localMachines.add"));
-    connect(add, &QAbstractButton::clicked, this, [this] { m_state.setMachineSheet(MachineSheet::makeNew()); });
+    connect(add, &QAbstractButton::clicked, this, [this] { m_state.sheets().setMachineSheet(MachineSheet::makeNew()); });
     header.titleRow->addWidget(add, 0, Qt::AlignVCenter);
     header.explainer->setText(QString::fromLatin1(LocalScreenRules::explainer.data(), qsizetype(LocalScreenRules::explainer.size())));
     return header.widget;

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -180,7 +181,7 @@ void SlotRow::openOccupant()
         return;
     const std::string taskID = m_occupant->taskID;
     const std::string goalID = task->goalID;
-    m_state.setPendingTab(std::string("session"));
+    m_state.sheets().setPendingTab(std::string("session"));
     m_state.setDestination(Destination::goal(goalID));
     m_state.openFocus(taskID);
 }

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
 
 #include <QVBoxLayout>
@@ -55,7 +56,7 @@ bool MyTasksView::isMine(const ZezuzozTask& task, const Agent& me)
 
 EmptyState MyTasksView::nothingAssigned(AppState& state)
 {
-    EmptyState::Action compose{tr("New Task"), "plus"_symbol, [&state] { state.startCompose(std::nullopt, {}, {}, std::nullopt); }};
+    EmptyState::Action compose{tr("New Task"), "plus"_symbol, [&state] { state.composer().startCompose(std::nullopt, {}, {}, std::nullopt); }};
     return EmptyState{tr("Nothing assigned to you"), "person.crop.circle.badge.checkmark"_symbol,
                       tr("Tasks you own show up here, across every goal."), std::move(compose), std::nullopt};
 }

@@ -12,6 +12,9 @@
 #include <TarvoZezuzoz/Models/Sidebar/GitHubStatusNotice.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
@@ -215,10 +218,13 @@ RailItem* SidebarRail::expandItem()
 
 void SidebarRail::followState()
 {
-    for (const auto signal : {&AppState::navigationChanged, &AppState::composerChanged, &AppState::demoChanged, &AppState::notesChanged,
-                              &AppState::docsChanged, &AppState::machinesChanged, &AppState::preferencesChanged,
-                              &AppState::goalListChanged, &AppState::notificationsChanged, &AppState::windowChanged})
+    for (const auto signal : {&AppState::navigationChanged, &AppState::demoChanged, &AppState::machinesChanged,
+                              &AppState::preferencesChanged, &AppState::goalListChanged, &AppState::notificationsChanged,
+                              &AppState::windowChanged})
         connect(&m_state, signal, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.composer(), &Composer::changed, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.notesAndDocs(), &NotesAndDocs::notesChanged, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.notesAndDocs(), &NotesAndDocs::docsChanged, this, &SidebarRail::scheduleRefresh);
     connect(&m_state, &AppState::clientChanged, this, [this] {
         followClient();
         scheduleRefresh();
@@ -273,7 +279,7 @@ RailRules::Counts SidebarRail::counts() const
     counts.newIntake = static_cast<int>(
         std::ranges::count_if(m_state.intake(), [](const IntakeRequest& request) { return request.status == IntakeStatus::newRequest(); }));
     counts.handRaises = static_cast<int>(m_state.handRaises().size());
-    counts.notes = m_state.notes().size();
+    counts.notes = m_state.notesAndDocs().notes().size();
     counts.docs = signedIn ? client->feed().activeDocs().size() : 1;
     if (!signedIn) {
         counts.usage = RailRules::demoUsage;
@@ -293,7 +299,7 @@ void SidebarRail::refreshPages()
         if (shown == pages.end())
             continue;
         const bool selected = RailRules::isPageSelected(page.destination, m_state.destination(), m_state.focusedTask().has_value(),
-                                                        m_state.isComposing());
+                                                        m_state.composer().isComposing());
         page.item->setSelected(selected);
         page.icon->setSelected(selected);
         page.icon->setBadge(shown->badge, tintColor(shown->badgeTint));

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozSwitching.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Shared/ZezuzozIconView.h>
 #include <TarvoZezuzoz/Views/Sidebar/ClientFollower.h>
 
@@ -67,7 +68,7 @@ ZezuzozRailTile* ZezuzozRail::makeAddTile()
     auto* tile = new ZezuzozRailTile(false, new AddFace(nullptr), m_state.clock(), this);
     tile->setObjectName(QStringLiteral("zezuzozRail.add"));
     tile->setLabel(QStringLiteral("Add a factory"), QString());
-    connect(tile, &QAbstractButton::clicked, this, [this] { m_state.startOnboarding(); });
+    connect(tile, &QAbstractButton::clicked, this, [this] { m_state.sheets().startOnboarding(); });
     return tile;
 }
 

@@ -15,6 +15,8 @@
 #include <TarvoZezuzoz/Models/Scratchpad/ScratchpadRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
 #include <QContextMenuEvent>
@@ -118,14 +120,14 @@ public:
         m_preview->setVisible(!preview.empty());
         m_task->setText(note.taskID ? QStringLiteral("↳ ") + text(*note.taskID) : QString());
         m_task->setVisible(note.taskID.has_value());
-        setSelected(m_state.selectedNote() == m_id);
+        setSelected(m_state.notesAndDocs().selectedNote() == m_id);
     }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_state.setSelectedNote(m_id);
+            m_state.notesAndDocs().setSelectedNote(m_id);
     }
 
     void contextMenuEvent(QContextMenuEvent* event) override
@@ -134,11 +136,11 @@ protected:
         menu->setAttribute(Qt::WA_DeleteOnClose);
         const QUuid id = m_id;
         menu->addAction(QStringLiteral("Turn into Task"), this, [this, id] {
-            if (const auto note = noteWithId(m_state.notes(), id))
-                m_state.startCompose(std::nullopt, note->title, note->body, id);
+            if (const auto note = noteWithId(m_state.notesAndDocs().notes(), id))
+                m_state.composer().startCompose(std::nullopt, note->title, note->body, id);
         });
         menu->addSeparator();
-        menu->addAction(QStringLiteral("Delete Note…"), this, [this, id] { m_state.setDeletingNote(id); });
+        menu->addAction(QStringLiteral("Delete Note…"), this, [this, id] { m_state.notesAndDocs().setDeletingNote(id); });
         menu->popup(event->globalPos());
     }
 
@@ -173,7 +175,7 @@ ScratchpadView::ScratchpadView(AppState& state, QWidget* parent)
     header->addStretch(1);
     auto* add = new ChromeButton(plateFace("plus"_symbol, QStringLiteral("New note")), headerHolder);
     add->setObjectName(QStringLiteral("scratchpad.new"));
-    connect(add, &QAbstractButton::clicked, this, [this] { m_state.newNote(); });
+    connect(add, &QAbstractButton::clicked, this, [this] { m_state.notesAndDocs().newNote(); });
     header->addWidget(add);
     listColumn->addWidget(headerHolder);
     auto* scroll = new QScrollArea(list);
@@ -196,7 +198,7 @@ ScratchpadView::ScratchpadView(AppState& state, QWidget* parent)
     m_none->setObjectName(QStringLiteral("scratchpad.noneSelected"));
     m_noNotes = centred(new EmptyStateView(EmptyState{QStringLiteral("No notes yet"), "note.text"_symbol,
                                                       QStringLiteral("Jot down loose ideas here. Any note can become a task later."),
-                                                      EmptyState::Action{QStringLiteral("New Note"), "plus"_symbol, [this] { m_state.newNote(); }},
+                                                      EmptyState::Action{QStringLiteral("New Note"), "plus"_symbol, [this] { m_state.notesAndDocs().newNote(); }},
                                                       std::nullopt}),
                         this);
     m_noNotes->setObjectName(QStringLiteral("scratchpad.noNotes"));
@@ -204,7 +206,7 @@ ScratchpadView::ScratchpadView(AppState& state, QWidget* parent)
     m_right->addWidget(m_noNotes);
     page->addLayout(m_right, 1);
 
-    connect(&m_state, &AppState::notesChanged, m_schedule, &SidebarSchedule::schedule);
+    connect(&m_state.notesAndDocs(), &NotesAndDocs::notesChanged, m_schedule, &SidebarSchedule::schedule);
     m_schedule->followClient(m_state, {&ZezuzozClient::statusChanged, &ZezuzozClient::notesChanged});
     refresh();
 }
@@ -216,15 +218,15 @@ void ScratchpadView::flush()
 
 void ScratchpadView::refresh()
 {
-    const std::vector<Note> notes = m_state.notes();
+    const std::vector<Note> notes = m_state.notesAndDocs().notes();
     std::vector<QUuid> ids;
     for (const Note& note : notes)
         ids.push_back(note.id);
     if (ids != m_ids) {
         m_ids = ids;
-        const std::optional<QUuid> repaired = ScratchpadRules::repairedSelection(notes, m_state.selectedNote());
-        if (repaired != m_state.selectedNote())
-            m_state.setSelectedNote(repaired);
+        const std::optional<QUuid> repaired = ScratchpadRules::repairedSelection(notes, m_state.notesAndDocs().selectedNote());
+        if (repaired != m_state.notesAndDocs().selectedNote())
+            m_state.notesAndDocs().setSelectedNote(repaired);
     }
     showRows();
     showEditor();
@@ -233,7 +235,7 @@ void ScratchpadView::refresh()
 
 void ScratchpadView::showRows()
 {
-    const std::vector<Note> notes = m_state.notes();
+    const std::vector<Note> notes = m_state.notesAndDocs().notes();
     while (QLayoutItem* item = m_rows->takeAt(0))
         delete item;
     std::map<QUuid, NoteRow*> kept;
@@ -255,8 +257,8 @@ void ScratchpadView::showRows()
 
 void ScratchpadView::showEditor()
 {
-    const std::vector<Note> notes = m_state.notes();
-    const std::optional<QUuid> selected = m_state.selectedNote();
+    const std::vector<Note> notes = m_state.notesAndDocs().notes();
+    const std::optional<QUuid> selected = m_state.notesAndDocs().selectedNote();
     const std::optional<Note> note = selected ? noteWithId(notes, *selected) : std::nullopt;
     if (!note) {
         m_editorNote.reset();
@@ -311,7 +313,7 @@ QWidget* ScratchpadView::makeEditor(const QUuid& id)
     auto* open = new ChromeButton(plateFace("arrow.up.right"_symbol, QStringLiteral("Open")), editor);
     open->setObjectName(QStringLiteral("scratchpad.open"));
     connect(open, &QAbstractButton::clicked, this, [this, id] {
-        const auto note = noteWithId(m_state.notes(), id);
+        const auto note = noteWithId(m_state.notesAndDocs().notes(), id);
         if (!note || !note->taskID)
             return;
         if (const ZezuzozTask* task = m_state.task(*note->taskID))
@@ -323,13 +325,13 @@ QWidget* ScratchpadView::makeEditor(const QUuid& id)
     auto* trash = new ChromeButton(plateFace("trash"_symbol, QString()), editor);
     trash->setObjectName(QStringLiteral("scratchpad.delete"));
     trash->setToolTip(QStringLiteral("Delete note"));
-    connect(trash, &QAbstractButton::clicked, this, [this, id] { m_state.setDeletingNote(id); });
+    connect(trash, &QAbstractButton::clicked, this, [this, id] { m_state.notesAndDocs().setDeletingNote(id); });
     header->addWidget(trash);
     auto* turn = new PrimaryButton(QStringLiteral("Turn into task"), "arrow.right.square"_symbol, editor);
     turn->setObjectName(QStringLiteral("scratchpad.turn"));
     connect(turn, &QAbstractButton::clicked, this, [this, id] {
-        if (const auto note = noteWithId(m_state.notes(), id))
-            m_state.startCompose(std::nullopt, note->title, note->body, id);
+        if (const auto note = noteWithId(m_state.notesAndDocs().notes(), id))
+            m_state.composer().startCompose(std::nullopt, note->title, note->body, id);
     });
     header->addWidget(turn);
     column->addLayout(header);
@@ -351,26 +353,26 @@ QWidget* ScratchpadView::makeEditor(const QUuid& id)
 
 void ScratchpadView::writeTitle(const QUuid& id, const QString& title)
 {
-    std::vector<Note> notes = m_state.notes();
+    std::vector<Note> notes = m_state.notesAndDocs().notes();
     for (Note& note : notes)
         if (note.id == id)
             note.title = title.toStdString();
-    m_state.setNotes(std::move(notes));
+    m_state.notesAndDocs().setNotes(std::move(notes));
 }
 
 void ScratchpadView::writeBody(const QUuid& id, const QString& body)
 {
-    std::vector<Note> notes = m_state.notes();
+    std::vector<Note> notes = m_state.notesAndDocs().notes();
     for (Note& note : notes)
         if (note.id == id)
             note.body = body.toStdString();
-    m_state.setNotes(std::move(notes));
+    m_state.notesAndDocs().setNotes(std::move(notes));
 }
 
 void ScratchpadView::confirmDelete()
 {
-    const std::optional<QUuid> deleting = m_state.deletingNote();
-    const std::optional<Note> note = deleting ? noteWithId(m_state.notes(), *deleting) : std::nullopt;
+    const std::optional<QUuid> deleting = m_state.notesAndDocs().deletingNote();
+    const std::optional<Note> note = deleting ? noteWithId(m_state.notesAndDocs().notes(), *deleting) : std::nullopt;
     if (!note) {
         if (m_confirm)
             m_confirm->close();
@@ -389,9 +391,9 @@ void ScratchpadView::confirmDelete()
     const QUuid id = note->id;
     connect(box, &QMessageBox::finished, this, [this, box, remove, id] {
         if (box->clickedButton() == remove)
-            m_state.deleteNote(id);
-        else if (m_state.deletingNote() == id)
-            m_state.setDeletingNote(std::nullopt);
+            m_state.notesAndDocs().deleteNote(id);
+        else if (m_state.notesAndDocs().deletingNote() == id)
+            m_state.notesAndDocs().setDeletingNote(std::nullopt);
     });
     m_confirm = box;
     box->open();

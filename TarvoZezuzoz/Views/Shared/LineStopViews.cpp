@@ -8,6 +8,8 @@
 #include <TarvoZezuzoz/Models/Shell/LineStop.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/StopLineChoice.h>
 
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
@@ -126,7 +128,7 @@ LineStoppedBanner::LineStoppedBanner(ShellCommands& commands, WallClock now, QWi
     connect(m_lift, &QAbstractButton::clicked, this, &LineStoppedBanner::confirmLift);
     m_show = bannerButton(QStringLiteral("Show"), "lineStopped.show", this);
     m_show->setToolTip(QStringLiteral("See every hold and lift them"));
-    connect(m_show, &QAbstractButton::clicked, this, [this] { m_state.setShowsStopTheLine(true); });
+    connect(m_show, &QAbstractButton::clicked, this, [this] { m_state.sheets().setShowsStopTheLine(true); });
     row->addWidget(m_lift);
     row->addWidget(m_show);
     hide();
@@ -199,7 +201,7 @@ StopTheLinePopover::StopTheLinePopover(AppState& state, QWidget* anchor)
     column->addWidget(ThemedLabel::wrapped(QStringLiteral("Nothing merges into it, on any goal, until someone lifts the hold: auto-merge "
                                                           "countdowns stop and Merge is refused. Tasks keep building and reviewing."),
                                            Theme::textMuted, Theme::font(12), this));
-    if (m_state.stopLineChoices().empty()) {
+    if (m_state.sheets().stopLineChoices().empty()) {
         auto* none = ThemedLabel::wrapped(QStringLiteral("No repositories yet: goals pick theirs in Settings › Repositories."), Theme::textMuted,
                                           Theme::font(12), this);
         none->setObjectName(QStringLiteral("stopLine.noRepos"));
@@ -207,7 +209,7 @@ StopTheLinePopover::StopTheLinePopover(AppState& state, QWidget* anchor)
         return;
     }
     addPicker(*column);
-    connect(&m_state, &AppState::sheetsChanged, this, &StopTheLinePopover::refresh);
+    connect(&m_state.sheets(), &Sheets::changed, this, &StopTheLinePopover::refresh);
     // A stop that went out part way reads each repository's result from the factory's holds.
     if (client)
         connect(client, &ZezuzozClient::reposChanged, this, &StopTheLinePopover::refresh);
@@ -251,14 +253,14 @@ void StopTheLinePopover::addPicker(QLayout& column)
     pickerRow->addWidget(new ThemedLabel(QStringLiteral("Repo"), Theme::text, Theme::font(13), this));
     m_picker = new QComboBox(this);
     m_picker->setObjectName(QStringLiteral("stopLine.repo"));
-    for (const AppState::StopLineChoice& choice : m_state.stopLineChoices()) {
+    for (const StopLineChoice& choice : m_state.sheets().stopLineChoices()) {
         if (choice.target.isAllGoalRepos())
             m_picker->insertSeparator(m_picker->count());
         m_picker->addItem(QString::fromStdString(choice.label), QString::fromStdString(choice.target.repo.value_or(std::string())));
     }
     connect(m_picker, &QComboBox::activated, this, [this](int index) {
         const QString repo = m_picker->itemData(index).toString();
-        m_state.setStopLineTarget(repo.isEmpty() ? LineStop::Target::allGoalRepos() : LineStop::Target::ofRepo(repo.toStdString()));
+        m_state.sheets().setStopLineTarget(repo.isEmpty() ? LineStop::Target::allGoalRepos() : LineStop::Target::ofRepo(repo.toStdString()));
     });
     pickerRow->addWidget(m_picker, 1);
     auto* pickerHolder = new QWidget(this);
@@ -266,11 +268,11 @@ void StopTheLinePopover::addPicker(QLayout& column)
     pickerHolder->setLayout(pickerRow);
     column.addWidget(pickerHolder);
 
-    m_reason = new QLineEdit(QString::fromStdString(m_state.stopLineReason()), this);
+    m_reason = new QLineEdit(QString::fromStdString(m_state.sheets().stopLineReason()), this);
     m_reason->setObjectName(QStringLiteral("stopLine.reason"));
     m_reason->setPlaceholderText(QStringLiteral("Why? e.g. Incident #42: bad deploy, rolling back"));
-    connect(m_reason, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.setStopLineReason(text.toStdString()); });
-    connect(m_reason, &QLineEdit::returnPressed, this, [this] { m_state.stopTheLine(); });
+    connect(m_reason, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.sheets().setStopLineReason(text.toStdString()); });
+    connect(m_reason, &QLineEdit::returnPressed, this, [this] { m_state.sheets().stopTheLine(); });
     column.addWidget(m_reason);
     m_note = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(11), this);
     m_note->setObjectName(QStringLiteral("stopLine.note"));
@@ -280,12 +282,12 @@ void StopTheLinePopover::addPicker(QLayout& column)
     buttons->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("stopLine.cancel"));
-    connect(cancel, &QAbstractButton::clicked, this, [this] { m_state.setShowsStopTheLine(false); });
+    connect(cancel, &QAbstractButton::clicked, this, [this] { m_state.sheets().setShowsStopTheLine(false); });
     buttons->addWidget(cancel);
     m_stop = new QPushButton(this);
     m_stop->setObjectName(QStringLiteral("stopLine.stop"));
     m_stop->setIcon(Icons::icon("hand.raised.fill"_symbol, Qt::white, 12));
-    connect(m_stop, &QAbstractButton::clicked, this, [this] { m_state.stopTheLine(); });
+    connect(m_stop, &QAbstractButton::clicked, this, [this] { m_state.sheets().stopTheLine(); });
     buttons->addWidget(m_stop);
     auto* buttonHolder = new QWidget(this);
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -295,20 +297,20 @@ void StopTheLinePopover::addPicker(QLayout& column)
 
 void StopTheLinePopover::refresh()
 {
-    const std::optional<LineStop::Target> chosen = m_state.stopLineChosen();
+    const std::optional<LineStop::Target> chosen = m_state.sheets().stopLineChosen();
     const LineStop::Target shown = chosen.value_or(LineStop::Target::allGoalRepos());
     const int at = m_picker->findData(QString::fromStdString(shown.repo.value_or(std::string())));
     if (at >= 0)
         m_picker->setCurrentIndex(at);
-    if (m_reason->text().toStdString() != m_state.stopLineReason())
-        m_reason->setText(QString::fromStdString(m_state.stopLineReason()));
-    const std::vector<std::string> toHold = m_state.stopLineToHold();
-    const std::optional<std::string> reason = LineStop::validReason(m_state.stopLineReason());
-    const bool tooLong = !reason && !QString::fromStdString(m_state.stopLineReason()).trimmed().isEmpty();
+    if (m_reason->text().toStdString() != m_state.sheets().stopLineReason())
+        m_reason->setText(QString::fromStdString(m_state.sheets().stopLineReason()));
+    const std::vector<std::string> toHold = m_state.sheets().stopLineToHold();
+    const std::optional<std::string> reason = LineStop::validReason(m_state.sheets().stopLineReason());
+    const bool tooLong = !reason && !QString::fromStdString(m_state.sheets().stopLineReason()).trimmed().isEmpty();
     if (tooLong) {
         m_note->setText(QStringLiteral("Keep it to %1 characters.").arg(LineStop::reasonLimit));
         m_note->setColor(LineStopViews::failed());
-    } else if (const std::optional<std::string> summary = m_state.stopLineSummary()) {
+    } else if (const std::optional<std::string> summary = m_state.sheets().stopLineSummary()) {
         m_note->setText(QString::fromStdString(*summary));
         m_note->setColor(LineStopViews::failed());
     } else {

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include "ShellCommands.h"
+#include <TarvoZezuzoz/State/Composer.h>
 
 #include <QApplication>
 #include <QWidget>
@@ -60,7 +61,7 @@ QString ShellCommands::returnTitle(const std::optional<ComposerSubmit>& composer
 {
     if (composer)
         return composer->label;
-    if (m_state.isComposing())
+    if (m_state.composer().isComposing())
         return QStringLiteral("Send to Planning");
     if (m_state.focusedTask())
         return QStringLiteral("Close Task Full View");
@@ -77,7 +78,7 @@ void ShellCommands::performReturn()
     case ReturnCommand::nothing:
         return;
     case ReturnCommand::sendToPlanning:
-        m_state.submitDraft(true);
+        m_state.composer().submitDraft(true);
         return;
     case ReturnCommand::openFocus:
         m_state.openFocus(m_state.selectedTask());
@@ -157,12 +158,12 @@ void ShellCommands::stepTask(bool forward)
 
 void ShellCommands::startCompose()
 {
-    m_state.startCompose();
+    m_state.composer().startCompose();
 }
 
 void ShellCommands::cancelCompose()
 {
-    m_state.cancelCompose();
+    m_state.composer().cancelCompose();
 }
 
 void ShellCommands::closeFocus()

@@ -1,15 +1,20 @@
 #include "ShellRefresh.h"
 
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Sheets.h>
+
 #include <QTimer>
 
 ShellRefresh::ShellRefresh(AppState& state, std::function<void()> rebuild, QObject* parent)
     : QObject(parent), m_state(state), m_rebuild(std::move(rebuild))
 {
-    for (auto signal : {&AppState::navigationChanged, &AppState::preferencesChanged, &AppState::composerChanged,
-                        &AppState::sheetsChanged, &AppState::onboardingChanged, &AppState::windowChanged,
+    for (auto signal : {&AppState::navigationChanged, &AppState::preferencesChanged, &AppState::windowChanged,
                         &AppState::tasksChanged, &AppState::lightboxChanged, &AppState::toastChanged,
                         &AppState::goalListChanged})
         connect(&state, signal, this, &ShellRefresh::schedule);
+    connect(&state.composer(), &Composer::changed, this, &ShellRefresh::schedule);
+    connect(&state.sheets(), &Sheets::changed, this, &ShellRefresh::schedule);
+    connect(&state.sheets(), &Sheets::onboardingChanged, this, &ShellRefresh::schedule);
     connect(&state.updater(), &Updater::changed, this, &ShellRefresh::schedule);
     connect(&state, &AppState::clientChanged, this, [this] {
         watchClient();

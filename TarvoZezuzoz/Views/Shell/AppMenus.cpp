@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QAction>
 #include <QApplication>
@@ -61,7 +62,7 @@ void AppMenus::build(QMenuBar& bar)
 {
     AppState& state = m_state;
     ShellCommands& commands = m_commands;
-    const auto notOnboarding = [&state] { return !state.showOnboarding(); };
+    const auto notOnboarding = [&state] { return !state.sheets().showOnboarding(); };
     const auto signedIn = [&state] { return state.client() && state.client()->isSignedIn(); };
 
     QMenu* app = bar.addMenu(fixed("&Tarvo Zezuzoz"));
@@ -131,7 +132,7 @@ void AppMenus::build(QMenuBar& bar)
             [factoryName] { return factoryName().has_value(); })
             ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + number)));
     }
-    add(view, "menu.addFactory", title("Add New Zezuzoz…"), always, [&state] { state.startOnboarding(); });
+    add(view, "menu.addFactory", title("Add New Zezuzoz…"), always, [&state] { state.sheets().startOnboarding(); });
     add(view, "menu.signOut",
         [&state] {
             const ZezuzozClient* client = state.client();
@@ -142,11 +143,11 @@ void AppMenus::build(QMenuBar& bar)
     QAction* newTask = add(view, "menu.newTask", title("New Task"), always, [&commands] { commands.startCompose(); });
     newTask->setShortcut(KeyboardShortcuts::of(PaletteAction::newTask));
     newTask->setToolTip(fixed("New task in the goal you're in, or the one you last made a task in"));
-    add(view, "menu.newGoal", title("New Goal…"), signedIn, [&state] { state.setGoalSheet(MachineSheet::makeNew()); })
+    add(view, "menu.newGoal", title("New Goal…"), signedIn, [&state] { state.sheets().setGoalSheet(MachineSheet::makeNew()); })
         ->setShortcut(KeyboardShortcuts::of(PaletteAction::newGoal));
 
     QMenu* help = bar.addMenu(fixed("&Help"));
-    add(help, "menu.feedback", title("Send Feedback…"), always, [&commands] { commands.state().setShowsFeedback(true); });
+    add(help, "menu.feedback", title("Send Feedback…"), always, [&commands] { commands.state().sheets().setShowsFeedback(true); });
     add(help, "menu.help", title("Tarvo Zezuzoz Help"), always, [&commands] { commands.openUrl(QUrl(QString::fromLatin1(ShellCommands::helpAddress))); });
 
     for (QMenu* menu : {app, go, view, help})

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -69,7 +70,7 @@ ConnectionBanner::ConnectionBanner(ShellCommands& commands, WallClock now, QWidg
         m_commands.closeFocus();
         // A refused sign-in is only mended by signing in again.
         if (m_kind == Kind::signInNeeded)
-            return m_state.signInAgain();
+            return m_state.sheets().signInAgain();
         m_state.setDestination(Destination(Destination::Kind::machines));
     });
     m_spinner->hide();

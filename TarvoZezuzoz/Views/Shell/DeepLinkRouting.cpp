@@ -2,6 +2,8 @@
 
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 namespace DeepLinkRouting {
 namespace {
@@ -15,8 +17,8 @@ void openTask(AppState& state, const std::string& id)
         state.openFullView(target.id);
         return;
     }
-    state.setComposing(false);
-    state.setGoalSheet(std::nullopt);
+    state.composer().setComposing(false);
+    state.sheets().setGoalSheet(std::nullopt);
     state.setFocusedTask(target.id);
     if (ZezuzozClient* client = state.client(); client && client->isSignedIn())
         client->fetchTask(target.id);

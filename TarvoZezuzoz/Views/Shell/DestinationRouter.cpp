@@ -8,6 +8,8 @@
 #include <TarvoZezuzoz/Models/Compose/ComposeLayout.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Review/NeedsHandView.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeView.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
@@ -57,7 +59,7 @@ QString DestinationRouter::pageKey() const
 {
     if (m_state.isLoadingZezuzoz())
         return QStringLiteral("loading");
-    if (m_state.isComposing())
+    if (m_state.composer().isComposing())
         return QString(composeKey);
     if (const auto& focused = m_state.focusedTask()) {
         const ZezuzozTask* task = m_state.task(*focused);
@@ -81,10 +83,10 @@ QWidget* DestinationRouter::makePage()
         auto* loading = new ZezuzozLoadingView(this);
         loading->setObjectName(QStringLiteral("ZezuzozLoadingView"));
         connect(loading, &ZezuzozLoadingView::signOutRequested, this, [this] { m_state.signOut(); });
-        connect(loading, &ZezuzozLoadingView::connectElsewhereRequested, this, [this] { m_state.startOnboarding(); });
+        connect(loading, &ZezuzozLoadingView::connectElsewhereRequested, this, [this] { m_state.sheets().startOnboarding(); });
         return loading;
     }
-    if (m_state.isComposing())
+    if (m_state.composer().isComposing())
         return new ComposeView(m_state, ComposeLayout::editorWidth, ComposeLayout::panelWidth, this);
     if (const auto& focused = m_state.focusedTask())
         return new TaskFocusView(m_state, *focused, this);
@@ -151,7 +153,7 @@ void DestinationRouter::holdDrawingForLayout()
 // composer or a task waits until it shows again.
 void DestinationRouter::redirectWithoutGoals()
 {
-    if (m_state.isLoadingZezuzoz() || m_state.isComposing() || m_state.focusedTask())
+    if (m_state.isLoadingZezuzoz() || m_state.composer().isComposing() || m_state.focusedTask())
         return;
     if (m_state.hasNoGoals() && m_state.destination().kind() == Destination::Kind::goal)
         m_state.setDestination(Destination(Destination::Kind::allGoals));
@@ -160,7 +162,7 @@ void DestinationRouter::redirectWithoutGoals()
 void DestinationRouter::placeEditor()
 {
     auto* layers = static_cast<QStackedLayout*>(layout());
-    const auto& sheet = m_state.goalSheet();
+    const auto& sheet = m_state.sheets().goalSheet();
     const QString key = sheet ? sheetTarget(*sheet) : QString();
     // The editor fades in over the page and out again; a picture of it is what fades out.
     static const Transition editorMotion = Transition::fade(Springs::quick);

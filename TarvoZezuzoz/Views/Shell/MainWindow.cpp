@@ -15,6 +15,7 @@
 #include "ZezuzozTopBar.h"
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -82,13 +83,13 @@ void MainWindow::openNotification(const NotificationOpening& opening)
 
 void MainWindow::showOnboardingOrWorkspace()
 {
-    m_pages->setCurrentWidget(m_state.showOnboarding() ? static_cast<QWidget*>(m_onboarding) : m_workspace);
+    m_pages->setCurrentWidget(m_state.sheets().showOnboarding() ? static_cast<QWidget*>(m_onboarding) : m_workspace);
 }
 
 QString MainWindow::screenName() const
 {
     return ShellTexts::screenName({m_state.destination(), m_state.layout(), m_state.focusedTask().has_value(),
-                                   m_state.showInspector(), m_state.showOnboarding()});
+                                   m_state.showInspector(), m_state.sheets().showOnboarding()});
 }
 
 void MainWindow::reportScreen()

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -86,8 +87,8 @@ OnboardingView::OnboardingView(ShellCommands& commands, QWidget* parent)
 
     connect(&m_flow, &OnboardingFlow::changed, this, &OnboardingView::refresh);
     connect(&m_flow, &OnboardingFlow::signedIn, this,
-            [this](const QString& workspace) { m_state.finishOnboarding(workspace.toStdString()); });
-    connect(&m_state, &AppState::onboardingChanged, this, &OnboardingView::stateChanged);
+            [this](const QString& workspace) { m_state.sheets().finishOnboarding(workspace.toStdString()); });
+    connect(&m_state.sheets(), &Sheets::onboardingChanged, this, &OnboardingView::stateChanged);
     connect(&m_state, &AppState::clientChanged, this, &OnboardingView::stateChanged);
     stateChanged();
 }
@@ -221,11 +222,11 @@ QWidget* OnboardingView::footer()
     layout->addWidget(sample, 0, Qt::AlignHCenter);
     connect(back, &QAbstractButton::clicked, this, [this] {
         m_flow.reset();
-        m_state.cancelOnboarding();
+        m_state.sheets().cancelOnboarding();
     });
     connect(sample, &QAbstractButton::clicked, this, [this] {
         m_flow.reset();
-        m_state.finishOnboarding(sampleWorkspace);
+        m_state.sheets().finishOnboarding(sampleWorkspace);
     });
     return holder;
 }
@@ -234,25 +235,25 @@ void OnboardingView::escape()
 {
     if (m_flow.step() != OnboardingFlow::Step::address)
         return m_flow.cancel();
-    if (!m_state.onboardingCanCancel())
+    if (!m_state.sheets().onboardingCanCancel())
         return;
     m_flow.reset();
-    m_state.cancelOnboarding();
+    m_state.sheets().cancelOnboarding();
 }
 
 void OnboardingView::stateChanged()
 {
     if (ZezuzozClient* client = m_state.client())
         connect(client, &ZezuzozClient::savedFactoriesChanged, this, &OnboardingView::rebuildSaved, Qt::UniqueConnection);
-    if (!m_state.showOnboarding()) {
+    if (!m_state.sheets().showOnboarding()) {
         m_flow.reset();
-    } else if (m_state.takeOnboardingStart()) {
+    } else if (m_state.sheets().takeOnboardingStart()) {
         // A sign-in the person said yes to in the window goes ahead at its address.
         m_flow.reset();
-        m_flow.setAddress(m_state.onboardingAddress());
+        m_flow.setAddress(m_state.sheets().onboardingAddress());
         m_flow.proceed();
     } else if (m_flow.step() == OnboardingFlow::Step::address && m_flow.address().isEmpty())
-        m_flow.setAddress(m_state.onboardingAddress());
+        m_flow.setAddress(m_state.sheets().onboardingAddress());
     rebuildSaved();
     refresh();
 }
@@ -304,7 +305,7 @@ QWidget* OnboardingView::savedRow(const std::string& factoryId)
 
 void OnboardingView::refresh()
 {
-    const bool adding = m_state.onboardingCanCancel();
+    const bool adding = m_state.sheets().onboardingCanCancel();
     setWrappedText(*m_title, adding ? QStringLiteral("Add a factory") : QStringLiteral("Welcome to Tarvo Zezuzoz"));
     setWrappedText(*m_subtitle, QStringLiteral("Sign in to your team's factory to follow its goals, tasks and agents."));
     m_back->setVisible(adding);

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 #include <TarvoKit/Client/SavedZezuzoz.h>
 
@@ -144,7 +145,7 @@ void WindowHandlers::goalsMaybeChanged()
     if (m_goals && *m_goals == goals)
         return;
     m_goals = goals;
-    m_state.syncUnsentDraft();
+    m_state.composer().syncUnsentDraft();
     const ZezuzozClient* client = m_state.client();
     if (!client || !client->isSignedIn())
         return;

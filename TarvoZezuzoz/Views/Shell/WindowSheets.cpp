@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Views/Machines/MachineSetupSheet.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -36,7 +37,7 @@ WindowSheets::WindowSheets(ShellCommands& commands, QWidget& window, QObject* pa
     : QObject(parent), m_commands(commands), m_state(commands.state()), m_window(window)
 {
     // Sheets follow their values at once, so a menu item's sheet is up when the item returns.
-    connect(&m_state, &AppState::sheetsChanged, this, &WindowSheets::sync);
+    connect(&m_state.sheets(), &Sheets::changed, this, &WindowSheets::sync);
     connect(&m_state, &AppState::goalListChanged, this, &WindowSheets::sync);
     connect(&m_state, &AppState::paletteChanged, this, &WindowSheets::sync);
     connect(&m_state.updater(), &Updater::changed, this, &WindowSheets::sync);
@@ -50,22 +51,22 @@ void WindowSheets::sync()
             [this] { return makeReleaseNotes(); }, [&updater] { updater.setShowsReleaseNotes(false); });
     present(m_shortcuts, m_shortcutsKey, m_state.showsKeyboardShortcuts() ? QStringLiteral("shortcuts") : QString(),
             [this] { return makeShortcuts(); }, [this] { m_state.setShowsKeyboardShortcuts(false); });
-    present(m_feedback, m_feedbackKey, m_state.showsFeedback() ? QStringLiteral("feedback") : QString(), [this] { return makeFeedback(); },
-            [this] { m_state.setShowsFeedback(false); });
-    const auto& checkLog = m_state.checkLogShown();
+    present(m_feedback, m_feedbackKey, m_state.sheets().showsFeedback() ? QStringLiteral("feedback") : QString(), [this] { return makeFeedback(); },
+            [this] { m_state.sheets().setShowsFeedback(false); });
+    const auto& checkLog = m_state.sheets().checkLogShown();
     present(m_checkLog, m_checkLogKey, checkLog ? QString::fromStdString(checkLog->id()) : QString(), [this] { return makeCheckLog(); },
-            [this] { m_state.setCheckLogShown(std::nullopt); });
-    const auto& machine = m_state.machineSheet();
+            [this] { m_state.sheets().setCheckLogShown(std::nullopt); });
+    const auto& machine = m_state.sheets().machineSheet();
     present(m_machineSetup, m_machineSetupKey, machine ? machineSheetKey(*machine) : QString(),
-            [this] { return makeMachineSetup(); }, [this] { m_state.setMachineSheet(std::nullopt); });
+            [this] { return makeMachineSetup(); }, [this] { m_state.sheets().setMachineSheet(std::nullopt); });
     const auto& archiving = m_state.archiving();
     present(m_archive, m_archiveKey, archiving ? QString::fromStdString(*archiving) : QString(), [this] { return makeArchive(); },
             [this] { m_state.setArchiving(std::nullopt); });
-    present(m_restartLine, m_restartLineKey, m_state.confirmsRestartLine() ? QStringLiteral("restart") : QString(),
-            [this] { return makeRestartLine(); }, [this] { m_state.setConfirmsRestartLine(false); });
-    const auto& handed = m_state.handedSignIn();
+    present(m_restartLine, m_restartLineKey, m_state.sheets().confirmsRestartLine() ? QStringLiteral("restart") : QString(),
+            [this] { return makeRestartLine(); }, [this] { m_state.sheets().setConfirmsRestartLine(false); });
+    const auto& handed = m_state.sheets().handedSignIn();
     present(m_handedSignIn, m_handedSignInKey, handed ? QString::fromStdString(*handed) : QString(), [this] { return makeHandedSignIn(); },
-            [this] { m_state.declineHandedSignIn(); });
+            [this] { m_state.sheets().declineHandedSignIn(); });
 }
 
 void WindowSheets::present(QPointer<QDialog>& slot, QString& key, const QString& wanted, const std::function<QDialog*()>& make,
@@ -115,12 +116,12 @@ QDialog* WindowSheets::makeFeedback()
 
 QDialog* WindowSheets::makeCheckLog()
 {
-    return new CheckLogSheet(m_state, *m_state.checkLogShown(), m_commands.openUrl, &m_window);
+    return new CheckLogSheet(m_state, *m_state.sheets().checkLogShown(), m_commands.openUrl, &m_window);
 }
 
 QDialog* WindowSheets::makeMachineSetup()
 {
-    return new MachineSetupSheet(m_state, *m_state.machineSheet(), &m_window);
+    return new MachineSetupSheet(m_state, *m_state.sheets().machineSheet(), &m_window);
 }
 
 QDialog* WindowSheets::makeArchive()
@@ -197,19 +198,19 @@ QDialog* WindowSheets::makeRestartLine()
 // takes it there. Closing the question in any other way keeps the factory shown.
 QDialog* WindowSheets::makeHandedSignIn()
 {
-    const QString question = QString::fromStdString(m_state.handedSignInQuestion());
+    const QString question = QString::fromStdString(m_state.sheets().handedSignInQuestion());
     auto* box = new QMessageBox(QMessageBox::Question, question, question, QMessageBox::NoButton, &m_window);
     box->setObjectName(QStringLiteral("HandedSignInQuestion"));
     box->setWindowModality(Qt::WindowModal);
     box->setInformativeText(QStringLiteral("Another launch of the app asked to sign in to %1. Switch only if you started it yourself.")
-                                .arg(QString::fromStdString(*m_state.handedSignIn())));
+                                .arg(QString::fromStdString(*m_state.sheets().handedSignIn())));
     const bool switching = m_state.client() && m_state.client()->server();
     QPushButton* yes = box->addButton(switching ? QStringLiteral("Switch") : QStringLiteral("Sign In"), QMessageBox::AcceptRole);
     yes->setObjectName(QStringLiteral("handedSignIn.yes"));
     // The choice is told before the box reports that it closed, which would decline it.
     connect(box, &QMessageBox::buttonClicked, &m_state, [state = &m_state, yes](QAbstractButton* clicked) {
         if (clicked == yes)
-            state->acceptHandedSignIn();
+            state->sheets().acceptHandedSignIn();
     });
     QPushButton* no = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     no->setObjectName(QStringLiteral("handedSignIn.no"));

@@ -16,6 +16,8 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 
 #include <QButtonGroup>
@@ -116,7 +118,7 @@ ZezuzozTopBar::ZezuzozTopBar(ShellCommands& commands, AppearanceSetting& appeara
 
     m_stopLine = new ChromeButton(ChromeButton::Face{}, bar);
     m_stopLine->setObjectName(QStringLiteral("topbar.stopLine"));
-    connect(m_stopLine, &QAbstractButton::clicked, this, [this] { m_state.setShowsStopTheLine(!m_state.showsStopTheLine()); });
+    connect(m_stopLine, &QAbstractButton::clicked, this, [this] { m_state.sheets().setShowsStopTheLine(!m_state.sheets().showsStopTheLine()); });
 
     ChromeButton::Face newTask = fieldFace("plus"_symbol, QStringLiteral("New task"));
     newTask.symbolColor = Theme::accent;
@@ -176,7 +178,7 @@ void ZezuzozTopBar::rebuild()
 
 void ZezuzozTopBar::refreshNewTask()
 {
-    const bool resume = m_state.hasUnsentDraft();
+    const bool resume = m_state.composer().hasUnsentDraft();
     ChromeButton::Face face = m_newTask->face();
     face.symbol = resume ? "pencil.line"_symbol : "plus"_symbol;
     face.label = resume ? QStringLiteral("Resume draft") : QStringLiteral("New task");
@@ -210,7 +212,7 @@ void ZezuzozTopBar::refreshButtons()
 
 void ZezuzozTopBar::syncStopLinePopover()
 {
-    const bool wanted = m_state.showsStopTheLine() && m_stopLine->isVisibleTo(this);
+    const bool wanted = m_state.sheets().showsStopTheLine() && m_stopLine->isVisibleTo(this);
     if (!wanted) {
         if (m_stopLinePopover)
             m_stopLinePopover->close();
@@ -221,7 +223,7 @@ void ZezuzozTopBar::syncStopLinePopover()
     m_stopLinePopover = new StopTheLinePopover(m_state, this);
     connect(m_stopLinePopover, &QObject::destroyed, this, [this] {
         m_stopLinePopover = nullptr;
-        m_state.setShowsStopTheLine(false);
+        m_state.sheets().setShowsStopTheLine(false);
     });
     HeadlessAnchor::follow(*m_stopLinePopover, *m_stopLine);
     showUnder(*m_stopLinePopover, *m_stopLine);
@@ -234,7 +236,7 @@ QWidget* ZezuzozTopBar::leadingContent()
         nothing->setObjectName(QStringLiteral("topbar.empty"));
         return nothing;
     }
-    if (m_state.isComposing())
+    if (m_state.composer().isComposing())
         return composeBreadcrumb();
     if (const auto& focused = m_state.focusedTask())
         return focusBreadcrumb(*focused);
@@ -333,7 +335,7 @@ QWidget* ZezuzozTopBar::composeBreadcrumb()
 {
     ChromeButton* cancel = leaveButton("breadcrumb.cancel", "xmark"_symbol, 10, QStringLiteral("Cancel"));
     connect(cancel, &QAbstractButton::clicked, &m_commands, &ShellCommands::cancelCompose);
-    const Goal goal = ZezuzozData::goal(m_state.liveData(), m_state.draft().goal);
+    const Goal goal = ZezuzozData::goal(m_state.liveData(), m_state.composer().draft().goal);
     ThemeColor dot = Theme::textMuted;
     for (const Goal& candidate : m_state.sidebarGoals())
         if (candidate.id == goal.id) {

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
 #include <QHBoxLayout>
@@ -58,7 +59,7 @@ SidebarGoals::SidebarGoals(AppState& state, QWidget* parent)
     m_newGoal = new SidebarRow(this);
     m_newGoal->setObjectName(QStringLiteral("sidebar.newGoal"));
     fillPlainRow(*m_newGoal, "plus.circle"_symbol, 12, QStringLiteral("New goal"));
-    connect(m_newGoal, &SidebarRow::clicked, this, [this] { m_state.setGoalSheet(MachineSheet::makeNew()); });
+    connect(m_newGoal, &SidebarRow::clicked, this, [this] { m_state.sheets().setGoalSheet(MachineSheet::makeNew()); });
     m_list->addWidget(m_newGoal);
     for (const auto signal : {&AppState::goalListChanged, &AppState::navigationChanged, &AppState::preferencesChanged, &AppState::demoChanged})
         connect(&state, signal, m_schedule, &SidebarSchedule::schedule);

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 using namespace SymbolLiterals;
 
@@ -61,7 +62,7 @@ ZezuzozMenu::ZezuzozMenu(AppState& state, QWidget* parent) : QMenu(parent)
         case Item::Kind::addFactory: {
             QAction* action = addAction(Icons::icon("plus"_symbol, Theme::text, 16), title);
             action->setObjectName(QStringLiteral("zezuzozMenu.add"));
-            connect(action, &QAction::triggered, &state, [&state] { state.startOnboarding(); });
+            connect(action, &QAction::triggered, &state, [&state] { state.sheets().startOnboarding(); });
             break;
         }
         case Item::Kind::signOut: {

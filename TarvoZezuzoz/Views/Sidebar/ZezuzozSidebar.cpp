@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -107,7 +108,7 @@ QWidget* ZezuzozSidebar::makeSections(QWidget* parent)
     const auto whenSignedIn = [this] { return signedIn(); };
     m_addGoal = new SidebarSectionHeader(QStringLiteral("Goals"), QStringLiteral("New goal"), [this] {
         if (signedIn())
-            m_state.setGoalSheet(MachineSheet::makeNew());
+            m_state.sheets().setGoalSheet(MachineSheet::makeNew());
     }, whenSignedIn, sections);
     column->addWidget(m_addGoal);
     column->addWidget(m_goals);
@@ -173,5 +174,5 @@ void ZezuzozSidebar::addMachine()
     if (signedIn())
         m_state.setDestination(Destination(Destination::Kind::machines));
     else
-        m_state.setMachineSheet(MachineSheet::makeNew());
+        m_state.sheets().setMachineSheet(MachineSheet::makeNew());
 }

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
@@ -193,7 +194,7 @@ void AgentModelRows::fillAgentMenu(const ZezuzozTask& task)
     m_agentMenu->clear();
     auto* group = new QActionGroup(m_agentMenu);
     group->setExclusive(true);
-    for (const std::string& kind : AgentModelRules::agentOptions(m_state.isLive(), m_state.liveAgents(), task.builder)) {
+    for (const std::string& kind : AgentModelRules::agentOptions(m_state.isLive(), m_state.composer().liveAgents(), task.builder)) {
         QAction* option = m_agentMenu->addAction(QString::fromStdString(AgentModelRules::agentTitle(kind)));
         option->setData(QString::fromStdString(kind));
         option->setIcon(AgentMark::image(kind, 14));

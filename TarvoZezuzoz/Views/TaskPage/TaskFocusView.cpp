@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Diff/DiffView.h>
 #include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
 #include <TarvoZezuzoz/Views/Sessions/ScriptedSessionPane.h>
@@ -598,9 +599,9 @@ void TaskFocusView::scrollToAnchor(const QString& anchor, bool atBottom)
 
 void TaskFocusView::consumePendingTab()
 {
-    if (m_state.pendingTab() == "session" && hasSession())
+    if (m_state.sheets().pendingTab() == "session" && hasSession())
         setTab(Tab::session);
-    m_state.setPendingTab(std::nullopt);
+    m_state.sheets().setPendingTab(std::nullopt);
 }
 
 void TaskFocusView::answerDemo(const QString& name, const QVariant& object)

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -108,7 +109,7 @@ TaskComposer::TaskComposer(AppState& state, std::string taskID, QWidget* parent)
         }
         update();
     });
-    connect(&m_state, &AppState::composerChanged, this, &TaskComposer::draftChangedInState);
+    connect(&m_state.composer(), &Composer::changed, this, &TaskComposer::draftChangedInState);
     connect(&m_state, &AppState::tasksChanged, this, &TaskComposer::scheduleRefresh);
     // The factory's task updates come only through the change stream.
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &TaskComposer::scheduleRefresh);
@@ -255,12 +256,12 @@ void TaskComposer::setInterruptNow(bool interruptNow)
 
 QString TaskComposer::draft() const
 {
-    return QString::fromStdString(TaskComposerRules::draft(m_state.composerDrafts(), m_taskID));
+    return QString::fromStdString(TaskComposerRules::draft(m_state.composer().composerDrafts(), m_taskID));
 }
 
 void TaskComposer::setDraft(const QString& text)
 {
-    m_state.setComposerDrafts(TaskComposerRules::withDraft(m_state.composerDrafts(), m_taskID, text.toStdString()));
+    m_state.composer().setComposerDrafts(TaskComposerRules::withDraft(m_state.composer().composerDrafts(), m_taskID, text.toStdString()));
 }
 
 void TaskComposer::draftChangedInState()

@@ -7,6 +7,8 @@
 #include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsPanes.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyPopover.h>
 #include <TarvoZezuzoz/Views/Shell/AppWindows.h>
@@ -74,7 +76,7 @@ Screen sessionTab(std::string name, std::string task)
     return {std::move(name), [task](ScreenHost& host) -> QWidget* {
                 host.app().setDestination(Destination::goal("goal-auth"));
                 host.app().setTaskOpening(AppState::TaskOpening::fullView);
-                host.app().setPendingTab(std::string("session"));
+                host.app().sheets().setPendingTab(std::string("session"));
                 host.app().openTask(task);
                 host.settleApp();
                 return &host.window();
@@ -180,27 +182,27 @@ std::vector<Screen> makeScreens()
         taskScreen("task page with linked tickets", AppState::TaskOpening::fullView, "ATL-160"),
         sessionTab("task page on its session", "ATL-160"),
         taskScreen("inspector of a watched task", AppState::TaskOpening::panel, "ATL-147"),
-        overWindow("onboarding", [](AppState& app) { app.startOnboarding(); }),
-        overWindow("composer", [](AppState& app) { app.startCompose(std::string("goal-auth")); }),
+        overWindow("onboarding", [](AppState& app) { app.sheets().startOnboarding(); }),
+        overWindow("composer", [](AppState& app) { app.composer().startCompose(std::string("goal-auth")); }),
         // A draft begun: the footer leads with its discard button. An app built again finds the
         // same draft kept and opens it, none set aside.
         overWindow("composer with a draft",
                    [](AppState& app) {
-                       app.startCompose();
-                       if (!app.draft().isEmpty())
+                       app.composer().startCompose();
+                       if (!app.composer().draft().isEmpty())
                            return;
-                       ComposeDraft draft = app.draft();
+                       ComposeDraft draft = app.composer().draft();
                        draft.goal = "goal-auth";
                        draft.title = "Rotate refresh tokens";
                        draft.body = "Every refresh hands out a new token.";
-                       app.setDraft(std::move(draft));
+                       app.composer().setDraft(std::move(draft));
                    }),
         overWindow("palette", [](AppState& app) { app.togglePalette(); }),
         overWindow("shortcuts sheet", [](AppState& app) { app.setShowsKeyboardShortcuts(true); }),
-        overWindow("feedback sheet", [](AppState& app) { app.setShowsFeedback(true); }),
-        overWindow("machine sheet", [](AppState& app) { app.setMachineSheet(MachineSheet::makeNew()); }),
-        overWindow("goal sheet", [](AppState& app) { app.setGoalSheet(MachineSheet::makeNew()); }),
-        overWindow("restart line alert", [](AppState& app) { app.setConfirmsRestartLine(true); }),
+        overWindow("feedback sheet", [](AppState& app) { app.sheets().setShowsFeedback(true); }),
+        overWindow("machine sheet", [](AppState& app) { app.sheets().setMachineSheet(MachineSheet::makeNew()); }),
+        overWindow("goal sheet", [](AppState& app) { app.sheets().setGoalSheet(MachineSheet::makeNew()); }),
+        overWindow("restart line alert", [](AppState& app) { app.sheets().setConfirmsRestartLine(true); }),
         taskPopover("link popover", [](AppState& app) { app.setLinkingTask(std::string(richTask)); }),
         {"task page naming an effort",
          [](ScreenHost& host) -> QWidget* {
@@ -245,7 +247,7 @@ std::vector<Screen> makeScreens()
         {"stop-the-line popover",
          [](ScreenHost& host) -> QWidget* {
              host.bringLive(stoppedLine(host.app()));
-             host.app().setShowsStopTheLine(true);
+             host.app().sheets().setShowsStopTheLine(true);
              host.settleApp();
              return host.window().findChild<QWidget*>(QStringLiteral("StopTheLinePopover"));
          }},

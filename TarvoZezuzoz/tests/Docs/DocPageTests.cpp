@@ -14,6 +14,7 @@
 
 #include <testing/FakeFactory.h>
 #include <TarvoZezuzoz/Platform/AvatarPhotos.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -183,10 +184,10 @@ TEST_F(DocPageFixture, anErrorShowsTheStripAndRetryReloads)
 
 TEST_F(DocPageFixture, focusHandOverClearsTheRequestOnceInStep)
 {
-    state().setFocusDoc(std::string("demo"));
+    state().notesAndDocs().setFocusDoc(std::string("demo"));
     page("demo");
     ASSERT_TRUE(synced());
-    EXPECT_EQ(state().focusDoc(), std::nullopt);
+    EXPECT_EQ(state().notesAndDocs().focusDoc(), std::nullopt);
 }
 
 TEST_F(DocPageFixture, factoryDocOpensTheFactoryPageAndAsksForItsThreadsOnce)

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Views/Scratchpad/ScratchpadView.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -94,9 +95,9 @@ TEST_F(DocsScreens, docsScreenOfflineListsTheSampleDocAndCannotCreate)
     for (QAction* action : menu->actions())
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(entries, (QStringList{QStringLiteral("Open"), QStringLiteral("-"), QStringLiteral("Copy link")}));
-    state().setCreatingDoc(true);
+    state().notesAndDocs().setCreatingDoc(true);
     docs.flush();
-    EXPECT_FALSE(state().creatingDoc());
+    EXPECT_FALSE(state().notesAndDocs().creatingDoc());
     QTest::mouseClick(docs.row("demo"), Qt::LeftButton);
     EXPECT_EQ(state().destination(), Destination::doc("demo"));
     render(docs, QStringLiteral("docs-demo"));
@@ -210,8 +211,8 @@ TEST_F(DocsScreens, scratchpadEditsTheSelectedNoteAndConfirmsDeletes)
 {
     ScratchpadView& pad = open<ScratchpadView>();
     pad.flush();
-    ASSERT_EQ(state().notes().size(), 3u);
-    EXPECT_EQ(state().selectedNote(), state().notes().front().id);
+    ASSERT_EQ(state().notesAndDocs().notes().size(), 3u);
+    EXPECT_EQ(state().notesAndDocs().selectedNote(), state().notesAndDocs().notes().front().id);
     EXPECT_EQ(texts(QStringLiteral("note.title")).size(), 3);
     QLineEdit* title = pad.titleField();
     ASSERT_TRUE(title);
@@ -219,7 +220,7 @@ TEST_F(DocsScreens, scratchpadEditsTheSelectedNoteAndConfirmsDeletes)
     title->selectAll();
     QTest::keyClicks(title, QStringLiteral("Fresh idea"));
     pad.flush();
-    EXPECT_EQ(state().notes().front().title, "Fresh idea");
+    EXPECT_EQ(state().notesAndDocs().notes().front().title, "Fresh idea");
     EXPECT_EQ(pad.titleField(), title);
     EXPECT_EQ(texts(QStringLiteral("note.title")).front(), QStringLiteral("Fresh idea"));
     auto* turn = qobject_cast<PrimaryButton*>(pad.findChild<QAbstractButton*>(QStringLiteral("scratchpad.turn")));
@@ -240,8 +241,8 @@ TEST_F(DocsScreens, scratchpadEditsTheSelectedNoteAndConfirmsDeletes)
     pad.setPalette(Theme::palette(Scheme::light));
     render(pad, QStringLiteral("scratchpad-demo"));
 
-    const QUuid first = state().notes().front().id;
-    state().setDeletingNote(first);
+    const QUuid first = state().notesAndDocs().notes().front().id;
+    state().notesAndDocs().setDeletingNote(first);
     pad.flush();
     ASSERT_TRUE(pad.deleteDialog());
     EXPECT_EQ(pad.deleteDialog()->text(), QStringLiteral("Delete \u201CFresh idea\u201D?"));
@@ -249,13 +250,13 @@ TEST_F(DocsScreens, scratchpadEditsTheSelectedNoteAndConfirmsDeletes)
         if (button->text() == QStringLiteral("Delete Note"))
             button->click();
     pad.flush();
-    EXPECT_EQ(state().notes().size(), 2u);
-    EXPECT_EQ(state().selectedNote(), state().notes().front().id);
-    EXPECT_FALSE(state().deletingNote());
+    EXPECT_EQ(state().notesAndDocs().notes().size(), 2u);
+    EXPECT_EQ(state().notesAndDocs().selectedNote(), state().notesAndDocs().notes().front().id);
+    EXPECT_FALSE(state().notesAndDocs().deletingNote());
 
-    state().setNotes({});
+    state().notesAndDocs().setNotes({});
     pad.flush();
-    EXPECT_FALSE(state().selectedNote());
+    EXPECT_FALSE(state().notesAndDocs().selectedNote());
     EXPECT_TRUE(pad.findChild<QWidget*>(QStringLiteral("scratchpad.noNotes"))->isVisibleTo(&pad));
     render(pad, QStringLiteral("scratchpad-empty"));
 }

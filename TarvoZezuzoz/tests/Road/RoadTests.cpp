@@ -13,6 +13,8 @@
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Machines/MachineCardMenu.h>
 #include <TarvoZezuzoz/Views/Review/PermissionPromptCard.h>
@@ -246,7 +248,7 @@ protected:
             << "no machine named " << hostname << " in the app; the runner said: " << outputOf(runner->process());
         // The sign-in ends once the keyring holds it, which its end of onboarding says; an app that goes
         // sooner leaves the keyring's answer to reach it after it has gone.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !state().showOnboarding(); }, patience)) << "the sign-in was never kept";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state().sheets().showOnboarding(); }, patience)) << "the sign-in was never kept";
     }
 
     // The app's secret service goes with the app, before the desktop's bus does.
@@ -630,8 +632,8 @@ protected:
     // A task made in the app and sent to planning, which the fake names in order: SMP-101, SMP-102, ...
     void makeTask(const std::string& title)
     {
-        state().startCompose(std::string("goal-sample"), title, "Write one file and commit it.");
-        state().submitDraft(true);
+        state().composer().startCompose(std::string("goal-sample"), title, "Write one file and commit it.");
+        state().composer().submitDraft(true);
     }
 
     // The session the task's agent runs in on the runner's machine, once it runs there.
@@ -691,8 +693,8 @@ protected:
 
 TEST_F(RoadLoop, ATaskGoesFromTheAppThroughTheRunnerToAMergeInTheRepository)
 {
-    state().startCompose(std::string("goal-sample"), "Leave a note from the road", "Write one file and commit it.");
-    state().submitDraft(true);
+    state().composer().startCompose(std::string("goal-sample"), "Leave a note from the road", "Write one file and commit it.");
+    state().composer().submitDraft(true);
     const auto runningHere = [&] {
         const Wire::Task* shown = task();
         if (!shown || !shown->worker || shown->worker->machine != machine().id)
@@ -1063,7 +1065,7 @@ TEST_F(RoadLoop, TheComposersPromiseHoldsAndAPromptWaitingOnThePersonIsInTheInbo
         }
     };
     window().resize(large);
-    state().startCompose(std::string("goal-sample"), "Leave a note from the road", "Write one file and commit it.");
+    state().composer().startCompose(std::string("goal-sample"), "Leave a note from the road", "Write one file and commit it.");
     const auto promised = [&] {
         const QStringList steps = labelsUnder(window().findChild<QWidget*>(QStringLiteral("readingPanel.next")));
         return steps.contains(QStringLiteral("Plan builds without approval at low risk.")) &&
@@ -1072,7 +1074,7 @@ TEST_F(RoadLoop, TheComposersPromiseHoldsAndAPromptWaitingOnThePersonIsInTheInbo
     EXPECT_TRUE(QTest::qWaitFor(promised, patience))
         << "the composer promises " << labelsUnder(window().findChild<QWidget*>(QStringLiteral("readingPanel.next"))).join(QStringLiteral(" | ")).toStdString();
     look(QStringLiteral("compose-promise"), promised, QStringLiteral("Send to planning"), {smallest, large});
-    state().submitDraft(true);
+    state().composer().submitDraft(true);
     ASSERT_TRUE(promptButton(taskId, "permission.yes")) << "the agent's permission prompt never showed: " << story();
 
     state().setDestination(Destination(Destination::Kind::inbox));

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Views/Shell/Workspace.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <TarvoKit/Wire/Task.h>
 
@@ -202,7 +203,7 @@ TEST_F(HeadlessBannerTest, TheBannerNeverShowsOverOnboarding)
     window();
     window().workspace().showHeadlessBanners(headless);
     headless.notify(livetest::task("ATL-147"), reasonOf(NotificationReason::Kind::review));
-    state().setShowOnboarding(true);
+    state().sheets().setShowOnboarding(true);
     settle();
     auto* banner = window().findChild<QWidget*>(QStringLiteral("HeadlessBanner"));
     ASSERT_NE(banner, nullptr);

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
 #include <TarvoZezuzoz/Views/Shell/WindowSheets.h>
 #include <TarvoZezuzoz/tests/Support/PrivateDesktop.h>
@@ -79,7 +80,7 @@ TEST_F(LaunchHandOff, TheRunningAppActsOnTheSettingsALaterLaunchHandsOver)
     EXPECT_EQ(later.exitCode, 0) << later.errors.toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.state().destination() == Destination(Destination::Kind::machines); }, 10000));
     EXPECT_TRUE(later.errors.contains(QStringLiteral("-width was not handed to the running app"))) << later.errors.toStdString();
-    const QString question = QString::fromStdString(app.state().handedSignInQuestion());
+    const QString question = QString::fromStdString(app.state().sheets().handedSignInQuestion());
     EXPECT_TRUE(question.startsWith(QStringLiteral("Sign in to ") + address)) << question.toStdString();
     EXPECT_TRUE(later.errors.contains(QStringLiteral("the running app took this launch: the window asks \"") + question + "\""))
         << later.errors.toStdString();
@@ -92,7 +93,7 @@ TEST_F(LaunchHandOff, TheRunningAppActsOnTheSettingsALaterLaunchHandsOver)
     ASSERT_NE(yes, nullptr);
     QTest::mouseClick(yes, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return askedToSignIn(); }, 10000)) << "the sign-in was not started";
-    EXPECT_TRUE(app.state().showOnboarding());
+    EXPECT_TRUE(app.state().sheets().showOnboarding());
 }
 
 // The launch checks the address as the sign-in would before handing anything over.
@@ -115,7 +116,7 @@ TEST_F(LaunchHandOff, ALaunchWithAnAddressTheSignInRefusesEndsWithItsReason)
         const Ended later = launchAgain({QStringLiteral("-signInTo"), row.address});
         EXPECT_EQ(later.exitCode, 2);
         EXPECT_TRUE(later.errors.contains(row.reason)) << later.errors.toStdString();
-        EXPECT_FALSE(app.state().handedSignIn());
+        EXPECT_FALSE(app.state().sheets().handedSignIn());
     }
 }
 
@@ -153,7 +154,7 @@ TEST_F(LaunchHandOff, ASettingTheRunningAppDoesNotTakeIsRefusedAndNothingIsActed
         ASSERT_TRUE(done && answer) << failure.toStdString();
         EXPECT_TRUE(answer->startsWith(QLatin1String(row.reason))) << answer->toStdString();
         EXPECT_EQ(app.state().destination(), before);
-        EXPECT_FALSE(app.state().handedSignIn());
+        EXPECT_FALSE(app.state().sheets().handedSignIn());
     }
 }
 

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Views/Shared/LineStopViews.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -186,7 +187,7 @@ TEST_F(LineStopViewsTest, SeveralHoldsAreShownInThePopover)
     render("several");
     QTest::mouseClick(find<QAbstractButton>(QStringLiteral("lineStopped.show")), Qt::LeftButton);
     settle();
-    EXPECT_SOON(state().showsStopTheLine());
+    EXPECT_SOON(state().sheets().showsStopTheLine());
     EXPECT_SOON(window().findChild<QWidget*>(QStringLiteral("StopTheLinePopover")) != nullptr);
 
     window().resize(1000, 800);
@@ -201,7 +202,7 @@ TEST_F(LineStopViewsTest, ThePopoverPicksARepositoryTakesAReasonAndStopsTheLine)
     livetest::FakeSocket socket = live(withRepos(nowMs()));
     window({1400, 860});
     state().setDestination(Destination::goal("g2"));
-    state().setShowsStopTheLine(true);
+    state().sheets().setShowsStopTheLine(true);
     settle();
     QWidget* shown = popover();
     ASSERT_NE(shown, nullptr);
@@ -222,7 +223,7 @@ TEST_F(LineStopViewsTest, ThePopoverPicksARepositoryTakesAReasonAndStopsTheLine)
     picker->setFocus();
     QTest::keyClick(picker, Qt::Key_End);
     settle();
-    EXPECT_EQ_SOON(state().stopLineTarget(), LineStop::Target::allGoalRepos());
+    EXPECT_EQ_SOON(state().sheets().stopLineTarget(), LineStop::Target::allGoalRepos());
     EXPECT_EQ_SOON(stop->text(), QStringLiteral("Stop 2 repos"));
 
     auto* reason = shown->findChild<QLineEdit*>(QStringLiteral("stopLine.reason"));
@@ -233,7 +234,7 @@ TEST_F(LineStopViewsTest, ThePopoverPicksARepositoryTakesAReasonAndStopsTheLine)
     reason->clear();
     QTest::keyClicks(reason, QStringLiteral(" Incident #42 "));
     settle();
-    EXPECT_EQ_SOON(state().stopLineReason(), " Incident #42 ");
+    EXPECT_EQ_SOON(state().sheets().stopLineReason(), " Incident #42 ");
     EXPECT_SOON(stop->isEnabled());
     EXPECT_SOON(shown->findChild<QLabel*>(QStringLiteral("stopLine.note"))->isHidden());
     for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
@@ -247,7 +248,7 @@ TEST_F(LineStopViewsTest, ThePopoverPicksARepositoryTakesAReasonAndStopsTheLine)
     EXPECT_EQ(holdsSent(socket)[0], livetest::json(R"({"type":"repos.holdMerges","repo":"acme/api","reason":"Incident #42"})"));
     EXPECT_EQ(holdsSent(socket)[1], livetest::json(R"({"type":"repos.holdMerges","repo":"acme/web","reason":"Incident #42"})"));
     settle();
-    EXPECT_SOON(!state().showsStopTheLine());
+    EXPECT_SOON(!state().sheets().showsStopTheLine());
     EXPECT_TRUE(QTest::qWaitFor([&] { return popover() == nullptr; }, 20000));
 }
 
@@ -257,13 +258,13 @@ TEST_F(LineStopViewsTest, HeadlessSnapshotsKnowWhereThePopoverHangs)
     livetest::FakeSocket socket = live(withRepos(nowMs()));
     window({1400, 860});
     HeadlessAnchor::setRecording(true);
-    state().setShowsStopTheLine(true);
+    state().sheets().setShowsStopTheLine(true);
     settle();
     ASSERT_SOON(popover() != nullptr);
     auto* pill = find<ChromeButton>(QStringLiteral("topbar.stopLine"));
     ASSERT_NE(pill, nullptr);
     EXPECT_EQ(HeadlessAnchor::current(), HeadlessAnchor::inWindow(*pill, pill->rect()));
-    state().setShowsStopTheLine(false);
+    state().sheets().setShowsStopTheLine(false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !HeadlessAnchor::current().has_value(); }, 20000));
     HeadlessAnchor::setRecording(false);
 }
@@ -272,9 +273,9 @@ TEST_F(LineStopViewsTest, ThePopoverSaysWhenEverythingPickedIsHeldAndWhenThereAr
 {
     livetest::FakeSocket socket = live(withRepos(nowMs()));
     window({1400, 860});
-    state().setStopLineTarget(LineStop::Target::ofRepo("acme/docs"));
-    state().setStopLineReason("freeze");
-    state().setShowsStopTheLine(true);
+    state().sheets().setStopLineTarget(LineStop::Target::ofRepo("acme/docs"));
+    state().sheets().setStopLineReason("freeze");
+    state().sheets().setShowsStopTheLine(true);
     settle();
     ASSERT_SOON(popover() != nullptr);
     EXPECT_EQ(popover()->findChild<QLabel*>(QStringLiteral("stopLine.note"))->text(), QStringLiteral("Already on hold."));
@@ -283,8 +284,8 @@ TEST_F(LineStopViewsTest, ThePopoverSaysWhenEverythingPickedIsHeldAndWhenThereAr
         << "what was typed before is still there";
     QTest::mouseClick(popover()->findChild<QPushButton*>(QStringLiteral("stopLine.cancel")), Qt::LeftButton);
     settle();
-    EXPECT_SOON(!state().showsStopTheLine());
-    EXPECT_EQ_SOON(state().stopLineReason(), "freeze") << "cancel keeps the reason";
+    EXPECT_SOON(!state().sheets().showsStopTheLine());
+    EXPECT_EQ_SOON(state().sheets().stopLineReason(), "freeze") << "cancel keeps the reason";
     EXPECT_TRUE(QTest::qWaitFor([&] { return popover() == nullptr; }, 20000));
     EXPECT_SOON(holdsSent(socket).empty());
 }
@@ -293,7 +294,7 @@ TEST_F(LineStopViewsTest, WithoutRepositoriesThePopoverSaysWhereGoalsPickThem)
 {
     live();
     window({1400, 860});
-    state().setShowsStopTheLine(true);
+    state().sheets().setShowsStopTheLine(true);
     settle();
     ASSERT_SOON(popover() != nullptr);
     EXPECT_EQ(popover()->findChild<QLabel*>(QStringLiteral("stopLine.heading"))->text(), QStringLiteral("Stop the line"));

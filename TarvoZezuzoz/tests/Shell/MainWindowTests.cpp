@@ -24,6 +24,8 @@
 
 #include <TarvoZezuzoz/Views/Shell/ZezuzozTopBar.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 namespace {
 
@@ -127,13 +129,13 @@ TEST_F(MainWindowTest, LeadingContentFollowsWhereThePersonIs)
     EXPECT_EQ_SOON(pageName(), QStringLiteral("TaskFocusView"));
 
     click(QStringLiteral("topbar.newTask"));
-    EXPECT_TRUE(state().isComposing());
+    EXPECT_TRUE(state().composer().isComposing());
     EXPECT_TRUE(shows(QStringLiteral("breadcrumb.cancel"))) << "composing wins over the focused task";
     EXPECT_FALSE(shows(QStringLiteral("breadcrumb.back")));
     EXPECT_EQ(pageName(), QStringLiteral("ComposeView"));
 
     click(QStringLiteral("breadcrumb.cancel"));
-    EXPECT_FALSE(state().isComposing());
+    EXPECT_FALSE(state().composer().isComposing());
     EXPECT_NE(pageName(), QStringLiteral("ComposeView"));
     state().openFocus(std::string(AppState::startTask));
     settle();
@@ -148,16 +150,16 @@ TEST_F(MainWindowTest, NewTaskButtonOffersTheUnsentDraft)
     auto* button = find<ChromeButton>(QStringLiteral("topbar.newTask"));
     EXPECT_EQ(button->face().label, QStringLiteral("New task"));
     EXPECT_FALSE(button->face().dot);
-    state().startCompose(std::nullopt, "Half-written task");
-    state().cancelCompose();
+    state().composer().startCompose(std::nullopt, "Half-written task");
+    state().composer().cancelCompose();
     settle();
-    ASSERT_SOON(state().hasUnsentDraft());
+    ASSERT_SOON(state().composer().hasUnsentDraft());
     EXPECT_EQ_SOON(button->face().label, QStringLiteral("Resume draft"));
     EXPECT_SOON(button->face().dot);
     EXPECT_SOON(button->toolTip().startsWith(QStringLiteral("Resume your unsent draft")));
     click(QStringLiteral("topbar.newTask"));
-    EXPECT_TRUE(state().isComposing());
-    EXPECT_EQ(state().draft().goal, "goal-auth");
+    EXPECT_TRUE(state().composer().isComposing());
+    EXPECT_EQ(state().composer().draft().goal, "goal-auth");
     EXPECT_EQ(labelText(QStringLiteral("breadcrumb.goal")), QStringLiteral("Auth overhaul")) << "the goal by its name, not its id";
 }
 
@@ -291,14 +293,14 @@ TEST_F(MainWindowTest, GoalEditorCoversThePageAndKeepsIt)
     state().openFocus(std::string(AppState::startTask));
     settle();
     QWidget* page = window().router().page();
-    state().setGoalSheet(MachineSheet::edit("Auth overhaul"));
+    state().sheets().setGoalSheet(MachineSheet::edit("Auth overhaul"));
     settle();
     ASSERT_SOON(window().router().editor() != nullptr);
     EXPECT_EQ_SOON(window().router().editor()->objectName(), QStringLiteral("GoalEditorView"));
     EXPECT_EQ_SOON(window().router().page(), page);
     EXPECT_SOON(!page->isVisible());
     EXPECT_SOON(!page->isEnabled());
-    state().setGoalSheet(std::nullopt);
+    state().sheets().setGoalSheet(std::nullopt);
     settle();
     EXPECT_EQ_SOON(window().router().editor(), nullptr);
     EXPECT_EQ_SOON(window().router().page(), page);
@@ -332,7 +334,7 @@ TEST_F(MainWindowTest, ReportsEachScreenOnce)
 TEST_F(MainWindowTest, OnboardingReplacesTheWorkspace)
 {
     window();
-    state().setShowOnboarding(true);
+    state().sheets().setShowOnboarding(true);
     settle();
     EXPECT_SOON(shows(QStringLiteral("OnboardingView")));
     EXPECT_SOON(!shows(QStringLiteral("workspace")));
@@ -476,11 +478,11 @@ TEST_F(SignedInWindowTest, ARevokedMemberIsToldAndOfferedTheWayBackToSignIn)
               QStringLiteral("Your access to this factory was revoked. Sign in to 127.0.0.1 again to keep working."));
     EXPECT_EQ(window().banner().kind(), ConnectionBanner::Kind::signInNeeded) << "at once, without the three seconds";
     EXPECT_EQ(window().banner().toolTip(), QStringLiteral("Your access to this factory was revoked. Click to sign in again."));
-    EXPECT_FALSE(state().showOnboarding());
+    EXPECT_FALSE(state().sheets().showOnboarding());
     client().setSavedFactories({client().savedFactories().front(),
                                 SavedZezuzoz(boost::urls::url("https://other.example.com"), "other", "Other Factory", wallClock)});
     QTest::mouseClick(&window().banner(), Qt::LeftButton);
-    EXPECT_TRUE(state().showOnboarding());
+    EXPECT_TRUE(state().sheets().showOnboarding());
     settle();
     // Signing in again starts at this factory's address, not an empty page, with the others offered.
     auto* address = find<QLineEdit>(QStringLiteral("onboarding.address"));

@@ -2,6 +2,8 @@
 // Return command that follows keyboard focus.
 
 #include "ShellFixture.h"
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QDialog>
@@ -26,10 +28,10 @@ TEST_F(MenusTest, EnableRulesFollowTheState)
         bool enabled;
     };
     const Row rows[] = {
-        {"palette, workspace", [](AppState& s) { s.setShowOnboarding(false); }, "menu.commandMenu", true},
-        {"palette, onboarding", [](AppState& s) { s.setShowOnboarding(true); }, "menu.commandMenu", false},
-        {"rail, onboarding", [](AppState& s) { s.setShowOnboarding(true); }, "menu.rail", false},
-        {"new task, signed out", [](AppState& s) { s.setShowOnboarding(false); }, "menu.newTask", true},
+        {"palette, workspace", [](AppState& s) { s.sheets().setShowOnboarding(false); }, "menu.commandMenu", true},
+        {"palette, onboarding", [](AppState& s) { s.sheets().setShowOnboarding(true); }, "menu.commandMenu", false},
+        {"rail, onboarding", [](AppState& s) { s.sheets().setShowOnboarding(true); }, "menu.rail", false},
+        {"new task, signed out", [](AppState& s) { s.sheets().setShowOnboarding(false); }, "menu.newTask", true},
         {"new goal, signed out", [](AppState&) {}, "menu.newGoal", false},
         {"task panel, full view", [](AppState& s) { s.setTaskOpening(AppState::TaskOpening::fullView); }, "menu.taskPanel", false},
         {"task panel, panel", [](AppState& s) { s.setTaskOpening(AppState::TaskOpening::panel); }, "menu.taskPanel", true},
@@ -199,12 +201,12 @@ TEST_F(MenusTest, ReturnCommandFollowsFocus)
         {"new-task composer open",
          [&] {
              composer->clearFocus();
-             state().startCompose(std::nullopt, "Write the docs");
+             state().composer().startCompose(std::nullopt, "Write the docs");
          },
-         "Send to Planning", [&] { return !state().isComposing(); }},
+         "Send to Planning", [&] { return !state().composer().isComposing(); }},
         {"nothing focused",
          [&] {
-             state().setComposing(false);
+             state().composer().setComposing(false);
              state().closeFocus();
          },
          "Open Task Full View",
@@ -253,7 +255,7 @@ TEST_F(SignedInMenusTest, SignedInItems)
     EXPECT_TRUE(menu("menu.signOut").isVisible());
     EXPECT_TRUE(menu("menu.signOut").text().startsWith(QStringLiteral("Sign Out of ")));
     menu("menu.newGoal").trigger();
-    EXPECT_EQ(state().goalSheet(), std::optional<MachineSheet>(MachineSheet::makeNew()));
+    EXPECT_EQ(state().sheets().goalSheet(), std::optional<MachineSheet>(MachineSheet::makeNew()));
 }
 
 } // namespace

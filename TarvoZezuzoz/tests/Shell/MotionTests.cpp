@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 
 #include <QPointer>
@@ -74,8 +75,8 @@ const std::vector<OverlayRow>& overlayRows()
          },
          [](AppState& state) { state.setShowInspector(false); }, "inspector.docked",
          [](MainWindow& window) { return window.findChild<QWidget*>(QStringLiteral("centralArea")); }},
-        {"goal editor", [](AppState& state) { state.setGoalSheet(MachineSheet::makeNew()); },
-         [](AppState& state) { state.setGoalSheet(std::nullopt); }, "GoalEditorView",
+        {"goal editor", [](AppState& state) { state.sheets().setGoalSheet(MachineSheet::makeNew()); },
+         [](AppState& state) { state.sheets().setGoalSheet(std::nullopt); }, "GoalEditorView",
          [](MainWindow& window) -> QWidget* { return window.findChild<DestinationRouter*>(); }},
     };
     return rows;

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Views/Shell/OnboardingView.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <TarvoKit/Wire/Protocol.h>
 
@@ -346,7 +347,7 @@ protected:
     void firstRun()
     {
         state().setClient(&client());
-        state().setShowOnboarding(true);
+        state().sheets().setShowOnboarding(true);
         window({1100, 760});
         settle();
     }
@@ -389,7 +390,7 @@ TEST_F(OnboardingViewTest, NewPersonSignsInFromTheWindow)
     EXPECT_EQ(opened, std::vector<QUrl>{QUrl(QString::fromStdString(factory.baseUrl() + "/device"))});
 
     factory.approveDeviceSignIn(tarvo::fake::SignIn{std::string(memberToken), R"({"login":"tester","role":"member"})", "acme"});
-    ASSERT_TRUE(waitUntil([&] { return !state().showOnboarding(); }));
+    ASSERT_TRUE(waitUntil([&] { return !state().sheets().showOnboarding(); }));
     settle();
     EXPECT_SOON(shows(QStringLiteral("workspace")));
     EXPECT_SOON(!shows(QStringLiteral("OnboardingView")));
@@ -417,11 +418,11 @@ TEST_F(OnboardingViewTest, ReturnContinuesAndEscapeStopsTheCheck)
     settle();
     EXPECT_EQ_SOON(view().flow().step(), Step::address);
     EXPECT_SOON(shows(QStringLiteral("onboarding.address")));
-    EXPECT_SOON(state().showOnboarding());
+    EXPECT_SOON(state().sheets().showOnboarding());
 
     QTest::keyClick(&view(), Qt::Key_Escape);
     settle();
-    EXPECT_SOON(state().showOnboarding()) << "nothing to go back to on a first run";
+    EXPECT_SOON(state().sheets().showOnboarding()) << "nothing to go back to on a first run";
     EXPECT_SOON(shows(QStringLiteral("OnboardingView")));
 }
 
@@ -456,7 +457,7 @@ TEST_F(OnboardingViewTest, AddingAFactoryGoesBackToTheWorkspace)
         } else {
             click(QStringLiteral("onboarding.back"));
         }
-        EXPECT_FALSE(state().showOnboarding());
+        EXPECT_FALSE(state().sheets().showOnboarding());
         EXPECT_TRUE(shows(QStringLiteral("workspace")));
         EXPECT_TRUE(view().flow().address().isEmpty()) << "the next visit starts afresh";
     }
@@ -525,7 +526,7 @@ TEST_F(OnboardingViewTest, SampleWorkspaceWithoutAFactory)
 {
     firstRun();
     click(QStringLiteral("onboarding.sample"));
-    EXPECT_FALSE(state().showOnboarding());
+    EXPECT_FALSE(state().sheets().showOnboarding());
     EXPECT_TRUE(shows(QStringLiteral("workspace")));
     ASSERT_TRUE(state().toast().has_value());
     EXPECT_EQ(state().toast()->text, "Welcome to Studio Workspace");

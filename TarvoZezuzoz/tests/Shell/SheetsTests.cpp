@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Views/Shell/ZezuzozStatusBar.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -149,7 +150,7 @@ TEST_F(DemoSheetsTest, FeedbackGoesOutOnlyWhenReportsRunAndIsKeptWhenItFails)
             };
             return hooks;
         };
-        state().setShowsFeedback(true);
+        state().sheets().setShowsFeedback(true);
         QDialog* sheet = sheets().feedback();
         ASSERT_NE(sheet, nullptr);
         auto* send = sheet->findChild<QAbstractButton*>(QStringLiteral("feedback.send"));
@@ -171,14 +172,14 @@ TEST_F(DemoSheetsTest, FeedbackGoesOutOnlyWhenReportsRunAndIsKeptWhenItFails)
             EXPECT_EQ(sent.size(), row.canSend ? 1u : 0u);
             sheet->reject();
             settle();
-            EXPECT_SOON(!state().showsFeedback());
+            EXPECT_SOON(!state().sheets().showsFeedback());
             continue;
         }
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].kind, FeedbackSheet::Kind::idea);
         EXPECT_EQ(sent[0].email, QStringLiteral("ana@example.com"));
         EXPECT_FALSE(pictures[0]) << "the picture stays home when unticked";
-        EXPECT_FALSE(state().showsFeedback());
+        EXPECT_FALSE(state().sheets().showsFeedback());
         EXPECT_EQ(sheets().feedback(), nullptr);
         ASSERT_TRUE(state().toast().has_value());
     }
@@ -187,19 +188,19 @@ TEST_F(DemoSheetsTest, FeedbackGoesOutOnlyWhenReportsRunAndIsKeptWhenItFails)
 TEST_F(DemoSheetsTest, KeyedSheetsFollowTheirItem)
 {
     window();
-    state().setCheckLogShown(CheckLogRequest{"ATL-147", "lint"});
+    state().sheets().setCheckLogShown(CheckLogRequest{"ATL-147", "lint"});
     QDialog* lint = sheets().checkLog();
     ASSERT_NE(lint, nullptr);
     EXPECT_EQ(lint->objectName(), QStringLiteral("CheckLogSheet"));
     EXPECT_EQ(lint->windowTitle(), QStringLiteral("lint"));
     EXPECT_TRUE(drawInScheme(*lint, Scheme::light).save(renderPath(QStringLiteral("sheet-check-log-light"))));
-    state().setCheckLogShown(CheckLogRequest{"ATL-147", "lint"});
+    state().sheets().setCheckLogShown(CheckLogRequest{"ATL-147", "lint"});
     EXPECT_EQ(sheets().checkLog(), lint) << "the same check keeps its sheet";
-    state().setCheckLogShown(CheckLogRequest{"ATL-147", "unit tests"});
+    state().sheets().setCheckLogShown(CheckLogRequest{"ATL-147", "unit tests"});
     ASSERT_NE(sheets().checkLog(), nullptr);
     EXPECT_EQ(sheets().checkLog()->windowTitle(), QStringLiteral("unit tests"));
     sheets().checkLog()->reject();
-    EXPECT_FALSE(state().checkLogShown().has_value()) << "closing the sheet clears its value";
+    EXPECT_FALSE(state().sheets().checkLogShown().has_value()) << "closing the sheet clears its value";
 
     struct Row {
         MachineSheet sheet;
@@ -212,7 +213,7 @@ TEST_F(DemoSheetsTest, KeyedSheetsFollowTheirItem)
                         {MachineSheet::edit("mbp-14"), "Edit mbp-14", "mbp-14", "· MacBook Pro 14″"},
                         {MachineSheet::edit("mac-gone"), "Edit mbp-16", "mbp-16", "· MacBook Pro 16″ · M4 Max · 48 GB"}};
     for (const Row& row : rows) {
-        state().setMachineSheet(row.sheet);
+        state().sheets().setMachineSheet(row.sheet);
         auto* setup = qobject_cast<MachineSetupSheet*>(sheets().machineSetup());
         ASSERT_NE(setup, nullptr);
         EXPECT_EQ(setup->sheet(), row.sheet);
@@ -223,7 +224,7 @@ TEST_F(DemoSheetsTest, KeyedSheetsFollowTheirItem)
         EXPECT_EQ(setup->findChild<QLabel*>(QStringLiteral("setup.model"))->text(), QString::fromUtf8(row.model));
     }
     QDialog* edit = sheets().machineSetup();
-    state().setMachineSheet(std::nullopt);
+    state().sheets().setMachineSheet(std::nullopt);
     EXPECT_EQ(sheets().machineSetup(), nullptr) << "cleared from outside, the sheet goes";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !edit->isVisible(); }, 20000));
 }
@@ -232,24 +233,24 @@ TEST_F(DemoSheetsTest, TheMachineSheetClosesBySavingOrCancellingAndClearsItsValu
 {
     window();
     state().setQueue({});
-    state().setMachineSheet(MachineSheet::edit("mbp-14"));
+    state().sheets().setMachineSheet(MachineSheet::edit("mbp-14"));
     auto* setup = qobject_cast<MachineSetupSheet*>(sheets().machineSetup());
     ASSERT_NE(setup, nullptr);
     click(setup, QStringLiteral("setup.lend.switch"));
     const Machine copy = setup->machine();
     click(setup, QStringLiteral("setup.save"));
-    EXPECT_FALSE(state().machineSheet().has_value()) << "saving closes the sheet";
+    EXPECT_FALSE(state().sheets().machineSheet().has_value()) << "saving closes the sheet";
     EXPECT_EQ(sheets().machineSetup(), nullptr);
     ASSERT_NE(state().machine("mbp-14"), nullptr);
     EXPECT_EQ(*state().machine("mbp-14"), copy);
 
     const std::vector<Machine> saved = state().machines();
-    state().setMachineSheet(MachineSheet::makeNew());
+    state().sheets().setMachineSheet(MachineSheet::makeNew());
     setup = qobject_cast<MachineSetupSheet*>(sheets().machineSetup());
     ASSERT_NE(setup, nullptr);
     click(setup, QStringLiteral("setup.sessions.plus"));
     click(setup, QStringLiteral("setup.cancel"));
-    EXPECT_FALSE(state().machineSheet().has_value()) << "cancelling closes the sheet";
+    EXPECT_FALSE(state().sheets().machineSheet().has_value()) << "cancelling closes the sheet";
     EXPECT_EQ(state().machines(), saved);
 }
 
@@ -261,10 +262,10 @@ TEST_F(DemoSheetsTest, TheSheetOfAMachineNamedNewIsNotTheNewMachinesSheet)
     std::vector<Machine> machines = state().machines();
     machines.push_back(named);
     state().setMachines(std::move(machines));
-    state().setMachineSheet(MachineSheet::makeNew());
+    state().sheets().setMachineSheet(MachineSheet::makeNew());
     QDialog* fresh = sheets().machineSetup();
     ASSERT_NE(fresh, nullptr);
-    state().setMachineSheet(MachineSheet::edit("new"));
+    state().sheets().setMachineSheet(MachineSheet::edit("new"));
     auto* edit = qobject_cast<MachineSetupSheet*>(sheets().machineSetup());
     ASSERT_NE(edit, nullptr);
     EXPECT_NE(edit, fresh);
@@ -313,14 +314,14 @@ TEST_F(SheetsTest, RestartingTheLineLiftsEveryHold)
     holds.holds = {Wire::MergeHold{"acme/api", "flaky deploys", "ana", 0}, Wire::MergeHold{"acme/web", "release freeze", "bo", 0}};
     deliver(socket, Wire::ServerToClient(holds), [&] { return client().feed().mergeHolds().size() == 2; });
     window();
-    state().setConfirmsRestartLine(true);
+    state().sheets().setConfirmsRestartLine(true);
     auto* box = qobject_cast<QMessageBox*>(sheets().restartLine());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QStringLiteral("Restart the line?"));
     EXPECT_EQ(box->findChild<QAbstractButton*>(QStringLiteral("restartLine.lift"))->text(), QStringLiteral("Lift all 2 holds"));
     EXPECT_TRUE(drawInScheme(*box, Scheme::light).save(renderPath(QStringLiteral("sheet-restart-line-light"))));
     click(box, QStringLiteral("restartLine.lift"));
-    EXPECT_FALSE(state().confirmsRestartLine());
+    EXPECT_FALSE(state().sheets().confirmsRestartLine());
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const auto types = sentTypes(socket);
         return std::count(types.begin(), types.end(), "repos.releaseMerges") == 2;
@@ -331,10 +332,10 @@ TEST_F(SheetsTest, CancellingTheRestartSendsNothing)
 {
     livetest::FakeSocket socket = live();
     window();
-    state().setConfirmsRestartLine(true);
+    state().sheets().setConfirmsRestartLine(true);
     ASSERT_NE(sheets().restartLine(), nullptr);
     click(sheets().restartLine(), QStringLiteral("restartLine.cancel"));
-    EXPECT_FALSE(state().confirmsRestartLine());
+    EXPECT_FALSE(state().sheets().confirmsRestartLine());
     const auto types = sentTypes(socket);
     EXPECT_EQ(std::count(types.begin(), types.end(), "repos.releaseMerges"), 0);
 }
@@ -350,29 +351,29 @@ TEST_F(SheetsTest, AHandedOverSignInWaitsForThePersonsYes)
     const std::string current(client().server()->buffer());
     const std::string address(ZezuzozAPI::serverURL(other.baseUrl())->buffer());
 
-    EXPECT_FALSE(state().askHandedSignIn(other.baseUrl()));
+    EXPECT_FALSE(state().sheets().askHandedSignIn(other.baseUrl()));
     auto* box = qobject_cast<QMessageBox*>(sheets().handedSignIn());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text().toStdString(), "Switch from " + current + " to " + address + "?");
     EXPECT_TRUE(box->informativeText().contains(QString::fromStdString(address)));
     EXPECT_TRUE(drawInScheme(*box, Scheme::light).save(renderPath(QStringLiteral("sheet-handed-sign-in-light"))));
     EXPECT_TRUE(drawInScheme(*box, Scheme::dark).save(renderPath(QStringLiteral("sheet-handed-sign-in-dark"))));
-    EXPECT_EQ(state().askHandedSignIn(other.baseUrl()).value_or(""), "the window is already asking whether to sign in to " + address);
+    EXPECT_EQ(state().sheets().askHandedSignIn(other.baseUrl()).value_or(""), "the window is already asking whether to sign in to " + address);
 
     click(box, QStringLiteral("handedSignIn.no"));
     EXPECT_EQ(sheets().handedSignIn(), nullptr);
-    EXPECT_FALSE(state().handedSignIn());
+    EXPECT_FALSE(state().sheets().handedSignIn());
     EXPECT_EQ(std::string(client().server()->buffer()), current);
-    EXPECT_FALSE(state().showOnboarding());
+    EXPECT_FALSE(state().sheets().showOnboarding());
 
-    EXPECT_FALSE(state().askHandedSignIn(other.baseUrl()));
+    EXPECT_FALSE(state().sheets().askHandedSignIn(other.baseUrl()));
     ASSERT_NE(sheets().handedSignIn(), nullptr);
     // Long enough for a request the question let through to reach the loopback factory.
     EXPECT_FALSE(QTest::qWaitFor([&] { return !other.requests().empty(); }, 500)) << "the address was reached before the person said yes";
     EXPECT_EQ(std::string(client().server()->buffer()), current);
     click(sheets().handedSignIn(), QStringLiteral("handedSignIn.yes"));
     EXPECT_EQ(sheets().handedSignIn(), nullptr);
-    EXPECT_TRUE(state().showOnboarding());
+    EXPECT_TRUE(state().sheets().showOnboarding());
     EXPECT_EQ(window().onboarding().flow().address().toStdString(), address);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !other.requests().empty(); }, 10000)) << "the sign-in did not go ahead";
     // The factory changes only once the new one approves the sign-in.
@@ -385,7 +386,7 @@ TEST_F(SheetsTest, AHandedOverSignInToNoFactoryIsNotAsked)
     window();
     for (const char* address : {"", "file:///etc/passwd", "javascript:alert(1)"}) {
         SCOPED_TRACE(address);
-        EXPECT_TRUE(state().askHandedSignIn(address));
+        EXPECT_TRUE(state().sheets().askHandedSignIn(address));
         EXPECT_EQ(sheets().handedSignIn(), nullptr);
     }
 }

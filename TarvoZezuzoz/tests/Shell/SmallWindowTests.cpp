@@ -9,6 +9,8 @@
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -127,14 +129,14 @@ TEST_F(SmallWindowTest, EveryScreenIsWholeAtTheSmallestWindowInBothSchemes)
         {"task-building", {1440, 900}, [](SmallWindowTest& test) { test.openTask(TaskState::building); }},
         {"scratchpad-empty", {720, 620},
          [](SmallWindowTest& test) {
-             test.state().setNotes({});
+             test.state().notesAndDocs().setNotes({});
              test.state().setDestination(Destination(Destination::Kind::scratchpad));
          }},
         {"all-goals", {720, 620},
          [](SmallWindowTest& test) {
              test.state().setDestination(Destination(Destination::Kind::allGoals));
          }},
-        {"composer", {720, 620}, [](SmallWindowTest& test) { test.state().startCompose(); }},
+        {"composer", {720, 620}, [](SmallWindowTest& test) { test.state().composer().startCompose(); }},
         {"task-with-changes-since", {720, 620}, [](SmallWindowTest& test) { test.state().openTask("ATL-147"); }},
         {"task-with-changes-since", {1600, 1000}, [](SmallWindowTest& test) { test.state().openTask("ATL-147"); }},
     };

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Views/Shell/Workspace.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 namespace {
 
@@ -220,7 +221,7 @@ TEST_F(WorkspaceTest, TheComposerRisesFromTheBottomAndSinksBackOnlyWhileMotionIs
     for (const bool reduced : {false, true}) {
         SCOPED_TRACE(reduced ? "reduced" : "allowed");
         Motion::shared().setReduced(reduced);
-        state().setComposing(true);
+        state().composer().setComposing(true);
         settle();
         QWidget* composer = window().router().page();
         ASSERT_EQ(pageName(), QStringLiteral("ComposeView"));
@@ -231,7 +232,7 @@ TEST_F(WorkspaceTest, TheComposerRisesFromTheBottomAndSinksBackOnlyWhileMotionIs
         }
         EXPECT_EQ(composer->pos(), QPoint(0, 0)) << "it ends where the layout put it";
 
-        state().setComposing(false);
+        state().composer().setComposing(false);
         settle();
         EXPECT_SOON(pageName() != QStringLiteral("ComposeView"));
         auto leaving = [&] { return window().router().findChild<QWidget*>(QStringLiteral("page.leaving")); };

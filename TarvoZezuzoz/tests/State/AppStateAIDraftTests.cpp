@@ -2,6 +2,8 @@
 
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
+#include <TarvoZezuzoz/State/Composer.h>
+
 #include <boost/json/serialize.hpp>
 
 namespace statetest {
@@ -14,7 +16,7 @@ protected:
         ComposeDraft draft;
         draft.goal = "g1";
         draft.title = title;
-        state().setDraft(draft);
+        state().composer().setDraft(draft);
     }
 
     // The client message in the socket's frame number `count`, once it arrived.
@@ -33,32 +35,32 @@ TEST_F(AIDraftStart, OfflineTheStartIsRefusedAndNoDraftIsFollowed)
     socket.drop();
     ASSERT_TRUE(livetest::waitUntil([&] { return client().status().phase != ZezuzozClient::Phase::live; }));
     writeIdea("Faster login");
-    state().draftWithAI();
-    EXPECT_FALSE(state().aiDraftID()) << "the card would wait for a draft the factory never heard of";
-    EXPECT_FALSE(state().aiDraftPending());
+    state().composer().draftWithAI();
+    EXPECT_FALSE(state().composer().aiDraftID()) << "the card would wait for a draft the factory never heard of";
+    EXPECT_FALSE(state().composer().aiDraftPending());
     EXPECT_EQ(state().toast()->text, "You're offline: not sent");
-    EXPECT_EQ(state().draft().title, "Faster login");
+    EXPECT_EQ(state().composer().draft().title, "Faster login");
 }
 
 TEST_F(AIDraftStart, AStartTheSocketFailedToSendEndsTheDraftItStarted)
 {
     livetest::FakeSocket socket = live();
     writeIdea("Faster login");
-    state().draftWithAI();
+    state().composer().draftWithAI();
     const auto first = sentMessage(socket, 2);
     ASSERT_TRUE(first);
-    state().draftWithAI();
-    const std::optional<std::string> second = state().aiDraftID();
+    state().composer().draftWithAI();
+    const std::optional<std::string> second = state().composer().aiDraftID();
     ASSERT_TRUE(second);
     client().onSendFailed(*first);
-    EXPECT_EQ(state().aiDraftID(), second) << "a failure of an earlier start ended the draft that replaced it";
+    EXPECT_EQ(state().composer().aiDraftID(), second) << "a failure of an earlier start ended the draft that replaced it";
 
     const auto latest = sentMessage(socket, 3);
     ASSERT_TRUE(latest);
     client().onSendFailed(*latest);
-    EXPECT_FALSE(state().aiDraftID());
+    EXPECT_FALSE(state().composer().aiDraftID());
     EXPECT_EQ(state().toast()->text, "Couldn't send: the connection dropped");
-    EXPECT_EQ(state().draft().title, "Faster login");
+    EXPECT_EQ(state().composer().draft().title, "Faster login");
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/NewTaskGoal.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/UnsentDraft.h>
 
 #include <QKeySequence>
@@ -40,17 +43,17 @@ TEST_P(StartCompose, KeepsAtMostTwoDraftsAndLosesNone)
 {
     const ComposerOpenCase& row = GetParam();
     if (row.draft)
-        state().setDraft(*row.draft);
-    state().setParkedDraft(row.parked);
-    const int focus = state().composeFocusRequest();
+        state().composer().setDraft(*row.draft);
+    state().composer().setParkedDraft(row.parked);
+    const int focus = state().composer().composeFocusRequest();
     if (row.seeded)
-        state().startCompose(std::nullopt, "Seeded", "");
+        state().composer().startCompose(std::nullopt, "Seeded", "");
     else
-        state().startCompose();
-    EXPECT_TRUE(state().isComposing());
-    EXPECT_EQ(state().composeFocusRequest(), focus + 1);
-    EXPECT_EQ(state().draft().title, row.draftTitleAfter);
-    EXPECT_EQ(state().parkedDraft() ? std::optional(state().parkedDraft()->title) : std::nullopt, row.parkedTitleAfter);
+        state().composer().startCompose();
+    EXPECT_TRUE(state().composer().isComposing());
+    EXPECT_EQ(state().composer().composeFocusRequest(), focus + 1);
+    EXPECT_EQ(state().composer().draft().title, row.draftTitleAfter);
+    EXPECT_EQ(state().composer().parkedDraft() ? std::optional(state().composer().parkedDraft()->title) : std::nullopt, row.parkedTitleAfter);
     if (row.toastStart) {
         ASSERT_TRUE(state().toast());
         EXPECT_TRUE(state().toast()->text.starts_with(*row.toastStart)) << state().toast()->text;
@@ -72,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Composer, TheKeptDraftToastNamesThisDesktopsShortcut)
 {
-    state().setDraft(written("Mine"));
-    state().startCompose(std::nullopt, "Seeded");
+    state().composer().setDraft(written("Mine"));
+    state().composer().startCompose(std::nullopt, "Seeded");
     EXPECT_EQ(state().toast()->text, "Kept your unsent draft. " + shortcut() + " after this one to get it back");
 }
 
@@ -81,25 +84,25 @@ TEST_F(Composer, APlainOpenMovesADraftOutOfAGoalNoLongerOffered)
 {
     ComposeDraft draft = written("Mine", "Archived goal");
     draft.body = "Keep me";
-    state().setDraft(draft);
+    state().composer().setDraft(draft);
     state().setDestination(Destination::goal("goal-auth"));
-    state().startCompose();
-    EXPECT_EQ(state().draft().goal, "goal-auth");
-    EXPECT_TRUE(state().draft().goalChosen);
-    EXPECT_EQ(state().draft().title, "Mine");
-    EXPECT_EQ(state().draft().body, "Keep me");
+    state().composer().startCompose();
+    EXPECT_EQ(state().composer().draft().goal, "goal-auth");
+    EXPECT_TRUE(state().composer().draft().goalChosen);
+    EXPECT_EQ(state().composer().draft().title, "Mine");
+    EXPECT_EQ(state().composer().draft().body, "Keep me");
 }
 
 TEST_F(Composer, SeededFromANoteKeepsTheDefaultGoalsOrigin)
 {
     const QUuid note = QUuid::createUuid();
     state().setDestination(Destination(Destination::Kind::inbox));
-    state().startCompose(std::nullopt, "", "From a note", note);
-    EXPECT_EQ(state().draft().fromNote, note);
-    EXPECT_FALSE(state().draft().goalChosen);
-    state().discardDraft();
-    state().startCompose(std::string("goal-auth"), "With a goal");
-    EXPECT_TRUE(state().draft().goalChosen);
+    state().composer().startCompose(std::nullopt, "", "From a note", note);
+    EXPECT_EQ(state().composer().draft().fromNote, note);
+    EXPECT_FALSE(state().composer().draft().goalChosen);
+    state().composer().discardDraft();
+    state().composer().startCompose(std::string("goal-auth"), "With a goal");
+    EXPECT_TRUE(state().composer().draft().goalChosen);
 }
 
 struct DiscardCase {
@@ -113,13 +116,13 @@ class Discard : public Composer, public ::testing::WithParamInterface<DiscardCas
 
 TEST_P(Discard, BringsTheParkedDraftBack)
 {
-    state().startCompose();
-    state().setDraft(written("Gone"));
-    state().setParkedDraft(GetParam().parked);
-    state().discardDraft();
-    EXPECT_FALSE(state().isComposing());
-    EXPECT_EQ(state().draft().title, GetParam().draftTitleAfter);
-    EXPECT_FALSE(state().parkedDraft());
+    state().composer().startCompose();
+    state().composer().setDraft(written("Gone"));
+    state().composer().setParkedDraft(GetParam().parked);
+    state().composer().discardDraft();
+    EXPECT_FALSE(state().composer().isComposing());
+    EXPECT_EQ(state().composer().draft().title, GetParam().draftTitleAfter);
+    EXPECT_FALSE(state().composer().parkedDraft());
     EXPECT_EQ(state().toast()->text, GetParam().toast == "back" ? "Draft discarded · your unsent draft is back on " + shortcut() : GetParam().toast);
 }
 
@@ -132,16 +135,16 @@ TEST_F(Composer, AnUntitledDraftSavedAsANoteIsCalledUntitled)
 {
     ComposeDraft draft;
     draft.body = "Only a brief";
-    state().setDraft(draft);
-    state().startCompose();
-    state().saveDraftAsNote();
-    const auto notes = state().notes();
+    state().composer().setDraft(draft);
+    state().composer().startCompose();
+    state().composer().saveDraftAsNote();
+    const auto notes = state().notesAndDocs().notes();
     EXPECT_EQ(notes.front().title, "Untitled note");
     EXPECT_EQ(notes.front().body, "Only a brief");
-    EXPECT_EQ(state().selectedNote(), notes.front().id);
+    EXPECT_EQ(state().notesAndDocs().selectedNote(), notes.front().id);
     EXPECT_EQ(state().destination().kind(), Destination::Kind::scratchpad);
-    EXPECT_FALSE(state().isComposing());
-    EXPECT_TRUE(state().draft().isEmpty());
+    EXPECT_FALSE(state().composer().isComposing());
+    EXPECT_TRUE(state().composer().draft().isEmpty());
     EXPECT_EQ(state().toast()->text, "Saved to scratchpad");
 }
 
@@ -149,27 +152,27 @@ TEST_F(Composer, AnUntitledDraftSavedAsANoteIsCalledUntitled)
 
 TEST_F(Composer, DraftsAreKeptPerFactoryOnlyOnceLoaded)
 {
-    state().setDraft(written("Before loading"));
+    state().composer().setDraft(written("Before loading"));
     EXPECT_FALSE(appDefaults().contains("unsentDraft.mockup"));
-    state().syncUnsentDraft();
-    EXPECT_EQ(state().draft().title, "Before loading") << "a written draft was dropped at the first load";
-    state().setDraft(written("Typed"));
-    state().setParkedDraft(written("Aside"));
+    state().composer().syncUnsentDraft();
+    EXPECT_EQ(state().composer().draft().title, "Before loading") << "a written draft was dropped at the first load";
+    state().composer().setDraft(written("Typed"));
+    state().composer().setParkedDraft(written("Aside"));
     EXPECT_EQ(UnsentDraft::load("unsentDraft.mockup", appDefaults())->title, "Typed");
     EXPECT_EQ(UnsentDraft::load("unsentDraft.mockup.parked", appDefaults())->title, "Aside");
-    state().setDraft(ComposeDraft{});
+    state().composer().setDraft(ComposeDraft{});
     EXPECT_FALSE(appDefaults().contains("unsentDraft.mockup")) << "an empty draft kept its entry";
 }
 
 TEST_F(Composer, ARestartBringsTheUnsentDraftsBack)
 {
-    state().syncUnsentDraft();
-    state().setDraft(written("Typed"));
-    state().setParkedDraft(written("Aside"));
+    state().composer().syncUnsentDraft();
+    state().composer().setDraft(written("Typed"));
+    state().composer().setParkedDraft(written("Aside"));
     launch({});
-    state().syncUnsentDraft();
-    EXPECT_EQ(state().draft().title, "Typed");
-    EXPECT_EQ(state().parkedDraft()->title, "Aside");
+    state().composer().syncUnsentDraft();
+    EXPECT_EQ(state().composer().draft().title, "Typed");
+    EXPECT_EQ(state().composer().parkedDraft()->title, "Aside");
 }
 
 struct ComposerStoredCase {
@@ -183,8 +186,8 @@ TEST_P(BadStoredDraft, LoadsAsNone)
 {
     appDefaults().setData("unsentDraft.mockup", GetParam().stored);
     EXPECT_FALSE(UnsentDraft::load("unsentDraft.mockup", appDefaults()));
-    state().syncUnsentDraft();
-    EXPECT_TRUE(state().draft().isEmpty());
+    state().composer().syncUnsentDraft();
+    EXPECT_TRUE(state().composer().draft().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Composer, BadStoredDraft,
@@ -198,7 +201,7 @@ TEST_F(Composer, TheOpenGoalPageIsTheDefaultGoalWhateverWasUsedLast)
 {
     LastTaskGoal::store("Billing", "mockup", appDefaults());
     state().setDestination(Destination::goal("goal-auth"));
-    EXPECT_EQ(state().newTaskGoal(), (AppState::NewTaskGoal{"goal-auth", true}));
+    EXPECT_EQ(state().composer().newTaskGoal(), (NewTaskGoal{"goal-auth", true}));
 }
 
 TEST_F(Composer, AnArchivedLastGoalFallsBackToTheFirstFollowedGoal)
@@ -211,17 +214,17 @@ TEST_F(Composer, AnArchivedLastGoalFallsBackToTheFirstFollowedGoal)
     for (Goal& goal : goals)
         goal.following = false;
     goals[1].following = true;
-    state().setTaskGoalGoals(goals);
+    state().composer().setTaskGoalGoals(goals);
     LastTaskGoal::store(archived.id, "mockup", appDefaults());
     state().setDestination(Destination(Destination::Kind::inbox));
-    EXPECT_EQ(state().newTaskGoal(), (AppState::NewTaskGoal{goals[1].id, false}));
+    EXPECT_EQ(state().composer().newTaskGoal(), (NewTaskGoal{goals[1].id, false}));
 }
 
 // Agents, ids and draft order ---------------------------------------------------------------------------
 
 TEST_F(Composer, WithoutMachinesTheOnlyAgentIsClaude)
 {
-    EXPECT_EQ(state().liveAgents(), (std::vector<std::string>{"claude"}));
+    EXPECT_EQ(state().composer().liveAgents(), (std::vector<std::string>{"claude"}));
 }
 
 TEST_F(Composer, LiveAgentsPutClaudeAndCodexFirst)
@@ -237,7 +240,7 @@ TEST_F(Composer, LiveAgentsPutClaudeAndCodexFirst)
     two.health->agents = {{"aider", {}, false}};
     first.machines = {one, two};
     live(first);
-    EXPECT_EQ(state().liveAgents(), (std::vector<std::string>{"claude", "codex", "aider", "zeta"}));
+    EXPECT_EQ(state().composer().liveAgents(), (std::vector<std::string>{"claude", "codex", "aider", "zeta"}));
 }
 
 struct IdCase {
@@ -258,7 +261,7 @@ TEST_P(NextTaskId, CountsOnFromTheHighestNumberOfThePrefix)
         list.push_back(task);
     }
     state().setTasks(list);
-    EXPECT_EQ(state().nextTaskID(GetParam().like), GetParam().next);
+    EXPECT_EQ(state().composer().nextTaskID(GetParam().like), GetParam().next);
 }
 
 INSTANTIATE_TEST_SUITE_P(Composer, NextTaskId,
@@ -280,7 +283,7 @@ TEST_F(Composer, DraftsWithEqualRanksKeepTheirOrder)
         list[i].draftRank = i == 0 ? 5 : 1;
     }
     state().setTasks(list);
-    const auto ordered = state().draftOrder("G");
+    const auto ordered = state().composer().draftOrder("G");
     ASSERT_EQ(ordered.size(), 3u);
     EXPECT_EQ(ordered[0].id, "D-1");
     EXPECT_EQ(ordered[1].id, "D-2");
@@ -289,12 +292,12 @@ TEST_F(Composer, DraftsWithEqualRanksKeepTheirOrder)
 
 TEST_F(Composer, AWaitingDraftIsOneWrittenOutsideTheComposer)
 {
-    state().setDraft(written("   "));
-    EXPECT_FALSE(state().hasUnsentDraft());
-    state().setDraft(written("Typed"));
-    EXPECT_TRUE(state().hasUnsentDraft());
-    state().startCompose();
-    EXPECT_FALSE(state().hasUnsentDraft());
+    state().composer().setDraft(written("   "));
+    EXPECT_FALSE(state().composer().hasUnsentDraft());
+    state().composer().setDraft(written("Typed"));
+    EXPECT_TRUE(state().composer().hasUnsentDraft());
+    state().composer().startCompose();
+    EXPECT_FALSE(state().composer().hasUnsentDraft());
 }
 
 } // namespace

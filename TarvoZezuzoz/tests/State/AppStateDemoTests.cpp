@@ -2,6 +2,8 @@
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 namespace statetest {
 namespace {
@@ -124,14 +126,14 @@ INSTANTIATE_TEST_SUITE_P(Demo, SetupMachine,
 
 TEST_F(Demo, TheStopLineTargetIsToldOnlyWhenItChanges)
 {
-    EXPECT_FALSE(state().stopLineTarget());
-    const auto told = count(&AppState::sheetsChanged);
-    state().setStopLineTarget(LineStop::Target::ofRepo("acme/api"));
-    state().setStopLineTarget(LineStop::Target::ofRepo("acme/api"));
+    EXPECT_FALSE(state().sheets().stopLineTarget());
+    const auto told = count(state().sheets(), &Sheets::changed);
+    state().sheets().setStopLineTarget(LineStop::Target::ofRepo("acme/api"));
+    state().sheets().setStopLineTarget(LineStop::Target::ofRepo("acme/api"));
     EXPECT_EQ(*told, 1);
-    state().setStopLineTarget(LineStop::Target::allGoalRepos());
+    state().sheets().setStopLineTarget(LineStop::Target::allGoalRepos());
     EXPECT_EQ(*told, 2);
-    state().setStopLineTarget(std::nullopt);
+    state().sheets().setStopLineTarget(std::nullopt);
     EXPECT_EQ(*told, 3);
 }
 
@@ -172,8 +174,8 @@ TEST_P(ClearForDemo, EmptiesTheSamplesAndResetsThePage)
     state().clearForDemo(GetParam().goals);
     EXPECT_TRUE(state().demoEmpty());
     EXPECT_TRUE(state().tasks().empty());
-    EXPECT_TRUE(state().notes().empty());
-    EXPECT_FALSE(state().selectedNote());
+    EXPECT_TRUE(state().notesAndDocs().notes().empty());
+    EXPECT_FALSE(state().notesAndDocs().selectedNote());
     EXPECT_EQ(state().demoNoGoals(), GetParam().goals);
     EXPECT_EQ(state().hasNoGoals(), GetParam().goals);
     EXPECT_EQ(state().destination().kind(), GetParam().after);
@@ -190,24 +192,24 @@ INSTANTIATE_TEST_SUITE_P(Demo, ClearForDemo,
 
 TEST_F(Demo, TheSameSheetTwiceTellsOnce)
 {
-    const auto told = count(&AppState::sheetsChanged);
-    state().setGoalSheet(MachineSheet::makeNew());
-    state().setGoalSheet(MachineSheet::makeNew());
+    const auto told = count(state().sheets(), &Sheets::changed);
+    state().sheets().setGoalSheet(MachineSheet::makeNew());
+    state().sheets().setGoalSheet(MachineSheet::makeNew());
     EXPECT_EQ(*told, 1);
-    state().setGoalSheet(MachineSheet::edit("Billing"));
+    state().sheets().setGoalSheet(MachineSheet::edit("Billing"));
     EXPECT_EQ(*told, 2);
 }
 
 TEST_F(Demo, FinishingOnboardingGreetsTheWorkspace)
 {
-    state().setShowOnboarding(true);
-    state().finishOnboarding("Acme");
-    EXPECT_FALSE(state().showOnboarding());
+    state().sheets().setShowOnboarding(true);
+    state().sheets().finishOnboarding("Acme");
+    EXPECT_FALSE(state().sheets().showOnboarding());
     EXPECT_EQ(state().toast()->text, "Welcome to Acme");
     EXPECT_EQ(state().toast()->icon, "hand.wave.fill");
-    state().setShowOnboarding(true);
-    state().cancelOnboarding();
-    EXPECT_FALSE(state().showOnboarding());
+    state().sheets().setShowOnboarding(true);
+    state().sheets().cancelOnboarding();
+    EXPECT_FALSE(state().sheets().showOnboarding());
 }
 
 // Folds ---------------------------------------------------------------------------------------------------

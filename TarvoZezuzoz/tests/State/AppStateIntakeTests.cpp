@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Models/Intake/IntakeRules.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(Intake, DecliningAndAcceptingInDemoMode)
 TEST_F(Intake, ComposingFromARequestDraftsItsTask)
 {
     state().composeFromIntake("req-mobile-logout");
-    const ComposeDraft& draft = state().draft();
+    const ComposeDraft& draft = state().composer().draft();
     EXPECT_EQ(draft.title, "iOS app logs people out after about an hour in the background");
     EXPECT_EQ(draft.tickets.size(), 2u);
     EXPECT_EQ(draft.intakeID, "req-mobile-logout");
@@ -88,13 +89,13 @@ TEST_F(Intake, ComposingFromARequestDraftsItsTask)
 
 TEST_F(Intake, ARefusedComposerLeavesTheOpenDraftAlone)
 {
-    state().startCompose(std::nullopt, "First");
-    state().startCompose(std::nullopt, "Second");
-    ASSERT_TRUE(state().parkedDraft());
+    state().composer().startCompose(std::nullopt, "First");
+    state().composer().startCompose(std::nullopt, "Second");
+    ASSERT_TRUE(state().composer().parkedDraft());
     state().composeFromIntake("req-mobile-logout");
-    EXPECT_EQ(state().draft().title, "Second");
-    EXPECT_FALSE(state().draft().intakeID) << "an unrelated draft was tied to the request";
-    EXPECT_TRUE(state().draft().tickets.empty());
+    EXPECT_EQ(state().composer().draft().title, "Second");
+    EXPECT_FALSE(state().composer().draft().intakeID) << "an unrelated draft was tied to the request";
+    EXPECT_TRUE(state().composer().draft().tickets.empty());
 }
 
 TEST_F(Intake, TogglingATicketFlipsItsContextInDemoMode)

@@ -3,6 +3,9 @@
 
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
+#include <TarvoZezuzoz/State/StopLineChoice.h>
+#include <TarvoZezuzoz/State/Sheets.h>
+
 namespace statetest {
 namespace {
 
@@ -39,13 +42,13 @@ protected:
 
 TEST_F(LineStopTest, InDemoModeNothingIsOfferedAndNothingStops)
 {
-    EXPECT_TRUE(state().stopLineOffered().empty());
-    EXPECT_FALSE(state().stopLineChosen());
-    state().setStopLineReason("incident");
-    state().setShowsStopTheLine(true);
-    EXPECT_FALSE(state().stopTheLine());
-    EXPECT_TRUE(state().showsStopTheLine());
-    EXPECT_EQ(state().stopLineReason(), "incident");
+    EXPECT_TRUE(state().sheets().stopLineOffered().empty());
+    EXPECT_FALSE(state().sheets().stopLineChosen());
+    state().sheets().setStopLineReason("incident");
+    state().sheets().setShowsStopTheLine(true);
+    EXPECT_FALSE(state().sheets().stopTheLine());
+    EXPECT_TRUE(state().sheets().showsStopTheLine());
+    EXPECT_EQ(state().sheets().stopLineReason(), "incident");
 }
 
 TEST_F(LineStopTest, TheGoalInViewComesFirstThenTheGoalsThenTheOrganisation)
@@ -69,8 +72,8 @@ TEST_F(LineStopTest, TheGoalInViewComesFirstThenTheGoalsThenTheOrganisation)
     };
     for (const Row& row : rows) {
         row.look();
-        EXPECT_EQ(state().stopLineOffered(), row.offered) << row.name;
-        EXPECT_EQ(state().stopLineChosen(), LineStop::Target::ofRepo(row.offered.front())) << row.name;
+        EXPECT_EQ(state().sheets().stopLineOffered(), row.offered) << row.name;
+        EXPECT_EQ(state().sheets().stopLineChosen(), LineStop::Target::ofRepo(row.offered.front())) << row.name;
     }
 }
 
@@ -89,17 +92,17 @@ TEST_F(LineStopTest, APickedTargetWinsAndHeldRepositoriesAreLeftOut)
         {"noLongerOffered", LineStop::Target::ofRepo("acme/gone"), {"acme/gone"}},
     };
     for (const Row& row : rows) {
-        state().setStopLineTarget(row.picked);
-        EXPECT_EQ(state().stopLineToHold(), row.toHold) << row.name;
+        state().sheets().setStopLineTarget(row.picked);
+        EXPECT_EQ(state().sheets().stopLineToHold(), row.toHold) << row.name;
     }
 }
 
 TEST_F(LineStopTest, ThePickerMarksHeldRepositoriesAndOffersEveryGoalRepoFromTwo)
 {
     live(organisation());
-    using Choice = AppState::StopLineChoice;
+    using Choice = StopLineChoice;
     using Target = LineStop::Target;
-    EXPECT_EQ(state().stopLineChoices(), (std::vector<Choice>{{"acme/api", Target::ofRepo("acme/api")},
+    EXPECT_EQ(state().sheets().stopLineChoices(), (std::vector<Choice>{{"acme/api", Target::ofRepo("acme/api")},
                                                                {"acme/web", Target::ofRepo("acme/web")},
                                                                {"acme/docs (on hold)", Target::ofRepo("acme/docs")},
                                                                {"acme/infra", Target::ofRepo("acme/infra")},
@@ -111,23 +114,23 @@ TEST_F(LineStopTest, WithOneGoalRepoThereIsNoAllGoalReposEntry)
     Wire::ServerToClientSnapshot first = livetest::snapshot();
     first.goals[0].repo = "acme/api";
     live(first);
-    EXPECT_EQ(state().stopLineChoices(),
-              (std::vector<AppState::StopLineChoice>{{"acme/api", LineStop::Target::ofRepo("acme/api")}}));
+    EXPECT_EQ(state().sheets().stopLineChoices(),
+              (std::vector<StopLineChoice>{{"acme/api", LineStop::Target::ofRepo("acme/api")}}));
 }
 
 TEST_F(LineStopTest, AStopHoldsEveryRepositoryWithTheTrimmedReasonAndForgetsWhatWasTyped)
 {
     livetest::FakeSocket socket = live(organisation());
-    state().setShowsStopTheLine(true);
-    state().setStopLineTarget(LineStop::Target::allGoalRepos());
-    state().setStopLineReason("  Incident #42: bad deploy \n");
-    EXPECT_TRUE(state().stopTheLine());
+    state().sheets().setShowsStopTheLine(true);
+    state().sheets().setStopLineTarget(LineStop::Target::allGoalRepos());
+    state().sheets().setStopLineReason("  Incident #42: bad deploy \n");
+    EXPECT_TRUE(state().sheets().stopTheLine());
     ASSERT_TRUE(livetest::waitUntil([&] { return holdsSent(socket).size() >= 2; }));
     EXPECT_EQ(holdsSent(socket)[0], livetest::json(R"({"type":"repos.holdMerges","repo":"acme/api","reason":"Incident #42: bad deploy"})"));
     EXPECT_EQ(holdsSent(socket)[1], livetest::json(R"({"type":"repos.holdMerges","repo":"acme/web","reason":"Incident #42: bad deploy"})"));
-    EXPECT_FALSE(state().showsStopTheLine());
-    EXPECT_EQ(state().stopLineReason(), "");
-    EXPECT_FALSE(state().stopLineTarget());
+    EXPECT_FALSE(state().sheets().showsStopTheLine());
+    EXPECT_EQ(state().sheets().stopLineReason(), "");
+    EXPECT_FALSE(state().sheets().stopLineTarget());
 }
 
 TEST_F(LineStopTest, ABadReasonOrNothingToHoldSendsNothingAndKeepsEverything)
@@ -144,13 +147,13 @@ TEST_F(LineStopTest, ABadReasonOrNothingToHoldSendsNothingAndKeepsEverything)
         {"heldAlready", "incident", LineStop::Target::ofRepo("acme/docs")},
     };
     for (const Row& row : rows) {
-        state().setShowsStopTheLine(true);
-        state().setStopLineReason(row.reason);
-        state().setStopLineTarget(row.target);
-        EXPECT_FALSE(state().stopTheLine()) << row.name;
-        EXPECT_TRUE(state().showsStopTheLine()) << row.name;
-        EXPECT_EQ(state().stopLineReason(), row.reason) << row.name;
-        EXPECT_EQ(state().stopLineTarget(), row.target) << row.name;
+        state().sheets().setShowsStopTheLine(true);
+        state().sheets().setStopLineReason(row.reason);
+        state().sheets().setStopLineTarget(row.target);
+        EXPECT_FALSE(state().sheets().stopTheLine()) << row.name;
+        EXPECT_TRUE(state().sheets().showsStopTheLine()) << row.name;
+        EXPECT_EQ(state().sheets().stopLineReason(), row.reason) << row.name;
+        EXPECT_EQ(state().sheets().stopLineTarget(), row.target) << row.name;
     }
     state().sendAction(Wire::ClientMessageReposRefresh{});
     ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).back().at("type").as_string() == "repos.refresh"; }));
@@ -162,17 +165,17 @@ TEST_F(LineStopTest, OfflineTheStopSaysSoOnceAndKeepsTheReasonAndTarget)
     livetest::FakeSocket socket = live(organisation());
     socket.drop();
     ASSERT_TRUE(livetest::waitUntil([&] { return client().status().phase != ZezuzozClient::Phase::live; }));
-    state().setShowsStopTheLine(true);
-    state().setStopLineTarget(LineStop::Target::allGoalRepos());
-    state().setStopLineReason("incident");
+    state().sheets().setShowsStopTheLine(true);
+    state().sheets().setStopLineTarget(LineStop::Target::allGoalRepos());
+    state().sheets().setStopLineReason("incident");
     const auto toasts = count(&AppState::toastChanged);
-    EXPECT_FALSE(state().stopTheLine());
+    EXPECT_FALSE(state().sheets().stopTheLine());
     ASSERT_TRUE(state().toast());
     EXPECT_EQ(state().toast()->text, "You're offline: not sent");
     EXPECT_EQ(*toasts, 1);
-    EXPECT_TRUE(state().showsStopTheLine());
-    EXPECT_EQ(state().stopLineReason(), "incident");
-    EXPECT_EQ(state().stopLineTarget(), LineStop::Target::allGoalRepos());
+    EXPECT_TRUE(state().sheets().showsStopTheLine());
+    EXPECT_EQ(state().sheets().stopLineReason(), "incident");
+    EXPECT_EQ(state().sheets().stopLineTarget(), LineStop::Target::allGoalRepos());
 }
 
 // A second app signed in to the same factory as another member: what the first app stops shows there
@@ -195,9 +198,9 @@ TEST_F(LineStopTest, TheLineStoppedInOneAppShowsInASecondApp)
     AppState other(AppState::Services{otherBoard, otherApp, clock, otherData});
     other.setClient(&otherClient);
 
-    state().setStopLineTarget(LineStop::Target::ofRepo("acme/api"));
-    state().setStopLineReason("Incident #42");
-    ASSERT_TRUE(state().stopTheLine());
+    state().sheets().setStopLineTarget(LineStop::Target::ofRepo("acme/api"));
+    state().sheets().setStopLineReason("Incident #42");
+    ASSERT_TRUE(state().sheets().stopTheLine());
     ASSERT_TRUE(livetest::waitUntil([&] { return holdsSent(first).size() == 1; }));
     EXPECT_EQ(otherClient.feed().mergeHolds().size(), 1u) << "nothing shows before the factory reports it";
 
@@ -207,8 +210,8 @@ TEST_F(LineStopTest, TheLineStoppedInOneAppShowsInASecondApp)
         socket->sendText(livetest::text(Wire::ServerToClient(update)));
     ASSERT_TRUE(livetest::waitUntil([&] { return otherClient.feed().mergeHolds().size() == 2; }));
     EXPECT_EQ(LineStop::pillLabel(otherClient.feed().mergeHolds()), "Line stopped · 2 repos");
-    other.setStopLineTarget(LineStop::Target::ofRepo("ACME/API"));
-    EXPECT_TRUE(other.stopLineToHold().empty()) << "held already, under any letters";
+    other.sheets().setStopLineTarget(LineStop::Target::ofRepo("ACME/API"));
+    EXPECT_TRUE(other.sheets().stopLineToHold().empty()) << "held already, under any letters";
 
     otherClient.releaseMerges("acme/api");
     ASSERT_TRUE(livetest::waitUntil([&] { return sent(second).back().at("type").as_string() == "repos.releaseMerges"; }));

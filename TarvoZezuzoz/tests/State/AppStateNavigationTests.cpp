@@ -1,5 +1,8 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Sheets.h>
+
 namespace statetest {
 namespace {
 
@@ -10,15 +13,15 @@ class Navigation : public StateFixture {};
 TEST_F(Navigation, ChoosingThePageShownStillClosesWhatIsInFront)
 {
     state().openFocus("ATL-144");
-    state().setComposing(true);
-    state().setGoalSheet(MachineSheet::makeNew());
-    state().setGoalPrefill(Wire::NewGoalIdea{"Billing", "", {}});
+    state().composer().setComposing(true);
+    state().sheets().setGoalSheet(MachineSheet::makeNew());
+    state().sheets().setGoalPrefill(Wire::NewGoalIdea{"Billing", "", {}});
     state().setKeyboardCursor("ATL-144");
     state().setDestination(state().destination());
     EXPECT_FALSE(state().focusedTask());
-    EXPECT_FALSE(state().isComposing());
-    EXPECT_FALSE(state().goalSheet());
-    EXPECT_FALSE(state().goalPrefill());
+    EXPECT_FALSE(state().composer().isComposing());
+    EXPECT_FALSE(state().sheets().goalSheet());
+    EXPECT_FALSE(state().sheets().goalPrefill());
     EXPECT_FALSE(state().keyboardCursor());
 }
 
@@ -170,15 +173,15 @@ TEST_F(Navigation, ASwitchLandsOnTheInboxAndKeepsTheSelection)
 TEST_F(Navigation, StartingOnboardingInADemoLaunchCanBeCancelled)
 {
     launch({"app", "-mock", "yes"});
-    state().startOnboarding();
-    EXPECT_TRUE(state().showOnboarding());
-    EXPECT_TRUE(state().onboardingCanCancel());
+    state().sheets().startOnboarding();
+    EXPECT_TRUE(state().sheets().showOnboarding());
+    EXPECT_TRUE(state().sheets().onboardingCanCancel());
 }
 
 TEST_F(Navigation, SigningOutWithoutAClientDoesNothing)
 {
     state().signOut();
-    EXPECT_FALSE(state().showOnboarding());
+    EXPECT_FALSE(state().sheets().showOnboarding());
 }
 
 // Live ---------------------------------------------------------------------------------------------------
@@ -222,8 +225,8 @@ TEST_F(Navigation, SigningOutOfTheLastFactoryOpensOnboardingThatCannotBeCancelle
     live();
     state().signOut();
     EXPECT_FALSE(state().isLive());
-    EXPECT_TRUE(state().showOnboarding());
-    EXPECT_FALSE(state().onboardingCanCancel());
+    EXPECT_TRUE(state().sheets().showOnboarding());
+    EXPECT_FALSE(state().sheets().onboardingCanCancel());
     EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
 }
 

@@ -1,6 +1,8 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 
 namespace statetest {
 namespace {
@@ -14,8 +16,8 @@ protected:
         std::vector<Note> list;
         for (const QUuid& id : ids)
             list.push_back(Note{id, "Note", "", "now", std::nullopt});
-        state().setNotes(list);
-        state().setSelectedNote(ids[selected]);
+        state().notesAndDocs().setNotes(list);
+        state().notesAndDocs().setSelectedNote(ids[selected]);
         return ids;
     }
 };
@@ -23,8 +25,8 @@ protected:
 TEST_F(Notes, StartWithTheSampleNotesAndTheFirstSelected)
 {
     ASSERT_FALSE(ZezuzozData::seedNotes().empty());
-    EXPECT_EQ(state().notes().size(), ZezuzozData::seedNotes().size());
-    EXPECT_EQ(state().selectedNote(), ZezuzozData::seedNotes().front().id);
+    EXPECT_EQ(state().notesAndDocs().notes().size(), ZezuzozData::seedNotes().size());
+    EXPECT_EQ(state().notesAndDocs().selectedNote(), ZezuzozData::seedNotes().front().id);
 }
 
 struct DeleteCase {
@@ -40,12 +42,12 @@ class DeleteNote : public Notes, public ::testing::WithParamInterface<DeleteCase
 TEST_P(DeleteNote, MovesTheSelectionToItsNeighbour)
 {
     const auto ids = threeNotes(GetParam().selected);
-    state().setDeletingNote(ids[GetParam().deleted]);
-    state().deleteNote(ids[GetParam().deleted]);
-    EXPECT_EQ(state().notes().size(), 2u);
-    EXPECT_FALSE(state().deletingNote());
+    state().notesAndDocs().setDeletingNote(ids[GetParam().deleted]);
+    state().notesAndDocs().deleteNote(ids[GetParam().deleted]);
+    EXPECT_EQ(state().notesAndDocs().notes().size(), 2u);
+    EXPECT_FALSE(state().notesAndDocs().deletingNote());
     ASSERT_TRUE(GetParam().selectedAfter);
-    EXPECT_EQ(state().selectedNote(), ids[*GetParam().selectedAfter]);
+    EXPECT_EQ(state().notesAndDocs().selectedNote(), ids[*GetParam().selectedAfter]);
     EXPECT_EQ(state().toast()->text, "Note deleted");
 }
 
@@ -57,28 +59,28 @@ INSTANTIATE_TEST_SUITE_P(Notes, DeleteNote,
 TEST_F(Notes, DeletingTheOnlyNoteLeavesNoSelection)
 {
     const QUuid only = QUuid::createUuid();
-    state().setNotes({Note{only, "Only", "", "now", std::nullopt}});
-    state().setSelectedNote(only);
-    state().deleteNote(only);
-    EXPECT_TRUE(state().notes().empty());
-    EXPECT_FALSE(state().selectedNote());
+    state().notesAndDocs().setNotes({Note{only, "Only", "", "now", std::nullopt}});
+    state().notesAndDocs().setSelectedNote(only);
+    state().notesAndDocs().deleteNote(only);
+    EXPECT_TRUE(state().notesAndDocs().notes().empty());
+    EXPECT_FALSE(state().notesAndDocs().selectedNote());
 }
 
 TEST_F(Notes, DeletingAnUnknownNoteChangesNothingAndSaysNothing)
 {
     threeNotes(0);
-    state().deleteNote(QUuid::createUuid());
-    EXPECT_EQ(state().notes().size(), 3u);
+    state().notesAndDocs().deleteNote(QUuid::createUuid());
+    EXPECT_EQ(state().notesAndDocs().notes().size(), 3u);
     EXPECT_FALSE(state().toast());
 }
 
 TEST_F(Notes, TwoNewNotesComeFirstNewestSelected)
 {
-    state().newNote();
-    const auto first = state().selectedNote();
-    state().newNote();
-    const auto notes = state().notes();
-    EXPECT_EQ(notes[0].id, state().selectedNote());
+    state().notesAndDocs().newNote();
+    const auto first = state().notesAndDocs().selectedNote();
+    state().notesAndDocs().newNote();
+    const auto notes = state().notesAndDocs().notes();
+    EXPECT_EQ(notes[0].id, state().notesAndDocs().selectedNote());
     EXPECT_EQ(notes[1].id, first);
     EXPECT_TRUE(notes[0].title.empty());
     EXPECT_EQ(notes[0].updated, "now");
@@ -87,10 +89,10 @@ TEST_F(Notes, TwoNewNotesComeFirstNewestSelected)
 TEST_F(Notes, OpeningATaskInFullViewGoesToItsGoalPage)
 {
     state().setDestination(Destination(Destination::Kind::inbox));
-    state().setComposing(true);
+    state().composer().setComposing(true);
     state().openFullView("ATL-144");
     EXPECT_EQ(state().destination(), Destination::goal(state().task("ATL-144")->goalID));
-    EXPECT_FALSE(state().isComposing());
+    EXPECT_FALSE(state().composer().isComposing());
     EXPECT_EQ(state().focusedTask(), "ATL-144");
     EXPECT_EQ(state().selectedTask(), "ATL-144");
     EXPECT_EQ(state().recentPaletteItems().front(), PaletteItem::task("ATL-144"));
@@ -119,11 +121,11 @@ TEST_F(Notes, DemoPolicyIsTheSamplePolicyAndLiveTheFactorys)
 TEST_F(Notes, LiveNotesAreTheFactorysAndANewOneIsSaved)
 {
     livetest::FakeSocket socket = live();
-    EXPECT_TRUE(state().notes().empty());
-    state().newNote();
+    EXPECT_TRUE(state().notesAndDocs().notes().empty());
+    state().notesAndDocs().newNote();
     ASSERT_EQ(client().notes().size(), 1u);
-    EXPECT_EQ(QUuid::fromString(QString::fromStdString(client().notes().front().id)), state().selectedNote());
-    EXPECT_EQ(state().notes().front().id, state().selectedNote());
+    EXPECT_EQ(QUuid::fromString(QString::fromStdString(client().notes().front().id)), state().notesAndDocs().selectedNote());
+    EXPECT_EQ(state().notesAndDocs().notes().front().id, state().notesAndDocs().selectedNote());
 }
 
 } // namespace

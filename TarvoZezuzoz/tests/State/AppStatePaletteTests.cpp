@@ -1,6 +1,9 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace statetest {
@@ -434,11 +437,11 @@ INSTANTIATE_TEST_SUITE_P(Palette, RunItem,
                 [](AppState& s) { return s.destination().kind() == Destination::Kind::inbox; }},
         ItemRow{"Doc", PaletteItem::doc("demo"), [](AppState& s) { return s.destination() == Destination::doc("demo"); }},
         ItemRow{"NewDoc", PaletteItem::action(PaletteAction::newDoc),
-                [](AppState& s) { return s.destination().kind() == Destination::Kind::docs && s.creatingDoc(); }},
-        ItemRow{"NewGoal", PaletteItem::action(PaletteAction::newGoal), [](AppState& s) { return s.goalSheet() == MachineSheet::makeNew(); }},
-        ItemRow{"NewTask", PaletteItem::action(PaletteAction::newTask), [](AppState& s) { return s.isComposing(); }},
+                [](AppState& s) { return s.destination().kind() == Destination::Kind::docs && s.notesAndDocs().creatingDoc(); }},
+        ItemRow{"NewGoal", PaletteItem::action(PaletteAction::newGoal), [](AppState& s) { return s.sheets().goalSheet() == MachineSheet::makeNew(); }},
+        ItemRow{"NewTask", PaletteItem::action(PaletteAction::newTask), [](AppState& s) { return s.composer().isComposing(); }},
         ItemRow{"Dark", PaletteItem::action(PaletteAction::themeDark), [](AppState& s) { return s.appearance() == Appearance::dark; }},
-        ItemRow{"Feedback", PaletteItem::action(PaletteAction::sendFeedback), [](AppState& s) { return s.showsFeedback(); }},
+        ItemRow{"Feedback", PaletteItem::action(PaletteAction::sendFeedback), [](AppState& s) { return s.sheets().showsFeedback(); }},
         ItemRow{"Shortcuts", PaletteItem::action(PaletteAction::keyboardShortcuts), [](AppState& s) { return s.showsKeyboardShortcuts(); }},
         ItemRow{"Settings", PaletteItem::settingsPane(PaletteSettingsPane::sidebarPanes()[9]), [](AppState&) { return true; }}),
     [](const auto& info) { return info.param.name; });

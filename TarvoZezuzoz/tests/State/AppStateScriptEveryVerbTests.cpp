@@ -3,8 +3,10 @@
 
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/ScriptHost.h>
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <set>
@@ -115,7 +117,7 @@ const std::vector<VerbRow>& verbRows()
         {"pass:A-2", finishes()},
         {"merge:A-2", finishes()},
         {"hold:A-2", finishes()},
-        {"stopline:open", [](EveryVerb& w) { return w.app().showsStopTheLine(); }},
+        {"stopline:open", [](EveryVerb& w) { return w.app().sheets().showsStopTheLine(); }},
         {"cancelask:A-3", [](EveryVerb& w) { return w.app().confirmingCancel() == "A-3"; }},
         {"cancel:A-3", [](EveryVerb& w) { return w.task("A-3").state == TaskState::cancelled; }},
         {"retry:A-3", finishes()},
@@ -153,13 +155,13 @@ const std::vector<VerbRow>& verbRows()
         {"rerun:A-2", [](EveryVerb& w) { return w.task("A-2").pr->checks[0].status != CICheck::Status::failed; }},
         {"recheck:A-2", finishes()},
         {"nochecks:A-2", [](EveryVerb& w) { return w.task("A-2").pr->checks.empty(); }},
-        {"checklog:A-2:unit", [](EveryVerb& w) { return w.app().checkLogShown().has_value(); }},
+        {"checklog:A-2:unit", [](EveryVerb& w) { return w.app().sheets().checkLogShown().has_value(); }},
         {"reruncheck:A-2:unit", [](EveryVerb& w) { return w.task("A-2").pr->checks[0].status != CICheck::Status::failed; }},
         {"split:A-3:3", finishes()},
         {"send:now", finishes()},
         {"steer:A-3:keep: it small", [](EveryVerb& w) { return w.app().steering().count("A-3") == 1; }},
-        {"idea:Faster login", [](EveryVerb& w) { return w.app().draft().title == "Faster login"; }},
-        {"brief:Make it: quick", [](EveryVerb& w) { return w.app().draft().body == "Make it: quick"; }},
+        {"idea:Faster login", [](EveryVerb& w) { return w.app().composer().draft().title == "Faster login"; }},
+        {"brief:Make it: quick", [](EveryVerb& w) { return w.app().composer().draft().body == "Make it: quick"; }},
         {"update:dismiss", finishes()},
         {"about:x", finishes()},
         {"toast:Saved: all", notice("toast")},
@@ -183,10 +185,10 @@ const std::vector<VerbRow>& verbRows()
         {"jump:proofs", notice("TaskFocusView.demoJump")},
         {"activity:open", notice("ActivityView.demo")},
         {"report:open", notice("DayReportView.demo")},
-        {"ui:feedback", [](EveryVerb& w) { return w.app().showsFeedback(); }},
-        {"title:Speed", [](EveryVerb& w) { return w.app().draft().title == "Speed"; }},
+        {"ui:feedback", [](EveryVerb& w) { return w.app().sheets().showsFeedback(); }},
+        {"title:Speed", [](EveryVerb& w) { return w.app().composer().draft().title == "Speed"; }},
         {"goalfill:name:Faster", notice("GoalEditorView.demoFill")},
-        {"editgoal:Nope", [](EveryVerb& w) { return !w.app().goalSheet(); }},
+        {"editgoal:Nope", [](EveryVerb& w) { return !w.app().sheets().goalSheet(); }},
         {"scout:Nope", finishes()},
         {"runnercheck:x", finishes()},
         {"scoutitems:4", finishes()},
@@ -216,7 +218,7 @@ const std::vector<VerbRow>& verbRows()
         {"drive:s-1", finishes()},
         {"compose-intake:r-1", finishes()},
         {"attach:r-1:A-3", finishes()},
-        {"setup:new", [](EveryVerb& w) { return w.app().machineSheet().has_value(); }},
+        {"setup:new", [](EveryVerb& w) { return w.app().sheets().machineSheet().has_value(); }},
         {"signin:m-1", finishes()},
         {"cancelsignin:m-1", finishes()},
         {"waitsignedin:m-1", finishes()},

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/State/ScriptHost.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QStringList>
 
@@ -146,7 +147,7 @@ TEST_F(ScriptHostVerbs, WaitsForTheFactoryGiveUpAndTheScriptGoesOn)
     EXPECT_NE(state().destination().kind(), Destination::Kind::inbox);
     clock.advance(16min);
     EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
-    EXPECT_EQ(state().goalSheet(), std::nullopt);
+    EXPECT_EQ(state().sheets().goalSheet(), std::nullopt);
     EXPECT_TRUE(state().scriptFinished());
 }
 

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/tests/Support/CaughtMessages.h>
 #include <TarvoZezuzoz/tests/Support/ScopedEnvironment.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -299,18 +301,18 @@ TEST_F(ScriptVerbs, StopTheLineFieldsAndComposerWords)
     play("stopline:open;stopline:reason:Prod is down: hold;stopline:repo:org/web;idea:Passkeys;brief:Let people: "
          "sign in;title:Passkeys v2;toast:Ready: go;ui:goal;ui:compose");
     clock.advance(3s);
-    EXPECT_TRUE(state().showsStopTheLine());
-    EXPECT_EQ(state().stopLineReason(), "Prod is down: hold");
-    EXPECT_EQ(state().stopLineTarget(), LineStop::Target::ofRepo("org/web"));
+    EXPECT_TRUE(state().sheets().showsStopTheLine());
+    EXPECT_EQ(state().sheets().stopLineReason(), "Prod is down: hold");
+    EXPECT_EQ(state().sheets().stopLineTarget(), LineStop::Target::ofRepo("org/web"));
     clock.advance(3s);
-    EXPECT_EQ(state().draft().title, "Passkeys v2");
-    EXPECT_EQ(state().draft().body, "Let people: sign in");
+    EXPECT_EQ(state().composer().draft().title, "Passkeys v2");
+    EXPECT_EQ(state().composer().draft().body, "Let people: sign in");
     clock.advance(1s);
     EXPECT_EQ(toastText(), "Ready: go");
     clock.advance(1s);
-    EXPECT_EQ(state().goalSheet(), MachineSheet::makeNew());
+    EXPECT_EQ(state().sheets().goalSheet(), MachineSheet::makeNew());
     clock.advance(1s);
-    EXPECT_TRUE(state().isComposing());
+    EXPECT_TRUE(state().composer().isComposing());
 }
 
 TEST_F(ScriptVerbs, GreenForecastAndHandSetUpASampleTask)

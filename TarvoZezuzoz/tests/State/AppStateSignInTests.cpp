@@ -3,6 +3,8 @@
 
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
+#include <TarvoZezuzoz/State/Sheets.h>
+
 namespace {
 
 using namespace statetest;
@@ -14,9 +16,9 @@ TEST_F(AppStateSignIn, ARememberedFactoryWithoutItsTokenOpensOnboarding)
     defaults.setData("zezuzozURL", factory.baseUrl());
     state().setClient(&client());
     EXPECT_TRUE(client().restoring());
-    ASSERT_TRUE(livetest::waitUntil([&] { return state().showOnboarding(); }));
+    ASSERT_TRUE(livetest::waitUntil([&] { return state().sheets().showOnboarding(); }));
     EXPECT_FALSE(client().isSignedIn());
-    EXPECT_FALSE(state().onboardingCanCancel()) << "there is nothing to go back to";
+    EXPECT_FALSE(state().sheets().onboardingCanCancel()) << "there is nothing to go back to";
 }
 
 TEST_F(AppStateSignIn, ARememberedFactoryWithItsTokenStaysOffOnboarding)
@@ -26,7 +28,7 @@ TEST_F(AppStateSignIn, ARememberedFactoryWithItsTokenStaysOffOnboarding)
     auto restarted = makeClient();
     state().setClient(restarted.get());
     ASSERT_TRUE(livetest::waitUntil([&] { return restarted->isSignedIn(); }));
-    EXPECT_FALSE(state().showOnboarding());
+    EXPECT_FALSE(state().sheets().showOnboarding());
     state().setClient(nullptr);
 }
 

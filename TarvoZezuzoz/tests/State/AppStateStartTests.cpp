@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
+#include <TarvoZezuzoz/State/Sheets.h>
+
 namespace statetest {
 namespace {
 
@@ -16,7 +18,7 @@ TEST_F(Start, WithNothingStoredTheStateOpensOnTheSampleGoal)
     EXPECT_FALSE(state().showInspector());
     EXPECT_EQ(state().selectedTask(), "ATL-147");
     EXPECT_FALSE(state().focusedTask());
-    EXPECT_FALSE(state().showOnboarding());
+    EXPECT_FALSE(state().sheets().showOnboarding());
     EXPECT_FALSE(state().demoLaunch());
     EXPECT_EQ(state().windowWidth(), 1600);
 }
@@ -97,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         StoredCase{"onboardingLaunched", {}, {"app", "-onboardingFromWorkspace", "1"},
                    [](const AppState& s) {
-                       EXPECT_TRUE(s.showOnboarding());
-                       EXPECT_TRUE(s.onboardingCanCancel());
+                       EXPECT_TRUE(s.sheets().showOnboarding());
+                       EXPECT_TRUE(s.sheets().onboardingCanCancel());
                        EXPECT_TRUE(s.demoLaunch());
                    }}),
     [](const auto& row) { return std::string(row.param.name); });

@@ -4,6 +4,8 @@
 #include <TarvoZezuzoz/Models/Compose/BriefReading.h>
 #include <TarvoZezuzoz/Models/Compose/ReadingPanel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <boost/json/serialize.hpp>
@@ -48,15 +50,15 @@ class TitleCheck : public Submit, public ::testing::WithParamInterface<TitleCase
 
 TEST_P(TitleCheck, RefusesOnlyABlankTitleAndKeepsTheDraft)
 {
-    state().startCompose();
-    state().setDraft(draftIn("goal-auth", GetParam().title, "Brief"));
-    state().submitDraft(false);
+    state().composer().startCompose();
+    state().composer().setDraft(draftIn("goal-auth", GetParam().title, "Brief"));
+    state().composer().submitDraft(false);
     if (GetParam().refused) {
         EXPECT_EQ(state().toast()->text, "Give the task a title first");
-        EXPECT_TRUE(state().isComposing());
-        EXPECT_EQ(state().draft().title, GetParam().title);
+        EXPECT_TRUE(state().composer().isComposing());
+        EXPECT_EQ(state().composer().draft().title, GetParam().title);
     } else {
-        EXPECT_FALSE(state().isComposing());
+        EXPECT_FALSE(state().composer().isComposing());
     }
 }
 
@@ -69,11 +71,11 @@ INSTANTIATE_TEST_SUITE_P(Submit, TitleCheck,
 
 TEST_F(Submit, ADemoDraftInAGoalWithoutTasksStartsTheNewNumbering)
 {
-    state().setDraft(draftIn("Empty goal", "First"));
-    state().submitDraft(false);
+    state().composer().setDraft(draftIn("Empty goal", "First"));
+    state().composer().submitDraft(false);
     EXPECT_NE(state().task("NEW-1"), nullptr);
-    state().setDraft(draftIn("Empty goal", "Second"));
-    state().submitDraft(false);
+    state().composer().setDraft(draftIn("Empty goal", "Second"));
+    state().composer().submitDraft(false);
     ASSERT_NE(state().task("NEW-2"), nullptr);
     EXPECT_EQ(state().toast()->text, "NEW-2 saved as a draft");
     EXPECT_EQ(state().task("NEW-2")->state, TaskState::drafting);
@@ -87,8 +89,8 @@ TEST_F(Submit, ADemoDraftSentToPlanningGoesToTheLeastBusyAgent)
     state().setTasks(none);
     const auto& agents = ZezuzozData::agents();
     ASSERT_GE(agents.size(), 2u);
-    state().setDraft(draftIn("G", "One", "  Brief  "));
-    state().submitDraft(true);
+    state().composer().setDraft(draftIn("G", "One", "  Brief  "));
+    state().composer().submitDraft(true);
     const ZezuzozTask* first = state().task("NEW-1");
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(first->agent);
@@ -98,8 +100,8 @@ TEST_F(Submit, ADemoDraftSentToPlanningGoesToTheLeastBusyAgent)
     EXPECT_EQ(first->spec, "  Brief  ");
     EXPECT_EQ(first->activity.front().text, "Created and handed to " + agents[0].name + " for planning");
     EXPECT_EQ(state().toast()->text, "NEW-1 created · " + agents[0].name + " is drafting a plan");
-    state().setDraft(draftIn("G", "Two"));
-    state().submitDraft(true);
+    state().composer().setDraft(draftIn("G", "Two"));
+    state().composer().submitDraft(true);
     EXPECT_EQ(state().task("NEW-2")->agent->name, agents[1].name);
 }
 
@@ -122,8 +124,8 @@ TEST_F(Submit, TheCreatedTaskHasTheRiskTheComposerPreviewed)
         state().setTasks(none);
         const BriefReading reading(row.body, ZezuzozData::people(state().liveData()));
         const RiskLevel previewed = ReadingPanel::areaLevel(state().policy(), reading.areas);
-        state().setDraft(draftIn("G", "Task", row.body));
-        state().submitDraft(true);
+        state().composer().setDraft(draftIn("G", "Task", row.body));
+        state().composer().submitDraft(true);
         const ZezuzozTask* made = state().task("NEW-1");
         ASSERT_NE(made, nullptr) << row.name;
         const std::optional<RiskAssessment> assessed = state().operations().risk(*made);
@@ -138,22 +140,22 @@ TEST_F(Submit, TheCreatedTaskHasTheRiskTheComposerPreviewed)
 
 TEST_F(Submit, ADemoDraftFromANoteLinksTheNote)
 {
-    const QUuid note = state().notes().front().id;
-    state().startCompose(std::nullopt, "From the note", "", note);
-    const std::string goal = state().draft().goal;
-    state().submitDraft(false);
+    const QUuid note = state().notesAndDocs().notes().front().id;
+    state().composer().startCompose(std::nullopt, "From the note", "", note);
+    const std::string goal = state().composer().draft().goal;
+    state().composer().submitDraft(false);
     ASSERT_TRUE(state().focusedTask());
-    EXPECT_EQ(state().notes().front().taskID, state().focusedTask());
+    EXPECT_EQ(state().notesAndDocs().notes().front().taskID, state().focusedTask());
 }
 
 TEST_F(Submit, SendingBringsTheParkedDraftBack)
 {
-    state().syncUnsentDraft();
-    state().setDraft(draftIn("goal-auth", "Aside"));
-    state().startCompose(std::nullopt, "Now");
-    state().submitDraft(false);
-    EXPECT_EQ(state().draft().title, "Aside");
-    EXPECT_FALSE(state().parkedDraft());
+    state().composer().syncUnsentDraft();
+    state().composer().setDraft(draftIn("goal-auth", "Aside"));
+    state().composer().startCompose(std::nullopt, "Now");
+    state().composer().submitDraft(false);
+    EXPECT_EQ(state().composer().draft().title, "Aside");
+    EXPECT_FALSE(state().composer().parkedDraft());
     EXPECT_FALSE(appDefaults().contains("unsentDraft.mockup.parked"));
 }
 
@@ -167,17 +169,17 @@ TEST_F(Submit, ALiveDraftIsSentAsOneExactMessage)
     draft.repo = "acme/app";
     draft.shareable = true;
     draft.tickets = {TicketLink{TicketLink::System::jira, "ACME-1", "Pay", "Open", 3, true}};
-    state().startCompose();
-    state().setDraft(draft);
-    state().submitDraft(true);
+    state().composer().startCompose();
+    state().composer().setDraft(draft);
+    state().composer().submitDraft(true);
     EXPECT_EQ(lastSent(socket, 2),
               livetest::json(R"({"type":"task.create","goal":"g1","title":"Ship it \n","brief":"The brief","shareable":true,"plan":true,)"
                              R"("tickets":[{"system":"Jira","key":"ACME-1","title":"Pay","status":"Open","asContext":true}],"agent":"codex","repo":"acme/app"})"));
-    EXPECT_FALSE(state().isComposing());
-    EXPECT_TRUE(state().draft().isEmpty());
+    EXPECT_FALSE(state().composer().isComposing());
+    EXPECT_TRUE(state().composer().draft().isEmpty());
     EXPECT_EQ(state().toast()->text, "Sent to planning");
     EXPECT_EQ(state().destination(), Destination::goal("g1"));
-    EXPECT_EQ(state().assignee(draft).name, LiveAdapter::role("planner").name);
+    EXPECT_EQ(state().composer().assignee(draft).name, LiveAdapter::role("planner").name);
 }
 
 TEST_F(Submit, ARepositoryOutsideTheGoalIsDroppedAndAnEmptyBriefIsTheTitle)
@@ -185,8 +187,8 @@ TEST_F(Submit, ARepositoryOutsideTheGoalIsDroppedAndAnEmptyBriefIsTheTitle)
     livetest::FakeSocket socket = liveWithRepo();
     ComposeDraft draft = draftIn("g1", "Title only", "   ");
     draft.repo = "acme/other";
-    state().setDraft(draft);
-    state().submitDraft(false);
+    state().composer().setDraft(draft);
+    state().composer().submitDraft(false);
     EXPECT_EQ(lastSent(socket, 2), livetest::json(R"({"type":"task.create","goal":"g1","title":"Title only","brief":"Title only",)"
                                                   R"("shareable":false,"plan":false,"tickets":[]})"));
     EXPECT_EQ(state().toast()->text, "Saved as a draft");
@@ -195,11 +197,11 @@ TEST_F(Submit, ARepositoryOutsideTheGoalIsDroppedAndAnEmptyBriefIsTheTitle)
 TEST_F(Submit, ALiveDraftInAGoalTheFactoryLacksIsRefused)
 {
     livetest::FakeSocket socket = live();
-    state().startCompose();
-    state().setDraft(draftIn("Nowhere", "Task"));
-    state().submitDraft(false);
+    state().composer().startCompose();
+    state().composer().setDraft(draftIn("Nowhere", "Task"));
+    state().composer().submitDraft(false);
     EXPECT_EQ(state().toast()->text, "Pick a goal first");
-    EXPECT_TRUE(state().isComposing());
+    EXPECT_TRUE(state().composer().isComposing());
     EXPECT_EQ(sent(socket).size(), 1u);
 }
 
@@ -209,27 +211,27 @@ TEST_F(Submit, OfflineTheDraftStaysAsTypedAndNoSuccessIsShown)
     livetest::FakeSocket socket = live();
     socket.drop();
     ASSERT_TRUE(livetest::waitUntil([&] { return client().status().phase != ZezuzozClient::Phase::live; }));
-    state().startCompose();
-    state().setDraft(draftIn("g1", "Keep me", "Typed brief"));
-    state().submitDraft(true);
+    state().composer().startCompose();
+    state().composer().setDraft(draftIn("g1", "Keep me", "Typed brief"));
+    state().composer().submitDraft(true);
     EXPECT_EQ(state().toast()->text, "You're offline: not sent");
-    EXPECT_TRUE(state().isComposing());
-    EXPECT_EQ(state().draft().title, "Keep me");
-    EXPECT_EQ(state().draft().body, "Typed brief");
+    EXPECT_TRUE(state().composer().isComposing());
+    EXPECT_EQ(state().composer().draft().title, "Keep me");
+    EXPECT_EQ(state().composer().draft().body, "Typed brief");
     EXPECT_FALSE(appDefaults().contains("lastTaskGoal." + client().serverKey()));
 }
 
 TEST_F(Submit, ATaskTheSocketFailedToSendComesBackAsTheDraft)
 {
     livetest::FakeSocket socket = live();
-    state().setDraft(draftIn("g1", "Lost in transit", "Brief"));
-    state().submitDraft(false);
+    state().composer().setDraft(draftIn("g1", "Lost in transit", "Brief"));
+    state().composer().submitDraft(false);
     const boost::json::value frame = lastSent(socket, 2);
     const auto message = Wire::decodeJSON<Wire::ClientMessage>(boost::json::serialize(frame));
     ASSERT_TRUE(message);
     client().onSendFailed(*message);
-    EXPECT_EQ(state().draft().title, "Lost in transit");
-    EXPECT_EQ(state().draft().body, "Brief");
+    EXPECT_EQ(state().composer().draft().title, "Lost in transit");
+    EXPECT_EQ(state().composer().draft().body, "Brief");
     EXPECT_EQ(state().toast()->text, "Couldn't send: the connection dropped");
 }
 
@@ -237,9 +239,9 @@ TEST_F(Submit, ATaskTheSocketFailedToSendComesBackAsTheDraft)
 
 TEST_F(Submit, InDemoModeDraftingWithAIDoesNothing)
 {
-    state().setDraft(draftIn("goal-auth", "Idea"));
-    state().draftWithAI();
-    EXPECT_FALSE(state().aiDraftID());
+    state().composer().setDraft(draftIn("goal-auth", "Idea"));
+    state().composer().draftWithAI();
+    EXPECT_FALSE(state().composer().aiDraftID());
     EXPECT_FALSE(state().toast());
 }
 
@@ -255,15 +257,15 @@ class AIDraftIdea : public Submit, public ::testing::WithParamInterface<IdeaCase
 TEST_P(AIDraftIdea, IsTheTrimmedTitleAndBrief)
 {
     livetest::FakeSocket socket = live();
-    state().setDraft(draftIn("g1", GetParam().title, GetParam().body));
-    state().draftWithAI();
+    state().composer().setDraft(draftIn("g1", GetParam().title, GetParam().body));
+    state().composer().draftWithAI();
     if (!GetParam().idea) {
         EXPECT_EQ(state().toast()->text, "Write a line or two about what you want first");
-        EXPECT_FALSE(state().aiDraftID());
+        EXPECT_FALSE(state().composer().aiDraftID());
         return;
     }
-    ASSERT_TRUE(state().aiDraftID());
-    boost::json::object expected{{"type", "draft.start"}, {"id", *state().aiDraftID()}, {"idea", *GetParam().idea}};
+    ASSERT_TRUE(state().composer().aiDraftID());
+    boost::json::object expected{{"type", "draft.start"}, {"id", *state().composer().aiDraftID()}, {"idea", *GetParam().idea}};
     EXPECT_EQ(lastSent(socket, 2), boost::json::value(expected));
 }
 
@@ -276,9 +278,9 @@ INSTANTIATE_TEST_SUITE_P(Submit, AIDraftIdea,
 TEST_F(Submit, AReadyAIDraftIsCopiedOnceWithItsCriteria)
 {
     livetest::FakeSocket socket = live();
-    state().setDraft(draftIn("g1", "Faster login"));
-    state().draftWithAI();
-    const std::string id = *state().aiDraftID();
+    state().composer().setDraft(draftIn("g1", "Faster login"));
+    state().composer().draftWithAI();
+    const std::string id = *state().composer().aiDraftID();
     Wire::Draft record;
     record.id = id;
     record.state = Wire::DraftState::ready;
@@ -287,35 +289,35 @@ TEST_F(Submit, AReadyAIDraftIsCopiedOnceWithItsCriteria)
     record.brief = "Cache the session.";
     record.doneWhen = {"Cold sign-in under 1 s", "No extra requests"};
     deliver(socket, Wire::ServerToClientDraftUpdated{record}, [&] { return client().drafts().contains(id); });
-    EXPECT_TRUE(state().aiDraftPending());
-    state().applyAIDraft();
-    EXPECT_EQ(state().draft().goal, "g2");
-    EXPECT_TRUE(state().draft().goalChosen);
-    EXPECT_EQ(state().draft().title, "Sign in under a second");
-    EXPECT_EQ(state().draft().body, "Cache the session.\n\n## Done when\n- [ ] Cold sign-in under 1 s\n- [ ] No extra requests");
-    EXPECT_FALSE(state().aiDraftPending());
-    ComposeDraft edited = state().draft();
+    EXPECT_TRUE(state().composer().aiDraftPending());
+    state().composer().applyAIDraft();
+    EXPECT_EQ(state().composer().draft().goal, "g2");
+    EXPECT_TRUE(state().composer().draft().goalChosen);
+    EXPECT_EQ(state().composer().draft().title, "Sign in under a second");
+    EXPECT_EQ(state().composer().draft().body, "Cache the session.\n\n## Done when\n- [ ] Cold sign-in under 1 s\n- [ ] No extra requests");
+    EXPECT_FALSE(state().composer().aiDraftPending());
+    ComposeDraft edited = state().composer().draft();
     edited.title = "Edited by hand";
-    state().setDraft(edited);
-    state().applyAIDraft();
-    EXPECT_EQ(state().draft().title, "Edited by hand") << "a ready result was copied twice";
+    state().composer().setDraft(edited);
+    state().composer().applyAIDraft();
+    EXPECT_EQ(state().composer().draft().title, "Edited by hand") << "a ready result was copied twice";
 }
 
 TEST_F(Submit, CancellingARunningAIDraftTellsTheFactoryButAnUnansweredOneIsForgotten)
 {
     livetest::FakeSocket socket = live();
-    state().setDraft(draftIn("g1", "Idea"));
-    state().draftWithAI();
-    state().cancelAIDraft();
-    EXPECT_FALSE(state().aiDraftID());
-    state().draftWithAI();
-    const std::string id = *state().aiDraftID();
+    state().composer().setDraft(draftIn("g1", "Idea"));
+    state().composer().draftWithAI();
+    state().composer().cancelAIDraft();
+    EXPECT_FALSE(state().composer().aiDraftID());
+    state().composer().draftWithAI();
+    const std::string id = *state().composer().aiDraftID();
     EXPECT_EQ(lastSent(socket, 3).as_object().at("type"), "draft.start") << "an unanswered request was cancelled at the factory";
     Wire::Draft record;
     record.id = id;
     record.state = Wire::DraftState::reading;
     deliver(socket, Wire::ServerToClientDraftUpdated{record}, [&] { return client().drafts().contains(id); });
-    state().cancelAIDraft();
+    state().composer().cancelAIDraft();
     boost::json::object expected{{"type", "draft.cancel"}, {"id", id}};
     EXPECT_EQ(lastSent(socket, 4), boost::json::value(expected));
 }
@@ -323,30 +325,30 @@ TEST_F(Submit, CancellingARunningAIDraftTellsTheFactoryButAnUnansweredOneIsForgo
 TEST_F(Submit, ContinuingWithAGoalSendsItsId)
 {
     livetest::FakeSocket socket = live();
-    state().setDraft(draftIn("g1", "Idea"));
-    state().draftWithAI();
-    state().continueAIDraft("g2");
-    boost::json::object expected{{"type", "draft.goal"}, {"id", *state().aiDraftID()}, {"goal", "g2"}};
+    state().composer().setDraft(draftIn("g1", "Idea"));
+    state().composer().draftWithAI();
+    state().composer().continueAIDraft("g2");
+    boost::json::object expected{{"type", "draft.goal"}, {"id", *state().composer().aiDraftID()}, {"goal", "g2"}};
     EXPECT_EQ(lastSent(socket, 3), boost::json::value(expected));
-    EXPECT_EQ(state().draft().goal, "g2");
-    state().continueAIDraft("Nowhere");
-    EXPECT_EQ(state().draft().goal, "g2");
+    EXPECT_EQ(state().composer().draft().goal, "g2");
+    state().composer().continueAIDraft("Nowhere");
+    EXPECT_EQ(state().composer().draft().goal, "g2");
 }
 
 TEST_F(Submit, AFailedAIDraftIsDroppedWhenTheComposerCloses)
 {
     livetest::FakeSocket socket = live();
-    state().setDraft(draftIn("g1", "Idea"));
-    state().draftWithAI();
-    const std::string id = *state().aiDraftID();
+    state().composer().setDraft(draftIn("g1", "Idea"));
+    state().composer().draftWithAI();
+    const std::string id = *state().composer().aiDraftID();
     Wire::Draft record;
     record.id = id;
     record.state = Wire::DraftState::failed;
     deliver(socket, Wire::ServerToClientDraftUpdated{record}, [&] { return client().drafts().contains(id); });
-    EXPECT_TRUE(state().aiDraftPending());
-    state().cancelCompose();
-    EXPECT_FALSE(state().aiDraftID());
-    EXPECT_EQ(state().draft().title, "Idea");
+    EXPECT_TRUE(state().composer().aiDraftPending());
+    state().composer().cancelCompose();
+    EXPECT_FALSE(state().composer().aiDraftID());
+    EXPECT_EQ(state().composer().draft().title, "Idea");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/CheckLog/DemoChecks.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace statetest {
@@ -57,7 +58,7 @@ TEST_P(SampleLog, ArrivesAfterAMomentFailingOnlyForAFailedCheck)
     QObject::connect(&state().operations(), &TaskOperations::checkLogsChanged, &state(), [changes] { ++*changes; });
     state().operations().showCheckLog("A-1", GetParam().check);
     const CheckLogRequest request{"A-1", GetParam().check};
-    EXPECT_EQ(state().checkLogShown(), request);
+    EXPECT_EQ(state().sheets().checkLogShown(), request);
     EXPECT_EQ(state().operations().checkLog(request), CheckLogLoad(CheckLogLoading{}));
     clock.advance(TaskOperations::sampleLogDelay - 1ms);
     EXPECT_EQ(state().operations().checkLog(request), CheckLogLoad(CheckLogLoading{}));

@@ -1,6 +1,8 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
+#include <TarvoZezuzoz/State/Composer.h>
+
 namespace statetest {
 namespace {
 
@@ -176,7 +178,7 @@ TEST_P(ReturnKey, DoesWhatIsInFront)
 {
     if (GetParam().pageOpen)
         state().openFocus("ATL-147");
-    state().setComposing(GetParam().composing);
+    state().composer().setComposing(GetParam().composing);
     EXPECT_EQ(state().returnCommand(GetParam().focused, GetParam().canSend), GetParam().command);
 }
 

@@ -1,6 +1,8 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
+#include <TarvoZezuzoz/State/Composer.h>
+
 namespace statetest {
 namespace {
 
@@ -48,7 +50,7 @@ TEST_P(DemoRankDraft, MovesTheDraftAndSaysWhere)
 {
     useTasks({draft("D1", 1), draft("D2", 2), draft("D3", 3), draft("O1", 0, "Billing v2")});
     state().operations().rankDraft("D3", GetParam().before);
-    EXPECT_EQ(rankedIds(state().draftOrder("goal-auth")), GetParam().order);
+    EXPECT_EQ(rankedIds(state().composer().draftOrder("goal-auth")), GetParam().order);
     EXPECT_EQ(taskNamed("D3").activity.front().text, GetParam().activity);
     EXPECT_EQ(toastText(), "");
 }
@@ -79,9 +81,9 @@ TEST_F(Ranking, DraggingOneDraftAheadOfItsNeighbourAgainAndAgainKeepsWorking)
 {
     useTasks({draft("D1", 1), draft("D2", 2), draft("D3", 3)});
     for (int move = 0; move < 120; ++move) {
-        const auto order = rankedIds(state().draftOrder("goal-auth"));
+        const auto order = rankedIds(state().composer().draftOrder("goal-auth"));
         state().operations().rankDraft(order[2], order[1]);
-        const auto after = rankedIds(state().draftOrder("goal-auth"));
+        const auto after = rankedIds(state().composer().draftOrder("goal-auth"));
         ASSERT_EQ(after, (std::vector<std::string>{order[0], order[2], order[1]})) << "move " << move;
     }
 }
@@ -127,7 +129,7 @@ TEST_F(Ranking, LiveRankDraftSendsThePlaceAndShowsTheNewOrderAtOnce)
     ASSERT_EQ(state().task("t1")->state, TaskState::drafting);
     state().operations().rankDraft("t3", "top");
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.rankDraft","id":"t3","before":"top"})"));
-    EXPECT_EQ(state().draftOrder(state().task("t3")->goalID).front().id, "t3");
+    EXPECT_EQ(state().composer().draftOrder(state().task("t3")->goalID).front().id, "t3");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
+
 #include <limits>
 
 namespace statetest {
@@ -185,7 +187,7 @@ TEST_F(Window, ADocCreatedForThePersonOpensItsPage)
     live();
     state().openFocus("t1");
     client().onDocCreated("doc-7");
-    EXPECT_EQ(state().focusDoc(), "doc-7");
+    EXPECT_EQ(state().notesAndDocs().focusDoc(), "doc-7");
     EXPECT_FALSE(state().focusedTask());
     EXPECT_EQ(state().destination(), Destination::doc("doc-7"));
 }

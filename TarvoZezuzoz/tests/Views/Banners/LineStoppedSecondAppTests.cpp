@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Views/Shared/LineStopViews.h>
 #include <TarvoZezuzoz/tests/Shell/ShellFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QLabel>
 
@@ -70,9 +71,9 @@ TEST_F(LineStoppedSecondApp, TheLineStoppedInOneAppShowsInASecondAppsWindow)
     };
     EXPECT_FALSE(otherShows(QStringLiteral("LineStoppedBanner")));
 
-    state().setStopLineTarget(LineStop::Target::ofRepo("acme/api"));
-    state().setStopLineReason("Incident #42");
-    ASSERT_TRUE(state().stopTheLine());
+    state().sheets().setStopLineTarget(LineStop::Target::ofRepo("acme/api"));
+    state().sheets().setStopLineReason("Incident #42");
+    ASSERT_TRUE(state().sheets().stopTheLine());
     ASSERT_TRUE(QTest::qWaitFor([&] { return holdsSent(first).size() == 1; }, 20000));
     QCoreApplication::processEvents();
     otherWindow.flush();

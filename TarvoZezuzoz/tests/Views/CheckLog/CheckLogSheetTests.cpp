@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/Views/CheckLog/CheckLogFixture.h>
 
 #include <TarvoZezuzoz/Models/CheckLog/DemoChecks.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QClipboard>
@@ -147,7 +148,7 @@ TEST_F(DemoSheet, TheWindowPresentsTheSheetAndReturnClosesIt)
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     clock.advance(TaskOperations::sampleLogDelay);
     QTest::keyClick(sheet, Qt::Key_Return);
-    EXPECT_TRUE(waitUntil([&] { return !state().checkLogShown().has_value(); })) << "closing the sheet clears the request";
+    EXPECT_TRUE(waitUntil([&] { return !state().sheets().checkLogShown().has_value(); })) << "closing the sheet clears the request";
     EXPECT_TRUE(std::holds_alternative<CheckLog>(state().operations().checkLog({"T-7", "e2e"}))) << "the loaded log stays";
 }
 

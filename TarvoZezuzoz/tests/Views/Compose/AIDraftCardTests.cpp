@@ -3,6 +3,9 @@
 
 #include <TarvoZezuzoz/tests/Views/Compose/ComposeFixture.h>
 
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Sheets.h>
+
 #include <QMenu>
 #include <QToolButton>
 
@@ -18,7 +21,7 @@ TEST_F(Card, BeforeTheFirstRecordItWaitsAndCancelSendsNothing)
     EXPECT_EQ(find("aiDraftTranscriptButton"), nullptr);
     saveRender("ai-draft-card-waiting");
     click("aiDraftCancel");
-    EXPECT_FALSE(state().aiDraftID());
+    EXPECT_FALSE(state().composer().aiDraftID());
     EXPECT_EQ(sentBeforeNextStart(socket), (std::vector<std::string>{"draft.start"}));
 }
 
@@ -55,7 +58,7 @@ TEST_P(CardCancel, TellsTheFactoryOnlyWhileTheDraftRuns)
     livetest::FakeSocket socket = startDraft();
     deliverDraft(socket, record(GetParam().state));
     click("aiDraftCancel");
-    EXPECT_FALSE(state().aiDraftID());
+    EXPECT_FALSE(state().composer().aiDraftID());
     EXPECT_EQ(sentBeforeNextStart(socket), GetParam().sent);
 }
 
@@ -79,7 +82,7 @@ TEST_F(Card, TranscriptRowCountsLinesAndOpensTheTranscript)
     draft.logFrom = 40;
     deliverDraft(socket, draft);
     click("aiDraftTranscriptButton");
-    EXPECT_TRUE(state().watchingAIDraft());
+    EXPECT_TRUE(state().composer().watchingAIDraft());
     auto* transcript = find<DraftTranscriptView>("draftTranscript");
     ASSERT_NE(transcript, nullptr);
     EXPECT_TRUE(transcript->isVisible());
@@ -102,28 +105,28 @@ TEST_F(Card, AReadyDraftIsCopiedIntoTheComposerOnce)
     draft.brief = "Cache the session.";
     draft.doneWhen = {"Cold sign-in under 1 s"};
     deliverDraft(socket, draft);
-    EXPECT_EQ(state().draft().title, "Sign in under a second");
-    EXPECT_EQ(state().draft().goal, "g2");
-    EXPECT_EQ(state().draft().body, "Cache the session.\n\n## Done when\n- [ ] Cold sign-in under 1 s");
+    EXPECT_EQ(state().composer().draft().title, "Sign in under a second");
+    EXPECT_EQ(state().composer().draft().goal, "g2");
+    EXPECT_EQ(state().composer().draft().body, "Cache the session.\n\n## Done when\n- [ ] Cold sign-in under 1 s");
     EXPECT_EQ(labelText("aiDraftReady"), "Drafted by Claude Code from the code. Read it over before you send it.");
 
-    ComposeDraft edited = state().draft();
+    ComposeDraft edited = state().composer().draft();
     edited.title = "Edited by hand";
-    state().setDraft(edited);
+    state().composer().setDraft(edited);
     draft.log = {{Wire::DraftLineKind::text, "a late line"}};
     deliverDraft(socket, draft);
-    EXPECT_EQ(state().draft().title, "Edited by hand") << "the same ready draft was copied twice";
+    EXPECT_EQ(state().composer().draft().title, "Edited by hand") << "the same ready draft was copied twice";
 
     click("aiDraftDone");
-    EXPECT_FALSE(state().aiDraftID());
-    EXPECT_EQ(state().draft().title, "Edited by hand");
+    EXPECT_FALSE(state().composer().aiDraftID());
+    EXPECT_EQ(state().composer().draft().title, "Edited by hand");
     EXPECT_EQ(sentBeforeNextStart(socket), (std::vector<std::string>{"draft.start"}));
 }
 
 TEST_F(Card, RedraftStartsANewDraftWithoutCancelling)
 {
     livetest::FakeSocket socket = startDraft();
-    const std::string first = *state().aiDraftID();
+    const std::string first = *state().composer().aiDraftID();
     Wire::Draft draft = record("ready");
     draft.title = "Title";
     draft.brief = "Brief";
@@ -131,7 +134,7 @@ TEST_F(Card, RedraftStartsANewDraftWithoutCancelling)
     click("aiDraftRedraft");
     ASSERT_TRUE(livetest::waitUntil([&] { return sentTypes(socket).size() >= 2; }));
     EXPECT_EQ(sentTypes(socket), (std::vector<std::string>{"draft.start", "draft.start"})) << "a ready draft was cancelled";
-    EXPECT_NE(state().aiDraftID(), first);
+    EXPECT_NE(state().composer().aiDraftID(), first);
 }
 
 TEST_F(Card, AlsoFitsShowsKnownGoalsAndDraftsAgainForOne)
@@ -166,12 +169,12 @@ TEST_F(Card, AGoalCreatedFromTheSuggestionContinuesTheDraftLetterCaseAside)
     EXPECT_EQ(labelText("aiDraftSuggestedRepos"), "acme/billing, acme/web");
     saveRender("ai-draft-card-needs-goal");
     click("aiDraftCreateGoal");
-    EXPECT_EQ(state().goalPrefill(), draft.newGoal);
-    EXPECT_EQ(state().goalSheet(), MachineSheet::makeNew());
+    EXPECT_EQ(state().sheets().goalPrefill(), draft.newGoal);
+    EXPECT_EQ(state().sheets().goalSheet(), MachineSheet::makeNew());
 
     deliver(socket, Wire::ServerToClientGoalUpdated{livetest::goal("g9", "billing")}, [&] { return client().goal("g9") != nullptr; });
     card();
-    EXPECT_FALSE(state().goalPrefill());
+    EXPECT_FALSE(state().sheets().goalPrefill());
     ASSERT_TRUE(livetest::waitUntil([&] { return sentTypes(socket).size() == 2; }));
     EXPECT_EQ(sent(socket).back(), livetest::json(R"({"type":"draft.goal","id":")" + draft.id + R"(","goal":"g9"})"));
 }
@@ -206,17 +209,17 @@ TEST_F(Card, AFailedDraftSaysWhyAndCanBeTriedAgain)
     click("aiDraftTryAgain");
     ASSERT_TRUE(livetest::waitUntil([&] { return sentTypes(socket).size() == 2; }));
     EXPECT_EQ(sentTypes(socket), (std::vector<std::string>{"draft.start", "draft.start"}));
-    EXPECT_NE(state().aiDraftID(), first);
+    EXPECT_NE(state().composer().aiDraftID(), first);
     deliverDraft(socket, record("failed"));
     click("aiDraftDismiss");
-    EXPECT_FALSE(state().aiDraftID());
+    EXPECT_FALSE(state().composer().aiDraftID());
     EXPECT_EQ(sentBeforeNextStart(socket), (std::vector<std::string>{"draft.start", "draft.start"}));
 }
 
 TEST_F(Card, OpenTranscriptRendersItsLines)
 {
     livetest::FakeSocket socket = startDraft();
-    state().setWatchingAIDraft(true);
+    state().composer().setWatchingAIDraft(true);
     Wire::Draft draft = record("reading");
     draft.progress = "Reading src/auth/session.ts";
     for (int line = 0; line < 12; ++line)

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Views/Compose/DraftTranscriptView.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -31,9 +32,9 @@ protected:
         ComposeDraft draft;
         draft.goal = "g1";
         draft.title = "Faster sign-in";
-        state().setDraft(draft);
-        state().draftWithAI();
-        EXPECT_TRUE(state().aiDraftID());
+        state().composer().setDraft(draft);
+        state().composer().draftWithAI();
+        EXPECT_TRUE(state().composer().aiDraftID());
         // Later counts of what was sent start from here, so the start must have arrived first.
         EXPECT_TRUE(livetest::waitUntil([&] { return !sentTypes(socket).empty(); }));
         return socket;
@@ -54,7 +55,7 @@ protected:
     Wire::Draft record(const char* draftState)
     {
         Wire::Draft draft;
-        draft.id = state().aiDraftID().value_or("");
+        draft.id = state().composer().aiDraftID().value_or("");
         draft.agent = "claude";
         draft.state = Wire::DraftState::fromRaw(draftState);
         return draft;
@@ -103,9 +104,9 @@ protected:
     // arrived (the card must be gone by then, so nothing is cancelled on the way).
     std::vector<std::string> sentBeforeNextStart(livetest::FakeSocket& socket)
     {
-        EXPECT_FALSE(state().aiDraftID());
+        EXPECT_FALSE(state().composer().aiDraftID());
         const std::size_t before = sentTypes(socket).size();
-        state().draftWithAI();
+        state().composer().draftWithAI();
         // Frames sent earlier may still be on their way; they come before this start on the one socket.
         std::vector<std::string> types;
         EXPECT_TRUE(livetest::waitUntil([&] {

@@ -6,6 +6,7 @@
 #include "ComposerWindowFixture.h"
 
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeTemplates.h>
 
 #include <QScreen>
@@ -20,9 +21,9 @@ class Composer : public ComposerWindowFixture {};
 
 TEST_F(Composer, TheRouterShowsTheComposerWithItsTitleFocusedAndTheCaretAtTheEnd)
 {
-    ComposeDraft draft = state().draft();
+    ComposeDraft draft = state().composer().draft();
     draft.title = "Existing title";
-    state().setDraft(draft);
+    state().composer().setDraft(draft);
     ComposeView& view = composer();
     EXPECT_EQ(pageName(), QStringLiteral("ComposeView"));
     EXPECT_EQ(view.titleField()->toPlainText(), QStringLiteral("Existing title"));
@@ -39,11 +40,11 @@ TEST_F(Composer, TypingWritesTheDraftAndShiftTabInTheBriefReturnsToTheTitle)
     composer();
     typeInto(title(), QStringLiteral("Fix login"));
     typeInto(brief(), QStringLiteral("The brief"));
-    EXPECT_EQ(state().draft().title, "Fix login");
-    EXPECT_EQ(state().draft().body, "The brief");
+    EXPECT_EQ(state().composer().draft().title, "Fix login");
+    EXPECT_EQ(state().composer().draft().body, "The brief");
     QTest::keyClick(&brief(), Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == &title() && title().textCursor().position() == 9; }));
-    EXPECT_EQ(state().draft().body, "The brief");
+    EXPECT_EQ(state().composer().draft().body, "The brief");
 }
 
 TEST_F(Composer, ReturnInTheTitleMovesOnWithoutBreakingTheLine)
@@ -52,7 +53,7 @@ TEST_F(Composer, ReturnInTheTitleMovesOnWithoutBreakingTheLine)
     typeInto(title(), QStringLiteral("One line"));
     QTest::keyClick(&title(), Qt::Key_Return);
     catchUp();
-    EXPECT_EQ(state().draft().title, "One line");
+    EXPECT_EQ(state().composer().draft().title, "One line");
     EXPECT_NE(QApplication::focusWidget(), &title());
 }
 
@@ -62,7 +63,7 @@ TEST_F(Composer, CtrlReturnFromTheFocusedBriefCreatesTheDemoTaskAndCloses)
     typeInto(title(), QStringLiteral("Demo task"));
     typeInto(brief(), QStringLiteral("Make it so"));
     pressSend(brief());
-    EXPECT_FALSE(state().isComposing());
+    EXPECT_FALSE(state().composer().isComposing());
     EXPECT_NE(pageName(), QStringLiteral("ComposeView"));
     const auto& tasks = state().tasks();
     EXPECT_TRUE(std::ranges::any_of(tasks, [](const ZezuzozTask& task) { return task.title == "Demo task" && task.brief == "Make it so"; }));
@@ -75,14 +76,14 @@ TEST_F(Composer, TheDraftSurvivesLeavingAndARefusedSend)
     typeInto(brief(), QStringLiteral("Kept brief"));
     pressSend(brief());
     EXPECT_EQ(toastText(), QStringLiteral("Give the task a title first"));
-    EXPECT_TRUE(state().isComposing());
+    EXPECT_TRUE(state().composer().isComposing());
     EXPECT_EQ(brief().toPlainText(), QStringLiteral("Kept brief"));
 
     typeInto(title(), QStringLiteral("Kept title"));
-    state().cancelCompose();
+    state().composer().cancelCompose();
     catchUp();
     EXPECT_NE(pageName(), QStringLiteral("ComposeView"));
-    state().startCompose();
+    state().composer().startCompose();
     catchUp();
     ComposeView& again = composer();
     EXPECT_EQ(again.titleField()->toPlainText(), QStringLiteral("Kept title"));
@@ -96,14 +97,14 @@ TEST_F(Composer, TemplatesReplaceTheBriefAndTheExampleAlsoTheTitle)
     typeInto(brief(), QStringLiteral("Written brief"));
     find<ComposeButton>(QStringLiteral("compose.template.Bug"))->click();
     catchUp();
-    EXPECT_EQ(state().draft().title, "Mine");
-    EXPECT_EQ(state().draft().body, ComposeTemplates::templates[1].text);
+    EXPECT_EQ(state().composer().draft().title, "Mine");
+    EXPECT_EQ(state().composer().draft().body, ComposeTemplates::templates[1].text);
     EXPECT_EQ(brief().toPlainText().toStdString(), ComposeTemplates::templates[1].text);
     find<ComposeButton>(QStringLiteral("compose.template.Example brief"))->click();
     catchUp();
-    EXPECT_EQ(state().draft().title, ComposeTemplates::exampleTitle);
+    EXPECT_EQ(state().composer().draft().title, ComposeTemplates::exampleTitle);
     EXPECT_EQ(title().toPlainText(), QString::fromLatin1(ComposeTemplates::exampleTitle));
-    EXPECT_TRUE(QString::fromStdString(state().draft().body).startsWith(QStringLiteral("Let people sign in with a passkey")));
+    EXPECT_TRUE(QString::fromStdString(state().composer().draft().body).startsWith(QStringLiteral("Let people sign in with a passkey")));
     EXPECT_EQ(panelText(QStringLiteral("readingPanel.checksCount")), QStringLiteral("4 checks"));
     EXPECT_TRUE(inPanel(QStringLiteral("readingPanel.notifies")));
 }
@@ -114,9 +115,9 @@ TEST_F(Composer, TheActionBarShowsDiscardAndTheSetAsideNoteOnlyForDraftsWorthKee
     EXPECT_FALSE(find(QStringLiteral("compose.discard")));
     EXPECT_FALSE(find(QStringLiteral("compose.setAside")));
     EXPECT_EQ(labelText(QStringLiteral("compose.checklistLine")),
-              QStringLiteral("No “Done when” checklist yet. ") + QString::fromStdString(state().assignee(state().draft()).name) +
+              QStringLiteral("No “Done when” checklist yet. ") + QString::fromStdString(state().composer().assignee(state().composer().draft()).name) +
                   QStringLiteral(" will propose one with the plan."));
-    state().setParkedDraft(ComposeDraft{});
+    state().composer().setParkedDraft(ComposeDraft{});
     catchUp();
     EXPECT_FALSE(find(QStringLiteral("compose.setAside")));
     typeInto(title(), QStringLiteral("Something"));
@@ -125,19 +126,19 @@ TEST_F(Composer, TheActionBarShowsDiscardAndTheSetAsideNoteOnlyForDraftsWorthKee
     ComposeDraft parked;
     parked.title = "Parked";
     ComposeDraft draft;
-    state().setParkedDraft(parked);
+    state().composer().setParkedDraft(parked);
     catchUp();
     EXPECT_TRUE(find(QStringLiteral("compose.setAside")));
-    draft = state().draft();
+    draft = state().composer().draft();
     draft.body = "## Done when\n- [ ] one\n- [ ] two\n- [ ] three";
-    state().setDraft(draft);
+    state().composer().setDraft(draft);
     catchUp();
     EXPECT_EQ(labelText(QStringLiteral("compose.checklistLine")),
-              QStringLiteral("3 checks become proof requirements for ") + QString::fromStdString(state().assignee(state().draft()).name) +
+              QStringLiteral("3 checks become proof requirements for ") + QString::fromStdString(state().composer().assignee(state().composer().draft()).name) +
                   QStringLiteral("."));
     find<ComposeButton>(QStringLiteral("compose.discard"))->click();
     catchUp();
-    EXPECT_FALSE(state().isComposing());
+    EXPECT_FALSE(state().composer().isComposing());
 }
 
 // The brief's placeholder suggests a "## Done when" heading: typing it opens no picker or popup,
@@ -154,7 +155,7 @@ TEST_F(Composer, TypingTheSuggestedHeadingOpensNothing)
         if (top != &window() && top->isVisible())
             EXPECT_TRUE(top->windowFlags().testFlag(Qt::ToolTip)) << "open over the composer: " << top->metaObject()->className()
                                                                   << " " << top->objectName().toStdString();
-    EXPECT_EQ(state().draft().body, "## Done when");
+    EXPECT_EQ(state().composer().draft().body, "## Done when");
 }
 
 // A picker that goes leaves nothing of itself on the screen: what the window shows where it was is
@@ -258,8 +259,8 @@ protected:
         ASSERT_TRUE(goal);
         QTest::keyClick(goal, Qt::Key_Home);
         catchUp();
-        ASSERT_EQ(state().draft().goal, "g1");
-        EXPECT_TRUE(state().draft().goalChosen);
+        ASSERT_EQ(state().composer().draft().goal, "g1");
+        EXPECT_TRUE(state().composer().draft().goalChosen);
     }
 };
 
@@ -279,7 +280,7 @@ TEST_F(LiveComposer, CtrlReturnSendsOneCreateMessageAndCloses)
     EXPECT_EQ(create.at("title"), "Ship the login");
     EXPECT_EQ(create.at("brief"), "Over real sockets");
     EXPECT_EQ(create.at("plan"), true);
-    EXPECT_FALSE(state().isComposing());
+    EXPECT_FALSE(state().composer().isComposing());
     EXPECT_NE(pageName(), QStringLiteral("ComposeView"));
     EXPECT_EQ(toastText(), QStringLiteral("Sent to planning"));
 }
@@ -287,15 +288,15 @@ TEST_F(LiveComposer, CtrlReturnSendsOneCreateMessageAndCloses)
 TEST_F(LiveComposer, ARefusedCreateKeepsTheComposerAndSaysWhy)
 {
     composer();
-    ComposeDraft draft = state().draft();
+    ComposeDraft draft = state().composer().draft();
     draft.goal = "gone";
-    state().setDraft(draft);
+    state().composer().setDraft(draft);
     catchUp();
     EXPECT_EQ(labelText(QStringLiteral("compose.goalName")), QStringLiteral("gone"));
     typeInto(title(), QStringLiteral("No goal yet"));
     pressSend(title());
     EXPECT_EQ(toastText(), QStringLiteral("Pick a goal first"));
-    EXPECT_TRUE(state().isComposing());
+    EXPECT_TRUE(state().composer().isComposing());
 
     pickGoalLaunch();
     socket.drop();
@@ -303,9 +304,9 @@ TEST_F(LiveComposer, ARefusedCreateKeepsTheComposerAndSaysWhy)
     catchUp();
     pressSend(title());
     EXPECT_EQ(toastText(), QStringLiteral("You're offline: not sent"));
-    EXPECT_TRUE(state().isComposing());
+    EXPECT_TRUE(state().composer().isComposing());
     EXPECT_EQ(title().toPlainText(), QStringLiteral("No goal yet"));
-    EXPECT_EQ(state().draft().goal, "g1");
+    EXPECT_EQ(state().composer().draft().goal, "g1");
 }
 
 TEST_F(LiveComposer, TheAIButtonIsBusyAtOnceAfterAskingWithItsHelpText)
@@ -318,7 +319,7 @@ TEST_F(LiveComposer, TheAIButtonIsBusyAtOnceAfterAskingWithItsHelpText)
     typeInto(title(), QStringLiteral("An idea"));
     ai->click();
     catchUp();
-    ASSERT_TRUE(state().aiDraftID());
+    ASSERT_TRUE(state().composer().aiDraftID());
     ASSERT_TRUE(composer().aiDraftCard());
     EXPECT_TRUE(composer().aiDraftCard()->isVisibleTo(&composer()));
     EXPECT_LT(find(QStringLiteral("compose.templates"))->geometry().bottom(), composer().aiDraftCard()->geometry().top());
@@ -326,7 +327,7 @@ TEST_F(LiveComposer, TheAIButtonIsBusyAtOnceAfterAskingWithItsHelpText)
     ai = find<ComposeButton>(QStringLiteral("compose.draftWithAI"));
     ASSERT_TRUE(ai);
     EXPECT_FALSE(ai->isEnabled());
-    state().cancelAIDraft();
+    state().composer().cancelAIDraft();
     catchUp();
     EXPECT_FALSE(composer().aiDraftCard());
 }
@@ -360,10 +361,10 @@ TEST_F(LiveComposer, TheAIButtonFollowsTheDraftRecord)
     for (const char* ended : {"failed", "needsGoal"}) {
         find<ComposeButton>(QStringLiteral("compose.draftWithAI"))->click();
         catchUp();
-        ASSERT_TRUE(state().aiDraftID());
+        ASSERT_TRUE(state().composer().aiDraftID());
         EXPECT_FALSE(find<ComposeButton>(QStringLiteral("compose.draftWithAI"))->isEnabled());
         Wire::Draft record;
-        record.id = *state().aiDraftID();
+        record.id = *state().composer().aiDraftID();
         record.agent = "claude";
         record.state = Wire::DraftState::fromRaw(ended);
         deliver(socket, Wire::ServerToClientDraftUpdated{record}, [&] { return client().drafts().contains(record.id); });
@@ -372,7 +373,7 @@ TEST_F(LiveComposer, TheAIButtonFollowsTheDraftRecord)
             const auto* ai = find<ComposeButton>(QStringLiteral("compose.draftWithAI"));
             return ai && ai->isEnabled();
         })) << ended;
-        state().cancelAIDraft();
+        state().composer().cancelAIDraft();
         catchUp();
     }
 }

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Views/Compose/ZezuzozReadingPanel.h>
 #include <TarvoZezuzoz/tests/Shell/ShellFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 #include <QComboBox>
 #include <QTextEdit>
@@ -27,8 +28,8 @@ protected:
     ComposeView& composer(QSize size = {1600, 900})
     {
         window(size);
-        if (!state().isComposing())
-            state().startCompose();
+        if (!state().composer().isComposing())
+            state().composer().startCompose();
         settle();
         window().activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window(), 20000));

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Compose/ReadingPanel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/Views/Risk/RiskBadge.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -24,9 +25,9 @@ class Panel : public ComposerWindowFixture {
 protected:
     void setBody(std::string body)
     {
-        ComposeDraft draft = state().draft();
+        ComposeDraft draft = state().composer().draft();
         draft.body = std::move(body);
-        state().setDraft(std::move(draft));
+        state().composer().setDraft(std::move(draft));
         catchUp();
     }
 
@@ -47,7 +48,7 @@ protected:
         return texts;
     }
 
-    QString assignee() { return QString::fromStdString(state().assignee(state().draft()).name); }
+    QString assignee() { return QString::fromStdString(state().composer().assignee(state().composer().draft()).name); }
 
     // The risk badge the panel shows: the shared one, with its text and shield.
     const RiskBadge* riskBadge() { return inPanel<RiskBadge>(QStringLiteral("readingPanel.riskBadge")); }
@@ -132,11 +133,11 @@ TEST_F(Panel, TicketsAKnownIntakeRequestAndMentionsAddTheirRows)
     const std::vector<Agent> people = ZezuzozData::people(state().liveData());
     ASSERT_FALSE(people.empty());
     ASSERT_TRUE(people.back().github);
-    ComposeDraft draft = state().draft();
+    ComposeDraft draft = state().composer().draft();
     draft.tickets = {TicketLink{TicketLink::System::linear, "ATL-9", "A ticket", "Todo", 0, false}};
     draft.intakeID = "no-such-request";
     draft.body = "Ask @" + *people.back().github + " first";
-    state().setDraft(draft);
+    state().composer().setDraft(draft);
     catchUp();
     EXPECT_TRUE(inPanel(QStringLiteral("readingPanel.tickets")));
     EXPECT_FALSE(inPanel(QStringLiteral("readingPanel.from")));
@@ -144,7 +145,7 @@ TEST_F(Panel, TicketsAKnownIntakeRequestAndMentionsAddTheirRows)
               QString::fromStdString(ReadingPanel::notifiedNames({people.back()})));
     ASSERT_FALSE(state().intake().empty());
     draft.intakeID = state().intake().front().id;
-    state().setDraft(draft);
+    state().composer().setDraft(draft);
     catchUp();
     EXPECT_TRUE(inPanel(QStringLiteral("readingPanel.from")));
 }
@@ -158,17 +159,17 @@ TEST_F(Panel, PickersWriteTheDraftAndTheStepsFollowThePlanner)
     QTest::keyClick(planner, Qt::Key_End);
     catchUp();
     const Agent& last = ZezuzozData::agents().back();
-    EXPECT_EQ(state().draft().agent, last.name);
+    EXPECT_EQ(state().composer().draft().agent, last.name);
     EXPECT_TRUE(steps()[0].startsWith(QString::fromStdString(last.name)));
     planner = inPanel<QComboBox>(QStringLiteral("readingPanel.planner"));
     QTest::keyClick(planner, Qt::Key_Home);
     catchUp();
-    EXPECT_FALSE(state().draft().agent);
+    EXPECT_FALSE(state().composer().draft().agent);
 
     auto* runsOn = inPanel<QComboBox>(QStringLiteral("readingPanel.runsOn"));
     QTest::keyClick(runsOn, Qt::Key_End);
     catchUp();
-    EXPECT_TRUE(state().draft().shareable);
+    EXPECT_TRUE(state().composer().draft().shareable);
 }
 
 // The demo's timed changes arrive while a person has a picker open: the picker stays open.
@@ -189,7 +190,7 @@ TEST_F(Panel, APickerStaysOpenWhileOtherStateChanges)
     planner->hidePopup();
     QTest::keyClick(planner, Qt::Key_End);
     catchUp();
-    EXPECT_EQ(state().draft().agent, ZezuzozData::agents().back().name);
+    EXPECT_EQ(state().composer().draft().agent, ZezuzozData::agents().back().name);
 }
 
 class LivePanel : public Panel {
@@ -206,9 +207,9 @@ protected:
 
     void chooseGoal(const std::string& id)
     {
-        ComposeDraft draft = state().draft();
+        ComposeDraft draft = state().composer().draft();
         draft.goal = id;
-        state().setDraft(draft);
+        state().composer().setDraft(draft);
         catchUp();
     }
 };
@@ -237,7 +238,7 @@ TEST_F(LivePanel, SignedInTheAgentAndRepoRowsReplaceThePlanner)
     EXPECT_EQ(repo->itemText(0), QStringLiteral("acme/app (default)"));
     QTest::keyClick(repo, Qt::Key_End);
     catchUp();
-    EXPECT_EQ(state().draft().repo, "acme/api");
+    EXPECT_EQ(state().composer().draft().repo, "acme/api");
     EXPECT_TRUE(steps()[0].startsWith(QStringLiteral("Planner")));
 
     chooseGoal("g2");
@@ -253,8 +254,8 @@ TEST_F(LivePanel, ChoosingAGoalSetsItAndMarksItChosen)
     auto* goal = inPanel<QComboBox>(QStringLiteral("readingPanel.goal"));
     QTest::keyClick(goal, Qt::Key_Home);
     catchUp();
-    EXPECT_EQ(state().draft().goal, "g1");
-    EXPECT_TRUE(state().draft().goalChosen);
+    EXPECT_EQ(state().composer().draft().goal, "g1");
+    EXPECT_TRUE(state().composer().draft().goalChosen);
     EXPECT_TRUE(inPanel(QStringLiteral("readingPanel.repo")));
 }
 

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -228,18 +229,18 @@ TEST_F(FindingsViews, PicksBecomeOneTaskThroughTheComposer)
         return shown;
     }));
     bar.makeTask();
-    EXPECT_TRUE(state().isComposing());
-    EXPECT_EQ(state().draft().title, "Fix 2 review findings in lib");
-    EXPECT_EQ(state().draft().goal, taskNamed("ATL-150").goalID);
-    EXPECT_TRUE(state().draft().goalChosen);
+    EXPECT_TRUE(state().composer().isComposing());
+    EXPECT_EQ(state().composer().draft().title, "Fix 2 review findings in lib");
+    EXPECT_EQ(state().composer().draft().goal, taskNamed("ATL-150").goalID);
+    EXPECT_TRUE(state().composer().draft().goalChosen);
     EXPECT_TRUE(picks.empty());
     EXPECT_EQ(bar.findChild<QLabel*>(QStringLiteral("pickBar.count"))->text(), QStringLiteral("0 selected"));
 
     // Picks no longer in the summary count for nothing and open no composer.
-    state().setComposing(false);
+    state().composer().setComposing(false);
     picks.set({"OLD#1#gone"});
     bar.makeTask();
-    EXPECT_FALSE(state().isComposing());
+    EXPECT_FALSE(state().composer().isComposing());
     EXPECT_TRUE(picks.empty());
 }
 
@@ -254,7 +255,7 @@ TEST_F(FindingsViews, ARowsMenuMakesATaskInItsTasksGoal)
     ASSERT_GE(billing, 0);
     const std::string goal = taskNamed("BIL-91").goalID;
     ASSERT_FALSE(goal.empty());
-    ASSERT_NE(goal, state().draft().goal) << "the row's goal must differ from the composer's own";
+    ASSERT_NE(goal, state().composer().draft().goal) << "the row's goal must differ from the composer's own";
 
     // The menu runs its own loop: a timer takes its command once it is shown.
     bool taken = false;
@@ -272,10 +273,10 @@ TEST_F(FindingsViews, ARowsMenuMakesATaskInItsTasksGoal)
     });
     chooser.start(10);
     emit list->customContextMenuRequested(list->visualRect(list->model()->index(billing, 0)).center());
-    ASSERT_TRUE(waitUntil([&] { return taken && state().isComposing(); }));
-    EXPECT_EQ(state().draft().title, "Out-of-order events flip two tests");
-    EXPECT_EQ(state().draft().goal, goal);
-    EXPECT_TRUE(state().draft().goalChosen);
+    ASSERT_TRUE(waitUntil([&] { return taken && state().composer().isComposing(); }));
+    EXPECT_EQ(state().composer().draft().title, "Out-of-order events flip two tests");
+    EXPECT_EQ(state().composer().draft().goal, goal);
+    EXPECT_TRUE(state().composer().draft().goalChosen);
 }
 
 TEST_F(FindingsViews, TheScriptedDemoDrivesTheFilters)
@@ -305,7 +306,7 @@ TEST_F(FindingsViews, TheScriptedDemoDrivesTheFilters)
     post({"select", "5"});
     EXPECT_EQ(picks.keys().size(), 4u);
     post({"compose"});
-    EXPECT_TRUE(state().isComposing());
+    EXPECT_TRUE(state().composer().isComposing());
     EXPECT_TRUE(picks.empty());
     post({"row", "0"});
     EXPECT_EQ(state().focusedTask(), std::optional<std::string>("ATL-141"));

@@ -11,6 +11,8 @@
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyEditor.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QDialog>
@@ -165,7 +167,7 @@ TEST_F(GoalViewTest, SignedInTheHeaderOffersTheFactorysButtonsAndMenu)
     EXPECT_EQ(menuItems(), (QStringList{QStringLiteral("Edit Goal\u2026"), QStringLiteral("Risk Policy\u2026"), QStringLiteral("-"),
                                         QStringLiteral("Archive Goal\u2026")}));
     chooseMenuItem(QStringLiteral("Edit Goal\u2026"));
-    EXPECT_EQ(state().goalSheet(), std::optional<MachineSheet>(MachineSheet::edit("g1")));
+    EXPECT_EQ(state().sheets().goalSheet(), std::optional<MachineSheet>(MachineSheet::edit("g1")));
 }
 
 TEST_F(GoalViewTest, ScoutAsksTheFactoryAndFollowsTheRun)
@@ -285,8 +287,8 @@ TEST_F(GoalViewTest, AGoalWithoutTasksOffersANewTaskWhateverTheFilter)
     ASSERT_TRUE(empty->state().action);
     EXPECT_EQ(empty->state().action->title, QStringLiteral("New Task"));
     empty->state().action->run();
-    EXPECT_TRUE(state().isComposing());
-    EXPECT_EQ(state().draft().goal, "goal-docs");
+    EXPECT_TRUE(state().composer().isComposing());
+    EXPECT_EQ(state().composer().draft().goal, "goal-docs");
 }
 
 TEST_F(GoalViewTest, TheHideEmptyColumnsToggleShowsOnlyOnTheBoard)

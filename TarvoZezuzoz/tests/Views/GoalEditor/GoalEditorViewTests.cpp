@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <TarvoKit/Wire/ServerToClient.h>
 
@@ -41,7 +42,7 @@ protected:
     GoalEditorView& editor(std::optional<std::string> goalID = std::nullopt)
     {
         if (!m_editor) {
-            state().setGoalSheet(goalID ? MachineSheet::edit(*goalID) : MachineSheet::makeNew());
+            state().sheets().setGoalSheet(goalID ? MachineSheet::edit(*goalID) : MachineSheet::makeNew());
             m_editor = std::make_unique<GoalEditorView>(state(), goalID);
             m_editor->resize(1100, 900);
             m_editor->setPalette(Theme::palette(Scheme::light));
@@ -270,7 +271,7 @@ TEST_F(GoalEditorViewTest, DemoModeSectionsWorkAndSaveSaysOffline)
     EXPECT_EQ(shown.failure(), std::string(GoalEditor::offlineFailure));
     EXPECT_TRUE(shows(QStringLiteral("goalEditor.failure")));
     EXPECT_EQ(find<QLineEdit>(QStringLiteral("goalEditor.name"))->text(), QStringLiteral("Auth overhaul")) << "everything typed stays";
-    EXPECT_TRUE(state().goalSheet().has_value());
+    EXPECT_TRUE(state().sheets().goalSheet().has_value());
     type(QStringLiteral("goalEditor.prefix"), QStringLiteral("-"));
     for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
         shown.setPalette(Theme::palette(scheme));
@@ -319,7 +320,7 @@ TEST_F(GoalEditorViewTest, NewGoalSaveSendsOneGoalSaveAndClosesOnItsUpdate)
     Wire::Goal created = livetest::goal("g-new", "Auth overhaul");
     created.prefix = "AO";
     deliverGoal(socket, created);
-    EXPECT_SOON(!state().goalSheet().has_value());
+    EXPECT_SOON(!state().sheets().goalSheet().has_value());
     EXPECT_FALSE(client().savingGoal());
     EXPECT_EQ(state().destination(), Destination::goal("g-new"));
 }
@@ -345,7 +346,7 @@ TEST_F(GoalEditorViewTest, RefusalKeepsTheFormAndSaysWhy)
     Wire::Goal late = livetest::goal("g-new", "Auth overhaul");
     late.prefix = "AO";
     deliverGoal(socket, late);
-    EXPECT_TRUE(state().goalSheet().has_value()) << "a late update after a refusal does not close the editor";
+    EXPECT_TRUE(state().sheets().goalSheet().has_value()) << "a late update after a refusal does not close the editor";
 }
 
 TEST_F(GoalEditorViewTest, NoAnswerWithinFifteenSecondsTimesOut)
@@ -364,7 +365,7 @@ TEST_F(GoalEditorViewTest, NoAnswerWithinFifteenSecondsTimesOut)
     EXPECT_SOON(!client().savingGoal());
     EXPECT_EQ_SOON(shown.failure(), std::string(GoalEditor::timeoutFailure));
     EXPECT_EQ_SOON(find<QAbstractButton>(QStringLiteral("goalEditor.save"))->text(), QStringLiteral("Create goal"));
-    EXPECT_SOON(state().goalSheet().has_value());
+    EXPECT_SOON(state().sheets().goalSheet().has_value());
 }
 
 // A timer of the monotonic clock stands still while the computer sleeps; the wait counts the sleep.
@@ -640,7 +641,7 @@ TEST_F(GoalEditorViewTest, AGoalTheFactoryDoesNotHoldIsMadeAnew)
     Wire::Goal created = livetest::goal("g-new", "Auth overhaul");
     created.prefix = "AO";
     deliverGoal(socket, created);
-    EXPECT_SOON(!state().goalSheet().has_value());
+    EXPECT_SOON(!state().sheets().goalSheet().has_value());
     EXPECT_EQ(state().destination(), Destination::goal("g-new"));
 }
 
@@ -666,7 +667,7 @@ TEST_F(GoalEditorViewTest, EditingARenamedGoalClosesOnItsID)
     EXPECT_EQ(livetest::json(frame->data).at("goal").at("id"), "g1");
     Wire::Goal renamed = livetest::goal("g1", "Launch v2");
     deliverGoal(socket, renamed);
-    EXPECT_SOON(!state().goalSheet().has_value());
+    EXPECT_SOON(!state().sheets().goalSheet().has_value());
 }
 
 TEST_F(GoalEditorViewTest, CancelWhileWaitingTurnsTheFlagOff)
@@ -677,7 +678,7 @@ TEST_F(GoalEditorViewTest, CancelWhileWaitingTurnsTheFlagOff)
     clickSave();
     ASSERT_TRUE(shown.saving());
     QTest::keyClick(&shown, Qt::Key_Escape);
-    EXPECT_TRUE(livetest::waitUntil([&] { return !state().goalSheet().has_value(); }));
+    EXPECT_TRUE(livetest::waitUntil([&] { return !state().sheets().goalSheet().has_value(); }));
     EXPECT_FALSE(client().savingGoal());
 }
 
@@ -749,7 +750,7 @@ TEST_F(GoalEditorViewTest, AnEchoingFactoryAnswersTheSaveByItsRequestID)
         const int updates = client().goalUpdates();
         deliver(socket, row.answer(requestID), [&] { return client().goalUpdates() > updates || client().notice() || !shown.saving(); });
         settle();
-        EXPECT_EQ_SOON(!state().goalSheet().has_value(), row.closes);
+        EXPECT_EQ_SOON(!state().sheets().goalSheet().has_value(), row.closes);
         EXPECT_EQ_SOON(shown.saving(), !row.closes && !row.failure);
         EXPECT_EQ_SOON(client().savingGoal(), shown.saving());
         EXPECT_EQ_SOON(shown.failure(), row.failure);
@@ -771,7 +772,7 @@ TEST_F(GoalEditorViewTest, AnUnannouncedEchoClosesTheEditorOnce)
     QObject::connect(&client(), &ZezuzozClient::goalSaveAnswered, &shown, [answers] { ++*answers; });
     deliver(socket, goalSaveUpdate("g-new", "Auth overhaul", "AO", requestID), [&] { return !shown.saving(); });
     settle();
-    EXPECT_SOON(!state().goalSheet().has_value());
+    EXPECT_SOON(!state().sheets().goalSheet().has_value());
     EXPECT_EQ_SOON(state().destination(), Destination::goal("g-new"));
     EXPECT_EQ_SOON(*answers, 0);
     EXPECT_SOON(!client().savingGoal());
@@ -802,7 +803,7 @@ TEST_F(GoalEditorViewTest, ASaveSentAgainAfterATimeOutKeepsItsRequestID)
     const std::string changed = sentRequestID(socket);
     EXPECT_NE(changed, afterRefusal) << "a changed goal is another save";
     deliver(socket, goalSaveUpdate("g-new", "Auth overhaul", "AO", changed), [&] { return !shown.saving(); });
-    EXPECT_FALSE(state().goalSheet().has_value());
+    EXPECT_FALSE(state().sheets().goalSheet().has_value());
 }
 
 TEST_F(GoalEditorViewTest, ARefusalOfASaveLeftBeforeItsAnswerIsTold)
@@ -811,7 +812,7 @@ TEST_F(GoalEditorViewTest, ARefusalOfASaveLeftBeforeItsAnswerIsTold)
     GoalEditorView& shown = editor();
     const std::string requestID = saveNewGoal(socket);
     QTest::keyClick(&shown, Qt::Key_Escape);
-    ASSERT_TRUE(livetest::waitUntil([&] { return !state().goalSheet().has_value(); }));
+    ASSERT_TRUE(livetest::waitUntil([&] { return !state().sheets().goalSheet().has_value(); }));
     deliver(socket, goalSaveError("A goal with the prefix AO already exists.", "goal.save:" + requestID), [&] { return client().notice().has_value(); });
     EXPECT_EQ(client().notice(), "A goal with the prefix AO already exists.");
 }

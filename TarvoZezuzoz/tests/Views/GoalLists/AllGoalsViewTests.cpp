@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -223,8 +224,8 @@ TEST_F(AllGoalsTest, SignedInTheMenuEditsArchivesAndStartsTasksAndTheFollowIsSen
     EXPECT_TRUE(shown.contains(QStringLiteral("New Task in Launch…")));
     EXPECT_EQ(shown.back(), QStringLiteral("Archive Goal…"));
     item(*menu, QStringLiteral("Edit Goal…"))->trigger();
-    EXPECT_EQ(state().goalSheet(), MachineSheet::edit("g1"));
-    state().setGoalSheet(std::nullopt);
+    EXPECT_EQ(state().sheets().goalSheet(), MachineSheet::edit("g1"));
+    state().sheets().setGoalSheet(std::nullopt);
     // Launch still has an unfinished task: archiving asks first and sends nothing.
     item(*menu, QStringLiteral("Archive Goal…"))->trigger();
     EXPECT_EQ(state().archiving(), std::optional<std::string>("g1"));
@@ -249,7 +250,7 @@ TEST_F(AllGoalsTest, SignedInTheMenuEditsArchivesAndStartsTasksAndTheFollowIsSen
     item(*archivedMenu, QStringLiteral("Unarchive"))->trigger();
     EXPECT_EQ(sentOne(), statetest::parsed(R"({"type":"goal.archive","id":"g4","archived":false})"));
     QTest::mouseClick(&screen.newGoal(), Qt::LeftButton);
-    EXPECT_EQ(state().goalSheet(), MachineSheet::makeNew());
+    EXPECT_EQ(state().sheets().goalSheet(), MachineSheet::makeNew());
 }
 
 } // namespace allgoalsviewtest

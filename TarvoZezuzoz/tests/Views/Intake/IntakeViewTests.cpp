@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -243,7 +244,7 @@ TEST_F(IntakeViewTest, TheDetailAsksDeclinesAndTurnsTheRequestIntoATask)
     EXPECT_EQ(child<QAbstractButton>(detail, QStringLiteral("intake.detail.attach")).text(), QStringLiteral("Add to ATL-147"));
 
     child<QAbstractButton>(detail, QStringLiteral("intake.detail.compose")).click();
-    EXPECT_EQ(state().draft().intakeID, "req-mobile-logout");
+    EXPECT_EQ(state().composer().draft().intakeID, "req-mobile-logout");
 
     child<QAbstractButton>(detail, QStringLiteral("intake.detail.decline")).click();
     settle();

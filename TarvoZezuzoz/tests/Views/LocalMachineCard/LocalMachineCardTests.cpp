@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Views/Machines/PauseMenu.h>
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QMenu>
 #include <QPointer>
@@ -219,7 +220,7 @@ TEST_F(LocalCardControls, LendSwitchResumeDemoLinkAndSettingsCallTheirOperations
     EXPECT_TRUE(cardShows(QStringLiteral("card.guards")));
 
     click(inCard(QStringLiteral("card.settings")));
-    EXPECT_EQ(state().machineSheet(), MachineSheet::edit("box"));
+    EXPECT_EQ(state().sheets().machineSheet(), MachineSheet::edit("box"));
     EXPECT_EQ(inCard(QStringLiteral("card.settings"))->toolTip().toStdString(), "Slots, load and usage limits");
 }
 

@@ -4,6 +4,7 @@
 #include "LocalCardFixture.h"
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <algorithm>
 
@@ -166,7 +167,7 @@ TEST_F(LocalCardSlotRows, ClickingAWorkingSessionOpensItsTaskOnTheSessionTab)
     machine.sessions = {localCardSession(task.id, Session::Kind::team)};
     SlotRow& shown = showRow(machine, 0);
     click(&shown);
-    EXPECT_EQ(state().pendingTab(), std::optional<std::string>("session"));
+    EXPECT_EQ(state().sheets().pendingTab(), std::optional<std::string>("session"));
     EXPECT_EQ(state().focusedTask(), std::optional<std::string>(task.id));
     EXPECT_EQ(state().destination(), Destination::goal(task.goalID));
 }
@@ -183,7 +184,7 @@ TEST_F(LocalCardSlotRows, ClickingAReviewAnIdleSlotOrATaskNoOneHasOpensNothing)
         SCOPED_TRACE(name);
         SlotRow& shown = showRow(machine, slot);
         click(&shown);
-        EXPECT_FALSE(state().pendingTab());
+        EXPECT_FALSE(state().sheets().pendingTab());
         EXPECT_FALSE(state().focusedTask());
     }
     SlotRow& unknown = showRow(missing, 0);

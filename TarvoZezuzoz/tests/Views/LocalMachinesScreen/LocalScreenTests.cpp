@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/tests/Views/LocalMachinesScreen/LocalScreenFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QPointer>
@@ -192,7 +193,7 @@ TEST_F(LocalScreenTest, AddThisComputerAsksForTheSetUpSheetOfANewMachine)
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(add->text(), QStringLiteral("Add this computer"));
     click(add);
-    EXPECT_EQ(state().machineSheet(), MachineSheet::makeNew());
+    EXPECT_EQ(state().sheets().machineSheet(), MachineSheet::makeNew());
 }
 
 TEST_F(LocalScreenTest, OnlyTheExactDefaultBottomStartsTheScrollViewAtItsBottom)

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
 #include <TarvoZezuzoz/Views/Machines/MachineRenameDialog.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QLineEdit>
 #include <QPointer>
@@ -183,7 +184,7 @@ TEST_F(LiveMachinesViewTest, TappingAQueuedRowOpensTheTaskOnItsSessionTab)
     goLiveWith(threeMachines(), {queuedTask("T-2", "Second", "Waiting for a free slot", 20)});
     screen();
     click(find(QStringLiteral("machines.queued.T-2"))->findChild<QLabel*>(QStringLiteral("queued.title")));
-    EXPECT_EQ(state().pendingTab(), std::optional<std::string>("session"));
+    EXPECT_EQ(state().sheets().pendingTab(), std::optional<std::string>("session"));
     EXPECT_EQ(state().focusedTask(), std::optional<std::string>("T-2"));
     EXPECT_EQ(state().destination().kind(), Destination::Kind::goal);
     EXPECT_EQ(state().destination().payload(), "g1");

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -127,9 +128,9 @@ TEST_F(MyTasksTest, NothingOwnedShowsTheEmptyStateWhoseButtonOpensAnEmptyCompose
     ASSERT_TRUE(button);
     QTest::mouseClick(button, Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(state().isComposing());
-    EXPECT_EQ(state().draft().title, "");
-    EXPECT_EQ(state().draft().body, "");
+    EXPECT_TRUE(state().composer().isComposing());
+    EXPECT_EQ(state().composer().draft().title, "");
+    EXPECT_EQ(state().composer().draft().body, "");
 }
 
 // Signed in, the person is the member by login: another member with the same display name owns

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Views/PullRequests/PullRequestCard.h>
 #include <TarvoZezuzoz/Views/Shared/GitHubMarks.h>
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QClipboard>
@@ -158,8 +159,8 @@ TEST_F(PullRequestCardTest, ActionsCallTheAppStateWithTheTasksId)
     auto* row = card().findChild<CheckRow*>(QStringLiteral("CheckRow"));
     ASSERT_NE(row, nullptr);
     QTest::mouseDClick(row, Qt::LeftButton);
-    ASSERT_TRUE(state().checkLogShown());
-    EXPECT_EQ(state().checkLogShown()->check, "e2e");
+    ASSERT_TRUE(state().sheets().checkLogShown());
+    EXPECT_EQ(state().sheets().checkLogShown()->check, "e2e");
 }
 
 // A card narrower than a check's row cuts the check's name with an ellipsis; its status and the

@@ -11,6 +11,8 @@
 #include <TarvoZezuzoz/Views/Rail/RailItem.h>
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozMenu.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 #include <QAbstractScrollArea>
 #include <QMenu>
@@ -52,7 +54,7 @@ TEST_F(SidebarRailTest, DemoModeShowsTheSampleOrganisationAndEveryPage)
     EXPECT_EQ(detailOf(QStringLiteral("Studio Workspace")), QStringLiteral("Switch or add factories"));
     EXPECT_EQ(detailOf(QStringLiteral("Docs")), QStringLiteral("1 doc"));
     EXPECT_EQ(detailOf(QStringLiteral("Usage")), QStringLiteral("34% session · 41% week"));
-    EXPECT_EQ(detailOf(QStringLiteral("Scratchpad")), QString::number(state().notes().size()) + QStringLiteral(" notes"));
+    EXPECT_EQ(detailOf(QStringLiteral("Scratchpad")), QString::number(state().notesAndDocs().notes().size()) + QStringLiteral(" notes"));
     const int mine = RailRules::inboxBadge(*state().inbox(), state().me());
     EXPECT_EQ(badgeOf(QStringLiteral("Inbox")), mine);
     EXPECT_EQ(detailOf(QStringLiteral("Inbox")), mine > 0 ? std::optional(QString::number(mine) + QStringLiteral(" waiting")) : std::nullopt);
@@ -79,7 +81,7 @@ TEST_F(SidebarRailTest, ThePageItemIsSelectedOnItsPageUnlessATaskIsOpenAndAClick
     click(railItem(QStringLiteral("Activity")));
     EXPECT_FALSE(state().focusedTask().has_value());
     EXPECT_TRUE(railItem(QStringLiteral("Activity"))->isSelected());
-    state().setComposing(true);
+    state().composer().setComposing(true);
     settle();
     EXPECT_SOON(!railItem(QStringLiteral("Activity"))->isSelected()) << "the composer takes the highlight";
 

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Views/Shared/ZezuzozIconView.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QMenu>
 
@@ -162,7 +163,7 @@ TEST_F(ZezuzozRailTest, TheSwitchMenuSwitchesAndTheSignOutMenuFallsBackToTheOthe
     rail()->tileMenu(1)->actions().front()->trigger();
     ASSERT_TRUE(switchedTo(factory, ownBefore)) << "signing out of the current factory falls back to the other one";
     EXPECT_EQ(client().savedFactories().size(), 1u);
-    EXPECT_FALSE(state().showOnboarding());
+    EXPECT_FALSE(state().sheets().showOnboarding());
 }
 
 TEST_F(ZezuzozRailTest, AFactoryWithoutItsTokenOpensOnboardingAndStaysInTheRail)
@@ -173,7 +174,7 @@ TEST_F(ZezuzozRailTest, AFactoryWithoutItsTokenOpensOnboardingAndStaysInTheRail)
     keychain->remove(std::string(ZezuzozClient::keychainService), keyOf(other), [&](Keychain::Result<void>) { removed = true; });
     ASSERT_TRUE(waitUntil([&] { return removed; }));
     QTest::mouseClick(tile(1), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return state().showOnboarding(); }));
+    ASSERT_TRUE(waitUntil([&] { return state().sheets().showOnboarding(); }));
     EXPECT_EQ(client().serverKey(), keyOf(factory)) << "the shown factory stays";
     settle();
     EXPECT_EQ_SOON(rail()->tiles().size(), 3u);
@@ -186,8 +187,8 @@ TEST_F(ZezuzozRailTest, WithTheRailForcedOnAndNothingSavedOnlyTheAddTileShows)
     ASSERT_NE(rail(), nullptr);
     ASSERT_EQ(rail()->tiles().size(), 1u);
     QTest::mouseClick(rail()->addTile(), Qt::LeftButton);
-    EXPECT_TRUE(state().showOnboarding());
-    EXPECT_FALSE(state().onboardingCanCancel()) << "signed in nowhere, there is nothing to go back to";
+    EXPECT_TRUE(state().sheets().showOnboarding());
+    EXPECT_FALSE(state().sheets().onboardingCanCancel()) << "signed in nowhere, there is nothing to go back to";
 }
 
 TEST_F(ZezuzozRailTest, SignedOutNoTileIsCurrentAndEveryMenuSwitches)
@@ -206,7 +207,7 @@ TEST_F(ZezuzozRailTest, SignedOutNoTileIsCurrentAndEveryMenuSwitches)
     EXPECT_EQ(menuTitles(1), QStringList{QStringLiteral("Switch to beta")});
     EXPECT_EQ(menuTitles(2), QStringList{QStringLiteral("Switch to acme")});
     QTest::mouseClick(tile(2), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return state().showOnboarding(); })) << "no token stored for it: sign in again";
+    ASSERT_TRUE(waitUntil([&] { return state().sheets().showOnboarding(); })) << "no token stored for it: sign in again";
     EXPECT_FALSE(client().isSignedIn());
 }
 

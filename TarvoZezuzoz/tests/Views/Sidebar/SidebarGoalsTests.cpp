@@ -1,4 +1,5 @@
 #include "SidebarFixture.h"
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QDragEnterEvent>
@@ -218,7 +219,7 @@ TEST_F(SidebarGoalsTest, LoadingShowsThePlaceholderThenNewGoalInAnEmptyFactory)
     });
     EXPECT_FALSE(shows(QStringLiteral("sidebar.goals.skeleton")));
     click(find(QStringLiteral("sidebar.newGoal")));
-    EXPECT_EQ(state().goalSheet(), MachineSheet::makeNew());
+    EXPECT_EQ(state().sheets().goalSheet(), MachineSheet::makeNew());
 }
 
 TEST_F(SidebarGoalsTest, AllGoalsRowOpensTheGoalsPage)
@@ -250,7 +251,7 @@ TEST_F(SidebarGoalsTest, SignedInTheGoalMenuEditsStartsATaskAndArchives)
     for (QAction* action : menu->actions())
         if (action->text() == QStringLiteral("Edit Goal…"))
             action->trigger();
-    EXPECT_EQ(state().goalSheet(), MachineSheet::edit("g1"));
+    EXPECT_EQ(state().sheets().goalSheet(), MachineSheet::edit("g1"));
     menu->close();
 }
 

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/LivePips.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Machines/SlotPips.h>
 
 namespace sidebartest {
@@ -139,12 +140,12 @@ TEST_F(SidebarMachinesTest, ThePlusButtonOpensTheSetUpSheetInDemoAndThePageSigne
     ASSERT_TRUE(header);
     auto* add = header->findChild<QAbstractButton*>(QStringLiteral("add"));
     add->click();
-    EXPECT_EQ(state().machineSheet(), MachineSheet::makeNew());
-    state().setMachineSheet(std::nullopt);
+    EXPECT_EQ(state().sheets().machineSheet(), MachineSheet::makeNew());
+    state().sheets().setMachineSheet(std::nullopt);
     auto socket = liveSidebar();
     add->click();
     EXPECT_EQ(state().destination(), Destination(Destination::Kind::machines));
-    EXPECT_FALSE(state().machineSheet());
+    EXPECT_FALSE(state().sheets().machineSheet());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "SidebarFixture.h"
 
 #include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QContextMenuEvent>
@@ -54,7 +55,7 @@ TEST_F(SidebarNavigationTest, DemoRowsReadTheSampleOrganisation)
 {
     sidebar();
     const std::string inbox = std::to_string(state().waitingOnMe().inboxItems);
-    const std::string notes = std::to_string(state().notes().size());
+    const std::string notes = std::to_string(state().notesAndDocs().notes().size());
     const auto hands = state().handRaises().size();
     const std::string handBadge = hands == 0 ? "" : " !" + std::to_string(hands);
     const auto intake = SidebarFactsReader::newIntake(state());

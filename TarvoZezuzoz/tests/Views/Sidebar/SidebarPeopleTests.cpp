@@ -1,4 +1,5 @@
 #include "SidebarFixture.h"
+#include <TarvoZezuzoz/State/Sheets.h>
 
 namespace sidebartest {
 namespace {
@@ -106,7 +107,7 @@ TEST_F(SidebarPeopleTest, ThePlusButtonsShowOnlyWhereTheyDoSomething)
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(appDefaults().string(ZezuzozSidebar::settingsTabKey), "people");
     newGoal->click();
-    EXPECT_EQ(state().goalSheet(), MachineSheet::makeNew());
+    EXPECT_EQ(state().sheets().goalSheet(), MachineSheet::makeNew());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/tests/Views/Rail/ZezuzozRailFixture.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QPainter>
 
@@ -58,7 +59,7 @@ TEST_F(WorkspaceSwitcherTest, SignedOutWithNothingSavedTheMenuOnlyAddsAFactory)
     ZezuzozMenu& menu = openMenu();
     EXPECT_EQ(titles(menu), QStringList{QStringLiteral("Add new factory\u2026")});
     menu.item(QStringLiteral("zezuzozMenu.add"))->trigger();
-    EXPECT_TRUE(state().showOnboarding());
+    EXPECT_TRUE(state().sheets().showOnboarding());
 }
 
 TEST_F(WorkspaceSwitcherTest, SignedInTheMenuListsTheFactoriesChecksTheCurrentOneAndSignsOut)
@@ -126,7 +127,7 @@ TEST_F(WorkspaceSwitcherTest, SigningOutFromTheMenuFallsBackToTheOtherFactory)
     openMenu().item(QStringLiteral("zezuzozMenu.signOut"))->trigger();
     ASSERT_TRUE(switchedTo(other, before));
     EXPECT_EQ(client().savedFactories().size(), 1u);
-    EXPECT_FALSE(state().showOnboarding());
+    EXPECT_FALSE(state().sheets().showOnboarding());
 }
 
 TEST_F(WorkspaceSwitcherTest, SavedFactoriesWhileSignedOutAreAllUncheckedAndNeedASignIn)
@@ -139,7 +140,7 @@ TEST_F(WorkspaceSwitcherTest, SavedFactoriesWhileSignedOutAreAllUncheckedAndNeed
                                          QStringLiteral("Add new factory\u2026")}));
     EXPECT_FALSE(menu.item(QStringLiteral("zezuzozMenu.factory.1"))->isChecked());
     menu.item(QStringLiteral("zezuzozMenu.factory.1"))->trigger();
-    ASSERT_TRUE(waitUntil([&] { return state().showOnboarding(); })) << "no token stored: sign in again";
+    ASSERT_TRUE(waitUntil([&] { return state().sheets().showOnboarding(); })) << "no token stored: sign in again";
     EXPECT_EQ(client().savedFactories().size(), 1u);
 }
 

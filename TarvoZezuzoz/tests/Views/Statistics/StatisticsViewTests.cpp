@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 #include <QAbstractButton>
 #include <QImage>
@@ -342,7 +343,7 @@ TEST_F(StatisticsViewTest, ThePickBarFollowsThePicksUnderTheExplorer)
 
     inset->findChild<QAbstractButton*>("pickBar.make")->click();
     settle();
-    EXPECT_SOON(state().isComposing());
+    EXPECT_SOON(state().composer().isComposing());
     EXPECT_SOON(!inset->isVisible());
 }
 

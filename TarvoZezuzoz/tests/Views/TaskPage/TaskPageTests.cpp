@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Views/TaskPage/TaskPageFixture.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QAbstractButton>
 #include <QImage>
@@ -387,10 +388,10 @@ TEST_F(TaskPageTest, TheDemosNoticesSwitchTabsAndJump)
 TEST_F(TaskPageTest, APendingSessionTabNeedsASessionAndIsClearedAnyway)
 {
     useTasks({fullTask("A-1", TaskState::building)});
-    state().setPendingTab("session");
+    state().sheets().setPendingTab("session");
     TaskFocusView& shown = open("A-1");
     EXPECT_EQ(shown.tab(), TaskPageTab::overview);
-    EXPECT_FALSE(state().pendingTab());
+    EXPECT_FALSE(state().sheets().pendingTab());
 }
 
 TEST_F(TaskPageTest, LeavingThePageMarksTheTaskSeen)

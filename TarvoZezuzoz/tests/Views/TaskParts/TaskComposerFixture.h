@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Views/TaskParts/TaskComposer.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -135,8 +136,8 @@ protected:
 
     std::string draftOf(const std::string& id)
     {
-        const auto found = state().composerDrafts().find(id);
-        return found == state().composerDrafts().end() ? std::string() : found->second;
+        const auto found = state().composer().composerDrafts().find(id);
+        return found == state().composer().composerDrafts().end() ? std::string() : found->second;
     }
 
     // Lets queued refreshes run.

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Views/Shell/AppMenus.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 #include <QMenu>
 #include <QMenuBar>
@@ -72,7 +73,7 @@ TEST_F(TaskComposerTest, KeysAreRoutedThroughBothPickersOnTheRealTextBox)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        state().setComposerDrafts({});
+        state().composer().setComposerDrafts({});
         state().setPostedComments({});
         auto& shown = composer("ATL-3", ComposerMode::comment);
         type(shown, row.typed);
@@ -142,7 +143,7 @@ TEST_F(TaskComposerTest, TheSubmitIsOffWhileAPickerIsOpenOrTheDraftIsBlank)
     press(shown, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(draftOf("ATL-1"), "  \n") << "Shift+Return types a line break";
     EXPECT_FALSE(shown.submit().send);
-    state().setComposerDrafts({});
+    state().composer().setComposerDrafts({});
     type(shown, QStringLiteral("ask @"));
     EXPECT_FALSE(shown.submit().send) << "the @ picker is open";
     press(shown, Qt::Key_Escape);
@@ -246,7 +247,7 @@ TEST_F(TaskComposerTest, ADraftIsStoredAsTypedAndSentTrimmed)
     click(shown, "composerSend");
     ASSERT_EQ(commentsOn("ATL-3"), 1u);
     EXPECT_EQ(state().postedComments().at("ATL-3").front().text, "Looks right");
-    EXPECT_EQ(state().composerDrafts().count("ATL-3"), 0u);
+    EXPECT_EQ(state().composer().composerDrafts().count("ATL-3"), 0u);
 }
 
 // Live ----------------------------------------------------------------------------------------------

@@ -1,9 +1,12 @@
 // Drafting the composer's task with an agent on the factory: asking, following the factory's
 // record of it, copying the finished result into the draft, naming a goal, and cancelling.
 
-#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Told.h>
 
 #include <QString>
 #include <QUuid>
@@ -51,16 +54,31 @@ std::string briefWithCriteria(const Wire::Draft& record)
 
 } // namespace
 
-const Wire::Draft* AppState::aiDraft() const
+void Composer::setWatchingAIDraft(bool watching)
 {
-    if (!m_aiDraftID || !m_client)
+    assignTelling(*this, m_watchingAIDraft, watching, &Composer::aiDraftChanged);
+}
+
+void Composer::setAIDraftID(std::optional<std::string> id)
+{
+    assignTelling(*this, m_aiDraftID, std::move(id), &Composer::aiDraftChanged);
+}
+
+void Composer::setAppliedAIDraft(std::optional<std::string> id)
+{
+    assignTelling(*this, m_appliedAIDraft, std::move(id), &Composer::aiDraftChanged);
+}
+
+const Wire::Draft* Composer::aiDraft() const
+{
+    if (!m_aiDraftID || !m_state.client())
         return nullptr;
-    const auto& drafts = m_client->drafts();
+    const auto& drafts = m_state.client()->drafts();
     const auto found = drafts.find(*m_aiDraftID);
     return found == drafts.end() ? nullptr : &found->second;
 }
 
-bool AppState::aiDraftPending() const
+bool Composer::aiDraftPending() const
 {
     if (!m_aiDraftID)
         return false;
@@ -68,13 +86,13 @@ bool AppState::aiDraftPending() const
     return !record || record->state != Wire::DraftState::ready || m_appliedAIDraft != m_aiDraftID;
 }
 
-void AppState::draftWithAI()
+void Composer::draftWithAI()
 {
-    if (!isLive())
+    if (!m_state.isLive())
         return;
     std::string text = idea(m_draft);
     if (text.empty()) {
-        showToast("Write a line or two about what you want first", "sparkles", Palette::planning);
+        m_state.showToast("Write a line or two about what you want first", "sparkles", Palette::planning);
         return;
     }
     cancelAIDraft();
@@ -82,16 +100,16 @@ void AppState::draftWithAI()
     setAIDraftID(id);
     std::optional<std::string> goal;
     if (m_draft.goalChosen)
-        if (const Wire::Goal* known = factoryGoal(m_draft.goal))
+        if (const Wire::Goal* known = m_state.factoryGoal(m_draft.goal))
             goal = known->id;
     // A start the factory never got has no record coming: the card would wait for it forever.
-    if (!m_client->send(Wire::ClientMessageDraftStart{id, std::move(text), std::move(goal), m_draft.agent}))
+    if (!m_state.client()->send(Wire::ClientMessageDraftStart{id, std::move(text), std::move(goal), m_draft.agent}))
         setAIDraftID(std::nullopt);
 }
 
 // The socket took the start and then failed to send it: the draft it began ends, unless a newer one
 // has replaced it since.
-void AppState::forgetUnsentAIDraft(const Wire::ClientMessage& message)
+void Composer::forgetUnsentAIDraft(const Wire::ClientMessage& message)
 {
     const auto* start = std::get_if<Wire::ClientMessageDraftStart>(&message.value());
     if (start && m_aiDraftID == start->id)
@@ -99,13 +117,13 @@ void AppState::forgetUnsentAIDraft(const Wire::ClientMessage& message)
 }
 
 // Safe to call any number of times: a ready result is copied once per request and goal.
-void AppState::applyAIDraft()
+void Composer::applyAIDraft()
 {
     const Wire::Draft* record = aiDraft();
     if (!record)
         return;
     if (record->goal)
-        if (const Wire::Goal* known = m_client->goal(*record->goal); known && known->id != m_draft.goal) {
+        if (const Wire::Goal* known = m_state.client()->goal(*record->goal); known && known->id != m_draft.goal) {
             ComposeDraft moved = m_draft;
             moved.goal = known->id;
             setDraft(std::move(moved));
@@ -126,11 +144,11 @@ void AppState::applyAIDraft()
     setDraft(std::move(next));
 }
 
-void AppState::continueAIDraft(const std::string& goal)
+void Composer::continueAIDraft(const std::string& goal)
 {
-    if (!m_client || !m_aiDraftID)
+    if (!m_state.client() || !m_aiDraftID)
         return;
-    const Wire::Goal* known = factoryGoal(goal);
+    const Wire::Goal* known = m_state.factoryGoal(goal);
     if (!known)
         return;
     const std::string goalId = known->id;
@@ -140,16 +158,16 @@ void AppState::continueAIDraft(const std::string& goal)
     next.goalChosen = true;
     setDraft(std::move(next));
     setAppliedAIDraft(std::nullopt);
-    m_client->send(Wire::ClientMessageDraftGoal{*m_aiDraftID, goalId});
+    m_state.client()->send(Wire::ClientMessageDraftGoal{*m_aiDraftID, goalId});
 }
 
 // Only a request the factory is working on is cancelled there; one it has not answered, or that
 // waits, is ready or failed, is simply forgotten.
-void AppState::cancelAIDraft()
+void Composer::cancelAIDraft()
 {
     if (!m_aiDraftID)
         return;
-    if (const Wire::Draft* record = aiDraft(); record && isRunning(*record) && m_client)
-        m_client->send(Wire::ClientMessageDraftCancel{*m_aiDraftID});
+    if (const Wire::Draft* record = aiDraft(); record && isRunning(*record) && m_state.client())
+        m_state.client()->send(Wire::ClientMessageDraftCancel{*m_aiDraftID});
     setAIDraftID(std::nullopt);
 }

@@ -1,4 +1,11 @@
+// Stopping the line: what the popover offers and picks by itself, what a stop would hold, and the
+// stop itself, one hold per repository.
+
+#include <TarvoZezuzoz/State/Sheets.h>
+
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Told.h>
 
 #include <algorithm>
 #include <iterator>
@@ -14,19 +21,36 @@ std::vector<Wire::Goal> activeGoals(const ZezuzozClient& client)
 
 } // namespace
 
-std::vector<std::string> AppState::stopLineOffered() const
+void Sheets::setShowsStopTheLine(bool shows)
 {
-    if (!isLive())
-        return {};
-    const std::optional<std::string> goalID = currentGoalID();
-    const std::optional<std::string> current = LineStop::repoOf(goalID ? factoryGoal(*goalID) : nullptr);
-    std::vector<std::string> orgRepos;
-    for (const Wire::OrgRepo& repo : m_client->feed().repos())
-        orgRepos.push_back(repo.name);
-    return LineStop::offeredRepos(current, activeGoals(*m_client), orgRepos);
+    if (!shows)
+        m_stopLineAttempt = {};
+    assignTelling(*this, m_showsStopTheLine, shows, &Sheets::changed);
 }
 
-std::optional<LineStop::Target> AppState::stopLineChosen() const
+void Sheets::setStopLineReason(std::string reason)
+{
+    assignTelling(*this, m_stopLineReason, std::move(reason), &Sheets::changed);
+}
+
+void Sheets::setStopLineTarget(std::optional<LineStop::Target> target)
+{
+    assignTelling(*this, m_stopLineTarget, std::move(target), &Sheets::changed);
+}
+
+std::vector<std::string> Sheets::stopLineOffered() const
+{
+    if (!m_state.isLive())
+        return {};
+    const std::optional<std::string> goalID = m_state.currentGoalID();
+    const std::optional<std::string> current = LineStop::repoOf(goalID ? m_state.factoryGoal(*goalID) : nullptr);
+    std::vector<std::string> orgRepos;
+    for (const Wire::OrgRepo& repo : m_state.client()->feed().repos())
+        orgRepos.push_back(repo.name);
+    return LineStop::offeredRepos(current, activeGoals(*m_state.client()), orgRepos);
+}
+
+std::optional<LineStop::Target> Sheets::stopLineChosen() const
 {
     if (m_stopLineTarget)
         return m_stopLineTarget;
@@ -36,19 +60,19 @@ std::optional<LineStop::Target> AppState::stopLineChosen() const
     return LineStop::Target::ofRepo(offered.front());
 }
 
-std::vector<std::string> AppState::stopLineToHold() const
+std::vector<std::string> Sheets::stopLineToHold() const
 {
     const std::optional<LineStop::Target> chosen = stopLineChosen();
-    if (!chosen || !isLive())
+    if (!chosen || !m_state.isLive())
         return {};
-    return LineStop::reposFor(*chosen, activeGoals(*m_client), m_client->feed().mergeHolds());
+    return LineStop::reposFor(*chosen, activeGoals(*m_state.client()), m_state.client()->feed().mergeHolds());
 }
 
-std::vector<AppState::StopLineChoice> AppState::stopLineChoices() const
+std::vector<StopLineChoice> Sheets::stopLineChoices() const
 {
-    if (!isLive())
+    if (!m_state.isLive())
         return {};
-    const std::vector<Wire::MergeHold>& holds = m_client->feed().mergeHolds();
+    const std::vector<Wire::MergeHold>& holds = m_state.client()->feed().mergeHolds();
     std::vector<StopLineChoice> choices;
     for (const std::string& repo : stopLineOffered()) {
         const LineStop::Target target = LineStop::Target::ofRepo(repo);
@@ -57,7 +81,7 @@ std::vector<AppState::StopLineChoice> AppState::stopLineChoices() const
             label += " (on hold)";
         choices.push_back({std::move(label), target});
     }
-    const std::size_t goalRepos = LineStop::goalRepos(activeGoals(*m_client)).size();
+    const std::size_t goalRepos = LineStop::goalRepos(activeGoals(*m_state.client())).size();
     if (goalRepos >= 2) {
         std::string label = "All goal repos (";
         label += std::to_string(goalRepos);
@@ -69,7 +93,7 @@ std::vector<AppState::StopLineChoice> AppState::stopLineChoices() const
 
 // Offline nothing goes out and the person is told once; the reason and the target stay as typed and
 // the popover stays open, so trying again needs no retyping.
-bool AppState::stopTheLine()
+bool Sheets::stopTheLine()
 {
     const std::optional<std::string> reason = LineStop::validReason(m_stopLineReason);
     if (!reason)
@@ -78,10 +102,10 @@ bool AppState::stopTheLine()
     if (repos.empty())
         return false;
     const LineStop::Attempt attempt =
-        LineStop::holdEach(repos, [&](const std::string& repo) { return sendAction(Wire::ClientMessageReposHoldMerges{repo, *reason}); });
+        LineStop::holdEach(repos, [&](const std::string& repo) { return m_state.sendAction(Wire::ClientMessageReposHoldMerges{repo, *reason}); });
     if (!attempt.notSent.empty()) {
         m_stopLineAttempt = attempt;
-        emit sheetsChanged();
+        emit changed();
         return false;
     }
     setStopLineReason({});
@@ -90,9 +114,9 @@ bool AppState::stopTheLine()
     return true;
 }
 
-std::optional<std::string> AppState::stopLineSummary() const
+std::optional<std::string> Sheets::stopLineSummary() const
 {
-    if (!m_client)
+    if (!m_state.client())
         return std::nullopt;
-    return LineStop::attemptSummary(m_stopLineAttempt, m_client->feed().mergeHolds());
+    return LineStop::attemptSummary(m_stopLineAttempt, m_state.client()->feed().mergeHolds());
 }

@@ -1,11 +1,13 @@
-// The scratchpad's private notes, the docs screen's two hand-offs, opening a task from outside the
-// task lists, and the risk policy in force.
+// The scratchpad's private notes and the docs screen's two hand-offs.
 
-#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Told.h>
 
 #include <chrono>
 
@@ -28,38 +30,54 @@ std::uint64_t milliseconds(Clock::Wall::time_point at)
 
 } // namespace
 
-std::vector<Note> AppState::notes() const
+NotesAndDocs::NotesAndDocs(AppState& state) : m_state(state), m_mockNotes(ZezuzozData::seedNotes())
 {
-    if (!isLive())
+    if (!m_mockNotes.empty())
+        m_selectedNote = m_mockNotes.front().id;
+}
+
+std::vector<Note> NotesAndDocs::notes() const
+{
+    if (!m_state.isLive())
         return m_mockNotes;
     std::vector<Note> notes;
-    for (const ZezuzozClient::Note& live : m_client->notes())
-        notes.push_back(Note{noteUuid(live.id), live.title, live.body, LiveAdapter::ago(live.updatedAt, m_clock.wallNow()), live.taskID});
+    for (const ZezuzozClient::Note& live : m_state.client()->notes())
+        notes.push_back(Note{noteUuid(live.id), live.title, live.body, LiveAdapter::ago(live.updatedAt, m_state.clock().wallNow()), live.taskID});
     return notes;
 }
 
 // A note keeps the factory's own id text, so a note whose id is no UUID still reaches the
 // factory under the id it came with.
-void AppState::setNotes(std::vector<Note> notes)
+void NotesAndDocs::setNotes(std::vector<Note> notes)
 {
-    if (!isLive()) {
+    if (!m_state.isLive()) {
         m_mockNotes = std::move(notes);
         emit notesChanged();
         return;
     }
-    const auto& known = m_client->notes();
+    const auto& known = m_state.client()->notes();
     std::vector<ZezuzozClient::Note> live;
     for (Note& note : notes) {
         const auto same = std::ranges::find_if(known, [&](const ZezuzozClient::Note& k) { return noteUuid(k.id) == note.id && !note.id.isNull(); });
         ZezuzozClient::Note entry{same != known.end() ? same->id : factoryId(note.id), std::move(note.title), std::move(note.body),
-                                  same != known.end() ? same->updatedAt : milliseconds(m_clock.wallNow()), std::move(note.taskID)};
+                                  same != known.end() ? same->updatedAt : milliseconds(m_state.clock().wallNow()), std::move(note.taskID)};
         live.push_back(std::move(entry));
     }
-    m_client->updateNotes(std::move(live));
+    m_state.client()->updateNotes(std::move(live));
     emit notesChanged();
 }
 
-void AppState::newNote()
+void NotesAndDocs::setSelectedNote(std::optional<QUuid> id)
+{
+    assignTelling(*this, m_selectedNote, std::move(id), &NotesAndDocs::notesChanged);
+}
+
+void NotesAndDocs::setDeletingNote(std::optional<QUuid> id)
+{
+    assignTelling(*this, m_deletingNote, std::move(id), &NotesAndDocs::notesChanged);
+}
+
+void NotesAndDocs::newNote()
 {
     const QUuid id = QUuid::createUuid();
     std::vector<Note> list = notes();
@@ -69,7 +87,7 @@ void AppState::newNote()
     setSelectedNote(id);
 }
 
-void AppState::deleteNote(const QUuid& id)
+void NotesAndDocs::deleteNote(const QUuid& id)
 {
     setDeletingNote(std::nullopt);
     std::vector<Note> list = notes();
@@ -85,27 +103,22 @@ void AppState::deleteNote(const QUuid& id)
             setSelectedNote(list[std::min(index, list.size() - 1)].id);
     }
     setNotes(std::move(list));
-    showToast("Note deleted", "trash", Palette::accent);
+    m_state.showToast("Note deleted", "trash", Palette::accent);
 }
 
-void AppState::openFullView(const std::string& id)
+void NotesAndDocs::setCreatingDoc(bool creating)
 {
-    const ZezuzozTask* found = taskForAction(id, "open in full view");
-    if (!found)
-        return;
-    const Destination page = Destination::goal(found->goalID);
-    if (m_destination != page)
-        setDestination(page);
-    setComposing(false);
-    setGoalSheet(std::nullopt);
-    setSelectedTask(id);
-    setFocusedTask(id);
-    rememberRecent(PaletteItem::task(id));
+    assignTelling(*this, m_creatingDoc, creating, &NotesAndDocs::docsChanged);
 }
 
-RiskPolicy AppState::policy() const
+void NotesAndDocs::setFocusDoc(std::optional<std::string> id)
 {
-    if (isLive())
-        return m_client->riskPolicy().value_or(RiskPolicy{});
-    return operations().samplePolicy();
+    assignTelling(*this, m_focusDoc, std::move(id), &NotesAndDocs::docsChanged);
+}
+
+void NotesAndDocs::docCreated(const std::string& id)
+{
+    setFocusDoc(id);
+    m_state.setFocusedTask(std::nullopt);
+    m_state.setDestination(Destination::doc(id));
 }

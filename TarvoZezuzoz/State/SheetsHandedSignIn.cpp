@@ -1,4 +1,10 @@
+// A sign-in another launch handed over, asked in the window before anything is sent there.
+
+#include <TarvoZezuzoz/State/Sheets.h>
+
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Told.h>
 
 #include <TarvoKit/Client/ZezuzozAPI.h>
 
@@ -11,7 +17,7 @@ std::string addressText(const boost::urls::url& address)
 
 } // namespace
 
-std::optional<std::string> AppState::askHandedSignIn(std::string_view address)
+std::optional<std::string> Sheets::askHandedSignIn(std::string_view address)
 {
     const std::optional<boost::urls::url> server = ZezuzozAPI::serverURL(address);
     if (!server)
@@ -19,32 +25,32 @@ std::optional<std::string> AppState::askHandedSignIn(std::string_view address)
     // A second request would change the question under the person's pointer as they answer it.
     if (m_handedSignIn)
         return "the window is already asking whether to sign in to " + *m_handedSignIn;
-    assign(m_handedSignIn, std::optional(addressText(*server)), &AppState::sheetsChanged);
+    assignTelling(*this, m_handedSignIn, std::optional(addressText(*server)), &Sheets::changed);
     return std::nullopt;
 }
 
-std::string AppState::handedSignInQuestion() const
+std::string Sheets::handedSignInQuestion() const
 {
     const std::string address = m_handedSignIn.value_or(std::string());
-    const std::optional<boost::urls::url> current = m_client ? m_client->server() : std::nullopt;
+    const std::optional<boost::urls::url> current = m_state.client() ? m_state.client()->server() : std::nullopt;
     if (!current)
         return "Sign in to " + address + "?";
     return "Switch from " + addressText(*current) + " to " + address + "?";
 }
 
-void AppState::acceptHandedSignIn()
+void Sheets::acceptHandedSignIn()
 {
     if (!m_handedSignIn)
         return;
     const std::string address = *std::exchange(m_handedSignIn, std::nullopt);
-    emit sheetsChanged();
+    emit changed();
     startOnboarding();
     m_onboardingAddress = QString::fromStdString(address);
     m_onboardingStarts = true;
     emit onboardingChanged();
 }
 
-void AppState::declineHandedSignIn()
+void Sheets::declineHandedSignIn()
 {
-    assign(m_handedSignIn, std::optional<std::string>(), &AppState::sheetsChanged);
+    assignTelling(*this, m_handedSignIn, std::optional<std::string>(), &Sheets::changed);
 }

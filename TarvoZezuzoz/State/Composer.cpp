@@ -1,10 +1,14 @@
 // The new-task composer's state: the draft, the one draft set aside while another is written, the
 // drafts kept per factory across launches, and the goal a fresh draft starts in.
 
-#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
-#include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/Told.h>
 #include <TarvoZezuzoz/State/UnsentDraft.h>
 
 #include <QKeySequence>
@@ -60,30 +64,39 @@ std::optional<std::uint32_t> taskNumber(const std::string& piece)
 
 } // namespace
 
-void AppState::setDraft(ComposeDraft draft)
+Composer::Composer(AppState& state, DefaultsStore& taskGoalDefaults) : m_state(state), m_taskGoalDefaults(&taskGoalDefaults)
 {
-    if (assign(m_draft, std::move(draft), &AppState::composerChanged) && m_unsentDraftKey)
+}
+
+void Composer::setComposing(bool composing)
+{
+    assignTelling(*this, m_isComposing, composing, &Composer::changed);
+}
+
+void Composer::setDraft(ComposeDraft draft)
+{
+    if (assignTelling(*this, m_draft, std::move(draft), &Composer::changed) && m_unsentDraftKey)
         UnsentDraft::store(m_draft, *m_unsentDraftKey, *m_taskGoalDefaults);
 }
 
-void AppState::setParkedDraft(std::optional<ComposeDraft> draft)
+void Composer::setParkedDraft(std::optional<ComposeDraft> draft)
 {
-    if (assign(m_parkedDraft, std::move(draft), &AppState::composerChanged) && m_unsentDraftKey)
+    if (assignTelling(*this, m_parkedDraft, std::move(draft), &Composer::changed) && m_unsentDraftKey)
         UnsentDraft::store(m_parkedDraft, parkedKey(*m_unsentDraftKey), *m_taskGoalDefaults);
 }
 
 // Switching factories swaps the pair in memory for the new factory's stored pair; the key is
 // cleared first so that the swap itself writes nothing back.
-void AppState::syncUnsentDraft()
+void Composer::syncUnsentDraft()
 {
     std::string key(unsentPrefix);
-    key += factoryKey();
+    key += m_state.factoryKey();
     if (m_unsentDraftKey == key)
         return;
     std::optional<ComposeDraft> stored = UnsentDraft::load(key, *m_taskGoalDefaults);
     std::optional<ComposeDraft> parked = UnsentDraft::load(parkedKey(key), *m_taskGoalDefaults);
     if (m_unsentDraftKey) {
-        assign(m_unsentDraftKey, std::optional<std::string>(), &AppState::composerChanged);
+        assignTelling(*this, m_unsentDraftKey, std::optional<std::string>(), &Composer::changed);
         setDraft(stored.value_or(ComposeDraft{}));
     } else if (stored) {
         setDraft(std::move(*stored));
@@ -91,68 +104,73 @@ void AppState::syncUnsentDraft()
         setDraft(ComposeDraft{});
     }
     setParkedDraft(std::move(parked));
-    assign(m_unsentDraftKey, std::optional(key), &AppState::composerChanged);
+    assignTelling(*this, m_unsentDraftKey, std::optional(key), &Composer::changed);
 }
 
-bool AppState::hasUnsentDraft() const
+bool Composer::hasUnsentDraft() const
 {
     if (m_isComposing)
         return false;
     return !m_draft.isEmpty() || (m_parkedDraft && !m_parkedDraft->isEmpty());
 }
 
-void AppState::setTaskGoalDefaults(DefaultsStore& defaults)
+void Composer::setComposerDrafts(std::map<std::string, std::string> drafts)
+{
+    assignTelling(*this, m_composerDrafts, std::move(drafts), &Composer::changed);
+}
+
+void Composer::setTaskGoalDefaults(DefaultsStore& defaults)
 {
     m_taskGoalDefaults = &defaults;
-    assign(m_unsentDraftKey, std::optional<std::string>(), &AppState::composerChanged);
+    assignTelling(*this, m_unsentDraftKey, std::optional<std::string>(), &Composer::changed);
     syncUnsentDraft();
 }
 
-void AppState::setTaskGoalGoals(std::optional<std::vector<Goal>> goals)
+void Composer::setTaskGoalGoals(std::optional<std::vector<Goal>> goals)
 {
     m_taskGoalGoals = std::move(goals);
-    emit composerChanged();
+    emit changed();
 }
 
-std::vector<Goal> AppState::offeredGoals() const
+std::vector<Goal> Composer::offeredGoals() const
 {
     if (!m_taskGoalGoals)
-        return ZezuzozData::activeGoals(m_liveData);
+        return ZezuzozData::activeGoals(m_state.liveData());
     std::vector<Goal> offered;
     std::ranges::copy_if(*m_taskGoalGoals, std::back_inserter(offered), [](const Goal& goal) { return !goal.archived; });
     return offered;
 }
 
-AppState::NewTaskGoal AppState::newTaskGoal() const
+NewTaskGoal Composer::newTaskGoal() const
 {
     const std::vector<Goal> offered = offeredGoals();
     const auto isOffered = [&](const std::string& id) { return std::ranges::find(offered, id, &Goal::id) != offered.end(); };
-    if (m_destination.kind() == Destination::Kind::goal && isOffered(m_destination.payload()))
-        return {m_destination.payload(), true};
-    const std::optional<std::string> inView = m_focusedTask ? m_focusedTask
-                                              : m_showInspector ? std::optional(m_selectedTask)
+    if (m_state.destination().kind() == Destination::Kind::goal && isOffered(m_state.destination().payload()))
+        return {m_state.destination().payload(), true};
+    const std::optional<std::string> inView = m_state.focusedTask() ? m_state.focusedTask()
+                                              : m_state.showInspector() ? std::optional(m_state.selectedTask())
                                                                 : std::nullopt;
     if (inView)
-        if (const ZezuzozTask* viewed = task(*inView); viewed && isOffered(viewed->goalID))
+        if (const ZezuzozTask* viewed = m_state.task(*inView); viewed && isOffered(viewed->goalID))
             return {viewed->goalID, true};
-    if (auto last = LastTaskGoal::load(factoryKey(), *m_taskGoalDefaults, offered))
+    if (auto last = LastTaskGoal::load(m_state.factoryKey(), *m_taskGoalDefaults, offered))
         return {std::move(*last), false};
-    if (const auto followed = std::ranges::find_if(offered, [this](const Goal& goal) { return isFollowing(goal); }); followed != offered.end())
+    if (const auto followed = std::ranges::find_if(offered, [this](const Goal& goal) { return m_state.isFollowing(goal); }); followed != offered.end())
         return {followed->id, false};
     if (!offered.empty())
         return {offered.front().id, false};
     return {};
 }
 
-void AppState::openComposer()
+void Composer::openComposer()
 {
-    setFocusedTask(std::nullopt);
+    m_state.setFocusedTask(std::nullopt);
     setComposing(true);
     ++m_composeFocusRequest;
-    emit composerChanged();
+    emit changed();
 }
 
-void AppState::startCompose(std::optional<std::string> goal, std::string title, std::string body, std::optional<QUuid> fromNote)
+void Composer::startCompose(std::optional<std::string> goal, std::string title, std::string body, std::optional<QUuid> fromNote)
 {
     const NewTaskGoal fallback = newTaskGoal();
     const bool plain = !goal && title.empty() && body.empty() && !fromNote;
@@ -176,19 +194,19 @@ void AppState::startCompose(std::optional<std::string> goal, std::string title, 
             return openComposer();
         }
     } else if (!m_draft.isEmpty() && m_parkedDraft) {
-        showToast("Finish or discard this draft first. Another one is already set aside", "tray.full", Palette::drafting);
+        m_state.showToast("Finish or discard this draft first. Another one is already set aside", "tray.full", Palette::drafting);
         return openComposer();
     }
     if (const Wire::Draft* running = aiDraft(); running && aiDraftPending() &&
                                                 (running->state == Wire::DraftState::choosing || running->state == Wire::DraftState::reading))
-        showToast("Stopped the Draft with AI that was running", "sparkles", Palette::planning);
+        m_state.showToast("Stopped the Draft with AI that was running", "sparkles", Palette::planning);
     cancelAIDraft();
     if (!plain && !m_draft.isEmpty()) {
         setParkedDraft(m_draft);
         std::string text = "Kept your unsent draft. ";
         text += newTaskShortcut();
         text += " after this one to get it back";
-        showToast(std::move(text), "tray.and.arrow.down", Palette::drafting);
+        m_state.showToast(std::move(text), "tray.and.arrow.down", Palette::drafting);
     }
     ComposeDraft fresh;
     fresh.title = std::move(title);
@@ -200,13 +218,13 @@ void AppState::startCompose(std::optional<std::string> goal, std::string title, 
     openComposer();
 }
 
-void AppState::doneWithDraft()
+void Composer::doneWithDraft()
 {
     setDraft(m_parkedDraft.value_or(ComposeDraft{}));
     setParkedDraft(std::nullopt);
 }
 
-void AppState::discardDraft()
+void Composer::discardDraft()
 {
     cancelAIDraft();
     const bool nothingParked = !m_parkedDraft;
@@ -217,35 +235,35 @@ void AppState::discardDraft()
         text += " · your unsent draft is back on ";
         text += newTaskShortcut();
     }
-    showToast(std::move(text), "trash", Palette::cancelled);
+    m_state.showToast(std::move(text), "trash", Palette::cancelled);
 }
 
-void AppState::saveDraftAsNote()
+void Composer::saveDraftAsNote()
 {
     const QUuid id = QUuid::createUuid();
-    std::vector<Note> list = notes();
+    std::vector<Note> list = m_state.notesAndDocs().notes();
     Note note{id, m_draft.title.empty() ? std::string("Untitled note") : m_draft.title, m_draft.body, "now", std::nullopt};
     list.insert(list.begin(), std::move(note));
-    setNotes(std::move(list));
-    setSelectedNote(id);
+    m_state.notesAndDocs().setNotes(std::move(list));
+    m_state.notesAndDocs().setSelectedNote(id);
     setComposing(false);
-    setDestination(Destination(Destination::Kind::scratchpad));
+    m_state.setDestination(Destination(Destination::Kind::scratchpad));
     doneWithDraft();
-    showToast("Saved to scratchpad", "note.text", Palette::drafting);
+    m_state.showToast("Saved to scratchpad", "note.text", Palette::drafting);
 }
 
-void AppState::cancelCompose()
+void Composer::cancelCompose()
 {
     if (const Wire::Draft* record = aiDraft(); record && record->state == Wire::DraftState::failed)
         setAIDraftID(std::nullopt);
     setComposing(false);
 }
 
-std::vector<std::string> AppState::liveAgents() const
+std::vector<std::string> Composer::liveAgents() const
 {
     std::set<std::string> installed;
-    if (m_client)
-        for (const Wire::Machine& machine : m_client->feed().machines())
+    if (m_state.client())
+        for (const Wire::Machine& machine : m_state.client()->feed().machines())
             if (machine.health)
                 for (const Wire::AgentInstall& agent : machine.health->agents)
                     installed.insert(agent.name);
@@ -258,23 +276,23 @@ std::vector<std::string> AppState::liveAgents() const
     return agents;
 }
 
-std::vector<ZezuzozTask> AppState::draftOrder(std::string_view goal) const
+std::vector<ZezuzozTask> Composer::draftOrder(std::string_view goal) const
 {
     std::vector<ZezuzozTask> drafts;
-    std::ranges::copy_if(tasks(), std::back_inserter(drafts),
+    std::ranges::copy_if(m_state.tasks(), std::back_inserter(drafts),
                          [&](const ZezuzozTask& task) { return task.goalID == goal && task.state == TaskState::drafting; });
     std::ranges::stable_sort(drafts, {}, &ZezuzozTask::draftRank);
     return drafts;
 }
 
-std::string AppState::nextTaskID(std::string_view like) const
+std::string Composer::nextTaskID(std::string_view like) const
 {
     const std::vector<std::string> likePieces = pieces(like);
     std::string prefix = likePieces.empty() ? "TASK" : likePieces.front();
     std::string start = prefix;
     start += '-';
     std::uint64_t highest = 0;
-    for (const ZezuzozTask& task : tasks()) {
+    for (const ZezuzozTask& task : m_state.tasks()) {
         if (!task.id.starts_with(start))
             continue;
         const std::vector<std::string> idPieces = pieces(task.id);

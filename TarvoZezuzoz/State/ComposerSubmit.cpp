@@ -1,12 +1,15 @@
 // Turning the composer's draft into a task: one message to the factory while live, a local task in
 // demo mode. Who plans a demo draft is the least busy sample agent.
 
-#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Composer.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Compose/BriefReading.h>
-#include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/UnsentDraft.h>
 
 #include <QString>
@@ -44,24 +47,24 @@ Wire::TicketLink wireTicket(const TicketLink& ticket)
 
 } // namespace
 
-void AppState::submitDraft(bool sendToPlanning)
+void Composer::submitDraft(bool sendToPlanning)
 {
     const std::string title = trimmedTitle(m_draft.title);
     if (title.empty()) {
-        showToast("Give the task a title first", "exclamationmark.circle", Palette::awaitingApproval);
+        m_state.showToast("Give the task a title first", "exclamationmark.circle", Palette::awaitingApproval);
         return;
     }
-    if (isLive())
+    if (m_state.isLive())
         submitLive(sendToPlanning, title);
     else
         submitDemo(sendToPlanning, title);
 }
 
-void AppState::submitLive(bool sendToPlanning, const std::string& title)
+void Composer::submitLive(bool sendToPlanning, const std::string& title)
 {
-    const Wire::Goal* goal = factoryGoal(m_draft.goal);
+    const Wire::Goal* goal = m_state.factoryGoal(m_draft.goal);
     if (!goal) {
-        showToast("Pick a goal first", "exclamationmark.circle", Palette::awaitingApproval);
+        m_state.showToast("Pick a goal first", "exclamationmark.circle", Palette::awaitingApproval);
         return;
     }
     Wire::ClientMessageTaskCreate create;
@@ -79,23 +82,23 @@ void AppState::submitLive(bool sendToPlanning, const std::string& title)
     if (m_draft.repo && std::ranges::find(goal->repos, *m_draft.repo) != goal->repos.end())
         create.repo = m_draft.repo;
     const std::string goalID = m_draft.goal;
-    if (!m_client->send(create))
+    if (!m_state.client()->send(create))
         return;
     m_lastCreate = std::pair(create, m_draft);
-    LastTaskGoal::store(goalID, factoryKey(), *m_taskGoalDefaults);
+    LastTaskGoal::store(goalID, m_state.factoryKey(), *m_taskGoalDefaults);
     cancelAIDraft();
     setComposing(false);
-    setDestination(Destination::goal(goalID));
+    m_state.setDestination(Destination::goal(goalID));
     doneWithDraft();
     if (sendToPlanning)
-        showToast("Sent to planning", "list.bullet.indent", Palette::planning);
+        m_state.showToast("Sent to planning", "list.bullet.indent", Palette::planning);
     else
-        showToast("Saved as a draft", "pencil.line", Palette::drafting);
+        m_state.showToast("Saved as a draft", "pencil.line", Palette::drafting);
 }
 
 // A task message the socket took and then failed to send: the draft it came from comes back, so
 // nothing the person typed is lost.
-void AppState::restoreUnsentCreate(const Wire::ClientMessage& message)
+void Composer::restoreUnsentCreate(const Wire::ClientMessage& message)
 {
     const auto* create = std::get_if<Wire::ClientMessageTaskCreate>(&message.value());
     if (!create || !m_lastCreate || !(m_lastCreate->first == *create))
@@ -110,10 +113,10 @@ void AppState::restoreUnsentCreate(const Wire::ClientMessage& message)
                                      << QString::fromStdString(unsent.title);
 }
 
-void AppState::submitDemo(bool sendToPlanning, const std::string& title)
+void Composer::submitDemo(bool sendToPlanning, const std::string& title)
 {
     const Agent planner = assignee(m_draft);
-    const auto& all = tasks();
+    const auto& all = m_state.tasks();
     const auto first = std::ranges::find(all, m_draft.goal, &ZezuzozTask::goalID);
     const std::string id = nextTaskID(first == all.end() ? "NEW-1" : first->id);
     const std::vector<ZezuzozTask> drafts = draftOrder(m_draft.goal);
@@ -121,17 +124,17 @@ void AppState::submitDemo(bool sendToPlanning, const std::string& title)
     ZezuzozTask made;
     made.id = id;
     made.goalID = m_draft.goal;
-    made.goalName = ZezuzozData::goal(m_liveData, m_draft.goal).name;
+    made.goalName = ZezuzozData::goal(m_state.liveData(), m_draft.goal).name;
     made.title = title;
     made.state = sendToPlanning ? TaskState::planning : TaskState::drafting;
     if (sendToPlanning)
         made.agent = planner;
-    made.owner = me();
+    made.owner = m_state.me();
     made.detail = sendToPlanning ? "Reading the brief…" : "Edited just now";
     made.span = DayRange{11, 17};
     made.updated = "now";
     // The task takes what the composer read from the brief, so it gets the risk the composer previewed.
-    BriefReading reading(m_draft.body, ZezuzozData::people(m_liveData));
+    BriefReading reading(m_draft.body, ZezuzozData::people(m_state.liveData()));
     made.brief = std::move(reading.summary);
     made.doneWhen = std::move(reading.doneWhen);
     made.areas = std::move(reading.areas);
@@ -147,7 +150,7 @@ void AppState::submitDemo(bool sendToPlanning, const std::string& title)
         created += planner.name;
         created += " for planning";
     }
-    made.activity = {ActivityItem{me().name, std::move(created), "now", me().github}};
+    made.activity = {ActivityItem{m_state.me().name, std::move(created), "now", m_state.me().github}};
     made.shareable = m_draft.shareable;
     made.tickets = m_draft.tickets;
     made.intakeID = m_draft.intakeID;
@@ -155,35 +158,35 @@ void AppState::submitDemo(bool sendToPlanning, const std::string& title)
 
     std::vector<ZezuzozTask> list = all;
     list.push_back(std::move(made));
-    setTasks(std::move(list));
-    m_seenActivityCount[id] = 1;
-    LastTaskGoal::store(m_draft.goal, factoryKey(), *m_taskGoalDefaults);
+    m_state.setTasks(std::move(list));
+    m_state.markSeen(id);
+    LastTaskGoal::store(m_draft.goal, m_state.factoryKey(), *m_taskGoalDefaults);
     if (m_draft.fromNote) {
-        std::vector<Note> noteList = notes();
+        std::vector<Note> noteList = m_state.notesAndDocs().notes();
         if (const auto note = std::ranges::find(noteList, *m_draft.fromNote, &Note::id); note != noteList.end()) {
             note->taskID = id;
-            setNotes(std::move(noteList));
+            m_state.notesAndDocs().setNotes(std::move(noteList));
         }
     }
     setComposing(false);
-    setDestination(Destination::goal(m_draft.goal));
+    m_state.setDestination(Destination::goal(m_draft.goal));
     doneWithDraft();
-    openFocus(id);
+    m_state.openFocus(id);
     std::string text = id;
     if (sendToPlanning) {
         text += " created · ";
         text += planner.name;
         text += " is drafting a plan";
-        showToast(std::move(text), "list.bullet.indent", Palette::planning);
+        m_state.showToast(std::move(text), "list.bullet.indent", Palette::planning);
     } else {
         text += " saved as a draft";
-        showToast(std::move(text), "pencil.line", Palette::drafting);
+        m_state.showToast(std::move(text), "pencil.line", Palette::drafting);
     }
 }
 
-Agent AppState::assignee(const ComposeDraft& draft) const
+Agent Composer::assignee(const ComposeDraft& draft) const
 {
-    if (isLive())
+    if (m_state.isLive())
         return LiveAdapter::role("planner");
     const auto& agents = ZezuzozData::agents();
     if (draft.agent)
@@ -196,9 +199,9 @@ Agent AppState::assignee(const ComposeDraft& draft) const
     return *least;
 }
 
-int AppState::load(const Agent& agent) const
+int Composer::load(const Agent& agent) const
 {
-    return static_cast<int>(std::ranges::count_if(tasks(), [&](const ZezuzozTask& task) {
+    return static_cast<int>(std::ranges::count_if(m_state.tasks(), [&](const ZezuzozTask& task) {
         return task.agent && task.agent->name == agent.name && (task.state == TaskState::planning || task.state == TaskState::building);
     }));
 }

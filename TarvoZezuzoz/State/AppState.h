@@ -46,7 +46,9 @@
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/GoalStats.h>
 #include <TarvoZezuzoz/State/GoalTaskPositions.h>
+#include <TarvoZezuzoz/State/MoveTarget.h>
 #include <TarvoZezuzoz/State/PendingTaskEdits.h>
 #include <TarvoZezuzoz/State/ReviewDraft.h>
 #include <TarvoZezuzoz/State/TaskCache.h>
@@ -665,11 +667,6 @@ public:
     // Personal: the order stays on this computer and no message is sent.
     void moveGoal(const Goal& goal, const GoalOrder::Move& move);
     bool canMoveGoal(const Goal& goal, const GoalOrder::Move& move) const;
-    struct GoalStats {
-        std::int64_t merged = 0;
-        std::int64_t total = 0;
-        friend bool operator==(const GoalStats&, const GoalStats&) = default;
-    };
     // Merged and all tasks, cancelled and closed ones left out, older merged ones counted in.
     GoalStats stats(const Goal& goal) const;
     // Live only: a goal with unfinished tasks waits for the person's choice in `archiving`.
@@ -1096,11 +1093,7 @@ public:
     bool paletteSearchPrepared() const;
     // How many tasks one pass of the event loop copies for the search's worker.
     static constexpr std::size_t paletteCopySlice = 2000;
-    // A goal the task may move to, with the reason it cannot when it cannot.
-    struct MoveTarget {
-        Goal goal;
-        std::optional<std::string> blocked;
-    };
+    // The goals the task may move to, each with the reason it cannot when it cannot.
     std::vector<MoveTarget> moveTargets(const std::string& taskID) const;
     // The docs and the other factories the palette offers.
     std::vector<PaletteDoc> paletteDocs() const;

@@ -89,7 +89,7 @@ bool AppState::canMoveGoal(const Goal& goal, const GoalOrder::Move& move) const
     return GoalOrder::move(goal.id, move, current) != current;
 }
 
-AppState::GoalStats AppState::stats(const Goal& goal) const
+GoalStats AppState::stats(const Goal& goal) const
 {
     const std::int64_t older = olderMerged(goal);
     GoalStats counted{older, older};

@@ -261,7 +261,7 @@ void AppState::buildPaletteSearch()
 
 // Moving a task to another goal -----------------------------------------------------------------------
 
-std::vector<AppState::MoveTarget> AppState::moveTargets(const std::string& taskID) const
+std::vector<MoveTarget> AppState::moveTargets(const std::string& taskID) const
 {
     const ZezuzozTask* moving = task(taskID);
     std::vector<MoveTarget> targets;

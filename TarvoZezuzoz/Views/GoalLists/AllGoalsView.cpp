@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/GoalStats.h>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -209,7 +210,7 @@ AllGoalsRow::AllGoalsRow(AppState& state, const Goal& goal, QWidget* parent)
 void AllGoalsRow::present(const Goal& goal)
 {
     m_goal = goal;
-    const AppState::GoalStats stats = m_state.stats(goal);
+    const GoalStats stats = m_state.stats(goal);
     m_ring->setColor(ThemeColor::of(goal.color));
     m_ring->setProgress(double(stats.merged) / double(std::max<std::int64_t>(stats.total, 1)));
     m_name->setText(QString::fromStdString(goal.name));

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/MoveTarget.h>
 #include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 
 #include <QKeySequence>
@@ -99,8 +100,8 @@ PaletteRowLook factoryLook(const AppState& state, const std::string& id)
 
 PaletteRowLook moveTargetLook(const AppState& state, const PaletteItem& item)
 {
-    const std::vector<AppState::MoveTarget> targets = state.moveTargets(item.id);
-    const auto target = std::ranges::find_if(targets, [&item](const AppState::MoveTarget& each) { return each.goal.id == item.detail; });
+    const std::vector<MoveTarget> targets = state.moveTargets(item.id);
+    const auto target = std::ranges::find_if(targets, [&item](const MoveTarget& each) { return each.goal.id == item.detail; });
     const Goal goal = target == targets.end() ? ZezuzozData::goal(state.liveData(), item.detail) : target->goal;
     const bool blocked = target != targets.end() && target->blocked;
     PaletteRowLook look = plain(QStringLiteral("scope"), ThemeColor::of(goal.color), QString::fromStdString(goal.name),

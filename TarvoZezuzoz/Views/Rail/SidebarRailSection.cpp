@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/Sidebar/SidebarRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/GoalStats.h>
 #include <TarvoZezuzoz/Views/Machines/SlotPips.h>
 
 #include <QPainter>
@@ -210,7 +211,7 @@ void SidebarRailSection::refreshGoals()
 {
     const std::vector<Goal> goals = railGoals(m_state);
     for (std::size_t index = 0; index < goals.size() && index < m_goals.size(); ++index) {
-        const AppState::GoalStats stats = m_state.stats(goals[index]);
+        const GoalStats stats = m_state.stats(goals[index]);
         m_rings[index]->setProgress(RailRules::goalProgress(stats.merged, stats.total));
         m_goals[index]->setDetail(QString::fromStdString(RailRules::goalDetail(stats.merged, stats.total)));
         m_goals[index]->setSelected(m_state.destination() == Destination::goal(goals[index].id));

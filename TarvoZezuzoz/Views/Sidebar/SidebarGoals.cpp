@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/GoalStats.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
 #include <QHBoxLayout>
@@ -157,7 +158,7 @@ std::size_t SidebarGoals::position(const std::string& goalId) const
 void SidebarGoals::showStats()
 {
     for (SidebarGoalRow* row : m_rows) {
-        const AppState::GoalStats stats = m_state.stats(row->goal());
+        const GoalStats stats = m_state.stats(row->goal());
         row->showStats(stats.merged, stats.total);
     }
 }

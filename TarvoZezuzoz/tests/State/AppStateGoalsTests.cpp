@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/GoalStats.h>
 
 namespace statetest {
 namespace {
@@ -129,7 +130,7 @@ TEST_F(Goals, StatsLeaveOutCancelledAndClosed)
 {
     state().setTasks({task("A-1", "G", TaskState::merged), task("A-2", "G", TaskState::merged), task("A-3", "G", TaskState::building),
                       task("A-4", "G", TaskState::cancelled)});
-    EXPECT_EQ(state().stats(goalOf("G")), (AppState::GoalStats{2, 3}));
+    EXPECT_EQ(state().stats(goalOf("G")), (GoalStats{2, 3}));
 }
 
 TEST_F(Goals, DemoHasNoOlderTasksAndArchivesNothing)
@@ -151,7 +152,7 @@ struct OlderCase {
     std::int64_t olderMerged;
     bool hasOlder;
     // Merged and total of the goal's stats.
-    AppState::GoalStats stats;
+    GoalStats stats;
 };
 
 class Older : public Goals, public ::testing::WithParamInterface<OlderCase> {};

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/State/GoalStats.h>
 #include <TarvoZezuzoz/Views/GoalLists/AllGoalsView.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
@@ -79,7 +80,7 @@ TEST_F(AllGoalsTest, TheSampleGoalsAreListedFollowedFirstWithTheirCounts)
         EXPECT_FALSE(goal.archived);
         AllGoalsRow* row = screen.row(goal.id);
         ASSERT_TRUE(row) << goal.name;
-        const AppState::GoalStats stats = state().stats(goal);
+        const GoalStats stats = state().stats(goal);
         EXPECT_EQ(row->countText().toStdString(), AllGoalsRules::countText(stats.merged, stats.total));
         EXPECT_EQ(row->follow().following(), following);
     }

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/State/CommandPalette.h>
+
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskList.h>
 #include <TarvoZezuzoz/Models/Palette.h>
@@ -81,7 +83,8 @@ AppState::AppState(Services services, QObject* parent)
       m_liveData(services.liveData),
       m_demoLaunch(showsMock(services.appDefaults.arguments())),
       m_appearanceSetting(services.appDefaults),
-      m_taskGoalDefaults(&services.appDefaults)
+      m_taskGoalDefaults(&services.appDefaults),
+      m_palette(std::make_unique<CommandPalette>(*this))
 {
     buildSampleTasks();
     m_mockIntake = ZezuzozData::seedIntake();
@@ -95,8 +98,7 @@ AppState::AppState(Services services, QObject* parent)
     // Before any view hears of a change, so that their lookups find the index carried over.
     connect(&m_changes, &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
         followTaskPlaces(changes);
-        m_paletteSearch.follow(changes, tasksRevision());
-        schedulePaletteSearch();
+        m_palette->followTasks(changes);
     });
     followWaitingOnMe();
     connect(&m_appearanceSetting, &AppearanceSetting::changed, this, &AppState::appearanceChanged);

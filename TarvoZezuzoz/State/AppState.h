@@ -27,9 +27,6 @@
 #include <TarvoZezuzoz/Models/Machines/MachineSheet.h>
 #include <TarvoZezuzoz/Models/Note.h>
 #include <TarvoZezuzoz/Models/Notify/NotificationSnooze.h>
-#include <TarvoZezuzoz/Models/Palette/CommandPalette.h>
-#include <TarvoZezuzoz/Models/Palette/PaletteItem.h>
-#include <TarvoZezuzoz/Models/Palette/PaletteTaskSearch.h>
 #include <TarvoZezuzoz/Models/QueuedTask.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
@@ -43,12 +40,10 @@
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Appearance.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
-#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/GoalStats.h>
 #include <TarvoZezuzoz/State/GoalTaskPositions.h>
-#include <TarvoZezuzoz/State/MoveTarget.h>
 #include <TarvoZezuzoz/State/PendingTaskEdits.h>
 #include <TarvoZezuzoz/State/ReviewDraft.h>
 #include <TarvoZezuzoz/State/TaskCache.h>
@@ -79,6 +74,7 @@
 #include <variant>
 #include <vector>
 
+class CommandPalette;
 class ScriptHost;
 namespace ScriptVerbs {
 struct Wait;
@@ -297,13 +293,6 @@ public:
     // Onboarding to sign in to the current factory again, its address filled in.
     void signInAgain();
     void signOut();
-
-    // Palette recents ------------------------------------------------------------------------------
-    const std::vector<PaletteItem>& recentPaletteItems() const { return m_recentPaletteItems; }
-    // "paletteRecent." and this factory's key.
-    std::string recentKey() const;
-    void loadRecent();
-    void rememberRecent(const PaletteItem& item);
 
     // Board preferences ------------------------------------------------------------------------------
     DefaultsStore& boardDefaults() const { return m_boardDefaults; }
@@ -652,8 +641,6 @@ public:
     // Signed in, and the factory's first snapshot has not arrived yet.
     bool isLoadingZezuzoz() const;
     bool taskPanelVisible() const;
-    // The task the palette's "This task" section is about.
-    std::optional<std::string> paletteTask() const;
     // The saved factory with this 1-based shortcut number.
     void switchToZezuzoz(std::int64_t shortcut);
     // The saved factory with this key; onboarding when no token is stored for it.
@@ -719,7 +706,6 @@ signals:
     void sheetsChanged();
     void onboardingChanged();
     void windowChanged();
-    void recentsChanged();
     void docsChanged();
     void notesChanged();
     void demoChanged();
@@ -799,9 +785,6 @@ private:
     bool m_showInspector = false;
     std::string m_selectedTask{startTask};
     TaskOpening m_taskOpening = TaskOpening::fullView;
-    std::vector<PaletteItem> m_recentPaletteItems;
-    // The recent key the list was last loaded from; plain storage.
-    std::optional<std::string> m_recentLoadedKey;
 
     GoalLayout m_layout = GoalLayout::board;
     bool m_timelineShowsMerged = false;
@@ -1067,50 +1050,9 @@ public:
     void keepWhole(const std::string& id);
     const std::set<std::string>& keptWhole() const { return m_keptWhole; }
 
-    // Command palette (AppStatePalette.cpp)
-    bool showPalette() const { return m_showPalette; }
-    // Closing empties the query and puts the highlight on the first row.
-    void setShowPalette(bool show);
-    const std::string& paletteQuery() const { return m_paletteQuery; }
-    // A different text puts the highlight on the first row.
-    void setPaletteQuery(std::string query);
-    // The highlighted row in the flattened sections.
-    int paletteSelection() const { return m_paletteSelection; }
-    void setPaletteSelection(int index);
-    // The task being moved to another goal: the palette lists goals. Entering and leaving empties
-    // the query and puts the highlight on the first row.
-    const std::optional<std::string>& paletteMovingTask() const { return m_paletteMovingTask; }
-    void setPaletteMovingTask(std::optional<std::string> id);
-    bool showsKeyboardShortcuts() const { return m_showsKeyboardShortcuts; }
-    void setShowsKeyboardShortcuts(bool shows) { assign(m_showsKeyboardShortcuts, shows, &AppState::paletteChanged); }
-    // Installed by the main window; plain storage. The palette's settings items and its update
-    // check call them when present.
-    std::function<void()> openSettings;
-    std::function<void()> checkForUpdates;
-    // What the palette shows now; computed on every read.
-    std::vector<PaletteSection> paletteSections() const;
-    // The palette's task search follows the list as it is now, so an open indexes no task again.
-    bool paletteSearchPrepared() const;
-    // How many tasks one pass of the event loop copies for the search's worker.
-    static constexpr std::size_t paletteCopySlice = 2000;
-    // The goals the task may move to, each with the reason it cannot when it cannot.
-    std::vector<MoveTarget> moveTargets(const std::string& taskID) const;
-    // The docs and the other factories the palette offers.
-    std::vector<PaletteDoc> paletteDocs() const;
-    std::vector<PaletteZezuzoz> paletteFactories() const;
-    // The facts about the task and the person that decide which task actions are offered.
-    TaskActions::Context taskActionContext(const ZezuzozTask& task, bool canSchedule, bool canAssign) const;
-    // Opening reloads this factory's recent items and leaves move mode.
-    void togglePalette();
-    // Leaves move mode, else closes.
-    void paletteEscape();
-    // Wraps around at both ends.
-    void movePaletteSelection(int delta);
-    void runPaletteSelection();
-    // Closes the palette and runs the item; moving a task to a goal keeps it open, and a goal the
-    // task cannot move to does nothing.
-    void perform(const PaletteItem& item);
-    void perform(TaskAction action, const std::string& taskID);
+    // Command palette (CommandPalette.cpp)
+    CommandPalette& palette() { return *m_palette; }
+    const CommandPalette& palette() const { return *m_palette; }
     // Lets the task run on slots teammates share, or keeps it to the owner's. Signed in, one edit goes
     // to the factory; otherwise the sample task changes and the local dispatcher runs.
     void setShareable(const std::string& id, bool shareable);
@@ -1204,7 +1146,6 @@ signals:
     // one pass of the event loop are told once.
     void waitingOnMeChanged(int inboxItems, int handRaises);
     void appearanceChanged(Appearance appearance);
-    void paletteChanged();
     void notificationsChanged();
     void demoPosted(const QString& name, const QVariant& object, const QVariantMap& details);
     void sessionViewModeChanged(SessionViewMode mode);
@@ -1285,36 +1226,7 @@ private:
     bool m_scriptFinished = true;
     ScriptHost* m_scriptHost = nullptr;
 
-    std::vector<CommandPaletteModel::PaletteGoal> paletteGoals() const;
-    std::vector<PalettePage> palettePages() const;
-    std::vector<PaletteAction> paletteActions() const;
-    // The recent items whose task or doc is still there.
-    std::vector<PaletteItem> paletteRecents(const std::vector<PaletteDoc>& docs) const;
-    std::optional<std::string> moveBlocked(const std::optional<std::string>& repository, const Wire::Goal* current,
-                                           const Wire::Goal* goal) const;
-    void runItem(const PaletteItem& item);
-    void runAction(PaletteAction action);
-    void copyBranch(const std::string& id);
-    bool m_showPalette = false;
-    std::string m_paletteQuery;
-    int m_paletteSelection = 0;
-    std::optional<std::string> m_paletteMovingTask;
-    bool m_showsKeyboardShortcuts = false;
-    // The palette's task search, kept across keystrokes.
-    mutable PaletteTaskSearch m_paletteSearch;
-    // Indexing every task again waits for a worker; one build at a time.
-    bool m_paletteSearchBuilding = false;
-    // What the tasks show, copied a slice a turn for the worker, and the list it is copied from.
-    struct PaletteCopy {
-        std::uint64_t revision = 0;
-        bool live = false;
-        std::vector<PaletteTaskSearch::Shown> shown;
-    };
-    std::optional<PaletteCopy> m_paletteCopy;
-    void schedulePaletteSearch();
-    void buildPaletteSearch();
-    // Once the changes of a turn are in, so that a burst of them copies the list once.
-    CoalescedCall m_paletteSearchCall{*this, [this] { buildPaletteSearch(); }};
+    std::unique_ptr<CommandPalette> m_palette;
     NotificationSnooze m_notificationSnooze;
     std::uint64_t m_snoozeSerial = 0;
 

@@ -1,14 +1,15 @@
 // Where the main window is and which task is in front: the page, the full task page, the side
-// panel, the keyboard list, the page remembered per factory and the palette's recent items.
+// panel, the keyboard list and the page remembered per factory.
 
 #include <TarvoZezuzoz/State/AppState.h>
+
+#include <TarvoZezuzoz/State/CommandPalette.h>
 
 #include <QTimer>
 
 namespace {
 
 constexpr std::string_view lastPagePrefix = "lastPage.";
-constexpr std::string_view recentPrefix = "paletteRecent.";
 constexpr std::string_view panelOpenKey = "taskPanelOpen";
 
 } // namespace
@@ -24,7 +25,7 @@ void AppState::setDestination(Destination destination)
     setKeyboardCursor(std::nullopt);
     rememberPage();
     if (m_destination.kind() == Destination::Kind::doc)
-        rememberRecent(PaletteItem::doc(m_destination.payload()));
+        m_palette->rememberRecent(PaletteItem::doc(m_destination.payload()));
 }
 
 void AppState::setDestinationKeepingTask(Destination destination)
@@ -81,7 +82,7 @@ void AppState::loadIfMissing(const std::string& id)
 
 void AppState::openFocus(const std::string& id)
 {
-    rememberRecent(PaletteItem::task(id));
+    m_palette->rememberRecent(PaletteItem::task(id));
     setGoalSheet(std::nullopt);
     if (const auto ids = m_navLayout.flat(); std::ranges::find(ids, id) != ids.end()) {
         setNavList(ids);
@@ -95,7 +96,7 @@ void AppState::openTask(const std::string& id)
 {
     if (m_taskOpening == TaskOpening::fullView)
         return openFocus(id);
-    rememberRecent(PaletteItem::task(id));
+    m_palette->rememberRecent(PaletteItem::task(id));
     if (const auto ids = m_navLayout.flat(); std::ranges::find(ids, id) != ids.end()) {
         setNavList(ids);
         setKeyboardCursor(id);
@@ -133,7 +134,7 @@ void AppState::didSwitchZezuzoz()
     setFocusedTask(std::nullopt);
     setComposing(false);
     setDestination(Destination(Destination::Kind::inbox));
-    loadRecent();
+    m_palette->loadRecent();
 }
 
 void AppState::startOnboarding()
@@ -184,39 +185,4 @@ void AppState::settleSignOut()
     didSwitchZezuzoz();
     setOnboardingCanCancel(false);
     setShowOnboarding(true);
-}
-
-// Palette recents -----------------------------------------------------------------------------------
-
-std::string AppState::recentKey() const
-{
-    std::string key(recentPrefix);
-    if (m_client && m_client->server())
-        key += SavedZezuzoz::key(*m_client->server());
-    else
-        key += "mockup";
-    return key;
-}
-
-void AppState::loadRecent()
-{
-    const std::string key = recentKey();
-    m_recentLoadedKey = key;
-    std::vector<PaletteItem> items;
-    for (const std::string& text : m_boardDefaults.stringList(key).value_or(std::vector<std::string>{}))
-        if (auto item = PaletteRecent::fromStored(text))
-            items.push_back(std::move(*item));
-    assign(m_recentPaletteItems, std::move(items), &AppState::recentsChanged);
-}
-
-void AppState::rememberRecent(const PaletteItem& item)
-{
-    if (m_recentLoadedKey != recentKey())
-        loadRecent();
-    assign(m_recentPaletteItems, PaletteRecent::adding(item, m_recentPaletteItems), &AppState::recentsChanged);
-    std::vector<std::string> stored;
-    for (const PaletteItem& recent : m_recentPaletteItems)
-        if (auto text = PaletteRecent::stored(recent))
-            stored.push_back(std::move(*text));
-    m_boardDefaults.setStringList(recentKey(), stored);
 }

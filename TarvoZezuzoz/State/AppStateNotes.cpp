@@ -3,6 +3,8 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/State/CommandPalette.h>
+
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 
@@ -99,7 +101,7 @@ void AppState::openFullView(const std::string& id)
     setGoalSheet(std::nullopt);
     setSelectedTask(id);
     setFocusedTask(id);
-    rememberRecent(PaletteItem::task(id));
+    m_palette->rememberRecent(PaletteItem::task(id));
 }
 
 RiskPolicy AppState::policy() const

@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 
 #include <QPointer>
 #include <QString>
@@ -19,22 +20,22 @@ namespace {
 void palette(AppState& s, const Words& w)
 {
     const std::string& action = w[1];
-    if (action == "open" && !s.showPalette())
-        s.togglePalette();
-    else if (action == "close" && s.showPalette())
-        s.togglePalette();
+    if (action == "open" && !s.palette().showPalette())
+        s.palette().togglePalette();
+    else if (action == "close" && s.palette().showPalette())
+        s.palette().togglePalette();
     else if (action == "type")
-        s.setPaletteQuery(DemoScript::rest(w, 2));
+        s.palette().setPaletteQuery(DemoScript::rest(w, 2));
     else if (action == "down")
-        s.movePaletteSelection(1);
+        s.palette().movePaletteSelection(1);
     else if (action == "up")
-        s.movePaletteSelection(-1);
+        s.palette().movePaletteSelection(-1);
     else if (action == "run")
-        s.runPaletteSelection();
+        s.palette().runPaletteSelection();
     else if (action == "esc")
-        s.paletteEscape();
+        s.palette().paletteEscape();
     else if (action == "recent")
-        s.rememberRecent(word(w, 2) == "doc" ? PaletteItem::doc(DemoScript::rest(w, 3)) : PaletteItem::task(DemoScript::rest(w, 2)));
+        s.palette().rememberRecent(word(w, 2) == "doc" ? PaletteItem::doc(DemoScript::rest(w, 3)) : PaletteItem::task(DemoScript::rest(w, 2)));
 }
 
 void empty(AppState& s, const Words& w)

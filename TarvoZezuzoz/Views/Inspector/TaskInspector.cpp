@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofMeter.h>
@@ -62,7 +63,7 @@ TaskInspector::TaskInspector(AppState& state, std::string taskID, QWidget* paren
     });
     connect(&m_state, &AppState::demoChanged, this, &TaskInspector::scheduleRefresh);
     connect(&m_state, &AppState::lightboxChanged, this, &TaskInspector::updateEscape);
-    connect(&m_state, &AppState::paletteChanged, this, &TaskInspector::updateEscape);
+    connect(&m_state.palette(), &CommandPalette::changed, this, &TaskInspector::updateEscape);
     connect(qApp, &QApplication::focusChanged, this, &TaskInspector::updateEscape);
     placeComposer();
     refresh();
@@ -108,7 +109,7 @@ bool TaskInspector::escapeCloses() const
 {
     const QWidget* focused = QApplication::focusWidget();
     const bool composerFocused = m_composer && (m_composer->isFocused() || (focused && m_composer->isAncestorOf(focused)));
-    return InspectorRules::escapeCloses(composerFocused, m_state.lightbox().has_value(), m_state.showPalette());
+    return InspectorRules::escapeCloses(composerFocused, m_state.lightbox().has_value(), m_state.palette().showPalette());
 }
 
 // A window minimised is not the panel leaving the screen, and neither is the hide of a panel made on

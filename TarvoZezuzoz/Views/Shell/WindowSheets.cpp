@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Views/Machines/MachineSetupSheet.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -38,7 +39,7 @@ WindowSheets::WindowSheets(ShellCommands& commands, QWidget& window, QObject* pa
     // Sheets follow their values at once, so a menu item's sheet is up when the item returns.
     connect(&m_state, &AppState::sheetsChanged, this, &WindowSheets::sync);
     connect(&m_state, &AppState::goalListChanged, this, &WindowSheets::sync);
-    connect(&m_state, &AppState::paletteChanged, this, &WindowSheets::sync);
+    connect(&m_state.palette(), &CommandPalette::changed, this, &WindowSheets::sync);
     connect(&m_state.updater(), &Updater::changed, this, &WindowSheets::sync);
     sync();
 }
@@ -48,8 +49,8 @@ void WindowSheets::sync()
     Updater& updater = m_state.updater();
     present(m_releaseNotes, m_releaseNotesKey, updater.showsReleaseNotes() ? QStringLiteral("releaseNotes") : QString(),
             [this] { return makeReleaseNotes(); }, [&updater] { updater.setShowsReleaseNotes(false); });
-    present(m_shortcuts, m_shortcutsKey, m_state.showsKeyboardShortcuts() ? QStringLiteral("shortcuts") : QString(),
-            [this] { return makeShortcuts(); }, [this] { m_state.setShowsKeyboardShortcuts(false); });
+    present(m_shortcuts, m_shortcutsKey, m_state.palette().showsKeyboardShortcuts() ? QStringLiteral("shortcuts") : QString(),
+            [this] { return makeShortcuts(); }, [this] { m_state.palette().setShowsKeyboardShortcuts(false); });
     present(m_feedback, m_feedbackKey, m_state.showsFeedback() ? QStringLiteral("feedback") : QString(), [this] { return makeFeedback(); },
             [this] { m_state.setShowsFeedback(false); });
     const auto& checkLog = m_state.checkLogShown();

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 
 #include <QButtonGroup>
@@ -91,7 +92,7 @@ ZezuzozTopBar::ZezuzozTopBar(ShellCommands& commands, AppearanceSetting& appeara
     m_search->setObjectName(QStringLiteral("topbar.search"));
     m_search->setToolTip(QStringLiteral("Jump to a task, goal or page (%1)").arg(search.keyCap));
     m_search->setAccessibleName(QStringLiteral("Command menu"));
-    connect(m_search, &QAbstractButton::clicked, this, [this] { m_state.togglePalette(); });
+    connect(m_search, &QAbstractButton::clicked, this, [this] { m_state.palette().togglePalette(); });
 
     m_share = new ChromeButton(fieldFace("person.badge.plus"_symbol, QStringLiteral("Share")), bar);
     m_share->setObjectName(QStringLiteral("topbar.share"));
@@ -140,7 +141,7 @@ ZezuzozTopBar::ZezuzozTopBar(ShellCommands& commands, AppearanceSetting& appeara
     m_row->addSpacing(4);
     m_row->addWidget(m_newTask);
 
-    connect(&m_state, &AppState::paletteChanged, m_refresh, &ShellRefresh::schedule);
+    connect(&m_state.palette(), &CommandPalette::changed, m_refresh, &ShellRefresh::schedule);
     rebuild();
 }
 
@@ -298,7 +299,7 @@ ChromeButton* ZezuzozTopBar::leaveButton(const char* name, Symbol symbol, double
     auto* button = new ChromeButton(face, this);
     button->setObjectName(QString::fromLatin1(name));
     // Escape reaches the lightbox or the palette first while one of them is in front.
-    if (!m_state.lightbox() && !m_state.showPalette())
+    if (!m_state.lightbox() && !m_state.palette().showPalette())
         button->setShortcut(QKeySequence(Qt::Key_Escape));
     return button;
 }

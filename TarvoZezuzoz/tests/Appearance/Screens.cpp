@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsPanes.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyPopover.h>
 #include <TarvoZezuzoz/Views/Shell/AppWindows.h>
@@ -195,8 +196,8 @@ std::vector<Screen> makeScreens()
                        draft.body = "Every refresh hands out a new token.";
                        app.setDraft(std::move(draft));
                    }),
-        overWindow("palette", [](AppState& app) { app.togglePalette(); }),
-        overWindow("shortcuts sheet", [](AppState& app) { app.setShowsKeyboardShortcuts(true); }),
+        overWindow("palette", [](AppState& app) { app.palette().togglePalette(); }),
+        overWindow("shortcuts sheet", [](AppState& app) { app.palette().setShowsKeyboardShortcuts(true); }),
         overWindow("feedback sheet", [](AppState& app) { app.setShowsFeedback(true); }),
         overWindow("machine sheet", [](AppState& app) { app.setMachineSheet(MachineSheet::makeNew()); }),
         overWindow("goal sheet", [](AppState& app) { app.setGoalSheet(MachineSheet::makeNew()); }),

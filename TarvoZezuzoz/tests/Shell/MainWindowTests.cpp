@@ -24,6 +24,7 @@
 
 #include <TarvoZezuzoz/Views/Shell/ZezuzozTopBar.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 
 namespace {
 
@@ -175,7 +176,7 @@ TEST_F(MainWindowTest, EscapeLeavesTheTaskUnlessSomethingIsInFront)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         state().openFocus(std::string(AppState::startTask));
-        state().setShowPalette(row.palette);
+        state().palette().setShowPalette(row.palette);
         if (row.lightbox)
             state().showLightbox(ProofLightbox{ProofLightbox::Page{"<p>proof</p>", "proof", false}});
         else

@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Views/Shell/ZezuzozStatusBar.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -80,7 +81,7 @@ TEST(KeyboardShortcuts, TheListNamesThePaletteSwitchingSteppingThenEveryCommandW
 TEST_F(DemoSheetsTest, TheShortcutsSheetListsEveryRowAndMatchesTheMenus)
 {
     window();
-    state().setShowsKeyboardShortcuts(true);
+    state().palette().setShowsKeyboardShortcuts(true);
     QDialog* sheet = sheets().shortcuts();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isVisible());
@@ -110,16 +111,16 @@ TEST_F(DemoSheetsTest, TheShortcutsSheetListsEveryRowAndMatchesTheMenus)
 
     QTest::keyClick(sheet, Qt::Key_Return);
     settle();
-    EXPECT_SOON(!state().showsKeyboardShortcuts()) << "Return presses Done and clears the flag";
+    EXPECT_SOON(!state().palette().showsKeyboardShortcuts()) << "Return presses Done and clears the flag";
     EXPECT_EQ_SOON(sheets().shortcuts(), nullptr);
 }
 
 TEST_F(DemoSheetsTest, ThePalettesShortcutsActionOpensTheSheet)
 {
     window();
-    state().perform(PaletteItem::action(PaletteAction::keyboardShortcuts));
+    state().palette().perform(PaletteItem::action(PaletteAction::keyboardShortcuts));
     ASSERT_NE(sheets().shortcuts(), nullptr);
-    state().setShowsKeyboardShortcuts(false);
+    state().palette().setShowsKeyboardShortcuts(false);
     EXPECT_EQ(sheets().shortcuts(), nullptr) << "cleared from outside, the sheet goes";
 }
 

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 
 namespace statetest {
 namespace {
@@ -93,7 +94,7 @@ TEST_F(Notes, OpeningATaskInFullViewGoesToItsGoalPage)
     EXPECT_FALSE(state().isComposing());
     EXPECT_EQ(state().focusedTask(), "ATL-144");
     EXPECT_EQ(state().selectedTask(), "ATL-144");
-    EXPECT_EQ(state().recentPaletteItems().front(), PaletteItem::task("ATL-144"));
+    EXPECT_EQ(state().palette().recentPaletteItems().front(), PaletteItem::task("ATL-144"));
 }
 
 // An unknown id opens nothing rather than the first task of the list.

@@ -18,6 +18,7 @@
 
 #include <TarvoZezuzoz/Views/Shell/Workspace.h>
 #include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -292,9 +293,9 @@ TEST_F(TaskInspectorTest, EscapeClosesOnlyWhileNothingElseWantsIt)
     const auto inspector = open(inspected(TaskState::building));
     inspector->show();
     EXPECT_TRUE(inspector->escapeCloses());
-    state().setShowPalette(true);
+    state().palette().setShowPalette(true);
     EXPECT_FALSE(inspector->escapeCloses());
-    state().setShowPalette(false);
+    state().palette().setShowPalette(false);
     state().showLightbox(ProofLightbox{ProofLightbox::Page{"<p>x</p>", "Page", false}});
     EXPECT_FALSE(inspector->escapeCloses());
     state().closeLightbox();

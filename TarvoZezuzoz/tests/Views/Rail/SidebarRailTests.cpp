@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Views/Rail/RailItem.h>
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozMenu.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 
 #include <QAbstractScrollArea>
 #include <QMenu>
@@ -112,7 +113,7 @@ TEST_F(SidebarRailTest, TheFactoryButtonOpensTheFactoryMenuAndSettingsFollowsThe
     menu->close();
 
     int opened = 0;
-    state().openSettings = [&] { ++opened; };
+    state().palette().openSettings = [&] { ++opened; };
     appDefaults().setString(SidebarSettings::tabKey, "notifications");
     click(railItem(QStringLiteral("Settings")));
     EXPECT_EQ(opened, 1);

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -231,7 +232,7 @@ TEST_F(SidebarNavigationTest, LastPageIsStoredWhenARowIsClickedAfterTheRestore)
 TEST_F(SidebarNavigationTest, DemoSettingsNoticeOpensSettings)
 {
     int opened = 0;
-    state().openSettings = [&] { ++opened; };
+    state().palette().openSettings = [&] { ++opened; };
     sidebar();
     state().postDemo("AppState.demoSettings");
     EXPECT_EQ(opened, 1);

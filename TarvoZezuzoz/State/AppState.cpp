@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskList.h>
@@ -84,7 +85,8 @@ AppState::AppState(Services services, QObject* parent)
       m_demoLaunch(showsMock(services.appDefaults.arguments())),
       m_appearanceSetting(services.appDefaults),
       m_taskGoalDefaults(&services.appDefaults),
-      m_palette(std::make_unique<CommandPalette>(*this))
+      m_palette(std::make_unique<CommandPalette>(*this)),
+      m_inbox(std::make_unique<InboxState>(*this))
 {
     buildSampleTasks();
     m_mockIntake = ZezuzozData::seedIntake();
@@ -100,7 +102,7 @@ AppState::AppState(Services services, QObject* parent)
         followTaskPlaces(changes);
         m_palette->followTasks(changes);
     });
-    followWaitingOnMe();
+    m_inbox->followWaitingOnMe();
     connect(&m_appearanceSetting, &AppearanceSetting::changed, this, &AppState::appearanceChanged);
 }
 
@@ -188,6 +190,7 @@ void AppState::setClient(ZezuzozClient* client)
         disconnect(connection);
     m_clientConnections.clear();
     m_client = client;
+    m_inbox->followClient(client);
     if (m_client) {
         installClientCallbacks();
         followClient();
@@ -211,7 +214,6 @@ void AppState::followClient()
     }));
     m_clientConnections.push_back(connect(m_client, &ZezuzozClient::zezuzozTaskChanges, this, &AppState::followClientTasks));
     m_clientConnections.push_back(connect(m_client, &ZezuzozClient::factoryChanged, this, &AppState::tellModeSwitch));
-    followClientForWaitingOnMe();
 }
 
 void AppState::followClientTasks(const ListChanges& changes)
@@ -349,6 +351,12 @@ const ZezuzozTask* AppState::task(std::string_view id) const
     const auto& list = tasks();
     m_taskCache.sync(list, tasksRevision(), isLive());
     return m_taskCache.find(list, id);
+}
+
+TaskCache& AppState::syncedTaskCache() const
+{
+    m_taskCache.sync(tasks(), tasksRevision(), isLive());
+    return m_taskCache;
 }
 
 const ZezuzozTask* AppState::taskForAction(std::string_view id, std::string_view action) const

@@ -19,8 +19,6 @@
 #include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
 #include <TarvoZezuzoz/Models/GoalOrder.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
-#include <TarvoZezuzoz/Models/Inbox/WaitingOnMe.h>
-#include <TarvoZezuzoz/Models/InboxItem.h>
 #include <TarvoZezuzoz/Models/IntakeRequest.h>
 #include <TarvoZezuzoz/Models/KeyNav/TaskKeyNav.h>
 #include <TarvoZezuzoz/Models/Machine.h>
@@ -75,6 +73,7 @@
 #include <vector>
 
 class CommandPalette;
+class InboxState;
 class ScriptHost;
 namespace ScriptVerbs {
 struct Wait;
@@ -214,6 +213,8 @@ public:
     ChangeStream& changes() { return m_changes; }
     // The task with exactly this id; none for an unknown id, never another task.
     const ZezuzozTask* task(std::string_view id) const;
+    // The index of the tasks shown, brought up to the list as it is now: what lookups and the inbox read.
+    TaskCache& syncedTaskCache() const;
     // For actions: the task, or none after reporting that no task has the id.
     const ZezuzozTask* taskForAction(std::string_view id, std::string_view action) const;
 
@@ -620,7 +621,6 @@ public:
     const std::set<std::string>& sectionFolds() const { return m_sectionFolds; }
     bool isFolded(std::string_view taskId, TaskPageSection section, bool byDefault) const;
     void setFolded(std::string_view taskId, TaskPageSection section, bool folded);
-    const std::map<std::string, int>& seenActivityCount() const { return m_seenActivityCount; }
 
     // Window, sidebar and factories ---------------------------------------------------------------------
     double windowWidth() const { return m_windowWidth; }
@@ -819,7 +819,6 @@ private:
     bool m_watchingAIDraft = false;
     // The last task sent and the draft it came from, put back when the socket fails to send it.
     std::optional<std::pair<Wire::ClientMessageTaskCreate, ComposeDraft>> m_lastCreate;
-    std::map<std::string, int> m_seenActivityCount;
     std::optional<MachineSheet> m_goalSheet;
     std::optional<Wire::NewGoalIdea> m_goalPrefill;
     bool m_showOnboarding = false;
@@ -1085,40 +1084,9 @@ public:
     // The live organisation's goals and people as the client publishes them.
     const LiveData& liveData() const { return m_liveData; }
 
-    // Inbox, raised hands and unseen changes (AppStateInbox.cpp)
-    // Every inbox item, before the goal scope: the factory's for the signed-in member, else the
-    // sample organisation's. Readers share the kept list.
-    InboxItems allInbox() const;
-    // Following only the followed goals: mentions, and items about tasks the person owns or whose
-    // goal they follow. Under every goal, the kept list itself.
-    InboxItems inbox() const;
-    // The items of one kind, only those waiting on the person when `mine`.
-    std::vector<InboxItem> inbox(InboxItem::Kind kind, bool mine) const;
-    // The inbox's one-click action (AppStateInboxActions.cpp): a mention is dismissed and its task
-    // opened, a plan approved, failed checks run again, a question or a review opened.
-    void performInboxAction(const InboxItem& item);
-    // Tasks with a raised hand, under the goal scope; a hand raised to the person always shows.
-    std::vector<ZezuzozTask> handRaises() const;
-    std::vector<ZezuzozTask> myHandRaises() const;
-    // The task's own change requests, then those made here in demo mode.
-    std::vector<ChangeRequest> changeRequests(const ZezuzozTask& task) const;
-    // Change requests not yet applied.
-    int queuedChanges(const ZezuzozTask& task) const;
-    // Activity by others since the person last looked, newest first.
-    std::vector<ActivityItem> unseenChanges(const ZezuzozTask& task) const;
-    std::optional<std::string> lastViewedLabel(const ZezuzozTask& task) const;
-    // Records the task's activity as seen; for this run only.
-    void markSeen(const std::string& taskID);
-    // What the launcher badge counts: the inbox items and raised hands waiting on the person.
-    // Signed in, it counts again only the tasks changed since the last count, unless whose inbox it
-    // is or which goals it holds changed.
-    using WaitingOnMe = WaitingOnMeCount;
-    WaitingOnMe waitingOnMe() const;
-    // The same count for a view that follows `waitingOnMeChanged`: while a large organisation just
-    // arrived is counted a slice at a time, the count last told rather than the rest counted at once.
-    WaitingOnMe toldWaitingOnMe() const;
-    // How many tasks one pass of the event loop counts when every task is counted again.
-    static constexpr std::size_t waitingOnMeSlice = 400;
+    // Inbox, raised hands and unseen changes (InboxState.cpp)
+    InboxState& inbox() { return *m_inbox; }
+    const InboxState& inbox() const { return *m_inbox; }
 
     // CI check logs and re-runs (AppStateTasksChecks.cpp)
     // How long the sample log takes to arrive, and the demo's checks to finish again.
@@ -1141,10 +1109,6 @@ signals:
     void autoMergeChanged();
     void riskChanged();
     void checkLogsChanged();
-    void seenChanged();
-    // After the inbox or the raised hands waiting on the person changed in number; the changes of
-    // one pass of the event loop are told once.
-    void waitingOnMeChanged(int inboxItems, int handRaises);
     void appearanceChanged(Appearance appearance);
     void notificationsChanged();
     void demoPosted(const QString& name, const QVariant& object, const QVariantMap& details);
@@ -1230,23 +1194,8 @@ private:
     NotificationSnooze m_notificationSnooze;
     std::uint64_t m_snoozeSerial = 0;
 
-    std::set<std::string> followedGoalIDs() const;
-    bool concernsMe(const ZezuzozTask& task, const std::set<std::string>& followed, const Agent& myself) const;
-    void scheduleWaitingOnMe();
-    void followWaitingOnMe();
-    WaitingOnMeScope waitingOnMeScope() const;
-    WaitingOnMe countWaitingOnMeAfresh() const;
-    void noteWaitingOnMeChanges(const ListChanges& changes);
-    bool countWaitingOnMeSlice();
-    bool countsWaitingOnMeInSlices() const;
-    void followClientForWaitingOnMe();
     void keepSelectionInInbox();
-    bool m_waitingOnMeScheduled = false;
-    std::optional<WaitingOnMe> m_lastWaitingOnMe;
-    mutable WaitingOnMeTally m_waitingOnMeTally;
-    // The tasks changed since the tally last counted, or the whole list.
-    mutable bool m_waitingOnMeCountsAll = true;
-    mutable std::set<std::string> m_waitingOnMeChanged;
+    std::unique_ptr<InboxState> m_inbox;
 
     std::set<std::string> m_keptWhole;
     std::set<std::string> m_autoMerging;

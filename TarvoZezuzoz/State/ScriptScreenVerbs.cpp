@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 
 #include <QPointer>
 #include <QString>
@@ -233,7 +234,7 @@ const Table& screens()
         {"area", area},
         {"reviews", reviews},
         {"accept", accept},
-        {"seen", [](AppState& s, const Words& w) { s.markSeen(w[1]); }},
+        {"seen", [](AppState& s, const Words& w) { s.inbox().markSeen(w[1]); }},
         {"theme", [](AppState& s, const Words& w) {
              if (const auto appearance = appearanceFromRaw(w[1]))
                  s.setAppearance(*appearance);

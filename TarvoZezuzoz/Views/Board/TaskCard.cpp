@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/RiskLevel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 
 #include <QFontMetricsF>
@@ -827,10 +828,10 @@ private:
 TaskCardFacts readFacts(const AppState& state, const ZezuzozTask& task)
 {
     TaskCardFacts facts;
-    facts.unseenChanges = int(state.unseenChanges(task).size());
+    facts.unseenChanges = int(state.inbox().unseenChanges(task).size());
     if (const auto assessment = state.risk(task))
         facts.risk = assessment->level;
-    facts.queuedChanges = state.queuedChanges(task);
+    facts.queuedChanges = state.inbox().queuedChanges(task);
     facts.merging = state.isMerging(task, state.clock().wallNow());
     if (const auto hold = state.mergeHold(task))
         facts.heldRepo = hold->repo;

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
@@ -135,7 +136,7 @@ void TaskInspector::markSeenOnLeaving()
         return;
     m_seenMarked = true;
     if (m_stateAlive->focusedTask() != std::optional(m_taskID))
-        m_stateAlive->markSeen(m_taskID);
+        m_stateAlive->inbox().markSeen(m_taskID);
 }
 
 void TaskInspector::updateEscape()
@@ -250,7 +251,7 @@ QWidget* TaskInspector::middle()
 
 void TaskInspector::showBlocks(const ZezuzozTask& task)
 {
-    const bool hasOpenRequests = !InspectorRules::openRequests(m_state.changeRequests(task)).empty();
+    const bool hasOpenRequests = !InspectorRules::openRequests(m_state.inbox().changeRequests(task)).empty();
     const bool hasComments = !InspectorRules::comments(task, m_state.postedComments()).empty();
     const std::vector<Block> wanted = InspectorRules::blocks(task, hasOpenRequests, hasComments);
     std::vector<std::string> keys;
@@ -286,7 +287,7 @@ std::string TaskInspector::blockKey(Block block, const ZezuzozTask& task)
                                                             InspectorRules::reviewDetail(task), task.pr,
                                                             task.autoReview ? int(ReviewRules::shownVerdict(*task.autoReview)) : -1));
     case Block::changesRequested:
-        return parts.versioned("changesRequested", std::make_tuple(InspectorRules::openRequests(m_state.changeRequests(task)), task.state,
+        return parts.versioned("changesRequested", std::make_tuple(InspectorRules::openRequests(m_state.inbox().changeRequests(task)), task.state,
                                                                    task.approvals.empty(), task.planVersion, task.agent));
     case Block::discussion: return parts.versioned("discussion", InspectorRules::comments(task, m_state.postedComments()));
     case Block::timeCard: return "timeCard";
@@ -380,7 +381,7 @@ QWidget* TaskInspector::summaries(const ZezuzozTask& task, QWidget* parent)
 // The open change requests, oldest first, each with who asked and where it stands.
 QWidget* TaskInspector::changesRequested(const ZezuzozTask& task, QWidget* parent)
 {
-    auto* list = new ChangeRequestList(task, InspectorRules::openRequests(m_state.changeRequests(task)), m_state.me());
+    auto* list = new ChangeRequestList(task, InspectorRules::openRequests(m_state.inbox().changeRequests(task)), m_state.me());
     list->setObjectName(QStringLiteral("inspector.changeRequests"));
     return new TaskSection(tr("Changes requested"), list, parent);
 }

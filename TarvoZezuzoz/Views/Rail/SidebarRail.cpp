@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Models/Sidebar/GitHubStatusNotice.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
@@ -269,10 +270,10 @@ RailRules::Counts SidebarRail::counts() const
     RailRules::Counts counts;
     counts.signedIn = signedIn;
     counts.isAdmin = signedIn && client->isAdmin();
-    counts.inboxMine = RailRules::inboxBadge(*m_state.inbox(), m_state.me());
+    counts.inboxMine = RailRules::inboxBadge(*m_state.inbox().items(), m_state.me());
     counts.newIntake = static_cast<int>(
         std::ranges::count_if(m_state.intake(), [](const IntakeRequest& request) { return request.status == IntakeStatus::newRequest(); }));
-    counts.handRaises = static_cast<int>(m_state.handRaises().size());
+    counts.handRaises = static_cast<int>(m_state.inbox().handRaises().size());
     counts.notes = m_state.notes().size();
     counts.docs = signedIn ? client->feed().activeDocs().size() : 1;
     if (!signedIn) {

@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/SidebarFacts.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 
@@ -34,7 +35,7 @@ SidebarNavigation::SidebarNavigation(AppState& state, QWidget* parent)
                               &AppState::goalListChanged, &AppState::preferencesChanged, &AppState::notificationsChanged})
         connect(&state, signal, m_schedule, &SidebarSchedule::schedule);
     connect(&state.changes(), &ChangeStream::tasksChanged, m_schedule, &SidebarSchedule::schedule);
-    connect(&state, &AppState::waitingOnMeChanged, m_schedule, &SidebarSchedule::schedule);
+    connect(&state.inbox(), &InboxState::waitingOnMeChanged, m_schedule, &SidebarSchedule::schedule);
     m_schedule->followClient(state, {&ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
                                      &ZezuzozClient::docsChanged, &ZezuzozClient::docThreadsChanged, &ZezuzozClient::decisionsChanged,
                                      &ZezuzozClient::intakeChanged, &ZezuzozClient::notesChanged, &ZezuzozClient::quietHoursChanged,

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Models/CountText.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 
 #include <algorithm>
 
@@ -51,11 +52,11 @@ TEST_F(SampleData, RaisedHandsOfTheSampleOrganisationWaitOnPeople)
 {
     state().setGoalScope(AppState::GoalScope::all);
     std::vector<std::string> ids;
-    for (const ZezuzozTask& task : state().handRaises())
+    for (const ZezuzozTask& task : state().inbox().handRaises())
         ids.push_back(task.id);
     std::ranges::sort(ids);
     EXPECT_EQ(ids, (std::vector<std::string>{"BIL-91", "DOC-6", "ONB-19", "PRF-12"}));
-    EXPECT_EQ(state().myHandRaises().size(), 2u);
+    EXPECT_EQ(state().inbox().myHandRaises().size(), 2u);
 }
 
 TEST_F(SampleData, SampleReviewsDecideTheMergeGate)

@@ -1,4 +1,5 @@
 #include "TaskCardFixture.h"
+#include <TarvoZezuzoz/State/InboxState.h>
 
 #include <QImage>
 #include <QPainter>
@@ -127,8 +128,8 @@ TEST_F(TaskCardBehaviour, TheCardReadsTheStateWhenItIsBuilt)
 {
     for (const ZezuzozTask& task : state().tasks()) {
         const TaskCard shown(state(), {task, false, std::nullopt, true});
-        EXPECT_EQ(shown.facts().unseenChanges, int(state().unseenChanges(task).size())) << task.id;
-        EXPECT_EQ(shown.facts().queuedChanges, state().queuedChanges(task)) << task.id;
+        EXPECT_EQ(shown.facts().unseenChanges, int(state().inbox().unseenChanges(task).size())) << task.id;
+        EXPECT_EQ(shown.facts().queuedChanges, state().inbox().queuedChanges(task)) << task.id;
         EXPECT_EQ(shown.facts().merging, state().isMerging(task, clock.wallNow())) << task.id;
         const auto assessment = state().risk(task);
         EXPECT_EQ(shown.facts().risk, assessment ? std::optional(assessment->level) : std::nullopt) << task.id;

@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozMenu.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 
 #include <QAbstractScrollArea>
 #include <QMenu>
@@ -54,10 +55,10 @@ TEST_F(SidebarRailTest, DemoModeShowsTheSampleOrganisationAndEveryPage)
     EXPECT_EQ(detailOf(QStringLiteral("Docs")), QStringLiteral("1 doc"));
     EXPECT_EQ(detailOf(QStringLiteral("Usage")), QStringLiteral("34% session · 41% week"));
     EXPECT_EQ(detailOf(QStringLiteral("Scratchpad")), QString::number(state().notes().size()) + QStringLiteral(" notes"));
-    const int mine = RailRules::inboxBadge(*state().inbox(), state().me());
+    const int mine = RailRules::inboxBadge(*state().inbox().items(), state().me());
     EXPECT_EQ(badgeOf(QStringLiteral("Inbox")), mine);
     EXPECT_EQ(detailOf(QStringLiteral("Inbox")), mine > 0 ? std::optional(QString::number(mine) + QStringLiteral(" waiting")) : std::nullopt);
-    EXPECT_EQ(badgeOf(QStringLiteral("Needs a hand")), int(state().handRaises().size()));
+    EXPECT_EQ(badgeOf(QStringLiteral("Needs a hand")), int(state().inbox().handRaises().size()));
     ASSERT_EQ(rail().section().goalItems().size(), state().sidebarGoals().size());
     for (std::size_t index = 0; index < state().sidebarGoals().size(); ++index)
         EXPECT_EQ(rail().section().goalItems()[index]->isSelected(), state().sidebarGoals()[index].id == AppState::startGoal)
@@ -356,9 +357,9 @@ TEST_F(SidebarRailLiveTest, SignedInTheBadgesCountTheMembersOwnItemsAndStatistic
         socket = live(organisation(admin));
         settle();
         EXPECT_EQ_SOON(titles().contains(QStringLiteral("Statistics")), admin);
-        EXPECT_EQ_SOON(badgeOf(QStringLiteral("Inbox")), RailRules::inboxBadge(*state().inbox(), state().me()));
+        EXPECT_EQ_SOON(badgeOf(QStringLiteral("Inbox")), RailRules::inboxBadge(*state().inbox().items(), state().me()));
         EXPECT_SOON(badgeOf(QStringLiteral("Inbox")) >= 1) << "the plan waiting on the signed-in member counts";
-        const InboxItems inbox = state().inbox();
+        const InboxItems inbox = state().inbox().items();
         for (const InboxItem& item : *inbox)
             if (item.assignee.name == ZezuzozData::me().name)
                 EXPECT_FALSE(isSameMember(item.assignee, state().me())) << "the namesake is somebody else";

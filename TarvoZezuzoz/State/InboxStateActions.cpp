@@ -1,26 +1,28 @@
 // The inbox's one-click actions, by kind of item.
 
+#include <TarvoZezuzoz/State/InboxState.h>
+
 #include <TarvoZezuzoz/State/AppState.h>
 
-void AppState::performInboxAction(const InboxItem& item)
+void InboxState::performInboxAction(const InboxItem& item)
 {
     switch (item.kind) {
     case InboxItem::Kind::mention: {
-        std::set<std::string> dismissed = m_dismissedMentions;
+        std::set<std::string> dismissed = m_state.dismissedMentions();
         dismissed.insert(item.id());
-        setDismissedMentions(std::move(dismissed));
-        openFocus(item.taskID);
+        m_state.setDismissedMentions(std::move(dismissed));
+        m_state.openFocus(item.taskID);
         return;
     }
     case InboxItem::Kind::approval:
-        approvePlan(item.taskID, false);
+        m_state.approvePlan(item.taskID, false);
         return;
     case InboxItem::Kind::failing:
-        rerunFailedChecks(item.taskID);
+        m_state.rerunFailedChecks(item.taskID);
         return;
     case InboxItem::Kind::question:
     case InboxItem::Kind::review:
-        openFocus(item.taskID);
+        m_state.openFocus(item.taskID);
         return;
     }
 }

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
@@ -85,6 +86,7 @@ AppState::AppState(Services services, QObject* parent)
       m_demoLaunch(showsMock(services.appDefaults.arguments())),
       m_appearanceSetting(services.appDefaults),
       m_taskGoalDefaults(&services.appDefaults),
+      m_goals(std::make_unique<GoalList>(*this)),
       m_palette(std::make_unique<CommandPalette>(*this)),
       m_inbox(std::make_unique<InboxState>(*this))
 {
@@ -351,6 +353,17 @@ const ZezuzozTask* AppState::task(std::string_view id) const
     const auto& list = tasks();
     m_taskCache.sync(list, tasksRevision(), isLive());
     return m_taskCache.find(list, id);
+}
+
+TaskRefs AppState::tasks(const Goal& goal) const
+{
+    const std::vector<ZezuzozTask>& list = tasks();
+    const std::vector<std::size_t>& positions = m_goalTaskPositions.of(goal.id, list, tasksRevision(), isLive());
+    TaskRefs result;
+    result.reserve(positions.size());
+    for (const std::size_t position : positions)
+        result.push_back(std::cref(list[position]));
+    return result;
 }
 
 TaskCache& AppState::syncedTaskCache() const

@@ -17,7 +17,6 @@
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
 #include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
-#include <TarvoZezuzoz/Models/GoalOrder.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
 #include <TarvoZezuzoz/Models/IntakeRequest.h>
 #include <TarvoZezuzoz/Models/KeyNav/TaskKeyNav.h>
@@ -40,7 +39,6 @@
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
-#include <TarvoZezuzoz/State/GoalStats.h>
 #include <TarvoZezuzoz/State/GoalTaskPositions.h>
 #include <TarvoZezuzoz/State/PendingTaskEdits.h>
 #include <TarvoZezuzoz/State/ReviewDraft.h>
@@ -73,6 +71,7 @@
 #include <vector>
 
 class CommandPalette;
+class GoalList;
 class InboxState;
 class ScriptHost;
 namespace ScriptVerbs {
@@ -646,37 +645,13 @@ public:
     // The saved factory with this key; onboarding when no token is stored for it.
     void switchToZezuzoz(const std::string& key);
 
-    // Goals: following, the sidebar's list and order, counts, archiving ---------------------------------
-    bool isFollowing(const Goal& goal) const;
-    void setFollowing(const Goal& goal, bool following);
-    // The followed active goals and the goal whose page is open, in the person's order.
-    std::vector<Goal> sidebarGoals() const;
-    // Personal: the order stays on this computer and no message is sent.
-    void moveGoal(const Goal& goal, const GoalOrder::Move& move);
-    bool canMoveGoal(const Goal& goal, const GoalOrder::Move& move) const;
-    // Merged and all tasks, cancelled and closed ones left out, older merged ones counted in.
-    GoalStats stats(const Goal& goal) const;
-    // Live only: a goal with unfinished tasks waits for the person's choice in `archiving`.
-    void archive(const Goal& goal, bool archived);
-    const std::optional<std::string>& archiving() const { return m_archiving; }
-    void setArchiving(std::optional<std::string> name) { assign(m_archiving, std::move(name), &AppState::goalListChanged); }
-    // Archives the goal in `archiving` with this treatment of its unfinished tasks.
-    void finishArchiving(const Wire::UnfinishedTasks& choice);
-    bool hasNoGoals() const;
-    const std::optional<std::vector<std::string>>& mockGoalOrder() const { return m_mockGoalOrder; }
+    // Goals: following, the sidebar's list and order, counts, archiving, a goal's efforts and older
+    // tasks (GoalList.cpp)
+    GoalList& goals() { return *m_goals; }
+    const GoalList& goals() const { return *m_goals; }
 
-    // A goal's tasks, efforts and older tasks --------------------------------------------------------------
+    // A goal's tasks ---------------------------------------------------------------------------------------
     TaskRefs tasks(const Goal& goal) const;
-    // Not merged, cancelled or closed.
-    std::vector<ZezuzozTask> unfinishedTasks(std::string_view goalID) const;
-    // Distinct effort names, in the locale's order with numbers compared by value, letter case aside.
-    std::vector<std::string> efforts(std::string_view goalID) const;
-    std::vector<ZezuzozTask> tasks(std::string_view effort, std::string_view goalID) const;
-    // Older merged tasks the factory has not sent; 0 in demo mode or for a count out of range.
-    std::int64_t olderMerged(const Goal& goal) const;
-    bool hasOlderTasks(const Goal& goal) const;
-    bool isLoadingOlderTasks(const Goal& goal) const;
-    void loadOlderTasks(const Goal& goal);
 
     // Notes, docs and the policy in force ---------------------------------------------------------------
     // The factory's notes while live, else the sample notes.
@@ -712,7 +687,6 @@ signals:
     void machinesChanged();
     void sessionsChanged();
     void foldsChanged();
-    void goalListChanged();
     void clientChanged();
     void tasksChanged();
     void inFlightChanged();
@@ -757,7 +731,6 @@ private:
     void pendingEditsRefused();
     void watchInFlight(const std::string& taskId, std::uint64_t serial);
     bool countsAsOffline() const;
-    const OlderTasks* olderEntry(const Goal& goal) const;
     void buildSampleTasks();
     // Counts a write of the sample tasks and tells it.
     void tellSampleTasks(const ListChanges& changes);
@@ -837,9 +810,7 @@ private:
     std::optional<QUuid> m_selectedNote;
     std::optional<QUuid> m_deletingNote;
     RiskPolicy m_mockPolicy;
-    std::map<std::string, bool> m_mockFollows;
-    std::optional<std::vector<std::string>> m_mockGoalOrder;
-    std::optional<std::string> m_archiving;
+    std::unique_ptr<GoalList> m_goals;
     bool m_demoNoGoals = false;
     bool m_demoEmpty = false;
     bool m_demoInboxTeamOnly = false;

@@ -2,6 +2,7 @@
 // drafts kept per factory across launches, and the goal a fresh draft starts in.
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
@@ -137,7 +138,7 @@ AppState::NewTaskGoal AppState::newTaskGoal() const
             return {viewed->goalID, true};
     if (auto last = LastTaskGoal::load(factoryKey(), *m_taskGoalDefaults, offered))
         return {std::move(*last), false};
-    if (const auto followed = std::ranges::find_if(offered, [this](const Goal& goal) { return isFollowing(goal); }); followed != offered.end())
+    if (const auto followed = std::ranges::find_if(offered, [this](const Goal& goal) { return m_goals->isFollowing(goal); }); followed != offered.end())
         return {followed->id, false};
     if (!offered.empty())
         return {offered.front().id, false};

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/State/InboxState.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 
 #include <TarvoZezuzoz/Models/Inbox/Inbox.h>
 
@@ -28,7 +29,7 @@ std::set<std::string> InboxState::followedGoalIDs() const
     const std::vector<Goal>& goals = m_state.liveData().goals() ? *m_state.liveData().goals() : ZezuzozData::seedGoals();
     std::set<std::string> ids;
     for (const Goal& goal : goals)
-        if (m_state.isFollowing(goal))
+        if (m_state.goals().isFollowing(goal))
             ids.insert(goal.id);
     return ids;
 }
@@ -255,9 +256,9 @@ void InboxState::scheduleWaitingOnMe()
 
 void InboxState::followWaitingOnMe()
 {
-    for (const auto signal : {&AppState::tasksChanged, &AppState::demoChanged, &AppState::preferencesChanged,
-                              &AppState::goalListChanged, &AppState::clientChanged})
+    for (const auto signal : {&AppState::tasksChanged, &AppState::demoChanged, &AppState::preferencesChanged, &AppState::clientChanged})
         connect(&m_state, signal, this, &InboxState::scheduleWaitingOnMe);
+    connect(&m_state.goals(), &GoalList::changed, this, &InboxState::scheduleWaitingOnMe);
     connect(&m_state.liveData(), &LiveData::goalsChanged, this, &InboxState::scheduleWaitingOnMe);
     connect(&m_state.liveData(), &LiveData::peopleChanged, this, &InboxState::scheduleWaitingOnMe);
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {

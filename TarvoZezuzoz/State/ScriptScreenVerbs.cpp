@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 
 #include <QPointer>
 #include <QString>
@@ -181,7 +182,7 @@ const Table& screens()
              s.setOpeningLiveSession(AppState::OpenSession{w[1], w[2]});
          }},
         {"follow", [](AppState& s, const Words& w) {
-             s.setFollowing(ZezuzozData::goalNamed(s.liveData(), w[1]), word(w, 2) != "off");
+             s.goals().setFollowing(ZezuzozData::goalNamed(s.liveData(), w[1]), word(w, 2) != "off");
          }},
         {"opening", [](AppState& s, const Words& w) {
              if (w[1] == "fullView" || w[1] == "panel")
@@ -196,7 +197,7 @@ const Table& screens()
          }},
         {"merged", [](AppState& s, const Words& w) { s.setTimelineShowsMerged(DemoScript::flag(w[1])); }},
         {"older", [](AppState& s, const Words& w) {
-             s.loadOlderTasks(ZezuzozData::goalNamed(s.liveData(), DemoScript::rest(w, 1)));
+             s.goals().loadOlderTasks(ZezuzozData::goalNamed(s.liveData(), DemoScript::rest(w, 1)));
          }},
         {"boardempty", [](AppState& s, const Words& w) { s.setBoardHidesEmptyColumns(DemoScript::flag(w[1])); }},
         {"goaltasks", [](AppState& s, const Words& w) {

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
@@ -198,9 +199,9 @@ void InboxView::connectActions()
     primary->setContext(Qt::WidgetWithChildrenShortcut);
     connect(primary, &QShortcut::activated, this, &InboxView::performPrimary);
 
-    for (const auto signal : {&AppState::tasksChanged, &AppState::demoChanged, &AppState::preferencesChanged, &AppState::clientChanged,
-                              &AppState::goalListChanged})
+    for (const auto signal : {&AppState::tasksChanged, &AppState::demoChanged, &AppState::preferencesChanged, &AppState::clientChanged})
         connect(&m_state, signal, this, &InboxView::scheduleRefresh);
+    connect(&m_state.goals(), &GoalList::changed, this, &InboxView::scheduleRefresh);
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &InboxView::scheduleRefresh);
     connect(&m_state, &AppState::navigationChanged, m_rows, &InboxRows::repaintAll);
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& posted, const QVariant& object) {

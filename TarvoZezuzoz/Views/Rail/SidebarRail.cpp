@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Models/Sidebar/GitHubStatusNotice.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
@@ -218,8 +219,9 @@ void SidebarRail::followState()
 {
     for (const auto signal : {&AppState::navigationChanged, &AppState::composerChanged, &AppState::demoChanged, &AppState::notesChanged,
                               &AppState::docsChanged, &AppState::machinesChanged, &AppState::preferencesChanged,
-                              &AppState::goalListChanged, &AppState::notificationsChanged, &AppState::windowChanged})
+                              &AppState::notificationsChanged, &AppState::windowChanged})
         connect(&m_state, signal, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.goals(), &GoalList::changed, this, &SidebarRail::scheduleRefresh);
     connect(&m_state, &AppState::clientChanged, this, [this] {
         followClient();
         scheduleRefresh();

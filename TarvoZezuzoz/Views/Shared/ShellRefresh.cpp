@@ -1,5 +1,7 @@
 #include "ShellRefresh.h"
 
+#include <TarvoZezuzoz/State/GoalList.h>
+
 #include <QTimer>
 
 ShellRefresh::ShellRefresh(AppState& state, std::function<void()> rebuild, QObject* parent)
@@ -7,9 +9,9 @@ ShellRefresh::ShellRefresh(AppState& state, std::function<void()> rebuild, QObje
 {
     for (auto signal : {&AppState::navigationChanged, &AppState::preferencesChanged, &AppState::composerChanged,
                         &AppState::sheetsChanged, &AppState::onboardingChanged, &AppState::windowChanged,
-                        &AppState::tasksChanged, &AppState::lightboxChanged, &AppState::toastChanged,
-                        &AppState::goalListChanged})
+                        &AppState::tasksChanged, &AppState::lightboxChanged, &AppState::toastChanged})
         connect(&state, signal, this, &ShellRefresh::schedule);
+    connect(&state.goals(), &GoalList::changed, this, &ShellRefresh::schedule);
     connect(&state.updater(), &Updater::changed, this, &ShellRefresh::schedule);
     connect(&state, &AppState::clientChanged, this, [this] {
         watchClient();

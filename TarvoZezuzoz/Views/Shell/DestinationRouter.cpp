@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Compose/ComposeLayout.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/Views/Review/NeedsHandView.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeView.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
@@ -153,7 +154,7 @@ void DestinationRouter::redirectWithoutGoals()
 {
     if (m_state.isLoadingZezuzoz() || m_state.isComposing() || m_state.focusedTask())
         return;
-    if (m_state.hasNoGoals() && m_state.destination().kind() == Destination::Kind::goal)
+    if (m_state.goals().hasNoGoals() && m_state.destination().kind() == Destination::Kind::goal)
         m_state.setDestination(Destination(Destination::Kind::allGoals));
 }
 

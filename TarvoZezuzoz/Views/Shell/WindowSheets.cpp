@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Views/Machines/MachineSetupSheet.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 
 #include <QMessageBox>
@@ -38,7 +39,7 @@ WindowSheets::WindowSheets(ShellCommands& commands, QWidget& window, QObject* pa
 {
     // Sheets follow their values at once, so a menu item's sheet is up when the item returns.
     connect(&m_state, &AppState::sheetsChanged, this, &WindowSheets::sync);
-    connect(&m_state, &AppState::goalListChanged, this, &WindowSheets::sync);
+    connect(&m_state.goals(), &GoalList::changed, this, &WindowSheets::sync);
     connect(&m_state.palette(), &CommandPalette::changed, this, &WindowSheets::sync);
     connect(&m_state.updater(), &Updater::changed, this, &WindowSheets::sync);
     sync();
@@ -59,9 +60,9 @@ void WindowSheets::sync()
     const auto& machine = m_state.machineSheet();
     present(m_machineSetup, m_machineSetupKey, machine ? machineSheetKey(*machine) : QString(),
             [this] { return makeMachineSetup(); }, [this] { m_state.setMachineSheet(std::nullopt); });
-    const auto& archiving = m_state.archiving();
+    const auto& archiving = m_state.goals().archiving();
     present(m_archive, m_archiveKey, archiving ? QString::fromStdString(*archiving) : QString(), [this] { return makeArchive(); },
-            [this] { m_state.setArchiving(std::nullopt); });
+            [this] { m_state.goals().setArchiving(std::nullopt); });
     present(m_restartLine, m_restartLineKey, m_state.confirmsRestartLine() ? QStringLiteral("restart") : QString(),
             [this] { return makeRestartLine(); }, [this] { m_state.setConfirmsRestartLine(false); });
     const auto& handed = m_state.handedSignIn();
@@ -126,10 +127,10 @@ QDialog* WindowSheets::makeMachineSetup()
 
 QDialog* WindowSheets::makeArchive()
 {
-    const std::string goalID = *m_state.archiving();
+    const std::string goalID = *m_state.goals().archiving();
     const std::string goal = ZezuzozData::goal(m_state.liveData(), goalID).name;
     std::vector<std::string> ids;
-    for (const ZezuzozTask& task : m_state.unfinishedTasks(goalID))
+    for (const ZezuzozTask& task : m_state.goals().unfinishedTasks(goalID))
         ids.push_back(task.id);
     auto* box = new QMessageBox(QMessageBox::Warning, ShellTexts::archiveTitle(goal), ShellTexts::archiveTitle(goal), QMessageBox::NoButton,
                                 &m_window);
@@ -163,9 +164,9 @@ QDialog* WindowSheets::makeArchive()
         const auto chosen = treatments.find(clicked);
         if (chosen == treatments.end())
             return;
-        state->finishArchiving(chosen->second);
+        state->goals().finishArchiving(chosen->second);
         // A goal the factory no longer has cannot be archived: the question is closed all the same.
-        state->setArchiving(std::nullopt);
+        state->goals().setArchiving(std::nullopt);
     });
     return box;
 }

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 
@@ -338,7 +339,7 @@ QWidget* ZezuzozTopBar::composeBreadcrumb()
     connect(cancel, &QAbstractButton::clicked, &m_commands, &ShellCommands::cancelCompose);
     const Goal goal = ZezuzozData::goal(m_state.liveData(), m_state.draft().goal);
     ThemeColor dot = Theme::textMuted;
-    for (const Goal& candidate : m_state.sidebarGoals())
+    for (const Goal& candidate : m_state.goals().sidebarGoals())
         if (candidate.id == goal.id) {
             dot = ThemeColor::of(candidate.color);
             break;

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -276,7 +277,7 @@ TEST_F(DemoSheetsTest, DontArchiveLeavesTheGoalAsItWas)
 {
     window();
     const std::string goal(AppState::startGoal);
-    state().setArchiving(goal);
+    state().goals().setArchiving(goal);
     auto* box = qobject_cast<QMessageBox*>(sheets().archive());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QStringLiteral("Archive Auth overhaul?")) << "the goal by its name, not its id";
@@ -285,7 +286,7 @@ TEST_F(DemoSheetsTest, DontArchiveLeavesTheGoalAsItWas)
     EXPECT_EQ(box->findChild<QAbstractButton*>(QStringLiteral("archive.cleanup"))->text(), QStringLiteral("End Them && Clean Up"));
     EXPECT_TRUE(drawInScheme(*box, Scheme::dark).save(renderPath(QStringLiteral("sheet-archive-dark"))));
     click(box, QStringLiteral("archive.keep"));
-    EXPECT_FALSE(state().archiving().has_value());
+    EXPECT_FALSE(state().goals().archiving().has_value());
     EXPECT_EQ(sheets().archive(), nullptr);
     EXPECT_EQ(state().destination(), Destination::goal(goal));
 }
@@ -294,10 +295,10 @@ TEST_F(SheetsTest, ArchivingWithCleanUpTellsTheFactory)
 {
     livetest::FakeSocket socket = live();
     window();
-    state().setArchiving("g1");
+    state().goals().setArchiving("g1");
     ASSERT_NE(sheets().archive(), nullptr);
     click(sheets().archive(), QStringLiteral("archive.cleanup"));
-    EXPECT_FALSE(state().archiving().has_value());
+    EXPECT_FALSE(state().goals().archiving().has_value());
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const auto types = sentTypes(socket);
         return std::find(types.begin(), types.end(), "goal.archive") != types.end();

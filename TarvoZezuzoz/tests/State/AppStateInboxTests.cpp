@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Models/Inbox/Inbox.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 
 #include <algorithm>
 #include <functional>
@@ -499,9 +500,9 @@ TEST_P(HandRaises, ShowUnderTheFollowingScopeWhenTheyConcernMe)
     raised.owner = GetParam().owner == "me" ? ZezuzozData::me() : teammate();
     raised.hand = handTo(GetParam().toMe ? ZezuzozData::me() : teammate());
     useTasks({raised, sampleTask("A-2", TaskState::building)});
-    state().setFollowing(ZezuzozData::seedGoals()[0], true);
+    state().goals().setFollowing(ZezuzozData::seedGoals()[0], true);
     for (const auto& goal : ZezuzozData::seedGoals())
-        state().setFollowing(goal, goal.name == "Auth overhaul");
+        state().goals().setFollowing(goal, goal.name == "Auth overhaul");
     EXPECT_EQ(state().inbox().handRaises().size(), GetParam().shownFollowing ? 1u : 0u);
     EXPECT_EQ(state().inbox().myHandRaises().size(), GetParam().toMe && GetParam().shownFollowing ? 1u : 0u);
     state().setGoalScope(AppState::GoalScope::all);

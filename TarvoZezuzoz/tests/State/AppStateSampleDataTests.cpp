@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Models/CountText.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 
 #include <algorithm>
 
@@ -99,9 +100,9 @@ TEST_F(SampleData, ADiagramSourceGivenAtLaunchReplacesTheSamplesSource)
 
 TEST_F(SampleData, SampleEffortsListInTheirGoal)
 {
-    EXPECT_EQ(state().efforts("goal-auth"), (std::vector<std::string>{"Login revamp"}));
+    EXPECT_EQ(state().goals().efforts("goal-auth"), (std::vector<std::string>{"Login revamp"}));
     std::vector<std::string> ids;
-    for (const ZezuzozTask& task : state().tasks("Login revamp", "goal-auth"))
+    for (const ZezuzozTask& task : state().goals().tasks("Login revamp", "goal-auth"))
         ids.push_back(task.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"ATL-136", "ATL-138", "ATL-149", "ATL-152", "ATL-163"}));
     std::vector<std::string> blocked;

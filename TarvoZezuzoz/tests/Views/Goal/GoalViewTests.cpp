@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyEditor.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 
 #include <QDialog>
 
@@ -210,13 +211,13 @@ TEST_F(GoalViewTest, TheStarFollowsAndUnfollows)
 {
     page(authGoal);
     const Goal goal = ZezuzozData::goal(liveData, authGoal);
-    ASSERT_TRUE(state().isFollowing(goal));
+    ASSERT_TRUE(state().goals().isFollowing(goal));
     EXPECT_TRUE(star()->following());
     click(star());
-    EXPECT_FALSE(state().isFollowing(goal));
+    EXPECT_FALSE(state().goals().isFollowing(goal));
     EXPECT_FALSE(star()->following());
     click(star());
-    EXPECT_TRUE(state().isFollowing(goal));
+    EXPECT_TRUE(state().goals().isFollowing(goal));
     EXPECT_TRUE(star()->following());
 }
 

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -522,7 +523,7 @@ TEST_F(InboxViewTest, TheGoalScopeMenuCountsWhatOtherGoalsHide)
 {
     state().setGoalScope(AppState::GoalScope::following);
     for (const auto& goal : ZezuzozData::seedGoals())
-        state().setFollowing(goal, false);
+        state().goals().setFollowing(goal, false);
     const long long hidden = (long long)(state().inbox().allInbox()->size()) - (long long)(state().inbox().items()->size());
     ASSERT_GT(hidden, 0) << "the sample has items in goals nobody follows now";
     auto& scope = child<GoalScopeMenu>("inbox.goalScope");

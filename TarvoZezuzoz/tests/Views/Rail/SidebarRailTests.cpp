@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 
 #include <QAbstractScrollArea>
 #include <QMenu>
@@ -59,9 +60,9 @@ TEST_F(SidebarRailTest, DemoModeShowsTheSampleOrganisationAndEveryPage)
     EXPECT_EQ(badgeOf(QStringLiteral("Inbox")), mine);
     EXPECT_EQ(detailOf(QStringLiteral("Inbox")), mine > 0 ? std::optional(QString::number(mine) + QStringLiteral(" waiting")) : std::nullopt);
     EXPECT_EQ(badgeOf(QStringLiteral("Needs a hand")), int(state().inbox().handRaises().size()));
-    ASSERT_EQ(rail().section().goalItems().size(), state().sidebarGoals().size());
-    for (std::size_t index = 0; index < state().sidebarGoals().size(); ++index)
-        EXPECT_EQ(rail().section().goalItems()[index]->isSelected(), state().sidebarGoals()[index].id == AppState::startGoal)
+    ASSERT_EQ(rail().section().goalItems().size(), state().goals().sidebarGoals().size());
+    for (std::size_t index = 0; index < state().goals().sidebarGoals().size(); ++index)
+        EXPECT_EQ(rail().section().goalItems()[index]->isSelected(), state().goals().sidebarGoals()[index].id == AppState::startGoal)
             << "the goal page shown at start";
     EXPECT_FALSE(rail().section().machineItems().empty());
     EXPECT_EQ(railItem(QStringLiteral("GitHub is having issues")), nullptr) << "no factory, no GitHub problem";
@@ -85,15 +86,15 @@ TEST_F(SidebarRailTest, ThePageItemIsSelectedOnItsPageUnlessATaskIsOpenAndAClick
     settle();
     EXPECT_SOON(!railItem(QStringLiteral("Activity"))->isSelected()) << "the composer takes the highlight";
 
-    const Goal goal = state().sidebarGoals().back();
+    const Goal goal = state().goals().sidebarGoals().back();
     click(railItem(QString::fromStdString(goal.name)));
     EXPECT_EQ(state().destination(), Destination::goal(goal.id));
     EXPECT_TRUE(railItem(QString::fromStdString(goal.name))->isSelected());
-    EXPECT_FALSE(railItem(QString::fromStdString(state().sidebarGoals().front().name))->isSelected());
+    EXPECT_FALSE(railItem(QString::fromStdString(state().goals().sidebarGoals().front().name))->isSelected());
 
     state().setFocusedTask(std::string(AppState::startTask));
     settle();
-    const Goal other = state().sidebarGoals().front();
+    const Goal other = state().goals().sidebarGoals().front();
     click(railItem(QString::fromStdString(other.name)));
     EXPECT_EQ(state().destination(), Destination::goal(other.id));
     EXPECT_EQ(state().focusedTask(), std::optional(std::string(AppState::startTask))) << "a goal click keeps the open task";
@@ -185,7 +186,7 @@ TEST_F(SidebarRailTest, ATaskUpdateChangesCountsInPlace)
 
     std::vector<ZezuzozTask> tasks = state().tasks();
     const auto target = std::ranges::find_if(tasks, [&](const ZezuzozTask& task) {
-        return !task.hand && state().isFollowing(ZezuzozData::goal(state().liveData(), task.goalID));
+        return !task.hand && state().goals().isFollowing(ZezuzozData::goal(state().liveData(), task.goalID));
     });
     ASSERT_NE(target, tasks.end());
     HandRaise hand;

@@ -23,6 +23,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 
 #include <TarvoKit/Wire/JSONValue.h>
 
@@ -456,7 +457,7 @@ TEST_F(ReviewViews, NeedsAHandScopesByTheSharedGoalScopeMenu)
 {
     state().setGoalScope(AppState::GoalScope::following);
     for (const auto& goal : ZezuzozData::seedGoals())
-        state().setFollowing(goal, false);
+        state().goals().setFollowing(goal, false);
     const auto raised = std::ranges::count_if(state().tasks(), [](const ZezuzozTask& t) { return t.hand.has_value(); });
     const long long hidden = static_cast<long long>(raised) - static_cast<long long>(state().inbox().handRaises().size());
     ASSERT_GT(hidden, 0) << "hands asking a teammate in goals nobody follows now";

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/Views/Inbox/InboxRows.h>
 #include <TarvoZezuzoz/Views/Inbox/InboxView.h>
 
@@ -185,7 +186,7 @@ void inboxAction(benchmark::State& state)
         // The item as a row's button hands it over: from the drawing on screen, not a copy of it.
         const InboxScreen::Shown& shown = view->shown();
         if (const std::vector<std::size_t>& approvals = shown.positions(InboxItem::Kind::approval); !approvals.empty())
-            harness().state.performInboxAction(shown.item(approvals.front()));
+            harness().state.inbox().performInboxAction(shown.item(approvals.front()));
         bench::runUntilIdle();
     });
 }

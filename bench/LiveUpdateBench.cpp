@@ -21,6 +21,7 @@
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/Views/Palette/CommandPaletteView.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 
@@ -96,7 +97,7 @@ struct LiveApp {
         router.show();
         bench::runUntilIdle();
         QDeadlineTimer deadline(120'000);
-        while (!app.state.paletteSearchPrepared()) {
+        while (!app.state.palette().paletteSearchPrepared()) {
             if (deadline.hasExpired())
                 throw std::runtime_error("the palette's search was not prepared in time");
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
@@ -181,8 +182,8 @@ void paletteWhileStreaming(benchmark::State& state)
     double slowestKey = 0;
     double arrivedPerSecond = 0;
     for (auto _ : state) {
-        app.setShowPalette(false);
-        app.togglePalette();
+        app.palette().setShowPalette(false);
+        app.palette().togglePalette();
         auto palette = std::make_unique<CommandPaletteView>(app, &live.router);
         palette->show();
         palette->field()->setFocus();
@@ -224,7 +225,7 @@ void paletteWhileStreaming(benchmark::State& state)
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         feed.stop();
         palette.reset();
-        app.setShowPalette(false);
+        app.palette().setShowPalette(false);
         bench::runUntilIdle();
     }
     state.counters["longest_stall_ms"] = longest;

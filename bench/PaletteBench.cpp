@@ -27,6 +27,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/Views/Palette/CommandPaletteView.h>
 
 #include <QApplication>
@@ -100,7 +101,7 @@ struct PaletteHarness : bench::DemoState {
     void waitForTheSearch()
     {
         QDeadlineTimer deadline(60000);
-        while (!state.paletteSearchPrepared()) {
+        while (!state.palette().paletteSearchPrepared()) {
             if (deadline.hasExpired())
                 throw std::runtime_error("the palette's search was not prepared in time");
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
@@ -116,8 +117,8 @@ PaletteHarness& harness()
 // The palette opened and shown, its field focused; the caller times what it asks for.
 std::unique_ptr<CommandPaletteView> openPalette(PaletteHarness& shared)
 {
-    shared.state.setShowPalette(false);
-    shared.state.togglePalette();
+    shared.state.palette().setShowPalette(false);
+    shared.state.palette().togglePalette();
     auto palette = std::make_unique<CommandPaletteView>(shared.state, &shared.window);
     palette->show();
     palette->field()->setFocus();
@@ -146,7 +147,7 @@ void typing(benchmark::State& state, const char* query)
             byPlace[place++] += spent;
             total += spent;
         }
-        rows = CommandPaletteModel::flatten(shared.state.paletteSections()).size();
+        rows = CommandPaletteModel::flatten(shared.state.palette().paletteSections()).size();
         state.SetIterationTime(total);
     }
     double sum = 0;
@@ -233,7 +234,7 @@ void openAfterChange(benchmark::State& state)
         state.SetIterationTime(opening);
     }
     palette.reset();
-    shared.state.setShowPalette(false);
+    shared.state.palette().setShowPalette(false);
     bench::runUntilIdle();
     const auto iterations = double(state.iterations());
     state.counters["open_after_change_ms"] = afterChange / iterations * 1e3;
@@ -254,7 +255,7 @@ void firstOpen(benchmark::State& state)
         state.SetIterationTime(first);
     }
     palette.reset();
-    shared.state.setShowPalette(false);
+    shared.state.palette().setShowPalette(false);
     bench::runUntilIdle();
     state.counters["first_open_ms"] = first * 1e3;
     state.counters["later_open_ms"] = later * 1e3;
@@ -300,10 +301,10 @@ void firstOpenBeforeSearch(benchmark::State& state)
         fresh.state.setTasks(generatedTasks());
         // The turn the tasks arrive in, then the shortcut.
         QCoreApplication::processEvents();
-        prepared = fresh.state.paletteSearchPrepared();
+        prepared = fresh.state.palette().paletteSearchPrepared();
         const double start = bench::threadSeconds();
-        fresh.state.setShowPalette(false);
-        fresh.state.togglePalette();
+        fresh.state.palette().setShowPalette(false);
+        fresh.state.palette().togglePalette();
         auto palette = std::make_unique<CommandPaletteView>(fresh.state, &window);
         Painted painted(*palette);
         palette->show();
@@ -319,7 +320,7 @@ void firstOpenBeforeSearch(benchmark::State& state)
         settling = bench::threadSeconds() - settleStart - key;
         state.SetIterationTime(opening);
         palette.reset();
-        fresh.state.setShowPalette(false);
+        fresh.state.palette().setShowPalette(false);
         bench::runUntilIdle();
     }
     state.counters["open_ms"] = opening * 1e3;

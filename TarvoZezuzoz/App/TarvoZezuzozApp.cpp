@@ -21,6 +21,7 @@
 #include <TarvoZezuzoz/Platform/SelfUpdate.h>
 #include <TarvoZezuzoz/Platform/ThemeSwitcher.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/DesktopNotifier.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/Updater.h>
@@ -309,12 +310,12 @@ void TarvoZezuzozApp::showOnLauncher()
     });
     // The badge counts what waits on the person: their inbox items and the hands raised to them.
     const auto waiting = [state = m_state.get()] {
-        const AppState::WaitingOnMe counts = state->toldWaitingOnMe();
+        const InboxState::WaitingOnMe counts = state->inbox().toldWaitingOnMe();
         return BadgeFollower::Waiting{counts.inboxItems, counts.handRaises};
     };
     m_badgeFollower = std::make_unique<BadgeFollower>(*m_state, *m_badge, waiting,
                                                       [this] { return LauncherBadge::isEnabled(m_defaults); });
-    QObject::connect(m_state.get(), &AppState::waitingOnMeChanged, m_badgeFollower.get(), &BadgeFollower::apply);
+    QObject::connect(&m_state->inbox(), &InboxState::waitingOnMeChanged, m_badgeFollower.get(), &BadgeFollower::apply);
     // The settings window's launcher switches show at once.
     m_appWindows->setSettingsServices({m_reports.get(), [this, applyIcon] {
                                            applyIcon();

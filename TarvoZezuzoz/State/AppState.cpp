@@ -1,6 +1,10 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
+#include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/InboxState.h>
+
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskList.h>
 #include <TarvoZezuzoz/Models/Palette.h>
@@ -84,7 +88,10 @@ AppState::AppState(Services services, QObject* parent)
       m_liveData(services.liveData),
       m_demoLaunch(showsMock(services.appDefaults.arguments())),
       m_appearanceSetting(services.appDefaults),
-      m_operations(std::make_unique<TaskOperations>(*this))
+      m_operations(std::make_unique<TaskOperations>(*this)),
+      m_goals(std::make_unique<GoalList>(*this)),
+      m_palette(std::make_unique<CommandPalette>(*this)),
+      m_inbox(std::make_unique<InboxState>(*this))
 {
     buildSampleTasks();
     m_mockIntake = ZezuzozData::seedIntake();
@@ -98,10 +105,9 @@ AppState::AppState(Services services, QObject* parent)
     // Before any view hears of a change, so that their lookups find the index carried over.
     connect(&m_changes, &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
         followTaskPlaces(changes);
-        m_paletteSearch.follow(changes, tasksRevision());
-        schedulePaletteSearch();
+        m_palette->followTasks(changes);
     });
-    followWaitingOnMe();
+    m_inbox->followWaitingOnMe();
     connect(&m_appearanceSetting, &AppearanceSetting::changed, this, &AppState::appearanceChanged);
 }
 
@@ -187,6 +193,7 @@ void AppState::setClient(ZezuzozClient* client)
         disconnect(connection);
     m_clientConnections.clear();
     m_client = client;
+    m_inbox->followClient(client);
     if (m_client) {
         installClientCallbacks();
         followClient();
@@ -210,7 +217,6 @@ void AppState::followClient()
     }));
     m_clientConnections.push_back(connect(m_client, &ZezuzozClient::zezuzozTaskChanges, this, &AppState::followClientTasks));
     m_clientConnections.push_back(connect(m_client, &ZezuzozClient::factoryChanged, this, &AppState::tellModeSwitch));
-    followClientForWaitingOnMe();
 }
 
 void AppState::followClientTasks(const ListChanges& changes)
@@ -348,6 +354,23 @@ const ZezuzozTask* AppState::task(std::string_view id) const
     const auto& list = tasks();
     m_taskCache.sync(list, tasksRevision(), isLive());
     return m_taskCache.find(list, id);
+}
+
+TaskRefs AppState::tasks(const Goal& goal) const
+{
+    const std::vector<ZezuzozTask>& list = tasks();
+    const std::vector<std::size_t>& positions = m_goalTaskPositions.of(goal.id, list, tasksRevision(), isLive());
+    TaskRefs result;
+    result.reserve(positions.size());
+    for (const std::size_t position : positions)
+        result.push_back(std::cref(list[position]));
+    return result;
+}
+
+TaskCache& AppState::syncedTaskCache() const
+{
+    m_taskCache.sync(tasks(), tasksRevision(), isLive());
+    return m_taskCache;
 }
 
 const ZezuzozTask* AppState::taskForAction(std::string_view id, std::string_view action) const
@@ -530,7 +553,7 @@ void AppState::openFullView(const std::string& id)
     sheets().setGoalSheet(std::nullopt);
     setSelectedTask(id);
     setFocusedTask(id);
-    rememberRecent(PaletteItem::task(id));
+    m_palette->rememberRecent(PaletteItem::task(id));
 }
 
 RiskPolicy AppState::policy() const

@@ -16,18 +16,12 @@
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
 #include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
-#include <TarvoZezuzoz/Models/GoalOrder.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
-#include <TarvoZezuzoz/Models/Inbox/WaitingOnMe.h>
-#include <TarvoZezuzoz/Models/InboxItem.h>
 #include <TarvoZezuzoz/Models/IntakeRequest.h>
 #include <TarvoZezuzoz/Models/KeyNav/TaskKeyNav.h>
 #include <TarvoZezuzoz/Models/Machine.h>
 #include <TarvoZezuzoz/Models/Machines/MachineSheet.h>
 #include <TarvoZezuzoz/Models/Notify/NotificationSnooze.h>
-#include <TarvoZezuzoz/Models/Palette/CommandPalette.h>
-#include <TarvoZezuzoz/Models/Palette/PaletteItem.h>
-#include <TarvoZezuzoz/Models/Palette/PaletteTaskSearch.h>
 #include <TarvoZezuzoz/Models/QueuedTask.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
@@ -38,7 +32,6 @@
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Appearance.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
-#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/GoalTaskPositions.h>
@@ -71,7 +64,10 @@
 #include <variant>
 #include <vector>
 
+class CommandPalette;
 class Composer;
+class GoalList;
+class InboxState;
 class NotesAndDocs;
 class Sheets;
 class ScriptHost;
@@ -201,6 +197,8 @@ public:
     ChangeStream& changes() { return m_changes; }
     // The task with exactly this id; none for an unknown id, never another task.
     const ZezuzozTask* task(std::string_view id) const;
+    // The index of the tasks shown, brought up to the list as it is now: what lookups and the inbox read.
+    TaskCache& syncedTaskCache() const;
     // For actions: the task, or none after reporting that no task has the id.
     const ZezuzozTask* taskForAction(std::string_view id, std::string_view action) const;
     // The sample task with this id changed where it stands; false for an unknown id.
@@ -279,13 +277,6 @@ public:
     // Resets the page after the connection moved to another factory or to none.
     void didSwitchZezuzoz();
     void signOut();
-
-    // Palette recents ------------------------------------------------------------------------------
-    const std::vector<PaletteItem>& recentPaletteItems() const { return m_recentPaletteItems; }
-    // "paletteRecent." and this factory's key.
-    std::string recentKey() const;
-    void loadRecent();
-    void rememberRecent(const PaletteItem& item);
 
     // Board preferences ------------------------------------------------------------------------------
     DefaultsStore& boardDefaults() const { return m_boardDefaults; }
@@ -477,7 +468,6 @@ public:
     const std::set<std::string>& sectionFolds() const { return m_sectionFolds; }
     bool isFolded(std::string_view taskId, TaskPageSection section, bool byDefault) const;
     void setFolded(std::string_view taskId, TaskPageSection section, bool folded);
-    const std::map<std::string, int>& seenActivityCount() const { return m_seenActivityCount; }
 
     // Window, sidebar and factories ---------------------------------------------------------------------
     double windowWidth() const { return m_windowWidth; }
@@ -498,49 +488,18 @@ public:
     // Signed in, and the factory's first snapshot has not arrived yet.
     bool isLoadingZezuzoz() const;
     bool taskPanelVisible() const;
-    // The task the palette's "This task" section is about.
-    std::optional<std::string> paletteTask() const;
     // The saved factory with this 1-based shortcut number.
     void switchToZezuzoz(std::int64_t shortcut);
     // The saved factory with this key; onboarding when no token is stored for it.
     void switchToZezuzoz(const std::string& key);
 
-    // Goals: following, the sidebar's list and order, counts, archiving ---------------------------------
-    bool isFollowing(const Goal& goal) const;
-    void setFollowing(const Goal& goal, bool following);
-    // The followed active goals and the goal whose page is open, in the person's order.
-    std::vector<Goal> sidebarGoals() const;
-    // Personal: the order stays on this computer and no message is sent.
-    void moveGoal(const Goal& goal, const GoalOrder::Move& move);
-    bool canMoveGoal(const Goal& goal, const GoalOrder::Move& move) const;
-    struct GoalStats {
-        std::int64_t merged = 0;
-        std::int64_t total = 0;
-        friend bool operator==(const GoalStats&, const GoalStats&) = default;
-    };
-    // Merged and all tasks, cancelled and closed ones left out, older merged ones counted in.
-    GoalStats stats(const Goal& goal) const;
-    // Live only: a goal with unfinished tasks waits for the person's choice in `archiving`.
-    void archive(const Goal& goal, bool archived);
-    const std::optional<std::string>& archiving() const { return m_archiving; }
-    void setArchiving(std::optional<std::string> name) { assign(m_archiving, std::move(name), &AppState::goalListChanged); }
-    // Archives the goal in `archiving` with this treatment of its unfinished tasks.
-    void finishArchiving(const Wire::UnfinishedTasks& choice);
-    bool hasNoGoals() const;
-    const std::optional<std::vector<std::string>>& mockGoalOrder() const { return m_mockGoalOrder; }
+    // Goals: following, the sidebar's list and order, counts, archiving, a goal's efforts and older
+    // tasks (GoalList.cpp)
+    GoalList& goals() { return *m_goals; }
+    const GoalList& goals() const { return *m_goals; }
 
-    // A goal's tasks, efforts and older tasks --------------------------------------------------------------
+    // A goal's tasks ---------------------------------------------------------------------------------------
     TaskRefs tasks(const Goal& goal) const;
-    // Not merged, cancelled or closed.
-    std::vector<ZezuzozTask> unfinishedTasks(std::string_view goalID) const;
-    // Distinct effort names, in the locale's order with numbers compared by value, letter case aside.
-    std::vector<std::string> efforts(std::string_view goalID) const;
-    std::vector<ZezuzozTask> tasks(std::string_view effort, std::string_view goalID) const;
-    // Older merged tasks the factory has not sent; 0 in demo mode or for a count out of range.
-    std::int64_t olderMerged(const Goal& goal) const;
-    bool hasOlderTasks(const Goal& goal) const;
-    bool isLoadingOlderTasks(const Goal& goal) const;
-    void loadOlderTasks(const Goal& goal);
 
     // Notes, docs and the policy in force ---------------------------------------------------------------
     NotesAndDocs& notesAndDocs() { return *m_notesAndDocs; }
@@ -554,12 +513,10 @@ signals:
     void preferencesChanged();
     void popoversChanged();
     void windowChanged();
-    void recentsChanged();
     void demoChanged();
     void machinesChanged();
     void sessionsChanged();
     void foldsChanged();
-    void goalListChanged();
     void clientChanged();
     void tasksChanged();
     void inFlightChanged();
@@ -591,7 +548,6 @@ private:
     void sendFailed(const Wire::ClientMessage& message);
     void watchInFlight(const std::string& taskId, std::uint64_t serial);
     bool countsAsOffline() const;
-    const OlderTasks* olderEntry(const Goal& goal) const;
     void buildSampleTasks();
     // Counts a write of the sample tasks and tells it.
     void tellSampleTasks(const ListChanges& changes);
@@ -617,9 +573,6 @@ private:
     bool m_showInspector = false;
     std::string m_selectedTask{startTask};
     TaskOpening m_taskOpening = TaskOpening::fullView;
-    std::vector<PaletteItem> m_recentPaletteItems;
-    // The recent key the list was last loaded from; plain storage.
-    std::optional<std::string> m_recentLoadedKey;
 
     GoalLayout m_layout = GoalLayout::board;
     bool m_timelineShowsMerged = false;
@@ -642,7 +595,6 @@ private:
     std::optional<std::string> m_highlightedMemory;
 
     std::unique_ptr<Composer> m_composer;
-    std::map<std::string, int> m_seenActivityCount;
     std::unique_ptr<Sheets> m_sheets;
     double m_windowWidth = 1600;
     bool m_sidebarCollapsed = false;
@@ -650,9 +602,7 @@ private:
     bool m_sidebarPreference = false;
     std::optional<bool> m_zezuzozRailPreference;
     std::unique_ptr<NotesAndDocs> m_notesAndDocs;
-    std::map<std::string, bool> m_mockFollows;
-    std::optional<std::vector<std::string>> m_mockGoalOrder;
-    std::optional<std::string> m_archiving;
+    std::unique_ptr<GoalList> m_goals;
     bool m_demoNoGoals = false;
     bool m_demoEmpty = false;
     bool m_demoInboxTeamOnly = false;
@@ -707,54 +657,9 @@ private:
     std::unique_ptr<TaskOperations> m_operations;
 
 public:
-    // Command palette (AppStatePalette.cpp)
-    bool showPalette() const { return m_showPalette; }
-    // Closing empties the query and puts the highlight on the first row.
-    void setShowPalette(bool show);
-    const std::string& paletteQuery() const { return m_paletteQuery; }
-    // A different text puts the highlight on the first row.
-    void setPaletteQuery(std::string query);
-    // The highlighted row in the flattened sections.
-    int paletteSelection() const { return m_paletteSelection; }
-    void setPaletteSelection(int index);
-    // The task being moved to another goal: the palette lists goals. Entering and leaving empties
-    // the query and puts the highlight on the first row.
-    const std::optional<std::string>& paletteMovingTask() const { return m_paletteMovingTask; }
-    void setPaletteMovingTask(std::optional<std::string> id);
-    bool showsKeyboardShortcuts() const { return m_showsKeyboardShortcuts; }
-    void setShowsKeyboardShortcuts(bool shows) { assign(m_showsKeyboardShortcuts, shows, &AppState::paletteChanged); }
-    // Installed by the main window; plain storage. The palette's settings items and its update
-    // check call them when present.
-    std::function<void()> openSettings;
-    std::function<void()> checkForUpdates;
-    // What the palette shows now; computed on every read.
-    std::vector<PaletteSection> paletteSections() const;
-    // The palette's task search follows the list as it is now, so an open indexes no task again.
-    bool paletteSearchPrepared() const;
-    // How many tasks one pass of the event loop copies for the search's worker.
-    static constexpr std::size_t paletteCopySlice = 2000;
-    // A goal the task may move to, with the reason it cannot when it cannot.
-    struct MoveTarget {
-        Goal goal;
-        std::optional<std::string> blocked;
-    };
-    std::vector<MoveTarget> moveTargets(const std::string& taskID) const;
-    // The docs and the other factories the palette offers.
-    std::vector<PaletteDoc> paletteDocs() const;
-    std::vector<PaletteZezuzoz> paletteFactories() const;
-    // The facts about the task and the person that decide which task actions are offered.
-    TaskActions::Context taskActionContext(const ZezuzozTask& task, bool canSchedule, bool canAssign) const;
-    // Opening reloads this factory's recent items and leaves move mode.
-    void togglePalette();
-    // Leaves move mode, else closes.
-    void paletteEscape();
-    // Wraps around at both ends.
-    void movePaletteSelection(int delta);
-    void runPaletteSelection();
-    // Closes the palette and runs the item; moving a task to a goal keeps it open, and a goal the
-    // task cannot move to does nothing.
-    void perform(const PaletteItem& item);
-    void perform(TaskAction action, const std::string& taskID);
+    // Command palette (CommandPalette.cpp)
+    CommandPalette& palette() { return *m_palette; }
+    const CommandPalette& palette() const { return *m_palette; }
     // Lets the task run on slots teammates share, or keeps it to the owner's. Signed in, one edit goes
     // to the factory; otherwise the sample task changes and the local dispatcher runs.
     void setShareable(const std::string& id, bool shareable);
@@ -787,48 +692,12 @@ public:
     // The live organisation's goals and people as the client publishes them.
     const LiveData& liveData() const { return m_liveData; }
 
-    // Inbox, raised hands and unseen changes (AppStateInbox.cpp)
-    // Every inbox item, before the goal scope: the factory's for the signed-in member, else the
-    // sample organisation's. Readers share the kept list.
-    InboxItems allInbox() const;
-    // Following only the followed goals: mentions, and items about tasks the person owns or whose
-    // goal they follow. Under every goal, the kept list itself.
-    InboxItems inbox() const;
-    // The items of one kind, only those waiting on the person when `mine`.
-    std::vector<InboxItem> inbox(InboxItem::Kind kind, bool mine) const;
-    // The inbox's one-click action (AppStateInboxActions.cpp): a mention is dismissed and its task
-    // opened, a plan approved, failed checks run again, a question or a review opened.
-    void performInboxAction(const InboxItem& item);
-    // Tasks with a raised hand, under the goal scope; a hand raised to the person always shows.
-    std::vector<ZezuzozTask> handRaises() const;
-    std::vector<ZezuzozTask> myHandRaises() const;
-    // The task's own change requests, then those made here in demo mode.
-    std::vector<ChangeRequest> changeRequests(const ZezuzozTask& task) const;
-    // Change requests not yet applied.
-    int queuedChanges(const ZezuzozTask& task) const;
-    // Activity by others since the person last looked, newest first.
-    std::vector<ActivityItem> unseenChanges(const ZezuzozTask& task) const;
-    std::optional<std::string> lastViewedLabel(const ZezuzozTask& task) const;
-    // Records the task's activity as seen; for this run only.
-    void markSeen(const std::string& taskID);
-    // What the launcher badge counts: the inbox items and raised hands waiting on the person.
-    // Signed in, it counts again only the tasks changed since the last count, unless whose inbox it
-    // is or which goals it holds changed.
-    using WaitingOnMe = WaitingOnMeCount;
-    WaitingOnMe waitingOnMe() const;
-    // The same count for a view that follows `waitingOnMeChanged`: while a large organisation just
-    // arrived is counted a slice at a time, the count last told rather than the rest counted at once.
-    WaitingOnMe toldWaitingOnMe() const;
-    // How many tasks one pass of the event loop counts when every task is counted again.
-    static constexpr std::size_t waitingOnMeSlice = 400;
+    // Inbox, raised hands and unseen changes (InboxState.cpp)
+    InboxState& inbox() { return *m_inbox; }
+    const InboxState& inbox() const { return *m_inbox; }
 
 signals:
-    void seenChanged();
-    // After the inbox or the raised hands waiting on the person changed in number; the changes of
-    // one pass of the event loop are told once.
-    void waitingOnMeChanged(int inboxItems, int handRaises);
     void appearanceChanged(Appearance appearance);
-    void paletteChanged();
     void notificationsChanged();
     void demoPosted(const QString& name, const QVariant& object, const QVariantMap& details);
     void sessionViewModeChanged(SessionViewMode mode);
@@ -856,54 +725,10 @@ private:
     bool m_scriptFinished = true;
     ScriptHost* m_scriptHost = nullptr;
 
-    std::vector<CommandPaletteModel::PaletteGoal> paletteGoals() const;
-    std::vector<PalettePage> palettePages() const;
-    std::vector<PaletteAction> paletteActions() const;
-    // The recent items whose task or doc is still there.
-    std::vector<PaletteItem> paletteRecents(const std::vector<PaletteDoc>& docs) const;
-    std::optional<std::string> moveBlocked(const std::optional<std::string>& repository, const Wire::Goal* current,
-                                           const Wire::Goal* goal) const;
-    void runItem(const PaletteItem& item);
-    void runAction(PaletteAction action);
-    void copyBranch(const std::string& id);
-    bool m_showPalette = false;
-    std::string m_paletteQuery;
-    int m_paletteSelection = 0;
-    std::optional<std::string> m_paletteMovingTask;
-    bool m_showsKeyboardShortcuts = false;
-    // The palette's task search, kept across keystrokes.
-    mutable PaletteTaskSearch m_paletteSearch;
-    // Indexing every task again waits for a worker; one build at a time.
-    bool m_paletteSearchBuilding = false;
-    // What the tasks show, copied a slice a turn for the worker, and the list it is copied from.
-    struct PaletteCopy {
-        std::uint64_t revision = 0;
-        bool live = false;
-        std::vector<PaletteTaskSearch::Shown> shown;
-    };
-    std::optional<PaletteCopy> m_paletteCopy;
-    void schedulePaletteSearch();
-    void buildPaletteSearch();
-    // Once the changes of a turn are in, so that a burst of them copies the list once.
-    CoalescedCall m_paletteSearchCall{*this, [this] { buildPaletteSearch(); }};
+    std::unique_ptr<CommandPalette> m_palette;
     NotificationSnooze m_notificationSnooze;
     std::uint64_t m_snoozeSerial = 0;
 
-    std::set<std::string> followedGoalIDs() const;
-    bool concernsMe(const ZezuzozTask& task, const std::set<std::string>& followed, const Agent& myself) const;
-    void scheduleWaitingOnMe();
-    void followWaitingOnMe();
-    WaitingOnMeScope waitingOnMeScope() const;
-    WaitingOnMe countWaitingOnMeAfresh() const;
-    void noteWaitingOnMeChanges(const ListChanges& changes);
-    bool countWaitingOnMeSlice();
-    bool countsWaitingOnMeInSlices() const;
-    void followClientForWaitingOnMe();
     void keepSelectionInInbox();
-    bool m_waitingOnMeScheduled = false;
-    std::optional<WaitingOnMe> m_lastWaitingOnMe;
-    mutable WaitingOnMeTally m_waitingOnMeTally;
-    // The tasks changed since the tally last counted, or the whole list.
-    mutable bool m_waitingOnMeCountsAll = true;
-    mutable std::set<std::string> m_waitingOnMeChanged;
+    std::unique_ptr<InboxState> m_inbox;
 };

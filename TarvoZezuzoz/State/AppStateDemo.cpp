@@ -2,6 +2,7 @@
 // changes to sample tasks, the records demo actions add, task-page folds, and onboarding.
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
@@ -50,7 +51,7 @@ void AppState::clearForDemo(bool goals)
         assign(m_demoNoGoals, true, &AppState::demoChanged);
         m_liveData.setGoals(std::vector<Goal>{});
     }
-    const bool leavesGoalPage = hasNoGoals() && m_destination.kind() == Destination::Kind::goal;
+    const bool leavesGoalPage = m_goals->hasNoGoals() && m_destination.kind() == Destination::Kind::goal;
     setDestination(leavesGoalPage ? Destination(Destination::Kind::allGoals) : m_destination);
 }
 

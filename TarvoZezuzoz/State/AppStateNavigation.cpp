@@ -1,8 +1,9 @@
 // Where the main window is and which task is in front: the page, the full task page, the side
-// panel, the keyboard list, the page remembered per factory and the palette's recent items.
+// panel, the keyboard list and the page remembered per factory.
 
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr std::string_view lastPagePrefix = "lastPage.";
-constexpr std::string_view recentPrefix = "paletteRecent.";
 constexpr std::string_view panelOpenKey = "taskPanelOpen";
 
 } // namespace
@@ -27,7 +27,7 @@ void AppState::setDestination(Destination destination)
     setKeyboardCursor(std::nullopt);
     rememberPage();
     if (m_destination.kind() == Destination::Kind::doc)
-        rememberRecent(PaletteItem::doc(m_destination.payload()));
+        m_palette->rememberRecent(PaletteItem::doc(m_destination.payload()));
 }
 
 void AppState::setDestinationKeepingTask(Destination destination)
@@ -84,7 +84,7 @@ void AppState::loadIfMissing(const std::string& id)
 
 void AppState::openFocus(const std::string& id)
 {
-    rememberRecent(PaletteItem::task(id));
+    m_palette->rememberRecent(PaletteItem::task(id));
     sheets().setGoalSheet(std::nullopt);
     if (const auto ids = m_navLayout.flat(); std::ranges::find(ids, id) != ids.end()) {
         setNavList(ids);
@@ -98,7 +98,7 @@ void AppState::openTask(const std::string& id)
 {
     if (m_taskOpening == TaskOpening::fullView)
         return openFocus(id);
-    rememberRecent(PaletteItem::task(id));
+    m_palette->rememberRecent(PaletteItem::task(id));
     if (const auto ids = m_navLayout.flat(); std::ranges::find(ids, id) != ids.end()) {
         setNavList(ids);
         setKeyboardCursor(id);
@@ -136,7 +136,7 @@ void AppState::didSwitchZezuzoz()
     setFocusedTask(std::nullopt);
     composer().setComposing(false);
     setDestination(Destination(Destination::Kind::inbox));
-    loadRecent();
+    m_palette->loadRecent();
 }
 
 // Signing out may fall back to another saved factory, whose token is read asynchronously; the
@@ -170,39 +170,4 @@ void AppState::settleSignOut()
     didSwitchZezuzoz();
     sheets().setOnboardingCanCancel(false);
     sheets().setShowOnboarding(true);
-}
-
-// Palette recents -----------------------------------------------------------------------------------
-
-std::string AppState::recentKey() const
-{
-    std::string key(recentPrefix);
-    if (m_client && m_client->server())
-        key += SavedZezuzoz::key(*m_client->server());
-    else
-        key += "mockup";
-    return key;
-}
-
-void AppState::loadRecent()
-{
-    const std::string key = recentKey();
-    m_recentLoadedKey = key;
-    std::vector<PaletteItem> items;
-    for (const std::string& text : m_boardDefaults.stringList(key).value_or(std::vector<std::string>{}))
-        if (auto item = PaletteRecent::fromStored(text))
-            items.push_back(std::move(*item));
-    assign(m_recentPaletteItems, std::move(items), &AppState::recentsChanged);
-}
-
-void AppState::rememberRecent(const PaletteItem& item)
-{
-    if (m_recentLoadedKey != recentKey())
-        loadRecent();
-    assign(m_recentPaletteItems, PaletteRecent::adding(item, m_recentPaletteItems), &AppState::recentsChanged);
-    std::vector<std::string> stored;
-    for (const PaletteItem& recent : m_recentPaletteItems)
-        if (auto text = PaletteRecent::stored(recent))
-            stored.push_back(std::move(*text));
-    m_boardDefaults.setStringList(recentKey(), stored);
 }

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 
 #include <algorithm>
 
@@ -37,7 +38,7 @@ void AppState::closeFocus()
 void AppState::keepSelectionInInbox()
 {
     const Agent myself = me();
-    const InboxItems items = inbox();
+    const InboxItems items = m_inbox->items();
     const auto isMine = [&myself](const InboxItem& item) { return isSameMember(item.assignee, myself); };
     const auto first = std::ranges::find_if(*items, isMine);
     if (first == items->end() ||

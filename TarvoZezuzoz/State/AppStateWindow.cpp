@@ -96,15 +96,6 @@ bool AppState::taskPanelVisible() const
            std::ranges::find(panelFreePages, m_destination.kind()) == panelFreePages.end();
 }
 
-std::optional<std::string> AppState::paletteTask() const
-{
-    if (m_focusedTask)
-        return m_focusedTask;
-    if (taskPanelVisible())
-        return m_selectedTask;
-    return std::nullopt;
-}
-
 void AppState::switchToZezuzoz(std::int64_t shortcut)
 {
     if (!m_client)

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/UnsentDraft.h>
 
@@ -159,7 +160,7 @@ void Composer::submitDemo(bool sendToPlanning, const std::string& title)
     std::vector<ZezuzozTask> list = all;
     list.push_back(std::move(made));
     m_state.setTasks(std::move(list));
-    m_state.markSeen(id);
+    m_state.inbox().markMadeHere(id);
     LastTaskGoal::store(m_draft.goal, m_state.factoryKey(), *m_taskGoalDefaults);
     if (m_draft.fromNote) {
         std::vector<Note> noteList = m_state.notesAndDocs().notes();

@@ -3,6 +3,8 @@
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
+#include <TarvoZezuzoz/State/CommandPalette.h>
+
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/Palette.h>

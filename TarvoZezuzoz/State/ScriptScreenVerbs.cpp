@@ -5,7 +5,10 @@
 
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -23,22 +26,22 @@ namespace {
 void palette(AppState& s, const Words& w)
 {
     const std::string& action = w[1];
-    if (action == "open" && !s.showPalette())
-        s.togglePalette();
-    else if (action == "close" && s.showPalette())
-        s.togglePalette();
+    if (action == "open" && !s.palette().showPalette())
+        s.palette().togglePalette();
+    else if (action == "close" && s.palette().showPalette())
+        s.palette().togglePalette();
     else if (action == "type")
-        s.setPaletteQuery(DemoScript::rest(w, 2));
+        s.palette().setPaletteQuery(DemoScript::rest(w, 2));
     else if (action == "down")
-        s.movePaletteSelection(1);
+        s.palette().movePaletteSelection(1);
     else if (action == "up")
-        s.movePaletteSelection(-1);
+        s.palette().movePaletteSelection(-1);
     else if (action == "run")
-        s.runPaletteSelection();
+        s.palette().runPaletteSelection();
     else if (action == "esc")
-        s.paletteEscape();
+        s.palette().paletteEscape();
     else if (action == "recent")
-        s.rememberRecent(word(w, 2) == "doc" ? PaletteItem::doc(DemoScript::rest(w, 3)) : PaletteItem::task(DemoScript::rest(w, 2)));
+        s.palette().rememberRecent(word(w, 2) == "doc" ? PaletteItem::doc(DemoScript::rest(w, 3)) : PaletteItem::task(DemoScript::rest(w, 2)));
 }
 
 void empty(AppState& s, const Words& w)
@@ -183,7 +186,7 @@ const Table& screens()
              s.setOpeningLiveSession(AppState::OpenSession{w[1], w[2]});
          }},
         {"follow", [](AppState& s, const Words& w) {
-             s.setFollowing(ZezuzozData::goalNamed(s.liveData(), w[1]), word(w, 2) != "off");
+             s.goals().setFollowing(ZezuzozData::goalNamed(s.liveData(), w[1]), word(w, 2) != "off");
          }},
         {"opening", [](AppState& s, const Words& w) {
              if (w[1] == "fullView" || w[1] == "panel")
@@ -198,7 +201,7 @@ const Table& screens()
          }},
         {"merged", [](AppState& s, const Words& w) { s.setTimelineShowsMerged(DemoScript::flag(w[1])); }},
         {"older", [](AppState& s, const Words& w) {
-             s.loadOlderTasks(ZezuzozData::goalNamed(s.liveData(), DemoScript::rest(w, 1)));
+             s.goals().loadOlderTasks(ZezuzozData::goalNamed(s.liveData(), DemoScript::rest(w, 1)));
          }},
         {"boardempty", [](AppState& s, const Words& w) { s.setBoardHidesEmptyColumns(DemoScript::flag(w[1])); }},
         {"goaltasks", [](AppState& s, const Words& w) {
@@ -236,7 +239,7 @@ const Table& screens()
         {"area", area},
         {"reviews", reviews},
         {"accept", accept},
-        {"seen", [](AppState& s, const Words& w) { s.markSeen(w[1]); }},
+        {"seen", [](AppState& s, const Words& w) { s.inbox().markSeen(w[1]); }},
         {"theme", [](AppState& s, const Words& w) {
              if (const auto appearance = appearanceFromRaw(w[1]))
                  s.setAppearance(*appearance);

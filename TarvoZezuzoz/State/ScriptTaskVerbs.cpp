@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Machines/PauseEndText.h>
 #include <TarvoZezuzoz/Models/SchedulePicks.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -377,8 +378,8 @@ const Table& board()
         {"brief", [](AppState& s, const Words& w) { editDraft(s, &ComposeDraft::body, DemoScript::rest(w, 1)); }},
         {"update", update},
         {"about", [](AppState& s, const Words&) {
-             if (s.checkForUpdates)
-                 s.checkForUpdates();
+             if (s.palette().checkForUpdates)
+                 s.palette().checkForUpdates();
          }},
         {"toast", [](AppState& s, const Words& w) { s.showToast(DemoScript::rest(w, 1), "number", Palette::accent); }},
         {"doc", doc},

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 
 #include <TarvoKit/Client/QuietHours.h>
@@ -19,9 +20,9 @@ SidebarFacts read(const AppState& state)
 {
     SidebarFacts facts;
     // Counted against the member signed in (the sample person only in demo mode), by login.
-    facts.myInboxItems = state.toldWaitingOnMe().inboxItems;
+    facts.myInboxItems = state.inbox().toldWaitingOnMe().inboxItems;
     facts.newIntake = newIntake(state);
-    facts.handRaises = std::int64_t(state.handRaises().size());
+    facts.handRaises = std::int64_t(state.inbox().handRaises().size());
     facts.notes = std::int64_t(state.notesAndDocs().notes().size());
     const ZezuzozClient* client = state.client();
     if (!client || !client->isSignedIn())

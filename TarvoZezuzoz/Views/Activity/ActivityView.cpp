@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
@@ -92,7 +93,7 @@ ActivityView::ActivityView(AppState& state, QWidget* parent)
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &ActivityView::tasksChanged);
     connect(&m_state, &AppState::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_state, &AppState::clientChanged, this, [this] { m_refresh.schedule(); });
-    connect(&m_state, &AppState::goalListChanged, this, [this] { m_refresh.schedule(); });
+    connect(&m_state.goals(), &GoalList::changed, this, [this] { m_refresh.schedule(); });
     connect(&m_state, &AppState::preferencesChanged, this, [this] {
         if ((m_state.goalScope() == AppState::GoalScope::all) != m_lastScopeAll)
             backToTop();
@@ -227,7 +228,7 @@ void ActivityView::refresh()
     m_subtitle->setText(QString::fromStdString(ActivityFeed::subtitle(all)));
     ActivityFeed::Scope scope{all, m_state.me(), {}};
     for (const Goal& goal : ZezuzozData::activeGoals(m_state.liveData()))
-        if (m_state.isFollowing(goal))
+        if (m_state.goals().isFollowing(goal))
             scope.followedGoals.insert(goal.id);
     const ActivityFeed::Visible visible = ActivityFeed::visible(feed(), m_filter, scope);
     m_scope->setHiddenCount(visible.hidden);

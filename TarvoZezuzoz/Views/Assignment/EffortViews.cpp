@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QEnterEvent>
@@ -129,7 +130,7 @@ void EffortPicker::openMenu()
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("effortPicker.entries"));
     m_menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const EffortRules::MenuEntry& entry : EffortRules::menu(m_state.efforts(task->goalID), task->effort)) {
+    for (const EffortRules::MenuEntry& entry : EffortRules::menu(m_state.goals().efforts(task->goalID), task->effort)) {
         using Kind = EffortRules::MenuEntry::Kind;
         if (entry.kind == Kind::divider) {
             m_menu->addSeparator();
@@ -282,7 +283,7 @@ void EffortSection::refresh()
 {
     m_refreshCall.cancel();
     const ZezuzozTask* task = m_state.task(m_taskID);
-    const std::vector<ZezuzozTask> tasks = task ? m_state.tasks(m_effort, task->goalID) : std::vector<ZezuzozTask>{};
+    const std::vector<ZezuzozTask> tasks = task ? m_state.goals().tasks(m_effort, task->goalID) : std::vector<ZezuzozTask>{};
     m_progress->setText(QString::fromStdString(EffortRules::progress(tasks)));
     std::vector<std::string> keys;
     std::map<std::string, const ZezuzozTask*> taskOf;

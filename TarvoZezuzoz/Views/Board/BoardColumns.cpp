@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
 
@@ -108,8 +109,8 @@ BoardColumns::BoardColumns(AppState& state, QWidget* parent)
     connect(&state, &AppState::navigationChanged, this, &BoardColumns::followCursor);
     for (auto signal : {&TaskOperations::autoMergeChanged, &TaskOperations::riskChanged})
         connect(&state.operations(), signal, m_scoped, &BoardScopeModel::placeAgain);
-    for (auto signal : {&AppState::goalListChanged, &AppState::clientChanged})
-        connect(&state, signal, m_scoped, &BoardScopeModel::forgetPlacements);
+    connect(&state, &AppState::clientChanged, m_scoped, &BoardScopeModel::forgetPlacements);
+    connect(&state.goals(), &GoalList::changed, m_scoped, &BoardScopeModel::forgetPlacements);
 }
 
 BoardColumns::~BoardColumns() = default;

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QApplication>
@@ -357,7 +358,7 @@ void ColumnCards::perform(TaskAction action, const std::string& id)
         m_presentations->open(TaskPresentation::assigning, *task, anchor);
         return;
     default:
-        m_state.perform(action, id);
+        m_state.palette().perform(action, id);
         return;
     }
 }

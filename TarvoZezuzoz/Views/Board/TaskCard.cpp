@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/Task/TaskProgressFooter.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Board/TaskCardRows.h>
 
@@ -32,10 +33,10 @@ constexpr double shadowOpacity = 0.05;
 TaskCardFacts readFacts(const AppState& state, const ZezuzozTask& task)
 {
     TaskCardFacts facts;
-    facts.unseenChanges = int(state.unseenChanges(task).size());
+    facts.unseenChanges = int(state.inbox().unseenChanges(task).size());
     if (const auto assessment = state.operations().risk(task))
         facts.risk = assessment->level;
-    facts.queuedChanges = state.queuedChanges(task);
+    facts.queuedChanges = state.inbox().queuedChanges(task);
     facts.merging = state.operations().isMerging(task, state.clock().wallNow());
     if (const auto hold = state.operations().mergeHold(task))
         facts.heldRepo = hold->repo;

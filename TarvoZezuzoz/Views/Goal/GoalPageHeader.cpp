@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Components/WindowSheet.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/GoalEditor/RecurringSheet.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyPopover.h>
@@ -100,7 +101,7 @@ QWidget* GoalPageHeader::titleRow()
     m_titleRow->addWidget(m_name, 0, Qt::AlignVCenter);
     m_titleRow->addSpacing(8);
     m_star = new FollowStarButton(false, Theme::textMuted, holder);
-    connect(m_star, &QAbstractButton::clicked, this, [this] { m_state.setFollowing(m_facts.goal, !m_state.isFollowing(m_facts.goal)); });
+    connect(m_star, &QAbstractButton::clicked, this, [this] { m_state.goals().setFollowing(m_facts.goal, !m_state.goals().isFollowing(m_facts.goal)); });
     m_titleRow->addWidget(m_star, 0, Qt::AlignVCenter);
     m_titleRow->addStretch(1);
     m_scheduled = new ScheduledButton(0, holder);
@@ -211,7 +212,7 @@ QMenu* GoalPageHeader::openActions()
     if (m_facts.record) {
         m_menu->addSeparator();
         QAction* archive = m_menu->addAction(goal.archived ? QStringLiteral("Unarchive") : QStringLiteral("Archive Goal\u2026"));
-        connect(archive, &QAction::triggered, this, [this, goal] { m_state.archive(goal, !goal.archived); });
+        connect(archive, &QAction::triggered, this, [this, goal] { m_state.goals().archive(goal, !goal.archived); });
     }
     m_menu->popup(m_actions->mapToGlobal(QPoint(0, m_actions->height())));
     return m_menu;

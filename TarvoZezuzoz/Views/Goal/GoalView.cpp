@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>
 #include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
@@ -34,7 +35,7 @@ QDateTime wallTime(const AppState& state)
 GoalPageHeader::Facts headerFacts(const AppState& state, const Goal& goal, const GoalTally& tally)
 {
     GoalPageHeader::Facts facts;
-    facts.following = state.isFollowing(goal);
+    facts.following = state.goals().isFollowing(goal);
     facts.due = GoalHeader::dueText(goal, ZezuzozData::dueLabel(goal, state.liveData(), wallTime(state)));
     facts.team = GoalHeader::teamText(goal);
     facts.lead = GoalHeader::leadText(goal.lead, state.me());
@@ -66,8 +67,9 @@ GoalView::GoalView(AppState& state, std::string goalID, QWidget* parent)
     m_column->setSpacing(0);
     m_column->addWidget(m_header);
     m_column->addWidget(m_controls);
-    for (auto signal : {&AppState::tasksChanged, &AppState::goalListChanged, &AppState::preferencesChanged, &AppState::demoChanged})
+    for (auto signal : {&AppState::tasksChanged, &AppState::preferencesChanged, &AppState::demoChanged})
         connect(&state, signal, this, &GoalView::schedule);
+    connect(&state.goals(), &GoalList::changed, this, &GoalView::schedule);
     connect(&state, &AppState::clientChanged, this, [this] {
         followClient();
         schedule();

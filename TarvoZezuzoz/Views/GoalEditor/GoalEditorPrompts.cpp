@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -239,6 +240,6 @@ void GoalEditorView::openPromptSettings()
     using namespace GoalEditor;
     using namespace GoalEditorPrompts;
     m_state.appDefaults().setString("settingsTab", "prompts");
-    if (m_state.openSettings)
-        m_state.openSettings();
+    if (m_state.palette().openSettings)
+        m_state.palette().openSettings();
 }

@@ -15,6 +15,8 @@
 #include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/GoalStats.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QAccessible>
@@ -201,8 +203,8 @@ AllGoalsRow::AllGoalsRow(AppState& state, const Goal& goal, QWidget* parent)
     followRow->addWidget(m_follow);
     row->addWidget(followBox);
     connect(m_follow, &QAbstractButton::clicked, this, [this] {
-        const bool following = m_state.isFollowing(m_goal);
-        m_state.setFollowing(m_goal, !following);
+        const bool following = m_state.goals().isFollowing(m_goal);
+        m_state.goals().setFollowing(m_goal, !following);
     });
     present(goal);
 }
@@ -210,7 +212,7 @@ AllGoalsRow::AllGoalsRow(AppState& state, const Goal& goal, QWidget* parent)
 void AllGoalsRow::present(const Goal& goal)
 {
     m_goal = goal;
-    const AppState::GoalStats stats = m_state.stats(goal);
+    const GoalStats stats = m_state.goals().stats(goal);
     m_ring->setColor(ThemeColor::of(goal.color));
     m_ring->setProgress(double(stats.merged) / double(std::max<std::int64_t>(stats.total, 1)));
     m_name->setText(QString::fromStdString(goal.name));
@@ -232,7 +234,7 @@ void AllGoalsRow::present(const Goal& goal)
         m_shownLead = goal.lead;
     }
     m_count->setText(QString::fromStdString(AllGoalsRules::countText(stats.merged, stats.total)));
-    m_follow->setFollowing(m_state.isFollowing(goal));
+    m_follow->setFollowing(m_state.goals().isFollowing(goal));
 }
 
 QString AllGoalsRow::countText() const
@@ -306,8 +308,9 @@ AllGoalsView::AllGoalsView(AppState& state, QWidget* parent) : QWidget(parent), 
     m_emptyHolder = new QVBoxLayout(m_emptyBox);
     m_emptyHolder->setContentsMargins(0, 40, 0, 0);
     column->addWidget(m_emptyBox, 1);
-    for (auto signal : {&AppState::goalListChanged, &AppState::tasksChanged, &AppState::demoChanged})
+    for (auto signal : {&AppState::tasksChanged, &AppState::demoChanged})
         connect(&state, signal, this, [this] { m_refresh.schedule(); });
+    connect(&state.goals(), &GoalList::changed, this, [this] { m_refresh.schedule(); });
     connect(&state.changes(), &ChangeStream::goalsChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.liveData(), &LiveData::goalsChanged, this, [this] { m_refresh.schedule(); });
@@ -451,7 +454,7 @@ QAbstractButton& AllGoalsView::newGoal() const
 void AllGoalsView::refresh()
 {
     m_refresh.cancel();
-    m_shown = AllGoalsRules::shown(sourceGoals(m_state), m_filter, [this](const Goal& goal) { return m_state.isFollowing(goal); });
+    m_shown = AllGoalsRules::shown(sourceGoals(m_state), m_filter, [this](const Goal& goal) { return m_state.goals().isFollowing(goal); });
     presentFilters();
     std::vector<std::string> keys;
     for (const Goal& goal : m_shown)
@@ -466,7 +469,7 @@ void AllGoalsView::refresh()
     for (const Goal& goal : m_shown)
         if (AllGoalsRow* shownRow = row(goal.id))
             shownRow->present(goal);
-    presentEmpty(AllGoalsRules::emptyKind(m_shown.size(), m_state.hasNoGoals(), m_filter));
+    presentEmpty(AllGoalsRules::emptyKind(m_shown.size(), m_state.goals().hasNoGoals(), m_filter));
 }
 
 void AllGoalsView::presentFilters()

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QEnterEvent>
@@ -37,11 +38,11 @@ void perform(AppState& state, const std::string& id, const GoalMenuRules::Item& 
     case Kind::open: state.setDestination(Destination::goal(id)); return;
     case Kind::follow:
         if (goal)
-            state.setFollowing(*goal, !following);
+            state.goals().setFollowing(*goal, !following);
         return;
     case Kind::move:
         if (goal && item.move)
-            state.moveGoal(*goal, *item.move);
+            state.goals().moveGoal(*goal, *item.move);
         return;
     case Kind::edit:
         if (const Wire::Goal* record = state.factoryGoal(id))
@@ -50,7 +51,7 @@ void perform(AppState& state, const std::string& id, const GoalMenuRules::Item& 
     case Kind::newTask: state.composer().startCompose(id, {}, {}, std::nullopt); return;
     case Kind::archive:
         if (goal)
-            state.archive(*goal, !archived);
+            state.goals().archive(*goal, !archived);
         return;
     case Kind::separator: return;
     }
@@ -60,15 +61,15 @@ void perform(AppState& state, const std::string& id, const GoalMenuRules::Item& 
 
 QMenu* build(AppState& state, const Goal& goal, QWidget* parent)
 {
-    const bool following = state.isFollowing(goal);
-    const std::vector<Goal> sidebar = state.sidebarGoals();
+    const bool following = state.goals().isFollowing(goal);
+    const std::vector<Goal> sidebar = state.goals().sidebarGoals();
     GoalMenuRules::Facts facts;
     facts.goalName = goal.name;
     facts.following = following;
     facts.archived = goal.archived;
     facts.inSidebar = std::ranges::find(sidebar, goal.id, &Goal::id) != sidebar.end();
     facts.manageable = state.client() && state.client()->isSignedIn() && state.factoryGoal(goal.id);
-    facts.canMove = [&state, &goal](const GoalOrder::Move& move) { return state.canMoveGoal(goal, move); };
+    facts.canMove = [&state, &goal](const GoalOrder::Move& move) { return state.goals().canMoveGoal(goal, move); };
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("goal.contextMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -473,7 +474,7 @@ GoalTimeline::GoalTimeline(AppState& state, std::string goalID, QWidget* parent)
     m_scroll->setWidget(m_columns);
     connect(m_toggle, &QAbstractButton::clicked, this, [this] { m_state.setTimelineShowsMerged(!m_state.timelineShowsMerged()); });
     connect(m_loadOlder, &QAbstractButton::clicked, this,
-            [this] { m_state.loadOlderTasks(ZezuzozData::goal(m_state.liveData(), m_goalID)); });
+            [this] { m_state.goals().loadOlderTasks(ZezuzozData::goal(m_state.liveData(), m_goalID)); });
     for (auto signal : {&AppState::tasksChanged, &AppState::preferencesChanged})
         connect(&state, signal, this, [this] { m_refresh.schedule(); });
     // The selection and the inspector change only how rows look, never which rows there are.
@@ -518,14 +519,14 @@ void GoalTimeline::refresh()
     for (const ZezuzozTask* row : rows)
         m_rowIDs.push_back(row->id);
     m_keyNav.setLayout(TaskKeyNav::Layout::list(m_rowIDs));
-    m_toggleCount = m_mergedCount + int(m_state.olderMerged(goal));
-    const bool older = m_state.hasOlderTasks(goal);
+    m_toggleCount = m_mergedCount + int(m_state.goals().olderMerged(goal));
+    const bool older = m_state.goals().hasOlderTasks(goal);
     m_extras = TimelineRules::extras(int(m_rowIDs.size()), m_mergedCount, showMerged, older);
     m_dueOffset = goal.dueOffset;
     m_days = TimelineRules::dayColumns(TimelineRules::firstDay(m_state.liveData(), timelineNow(m_state), QTimeZone::systemTimeZone()), QLocale());
     static_cast<MergedToggleButton*>(m_toggle)->present(m_toggleCount, showMerged);
     m_toggle->setVisible(m_extras.toggle);
-    static_cast<LoadOlderButton*>(m_loadOlder)->present(m_state.isLoadingOlderTasks(goal));
+    static_cast<LoadOlderButton*>(m_loadOlder)->present(m_state.goals().isLoadingOlderTasks(goal));
     m_loadOlder->setVisible(m_extras.loadOlder);
     const int height = int(std::ceil(chartHeight()));
     m_labels->setFixedHeight(height);

@@ -15,6 +15,8 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
@@ -197,9 +199,9 @@ void InboxView::connectActions()
     primary->setContext(Qt::WidgetWithChildrenShortcut);
     connect(primary, &QShortcut::activated, this, &InboxView::performPrimary);
 
-    for (const auto signal : {&AppState::tasksChanged, &AppState::demoChanged, &AppState::preferencesChanged, &AppState::clientChanged,
-                              &AppState::goalListChanged})
+    for (const auto signal : {&AppState::tasksChanged, &AppState::demoChanged, &AppState::preferencesChanged, &AppState::clientChanged})
         connect(&m_state, signal, this, &InboxView::scheduleRefresh);
+    connect(&m_state.goals(), &GoalList::changed, this, &InboxView::scheduleRefresh);
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &InboxView::scheduleRefresh);
     connect(&m_state, &AppState::navigationChanged, m_rows, &InboxRows::repaintAll);
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& posted, const QVariant& object) {
@@ -227,11 +229,11 @@ void InboxView::setScope(InboxScreen::Scope scope)
 // and filter only choose among them, so a click on them derives again from what was read here.
 void InboxView::refresh()
 {
-    m_inbox = m_state.inbox();
+    m_inbox = m_state.inbox().items();
     m_derived.clear();
     // Only the followed-goals scope leaves items out, so only it needs the whole inbox counted.
     const bool narrowed = m_state.goalScope() == AppState::GoalScope::following;
-    m_hiddenByGoals = narrowed ? (long long)(m_state.allInbox()->size()) - (long long)(m_inbox->size()) : 0;
+    m_hiddenByGoals = narrowed ? (long long)(m_state.inbox().allInbox()->size()) - (long long)(m_inbox->size()) : 0;
     showScopeFaces();
     present();
 }
@@ -332,7 +334,7 @@ void InboxView::showCaughtUp()
 void InboxView::act(const InboxItem& item)
 {
     m_state.setKeyboardCursor(item.taskID);
-    m_state.performInboxAction(item);
+    m_state.inbox().performInboxAction(item);
 }
 
 void InboxView::performPrimary()
@@ -341,5 +343,5 @@ void InboxView::performPrimary()
     if (!cursor)
         return;
     if (const std::optional<InboxItem> item = InboxScreen::primaryItem(*m_shown, *cursor))
-        m_state.performInboxAction(*item);
+        m_state.inbox().performInboxAction(*item);
 }

@@ -8,6 +8,8 @@
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
@@ -63,7 +65,7 @@ TaskInspector::TaskInspector(AppState& state, std::string taskID, QWidget* paren
     });
     connect(&m_state, &AppState::demoChanged, this, &TaskInspector::scheduleRefresh);
     connect(&m_state, &AppState::lightboxChanged, this, &TaskInspector::updateEscape);
-    connect(&m_state, &AppState::paletteChanged, this, &TaskInspector::updateEscape);
+    connect(&m_state.palette(), &CommandPalette::changed, this, &TaskInspector::updateEscape);
     connect(qApp, &QApplication::focusChanged, this, &TaskInspector::updateEscape);
     placeComposer();
     refresh();
@@ -109,7 +111,7 @@ bool TaskInspector::escapeCloses() const
 {
     const QWidget* focused = QApplication::focusWidget();
     const bool composerFocused = m_composer && (m_composer->isFocused() || (focused && m_composer->isAncestorOf(focused)));
-    return InspectorRules::escapeCloses(composerFocused, m_state.lightbox().has_value(), m_state.showPalette());
+    return InspectorRules::escapeCloses(composerFocused, m_state.lightbox().has_value(), m_state.palette().showPalette());
 }
 
 // A window minimised is not the panel leaving the screen, and neither is the hide of a panel made on
@@ -135,7 +137,7 @@ void TaskInspector::markSeenOnLeaving()
         return;
     m_seenMarked = true;
     if (m_stateAlive->focusedTask() != std::optional(m_taskID))
-        m_stateAlive->markSeen(m_taskID);
+        m_stateAlive->inbox().markSeen(m_taskID);
 }
 
 void TaskInspector::updateEscape()
@@ -250,7 +252,7 @@ QWidget* TaskInspector::middle()
 
 void TaskInspector::showBlocks(const ZezuzozTask& task)
 {
-    const bool hasOpenRequests = !InspectorRules::openRequests(m_state.changeRequests(task)).empty();
+    const bool hasOpenRequests = !InspectorRules::openRequests(m_state.inbox().changeRequests(task)).empty();
     const bool hasComments = !InspectorRules::comments(task, m_state.postedComments()).empty();
     const std::vector<Block> wanted = InspectorRules::blocks(task, hasOpenRequests, hasComments);
     std::vector<std::string> keys;
@@ -286,7 +288,7 @@ std::string TaskInspector::blockKey(Block block, const ZezuzozTask& task)
                                                             InspectorRules::reviewDetail(task), task.pr,
                                                             task.autoReview ? int(ReviewRules::shownVerdict(*task.autoReview)) : -1));
     case Block::changesRequested:
-        return parts.versioned("changesRequested", std::make_tuple(InspectorRules::openRequests(m_state.changeRequests(task)), task.state,
+        return parts.versioned("changesRequested", std::make_tuple(InspectorRules::openRequests(m_state.inbox().changeRequests(task)), task.state,
                                                                    task.approvals.empty(), task.planVersion, task.agent));
     case Block::discussion: return parts.versioned("discussion", InspectorRules::comments(task, m_state.postedComments()));
     case Block::timeCard: return "timeCard";
@@ -378,7 +380,7 @@ QWidget* TaskInspector::summaries(const ZezuzozTask& task, QWidget* parent)
 // The open change requests, oldest first, each with who asked and where it stands.
 QWidget* TaskInspector::changesRequested(const ZezuzozTask& task, QWidget* parent)
 {
-    auto* list = new ChangeRequestList(task, InspectorRules::openRequests(m_state.changeRequests(task)), m_state.me());
+    auto* list = new ChangeRequestList(task, InspectorRules::openRequests(m_state.inbox().changeRequests(task)), m_state.me());
     list->setObjectName(QStringLiteral("inspector.changeRequests"));
     return new TaskSection(tr("Changes requested"), list, parent);
 }

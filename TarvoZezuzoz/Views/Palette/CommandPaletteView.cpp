@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -124,7 +125,7 @@ CommandPaletteView::CommandPaletteView(AppState& state, QWidget* parent)
     column->addWidget(buildFooter());
     connect(m_list, &QListView::clicked, this, &CommandPaletteView::runRow);
     connect(m_list, &QListView::entered, this, &CommandPaletteView::hoverRow);
-    connect(&m_state, &AppState::paletteChanged, this, [this] { m_refresh.schedule(); });
+    connect(&m_state.palette(), &CommandPalette::changed, this, [this] { m_refresh.schedule(); });
     connect(&m_state, &AppState::tasksChanged, this, [this] {
         // New data: the lines are made again from it, not only the highlight.
         m_shownQuery.clear();
@@ -161,8 +162,8 @@ QWidget* CommandPaletteView::buildQueryRow()
     m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
     Theme::clearBase(*m_field);
     m_field->installEventFilter(this);
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.setPaletteQuery(text.toStdString()); });
-    connect(m_field, &QLineEdit::returnPressed, this, [this] { m_state.runPaletteSelection(); });
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.palette().setPaletteQuery(text.toStdString()); });
+    connect(m_field, &QLineEdit::returnPressed, this, [this] { m_state.palette().runPaletteSelection(); });
     line->addWidget(m_field, 1);
     line->addWidget(new KeyCap(row));
     return row;
@@ -192,9 +193,9 @@ bool CommandPaletteView::takeFieldKey(QKeyEvent& event)
     if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     switch (event.key()) {
-    case Qt::Key_Up: m_state.movePaletteSelection(-1); return true;
-    case Qt::Key_Down: m_state.movePaletteSelection(1); return true;
-    case Qt::Key_Escape: m_state.paletteEscape(); return true;
+    case Qt::Key_Up: m_state.palette().movePaletteSelection(-1); return true;
+    case Qt::Key_Down: m_state.palette().movePaletteSelection(1); return true;
+    case Qt::Key_Escape: m_state.palette().paletteEscape(); return true;
     default: return false;
     }
 }
@@ -222,7 +223,7 @@ void CommandPaletteView::mousePressEvent(QMouseEvent* event)
 {
     // The card takes its own clicks; one anywhere else closes the palette and leaves move mode.
     event->accept();
-    m_state.togglePalette();
+    m_state.palette().togglePalette();
 }
 
 namespace {
@@ -283,22 +284,22 @@ void CommandPaletteView::place()
 
 void CommandPaletteView::refresh()
 {
-    const std::string moving = m_state.paletteMovingTask().value_or(std::string());
-    const bool moveMode = m_state.paletteMovingTask().has_value();
-    if (m_field->text().toStdString() != m_state.paletteQuery())
-        m_field->setText(QString::fromStdString(m_state.paletteQuery()));
+    const std::string moving = m_state.palette().paletteMovingTask().value_or(std::string());
+    const bool moveMode = m_state.palette().paletteMovingTask().has_value();
+    if (m_field->text().toStdString() != m_state.palette().paletteQuery())
+        m_field->setText(QString::fromStdString(m_state.palette().paletteQuery()));
     m_field->setPlaceholderText(moveMode ? QStringLiteral("Move ") + QString::fromStdString(moving) + QStringLiteral(" to…")
                                          : QStringLiteral("Search tasks, goals and pages, or try goal: state: mine"));
     m_chip->setVisible(moveMode);
     m_chip->setText(QString::fromStdString(moving));
     m_back->setText(moveMode ? QStringLiteral("esc to go back") : QStringLiteral("esc to close"));
-    if (m_shownQuery == m_state.paletteQuery() && m_shownMoving == moving) {
+    if (m_shownQuery == m_state.palette().paletteQuery() && m_shownMoving == moving) {
         showSelection();
         return;
     }
-    m_shownQuery = m_state.paletteQuery();
+    m_shownQuery = m_state.palette().paletteQuery();
     m_shownMoving = moving;
-    const std::vector<PaletteSection> sections = m_state.paletteSections();
+    const std::vector<PaletteSection> sections = m_state.palette().paletteSections();
     m_rows->show(paletteLines(sections));
     m_empty->setText((moveMode ? QStringLiteral("No goals match ") : QStringLiteral("No tasks, goals or pages match ")) + quotedQuery(m_shownQuery));
     m_body->setCurrentWidget(sections.empty() ? m_empty->parentWidget() : static_cast<QWidget*>(m_list));
@@ -309,7 +310,7 @@ void CommandPaletteView::refresh()
 
 void CommandPaletteView::showSelection()
 {
-    const int selection = m_state.paletteSelection();
+    const int selection = m_state.palette().paletteSelection();
     if (selection == m_shownSelection)
         return;
     m_rows->repaintFlat(m_shownSelection);
@@ -329,12 +330,12 @@ void CommandPaletteView::runRow(const QModelIndex& index)
 {
     if (!index.isValid() || m_rows->line(index.row()).header)
         return;
-    m_state.perform(m_rows->line(index.row()).item);
+    m_state.palette().perform(m_rows->line(index.row()).item);
 }
 
 void CommandPaletteView::hoverRow(const QModelIndex& index)
 {
     if (!index.isValid() || m_rows->line(index.row()).header)
         return;
-    m_state.setPaletteSelection(m_rows->line(index.row()).flat);
+    m_state.palette().setPaletteSelection(m_rows->line(index.row()).flat);
 }

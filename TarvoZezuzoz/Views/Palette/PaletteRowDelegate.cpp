@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 
 #include <QAbstractItemView>
 #include <QHash>
@@ -118,7 +119,7 @@ void paintHeader(QPainter& painter, CutTexts::Row& cuts, const QRect& rect, cons
 void paintItem(QPainter& painter, CutTexts::Row& cuts, const QRect& rect, const PaletteLine& shown, const AppState& state, Scheme scheme)
 {
     const QRectF background = QRectF(rect).adjusted(8, 0, -8, 0);
-    if (shown.flat == state.paletteSelection()) {
+    if (shown.flat == state.palette().paletteSelection()) {
         QPainterPath shape;
         shape.addRoundedRect(background, 7, 7);
         painter.fillPath(shape, Theme::fillSelected.in(scheme));

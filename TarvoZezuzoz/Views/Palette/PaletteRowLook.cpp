@@ -3,6 +3,8 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/MoveTarget.h>
 #include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 
 #include <QKeySequence>
@@ -80,7 +82,7 @@ PaletteRowLook actionLook(const AppState& state, PaletteAction action)
 
 PaletteRowLook docLook(const AppState& state, const std::string& id, bool recent)
 {
-    const std::vector<PaletteDoc> docs = state.paletteDocs();
+    const std::vector<PaletteDoc> docs = state.palette().paletteDocs();
     const auto doc = std::ranges::find(docs, id, &PaletteDoc::id);
     PaletteRowLook look = plain(QStringLiteral("doc.richtext"), Theme::textMuted,
                                 doc == docs.end() ? QStringLiteral("Doc") : QString::fromStdString(doc->title),
@@ -91,7 +93,7 @@ PaletteRowLook docLook(const AppState& state, const std::string& id, bool recent
 
 PaletteRowLook factoryLook(const AppState& state, const std::string& id)
 {
-    const std::vector<PaletteZezuzoz> factories = state.paletteFactories();
+    const std::vector<PaletteZezuzoz> factories = state.palette().paletteFactories();
     const auto factory = std::ranges::find(factories, id, &PaletteZezuzoz::id);
     const QString name = QString::fromStdString(factory == factories.end() ? id : factory->name);
     return plain(QStringLiteral("building.2"), Theme::textMuted, QStringLiteral("Switch to ") + name, QStringLiteral("Zezuzoz"));
@@ -99,8 +101,8 @@ PaletteRowLook factoryLook(const AppState& state, const std::string& id)
 
 PaletteRowLook moveTargetLook(const AppState& state, const PaletteItem& item)
 {
-    const std::vector<AppState::MoveTarget> targets = state.moveTargets(item.id);
-    const auto target = std::ranges::find_if(targets, [&item](const AppState::MoveTarget& each) { return each.goal.id == item.detail; });
+    const std::vector<MoveTarget> targets = state.palette().moveTargets(item.id);
+    const auto target = std::ranges::find_if(targets, [&item](const MoveTarget& each) { return each.goal.id == item.detail; });
     const Goal goal = target == targets.end() ? ZezuzozData::goal(state.liveData(), item.detail) : target->goal;
     const bool blocked = target != targets.end() && target->blocked;
     PaletteRowLook look = plain(QStringLiteral("scope"), ThemeColor::of(goal.color), QString::fromStdString(goal.name),

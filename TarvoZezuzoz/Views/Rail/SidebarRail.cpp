@@ -13,7 +13,8 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
-#include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
@@ -219,12 +220,13 @@ RailItem* SidebarRail::expandItem()
 void SidebarRail::followState()
 {
     for (const auto signal : {&AppState::navigationChanged, &AppState::demoChanged, &AppState::machinesChanged,
-                              &AppState::preferencesChanged, &AppState::goalListChanged, &AppState::notificationsChanged,
+                              &AppState::preferencesChanged, &AppState::notificationsChanged,
                               &AppState::windowChanged})
         connect(&m_state, signal, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.composer(), &Composer::changed, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.notesAndDocs(), &NotesAndDocs::notesChanged, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.notesAndDocs(), &NotesAndDocs::docsChanged, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.goals(), &GoalList::changed, this, &SidebarRail::scheduleRefresh);
     connect(&m_state, &AppState::clientChanged, this, [this] {
         followClient();
         scheduleRefresh();
@@ -275,10 +277,10 @@ RailRules::Counts SidebarRail::counts() const
     RailRules::Counts counts;
     counts.signedIn = signedIn;
     counts.isAdmin = signedIn && client->isAdmin();
-    counts.inboxMine = RailRules::inboxBadge(*m_state.inbox(), m_state.me());
+    counts.inboxMine = RailRules::inboxBadge(*m_state.inbox().items(), m_state.me());
     counts.newIntake = static_cast<int>(
         std::ranges::count_if(m_state.intake(), [](const IntakeRequest& request) { return request.status == IntakeStatus::newRequest(); }));
-    counts.handRaises = static_cast<int>(m_state.handRaises().size());
+    counts.handRaises = static_cast<int>(m_state.inbox().handRaises().size());
     counts.notes = m_state.notesAndDocs().notes().size();
     counts.docs = signedIn ? client->feed().activeDocs().size() : 1;
     if (!signedIn) {

@@ -11,6 +11,8 @@
 #include <TarvoZezuzoz/Models/Sidebar/SidebarRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/GoalStats.h>
 #include <TarvoZezuzoz/Views/Machines/SlotPips.h>
 
 #include <QPainter>
@@ -116,7 +118,7 @@ std::vector<ShownMachine> shownMachines(const AppState& state)
 
 std::vector<Goal> railGoals(const AppState& state)
 {
-    return state.isLoadingZezuzoz() ? std::vector<Goal>{} : state.sidebarGoals();
+    return state.isLoadingZezuzoz() ? std::vector<Goal>{} : state.goals().sidebarGoals();
 }
 
 } // namespace
@@ -210,7 +212,7 @@ void SidebarRailSection::refreshGoals()
 {
     const std::vector<Goal> goals = railGoals(m_state);
     for (std::size_t index = 0; index < goals.size() && index < m_goals.size(); ++index) {
-        const AppState::GoalStats stats = m_state.stats(goals[index]);
+        const GoalStats stats = m_state.goals().stats(goals[index]);
         m_rings[index]->setProgress(RailRules::goalProgress(stats.merged, stats.total));
         m_goals[index]->setDetail(QString::fromStdString(RailRules::goalDetail(stats.merged, stats.total)));
         m_goals[index]->setSelected(m_state.destination() == Destination::goal(goals[index].id));

@@ -19,6 +19,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QHBoxLayout>
@@ -341,7 +342,7 @@ void HandRaiseCard::send()
         return;
     const HandRaise::Option* picked = ReviewRules::pickedOption(*task->hand, m_choice);
     if (ReviewRules::answerRoute(picked) == ReviewRules::AnswerRoute::confirmCancel) {
-        m_state.perform(TaskAction::cancel, m_taskID);
+        m_state.palette().perform(TaskAction::cancel, m_taskID);
         return;
     }
     const bool live = m_state.client() && m_state.client()->isSignedIn();
@@ -363,7 +364,7 @@ void HandRaiseCard::takeOver()
         m_state.showToast(ReviewRules::takeOverRefusal(m_taskID), "person.crop.circle.badge.checkmark", Palette::accent);
         return;
     }
-    m_state.perform(TaskAction::takeOver, m_taskID);
+    m_state.palette().perform(TaskAction::takeOver, m_taskID);
 }
 
 void HandRaiseCard::openTask()

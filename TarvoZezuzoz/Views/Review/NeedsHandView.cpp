@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
 #include <QHBoxLayout>
@@ -216,8 +217,8 @@ QWidget* NeedsHandView::filterRow()
 
 void NeedsHandView::refresh()
 {
-    const std::vector<ZezuzozTask> everyone = m_state.handRaises();
-    const std::vector<ZezuzozTask> mine = m_state.myHandRaises();
+    const std::vector<ZezuzozTask> everyone = m_state.inbox().handRaises();
+    const std::vector<ZezuzozTask> mine = m_state.inbox().myHandRaises();
     const std::vector<ZezuzozTask>& shown = m_mineOnly ? mine : everyone;
     const auto all = std::size_t(std::ranges::count_if(m_state.tasks(), [](const ZezuzozTask& t) { return t.hand.has_value(); }));
     refreshFilters(everyone.size(), mine.size(), all - std::min(all, everyone.size()));
@@ -262,7 +263,7 @@ void NeedsHandView::refreshFilters(std::size_t everyone, std::size_t mine, std::
 
 void NeedsHandView::refreshSummary()
 {
-    const std::vector<ReviewRules::ReasonCount> counts = ReviewRules::reasonSummary(m_state.handRaises());
+    const std::vector<ReviewRules::ReasonCount> counts = ReviewRules::reasonSummary(m_state.inbox().handRaises());
     std::string key;
     for (const auto& count : counts)
         key += count.text + '\n';

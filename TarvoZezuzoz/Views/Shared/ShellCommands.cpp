@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include "ShellCommands.h"
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
 
 #include <QApplication>
@@ -10,14 +11,14 @@
 ShellCommands::ShellCommands(AppState& state, QObject* parent)
     : QObject(parent), openUrl([this](const QUrl& url) { m_state.operations().openInBrowser(url); }), m_state(state)
 {
-    m_state.openSettings = [this] { emit settingsRequested(); };
-    m_state.checkForUpdates = [this] { checkForUpdates(); };
+    m_state.palette().openSettings = [this] { emit settingsRequested(); };
+    m_state.palette().checkForUpdates = [this] { checkForUpdates(); };
 }
 
 ShellCommands::~ShellCommands()
 {
-    m_state.openSettings = nullptr;
-    m_state.checkForUpdates = nullptr;
+    m_state.palette().openSettings = nullptr;
+    m_state.palette().checkForUpdates = nullptr;
 }
 
 void ShellCommands::checkForUpdates()

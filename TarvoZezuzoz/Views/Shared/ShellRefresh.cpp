@@ -1,6 +1,7 @@
 #include "ShellRefresh.h"
 
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QTimer>
@@ -9,12 +10,12 @@ ShellRefresh::ShellRefresh(AppState& state, std::function<void()> rebuild, QObje
     : QObject(parent), m_state(state), m_rebuild(std::move(rebuild))
 {
     for (auto signal : {&AppState::navigationChanged, &AppState::preferencesChanged, &AppState::windowChanged,
-                        &AppState::tasksChanged, &AppState::lightboxChanged, &AppState::toastChanged,
-                        &AppState::goalListChanged})
+                        &AppState::tasksChanged, &AppState::lightboxChanged, &AppState::toastChanged})
         connect(&state, signal, this, &ShellRefresh::schedule);
     connect(&state.composer(), &Composer::changed, this, &ShellRefresh::schedule);
     connect(&state.sheets(), &Sheets::changed, this, &ShellRefresh::schedule);
     connect(&state.sheets(), &Sheets::onboardingChanged, this, &ShellRefresh::schedule);
+    connect(&state.goals(), &GoalList::changed, this, &ShellRefresh::schedule);
     connect(&state.updater(), &Updater::changed, this, &ShellRefresh::schedule);
     connect(&state, &AppState::clientChanged, this, [this] {
         watchClient();

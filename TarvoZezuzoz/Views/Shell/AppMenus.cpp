@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QAction>
@@ -37,7 +38,7 @@ AppMenus::AppMenus(ShellCommands& commands, QMenuBar& bar, QObject* parent)
       m_refresh(new ShellRefresh(commands.state(), [this] { refresh(); }, this))
 {
     build(bar);
-    connect(&m_state, &AppState::paletteChanged, m_refresh, &ShellRefresh::schedule);
+    connect(&m_state.palette(), &CommandPalette::changed, m_refresh, &ShellRefresh::schedule);
     // The Return command's title follows the widget that has keyboard focus.
     connect(qApp, &QApplication::focusChanged, m_refresh, &ShellRefresh::schedule);
     refresh();
@@ -98,7 +99,7 @@ void AppMenus::build(QMenuBar& bar)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up));
 
     QMenu* view = bar.addMenu(fixed("&View"));
-    add(view, "menu.commandMenu", title("Command Menu…"), notOnboarding, [&state] { state.togglePalette(); })
+    add(view, "menu.commandMenu", title("Command Menu…"), notOnboarding, [&state] { state.palette().togglePalette(); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     add(view, "menu.taskPanel", [&state] { return fixed(state.showInspector() ? "Hide Task Panel" : "Show Task Panel"); },
         [&state] { return state.taskOpening() == AppState::TaskOpening::panel; }, [&state] { state.toggleTaskPanel(); })

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Review/NeedsHandView.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeView.h>
@@ -155,7 +156,7 @@ void DestinationRouter::redirectWithoutGoals()
 {
     if (m_state.isLoadingZezuzoz() || m_state.composer().isComposing() || m_state.focusedTask())
         return;
-    if (m_state.hasNoGoals() && m_state.destination().kind() == Destination::Kind::goal)
+    if (m_state.goals().hasNoGoals() && m_state.destination().kind() == Destination::Kind::goal)
         m_state.setDestination(Destination(Destination::Kind::allGoals));
 }
 

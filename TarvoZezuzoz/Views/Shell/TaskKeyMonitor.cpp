@@ -4,6 +4,7 @@
 
 #include <TarvoZezuzoz/Components/Terminal/TerminalView.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
@@ -128,7 +129,7 @@ TaskKeyRoute::Scene TaskKeyMonitor::scene(const QWidget* window) const
     // about, tool windows), keeps its keys. Keys reach only the active window, so that needs no test.
     scene.navigableWindow = window && TaskKeyMonitorWindows::contains(window) && !QApplication::activeModalWidget()
                             && !QApplication::activePopupWidget();
-    scene.typing = m_state.showPalette() || m_state.composer().isComposing() || m_state.sheets().goalSheet().has_value() || m_state.sheets().showOnboarding()
+    scene.typing = m_state.palette().showPalette() || m_state.composer().isComposing() || m_state.sheets().goalSheet().has_value() || m_state.sheets().showOnboarding()
                    || TextFocus::isEditing(window);
     scene.lightbox = m_state.lightbox().has_value();
     scene.attesting = m_state.attestingItem().has_value();

@@ -10,6 +10,8 @@
 #include <TarvoZezuzoz/Views/Machines/MachineSetupSheet.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QMessageBox>
@@ -38,8 +40,8 @@ WindowSheets::WindowSheets(ShellCommands& commands, QWidget& window, QObject* pa
 {
     // Sheets follow their values at once, so a menu item's sheet is up when the item returns.
     connect(&m_state.sheets(), &Sheets::changed, this, &WindowSheets::sync);
-    connect(&m_state, &AppState::goalListChanged, this, &WindowSheets::sync);
-    connect(&m_state, &AppState::paletteChanged, this, &WindowSheets::sync);
+    connect(&m_state.goals(), &GoalList::changed, this, &WindowSheets::sync);
+    connect(&m_state.palette(), &CommandPalette::changed, this, &WindowSheets::sync);
     connect(&m_state.updater(), &Updater::changed, this, &WindowSheets::sync);
     sync();
 }
@@ -49,8 +51,8 @@ void WindowSheets::sync()
     Updater& updater = m_state.updater();
     present(m_releaseNotes, m_releaseNotesKey, updater.showsReleaseNotes() ? QStringLiteral("releaseNotes") : QString(),
             [this] { return makeReleaseNotes(); }, [&updater] { updater.setShowsReleaseNotes(false); });
-    present(m_shortcuts, m_shortcutsKey, m_state.showsKeyboardShortcuts() ? QStringLiteral("shortcuts") : QString(),
-            [this] { return makeShortcuts(); }, [this] { m_state.setShowsKeyboardShortcuts(false); });
+    present(m_shortcuts, m_shortcutsKey, m_state.palette().showsKeyboardShortcuts() ? QStringLiteral("shortcuts") : QString(),
+            [this] { return makeShortcuts(); }, [this] { m_state.palette().setShowsKeyboardShortcuts(false); });
     present(m_feedback, m_feedbackKey, m_state.sheets().showsFeedback() ? QStringLiteral("feedback") : QString(), [this] { return makeFeedback(); },
             [this] { m_state.sheets().setShowsFeedback(false); });
     const auto& checkLog = m_state.sheets().checkLogShown();
@@ -59,9 +61,9 @@ void WindowSheets::sync()
     const auto& machine = m_state.sheets().machineSheet();
     present(m_machineSetup, m_machineSetupKey, machine ? machineSheetKey(*machine) : QString(),
             [this] { return makeMachineSetup(); }, [this] { m_state.sheets().setMachineSheet(std::nullopt); });
-    const auto& archiving = m_state.archiving();
+    const auto& archiving = m_state.goals().archiving();
     present(m_archive, m_archiveKey, archiving ? QString::fromStdString(*archiving) : QString(), [this] { return makeArchive(); },
-            [this] { m_state.setArchiving(std::nullopt); });
+            [this] { m_state.goals().setArchiving(std::nullopt); });
     present(m_restartLine, m_restartLineKey, m_state.sheets().confirmsRestartLine() ? QStringLiteral("restart") : QString(),
             [this] { return makeRestartLine(); }, [this] { m_state.sheets().setConfirmsRestartLine(false); });
     const auto& handed = m_state.sheets().handedSignIn();
@@ -126,10 +128,10 @@ QDialog* WindowSheets::makeMachineSetup()
 
 QDialog* WindowSheets::makeArchive()
 {
-    const std::string goalID = *m_state.archiving();
+    const std::string goalID = *m_state.goals().archiving();
     const std::string goal = ZezuzozData::goal(m_state.liveData(), goalID).name;
     std::vector<std::string> ids;
-    for (const ZezuzozTask& task : m_state.unfinishedTasks(goalID))
+    for (const ZezuzozTask& task : m_state.goals().unfinishedTasks(goalID))
         ids.push_back(task.id);
     auto* box = new QMessageBox(QMessageBox::Warning, ShellTexts::archiveTitle(goal), ShellTexts::archiveTitle(goal), QMessageBox::NoButton,
                                 &m_window);
@@ -163,9 +165,9 @@ QDialog* WindowSheets::makeArchive()
         const auto chosen = treatments.find(clicked);
         if (chosen == treatments.end())
             return;
-        state->finishArchiving(chosen->second);
+        state->goals().finishArchiving(chosen->second);
         // A goal the factory no longer has cannot be archived: the question is closed all the same.
-        state->setArchiving(std::nullopt);
+        state->goals().setArchiving(std::nullopt);
     });
     return box;
 }

@@ -24,6 +24,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozSidebar.h>
 
 #include <QApplication>
@@ -158,7 +159,7 @@ Workspace::Workspace(ShellCommands& commands, AppearanceSetting& appearance, Con
     // The sidebar's own shortcut, kept even while the menu bar is hidden.
     auto* toggleSidebar = new QShortcut(KeyboardShortcuts::of(PaletteAction::toggleSidebar), this);
     connect(toggleSidebar, &QShortcut::activated, this, [this] { m_state.toggleSidebar(); });
-    connect(&m_state, &AppState::paletteChanged, m_refresh, &ShellRefresh::schedule);
+    connect(&m_state.palette(), &CommandPalette::changed, m_refresh, &ShellRefresh::schedule);
     sync();
 }
 
@@ -318,7 +319,7 @@ void Workspace::syncOverlays()
     // another stays in place.
     static const Transition paletteMotion = Transition::scaleFade(0.98, Transition::Anchor::top, Springs::palette, Springs::palette);
     static const Transition lightboxMotion = Transition::scaleFade(0.97, Transition::Anchor::centre, Springs::overlayIn, Springs::quick);
-    const QString paletteKey = m_state.showPalette() ? QStringLiteral("palette") : QString();
+    const QString paletteKey = m_state.palette().showPalette() ? QStringLiteral("palette") : QString();
     if (m_palette && paletteKey.isEmpty())
         Transitions::leaveOverlay(*m_palette, *m_palette->card(), paletteMotion);
     replace(m_palette, m_paletteKey, paletteKey, [&] {

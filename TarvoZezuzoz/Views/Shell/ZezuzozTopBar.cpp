@@ -16,7 +16,9 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 
@@ -93,7 +95,7 @@ ZezuzozTopBar::ZezuzozTopBar(ShellCommands& commands, AppearanceSetting& appeara
     m_search->setObjectName(QStringLiteral("topbar.search"));
     m_search->setToolTip(QStringLiteral("Jump to a task, goal or page (%1)").arg(search.keyCap));
     m_search->setAccessibleName(QStringLiteral("Command menu"));
-    connect(m_search, &QAbstractButton::clicked, this, [this] { m_state.togglePalette(); });
+    connect(m_search, &QAbstractButton::clicked, this, [this] { m_state.palette().togglePalette(); });
 
     m_share = new ChromeButton(fieldFace("person.badge.plus"_symbol, QStringLiteral("Share")), bar);
     m_share->setObjectName(QStringLiteral("topbar.share"));
@@ -142,7 +144,7 @@ ZezuzozTopBar::ZezuzozTopBar(ShellCommands& commands, AppearanceSetting& appeara
     m_row->addSpacing(4);
     m_row->addWidget(m_newTask);
 
-    connect(&m_state, &AppState::paletteChanged, m_refresh, &ShellRefresh::schedule);
+    connect(&m_state.palette(), &CommandPalette::changed, m_refresh, &ShellRefresh::schedule);
     rebuild();
 }
 
@@ -300,7 +302,7 @@ ChromeButton* ZezuzozTopBar::leaveButton(const char* name, Symbol symbol, double
     auto* button = new ChromeButton(face, this);
     button->setObjectName(QString::fromLatin1(name));
     // Escape reaches the lightbox or the palette first while one of them is in front.
-    if (!m_state.lightbox() && !m_state.showPalette())
+    if (!m_state.lightbox() && !m_state.palette().showPalette())
         button->setShortcut(QKeySequence(Qt::Key_Escape));
     return button;
 }
@@ -337,7 +339,7 @@ QWidget* ZezuzozTopBar::composeBreadcrumb()
     connect(cancel, &QAbstractButton::clicked, &m_commands, &ShellCommands::cancelCompose);
     const Goal goal = ZezuzozData::goal(m_state.liveData(), m_state.composer().draft().goal);
     ThemeColor dot = Theme::textMuted;
-    for (const Goal& candidate : m_state.sidebarGoals())
+    for (const Goal& candidate : m_state.goals().sidebarGoals())
         if (candidate.id == goal.id) {
             dot = ThemeColor::of(candidate.color);
             break;

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Sidebar/SidebarSettings.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 
 #include <QContextMenuEvent>
@@ -76,8 +77,8 @@ std::string SidebarSettingsFooter::storedTab(const AppState& state)
 void SidebarSettingsFooter::open(AppState& state, const std::string& tab)
 {
     state.appDefaults().setString(SidebarSettings::tabKey, tab);
-    if (state.openSettings)
-        state.openSettings();
+    if (state.palette().openSettings)
+        state.palette().openSettings();
 }
 
 void SidebarSettingsFooter::openByClick(AppState& state)

@@ -10,6 +10,8 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/GoalStats.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
@@ -61,8 +63,9 @@ SidebarGoals::SidebarGoals(AppState& state, QWidget* parent)
     fillPlainRow(*m_newGoal, "plus.circle"_symbol, 12, QStringLiteral("New goal"));
     connect(m_newGoal, &SidebarRow::clicked, this, [this] { m_state.sheets().setGoalSheet(MachineSheet::makeNew()); });
     m_list->addWidget(m_newGoal);
-    for (const auto signal : {&AppState::goalListChanged, &AppState::navigationChanged, &AppState::preferencesChanged, &AppState::demoChanged})
+    for (const auto signal : {&AppState::navigationChanged, &AppState::preferencesChanged, &AppState::demoChanged})
         connect(&state, signal, m_schedule, &SidebarSchedule::schedule);
+    connect(&state.goals(), &GoalList::changed, m_schedule, &SidebarSchedule::schedule);
     connect(&state.changes(), &ChangeStream::goalsChanged, m_schedule, &SidebarSchedule::schedule);
     connect(m_drops, &SidebarGoalDrops::dragEnded, m_schedule, &SidebarSchedule::schedule);
     connect(&state.liveData(), &LiveData::goalsChanged, m_schedule, &SidebarSchedule::schedule);
@@ -91,7 +94,7 @@ std::vector<std::string> SidebarGoals::shownIds() const
 
 bool SidebarGoals::dropGoal(const QByteArray& payload, std::size_t position)
 {
-    const std::vector<Goal> goals = m_state.sidebarGoals();
+    const std::vector<Goal> goals = m_state.goals().sidebarGoals();
     std::vector<std::string> listed;
     for (const Goal& goal : goals)
         listed.push_back(goal.id);
@@ -99,7 +102,7 @@ bool SidebarGoals::dropGoal(const QByteArray& payload, std::size_t position)
     if (!move)
         return false;
     const auto dragged = SidebarRules::draggedGoal(payload, listed);
-    m_state.moveGoal(*std::ranges::find(goals, *dragged, &Goal::id), *move);
+    m_state.goals().moveGoal(*std::ranges::find(goals, *dragged, &Goal::id), *move);
     return true;
 }
 
@@ -115,7 +118,7 @@ void SidebarGoals::refresh()
     if (m_drops->dragging())
         return;
     const bool loading = m_state.isLoadingZezuzoz();
-    const std::vector<Goal> goals = loading ? std::vector<Goal>{} : m_state.sidebarGoals();
+    const std::vector<Goal> goals = loading ? std::vector<Goal>{} : m_state.goals().sidebarGoals();
     showRows(goals);
     m_skeleton->setVisible(loading);
     m_allGoals->setVisible(sampleOrLiveGoalsExist(m_state.liveData()));
@@ -144,7 +147,7 @@ void SidebarGoals::showRows(const std::vector<Goal>& goals)
     m_rows.clear();
     for (const Goal& goal : goals) {
         auto* row = static_cast<SidebarGoalRow*>(m_rowParts.part(goal.id));
-        row->showGoal(goal, m_state.isFollowing(goal));
+        row->showGoal(goal, m_state.goals().isFollowing(goal));
         m_rows.push_back(row);
     }
 }
@@ -158,7 +161,7 @@ std::size_t SidebarGoals::position(const std::string& goalId) const
 void SidebarGoals::showStats()
 {
     for (SidebarGoalRow* row : m_rows) {
-        const AppState::GoalStats stats = m_state.stats(row->goal());
+        const GoalStats stats = m_state.goals().stats(row->goal());
         row->showStats(stats.merged, stats.total);
     }
 }
@@ -166,7 +169,7 @@ void SidebarGoals::showStats()
 // The menu is the section's, not the row's, and opens for the goal as it is listed now.
 void SidebarGoals::showGoalMenu(const std::string& goalId, const QPoint& at)
 {
-    const std::vector<Goal> goals = m_state.sidebarGoals();
+    const std::vector<Goal> goals = m_state.goals().sidebarGoals();
     const auto listed = std::ranges::find(goals, goalId, &Goal::id);
     if (listed == goals.end())
         return;

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QScrollArea>
@@ -70,8 +71,8 @@ ZezuzozSidebar::ZezuzozSidebar(AppState& state, QWidget* parent) : QWidget(paren
     m_collapse = makeCollapseButton(this);
     connect(m_collapse, &QAbstractButton::clicked, this, [this] { m_state.toggleSidebar(); });
     connect(&state, &AppState::demoPosted, this, [this](const QString& name) {
-        if (name == QLatin1String("AppState.demoSettings") && m_state.openSettings)
-            m_state.openSettings();
+        if (name == QLatin1String("AppState.demoSettings") && m_state.palette().openSettings)
+            m_state.palette().openSettings();
     });
     connect(&state, &AppState::clientChanged, this, &ZezuzozSidebar::watchSignIn);
     watchSignIn();
@@ -165,8 +166,8 @@ void ZezuzozSidebar::openPeopleSettings()
     if (!signedIn())
         return;
     m_state.appDefaults().setString(settingsTabKey, "people");
-    if (m_state.openSettings)
-        m_state.openSettings();
+    if (m_state.palette().openSettings)
+        m_state.palette().openSettings();
 }
 
 void ZezuzozSidebar::addMachine()

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/SteeringRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
@@ -187,7 +188,7 @@ void PlanSection::refreshHeader(const ZezuzozTask& task)
 void PlanSection::refreshSteps(const ZezuzozTask& task)
 {
     const bool shown = changesShown();
-    const std::vector<ChangeRequest> requests = m_state.changeRequests(task);
+    const std::vector<ChangeRequest> requests = m_state.inbox().changeRequests(task);
     std::vector<std::string> keys;
     for (std::size_t index = 0; index < task.plan.size(); ++index) {
         std::vector<std::string> pending;
@@ -244,7 +245,7 @@ QWidget* PlanSection::stepRow(const ZezuzozTask& task, std::size_t index)
         mono.setFamily(QStringLiteral("monospace"));
         texts->addWidget(new ThemedLabel(planText(step.file), Theme::textMuted, mono, row));
     }
-    for (const ChangeRequest& request : PlanSectionRules::pendingRequests(m_state.changeRequests(task), index)) {
+    for (const ChangeRequest& request : PlanSectionRules::pendingRequests(m_state.inbox().changeRequests(task), index)) {
         auto* pending = new ThemedLabel(QStringLiteral("↩ ") + planText(PlanSectionRules::pendingLine(request)), Theme::State::awaitingApproval, Theme::font(11), row);
         pending->setObjectName(QStringLiteral("plan.pending"));
         texts->addWidget(pending);

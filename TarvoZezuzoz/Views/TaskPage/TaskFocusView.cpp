@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Diff/DiffView.h>
 #include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
@@ -625,7 +626,7 @@ void TaskFocusView::answerDemo(const QString& name, const QVariant& object)
 void TaskFocusView::markSeen()
 {
     if (task())
-        m_state.markSeen(m_taskID);
+        m_state.inbox().markSeen(m_taskID);
 }
 
 void TaskFocusView::showEvent(QShowEvent* event)

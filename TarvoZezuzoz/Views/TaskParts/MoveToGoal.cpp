@@ -3,6 +3,8 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/MoveTarget.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 TaskMoveGoalMenu::TaskMoveGoalMenu(AppState& state, std::string taskID, QWidget* parent)
@@ -19,7 +21,7 @@ TaskMoveGoalMenu::TaskMoveGoalMenu(AppState& state, std::string taskID, QWidget*
 void TaskMoveGoalMenu::addTargets()
 {
     const QString id = QString::fromStdString(m_taskID);
-    for (const AppState::MoveTarget& target : m_state.moveTargets(m_taskID)) {
+    for (const MoveTarget& target : m_state.palette().moveTargets(m_taskID)) {
         const QString name = QString::fromStdString(target.goal.name);
         QAction* entry = addAction(target.blocked ? name + QStringLiteral(" \u2014 ") + QString::fromStdString(*target.blocked) : name);
         entry->setEnabled(!target.blocked);

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/Views/TaskParts/MoveToGoal.h>
 
 #include <algorithm>
@@ -52,7 +53,7 @@ void TaskActionButtons::addGroups()
     if (!task)
         return;
     const TaskActions::Context context =
-        m_state.taskActionContext(*task, static_cast<bool>(m_handlers.schedule), static_cast<bool>(m_handlers.assign));
+        m_state.palette().taskActionContext(*task, static_cast<bool>(m_handlers.schedule), static_cast<bool>(m_handlers.assign));
     bool first = true;
     for (const TaskActions::Group& group : TaskActions::menu(*task, context)) {
         TaskActions::Group shown;
@@ -96,7 +97,7 @@ void TaskActionButtons::addItem(TaskAction action)
         connect(item, &QAction::toggled, this, [this](bool shareable) { m_state.setShareable(m_taskID, shareable); });
         return;
     }
-    connect(item, &QAction::triggered, this, [this, action] { m_state.perform(action, m_taskID); });
+    connect(item, &QAction::triggered, this, [this, action] { m_state.palette().perform(action, m_taskID); });
 }
 
 // The menu button -------------------------------------------------------------------------------------

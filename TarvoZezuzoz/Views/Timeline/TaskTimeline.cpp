@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 
@@ -198,7 +199,7 @@ std::vector<TimelineRowRef> TaskTimeline::build(Built& held) const
     held.replies = TimelineEntries::replyRefs(all);
     const ZezuzozClient* client = m_state.client();
     const bool wrote = client && !TimelineEntries::written(client->memories(), m_taskID).empty();
-    held.requests = m_state.changeRequests(*task);
+    held.requests = m_state.inbox().changeRequests(*task);
     held.entries = TimelineEntries::entryRefs(*task, all, held.requests, wrote, m_filter);
     std::vector<TimelineRowRef> rows;
     rows.reserve(held.entries.size());

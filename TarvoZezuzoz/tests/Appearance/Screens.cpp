@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsPanes.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
@@ -197,8 +198,8 @@ std::vector<Screen> makeScreens()
                        draft.body = "Every refresh hands out a new token.";
                        app.composer().setDraft(std::move(draft));
                    }),
-        overWindow("palette", [](AppState& app) { app.togglePalette(); }),
-        overWindow("shortcuts sheet", [](AppState& app) { app.setShowsKeyboardShortcuts(true); }),
+        overWindow("palette", [](AppState& app) { app.palette().togglePalette(); }),
+        overWindow("shortcuts sheet", [](AppState& app) { app.palette().setShowsKeyboardShortcuts(true); }),
         overWindow("feedback sheet", [](AppState& app) { app.sheets().setShowsFeedback(true); }),
         overWindow("machine sheet", [](AppState& app) { app.sheets().setMachineSheet(MachineSheet::makeNew()); }),
         overWindow("goal sheet", [](AppState& app) { app.sheets().setGoalSheet(MachineSheet::makeNew()); }),

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Views/Shell/Workspace.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <TarvoKit/Wire/Task.h>
@@ -164,7 +165,7 @@ TEST_F(HeadlessBannerTest, AClickOnTheBannerOpensItsTaskAndClearsTheBanner)
     for (const OpeningRow& row : rows) {
         SCOPED_TRACE(row.name);
         state().closeFocus();
-        state().setDestination(Destination::goal(state().sidebarGoals().front().id));
+        state().setDestination(Destination::goal(state().goals().sidebarGoals().front().id));
         headless.notify(livetest::task(id, "g1", "Session store"), reasonOf(row.reason));
         settle();
         auto* banner = find<QWidget>(QStringLiteral("HeadlessBanner"));

@@ -24,8 +24,9 @@
 
 #include <TarvoZezuzoz/Views/Shell/ZezuzozTopBar.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
-#include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Sheets.h>
 
 namespace {
 
@@ -177,7 +178,7 @@ TEST_F(MainWindowTest, EscapeLeavesTheTaskUnlessSomethingIsInFront)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         state().openFocus(std::string(AppState::startTask));
-        state().setShowPalette(row.palette);
+        state().palette().setShowPalette(row.palette);
         if (row.lightbox)
             state().showLightbox(ProofLightbox{ProofLightbox::Page{"<p>proof</p>", "proof", false}});
         else

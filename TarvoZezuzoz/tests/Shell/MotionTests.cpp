@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 
 #include <QPointer>
 
@@ -61,7 +62,7 @@ QWidget* workspaceOf(MainWindow& window)
 const std::vector<OverlayRow>& overlayRows()
 {
     static const std::vector<OverlayRow> rows{
-        {"command palette", [](AppState& state) { state.togglePalette(); }, [](AppState& state) { state.togglePalette(); }, "palette.layer",
+        {"command palette", [](AppState& state) { state.palette().togglePalette(); }, [](AppState& state) { state.palette().togglePalette(); }, "palette.layer",
          workspaceOf},
         {"lightbox", [](AppState& state) { state.showLightbox(ProofLightbox{ProofLightbox::Diagram{"flowchart LR\n a --> b", "Flow"}}); },
          [](AppState& state) { state.closeLightbox(); }, "lightbox.layer", workspaceOf},

@@ -14,6 +14,8 @@
 #include <TarvoZezuzoz/Views/Shell/ZezuzozStatusBar.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QAbstractButton>
@@ -81,7 +83,7 @@ TEST(KeyboardShortcuts, TheListNamesThePaletteSwitchingSteppingThenEveryCommandW
 TEST_F(DemoSheetsTest, TheShortcutsSheetListsEveryRowAndMatchesTheMenus)
 {
     window();
-    state().setShowsKeyboardShortcuts(true);
+    state().palette().setShowsKeyboardShortcuts(true);
     QDialog* sheet = sheets().shortcuts();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isVisible());
@@ -111,16 +113,16 @@ TEST_F(DemoSheetsTest, TheShortcutsSheetListsEveryRowAndMatchesTheMenus)
 
     QTest::keyClick(sheet, Qt::Key_Return);
     settle();
-    EXPECT_SOON(!state().showsKeyboardShortcuts()) << "Return presses Done and clears the flag";
+    EXPECT_SOON(!state().palette().showsKeyboardShortcuts()) << "Return presses Done and clears the flag";
     EXPECT_EQ_SOON(sheets().shortcuts(), nullptr);
 }
 
 TEST_F(DemoSheetsTest, ThePalettesShortcutsActionOpensTheSheet)
 {
     window();
-    state().perform(PaletteItem::action(PaletteAction::keyboardShortcuts));
+    state().palette().perform(PaletteItem::action(PaletteAction::keyboardShortcuts));
     ASSERT_NE(sheets().shortcuts(), nullptr);
-    state().setShowsKeyboardShortcuts(false);
+    state().palette().setShowsKeyboardShortcuts(false);
     EXPECT_EQ(sheets().shortcuts(), nullptr) << "cleared from outside, the sheet goes";
 }
 
@@ -276,7 +278,7 @@ TEST_F(DemoSheetsTest, DontArchiveLeavesTheGoalAsItWas)
 {
     window();
     const std::string goal(AppState::startGoal);
-    state().setArchiving(goal);
+    state().goals().setArchiving(goal);
     auto* box = qobject_cast<QMessageBox*>(sheets().archive());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), QStringLiteral("Archive Auth overhaul?")) << "the goal by its name, not its id";
@@ -285,7 +287,7 @@ TEST_F(DemoSheetsTest, DontArchiveLeavesTheGoalAsItWas)
     EXPECT_EQ(box->findChild<QAbstractButton*>(QStringLiteral("archive.cleanup"))->text(), QStringLiteral("End Them && Clean Up"));
     EXPECT_TRUE(drawInScheme(*box, Scheme::dark).save(renderPath(QStringLiteral("sheet-archive-dark"))));
     click(box, QStringLiteral("archive.keep"));
-    EXPECT_FALSE(state().archiving().has_value());
+    EXPECT_FALSE(state().goals().archiving().has_value());
     EXPECT_EQ(sheets().archive(), nullptr);
     EXPECT_EQ(state().destination(), Destination::goal(goal));
 }
@@ -294,10 +296,10 @@ TEST_F(SheetsTest, ArchivingWithCleanUpTellsTheFactory)
 {
     livetest::FakeSocket socket = live();
     window();
-    state().setArchiving("g1");
+    state().goals().setArchiving("g1");
     ASSERT_NE(sheets().archive(), nullptr);
     click(sheets().archive(), QStringLiteral("archive.cleanup"));
-    EXPECT_FALSE(state().archiving().has_value());
+    EXPECT_FALSE(state().goals().archiving().has_value());
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const auto types = sentTypes(socket);
         return std::find(types.begin(), types.end(), "goal.archive") != types.end();

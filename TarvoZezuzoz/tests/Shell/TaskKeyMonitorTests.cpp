@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Views/Shell/TaskKeyMonitor.h>
 #include <TarvoZezuzoz/tests/Shell/ShellFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -112,11 +113,11 @@ TEST_F(TaskKeyMonitorTest, ThePaletteTakesEscapeAndTheFullViewStaysOpen)
 {
     frontWindow();
     state().openFocus(state().navLayout().flat().front());
-    state().setShowPalette(true);
+    state().palette().setShowPalette(true);
     settle();
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
     press(Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !state().showPalette(); }));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !state().palette().showPalette(); }));
     EXPECT_TRUE(state().focusedTask().has_value());
     settle();
     // The next Escape, with nothing in front, closes the full view.

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Views/Shell/Workspace.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
 
 namespace {
@@ -176,7 +177,7 @@ TEST_F(WorkspaceTest, EscapeClosesTheLightboxBeforeThePalette)
     resize({1400, 860});
     window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window(), 20000));
-    state().togglePalette();
+    state().palette().togglePalette();
     settle();
     ASSERT_SOON(shows(QStringLiteral("CommandPalette")));
     render(QStringLiteral("palette"));
@@ -192,10 +193,10 @@ TEST_F(WorkspaceTest, EscapeClosesTheLightboxBeforeThePalette)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     settle();
     EXPECT_SOON(!state().lightbox().has_value());
-    EXPECT_SOON(state().showPalette());
+    EXPECT_SOON(state().palette().showPalette());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     settle();
-    EXPECT_SOON(!state().showPalette());
+    EXPECT_SOON(!state().palette().showPalette());
     EXPECT_SOON(!shows(QStringLiteral("CommandPalette")));
 }
 

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
@@ -177,7 +178,7 @@ TEST_P(ClearForDemo, EmptiesTheSamplesAndResetsThePage)
     EXPECT_TRUE(state().notesAndDocs().notes().empty());
     EXPECT_FALSE(state().notesAndDocs().selectedNote());
     EXPECT_EQ(state().demoNoGoals(), GetParam().goals);
-    EXPECT_EQ(state().hasNoGoals(), GetParam().goals);
+    EXPECT_EQ(state().goals().hasNoGoals(), GetParam().goals);
     EXPECT_EQ(state().destination().kind(), GetParam().after);
     EXPECT_FALSE(state().focusedTask()) << "the page's reset did not run";
 }

@@ -1,6 +1,8 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/GoalStats.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 
 namespace statetest {
 namespace {
@@ -28,7 +30,7 @@ protected:
     std::vector<std::string> sidebarNames()
     {
         std::vector<std::string> result;
-        for (const Goal& goal : state().sidebarGoals())
+        for (const Goal& goal : state().goals().sidebarGoals())
             result.push_back(goal.name);
         return result;
     }
@@ -38,7 +40,7 @@ protected:
     {
         const auto goals = ZezuzozData::activeGoals(liveData);
         for (const Goal& goal : goals)
-            state().setFollowing(goal, true);
+            state().goals().setFollowing(goal, true);
         return goals;
     }
 };
@@ -47,22 +49,22 @@ TEST_F(Goals, AGoalAllDoneHasNoUnfinishedTasks)
 {
     state().setTasks({task("A-1", "G", TaskState::merged), task("A-2", "G", TaskState::cancelled), task("A-3", "G", TaskState::closed),
                       task("A-4", "H", TaskState::building)});
-    EXPECT_TRUE(state().unfinishedTasks("G").empty());
-    EXPECT_EQ(state().unfinishedTasks("H").size(), 1u);
+    EXPECT_TRUE(state().goals().unfinishedTasks("G").empty());
+    EXPECT_EQ(state().goals().unfinishedTasks("H").size(), 1u);
 }
 
 TEST_F(Goals, EffortsSortNumbersByValue)
 {
     state().setTasks({task("A-1", "G", TaskState::building, "Phase 10"), task("A-2", "G", TaskState::building, "Phase 2"),
                       task("A-3", "G", TaskState::building, "Phase 2"), task("A-4", "G", TaskState::building)});
-    EXPECT_EQ(state().efforts("G"), (std::vector<std::string>{"Phase 2", "Phase 10"}));
+    EXPECT_EQ(state().goals().efforts("G"), (std::vector<std::string>{"Phase 2", "Phase 10"}));
 }
 
 TEST_F(Goals, AnEffortsTasksSortByIdNumbersByValue)
 {
     state().setTasks({task("ATL-10", "G", TaskState::building, "E"), task("ATL-9", "G", TaskState::building, "E"),
                       task("ATL-8", "H", TaskState::building, "E")});
-    const auto listed = state().tasks("E", "G");
+    const auto listed = state().goals().tasks("E", "G");
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0].id, "ATL-9");
     EXPECT_EQ(listed[1].id, "ATL-10");
@@ -72,16 +74,16 @@ TEST_F(Goals, DemoFollowingIsKeptInTheState)
 {
     Goal goal = goalOf("goal-billing", "Billing v2");
     goal.following = true;
-    EXPECT_TRUE(state().isFollowing(goal));
-    state().setFollowing(goal, false);
-    EXPECT_FALSE(state().isFollowing(goal));
+    EXPECT_TRUE(state().goals().isFollowing(goal));
+    state().goals().setFollowing(goal, false);
+    EXPECT_FALSE(state().goals().isFollowing(goal));
 }
 
 TEST_F(Goals, AnUnfollowedGoalShowsOnlyWhileItsPageIsOpen)
 {
     const auto goals = followAll();
     ASSERT_GE(goals.size(), 3u);
-    state().setFollowing(goals[1], false);
+    state().goals().setFollowing(goals[1], false);
     state().setDestination(Destination(Destination::Kind::inbox));
     EXPECT_EQ(std::ranges::count(sidebarNames(), goals[1].name), 0);
     state().setDestination(Destination::goal(goals[1].id));
@@ -100,10 +102,10 @@ class MoveGoal : public Goals, public ::testing::WithParamInterface<MoveCase> {}
 TEST_P(MoveGoal, IsPossibleOnlyWhenItChangesTheOrder)
 {
     followAll();
-    const auto shown = state().sidebarGoals();
+    const auto shown = state().goals().sidebarGoals();
     ASSERT_GE(shown.size(), 3u);
     const std::size_t index = GetParam().goal == 99 ? shown.size() - 1 : GetParam().goal;
-    EXPECT_EQ(state().canMoveGoal(shown[index], GetParam().move), GetParam().possible);
+    EXPECT_EQ(state().goals().canMoveGoal(shown[index], GetParam().move), GetParam().possible);
 }
 
 INSTANTIATE_TEST_SUITE_P(Goals, MoveGoal,
@@ -115,12 +117,12 @@ TEST_F(Goals, MovingKeepsHiddenGoalsInTheStoredOrder)
 {
     const auto goals = followAll();
     ASSERT_GE(goals.size(), 3u);
-    state().moveGoal(goals[2], GoalOrder::Top{});
+    state().goals().moveGoal(goals[2], GoalOrder::Top{});
     EXPECT_EQ(sidebarNames().front(), goals[2].name);
-    state().setFollowing(goals[0], false);
-    state().moveGoal(goals[1], GoalOrder::Top{});
-    ASSERT_TRUE(state().mockGoalOrder());
-    EXPECT_NE(std::ranges::find(*state().mockGoalOrder(), goals[0].id), state().mockGoalOrder()->end())
+    state().goals().setFollowing(goals[0], false);
+    state().goals().moveGoal(goals[1], GoalOrder::Top{});
+    ASSERT_TRUE(state().goals().mockGoalOrder());
+    EXPECT_NE(std::ranges::find(*state().goals().mockGoalOrder(), goals[0].id), state().goals().mockGoalOrder()->end())
         << "a hidden goal lost its place";
     EXPECT_EQ(sidebarNames().front(), goals[1].name);
 }
@@ -129,17 +131,17 @@ TEST_F(Goals, StatsLeaveOutCancelledAndClosed)
 {
     state().setTasks({task("A-1", "G", TaskState::merged), task("A-2", "G", TaskState::merged), task("A-3", "G", TaskState::building),
                       task("A-4", "G", TaskState::cancelled)});
-    EXPECT_EQ(state().stats(goalOf("G")), (AppState::GoalStats{2, 3}));
+    EXPECT_EQ(state().goals().stats(goalOf("G")), (GoalStats{2, 3}));
 }
 
 TEST_F(Goals, DemoHasNoOlderTasksAndArchivesNothing)
 {
     const Goal goal = goalOf("goal-auth", "Auth overhaul");
-    EXPECT_EQ(state().olderMerged(goal), 0);
-    EXPECT_FALSE(state().hasOlderTasks(goal));
-    EXPECT_FALSE(state().isLoadingOlderTasks(goal));
-    state().archive(goal, true);
-    EXPECT_FALSE(state().archiving());
+    EXPECT_EQ(state().goals().olderMerged(goal), 0);
+    EXPECT_FALSE(state().goals().hasOlderTasks(goal));
+    EXPECT_FALSE(state().goals().isLoadingOlderTasks(goal));
+    state().goals().archive(goal, true);
+    EXPECT_FALSE(state().goals().archiving());
 }
 
 // Live ---------------------------------------------------------------------------------------------------
@@ -151,7 +153,7 @@ struct OlderCase {
     std::int64_t olderMerged;
     bool hasOlder;
     // Merged and total of the goal's stats.
-    AppState::GoalStats stats;
+    GoalStats stats;
 };
 
 class Older : public Goals, public ::testing::WithParamInterface<OlderCase> {};
@@ -162,9 +164,9 @@ TEST_P(Older, CountTheFactorysUnsentTasks)
     first.tallies = std::vector{Wire::GoalTally{"g1", GetParam().merged, GetParam().cancelled, 0, 0}};
     live(first);
     const Goal launch = goalOf("g1", "Launch");
-    EXPECT_EQ(state().olderMerged(launch), GetParam().olderMerged);
-    EXPECT_EQ(state().hasOlderTasks(launch), GetParam().hasOlder);
-    EXPECT_EQ(state().stats(launch), GetParam().stats);
+    EXPECT_EQ(state().goals().olderMerged(launch), GetParam().olderMerged);
+    EXPECT_EQ(state().goals().hasOlderTasks(launch), GetParam().hasOlder);
+    EXPECT_EQ(state().goals().stats(launch), GetParam().stats);
 }
 
 INSTANTIATE_TEST_SUITE_P(Goals, Older,
@@ -176,8 +178,8 @@ INSTANTIATE_TEST_SUITE_P(Goals, Older,
 TEST_F(Goals, ArchivingAGoalWithUnfinishedTasksWaitsForAChoice)
 {
     livetest::FakeSocket socket = live();
-    state().archive(goalOf("g1", "Launch"), true);
-    EXPECT_EQ(state().archiving(), "g1");
+    state().goals().archive(goalOf("g1", "Launch"), true);
+    EXPECT_EQ(state().goals().archiving(), "g1");
     EXPECT_EQ(sent(socket).size(), 1u) << "something was sent before the choice";
 }
 
@@ -185,11 +187,11 @@ TEST_F(Goals, FinishingTheArchiveSendsTheChoiceAndLeavesTheGoalsPage)
 {
     livetest::FakeSocket socket = live();
     state().setDestination(Destination::goal("g1"));
-    state().archive(goalOf("g1", "Launch"), true);
-    state().finishArchiving(Wire::UnfinishedTasks::cancel);
+    state().goals().archive(goalOf("g1", "Launch"), true);
+    state().goals().finishArchiving(Wire::UnfinishedTasks::cancel);
     ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= 2; }));
     EXPECT_EQ(sent(socket)[1], livetest::json(R"({"type":"goal.archive","id":"g1","archived":true,"unfinished":"cancel"})"));
-    EXPECT_FALSE(state().archiving());
+    EXPECT_FALSE(state().goals().archiving());
     EXPECT_EQ(state().destination().kind(), Destination::Kind::allGoals);
 }
 
@@ -199,7 +201,7 @@ TEST_F(Goals, ArchivingAGoalWithoutUnfinishedTasksSendsAtOnce)
     first.tasks = {livetest::task("t2", "g2")};
     livetest::FakeSocket socket = live(first);
     state().setDestination(Destination::goal("g1"));
-    state().archive(goalOf("g1", "Launch"), true);
+    state().goals().archive(goalOf("g1", "Launch"), true);
     ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= 2; }));
     EXPECT_EQ(sent(socket)[1], livetest::json(R"({"type":"goal.archive","id":"g1","archived":true})"));
     EXPECT_EQ(state().destination().kind(), Destination::Kind::allGoals);
@@ -208,16 +210,16 @@ TEST_F(Goals, ArchivingAGoalWithoutUnfinishedTasksSendsAtOnce)
 TEST_F(Goals, FinishingAnArchiveOfAnUnknownGoalKeepsItWaiting)
 {
     livetest::FakeSocket socket = live();
-    state().setArchiving("Nowhere");
-    state().finishArchiving(Wire::UnfinishedTasks::finish);
-    EXPECT_EQ(state().archiving(), "Nowhere");
+    state().goals().setArchiving("Nowhere");
+    state().goals().finishArchiving(Wire::UnfinishedTasks::finish);
+    EXPECT_EQ(state().goals().archiving(), "Nowhere");
     EXPECT_EQ(sent(socket).size(), 1u);
 }
 
 TEST_F(Goals, LiveFollowingGoesToTheFactory)
 {
     livetest::FakeSocket socket = live();
-    state().setFollowing(goalOf("g2", "Polish"), false);
+    state().goals().setFollowing(goalOf("g2", "Polish"), false);
     ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= 2; }));
     EXPECT_EQ(sent(socket)[1], livetest::json(R"({"type":"goal.follow","id":"g2","following":false})"));
 }
@@ -226,10 +228,10 @@ TEST_F(Goals, LiveMovingStoresFactoryIdsAndSendsNothing)
 {
     livetest::FakeSocket socket = live();
     for (const Goal& goal : ZezuzozData::activeGoals(liveData))
-        state().setFollowing(goal, true);
+        state().goals().setFollowing(goal, true);
     ASSERT_EQ(sidebarNames(), (std::vector<std::string>{"Launch", "Polish"}));
     const std::size_t before = sentSettled(socket).size();
-    state().moveGoal(goalOf("g2", "Polish"), GoalOrder::Top{});
+    state().goals().moveGoal(goalOf("g2", "Polish"), GoalOrder::Top{});
     EXPECT_EQ(client().goalOrder(), (std::vector<std::string>{"g2", "g1"}));
     EXPECT_EQ(sidebarNames(), (std::vector<std::string>{"Polish", "Launch"}));
     EXPECT_EQ(sentSettled(socket).size(), before);
@@ -242,14 +244,14 @@ TEST_F(Goals, TwoGoalsOfOneNameAreFollowedArchivedAndCountedApart)
     first.tasks = {livetest::task("t1", "g2"), livetest::task("t3", "g3")};
     livetest::FakeSocket socket = live(first);
     const Goal second = goalOf("g3", "Polish");
-    state().setFollowing(second, false);
+    state().goals().setFollowing(second, false);
     ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= 2; }));
     EXPECT_EQ(sent(socket)[1], livetest::json(R"({"type":"goal.follow","id":"g3","following":false})"));
     EXPECT_EQ(state().tasks(second).size(), 1u);
     EXPECT_EQ(state().tasks(second).front().get().id, "t3");
-    EXPECT_EQ(state().unfinishedTasks("g2").front().id, "t1");
-    state().archive(second, true);
-    EXPECT_EQ(state().archiving(), "g3");
+    EXPECT_EQ(state().goals().unfinishedTasks("g2").front().id, "t1");
+    state().goals().archive(second, true);
+    EXPECT_EQ(state().goals().archiving(), "g3");
 }
 
 TEST_F(Goals, AFactoryWithoutGoalsHasNoGoalsOnceItsSnapshotCame)
@@ -257,9 +259,9 @@ TEST_F(Goals, AFactoryWithoutGoalsHasNoGoalsOnceItsSnapshotCame)
     Wire::ServerToClientSnapshot first = livetest::snapshot();
     first.goals.clear();
     first.tasks.clear();
-    EXPECT_FALSE(state().hasNoGoals());
+    EXPECT_FALSE(state().goals().hasNoGoals());
     live(first);
-    EXPECT_TRUE(state().hasNoGoals());
+    EXPECT_TRUE(state().goals().hasNoGoals());
 }
 
 } // namespace

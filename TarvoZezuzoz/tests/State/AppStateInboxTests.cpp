@@ -2,6 +2,8 @@
 
 #include <TarvoZezuzoz/Models/Inbox/Inbox.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <algorithm>
@@ -64,38 +66,38 @@ protected:
 TEST_F(Inboxes, FollowingKeepsMentionsButHidesApprovalsOfUnfollowedGoals)
 {
     goLiveWithTwoGoals();
-    EXPECT_EQ(ids(*state().allInbox()), (std::vector<std::string>{"approval-t2", "mention-c1"}));
+    EXPECT_EQ(ids(*state().inbox().allInbox()), (std::vector<std::string>{"approval-t2", "mention-c1"}));
     EXPECT_EQ(state().goalScope(), AppState::GoalScope::following);
-    EXPECT_EQ(ids(*state().inbox()), (std::vector<std::string>{"mention-c1"}));
+    EXPECT_EQ(ids(*state().inbox().items()), (std::vector<std::string>{"mention-c1"}));
     state().setGoalScope(AppState::GoalScope::all);
-    EXPECT_EQ(ids(*state().inbox()), (std::vector<std::string>{"approval-t2", "mention-c1"}));
-    EXPECT_EQ(ids(state().inbox(InboxItem::Kind::approval, true)), (std::vector<std::string>{"approval-t2"}));
+    EXPECT_EQ(ids(*state().inbox().items()), (std::vector<std::string>{"approval-t2", "mention-c1"}));
+    EXPECT_EQ(ids(state().inbox().items(InboxItem::Kind::approval, true)), (std::vector<std::string>{"approval-t2"}));
 }
 
 TEST_F(Inboxes, LiveMeIsTheSignedInMember)
 {
     goLiveWithTwoGoals();
     state().setGoalScope(AppState::GoalScope::all);
-    const InboxItems inbox = state().inbox();
+    const InboxItems inbox = state().inbox().items();
     for (const auto& item : *inbox)
         EXPECT_EQ(item.assignee.github, std::optional<std::string>("tester"));
-    EXPECT_EQ(ids(state().myHandRaises()), (std::vector<std::string>{"t2"}));
+    EXPECT_EQ(ids(state().inbox().myHandRaises()), (std::vector<std::string>{"t2"}));
 }
 
 TEST_F(Inboxes, DismissingAMentionTakesItOut)
 {
     goLiveWithTwoGoals();
     state().setDismissedMentions({"mention-c1"});
-    EXPECT_TRUE(state().inbox()->empty());
+    EXPECT_TRUE(state().inbox().items()->empty());
 }
 
 TEST_F(Inboxes, TheBadgeCountFollowsTheInboxOnceForManyChanges)
 {
     goLiveWithTwoGoals();
     std::vector<std::pair<int, int>> told;
-    QObject::connect(&state(), &AppState::waitingOnMeChanged, &state(),
+    QObject::connect(&state().inbox(), &InboxState::waitingOnMeChanged, &state(),
                      [&](int items, int hands) { told.emplace_back(items, hands); });
-    ASSERT_TRUE(livetest::waitUntil([&] { return state().waitingOnMe() == AppState::WaitingOnMe{1, 1}; }));
+    ASSERT_TRUE(livetest::waitUntil([&] { return state().inbox().waitingOnMe() == InboxState::WaitingOnMe{1, 1}; }));
     // Whatever was still due from going live is told now.
     QCoreApplication::processEvents();
     told.clear();
@@ -109,12 +111,12 @@ TEST_F(Inboxes, TheBadgeCountFollowsTheInboxOnceForManyChanges)
 }
 
 // The count as it was always made: every inbox item and raised hand, read from the whole list.
-AppState::WaitingOnMe recounted(const AppState& state)
+InboxState::WaitingOnMe recounted(const AppState& state)
 {
     const Agent myself = state.me();
-    const InboxItems items = state.inbox();
+    const InboxItems items = state.inbox().items();
     const auto mine = std::ranges::count_if(*items, [&](const InboxItem& item) { return isSameMember(item.assignee, myself); });
-    return {static_cast<int>(mine), static_cast<int>(state.myHandRaises().size())};
+    return {static_cast<int>(mine), static_cast<int>(state.inbox().myHandRaises().size())};
 }
 
 TEST_F(Inboxes, TheCountFollowingEachChangeEqualsTheWholeRecount)
@@ -154,14 +156,14 @@ TEST_F(Inboxes, TheCountFollowingEachChangeEqualsTheWholeRecount)
              withTask("t2", "g2", [](Wire::Task& task) { task.hand = Wire::Hand{.assignee = "tester"}; })();
          }},
     };
-    EXPECT_EQ(state().waitingOnMe(), recounted(state()));
+    EXPECT_EQ(state().inbox().waitingOnMe(), recounted(state()));
     std::set<std::pair<int, int>> counts;
     for (const auto& [change, apply] : steps) {
         apply();
-        const AppState::WaitingOnMe now = state().waitingOnMe();
+        const InboxState::WaitingOnMe now = state().inbox().waitingOnMe();
         EXPECT_EQ(now, recounted(state())) << "after " << change << ", read at once";
         QCoreApplication::processEvents();
-        EXPECT_EQ(state().waitingOnMe(), recounted(state())) << "after " << change << ", read after the event loop";
+        EXPECT_EQ(state().inbox().waitingOnMe(), recounted(state())) << "after " << change << ", read after the event loop";
         counts.emplace(now.inboxItems, now.handRaises);
     }
     EXPECT_GE(counts.size(), 4u) << "the table moves the count both ways";
@@ -173,7 +175,7 @@ Wire::ServerToClientSnapshot largeOrganisation()
 {
     Wire::ServerToClientSnapshot snapshot = livetest::snapshot();
     snapshot.tasks[0].owner = "tester";
-    const std::size_t count = 3 * AppState::waitingOnMeSlice + 7;
+    const std::size_t count = 3 * InboxState::waitingOnMeSlice + 7;
     for (std::size_t i = 0; i < count; ++i) {
         Wire::Task task = livetest::task("big-" + std::to_string(i), i % 2 ? "g1" : "g2");
         task.owner = "mira";
@@ -208,26 +210,26 @@ TEST_F(Inboxes, ALargeOrganisationIsCountedInSlicesAndToldOnceWhole)
              apply(Wire::ServerToClientTaskUpdated{std::move(task)});
          }},
         {"a task removed", [apply] { apply(Wire::ServerToClientTaskRemoved{"big-10"}); }},
-        {"an exact read", [this] { EXPECT_EQ(state().waitingOnMe(), recounted(state())); }},
+        {"an exact read", [this] { EXPECT_EQ(state().inbox().waitingOnMe(), recounted(state())); }},
     };
     goLiveWithTwoGoals();
-    ASSERT_TRUE(livetest::waitUntil([&] { return state().toldWaitingOnMe() == AppState::WaitingOnMe{1, 1}; }));
+    ASSERT_TRUE(livetest::waitUntil([&] { return state().inbox().toldWaitingOnMe() == InboxState::WaitingOnMe{1, 1}; }));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         apply(goLiveWithTwoGoalsSnapshot());
-        ASSERT_TRUE(livetest::waitUntil([&] { return state().toldWaitingOnMe() == AppState::WaitingOnMe{1, 1}; }));
+        ASSERT_TRUE(livetest::waitUntil([&] { return state().inbox().toldWaitingOnMe() == InboxState::WaitingOnMe{1, 1}; }));
         QCoreApplication::processEvents();
         std::vector<std::pair<int, int>> told;
-        const auto listening = QObject::connect(&state(), &AppState::waitingOnMeChanged, &state(),
+        const auto listening = QObject::connect(&state().inbox(), &InboxState::waitingOnMeChanged, &state(),
                                                 [&](int items, int hands) { told.emplace_back(items, hands); });
         apply(largeOrganisation());
-        EXPECT_EQ(state().toldWaitingOnMe(), (AppState::WaitingOnMe{1, 1})) << "the last count told while the new one is made";
+        EXPECT_EQ(state().inbox().toldWaitingOnMe(), (InboxState::WaitingOnMe{1, 1})) << "the last count told while the new one is made";
         QCoreApplication::processEvents();
         c.meanwhile();
-        const AppState::WaitingOnMe whole = recounted(state());
+        const InboxState::WaitingOnMe whole = recounted(state());
         ASSERT_TRUE(livetest::waitUntil([&] { return !told.empty() && told.back() == std::make_pair(whole.inboxItems, whole.handRaises); }));
-        EXPECT_EQ(state().toldWaitingOnMe(), whole);
-        EXPECT_EQ(state().waitingOnMe(), whole);
+        EXPECT_EQ(state().inbox().toldWaitingOnMe(), whole);
+        EXPECT_EQ(state().inbox().waitingOnMe(), whole);
         if (std::string_view(c.name) == "nothing else")
             EXPECT_EQ(told.size(), 1u) << "no count told before it was whole";
         QObject::disconnect(listening);
@@ -240,7 +242,7 @@ TEST_F(Inboxes, DemoRequestsReplaceTheSampleApprovalOfTheSameTask)
     asked.requested = {ZezuzozData::me()};
     useTasks({asked});
     state().setGoalScope(AppState::GoalScope::all);
-    const auto items = state().inbox(InboxItem::Kind::approval, false);
+    const auto items = state().inbox().items(InboxItem::Kind::approval, false);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].message, "Your review is requested");
 }
@@ -250,7 +252,7 @@ TEST_F(Inboxes, DemoSwitchesOfTheScriptedDemo)
     state().setGoalScope(AppState::GoalScope::all);
     const std::string myName = ZezuzozData::me().name;
     state().setDemoInboxTeamOnly(true);
-    const InboxItems team = state().inbox();
+    const InboxItems team = state().inbox().items();
     ASSERT_FALSE(team->empty());
     for (const auto& item : *team) {
         EXPECT_NE(item.kind, InboxItem::Kind::mention);
@@ -317,7 +319,7 @@ TEST_F(Inboxes, TheKeptDemoInboxEqualsAFreshBuildAfterEachChange)
             list.push_back(askedOfMe("GEN-" + std::to_string(i), i % 2 == 0 ? TaskState::awaitingApproval : TaskState::reviewing));
     };
     const auto firstMention = [this] {
-        const std::vector<InboxItem> items = *state().allInbox();
+        const std::vector<InboxItem> items = *state().inbox().allInbox();
         const auto mention = std::ranges::find(items, InboxItem::Kind::mention, &InboxItem::kind);
         return mention == items.end() ? std::optional<InboxItem>() : std::optional<InboxItem>(*mention);
     };
@@ -335,17 +337,17 @@ TEST_F(Inboxes, TheKeptDemoInboxEqualsAFreshBuildAfterEachChange)
         {"a mention dismissed", [&] {
              const std::optional<InboxItem> mention = firstMention();
              ASSERT_TRUE(mention) << "the sample inbox has a mention";
-             state().performInboxAction(*mention);
+             state().inbox().performInboxAction(*mention);
          }},
         {"the team's items only", [this] { state().setDemoInboxTeamOnly(true); }},
         {"everything again", [this] { state().setDemoInboxTeamOnly(false); }},
         {"the first list given again", [&] { useTasks(first); }},
         {"the same list given again", [this] { useTasks(state().tasks()); }},
         {"a plan approved from the inbox", [this] {
-             const std::vector<InboxItem> items = *state().allInbox();
+             const std::vector<InboxItem> items = *state().inbox().allInbox();
              const auto approval = std::ranges::find(items, "ATL-147", &InboxItem::taskID);
              ASSERT_NE(approval, items.end());
-             state().performInboxAction(*approval);
+             state().inbox().performInboxAction(*approval);
              ASSERT_TRUE(livetest::waitUntil([this] { return state().task("ATL-147")->state != TaskState::awaitingApproval; }));
          }},
         {"a request's age changed", changedTask("ATL-150", [](ZezuzozTask& task) { task.updated = "9m"; })},
@@ -387,13 +389,13 @@ TEST_F(Inboxes, TheKeptDemoInboxEqualsAFreshBuildAfterEachChange)
              list.insert(list.begin(), askedOfMe("ATL-147", TaskState::awaitingApproval));
          })},
     };
-    ASSERT_EQ(itemTexts(*state().allInbox()), itemTexts(demoInboxAfresh(state())));
+    ASSERT_EQ(itemTexts(*state().inbox().allInbox()), itemTexts(demoInboxAfresh(state())));
     std::set<std::vector<std::string>> seen;
     for (const auto& [change, apply] : steps) {
         apply();
-        const std::vector<std::string> kept = itemTexts(*state().allInbox());
+        const std::vector<std::string> kept = itemTexts(*state().inbox().allInbox());
         EXPECT_EQ(kept, itemTexts(demoInboxAfresh(state()))) << "after " << change;
-        EXPECT_EQ(itemTexts(*state().allInbox()), kept) << "read again after " << change;
+        EXPECT_EQ(itemTexts(*state().inbox().allInbox()), kept) << "read again after " << change;
         seen.insert(kept);
     }
     EXPECT_GE(seen.size(), 15u) << "the steps change the inbox";
@@ -471,13 +473,13 @@ TEST_F(Inboxes, TheKeptFactoryInboxEqualsAFreshBuildAfterEachUpdate)
          })},
         {"the other mention dismissed", dismissedAlso("mention-c2")},
     };
-    ASSERT_EQ(itemTexts(*state().allInbox()), itemTexts(freshly()));
+    ASSERT_EQ(itemTexts(*state().inbox().allInbox()), itemTexts(freshly()));
     std::set<std::vector<std::string>> seen;
     for (const auto& [change, apply] : steps) {
         apply();
-        const std::vector<std::string> kept = itemTexts(*state().allInbox());
+        const std::vector<std::string> kept = itemTexts(*state().inbox().allInbox());
         EXPECT_EQ(kept, itemTexts(freshly())) << "after " << change;
-        EXPECT_EQ(itemTexts(*state().allInbox()), kept) << "read again after " << change;
+        EXPECT_EQ(itemTexts(*state().inbox().allInbox()), kept) << "read again after " << change;
         seen.insert(kept);
     }
     EXPECT_GE(seen.size(), 8u) << "the steps change the inbox";
@@ -499,13 +501,13 @@ TEST_P(HandRaises, ShowUnderTheFollowingScopeWhenTheyConcernMe)
     raised.owner = GetParam().owner == "me" ? ZezuzozData::me() : teammate();
     raised.hand = handTo(GetParam().toMe ? ZezuzozData::me() : teammate());
     useTasks({raised, sampleTask("A-2", TaskState::building)});
-    state().setFollowing(ZezuzozData::seedGoals()[0], true);
+    state().goals().setFollowing(ZezuzozData::seedGoals()[0], true);
     for (const auto& goal : ZezuzozData::seedGoals())
-        state().setFollowing(goal, goal.name == "Auth overhaul");
-    EXPECT_EQ(state().handRaises().size(), GetParam().shownFollowing ? 1u : 0u);
-    EXPECT_EQ(state().myHandRaises().size(), GetParam().toMe && GetParam().shownFollowing ? 1u : 0u);
+        state().goals().setFollowing(goal, goal.name == "Auth overhaul");
+    EXPECT_EQ(state().inbox().handRaises().size(), GetParam().shownFollowing ? 1u : 0u);
+    EXPECT_EQ(state().inbox().myHandRaises().size(), GetParam().toMe && GetParam().shownFollowing ? 1u : 0u);
     state().setGoalScope(AppState::GoalScope::all);
-    EXPECT_EQ(ids(state().handRaises()), (std::vector<std::string>{"A-1"}));
+    EXPECT_EQ(ids(state().inbox().handRaises()), (std::vector<std::string>{"A-1"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Inbox, HandRaises,
@@ -525,9 +527,9 @@ TEST_F(Inboxes, ChangeRequestsCountWhatIsNotApplied)
     }
     useTasks({task});
     state().operations().steer("A-1", "one more", false);
-    EXPECT_EQ(state().changeRequests(taskNamed("A-1")).size(), 4u);
-    EXPECT_EQ(state().changeRequests(taskNamed("A-1")).back().text, "one more");
-    EXPECT_EQ(state().queuedChanges(taskNamed("A-1")), 3);
+    EXPECT_EQ(state().inbox().changeRequests(taskNamed("A-1")).size(), 4u);
+    EXPECT_EQ(state().inbox().changeRequests(taskNamed("A-1")).back().text, "one more");
+    EXPECT_EQ(state().inbox().queuedChanges(taskNamed("A-1")), 3);
 }
 
 TEST_F(Inboxes, MarkSeenCountsOnlyWhatOthersAddedLater)
@@ -535,13 +537,13 @@ TEST_F(Inboxes, MarkSeenCountsOnlyWhatOthersAddedLater)
     auto task = sampleTask("A-1", TaskState::building);
     task.activity.assign(7, ActivityItem{"Oskar", "old", "2h"});
     useTasks({task});
-    EXPECT_FALSE(state().lastViewedLabel(taskNamed("A-1")));
-    EXPECT_TRUE(state().unseenChanges(taskNamed("A-1")).empty());
-    const auto seen = count(&AppState::seenChanged);
-    state().markSeen("A-1");
-    state().markSeen("A-1");
+    EXPECT_FALSE(state().inbox().lastViewedLabel(taskNamed("A-1")));
+    EXPECT_TRUE(state().inbox().unseenChanges(taskNamed("A-1")).empty());
+    const auto seen = count(state().inbox(), &InboxState::seenChanged);
+    state().inbox().markSeen("A-1");
+    state().inbox().markSeen("A-1");
     EXPECT_EQ(*seen, 1);
-    EXPECT_EQ(state().lastViewedLabel(taskNamed("A-1")), std::optional<std::string>("earlier this session"));
+    EXPECT_EQ(state().inbox().lastViewedLabel(taskNamed("A-1")), std::optional<std::string>("earlier this session"));
     state().update("A-1", [](ZezuzozTask& t) {
         t.activity.insert(t.activity.begin(), ActivityItem{"Oskar", "new", "now", ZezuzozData::oskar().github});
         t.activity.insert(t.activity.begin(), ActivityItem{"Tarvo-1", "new", "now"});
@@ -549,7 +551,7 @@ TEST_F(Inboxes, MarkSeenCountsOnlyWhatOthersAddedLater)
         t.activity.insert(t.activity.begin(), ActivityItem{"Linnea", "new", "now", ZezuzozData::me().github});
         t.activity.insert(t.activity.begin(), ActivityItem{ZezuzozData::me().name, "new", "now", "namesake"});
     });
-    EXPECT_EQ(state().unseenChanges(taskNamed("A-1")).size(), 3u);
+    EXPECT_EQ(state().inbox().unseenChanges(taskNamed("A-1")).size(), 3u);
 }
 
 TEST_F(Inboxes, SampleTasksReadTheirLastViewedTime)
@@ -557,15 +559,15 @@ TEST_F(Inboxes, SampleTasksReadTheirLastViewedTime)
     auto task = sampleTask("ATL-158", TaskState::building);
     task.activity = {ActivityItem{"Oskar", "a", "10m"}, ActivityItem{"Oskar", "b", "45m"}};
     useTasks({task});
-    EXPECT_EQ(state().lastViewedLabel(taskNamed("ATL-158")), std::optional<std::string>("30m ago"));
-    EXPECT_EQ(state().unseenChanges(taskNamed("ATL-158")).size(), 1u);
+    EXPECT_EQ(state().inbox().lastViewedLabel(taskNamed("ATL-158")), std::optional<std::string>("30m ago"));
+    EXPECT_EQ(state().inbox().unseenChanges(taskNamed("ATL-158")).size(), 1u);
 }
 
 TEST_F(Inboxes, MarkSeenOfAnUnknownTaskRecordsNothing)
 {
     useTasks({sampleTask("A-1", TaskState::building)});
-    state().markSeen("nope");
-    EXPECT_TRUE(state().seenActivityCount().empty());
+    state().inbox().markSeen("nope");
+    EXPECT_TRUE(state().inbox().seenActivityCount().empty());
 }
 
 // Keeping the selection on the inbox page ------------------------------------------------------
@@ -587,7 +589,7 @@ TEST_F(Inboxes, AnItemWaitingOnSomeoneElseIsNeverChosen)
     first.tasks[1].question = Wire::Question{.text = "Which way?"};
     goLiveWith(first);
     state().setGoalScope(AppState::GoalScope::all);
-    ASSERT_EQ(ids(*state().inbox()), (std::vector<std::string>{"question-t2"}));
+    ASSERT_EQ(ids(*state().inbox().items()), (std::vector<std::string>{"question-t2"}));
     state().setDestination(Destination(Destination::Kind::inbox));
     state().setSelectedTask("t9");
     state().keepSelectionInGoal();

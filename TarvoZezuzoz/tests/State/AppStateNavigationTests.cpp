@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
@@ -37,8 +38,8 @@ TEST_F(Navigation, OpeningADocPutsItFirstAmongTheRecents)
 {
     state().openFocus("ATL-144");
     state().setDestination(Destination::doc("D-2"));
-    ASSERT_FALSE(state().recentPaletteItems().empty());
-    EXPECT_EQ(state().recentPaletteItems().front(), PaletteItem::doc("D-2"));
+    ASSERT_FALSE(state().palette().recentPaletteItems().empty());
+    EXPECT_EQ(state().palette().recentPaletteItems().front(), PaletteItem::doc("D-2"));
     EXPECT_EQ(boardDefaults().stringList("paletteRecent.mockup"), (std::vector<std::string>{"doc:D-2", "task:ATL-144"}));
 }
 
@@ -135,28 +136,28 @@ TEST_F(Navigation, SwitchingToFullViewClosesThePanelButPanelDoesNotOpenIt)
 TEST_F(Navigation, TheEleventhRecentPushesOutTheOldestAndReopeningMovesToTheFront)
 {
     for (int i = 1; i <= 11; ++i)
-        state().rememberRecent(PaletteItem::task("T-" + std::to_string(i)));
-    ASSERT_EQ(state().recentPaletteItems().size(), 10u);
-    EXPECT_EQ(state().recentPaletteItems().back(), PaletteItem::task("T-2"));
-    state().rememberRecent(PaletteItem::task("T-5"));
-    EXPECT_EQ(state().recentPaletteItems().front(), PaletteItem::task("T-5"));
-    EXPECT_EQ(state().recentPaletteItems().size(), 10u);
+        state().palette().rememberRecent(PaletteItem::task("T-" + std::to_string(i)));
+    ASSERT_EQ(state().palette().recentPaletteItems().size(), 10u);
+    EXPECT_EQ(state().palette().recentPaletteItems().back(), PaletteItem::task("T-2"));
+    state().palette().rememberRecent(PaletteItem::task("T-5"));
+    EXPECT_EQ(state().palette().recentPaletteItems().front(), PaletteItem::task("T-5"));
+    EXPECT_EQ(state().palette().recentPaletteItems().size(), 10u);
 }
 
 TEST_F(Navigation, OtherItemKindsChangeNoRecentsButAreWrittenAgain)
 {
-    state().rememberRecent(PaletteItem::task("ATL-1"));
+    state().palette().rememberRecent(PaletteItem::task("ATL-1"));
     boardDefaults().removeObject("paletteRecent.mockup");
-    state().rememberRecent(PaletteItem{PaletteItem::Kind::goal, "Billing"});
-    EXPECT_EQ(state().recentPaletteItems(), (std::vector{PaletteItem::task("ATL-1")}));
+    state().palette().rememberRecent(PaletteItem{PaletteItem::Kind::goal, "Billing"});
+    EXPECT_EQ(state().palette().recentPaletteItems(), (std::vector{PaletteItem::task("ATL-1")}));
     EXPECT_EQ(boardDefaults().stringList("paletteRecent.mockup"), (std::vector<std::string>{"task:ATL-1"}));
 }
 
 TEST_F(Navigation, LoadingRecentsSkipsFormsItDoesNotKnow)
 {
     boardDefaults().setStringList("paletteRecent.mockup", {"task:ATL-147", "note:x", "doc:D-2"});
-    state().loadRecent();
-    EXPECT_EQ(state().recentPaletteItems(), (std::vector{PaletteItem::task("ATL-147"), PaletteItem::doc("D-2")}));
+    state().palette().loadRecent();
+    EXPECT_EQ(state().palette().recentPaletteItems(), (std::vector{PaletteItem::task("ATL-147"), PaletteItem::doc("D-2")}));
 }
 
 TEST_F(Navigation, ASwitchLandsOnTheInboxAndKeepsTheSelection)

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 
@@ -95,7 +96,7 @@ TEST_F(Notes, OpeningATaskInFullViewGoesToItsGoalPage)
     EXPECT_FALSE(state().composer().isComposing());
     EXPECT_EQ(state().focusedTask(), "ATL-144");
     EXPECT_EQ(state().selectedTask(), "ATL-144");
-    EXPECT_EQ(state().recentPaletteItems().front(), PaletteItem::task("ATL-144"));
+    EXPECT_EQ(state().palette().recentPaletteItems().front(), PaletteItem::task("ATL-144"));
 }
 
 // An unknown id opens nothing rather than the first task of the list.

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Sheets.h>
@@ -24,15 +25,15 @@ std::optional<PaletteSection> section(const std::vector<PaletteSection>& section
 
 bool offers(AppState& state, PaletteAction action)
 {
-    state.setPaletteQuery(std::string(title(action)));
-    const auto actions = section(state.paletteSections(), SectionKind::actions);
+    state.palette().setPaletteQuery(std::string(title(action)));
+    const auto actions = section(state.palette().paletteSections(), SectionKind::actions);
     return actions && std::ranges::find(actions->items, PaletteItem::action(action)) != actions->items.end();
 }
 
 bool offersPage(AppState& state, Destination::Kind page)
 {
-    state.setPaletteQuery("statistics");
-    const auto pages = section(state.paletteSections(), SectionKind::pages);
+    state.palette().setPaletteQuery("statistics");
+    const auto pages = section(state.palette().paletteSections(), SectionKind::pages);
     return pages && std::ranges::any_of(pages->items, [&](const PaletteItem& item) { return item.pageValue()->destination.kind() == page; });
 }
 
@@ -63,9 +64,9 @@ std::vector<ZezuzozTask> namedTasks(const std::vector<std::pair<std::string, std
 // The tasks the palette lists for `query`, by id.
 std::vector<std::string> tasksFound(AppState& state, const std::string& query)
 {
-    state.setPaletteQuery(query);
+    state.palette().setPaletteQuery(query);
     std::vector<std::string> found;
-    if (const auto tasks = section(state.paletteSections(), SectionKind::tasks))
+    if (const auto tasks = section(state.palette().paletteSections(), SectionKind::tasks))
         for (const PaletteItem& item : tasks->items)
             found.push_back(item.key());
     return found;
@@ -78,11 +79,11 @@ std::vector<std::string> tasksFound(AppState& state, const std::string& query)
 TEST_F(Palette, TheTaskSearchIsPreparedBeforeAnOpenForTheListAsItIs)
 {
     useTasks(namedTasks({{"BILL-1", "Invoice rounding"}, {"BILL-2", "Refund retries"}}));
-    EXPECT_FALSE(state().paletteSearchPrepared());
+    EXPECT_FALSE(state().palette().paletteSearchPrepared());
     QCoreApplication::processEvents();
     useTasks(namedTasks({{"BILL-3", "Ledger export"}, {"BILL-2", "Refund retries"}}));
-    ASSERT_TRUE(livetest::waitUntil([&] { return state().paletteSearchPrepared(); }));
-    state().togglePalette();
+    ASSERT_TRUE(livetest::waitUntil([&] { return state().palette().paletteSearchPrepared(); }));
+    state().palette().togglePalette();
     EXPECT_TRUE(tasksFound(state(), "invoice").empty());
     EXPECT_EQ(tasksFound(state(), "ledger"), std::vector<std::string>{PaletteItem::task("BILL-3").key()});
 }
@@ -92,12 +93,12 @@ TEST_F(Palette, TheTaskSearchIsPreparedBeforeAnOpenForTheListAsItIs)
 TEST_F(Palette, AnOpenBeforeTheSearchIsPreparedAnswersFromTheList)
 {
     useTasks(namedTasks({{"BILL-1", "Invoice rounding"}, {"BILL-2", "Refund retries"}}));
-    state().togglePalette();
+    state().palette().togglePalette();
     const std::vector<std::string> expected{PaletteItem::task("BILL-1").key()};
     EXPECT_EQ(tasksFound(state(), "invoice"), expected);
     // Answering did not index the tasks on the window's thread: that is the workers' to do.
-    EXPECT_FALSE(state().paletteSearchPrepared());
-    ASSERT_TRUE(livetest::waitUntil([&] { return state().paletteSearchPrepared(); }));
+    EXPECT_FALSE(state().palette().paletteSearchPrepared());
+    ASSERT_TRUE(livetest::waitUntil([&] { return state().palette().paletteSearchPrepared(); }));
     EXPECT_EQ(tasksFound(state(), "invoice"), expected);
 }
 
@@ -106,14 +107,14 @@ TEST_F(Palette, AnOpenBeforeTheSearchIsPreparedAnswersFromTheList)
 TEST_F(Palette, AListCopiedInSlicesIsSearchedAsItIsAfterAChangeMidway)
 {
     std::vector<std::pair<std::string, std::string>> titles;
-    for (std::size_t i = 0; i < 2 * AppState::paletteCopySlice + 1; ++i)
+    for (std::size_t i = 0; i < 2 * CommandPalette::paletteCopySlice + 1; ++i)
         titles.emplace_back("BILL-" + std::to_string(i), "Ledger row " + std::to_string(i));
     useTasks(namedTasks(titles));
     QCoreApplication::processEvents();
     titles.front().second = "Invoice rounding";
     useTasks(namedTasks(titles));
-    ASSERT_TRUE(livetest::waitUntil([&] { return state().paletteSearchPrepared(); }));
-    state().togglePalette();
+    ASSERT_TRUE(livetest::waitUntil([&] { return state().palette().paletteSearchPrepared(); }));
+    state().palette().togglePalette();
     EXPECT_EQ(tasksFound(state(), "invoice"), std::vector<std::string>{PaletteItem::task("BILL-0").key()});
 }
 
@@ -122,20 +123,20 @@ TEST_F(Palette, AListCopiedInSlicesIsSearchedAsItIsAfterAChangeMidway)
 TEST_F(Palette, AListCopiedInSlicesIsPreparedThoughTasksChangeInPlaceEveryTurn)
 {
     std::vector<std::pair<std::string, std::string>> titles;
-    for (std::size_t i = 0; i < 3 * AppState::paletteCopySlice; ++i)
+    for (std::size_t i = 0; i < 3 * CommandPalette::paletteCopySlice; ++i)
         titles.emplace_back("BILL-" + std::to_string(i), "Ledger row " + std::to_string(i));
     useTasks(namedTasks(titles));
-    const std::vector<std::string> changing{"BILL-0", "BILL-" + std::to_string(AppState::paletteCopySlice),
-                                            "BILL-" + std::to_string(3 * AppState::paletteCopySlice - 1)};
+    const std::vector<std::string> changing{"BILL-0", "BILL-" + std::to_string(CommandPalette::paletteCopySlice),
+                                            "BILL-" + std::to_string(3 * CommandPalette::paletteCopySlice - 1)};
     std::size_t round = 0;
     ASSERT_TRUE(livetest::waitUntil([&] {
-        if (round >= changing.size() && state().paletteSearchPrepared())
+        if (round >= changing.size() && state().palette().paletteSearchPrepared())
             return true;
         state().update(changing[round % changing.size()], [&](ZezuzozTask& task) { task.title = "Invoice rounding " + std::to_string(round); });
         ++round;
         return false;
     }));
-    state().togglePalette();
+    state().palette().togglePalette();
     std::vector<std::string> found = tasksFound(state(), "invoice rounding");
     std::vector<std::string> expected;
     for (const std::string& id : changing)
@@ -147,71 +148,71 @@ TEST_F(Palette, AListCopiedInSlicesIsPreparedThoughTasksChangeInPlaceEveryTurn)
 
 TEST_F(Palette, TheHighlightWrapsAroundBothEnds)
 {
-    state().togglePalette();
-    const auto count = static_cast<int>(items(state().paletteSections()).size());
+    state().palette().togglePalette();
+    const auto count = static_cast<int>(items(state().palette().paletteSections()).size());
     ASSERT_GT(count, 2);
-    state().movePaletteSelection(-1);
-    EXPECT_EQ(state().paletteSelection(), count - 1);
-    state().movePaletteSelection(1);
-    EXPECT_EQ(state().paletteSelection(), 0);
-    state().movePaletteSelection(count + 2);
-    EXPECT_EQ(state().paletteSelection(), 2);
+    state().palette().movePaletteSelection(-1);
+    EXPECT_EQ(state().palette().paletteSelection(), count - 1);
+    state().palette().movePaletteSelection(1);
+    EXPECT_EQ(state().palette().paletteSelection(), 0);
+    state().palette().movePaletteSelection(count + 2);
+    EXPECT_EQ(state().palette().paletteSelection(), 2);
 }
 
 TEST_F(Palette, WithNothingToShowTheArrowsAndReturnDoNothing)
 {
     useTasks({});
-    state().togglePalette();
-    state().setPaletteQuery("zzzzzzzz");
-    ASSERT_TRUE(state().paletteSections().empty());
-    state().movePaletteSelection(1);
-    EXPECT_EQ(state().paletteSelection(), 0);
-    state().runPaletteSelection();
-    EXPECT_TRUE(state().showPalette());
+    state().palette().togglePalette();
+    state().palette().setPaletteQuery("zzzzzzzz");
+    ASSERT_TRUE(state().palette().paletteSections().empty());
+    state().palette().movePaletteSelection(1);
+    EXPECT_EQ(state().palette().paletteSelection(), 0);
+    state().palette().runPaletteSelection();
+    EXPECT_TRUE(state().palette().showPalette());
 }
 
 TEST_F(Palette, TypingResetsTheHighlightAndClosingEmptiesTheQuery)
 {
-    state().togglePalette();
-    EXPECT_TRUE(state().showPalette());
-    state().setPaletteSelection(3);
-    state().setPaletteQuery("a");
-    EXPECT_EQ(state().paletteSelection(), 0);
-    state().setPaletteSelection(2);
-    state().setPaletteQuery("a");
-    EXPECT_EQ(state().paletteSelection(), 2);
-    state().togglePalette();
-    EXPECT_FALSE(state().showPalette());
-    EXPECT_EQ(state().paletteQuery(), "");
-    EXPECT_EQ(state().paletteSelection(), 0);
+    state().palette().togglePalette();
+    EXPECT_TRUE(state().palette().showPalette());
+    state().palette().setPaletteSelection(3);
+    state().palette().setPaletteQuery("a");
+    EXPECT_EQ(state().palette().paletteSelection(), 0);
+    state().palette().setPaletteSelection(2);
+    state().palette().setPaletteQuery("a");
+    EXPECT_EQ(state().palette().paletteSelection(), 2);
+    state().palette().togglePalette();
+    EXPECT_FALSE(state().palette().showPalette());
+    EXPECT_EQ(state().palette().paletteQuery(), "");
+    EXPECT_EQ(state().palette().paletteSelection(), 0);
 }
 
 TEST_F(Palette, EscapeLeavesMoveModeFirstThenCloses)
 {
     useTasks({sampleTask("A-1", TaskState::building)});
-    state().togglePalette();
-    state().perform(PaletteItem::taskAction("A-1", TaskAction::moveToGoal));
-    EXPECT_TRUE(state().showPalette());
-    EXPECT_EQ(state().paletteMovingTask(), std::optional<std::string>("A-1"));
-    const auto sections = state().paletteSections();
+    state().palette().togglePalette();
+    state().palette().perform(PaletteItem::taskAction("A-1", TaskAction::moveToGoal));
+    EXPECT_TRUE(state().palette().showPalette());
+    EXPECT_EQ(state().palette().paletteMovingTask(), std::optional<std::string>("A-1"));
+    const auto sections = state().palette().paletteSections();
     ASSERT_EQ(sections.size(), 1u);
     EXPECT_EQ(sections[0].kind, SectionKind::moveTargets);
-    state().setPaletteQuery("bill");
-    state().paletteEscape();
-    EXPECT_FALSE(state().paletteMovingTask());
-    EXPECT_EQ(state().paletteQuery(), "");
-    EXPECT_TRUE(state().showPalette());
-    state().paletteEscape();
-    EXPECT_FALSE(state().showPalette());
+    state().palette().setPaletteQuery("bill");
+    state().palette().paletteEscape();
+    EXPECT_FALSE(state().palette().paletteMovingTask());
+    EXPECT_EQ(state().palette().paletteQuery(), "");
+    EXPECT_TRUE(state().palette().showPalette());
+    state().palette().paletteEscape();
+    EXPECT_FALSE(state().palette().showPalette());
 }
 
 TEST_F(Palette, OpeningReloadsTheRecentItemsAndHidesOnesThatAreGone)
 {
     useTasks({sampleTask("A-1", TaskState::building)});
     boardDefaults().setStringList("paletteRecent.mockup", {"task:GONE-1", "task:A-1", "doc:demo", "goal:x"});
-    state().togglePalette();
-    EXPECT_EQ(state().recentPaletteItems().size(), 3u);
-    const auto recent = section(state().paletteSections(), SectionKind::recent);
+    state().palette().togglePalette();
+    EXPECT_EQ(state().palette().recentPaletteItems().size(), 3u);
+    const auto recent = section(state().palette().paletteSections(), SectionKind::recent);
     ASSERT_TRUE(recent);
     EXPECT_EQ(recent->items, (std::vector<PaletteItem>{PaletteItem::task("A-1"), PaletteItem::doc("demo")}));
     EXPECT_EQ(boardDefaults().stringList("paletteRecent.mockup")->size(), 4u);
@@ -259,7 +260,7 @@ TEST_F(Palette, SnoozingOffersResumeUntilTheSnoozeEnds)
 {
     EXPECT_TRUE(offers(state(), PaletteAction::snoozeNotifications1h));
     EXPECT_FALSE(offers(state(), PaletteAction::resumeNotifications));
-    state().perform(PaletteItem::action(PaletteAction::snoozeNotifications1h));
+    state().palette().perform(PaletteItem::action(PaletteAction::snoozeNotifications1h));
     EXPECT_EQ(toastText(), "Notifications snoozed for 1 hour");
     EXPECT_EQ(state().notificationSnooze().snoozedUntil, clock.wallNow() + std::chrono::hours(1));
     EXPECT_FALSE(offers(state(), PaletteAction::snoozeNotifications1h));
@@ -273,7 +274,7 @@ TEST_F(Palette, SnoozingOffersResumeUntilTheSnoozeEnds)
     EXPECT_TRUE(offers(state(), PaletteAction::snoozeUntilTomorrow));
     state().setNotificationSnooze(NotificationSnooze{false, std::nullopt});
     EXPECT_TRUE(offers(state(), PaletteAction::resumeNotifications));
-    state().perform(PaletteItem::action(PaletteAction::resumeNotifications));
+    state().palette().perform(PaletteItem::action(PaletteAction::resumeNotifications));
     EXPECT_TRUE(state().notificationSnooze().enabled);
     EXPECT_EQ(toastText(), "Notifications resumed");
 }
@@ -309,7 +310,7 @@ TEST_F(Palette, TheNotificationSwitchesSurviveARestart)
 
 TEST_F(Palette, SnoozingUntilTomorrowEndsAtNineInTheMorning)
 {
-    state().perform(PaletteItem::action(PaletteAction::snoozeUntilTomorrow));
+    state().palette().perform(PaletteItem::action(PaletteAction::snoozeUntilTomorrow));
     const auto until = state().notificationSnooze().snoozedUntil;
     ASSERT_TRUE(until);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(until->time_since_epoch()).count();
@@ -325,8 +326,8 @@ TEST_F(Palette, OtherFactoriesAreOfferedButNotTheConnectedOne)
     auto saved = client().savedFactories();
     saved.emplace_back(boost::urls::url("https://other.example"), "other", "Other org", clock.wallNow());
     client().setSavedFactories(saved);
-    state().setPaletteQuery("switch");
-    const auto factories = section(state().paletteSections(), SectionKind::factories);
+    state().palette().setPaletteQuery("switch");
+    const auto factories = section(state().palette().paletteSections(), SectionKind::factories);
     ASSERT_TRUE(factories);
     EXPECT_EQ(factories->items, std::vector<PaletteItem>{PaletteItem::zezuzoz(saved.back().id())});
 }
@@ -340,25 +341,25 @@ TEST_F(Palette, LiveDocsCarryTheirGoalsName)
     doc.goal = "g1";
     first.docs = std::vector<Wire::Doc>{doc};
     goLiveWith(first);
-    state().setPaletteQuery("rollout");
-    const auto docs = section(state().paletteSections(), SectionKind::docs);
+    state().palette().setPaletteQuery("rollout");
+    const auto docs = section(state().palette().paletteSections(), SectionKind::docs);
     ASSERT_TRUE(docs);
     EXPECT_EQ(docs->items, std::vector<PaletteItem>{PaletteItem::doc("d1")});
-    state().setPaletteQuery("launch");
-    EXPECT_TRUE(section(state().paletteSections(), SectionKind::docs));
+    state().palette().setPaletteQuery("launch");
+    EXPECT_TRUE(section(state().palette().paletteSections(), SectionKind::docs));
 }
 
 TEST_F(Palette, ThisTaskIsTheOpenTask)
 {
     useTasks({sampleTask("A-1", TaskState::awaitingApproval)});
     state().setFocusedTask("A-1");
-    const auto sections = state().paletteSections();
+    const auto sections = state().palette().paletteSections();
     ASSERT_FALSE(sections.empty());
     EXPECT_EQ(sections[0].kind, SectionKind::thisTask);
     EXPECT_EQ(sections[0].taskID, std::optional<std::string>("A-1"));
     EXPECT_NE(std::ranges::find(sections[0].items, PaletteItem::taskAction("A-1", TaskAction::approvePlan)), sections[0].items.end());
     state().setFocusedTask("NONE");
-    EXPECT_FALSE(section(state().paletteSections(), SectionKind::thisTask));
+    EXPECT_FALSE(section(state().palette().paletteSections(), SectionKind::thisTask));
 }
 
 // Moving to another goal -------------------------------------------------------------------------
@@ -371,21 +372,21 @@ TEST_F(Palette, LiveMoveTargetsSayWhyAGoalCannotTakeTheTask)
     first.goals.push_back(livetest::goal("g3", "Docs"));
     first.goals[2].repos = {"ACME/App"};
     goLiveWith(first);
-    const auto targets = state().moveTargets("t1");
+    const auto targets = state().palette().moveTargets("t1");
     ASSERT_EQ(targets.size(), 2u);
     EXPECT_EQ(targets[0].goal.name, "Polish");
     EXPECT_EQ(targets[0].blocked, std::optional<std::string>("doesn't work in acme/app"));
     EXPECT_EQ(targets[1].goal.name, "Docs");
     EXPECT_FALSE(targets[1].blocked);
 
-    state().togglePalette();
-    state().perform(PaletteItem::taskAction("t1", TaskAction::moveToGoal));
-    state().perform(PaletteItem::moveTarget("t1", "g2"));
-    EXPECT_TRUE(state().showPalette());
-    EXPECT_EQ(state().paletteMovingTask(), std::optional<std::string>("t1"));
+    state().palette().togglePalette();
+    state().palette().perform(PaletteItem::taskAction("t1", TaskAction::moveToGoal));
+    state().palette().perform(PaletteItem::moveTarget("t1", "g2"));
+    EXPECT_TRUE(state().palette().showPalette());
+    EXPECT_EQ(state().palette().paletteMovingTask(), std::optional<std::string>("t1"));
     EXPECT_TRUE(sentSinceLast().empty());
-    state().perform(PaletteItem::moveTarget("t1", "g3"));
-    EXPECT_FALSE(state().showPalette());
+    state().palette().perform(PaletteItem::moveTarget("t1", "g3"));
+    EXPECT_FALSE(state().palette().showPalette());
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.moveGoal","id":"t1","goal":"g3"})"));
 }
 
@@ -397,7 +398,7 @@ TEST_F(Palette, AGoalWithoutRepositoriesTakesATaskOfTheSameFolder)
     first.goals.push_back(livetest::goal("g3", "Elsewhere"));
     first.goals[2].folder = "/work/other";
     goLiveWith(first);
-    const auto targets = state().moveTargets("t1");
+    const auto targets = state().palette().moveTargets("t1");
     ASSERT_EQ(targets.size(), 2u);
     EXPECT_FALSE(targets[0].blocked);
     EXPECT_EQ(targets[1].blocked, std::optional<std::string>("doesn't work in site"));
@@ -417,10 +418,10 @@ TEST_P(RunItem, ClosesThePaletteAndActs)
 {
     useTasks({sampleTask("A-1", TaskState::building)});
     int settingsOpened = 0;
-    state().openSettings = [&] { ++settingsOpened; };
-    state().togglePalette();
-    state().perform(GetParam().item);
-    EXPECT_FALSE(state().showPalette());
+    state().palette().openSettings = [&] { ++settingsOpened; };
+    state().palette().togglePalette();
+    state().palette().perform(GetParam().item);
+    EXPECT_FALSE(state().palette().showPalette());
     EXPECT_TRUE(GetParam().done(state()));
     if (GetParam().item.kind == PaletteItem::Kind::settingsPane) {
         EXPECT_EQ(settingsOpened, 1);
@@ -442,18 +443,18 @@ INSTANTIATE_TEST_SUITE_P(Palette, RunItem,
         ItemRow{"NewTask", PaletteItem::action(PaletteAction::newTask), [](AppState& s) { return s.composer().isComposing(); }},
         ItemRow{"Dark", PaletteItem::action(PaletteAction::themeDark), [](AppState& s) { return s.appearance() == Appearance::dark; }},
         ItemRow{"Feedback", PaletteItem::action(PaletteAction::sendFeedback), [](AppState& s) { return s.sheets().showsFeedback(); }},
-        ItemRow{"Shortcuts", PaletteItem::action(PaletteAction::keyboardShortcuts), [](AppState& s) { return s.showsKeyboardShortcuts(); }},
+        ItemRow{"Shortcuts", PaletteItem::action(PaletteAction::keyboardShortcuts), [](AppState& s) { return s.palette().showsKeyboardShortcuts(); }},
         ItemRow{"Settings", PaletteItem::settingsPane(PaletteSettingsPane::sidebarPanes()[9]), [](AppState&) { return true; }}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(Palette, ReturnRunsTheHighlightedRow)
 {
     useTasks({sampleTask("A-1", TaskState::building)});
-    state().togglePalette();
-    state().setPaletteQuery("A-1");
-    ASSERT_EQ(items(state().paletteSections()).front(), PaletteItem::task("A-1"));
-    state().runPaletteSelection();
-    EXPECT_FALSE(state().showPalette());
+    state().palette().togglePalette();
+    state().palette().setPaletteQuery("A-1");
+    ASSERT_EQ(items(state().palette().paletteSections()).front(), PaletteItem::task("A-1"));
+    state().palette().runPaletteSelection();
+    EXPECT_FALSE(state().palette().showPalette());
     EXPECT_EQ(state().focusedTask(), std::optional<std::string>("A-1"));
 }
 
@@ -470,7 +471,7 @@ TEST_P(RunTaskAction, ActsOnTheTask)
     auto task = sampleTask("A-1", TaskState::building);
     task.gitBranch = "a-1-fix";
     useTasks({task});
-    state().perform(GetParam().action, "A-1");
+    state().palette().perform(GetParam().action, "A-1");
     EXPECT_TRUE(GetParam().done(state(), copied));
 }
 
@@ -480,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(Palette, RunTaskAction,
         TaskActionRow{"Assign", TaskAction::assign, [](AppState& s, auto&) { return s.assigningTask() == std::optional<std::string>("A-1"); }},
         TaskActionRow{"Rename", TaskAction::rename, [](AppState& s, auto&) { return s.renamingTask() == std::optional<std::string>("A-1"); }},
         TaskActionRow{"Schedule", TaskAction::schedule, [](AppState& s, auto&) { return s.schedulingTask() == std::optional<std::string>("A-1"); }},
-        TaskActionRow{"Move", TaskAction::moveToGoal, [](AppState& s, auto&) { return s.paletteMovingTask() == std::optional<std::string>("A-1"); }},
+        TaskActionRow{"Move", TaskAction::moveToGoal, [](AppState& s, auto&) { return s.palette().paletteMovingTask() == std::optional<std::string>("A-1"); }},
         TaskActionRow{"Shareable", TaskAction::toggleShareable, [](AppState& s, auto&) { return s.task("A-1")->shareable; }},
         TaskActionRow{"TakeOver", TaskAction::takeOver,
                       [](AppState& s, auto&) { return s.task("A-1")->owner.github == ZezuzozData::me().github; }},
@@ -494,8 +495,8 @@ INSTANTIATE_TEST_SUITE_P(Palette, RunTaskAction,
 TEST_F(Palette, ATaskActionOnAnUnknownTaskDoesNothing)
 {
     useTasks({sampleTask("A-1", TaskState::building)});
-    state().perform(TaskAction::cancel, "B-2");
-    state().perform(TaskAction::copyID, "B-2");
+    state().palette().perform(TaskAction::cancel, "B-2");
+    state().palette().perform(TaskAction::copyID, "B-2");
     EXPECT_FALSE(state().confirmingCancel());
     EXPECT_TRUE(copied.empty());
 }
@@ -503,7 +504,7 @@ TEST_F(Palette, ATaskActionOnAnUnknownTaskDoesNothing)
 TEST_F(Palette, LiveShareableIsOneEdit)
 {
     goLiveWith();
-    state().perform(TaskAction::toggleShareable, "t1");
+    state().palette().perform(TaskAction::toggleShareable, "t1");
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.edit","id":"t1","shareable":true})"));
     EXPECT_TRUE(state().task("t1")->shareable);
 }
@@ -517,10 +518,10 @@ TEST_F(Palette, APersonWithoutALoginOwnsNoTask)
     auto mine = sampleTask("A-2", TaskState::building);
     mine.owner = ZezuzozData::me();
     useTasks({orphan, mine});
-    EXPECT_FALSE(state().taskActionContext(*state().task("A-1"), true, true).isOwner);
-    EXPECT_TRUE(state().taskActionContext(*state().task("A-2"), true, false).isOwner);
-    EXPECT_FALSE(state().taskActionContext(*state().task("A-2"), true, false).canAssign);
-    EXPECT_TRUE(state().taskActionContext(*state().task("A-2"), true, false).canMove);
+    EXPECT_FALSE(state().palette().taskActionContext(*state().task("A-1"), true, true).isOwner);
+    EXPECT_TRUE(state().palette().taskActionContext(*state().task("A-2"), true, false).isOwner);
+    EXPECT_FALSE(state().palette().taskActionContext(*state().task("A-2"), true, false).canAssign);
+    EXPECT_TRUE(state().palette().taskActionContext(*state().task("A-2"), true, false).canMove);
 }
 
 } // namespace

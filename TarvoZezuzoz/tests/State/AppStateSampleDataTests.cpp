@@ -2,6 +2,8 @@
 
 #include <TarvoZezuzoz/Models/CountText.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <algorithm>
@@ -52,11 +54,11 @@ TEST_F(SampleData, RaisedHandsOfTheSampleOrganisationWaitOnPeople)
 {
     state().setGoalScope(AppState::GoalScope::all);
     std::vector<std::string> ids;
-    for (const ZezuzozTask& task : state().handRaises())
+    for (const ZezuzozTask& task : state().inbox().handRaises())
         ids.push_back(task.id);
     std::ranges::sort(ids);
     EXPECT_EQ(ids, (std::vector<std::string>{"BIL-91", "DOC-6", "ONB-19", "PRF-12"}));
-    EXPECT_EQ(state().myHandRaises().size(), 2u);
+    EXPECT_EQ(state().inbox().myHandRaises().size(), 2u);
 }
 
 TEST_F(SampleData, SampleReviewsDecideTheMergeGate)
@@ -99,9 +101,9 @@ TEST_F(SampleData, ADiagramSourceGivenAtLaunchReplacesTheSamplesSource)
 
 TEST_F(SampleData, SampleEffortsListInTheirGoal)
 {
-    EXPECT_EQ(state().efforts("goal-auth"), (std::vector<std::string>{"Login revamp"}));
+    EXPECT_EQ(state().goals().efforts("goal-auth"), (std::vector<std::string>{"Login revamp"}));
     std::vector<std::string> ids;
-    for (const ZezuzozTask& task : state().tasks("Login revamp", "goal-auth"))
+    for (const ZezuzozTask& task : state().goals().tasks("Login revamp", "goal-auth"))
         ids.push_back(task.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"ATL-136", "ATL-138", "ATL-149", "ATL-152", "ATL-163"}));
     std::vector<std::string> blocked;

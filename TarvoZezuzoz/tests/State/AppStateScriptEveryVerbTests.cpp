@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/ScriptHost.h>
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -244,7 +245,7 @@ const std::vector<VerbRow>& verbRows()
         {"goaltasks:mine", [](EveryVerb& w) { return w.app().goalTaskFilter() == GoalTaskFilter::mine; }},
         {"go:inbox", [](EveryVerb& w) { return w.app().destination().kind() == Destination::Kind::inbox; }},
         {"calrange:14", [](EveryVerb& w) { return w.settings().string("mergeCalendarDays") == "14"; }},
-        {"palette:open", [](EveryVerb& w) { return w.app().showPalette(); }},
+        {"palette:open", [](EveryVerb& w) { return w.app().palette().showPalette(); }},
         {"secret:add", notice("SecretsSettings.demoAdd")},
         {"icon:bolt", notice("AppearanceSettings.demoPick")},
         {"name:Studio", notice("ZezuzozNameCard.demo")},

@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace statetest {
@@ -51,10 +52,10 @@ TEST_F(Scripts, DriveThePaletteAndTheTaskActions)
     launch({"TarvoZezuzoz", "-actions", "palette:open;palette:type:Inbox;palette:run;theme:dark;empty:inbox"});
     useTasks({sampleTask("A-1", TaskState::building)});
     clock.advance(2s);
-    EXPECT_TRUE(state().showPalette());
-    EXPECT_EQ(state().paletteQuery(), "Inbox");
+    EXPECT_TRUE(state().palette().showPalette());
+    EXPECT_EQ(state().palette().paletteQuery(), "Inbox");
     clock.advance(1s);
-    EXPECT_FALSE(state().showPalette());
+    EXPECT_FALSE(state().palette().showPalette());
     EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
     clock.advance(2s);
     EXPECT_EQ(state().appearance(), Appearance::dark);

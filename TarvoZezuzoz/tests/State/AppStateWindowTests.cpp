@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 
@@ -124,7 +125,7 @@ TEST_P(PanelVisibility, DependsOnThePage)
     state().setDestination(GetParam().destination);
     state().setShowInspector(true);
     EXPECT_EQ(state().taskPanelVisible(), GetParam().visible);
-    EXPECT_EQ(state().paletteTask().has_value(), GetParam().visible);
+    EXPECT_EQ(state().palette().paletteTask().has_value(), GetParam().visible);
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, PanelVisibility,
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Window, PanelVisibility,
 TEST_F(Window, TheFocusedTaskIsThePaletteTask)
 {
     state().openFocus("ATL-144");
-    EXPECT_EQ(state().paletteTask(), "ATL-144");
+    EXPECT_EQ(state().palette().paletteTask(), "ATL-144");
 }
 
 struct ShortcutCase {

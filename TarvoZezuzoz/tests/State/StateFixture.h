@@ -66,6 +66,14 @@ protected:
         QObject::connect(&state(), signal, &state(), [counter] { ++*counter; });
         return counter;
     }
+    // Counts the emissions of one of the state's families' signals from now on.
+    template <class Family, class Signal>
+    std::shared_ptr<int> count(Family& family, Signal signal)
+    {
+        auto counter = std::make_shared<int>(0);
+        QObject::connect(&family, signal, &family, [counter] { ++*counter; });
+        return counter;
+    }
 
     // Counts the emissions of a family's signal from now on.
     template <class Family, class Signal>

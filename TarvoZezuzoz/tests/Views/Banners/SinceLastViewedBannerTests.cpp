@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 
 namespace {
 
@@ -33,7 +34,7 @@ protected:
     void arrive(std::vector<ActivityItem> entries)
     {
         setActivity(taskID, {});
-        state().markSeen(taskID);
+        state().inbox().markSeen(taskID);
         setActivity(taskID, std::move(entries));
     }
 };
@@ -182,7 +183,7 @@ TEST_F(SinceLastViewedBannerLiveTest, SignedInThePersonsOwnEntriesAreTheSignedIn
     namesake.name = ZezuzozData::me().name;
     first.members.push_back(namesake);
     livetest::FakeSocket socket = live(first);
-    state().markSeen("t1");
+    state().inbox().markSeen("t1");
 
     Wire::Task updated = first.tasks.front();
     updated.events = {Wire::TaskEvent{"tester", "Answered the question", 1, {}},

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include "TaskCardFixture.h"
+#include <TarvoZezuzoz/State/InboxState.h>
 
 #include <QImage>
 #include <QPainter>
@@ -128,8 +129,8 @@ TEST_F(TaskCardBehaviour, TheCardReadsTheStateWhenItIsBuilt)
 {
     for (const ZezuzozTask& task : state().tasks()) {
         const TaskCard shown(state(), {task, false, std::nullopt, true});
-        EXPECT_EQ(shown.facts().unseenChanges, int(state().unseenChanges(task).size())) << task.id;
-        EXPECT_EQ(shown.facts().queuedChanges, state().queuedChanges(task)) << task.id;
+        EXPECT_EQ(shown.facts().unseenChanges, int(state().inbox().unseenChanges(task).size())) << task.id;
+        EXPECT_EQ(shown.facts().queuedChanges, state().inbox().queuedChanges(task)) << task.id;
         EXPECT_EQ(shown.facts().merging, state().operations().isMerging(task, clock.wallNow())) << task.id;
         const auto assessment = state().operations().risk(task);
         EXPECT_EQ(shown.facts().risk, assessment ? std::optional(assessment->level) : std::nullopt) << task.id;

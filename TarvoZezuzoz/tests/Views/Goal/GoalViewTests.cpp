@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -213,13 +214,13 @@ TEST_F(GoalViewTest, TheStarFollowsAndUnfollows)
 {
     page(authGoal);
     const Goal goal = ZezuzozData::goal(liveData, authGoal);
-    ASSERT_TRUE(state().isFollowing(goal));
+    ASSERT_TRUE(state().goals().isFollowing(goal));
     EXPECT_TRUE(star()->following());
     click(star());
-    EXPECT_FALSE(state().isFollowing(goal));
+    EXPECT_FALSE(state().goals().isFollowing(goal));
     EXPECT_FALSE(star()->following());
     click(star());
-    EXPECT_TRUE(state().isFollowing(goal));
+    EXPECT_TRUE(state().goals().isFollowing(goal));
     EXPECT_TRUE(star()->following());
 }
 

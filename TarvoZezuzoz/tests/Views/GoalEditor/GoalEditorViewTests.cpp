@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <TarvoKit/Wire/ServerToClient.h>
@@ -465,7 +466,7 @@ TEST_F(GoalEditorViewTest, RoleCardsFollowTheGoalsAndTheOrganisationsInstruction
 {
     auto socket = live(ledByMira("admin"));
     auto opened = std::make_shared<int>(0);
-    state().openSettings = [opened] { ++*opened; };
+    state().palette().openSettings = [opened] { ++*opened; };
     editor("g1");
     QWidget* planner = find(QStringLiteral("goalEditor.role.planner"));
     QWidget* builder = find(QStringLiteral("goalEditor.role.builder"));

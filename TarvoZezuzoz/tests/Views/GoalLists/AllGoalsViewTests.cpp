@@ -1,10 +1,12 @@
 #include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/State/GoalStats.h>
 #include <TarvoZezuzoz/Views/GoalLists/AllGoalsView.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QAccessible>
@@ -74,13 +76,13 @@ TEST_F(AllGoalsTest, TheSampleGoalsAreListedFollowedFirstWithTheirCounts)
     ASSERT_FALSE(screen.shown().empty());
     bool followedPart = true;
     for (const Goal& goal : screen.shown()) {
-        const bool following = state().isFollowing(goal);
+        const bool following = state().goals().isFollowing(goal);
         EXPECT_TRUE(followedPart || !following) << goal.name;
         followedPart = following;
         EXPECT_FALSE(goal.archived);
         AllGoalsRow* row = screen.row(goal.id);
         ASSERT_TRUE(row) << goal.name;
-        const AppState::GoalStats stats = state().stats(goal);
+        const GoalStats stats = state().goals().stats(goal);
         EXPECT_EQ(row->countText().toStdString(), AllGoalsRules::countText(stats.merged, stats.total));
         EXPECT_EQ(row->follow().following(), following);
     }
@@ -107,7 +109,7 @@ TEST_F(AllGoalsTest, FiltersNarrowTheListAndKeepTheRows)
     QTest::mouseClick(&screen.showSegment(AllGoalsRules::Show::notFollowing), Qt::LeftButton);
     settle();
     for (const Goal& goal : screen.shown())
-        EXPECT_FALSE(state().isFollowing(goal));
+        EXPECT_FALSE(state().goals().isFollowing(goal));
     screen.archived().setChecked(true);
     settle();
     for (const Goal& goal : screen.shown())
@@ -119,11 +121,11 @@ TEST_F(AllGoalsTest, ARowOpensItsGoalAndItsButtonFollows)
     AllGoalsView& screen = view();
     ASSERT_FALSE(screen.shown().empty());
     const Goal goal = screen.shown().front();
-    const bool following = state().isFollowing(goal);
+    const bool following = state().goals().isFollowing(goal);
     AllGoalsRow* row = screen.row(goal.id);
     QTest::mouseClick(&row->follow(), Qt::LeftButton);
     settle();
-    EXPECT_EQ_SOON(state().isFollowing(goal), !following);
+    EXPECT_EQ_SOON(state().goals().isFollowing(goal), !following);
     EXPECT_EQ_SOON(screen.row(goal.id), row);
     EXPECT_EQ_SOON(row->follow().following(), !following);
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(200, row->height() / 2));
@@ -228,12 +230,12 @@ TEST_F(AllGoalsTest, SignedInTheMenuEditsArchivesAndStartsTasksAndTheFollowIsSen
     state().sheets().setGoalSheet(std::nullopt);
     // Launch still has an unfinished task: archiving asks first and sends nothing.
     item(*menu, QStringLiteral("Archive Goal…"))->trigger();
-    EXPECT_EQ(state().archiving(), std::optional<std::string>("g1"));
+    EXPECT_EQ(state().goals().archiving(), std::optional<std::string>("g1"));
     EXPECT_TRUE(sentSinceLast().empty());
-    state().setArchiving(std::nullopt);
+    state().goals().setArchiving(std::nullopt);
     const Goal polish = ZezuzozData::goal(state().liveData(), "g2");
     std::unique_ptr<QMenu> polishMenu(GoalContextMenu::build(state(), polish, &screen));
-    const bool following = state().isFollowing(polish);
+    const bool following = state().goals().isFollowing(polish);
     item(*polishMenu, following ? QStringLiteral("Unfollow") : QStringLiteral("Follow"))->trigger();
     EXPECT_EQ(sentOne(), statetest::parsed(following ? R"({"type":"goal.follow","id":"g2","following":false})"
                                                      : R"({"type":"goal.follow","id":"g2","following":true})"));

@@ -10,6 +10,8 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
+#include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -165,7 +167,7 @@ TEST_F(InboxViewTest, RowsReadTheItemsShownAfterEachStep)
         {"a mention dismissed", [this] {
              for (const InboxItem& item : page().shown().shownItems())
                  if (item.kind == Kind::mention)
-                     return state().performInboxAction(item);
+                     return state().inbox().performInboxAction(item);
          }},
         {"the inbox read again", [this] { page().refreshNow(); }},
     };
@@ -221,7 +223,7 @@ TEST_F(InboxViewTest, NothingWaitingShowsTheCaughtUpBlockWithTheWayToTheTeam)
     EXPECT_FALSE(page().list().isVisible());
     const auto& caughtUp = child<EmptyStateView>("inbox.caughtUp.state");
     ASSERT_TRUE(caughtUp.state().secondary);
-    EXPECT_EQ(caughtUp.state().secondary->title, QString::number(state().inbox()->size()) + QStringLiteral(" waiting on the team"));
+    EXPECT_EQ(caughtUp.state().secondary->title, QString::number(state().inbox().items()->size()) + QStringLiteral(" waiting on the team"));
     caughtUp.state().secondary->run();
     EXPECT_EQ(page().scope(), (InboxScreen::Scope{std::nullopt, false}));
     EXPECT_TRUE(page().list().isVisible());
@@ -246,7 +248,7 @@ TEST_F(InboxViewTest, AScopeShownAgainShowsTheRowsOfAFreshView)
     const auto actOnFirst = [this] {
         const std::vector<InboxItem> shown = page().shown().shownItems();
         ASSERT_FALSE(shown.empty());
-        state().performInboxAction(shown.front());
+        state().inbox().performInboxAction(shown.front());
         page().refreshNow();
     };
     struct Step {
@@ -381,7 +383,7 @@ TEST_F(InboxViewTest, TheRowsFollowEachChangeAsRowsShownItAfresh)
     state().setGoalScope(AppState::GoalScope::all);
     const auto drawing = [this] {
         const auto isMine = [me = state().me()](const InboxItem& item) { return isSameMember(item.assignee, me); };
-        return std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(state().inbox(), InboxScreen::Scope{std::nullopt, false}, isMine));
+        return std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(state().inbox().items(), InboxScreen::Scope{std::nullopt, false}, isMine));
     };
     InboxRows rows;
     rows.show(drawing());
@@ -521,17 +523,17 @@ TEST_F(InboxViewTest, TheGoalScopeMenuCountsWhatOtherGoalsHide)
 {
     state().setGoalScope(AppState::GoalScope::following);
     for (const auto& goal : ZezuzozData::seedGoals())
-        state().setFollowing(goal, false);
-    const long long hidden = (long long)(state().allInbox()->size()) - (long long)(state().inbox()->size());
+        state().goals().setFollowing(goal, false);
+    const long long hidden = (long long)(state().inbox().allInbox()->size()) - (long long)(state().inbox().items()->size());
     ASSERT_GT(hidden, 0) << "the sample has items in goals nobody follows now";
     auto& scope = child<GoalScopeMenu>("inbox.goalScope");
     page().refreshNow();
     EXPECT_TRUE(scope.link().isVisibleTo(&page()));
     EXPECT_EQ(scope.link().text(), QStringLiteral("+%1 in other goals").arg(hidden));
-    EXPECT_EQ(child<CountPill>("inbox.scope.team").count(), state().inbox()->size());
+    EXPECT_EQ(child<CountPill>("inbox.scope.team").count(), state().inbox().items()->size());
 
     scope.link().click();
-    QTRY_COMPARE_WITH_TIMEOUT(child<CountPill>("inbox.scope.team").count(), state().allInbox()->size(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(child<CountPill>("inbox.scope.team").count(), state().inbox().allInbox()->size(), 5000);
     EXPECT_EQ(state().goalScope(), AppState::GoalScope::all);
     EXPECT_FALSE(scope.link().isVisibleTo(&page()));
 }

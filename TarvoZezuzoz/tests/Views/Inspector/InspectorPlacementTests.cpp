@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Views/Shell/Workspace.h>
 #include <TarvoZezuzoz/tests/Shell/ShellFixture.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST_F(InspectorPlacement, DockedWhenWideFloatingWhenNarrowAndAbsentForAnUnknown
 TEST_F(InspectorPlacement, NarrowThePanelShowsTheChangesAndMarksThemSeenOnlyAsItGoes)
 {
     const std::string changed = "ATL-147";
-    ASSERT_FALSE(state().unseenChanges(*state().task(changed)).empty()) << "the sample task has changes to show";
+    ASSERT_FALSE(state().inbox().unseenChanges(*state().task(changed)).empty()) << "the sample task has changes to show";
     state().setTaskOpening(AppState::TaskOpening::panel);
     window({720, 620}).resize(720, 620);
     state().openTask(changed);
@@ -67,11 +68,11 @@ TEST_F(InspectorPlacement, NarrowThePanelShowsTheChangesAndMarksThemSeenOnlyAsIt
     auto* banner = inspector->findChild<SinceLastViewedBanner*>(QStringLiteral("SinceLastViewedBanner"));
     ASSERT_TRUE(banner);
     EXPECT_SOON(banner->isVisibleTo(&window()));
-    EXPECT_FALSE(state().unseenChanges(*state().task(changed)).empty()) << "opening the panel is no look at the task yet";
+    EXPECT_FALSE(state().inbox().unseenChanges(*state().task(changed)).empty()) << "opening the panel is no look at the task yet";
     state().setShowInspector(false);
     settle();
     EXPECT_SOON(!shows(QStringLiteral("inspector.floating")));
-    EXPECT_SOON(state().unseenChanges(*state().task(changed)).empty()) << "the panel that showed them went";
+    EXPECT_SOON(state().inbox().unseenChanges(*state().task(changed)).empty()) << "the panel that showed them went";
 }
 
 } // namespace

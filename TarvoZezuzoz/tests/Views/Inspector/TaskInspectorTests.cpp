@@ -18,6 +18,8 @@
 
 #include <TarvoZezuzoz/Views/Shell/Workspace.h>
 #include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -292,9 +294,9 @@ TEST_F(TaskInspectorTest, EscapeClosesOnlyWhileNothingElseWantsIt)
     const auto inspector = open(inspected(TaskState::building));
     inspector->show();
     EXPECT_TRUE(inspector->escapeCloses());
-    state().setShowPalette(true);
+    state().palette().setShowPalette(true);
     EXPECT_FALSE(inspector->escapeCloses());
-    state().setShowPalette(false);
+    state().palette().setShowPalette(false);
     state().showLightbox(ProofLightbox{ProofLightbox::Page{"<p>x</p>", "Page", false}});
     EXPECT_FALSE(inspector->escapeCloses());
     state().closeLightbox();
@@ -320,23 +322,23 @@ TEST_F(TaskInspectorTest, LeavingMarksTheTaskSeenUnlessItsFullPageTookOver)
 {
     ZezuzozTask task = inspected(TaskState::building);
     useTasks({task});
-    state().markSeen("INS-1");
+    state().inbox().markSeen("INS-1");
     task.activity = {ActivityItem{ZezuzozData::agents().front().name, "Pushed", "now", std::nullopt}};
     useTasks({task});
-    ASSERT_FALSE(state().unseenChanges(*state().task("INS-1")).empty());
+    ASSERT_FALSE(state().inbox().unseenChanges(*state().task("INS-1")).empty());
     {
         TaskInspector inspector(state(), "INS-1");
         inspector.show();
         state().setFocusedTask(std::string("INS-1"));
     }
-    EXPECT_FALSE(state().unseenChanges(*state().task("INS-1")).empty()) << "gave way to its own full page";
+    EXPECT_FALSE(state().inbox().unseenChanges(*state().task("INS-1")).empty()) << "gave way to its own full page";
     state().setFocusedTask(std::nullopt);
     {
         TaskInspector inspector(state(), "INS-1");
         inspector.show();
         inspector.hide();
     }
-    EXPECT_TRUE(state().unseenChanges(*state().task("INS-1")).empty());
+    EXPECT_TRUE(state().inbox().unseenChanges(*state().task("INS-1")).empty());
 }
 
 TEST_F(TaskInspectorTest, AskingForChangesSteersWithTheKeyboardInTheComposer)

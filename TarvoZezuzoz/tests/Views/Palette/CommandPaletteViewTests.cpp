@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -24,8 +25,8 @@ protected:
             m_host = std::make_unique<QWidget>();
             m_host->resize(1400, 860);
             state().windowResized(1400);
-            if (!state().showPalette())
-                state().togglePalette();
+            if (!state().palette().showPalette())
+                state().palette().togglePalette();
             m_palette = new CommandPaletteView(state(), m_host.get());
             m_host->show();
             m_palette->show();
@@ -55,8 +56,8 @@ protected:
     }
     std::string selectedKey()
     {
-        const auto items = CommandPaletteModel::flatten(state().paletteSections());
-        const int selection = state().paletteSelection();
+        const auto items = CommandPaletteModel::flatten(state().palette().paletteSections());
+        const int selection = state().palette().paletteSelection();
         return selection >= 0 && std::size_t(selection) < items.size() ? items[std::size_t(selection)].key() : std::string();
     }
 
@@ -76,13 +77,13 @@ TEST_F(CommandPaletteViewTest, EachKeystrokeChangesRowsAndNeverResetsTheList)
         type(QString(c));
         EXPECT_EQ(lines(), [&] {
             std::vector<std::string> expected;
-            for (const PaletteLine& line : paletteLines(state().paletteSections()))
+            for (const PaletteLine& line : paletteLines(state().palette().paletteSections()))
                 expected.push_back(line.header ? line.title : line.item.key());
             return expected;
-        }()) << "after " << state().paletteQuery();
-        EXPECT_EQ(state().paletteSelection(), 0) << "typing selects the first row again";
+        }()) << "after " << state().palette().paletteQuery();
+        EXPECT_EQ(state().palette().paletteSelection(), 0) << "typing selects the first row again";
     }
-    EXPECT_EQ(state().paletteQuery(), typed.toStdString());
+    EXPECT_EQ(state().palette().paletteQuery(), typed.toStdString());
     EXPECT_EQ(resets, 0);
     EXPECT_TRUE(palette().list()->isVisible());
 }
@@ -90,35 +91,35 @@ TEST_F(CommandPaletteViewTest, EachKeystrokeChangesRowsAndNeverResetsTheList)
 TEST_F(CommandPaletteViewTest, TheArrowsWrapAndReturnRunsTheHighlightedRow)
 {
     palette();
-    const auto count = int(CommandPaletteModel::flatten(state().paletteSections()).size());
+    const auto count = int(CommandPaletteModel::flatten(state().palette().paletteSections()).size());
     ASSERT_GT(count, 2);
     press(Qt::Key_Up);
-    EXPECT_EQ(state().paletteSelection(), count - 1) << "up on the first row selects the last";
+    EXPECT_EQ(state().palette().paletteSelection(), count - 1) << "up on the first row selects the last";
     press(Qt::Key_Down);
-    EXPECT_EQ(state().paletteSelection(), 0) << "down on the last row selects the first";
+    EXPECT_EQ(state().palette().paletteSelection(), 0) << "down on the last row selects the first";
     press(Qt::Key_Down);
-    EXPECT_EQ(state().paletteSelection(), 1);
+    EXPECT_EQ(state().palette().paletteSelection(), 1);
     type(QStringLiteral("Activity"));
     ASSERT_EQ(selectedKey(), "page:activity");
     press(Qt::Key_Return);
-    EXPECT_FALSE(state().showPalette());
+    EXPECT_FALSE(state().palette().showPalette());
     EXPECT_EQ(state().destination().encoded(), "activity");
 }
 
 TEST_F(CommandPaletteViewTest, EscapeLeavesMoveModeFirstAndThenClosesThePalette)
 {
     palette();
-    state().setPaletteMovingTask(state().tasks().front().id);
+    state().palette().setPaletteMovingTask(state().tasks().front().id);
     palette().flush();
     EXPECT_TRUE(palette().findChild<ThemedLabel*>(QStringLiteral("palette.movingChip"))->isVisible());
     EXPECT_EQ(palette().findChild<ThemedLabel*>(QStringLiteral("palette.escapeHint"))->text(), QStringLiteral("esc to go back"));
     ASSERT_FALSE(rows().rowCount() == 0);
     EXPECT_EQ(rows().line(0).title.substr(0, 12), "Move to goal");
     press(Qt::Key_Escape);
-    EXPECT_TRUE(state().showPalette()) << "Escape in move mode keeps the palette open";
-    EXPECT_FALSE(state().paletteMovingTask().has_value());
+    EXPECT_TRUE(state().palette().showPalette()) << "Escape in move mode keeps the palette open";
+    EXPECT_FALSE(state().palette().paletteMovingTask().has_value());
     press(Qt::Key_Escape);
-    EXPECT_FALSE(state().showPalette());
+    EXPECT_FALSE(state().palette().showPalette());
 }
 
 TEST_F(CommandPaletteViewTest, TheFieldKeepsTheLettersTheListsWalkWith)
@@ -126,9 +127,9 @@ TEST_F(CommandPaletteViewTest, TheFieldKeepsTheLettersTheListsWalkWith)
     state().setNavLayout(TaskKeyNav::Layout::list({state().tasks().front().id}));
     palette();
     type(QStringLiteral("jk hl"));
-    EXPECT_EQ(state().paletteQuery(), "jk hl");
+    EXPECT_EQ(state().palette().paletteQuery(), "jk hl");
     EXPECT_FALSE(state().keyboardCursor().has_value()) << "typing moves no cursor";
-    EXPECT_TRUE(state().showPalette());
+    EXPECT_TRUE(state().palette().showPalette());
 }
 
 TEST_F(CommandPaletteViewTest, NothingMatchingShowsTheQueryAndReturnDoesNothing)
@@ -140,7 +141,7 @@ TEST_F(CommandPaletteViewTest, NothingMatchingShowsTheQueryAndReturnDoesNothing)
     EXPECT_TRUE(empty->isVisible());
     EXPECT_EQ(empty->text(), QStringLiteral("No tasks, goals or pages match “zzqqxx”"));
     press(Qt::Key_Return);
-    EXPECT_TRUE(state().showPalette());
+    EXPECT_TRUE(state().palette().showPalette());
 }
 
 // The empty state's line has its room above and below, between the field's and the footer's lines.
@@ -170,16 +171,16 @@ TEST_F(CommandPaletteViewTest, HoverSelectsAndAClickRunsTheRow)
     ASSERT_GE(row, 0);
     const QRect rect = palette().list()->visualRect(rows().index(row));
     QTest::mouseClick(palette().list()->viewport(), Qt::LeftButton, {}, rect.center());
-    EXPECT_FALSE(state().showPalette());
+    EXPECT_FALSE(state().palette().showPalette());
 }
 
 TEST_F(CommandPaletteViewTest, AClickOnTheBackdropClosesThePalette)
 {
     palette();
     QTest::mouseClick(palette().findChild<ThemedLabel*>(QStringLiteral("palette.escapeHint")), Qt::LeftButton);
-    EXPECT_TRUE(state().showPalette()) << "a click on the card's footer keeps it open";
+    EXPECT_TRUE(state().palette().showPalette()) << "a click on the card's footer keeps it open";
     QTest::mouseClick(&palette(), Qt::LeftButton, {}, QPoint(10, 500));
-    EXPECT_FALSE(state().showPalette());
+    EXPECT_FALSE(state().palette().showPalette());
 }
 
 TEST_F(CommandPaletteViewTest, TheCardFollowsTheWindowWidth)
@@ -200,11 +201,11 @@ TEST_F(CommandPaletteViewTest, RendersTheDefaultsASearchAndMoveMode)
         return [this, query, moving] {
             auto host = std::make_unique<QWidget>();
             host->resize(1400, 760);
-            state().setShowPalette(true);
-            state().setPaletteMovingTask(moving ? std::optional(state().tasks().front().id) : std::nullopt);
-            state().setPaletteQuery(query);
+            state().palette().setShowPalette(true);
+            state().palette().setPaletteMovingTask(moving ? std::optional(state().tasks().front().id) : std::nullopt);
+            state().palette().setPaletteQuery(query);
             if (!query.empty())
-                state().setPaletteSelection(1);
+                state().palette().setPaletteSelection(1);
             new CommandPaletteView(state(), host.get());
             return host;
         };

@@ -11,8 +11,11 @@
 #include <TarvoZezuzoz/Views/Rail/RailItem.h>
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozMenu.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
-#include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
 
 #include <QAbstractScrollArea>
 #include <QMenu>
@@ -55,13 +58,13 @@ TEST_F(SidebarRailTest, DemoModeShowsTheSampleOrganisationAndEveryPage)
     EXPECT_EQ(detailOf(QStringLiteral("Docs")), QStringLiteral("1 doc"));
     EXPECT_EQ(detailOf(QStringLiteral("Usage")), QStringLiteral("34% session · 41% week"));
     EXPECT_EQ(detailOf(QStringLiteral("Scratchpad")), QString::number(state().notesAndDocs().notes().size()) + QStringLiteral(" notes"));
-    const int mine = RailRules::inboxBadge(*state().inbox(), state().me());
+    const int mine = RailRules::inboxBadge(*state().inbox().items(), state().me());
     EXPECT_EQ(badgeOf(QStringLiteral("Inbox")), mine);
     EXPECT_EQ(detailOf(QStringLiteral("Inbox")), mine > 0 ? std::optional(QString::number(mine) + QStringLiteral(" waiting")) : std::nullopt);
-    EXPECT_EQ(badgeOf(QStringLiteral("Needs a hand")), int(state().handRaises().size()));
-    ASSERT_EQ(rail().section().goalItems().size(), state().sidebarGoals().size());
-    for (std::size_t index = 0; index < state().sidebarGoals().size(); ++index)
-        EXPECT_EQ(rail().section().goalItems()[index]->isSelected(), state().sidebarGoals()[index].id == AppState::startGoal)
+    EXPECT_EQ(badgeOf(QStringLiteral("Needs a hand")), int(state().inbox().handRaises().size()));
+    ASSERT_EQ(rail().section().goalItems().size(), state().goals().sidebarGoals().size());
+    for (std::size_t index = 0; index < state().goals().sidebarGoals().size(); ++index)
+        EXPECT_EQ(rail().section().goalItems()[index]->isSelected(), state().goals().sidebarGoals()[index].id == AppState::startGoal)
             << "the goal page shown at start";
     EXPECT_FALSE(rail().section().machineItems().empty());
     EXPECT_EQ(railItem(QStringLiteral("GitHub is having issues")), nullptr) << "no factory, no GitHub problem";
@@ -85,15 +88,15 @@ TEST_F(SidebarRailTest, ThePageItemIsSelectedOnItsPageUnlessATaskIsOpenAndAClick
     settle();
     EXPECT_SOON(!railItem(QStringLiteral("Activity"))->isSelected()) << "the composer takes the highlight";
 
-    const Goal goal = state().sidebarGoals().back();
+    const Goal goal = state().goals().sidebarGoals().back();
     click(railItem(QString::fromStdString(goal.name)));
     EXPECT_EQ(state().destination(), Destination::goal(goal.id));
     EXPECT_TRUE(railItem(QString::fromStdString(goal.name))->isSelected());
-    EXPECT_FALSE(railItem(QString::fromStdString(state().sidebarGoals().front().name))->isSelected());
+    EXPECT_FALSE(railItem(QString::fromStdString(state().goals().sidebarGoals().front().name))->isSelected());
 
     state().setFocusedTask(std::string(AppState::startTask));
     settle();
-    const Goal other = state().sidebarGoals().front();
+    const Goal other = state().goals().sidebarGoals().front();
     click(railItem(QString::fromStdString(other.name)));
     EXPECT_EQ(state().destination(), Destination::goal(other.id));
     EXPECT_EQ(state().focusedTask(), std::optional(std::string(AppState::startTask))) << "a goal click keeps the open task";
@@ -114,7 +117,7 @@ TEST_F(SidebarRailTest, TheFactoryButtonOpensTheFactoryMenuAndSettingsFollowsThe
     menu->close();
 
     int opened = 0;
-    state().openSettings = [&] { ++opened; };
+    state().palette().openSettings = [&] { ++opened; };
     appDefaults().setString(SidebarSettings::tabKey, "notifications");
     click(railItem(QStringLiteral("Settings")));
     EXPECT_EQ(opened, 1);
@@ -185,7 +188,7 @@ TEST_F(SidebarRailTest, ATaskUpdateChangesCountsInPlace)
 
     std::vector<ZezuzozTask> tasks = state().tasks();
     const auto target = std::ranges::find_if(tasks, [&](const ZezuzozTask& task) {
-        return !task.hand && state().isFollowing(ZezuzozData::goal(state().liveData(), task.goalID));
+        return !task.hand && state().goals().isFollowing(ZezuzozData::goal(state().liveData(), task.goalID));
     });
     ASSERT_NE(target, tasks.end());
     HandRaise hand;
@@ -357,9 +360,9 @@ TEST_F(SidebarRailLiveTest, SignedInTheBadgesCountTheMembersOwnItemsAndStatistic
         socket = live(organisation(admin));
         settle();
         EXPECT_EQ_SOON(titles().contains(QStringLiteral("Statistics")), admin);
-        EXPECT_EQ_SOON(badgeOf(QStringLiteral("Inbox")), RailRules::inboxBadge(*state().inbox(), state().me()));
+        EXPECT_EQ_SOON(badgeOf(QStringLiteral("Inbox")), RailRules::inboxBadge(*state().inbox().items(), state().me()));
         EXPECT_SOON(badgeOf(QStringLiteral("Inbox")) >= 1) << "the plan waiting on the signed-in member counts";
-        const InboxItems inbox = state().inbox();
+        const InboxItems inbox = state().inbox().items();
         for (const InboxItem& item : *inbox)
             if (item.assignee.name == ZezuzozData::me().name)
                 EXPECT_FALSE(isSameMember(item.assignee, state().me())) << "the namesake is somebody else";

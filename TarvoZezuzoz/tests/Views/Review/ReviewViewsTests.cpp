@@ -22,6 +22,8 @@
 #include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 
 #include <TarvoKit/Wire/JSONValue.h>
 
@@ -348,7 +350,7 @@ TEST_F(ReviewViews, NeedsAHandListsEveryRaisedHandWithItsFiltersAndKeyboard)
 {
     state().setGoalScope(AppState::GoalScope::all);
     auto page = shown(std::make_unique<NeedsHandView>(state()), 1000);
-    const auto everyone = state().handRaises();
+    const auto everyone = state().inbox().handRaises();
     std::vector<std::string> expected;
     for (const auto& task : everyone)
         expected.push_back(task.id);
@@ -455,9 +457,9 @@ TEST_F(ReviewViews, NeedsAHandScopesByTheSharedGoalScopeMenu)
 {
     state().setGoalScope(AppState::GoalScope::following);
     for (const auto& goal : ZezuzozData::seedGoals())
-        state().setFollowing(goal, false);
+        state().goals().setFollowing(goal, false);
     const auto raised = std::ranges::count_if(state().tasks(), [](const ZezuzozTask& t) { return t.hand.has_value(); });
-    const long long hidden = static_cast<long long>(raised) - static_cast<long long>(state().handRaises().size());
+    const long long hidden = static_cast<long long>(raised) - static_cast<long long>(state().inbox().handRaises().size());
     ASSERT_GT(hidden, 0) << "hands asking a teammate in goals nobody follows now";
     auto page = shown(std::make_unique<NeedsHandView>(state()), 1000);
     auto* scope = page->findChild<GoalScopeMenu*>();
@@ -466,7 +468,7 @@ TEST_F(ReviewViews, NeedsAHandScopesByTheSharedGoalScopeMenu)
     EXPECT_EQ(scope->menuButton().toolTip(), QStringLiteral("Which goals this shows. Your own tasks, mentions of you and hands raised to you always show."));
     EXPECT_TRUE(scope->link().isVisibleTo(page.get()));
     EXPECT_EQ(scope->link().text(), QStringLiteral("+%1 in other goals").arg(hidden));
-    EXPECT_EQ(page->shownTasks().size(), state().handRaises().size());
+    EXPECT_EQ(page->shownTasks().size(), state().inbox().handRaises().size());
 
     scope->link().click();
     QTRY_COMPARE_WITH_TIMEOUT(page->shownTasks().size(), std::size_t(raised), 5000);
@@ -478,7 +480,7 @@ TEST_F(ReviewViews, NeedsAHandScopesByTheSharedGoalScopeMenu)
     ASSERT_EQ(choices.size(), 2);
     EXPECT_TRUE(choices[1]->isChecked());
     choices[0]->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(page->shownTasks().size(), state().handRaises().size(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(page->shownTasks().size(), state().inbox().handRaises().size(), 5000);
     EXPECT_EQ(state().goalScope(), AppState::GoalScope::following);
     EXPECT_TRUE(scope->link().isVisibleTo(page.get()));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("needs-hand-scope"), [&] { return shown(std::make_unique<NeedsHandView>(state()), 1000); }));

@@ -1,6 +1,7 @@
 #include "SidebarFixture.h"
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,7 +23,7 @@ protected:
         const auto goals = ZezuzozData::activeGoals(liveData);
         std::vector<std::string> ids;
         for (std::size_t i = 0; i < goals.size(); ++i) {
-            state().setFollowing(goals[i], i < 3);
+            state().goals().setFollowing(goals[i], i < 3);
             if (i < 3)
                 ids.push_back(goals[i].id);
         }
@@ -77,7 +78,7 @@ TEST_F(SidebarGoalsTest, DraggingReordersTheRows)
         QWidget* target = row.onto == SidebarRules::allGoalsDropId ? static_cast<QWidget*>(sidebar().goals().allGoalsRow()) : goalRow(row.onto);
         EXPECT_TRUE(dragGoal(row.dragged, target)) << row.name;
         EXPECT_EQ(sidebar().goals().shownIds(), row.order) << row.name;
-        EXPECT_EQ(state().sidebarGoals().front().id, row.order.front()) << row.name;
+        EXPECT_EQ(state().goals().sidebarGoals().front().id, row.order.front()) << row.name;
     }
 }
 
@@ -102,7 +103,7 @@ TEST_F(SidebarGoalsTest, ABurstDuringADragLeavesTheDraggedRowAndTheRowsMoveWhenI
         std::unique_ptr<QMimeData> data(dragged->dragData());
         dropOn(goalRow(ids[2]), *data);
         const auto goals = ZezuzozData::activeGoals(liveData);
-        state().setFollowing(*std::ranges::find(goals, ids[1], &Goal::id), false);
+        state().goals().setFollowing(*std::ranges::find(goals, ids[1], &Goal::id), false);
         settle();
         duringDrag = sidebar().goals().shownIds();
     };
@@ -118,7 +119,7 @@ TEST_F(SidebarGoalsTest, ABurstDuringADragLeavesTheDraggedRowAndTheRowsMoveWhenI
     EXPECT_EQ(duringDrag, ids) << "nothing moved while the drag ran";
     settle();
     std::vector<std::string> listed;
-    for (const Goal& goal : state().sidebarGoals())
+    for (const Goal& goal : state().goals().sidebarGoals())
         listed.push_back(goal.id);
     EXPECT_EQ(sidebar().goals().shownIds(), listed) << "the rows follow once the drag ended";
     EXPECT_EQ(sidebar().goals().row(ids[0]), dragged.data()) << "the dragged goal keeps its row";
@@ -134,7 +135,7 @@ TEST_F(SidebarGoalsTest, ForeignDropsAreRefusedAndChangeNothing)
     unknown.setData(QString::fromLatin1(SidebarRules::goalDragType), "no-such-goal");
     EXPECT_FALSE(dropOn(goalRow(ids[2]), unknown));
     EXPECT_EQ(sidebar().goals().shownIds(), ids);
-    EXPECT_FALSE(state().mockGoalOrder());
+    EXPECT_FALSE(state().goals().mockGoalOrder());
 }
 
 TEST_F(SidebarGoalsTest, OnlyTheRowUnderTheDragShowsTheLine)
@@ -167,7 +168,7 @@ TEST_F(SidebarGoalsTest, AnOpenGoalNotFollowedIsListedFadedAndSelected)
 {
     const auto goals = ZezuzozData::activeGoals(liveData);
     for (const Goal& goal : goals)
-        state().setFollowing(goal, false);
+        state().goals().setFollowing(goal, false);
     state().setDestination(Destination::goal(goals[1].id));
     settle();
     ASSERT_EQ_SOON(sidebar().goals().shownIds(), std::vector<std::string>{goals[1].id});

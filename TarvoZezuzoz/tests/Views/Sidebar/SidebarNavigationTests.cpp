@@ -3,6 +3,8 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -54,9 +56,9 @@ protected:
 TEST_F(SidebarNavigationTest, DemoRowsReadTheSampleOrganisation)
 {
     sidebar();
-    const std::string inbox = std::to_string(state().waitingOnMe().inboxItems);
+    const std::string inbox = std::to_string(state().inbox().waitingOnMe().inboxItems);
     const std::string notes = std::to_string(state().notesAndDocs().notes().size());
-    const auto hands = state().handRaises().size();
+    const auto hands = state().inbox().handRaises().size();
     const std::string handBadge = hands == 0 ? "" : " !" + std::to_string(hands);
     const auto intake = SidebarFactsReader::newIntake(state());
     const std::string intakeCount = intake == 0 ? "" : " #" + std::to_string(intake);
@@ -232,7 +234,7 @@ TEST_F(SidebarNavigationTest, LastPageIsStoredWhenARowIsClickedAfterTheRestore)
 TEST_F(SidebarNavigationTest, DemoSettingsNoticeOpensSettings)
 {
     int opened = 0;
-    state().openSettings = [&] { ++opened; };
+    state().palette().openSettings = [&] { ++opened; };
     sidebar();
     state().postDemo("AppState.demoSettings");
     EXPECT_EQ(opened, 1);

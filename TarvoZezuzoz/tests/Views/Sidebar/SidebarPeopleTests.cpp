@@ -1,4 +1,5 @@
 #include "SidebarFixture.h"
+#include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 namespace sidebartest {
@@ -89,7 +90,7 @@ TEST_F(SidebarPeopleTest, DemoListsTheSamplePresence)
 TEST_F(SidebarPeopleTest, ThePlusButtonsShowOnlyWhereTheyDoSomething)
 {
     int opened = 0;
-    state().openSettings = [&] { ++opened; };
+    state().palette().openSettings = [&] { ++opened; };
     QWidget* people = find(QStringLiteral("sidebar.section.People"));
     QWidget* goals = find(QStringLiteral("sidebar.section.Goals"));
     auto* invite = people->findChild<QAbstractButton*>(QStringLiteral("add"));

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Views/TaskPage/TaskPageFixture.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
+#include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QAbstractButton>
@@ -401,7 +402,7 @@ TEST_F(TaskPageTest, LeavingThePageMarksTheTaskSeen)
     useTasks({task});
     open("A-1");
     closePage();
-    EXPECT_EQ(state().seenActivityCount().at("A-1"), 1);
+    EXPECT_EQ(state().inbox().seenActivityCount().at("A-1"), 1);
 }
 
 // Live: the diff and commits of the task's current change set, from the fake factory.

@@ -1,6 +1,8 @@
 // The sidebar's goals and a goal's task lists: following, order, counts, archiving, efforts and the
 // older tasks the factory has not sent yet.
 
+#include <TarvoZezuzoz/State/GoalList.h>
+
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Models/Assignment/FilterRules.h>
@@ -42,58 +44,63 @@ std::int64_t checkedCount(std::int64_t count, std::string_view what)
 
 } // namespace
 
-bool AppState::isFollowing(const Goal& goal) const
+GoalList::GoalList(AppState& state)
+    : m_state(state)
 {
-    if (isLive()) {
-        const Wire::Goal* known = factoryGoal(goal.id);
-        return known ? m_client->isFollowing(*known) : goal.following;
+}
+
+bool GoalList::isFollowing(const Goal& goal) const
+{
+    if (m_state.isLive()) {
+        const Wire::Goal* known = m_state.factoryGoal(goal.id);
+        return known ? m_state.client()->isFollowing(*known) : goal.following;
     }
     const auto choice = m_mockFollows.find(goal.id);
     return choice != m_mockFollows.end() ? choice->second : goal.following;
 }
 
-void AppState::setFollowing(const Goal& goal, bool following)
+void GoalList::setFollowing(const Goal& goal, bool following)
 {
-    if (isLive()) {
-        if (const Wire::Goal* known = factoryGoal(goal.id))
-            m_client->follow(known->id, following);
+    if (m_state.isLive()) {
+        if (const Wire::Goal* known = m_state.factoryGoal(goal.id))
+            m_state.client()->follow(known->id, following);
         return;
     }
     m_mockFollows[goal.id] = following;
-    emit goalListChanged();
+    emit changed();
 }
 
-std::vector<Goal> AppState::sidebarGoals() const
+std::vector<Goal> GoalList::sidebarGoals() const
 {
     std::vector<Goal> shown;
-    for (const Goal& goal : ZezuzozData::activeGoals(m_liveData))
-        if (isFollowing(goal) || m_destination == Destination::goal(goal.id))
+    for (const Goal& goal : ZezuzozData::activeGoals(m_state.liveData()))
+        if (isFollowing(goal) || m_state.destination() == Destination::goal(goal.id))
             shown.push_back(goal);
     const auto key = [](const Goal& goal) { return std::optional(goal.id); };
-    return GoalOrder::apply(shown, isLive() ? m_client->goalOrder() : m_mockGoalOrder, key);
+    return GoalOrder::apply(shown, m_state.isLive() ? m_state.client()->goalOrder() : m_mockGoalOrder, key);
 }
 
-void AppState::moveGoal(const Goal& goal, const GoalOrder::Move& move)
+void GoalList::moveGoal(const Goal& goal, const GoalOrder::Move& move)
 {
     const std::vector<std::string> moved = GoalOrder::move(goal.id, move, ids(sidebarGoals()));
-    if (!isLive()) {
-        assign(m_mockGoalOrder, std::optional(GoalOrder::saving(moved, m_mockGoalOrder)), &AppState::goalListChanged);
+    if (!m_state.isLive()) {
+        assignTelling(*this, m_mockGoalOrder, std::optional(GoalOrder::saving(moved, m_mockGoalOrder)), &GoalList::changed);
         return;
     }
-    m_client->setGoalOrder(GoalOrder::saving(moved, m_client->goalOrder()));
+    m_state.client()->setGoalOrder(GoalOrder::saving(moved, m_state.client()->goalOrder()));
 }
 
-bool AppState::canMoveGoal(const Goal& goal, const GoalOrder::Move& move) const
+bool GoalList::canMoveGoal(const Goal& goal, const GoalOrder::Move& move) const
 {
     const std::vector<std::string> current = ids(sidebarGoals());
     return GoalOrder::move(goal.id, move, current) != current;
 }
 
-AppState::GoalStats AppState::stats(const Goal& goal) const
+GoalStats GoalList::stats(const Goal& goal) const
 {
     const std::int64_t older = olderMerged(goal);
     GoalStats counted{older, older};
-    for (const ZezuzozTask& task : tasks(goal)) {
+    for (const ZezuzozTask& task : m_state.tasks(goal)) {
         if (task.state == TaskState::cancelled || task.state == TaskState::closed)
             continue;
         ++counted.total;
@@ -103,111 +110,105 @@ AppState::GoalStats AppState::stats(const Goal& goal) const
     return counted;
 }
 
-void AppState::archive(const Goal& goal, bool archived)
+void GoalList::setArchiving(std::optional<std::string> name)
 {
-    if (!isLive())
+    assignTelling(*this, m_archiving, std::move(name), &GoalList::changed);
+}
+
+void GoalList::archive(const Goal& goal, bool archived)
+{
+    if (!m_state.isLive())
         return;
-    const Wire::Goal* known = factoryGoal(goal.id);
+    const Wire::Goal* known = m_state.factoryGoal(goal.id);
     if (!known)
         return;
     if (archived && !unfinishedTasks(goal.id).empty()) {
         setArchiving(goal.id);
         return;
     }
-    m_client->send(Wire::ClientMessageGoalArchive{known->id, archived, std::nullopt});
-    if (archived && m_destination == Destination::goal(goal.id))
-        setDestination(Destination(Destination::Kind::allGoals));
+    m_state.client()->send(Wire::ClientMessageGoalArchive{known->id, archived, std::nullopt});
+    if (archived && m_state.destination() == Destination::goal(goal.id))
+        m_state.setDestination(Destination(Destination::Kind::allGoals));
 }
 
-void AppState::finishArchiving(const Wire::UnfinishedTasks& choice)
+void GoalList::finishArchiving(const Wire::UnfinishedTasks& choice)
 {
-    if (!m_archiving || !m_client)
+    if (!m_archiving || !m_state.client())
         return;
-    const Wire::Goal* known = factoryGoal(*m_archiving);
+    const Wire::Goal* known = m_state.factoryGoal(*m_archiving);
     if (!known)
         return;
     const std::string id = *m_archiving;
     setArchiving(std::nullopt);
-    m_client->send(Wire::ClientMessageGoalArchive{known->id, true, choice});
-    if (m_destination == Destination::goal(id))
-        setDestination(Destination(Destination::Kind::allGoals));
+    m_state.client()->send(Wire::ClientMessageGoalArchive{known->id, true, choice});
+    if (m_state.destination() == Destination::goal(id))
+        m_state.setDestination(Destination(Destination::Kind::allGoals));
 }
 
-bool AppState::hasNoGoals() const
+bool GoalList::hasNoGoals() const
 {
-    return !ZezuzozData::hasActiveGoals(m_liveData) && (m_demoNoGoals || (isLive() && m_client->hasSnapshot()));
+    return !ZezuzozData::hasActiveGoals(m_state.liveData()) && (m_state.demoNoGoals() || (m_state.isLive() && m_state.client()->hasSnapshot()));
 }
 
 // A goal's tasks ---------------------------------------------------------------------------------------------
 
-TaskRefs AppState::tasks(const Goal& goal) const
-{
-    const std::vector<ZezuzozTask>& list = tasks();
-    const std::vector<std::size_t>& positions = m_goalTaskPositions.of(goal.id, list, tasksRevision(), isLive());
-    TaskRefs result;
-    result.reserve(positions.size());
-    for (const std::size_t position : positions)
-        result.push_back(std::cref(list[position]));
-    return result;
-}
-
-std::vector<ZezuzozTask> AppState::unfinishedTasks(std::string_view goalID) const
+std::vector<ZezuzozTask> GoalList::unfinishedTasks(std::string_view goalID) const
 {
     std::vector<ZezuzozTask> result;
-    std::ranges::copy_if(tasks(), std::back_inserter(result),
+    std::ranges::copy_if(m_state.tasks(), std::back_inserter(result),
                          [&](const ZezuzozTask& task) { return task.goalID == goalID && isUnfinished(task); });
     return result;
 }
 
-std::vector<std::string> AppState::efforts(std::string_view goalID) const
+std::vector<std::string> GoalList::efforts(std::string_view goalID) const
 {
     std::vector<std::string> result;
-    for (const ZezuzozTask& task : tasks())
+    for (const ZezuzozTask& task : m_state.tasks())
         if (task.goalID == goalID && task.effort && std::ranges::find(result, *task.effort) == result.end())
             result.push_back(*task.effort);
     std::ranges::sort(result, [](const std::string& a, const std::string& b) { return FilterRules::idLess(a, b); });
     return result;
 }
 
-std::vector<ZezuzozTask> AppState::tasks(std::string_view effort, std::string_view goalID) const
+std::vector<ZezuzozTask> GoalList::tasks(std::string_view effort, std::string_view goalID) const
 {
     std::vector<ZezuzozTask> result;
-    std::ranges::copy_if(tasks(), std::back_inserter(result),
+    std::ranges::copy_if(m_state.tasks(), std::back_inserter(result),
                          [&](const ZezuzozTask& task) { return task.goalID == goalID && task.effort == effort; });
     std::ranges::stable_sort(result, [](const ZezuzozTask& a, const ZezuzozTask& b) { return FilterRules::idLess(a.id, b.id); });
     return result;
 }
 
-const OlderTasks* AppState::olderEntry(const Goal& goal) const
+const OlderTasks* GoalList::olderEntry(const Goal& goal) const
 {
-    const Wire::Goal* known = factoryGoal(goal.id);
+    const Wire::Goal* known = m_state.factoryGoal(goal.id);
     if (!known)
         return nullptr;
-    const auto& older = m_client->feed().older();
+    const auto& older = m_state.client()->feed().older();
     const auto found = older.find(known->id);
     return found == older.end() ? nullptr : &found->second;
 }
 
-std::int64_t AppState::olderMerged(const Goal& goal) const
+std::int64_t GoalList::olderMerged(const Goal& goal) const
 {
     const OlderTasks* entry = olderEntry(goal);
     return entry ? checkedCount(entry->merged, "older merged") : 0;
 }
 
-bool AppState::hasOlderTasks(const Goal& goal) const
+bool GoalList::hasOlderTasks(const Goal& goal) const
 {
     const OlderTasks* entry = olderEntry(goal);
     return entry && checkedCount(entry->finished, "older finished") > 0;
 }
 
-bool AppState::isLoadingOlderTasks(const Goal& goal) const
+bool GoalList::isLoadingOlderTasks(const Goal& goal) const
 {
-    const Wire::Goal* known = factoryGoal(goal.id);
-    return known && m_client->feed().loadingOlder().contains(known->id);
+    const Wire::Goal* known = m_state.factoryGoal(goal.id);
+    return known && m_state.client()->feed().loadingOlder().contains(known->id);
 }
 
-void AppState::loadOlderTasks(const Goal& goal)
+void GoalList::loadOlderTasks(const Goal& goal)
 {
-    if (const Wire::Goal* known = factoryGoal(goal.id))
-        m_client->loadOlder(known->id);
+    if (const Wire::Goal* known = m_state.factoryGoal(goal.id))
+        m_state.client()->loadOlder(known->id);
 }

@@ -1,27 +1,29 @@
 // The inbox's one-click actions, by kind of item.
 
+#include <TarvoZezuzoz/State/InboxState.h>
+
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
-void AppState::performInboxAction(const InboxItem& item)
+void InboxState::performInboxAction(const InboxItem& item)
 {
     switch (item.kind) {
     case InboxItem::Kind::mention: {
-        std::set<std::string> dismissed = m_dismissedMentions;
+        std::set<std::string> dismissed = m_state.dismissedMentions();
         dismissed.insert(item.id());
-        setDismissedMentions(std::move(dismissed));
-        openFocus(item.taskID);
+        m_state.setDismissedMentions(std::move(dismissed));
+        m_state.openFocus(item.taskID);
         return;
     }
     case InboxItem::Kind::approval:
-        operations().approvePlan(item.taskID, false);
+        m_state.operations().approvePlan(item.taskID, false);
         return;
     case InboxItem::Kind::failing:
-        operations().rerunFailedChecks(item.taskID);
+        m_state.operations().rerunFailedChecks(item.taskID);
         return;
     case InboxItem::Kind::question:
     case InboxItem::Kind::review:
-        openFocus(item.taskID);
+        m_state.openFocus(item.taskID);
         return;
     }
 }

@@ -2,7 +2,10 @@
 // queued on a task and what changed on it since the person last looked. Signed in, "me" is the
 // signed-in member; in demo mode, the sample person.
 
+#include <TarvoZezuzoz/State/InboxState.h>
+
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
 
 #include <TarvoZezuzoz/Models/Inbox/Inbox.h>
 
@@ -12,69 +15,75 @@
 #include <iterator>
 #include <memory>
 
-std::set<std::string> AppState::followedGoalIDs() const
+InboxState::InboxState(AppState& state)
+    : m_state(state)
+{
+}
+
+std::set<std::string> InboxState::followedGoalIDs() const
 {
     // The factory's goals are followed by the person's part in their tasks: one pass over the
     // tasks for all of them, which the client keeps until its feed changes.
-    if (isLive() && m_liveData.goals())
-        return m_client->followedGoalIDs();
-    const std::vector<Goal>& goals = m_liveData.goals() ? *m_liveData.goals() : ZezuzozData::seedGoals();
+    if (m_state.isLive() && m_state.liveData().goals())
+        return m_state.client()->followedGoalIDs();
+    const std::vector<Goal>& goals = m_state.liveData().goals() ? *m_state.liveData().goals() : ZezuzozData::seedGoals();
     std::set<std::string> ids;
     for (const Goal& goal : goals)
-        if (isFollowing(goal))
+        if (m_state.goals().isFollowing(goal))
             ids.insert(goal.id);
     return ids;
 }
 
-InboxItems AppState::allInbox() const
+InboxItems InboxState::allInbox() const
 {
-    const std::vector<ZezuzozTask>& list = tasks();
-    m_taskCache.sync(list, tasksRevision(), isLive());
-    if (isLive())
-        return m_taskCache.inbox(list, me(), m_dismissedMentions);
-    return m_taskCache.demoInbox(list, ZezuzozData::seedInbox(), me(), m_dismissedMentions, {m_demoEmpty, m_demoInboxTeamOnly});
+    const std::vector<ZezuzozTask>& list = m_state.tasks();
+    TaskCache& cache = m_state.syncedTaskCache();
+    if (m_state.isLive())
+        return cache.inbox(list, m_state.me(), m_state.dismissedMentions());
+    return cache.demoInbox(list, ZezuzozData::seedInbox(), m_state.me(), m_state.dismissedMentions(),
+                           {m_state.demoEmpty(), m_state.demoInboxTeamOnly()});
 }
 
-bool AppState::concernsMe(const ZezuzozTask& task, const std::set<std::string>& followed, const Agent& myself) const
+bool InboxState::concernsMe(const ZezuzozTask& task, const std::set<std::string>& followed, const Agent& myself) const
 {
     return concernsMember(task, followed, myself);
 }
 
-InboxItems AppState::inbox() const
+InboxItems InboxState::items() const
 {
     InboxItems all = allInbox();
-    if (m_goalScope == GoalScope::all)
+    if (m_state.goalScope() == AppState::GoalScope::all)
         return all;
     const std::set<std::string> followed = followedGoalIDs();
-    const Agent myself = me();
+    const Agent myself = m_state.me();
     auto items = std::make_shared<std::vector<InboxItem>>();
     std::ranges::copy_if(*all, std::back_inserter(*items), [&](const InboxItem& item) {
         if (item.kind == InboxItem::Kind::mention)
             return true;
-        const ZezuzozTask* about = task(item.taskID);
+        const ZezuzozTask* about = m_state.task(item.taskID);
         return about && concernsMe(*about, followed, myself);
     });
     return items;
 }
 
-std::vector<InboxItem> AppState::inbox(InboxItem::Kind kind, bool mine) const
+std::vector<InboxItem> InboxState::items(InboxItem::Kind kind, bool mine) const
 {
-    const Agent myself = me();
-    std::vector<InboxItem> items;
-    std::ranges::copy_if(*inbox(), std::back_inserter(items),
+    const Agent myself = m_state.me();
+    std::vector<InboxItem> ofKind;
+    std::ranges::copy_if(*items(), std::back_inserter(ofKind),
                          [&](const InboxItem& item) { return item.kind == kind && (!mine || isSameMember(item.assignee, myself)); });
-    return items;
+    return ofKind;
 }
 
-std::vector<ZezuzozTask> AppState::handRaises() const
+std::vector<ZezuzozTask> InboxState::handRaises() const
 {
-    const std::vector<ZezuzozTask>& list = tasks();
-    m_taskCache.sync(list, tasksRevision(), isLive());
-    const bool everything = m_goalScope == GoalScope::all;
+    const std::vector<ZezuzozTask>& list = m_state.tasks();
+    TaskCache& cache = m_state.syncedTaskCache();
+    const bool everything = m_state.goalScope() == AppState::GoalScope::all;
     const std::set<std::string> followed = everything ? std::set<std::string>() : followedGoalIDs();
-    const Agent myself = me();
+    const Agent myself = m_state.me();
     std::vector<ZezuzozTask> raised;
-    for (const std::size_t index : m_taskCache.handRaises(list)) {
+    for (const std::size_t index : cache.handRaises(list)) {
         if (index >= list.size() || !list[index].hand)
             continue;
         const ZezuzozTask& each = list[index];
@@ -84,29 +93,29 @@ std::vector<ZezuzozTask> AppState::handRaises() const
     return raised;
 }
 
-std::vector<ZezuzozTask> AppState::myHandRaises() const
+std::vector<ZezuzozTask> InboxState::myHandRaises() const
 {
     std::vector<ZezuzozTask> raised = handRaises();
-    const Agent myself = me();
+    const Agent myself = m_state.me();
     std::erase_if(raised, [&](const ZezuzozTask& each) { return !isSameMember(each.hand->assignee, myself); });
     return raised;
 }
 
-std::vector<ChangeRequest> AppState::changeRequests(const ZezuzozTask& task) const
+std::vector<ChangeRequest> InboxState::changeRequests(const ZezuzozTask& task) const
 {
     std::vector<ChangeRequest> requests = task.changeRequests;
-    if (const auto local = m_steering.find(task.id); local != m_steering.end())
+    if (const auto local = m_state.steering().find(task.id); local != m_state.steering().end())
         requests.insert(requests.end(), local->second.begin(), local->second.end());
     return requests;
 }
 
-int AppState::queuedChanges(const ZezuzozTask& task) const
+int InboxState::queuedChanges(const ZezuzozTask& task) const
 {
     return static_cast<int>(std::ranges::count_if(
         changeRequests(task), [](const ChangeRequest& request) { return request.status != ChangeRequest::Status::applied; }));
 }
 
-std::vector<ActivityItem> AppState::unseenChanges(const ZezuzozTask& task) const
+std::vector<ActivityItem> InboxState::unseenChanges(const ZezuzozTask& task) const
 {
     std::optional<int> seen;
     if (const auto found = m_seenActivityCount.find(task.id); found != m_seenActivityCount.end())
@@ -114,10 +123,10 @@ std::vector<ActivityItem> AppState::unseenChanges(const ZezuzozTask& task) const
     std::optional<int> lastViewed;
     if (const auto found = ZezuzozData::seedLastViewed().find(task.id); found != ZezuzozData::seedLastViewed().end())
         lastViewed = found->second;
-    return Inbox::unseenChanges(task, seen, lastViewed, me());
+    return Inbox::unseenChanges(task, seen, lastViewed, m_state.me());
 }
 
-std::optional<std::string> AppState::lastViewedLabel(const ZezuzozTask& task) const
+std::optional<std::string> InboxState::lastViewedLabel(const ZezuzozTask& task) const
 {
     if (m_seenActivityCount.contains(task.id))
         return "earlier this session";
@@ -127,9 +136,9 @@ std::optional<std::string> AppState::lastViewedLabel(const ZezuzozTask& task) co
     return std::nullopt;
 }
 
-void AppState::markSeen(const std::string& taskID)
+void InboxState::markSeen(const std::string& taskID)
 {
-    const ZezuzozTask* seen = taskForAction(taskID, "markSeen");
+    const ZezuzozTask* seen = m_state.taskForAction(taskID, "markSeen");
     if (!seen)
         return;
     const int count = static_cast<int>(seen->activity.size());
@@ -142,19 +151,19 @@ void AppState::markSeen(const std::string& taskID)
 
 // The count the launcher badge shows -------------------------------------------------------------
 
-AppState::WaitingOnMe AppState::waitingOnMe() const
+InboxState::WaitingOnMe InboxState::waitingOnMe() const
 {
-    if (!isLive())
+    if (!m_state.isLive())
         return countWaitingOnMeAfresh();
     WaitingOnMeScope scope = waitingOnMeScope();
-    const std::vector<ZezuzozTask>& list = tasks();
+    const std::vector<ZezuzozTask>& list = m_state.tasks();
     if (m_waitingOnMeCountsAll || !m_waitingOnMeTally.countedFor(scope)) {
         m_waitingOnMeTally.recount(list, std::move(scope));
     } else {
         // A recount under way in slices ends now: the tasks it has not reached yet are counted.
         m_waitingOnMeTally.countSome(list, list.size());
         for (const std::string& id : m_waitingOnMeChanged)
-            m_waitingOnMeTally.recount(id, task(id));
+            m_waitingOnMeTally.recount(id, m_state.task(id));
         // A list that moved on without telling every change is counted whole.
         if (!m_waitingOnMeTally.holds(list.size()))
             m_waitingOnMeTally.recount(list, std::move(scope));
@@ -164,7 +173,7 @@ AppState::WaitingOnMe AppState::waitingOnMe() const
     return m_waitingOnMeTally.total();
 }
 
-AppState::WaitingOnMe AppState::toldWaitingOnMe() const
+InboxState::WaitingOnMe InboxState::toldWaitingOnMe() const
 {
     if (m_lastWaitingOnMe && countsWaitingOnMeInSlices())
         return *m_lastWaitingOnMe;
@@ -172,14 +181,14 @@ AppState::WaitingOnMe AppState::toldWaitingOnMe() const
 }
 
 // Whether the factory's tasks are to be counted, or are being counted, a slice at a time.
-bool AppState::countsWaitingOnMeInSlices() const
+bool InboxState::countsWaitingOnMeInSlices() const
 {
-    return isLive() && (m_waitingOnMeTally.isRecounting() || (m_waitingOnMeCountsAll && tasks().size() > waitingOnMeSlice));
+    return m_state.isLive() && (m_waitingOnMeTally.isRecounting() || (m_waitingOnMeCountsAll && m_state.tasks().size() > waitingOnMeSlice));
 }
 
 // A whole count of a large organisation (a snapshot, another member signed in) goes a slice per pass
 // of the event loop, so the window draws between them; whether the count is through the list.
-bool AppState::countWaitingOnMeSlice()
+bool InboxState::countWaitingOnMeSlice()
 {
     if (!countsWaitingOnMeInSlices())
         return true;
@@ -188,25 +197,25 @@ bool AppState::countWaitingOnMeSlice()
         m_waitingOnMeCountsAll = false;
         m_waitingOnMeChanged.clear();
     }
-    return m_waitingOnMeTally.countSome(tasks(), waitingOnMeSlice);
+    return m_waitingOnMeTally.countSome(m_state.tasks(), waitingOnMeSlice);
 }
 
 // The sample organisation's inbox is its own, small list: it is counted whole.
-AppState::WaitingOnMe AppState::countWaitingOnMeAfresh() const
+InboxState::WaitingOnMe InboxState::countWaitingOnMeAfresh() const
 {
-    const Agent myself = me();
-    const InboxItems items = inbox();
+    const Agent myself = m_state.me();
+    const InboxItems items = this->items();
     const auto mine = std::ranges::count_if(*items, [&](const InboxItem& item) { return isSameMember(item.assignee, myself); });
     return WaitingOnMe{static_cast<int>(mine), static_cast<int>(myHandRaises().size())};
 }
 
-WaitingOnMeScope AppState::waitingOnMeScope() const
+WaitingOnMeScope InboxState::waitingOnMeScope() const
 {
-    const bool everyGoal = m_goalScope == GoalScope::all;
-    return WaitingOnMeScope{me(), m_dismissedMentions, everyGoal, everyGoal ? std::set<std::string>() : followedGoalIDs()};
+    const bool everyGoal = m_state.goalScope() == AppState::GoalScope::all;
+    return WaitingOnMeScope{m_state.me(), m_state.dismissedMentions(), everyGoal, everyGoal ? std::set<std::string>() : followedGoalIDs()};
 }
 
-void AppState::noteWaitingOnMeChanges(const ListChanges& changes)
+void InboxState::noteWaitingOnMeChanges(const ListChanges& changes)
 {
     if (changes.reset) {
         m_waitingOnMeCountsAll = true;
@@ -226,7 +235,7 @@ void AppState::noteWaitingOnMeChanges(const ListChanges& changes)
 }
 
 // Many changes in one pass of the event loop (a snapshot, a batch of task updates) count once.
-void AppState::scheduleWaitingOnMe()
+void InboxState::scheduleWaitingOnMe()
 {
     if (m_waitingOnMeScheduled)
         return;
@@ -245,23 +254,28 @@ void AppState::scheduleWaitingOnMe()
     });
 }
 
-void AppState::followWaitingOnMe()
+void InboxState::followWaitingOnMe()
 {
-    for (const auto signal : {&AppState::tasksChanged, &AppState::demoChanged, &AppState::preferencesChanged,
-                              &AppState::goalListChanged, &AppState::clientChanged})
-        connect(this, signal, this, &AppState::scheduleWaitingOnMe);
-    connect(&m_liveData, &LiveData::goalsChanged, this, &AppState::scheduleWaitingOnMe);
-    connect(&m_liveData, &LiveData::peopleChanged, this, &AppState::scheduleWaitingOnMe);
-    connect(&m_changes, &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
+    for (const auto signal : {&AppState::tasksChanged, &AppState::demoChanged, &AppState::preferencesChanged, &AppState::clientChanged})
+        connect(&m_state, signal, this, &InboxState::scheduleWaitingOnMe);
+    connect(&m_state.goals(), &GoalList::changed, this, &InboxState::scheduleWaitingOnMe);
+    connect(&m_state.liveData(), &LiveData::goalsChanged, this, &InboxState::scheduleWaitingOnMe);
+    connect(&m_state.liveData(), &LiveData::peopleChanged, this, &InboxState::scheduleWaitingOnMe);
+    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
         noteWaitingOnMeChanges(changes);
         scheduleWaitingOnMe();
     });
     scheduleWaitingOnMe();
 }
 
-void AppState::followClientForWaitingOnMe()
+void InboxState::followClient(ZezuzozClient* client)
 {
+    for (const auto& connection : m_clientConnections)
+        disconnect(connection);
+    m_clientConnections.clear();
+    if (!client)
+        return;
     for (const auto signal : {&ZezuzozClient::zezuzozTasksChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::followsChanged,
                               &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged, &ZezuzozClient::factoryChanged})
-        m_clientConnections.push_back(connect(m_client, signal, this, &AppState::scheduleWaitingOnMe));
+        m_clientConnections.push_back(connect(client, signal, this, &InboxState::scheduleWaitingOnMe));
 }

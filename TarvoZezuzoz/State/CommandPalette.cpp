@@ -1,5 +1,8 @@
-// The command palette: its open state, query and highlight, the candidates it searches, and what
-// each item does when run. Also the notification snooze the palette's commands switch.
+// The command palette: its open state, query and highlight, its recent items, the candidates it
+// searches, and what each item does when run. Below it, two switches of the app's state that the
+// palette's commands reach: whether a task may use team slots, and the notification snooze.
+
+#include <TarvoZezuzoz/State/CommandPalette.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -21,37 +24,53 @@
 #include <cstdint>
 #include <memory>
 
+namespace {
+
+constexpr std::string_view recentPrefix = "paletteRecent.";
+
+} // namespace
+
+CommandPalette::CommandPalette(AppState& state)
+    : m_state(state)
+{
+}
+
 // Open state, query and highlight -------------------------------------------------------------------
 
-void AppState::setShowPalette(bool show)
+void CommandPalette::setShowPalette(bool show)
 {
-    assign(m_showPalette, show, &AppState::paletteChanged);
+    assignTelling(*this, m_showPalette, show, &CommandPalette::changed);
     if (!show) {
         setPaletteQuery({});
         setPaletteSelection(0);
     }
 }
 
-void AppState::setPaletteQuery(std::string query)
+void CommandPalette::setPaletteQuery(std::string query)
 {
-    if (assign(m_paletteQuery, std::move(query), &AppState::paletteChanged))
+    if (assignTelling(*this, m_paletteQuery, std::move(query), &CommandPalette::changed))
         setPaletteSelection(0);
 }
 
-void AppState::setPaletteSelection(int index)
+void CommandPalette::setPaletteSelection(int index)
 {
-    assign(m_paletteSelection, index, &AppState::paletteChanged);
+    assignTelling(*this, m_paletteSelection, index, &CommandPalette::changed);
 }
 
-void AppState::setPaletteMovingTask(std::optional<std::string> id)
+void CommandPalette::setPaletteMovingTask(std::optional<std::string> id)
 {
-    if (!assign(m_paletteMovingTask, std::move(id), &AppState::paletteChanged))
+    if (!assignTelling(*this, m_paletteMovingTask, std::move(id), &CommandPalette::changed))
         return;
     setPaletteQuery({});
     setPaletteSelection(0);
 }
 
-void AppState::togglePalette()
+void CommandPalette::setShowsKeyboardShortcuts(bool shows)
+{
+    assignTelling(*this, m_showsKeyboardShortcuts, shows, &CommandPalette::changed);
+}
+
+void CommandPalette::togglePalette()
 {
     if (!m_showPalette)
         loadRecent();
@@ -59,14 +78,14 @@ void AppState::togglePalette()
     setShowPalette(!m_showPalette);
 }
 
-void AppState::paletteEscape()
+void CommandPalette::paletteEscape()
 {
     if (m_paletteMovingTask)
         return setPaletteMovingTask(std::nullopt);
     togglePalette();
 }
 
-void AppState::movePaletteSelection(int delta)
+void CommandPalette::movePaletteSelection(int delta)
 {
     const auto count = static_cast<long long>(CommandPaletteModel::flatten(paletteSections()).size());
     if (count == 0)
@@ -75,48 +94,83 @@ void AppState::movePaletteSelection(int delta)
     setPaletteSelection(static_cast<int>(moved));
 }
 
-void AppState::runPaletteSelection()
+void CommandPalette::runPaletteSelection()
 {
     const auto items = CommandPaletteModel::flatten(paletteSections());
     if (m_paletteSelection >= 0 && static_cast<std::size_t>(m_paletteSelection) < items.size())
         perform(items[static_cast<std::size_t>(m_paletteSelection)]);
 }
 
+// Recent items -----------------------------------------------------------------------------------
+
+std::string CommandPalette::recentKey() const
+{
+    std::string key(recentPrefix);
+    if (m_state.client() && m_state.client()->server())
+        key += SavedZezuzoz::key(*m_state.client()->server());
+    else
+        key += "mockup";
+    return key;
+}
+
+void CommandPalette::loadRecent()
+{
+    const std::string key = recentKey();
+    m_recentLoadedKey = key;
+    std::vector<PaletteItem> items;
+    for (const std::string& text : m_state.boardDefaults().stringList(key).value_or(std::vector<std::string>{}))
+        if (auto item = PaletteRecent::fromStored(text))
+            items.push_back(std::move(*item));
+    assignTelling(*this, m_recentPaletteItems, std::move(items), &CommandPalette::recentsChanged);
+}
+
+void CommandPalette::rememberRecent(const PaletteItem& item)
+{
+    if (m_recentLoadedKey != recentKey())
+        loadRecent();
+    assignTelling(*this, m_recentPaletteItems, PaletteRecent::adding(item, m_recentPaletteItems), &CommandPalette::recentsChanged);
+    std::vector<std::string> stored;
+    for (const PaletteItem& recent : m_recentPaletteItems)
+        if (auto text = PaletteRecent::stored(recent))
+            stored.push_back(std::move(*text));
+    m_state.boardDefaults().setStringList(recentKey(), stored);
+}
+
 // Candidates ---------------------------------------------------------------------------------------
 
-std::vector<CommandPaletteModel::PaletteGoal> AppState::paletteGoals() const
+std::vector<CommandPaletteModel::PaletteGoal> CommandPalette::paletteGoals() const
 {
     std::vector<CommandPaletteModel::PaletteGoal> goals;
-    for (const Goal& goal : ZezuzozData::activeGoals(m_liveData))
+    for (const Goal& goal : ZezuzozData::activeGoals(m_state.liveData()))
         goals.push_back(CommandPaletteModel::PaletteGoal{goal.id, goal.name});
     return goals;
 }
 
-std::vector<PalettePage> AppState::palettePages() const
+std::vector<PalettePage> CommandPalette::palettePages() const
 {
     std::vector<PalettePage> pages = PalettePage::all();
-    const bool admin = isLive() && m_client->me() && m_client->me()->role == "admin";
-    if (isLive() && !admin)
+    const bool admin = m_state.isLive() && m_state.client()->me() && m_state.client()->me()->role == "admin";
+    if (m_state.isLive() && !admin)
         std::erase_if(pages, [](const PalettePage& page) { return page.destination.kind() == Destination::Kind::statistics; });
     return pages;
 }
 
-std::vector<PaletteAction> AppState::paletteActions() const
+std::vector<PaletteAction> CommandPalette::paletteActions() const
 {
-    const bool notificationsActive = m_notificationSnooze.isActive(m_clock.wallNow());
+    const bool notificationsActive = m_state.notificationSnooze().isActive(m_state.clock().wallNow());
     std::vector<PaletteAction> actions;
     for (const PaletteAction action : allPaletteActions()) {
         switch (action) {
         case PaletteAction::toggleTaskPanel:
-            if (m_taskOpening != TaskOpening::panel)
+            if (m_state.taskOpening() != AppState::TaskOpening::panel)
                 continue;
             break;
         case PaletteAction::stopTheLine:
-            if (!isLive())
+            if (!m_state.isLive())
                 continue;
             break;
         case PaletteAction::restartTheLine:
-            if (!isLive() || m_client->feed().mergeHolds().empty())
+            if (!m_state.isLive() || m_state.client()->feed().mergeHolds().empty())
                 continue;
             break;
         case PaletteAction::snoozeNotifications1h:
@@ -136,49 +190,49 @@ std::vector<PaletteAction> AppState::paletteActions() const
     return actions;
 }
 
-std::vector<PaletteDoc> AppState::paletteDocs() const
+std::vector<PaletteDoc> CommandPalette::paletteDocs() const
 {
-    if (!m_client)
+    if (!m_state.client())
         return {};
-    if (!isLive()) {
+    if (!m_state.isLive()) {
         const Wire::Doc demo = DemoDoc::doc();
         return {PaletteDoc{demo.id, demo.title, demo.goal}};
     }
     std::vector<PaletteDoc> docs;
-    for (const Wire::Doc& doc : m_client->feed().activeDocs()) {
-        const Wire::Goal* goal = doc.goal ? m_client->goal(*doc.goal) : nullptr;
+    for (const Wire::Doc& doc : m_state.client()->feed().activeDocs()) {
+        const Wire::Goal* goal = doc.goal ? m_state.client()->goal(*doc.goal) : nullptr;
         docs.push_back(PaletteDoc{doc.id, doc.title, goal ? std::optional(goal->name) : std::nullopt});
     }
     return docs;
 }
 
-std::vector<PaletteZezuzoz> AppState::paletteFactories() const
+std::vector<PaletteZezuzoz> CommandPalette::paletteFactories() const
 {
     std::vector<PaletteZezuzoz> factories;
-    if (!m_client)
+    if (!m_state.client())
         return factories;
-    const std::string current = m_client->serverKey();
-    for (const SavedZezuzoz& saved : m_client->savedFactories())
+    const std::string current = m_state.client()->serverKey();
+    for (const SavedZezuzoz& saved : m_state.client()->savedFactories())
         if (saved.id() != current)
             factories.push_back(PaletteZezuzoz{saved.id(), saved.name});
     return factories;
 }
 
-std::vector<PaletteItem> AppState::paletteRecents(const std::vector<PaletteDoc>& docs) const
+std::vector<PaletteItem> CommandPalette::paletteRecents(const std::vector<PaletteDoc>& docs) const
 {
     std::vector<PaletteItem> shown;
     for (const PaletteItem& item : m_recentPaletteItems) {
         const bool present = item.kind == PaletteItem::Kind::task
-                                 ? task(item.id) != nullptr
+                                 ? m_state.task(item.id) != nullptr
                                  : item.kind == PaletteItem::Kind::doc &&
-                                       (m_client ? std::ranges::find(docs, item.id, &PaletteDoc::id) != docs.end() : item.id == "demo");
+                                       (m_state.client() ? std::ranges::find(docs, item.id, &PaletteDoc::id) != docs.end() : item.id == "demo");
         if (present)
             shown.push_back(item);
     }
     return shown;
 }
 
-std::vector<PaletteSection> AppState::paletteSections() const
+std::vector<PaletteSection> CommandPalette::paletteSections() const
 {
     if (m_paletteMovingTask) {
         std::vector<CommandPaletteModel::PaletteGoal> goals;
@@ -191,31 +245,46 @@ std::vector<PaletteSection> AppState::paletteSections() const
     candidates.pages = palettePages();
     candidates.actions = paletteActions();
     candidates.docs = paletteDocs();
-    candidates.me = me();
+    candidates.me = m_state.me();
     if (const auto open = paletteTask()) {
-        if (const ZezuzozTask* shown = task(*open))
+        if (const ZezuzozTask* shown = m_state.task(*open))
             candidates.openTask = CommandPaletteModel::OpenTask{shown->id, TaskActions::palette(*shown, taskActionContext(*shown, true, true))};
     }
     candidates.recent = paletteRecents(candidates.docs);
     candidates.factories = paletteFactories();
     candidates.panes = PaletteSettingsPane::sidebarPanes();
-    const std::vector<ZezuzozTask>& shown = tasks();
+    const std::vector<ZezuzozTask>& shown = m_state.tasks();
     // Until the workers have indexed a new list of tasks, the palette answers without the index: a
     // query without words reads only the first tasks, one with words scores each task as the index
     // would. Indexing them here would hold the window for as long as a worker takes.
     if (!m_paletteSearch.needsRebuild()) {
-        m_paletteSearch.sync(shown, tasksRevision());
+        m_paletteSearch.sync(shown, m_state.tasksRevision());
         candidates.rankTasks = m_paletteSearch.ranker();
     }
     return CommandPaletteModel::results(m_paletteQuery, shown, candidates);
 }
 
-bool AppState::paletteSearchPrepared() const
+std::optional<std::string> CommandPalette::paletteTask() const
 {
-    return m_paletteSearch.revision() == tasksRevision() && !m_paletteSearch.needsRebuild();
+    if (m_state.focusedTask())
+        return m_state.focusedTask();
+    if (m_state.taskPanelVisible())
+        return m_state.selectedTask();
+    return std::nullopt;
 }
 
-void AppState::schedulePaletteSearch()
+bool CommandPalette::paletteSearchPrepared() const
+{
+    return m_paletteSearch.revision() == m_state.tasksRevision() && !m_paletteSearch.needsRebuild();
+}
+
+void CommandPalette::followTasks(const ListChanges& changes)
+{
+    m_paletteSearch.follow(changes, m_state.tasksRevision());
+    schedulePaletteSearch();
+}
+
+void CommandPalette::schedulePaletteSearch()
 {
     if (!m_paletteSearchBuilding && m_paletteSearch.needsRebuild())
         m_paletteSearchCall.schedule();
@@ -225,18 +294,18 @@ void AppState::schedulePaletteSearch()
 // copied beside its first drawing, not in the same turn. A copy of a list that changed meanwhile
 // starts again. A worker indexes the copy; a search built for a list that changed meanwhile is
 // dropped, and the list as it is then is indexed again.
-void AppState::buildPaletteSearch()
+void CommandPalette::buildPaletteSearch()
 {
     if (!m_paletteSearch.needsRebuild()) {
         m_paletteCopy.reset();
         return;
     }
-    const std::vector<ZezuzozTask>& shown = tasks();
+    const std::vector<ZezuzozTask>& shown = m_state.tasks();
     // Tasks updated in place meanwhile are told to the search the copy makes; a list reshaped since is
     // copied again.
-    if (!m_paletteCopy || m_paletteSearch.copyStale() || m_paletteCopy->live != isLive() || m_paletteCopy->shown.size() > shown.size()) {
-        m_paletteCopy = PaletteCopy{tasksRevision(), isLive(), {}};
-        m_paletteSearch.copyTaken(tasksRevision());
+    if (!m_paletteCopy || m_paletteSearch.copyStale() || m_paletteCopy->live != m_state.isLive() || m_paletteCopy->shown.size() > shown.size()) {
+        m_paletteCopy = PaletteCopy{m_state.tasksRevision(), m_state.isLive(), {}};
+        m_paletteSearch.copyTaken(m_state.tasksRevision());
     }
     PaletteTaskSearch::addShown(shown, m_paletteCopy->shown, paletteCopySlice);
     if (m_paletteCopy->shown.size() < shown.size()) {
@@ -252,8 +321,8 @@ void AppState::buildPaletteSearch()
         watcher->deleteLater();
         m_paletteSearchBuilding = false;
         // Brought up to date with the tasks updated while it was built.
-        if (m_paletteSearch.adopt(std::move(*watcher->result()), tasksRevision()))
-            m_paletteSearch.sync(tasks(), tasksRevision());
+        if (m_paletteSearch.adopt(std::move(*watcher->result()), m_state.tasksRevision()))
+            m_paletteSearch.sync(m_state.tasks(), m_state.tasksRevision());
         schedulePaletteSearch();
     });
     watcher->setFuture(runInBackground(
@@ -265,28 +334,28 @@ void AppState::buildPaletteSearch()
 
 // Moving a task to another goal -----------------------------------------------------------------------
 
-std::vector<AppState::MoveTarget> AppState::moveTargets(const std::string& taskID) const
+std::vector<MoveTarget> CommandPalette::moveTargets(const std::string& taskID) const
 {
-    const ZezuzozTask* moving = task(taskID);
+    const ZezuzozTask* moving = m_state.task(taskID);
     std::vector<MoveTarget> targets;
     if (!moving)
         return targets;
-    for (const Goal& goal : ZezuzozData::activeGoals(m_liveData))
+    for (const Goal& goal : ZezuzozData::activeGoals(m_state.liveData()))
         if (goal.id != moving->goalID)
             targets.push_back(MoveTarget{goal, std::nullopt});
-    if (!isLive())
+    if (!m_state.isLive())
         return targets;
-    const Wire::Goal* current = factoryGoal(moving->goalID);
+    const Wire::Goal* current = m_state.factoryGoal(moving->goalID);
     std::optional<std::string> repository = moving->repo;
     if (!repository && current)
         repository = current->repo;
     for (MoveTarget& target : targets)
-        target.blocked = moveBlocked(repository, current, factoryGoal(target.goal.id));
+        target.blocked = moveBlocked(repository, current, m_state.factoryGoal(target.goal.id));
     return targets;
 }
 
 // Why a task of `repository` (or, without one, of the current goal's folder) cannot go to `goal`.
-std::optional<std::string> AppState::moveBlocked(const std::optional<std::string>& repository, const Wire::Goal* current,
+std::optional<std::string> CommandPalette::moveBlocked(const std::optional<std::string>& repository, const Wire::Goal* current,
                                                  const Wire::Goal* goal) const
 {
     if (!goal)
@@ -310,18 +379,18 @@ std::optional<std::string> AppState::moveBlocked(const std::optional<std::string
     return reason;
 }
 
-TaskActions::Context AppState::taskActionContext(const ZezuzozTask& task, bool canSchedule, bool canAssign) const
+TaskActions::Context CommandPalette::taskActionContext(const ZezuzozTask& task, bool canSchedule, bool canAssign) const
 {
-    const Agent person = me();
+    const Agent person = m_state.me();
     TaskActions::Context context;
     context.isOwner = isSameMember(task.owner, person);
     context.hasHandle = person.github.has_value();
-    context.canReassign = operations().canReassign(task.id);
-    context.hasBranch = operations().branch(task.id).has_value();
+    context.canReassign = m_state.operations().canReassign(task.id);
+    context.hasBranch = m_state.operations().branch(task.id).has_value();
     context.canMove = !moveTargets(task.id).empty();
     context.approvedByMe = includesMember(task.approvals, person);
-    context.mergeReady = operations().mergeGate(task).ready();
-    context.isMerging = operations().isMerging(task, m_clock.wallNow());
+    context.mergeReady = m_state.operations().mergeGate(task).ready();
+    context.isMerging = m_state.operations().isMerging(task, m_state.clock().wallNow());
     context.canSchedule = canSchedule;
     context.canAssign = canAssign;
     return context;
@@ -329,7 +398,7 @@ TaskActions::Context AppState::taskActionContext(const ZezuzozTask& task, bool c
 
 // Running items ------------------------------------------------------------------------------------
 
-void AppState::perform(const PaletteItem& item)
+void CommandPalette::perform(const PaletteItem& item)
 {
     if (item.kind == PaletteItem::Kind::taskAction && item.taskActionValue() == TaskAction::moveToGoal)
         return setPaletteMovingTask(item.id);
@@ -344,32 +413,32 @@ void AppState::perform(const PaletteItem& item)
     runItem(item);
 }
 
-void AppState::runItem(const PaletteItem& item)
+void CommandPalette::runItem(const PaletteItem& item)
 {
     switch (item.kind) {
     case PaletteItem::Kind::task:
-        return openFullView(item.id);
+        return m_state.openFullView(item.id);
     case PaletteItem::Kind::goal:
-        return setDestination(Destination::goal(item.id));
+        return m_state.setDestination(Destination::goal(item.id));
     case PaletteItem::Kind::page:
         if (const auto page = item.pageValue())
-            setDestination(page->destination);
+            m_state.setDestination(page->destination);
         return;
     case PaletteItem::Kind::doc:
-        return setDestination(Destination::doc(item.id));
+        return m_state.setDestination(Destination::doc(item.id));
     case PaletteItem::Kind::taskAction:
         if (const auto action = item.taskActionValue())
             perform(*action, item.id);
         return;
     case PaletteItem::Kind::zezuzoz:
-        return switchToZezuzoz(item.id);
+        return m_state.switchToZezuzoz(item.id);
     case PaletteItem::Kind::settingsPane:
-        m_appDefaults.setString("settingsTab", item.id);
+        m_state.appDefaults().setString("settingsTab", item.id);
         if (openSettings)
             openSettings();
         return;
     case PaletteItem::Kind::moveTarget:
-        return operations().moveToGoal(item.id, item.detail);
+        return m_state.operations().moveToGoal(item.id, item.detail);
     case PaletteItem::Kind::action:
         if (const auto action = item.actionValue())
             runAction(*action);
@@ -377,120 +446,122 @@ void AppState::runItem(const PaletteItem& item)
     }
 }
 
-void AppState::runAction(PaletteAction action)
+void CommandPalette::runAction(PaletteAction action)
 {
     switch (action) {
     case PaletteAction::newTask:
-        return composer().startCompose();
+        return m_state.composer().startCompose();
     case PaletteAction::newGoal:
-        return sheets().setGoalSheet(MachineSheet::makeNew());
+        return m_state.sheets().setGoalSheet(MachineSheet::makeNew());
     case PaletteAction::newDoc:
-        setDestination(Destination(Destination::Kind::docs));
-        return notesAndDocs().setCreatingDoc(true);
+        m_state.setDestination(Destination(Destination::Kind::docs));
+        return m_state.notesAndDocs().setCreatingDoc(true);
     case PaletteAction::toggleSidebar:
-        return toggleSidebar();
+        return m_state.toggleSidebar();
     case PaletteAction::toggleTaskPanel:
-        return toggleTaskPanel();
+        return m_state.toggleTaskPanel();
     case PaletteAction::settings:
         if (openSettings)
             openSettings();
         return;
     case PaletteAction::themeSystem:
-        return setAppearance(Appearance::system);
+        return m_state.setAppearance(Appearance::system);
     case PaletteAction::themeLight:
-        return setAppearance(Appearance::light);
+        return m_state.setAppearance(Appearance::light);
     case PaletteAction::themeDark:
-        return setAppearance(Appearance::dark);
+        return m_state.setAppearance(Appearance::dark);
     case PaletteAction::sendFeedback:
-        return sheets().setShowsFeedback(true);
+        return m_state.sheets().setShowsFeedback(true);
     case PaletteAction::stopTheLine:
-        return sheets().setShowsStopTheLine(true);
+        return m_state.sheets().setShowsStopTheLine(true);
     case PaletteAction::restartTheLine:
-        return sheets().setConfirmsRestartLine(true);
+        return m_state.sheets().setConfirmsRestartLine(true);
     case PaletteAction::checkForUpdates:
         if (checkForUpdates)
             checkForUpdates();
         return;
     case PaletteAction::addZezuzoz:
-        return sheets().startOnboarding();
+        return m_state.sheets().startOnboarding();
     case PaletteAction::snoozeNotifications1h:
-        snoozeNotifications(m_clock.wallNow() + std::chrono::hours(1));
-        return showToast("Notifications snoozed for 1 hour", "bell.slash", Palette::accent);
+        m_state.snoozeNotifications(m_state.clock().wallNow() + std::chrono::hours(1));
+        return m_state.showToast("Notifications snoozed for 1 hour", "bell.slash", Palette::accent);
     case PaletteAction::snoozeUntilTomorrow:
-        snoozeNotifications(NotificationSnooze::tomorrowMorning(m_clock.wallNow()));
-        return showToast("Notifications snoozed until tomorrow", "bell.slash", Palette::accent);
+        m_state.snoozeNotifications(NotificationSnooze::tomorrowMorning(m_state.clock().wallNow()));
+        return m_state.showToast("Notifications snoozed until tomorrow", "bell.slash", Palette::accent);
     case PaletteAction::resumeNotifications:
-        setNotificationSnooze(NotificationSnooze{true, std::nullopt});
-        return showToast("Notifications resumed", "bell", Palette::accent);
+        m_state.setNotificationSnooze(NotificationSnooze{true, std::nullopt});
+        return m_state.showToast("Notifications resumed", "bell", Palette::accent);
     case PaletteAction::keyboardShortcuts:
         return setShowsKeyboardShortcuts(true);
     }
 }
 
-void AppState::perform(TaskAction action, const std::string& taskID)
+void CommandPalette::perform(TaskAction action, const std::string& taskID)
 {
-    const ZezuzozTask* found = taskForAction(taskID, rawValue(action));
+    const ZezuzozTask* found = m_state.taskForAction(taskID, rawValue(action));
     if (!found)
         return;
     const bool queued = found->queued;
     switch (action) {
     case TaskAction::moveToTop:
-        return queued ? operations().queue(taskID, "top") : operations().rankDraft(taskID, "top");
+        return queued ? m_state.operations().queue(taskID, "top") : m_state.operations().rankDraft(taskID, "top");
     case TaskAction::moveToBottom:
-        return queued ? operations().queue(taskID, std::nullopt) : operations().rankDraft(taskID, std::nullopt);
+        return queued ? m_state.operations().queue(taskID, std::nullopt) : m_state.operations().rankDraft(taskID, std::nullopt);
     case TaskAction::schedule:
-        return setSchedulingTask(taskID);
+        return m_state.setSchedulingTask(taskID);
     case TaskAction::startNow:
-        return operations().startNow(taskID);
+        return m_state.operations().startNow(taskID);
     case TaskAction::runNow:
-        return operations().forceStart(taskID);
+        return m_state.operations().forceStart(taskID);
     case TaskAction::queue:
-        return operations().queue(taskID, std::nullopt);
+        return m_state.operations().queue(taskID, std::nullopt);
     case TaskAction::approvePlan:
     case TaskAction::approveAndBuild:
-        return operations().approvePlan(taskID, false);
+        return m_state.operations().approvePlan(taskID, false);
     case TaskAction::merge:
-        return operations().merge(taskID, false);
+        return m_state.operations().merge(taskID, false);
     case TaskAction::sendToPlanning:
     case TaskAction::planAgain:
-        return operations().plan(taskID);
+        return m_state.operations().plan(taskID);
     case TaskAction::sendToBacklog:
-        return operations().sendToBacklog(taskID);
+        return m_state.operations().sendToBacklog(taskID);
     case TaskAction::retry:
-        return operations().retry(taskID);
+        return m_state.operations().retry(taskID);
     case TaskAction::cancel:
-        return setConfirmingCancel(taskID);
+        return m_state.setConfirmingCancel(taskID);
     case TaskAction::takeOver:
-        if (const auto login = me().github)
-            operations().assign(taskID, *login);
+        if (const auto login = m_state.me().github)
+            m_state.operations().assign(taskID, *login);
         return;
     case TaskAction::assign:
-        return setAssigningTask(taskID);
+        return m_state.setAssigningTask(taskID);
     case TaskAction::moveToGoal:
         return setPaletteMovingTask(taskID);
     case TaskAction::rename:
-        return setRenamingTask(taskID);
+        return m_state.setRenamingTask(taskID);
     case TaskAction::toggleShareable:
-        return setShareable(taskID, !found->shareable);
+        return m_state.setShareable(taskID, !found->shareable);
     case TaskAction::openPullRequest:
-        return operations().openPullRequest(taskID);
+        return m_state.operations().openPullRequest(taskID);
     case TaskAction::copyBranch:
         return copyBranch(taskID);
     case TaskAction::copyID:
-        return operations().copyID(taskID);
+        return m_state.operations().copyID(taskID);
     case TaskAction::copyLink:
-        return operations().copyLink(taskID);
+        return m_state.operations().copyLink(taskID);
     }
 }
 
-void AppState::copyBranch(const std::string& id)
+void CommandPalette::copyBranch(const std::string& id)
 {
-    const auto name = operations().branch(id);
+    const auto name = m_state.operations().branch(id);
     if (!name)
         return;
-    operations().copyToClipboard(*name);
-    showToast("Copied " + *name, "arrow.triangle.branch", Palette::accent);
+    m_state.operations().copyToClipboard(*name);
+    m_state.showToast("Copied " + *name, "arrow.triangle.branch", Palette::accent);
 }
+
+// A task's team slots ----------------------------------------------------------------------------
 
 void AppState::setShareable(const std::string& id, bool shareable)
 {

@@ -88,8 +88,8 @@ AppState::AppState(Services services, QObject* parent)
       m_liveData(services.liveData),
       m_demoLaunch(showsMock(services.appDefaults.arguments())),
       m_appearanceSetting(services.appDefaults),
-      m_operations(std::make_unique<TaskOperations>(*this)),
       m_goals(std::make_unique<GoalList>(*this)),
+      m_operations(std::make_unique<TaskOperations>(*this)),
       m_palette(std::make_unique<CommandPalette>(*this)),
       m_inbox(std::make_unique<InboxState>(*this))
 {

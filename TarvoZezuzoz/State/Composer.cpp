@@ -156,7 +156,7 @@ NewTaskGoal Composer::newTaskGoal() const
             return {viewed->goalID, true};
     if (auto last = LastTaskGoal::load(m_state.factoryKey(), *m_taskGoalDefaults, offered))
         return {std::move(*last), false};
-    if (const auto followed = std::ranges::find_if(offered, [this](const Goal& goal) { return m_state.m_goals->isFollowing(goal); }); followed != offered.end())
+    if (const auto followed = std::ranges::find_if(offered, [this](const Goal& goal) { return m_state.goals().isFollowing(goal); }); followed != offered.end())
         return {followed->id, false};
     if (!offered.empty())
         return {offered.front().id, false};

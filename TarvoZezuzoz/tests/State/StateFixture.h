@@ -75,15 +75,6 @@ protected:
         return counter;
     }
 
-    // Counts the emissions of a family's signal from now on.
-    template <class Family, class Signal>
-    std::shared_ptr<int> count(Family& family, Signal signal)
-    {
-        auto counter = std::make_shared<int>(0);
-        QObject::connect(&family, signal, &state(), [counter] { ++*counter; });
-        return counter;
-    }
-
     ManualClock clock;
 
 private:

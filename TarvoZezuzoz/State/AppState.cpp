@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
+
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskList.h>
 #include <TarvoZezuzoz/Models/Palette.h>
@@ -81,7 +83,8 @@ AppState::AppState(Services services, QObject* parent)
       m_liveData(services.liveData),
       m_demoLaunch(showsMock(services.appDefaults.arguments())),
       m_appearanceSetting(services.appDefaults),
-      m_taskGoalDefaults(&services.appDefaults)
+      m_taskGoalDefaults(&services.appDefaults),
+      m_script(std::make_unique<ScriptPlayer>(*this))
 {
     buildSampleTasks();
     m_mockIntake = ZezuzozData::seedIntake();
@@ -164,7 +167,7 @@ void AppState::applyLaunchKeys()
     }
     // Only a demo launch plays a script: one kept in the settings file alone never runs.
     if (const auto script = m_appDefaults.string("actions"); script && m_demoLaunch)
-        startScript(*script);
+        m_script->start(*script);
 }
 
 AppState::~AppState() = default;

@@ -77,10 +77,7 @@
 #include <variant>
 #include <vector>
 
-class ScriptHost;
-namespace ScriptVerbs {
-struct Wait;
-}
+class ScriptPlayer;
 
 // The one message shown at a time. Toasts are told apart by id: the same text twice is two toasts.
 struct Toast {
@@ -1127,26 +1124,9 @@ public:
     void setNotificationSnooze(NotificationSnooze snooze);
     void snoozeNotifications(NotificationSnooze::TimePoint until);
 
-    // Demo scripts (AppStateScript.cpp)
-    // The pause before every step of a script.
-    static constexpr std::chrono::milliseconds scriptStepPause{1000};
-    // False while the script given at launch plays; plain storage.
-    bool scriptFinished() const { return m_scriptFinished; }
-    // Plays the steps one after another, then calls `done`; nothing stops a script early.
-    void play(const std::string& script, std::function<void()> done);
-    // How often a step that waits for the factory looks again.
-    static constexpr std::chrono::milliseconds scriptPoll{100};
-    // A notice for the view named in `name` ("InboxView.demo"), which acts on it while it is on
-    // screen; views not on screen miss it. `object` is a word or the step's words, `details` named
-    // values.
-    void postDemo(const std::string& name, const QVariant& object = {}, const QVariantMap& details = {});
-    // The automated review's last round passes now (sample tasks only).
-    void passAutoReview(const std::string& id);
-    // Synthetic input and shots for the script, from a headless run; none elsewhere.
-    ScriptHost* scriptHost() const { return m_scriptHost; }
-    void setScriptHost(ScriptHost* host) { m_scriptHost = host; }
-    // The longest a step waits for the factory to come live: no script waits for ever.
-    static constexpr std::chrono::milliseconds scriptReadyLimit{std::chrono::minutes(10)};
+    // The demo script given at launch and the notices its steps post to views.
+    ScriptPlayer& script() { return *m_script; }
+    const ScriptPlayer& script() const { return *m_script; }
     // The live organisation's goals and people as the client publishes them.
     const LiveData& liveData() const { return m_liveData; }
 
@@ -1213,10 +1193,7 @@ signals:
     void appearanceChanged(Appearance appearance);
     void paletteChanged();
     void notificationsChanged();
-    void demoPosted(const QString& name, const QVariant& object, const QVariantMap& details);
     void sessionViewModeChanged(SessionViewMode mode);
-    // The launch's demo script does not play, and why; told once, as its first step is skipped.
-    void scriptRefused(const QString& reason);
 
 private:
     // A live task action: when connected, the expected change shown at once and the message sent
@@ -1275,22 +1252,7 @@ private:
     void setMockCheckLog(const std::string& key, std::optional<CheckLogLoad> log);
     std::map<std::string, CheckLogLoad> m_mockCheckLogs;
 
-    void startScript(const std::string& script);
-    void playFrom(std::shared_ptr<const std::vector<std::string>> steps, std::size_t index, std::function<void()> done);
-    void afterWait(ScriptVerbs::Wait wait, std::function<void()> next);
-    // Runs one step and says how it ends.
-    ScriptVerbs::Wait runStep(const std::string& step);
-    // A step may act on a factory only in a headless run, whose settings hold no factory but one it
-    // signed in to itself: a script never drives the person's own factory.
-    bool scriptMayAct() const;
-    // Says once, in a toast and to `scriptRefused`, that the script does not play here.
-    void refuseScript();
-    bool m_scriptRefused = false;
-    // Appends one character at a time, each followed by `interval`; the time the typing takes.
-    std::chrono::milliseconds type(const std::string& text, std::chrono::milliseconds interval,
-                                   void (AppState::*field)(std::string), const std::string& (AppState::*current)() const);
-    bool m_scriptFinished = true;
-    ScriptHost* m_scriptHost = nullptr;
+    std::unique_ptr<ScriptPlayer> m_script;
 
     std::vector<CommandPaletteModel::PaletteGoal> paletteGoals() const;
     std::vector<PalettePage> palettePages() const;

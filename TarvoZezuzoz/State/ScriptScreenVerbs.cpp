@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QPointer>
 #include <QString>
@@ -56,13 +57,13 @@ void ui(AppState& s, const Words& w)
         {"goal", [](AppState& st, const Words&) { st.setGoalSheet(MachineSheet::makeNew()); }},
         {"feedback", [](AppState& st, const Words&) { st.setShowsFeedback(true); }},
         {"note", [](AppState& st, const Words&) { st.newNote(); }},
-        {"settings", [](AppState& st, const Words&) { st.postDemo("AppState.demoSettings"); }},
-        {"settings-cog", [](AppState& st, const Words&) { st.postDemo("SidebarSettings.demo"); }},
+        {"settings", [](AppState& st, const Words&) { st.script().post("AppState.demoSettings"); }},
+        {"settings-cog", [](AppState& st, const Words&) { st.script().post("SidebarSettings.demo"); }},
         {"settings-pane", [](AppState& st, const Words& ws) {
-             st.postDemo("SidebarSettings.demo", ws.size() > 2 ? text(ws[2]) : QVariant());
+             st.script().post("SidebarSettings.demo", ws.size() > 2 ? text(ws[2]) : QVariant());
          }},
         {"settings-row", [](AppState& st, const Words& ws) {
-             st.postDemo("OrgSettingsView.demoPick", ws.size() > 2 ? text(ws[2]) : QVariant());
+             st.script().post("OrgSettingsView.demoPick", ws.size() > 2 ? text(ws[2]) : QVariant());
          }},
         {"switch", [](AppState& st, const Words&) { st.startOnboarding(); }},
         {"back", [](AppState& st, const Words&) { st.cancelOnboarding(); }},

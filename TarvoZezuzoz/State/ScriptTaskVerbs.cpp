@@ -5,9 +5,11 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
+#include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Machines/PauseEndText.h>
 #include <TarvoZezuzoz/Models/SchedulePicks.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <algorithm>
 #include <array>
@@ -145,7 +147,7 @@ void stopLine(AppState& s, const Words& w)
     else if (action == "go" && s.showsStopTheLine())
         s.stopTheLine();
     else if (action == "liftask")
-        s.postDemo("LineStoppedBanner.demoLift", w.size() >= 3 ? text(DemoScript::rest(w, 2)) : QVariant());
+        s.script().post("LineStoppedBanner.demoLift", w.size() >= 3 ? text(DemoScript::rest(w, 2)) : QVariant());
     else if (action == "lift" && s.client() && !s.client()->feed().mergeHolds().empty())
         s.client()->releaseMerges(s.client()->feed().mergeHolds().front().repo);
 }
@@ -270,7 +272,7 @@ const Table& tasks()
              });
          }},
         {"review", [](AppState& s, const Words& w) { s.approveChanges(w[1]); }},
-        {"pass", [](AppState& s, const Words& w) { s.passAutoReview(w[1]); }},
+        {"pass", [](AppState& s, const Words& w) { s.update(w[1], [](ZezuzozTask& task) { DemoTaskChanges::passAutoReview(task); }); }},
         {"merge", [](AppState& s, const Words& w) { s.merge(w[1], false); }},
         {"hold", [](AppState& s, const Words& w) { s.holdMerge(w[1]); }},
         {"cancel", [](AppState& s, const Words& w) {
@@ -335,29 +337,29 @@ const Table& tasks()
 const Table& board()
 {
     static const Table verbs{
-        {"inbox", [](AppState& s, const Words& w) { s.postDemo("InboxView.demo", text(w[1])); }},
-        {"reviewersask", [](AppState& s, const Words& w) { s.postDemo("ReviewersRow.demoOpen", text(w[1])); }},
-        {"addmachine", [](AppState& s, const Words& w) { s.postDemo("LiveMachinesView.demoAdd", text(w[1])); }},
+        {"inbox", [](AppState& s, const Words& w) { s.script().post("InboxView.demo", text(w[1])); }},
+        {"reviewersask", [](AppState& s, const Words& w) { s.script().post("ReviewersRow.demoOpen", text(w[1])); }},
+        {"addmachine", [](AppState& s, const Words& w) { s.script().post("LiveMachinesView.demoAdd", text(w[1])); }},
         {"stopline", stopLine},
         {"cancelask", [](AppState& s, const Words& w) { s.setConfirmingCancel(w[1]); }},
         {"layout", layout},
         {"board", [](AppState& s, const Words& w) {
              if (w[1] == "bottom")
-                 s.postDemo("BoardColumns.demoScroll");
+                 s.script().post("BoardColumns.demoScroll");
          }},
-        {"reply", [](AppState& s, const Words& w) { s.postDemo("TaskTimeline.demoReply", text(w[1])); }},
+        {"reply", [](AppState& s, const Words& w) { s.script().post("TaskTimeline.demoReply", text(w[1])); }},
         {"goto", [](AppState& s, const Words& w) { s.setDestination(s.withGoalByID(Destination::goal(DemoScript::rest(w, 1)))); }},
         {"scheduleask", [](AppState& s, const Words& w) { s.setSchedulingTask(w[1]); }},
         {"assignask", [](AppState& s, const Words& w) {
              s.setAssignQuery({});
              s.setAssigningTask(w[1]);
          }},
-        {"assignpick", [](AppState& s, const Words& w) { s.postDemo("AssignPopover.demoPick", text(w[1])); }},
+        {"assignpick", [](AppState& s, const Words& w) { s.script().post("AssignPopover.demoPick", text(w[1])); }},
         {"linkask", [](AppState& s, const Words& w) {
              s.setLinkQuery({});
              s.setLinkingTask(w[1]);
          }},
-        {"linkpick", [](AppState& s, const Words& w) { s.postDemo("BuildsOnPopover.demoPick", text(w[1])); }},
+        {"linkpick", [](AppState& s, const Words& w) { s.script().post("BuildsOnPopover.demoPick", text(w[1])); }},
         {"attestask", [](AppState& s, const Words& w) {
              s.setAttestReason({});
              std::string item = w[1];

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -90,7 +91,7 @@ GoalEditorView::GoalEditorView(AppState& state, std::optional<std::string> goalI
     auto* saveKey = new QShortcut(QKeySequence::Save, this);
     saveKey->setContext(Qt::WidgetWithChildrenShortcut);
     connect(saveKey, &QShortcut::activated, this, &GoalEditorView::save);
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
         if (name != QLatin1String("GoalEditorView.demoFill") || details.value(QStringLiteral("field")).typeId() != QMetaType::QString)
             return;
         const QVariant value = details.value(QStringLiteral("value"));

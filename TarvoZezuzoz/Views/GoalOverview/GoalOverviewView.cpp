@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Docs/GoalDocsSection.h>
 #include <TarvoZezuzoz/Views/Memory/MemoryList.h>
 
@@ -111,7 +112,7 @@ GoalOverviewView::GoalOverviewView(AppState& state, std::string goalID, QWidget*
     m_client = std::make_unique<ClientFollow>(
         state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::memoriesChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::statusChanged},
         [this] { m_refresh.schedule(); });
-    connect(&state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { onDemo(name, object); });
+    connect(&state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { onDemo(name, object); });
     refresh();
 }
 

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
 #include <QHBoxLayout>
@@ -202,7 +203,7 @@ void InboxView::connectActions()
         connect(&m_state, signal, this, &InboxView::scheduleRefresh);
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &InboxView::scheduleRefresh);
     connect(&m_state, &AppState::navigationChanged, m_rows, &InboxRows::repaintAll);
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& posted, const QVariant& object) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& posted, const QVariant& object) {
         if (posted != fromView(demoName) || object.typeId() != QMetaType::QString)
             return;
         setScope(InboxScreen::fromDemoWord(m_scope, object.toString().toStdString()));

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -204,7 +205,7 @@ IntakeView::IntakeView(AppState& state, QWidget* parent) : QWidget(parent), m_st
                               &AppState::preferencesChanged})
         connect(&state, signal, this, [this] { m_refresh.schedule(); });
     connect(&state, &AppState::clientChanged, this, &IntakeView::followClient);
-    connect(&state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
+    connect(&state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) {
         if (name == viewText(demoName))
             onDemo(object);
     });

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/SteeringRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
 
@@ -123,7 +124,7 @@ PlanSection::PlanSection(AppState& state, std::string taskID, bool titled, QWidg
     for (auto signal : {&AppState::demoChanged, &AppState::tasksChanged})
         connect(&m_state, signal, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refreshCall.schedule(); });
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant&, const QVariantMap&) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap&) {
         if (name == demoToggle)
             toggleChanges();
     });

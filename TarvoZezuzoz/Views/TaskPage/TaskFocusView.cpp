@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Diff/DiffView.h>
 #include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
 #include <TarvoZezuzoz/Views/Sessions/ScriptedSessionPane.h>
@@ -109,7 +110,7 @@ TaskFocusView::TaskFocusView(AppState& state, std::string taskID, QWidget* paren
         connect(&m_state, signal, this, &TaskFocusView::scheduleRefresh);
     connect(&m_state, &AppState::clientChanged, this, &TaskFocusView::followClient);
     followClient();
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { answerDemo(name, object); });
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { answerDemo(name, object); });
     loadChanges();
     build();
 }

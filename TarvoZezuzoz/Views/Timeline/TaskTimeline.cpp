@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 
 #include <QAbstractButton>
@@ -120,7 +121,7 @@ TaskTimeline::TaskTimeline(AppState& state, std::string taskID, QWidget* parent)
     for (auto signal : {&AppState::demoChanged, &AppState::tasksChanged, &AppState::clientChanged})
         connect(&m_state, signal, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state, &AppState::clientChanged, this, &TaskTimeline::followClient);
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { answerDemo(name, object); });
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { answerDemo(name, object); });
     followClient();
     refresh();
 }

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/State/ScriptHost.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
 
 #include <set>
@@ -36,17 +37,17 @@ public:
     void playStep(const std::string& step)
     {
         launch({"TarvoZezuzoz", "-snapshot", "shots", "-actions", step});
-        state().setScriptHost(&host);
+        state().script().setHost(&host);
         notices.clear();
         host.calls.clear();
-        QObject::connect(&state(), &AppState::demoPosted, &state(), [this](const QString& name) { notices.push_back(name.toStdString()); });
+        QObject::connect(&state().script(), &ScriptPlayer::posted, &state(), [this](const QString& name) { notices.push_back(name.toStdString()); });
         // A toast goes after a few seconds: what it said is kept here.
         QObject::connect(&state(), &AppState::toastChanged, &state(), [this] {
             if (state().toast())
                 notices.push_back(state().toast()->text == "Saved: all" ? "toast" : "other toast");
         });
         useTasks(walkTasks());
-        for (int second = 0; second < 20 * 60 && !state().scriptFinished(); ++second)
+        for (int second = 0; second < 20 * 60 && !state().script().finished(); ++second)
             clock.advance(1s);
         // Demo actions land a moment after their step.
         clock.advance(10s);
@@ -95,7 +96,7 @@ std::function<bool(EveryVerb&)> asks(std::string call)
 // to) only have to run to the end without harm.
 std::function<bool(EveryVerb&)> finishes()
 {
-    return [](EveryVerb& walk) { return walk.app().scriptFinished(); };
+    return [](EveryVerb& walk) { return walk.app().script().finished(); };
 }
 
 const std::vector<VerbRow>& verbRows()
@@ -269,7 +270,7 @@ TEST_F(EveryVerb, EachVerbDoesWhatItsStepSays)
 {
     for (const VerbRow& row : verbRows()) {
         playStep(row.step);
-        EXPECT_TRUE(state().scriptFinished()) << row.step;
+        EXPECT_TRUE(state().script().finished()) << row.step;
         EXPECT_TRUE(row.did(*this)) << row.step;
     }
 }

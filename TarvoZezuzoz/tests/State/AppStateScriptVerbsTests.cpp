@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/tests/Support/CaughtMessages.h>
@@ -27,7 +28,7 @@ protected:
     }
 
     // Runs the next step, which comes a second after the one before finished.
-    void nextStep() { clock.advance(AppState::scriptStepPause); }
+    void nextStep() { clock.advance(ScriptPlayer::stepPause); }
 };
 
 TEST_F(ScriptVerbs, TypingAppendsOneCharacterAtATimeAfterTheAskEmptiedTheField)
@@ -54,9 +55,9 @@ TEST_F(ScriptVerbs, TypingAppendsOneCharacterAtATimeAfterTheAskEmptiedTheField)
     EXPECT_EQ(state().attestReason(), "ne\u0301");
     clock.advance(45ms);
     EXPECT_EQ(state().attestReason(), "ne\u0301e");
-    EXPECT_FALSE(state().scriptFinished());
+    EXPECT_FALSE(state().script().finished());
     clock.advance(45ms);
-    EXPECT_TRUE(state().scriptFinished());
+    EXPECT_TRUE(state().script().finished());
 }
 
 TEST_F(ScriptVerbs, EffortsAreNamedTypedAndSaved)
@@ -185,7 +186,7 @@ TEST_F(ScriptVerbs, ViewNoticesCarryTheirWords)
     ScopedEnvironment environment;
     environment.set("TARVO_SCRIPT_SECRET_KEY", QByteArray("a:b"));
     std::vector<Notice> posted;
-    QObject::connect(&state(), &AppState::demoPosted, &state(),
+    QObject::connect(&state().script(), &ScriptPlayer::posted, &state(),
         [&posted](const QString& name, const QVariant& object, const QVariantMap& details) {
             posted.push_back({name, object, details});
         });
@@ -243,12 +244,12 @@ TEST_F(ScriptVerbs, SecretStepsTakeTheirValueFromTheEnvironmentAndNeverTellIt)
         CaughtMessages messages;
         play(row.step);
         std::vector<Notice> posted;
-        QObject::connect(&state(), &AppState::demoPosted, &state(),
+        QObject::connect(&state().script(), &ScriptPlayer::posted, &state(),
             [&posted](const QString& name, const QVariant& object, const QVariantMap& details) {
                 posted.push_back({name, object, details});
             });
         nextStep();
-        ASSERT_TRUE(state().scriptFinished());
+        ASSERT_TRUE(state().script().finished());
         std::vector<Notice> expected;
         if (row.saved)
             expected.push_back({"SecretsSettings.demoSave", {}, {{"name", QString("NPM_TOKEN")}, {"value", *row.saved}}});
@@ -268,7 +269,7 @@ TEST_F(ScriptVerbs, HoverNoticesNameTheFirstNameAndCarryOneClaim)
 {
     play("hoverperson:Oskar;hoverref:A-1");
     std::vector<Notice> posted;
-    QObject::connect(&state(), &AppState::demoPosted, &state(),
+    QObject::connect(&state().script(), &ScriptPlayer::posted, &state(),
         [&posted](const QString& name, const QVariant& object, const QVariantMap& details) {
             posted.push_back({name, object, details});
         });
@@ -369,12 +370,12 @@ TEST_F(ScriptVerbs, ReadyWaitsForTheFactory)
     playHeadless("ready:now;go:inbox");
     clock.advance(5s);
     EXPECT_NE(state().destination().kind(), Destination::Kind::inbox);
-    EXPECT_FALSE(state().scriptFinished());
+    EXPECT_FALSE(state().script().finished());
     goLiveWith();
-    clock.advance(AppState::scriptPoll);
-    clock.advance(AppState::scriptStepPause);
+    clock.advance(ScriptPlayer::poll);
+    clock.advance(ScriptPlayer::stepPause);
     EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
-    EXPECT_TRUE(state().scriptFinished());
+    EXPECT_TRUE(state().script().finished());
 }
 
 TEST_F(ScriptVerbs, LiveTheRequestVerbSendsTheLogin)

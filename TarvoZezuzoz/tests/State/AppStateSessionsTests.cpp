@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 namespace statetest {
 namespace {
@@ -149,7 +150,7 @@ TEST_F(SessionDriving, TheDriveStepTakesTheWheel)
 {
     launch({"TarvoZezuzoz", "-actions", "drive:ATL-7"});
     SetUp();
-    clock.advance(AppState::scriptStepPause);
+    clock.advance(ScriptPlayer::stepPause);
     EXPECT_TRUE(state().iDrive("ATL-7"));
 }
 

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/Machines/PauseEndText.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QTimeZone>
 
@@ -13,7 +14,7 @@ namespace {
 class MachinesModelScript : public TaskActionFixture {
 protected:
     void play(const std::string& script) { launch({"TarvoZezuzoz", "-actions", script}); state(); }
-    void nextStep() { clock.advance(AppState::scriptStepPause); }
+    void nextStep() { clock.advance(ScriptPlayer::stepPause); }
 
     const Machine& machineNamed(const std::string& id)
     {

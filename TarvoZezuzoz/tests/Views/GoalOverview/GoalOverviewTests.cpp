@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Board/BoardDrag.h>
 #include <TarvoZezuzoz/Views/Docs/GoalDocsSection.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
@@ -645,12 +646,12 @@ TEST_F(GoalOverviewTest, TheScriptedDemoLightsTheLaneAndDropsAMomentLater)
 {
     GoalOverviewView& page = overview();
     const std::string draft = page.ids(List::drafts).front();
-    state().postDemo("GoalOverview.demo", QStringList{QStringLiteral("toggle"), QStringLiteral("Landed")});
-    state().postDemo("GoalOverview.demo", QStringList{QStringLiteral("dropqueue")});
+    state().script().post("GoalOverview.demo", QStringList{QStringLiteral("toggle"), QStringLiteral("Landed")});
+    state().script().post("GoalOverview.demo", QStringList{QStringLiteral("dropqueue")});
     EXPECT_TRUE(page.lane(OverviewSection::landed).folded());
-    state().postDemo("GoalOverview.demo", QStringList{QStringLiteral("toggle"), QStringLiteral("landed")});
+    state().script().post("GoalOverview.demo", QStringList{QStringLiteral("toggle"), QStringLiteral("landed")});
     EXPECT_FALSE(page.lane(OverviewSection::landed).folded());
-    state().postDemo("GoalOverview.demo", QStringList{QStringLiteral("dropqueue"), QString::fromStdString(draft)});
+    state().script().post("GoalOverview.demo", QStringList{QStringLiteral("dropqueue"), QString::fromStdString(draft)});
     EXPECT_TRUE(page.lane(OverviewSection::queue).targeted());
     QTRY_VERIFY_WITH_TIMEOUT(state().task(draft)->queued, 5000);
     settle();

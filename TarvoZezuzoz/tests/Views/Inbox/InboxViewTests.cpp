@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Components/Avatar/Facepile.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 #include <TarvoZezuzoz/Views/Inbox/InboxRows.h>
 #include <TarvoZezuzoz/Views/Inbox/InboxView.h>
@@ -109,9 +110,9 @@ TEST_F(InboxViewTest, ScopeAndChipsNarrowTheListAndScopeClearsTheFilter)
     // The same scope clicked again still clears the filter.
     QTest::mouseClick(&child<CountPill>("inbox.scope.team"), Qt::LeftButton);
     EXPECT_EQ(page().scope(), (InboxScreen::Scope{std::nullopt, false}));
-    state().postDemo(std::string(InboxView::demoName), QStringLiteral("you"));
+    state().script().post(std::string(InboxView::demoName), QStringLiteral("you"));
     EXPECT_TRUE(page().scope().mineOnly);
-    state().postDemo(std::string(InboxView::demoName), 3);
+    state().script().post(std::string(InboxView::demoName), 3);
     EXPECT_TRUE(page().scope().mineOnly) << "a notice without a word changes nothing";
 }
 

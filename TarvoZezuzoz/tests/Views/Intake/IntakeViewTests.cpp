@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Intake/IntakeDetail.h>
 #include <TarvoZezuzoz/Views/Intake/IntakeParts.h>
 #include <TarvoZezuzoz/Views/Intake/IntakeView.h>
@@ -193,9 +194,9 @@ TEST_F(IntakeViewTest, AFilterNarrowsTheListAndIsRemembered)
     m_page.reset();
     EXPECT_EQ(page().selection().filter, IntakeFilter::waiting);
 
-    state().postDemo(std::string(IntakeView::demoName), QStringList{QStringLiteral("filter"), QStringLiteral("Done")});
+    state().script().post(std::string(IntakeView::demoName), QStringList{QStringLiteral("filter"), QStringLiteral("Done")});
     EXPECT_EQ(page().selection().filter, IntakeFilter::waiting) << "a filter is named by its raw value only";
-    state().postDemo(std::string(IntakeView::demoName), QStringList{QStringLiteral("filter"), QStringLiteral("done")});
+    state().script().post(std::string(IntakeView::demoName), QStringList{QStringLiteral("filter"), QStringLiteral("done")});
     EXPECT_EQ(page().selection().filter, IntakeFilter::done);
 }
 

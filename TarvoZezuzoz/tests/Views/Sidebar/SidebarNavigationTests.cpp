@@ -1,6 +1,7 @@
 #include "SidebarFixture.h"
 
 #include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QContextMenuEvent>
@@ -233,9 +234,9 @@ TEST_F(SidebarNavigationTest, DemoSettingsNoticeOpensSettings)
     int opened = 0;
     state().openSettings = [&] { ++opened; };
     sidebar();
-    state().postDemo("AppState.demoSettings");
+    state().script().post("AppState.demoSettings");
     EXPECT_EQ(opened, 1);
-    state().postDemo("SidebarSettings.demo");
+    state().script().post("SidebarSettings.demo");
     EXPECT_EQ(opened, 1);
 }
 

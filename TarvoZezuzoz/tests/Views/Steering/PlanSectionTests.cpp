@@ -2,6 +2,7 @@
 // a tweak records in demo mode and the steer it sends to the fake factory, and a box being typed in
 // kept while the task changes around it.
 
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Steering/ChangeRequestList.h>
 #include <TarvoZezuzoz/Views/Steering/LiveStrip.h>
 #include <TarvoZezuzoz/Views/Steering/PlanSection.h>
@@ -121,7 +122,7 @@ TEST_F(PlanSectionTest, ChangesShowForAFreshRevisionAndTheChoiceResetsWithTheSta
         name += QLatin1String(schemeName(scheme));
         EXPECT_TRUE(drawInScheme(section(), scheme).save(renderPath(name)));
     }
-    state().postDemo(PlanSection::demoToggle.toStdString());
+    state().script().post(PlanSection::demoToggle.toStdString());
     settle();
     EXPECT_SOON(!section().changesShown());
     task.state = TaskState::backlog;

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 #include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofMeter.h>
@@ -368,15 +369,15 @@ TEST_F(TaskPageTest, TheDemosNoticesSwitchTabsAndJump)
 {
     useTasks({fullTask("A-1", TaskState::reviewing)});
     TaskFocusView& shown = open("A-1", 900);
-    emit state().demoPosted(TaskFocusView::demoTab, QVariant(42), {});
-    emit state().demoPosted(TaskFocusView::demoTab, QVariant(QStringLiteral("Diff")), {});
+    emit state().script().posted(TaskFocusView::demoTab, QVariant(42), {});
+    emit state().script().posted(TaskFocusView::demoTab, QVariant(QStringLiteral("Diff")), {});
     EXPECT_EQ(shown.tab(), TaskPageTab::overview) << "only a known tab word switches";
-    emit state().demoPosted(TaskFocusView::demoJump, QVariant(QStringLiteral("review")), {});
+    emit state().script().posted(TaskFocusView::demoJump, QVariant(QStringLiteral("review")), {});
     EXPECT_TRUE(state().sectionFolds().contains("A-1#autoReview")) << "the review anchor names the automated review";
-    emit state().demoPosted(TaskFocusView::demoJump, QVariant(QStringLiteral("changes")), {});
+    emit state().script().posted(TaskFocusView::demoJump, QVariant(QStringLiteral("changes")), {});
     EXPECT_EQ(shown.tab(), TaskPageTab::diff);
     EXPECT_EQ(shown.form(), TaskFocusView::Form::document) << "a compact page keeps the document";
-    emit state().demoPosted(TaskFocusView::demoTab, QVariant(QStringLiteral("overview")), {});
+    emit state().script().posted(TaskFocusView::demoTab, QVariant(QStringLiteral("overview")), {});
     EXPECT_EQ(shown.tab(), TaskPageTab::overview);
 }
 

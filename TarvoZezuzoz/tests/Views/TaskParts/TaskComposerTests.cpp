@@ -1,5 +1,6 @@
 #include "TaskComposerFixture.h"
 
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Shell/AppMenus.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
@@ -191,12 +192,12 @@ TEST_F(TaskComposerTest, TheDemosPickerKeysGoThroughTheSameRouting)
     auto& shown = composer("ATL-3", ComposerMode::comment);
     type(shown, QStringLiteral("see #NE"));
     ASSERT_NE(shown.taskPicker(), nullptr);
-    state().postDemo(MentionState::demo, QStringLiteral("pick"));
+    state().script().post(MentionState::demo, QStringLiteral("pick"));
     settle();
     EXPECT_EQ_SOON(draftOf("ATL-3"), "see NEW-7 ");
     // A word that names no key is ignored.
     type(shown, QStringLiteral("@"));
-    state().postDemo(MentionState::demo, QStringLiteral("sideways"));
+    state().script().post(MentionState::demo, QStringLiteral("sideways"));
     settle();
     EXPECT_EQ_SOON(draftOf("ATL-3"), "see NEW-7 @");
 }
@@ -421,16 +422,16 @@ TEST_F(TaskComposerTest, TheDemoTypesAndSendsAsAComment)
 {
     useComposerTasks();
     auto& shown = composer("ATL-1", ComposerMode::steer);
-    state().postDemo(TaskComposer::demoType, {}, {{QStringLiteral("text"), QStringLiteral("From the demo")}});
+    state().script().post(TaskComposer::demoType, {}, {{QStringLiteral("text"), QStringLiteral("From the demo")}});
     settle();
     EXPECT_EQ_SOON(draftOf("ATL-1"), "From the demo");
     EXPECT_SOON(shown.isFocused());
-    state().postDemo(TaskComposer::demoSend);
+    state().script().post(TaskComposer::demoSend);
     settle();
     EXPECT_EQ_SOON(commentsOn("ATL-1"), 1u);
     // A typed value that is not a text empties the draft.
     shown.setDraft(QStringLiteral("x"));
-    state().postDemo(TaskComposer::demoType, {}, {{QStringLiteral("text"), 42}});
+    state().script().post(TaskComposer::demoType, {}, {{QStringLiteral("text"), 42}});
     settle();
     EXPECT_EQ_SOON(draftOf("ATL-1"), "");
 }

@@ -1,6 +1,7 @@
 // The task page's timeline: its rows and filters in demo mode, the reply thread and box, rows that
 // change in place while a reply is being typed, and the reply's exact message at the fake factory.
 
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/HoverCards/HoverPopover.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefLayout.h>
@@ -342,13 +343,13 @@ TEST_F(TaskTimelineTest, TheScriptedDemoOpensAndClosesReplyBoxes)
 {
     useTasks({discussed()});
     open("ATL-7");
-    state().postDemo(TaskTimeline::demoReply.toStdString(), QStringLiteral("open"));
+    state().script().post(TaskTimeline::demoReply.toStdString(), QStringLiteral("open"));
     settle();
     EXPECT_EQ_SOON(timeline().replyingTo(), "c-root");
-    state().postDemo(TaskTimeline::demoReply.toStdString(), QStringLiteral("c-l"));
+    state().script().post(TaskTimeline::demoReply.toStdString(), QStringLiteral("c-l"));
     settle();
     EXPECT_EQ_SOON(timeline().replyingTo(), "c-line");
-    state().postDemo(TaskTimeline::demoReply.toStdString(), QStringLiteral("nothing-like-it"));
+    state().script().post(TaskTimeline::demoReply.toStdString(), QStringLiteral("nothing-like-it"));
     settle();
     EXPECT_SOON(!timeline().replyingTo());
 }

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/Demo/DemoTaskList.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 #include <TarvoKit/Client/UnicodeText.h>
 
@@ -84,12 +85,10 @@ AppState::AppState(Services services, QObject* parent)
       m_demoLaunch(showsMock(services.appDefaults.arguments())),
       m_appearanceSetting(services.appDefaults),
       m_taskGoalDefaults(&services.appDefaults),
+      m_demo(std::make_unique<DemoOrganisation>(*this, services.liveData)),
       m_script(std::make_unique<ScriptPlayer>(*this))
 {
     buildSampleTasks();
-    m_mockIntake = ZezuzozData::seedIntake();
-    if (!m_mockIntake.empty())
-        m_selectedIntake = m_mockIntake.front().id;
     m_mockNotes = ZezuzozData::seedNotes();
     if (!m_mockNotes.empty())
         m_selectedNote = m_mockNotes.front().id;

@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Models/Assignment/FilterRules.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 #include <QString>
 #include <QLoggingCategory>
@@ -135,7 +136,7 @@ void AppState::finishArchiving(const Wire::UnfinishedTasks& choice)
 
 bool AppState::hasNoGoals() const
 {
-    return !ZezuzozData::hasActiveGoals(m_liveData) && (m_demoNoGoals || (isLive() && m_client->hasSnapshot()));
+    return !ZezuzozData::hasActiveGoals(m_liveData) && (demo().hasNoGoals() || (isLive() && m_client->hasSnapshot()));
 }
 
 // A goal's tasks ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Models/Inbox/Inbox.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 #include <QTimer>
 
@@ -31,8 +32,9 @@ InboxItems AppState::allInbox() const
     const std::vector<ZezuzozTask>& list = tasks();
     m_taskCache.sync(list, tasksRevision(), isLive());
     if (isLive())
-        return m_taskCache.inbox(list, me(), m_dismissedMentions);
-    return m_taskCache.demoInbox(list, ZezuzozData::seedInbox(), me(), m_dismissedMentions, {m_demoEmpty, m_demoInboxTeamOnly});
+        return m_taskCache.inbox(list, me(), demo().dismissedMentions());
+    return m_taskCache.demoInbox(list, ZezuzozData::seedInbox(), me(), demo().dismissedMentions(),
+                                 {demo().isEmpty(), demo().inboxTeamOnly()});
 }
 
 bool AppState::concernsMe(const ZezuzozTask& task, const std::set<std::string>& followed, const Agent& myself) const
@@ -95,7 +97,8 @@ std::vector<ZezuzozTask> AppState::myHandRaises() const
 std::vector<ChangeRequest> AppState::changeRequests(const ZezuzozTask& task) const
 {
     std::vector<ChangeRequest> requests = task.changeRequests;
-    if (const auto local = m_steering.find(task.id); local != m_steering.end())
+    const auto& steering = demo().steering();
+    if (const auto local = steering.find(task.id); local != steering.end())
         requests.insert(requests.end(), local->second.begin(), local->second.end());
     return requests;
 }
@@ -109,7 +112,8 @@ int AppState::queuedChanges(const ZezuzozTask& task) const
 std::vector<ActivityItem> AppState::unseenChanges(const ZezuzozTask& task) const
 {
     std::optional<int> seen;
-    if (const auto found = m_seenActivityCount.find(task.id); found != m_seenActivityCount.end())
+    const auto& seenCounts = demo().seenActivityCount();
+    if (const auto found = seenCounts.find(task.id); found != seenCounts.end())
         seen = found->second;
     std::optional<int> lastViewed;
     if (const auto found = ZezuzozData::seedLastViewed().find(task.id); found != ZezuzozData::seedLastViewed().end())
@@ -119,7 +123,7 @@ std::vector<ActivityItem> AppState::unseenChanges(const ZezuzozTask& task) const
 
 std::optional<std::string> AppState::lastViewedLabel(const ZezuzozTask& task) const
 {
-    if (m_seenActivityCount.contains(task.id))
+    if (demo().seenActivityCount().contains(task.id))
         return "earlier this session";
     const auto& lastViewed = ZezuzozData::seedLastViewed();
     if (const auto found = lastViewed.find(task.id); found != lastViewed.end())
@@ -133,10 +137,11 @@ void AppState::markSeen(const std::string& taskID)
     if (!seen)
         return;
     const int count = static_cast<int>(seen->activity.size());
-    const auto found = m_seenActivityCount.find(taskID);
-    if (found != m_seenActivityCount.end() && found->second == count)
+    const auto& seenCounts = demo().seenActivityCount();
+    const auto found = seenCounts.find(taskID);
+    if (found != seenCounts.end() && found->second == count)
         return;
-    m_seenActivityCount[taskID] = count;
+    demo().setSeenActivityCount(taskID, count);
     emit seenChanged();
 }
 
@@ -203,7 +208,7 @@ AppState::WaitingOnMe AppState::countWaitingOnMeAfresh() const
 WaitingOnMeScope AppState::waitingOnMeScope() const
 {
     const bool everyGoal = m_goalScope == GoalScope::all;
-    return WaitingOnMeScope{me(), m_dismissedMentions, everyGoal, everyGoal ? std::set<std::string>() : followedGoalIDs()};
+    return WaitingOnMeScope{me(), demo().dismissedMentions(), everyGoal, everyGoal ? std::set<std::string>() : followedGoalIDs()};
 }
 
 void AppState::noteWaitingOnMeChanges(const ListChanges& changes)
@@ -247,9 +252,10 @@ void AppState::scheduleWaitingOnMe()
 
 void AppState::followWaitingOnMe()
 {
-    for (const auto signal : {&AppState::tasksChanged, &AppState::demoChanged, &AppState::preferencesChanged,
-                              &AppState::goalListChanged, &AppState::clientChanged})
+    for (const auto signal : {&AppState::tasksChanged, &AppState::preferencesChanged, &AppState::goalListChanged,
+                              &AppState::clientChanged})
         connect(this, signal, this, &AppState::scheduleWaitingOnMe);
+    connect(m_demo.get(), &DemoOrganisation::changed, this, &AppState::scheduleWaitingOnMe);
     connect(&m_liveData, &LiveData::goalsChanged, this, &AppState::scheduleWaitingOnMe);
     connect(&m_liveData, &LiveData::peopleChanged, this, &AppState::scheduleWaitingOnMe);
     connect(&m_changes, &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {

@@ -2,13 +2,15 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+
 void AppState::performInboxAction(const InboxItem& item)
 {
     switch (item.kind) {
     case InboxItem::Kind::mention: {
-        std::set<std::string> dismissed = m_dismissedMentions;
+        std::set<std::string> dismissed = demo().dismissedMentions();
         dismissed.insert(item.id());
-        setDismissedMentions(std::move(dismissed));
+        demo().setDismissedMentions(std::move(dismissed));
         openFocus(item.taskID);
         return;
     }

@@ -3,6 +3,8 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/Models/Palette.h>
+
 #include <QTimer>
 
 namespace {
@@ -151,6 +153,19 @@ void AppState::signInAgain()
         return;
     m_onboardingAddress = QString::fromUtf8(server->buffer().data(), qsizetype(server->buffer().size()));
     emit onboardingChanged();
+}
+
+void AppState::cancelOnboarding()
+{
+    setShowOnboarding(false);
+}
+
+void AppState::finishOnboarding(const std::string& workspace)
+{
+    setShowOnboarding(false);
+    std::string text = "Welcome to ";
+    text += workspace;
+    showToast(std::move(text), "hand.wave.fill", Palette::accent);
 }
 
 // Signing out may fall back to another saved factory, whose token is read asynchronously; the

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/BackgroundWork.h>
 #include <TarvoZezuzoz/Models/Palette.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 #include <TarvoKit/Client/UnicodeText.h>
 
@@ -513,7 +514,7 @@ void AppState::setShareable(const std::string& id, bool shareable)
         showToast(id + " will only run on its owner's machines", "lock.fill", Palette::accent);
     // Signed in, the factory's own dispatcher decides where the task runs.
     if (!isLive())
-        dispatch();
+        demo().dispatch();
 }
 
 // Notifications ------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Compose/BriefReading.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/UnsentDraft.h>
 
 #include <QString>
@@ -156,7 +157,7 @@ void AppState::submitDemo(bool sendToPlanning, const std::string& title)
     std::vector<ZezuzozTask> list = all;
     list.push_back(std::move(made));
     setTasks(std::move(list));
-    m_seenActivityCount[id] = 1;
+    demo().setSeenActivityCount(id, 1);
     LastTaskGoal::store(m_draft.goal, factoryKey(), *m_taskGoalDefaults);
     if (m_draft.fromNote) {
         std::vector<Note> noteList = notes();

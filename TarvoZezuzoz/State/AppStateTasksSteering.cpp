@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Diff/DiffReview.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Steering/PlanSectionRules.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/ReviewDraftStore.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
@@ -41,16 +42,16 @@ std::string reviewRequestText(const std::vector<Wire::ReviewNote>& notes, const 
 
 void AppState::addChangeRequest(const std::string& id, ChangeRequest request)
 {
-    auto steering = m_steering;
+    auto steering = demo().steering();
     steering[id].push_back(std::move(request));
-    setSteering(std::move(steering));
+    demo().setSteering(std::move(steering));
 }
 
 void AppState::addComment(const std::string& id, Comment comment)
 {
-    auto comments = m_postedComments;
+    auto comments = demo().postedComments();
     comments[id].push_back(std::move(comment));
-    setPostedComments(std::move(comments));
+    demo().setPostedComments(std::move(comments));
 }
 
 bool AppState::steer(const std::string& id, const std::string& text, bool interruptNow)
@@ -207,20 +208,6 @@ bool AppState::answer(const std::string& id, const std::string& text)
         return false;
     if (isLive())
         return sendAction(Wire::ClientMessageTaskAnswer{id, text});
-    answerInSession(id, text);
+    demo().answerInSession(id, text);
     return true;
-}
-
-// The demo factory takes the answer into planning.
-void AppState::answerSampleQuestion(const std::string& id, const std::string& text)
-{
-    const Agent who = me();
-    changeSampleTask(id, [&](ZezuzozTask& task) {
-        task.needsYou = false;
-        task.question.reset();
-        task.detail = "Drafting plan";
-        task.liveLog = "Planning with your answer: " + text;
-        DemoTaskChanges::record(task, who, "Answered in the live session: " + text);
-    });
-    showToast("Answered " + id + " from the session", "terminal.fill", Palette::planning);
 }

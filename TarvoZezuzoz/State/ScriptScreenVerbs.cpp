@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QPointer>
@@ -41,8 +42,8 @@ void palette(AppState& s, const Words& w)
 void empty(AppState& s, const Words& w)
 {
     if (word(w, 1) == "inbox")
-        return s.setDemoInboxTeamOnly(true);
-    s.clearForDemo(word(w, 1) == "goals");
+        return s.demo().setInboxTeamOnly(true);
+    s.demo().clear(word(w, 1) == "goals");
 }
 
 // Sheets, the composer and onboarding, by name.
@@ -102,12 +103,12 @@ void forecast(AppState& s, const Words& w)
         return;
     const MergeForecast sample =
         DemoTaskChanges::sampleForecast(w[2], word(w, 3).value_or("ATL-150"), s.clock().wallNow());
-    s.update(w[1], [&sample](ZezuzozTask& task) { task.mergeForecast = sample; });
+    s.demo().update(w[1], [&sample](ZezuzozTask& task) { task.mergeForecast = sample; });
 }
 
 void green(AppState& s, const Words& w)
 {
-    s.update(w[1], DemoTaskChanges::makeAllGreen);
+    s.demo().update(w[1], DemoTaskChanges::makeAllGreen);
     s.sweepForAutoMerge();
 }
 

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Machines/PauseEndText.h>
 #include <TarvoZezuzoz/Models/SchedulePicks.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <algorithm>
@@ -242,7 +243,7 @@ void teamSlots(AppState& s, const Words& w)
     if (w.size() < 3)
         return;
     const long long count = std::clamp<long long>(integer(word(w, 2), 1), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    s.setTeamSlots(w[1], static_cast<int>(count));
+    s.demo().setTeamSlots(w[1], static_cast<int>(count));
 }
 
 } // namespace
@@ -256,23 +257,23 @@ const Table& tasks()
                  s.requestReviewers(w[1], {w[2]}, {});
          }},
         {"backlog", [](AppState& s, const Words& w) { s.sendToBacklog(w[1]); }},
-        {"drive", [](AppState& s, const Words& w) { s.takeWheel(w[1]); }},
+        {"drive", [](AppState& s, const Words& w) { s.demo().takeWheel(w[1]); }},
         {"teamslots", teamSlots},
-        {"offline", [](AppState& s, const Words& w) { s.toggleOffline(w[1]); }},
-        {"resume", [](AppState& s, const Words& w) { s.resumeElsewhere(w[1]); }},
+        {"offline", [](AppState& s, const Words& w) { s.demo().toggleOffline(w[1]); }},
+        {"resume", [](AppState& s, const Words& w) { s.demo().resumeElsewhere(w[1]); }},
         {"pause", [](AppState& s, const Words& w) {
-             s.pauseMachine(w[1], PauseEndText::oneHourFrom(s.clock().wallNow()), false);
+             s.demo().pauseMachine(w[1], PauseEndText::oneHourFrom(s.clock().wallNow()), false);
          }},
-        {"handoff", [](AppState& s, const Words& w) { s.pauseMachine(w[1], std::nullopt, true); }},
+        {"handoff", [](AppState& s, const Words& w) { s.demo().pauseMachine(w[1], std::nullopt, true); }},
         {"plan", [](AppState& s, const Words& w) { s.plan(w[1]); }},
         {"queued", [](AppState& s, const Words& w) {
-             s.update(w[1], [](ZezuzozTask& task) {
+             s.demo().update(w[1], [](ZezuzozTask& task) {
                  task.state = TaskState::planning;
                  task.queued = true;
              });
          }},
         {"review", [](AppState& s, const Words& w) { s.approveChanges(w[1]); }},
-        {"pass", [](AppState& s, const Words& w) { s.update(w[1], [](ZezuzozTask& task) { DemoTaskChanges::passAutoReview(task); }); }},
+        {"pass", [](AppState& s, const Words& w) { s.demo().update(w[1], [](ZezuzozTask& task) { DemoTaskChanges::passAutoReview(task); }); }},
         {"merge", [](AppState& s, const Words& w) { s.merge(w[1], false); }},
         {"hold", [](AppState& s, const Words& w) { s.holdMerge(w[1]); }},
         {"cancel", [](AppState& s, const Words& w) {
@@ -306,7 +307,7 @@ const Table& tasks()
         {"rerun", [](AppState& s, const Words& w) { s.rerunFailedChecks(w[1]); }},
         {"recheck", [](AppState& s, const Words& w) { s.recheckGitHub(w[1]); }},
         {"nochecks", [](AppState& s, const Words& w) {
-             s.update(w[1], [](ZezuzozTask& task) {
+             s.demo().update(w[1], [](ZezuzozTask& task) {
                  if (task.pr)
                      task.pr->checks.clear();
              });
@@ -317,10 +318,10 @@ const Table& tasks()
         {"steer", [](AppState& s, const Words& w) { s.steer(w[1], DemoScript::rest(w, 2), false); }},
         {"fill", fill},
         {"attest", attest},
-        {"compose-intake", [](AppState& s, const Words& w) { s.composeFromIntake(w[1]); }},
+        {"compose-intake", [](AppState& s, const Words& w) { s.demo().composeFromIntake(w[1]); }},
         {"attach", [](AppState& s, const Words& w) {
              if (w.size() >= 3)
-                 s.attachIntake(w[1], w[2]);
+                 s.demo().attachIntake(w[1], w[2]);
          }},
         {"signin", [](AppState& s, const Words& w) {
              if (s.client())

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 #include <TarvoKit/Client/QuietHours.h>
 
@@ -11,7 +12,7 @@ namespace SidebarFactsReader {
 
 std::int64_t newIntake(const AppState& state)
 {
-    return std::ranges::count(state.intake(), IntakeStatus::newRequest(), &IntakeRequest::status);
+    return std::ranges::count(state.demo().intake(), IntakeStatus::newRequest(), &IntakeRequest::status);
 }
 
 SidebarFacts read(const AppState& state)

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/Goal/GoalTally.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>
 #include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
 #include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
@@ -46,7 +47,7 @@ GoalPageHeader::Facts headerFacts(const AppState& state, const Goal& goal, const
     }
     facts.runsGoal = state.isLive() ? facts.record : std::optional(goal.id);
     if (facts.runsGoal)
-        facts.recurring = int(state.recurringRuns(*facts.runsGoal).size());
+        facts.recurring = int(state.demo().recurringRuns(*facts.runsGoal).size());
     facts.goal = goal;
     facts.flow = GoalFlow::populated(tally);
     return facts;
@@ -64,8 +65,9 @@ GoalView::GoalView(AppState& state, std::string goalID, QWidget* parent)
     m_column->setSpacing(0);
     m_column->addWidget(m_header);
     m_column->addWidget(m_controls);
-    for (auto signal : {&AppState::tasksChanged, &AppState::goalListChanged, &AppState::preferencesChanged, &AppState::demoChanged})
+    for (auto signal : {&AppState::tasksChanged, &AppState::goalListChanged, &AppState::preferencesChanged})
         connect(&state, signal, this, &GoalView::schedule);
+    connect(&state.demo(), &DemoOrganisation::changed, this, &GoalView::schedule);
     connect(&state, &AppState::clientChanged, this, [this] {
         followClient();
         schedule();

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Artifacts/PageViewerView.h>
 #include <TarvoZezuzoz/Views/Artifacts/SandboxedPage.h>
@@ -254,7 +255,7 @@ void MockupsSection::send()
         return;
     const Mockup mockup = *current;
     const std::string text = m_draft->text().toStdString();
-    if (m_state.requestMockupChange(m_taskID, mockup, text) || QString::fromStdString(text).trimmed().isEmpty()) {
+    if (m_state.demo().requestMockupChange(m_taskID, mockup, text) || QString::fromStdString(text).trimmed().isEmpty()) {
         m_draft->clear();
         m_commenting = false;
     }

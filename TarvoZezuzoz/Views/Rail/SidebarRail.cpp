@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Models/Sidebar/GitHubStatusNotice.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
@@ -215,10 +216,12 @@ RailItem* SidebarRail::expandItem()
 
 void SidebarRail::followState()
 {
-    for (const auto signal : {&AppState::navigationChanged, &AppState::composerChanged, &AppState::demoChanged, &AppState::notesChanged,
-                              &AppState::docsChanged, &AppState::machinesChanged, &AppState::preferencesChanged,
-                              &AppState::goalListChanged, &AppState::notificationsChanged, &AppState::windowChanged})
+    for (const auto signal : {&AppState::navigationChanged, &AppState::composerChanged, &AppState::notesChanged,
+                              &AppState::docsChanged, &AppState::preferencesChanged, &AppState::goalListChanged,
+                              &AppState::notificationsChanged, &AppState::windowChanged})
         connect(&m_state, signal, this, &SidebarRail::scheduleRefresh);
+    for (const auto signal : {&DemoOrganisation::changed, &DemoOrganisation::machinesChanged})
+        connect(&m_state.demo(), signal, this, &SidebarRail::scheduleRefresh);
     connect(&m_state, &AppState::clientChanged, this, [this] {
         followClient();
         scheduleRefresh();
@@ -271,7 +274,7 @@ RailRules::Counts SidebarRail::counts() const
     counts.isAdmin = signedIn && client->isAdmin();
     counts.inboxMine = RailRules::inboxBadge(*m_state.inbox(), m_state.me());
     counts.newIntake = static_cast<int>(
-        std::ranges::count_if(m_state.intake(), [](const IntakeRequest& request) { return request.status == IntakeStatus::newRequest(); }));
+        std::ranges::count_if(m_state.demo().intake(), [](const IntakeRequest& request) { return request.status == IntakeStatus::newRequest(); }));
     counts.handRaises = static_cast<int>(m_state.handRaises().size());
     counts.notes = m_state.notes().size();
     counts.docs = signedIn ? client->feed().activeDocs().size() : 1;

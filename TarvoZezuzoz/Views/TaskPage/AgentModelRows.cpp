@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
@@ -152,7 +153,7 @@ AgentModelRows::AgentModelRows(AppState& state, std::string taskID, QWidget* par
             refresh();
     });
     connect(&m_state, &AppState::clientChanged, this, &AgentModelRows::refresh);
-    connect(&m_state, &AppState::machinesChanged, this, &AgentModelRows::refresh);
+    connect(&m_state.demo(), &DemoOrganisation::machinesChanged, this, &AgentModelRows::refresh);
     refresh();
 }
 

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsPanes.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyPopover.h>
 #include <TarvoZezuzoz/Views/Shell/AppWindows.h>
@@ -86,7 +87,7 @@ Screen request(std::string name, std::string id)
 {
     return {std::move(name), [id](ScreenHost& host) -> QWidget* {
                 host.app().setDestination(Destination(Kind::intake));
-                host.app().setSelectedIntake(id);
+                host.app().demo().setSelectedIntake(id);
                 host.settleApp();
                 return &host.window();
             }};

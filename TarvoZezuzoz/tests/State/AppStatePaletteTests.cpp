@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 namespace statetest {
 namespace {
@@ -127,7 +128,7 @@ TEST_F(Palette, AListCopiedInSlicesIsPreparedThoughTasksChangeInPlaceEveryTurn)
     ASSERT_TRUE(livetest::waitUntil([&] {
         if (round >= changing.size() && state().paletteSearchPrepared())
             return true;
-        state().update(changing[round % changing.size()], [&](ZezuzozTask& task) { task.title = "Invoice rounding " + std::to_string(round); });
+        state().demo().update(changing[round % changing.size()], [&](ZezuzozTask& task) { task.title = "Invoice rounding " + std::to_string(round); });
         ++round;
         return false;
     }));

@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/ScriptHost.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
@@ -104,7 +105,7 @@ const std::vector<VerbRow>& verbRows()
     static const std::vector<VerbRow> rows{
         {"approve:A-1", [](EveryVerb& w) { return w.task("A-1").state != TaskState::awaitingApproval; }},
         {"inbox:team", notice("InboxView.demo")},
-        {"empty:inbox", [](EveryVerb& w) { return w.app().demoInboxTeamOnly(); }},
+        {"empty:inbox", [](EveryVerb& w) { return w.app().demo().inboxTeamOnly(); }},
         {"request:A-2:rev-1", [](EveryVerb& w) { return !w.task("A-2").requested.empty(); }},
         {"reviewersask:A-2", notice("ReviewersRow.demoOpen")},
         {"addmachine:cloud-init", notice("LiveMachinesView.demoAdd")},
@@ -157,7 +158,7 @@ const std::vector<VerbRow>& verbRows()
         {"reruncheck:A-2:unit", [](EveryVerb& w) { return w.task("A-2").pr->checks[0].status != CICheck::Status::failed; }},
         {"split:A-3:3", finishes()},
         {"send:now", finishes()},
-        {"steer:A-3:keep: it small", [](EveryVerb& w) { return w.app().steering().count("A-3") == 1; }},
+        {"steer:A-3:keep: it small", [](EveryVerb& w) { return w.app().demo().steering().count("A-3") == 1; }},
         {"idea:Faster login", [](EveryVerb& w) { return w.app().draft().title == "Faster login"; }},
         {"brief:Make it: quick", [](EveryVerb& w) { return w.app().draft().body == "Make it: quick"; }},
         {"update:dismiss", finishes()},

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 namespace statetest {
@@ -59,7 +60,7 @@ TEST_F(Scripts, DriveThePaletteAndTheTaskActions)
     EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
     clock.advance(2s);
     EXPECT_EQ(state().appearance(), Appearance::dark);
-    EXPECT_TRUE(state().demoInboxTeamOnly());
+    EXPECT_TRUE(state().demo().inboxTeamOnly());
     EXPECT_TRUE(state().script().finished());
 }
 

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
@@ -107,8 +108,8 @@ TEST_F(ScriptVerbs, TaskVerbsReachTheDemoRoad)
     EXPECT_EQ(taskNamed("A-4").model, std::nullopt);
     nextStep();
     nextStep();
-    ASSERT_EQ(state().steering().count("A-1"), 1u);
-    EXPECT_EQ(state().steering().at("A-1").front().text, "keep: it small");
+    ASSERT_EQ(state().demo().steering().count("A-1"), 1u);
+    EXPECT_EQ(state().demo().steering().at("A-1").front().text, "keep: it small");
 }
 
 TEST_F(ScriptVerbs, ScheduleTakesThePickItsWordStarts)

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/CheckLog/DemoChecks.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 namespace statetest {
 namespace {
@@ -150,7 +151,7 @@ TEST_F(Checks, AnUnknownTaskIsLeftAloneInEitherMode)
         clock.advance(AppState::demoChecksDelay);
         EXPECT_EQ(toastText(), "");
     }
-    EXPECT_TRUE(state().steering().empty());
+    EXPECT_TRUE(state().demo().steering().empty());
     goLiveWith();
     state().rerunFailedChecks("nope");
     EXPECT_TRUE(sentSinceLast().empty());
@@ -246,8 +247,8 @@ TEST_F(Checks, DemoFixSendsTheFailedChecksBackAsOneChangeRequest)
 {
     useTasks({reviewedTask()});
     state().fixFailedChecks("A-1");
-    ASSERT_EQ(state().steering().at("A-1").size(), 1u);
-    const ChangeRequest& request = state().steering().at("A-1").front();
+    ASSERT_EQ(state().demo().steering().at("A-1").size(), 1u);
+    const ChangeRequest& request = state().demo().steering().at("A-1").front();
     EXPECT_EQ(request.text, "CI failed on the pull request: e2e, unit. Reproduce each failure locally, fix it, keep "
                             "the tests passing and push.");
     EXPECT_EQ(request.anchor, "CI");
@@ -266,7 +267,7 @@ TEST_F(Checks, DemoFixWithNothingFailedDoesNothing)
     useTasks({task, sampleTask("B-1", TaskState::building)});
     state().fixFailedChecks("A-1");
     state().fixFailedChecks("B-1");
-    EXPECT_TRUE(state().steering().empty());
+    EXPECT_TRUE(state().demo().steering().empty());
     EXPECT_EQ(toastText(), "");
 }
 

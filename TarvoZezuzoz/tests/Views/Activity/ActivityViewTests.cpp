@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Components/SecondaryButton.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Activity/ActivityFeedRules.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Activity/ActivityRows.h>
 #include <TarvoZezuzoz/Views/Activity/ActivityView.h>
@@ -98,7 +99,7 @@ TEST_F(ActivityViewTest, ANewEntryInsertsItsLineAndOnlyItsTaskIsReadAgain)
         state().setTasks(std::move(tasks));
     };
     const auto writeInPlace = [this] {
-        state().update(state().tasks().back().id,
+        state().demo().update(state().tasks().back().id,
                        [](ZezuzozTask& task) { task.activity.push_back(ActivityItem{"Reviewer", "pushed a fix", "0m", std::nullopt}); });
     };
     for (const std::function<void()>& write : {std::function<void()>(writeWhole), std::function<void()>(writeInPlace)}) {

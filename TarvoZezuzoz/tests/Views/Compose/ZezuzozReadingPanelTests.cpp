@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Compose/ReadingPanel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Risk/RiskBadge.h>
 
 #include <QAbstractItemView>
@@ -141,8 +142,8 @@ TEST_F(Panel, TicketsAKnownIntakeRequestAndMentionsAddTheirRows)
     EXPECT_FALSE(inPanel(QStringLiteral("readingPanel.from")));
     EXPECT_EQ(panelText(QStringLiteral("readingPanel.notifiedNames")),
               QString::fromStdString(ReadingPanel::notifiedNames({people.back()})));
-    ASSERT_FALSE(state().intake().empty());
-    draft.intakeID = state().intake().front().id;
+    ASSERT_FALSE(state().demo().intake().empty());
+    draft.intakeID = state().demo().intake().front().id;
     state().setDraft(draft);
     catchUp();
     EXPECT_TRUE(inPanel(QStringLiteral("readingPanel.from")));

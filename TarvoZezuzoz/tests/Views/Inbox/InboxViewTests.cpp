@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Components/Avatar/Facepile.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 #include <TarvoZezuzoz/Views/Inbox/InboxRows.h>
@@ -193,7 +194,7 @@ TEST_F(InboxViewTest, TheActionButtonMovesTheCursorThenActs)
     ASSERT_TRUE(mention);
     clickAction(rowOf(mention->id()));
     EXPECT_EQ(state().keyboardCursor(), mention->taskID);
-    EXPECT_TRUE(state().dismissedMentions().contains(mention->id()));
+    EXPECT_TRUE(state().demo().dismissedMentions().contains(mention->id()));
     EXPECT_EQ(state().focusedTask(), mention->taskID);
     QCoreApplication::processEvents();
     EXPECT_EQ(rowOf(mention->id()), -1) << "the dismissed mention stayed in the inbox";
@@ -206,7 +207,7 @@ TEST_F(InboxViewTest, TheAKeyActsOnTheFirstItemOfTheTaskUnderTheCursor)
     state().setKeyboardCursor(first.taskID);
     page().performPrimary();
     if (first.kind == Kind::mention)
-        EXPECT_TRUE(state().dismissedMentions().contains(first.id()));
+        EXPECT_TRUE(state().demo().dismissedMentions().contains(first.id()));
     else
         EXPECT_EQ(state().focusedTask(), first.taskID);
     state().setKeyboardCursor(std::string("NOPE-1"));
@@ -215,7 +216,7 @@ TEST_F(InboxViewTest, TheAKeyActsOnTheFirstItemOfTheTaskUnderTheCursor)
 
 TEST_F(InboxViewTest, NothingWaitingShowsTheCaughtUpBlockWithTheWayToTheTeam)
 {
-    state().setDemoInboxTeamOnly(true);
+    state().demo().setInboxTeamOnly(true);
     page().refreshNow();
     ASSERT_TRUE(page().shown().items.empty());
     EXPECT_EQ(sentence(), QStringLiteral("Nothing is waiting on you."));
@@ -571,7 +572,7 @@ TEST_F(InboxViewTest, RendersForYouAndTeam)
             return view;
         }));
     }
-    state().setDemoInboxTeamOnly(true);
+    state().demo().setInboxTeamOnly(true);
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("inbox-caught-up"), [&] {
         auto view = std::make_unique<InboxView>(state());
         view->resize(1000, 500);

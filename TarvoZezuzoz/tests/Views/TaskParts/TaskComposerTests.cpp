@@ -1,5 +1,6 @@
 #include "TaskComposerFixture.h"
 
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Shell/AppMenus.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
@@ -24,8 +25,8 @@ protected:
 
     std::size_t commentsOn(const std::string& id)
     {
-        const auto found = state().postedComments().find(id);
-        return found == state().postedComments().end() ? 0 : found->second.size();
+        const auto found = state().demo().postedComments().find(id);
+        return found == state().demo().postedComments().end() ? 0 : found->second.size();
     }
 
     // The people the "@" picker offers for an empty query, best first.
@@ -74,7 +75,7 @@ TEST_F(TaskComposerTest, KeysAreRoutedThroughBothPickersOnTheRealTextBox)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         state().setComposerDrafts({});
-        state().setPostedComments({});
+        state().demo().setPostedComments({});
         auto& shown = composer("ATL-3", ComposerMode::comment);
         type(shown, row.typed);
         for (const Qt::Key key : row.keys)
@@ -181,8 +182,8 @@ TEST_F(TaskComposerTest, TheWindowsCtrlReturnCommandFollowsTheFocusedComposer)
     window().addAction(item());
     type(steering, QStringLiteral("Smaller steps"));
     press(steering, Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_EQ(state().steering().count("ATL-1"), 1u);
-    EXPECT_EQ(state().steering().at("ATL-1").size(), 1u);
+    ASSERT_EQ(state().demo().steering().count("ATL-1"), 1u);
+    EXPECT_EQ(state().demo().steering().at("ATL-1").size(), 1u);
     EXPECT_EQ(draftOf("ATL-1"), "");
 }
 
@@ -246,7 +247,7 @@ TEST_F(TaskComposerTest, ADraftIsStoredAsTypedAndSentTrimmed)
     EXPECT_EQ_SOON(draftOf("ATL-3"), "  Looks right \n");
     click(shown, "composerSend");
     ASSERT_EQ(commentsOn("ATL-3"), 1u);
-    EXPECT_EQ(state().postedComments().at("ATL-3").front().text, "Looks right");
+    EXPECT_EQ(state().demo().postedComments().at("ATL-3").front().text, "Looks right");
     EXPECT_EQ(state().composerDrafts().count("ATL-3"), 0u);
 }
 
@@ -415,7 +416,7 @@ TEST_F(TaskComposerTest, AnUnknownTaskShowsNothing)
     EXPECT_FALSE(shown.isVisible());
     EXPECT_FALSE(shown.submit().send);
     shown.send();
-    EXPECT_TRUE(state().postedComments().empty());
+    EXPECT_TRUE(state().demo().postedComments().empty());
 }
 
 TEST_F(TaskComposerTest, TheDemoTypesAndSendsAsAComment)

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Activity/ActivityView.h>
 
 #include <QApplication>
@@ -120,7 +121,7 @@ void activityNewEntry(benchmark::State& state)
     int round = 0;
     measure(state, "entry", false, [&] {
         // As the app's own demo writes a task: in place, the other tasks untouched.
-        harness().state.update("ACT-" + std::to_string(round++ % taskCount), [](ZezuzozTask& task) {
+        harness().state.demo().update("ACT-" + std::to_string(round++ % taskCount), [](ZezuzozTask& task) {
             task.activity.push_back(ActivityItem{"Builder", "pushed a fix", "0m", std::nullopt});
         });
         bench::runUntilIdle();

@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumnView.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>
 #include <TarvoZezuzoz/Views/Board/ColumnCards.h>
@@ -173,7 +174,7 @@ void boardUpdate(benchmark::State& state)
     measure(
         state, "update", false, [] {},
         [&] {
-            harness().state.update(id, [&round](ZezuzozTask& task) { task.title = "Renamed " + std::to_string(++round); });
+            harness().state.demo().update(id, [&round](ZezuzozTask& task) { task.title = "Renamed " + std::to_string(++round); });
             paintChanges();
         });
 }

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
 #include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
 
@@ -193,7 +194,7 @@ void overviewUpdate(benchmark::State& state)
         state, bareUpdateSeconds, [] {},
         [&] {
             building = !building;
-            harness().state.update("BEN-0", [building](ZezuzozTask& task) { task.state = building ? TaskState::building : TaskState::drafting; });
+            harness().state.demo().update("BEN-0", [building](ZezuzozTask& task) { task.state = building ? TaskState::building : TaskState::drafting; });
             bench::runUntilIdle();
         });
 }

@@ -28,6 +28,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Palette/CommandPaletteView.h>
 
 #include <QApplication>
@@ -172,7 +173,7 @@ double timedOpen(PaletteHarness& shared, std::unique_ptr<CommandPaletteView>& pa
 // Renames one task among the many, a different one each time: the title is what the search indexes.
 void renameOne(PaletteHarness& shared, int round)
 {
-    shared.state.update(taskID(round * 7919 % taskCount), [round](ZezuzozTask& task) { task.title = "Rotate session keys again " + std::to_string(round); });
+    shared.state.demo().update(taskID(round * 7919 % taskCount), [round](ZezuzozTask& task) { task.title = "Rotate session keys again " + std::to_string(round); });
 }
 
 void typeQuery(CommandPaletteView& palette, const char* query)

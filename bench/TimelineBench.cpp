@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Timeline/TaskTimeline.h>
 
 #include <QApplication>
@@ -167,7 +168,7 @@ void stateEntry(benchmark::State& state)
 {
     int round = 0;
     measure(state, "state", false, [] {}, [&] {
-        harness().state.update(taskID, [&round](ZezuzozTask& task) {
+        harness().state.demo().update(taskID, [&round](ZezuzozTask& task) {
             task.activity.insert(task.activity.begin(), ActivityItem{"Tarvo 1", "Arrived unseen " + std::to_string(++round), "now"});
         });
         paintChanges();
@@ -183,7 +184,7 @@ void timelineEntry(benchmark::State& state)
     paintChanges();
     int round = 0;
     measure(state, "entry", false, [] {}, [&] {
-        harness().state.update(taskID, [&round](ZezuzozTask& task) {
+        harness().state.demo().update(taskID, [&round](ZezuzozTask& task) {
             task.activity.insert(task.activity.begin(), ActivityItem{"Tarvo 1", "Finished round " + std::to_string(++round), "now"});
         });
         paintChanges();

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Diagrams/DiagramPreviews.h>
 #include <TarvoZezuzoz/Views/Diagrams/DiagramViewerView.h>
@@ -180,7 +181,7 @@ void Snapshotter::run()
     waitUntilReady([this] {
         bringUpWindow();
         startRecording();
-        pollUntil([this] { return m_state.scriptFinished(); }, readyPoll, [this] {
+        pollUntil([this] { return m_state.script().finished(); }, readyPoll, [this] {
             after(fromSeconds(number("settle", defaultSettle)), [this] {
                 settleThenShoot(shotName().toStdString(), [this] {
                     pollUntil([this] { return !m_recording; }, readyPoll, [this] { finish(); });

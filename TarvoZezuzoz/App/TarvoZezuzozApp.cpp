@@ -23,6 +23,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/DesktopNotifier.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
@@ -146,7 +147,7 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
     followFactoryInReports(*m_client, *m_reports);
     m_state = std::make_unique<AppState>(AppState::Services{m_defaults, m_defaults, m_clock, m_liveData});
     m_state->setClient(m_client.get());
-    QObject::connect(m_state.get(), &AppState::scriptRefused, m_state.get(),
+    QObject::connect(&m_state->script(), &ScriptPlayer::refused, m_state.get(),
                      [](const QString& reason) { std::fprintf(stderr, "tarvo-zezuzoz: %s\n", qPrintable(reason)); });
     m_client->followApplicationState(*qGuiApp);
     // Without a factory, a normal launch begins with onboarding; a demo launch goes straight to
@@ -254,7 +255,7 @@ void TarvoZezuzozApp::startSnapshots()
             std::fflush(nullptr);
             std::_Exit(status);
         }});
-    m_state->setScriptHost(m_snapshotter.get());
+    m_state->script().setHost(m_snapshotter.get());
     m_snapshotter->run();
 }
 

@@ -5,11 +5,14 @@
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
+
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskList.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
@@ -89,14 +92,13 @@ AppState::AppState(Services services, QObject* parent)
       m_demoLaunch(showsMock(services.appDefaults.arguments())),
       m_appearanceSetting(services.appDefaults),
       m_goals(std::make_unique<GoalList>(*this)),
+      m_demo(std::make_unique<DemoOrganisation>(*this, services.liveData)),
       m_operations(std::make_unique<TaskOperations>(*this)),
+      m_script(std::make_unique<ScriptPlayer>(*this)),
       m_palette(std::make_unique<CommandPalette>(*this)),
       m_inbox(std::make_unique<InboxState>(*this))
 {
     buildSampleTasks();
-    m_mockIntake = ZezuzozData::seedIntake();
-    if (!m_mockIntake.empty())
-        m_selectedIntake = m_mockIntake.front().id;
     m_composer = std::make_unique<Composer>(*this, services.appDefaults);
     m_notesAndDocs = std::make_unique<NotesAndDocs>(*this);
     m_sheets = std::make_unique<Sheets>(*this, m_appDefaults);
@@ -171,7 +173,7 @@ void AppState::applyLaunchKeys()
     }
     // Only a demo launch plays a script: one kept in the settings file alone never runs.
     if (const auto script = m_appDefaults.string("actions"); script && m_demoLaunch)
-        startScript(*script);
+        m_script->start(*script);
 }
 
 AppState::~AppState() = default;

@@ -17,17 +17,11 @@
 #include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
 #include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
-#include <TarvoZezuzoz/Models/IntakeRequest.h>
 #include <TarvoZezuzoz/Models/KeyNav/TaskKeyNav.h>
-#include <TarvoZezuzoz/Models/Machine.h>
 #include <TarvoZezuzoz/Models/Machines/MachineSheet.h>
 #include <TarvoZezuzoz/Models/Notify/NotificationSnooze.h>
-#include <TarvoZezuzoz/Models/QueuedTask.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
-#include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
-#include <TarvoZezuzoz/Models/Sessions/SessionTranscript.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionViewMode.h>
-#include <TarvoZezuzoz/Models/TaskPage/TaskPageSection.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Appearance.h>
@@ -70,11 +64,9 @@ class GoalList;
 class InboxState;
 class NotesAndDocs;
 class Sheets;
-class ScriptHost;
+class DemoOrganisation;
 class TaskOperations;
-namespace ScriptVerbs {
-struct Wait;
-}
+class ScriptPlayer;
 
 // The one message shown at a time. Toasts are told apart by id: the same text twice is two toasts.
 struct Toast {
@@ -192,6 +184,9 @@ public:
     const std::vector<ZezuzozTask>& tasks() const;
     // Ignored while signed in; otherwise replaces the sample tasks and is always told.
     void setTasks(std::vector<ZezuzozTask> tasks);
+    // The sample task with this id changed where it stands, told as a change of that task; false for
+    // an unknown id.
+    bool changeSampleInPlace(const std::string& id, const std::function<void(ZezuzozTask&)>& change);
     std::uint64_t tasksRevision() const;
     // The ids of the tasks, goals and members that change, in either mode: what item models follow.
     ChangeStream& changes() { return m_changes; }
@@ -201,8 +196,6 @@ public:
     TaskCache& syncedTaskCache() const;
     // For actions: the task, or none after reporting that no task has the id.
     const ZezuzozTask* taskForAction(std::string_view id, std::string_view action) const;
-    // The sample task with this id changed where it stands; false for an unknown id.
-    bool changeSampleInPlace(const std::string& id, const std::function<void(ZezuzozTask&)>& change);
 
     // Actions under way ----------------------------------------------------------------------------
     const std::map<std::string, InFlight>& inFlight() const { return m_inFlight; }
@@ -341,133 +334,9 @@ public:
     Sheets& sheets() { return *m_sheets; }
     const Sheets& sheets() const { return *m_sheets; }
 
-    // Demo data and the local queue ---------------------------------------------------------------------
-    bool demoEmpty() const { return m_demoEmpty; }
-    bool demoNoGoals() const { return m_demoNoGoals; }
-    bool demoInboxTeamOnly() const { return m_demoInboxTeamOnly; }
-    void setDemoInboxTeamOnly(bool teamOnly) { assign(m_demoInboxTeamOnly, teamOnly, &AppState::demoChanged); }
-    // Empties the sample organisation for the scripted demo; `goals` empties its goals too.
-    void clearForDemo(bool goals);
-    // The factory's intake while live, else the sample intake; assignment is ignored while live.
-    const std::vector<IntakeRequest>& intake() const;
-    void setIntake(std::vector<IntakeRequest> requests);
-    const std::optional<std::string>& selectedIntake() const { return m_selectedIntake; }
-    void setSelectedIntake(std::optional<std::string> id) { assign(m_selectedIntake, std::move(id), &AppState::demoChanged); }
-    // Intake requests (AppStateIntake.cpp). Signed in, an action goes to the factory as one message and
-    // nothing changes here until the factory reports the request again; otherwise the sample request
-    // changes and the factory's and the requester's answers are imitated.
-    const IntakeRequest* intakeRequest(std::string_view id) const;
-    int newIntake() const;
-    // Opens the composer on a task drafted from the request; the draft carries the request's
-    // tickets and id only when the composer opened a new draft for it.
-    void composeFromIntake(const std::string& id);
-    void acceptIntake(const std::string& id, const std::string& taskID, const std::optional<std::string>& agent);
-    void attachIntake(const std::string& id, const std::string& taskID);
-    // An empty question is neither sent nor posted. True when it went out or was posted here.
-    bool askInThread(const std::string& id, const std::string& text);
-    static constexpr std::chrono::milliseconds demoReplyDelay{2000};
-    void declineIntake(const std::string& id);
-    // Demo mode only: signed in, whether the agent reads a ticket is the factory's to say.
-    bool canToggleTicketContext() const { return !isLive(); }
-    void toggleTicketContext(const std::string& taskID, const std::string& key);
-    // The state of the task with this id, for the intake filters; none for an unknown id.
-    std::optional<TaskState> taskState(std::string_view id) const;
-    // Recurring and one-off scheduled runs (AppStateRecurring.cpp): the factory's while live; in
-    // demo mode the sample runs, which change here as the factory would and tell `demoChanged`.
-    std::vector<Wire::Recurring> recurringRuns(const std::string& goalID) const;
-    // The goal as the runs sheet reads it: the factory's while live, else made from the sample goal.
-    std::optional<Wire::Goal> recurringGoal(const std::string& goalID) const;
-    // False when a live save could not be sent (the offline toast says why).
-    bool saveRecurring(const Wire::Recurring& run);
-    void pauseRecurring(const std::string& id, bool paused);
-    void runRecurringNow(const std::string& id);
-    void deleteRecurring(const std::string& id);
-    const std::vector<QueuedTask>& queue() const { return m_queue; }
-    void setQueue(std::vector<QueuedTask> queue);
-    // The local machines model, for demo mode and while no factory is signed in; every assignment
-    // is told.
-    const std::vector<Machine>& machines() const { return m_machines; }
-    void setMachines(std::vector<Machine> machines);
-    // The first machine with this id; none for an unknown id.
-    const Machine* machine(std::string_view id) const;
-    // What a set-up sheet starts from: the machine it edits, or this computer's sample description
-    // for a new machine and for one no longer in the list.
-    Machine setupMachine(const MachineSheet& sheet) const;
-    // Who drives each demo task's scripted session, and the lines added to it during this run, by task id.
-    const std::map<std::string, SessionDriver>& sessionDrivers() const { return m_sessionDrivers; }
-    void setSessionDrivers(std::map<std::string, SessionDriver> drivers) { assign(m_sessionDrivers, std::move(drivers), &AppState::sessionsChanged); }
-    const std::map<std::string, std::vector<TermLine>>& sessionLines() const { return m_sessionLines; }
-    void setSessionLines(std::map<std::string, std::vector<TermLine>> lines) { assign(m_sessionLines, std::move(lines), &AppState::sessionsChanged); }
-    // Driving a task's scripted session while no factory is signed in (AppStateSessions.cpp). Only
-    // the app's own state changes: nothing goes to a factory, and the agent's replies are scripted.
-    // The agent drives a task that has no entry.
-    SessionDriver driver(std::string_view taskID) const;
-    // Whether `me()` drives the task's session.
-    bool iDrive(std::string_view taskID) const;
-    void takeWheel(const std::string& taskID);
-    void handBack(const std::string& taskID);
-    // Adds the person's line, trimmed of spaces and tabs (nothing for a blank one), and the agent's
-    // scripted reply a moment later.
-    void sendToSession(const std::string& taskID, const std::string& text);
-    // Adds the picked option, takes the task's question as answered and adds the agent's follow-up
-    // a moment later.
-    void answerInSession(const std::string& taskID, const std::string& option);
-    // The machine and slot that run the task's (non-review) session in the machines model.
-    SessionScript::Placement sessionPlacement(std::string_view taskID) const;
-    // Changes one sample task; nothing while live or for an unknown id.
-    void update(const std::string& id, const std::function<void(ZezuzozTask&)>& change);
-    // The local dispatcher put the task on a free slot.
-    void startQueued(const std::string& id);
-
-    // The local machines model's operations (AppStateMachines.cpp). An unknown machine id changes
-    // nothing and shows nothing.
-    // Starts queued tasks on free slots until nothing more can start.
-    void dispatch();
-    // The first usage limit the machine has reached, as shown; none when it is under them all.
-    std::optional<std::string> limitHit(const Machine& machine) const;
-    // Kept between none and the slots the machine's personal and lent sessions leave.
-    void setTeamSlots(const std::string& id, int to);
-    // Lending idle personal slots to teammates' shareable tasks when no team slot is free.
-    void setLendIdle(const std::string& id, bool on);
-    // `until` is the end as the person picked it, shown and never read as a time. With `handOff`,
-    // teammates' working sessions leave the machine and go first in the queue.
-    void pauseMachine(const std::string& id, std::optional<std::string> until, bool handOff);
-    void resumeMachine(const std::string& id);
-    // Stores the set-up sheet's machine: `editing` is the id the sheet opened on, none for a new
-    // machine. Refused with its reason, changing nothing, for an empty id or one another machine has.
-    std::optional<std::string> saveMachine(Machine machine, const std::optional<std::string>& editing);
-    // Takes a machine offline or brings it back, for the scripted demo.
-    void toggleOffline(const std::string& id);
-    // Takes a stranded task off its machine and puts it first in the queue.
-    void resumeElsewhere(const std::string& taskID);
-    // Why a queued task still waits, as one sentence; an entry whose task is unknown never starts,
-    // and its reason says so.
-    std::string waitingReason(const QueuedTask& queued) const;
-    FleetFigures fleet() const;
-    // The task's first working (not review) session, machines in list order: `sessionPlacement`'s
-    // walk, as values.
-    std::optional<MachineSession> sessionFor(std::string_view taskID) const;
-    std::set<std::string> queuedIDs() const;
-    // The task's session when it is cut off on an offline machine; none while a factory is signed in.
-    std::optional<MachineSession> stranded(std::string_view taskID) const;
-    // Why a live task lost its machine; none while no factory is signed in.
-    std::optional<LiveStranding> liveStranded(std::string_view taskID) const;
-
-    // Demo records and task-page folds ------------------------------------------------------------------
-    // Change requests and comments recorded by demo steering and commenting, oldest first.
-    const std::map<std::string, std::vector<ChangeRequest>>& steering() const { return m_steering; }
-    void setSteering(std::map<std::string, std::vector<ChangeRequest>> steering);
-    // Asks the agent for a change to one of the task's mockups: signed in, the factory is told; in
-    // demo mode the request is recorded and the mockup marked. False when nothing was handed over or
-    // recorded (blank text, or the message refused), so the person's draft is kept.
-    bool requestMockupChange(const std::string& id, const Mockup& mockup, const std::string& text);
-    const std::map<std::string, std::vector<Comment>>& postedComments() const { return m_postedComments; }
-    void setPostedComments(std::map<std::string, std::vector<Comment>> comments);
-    const std::set<std::string>& dismissedMentions() const { return m_dismissedMentions; }
-    void setDismissedMentions(std::set<std::string> ids) { assign(m_dismissedMentions, std::move(ids), &AppState::demoChanged); }
-    const std::set<std::string>& sectionFolds() const { return m_sectionFolds; }
-    bool isFolded(std::string_view taskId, TaskPageSection section, bool byDefault) const;
-    void setFolded(std::string_view taskId, TaskPageSection section, bool folded);
+    // The sample organisation's records and roads ---------------------------------------------------------
+    DemoOrganisation& demo() { return *m_demo; }
+    const DemoOrganisation& demo() const { return *m_demo; }
 
     // Window, sidebar and factories ---------------------------------------------------------------------
     double windowWidth() const { return m_windowWidth; }
@@ -513,10 +382,6 @@ signals:
     void preferencesChanged();
     void popoversChanged();
     void windowChanged();
-    void demoChanged();
-    void machinesChanged();
-    void sessionsChanged();
-    void foldsChanged();
     void clientChanged();
     void tasksChanged();
     void inFlightChanged();
@@ -603,21 +468,7 @@ private:
     std::optional<bool> m_zezuzozRailPreference;
     std::unique_ptr<NotesAndDocs> m_notesAndDocs;
     std::unique_ptr<GoalList> m_goals;
-    bool m_demoNoGoals = false;
-    bool m_demoEmpty = false;
-    bool m_demoInboxTeamOnly = false;
-    std::vector<IntakeRequest> m_mockIntake;
-    std::vector<Wire::Recurring> sampleRecurringRuns() const;
-    std::vector<Wire::Recurring> m_mockRecurring = sampleRecurringRuns();
-    std::optional<std::string> m_selectedIntake;
-    std::vector<QueuedTask> m_queue = ZezuzozData::seedQueue();
-    std::vector<Machine> m_machines = ZezuzozData::seedMachines();
-    std::map<std::string, SessionDriver> m_sessionDrivers;
-    std::map<std::string, std::vector<TermLine>> m_sessionLines;
-    std::map<std::string, std::vector<ChangeRequest>> m_steering;
-    std::map<std::string, std::vector<Comment>> m_postedComments;
-    std::set<std::string> m_dismissedMentions;
-    std::set<std::string> m_sectionFolds;
+    std::unique_ptr<DemoOrganisation> m_demo;
 
     std::vector<ZezuzozTask> m_mockTasks;
     ChangeStream m_changes{m_liveData};
@@ -669,26 +520,9 @@ public:
     void setNotificationSnooze(NotificationSnooze snooze);
     void snoozeNotifications(NotificationSnooze::TimePoint until);
 
-    // Demo scripts (AppStateScript.cpp)
-    // The pause before every step of a script.
-    static constexpr std::chrono::milliseconds scriptStepPause{1000};
-    // False while the script given at launch plays; plain storage.
-    bool scriptFinished() const { return m_scriptFinished; }
-    // Plays the steps one after another, then calls `done`; nothing stops a script early.
-    void play(const std::string& script, std::function<void()> done);
-    // How often a step that waits for the factory looks again.
-    static constexpr std::chrono::milliseconds scriptPoll{100};
-    // A notice for the view named in `name` ("InboxView.demo"), which acts on it while it is on
-    // screen; views not on screen miss it. `object` is a word or the step's words, `details` named
-    // values.
-    void postDemo(const std::string& name, const QVariant& object = {}, const QVariantMap& details = {});
-    // The automated review's last round passes now (sample tasks only).
-    void passAutoReview(const std::string& id);
-    // Synthetic input and shots for the script, from a headless run; none elsewhere.
-    ScriptHost* scriptHost() const { return m_scriptHost; }
-    void setScriptHost(ScriptHost* host) { m_scriptHost = host; }
-    // The longest a step waits for the factory to come live: no script waits for ever.
-    static constexpr std::chrono::milliseconds scriptReadyLimit{std::chrono::minutes(10)};
+    // The demo script given at launch and the notices its steps post to views.
+    ScriptPlayer& script() { return *m_script; }
+    const ScriptPlayer& script() const { return *m_script; }
     // The live organisation's goals and people as the client publishes them.
     const LiveData& liveData() const { return m_liveData; }
 
@@ -699,31 +533,11 @@ public:
 signals:
     void appearanceChanged(Appearance appearance);
     void notificationsChanged();
-    void demoPosted(const QString& name, const QVariant& object, const QVariantMap& details);
     void sessionViewModeChanged(SessionViewMode mode);
-    // The launch's demo script does not play, and why; told once, as its first step is skipped.
-    void scriptRefused(const QString& reason);
 
 private:
-    void appendSessionLine(const std::string& taskID, TermLine line);
-    void recordSessionActivity(const std::string& taskID, std::string text);
 
-    void startScript(const std::string& script);
-    void playFrom(std::shared_ptr<const std::vector<std::string>> steps, std::size_t index, std::function<void()> done);
-    void afterWait(ScriptVerbs::Wait wait, std::function<void()> next);
-    // Runs one step and says how it ends.
-    ScriptVerbs::Wait runStep(const std::string& step);
-    // A step may act on a factory only in a headless run, whose settings hold no factory but one it
-    // signed in to itself: a script never drives the person's own factory.
-    bool scriptMayAct() const;
-    // Says once, in a toast and to `scriptRefused`, that the script does not play here.
-    void refuseScript();
-    bool m_scriptRefused = false;
-    // Appends one character at a time, each followed by `interval`; the time the typing takes.
-    std::chrono::milliseconds type(const std::string& text, std::chrono::milliseconds interval,
-                                   void (AppState::*field)(std::string), const std::string& (AppState::*current)() const);
-    bool m_scriptFinished = true;
-    ScriptHost* m_scriptHost = nullptr;
+    std::unique_ptr<ScriptPlayer> m_script;
 
     std::unique_ptr<CommandPalette> m_palette;
     NotificationSnooze m_notificationSnooze;

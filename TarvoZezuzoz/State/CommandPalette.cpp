@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Models/BackgroundWork.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
@@ -588,7 +589,7 @@ void AppState::setShareable(const std::string& id, bool shareable)
         showToast(id + " will only run on its owner's machines", "lock.fill", Palette::accent);
     // Signed in, the factory's own dispatcher decides where the task runs.
     if (!isLive())
-        dispatch();
+        demo().dispatch();
 }
 
 // Notifications ------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <TarvoZezuzoz/Models/Assignment/FilterRules.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 #include <QString>
 #include <QLoggingCategory>
@@ -147,7 +148,7 @@ void GoalList::finishArchiving(const Wire::UnfinishedTasks& choice)
 
 bool GoalList::hasNoGoals() const
 {
-    return !ZezuzozData::hasActiveGoals(m_state.liveData()) && (m_state.demoNoGoals() || (m_state.isLive() && m_state.client()->hasSnapshot()));
+    return !ZezuzozData::hasActiveGoals(m_state.liveData()) && (m_state.demo().hasNoGoals() || (m_state.isLive() && m_state.client()->hasSnapshot()));
 }
 
 // A goal's tasks ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/State/GoalList.h>
 
 #include <TarvoZezuzoz/Models/Inbox/Inbox.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 #include <QTimer>
 
@@ -39,9 +40,9 @@ InboxItems InboxState::allInbox() const
     const std::vector<ZezuzozTask>& list = m_state.tasks();
     TaskCache& cache = m_state.syncedTaskCache();
     if (m_state.isLive())
-        return cache.inbox(list, m_state.me(), m_state.dismissedMentions());
-    return cache.demoInbox(list, ZezuzozData::seedInbox(), m_state.me(), m_state.dismissedMentions(),
-                           {m_state.demoEmpty(), m_state.demoInboxTeamOnly()});
+        return cache.inbox(list, m_state.me(), m_state.demo().dismissedMentions());
+    return cache.demoInbox(list, ZezuzozData::seedInbox(), m_state.me(), m_state.demo().dismissedMentions(),
+                           {m_state.demo().isEmpty(), m_state.demo().inboxTeamOnly()});
 }
 
 bool InboxState::concernsMe(const ZezuzozTask& task, const std::set<std::string>& followed, const Agent& myself) const
@@ -104,7 +105,8 @@ std::vector<ZezuzozTask> InboxState::myHandRaises() const
 std::vector<ChangeRequest> InboxState::changeRequests(const ZezuzozTask& task) const
 {
     std::vector<ChangeRequest> requests = task.changeRequests;
-    if (const auto local = m_state.steering().find(task.id); local != m_state.steering().end())
+    const auto& steering = m_state.demo().steering();
+    if (const auto local = steering.find(task.id); local != steering.end())
         requests.insert(requests.end(), local->second.begin(), local->second.end());
     return requests;
 }
@@ -212,7 +214,7 @@ InboxState::WaitingOnMe InboxState::countWaitingOnMeAfresh() const
 WaitingOnMeScope InboxState::waitingOnMeScope() const
 {
     const bool everyGoal = m_state.goalScope() == AppState::GoalScope::all;
-    return WaitingOnMeScope{m_state.me(), m_state.dismissedMentions(), everyGoal, everyGoal ? std::set<std::string>() : followedGoalIDs()};
+    return WaitingOnMeScope{m_state.me(), m_state.demo().dismissedMentions(), everyGoal, everyGoal ? std::set<std::string>() : followedGoalIDs()};
 }
 
 void InboxState::noteWaitingOnMeChanges(const ListChanges& changes)
@@ -256,8 +258,9 @@ void InboxState::scheduleWaitingOnMe()
 
 void InboxState::followWaitingOnMe()
 {
-    for (const auto signal : {&AppState::tasksChanged, &AppState::demoChanged, &AppState::preferencesChanged, &AppState::clientChanged})
+    for (const auto signal : {&AppState::tasksChanged, &AppState::preferencesChanged, &AppState::clientChanged})
         connect(&m_state, signal, this, &InboxState::scheduleWaitingOnMe);
+    connect(&m_state.demo(), &DemoOrganisation::changed, this, &InboxState::scheduleWaitingOnMe);
     connect(&m_state.goals(), &GoalList::changed, this, &InboxState::scheduleWaitingOnMe);
     connect(&m_state.liveData(), &LiveData::goalsChanged, this, &InboxState::scheduleWaitingOnMe);
     connect(&m_state.liveData(), &LiveData::peopleChanged, this, &InboxState::scheduleWaitingOnMe);

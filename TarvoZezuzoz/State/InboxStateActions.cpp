@@ -3,15 +3,16 @@
 #include <TarvoZezuzoz/State/InboxState.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 void InboxState::performInboxAction(const InboxItem& item)
 {
     switch (item.kind) {
     case InboxItem::Kind::mention: {
-        std::set<std::string> dismissed = m_state.dismissedMentions();
+        std::set<std::string> dismissed = m_state.demo().dismissedMentions();
         dismissed.insert(item.id());
-        m_state.setDismissedMentions(std::move(dismissed));
+        m_state.demo().setDismissedMentions(std::move(dismissed));
         m_state.openFocus(item.taskID);
         return;
     }

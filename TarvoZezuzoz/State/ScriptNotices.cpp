@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/Platform/ScriptSecrets.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QLoggingCategory>
 #include <QUrl>
@@ -25,24 +26,24 @@ namespace {
 
 Verb withNothing(std::string name)
 {
-    return [name = std::move(name)](AppState& s, const Words&) { s.postDemo(name); };
+    return [name = std::move(name)](AppState& s, const Words&) { s.script().post(name); };
 }
 
 Verb withArguments(std::string name)
 {
-    return [name = std::move(name)](AppState& s, const Words& w) { s.postDemo(name, arguments(w)); };
+    return [name = std::move(name)](AppState& s, const Words& w) { s.script().post(name, arguments(w)); };
 }
 
 Verb withWord(std::string name)
 {
-    return [name = std::move(name)](AppState& s, const Words& w) { s.postDemo(name, text(w[1])); };
+    return [name = std::move(name)](AppState& s, const Words& w) { s.script().post(name, text(w[1])); };
 }
 
 // Named values taken from the step: each key with the word at its index, or the rest from it.
 Verb withText(std::string name, QString key)
 {
     return [name = std::move(name), key = std::move(key)](AppState& s, const Words& w) {
-        s.postDemo(name, {}, {{key, text(DemoScript::rest(w, 1))}});
+        s.script().post(name, {}, {{key, text(DemoScript::rest(w, 1))}});
     };
 }
 
@@ -51,8 +52,8 @@ Verb withText(std::string name, QString key)
 void postClaimed(AppState& s, const Words& w, const std::string& name, const QVariant& object, const std::string& missing)
 {
     const QVariant claim = DemoClaim::fresh();
-    s.postDemo(name, object, {{QLatin1String(DemoClaim::detailKey), claim}});
-    if (ScriptHost* host = s.scriptHost(); host && !DemoClaim::of(claim)->taken)
+    s.script().post(name, object, {{QLatin1String(DemoClaim::detailKey), claim}});
+    if (ScriptHost* host = s.script().host(); host && !DemoClaim::of(claim)->taken)
         host->stepFailed(DemoScript::rest(w, 0) + ": " + missing);
 }
 
@@ -77,7 +78,7 @@ void lightbox(AppState& s, const Words& w)
     if (w[1] == "close")
         return s.closeLightbox();
     if (w[1] == "zoom" || w[1] == "pan")
-        return s.postDemo("ProofLightboxView.demoZoom", arguments(w));
+        return s.script().post("ProofLightboxView.demoZoom", arguments(w));
     postClaimed(s, w, "ProofLightboxView.demoOpen", text(w[1]), missingProof(w[1]));
 }
 
@@ -86,8 +87,8 @@ void lightbox(AppState& s, const Words& w)
 void hoverRef(AppState& s, const Words& w)
 {
     const QVariant claim = DemoClaim::fresh();
-    s.postDemo("TaskRefHover.demoHover", claim, {{"id", text(w[1])}});
-    if (ScriptHost* host = s.scriptHost(); host && w[1] != "none" && !DemoClaim::of(claim)->taken)
+    s.script().post("TaskRefHover.demoHover", claim, {{"id", text(w[1])}});
+    if (ScriptHost* host = s.script().host(); host && w[1] != "none" && !DemoClaim::of(claim)->taken)
         host->stepFailed(DemoScript::rest(w, 0) + ": no reference to " + w[1] + " on screen to show its card");
 }
 
@@ -96,19 +97,19 @@ void pageViewer(AppState& s, const Words& w)
     if (w[1] == "close")
         return s.closeLightbox();
     if (w[1] == "open")
-        return s.postDemo("PageViewerView.demoOpen");
-    s.postDemo("PageViewerView.demoPreset", text(w[1]));
+        return s.script().post("PageViewerView.demoOpen");
+    s.script().post("PageViewerView.demoPreset", text(w[1]));
 }
 
 void prompt(AppState& s, const Words& w)
 {
-    s.postDemo("PermissionPromptCard.demoAnswer", {}, {{"task", text(w[1])}, {"choice", text(word(w, 2).value_or("yes"))}});
+    s.script().post("PermissionPromptCard.demoAnswer", {}, {{"task", text(w[1])}, {"choice", text(word(w, 2).value_or("yes"))}});
 }
 
 void pickerKey(AppState& s, const Words& w)
 {
     if (w[1] == "up" || w[1] == "down" || w[1] == "pick" || w[1] == "close")
-        s.postDemo("MentionKey.demo", text(w[1]));
+        s.script().post("MentionKey.demo", text(w[1]));
 }
 
 // "secret:save:NAME" saves the value waiting for NAME outside the script. A step that carries a value
@@ -116,7 +117,7 @@ void pickerKey(AppState& s, const Words& w)
 void secret(AppState& s, const Words& w)
 {
     if (w[1] != "save" || w.size() < 3)
-        return s.postDemo("SecretsSettings.demoAdd");
+        return s.script().post("SecretsSettings.demoAdd");
     const std::optional<std::string> variable = ScriptSecrets::variableFor(w[2]);
     const QString where = QString::fromStdString(variable.value_or(std::string(ScriptSecrets::variablePrefix) + "NAME"));
     if (w.size() > 3 || !variable) {
@@ -128,14 +129,14 @@ void secret(AppState& s, const Words& w)
         qCWarning(scriptSecretsLog).noquote() << QStringLiteral("secret:save:%1 has no value in %2: step not run").arg(QString::fromStdString(w[2]), where);
         return;
     }
-    s.postDemo("SecretsSettings.demoSave", {}, {{"name", text(w[2])}, {"value", QString::fromStdString(*value)}});
+    s.script().post("SecretsSettings.demoSave", {}, {{"name", text(w[2])}, {"value", QString::fromStdString(*value)}});
     std::fill(value->begin(), value->end(), '\0');
 }
 
 void admin(AppState& s, const Words& w)
 {
     if (w.size() >= 3)
-        s.postDemo("ZezuzozAdminsCard.demo", {}, {{"action", text(w[1])}, {"login", text(w[2])}});
+        s.script().post("ZezuzozAdminsCard.demo", {}, {{"action", text(w[1])}, {"login", text(w[2])}});
 }
 
 // A peer in the doc with a colour; with a fourth word, the peer's public avatar picture too. The
@@ -151,13 +152,13 @@ void docPeer(AppState& s, const Words& w)
     QString avatar;
     if (w.size() >= 4)
         avatar = QStringLiteral("https://github.com/") + QString::fromLatin1(QUrl::toPercentEncoding(login)) + QStringLiteral(".png");
-    s.postDemo("DocPage.demoPeer", {}, {{"login", login}, {"name", name}, {"color", QStringLiteral("#") + text(w[2]).toString()},
+    s.script().post("DocPage.demoPeer", {}, {{"login", login}, {"name", name}, {"color", QStringLiteral("#") + text(w[2]).toString()},
                                          {"avatar", avatar}});
 }
 
 void whatsNew(AppState& s, const Words& w)
 {
-    s.postDemo("RunnerChangesSheet.demoOpen", text(w[1]), {{"all", word(w, 2) == "all"}});
+    s.script().post("RunnerChangesSheet.demoOpen", text(w[1]), {{"all", word(w, 2) == "all"}});
 }
 
 } // namespace
@@ -191,21 +192,21 @@ const Table& notices()
         {"type", withText("MarkdownEditor.demoType", "text")},
         {"pickerkey", pickerKey},
         {"post", withNothing("TaskComposer.demoSend")},
-        {"openref", [](AppState& s, const Words& w) { s.postDemo("TaskRefQuery.demoOpen", {}, {{"id", text(w[1])}}); }},
-        {"hoverrail", [](AppState& s, const Words& w) { s.postDemo("RailTooltip.demo", {}, {{"title", text(w[1])}}); }},
-        {"hoverperson", [](AppState& s, const Words& w) { s.postDemo("PersonHover.demoHover", {}, {{"name", text(w[1])}}); }},
+        {"openref", [](AppState& s, const Words& w) { s.script().post("TaskRefQuery.demoOpen", {}, {{"id", text(w[1])}}); }},
+        {"hoverrail", [](AppState& s, const Words& w) { s.script().post("RailTooltip.demo", {}, {{"title", text(w[1])}}); }},
+        {"hoverperson", [](AppState& s, const Words& w) { s.script().post("PersonHover.demoHover", {}, {{"name", text(w[1])}}); }},
         {"hoverref", hoverRef},
         {"goalfill", [](AppState& s, const Words& w) {
-             s.postDemo("GoalEditorView.demoFill", {}, {{"field", text(w[1])}, {"value", text(DemoScript::rest(w, 2))}});
+             s.script().post("GoalEditorView.demoFill", {}, {{"field", text(w[1])}, {"value", text(DemoScript::rest(w, 2))}});
          }},
         {"secret", secret},
-        {"icon", [](AppState& s, const Words& w) { s.postDemo("AppearanceSettings.demoPick", text(DemoScript::rest(w, 1))); }},
-        {"name", [](AppState& s, const Words& w) { s.postDemo("ZezuzozNameCard.demo", text(DemoScript::rest(w, 1))); }},
+        {"icon", [](AppState& s, const Words& w) { s.script().post("AppearanceSettings.demoPick", text(DemoScript::rest(w, 1))); }},
+        {"name", [](AppState& s, const Words& w) { s.script().post("ZezuzozNameCard.demo", text(DemoScript::rest(w, 1))); }},
         {"admin", admin},
         {"whatsnew", whatsNew},
         {"docpeer", docPeer},
         // Opens the task as a click on its notification banner would.
-        {"banner", [](AppState& s, const Words& w) { s.postDemo("Notifier.demoOpen", text(w[1])); }},
+        {"banner", [](AppState& s, const Words& w) { s.script().post("Notifier.demoOpen", text(w[1])); }},
     };
     return verbs;
 }

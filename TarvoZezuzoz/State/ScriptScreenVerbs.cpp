@@ -7,9 +7,11 @@
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -47,8 +49,8 @@ void palette(AppState& s, const Words& w)
 void empty(AppState& s, const Words& w)
 {
     if (word(w, 1) == "inbox")
-        return s.setDemoInboxTeamOnly(true);
-    s.clearForDemo(word(w, 1) == "goals");
+        return s.demo().setInboxTeamOnly(true);
+    s.demo().clear(word(w, 1) == "goals");
 }
 
 // Sheets, the composer and onboarding, by name.
@@ -63,13 +65,13 @@ void ui(AppState& s, const Words& w)
         {"goal", [](AppState& st, const Words&) { st.sheets().setGoalSheet(MachineSheet::makeNew()); }},
         {"feedback", [](AppState& st, const Words&) { st.sheets().setShowsFeedback(true); }},
         {"note", [](AppState& st, const Words&) { st.notesAndDocs().newNote(); }},
-        {"settings", [](AppState& st, const Words&) { st.postDemo("AppState.demoSettings"); }},
-        {"settings-cog", [](AppState& st, const Words&) { st.postDemo("SidebarSettings.demo"); }},
+        {"settings", [](AppState& st, const Words&) { st.script().post("AppState.demoSettings"); }},
+        {"settings-cog", [](AppState& st, const Words&) { st.script().post("SidebarSettings.demo"); }},
         {"settings-pane", [](AppState& st, const Words& ws) {
-             st.postDemo("SidebarSettings.demo", ws.size() > 2 ? text(ws[2]) : QVariant());
+             st.script().post("SidebarSettings.demo", ws.size() > 2 ? text(ws[2]) : QVariant());
          }},
         {"settings-row", [](AppState& st, const Words& ws) {
-             st.postDemo("OrgSettingsView.demoPick", ws.size() > 2 ? text(ws[2]) : QVariant());
+             st.script().post("OrgSettingsView.demoPick", ws.size() > 2 ? text(ws[2]) : QVariant());
          }},
         {"switch", [](AppState& st, const Words&) { st.sheets().startOnboarding(); }},
         {"back", [](AppState& st, const Words&) { st.sheets().cancelOnboarding(); }},
@@ -108,12 +110,12 @@ void forecast(AppState& s, const Words& w)
         return;
     const MergeForecast sample =
         DemoTaskChanges::sampleForecast(w[2], word(w, 3).value_or("ATL-150"), s.clock().wallNow());
-    s.update(w[1], [&sample](ZezuzozTask& task) { task.mergeForecast = sample; });
+    s.demo().update(w[1], [&sample](ZezuzozTask& task) { task.mergeForecast = sample; });
 }
 
 void green(AppState& s, const Words& w)
 {
-    s.update(w[1], DemoTaskChanges::makeAllGreen);
+    s.demo().update(w[1], DemoTaskChanges::makeAllGreen);
     s.operations().sweepForAutoMerge();
 }
 

@@ -5,11 +5,14 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
+#include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Machines/PauseEndText.h>
 #include <TarvoZezuzoz/Models/SchedulePicks.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -149,7 +152,7 @@ void stopLine(AppState& s, const Words& w)
     else if (action == "go" && s.sheets().showsStopTheLine())
         s.sheets().stopTheLine();
     else if (action == "liftask")
-        s.postDemo("LineStoppedBanner.demoLift", w.size() >= 3 ? text(DemoScript::rest(w, 2)) : QVariant());
+        s.script().post("LineStoppedBanner.demoLift", w.size() >= 3 ? text(DemoScript::rest(w, 2)) : QVariant());
     else if (action == "lift" && s.client() && !s.client()->feed().mergeHolds().empty())
         s.client()->releaseMerges(s.client()->feed().mergeHolds().front().repo);
 }
@@ -244,7 +247,7 @@ void teamSlots(AppState& s, const Words& w)
     if (w.size() < 3)
         return;
     const long long count = std::clamp<long long>(integer(word(w, 2), 1), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    s.setTeamSlots(w[1], static_cast<int>(count));
+    s.demo().setTeamSlots(w[1], static_cast<int>(count));
 }
 
 } // namespace
@@ -258,23 +261,23 @@ const Table& tasks()
                  s.operations().requestReviewers(w[1], {w[2]}, {});
          }},
         {"backlog", [](AppState& s, const Words& w) { s.operations().sendToBacklog(w[1]); }},
-        {"drive", [](AppState& s, const Words& w) { s.takeWheel(w[1]); }},
+        {"drive", [](AppState& s, const Words& w) { s.demo().takeWheel(w[1]); }},
         {"teamslots", teamSlots},
-        {"offline", [](AppState& s, const Words& w) { s.toggleOffline(w[1]); }},
-        {"resume", [](AppState& s, const Words& w) { s.resumeElsewhere(w[1]); }},
+        {"offline", [](AppState& s, const Words& w) { s.demo().toggleOffline(w[1]); }},
+        {"resume", [](AppState& s, const Words& w) { s.demo().resumeElsewhere(w[1]); }},
         {"pause", [](AppState& s, const Words& w) {
-             s.pauseMachine(w[1], PauseEndText::oneHourFrom(s.clock().wallNow()), false);
+             s.demo().pauseMachine(w[1], PauseEndText::oneHourFrom(s.clock().wallNow()), false);
          }},
-        {"handoff", [](AppState& s, const Words& w) { s.pauseMachine(w[1], std::nullopt, true); }},
+        {"handoff", [](AppState& s, const Words& w) { s.demo().pauseMachine(w[1], std::nullopt, true); }},
         {"plan", [](AppState& s, const Words& w) { s.operations().plan(w[1]); }},
         {"queued", [](AppState& s, const Words& w) {
-             s.update(w[1], [](ZezuzozTask& task) {
+             s.demo().update(w[1], [](ZezuzozTask& task) {
                  task.state = TaskState::planning;
                  task.queued = true;
              });
          }},
         {"review", [](AppState& s, const Words& w) { s.operations().approveChanges(w[1]); }},
-        {"pass", [](AppState& s, const Words& w) { s.passAutoReview(w[1]); }},
+        {"pass", [](AppState& s, const Words& w) { s.demo().update(w[1], [](ZezuzozTask& task) { DemoTaskChanges::passAutoReview(task); }); }},
         {"merge", [](AppState& s, const Words& w) { s.operations().merge(w[1], false); }},
         {"hold", [](AppState& s, const Words& w) { s.operations().holdMerge(w[1]); }},
         {"cancel", [](AppState& s, const Words& w) {
@@ -308,7 +311,7 @@ const Table& tasks()
         {"rerun", [](AppState& s, const Words& w) { s.operations().rerunFailedChecks(w[1]); }},
         {"recheck", [](AppState& s, const Words& w) { s.operations().recheckGitHub(w[1]); }},
         {"nochecks", [](AppState& s, const Words& w) {
-             s.update(w[1], [](ZezuzozTask& task) {
+             s.demo().update(w[1], [](ZezuzozTask& task) {
                  if (task.pr)
                      task.pr->checks.clear();
              });
@@ -319,10 +322,10 @@ const Table& tasks()
         {"steer", [](AppState& s, const Words& w) { s.operations().steer(w[1], DemoScript::rest(w, 2), false); }},
         {"fill", fill},
         {"attest", attest},
-        {"compose-intake", [](AppState& s, const Words& w) { s.composeFromIntake(w[1]); }},
+        {"compose-intake", [](AppState& s, const Words& w) { s.demo().composeFromIntake(w[1]); }},
         {"attach", [](AppState& s, const Words& w) {
              if (w.size() >= 3)
-                 s.attachIntake(w[1], w[2]);
+                 s.demo().attachIntake(w[1], w[2]);
          }},
         {"signin", [](AppState& s, const Words& w) {
              if (s.client())
@@ -339,29 +342,29 @@ const Table& tasks()
 const Table& board()
 {
     static const Table verbs{
-        {"inbox", [](AppState& s, const Words& w) { s.postDemo("InboxView.demo", text(w[1])); }},
-        {"reviewersask", [](AppState& s, const Words& w) { s.postDemo("ReviewersRow.demoOpen", text(w[1])); }},
-        {"addmachine", [](AppState& s, const Words& w) { s.postDemo("LiveMachinesView.demoAdd", text(w[1])); }},
+        {"inbox", [](AppState& s, const Words& w) { s.script().post("InboxView.demo", text(w[1])); }},
+        {"reviewersask", [](AppState& s, const Words& w) { s.script().post("ReviewersRow.demoOpen", text(w[1])); }},
+        {"addmachine", [](AppState& s, const Words& w) { s.script().post("LiveMachinesView.demoAdd", text(w[1])); }},
         {"stopline", stopLine},
         {"cancelask", [](AppState& s, const Words& w) { s.setConfirmingCancel(w[1]); }},
         {"layout", layout},
         {"board", [](AppState& s, const Words& w) {
              if (w[1] == "bottom")
-                 s.postDemo("BoardColumns.demoScroll");
+                 s.script().post("BoardColumns.demoScroll");
          }},
-        {"reply", [](AppState& s, const Words& w) { s.postDemo("TaskTimeline.demoReply", text(w[1])); }},
+        {"reply", [](AppState& s, const Words& w) { s.script().post("TaskTimeline.demoReply", text(w[1])); }},
         {"goto", [](AppState& s, const Words& w) { s.setDestination(s.withGoalByID(Destination::goal(DemoScript::rest(w, 1)))); }},
         {"scheduleask", [](AppState& s, const Words& w) { s.setSchedulingTask(w[1]); }},
         {"assignask", [](AppState& s, const Words& w) {
              s.setAssignQuery({});
              s.setAssigningTask(w[1]);
          }},
-        {"assignpick", [](AppState& s, const Words& w) { s.postDemo("AssignPopover.demoPick", text(w[1])); }},
+        {"assignpick", [](AppState& s, const Words& w) { s.script().post("AssignPopover.demoPick", text(w[1])); }},
         {"linkask", [](AppState& s, const Words& w) {
              s.setLinkQuery({});
              s.setLinkingTask(w[1]);
          }},
-        {"linkpick", [](AppState& s, const Words& w) { s.postDemo("BuildsOnPopover.demoPick", text(w[1])); }},
+        {"linkpick", [](AppState& s, const Words& w) { s.script().post("BuildsOnPopover.demoPick", text(w[1])); }},
         {"attestask", [](AppState& s, const Words& w) {
              s.setAttestReason({});
              std::string item = w[1];

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/State/ScriptHost.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QString>
@@ -98,7 +99,7 @@ Wait settingsNotice(AppState& s, std::function<bool()> present, std::function<vo
 
 std::optional<Wait> shot(AppState& s, const Words& w)
 {
-    ScriptHost* host = s.scriptHost();
+    ScriptHost* host = s.script().host();
     if (!host)
         return Wait{};
     const auto taken = std::make_shared<bool>(false);
@@ -110,7 +111,7 @@ std::optional<Wait> doubleClick(AppState& s, const Words& w)
 {
     if (w.size() < 3)
         return std::nullopt;
-    if (ScriptHost* host = s.scriptHost())
+    if (ScriptHost* host = s.script().host())
         host->doubleClick(point(w, 1));
     return Wait{doubleClickTime};
 }
@@ -125,7 +126,7 @@ std::optional<Wait> waitSignedIn(AppState& s, const Words& w)
 void click(AppState& s, const Words& w)
 {
     if (w.size() >= 3 && DemoScript::number(w[1])) {
-        if (ScriptHost* host = s.scriptHost())
+        if (ScriptHost* host = s.script().host())
             host->click(point(w, 1));
         return;
     }
@@ -136,14 +137,14 @@ void scroll(AppState& s, const Words& w)
 {
     if (w.size() < 5)
         return;
-    if (ScriptHost* host = s.scriptHost())
+    if (ScriptHost* host = s.script().host())
         host->scroll(point(w, 1), point(w, 3), word(w, 5) == "cmd");
 }
 
 Verb toHost(void (ScriptHost::*operation)(const std::string&), std::size_t restFrom)
 {
     return [operation, restFrom](AppState& s, const Words& w) {
-        if (ScriptHost* host = s.scriptHost())
+        if (ScriptHost* host = s.script().host())
             (host->*operation)(restFrom ? DemoScript::rest(w, restFrom) : w[1]);
     };
 }
@@ -160,7 +161,7 @@ const WaitingTable& waiting()
          }},
         {"ready", [](AppState& s, const Words&) -> std::optional<Wait> {
              return Wait{milliseconds(0), [&s] { return s.isLive() && !s.sheets().showOnboarding(); },
-                         static_cast<std::size_t>(AppState::scriptReadyLimit / AppState::scriptPoll)};
+                         static_cast<std::size_t>(ScriptPlayer::readyLimit / ScriptPlayer::poll)};
          }},
         {"shot", shot},
         {"doubleclick", doubleClick},
@@ -194,12 +195,12 @@ const WaitingTable& waiting()
          }},
         {"connector", [](AppState& s, const Words& w) -> std::optional<Wait> {
              return settingsNotice(s, [&s] { return s.client() && s.client()->connectors(); }, [name = w[1]](AppState& st) {
-                 st.postDemo("ConnectorSettings.demoEdit", {}, {{QStringLiteral("name"), text(name)}});
+                 st.script().post("ConnectorSettings.demoEdit", {}, {{QStringLiteral("name"), text(name)}});
              });
          }},
         {"integration", [](AppState& s, const Words& w) -> std::optional<Wait> {
              return settingsNotice(s, [&s] { return s.client() && s.client()->integrations(); },
-                                   [name = w[1]](AppState& st) { st.postDemo("IntegrationSettings.demoOpen", text(name)); });
+                                   [name = w[1]](AppState& st) { st.script().post("IntegrationSettings.demoOpen", text(name)); });
          }},
         {"waitsignedin", waitSignedIn},
     };
@@ -213,7 +214,7 @@ const Table& input()
         {"scroll", scroll},
         {"key", toHost(&ScriptHost::press, 0)},
         {"rightclick", [](AppState& s, const Words& w) {
-             if (ScriptHost* host = s.scriptHost())
+             if (ScriptHost* host = s.script().host())
                  host->rightClick(point(w, 1));
          }},
         {"menupick", toHost(&ScriptHost::pickMenuItem, 1)},

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 
@@ -13,7 +14,7 @@ namespace SidebarFactsReader {
 
 std::int64_t newIntake(const AppState& state)
 {
-    return std::ranges::count(state.intake(), IntakeStatus::newRequest(), &IntakeRequest::status);
+    return std::ranges::count(state.demo().intake(), IntakeStatus::newRequest(), &IntakeRequest::status);
 }
 
 SidebarFacts read(const AppState& state)

@@ -127,8 +127,6 @@ public:
     // The socket failed to send `message`: a review it had taken comes back into its draft.
     void restoreUnsentReview(const Wire::ClientMessage& message);
     bool answer(const std::string& id, const std::string& text);
-    // The demo factory takes an answer given in the task's live session into planning.
-    void answerSampleQuestion(const std::string& id, const std::string& text);
 
     // Plan approval (TaskOperationsPlanning.cpp)
     // `keepTitle` keeps the task's own title over the planner's suggestion.

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Steering/PlanSectionRules.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/ReviewDraftStore.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
@@ -44,16 +45,16 @@ std::string reviewRequestText(const std::vector<Wire::ReviewNote>& notes, const 
 
 void TaskOperations::addChangeRequest(const std::string& id, ChangeRequest request)
 {
-    auto steering = m_state.steering();
+    auto steering = m_state.demo().steering();
     steering[id].push_back(std::move(request));
-    m_state.setSteering(std::move(steering));
+    m_state.demo().setSteering(std::move(steering));
 }
 
 void TaskOperations::addComment(const std::string& id, Comment comment)
 {
-    auto comments = m_state.postedComments();
+    auto comments = m_state.demo().postedComments();
     comments[id].push_back(std::move(comment));
-    m_state.setPostedComments(std::move(comments));
+    m_state.demo().setPostedComments(std::move(comments));
 }
 
 bool TaskOperations::steer(const std::string& id, const std::string& text, bool interruptNow)
@@ -210,20 +211,6 @@ bool TaskOperations::answer(const std::string& id, const std::string& text)
         return false;
     if (m_state.isLive())
         return m_state.sendAction(Wire::ClientMessageTaskAnswer{id, text});
-    m_state.answerInSession(id, text);
+    m_state.demo().answerInSession(id, text);
     return true;
-}
-
-// The demo factory takes the answer into planning.
-void TaskOperations::answerSampleQuestion(const std::string& id, const std::string& text)
-{
-    const Agent who = m_state.me();
-    changeSampleTask(id, [&](ZezuzozTask& task) {
-        task.needsYou = false;
-        task.question.reset();
-        task.detail = "Drafting plan";
-        task.liveLog = "Planning with your answer: " + text;
-        DemoTaskChanges::record(task, who, "Answered in the live session: " + text);
-    });
-    m_state.showToast("Answered " + id + " from the session", "terminal.fill", Palette::planning);
 }

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Models/Assignment/FilterRules.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QLineEdit>
@@ -23,7 +24,7 @@ AssignPopover::AssignPopover(AppState& state, std::string taskID, QWidget* paren
     connect(&state.changes(), &ChangeStream::membersChanged, this, later);
     connect(&state.liveData(), &LiveData::peopleChanged, this, later);
     connect(&state, &AppState::popoversChanged, this, &AssignPopover::followRequest);
-    connect(&state, &AppState::demoPosted, this, &AssignPopover::demoPosted);
+    connect(&state.script(), &ScriptPlayer::posted, this, &AssignPopover::demoPosted);
     if (state.assigningTask() == m_taskID)
         setQuery(QString::fromStdString(state.assignQuery()));
     refresh();

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/Assignment/FilterRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QTimer>
@@ -24,7 +25,7 @@ BuildsOnPopover::BuildsOnPopover(AppState& state, std::string taskID, QWidget* p
     connect(&state, &AppState::tasksChanged, this, later);
     connect(&state.changes(), &ChangeStream::tasksChanged, this, later);
     connect(&state, &AppState::popoversChanged, this, &BuildsOnPopover::followRequest);
-    connect(&state, &AppState::demoPosted, this, &BuildsOnPopover::demoPosted);
+    connect(&state.script(), &ScriptPlayer::posted, this, &BuildsOnPopover::demoPosted);
     if (state.linkingTask() == m_taskID)
         setQuery(QString::fromStdString(state.linkQuery()));
     refresh();

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QAbstractButton>
 #include <QFontDatabase>
@@ -263,7 +264,7 @@ QWidget* MarkdownEditor::buildFooter()
 
 void MarkdownEditor::followDemo(AppState& state)
 {
-    connect(&state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap& details) {
+    connect(&state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap& details) {
         if (!isVisible())
             return;
         if (name == QLatin1String(demoPreview))

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QAbstractScrollArea>
@@ -85,7 +86,7 @@ MarkdownPreview::MarkdownPreview(AppState* state, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     if (m_state) {
         connect(m_state, &AppState::tasksChanged, this, &MarkdownPreview::scheduleRebuild);
-        connect(m_state, &AppState::demoPosted, this, &MarkdownPreview::demoPosted);
+        connect(&m_state->script(), &ScriptPlayer::posted, this, &MarkdownPreview::demoPosted);
     }
     rebuild();
 }

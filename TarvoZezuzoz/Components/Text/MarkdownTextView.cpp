@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Models/PastedFiles.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -194,7 +195,7 @@ void MarkdownTextView::insertFromMimeData(const QMimeData* source)
 
 void MarkdownTextView::followDemo(AppState& state)
 {
-    connect(&state, &AppState::demoPosted, this, [this](const QString& name) {
+    connect(&state.script(), &ScriptPlayer::posted, this, [this](const QString& name) {
         if (name != QLatin1String(demoPaste) || !isVisible() || !window()->isVisible())
             return;
         setFocus(Qt::OtherFocusReason);

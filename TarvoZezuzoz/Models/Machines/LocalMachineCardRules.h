@@ -45,7 +45,7 @@ bool showsResume(const Machine& machine, bool mine);
 
 // "Not taking new work until 1:15 AM. Running sessions finish their tasks here."
 std::string pausedText(const Machine::Pause& pause);
-// "At its usage limit: <hit>. Only your own tasks start." for the text `AppState::limitHit` gave.
+// "At its usage limit: <hit>. Only your own tasks start." for the text `DemoOrganisation::limitHit` gave.
 std::string limitNotice(const Machine& machine, const std::string& hit, bool mine);
 bool heavyLoad(const Machine& machine);
 // "Under heavy load (88%, limit 80%). Not picking up team work."

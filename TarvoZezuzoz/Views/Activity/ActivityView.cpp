@@ -17,6 +17,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
 #include <QButtonGroup>
@@ -99,7 +100,7 @@ ActivityView::ActivityView(AppState& state, QWidget* parent)
             backToTop();
         m_refresh.schedule();
     });
-    connect(&m_state, &AppState::demoPosted, this, &ActivityView::demoPosted);
+    connect(&m_state.script(), &ScriptPlayer::posted, this, &ActivityView::demoPosted);
     m_lastScopeAll = m_state.goalScope() == AppState::GoalScope::all;
     refresh();
 }

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <TarvoKit/Client/PrivateFolder.h>
 
@@ -147,7 +148,7 @@ ArtifactViewer::ArtifactViewer(AppState& state, Wire::Artifact artifact, QWidget
     // Height to spare stays below the footer, which keeps its lines together.
     column->addStretch(1);
     // The scripted demo opens the page large, unless something is open there already.
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name) {
         if (name == QLatin1String("PageViewerView.demoOpen") && !m_state.lightbox())
             openLarge();
     });

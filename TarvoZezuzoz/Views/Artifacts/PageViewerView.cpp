@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -71,7 +72,7 @@ PageViewerView::PageViewerView(AppState& state, std::string html, std::string ca
     m_page = new SandboxedPage(scripts, m_frame);
     m_page->setHtml(QString::fromStdString(html));
     // The scripted demo picks a width by its exact name; any other word changes nothing.
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) {
         if (name != QLatin1String("PageViewerView.demoPreset"))
             return;
         if (const auto viewport = PageViewports::exactly(object.toString().toStdString()))

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/Assignment/ReviewerRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -96,7 +97,7 @@ ReviewersRow::ReviewersRow(AppState& state, std::string taskID, QWidget* parent)
     connect(&state, &AppState::tasksChanged, this, later);
     connect(&state.changes(), &ChangeStream::tasksChanged, this, later);
     connect(&state, &AppState::clientChanged, this, later);
-    connect(&state, &AppState::demoPosted, this, &ReviewersRow::demoPosted);
+    connect(&state.script(), &ScriptPlayer::posted, this, &ReviewersRow::demoPosted);
     refresh();
 }
 

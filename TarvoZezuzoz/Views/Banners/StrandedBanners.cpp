@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -49,7 +50,7 @@ StrandedBannerBase::StrandedBannerBase(AppState& state, std::string subject, QWi
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_stack = new QVBoxLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
-    connect(&m_state, &AppState::machinesChanged, this, &StrandedBannerBase::scheduleRefresh);
+    connect(&m_state.demo(), &DemoOrganisation::machinesChanged, this, &StrandedBannerBase::scheduleRefresh);
     connect(&m_state, &AppState::clientChanged, this, &StrandedBannerBase::scheduleRefresh);
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
         if (concerns(changes))
@@ -83,7 +84,7 @@ OfflineBanner::OfflineBanner(AppState& state, std::string machineID, QWidget* pa
 // The rows show their tasks' titles and whether they may move.
 bool OfflineBanner::concerns(const ListChanges& changes) const
 {
-    const Machine* machine = m_state.machine(m_subject);
+    const Machine* machine = m_state.demo().machine(m_subject);
     if (!machine)
         return false;
     const std::vector<Session> stranded = machine->stranded();
@@ -92,7 +93,7 @@ bool OfflineBanner::concerns(const ListChanges& changes) const
 
 QWidget* OfflineBanner::makePanel()
 {
-    const Machine* machine = m_state.machine(m_subject);
+    const Machine* machine = m_state.demo().machine(m_subject);
     if (!machine || machine->stranded().empty())
         return nullptr;
     NativePanel* panel = Look::panel(offlineBannerRadius, this);
@@ -109,7 +110,7 @@ QWidget* OfflineBanner::makePanel()
 
 QWidget* OfflineBanner::heading(QWidget* panel)
 {
-    const Machine& machine = *m_state.machine(m_subject);
+    const Machine& machine = *m_state.demo().machine(m_subject);
     auto* holder = new QWidget(panel);
     QHBoxLayout* line = Look::line(8);
     holder->setLayout(line);
@@ -140,7 +141,7 @@ bool StrandedTaskBanner::concerns(const ListChanges& changes) const
 
 QWidget* StrandedTaskBanner::makePanel()
 {
-    const std::optional<MachineSession> stranded = m_state.stranded(m_subject);
+    const std::optional<MachineSession> stranded = m_state.demo().stranded(m_subject);
     if (!stranded || !m_state.task(m_subject))
         return nullptr;
     NativePanel* panel = Look::panel(taskBannerRadius, this);
@@ -184,7 +185,7 @@ void LiveStrandedBanner::followClient()
 
 QWidget* LiveStrandedBanner::makePanel()
 {
-    const std::optional<LiveStranding> stranding = m_state.liveStranded(m_subject);
+    const std::optional<LiveStranding> stranding = m_state.demo().liveStranded(m_subject);
     const ZezuzozTask* task = m_state.task(m_subject);
     if (!stranding || !task)
         return nullptr;
@@ -221,7 +222,7 @@ QWidget* LiveStrandedBanner::makePanel()
     body->addSpacing(8);
     auto* resume = new StrandedButton(QStringLiteral("Resume elsewhere"), true, 12, panel);
     resume->setObjectName(QStringLiteral("liveStranded.resume"));
-    connect(resume, &QAbstractButton::clicked, this, [this] { m_state.resumeElsewhere(m_subject); });
+    connect(resume, &QAbstractButton::clicked, this, [this] { m_state.demo().resumeElsewhere(m_subject); });
     body->addWidget(resume, 0, Qt::AlignTop);
     column->addLayout(body);
     return panel;

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -97,7 +98,7 @@ QWidget* StrandedRow::buttons(const ZezuzozTask& task)
     if (Rules::offersResumeElsewhere(m_session.kind, LocalOwnership::isMine(m_machine.owner))) {
         auto* resume = new StrandedButton(QStringLiteral("Resume elsewhere"), true, 10, holder);
         resume->setObjectName(QStringLiteral("stranded.resume"));
-        connect(resume, &QAbstractButton::clicked, this, [this, id = task.id] { m_state.resumeElsewhere(id); });
+        connect(resume, &QAbstractButton::clicked, this, [this, id = task.id] { m_state.demo().resumeElsewhere(id); });
         line->addWidget(resume);
     }
     return holder;

@@ -17,6 +17,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QApplication>
@@ -74,7 +75,7 @@ ColumnCards::ColumnCards(AppState& state, BoardPageModel& page, BoardCardDelegat
     connect(&state, &AppState::navigationChanged, this, &ColumnCards::followNavigation);
     connect(m_demoScroll, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
-    connect(&state, &AppState::demoPosted, this, [this](const QString& name) {
+    connect(&state.script(), &ScriptPlayer::posted, this, [this](const QString& name) {
         if (name == QLatin1String(demoScrollName.data(), qsizetype(demoScrollName.size())))
             scrollToBottom();
     });

@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Risk/RiskBadge.h>
 
 #include <QComboBox>
@@ -310,7 +311,7 @@ ZezuzozReadingPanel::Inputs ZezuzozReadingPanel::inputs() const
     for (const Agent& agent : ZezuzozData::agents())
         now.loads.push_back(m_state.composer().load(agent));
     if (now.draft.intakeID)
-        now.fromFound = std::ranges::find(m_state.intake(), *now.draft.intakeID, &IntakeRequest::id) != m_state.intake().end();
+        now.fromFound = std::ranges::find(m_state.demo().intake(), *now.draft.intakeID, &IntakeRequest::id) != m_state.demo().intake().end();
     return now;
 }
 
@@ -454,7 +455,7 @@ void ZezuzozReadingPanel::addFromRow(QVBoxLayout& rows)
     const auto& id = m_state.composer().draft().intakeID;
     if (!id)
         return;
-    const auto& intake = m_state.intake();
+    const auto& intake = m_state.demo().intake();
     const auto request = std::ranges::find(intake, *id, &IntakeRequest::id);
     if (request == intake.end())
         return;

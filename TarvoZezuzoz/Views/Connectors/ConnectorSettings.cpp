@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Connectors/ConnectorSheet.h>
 #include <TarvoZezuzoz/Views/Connectors/SettingsParts.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
@@ -141,7 +142,7 @@ ConnectorSettings::ConnectorSettings(AppState& state, QWidget* parent)
     column->addWidget(m_body, 1);
 
     m_schedule->followClient(m_state, {&ZezuzozClient::settingsChanged, &ZezuzozClient::meChanged, &ZezuzozClient::factoryChanged, &ZezuzozClient::statusChanged});
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
         if (name != QLatin1String("ConnectorSettings.demoEdit"))
             return;
         const QVariant wanted = details.value(QStringLiteral("name"));

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Diff/DiffNoteRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Connectors/SettingsParts.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
@@ -322,7 +323,7 @@ IntegrationSettings::IntegrationSettings(AppState& state, QWidget* parent)
     column->addWidget(m_body, 1);
 
     m_schedule->followClient(m_state, {&ZezuzozClient::settingsChanged, &ZezuzozClient::meChanged, &ZezuzozClient::factoryChanged, &ZezuzozClient::statusChanged});
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) {
         if (name == QLatin1String("IntegrationSettings.demoOpen") && object.typeId() == QMetaType::QString) {
             m_open.insert(object.toString().toStdString());
             m_schedule->schedule();

@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QAbstractButton>
@@ -212,7 +213,7 @@ DayReportView::DayReportView(AppState& state, QWidget* parent)
         m_refresh.schedule();
     });
     connect(&m_state, &AppState::tasksChanged, this, [this] { m_refresh.schedule(); });
-    connect(&m_state, &AppState::demoPosted, this, &DayReportView::demoPosted);
+    connect(&m_state.script(), &ScriptPlayer::posted, this, &DayReportView::demoPosted);
     follow(m_state.client());
     ask();
     refresh();

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 
 #include <QHBoxLayout>
@@ -46,7 +47,7 @@ DiagramsSection::DiagramsSection(AppState& state, std::string taskID, QWidget* p
     layout->addWidget(new TaskSection(tr("Diagrams"), content, this));
     m_later = std::make_unique<CoalescedCall>(*this, [this] { refresh(); });
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
         if (name == QLatin1String(demoOpen) && isVisible() && openFirst())
             DemoClaim::take(details);
     });

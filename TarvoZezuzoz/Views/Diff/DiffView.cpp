@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Diff/DiffFileTree.h>
 #include <TarvoZezuzoz/Views/Diff/DiffFilesView.h>
 #include <TarvoZezuzoz/Views/Diff/DiffToolbar.h>
@@ -203,7 +204,7 @@ void DiffView::connectParts()
     });
     connect(m_reviewBar, &ReviewBar::allChangesRequested, this, [this] { choose(std::nullopt); });
     connect(m_state.operations().reviewDraft(m_taskID).get(), &ReviewDraft::changed, this, &DiffView::scheduleRefresh);
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
         onDemo(name, object);
     });
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &DiffView::scheduleRefresh);

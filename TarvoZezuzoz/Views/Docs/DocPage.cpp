@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
@@ -79,7 +80,7 @@ DocPage::DocPage(AppState& state, std::string id, QWidget* parent)
     column->addLayout(m_content, 1);
 
     connect(&m_status, &DocEditorStatus::changed, this, &DocPage::showStatus);
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
         if (name == QLatin1String(demoPeer))
             addDemoPeer(QJsonObject::fromVariantMap(details));
     });

@@ -19,6 +19,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/CapsuleBar.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/CardButton.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ClickArea.h>
@@ -109,7 +110,7 @@ FindingsView::FindingsView(AppState& state, Wire::StatsSummary summary, bool nar
     m_column->addWidget(card);
     m_column->addStretch(1);
     m_scroll->setWidget(content);
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
         if (name == QLatin1String(demoFindings))
             demo(object.toStringList());
     });

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/GoalEditor/RecurringSheet.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyPopover.h>
@@ -106,7 +107,7 @@ QWidget* GoalPageHeader::titleRow()
     m_titleRow->addStretch(1);
     m_scheduled = new ScheduledButton(0, holder);
     connect(m_scheduled, &QAbstractButton::clicked, this, [this] { showRecurring(false); });
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
         if (name == QLatin1String("RecurringSheet.demoOpen"))
             showRecurring(object.toString() == QLatin1String("edit"));
     });

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>
@@ -49,7 +50,7 @@ GoalPageHeader::Facts headerFacts(const AppState& state, const Goal& goal, const
     }
     facts.runsGoal = state.isLive() ? facts.record : std::optional(goal.id);
     if (facts.runsGoal)
-        facts.recurring = int(state.recurringRuns(*facts.runsGoal).size());
+        facts.recurring = int(state.demo().recurringRuns(*facts.runsGoal).size());
     facts.goal = goal;
     facts.flow = GoalFlow::populated(tally);
     return facts;
@@ -67,9 +68,10 @@ GoalView::GoalView(AppState& state, std::string goalID, QWidget* parent)
     m_column->setSpacing(0);
     m_column->addWidget(m_header);
     m_column->addWidget(m_controls);
-    for (auto signal : {&AppState::tasksChanged, &AppState::preferencesChanged, &AppState::demoChanged})
+    for (auto signal : {&AppState::tasksChanged, &AppState::preferencesChanged})
         connect(&state, signal, this, &GoalView::schedule);
     connect(&state.goals(), &GoalList::changed, this, &GoalView::schedule);
+    connect(&state.demo(), &DemoOrganisation::changed, this, &GoalView::schedule);
     connect(&state, &AppState::clientChanged, this, [this] {
         followClient();
         schedule();

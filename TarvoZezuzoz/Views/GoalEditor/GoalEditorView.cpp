@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QHBoxLayout>
@@ -92,7 +93,7 @@ GoalEditorView::GoalEditorView(AppState& state, std::optional<std::string> goalI
     auto* saveKey = new QShortcut(QKeySequence::Save, this);
     saveKey->setContext(Qt::WidgetWithChildrenShortcut);
     connect(saveKey, &QShortcut::activated, this, &GoalEditorView::save);
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
         if (name != QLatin1String("GoalEditorView.demoFill") || details.value(QStringLiteral("field")).typeId() != QMetaType::QString)
             return;
         const QVariant value = details.value(QStringLiteral("value"));

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 #include <QEvent>
 #include <QFrame>
@@ -176,7 +177,7 @@ RecurringSheet::RecurringSheet(AppState& state, std::string goalID, bool editFir
 
     m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::recurringChanged, &ZezuzozClient::goalsChanged},
                                               [this] { m_refresh.schedule(); });
-    connect(&m_state, &AppState::demoChanged, this, [this] { m_refresh.schedule(); });
+    connect(&m_state.demo(), &DemoOrganisation::changed, this, [this] { m_refresh.schedule(); });
     refresh();
     if (editFirst && !m_shown.empty())
         openEditor(m_shown.front());
@@ -186,7 +187,7 @@ RecurringSheet::~RecurringSheet() = default;
 
 std::optional<Wire::Goal> RecurringSheet::goal() const
 {
-    return m_state.recurringGoal(m_goalID);
+    return m_state.demo().recurringGoal(m_goalID);
 }
 
 void RecurringSheet::flush()
@@ -198,7 +199,7 @@ void RecurringSheet::refresh()
 {
     const std::optional<Wire::Goal> shownGoal = goal();
     m_explainer->setText(QString::fromStdString(RecurringRuns::explainer(shownGoal ? shownGoal->name : std::string())));
-    std::vector<Wire::Recurring> runs = m_state.recurringRuns(m_goalID);
+    std::vector<Wire::Recurring> runs = m_state.demo().recurringRuns(m_goalID);
     if (m_editor && !RecurringRuns::isNew(m_editor->draft())) {
         const auto edited = std::ranges::find(runs, m_editor->draft().item.id, &Wire::Recurring::id);
         m_editor->follow(edited == runs.end() ? std::nullopt : std::optional(*edited));
@@ -283,12 +284,12 @@ QWidget* RecurringSheet::row(const Wire::Recurring& run, QWidget* parent)
     QToolButton* pause = iconButton(QStringLiteral("pause"), run.paused ? "play.fill"_symbol : "pause.fill"_symbol,
                                     run.paused ? QStringLiteral("Resume") : QStringLiteral("Pause"), line);
     connect(pause, &QToolButton::clicked, this, [this, id, paused = run.paused] {
-        m_state.pauseRecurring(id, !paused);
+        m_state.demo().pauseRecurring(id, !paused);
     });
     buttons->addWidget(pause);
     QToolButton* now = iconButton(QStringLiteral("runNow"), "bolt.fill"_symbol, QString::fromStdString(RecurringRuns::runNowHelp(run)), line);
     connect(now, &QToolButton::clicked, this, [this, id] {
-        m_state.runRecurringNow(id);
+        m_state.demo().runRecurringNow(id);
     });
     buttons->addWidget(now);
     QToolButton* edit = iconButton(QStringLiteral("edit"), "pencil"_symbol, QStringLiteral("Edit"), line);
@@ -324,7 +325,7 @@ void RecurringSheet::openEditor(const Wire::Recurring& run)
 // A run that could not be sent keeps the editor open with what was typed; the offline toast says why.
 void RecurringSheet::editorDone(std::optional<Wire::Recurring> run)
 {
-    if (run && !m_state.saveRecurring(*run))
+    if (run && !m_state.demo().saveRecurring(*run))
         return;
     closeEditor();
 }
@@ -355,7 +356,7 @@ void RecurringSheet::askToDelete(const std::string& id)
     confirm->setObjectName(QStringLiteral("recurring.deleteConfirm"));
     m_deleteQuestion->setAttribute(Qt::WA_DeleteOnClose);
     connect(confirm, &QPushButton::clicked, this, [this, id] {
-        m_state.deleteRecurring(id);
+        m_state.demo().deleteRecurring(id);
     });
     m_deleteQuestion->open();
 }

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/GoalStats.h>
 #include <TarvoZezuzoz/State/Sheets.h>
@@ -308,9 +309,10 @@ AllGoalsView::AllGoalsView(AppState& state, QWidget* parent) : QWidget(parent), 
     m_emptyHolder = new QVBoxLayout(m_emptyBox);
     m_emptyHolder->setContentsMargins(0, 40, 0, 0);
     column->addWidget(m_emptyBox, 1);
-    for (auto signal : {&AppState::tasksChanged, &AppState::demoChanged})
+    for (auto signal : {&AppState::tasksChanged})
         connect(&state, signal, this, [this] { m_refresh.schedule(); });
     connect(&state.goals(), &GoalList::changed, this, [this] { m_refresh.schedule(); });
+    connect(&state.demo(), &DemoOrganisation::changed, this, [this] { m_refresh.schedule(); });
     connect(&state.changes(), &ChangeStream::goalsChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.liveData(), &LiveData::goalsChanged, this, [this] { m_refresh.schedule(); });

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Docs/GoalDocsSection.h>
 #include <TarvoZezuzoz/Views/Memory/MemoryList.h>
 
@@ -112,7 +113,7 @@ GoalOverviewView::GoalOverviewView(AppState& state, std::string goalID, QWidget*
     m_client = std::make_unique<ClientFollow>(
         state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::memoriesChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::statusChanged},
         [this] { m_refresh.schedule(); });
-    connect(&state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { onDemo(name, object); });
+    connect(&state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { onDemo(name, object); });
     refresh();
 }
 

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/HoverCards/DueTimer.h>
 #include <TarvoZezuzoz/Views/HoverCards/HoverPopover.h>
 
@@ -37,7 +38,7 @@ PersonHover::PersonHover(QWidget& anchor, AppState& state, PersonCard card)
 {
     m_anchor.setAttribute(Qt::WA_Hover);
     m_anchor.installEventFilter(this);
-    connect(&m_state, &AppState::demoPosted, this,
+    connect(&m_state.script(), &ScriptPlayer::posted, this,
             [this](const QString& name, const QVariant&, const QVariantMap& details) { demoPosted(name, details); });
 }
 

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/HoverCards/DueTimer.h>
 #include <TarvoZezuzoz/Views/HoverCards/HoverPopover.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskHovercard.h>
@@ -13,7 +14,7 @@ TaskCardHover::TaskCardHover(QWidget& anchor, AppState& state)
     : QObject(&anchor), m_anchor(anchor), m_state(state), m_timing(state.clock()),
       m_timer(new DueTimer(state.clock(), [this] { settle(); }, this))
 {
-    connect(&m_state, &AppState::demoPosted, this, &TaskCardHover::demoPosted);
+    connect(&m_state.script(), &ScriptPlayer::posted, this, &TaskCardHover::demoPosted);
     connect(&m_state, &AppState::tasksChanged, this, &TaskCardHover::apply);
 }
 

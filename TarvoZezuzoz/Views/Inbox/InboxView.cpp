@@ -18,6 +18,8 @@
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
 #include <QHBoxLayout>
@@ -199,12 +201,13 @@ void InboxView::connectActions()
     primary->setContext(Qt::WidgetWithChildrenShortcut);
     connect(primary, &QShortcut::activated, this, &InboxView::performPrimary);
 
-    for (const auto signal : {&AppState::tasksChanged, &AppState::demoChanged, &AppState::preferencesChanged, &AppState::clientChanged})
+    for (const auto signal : {&AppState::tasksChanged, &AppState::preferencesChanged, &AppState::clientChanged})
         connect(&m_state, signal, this, &InboxView::scheduleRefresh);
     connect(&m_state.goals(), &GoalList::changed, this, &InboxView::scheduleRefresh);
+    connect(&m_state.demo(), &DemoOrganisation::changed, this, &InboxView::scheduleRefresh);
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &InboxView::scheduleRefresh);
     connect(&m_state, &AppState::navigationChanged, m_rows, &InboxRows::repaintAll);
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& posted, const QVariant& object) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& posted, const QVariant& object) {
         if (posted != fromView(demoName) || object.typeId() != QMetaType::QString)
             return;
         setScope(InboxScreen::fromDemoWord(m_scope, object.toString().toStdString()));

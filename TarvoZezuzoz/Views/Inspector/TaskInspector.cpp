@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
@@ -63,7 +64,7 @@ TaskInspector::TaskInspector(AppState& state, std::string taskID, QWidget* paren
             || std::ranges::count(changes.removed, m_taskID))
             scheduleRefresh();
     });
-    connect(&m_state, &AppState::demoChanged, this, &TaskInspector::scheduleRefresh);
+    connect(&m_state.demo(), &DemoOrganisation::changed, this, &TaskInspector::scheduleRefresh);
     connect(&m_state, &AppState::lightboxChanged, this, &TaskInspector::updateEscape);
     connect(&m_state.palette(), &CommandPalette::changed, this, &TaskInspector::updateEscape);
     connect(qApp, &QApplication::focusChanged, this, &TaskInspector::updateEscape);
@@ -253,7 +254,7 @@ QWidget* TaskInspector::middle()
 void TaskInspector::showBlocks(const ZezuzozTask& task)
 {
     const bool hasOpenRequests = !InspectorRules::openRequests(m_state.inbox().changeRequests(task)).empty();
-    const bool hasComments = !InspectorRules::comments(task, m_state.postedComments()).empty();
+    const bool hasComments = !InspectorRules::comments(task, m_state.demo().postedComments()).empty();
     const std::vector<Block> wanted = InspectorRules::blocks(task, hasOpenRequests, hasComments);
     std::vector<std::string> keys;
     std::map<std::string, Block> blockOf;
@@ -290,7 +291,7 @@ std::string TaskInspector::blockKey(Block block, const ZezuzozTask& task)
     case Block::changesRequested:
         return parts.versioned("changesRequested", std::make_tuple(InspectorRules::openRequests(m_state.inbox().changeRequests(task)), task.state,
                                                                    task.approvals.empty(), task.planVersion, task.agent));
-    case Block::discussion: return parts.versioned("discussion", InspectorRules::comments(task, m_state.postedComments()));
+    case Block::discussion: return parts.versioned("discussion", InspectorRules::comments(task, m_state.demo().postedComments()));
     case Block::timeCard: return "timeCard";
     case Block::question: return "question";
     case Block::approval: return "approval";
@@ -316,7 +317,7 @@ QWidget* TaskInspector::block(Block block, const ZezuzozTask& task, QWidget* par
     case Block::summaries: return summaries(task, parent);
     case Block::changesRequested: return changesRequested(task, parent);
     case Block::discussion: {
-        auto* peek = new DiscussionPeek(m_state, InspectorRules::comments(task, m_state.postedComments()), 2, parent);
+        auto* peek = new DiscussionPeek(m_state, InspectorRules::comments(task, m_state.demo().postedComments()), 2, parent);
         connect(peek, &DiscussionPeek::openFull, this, [this] { m_state.openFocus(m_taskID); });
         return peek;
     }

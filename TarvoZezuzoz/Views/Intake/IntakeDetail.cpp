@@ -18,6 +18,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -262,16 +263,16 @@ QWidget* IntakeDetail::buildActionBar()
     m_buttons->setSpacing(8);
     m_bar->addLayout(m_buttons);
     auto* decline = actionButton<SecondaryButton>(QStringLiteral("Decline"), "intake.detail.decline", m_actionBar, SecondaryButton::Form::decision);
-    connect(decline, &QAbstractButton::clicked, this, [this] { m_state.declineIntake(m_request.id); });
+    connect(decline, &QAbstractButton::clicked, this, [this] { m_state.demo().declineIntake(m_request.id); });
     m_buttons->addWidget(decline);
     m_attach = actionButton<SecondaryButton>(QString(), "intake.detail.attach", m_actionBar, SecondaryButton::Form::decision);
     connect(m_attach, &QAbstractButton::clicked, this, [this] {
         if (m_request.relatedTask)
-            m_state.attachIntake(m_request.id, *m_request.relatedTask);
+            m_state.demo().attachIntake(m_request.id, *m_request.relatedTask);
     });
     m_buttons->addWidget(m_attach);
     auto* compose = actionButton<PrimaryButton>(QStringLiteral("Turn into task"), "intake.detail.compose", m_actionBar, std::optional<Symbol>(), Theme::accent);
-    connect(compose, &QAbstractButton::clicked, this, [this] { m_state.composeFromIntake(m_request.id); });
+    connect(compose, &QAbstractButton::clicked, this, [this] { m_state.demo().composeFromIntake(m_request.id); });
     m_buttons->addWidget(compose);
     return m_actionBar;
 }
@@ -331,7 +332,7 @@ void IntakeDetail::showHeader()
     m_source->setText(detailText(IntakeRules::label(m_request.source)));
     m_title->setText(detailText(m_request.title));
     m_asker->setText(detailText(m_request.requester.name) + QString::fromUtf8(" \u00B7 ") + age(m_request.when));
-    const IntakePage::Pill pill = IntakePage::statusPill(m_request.status, [this](const std::string& id) { return m_state.taskState(id); });
+    const IntakePage::Pill pill = IntakePage::statusPill(m_request.status, [this](const std::string& id) { return m_state.demo().taskState(id); });
     m_pill->setPill(detailText(pill.text), pillColor(pill));
     const std::string* taskID = m_request.status.taskID();
     m_openTask->setVisible(taskID != nullptr);
@@ -490,6 +491,6 @@ void IntakeDetail::send()
         m_reply->clear();
         return;
     }
-    if (m_state.askInThread(m_request.id, question))
+    if (m_state.demo().askInThread(m_request.id, question))
         m_reply->clear();
 }

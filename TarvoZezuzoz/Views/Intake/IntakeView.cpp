@@ -16,6 +16,8 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -132,7 +134,7 @@ IntakeView::IntakeView(AppState& state, QWidget* parent) : QWidget(parent), m_st
     setObjectName(QStringLiteral("IntakeView"));
     const std::optional<std::string> stored = state.appDefaults().string(filterKey);
     m_selection.filter = stored ? IntakeFilter::fromRaw(*stored).value_or(IntakeFilter::all) : IntakeFilter::all;
-    m_selection.selected = state.selectedIntake();
+    m_selection.selected = state.demo().selectedIntake();
 
     auto* page = new QHBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -197,11 +199,12 @@ IntakeView::IntakeView(AppState& state, QWidget* parent) : QWidget(parent), m_st
     m_side->setContentsMargins(0, 0, 0, 0);
     page->addWidget(side, 1);
 
-    for (const auto signal : {&AppState::demoChanged, &AppState::tasksChanged, &AppState::windowChanged, &AppState::navigationChanged,
+    connect(&state.demo(), &DemoOrganisation::changed, this, [this] { m_refresh.schedule(); });
+    for (const auto signal : {&AppState::tasksChanged, &AppState::windowChanged, &AppState::navigationChanged,
                               &AppState::preferencesChanged})
         connect(&state, signal, this, [this] { m_refresh.schedule(); });
     connect(&state, &AppState::clientChanged, this, &IntakeView::followClient);
-    connect(&state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
+    connect(&state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) {
         if (name == viewText(demoName))
             onDemo(object);
     });
@@ -226,7 +229,7 @@ void IntakeView::followClient()
 
 IntakePage::TaskStateOf IntakeView::taskState() const
 {
-    return [this](const std::string& id) { return m_state.taskState(id); };
+    return [this](const std::string& id) { return m_state.demo().taskState(id); };
 }
 
 std::vector<std::string> IntakeView::listed() const
@@ -240,21 +243,21 @@ void IntakeView::setFilter(IntakeFilter filter)
     if (m_selection.filter == filter)
         return;
     m_selection.filter = filter;
-    m_selection = IntakePage::filterChanged(m_selection, m_state.intake(), taskState());
-    m_state.setSelectedIntake(m_selection.selected);
+    m_selection = IntakePage::filterChanged(m_selection, m_state.demo().intake(), taskState());
+    m_state.demo().setSelectedIntake(m_selection.selected);
     refreshNow();
 }
 
 void IntakeView::selectionMoved()
 {
     const IntakeFilter before = m_selection.filter;
-    m_selection.selected = m_state.selectedIntake();
-    m_selection = IntakePage::selectionChanged(m_selection, m_state.intake(), taskState());
+    m_selection.selected = m_state.demo().selectedIntake();
+    m_selection = IntakePage::selectionChanged(m_selection, m_state.demo().intake(), taskState());
     if (m_selection.filter != before)
         m_state.appDefaults().setString(filterKey, m_selection.filter.rawValue());
-    m_matching = IntakePage::matching(m_state.intake(), m_selection.filter, taskState());
-    if (m_selection.selected != m_state.selectedIntake())
-        m_state.setSelectedIntake(m_selection.selected);
+    m_matching = IntakePage::matching(m_state.demo().intake(), m_selection.filter, taskState());
+    if (m_selection.selected != m_state.demo().selectedIntake())
+        m_state.demo().setSelectedIntake(m_selection.selected);
 }
 
 void IntakeView::refreshNow()
@@ -265,8 +268,8 @@ void IntakeView::refreshNow()
 
 void IntakeView::refresh()
 {
-    const std::vector<IntakeRequest>& requests = m_state.intake();
-    if (m_state.selectedIntake() != m_selection.selected)
+    const std::vector<IntakeRequest>& requests = m_state.demo().intake();
+    if (m_state.demo().selectedIntake() != m_selection.selected)
         selectionMoved();
     const std::vector<std::string> matching = IntakePage::matching(requests, m_selection.filter, taskState());
     if (matching != m_matching) {
@@ -274,14 +277,14 @@ void IntakeView::refresh()
         const IntakePage::Selection moved = IntakePage::requestsChanged(m_selection, requests, taskState());
         if (moved != m_selection) {
             m_selection = moved;
-            if (m_selection.selected != m_state.selectedIntake())
-                m_state.setSelectedIntake(m_selection.selected);
+            if (m_selection.selected != m_state.demo().selectedIntake())
+                m_state.demo().setSelectedIntake(m_selection.selected);
         }
     }
     const double free = IntakePage::freeWidth(m_state.windowWidth(), m_state.sidebarSpace(), m_state.taskPanelVisible());
     m_column->setFixedWidth(IntakePage::listWidth(free));
     const std::map<IntakeFilter, std::size_t> counts = IntakeFilter::counts(requests, [this](const std::string& id) {
-        return IntakeRules::isFinished(m_state.taskState(id));
+        return IntakeRules::isFinished(m_state.demo().taskState(id));
     });
     m_count->setText(QString::number(requests.size()));
     for (std::size_t index = 0; index < m_pills.size(); ++index) {
@@ -311,7 +314,7 @@ void IntakeView::showList(const std::vector<IntakeRequest>& visible)
         const IntakeRequest& request = *byKey.at(key);
         const std::string id = request.id;
         return new IntakeRow(request, IntakePage::statusPill(request.status, taskState()), id == m_selection.selected,
-                             [this, id] { m_state.setSelectedIntake(id); });
+                             [this, id] { m_state.demo().setSelectedIntake(id); });
     });
     auto* rows = static_cast<QVBoxLayout*>(m_rowsHolder->layout());
     const QString emptyKey = visible.empty() ? viewText(m_selection.filter.rawValue()) : QString();
@@ -339,7 +342,7 @@ void IntakeView::showDetail(const std::vector<IntakeRequest>& visible)
 {
     const IntakeRequest* shown = nullptr;
     if (m_selection.selected && std::ranges::find(visible, *m_selection.selected, &IntakeRequest::id) != visible.end())
-        shown = m_state.intakeRequest(*m_selection.selected);
+        shown = m_state.demo().intakeRequest(*m_selection.selected);
     if (m_detail && (!shown || m_detail->requestID() != shown->id)) {
         KeyedWidgets::letGo(m_detail);
         m_detail = nullptr;
@@ -352,7 +355,7 @@ void IntakeView::showDetail(const std::vector<IntakeRequest>& visible)
             m_side->addWidget(m_detail);
         }
     }
-    const IntakePage::EmptyDetail empty = IntakePage::emptyDetail(!m_state.intake().empty(), !visible.empty());
+    const IntakePage::EmptyDetail empty = IntakePage::emptyDetail(!m_state.demo().intake().empty(), !visible.empty());
     const QString key = shown ? QString() : QString::fromStdString(empty.title + "|" + empty.detail);
     if (key == m_sideEmptyKey)
         return;
@@ -428,9 +431,9 @@ void IntakeView::onDemo(const QVariant& object)
         return;
     const std::string argument = words[1].toStdString();
     if (verb == QLatin1String("select"))
-        m_state.setSelectedIntake(argument);
+        m_state.demo().setSelectedIntake(argument);
     else if (verb == QLatin1String("decline"))
-        m_state.declineIntake(argument);
+        m_state.demo().declineIntake(argument);
     else if (verb == QLatin1String("filter"))
         if (const std::optional<IntakeFilter> filter = IntakeFilter::fromRaw(argument))
             setFilter(*filter);

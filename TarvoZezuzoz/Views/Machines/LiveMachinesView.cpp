@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePanel.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -88,7 +89,7 @@ LiveMachinesView::LiveMachinesView(AppState& state, QWidget* parent)
     connect(&m_state, &AppState::windowChanged, this, &LiveMachinesView::scheduleRefresh);
     connect(&m_state, &AppState::navigationChanged, this, &LiveMachinesView::scheduleRefresh);
     connect(&m_state, &AppState::popoversChanged, this, &LiveMachinesView::takeOpeningRequest);
-    connect(&m_state, &AppState::demoPosted, this,
+    connect(&m_state.script(), &ScriptPlayer::posted, this,
             [this](const QString& name, const QVariant& object, const QVariantMap&) { demoPosted(name, object); });
     refresh();
 }

@@ -19,6 +19,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>
 
@@ -150,7 +151,7 @@ MachineCard::MachineCard(AppState& state, std::string machineID, QWidget* parent
     m_opacity->setOpacity(1);
     m_opacity->setEnabled(false);
     setGraphicsEffect(m_opacity);
-    connect(&state, &AppState::machinesChanged, this, [this] { m_refresh.schedule(); });
+    connect(&state.demo(), &DemoOrganisation::machinesChanged, this, [this] { m_refresh.schedule(); });
     refresh();
 }
 
@@ -162,13 +163,13 @@ double MachineCard::shownOpacity() const
 void MachineCard::refresh()
 {
     m_refresh.cancel();
-    const Machine* machine = m_state.machine(m_machineID);
+    const Machine* machine = m_state.demo().machine(m_machineID);
     if (!machine) {
         m_shown.reset();
         setVisible(false);
         return;
     }
-    std::optional<std::string> limitHit = LocalMachineCardRules::isAwake(*machine) ? m_state.limitHit(*machine) : std::nullopt;
+    std::optional<std::string> limitHit = LocalMachineCardRules::isAwake(*machine) ? m_state.demo().limitHit(*machine) : std::nullopt;
     if (!m_shown || *m_shown != *machine || m_shownLimitHit != limitHit) {
         // The card is made again from its machine; a menu or dialog opened from it (the pause
         // menu runs its own event loop) is let go first, and the card follows once it closes.
@@ -295,7 +296,7 @@ QWidget* MachineCard::buildPausedBanner(const Machine& machine, bool mine)
             QStringLiteral("Resume"),
             {Theme::text, Theme::font(12, QFont::DemiBold), Theme::fill, Theme::stroke, 6, std::nullopt, 10, 24, 12, false}, panel);
         resume->setObjectName(QStringLiteral("card.resume"));
-        connect(resume, &QAbstractButton::clicked, this, [this] { m_state.resumeMachine(m_machineID); });
+        connect(resume, &QAbstractButton::clicked, this, [this] { m_state.demo().resumeMachine(m_machineID); });
         row->addWidget(resume, 0, Qt::AlignTop);
     }
     return panel;
@@ -320,7 +321,7 @@ QWidget* MachineCard::buildControls(const Machine& machine, bool mine)
         LocalCardFace::qText(LocalMachineCardRules::demoLinkText(machine)),
         {Theme::textFaint, Theme::font(11.5), std::nullopt, std::nullopt, 0, std::nullopt, 0, 0, 12, true}, controls);
     link->setObjectName(QStringLiteral("card.demoLink"));
-    connect(link, &QAbstractButton::clicked, this, [this] { m_state.toggleOffline(m_machineID); });
+    connect(link, &QAbstractButton::clicked, this, [this] { m_state.demo().toggleOffline(m_machineID); });
     column->addWidget(link, 0, Qt::AlignLeft);
     return controls;
 }
@@ -350,7 +351,7 @@ QWidget* MachineCard::buildStepper(const Machine& machine)
     auto* minus = new LocalCardParts::FlatButton("minus"_symbol, QStringLiteral("Fewer team slots"), LocalCardFace::stepLook(), stepper);
     minus->setObjectName(QStringLiteral("card.stepDown"));
     minus->setEnabled(LocalMachineCardRules::canStepDown(machine));
-    connect(minus, &QAbstractButton::clicked, this, [this, to = machine.teamSlots - 1] { m_state.setTeamSlots(m_machineID, to); });
+    connect(minus, &QAbstractButton::clicked, this, [this, to = machine.teamSlots - 1] { m_state.demo().setTeamSlots(m_machineID, to); });
     auto* count = new ThemedLabel(QString::number(machine.teamSlots), Theme::text, Theme::font(13, QFont::DemiBold), stepper);
     count->setObjectName(QStringLiteral("card.teamSlots"));
     count->setAlignment(Qt::AlignCenter);
@@ -360,7 +361,7 @@ QWidget* MachineCard::buildStepper(const Machine& machine)
     const std::optional<std::string> refusal = LocalMachineCardRules::stepUpRefusal(machine);
     plus->setEnabled(!refusal);
     plus->setToolTip(refusal ? QString::fromStdString(*refusal) : QStringLiteral("More team slots"));
-    connect(plus, &QAbstractButton::clicked, this, [this, to = machine.teamSlots + 1] { m_state.setTeamSlots(m_machineID, to); });
+    connect(plus, &QAbstractButton::clicked, this, [this, to = machine.teamSlots + 1] { m_state.demo().setTeamSlots(m_machineID, to); });
     row->addWidget(minus);
     row->addWidget(count);
     row->addWidget(plus);
@@ -384,7 +385,7 @@ QWidget* MachineCard::buildLendRow(const Machine& machine)
     auto* lend = new LocalCardParts::Switch(QStringLiteral("Lend idle slots"), box);
     lend->setObjectName(QStringLiteral("card.lend"));
     lend->setChecked(machine.lendIdle);
-    connect(lend, &QAbstractButton::toggled, this, [this](bool on) { m_state.setLendIdle(m_machineID, on); });
+    connect(lend, &QAbstractButton::toggled, this, [this](bool on) { m_state.demo().setLendIdle(m_machineID, on); });
     row->addWidget(lend);
     return box;
 }

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>
 
 #include <QGuiApplication>
@@ -185,9 +186,9 @@ MachineSetupSheet::MachineSetupSheet(AppState& state, MachineSheet sheet, QWidge
     : QDialog(parent),
       m_state(state),
       m_sheet(std::move(sheet)),
-      m_machine(state.setupMachine(m_sheet)),
+      m_machine(state.demo().setupMachine(m_sheet)),
       m_openedID(m_machine.id),
-      m_openedOnModel(m_sheet.editing && state.machine(*m_sheet.editing) != nullptr),
+      m_openedOnModel(m_sheet.editing && state.demo().machine(*m_sheet.editing) != nullptr),
       m_parts(std::make_unique<Parts>())
 {
     setObjectName(QStringLiteral("MachineSetupSheet"));
@@ -197,7 +198,7 @@ MachineSetupSheet::MachineSetupSheet(AppState& state, MachineSheet sheet, QWidge
     const int room = screen ? screen->availableGeometry().height() : sheetHeight;
     setFixedSize(sheetWidth, std::min(sheetHeight, room));
     build();
-    connect(&m_state, &AppState::machinesChanged, this, [this] { m_followCall.schedule(); });
+    connect(&m_state.demo(), &DemoOrganisation::machinesChanged, this, [this] { m_followCall.schedule(); });
     refresh();
 }
 
@@ -428,7 +429,7 @@ void MachineSetupSheet::edit(const std::function<void(Machine&)>& change)
 void MachineSetupSheet::followModel()
 {
     if (m_openedOnModel)
-        if (const Machine* live = m_state.machine(*m_sheet.editing))
+        if (const Machine* live = m_state.demo().machine(*m_sheet.editing))
             m_machine = MachineSetupRules::followingLive(m_machine, *live);
     refresh();
 }
@@ -436,7 +437,7 @@ void MachineSetupSheet::followModel()
 bool MachineSetupSheet::save()
 {
     m_followCall.flush();
-    m_refusal = m_state.saveMachine(m_machine, m_sheet.editing);
+    m_refusal = m_state.demo().saveMachine(m_machine, m_sheet.editing);
     if (m_refusal) {
         refreshFooter();
         return false;
@@ -454,7 +455,7 @@ void MachineSetupSheet::refresh()
     refreshSlots();
     refreshLimits();
     refreshSummary();
-    m_refusal = MachineSaveRules::refusal(m_state.machines(), m_machine, m_sheet.editing);
+    m_refusal = MachineSaveRules::refusal(m_state.demo().machines(), m_machine, m_sheet.editing);
     refreshFooter();
     m_fitCall.schedule();
 }

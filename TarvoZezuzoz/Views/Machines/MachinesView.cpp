@@ -13,7 +13,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
-#include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Banners/StrandedBanners.h>
 
@@ -54,10 +54,12 @@ MachinesView::MachinesView(AppState& state, QWidget* parent) : QWidget(parent), 
     followScrollStart();
     m_cards = new LazyCardGrid(*m_gridLayout, *m_scroll, [this](const std::string& id, QWidget* grid) { return new MachineCard(m_state, id, grid); }, this);
 
-    for (auto signal : {&AppState::machinesChanged, &AppState::demoChanged, &AppState::windowChanged, &AppState::navigationChanged})
+    for (auto signal : {&AppState::windowChanged, &AppState::navigationChanged})
         connect(&m_state, signal, this, &MachinesView::scheduleRefresh);
     connect(&m_state.composer(), &Composer::changed, this, &MachinesView::scheduleRefresh);
     connect(&m_state.sheets(), &Sheets::changed, this, &MachinesView::scheduleRefresh);
+    for (auto signal : {&DemoOrganisation::machinesChanged, &DemoOrganisation::changed})
+        connect(&m_state.demo(), signal, this, &MachinesView::scheduleRefresh);
     refresh();
 }
 
@@ -126,20 +128,20 @@ void MachinesView::refresh()
 
 void MachinesView::refreshStats()
 {
-    Parts::showStats(*m_stats, localMachinesPrefix, LocalScreenRules::statPills(m_state.fleet(), m_state.queue().size(), LocalScreenRules::offlineCount(m_state.machines())),
+    Parts::showStats(*m_stats, localMachinesPrefix, LocalScreenRules::statPills(m_state.demo().fleet(), m_state.demo().queue().size(), LocalScreenRules::offlineCount(m_state.demo().machines())),
                      localMachinesStatColor);
 }
 
 // Each banner follows its own machine and stays while the machine has stranded sessions.
 void MachinesView::refreshBanners()
 {
-    m_banners->show(LocalScreenRules::bannerMachines(m_state.machines()), [this](const std::string& id) { return new OfflineBanner(m_state, id, m_column); });
+    m_banners->show(LocalScreenRules::bannerMachines(m_state.demo().machines()), [this](const std::string& id) { return new OfflineBanner(m_state, id, m_column); });
 }
 
 void MachinesView::refreshCards()
 {
     std::vector<std::string> order;
-    for (const Machine& machine : m_state.machines())
+    for (const Machine& machine : m_state.demo().machines())
         order.push_back(machine.id);
     m_cards->show(std::move(order), MachinesScreenRules::cardColumns(isNarrow()));
 }

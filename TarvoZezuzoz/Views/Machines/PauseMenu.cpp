@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 #include <QAction>
 #include <QMenu>
@@ -43,13 +44,13 @@ PauseMenu::PauseMenu(AppState& state, std::string machineID, QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // The machine may have changed while the menu was closed and the refresh not yet run.
     connect(m_menu, &QMenu::aboutToShow, this, [this] { m_refreshCall.flush(); });
-    connect(&m_state, &AppState::machinesChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.demo(), &DemoOrganisation::machinesChanged, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }
 
 void PauseMenu::refresh()
 {
-    const Machine* machine = m_state.machine(m_machineID);
+    const Machine* machine = m_state.demo().machine(m_machineID);
     setVisible(machine != nullptr);
     if (!machine)
         return;
@@ -81,13 +82,13 @@ void PauseMenu::choose(PauseMenuRules::Choice choice)
 {
     // The machine may have been paused, resumed or removed since the menu was drawn: only a choice
     // it offers now is made.
-    const Machine* machine = m_state.machine(m_machineID);
+    const Machine* machine = m_state.demo().machine(m_machineID);
     if (!machine || !PauseMenuRules::offers(machine->pause.has_value(), choice))
         return;
     if (const auto arguments = PauseMenuRules::pauseArguments(choice, m_state.clock().wallNow()))
-        m_state.pauseMachine(m_machineID, arguments->until, arguments->handOff);
+        m_state.demo().pauseMachine(m_machineID, arguments->until, arguments->handOff);
     else
-        m_state.resumeMachine(m_machineID);
+        m_state.demo().resumeMachine(m_machineID);
 }
 
 QSize PauseMenu::sizeHint() const

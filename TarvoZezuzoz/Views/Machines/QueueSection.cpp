@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -175,8 +176,8 @@ QueueSection::QueueSection(AppState& state, QWidget* parent) : QWidget(parent), 
     m_rows = std::make_unique<KeyedWidgets>(*rows);
     column->addWidget(m_list);
 
-    connect(&m_state, &AppState::demoChanged, this, [this] { m_refreshCall.schedule(); });
-    connect(&m_state, &AppState::machinesChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.demo(), &DemoOrganisation::changed, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.demo(), &DemoOrganisation::machinesChanged, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state, &AppState::tasksChanged, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.changes(), &ChangeStream::goalsChanged, this, [this] { m_refreshCall.schedule(); });
@@ -187,7 +188,7 @@ QueueSection::~QueueSection() = default;
 
 void QueueSection::refresh()
 {
-    m_entries = QueueSectionRules::shownEntries(m_state.queue(), [this](std::string_view id) { return m_state.task(id) != nullptr; });
+    m_entries = QueueSectionRules::shownEntries(m_state.demo().queue(), [this](std::string_view id) { return m_state.task(id) != nullptr; });
     m_count->setText(QString::fromStdString(QueueSectionRules::countLine(m_entries.size())));
     m_empty->setVisible(m_entries.empty());
     // Rows are kept by task, so a row or chip with the focus or under a press stays as the queue
@@ -231,7 +232,7 @@ void QueueSection::fill(QWidget& shown, const QueueSectionRules::Entry& entry)
     static_cast<QueueSectionParts::PositionBadge*>(shown.findChild<QWidget*>(QStringLiteral("queue.position")))->setPosition(entry.position);
     shown.findChild<ThemedLabel*>(QStringLiteral("queue.title"))->setText(QString::fromStdString(task.title));
     shown.findChild<ColorDot*>(QStringLiteral("queue.goalDot"))->setColor(ThemeColor::of(ZezuzozData::goal(m_state.liveData(), task.goalID).color));
-    shown.findChild<ThemedLabel*>(QStringLiteral("queue.reason"))->setText(QString::fromStdString(m_state.waitingReason(entry.queued)));
+    shown.findChild<ThemedLabel*>(QStringLiteral("queue.reason"))->setText(QString::fromStdString(m_state.demo().waitingReason(entry.queued)));
 }
 
 QWidget* QueueSection::row(const QueueSectionRules::Entry& entry)

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QEvent>
@@ -139,7 +140,7 @@ RunnerChangesSheet::RunnerChangesSheet(AppState& state, std::string machineID, s
         connect(client, &ZezuzozClient::versionsChanged, this, &RunnerChangesSheet::scheduleRefresh);
         connect(client, &ZezuzozClient::meChanged, this, &RunnerChangesSheet::scheduleRefresh);
     }
-    connect(&state, &AppState::demoPosted, this, &RunnerChangesSheet::answerDemo);
+    connect(&state.script(), &ScriptPlayer::posted, this, &RunnerChangesSheet::answerDemo);
     refresh();
 }
 
@@ -403,7 +404,7 @@ RunnerChangesPresenter::RunnerChangesPresenter(AppState& state, std::string mach
                                                RunnerChangesSheet::OpenUrl openUrl)
     : QObject(host), m_state(state), m_machineID(std::move(machineID)), m_host(host), m_openUrl(std::move(openUrl))
 {
-    connect(&state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
+    connect(&state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) {
         if (name == QLatin1String(RunnerChangesSheet::demoOpen) && object.typeId() == QMetaType::QString &&
             object.toString() == QString::fromStdString(m_machineID))
             open();

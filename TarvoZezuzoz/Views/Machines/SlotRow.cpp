@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QHBoxLayout>
@@ -91,7 +92,7 @@ SlotRow::SlotRow(AppState& state, std::string machineID, int slot, QWidget* pare
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(sideInset, 0, sideInset, 0);
     m_row->setSpacing(spacing);
-    connect(&state, &AppState::machinesChanged, this, [this] { m_refresh.schedule(); });
+    connect(&state.demo(), &DemoOrganisation::machinesChanged, this, [this] { m_refresh.schedule(); });
     connect(&state, &AppState::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(this, &QAbstractButton::clicked, this, &SlotRow::openOccupant);
     refresh();
@@ -100,7 +101,7 @@ SlotRow::SlotRow(AppState& state, std::string machineID, int slot, QWidget* pare
 void SlotRow::refresh()
 {
     m_refresh.cancel();
-    const Machine* machine = m_state.machine(m_machineID);
+    const Machine* machine = m_state.demo().machine(m_machineID);
     if (!machine || m_slot >= machine->capacity) {
         m_occupant.reset();
         setVisible(false);

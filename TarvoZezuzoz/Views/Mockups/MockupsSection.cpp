@@ -16,6 +16,8 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Artifacts/PageViewerView.h>
 #include <TarvoZezuzoz/Views/Artifacts/SandboxedPage.h>
 #include <TarvoZezuzoz/Views/Risk/PlainControl.h>
@@ -158,7 +160,7 @@ MockupsSection::MockupsSection(AppState& state, std::string taskID, QWidget* par
     layout->addStretch(1);
     m_later = std::make_unique<CoalescedCall>(*this, [this] { refresh(); });
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name) {
         const ZezuzozTask* task = m_state.task(m_taskID);
         const Mockup* current = task ? MockupsRules::current(task->mockups, m_selected) : nullptr;
         if (name == QLatin1String("PageViewerView.demoOpen") && current && std::holds_alternative<Mockup::Html>(current->kind)
@@ -253,7 +255,7 @@ void MockupsSection::send()
         return;
     const Mockup mockup = *current;
     const std::string text = m_draft->text().toStdString();
-    if (m_state.requestMockupChange(m_taskID, mockup, text) || QString::fromStdString(text).trimmed().isEmpty()) {
+    if (m_state.demo().requestMockupChange(m_taskID, mockup, text) || QString::fromStdString(text).trimmed().isEmpty()) {
         m_draft->clear();
         m_commenting = false;
     }

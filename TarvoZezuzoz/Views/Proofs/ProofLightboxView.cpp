@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -315,7 +316,7 @@ ProofLightboxView::ProofLightboxView(AppState& state, ProofLightbox lightbox, QW
     connect(out, &QToolButton::clicked, this, [this] { zoomTo(LightboxZoom::zoomStep(m_view.zoom, false, maxZoom()), {}); });
     connect(in, &QToolButton::clicked, this, [this] { zoomTo(LightboxZoom::zoomStep(m_view.zoom, true, maxZoom()), {}); });
     connect(m_percent, &QToolButton::clicked, this, [this] { zoomTo(1, {}); });
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) {
         if (name == QLatin1String(demoZoom) && object.typeId() == QMetaType::QStringList)
             demoZoomStep(object.toStringList());
     });
@@ -356,7 +357,7 @@ void ProofLightboxView::setImage(const QImage& image)
     connect(m_picture, &ZoomableProofImage::zoomAsked, this, &ProofLightboxView::zoomTo);
     connect(m_picture, &ZoomableProofImage::zoomSprungTo, this, &ProofLightboxView::springTo);
     connect(m_picture, &ZoomableProofImage::panAsked, this, &ProofLightboxView::panTo);
-    if (m_state.scriptHost())
+    if (m_state.script().host())
         m_picture->setReport([](const std::string& line) {
             std::printf("headless: %s\n", line.c_str());
             std::fflush(stdout);

@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -279,7 +280,7 @@ ScreenshotProof::ScreenshotProof(AppState& state, std::string caption, std::stri
     setObjectName(QStringLiteral("ScreenshotProof"));
     setMaximumWidth(widest);
     setAccessibleName(QString::fromStdString(m_caption));
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap& details) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap& details) {
         // The word "video" is for the recordings, which answer the same notice.
         if (name == QLatin1String(ProofLightboxView::demoOpen) && object.toString() != QLatin1String("video") && openFromDemo())
             DemoClaim::take(details);

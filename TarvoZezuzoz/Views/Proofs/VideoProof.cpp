@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QHideEvent>
 #include <QAudioOutput>
@@ -139,7 +140,7 @@ VideoProof::VideoProof(AppState& state, std::string caption, std::string path, Q
     column->addWidget(m_openOutside, 0, Qt::AlignLeft);
     column->addWidget(m_picture);
     column->addWidget(new ProofCaption("video", m_caption, this));
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap& details) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap& details) {
         if (name == QLatin1String(demoPlay) && phase() == Phase::ready)
             play();
         if (name == QLatin1String(ProofLightboxView::demoOpen) && !m_file.isEmpty() && !m_state.lightbox()

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -83,7 +84,7 @@ RailTooltip::RailTooltip(QWidget& anchor, Clock& clock, QString title, std::opti
 
 void RailTooltip::followDemo(AppState& state)
 {
-    connect(&state, &AppState::demoPosted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
+    connect(&state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
         // Only items on screen take part: a hidden item shows no tip.
         if (name != QLatin1String(demoName) || !m_anchor.isVisible())
             return;

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
@@ -219,14 +220,15 @@ RailItem* SidebarRail::expandItem()
 
 void SidebarRail::followState()
 {
-    for (const auto signal : {&AppState::navigationChanged, &AppState::demoChanged, &AppState::machinesChanged,
-                              &AppState::preferencesChanged, &AppState::notificationsChanged,
-                              &AppState::windowChanged})
+    for (const auto signal : {&AppState::navigationChanged, &AppState::preferencesChanged,
+                              &AppState::notificationsChanged, &AppState::windowChanged})
         connect(&m_state, signal, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.composer(), &Composer::changed, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.notesAndDocs(), &NotesAndDocs::notesChanged, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.notesAndDocs(), &NotesAndDocs::docsChanged, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.goals(), &GoalList::changed, this, &SidebarRail::scheduleRefresh);
+    for (const auto signal : {&DemoOrganisation::changed, &DemoOrganisation::machinesChanged})
+        connect(&m_state.demo(), signal, this, &SidebarRail::scheduleRefresh);
     connect(&m_state, &AppState::clientChanged, this, [this] {
         followClient();
         scheduleRefresh();
@@ -279,7 +281,7 @@ RailRules::Counts SidebarRail::counts() const
     counts.isAdmin = signedIn && client->isAdmin();
     counts.inboxMine = RailRules::inboxBadge(*m_state.inbox().items(), m_state.me());
     counts.newIntake = static_cast<int>(
-        std::ranges::count_if(m_state.intake(), [](const IntakeRequest& request) { return request.status == IntakeStatus::newRequest(); }));
+        std::ranges::count_if(m_state.demo().intake(), [](const IntakeRequest& request) { return request.status == IntakeStatus::newRequest(); }));
     counts.handRaises = static_cast<int>(m_state.inbox().handRaises().size());
     counts.notes = m_state.notesAndDocs().notes().size();
     counts.docs = signedIn ? client->feed().activeDocs().size() : 1;

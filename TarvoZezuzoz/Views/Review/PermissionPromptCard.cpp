@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <TarvoKit/Wire/ClientMessage.h>
 
@@ -110,7 +111,7 @@ PermissionPromptCard::PermissionPromptCard(AppState& state, std::string taskID, 
         m_sent.reset();
         updateButtons();
     });
-    connect(&m_state, &AppState::demoPosted, this,
+    connect(&m_state.script(), &ScriptPlayer::posted, this,
             [this](const QString& name, const QVariant&, const QVariantMap& details) { takeDemo(name, details); });
     updateButtons();
 }

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Models/ReadingPanelLabels.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveTerminal.h>
@@ -116,7 +117,7 @@ LiveSessionScreen::LiveSessionScreen(AppState& state, std::string machineID, std
             connect(m_client, signal, this, &LiveSessionScreen::scheduleRefresh);
     }
     connect(&m_state, &AppState::sessionViewModeChanged, this, &LiveSessionScreen::setMode);
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
         if (name != QLatin1String(SessionSharePopover::demoOpen))
             return;
         setSharing(true);

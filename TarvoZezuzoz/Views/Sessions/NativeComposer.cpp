@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePanel.h>
 
 #include <QAbstractButton>
@@ -139,7 +140,7 @@ NativeComposer::NativeComposer(std::string agent, bool readOnly, Send send, AppS
     column->addSpacing(6);
     column->addWidget(makeInputRow());
     if (state)
-        connect(state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) { demoPosted(name, object); });
+        connect(&state->script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) { demoPosted(name, object); });
     refresh();
 }
 

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Sessions/NativePromptOptions.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePanel.h>
 
 #include <QAbstractButton>
@@ -108,7 +109,7 @@ NativePromptCard::NativePromptCard(Wire::SessionEventPrompt prompt, std::optiona
     options->addStretch(1);
     column->addLayout(options);
     if (state)
-        connect(state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) { demoPosted(name, object); });
+        connect(&state->script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) { demoPosted(name, object); });
 }
 
 bool NativePromptCard::answersEnabled() const

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Models/Sessions/NativeDemoStep.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -30,7 +31,7 @@ NativeTerminalToggle::NativeTerminalToggle(SessionViewMode mode, AppState* state
     setMode(mode);
     connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { choose(SessionViewMode(id)); });
     if (state)
-        connect(state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
+        connect(&state->script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) {
             const std::optional<QStringList> words = NativeDemoStep::step(name, object, QStringLiteral("mode"));
             if (!isVisible() || !words || words->size() < 2)
                 return;

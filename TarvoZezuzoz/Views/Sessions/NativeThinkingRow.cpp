@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/Sessions/NativeRowTexts.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -64,7 +65,7 @@ NativeThinkingRow::NativeThinkingRow(QString text, AppState* state, QWidget* par
     m_body->hide();
     column->addWidget(m_body);
     if (state)
-        connect(state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
+        connect(&state->script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) {
             if (isVisible() && NativeDemoStep::step(name, object, QStringLiteral("think")))
                 setOpen(true);
         });

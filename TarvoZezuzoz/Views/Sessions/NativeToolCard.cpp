@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Sessions/NativeToolCall.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Sessions/NativeCodeBlocks.h>
 
 #include <QHBoxLayout>
@@ -71,7 +72,7 @@ NativeToolCard::NativeToolCard(Wire::ToolCallInfo call, std::optional<Wire::Sess
     m_layout->setSpacing(0);
     m_layout->addWidget(makeHeader());
     if (m_state)
-        connect(m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) { demoPosted(name, object); });
+        connect(&m_state->script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) { demoPosted(name, object); });
 }
 
 QWidget* NativeToolCard::makeHeader()

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -353,8 +354,9 @@ ScriptedSessionPane::ScriptedSessionPane(AppState& state, std::string taskID, QW
         if (auto* take = findChild<QAbstractButton*>(QStringLiteral("takeWheel")))
             take->click();
     });
-    for (auto signal : {&AppState::sessionsChanged, &AppState::tasksChanged, &AppState::machinesChanged})
-        connect(&m_state, signal, this, &ScriptedSessionPane::scheduleRebuild);
+    connect(&m_state, &AppState::tasksChanged, this, &ScriptedSessionPane::scheduleRebuild);
+    for (auto signal : {&DemoOrganisation::sessionsChanged, &DemoOrganisation::machinesChanged})
+        connect(&m_state.demo(), signal, this, &ScriptedSessionPane::scheduleRebuild);
     rebuild();
 }
 
@@ -399,7 +401,7 @@ QWidget* ScriptedSessionPane::titleBar(const ZezuzozTask& task)
     bar->setFixedHeight(titleBarHeight);
     auto* layout = row(bar, 10, {14, 0, 14, 0});
     const std::string cli = SessionScript::agentCommand(task);
-    const SessionScript::Placement where = m_state.sessionPlacement(task.id);
+    const SessionScript::Placement where = m_state.demo().sessionPlacement(task.id);
 
     layout->addWidget(liveMark());
     if (where.machine)
@@ -435,12 +437,12 @@ QWidget* ScriptedSessionPane::driverChip(const ZezuzozTask& task)
     auto* chip = new QWidget;
     chip->setObjectName(QStringLiteral("driverChip"));
     auto* layout = row(chip, 8);
-    if (m_state.iDrive(task.id)) {
+    if (m_state.demo().iDrive(task.id)) {
         layout->addWidget(new SymbolView("keyboard.fill"_symbol, termColor(Term::violet), 10));
         layout->addWidget(
             ThemedLabel::line(tr("You're driving"), termColor(Term::violet), Theme::font(11.5, QFont::DemiBold), nullptr, QStringLiteral("driving")));
         auto* handBack = new ChipButton(tr("Hand back to %1").arg(qs(agentName(task, "agent"))), true, "handBack");
-        connect(handBack, &QAbstractButton::clicked, this, [this] { m_state.handBack(m_taskID); });
+        connect(handBack, &QAbstractButton::clicked, this, [this] { m_state.demo().handBack(m_taskID); });
         layout->addWidget(handBack);
         return chip;
     }
@@ -449,7 +451,7 @@ QWidget* ScriptedSessionPane::driverChip(const ZezuzozTask& task)
         layout->addWidget(ThemedLabel::elided(tr("%1 driving").arg(qs(task.agent->name)), termColor(Term::text), Theme::font(11.5, QFont::Medium),
                                               nullptr, QStringLiteral("driving")));
     }
-    const SessionScript::Placement where = m_state.sessionPlacement(task.id);
+    const SessionScript::Placement where = m_state.demo().sessionPlacement(task.id);
     if (SessionScript::canDrive(task, where, ZezuzozData::me())) {
         auto* take = new ChipButton(tr("Take the wheel"), false, "takeWheel");
         take->setToolTip(takeWheelKeys().toString(QKeySequence::NativeText));
@@ -476,7 +478,7 @@ QWidget* ScriptedSessionPane::screenContent(const ZezuzozTask& task)
     column->setContentsMargins(18, 16, 18, 16);
     column->setSpacing(5);
     std::vector<TermLine> lines = SessionScript::transcript(task, SessionScript::agentCommand(task));
-    if (const auto added = m_state.sessionLines().find(m_taskID); added != m_state.sessionLines().end())
+    if (const auto added = m_state.demo().sessionLines().find(m_taskID); added != m_state.demo().sessionLines().end())
         lines.insert(lines.end(), added->second.begin(), added->second.end());
     for (const TermLine& line : lines)
         column->addWidget(lineRow(line, task));
@@ -517,7 +519,7 @@ QWidget* ScriptedSessionPane::questionBox(const TermLine& line, const ZezuzozTas
         column->addWidget(option);
     }
     if (open) {
-        const QString hint = m_state.iDrive(m_taskID) ? tr("Enter to confirm · Esc to cancel") : tr("Take the wheel (or click an option) to answer here");
+        const QString hint = m_state.demo().iDrive(m_taskID) ? tr("Enter to confirm · Esc to cancel") : tr("Take the wheel (or click an option) to answer here");
         column->addWidget(ThemedLabel::line(hint, termColor(Term::dim), paneTerminalFont(systemLineSize), nullptr, QStringLiteral("questionHint")));
     }
     return wrapped(box, {0, 8, 0, 8});
@@ -525,7 +527,7 @@ QWidget* ScriptedSessionPane::questionBox(const TermLine& line, const ZezuzozTas
 
 QWidget* ScriptedSessionPane::promptLine(const ZezuzozTask& task)
 {
-    const bool driving = m_state.iDrive(task.id);
+    const bool driving = m_state.demo().iDrive(task.id);
     QColor border = driving ? Term::violet : Term::border;
     if (driving)
         border.setAlphaF(0.6f);
@@ -551,11 +553,11 @@ QWidget* ScriptedSessionPane::promptLine(const ZezuzozTask& task)
             m_input.clear();
             if (m_field)
                 m_field->clear();
-            m_state.sendToSession(m_taskID, text);
+            m_state.demo().sendToSession(m_taskID, text);
         });
         layout->addWidget(m_field, 1);
     } else {
-        const bool canDrive = SessionScript::canDrive(task, m_state.sessionPlacement(task.id), ZezuzozData::me());
+        const bool canDrive = SessionScript::canDrive(task, m_state.demo().sessionPlacement(task.id), ZezuzozData::me());
         layout->addWidget(ThemedLabel::line(canDrive ? tr("Watching. Take the wheel to type.") : tr("Watching."), termColor(Term::dim), termFont(),
                                             nullptr, QStringLiteral("promptWatching")));
         layout->addStretch(1);
@@ -581,7 +583,7 @@ QWidget* ScriptedSessionPane::statusLine(const ZezuzozTask& task)
     layout->addWidget(ThemedLabel::line(QStringLiteral(" 1:shell "), termColor(Term::dim), font));
     layout->addWidget(ThemedLabel::line(QStringLiteral(" 2:logs "), termColor(Term::dim), font));
     layout->addStretch(1);
-    const SessionScript::Placement where = m_state.sessionPlacement(task.id);
+    const SessionScript::Placement where = m_state.demo().sessionPlacement(task.id);
     const std::string machine = where.machine ? where.machine->id : std::string();
     layout->addWidget(ThemedLabel::elided(qs(machine + " · " + SessionScript::lowerID(task.id) + " · 00:41 "), termColor(Term::dim), font, nullptr,
                                           QStringLiteral("statusRight")));
@@ -592,7 +594,7 @@ void ScriptedSessionPane::takeWheelAndFocus()
 {
     // The chip is rebuilt away by this change, so the prompt takes focus when the pane is next built.
     m_focusAsked = true;
-    m_state.takeWheel(m_taskID);
+    m_state.demo().takeWheel(m_taskID);
 }
 
 void ScriptedSessionPane::choose(const std::string& option)
@@ -600,18 +602,18 @@ void ScriptedSessionPane::choose(const std::string& option)
     const ZezuzozTask* task = m_state.task(m_taskID);
     if (!task || !task->question)
         return;
-    if (!m_state.iDrive(m_taskID)) {
-        if (!SessionScript::canDrive(*task, m_state.sessionPlacement(m_taskID), ZezuzozData::me()))
+    if (!m_state.demo().iDrive(m_taskID)) {
+        if (!SessionScript::canDrive(*task, m_state.demo().sessionPlacement(m_taskID), ZezuzozData::me()))
             return;
-        m_state.takeWheel(m_taskID);
+        m_state.demo().takeWheel(m_taskID);
     }
-    m_state.answerInSession(m_taskID, option);
+    m_state.demo().answerInSession(m_taskID, option);
 }
 
 // The command goes on the clipboard exactly as the button's help shows it.
 void ScriptedSessionPane::copyAttachCommand()
 {
-    const SessionScript::Placement where = m_state.sessionPlacement(m_taskID);
+    const SessionScript::Placement where = m_state.demo().sessionPlacement(m_taskID);
     const std::string command = SessionScript::attachCommand(where.machine ? where.machine->id : std::string(), m_taskID);
     QGuiApplication::clipboard()->setText(qs(command));
     m_state.showToast(tr("Copied the tmux attach command").toStdString(), "doc.on.doc", Palette::accent);
@@ -627,7 +629,7 @@ void ScriptedSessionPane::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool driving = m_state.iDrive(m_taskID);
+    const bool driving = m_state.demo().iDrive(m_taskID);
     const double width = driving ? 1.5 : 1;
     QColor border = driving ? Theme::State::planning.in(Scheme::dark) : Term::border;
     if (driving)
@@ -640,7 +642,7 @@ void ScriptedSessionPane::paintEvent(QPaintEvent*)
 
 bool ScriptedSessionPane::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_screen->viewport() && event->type() == QEvent::MouseButtonPress && m_state.iDrive(m_taskID))
+    if (watched == m_screen->viewport() && event->type() == QEvent::MouseButtonPress && m_state.demo().iDrive(m_taskID))
         focusPrompt();
     return QWidget::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/Platform/TarvoIcon.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsBlock.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsKit.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsNotConnected.h>
@@ -187,7 +188,7 @@ AppearanceSettings::AppearanceSettings(AppState& state, QWidget* parent) : QWidg
 #ifndef NDEBUG
     // The scripted demo names a file to send as the icon, or "remove". A release build takes no
     // file from a script: only the person's own choice or drop uploads one.
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
         if (name != QStringLiteral("AppearanceSettings.demoPick") || object.typeId() != QMetaType::QString)
             return;
         if (object.toString() == QStringLiteral("remove"))

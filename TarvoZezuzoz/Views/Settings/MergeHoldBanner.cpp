@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Shell/LineStop.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Shared/LineStopViews.h>
 
 #include <QHBoxLayout>
@@ -46,7 +47,7 @@ MergeHoldBanner::MergeHoldBanner(AppState& state, Wire::MergeHold hold, std::fun
     liftButton->setToolTip(QString::fromStdString("Let merges into " + m_hold.repo + " go again; the tasks waiting merge on their own"));
     connect(liftButton, &QPushButton::clicked, this, &MergeHoldBanner::confirmLift);
     line->addWidget(liftButton, 0, Qt::AlignTop);
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
         if (name == QStringLiteral("LineStoppedBanner.demoLift") && object.typeId() == QMetaType::QString &&
             object.toString().toLower().toStdString() == QString::fromStdString(m_hold.repo).toLower().toStdString())
             confirmLift();

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Connectors/ConnectorSettings.h>
 #include <TarvoZezuzoz/Views/Connectors/IntegrationSettings.h>
 #include <TarvoZezuzoz/Views/Settings/AccountSettings.h>
@@ -140,7 +141,7 @@ OrgSettingsView::OrgSettingsView(AppState& state, SettingsServices services, QWi
         std::vector<ClientFollow::Signal>{&ZezuzozClient::meChanged, &ZezuzozClient::membersChanged, &ZezuzozClient::factoryChanged,
                                           &ZezuzozClient::machinesChanged},
         [this] { m_sidebarCall.schedule(); });
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
         if (name != QStringLiteral("OrgSettingsView.demoPick") || object.typeId() != QMetaType::QString)
             return;
         if (const auto pane = SettingsPanes::fromRaw(object.toString().toStdString()))

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsConfirm.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsNotConnected.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
@@ -82,7 +83,7 @@ SecretsSettings::SecretsSettings(AppState& state, QWidget* parent) : QWidget(par
                                               std::vector<ClientFollow::Signal>{&ZezuzozClient::reposChanged, &ZezuzozClient::factoryChanged,
                                                                                 &ZezuzozClient::meChanged},
                                               [this] { m_refreshCall.schedule(); });
-    connect(&m_state, &AppState::demoPosted, this, &SecretsSettings::demoPosted);
+    connect(&m_state.script(), &ScriptPlayer::posted, this, &SecretsSettings::demoPosted);
     refresh();
 }
 

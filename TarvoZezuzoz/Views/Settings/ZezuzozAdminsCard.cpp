@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Settings/SettingsConfirm.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsKit.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsNote.h>
@@ -59,7 +60,7 @@ ZezuzozAdminsCard::ZezuzozAdminsCard(AppState& state, QWidget* parent) : QWidget
     m_section->addRow(m_lock);
     m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::membersChanged, &ZezuzozClient::meChanged},
                                               [this] { m_refreshCall.schedule(); });
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
         const ZezuzozClient* client = m_state.client();
         if (name != QStringLiteral("ZezuzozAdminsCard.demo") || !client || !client->isAdmin())
             return;

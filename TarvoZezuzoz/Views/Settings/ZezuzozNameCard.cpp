@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,7 +50,7 @@ ZezuzozNameCard::ZezuzozNameCard(AppState& state, QWidget* parent) : QWidget(par
         connect(client, &ZezuzozClient::factoryChanged, this, &ZezuzozNameCard::displayNameChanged);
         connect(client, &ZezuzozClient::meChanged, this, &ZezuzozNameCard::refresh);
     }
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
         if (name != QStringLiteral("ZezuzozNameCard.demo") || object.typeId() != QMetaType::QString || !m_state.client() || !m_state.client()->isAdmin())
             return;
         if (object.toString() == QStringLiteral("clear"))

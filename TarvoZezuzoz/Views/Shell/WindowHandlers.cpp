@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <TarvoKit/Client/SavedZezuzoz.h>
 
@@ -27,7 +28,7 @@ WindowHandlers::WindowHandlers(AppState& state, DefaultsStore& appDefaults, QObj
     connect(&state, &AppState::clientChanged, this, &WindowHandlers::watchClient);
     connect(&state.updater(), &Updater::phaseChanged, this, &WindowHandlers::updatePhaseChanged);
     // A demo script opens a task as a click on its banner would.
-    connect(&state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
+    connect(&state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) {
         if (name == QLatin1String("Notifier.demoOpen") && object.typeId() == QMetaType::QString)
             open(NotificationOpening{object.toString().toStdString(), false, true});
     });

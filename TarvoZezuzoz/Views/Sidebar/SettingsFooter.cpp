@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 
 #include <QContextMenuEvent>
@@ -55,7 +56,7 @@ SidebarSettingsFooter::SidebarSettingsFooter(AppState& state, QWidget* parent) :
     row->addWidget(hint, 0, Qt::AlignVCenter);
     fill->addWidget(button);
     connect(button, &QAbstractButton::clicked, this, [this] { openByClick(m_state); });
-    connect(&state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
+    connect(&state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) {
         if (name != QLatin1String(SidebarSettings::demoNotice))
             return;
         demo(object.typeId() == QMetaType::QString ? std::optional(object.toString().toStdString()) : std::nullopt);

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Models/Sidebar/SidebarRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Machines/SlotPips.h>
 
 #include <QHBoxLayout>
@@ -72,7 +73,7 @@ SidebarMachines::SidebarMachines(AppState& state, QWidget* parent)
     setObjectName(QStringLiteral("sidebar.machines"));
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(2);
-    connect(&state, &AppState::machinesChanged, m_schedule, &SidebarSchedule::schedule);
+    connect(&state.demo(), &DemoOrganisation::machinesChanged, m_schedule, &SidebarSchedule::schedule);
     connect(&state, &AppState::navigationChanged, m_selection, &SidebarSchedule::schedule);
     m_schedule->followClient(state, {&ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
                                      &ZezuzozClient::machinesChanged, &ZezuzozClient::versionsChanged});
@@ -109,7 +110,7 @@ void SidebarMachines::rebuild()
             makeOf.emplace(keys.back(), [this, machine] { return liveMachineRow(machine); });
         }
     } else {
-        for (const Machine& machine : SidebarRules::demoSidebarMachines(m_state.machines(), ZezuzozData::me())) {
+        for (const Machine& machine : SidebarRules::demoSidebarMachines(m_state.demo().machines(), ZezuzozData::me())) {
             keys.push_back(m_rowParts.versioned(machine.id, machine));
             machineOf.emplace(keys.back(), machine.id);
             makeOf.emplace(keys.back(), [this, machine] { return machineRow(machine); });

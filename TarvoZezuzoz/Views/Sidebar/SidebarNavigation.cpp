@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
@@ -33,11 +34,12 @@ SidebarNavigation::SidebarNavigation(AppState& state, QWidget* parent)
     }
     m_status = new SidebarNotificationRow(state, this);
     list->addWidget(m_status);
-    for (const auto signal : {&AppState::navigationChanged, &AppState::tasksChanged, &AppState::demoChanged,
-                              &AppState::preferencesChanged, &AppState::notificationsChanged})
+    for (const auto signal : {&AppState::navigationChanged, &AppState::tasksChanged, &AppState::preferencesChanged,
+                              &AppState::notificationsChanged})
         connect(&state, signal, m_schedule, &SidebarSchedule::schedule);
     connect(&state.notesAndDocs(), &NotesAndDocs::notesChanged, m_schedule, &SidebarSchedule::schedule);
     connect(&state.goals(), &GoalList::changed, m_schedule, &SidebarSchedule::schedule);
+    connect(&state.demo(), &DemoOrganisation::changed, m_schedule, &SidebarSchedule::schedule);
     connect(&state.changes(), &ChangeStream::tasksChanged, m_schedule, &SidebarSchedule::schedule);
     connect(&state.inbox(), &InboxState::waitingOnMeChanged, m_schedule, &SidebarSchedule::schedule);
     m_schedule->followClient(state, {&ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,

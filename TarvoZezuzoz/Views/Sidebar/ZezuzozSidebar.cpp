@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QScrollArea>
@@ -70,7 +71,7 @@ ZezuzozSidebar::ZezuzozSidebar(AppState& state, QWidget* parent) : QWidget(paren
     outer->addLayout(m_footers);
     m_collapse = makeCollapseButton(this);
     connect(m_collapse, &QAbstractButton::clicked, this, [this] { m_state.toggleSidebar(); });
-    connect(&state, &AppState::demoPosted, this, [this](const QString& name) {
+    connect(&state.script(), &ScriptPlayer::posted, this, [this](const QString& name) {
         if (name == QLatin1String("AppState.demoSettings") && m_state.palette().openSettings)
             m_state.palette().openSettings();
     });

@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Statistics/MergeCalendar.h>
 #include <TarvoZezuzoz/Views/Statistics/BarList.h>
 #include <TarvoZezuzoz/Views/Statistics/CostCard.h>
@@ -135,7 +136,7 @@ StatisticsView::StatisticsView(AppState& state, QWidget* parent)
         request();
     });
     connect(&m_state, &AppState::windowChanged, this, [this] { m_refresh->schedule(); });
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) { onDemo(name, object); });
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) { onDemo(name, object); });
     followClient();
     refresh();
 }
@@ -204,7 +205,7 @@ QWidget* StatisticsView::buildDashboard()
     if (const auto stored = m_state.appDefaults().string("mergeCalendarDays"))
         m_calendar->setRange(QString::fromStdString(*stored).toInt());
     m_calendar->rangeChosen = [this](int days) { m_state.appDefaults().setString("mergeCalendarDays", std::to_string(days)); };
-    connect(&m_state, &AppState::demoPosted, m_calendar, [this](const QString& name, const QVariant& object) {
+    connect(&m_state.script(), &ScriptPlayer::posted, m_calendar, [this](const QString& name, const QVariant& object) {
         if (name != QLatin1String(MergeCalendar::demo))
             return;
         const QStringList words = object.toStringList();

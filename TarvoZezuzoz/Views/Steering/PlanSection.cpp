@@ -8,7 +8,9 @@
 #include <TarvoZezuzoz/Models/SteeringRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
@@ -122,10 +124,10 @@ PlanSection::PlanSection(AppState& state, std::string taskID, bool titled, QWidg
     m_steps->setSpacing(0);
     column->addLayout(m_steps);
     connect(m_toggle, &QPushButton::clicked, this, &PlanSection::toggleChanges);
-    for (auto signal : {&AppState::demoChanged, &AppState::tasksChanged})
-        connect(&m_state, signal, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.demo(), &DemoOrganisation::changed, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state, &AppState::tasksChanged, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refreshCall.schedule(); });
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant&, const QVariantMap&) {
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap&) {
         if (name == demoToggle)
             toggleChanges();
     });

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
@@ -154,7 +155,7 @@ AgentModelRows::AgentModelRows(AppState& state, std::string taskID, QWidget* par
             refresh();
     });
     connect(&m_state, &AppState::clientChanged, this, &AgentModelRows::refresh);
-    connect(&m_state, &AppState::machinesChanged, this, &AgentModelRows::refresh);
+    connect(&m_state.demo(), &DemoOrganisation::machinesChanged, this, &AgentModelRows::refresh);
     refresh();
 }
 

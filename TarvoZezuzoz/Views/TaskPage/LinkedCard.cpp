@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Intake/IntakeParts.h>
 
 #include <QHBoxLayout>
@@ -50,7 +51,7 @@ LinkedCard::LinkedCard(AppState& state, std::string taskID, QWidget* parent)
     m_footer = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(11.5), this, QStringLiteral("linked.footer"));
     m_column->addWidget(m_footer);
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
-    connect(&m_state, &AppState::demoChanged, this, [this] { m_refresh.schedule(); });
+    connect(&m_state.demo(), &DemoOrganisation::changed, this, [this] { m_refresh.schedule(); });
     m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::intakeChanged},
                                               [this] { m_refresh.schedule(); });
     refresh();
@@ -61,13 +62,13 @@ LinkedCard::~LinkedCard() = default;
 QWidget* LinkedCard::originRow(QWidget* parent)
 {
     const ZezuzozTask* task = m_state.task(m_taskID);
-    const IntakeRequest* origin = task && task->intakeID ? m_state.intakeRequest(*task->intakeID) : nullptr;
+    const IntakeRequest* origin = task && task->intakeID ? m_state.demo().intakeRequest(*task->intakeID) : nullptr;
     const std::string requestID = origin->id;
     // The whole origin row takes the click, gaps included.
     auto* row = new ClickableRow(
         [this, requestID] {
             AppState& state = m_state;
-            state.setSelectedIntake(requestID);
+            state.demo().setSelectedIntake(requestID);
             state.closeFocus();
             state.setDestination(Destination(Destination::Kind::intake));
         },
@@ -96,8 +97,8 @@ void LinkedCard::refresh()
     const ZezuzozTask* task = m_state.task(m_taskID);
     if (!task)
         return;
-    const IntakeRequest* origin = task->intakeID ? m_state.intakeRequest(*task->intakeID) : nullptr;
-    const bool toggles = m_state.canToggleTicketContext();
+    const IntakeRequest* origin = task->intakeID ? m_state.demo().intakeRequest(*task->intakeID) : nullptr;
+    const bool toggles = m_state.demo().canToggleTicketContext();
     const std::string footer = LinkedTickets::footer(*task);
     m_footer->setText(QString::fromStdString(footer));
     m_footer->setVisible(!footer.empty());
@@ -118,7 +119,7 @@ void LinkedCard::refresh()
         // Signed in, whether the agent reads a ticket is the factory's to say: the eye only tells.
         std::function<void()> toggle;
         if (toggles)
-            toggle = [this, taskID, ticketKey] { m_state.toggleTicketContext(taskID, ticketKey); };
+            toggle = [this, taskID, ticketKey] { m_state.demo().toggleTicketContext(taskID, ticketKey); };
         auto* row = new TicketRow(ticket, std::move(toggle), this);
         row->setObjectName(QStringLiteral("linked.ticket.") + QString::fromStdString(ticket.key));
         m_rows->addWidget(row);

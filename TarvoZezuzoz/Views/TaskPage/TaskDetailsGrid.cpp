@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 #include <TarvoZezuzoz/Views/Assignment/ReviewersRow.h>
@@ -149,9 +150,9 @@ TaskDetailsGrid::TaskDetailsGrid(AppState& state, std::string taskID, QWidget* p
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, later);
     connect(&m_state.changes(), &ChangeStream::goalsChanged, this, later);
     connect(&m_state.changes(), &ChangeStream::membersChanged, this, later);
-    connect(&m_state, &AppState::machinesChanged, this, later);
-    connect(&m_state, &AppState::demoChanged, this, later);
-    connect(&m_state, &AppState::sessionsChanged, this, later);
+    connect(&m_state.demo(), &DemoOrganisation::machinesChanged, this, later);
+    connect(&m_state.demo(), &DemoOrganisation::changed, this, later);
+    connect(&m_state.demo(), &DemoOrganisation::sessionsChanged, this, later);
     connect(&m_state, &AppState::clientChanged, this, later);
     refresh();
 }
@@ -166,9 +167,9 @@ QStringList TaskDetailsGrid::rowLabels() const
 
 RunsOnFacts TaskDetailsGrid::runsOnFacts(const ZezuzozTask& task) const
 {
-    const auto where = m_state.sessionPlacement(task.id);
+    const auto where = m_state.demo().sessionPlacement(task.id);
     // The machines model's queue, which waits for a free slot, not the board's queued flag.
-    return {.signedIn = m_state.isLive(), .hasLocalSession = where.machine && where.session, .queued = m_state.queuedIDs().contains(task.id)};
+    return {.signedIn = m_state.isLive(), .hasLocalSession = where.machine && where.session, .queued = m_state.demo().queuedIDs().contains(task.id)};
 }
 
 void TaskDetailsGrid::refresh()
@@ -341,7 +342,7 @@ QWidget* TaskDetailsGrid::agentRows(const ZezuzozTask& task)
 {
     if (!m_agentModelRows)
         m_agentModelRows = new AgentModelRows(m_state, task.id, this);
-    const auto where = m_state.sessionPlacement(task.id);
+    const auto where = m_state.demo().sessionPlacement(task.id);
     m_agentModelRows->setHasSession(m_state.isLive() ? task.worker.has_value() : where.session != nullptr);
     return m_agentModelRows;
 }
@@ -368,7 +369,7 @@ QWidget* TaskDetailsGrid::runsOnValue(const ZezuzozTask& task)
     case RunsOnForm::liveLog:
         return DetailsParts::inTwoLines(ThemedLabel::line(*task.liveLog, Theme::State::awaitingApproval, Theme::font(12.5), this));
     case RunsOnForm::localMachine: {
-        const auto where = m_state.sessionPlacement(task.id);
+        const auto where = m_state.demo().sessionPlacement(task.id);
         QWidget* row = DetailsParts::line(this, 6);
         DetailsParts::add(row, new SymbolView(DetailsParts::machineSymbol(where.machine->kind), Theme::text, 11, row));
         DetailsParts::add(row, ThemedLabel::line(where.machine->id, Theme::text, Theme::monospacedFont(12), row));

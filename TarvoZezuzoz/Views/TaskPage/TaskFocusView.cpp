@@ -15,7 +15,9 @@
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Diff/DiffView.h>
 #include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
@@ -106,12 +108,15 @@ TaskFocusView::TaskFocusView(AppState& state, std::string taskID, QWidget* paren
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &TaskFocusView::scheduleRefresh);
-    for (auto signal : {&AppState::clientChanged, &AppState::windowChanged, &AppState::preferencesChanged, &AppState::foldsChanged,
-                        &AppState::machinesChanged, &AppState::sessionsChanged, &AppState::demoChanged, &AppState::tasksChanged})
+    for (auto signal : {&AppState::clientChanged, &AppState::windowChanged, &AppState::preferencesChanged,
+                        &AppState::tasksChanged})
         connect(&m_state, signal, this, &TaskFocusView::scheduleRefresh);
+    for (auto signal : {&DemoOrganisation::foldsChanged, &DemoOrganisation::machinesChanged,
+                        &DemoOrganisation::sessionsChanged, &DemoOrganisation::changed})
+        connect(&m_state.demo(), signal, this, &TaskFocusView::scheduleRefresh);
     connect(&m_state, &AppState::clientChanged, this, &TaskFocusView::followClient);
     followClient();
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { answerDemo(name, object); });
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { answerDemo(name, object); });
     loadChanges();
     build();
 }
@@ -159,7 +164,7 @@ std::vector<Comment> TaskFocusView::comments() const
     if (!shown)
         return {};
     std::vector<Comment> all = shown->comments;
-    if (const auto posted = m_state.postedComments().find(m_taskID); posted != m_state.postedComments().end())
+    if (const auto posted = m_state.demo().postedComments().find(m_taskID); posted != m_state.demo().postedComments().end())
         all.insert(all.end(), posted->second.begin(), posted->second.end());
     return all;
 }
@@ -234,7 +239,7 @@ bool TaskFocusView::hasSession() const
         return false;
     if (signedIn())
         return shown->worker.has_value();
-    const SessionScript::Placement where = m_state.sessionPlacement(m_taskID);
+    const SessionScript::Placement where = m_state.demo().sessionPlacement(m_taskID);
     return where.machine && where.session;
 }
 
@@ -569,7 +574,7 @@ void TaskFocusView::stayAtBottomWhileFilling()
 
 void TaskFocusView::jump(TaskPageSection section)
 {
-    m_state.setFolded(m_taskID, section, false);
+    m_state.demo().setFolded(m_taskID, section, false);
     const QString anchor = QString::fromUtf8(TaskPageLayout::anchor(section).data());
     QTimer::singleShot(jumpScrollDelayMs, this, [this, anchor] {
         refresh();

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Models/TaskParts/TaskSummaries.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Artifacts/ArtifactsSection.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
@@ -150,7 +151,7 @@ QWidget* TaskPageMainColumn::anchored(const QString& anchor) const
 
 bool TaskPageMainColumn::folded(TaskPageSection section, const ZezuzozTask& task) const
 {
-    return m_page.state().isFolded(task.id, section, TaskPageLayout::foldedByDefault(task.state, section));
+    return m_page.state().demo().isFolded(task.id, section, TaskPageLayout::foldedByDefault(task.state, section));
 }
 
 QWidget* TaskPageMainColumn::section(TaskPageSection section, const ZezuzozTask& task)
@@ -184,7 +185,7 @@ void TaskPageMainColumn::showBanners(const ZezuzozTask& task)
     if (!box || !m_bannerParts)
         return;
     std::vector<std::string> keys{"sinceLastViewed", "stranded", "liveStranded"};
-    if (ChangeRequestRules::showsLiveStrip(task) && !m_page.state().liveStranded(task.id))
+    if (ChangeRequestRules::showsLiveStrip(task) && !m_page.state().demo().liveStranded(task.id))
         keys.emplace_back("liveLog");
     if (task.question && !task.hand)
         keys.emplace_back("question");
@@ -321,7 +322,7 @@ QWidget* TaskPageMainColumn::foldable(TaskPageSection section, const QString& ti
     auto* view = new FoldableSection(title, summary, task && folded(section, *task), content, this);
     const std::string id = task ? task->id : std::string();
     AppState& state = m_page.state();
-    connect(view, &FoldableSection::foldedChanged, &state, [&state, id, section](bool isFolded) { state.setFolded(id, section, isFolded); });
+    connect(view, &FoldableSection::foldedChanged, &state, [&state, id, section](bool isFolded) { state.demo().setFolded(id, section, isFolded); });
     return view;
 }
 

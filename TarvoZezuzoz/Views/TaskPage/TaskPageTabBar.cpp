@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -171,7 +172,7 @@ TaskPageBadge TaskPageTabBar::sessionBadge() const
         const std::string machine = state.client()->machines().machineName(task->worker->machine);
         return {Theme::State::merged, {{role + tr(" live on ") + QString::fromStdString(machine), Theme::textMuted}}};
     }
-    const SessionScript::Placement where = state.sessionPlacement(task->id);
+    const SessionScript::Placement where = state.demo().sessionPlacement(task->id);
     if (where.machine && where.session) {
         if (std::holds_alternative<Machine::Offline>(where.machine->status))
             return {Theme::State::cancelled, {{tr("offline"), Theme::textMuted}}};

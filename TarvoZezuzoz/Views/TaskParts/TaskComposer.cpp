@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -203,7 +204,7 @@ QWidget* TaskComposer::buildFooter()
 
 void TaskComposer::followDemo()
 {
-    connect(&m_state, &AppState::demoPosted, this,
+    connect(&m_state.script(), &ScriptPlayer::posted, this,
             [this](const QString& name, const QVariant& object, const QVariantMap& details) {
                 if (!isVisible())
                     return;

@@ -11,7 +11,9 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 
@@ -119,10 +121,11 @@ TaskTimeline::TaskTimeline(AppState& state, std::string taskID, QWidget* parent)
     connect(m_delegate, &TimelineDelegate::linkClicked, this, [this](const QUrl& link) { m_state.operations().openInBrowser(link); });
     connect(m_delegate, &TimelineDelegate::memoryClicked, this, &TaskTimeline::showMemory);
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &TaskTimeline::followTasks);
-    for (auto signal : {&AppState::demoChanged, &AppState::tasksChanged, &AppState::clientChanged})
+    connect(&m_state.demo(), &DemoOrganisation::changed, this, [this] { m_refreshCall.schedule(); });
+    for (auto signal : {&AppState::tasksChanged, &AppState::clientChanged})
         connect(&m_state, signal, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state, &AppState::clientChanged, this, &TaskTimeline::followClient);
-    connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { answerDemo(name, object); });
+    connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { answerDemo(name, object); });
     followClient();
     refresh();
 }
@@ -183,7 +186,7 @@ void TaskTimeline::setFilter(Filter filter)
 std::vector<Comment> TaskTimeline::comments() const
 {
     const ZezuzozTask* task = m_state.task(m_taskID);
-    return task ? InspectorRules::comments(*task, m_state.postedComments()) : std::vector<Comment>();
+    return task ? InspectorRules::comments(*task, m_state.demo().postedComments()) : std::vector<Comment>();
 }
 
 // The rows by pointer into the task and its comments; `held` keeps what they point into.
@@ -192,8 +195,8 @@ std::vector<TimelineRowRef> TaskTimeline::build(Built& held) const
     const ZezuzozTask* task = m_state.task(m_taskID);
     if (!task)
         return {};
-    const auto posted = m_state.postedComments().find(m_taskID);
-    if (posted != m_state.postedComments().end() && !posted->second.empty())
+    const auto posted = m_state.demo().postedComments().find(m_taskID);
+    if (posted != m_state.demo().postedComments().end() && !posted->second.empty())
         held.joined = comments();
     const std::vector<Comment>& all = held.joined.empty() ? task->comments : held.joined;
     held.replies = TimelineEntries::replyRefs(all);

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyPopover.h>
@@ -89,7 +90,7 @@ Screen request(std::string name, std::string id)
 {
     return {std::move(name), [id](ScreenHost& host) -> QWidget* {
                 host.app().setDestination(Destination(Kind::intake));
-                host.app().setSelectedIntake(id);
+                host.app().demo().setSelectedIntake(id);
                 host.settleApp();
                 return &host.window();
             }};

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskDecisionCards.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskInfoCards.h>
@@ -206,9 +207,9 @@ TEST_P(SideCardRows, NoTwoThingsOfACardAreDrawnOverEachOther)
         state().openTask(task.id);
         landed();
         expectCardsWhole(window());
-        state().update(task.id, withoutGrowingParts);
+        state().demo().update(task.id, withoutGrowingParts);
         landed();
-        state().update(task.id, [&task](ZezuzozTask& shown) { shown = task; });
+        state().demo().update(task.id, [&task](ZezuzozTask& shown) { shown = task; });
         landed();
         SCOPED_TRACE("after its cards grew again");
         expectCardsWhole(window());

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Artifacts/ArtifactViewer.h>
 #include <TarvoZezuzoz/Views/Artifacts/ArtifactsSection.h>
 #include <TarvoZezuzoz/Views/Artifacts/PageViewerView.h>
@@ -503,7 +504,7 @@ TEST_F(ArtifactViews, PageViewerRemembersItsWidthAndFollowsTheDemo)
         QTest::mouseClick(viewer.findChild<QAbstractButton*>(QStringLiteral("pageViewer.mobile")), Qt::LeftButton);
         EXPECT_EQ(viewer.viewport(), PageViewport::mobile);
         EXPECT_EQ(viewer.findChild<QLabel*>(QStringLiteral("pageViewer.scale"))->text(), QStringLiteral("390 pt"));
-        state().postDemo("PageViewerView.demoPreset", QStringLiteral("Tablet"));
+        state().script().post("PageViewerView.demoPreset", QStringLiteral("Tablet"));
         EXPECT_EQ(viewer.viewport(), PageViewport::mobile) << "presets match a raw value exactly";
         EXPECT_TRUE(chartDrawn(viewer.page()));
         EXPECT_TRUE(pagesPainted(viewer));
@@ -516,7 +517,7 @@ TEST_F(ArtifactViews, PageViewerRemembersItsWidthAndFollowsTheDemo)
         EXPECT_FALSE(page->mask().contains(QPoint(shown.right() - 3, shown.bottom() - 3)));
         EXPECT_TRUE(page->mask().contains(shown.center()));
         EXPECT_TRUE(page->mask().contains(QPoint(shown.center().x(), 2)));
-        state().postDemo("PageViewerView.demoPreset", QStringLiteral("tablet"));
+        state().script().post("PageViewerView.demoPreset", QStringLiteral("tablet"));
         EXPECT_EQ(viewer.viewport(), PageViewport::tablet);
     }
     PageViewerView reopened(state(), html.toStdString(), chart.title, true);

@@ -15,6 +15,7 @@
 #include <testing/FakeFactory.h>
 #include <TarvoZezuzoz/Platform/AvatarPhotos.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -145,13 +146,13 @@ TEST_F(DocPageFixture, aDemoPeerNoticeAddsItsPeerWithItsPhoto)
 
     DocPage& doc = page("demo");
     ASSERT_TRUE(synced());
-    state().postDemo(DocPage::demoPeer, {}, {{QStringLiteral("name"), QStringLiteral("No login")}});
-    state().postDemo(DocPage::demoPeer, {},
+    state().script().post(DocPage::demoPeer, {}, {{QStringLiteral("name"), QStringLiteral("No login")}});
+    state().script().post(DocPage::demoPeer, {},
                      {{QStringLiteral("login"), QStringLiteral("zoe")}, {QStringLiteral("name"), QStringLiteral("Zoe")},
                       {QStringLiteral("avatar"), base + QStringLiteral("/zoe.png")}});
     QString plain = base;
     plain.replace(QStringLiteral("https:"), QStringLiteral("http:"));
-    state().postDemo(DocPage::demoPeer, {},
+    state().script().post(DocPage::demoPeer, {},
                      {{QStringLiteral("login"), QStringLiteral("al")}, {QStringLiteral("name"), QStringLiteral("Al")},
                       {QStringLiteral("avatar"), plain + QStringLiteral("/zoe.png")}});
     ASSERT_EQ(doc.status().peers().size(), 2u);

@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Machines/MachineSetupSheet.h>
 #include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 #include <TarvoZezuzoz/Views/Shell/FeedbackSheet.h>
@@ -234,7 +235,7 @@ TEST_F(DemoSheetsTest, KeyedSheetsFollowTheirItem)
 TEST_F(DemoSheetsTest, TheMachineSheetClosesBySavingOrCancellingAndClearsItsValue)
 {
     window();
-    state().setQueue({});
+    state().demo().setQueue({});
     state().sheets().setMachineSheet(MachineSheet::edit("mbp-14"));
     auto* setup = qobject_cast<MachineSetupSheet*>(sheets().machineSetup());
     ASSERT_NE(setup, nullptr);
@@ -243,17 +244,17 @@ TEST_F(DemoSheetsTest, TheMachineSheetClosesBySavingOrCancellingAndClearsItsValu
     click(setup, QStringLiteral("setup.save"));
     EXPECT_FALSE(state().sheets().machineSheet().has_value()) << "saving closes the sheet";
     EXPECT_EQ(sheets().machineSetup(), nullptr);
-    ASSERT_NE(state().machine("mbp-14"), nullptr);
-    EXPECT_EQ(*state().machine("mbp-14"), copy);
+    ASSERT_NE(state().demo().machine("mbp-14"), nullptr);
+    EXPECT_EQ(*state().demo().machine("mbp-14"), copy);
 
-    const std::vector<Machine> saved = state().machines();
+    const std::vector<Machine> saved = state().demo().machines();
     state().sheets().setMachineSheet(MachineSheet::makeNew());
     setup = qobject_cast<MachineSetupSheet*>(sheets().machineSetup());
     ASSERT_NE(setup, nullptr);
     click(setup, QStringLiteral("setup.sessions.plus"));
     click(setup, QStringLiteral("setup.cancel"));
     EXPECT_FALSE(state().sheets().machineSheet().has_value()) << "cancelling closes the sheet";
-    EXPECT_EQ(state().machines(), saved);
+    EXPECT_EQ(state().demo().machines(), saved);
 }
 
 TEST_F(DemoSheetsTest, TheSheetOfAMachineNamedNewIsNotTheNewMachinesSheet)
@@ -261,9 +262,9 @@ TEST_F(DemoSheetsTest, TheSheetOfAMachineNamedNewIsNotTheNewMachinesSheet)
     window();
     Machine named = ZezuzozData::thisMac();
     named.id = "new";
-    std::vector<Machine> machines = state().machines();
+    std::vector<Machine> machines = state().demo().machines();
     machines.push_back(named);
-    state().setMachines(std::move(machines));
+    state().demo().setMachines(std::move(machines));
     state().sheets().setMachineSheet(MachineSheet::makeNew());
     QDialog* fresh = sheets().machineSetup();
     ASSERT_NE(fresh, nullptr);

@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
@@ -211,7 +212,7 @@ TEST_F(SmallWindowTest, TheRequestDetailScrollsOnlyDownAtTheSmallestWindowWithOr
                 window(size).resize(size);
                 state().setZezuzozRailPreference(rail);
                 window().setPalette(Theme::palette(scheme));
-                state().setSelectedIntake(std::string("req-mobile-logout"));
+                state().demo().setSelectedIntake(std::string("req-mobile-logout"));
                 state().setDestination(Destination(Destination::Kind::intake));
                 ASSERT_SOON((settle(), find<QWidget>(QStringLiteral("ticket.MOB-231")) != nullptr));
                 EXPECT_SOON((settle(), sidewaysTrouble(window()).isEmpty())) << sidewaysTrouble(window()).join(QStringLiteral(" | ")).toStdString();

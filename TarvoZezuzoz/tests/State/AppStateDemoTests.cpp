@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Sheets.h>
@@ -37,7 +38,7 @@ class StartQueued : public Demo, public ::testing::WithParamInterface<StartCase>
 TEST_P(StartQueued, StartsOrResumesByProgress)
 {
     const std::string id = taskWith(GetParam().progress, std::nullopt);
-    state().startQueued(id);
+    state().demo().startQueued(id);
     const ZezuzozTask* started = state().task(id);
     ASSERT_NE(started, nullptr);
     EXPECT_EQ(started->detail, GetParam().detail);
@@ -60,14 +61,14 @@ INSTANTIATE_TEST_SUITE_P(Demo, StartQueued,
 TEST_F(Demo, AStartedTasksAgentIsNamedInItsActivity)
 {
     const std::string id = taskWith(std::nullopt, ZezuzozData::agents().front());
-    state().startQueued(id);
+    state().demo().startQueued(id);
     EXPECT_EQ(state().task(id)->activity.front().who, ZezuzozData::agents().front().name);
 }
 
 TEST_F(Demo, ChangingAnUnknownTaskChangesNothing)
 {
     const auto revision = state().tasksRevision();
-    state().update("NOPE-1", [](ZezuzozTask& task) { task.title = "Changed"; });
+    state().demo().update("NOPE-1", [](ZezuzozTask& task) { task.title = "Changed"; });
     EXPECT_EQ(state().tasksRevision(), revision);
 }
 
@@ -75,25 +76,25 @@ TEST_F(Demo, WhileLiveSampleTaskChangesAreDropped)
 {
     live();
     const auto revision = state().tasksRevision();
-    state().startQueued("t1");
-    state().setIntake({});
+    state().demo().startQueued("t1");
+    state().demo().setIntake({});
     EXPECT_EQ(state().tasksRevision(), revision);
     EXPECT_EQ(state().task("t1")->detail, client().zezuzozTasks().front().detail);
 }
 
 TEST_F(Demo, TheLocalQueueStartsWithItsThreeEntries)
 {
-    ASSERT_EQ(state().queue().size(), 3u);
-    EXPECT_EQ(state().queue()[0], (QueuedTask{"BIL-95", "Stripe test keys", "18m"}));
-    EXPECT_EQ(state().queue()[2].taskID, "PRF-15");
+    ASSERT_EQ(state().demo().queue().size(), 3u);
+    EXPECT_EQ(state().demo().queue()[0], (QueuedTask{"BIL-95", "Stripe test keys", "18m"}));
+    EXPECT_EQ(state().demo().queue()[2].taskID, "PRF-15");
 }
 
 TEST_F(Demo, TheMachinesStartAsTheSamplesAndEveryAssignmentIsTold)
 {
-    EXPECT_EQ(state().machines(), ZezuzozData::seedMachines());
-    const auto told = count(&AppState::machinesChanged);
-    state().setMachines(state().machines());
-    state().setMachines(state().machines());
+    EXPECT_EQ(state().demo().machines(), ZezuzozData::seedMachines());
+    const auto told = count(state().demo(), &DemoOrganisation::machinesChanged);
+    state().demo().setMachines(state().demo().machines());
+    state().demo().setMachines(state().demo().machines());
     EXPECT_EQ(*told, 2);
 }
 
@@ -107,10 +108,10 @@ class SetupMachine : public Demo, public ::testing::WithParamInterface<SetupCase
 
 TEST_P(SetupMachine, StartsFromTheEditedMachineOrThisComputer)
 {
-    std::vector<Machine> machines = state().machines();
+    std::vector<Machine> machines = state().demo().machines();
     machines[1].capacity = 7;
-    state().setMachines(machines);
-    const Machine start = state().setupMachine(GetParam().sheet);
+    state().demo().setMachines(machines);
+    const Machine start = state().demo().setupMachine(GetParam().sheet);
     EXPECT_EQ(start.id, GetParam().startsFrom);
     if (GetParam().startsFrom == "mbp-14")
         EXPECT_EQ(start.capacity, 7) << "the sheet must start from the machine as it is now";
@@ -140,23 +141,23 @@ TEST_F(Demo, TheStopLineTargetIsToldOnlyWhenItChanges)
 
 TEST_F(Demo, SessionTranscriptsAreToldOnlyWhenTheyChange)
 {
-    EXPECT_TRUE(state().sessionDrivers().empty());
-    EXPECT_TRUE(state().sessionLines().empty());
-    const auto told = count(&AppState::sessionsChanged);
+    EXPECT_TRUE(state().demo().sessionDrivers().empty());
+    EXPECT_TRUE(state().demo().sessionLines().empty());
+    const auto told = count(state().demo(), &DemoOrganisation::sessionsChanged);
     const std::map<std::string, SessionDriver> drivers{{"ATL-147", SessionDriver::byPerson(Agent{"Oskar"})}};
-    state().setSessionDrivers(drivers);
-    state().setSessionDrivers(drivers);
+    state().demo().setSessionDrivers(drivers);
+    state().demo().setSessionDrivers(drivers);
     EXPECT_EQ(*told, 1);
     std::map<std::string, std::vector<TermLine>> lines;
     lines["ATL-147"] = {TermLine{TermLine::Text{TermLine::Kind::user, "Keep the old flag"}},
                         TermLine{TermLine::Question{"Which store?", {"Redis", "Postgres"}}}};
-    state().setSessionLines(lines);
-    state().setSessionLines(lines);
+    state().demo().setSessionLines(lines);
+    state().demo().setSessionLines(lines);
     EXPECT_EQ(*told, 2);
     lines["ATL-147"].push_back(TermLine{TermLine::Tool{"Edit", "src/auth.ts"}});
-    state().setSessionLines(lines);
+    state().demo().setSessionLines(lines);
     EXPECT_EQ(*told, 3);
-    EXPECT_EQ(state().sessionLines().at("ATL-147").size(), 3u);
+    EXPECT_EQ(state().demo().sessionLines().at("ATL-147").size(), 3u);
 }
 
 struct ClearCase {
@@ -172,12 +173,12 @@ TEST_P(ClearForDemo, EmptiesTheSamplesAndResetsThePage)
 {
     state().setDestination(GetParam().before);
     state().openFocus("ATL-147");
-    state().clearForDemo(GetParam().goals);
-    EXPECT_TRUE(state().demoEmpty());
+    state().demo().clear(GetParam().goals);
+    EXPECT_TRUE(state().demo().isEmpty());
     EXPECT_TRUE(state().tasks().empty());
     EXPECT_TRUE(state().notesAndDocs().notes().empty());
     EXPECT_FALSE(state().notesAndDocs().selectedNote());
-    EXPECT_EQ(state().demoNoGoals(), GetParam().goals);
+    EXPECT_EQ(state().demo().hasNoGoals(), GetParam().goals);
     EXPECT_EQ(state().goals().hasNoGoals(), GetParam().goals);
     EXPECT_EQ(state().destination().kind(), GetParam().after);
     EXPECT_FALSE(state().focusedTask()) << "the page's reset did not run";
@@ -227,9 +228,9 @@ class Folds : public Demo, public ::testing::WithParamInterface<FoldCase> {};
 TEST_P(Folds, ThePersonsLastChoiceWins)
 {
     for (const bool choice : GetParam().choices)
-        state().setFolded("ATL-147", TaskPageSection::plan, choice);
-    EXPECT_EQ(state().isFolded("ATL-147", TaskPageSection::plan, GetParam().byDefault), GetParam().folded);
-    EXPECT_FALSE(state().isFolded("ATL-144", TaskPageSection::plan, false)) << "a choice reached another task";
+        state().demo().setFolded("ATL-147", TaskPageSection::plan, choice);
+    EXPECT_EQ(state().demo().isFolded("ATL-147", TaskPageSection::plan, GetParam().byDefault), GetParam().folded);
+    EXPECT_FALSE(state().demo().isFolded("ATL-144", TaskPageSection::plan, false)) << "a choice reached another task";
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, Folds,
@@ -241,9 +242,9 @@ INSTANTIATE_TEST_SUITE_P(Demo, Folds,
 
 TEST_F(Demo, FoldingThenOpeningKeepsOnlyTheOpenChoice)
 {
-    state().setFolded("ATL-147", TaskPageSection::brief, true);
-    state().setFolded("ATL-147", TaskPageSection::brief, false);
-    EXPECT_EQ(state().sectionFolds(), (std::set<std::string>{"ATL-147#brief"}));
+    state().demo().setFolded("ATL-147", TaskPageSection::brief, true);
+    state().demo().setFolded("ATL-147", TaskPageSection::brief, false);
+    EXPECT_EQ(state().demo().sectionFolds(), (std::set<std::string>{"ATL-147#brief"}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Models/Inbox/Inbox.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -87,7 +88,7 @@ TEST_F(Inboxes, LiveMeIsTheSignedInMember)
 TEST_F(Inboxes, DismissingAMentionTakesItOut)
 {
     goLiveWithTwoGoals();
-    state().setDismissedMentions({"mention-c1"});
+    state().demo().setDismissedMentions({"mention-c1"});
     EXPECT_TRUE(state().inbox().items()->empty());
 }
 
@@ -104,7 +105,7 @@ TEST_F(Inboxes, TheBadgeCountFollowsTheInboxOnceForManyChanges)
     // Two changes in one pass: the approval of the unfollowed goal now counts, and a mention of
     // another task is dismissed.
     state().setGoalScope(AppState::GoalScope::all);
-    state().setDismissedMentions({"mention-c9"});
+    state().demo().setDismissedMentions({"mention-c9"});
     ASSERT_TRUE(livetest::waitUntil([&] { return !told.empty(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{2, 1}}));
@@ -145,7 +146,7 @@ TEST_F(Inboxes, TheCountFollowingEachChangeEqualsTheWholeRecount)
              task.comments.push_back(Wire::Comment{.id = "c9", .author = "mira", .text = "@tester over to you"});
          })},
         {"every goal shown", [this] { state().setGoalScope(AppState::GoalScope::all); }},
-        {"a mention dismissed", [this] { state().setDismissedMentions({"mention-c1"}); }},
+        {"a mention dismissed", [this] { state().demo().setDismissedMentions({"mention-c1"}); }},
         {"my review given", withTask("t2", "g2", [](Wire::Task& task) { task.reviews = {"tester"}; })},
         {"an unchanged task sent again", withTask("t1", "g1", [](Wire::Task&) {})},
         {"followed goals only", [this] { state().setGoalScope(AppState::GoalScope::following); }},
@@ -251,7 +252,7 @@ TEST_F(Inboxes, DemoSwitchesOfTheScriptedDemo)
 {
     state().setGoalScope(AppState::GoalScope::all);
     const std::string myName = ZezuzozData::me().name;
-    state().setDemoInboxTeamOnly(true);
+    state().demo().setInboxTeamOnly(true);
     const InboxItems team = state().inbox().items();
     ASSERT_FALSE(team->empty());
     for (const auto& item : *team) {
@@ -273,8 +274,8 @@ std::vector<std::string> itemTexts(const std::vector<InboxItem>& items)
 std::vector<InboxItem> demoInboxAfresh(const AppState& state)
 {
     const std::vector<ZezuzozTask>& list = state.tasks();
-    return Inbox::demo(list, ZezuzozData::seedInbox(), state.me(), state.dismissedMentions(),
-                       {state.demoEmpty(), state.demoInboxTeamOnly()}, [&list](const std::string& id) { return taskWithID(list, id); });
+    return Inbox::demo(list, ZezuzozData::seedInbox(), state.me(), state.demo().dismissedMentions(),
+                       {state.demo().isEmpty(), state.demo().inboxTeamOnly()}, [&list](const std::string& id) { return taskWithID(list, id); });
 }
 
 // A task whose review is asked of the sample person.
@@ -339,8 +340,8 @@ TEST_F(Inboxes, TheKeptDemoInboxEqualsAFreshBuildAfterEachChange)
              ASSERT_TRUE(mention) << "the sample inbox has a mention";
              state().inbox().performInboxAction(*mention);
          }},
-        {"the team's items only", [this] { state().setDemoInboxTeamOnly(true); }},
-        {"everything again", [this] { state().setDemoInboxTeamOnly(false); }},
+        {"the team's items only", [this] { state().demo().setInboxTeamOnly(true); }},
+        {"everything again", [this] { state().demo().setInboxTeamOnly(false); }},
         {"the first list given again", [&] { useTasks(first); }},
         {"the same list given again", [this] { useTasks(state().tasks()); }},
         {"a plan approved from the inbox", [this] {
@@ -380,9 +381,9 @@ TEST_F(Inboxes, TheKeptDemoInboxEqualsAFreshBuildAfterEachChange)
                  if (each.id.starts_with("GEN-"))
                      each.state = each.state == TaskState::reviewing ? TaskState::awaitingApproval : TaskState::reviewing;
          })},
-        {"the dismissed mention brought back among many requests", [this] { state().setDismissedMentions({}); }},
+        {"the dismissed mention brought back among many requests", [this] { state().demo().setDismissedMentions({}); }},
         {"the demo cleared, then a review asked", [this] {
-             state().clearForDemo(false);
+             state().demo().clear(false);
              useTasks({askedOfMe("ATL-151", TaskState::reviewing)});
          }},
         {"requests only, one added", changedList([](std::vector<ZezuzozTask>& list) {
@@ -448,12 +449,12 @@ TEST_F(Inboxes, TheKeptFactoryInboxEqualsAFreshBuildAfterEachUpdate)
     };
     const auto dismissedAlso = [this](std::string id) {
         return [this, id = std::move(id)] {
-            std::set<std::string> dismissed = state().dismissedMentions();
+            std::set<std::string> dismissed = state().demo().dismissedMentions();
             dismissed.insert(id);
-            state().setDismissedMentions(std::move(dismissed));
+            state().demo().setDismissedMentions(std::move(dismissed));
         };
     };
-    const auto freshly = [this] { return Inbox::live(state().tasks(), state().me(), state().dismissedMentions()); };
+    const auto freshly = [this] { return Inbox::live(state().tasks(), state().me(), state().demo().dismissedMentions()); };
     const std::vector<std::pair<std::string, std::function<void()>>> steps{
         {"a plan approved by the member elsewhere", updated("t1", [](Wire::Task& task) { task.approvals = {"tester"}; })},
         {"a request's title changed", updated("t2", [](Wire::Task& task) { task.title = "A task, renamed"; })},
@@ -467,7 +468,7 @@ TEST_F(Inboxes, TheKeptFactoryInboxEqualsAFreshBuildAfterEachUpdate)
         {"a request withdrawn", updated("t5", [](Wire::Task& task) { task.requested.clear(); })},
         {"the member's own task made ready for review", updated("t3", [](Wire::Task& task) { task.state = Wire::TaskState::reviewing; })},
         {"a task with a request removed", removed("t4")},
-        {"the dismissed mentions brought back", [this] { state().setDismissedMentions({}); }},
+        {"the dismissed mentions brought back", [this] { state().demo().setDismissedMentions({}); }},
         {"the removed task back with its request", updated("t4", [](Wire::Task& task) {
              task = askedOfTester("t4", Wire::TaskState::awaitingApproval);
          })},
@@ -544,7 +545,7 @@ TEST_F(Inboxes, MarkSeenCountsOnlyWhatOthersAddedLater)
     state().inbox().markSeen("A-1");
     EXPECT_EQ(*seen, 1);
     EXPECT_EQ(state().inbox().lastViewedLabel(taskNamed("A-1")), std::optional<std::string>("earlier this session"));
-    state().update("A-1", [](ZezuzozTask& t) {
+    state().demo().update("A-1", [](ZezuzozTask& t) {
         t.activity.insert(t.activity.begin(), ActivityItem{"Oskar", "new", "now", ZezuzozData::oskar().github});
         t.activity.insert(t.activity.begin(), ActivityItem{"Tarvo-1", "new", "now"});
         // The person's own line, under another name; and a namesake's, which is not theirs.

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -132,7 +133,7 @@ TEST_F(Palette, AListCopiedInSlicesIsPreparedThoughTasksChangeInPlaceEveryTurn)
     ASSERT_TRUE(livetest::waitUntil([&] {
         if (round >= changing.size() && state().palette().paletteSearchPrepared())
             return true;
-        state().update(changing[round % changing.size()], [&](ZezuzozTask& task) { task.title = "Invoice rounding " + std::to_string(round); });
+        state().demo().update(changing[round % changing.size()], [&](ZezuzozTask& task) { task.title = "Invoice rounding " + std::to_string(round); });
         ++round;
         return false;
     }));

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Models/CountText.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -24,16 +25,16 @@ protected:
 
 TEST_F(SampleData, TheDemoStartsWithTheSampleRequestsTheFirstSelected)
 {
-    ASSERT_EQ(state().intake().size(), ZezuzozData::seedIntake().size());
-    EXPECT_EQ(state().selectedIntake(), "req-mobile-logout");
-    EXPECT_EQ(state().intake().back().id, "req-sso");
+    ASSERT_EQ(state().demo().intake().size(), ZezuzozData::seedIntake().size());
+    EXPECT_EQ(state().demo().selectedIntake(), "req-mobile-logout");
+    EXPECT_EQ(state().demo().intake().back().id, "req-sso");
 }
 
 TEST_F(SampleData, TheQueueAndTheStrandedSessionPointAtSampleTasks)
 {
-    for (const QueuedTask& entry : state().queue())
+    for (const QueuedTask& entry : state().demo().queue())
         EXPECT_TRUE(sample(entry.taskID).queued) << entry.taskID;
-    for (const Machine& machine : state().machines())
+    for (const Machine& machine : state().demo().machines())
         for (const Session& session : machine.sessions)
             EXPECT_NE(state().task(session.taskID), nullptr) << session.taskID;
     const auto order = state().operations().queueOrder();
@@ -44,7 +45,7 @@ TEST_F(SampleData, TheQueueAndTheStrandedSessionPointAtSampleTasks)
 
 TEST_F(SampleData, StartingAQueuedSampleTaskGivesItASlot)
 {
-    state().startQueued("BIL-95");
+    state().demo().startQueued("BIL-95");
     EXPECT_EQ(sample("BIL-95").detail, "Starting");
     EXPECT_EQ(sample("BIL-95").liveLog, "Setting up a worktree for bil-95");
     EXPECT_EQ(sample("BIL-95").activity.front().who, ZezuzozData::agents()[1].name);

@@ -4,7 +4,9 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/ScriptHost.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Sheets.h>
@@ -40,17 +42,17 @@ public:
     void playStep(const std::string& step)
     {
         launch({"TarvoZezuzoz", "-snapshot", "shots", "-actions", step});
-        state().setScriptHost(&host);
+        state().script().setHost(&host);
         notices.clear();
         host.calls.clear();
-        QObject::connect(&state(), &AppState::demoPosted, &state(), [this](const QString& name) { notices.push_back(name.toStdString()); });
+        QObject::connect(&state().script(), &ScriptPlayer::posted, &state(), [this](const QString& name) { notices.push_back(name.toStdString()); });
         // A toast goes after a few seconds: what it said is kept here.
         QObject::connect(&state(), &AppState::toastChanged, &state(), [this] {
             if (state().toast())
                 notices.push_back(state().toast()->text == "Saved: all" ? "toast" : "other toast");
         });
         useTasks(walkTasks());
-        for (int second = 0; second < 20 * 60 && !state().scriptFinished(); ++second)
+        for (int second = 0; second < 20 * 60 && !state().script().finished(); ++second)
             clock.advance(1s);
         // Demo actions land a moment after their step.
         clock.advance(10s);
@@ -99,7 +101,7 @@ std::function<bool(EveryVerb&)> asks(std::string call)
 // to) only have to run to the end without harm.
 std::function<bool(EveryVerb&)> finishes()
 {
-    return [](EveryVerb& walk) { return walk.app().scriptFinished(); };
+    return [](EveryVerb& walk) { return walk.app().script().finished(); };
 }
 
 const std::vector<VerbRow>& verbRows()
@@ -107,7 +109,7 @@ const std::vector<VerbRow>& verbRows()
     static const std::vector<VerbRow> rows{
         {"approve:A-1", [](EveryVerb& w) { return w.task("A-1").state != TaskState::awaitingApproval; }},
         {"inbox:team", notice("InboxView.demo")},
-        {"empty:inbox", [](EveryVerb& w) { return w.app().demoInboxTeamOnly(); }},
+        {"empty:inbox", [](EveryVerb& w) { return w.app().demo().inboxTeamOnly(); }},
         {"request:A-2:rev-1", [](EveryVerb& w) { return !w.task("A-2").requested.empty(); }},
         {"reviewersask:A-2", notice("ReviewersRow.demoOpen")},
         {"addmachine:cloud-init", notice("LiveMachinesView.demoAdd")},
@@ -160,7 +162,7 @@ const std::vector<VerbRow>& verbRows()
         {"reruncheck:A-2:unit", [](EveryVerb& w) { return w.task("A-2").pr->checks[0].status != CICheck::Status::failed; }},
         {"split:A-3:3", finishes()},
         {"send:now", finishes()},
-        {"steer:A-3:keep: it small", [](EveryVerb& w) { return w.app().steering().count("A-3") == 1; }},
+        {"steer:A-3:keep: it small", [](EveryVerb& w) { return w.app().demo().steering().count("A-3") == 1; }},
         {"idea:Faster login", [](EveryVerb& w) { return w.app().composer().draft().title == "Faster login"; }},
         {"brief:Make it: quick", [](EveryVerb& w) { return w.app().composer().draft().body == "Make it: quick"; }},
         {"update:dismiss", finishes()},
@@ -273,7 +275,7 @@ TEST_F(EveryVerb, EachVerbDoesWhatItsStepSays)
 {
     for (const VerbRow& row : verbRows()) {
         playStep(row.step);
-        EXPECT_TRUE(state().scriptFinished()) << row.step;
+        EXPECT_TRUE(state().script().finished()) << row.step;
         EXPECT_TRUE(row.did(*this)) << row.step;
     }
 }

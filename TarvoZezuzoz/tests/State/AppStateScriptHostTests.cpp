@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/State/ScriptHost.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QStringList>
@@ -51,11 +52,11 @@ protected:
     void play(const std::string& script, std::vector<ZezuzozTask> tasks = {})
     {
         launch({"TarvoZezuzoz", "-actions", script});
-        state().setScriptHost(&host);
+        state().script().setHost(&host);
         if (!tasks.empty())
             useTasks(std::move(tasks));
     }
-    void nextStep() { clock.advance(AppState::scriptStepPause); }
+    void nextStep() { clock.advance(ScriptPlayer::stepPause); }
 
     RecordingHost host;
 };
@@ -71,7 +72,7 @@ TEST_F(ScriptHostVerbs, InputVerbsReachTheWindowOnlyWithTheWordsTheyNeed)
     EXPECT_EQ(host.calls, expected);
     // "click" with one word, or with words that are no point, selects the task of that id.
     EXPECT_EQ(state().selectedTask(), "7");
-    EXPECT_TRUE(state().scriptFinished());
+    EXPECT_TRUE(state().script().finished());
 }
 
 TEST_F(ScriptHostVerbs, AShotHoldsTheScriptUntilItIsTaken)
@@ -82,11 +83,11 @@ TEST_F(ScriptHostVerbs, AShotHoldsTheScriptUntilItIsTaken)
     clock.advance(30s);
     EXPECT_FALSE(state().toast().has_value()) << "the next step waits for the shot";
     host.pendingShot();
-    clock.advance(AppState::scriptPoll);
+    clock.advance(ScriptPlayer::poll);
     nextStep();
     ASSERT_TRUE(state().toast().has_value());
     EXPECT_EQ(state().toast()->text, "after");
-    EXPECT_TRUE(state().scriptFinished());
+    EXPECT_TRUE(state().script().finished());
 }
 
 TEST_F(ScriptHostVerbs, WithoutAWindowInputAndShotsDoNothingAndTheScriptGoesOn)
@@ -95,7 +96,7 @@ TEST_F(ScriptHostVerbs, WithoutAWindowInputAndShotsDoNothingAndTheScriptGoesOn)
     state();
     clock.advance(10s);
     EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
-    EXPECT_TRUE(state().scriptFinished());
+    EXPECT_TRUE(state().script().finished());
 }
 
 TEST_F(ScriptHostVerbs, AttestSignsOffTheCriterionWithTheTypedReason)
@@ -111,14 +112,14 @@ TEST_F(ScriptHostVerbs, AttestSignsOffTheCriterionWithTheTypedReason)
     EXPECT_EQ(taskNamed("A-1").doneWhen[1].status, DoneCriterion::Status::proven);
     EXPECT_NE(taskNamed("A-1").doneWhen[0].status, DoneCriterion::Status::proven);
     clock.advance(2s);
-    EXPECT_TRUE(state().scriptFinished()) << "a criterion that is not there signs off nothing";
+    EXPECT_TRUE(state().script().finished()) << "a criterion that is not there signs off nothing";
 }
 
 TEST_F(ScriptHostVerbs, BannerAndDocPeerNoticesCarryTheirWords)
 {
     play("banner:A-1;docpeer:ma:ff8800;docpeer:ma:ff8800:x;docpeer:../../evil:00ff00:x;docpeer:ma");
     std::vector<HostNotice> posted;
-    QObject::connect(&state(), &AppState::demoPosted, &state(), [&posted](const QString& name, const QVariant& object, const QVariantMap& details) {
+    QObject::connect(&state().script(), &ScriptPlayer::posted, &state(), [&posted](const QString& name, const QVariant& object, const QVariantMap& details) {
         posted.push_back({name, object, details});
     });
     clock.advance(10s);
@@ -141,23 +142,23 @@ TEST_F(ScriptHostVerbs, WaitsForTheFactoryGiveUpAndTheScriptGoesOn)
     play("editgoal:Nope;runnercheck:x;waitsignedin:m-1;go:inbox");
     nextStep();
     clock.advance(29s);
-    EXPECT_EQ(state().scriptFinished(), false) << "the goal is looked for about 30 s";
+    EXPECT_EQ(state().script().finished(), false) << "the goal is looked for about 30 s";
     // Without a client each wait runs its polls out: 30 s, 30 s, then 15 minutes.
     clock.advance(15min);
     EXPECT_NE(state().destination().kind(), Destination::Kind::inbox);
     clock.advance(16min);
     EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
     EXPECT_EQ(state().sheets().goalSheet(), std::nullopt);
-    EXPECT_TRUE(state().scriptFinished());
+    EXPECT_TRUE(state().script().finished());
 }
 
 TEST_F(ScriptHostVerbs, ReadyGivesUpAfterItsLimitInsteadOfWaitingForEver)
 {
     play("ready:x;toast:after");
     nextStep();
-    clock.advance(AppState::scriptReadyLimit - 1s);
+    clock.advance(ScriptPlayer::readyLimit - 1s);
     EXPECT_FALSE(state().toast().has_value());
-    clock.advance(2s + AppState::scriptStepPause);
+    clock.advance(2s + ScriptPlayer::stepPause);
     ASSERT_TRUE(state().toast().has_value());
 }
 
@@ -168,7 +169,7 @@ TEST_F(ScriptHostVerbs, OnlyADemoLaunchPlaysAScript)
     state();
     clock.advance(5s);
     EXPECT_FALSE(state().toast().has_value());
-    EXPECT_TRUE(state().scriptFinished());
+    EXPECT_TRUE(state().script().finished());
     launch({"TarvoZezuzoz"});
     appDefaults().setString("actions", "toast:played");
     state();
@@ -181,9 +182,9 @@ TEST_F(ScriptHostVerbs, AScriptNeverActsOnASignedInFactoryOutsideAHeadlessRunAnd
     launch({"TarvoZezuzoz", "-actions", "wait:2;toast:played"});
     auto socket = live();
     QStringList refusals;
-    QObject::connect(&state(), &AppState::scriptRefused, &state(), [&](const QString& reason) { refusals.append(reason); });
+    QObject::connect(&state().script(), &ScriptPlayer::refused, &state(), [&](const QString& reason) { refusals.append(reason); });
     // Its first step says why it does not play.
-    clock.advance(AppState::scriptStepPause);
+    clock.advance(ScriptPlayer::stepPause);
     ASSERT_TRUE(state().toast().has_value()) << "the script must not end in silence";
     EXPECT_TRUE(state().toast()->text.starts_with("The demo script doesn't play while signed in to ")) << state().toast()->text;
     ASSERT_EQ(refusals.size(), 1);
@@ -191,7 +192,7 @@ TEST_F(ScriptHostVerbs, AScriptNeverActsOnASignedInFactoryOutsideAHeadlessRunAnd
     clock.advance(10s);
     EXPECT_FALSE(state().toast().has_value() && state().toast()->text == "played");
     EXPECT_EQ(refusals.size(), 1) << "told once, not once a step";
-    EXPECT_TRUE(state().scriptFinished());
+    EXPECT_TRUE(state().script().finished());
 }
 
 } // namespace

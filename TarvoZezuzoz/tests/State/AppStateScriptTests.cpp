@@ -2,6 +2,9 @@
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
+
 namespace statetest {
 namespace {
 
@@ -9,42 +12,42 @@ class Scripts : public TaskActionFixture {};
 
 TEST_F(Scripts, WithoutAScriptNothingPlays)
 {
-    EXPECT_TRUE(state().scriptFinished());
+    EXPECT_TRUE(state().script().finished());
     EXPECT_EQ(clock.pendingCount(), 0u);
 }
 
 TEST_F(Scripts, AnEmptyScriptEndsAtOnce)
 {
     launch({"TarvoZezuzoz", "-actions", ";;"});
-    EXPECT_TRUE(state().scriptFinished());
+    EXPECT_TRUE(state().script().finished());
 }
 
 TEST_F(Scripts, StepsRunOneSecondApartAndTheScriptEnds)
 {
     launch({"TarvoZezuzoz", "-actions", "go:inbox;;go:machines"});
-    EXPECT_FALSE(state().scriptFinished());
+    EXPECT_FALSE(state().script().finished());
     EXPECT_EQ(state().destination(), Destination::goal("goal-auth"));
-    clock.advance(AppState::scriptStepPause - 1ms);
+    clock.advance(ScriptPlayer::stepPause - 1ms);
     EXPECT_NE(state().destination().kind(), Destination::Kind::inbox);
     clock.advance(1ms);
     EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
-    EXPECT_FALSE(state().scriptFinished());
-    clock.advance(AppState::scriptStepPause);
+    EXPECT_FALSE(state().script().finished());
+    clock.advance(ScriptPlayer::stepPause);
     EXPECT_EQ(state().destination().kind(), Destination::Kind::machines);
-    EXPECT_TRUE(state().scriptFinished());
+    EXPECT_TRUE(state().script().finished());
 }
 
 TEST_F(Scripts, WaitPausesAndBadStepsAreSkipped)
 {
     launch({"TarvoZezuzoz", "-actions", "wait:2.5;MERGE:t-1;merge;go : inbox;nothing:x;wait:soon;go:inbox"});
-    ASSERT_FALSE(state().scriptFinished());
+    ASSERT_FALSE(state().script().finished());
     // 1 s before each of the seven steps, 2.5 s after the first wait and 1 s after the unreadable one.
     clock.advance(10s);
     EXPECT_NE(state().destination().kind(), Destination::Kind::inbox);
-    EXPECT_FALSE(state().scriptFinished());
+    EXPECT_FALSE(state().script().finished());
     clock.advance(500ms);
     EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
-    EXPECT_TRUE(state().scriptFinished());
+    EXPECT_TRUE(state().script().finished());
 }
 
 TEST_F(Scripts, DriveThePaletteAndTheTaskActions)
@@ -59,8 +62,8 @@ TEST_F(Scripts, DriveThePaletteAndTheTaskActions)
     EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
     clock.advance(2s);
     EXPECT_EQ(state().appearance(), Appearance::dark);
-    EXPECT_TRUE(state().demoInboxTeamOnly());
-    EXPECT_TRUE(state().scriptFinished());
+    EXPECT_TRUE(state().demo().inboxTeamOnly());
+    EXPECT_TRUE(state().script().finished());
 }
 
 TEST_F(Scripts, ACheckReRunGoesThroughTheDemoRoad)

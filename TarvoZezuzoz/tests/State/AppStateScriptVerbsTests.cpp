@@ -1,3 +1,5 @@
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/State/Composer.h>
@@ -30,7 +32,7 @@ protected:
     }
 
     // Runs the next step, which comes a second after the one before finished.
-    void nextStep() { clock.advance(AppState::scriptStepPause); }
+    void nextStep() { clock.advance(ScriptPlayer::stepPause); }
 };
 
 TEST_F(ScriptVerbs, TypingAppendsOneCharacterAtATimeAfterTheAskEmptiedTheField)
@@ -57,9 +59,9 @@ TEST_F(ScriptVerbs, TypingAppendsOneCharacterAtATimeAfterTheAskEmptiedTheField)
     EXPECT_EQ(state().attestReason(), "ne\u0301");
     clock.advance(45ms);
     EXPECT_EQ(state().attestReason(), "ne\u0301e");
-    EXPECT_FALSE(state().scriptFinished());
+    EXPECT_FALSE(state().script().finished());
     clock.advance(45ms);
-    EXPECT_TRUE(state().scriptFinished());
+    EXPECT_TRUE(state().script().finished());
 }
 
 TEST_F(ScriptVerbs, EffortsAreNamedTypedAndSaved)
@@ -109,8 +111,8 @@ TEST_F(ScriptVerbs, TaskVerbsReachTheDemoRoad)
     EXPECT_EQ(taskNamed("A-4").model, std::nullopt);
     nextStep();
     nextStep();
-    ASSERT_EQ(state().steering().count("A-1"), 1u);
-    EXPECT_EQ(state().steering().at("A-1").front().text, "keep: it small");
+    ASSERT_EQ(state().demo().steering().count("A-1"), 1u);
+    EXPECT_EQ(state().demo().steering().at("A-1").front().text, "keep: it small");
 }
 
 TEST_F(ScriptVerbs, ScheduleTakesThePickItsWordStarts)
@@ -188,7 +190,7 @@ TEST_F(ScriptVerbs, ViewNoticesCarryTheirWords)
     ScopedEnvironment environment;
     environment.set("TARVO_SCRIPT_SECRET_KEY", QByteArray("a:b"));
     std::vector<Notice> posted;
-    QObject::connect(&state(), &AppState::demoPosted, &state(),
+    QObject::connect(&state().script(), &ScriptPlayer::posted, &state(),
         [&posted](const QString& name, const QVariant& object, const QVariantMap& details) {
             posted.push_back({name, object, details});
         });
@@ -246,12 +248,12 @@ TEST_F(ScriptVerbs, SecretStepsTakeTheirValueFromTheEnvironmentAndNeverTellIt)
         CaughtMessages messages;
         play(row.step);
         std::vector<Notice> posted;
-        QObject::connect(&state(), &AppState::demoPosted, &state(),
+        QObject::connect(&state().script(), &ScriptPlayer::posted, &state(),
             [&posted](const QString& name, const QVariant& object, const QVariantMap& details) {
                 posted.push_back({name, object, details});
             });
         nextStep();
-        ASSERT_TRUE(state().scriptFinished());
+        ASSERT_TRUE(state().script().finished());
         std::vector<Notice> expected;
         if (row.saved)
             expected.push_back({"SecretsSettings.demoSave", {}, {{"name", QString("NPM_TOKEN")}, {"value", *row.saved}}});
@@ -271,7 +273,7 @@ TEST_F(ScriptVerbs, HoverNoticesNameTheFirstNameAndCarryOneClaim)
 {
     play("hoverperson:Oskar;hoverref:A-1");
     std::vector<Notice> posted;
-    QObject::connect(&state(), &AppState::demoPosted, &state(),
+    QObject::connect(&state().script(), &ScriptPlayer::posted, &state(),
         [&posted](const QString& name, const QVariant& object, const QVariantMap& details) {
             posted.push_back({name, object, details});
         });
@@ -372,12 +374,12 @@ TEST_F(ScriptVerbs, ReadyWaitsForTheFactory)
     playHeadless("ready:now;go:inbox");
     clock.advance(5s);
     EXPECT_NE(state().destination().kind(), Destination::Kind::inbox);
-    EXPECT_FALSE(state().scriptFinished());
+    EXPECT_FALSE(state().script().finished());
     goLiveWith();
-    clock.advance(AppState::scriptPoll);
-    clock.advance(AppState::scriptStepPause);
+    clock.advance(ScriptPlayer::poll);
+    clock.advance(ScriptPlayer::stepPause);
     EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
-    EXPECT_TRUE(state().scriptFinished());
+    EXPECT_TRUE(state().script().finished());
 }
 
 TEST_F(ScriptVerbs, LiveTheRequestVerbSendsTheLogin)

@@ -1,6 +1,8 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 namespace statetest {
@@ -22,8 +24,8 @@ protected:
 
     std::vector<TermLine> linesOf(const std::string& id)
     {
-        const auto found = state().sessionLines().find(id);
-        return found == state().sessionLines().end() ? std::vector<TermLine>{} : found->second;
+        const auto found = state().demo().sessionLines().find(id);
+        return found == state().demo().sessionLines().end() ? std::vector<TermLine>{} : found->second;
     }
 
     static TermLine line(TermLine::Kind kind, std::string text) { return TermLine{TermLine::Text{kind, std::move(text)}}; }
@@ -33,17 +35,17 @@ using K = TermLine::Kind;
 
 TEST_F(SessionDriving, TheWheelPassesToMeAndBackWithALineAndAnActivityEach)
 {
-    EXPECT_EQ(state().driver("ATL-7"), SessionDriver::agent());
-    state().takeWheel("ATL-7");
-    EXPECT_EQ(state().driver("ATL-7"), SessionDriver::byPerson(ZezuzozData::me()));
-    EXPECT_TRUE(state().iDrive("ATL-7"));
+    EXPECT_EQ(state().demo().driver("ATL-7"), SessionDriver::agent());
+    state().demo().takeWheel("ATL-7");
+    EXPECT_EQ(state().demo().driver("ATL-7"), SessionDriver::byPerson(ZezuzozData::me()));
+    EXPECT_TRUE(state().demo().iDrive("ATL-7"));
     EXPECT_EQ(taskNamed("ATL-7").activity.front().text, "Took over the live session");
     EXPECT_EQ(taskNamed("ATL-7").activity.front().who, ZezuzozData::me().name);
 
-    state().handBack("ATL-7");
-    EXPECT_EQ(state().driver("ATL-7"), SessionDriver::agent());
-    EXPECT_FALSE(state().iDrive("ATL-7"));
-    EXPECT_EQ(state().sessionDrivers().count("ATL-7"), 1u);
+    state().demo().handBack("ATL-7");
+    EXPECT_EQ(state().demo().driver("ATL-7"), SessionDriver::agent());
+    EXPECT_FALSE(state().demo().iDrive("ATL-7"));
+    EXPECT_EQ(state().demo().sessionDrivers().count("ATL-7"), 1u);
     EXPECT_EQ(taskNamed("ATL-7").activity.front().text, "Handed the session back to Tarvo-4");
     EXPECT_EQ(linesOf("ATL-7"), (std::vector<TermLine>{
                                     line(K::system, "Linnea took the wheel · Tarvo-4 paused after its current tool call"),
@@ -57,34 +59,34 @@ TEST_F(SessionDriving, ANamesakeAtTheWheelIsNotMe)
     Agent loginless = ZezuzozData::me();
     loginless.github.reset();
     for (const Agent& driver : {namesake, loginless}) {
-        state().setSessionDrivers({{"ATL-7", SessionDriver::byPerson(driver)}});
-        EXPECT_FALSE(state().iDrive("ATL-7")) << driver.github.value_or("no login");
+        state().demo().setSessionDrivers({{"ATL-7", SessionDriver::byPerson(driver)}});
+        EXPECT_FALSE(state().demo().iDrive("ATL-7")) << driver.github.value_or("no login");
     }
-    state().setSessionDrivers({{"ATL-7", SessionDriver::byPerson(ZezuzozData::me())}});
-    EXPECT_TRUE(state().iDrive("ATL-7"));
+    state().demo().setSessionDrivers({{"ATL-7", SessionDriver::byPerson(ZezuzozData::me())}});
+    EXPECT_TRUE(state().demo().iDrive("ATL-7"));
 }
 
 TEST_F(SessionDriving, ATaskWithoutAnAgentNamesAStandInAndAnUnknownIdStillGetsLines)
 {
-    state().takeWheel("ATL-9");
-    state().handBack("ATL-9");
+    state().demo().takeWheel("ATL-9");
+    state().demo().handBack("ATL-9");
     EXPECT_EQ(linesOf("ATL-9"), (std::vector<TermLine>{
                                     line(K::system, "Linnea took the wheel · agent paused after its current tool call"),
                                     line(K::system, "Handed back to Agent · it picks up from your last message")}));
-    state().takeWheel("NOPE-1");
+    state().demo().takeWheel("NOPE-1");
     EXPECT_EQ(linesOf("NOPE-1").size(), 1u);
-    EXPECT_TRUE(state().iDrive("NOPE-1"));
+    EXPECT_TRUE(state().demo().iDrive("NOPE-1"));
     EXPECT_EQ(state().task("NOPE-1"), nullptr);
 }
 
 TEST_F(SessionDriving, ASentLineIsTrimmedAndAnsweredOnTheClock)
 {
-    state().sendToSession("ATL-7", "   \t ");
+    state().demo().sendToSession("ATL-7", "   \t ");
     EXPECT_TRUE(linesOf("ATL-7").empty());
     EXPECT_EQ(clock.pendingCount(), 0u);
 
-    state().sendToSession("ATL-7", "  Why?  ");
-    state().sendToSession("ATL-7", "run the test\n");
+    state().demo().sendToSession("ATL-7", "  Why?  ");
+    state().demo().sendToSession("ATL-7", "run the test\n");
     EXPECT_EQ(linesOf("ATL-7"), (std::vector<TermLine>{line(K::user, "Why?"), line(K::user, "run the test\n")}));
     clock.advance(SessionScript::replyDelay - std::chrono::milliseconds(1));
     EXPECT_EQ(linesOf("ATL-7").size(), 2u);
@@ -97,7 +99,7 @@ TEST_F(SessionDriving, ASentLineIsTrimmedAndAnsweredOnTheClock)
 
 TEST_F(SessionDriving, AnsweringTakesTheQuestionAndTheFollowUpComesLater)
 {
-    state().answerInSession("ATL-8", "Auto-provision them ");
+    state().demo().answerInSession("ATL-8", "Auto-provision them ");
     const ZezuzozTask& task = taskNamed("ATL-8");
     EXPECT_FALSE(task.question.has_value());
     EXPECT_FALSE(task.needsYou);
@@ -107,7 +109,7 @@ TEST_F(SessionDriving, AnsweringTakesTheQuestionAndTheFollowUpComesLater)
     EXPECT_EQ(toastText(), "Answered ATL-8 from the session");
     EXPECT_EQ(state().toast()->icon, "terminal.fill");
     EXPECT_EQ(linesOf("ATL-8"), (std::vector<TermLine>{line(K::user, "Auto-provision them ")}));
-    EXPECT_EQ(state().driver("ATL-8"), SessionDriver::agent());
+    EXPECT_EQ(state().demo().driver("ATL-8"), SessionDriver::agent());
 
     clock.advance(SessionScript::replyDelay);
     EXPECT_EQ(linesOf("ATL-8"), (std::vector<TermLine>{line(K::user, "Auto-provision them "),
@@ -127,11 +129,11 @@ TEST_F(SessionDriving, NothingReachesAConnectedFactoryWhileInDemo)
 {
     connectFactoryInDemo();
     ASSERT_FALSE(state().isLive());
-    state().takeWheel("ATL-8");
-    state().sendToSession("ATL-8", "wait");
-    state().answerInSession("ATL-8", "Redis");
+    state().demo().takeWheel("ATL-8");
+    state().demo().sendToSession("ATL-8", "wait");
+    state().demo().answerInSession("ATL-8", "Redis");
     state().operations().answer("ATL-7", "Postgres");
-    state().handBack("ATL-8");
+    state().demo().handBack("ATL-8");
     clock.advance(SessionScript::replyDelay);
     EXPECT_TRUE(sentSinceLast().empty());
     EXPECT_EQ(linesOf("ATL-8").size(), 7u);
@@ -139,10 +141,10 @@ TEST_F(SessionDriving, NothingReachesAConnectedFactoryWhileInDemo)
 
 TEST_F(SessionDriving, SessionChangesAreToldOncePerChange)
 {
-    const auto told = count(&AppState::sessionsChanged);
-    state().takeWheel("ATL-7");
+    const auto told = count(state().demo(), &DemoOrganisation::sessionsChanged);
+    state().demo().takeWheel("ATL-7");
     EXPECT_EQ(*told, 2);
-    state().sendToSession("ATL-7", " ");
+    state().demo().sendToSession("ATL-7", " ");
     EXPECT_EQ(*told, 2);
 }
 
@@ -150,8 +152,8 @@ TEST_F(SessionDriving, TheDriveStepTakesTheWheel)
 {
     launch({"TarvoZezuzoz", "-actions", "drive:ATL-7"});
     SetUp();
-    clock.advance(AppState::scriptStepPause);
-    EXPECT_TRUE(state().iDrive("ATL-7"));
+    clock.advance(ScriptPlayer::stepPause);
+    EXPECT_TRUE(state().demo().iDrive("ATL-7"));
 }
 
 } // namespace

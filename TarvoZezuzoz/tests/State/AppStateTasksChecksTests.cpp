@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/CheckLog/DemoChecks.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -153,7 +154,7 @@ TEST_F(Checks, AnUnknownTaskIsLeftAloneInEitherMode)
         clock.advance(TaskOperations::demoChecksDelay);
         EXPECT_EQ(toastText(), "");
     }
-    EXPECT_TRUE(state().steering().empty());
+    EXPECT_TRUE(state().demo().steering().empty());
     goLiveWith();
     state().operations().rerunFailedChecks("nope");
     EXPECT_TRUE(sentSinceLast().empty());
@@ -249,8 +250,8 @@ TEST_F(Checks, DemoFixSendsTheFailedChecksBackAsOneChangeRequest)
 {
     useTasks({reviewedTask()});
     state().operations().fixFailedChecks("A-1");
-    ASSERT_EQ(state().steering().at("A-1").size(), 1u);
-    const ChangeRequest& request = state().steering().at("A-1").front();
+    ASSERT_EQ(state().demo().steering().at("A-1").size(), 1u);
+    const ChangeRequest& request = state().demo().steering().at("A-1").front();
     EXPECT_EQ(request.text, "CI failed on the pull request: e2e, unit. Reproduce each failure locally, fix it, keep "
                             "the tests passing and push.");
     EXPECT_EQ(request.anchor, "CI");
@@ -269,7 +270,7 @@ TEST_F(Checks, DemoFixWithNothingFailedDoesNothing)
     useTasks({task, sampleTask("B-1", TaskState::building)});
     state().operations().fixFailedChecks("A-1");
     state().operations().fixFailedChecks("B-1");
-    EXPECT_TRUE(state().steering().empty());
+    EXPECT_TRUE(state().demo().steering().empty());
     EXPECT_EQ(toastText(), "");
 }
 

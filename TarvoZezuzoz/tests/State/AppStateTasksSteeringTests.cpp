@@ -1,6 +1,8 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+
 namespace statetest {
 namespace {
 
@@ -111,8 +113,8 @@ TEST_P(DemoSteer, RecordsAChangeRequestWithItsTiming)
     task.plan = {planStep("one", PlanStep::Progress::active)};
     useTasks({task});
     EXPECT_TRUE(state().operations().steer("A-1", "Smaller commits", GetParam().interrupt));
-    ASSERT_EQ(state().steering().at("A-1").size(), 1u);
-    const auto& request = state().steering().at("A-1").front();
+    ASSERT_EQ(state().demo().steering().at("A-1").size(), 1u);
+    const auto& request = state().demo().steering().at("A-1").front();
     EXPECT_EQ(request.text, "Smaller commits");
     EXPECT_EQ(request.author.name, ZezuzozData::me().name);
     EXPECT_EQ(request.status, GetParam().status);
@@ -133,7 +135,7 @@ TEST_F(Steering, DemoCommentIsPostedByMe)
 {
     useTasks({sampleTask("A-1", TaskState::building)});
     EXPECT_TRUE(state().operations().comment("A-1", "Nice", "c-1"));
-    const auto& posted = state().postedComments().at("A-1").front();
+    const auto& posted = state().demo().postedComments().at("A-1").front();
     EXPECT_EQ(posted.text, "Nice");
     EXPECT_EQ(posted.replyTo, "c-1");
     EXPECT_TRUE(posted.id);
@@ -145,14 +147,14 @@ TEST_F(Steering, DemoReviewBecomesCommentsAndOneChangeRequest)
     useTasks({sampleTask("A-1", TaskState::reviewing)});
     fillReview("A-1", {note("src/a.ts", 10, 12, "Rename"), note("src/b.ts", 4, 4, "Guard")}, " Mostly fine ");
     EXPECT_TRUE(state().operations().submitReview("A-1"));
-    const auto& comments = state().postedComments().at("A-1");
+    const auto& comments = state().demo().postedComments().at("A-1");
     ASSERT_EQ(comments.size(), 3u);
     EXPECT_EQ(comments[0].anchor, "src/a.ts:L10–12");
     EXPECT_EQ(comments[0].text, "```diff\n+ changed line\n```\nRename");
     EXPECT_EQ(comments[1].anchor, "src/b.ts:L4");
     EXPECT_EQ(comments[2].anchor, "Review");
     EXPECT_EQ(comments[2].text, "Mostly fine");
-    const auto& request = state().steering().at("A-1").front();
+    const auto& request = state().demo().steering().at("A-1").front();
     EXPECT_EQ(request.anchor, "Review · 2 comments");
     EXPECT_EQ(request.text, "Mostly fine\n1. src/a.ts:L10–12: Rename\n2. src/b.ts:L4: Guard");
     EXPECT_EQ(request.timing, "Sends A-1 back to Building");
@@ -164,7 +166,7 @@ TEST_F(Steering, AReviewWithoutLineCommentsDoesNothing)
     useTasks({sampleTask("A-1", TaskState::reviewing)});
     fillReview("A-1", {}, "Only a summary");
     EXPECT_FALSE(state().operations().submitReview("A-1"));
-    EXPECT_TRUE(state().postedComments().empty());
+    EXPECT_TRUE(state().demo().postedComments().empty());
     EXPECT_EQ(state().operations().reviewDraft("A-1")->summary(), "Only a summary");
 }
 

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/LocalDispatch.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 namespace statetest {
 namespace machinesmodeltest {
@@ -51,8 +52,8 @@ protected:
     void useModel(std::vector<ZezuzozTask> tasks, std::vector<Machine> machines, std::vector<QueuedTask> queue = {})
     {
         useTasks(std::move(tasks));
-        state().setMachines(std::move(machines));
-        state().setQueue(std::move(queue));
+        state().demo().setMachines(std::move(machines));
+        state().demo().setQueue(std::move(queue));
         keepToasts();
     }
 
@@ -69,7 +70,7 @@ protected:
 
     const Machine& machineNamed(const std::string& id)
     {
-        const Machine* found = state().machine(id);
+        const Machine* found = state().demo().machine(id);
         if (!found) {
             ADD_FAILURE() << "no machine " << id;
             static const Machine none;
@@ -81,7 +82,7 @@ protected:
     std::vector<std::string> queuedOrder()
     {
         std::vector<std::string> ids;
-        for (const QueuedTask& queued : state().queue())
+        for (const QueuedTask& queued : state().demo().queue())
             ids.push_back(queued.taskID);
         return ids;
     }
@@ -104,22 +105,22 @@ class MachinesModelUnknownMachine : public MachinesModelOperations, public ::tes
 TEST_P(MachinesModelUnknownMachine, ChangesNothingAndSaysNothing)
 {
     useModel({ownedTask("MINE-1", ZezuzozData::me(), false)}, {localMachine("mini", ZezuzozData::me(), 0, 0)}, {waiting("MINE-1")});
-    const auto machines = state().machines();
-    const auto told = count(&AppState::machinesChanged);
+    const auto machines = state().demo().machines();
+    const auto told = count(state().demo(), &DemoOrganisation::machinesChanged);
     GetParam().act(state());
-    EXPECT_EQ(state().machines(), machines);
+    EXPECT_EQ(state().demo().machines(), machines);
     EXPECT_EQ(*told, 0);
     EXPECT_EQ(queuedOrder(), std::vector<std::string>{"MINE-1"});
     EXPECT_TRUE(m_toasts.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, MachinesModelUnknownMachine,
-    ::testing::Values(UnknownMachineRow{"TeamSlots", [](AppState& s) { s.setTeamSlots("nope", 2); }},
-                      UnknownMachineRow{"LendIdle", [](AppState& s) { s.setLendIdle("nope", true); }},
-                      UnknownMachineRow{"Pause", [](AppState& s) { s.pauseMachine("nope", "1:15 AM", true); }},
-                      UnknownMachineRow{"Resume", [](AppState& s) { s.resumeMachine("nope"); }},
-                      UnknownMachineRow{"Offline", [](AppState& s) { s.toggleOffline("nope"); }},
-                      UnknownMachineRow{"ResumeElsewhereWithoutASession", [](AppState& s) { s.resumeElsewhere("MINE-1"); }}),
+    ::testing::Values(UnknownMachineRow{"TeamSlots", [](AppState& s) { s.demo().setTeamSlots("nope", 2); }},
+                      UnknownMachineRow{"LendIdle", [](AppState& s) { s.demo().setLendIdle("nope", true); }},
+                      UnknownMachineRow{"Pause", [](AppState& s) { s.demo().pauseMachine("nope", "1:15 AM", true); }},
+                      UnknownMachineRow{"Resume", [](AppState& s) { s.demo().resumeMachine("nope"); }},
+                      UnknownMachineRow{"Offline", [](AppState& s) { s.demo().toggleOffline("nope"); }},
+                      UnknownMachineRow{"ResumeElsewhereWithoutASession", [](AppState& s) { s.demo().resumeElsewhere("MINE-1"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Team slots and lending --------------------------------------------------------------------------------
@@ -141,7 +142,7 @@ TEST_F(MachinesModelOperations, TeamSlotsStayBetweenNoneAndWhatPersonalAndLentSe
     };
     for (const Row& row : rows) {
         useModel({}, {localMachine("mini", ZezuzozData::me(), 4, 1, row.sessions)});
-        state().setTeamSlots("mini", row.to);
+        state().demo().setTeamSlots("mini", row.to);
         EXPECT_EQ(machineNamed("mini").teamSlots, row.teamSlots) << row.name;
         EXPECT_TRUE(m_toasts.empty()) << row.name;
     }
@@ -150,9 +151,9 @@ TEST_F(MachinesModelOperations, TeamSlotsStayBetweenNoneAndWhatPersonalAndLentSe
 TEST_F(MachinesModelOperations, OpeningATeamSlotStartsATeammatesShareableTask)
 {
     useModel({ownedTask("MATE-1", ZezuzozData::oskar(), true)}, {localMachine("mini", ZezuzozData::me(), 2, 0)}, {waiting("MATE-1")});
-    state().setTeamSlots("mini", 1);
+    state().demo().setTeamSlots("mini", 1);
     EXPECT_EQ(machineNamed("mini").sessions, (std::vector<Session>{Session{"MATE-1", SlotKind::team, "now", false, std::nullopt}}));
-    EXPECT_TRUE(state().queue().empty());
+    EXPECT_TRUE(state().demo().queue().empty());
     EXPECT_EQ(m_toasts, std::vector<std::string>{"MATE-1 started on mini"});
 }
 
@@ -160,7 +161,7 @@ TEST_F(MachinesModelOperations, LendingAnIdleSlotStartsATeammatesTaskThere)
 {
     useModel({ownedTask("MATE-1", ZezuzozData::oskar(), true)}, {localMachine("mini", ZezuzozData::me(), 2, 1, {slot("T", SlotKind::team)})},
              {waiting("MATE-1")});
-    state().setLendIdle("mini", true);
+    state().demo().setLendIdle("mini", true);
     EXPECT_TRUE(machineNamed("mini").lendIdle);
     ASSERT_EQ(machineNamed("mini").sessions.size(), 2u);
     EXPECT_EQ(machineNamed("mini").sessions[1].kind, SlotKind::lent);
@@ -175,11 +176,11 @@ TEST_F(MachinesModelOperations, ARunOfThreeStartsShowsOneToastAndMarksEachTaskSt
               ownedTask("MATE-1", ZezuzozData::oskar(), true), ownedTask("GONE-0", ZezuzozData::oskar(), true)},
              {localMachine("mini", ZezuzozData::me(), 3, 1)},
              {waiting("GHOST"), waiting("MATE-1"), waiting("MINE-1"), waiting("MINE-2")});
-    state().dispatch();
+    state().demo().dispatch();
     EXPECT_EQ(m_toasts, std::vector<std::string>{"MINE-1 started on mini · +2 more"});
     // An entry whose task is unknown stays queued; its reason says why.
     EXPECT_EQ(queuedOrder(), std::vector<std::string>{"GHOST"});
-    EXPECT_EQ(state().waitingReason(state().queue().front()), "No task has the id GHOST, so it can't start.");
+    EXPECT_EQ(state().demo().waitingReason(state().demo().queue().front()), "No task has the id GHOST, so it can't start.");
     for (const std::string id : {"MINE-1", "MINE-2", "MATE-1"}) {
         EXPECT_EQ(taskNamed(id).detail, "Starting") << id;
         EXPECT_EQ(taskNamed(id).activity.front().text, "Got a slot and started building") << id;
@@ -198,9 +199,9 @@ TEST_F(MachinesModelOperations, PausingWithHandOffMovesTeammatesWorkingSessionsF
                            {slot("MATE-1", SlotKind::team), slot("MINE-1", SlotKind::personal), slot("MATE-R", SlotKind::team, true),
                             slot("MATE-2", SlotKind::lent)})},
              {waiting("OLD-1")});
-    state().pauseMachine("mini", std::nullopt, true);
+    state().demo().pauseMachine("mini", std::nullopt, true);
     EXPECT_EQ(queuedOrder(), (std::vector<std::string>{"MATE-1", "MATE-2", "OLD-1"}));
-    EXPECT_EQ(state().queue().front().approved, "now");
+    EXPECT_EQ(state().demo().queue().front().approved, "now");
     EXPECT_EQ(machineNamed("mini").sessions, (std::vector<Session>{slot("MINE-1", SlotKind::personal), slot("MATE-R", SlotKind::team, true)}));
     EXPECT_EQ(machineNamed("mini").pause, (Machine::Pause{std::nullopt, true}));
     EXPECT_EQ(taskNamed("MATE-1").detail, "Handing off · resumes elsewhere");
@@ -228,7 +229,7 @@ TEST_F(MachinesModelOperations, PauseToastsSayTheEndAndCountTheHandOffs)
     for (const Row& row : rows) {
         useModel({ownedTask("MATE-1", ZezuzozData::oskar(), true), ownedTask("MINE-1", ZezuzozData::me(), false)},
                  {localMachine("mini", ZezuzozData::me(), 2, 1, {slot("MATE-1", SlotKind::team), slot("MINE-1", SlotKind::personal)})});
-        state().pauseMachine("mini", row.until, row.handOff);
+        state().demo().pauseMachine("mini", row.until, row.handOff);
         EXPECT_EQ(m_toasts, std::vector<std::string>{row.toast}) << row.name;
         EXPECT_EQ(machineNamed("mini").sessions.size(), row.sessionsLeft) << row.name;
         EXPECT_EQ(machineNamed("mini").pause, (Machine::Pause{row.until, row.handOff})) << row.name;
@@ -239,7 +240,7 @@ TEST_F(MachinesModelOperations, HandedOffWorkStartsOnAnotherMachineButNotOnThePa
 {
     useModel({ownedTask("MATE-1", ZezuzozData::oskar(), true)},
              {localMachine("mini", ZezuzozData::me(), 2, 2, {slot("MATE-1", SlotKind::team)}), localMachine("other", ZezuzozData::me(), 1, 1)});
-    state().pauseMachine("mini", std::nullopt, true);
+    state().demo().pauseMachine("mini", std::nullopt, true);
     EXPECT_TRUE(machineNamed("mini").sessions.empty());
     ASSERT_EQ(machineNamed("other").sessions.size(), 1u);
     EXPECT_EQ(m_toasts, (std::vector<std::string>{"mini paused · handed off 1 team session", "MATE-1 started on other"}));
@@ -250,11 +251,11 @@ TEST_F(MachinesModelOperations, ResumingTakesWorkAgain)
     Machine paused = localMachine("mini", ZezuzozData::me(), 1, 0);
     paused.pause = Machine::Pause{"1:15 AM", false};
     useModel({ownedTask("MINE-1", ZezuzozData::me(), false)}, {paused}, {waiting("MINE-1")});
-    state().dispatch();
+    state().demo().dispatch();
     EXPECT_EQ(queuedOrder(), std::vector<std::string>{"MINE-1"});
-    state().resumeMachine("mini");
+    state().demo().resumeMachine("mini");
     EXPECT_FALSE(machineNamed("mini").pause);
-    EXPECT_TRUE(state().queue().empty());
+    EXPECT_TRUE(state().demo().queue().empty());
     EXPECT_EQ(m_toasts, (std::vector<std::string>{"mini is taking work again", "MINE-1 started on mini"}));
 }
 
@@ -266,7 +267,7 @@ TEST_F(MachinesModelOperations, GoingOfflineStrandsEverySessionAndComingBackClea
               ownedTask("L-1", ZezuzozData::oskar(), true), ownedTask("MINE-Q", ZezuzozData::me(), false)},
              {localMachine("mbp", ZezuzozData::me(), 4, 1,
                            {slot("P-1", SlotKind::personal), slot("T-1", SlotKind::team), slot("L-1", SlotKind::lent), slot("P-1", SlotKind::personal, true)})});
-    state().toggleOffline("mbp");
+    state().demo().toggleOffline("mbp");
     const Machine& gone = machineNamed("mbp");
     EXPECT_EQ(gone.status, Machine::Status(Machine::Offline{"now"}));
     EXPECT_EQ(gone.sessions[0].stranded, (Stranded{"just now", "Last step pushed 3m ago", std::nullopt, std::nullopt}));
@@ -283,8 +284,8 @@ TEST_F(MachinesModelOperations, GoingOfflineStrandsEverySessionAndComingBackClea
     EXPECT_EQ(taskNamed("T-1").activity.front().who, "Agent");
     EXPECT_EQ(m_toasts, std::vector<std::string>{"mbp went offline · 4 sessions paused"});
 
-    state().setQueue({waiting("MINE-Q")});
-    state().toggleOffline("mbp");
+    state().demo().setQueue({waiting("MINE-Q")});
+    state().demo().toggleOffline("mbp");
     EXPECT_EQ(machineNamed("mbp").status, Machine::Status(Machine::Online{}));
     EXPECT_TRUE(machineNamed("mbp").stranded().empty());
     EXPECT_EQ(taskNamed("T-1").detail, "Back online");
@@ -303,7 +304,7 @@ TEST_F(MachinesModelOperations, TheOfflineToastCountsSessionsInGoodGrammar)
     };
     for (const auto& [sessions, toast] : rows) {
         useModel({}, {localMachine("mbp", ZezuzozData::me(), 2, 2, sessions)});
-        state().toggleOffline("mbp");
+        state().demo().toggleOffline("mbp");
         EXPECT_EQ(m_toasts, std::vector<std::string>{toast});
     }
 }
@@ -314,11 +315,11 @@ TEST_F(MachinesModelOperations, TheSeededStrandedTaskGoesFirstInTheQueue)
 {
     state();
     keepToasts();
-    ASSERT_TRUE(state().stranded("DOC-7"));
-    state().resumeElsewhere("DOC-7");
-    EXPECT_EQ(state().queue().front(), (QueuedTask{"DOC-7", std::nullopt, "now"}));
+    ASSERT_TRUE(state().demo().stranded("DOC-7"));
+    state().demo().resumeElsewhere("DOC-7");
+    EXPECT_EQ(state().demo().queue().front(), (QueuedTask{"DOC-7", std::nullopt, "now"}));
     EXPECT_TRUE(machineNamed("oskar-mbp").sessions.empty());
-    EXPECT_FALSE(state().stranded("DOC-7"));
+    EXPECT_FALSE(state().demo().stranded("DOC-7"));
     EXPECT_EQ(taskNamed("DOC-7").detail, "Queued · resuming from checkpoint");
     EXPECT_EQ(taskNamed("DOC-7").activity.front().who, ZezuzozData::me().name);
     EXPECT_EQ(taskNamed("DOC-7").activity.front().text, "Moved it off oskar-mbp to resume elsewhere");
@@ -331,12 +332,12 @@ TEST_F(MachinesModelOperations, ResumingElsewhereTakesTheReviewSessionAlongAndFi
     useModel({ownedTask("T-1", ZezuzozData::oskar(), true), ownedTask("R-1", ZezuzozData::oskar(), true)},
              {localMachine("a", ZezuzozData::oskar(), 3, 3, {slot("R-1", SlotKind::team, true)}),
               localMachine("b", ZezuzozData::oskar(), 3, 3, {slot("T-1", SlotKind::team, true), slot("T-1", SlotKind::team), slot("X", SlotKind::team)})});
-    EXPECT_FALSE(state().sessionFor("R-1"));
-    state().resumeElsewhere("R-1");
+    EXPECT_FALSE(state().demo().sessionFor("R-1"));
+    state().demo().resumeElsewhere("R-1");
     EXPECT_TRUE(m_toasts.empty());
-    ASSERT_EQ(state().sessionFor("T-1")->machine.id, "b");
-    state().pauseMachine("a", std::nullopt, false);
-    state().resumeElsewhere("T-1");
+    ASSERT_EQ(state().demo().sessionFor("T-1")->machine.id, "b");
+    state().demo().pauseMachine("a", std::nullopt, false);
+    state().demo().resumeElsewhere("T-1");
     EXPECT_EQ(machineNamed("b").sessions.size(), 2u);
     EXPECT_EQ(machineNamed("b").sessions[0].taskID, "X");
 }
@@ -346,11 +347,11 @@ TEST_F(MachinesModelOperations, ResumingElsewhereTakesTheReviewSessionAlongAndFi
 TEST_F(MachinesModelOperations, SavingRefusesATakenOrEmptyNameAndKeepsTheList)
 {
     useModel({}, {localMachine("mini", ZezuzozData::me(), 4, 4), localMachine("mbp", ZezuzozData::me(), 3, 1)});
-    const auto machines = state().machines();
-    EXPECT_EQ(state().saveMachine(localMachine("mbp", ZezuzozData::me(), 8, 0), std::nullopt), "Another machine is already called mbp.");
-    EXPECT_EQ(state().saveMachine(localMachine("mini", ZezuzozData::me(), 8, 0), "mbp"), "Another machine is already called mini.");
-    EXPECT_EQ(state().saveMachine(localMachine("", ZezuzozData::me(), 8, 0), "mbp"), "Give the machine a name.");
-    EXPECT_EQ(state().machines(), machines);
+    const auto machines = state().demo().machines();
+    EXPECT_EQ(state().demo().saveMachine(localMachine("mbp", ZezuzozData::me(), 8, 0), std::nullopt), "Another machine is already called mbp.");
+    EXPECT_EQ(state().demo().saveMachine(localMachine("mini", ZezuzozData::me(), 8, 0), "mbp"), "Another machine is already called mini.");
+    EXPECT_EQ(state().demo().saveMachine(localMachine("", ZezuzozData::me(), 8, 0), "mbp"), "Give the machine a name.");
+    EXPECT_EQ(state().demo().machines(), machines);
     EXPECT_TRUE(m_toasts.empty());
 }
 
@@ -359,12 +360,12 @@ TEST_F(MachinesModelOperations, SavingReplacesTheEditedMachineOrAddsANewOneAndRu
     useModel({ownedTask("MINE-1", ZezuzozData::me(), false)},
              {localMachine("mini", ZezuzozData::me(), 1, 1, {slot("A", SlotKind::team)}), localMachine("mbp", ZezuzozData::me(), 0, 0)},
              {waiting("MINE-1")});
-    EXPECT_EQ(state().saveMachine(localMachine("mbp-14", ZezuzozData::me(), 3, 1), "mbp"), std::nullopt);
-    ASSERT_EQ(state().machines().size(), 2u);
-    EXPECT_EQ(state().machines()[1].id, "mbp-14");
+    EXPECT_EQ(state().demo().saveMachine(localMachine("mbp-14", ZezuzozData::me(), 3, 1), "mbp"), std::nullopt);
+    ASSERT_EQ(state().demo().machines().size(), 2u);
+    EXPECT_EQ(state().demo().machines()[1].id, "mbp-14");
     EXPECT_EQ(m_toasts, (std::vector<std::string>{"mbp-14 saved · 3 slots, 1 for the team", "MINE-1 started on mbp-14"}));
-    EXPECT_EQ(state().saveMachine(localMachine("mbp-16", ZezuzozData::me(), 2, 0), std::nullopt), std::nullopt);
-    EXPECT_EQ(state().machines().back().id, "mbp-16");
+    EXPECT_EQ(state().demo().saveMachine(localMachine("mbp-16", ZezuzozData::me(), 2, 0), std::nullopt), std::nullopt);
+    EXPECT_EQ(state().demo().machines().back().id, "mbp-16");
     EXPECT_EQ(m_toasts.back(), "mbp-16 saved · 2 slots, 0 for the team");
 }
 
@@ -399,11 +400,11 @@ TEST_F(MachinesModelOperations, SignedInShareableIsOneEditAndItsToastOnceSent)
 {
     goLiveWith();
     keepToasts();
-    const auto machines = state().machines();
+    const auto machines = state().demo().machines();
     state().setShareable("t1", true);
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.edit","id":"t1","shareable":true})"));
     EXPECT_EQ(m_toasts, std::vector<std::string>{"t1 can use team slots now"});
-    EXPECT_EQ(state().machines(), machines);
+    EXPECT_EQ(state().demo().machines(), machines);
 }
 
 TEST_F(MachinesModelOperations, SignedInMovingAStrandedTaskIsOneMessageAndItsToastOnceSent)
@@ -412,14 +413,14 @@ TEST_F(MachinesModelOperations, SignedInMovingAStrandedTaskIsOneMessageAndItsToa
     first.tasks[1].pr = Wire::PullRequest{7, std::nullopt, Wire::PRState::open, "abc123", "t2-branch", "main", {}};
     goLiveWith(first);
     keepToasts();
-    const auto queue = state().queue();
-    state().resumeElsewhere("t1");
+    const auto queue = state().demo().queue();
+    state().demo().resumeElsewhere("t1");
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.move","id":"t1"})"));
-    state().resumeElsewhere("t2");
+    state().demo().resumeElsewhere("t2");
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.move","id":"t2"})"));
     EXPECT_EQ(m_toasts, (std::vector<std::string>{"t1 moves to the next free machine",
                                                   "t2 moves to the next free machine · carries on from its last push"}));
-    EXPECT_EQ(state().queue(), queue);
+    EXPECT_EQ(state().demo().queue(), queue);
 }
 
 TEST_F(MachinesModelOperations, SignedInButOfflineTheTwoActionsSayOnlyThatNothingWasSent)
@@ -428,7 +429,7 @@ TEST_F(MachinesModelOperations, SignedInButOfflineTheTwoActionsSayOnlyThatNothin
     dropConnection();
     keepToasts();
     state().setShareable("t1", true);
-    state().resumeElsewhere("t1");
+    state().demo().resumeElsewhere("t1");
     EXPECT_EQ(m_toasts, (std::vector<std::string>{"You're offline: not sent", "You're offline: not sent"}));
     EXPECT_FALSE(state().task("t1")->shareable);
 }

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 namespace statetest {
 namespace machinesmodelquestionstest {
@@ -13,57 +14,57 @@ class MachinesModelQuestions : public TaskActionFixture {
 protected:
     void changeSeed(const std::string& id, const std::function<void(Machine&)>& change)
     {
-        auto machines = state().machines();
+        auto machines = state().demo().machines();
         for (Machine& machine : machines)
             if (machine.id == id)
                 change(machine);
-        state().setMachines(std::move(machines));
+        state().demo().setMachines(std::move(machines));
     }
 };
 
 TEST_F(MachinesModelQuestions, TheFleetCountsReachableMachinesPausedOnesIncluded)
 {
-    EXPECT_EQ(state().fleet(), (FleetFigures{11, 7, 10, 7}));
+    EXPECT_EQ(state().demo().fleet(), (FleetFigures{11, 7, 10, 7}));
     changeSeed("zezuzoz-mini", [](Machine& m) { m.pause = Machine::Pause{}; });
-    EXPECT_EQ(state().fleet(), (FleetFigures{11, 7, 10, 7}));
+    EXPECT_EQ(state().demo().fleet(), (FleetFigures{11, 7, 10, 7}));
     changeSeed("zezuzoz-mini", [](Machine& m) { m.status = Machine::Sleeping{}; });
-    EXPECT_EQ(state().fleet(), (FleetFigures{7, 3, 6, 3}));
+    EXPECT_EQ(state().demo().fleet(), (FleetFigures{7, 3, 6, 3}));
     changeSeed("oskar-mbp", [](Machine& m) { m.status = Machine::OnBattery{}; });
-    EXPECT_EQ(state().fleet(), (FleetFigures{9, 4, 7, 4}));
-    state().setMachines({});
-    EXPECT_EQ(state().fleet(), FleetFigures{});
+    EXPECT_EQ(state().demo().fleet(), (FleetFigures{9, 4, 7, 4}));
+    state().demo().setMachines({});
+    EXPECT_EQ(state().demo().fleet(), FleetFigures{});
 }
 
 TEST_F(MachinesModelQuestions, ATasksSessionIsItsFirstWorkingOneAndNeverAReview)
 {
-    const auto found = state().sessionFor("ATL-144");
+    const auto found = state().demo().sessionFor("ATL-144");
     ASSERT_TRUE(found);
     EXPECT_EQ(found->machine.id, "zezuzoz-mini");
     EXPECT_EQ(found->session.kind, Session::Kind::team);
-    EXPECT_FALSE(state().sessionFor("ATL-150"));
-    EXPECT_FALSE(state().sessionFor("NOPE-1"));
+    EXPECT_FALSE(state().demo().sessionFor("ATL-150"));
+    EXPECT_FALSE(state().demo().sessionFor("NOPE-1"));
     // The task page and the session pane ask the same walk.
     for (const std::string id : {"ATL-144", "ATL-150", "DOC-7", "NOPE-1"}) {
-        const SessionScript::Placement where = state().sessionPlacement(id);
-        const auto session = state().sessionFor(id);
+        const SessionScript::Placement where = state().demo().sessionPlacement(id);
+        const auto session = state().demo().sessionFor(id);
         ASSERT_EQ(where.machine != nullptr, session.has_value()) << id;
         if (session)
             EXPECT_EQ(where.machine->id, session->machine.id) << id;
     }
-    EXPECT_EQ(state().queuedIDs(), (std::set<std::string>{"BIL-95", "ONB-25", "PRF-15"}));
+    EXPECT_EQ(state().demo().queuedIDs(), (std::set<std::string>{"BIL-95", "ONB-25", "PRF-15"}));
 }
 
 TEST_F(MachinesModelQuestions, StrandedWorkIsTheLocalModelsOnlyWhileNoFactoryIsSignedIn)
 {
-    const auto stranded = state().stranded("DOC-7");
+    const auto stranded = state().demo().stranded("DOC-7");
     ASSERT_TRUE(stranded);
     EXPECT_EQ(stranded->machine.id, "oskar-mbp");
     EXPECT_EQ(stranded->session.stranded->autoResumeIn, "3m");
-    EXPECT_FALSE(state().stranded("ATL-144"));
-    EXPECT_FALSE(state().liveStranded("DOC-7"));
+    EXPECT_FALSE(state().demo().stranded("ATL-144"));
+    EXPECT_FALSE(state().demo().liveStranded("DOC-7"));
 
     goLiveWith();
-    EXPECT_FALSE(state().stranded("DOC-7"));
+    EXPECT_FALSE(state().demo().stranded("DOC-7"));
 }
 
 Wire::Machine liveMachine(std::string id, bool online)
@@ -129,7 +130,7 @@ TEST_F(MachinesModelQuestions, SignedInALiveTaskKnowsWhyItsMachineIsGone)
         {"unknown", std::nullopt},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(state().liveStranded(row.task), row.answer) << row.task;
+        EXPECT_EQ(state().demo().liveStranded(row.task), row.answer) << row.task;
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/Machines/PauseEndText.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QTimeZone>
 
@@ -13,12 +15,12 @@ namespace {
 class MachinesModelScript : public TaskActionFixture {
 protected:
     void play(const std::string& script) { launch({"TarvoZezuzoz", "-actions", script}); state(); }
-    void nextStep() { clock.advance(AppState::scriptStepPause); }
+    void nextStep() { clock.advance(ScriptPlayer::stepPause); }
 
     const Machine& machineNamed(const std::string& id)
     {
         static const Machine none;
-        const Machine* found = state().machine(id);
+        const Machine* found = state().demo().machine(id);
         return found ? *found : none;
     }
 
@@ -50,7 +52,7 @@ TEST_F(MachinesModelScript, OfflineAndResumeMoveTheStrandedWork)
     EXPECT_TRUE(std::holds_alternative<Machine::Offline>(machineNamed("mbp-14").status));
     EXPECT_EQ(toastText(), "mbp-14 went offline · 2 sessions paused");
     nextStep();
-    EXPECT_EQ(state().queue().front().taskID, "ATL-149");
+    EXPECT_EQ(state().demo().queue().front().taskID, "ATL-149");
     EXPECT_EQ(machineNamed("mbp-14").sessions.size(), 1u);
     nextStep();
     EXPECT_EQ(machineNamed("mbp-14").status, Machine::Status(Machine::Online{}));

@@ -2,6 +2,8 @@
 
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+
 namespace statetest {
 namespace machinesmodeltest {
 namespace {
@@ -10,24 +12,24 @@ class MachinesModelSeeds : public TaskActionFixture {};
 
 TEST_F(MachinesModelSeeds, ARunOverTheSeedsStartsNothingAndSaysNothing)
 {
-    const auto machines = state().machines();
-    const auto queue = state().queue();
-    state().dispatch();
-    EXPECT_EQ(state().machines(), machines);
-    EXPECT_EQ(state().queue(), queue);
+    const auto machines = state().demo().machines();
+    const auto queue = state().demo().queue();
+    state().demo().dispatch();
+    EXPECT_EQ(state().demo().machines(), machines);
+    EXPECT_EQ(state().demo().queue(), queue);
     EXPECT_FALSE(state().toast());
 }
 
 TEST_F(MachinesModelSeeds, TheSeededQueueSaysWhyEachTaskWaits)
 {
-    const auto& queue = state().queue();
+    const auto& queue = state().demo().queue();
     ASSERT_EQ(queue.size(), 3u);
-    EXPECT_EQ(state().waitingReason(queue[0]), "Only zezuzoz-mini has Stripe test keys, and it's full.");
+    EXPECT_EQ(state().demo().waitingReason(queue[0]), "Only zezuzoz-mini has Stripe test keys, and it's full.");
     // The empty-states task starts out shareable; the teammate's desktop is past the teammate's
     // Claude Code session limit, and every team slot is taken.
-    EXPECT_EQ(state().waitingReason(queue[1]), "Shareable, but Oskar's machines are busy (oskar-studio is at its usage "
+    EXPECT_EQ(state().demo().waitingReason(queue[1]), "Shareable, but Oskar's machines are busy (oskar-studio is at its usage "
                                                "limit, oskar-mbp is offline) and every team slot is taken.");
-    EXPECT_EQ(state().waitingReason(queue[2]), "Not shareable, so it waits for Oskar's machines: oskar-studio is at its usage limit, oskar-mbp is offline.");
+    EXPECT_EQ(state().demo().waitingReason(queue[2]), "Not shareable, so it waits for Oskar's machines: oskar-studio is at its usage limit, oskar-mbp is offline.");
 }
 
 } // namespace

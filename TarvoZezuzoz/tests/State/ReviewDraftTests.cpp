@@ -2,6 +2,7 @@
 // keeps only drafts worth keeping, and a review the socket took and lost coming back into the draft.
 
 #include <TarvoZezuzoz/Models/Diff/DiffReview.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -111,7 +112,7 @@ TEST_F(ReviewDrafts, ADemoReviewQuotingAFenceSplitsBackWhole)
     const std::string snippet = "Some text\n```ts\nconst x = 1\n```";
     state().operations().reviewDraft("A-1")->add(reviewNote("README.md", 12, "Close the example", snippet));
     EXPECT_TRUE(state().operations().submitReview("A-1"));
-    const auto& posted = state().postedComments().at("A-1");
+    const auto& posted = state().demo().postedComments().at("A-1");
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(DiffReview::splitSnippet(posted.front().text), (DiffReview::SnippetComment{snippet, "Close the example"}));
     EXPECT_EQ(DiffReview::parseAnchor(posted.front().anchor.value_or("")), (DiffReview::Anchor{"README.md", "L12"}));

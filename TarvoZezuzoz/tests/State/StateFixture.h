@@ -62,16 +62,15 @@ protected:
     template <class Signal>
     std::shared_ptr<int> count(Signal signal)
     {
-        auto counter = std::make_shared<int>(0);
-        QObject::connect(&state(), signal, &state(), [counter] { ++*counter; });
-        return counter;
+        return count(state(), signal);
     }
-    // Counts the emissions of one of the state's families' signals from now on.
-    template <class Family, class Signal>
-    std::shared_ptr<int> count(Family& family, Signal signal)
+
+    // Counts the emissions of a signal of one of the state's families from now on.
+    template <class Sender, class Signal>
+    std::shared_ptr<int> count(Sender& sender, Signal signal)
     {
         auto counter = std::make_shared<int>(0);
-        QObject::connect(&family, signal, &family, [counter] { ++*counter; });
+        QObject::connect(&sender, signal, &state(), [counter] { ++*counter; });
         return counter;
     }
 

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
 
 #include <QAbstractItemModelTester>
@@ -104,7 +105,7 @@ TEST_F(TaskModel, ASampleTaskChangedIsOneChangedRowAndNoReset)
 {
     model();
     const std::string id = state().tasks()[3].id;
-    state().update(id, [](ZezuzozTask& task) { task.title = "Renamed in place"; });
+    state().demo().update(id, [](ZezuzozTask& task) { task.title = "Renamed in place"; });
     EXPECT_EQ(changed(), (std::vector<std::pair<int, int>>{{3, 3}}));
     EXPECT_EQ(resets(), 0);
     EXPECT_EQ(layouts(), 0);

@@ -1,6 +1,8 @@
 #include <TarvoZezuzoz/Components/SecondaryButton.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Activity/ActivityFeedRules.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Activity/ActivityRows.h>
 #include <TarvoZezuzoz/Views/Activity/ActivityView.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
@@ -97,7 +99,7 @@ TEST_F(ActivityViewTest, ANewEntryInsertsItsLineAndOnlyItsTaskIsReadAgain)
         state().setTasks(std::move(tasks));
     };
     const auto writeInPlace = [this] {
-        state().update(state().tasks().back().id,
+        state().demo().update(state().tasks().back().id,
                        [](ZezuzozTask& task) { task.activity.push_back(ActivityItem{"Reviewer", "pushed a fix", "0m", std::nullopt}); });
     };
     for (const std::function<void()>& write : {std::function<void()>(writeWhole), std::function<void()>(writeInPlace)}) {
@@ -139,15 +141,15 @@ TEST_F(ActivityViewTest, AClickOpensTheEntrysGoalAndTask)
 TEST_F(ActivityViewTest, TheDemoSeedsPagesAndFilters)
 {
     page();
-    state().postDemo(ActivityView::demo, QStringList{QStringLiteral("seed"), QStringLiteral("10")});
+    state().script().post(ActivityView::demo, QStringList{QStringLiteral("seed"), QStringLiteral("10")});
     page().flush();
-    state().postDemo(ActivityView::demo, QStringList{QStringLiteral("filter"), QStringLiteral("agents")});
+    state().script().post(ActivityView::demo, QStringList{QStringLiteral("filter"), QStringLiteral("agents")});
     EXPECT_EQ(page().filter(), ActivityLog::Filter::everyone) << "filter names are exact";
-    state().postDemo(ActivityView::demo, QStringList{QStringLiteral("filter"), QStringLiteral("Agents")});
+    state().script().post(ActivityView::demo, QStringList{QStringLiteral("filter"), QStringLiteral("Agents")});
     EXPECT_EQ(page().filter(), ActivityLog::Filter::agents);
-    state().postDemo(ActivityView::demo, QStringList{QStringLiteral("more")});
+    state().script().post(ActivityView::demo, QStringList{QStringLiteral("more")});
     EXPECT_EQ(page().shown(), 2 * ActivityFeed::pageSize);
-    state().postDemo(ActivityView::demo, QVariant(QStringLiteral("seed")));
+    state().script().post(ActivityView::demo, QVariant(QStringLiteral("seed")));
     EXPECT_EQ(page().shown(), 2 * ActivityFeed::pageSize) << "an object that is no list is ignored";
 }
 

@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 #include <TarvoZezuzoz/Views/Assignment/ReviewersRow.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
@@ -182,11 +183,11 @@ TEST_F(AssignmentPopovers, AssignMirrorsTheDemoQueryAndTheDemoPickGivesTheTaskAw
     const Agent other = everyone[1].person;
     state().setAssignQuery(*other.github);
     EXPECT_EQ(popover.query(), QString::fromStdString(*other.github));
-    state().postDemo(AssignPopover::demoPick, QStringLiteral("A-2"));
-    state().postDemo(AssignPopover::demoPick, 7);
+    state().script().post(AssignPopover::demoPick, QStringLiteral("A-2"));
+    state().script().post(AssignPopover::demoPick, 7);
     settle();
     EXPECT_TRUE(popover.isVisible()) << "another task's pick and a pick without text are ignored";
-    state().postDemo(AssignPopover::demoPick, QStringLiteral("A-1"));
+    state().script().post(AssignPopover::demoPick, QStringLiteral("A-1"));
     EXPECT_TRUE(waitFor([&] { return taskNamed("A-1").owner.github == other.github; }));
     EXPECT_EQ(toastText(), "Gave A-1 to " + other.firstName());
 }
@@ -317,8 +318,8 @@ TEST_F(AssignmentPopovers, ReviewersRowShowsFacesOpensOnTheDemoAndKeepsThePopove
     ReviewersRow& ended = shown<ReviewersRow>("A-2");
     EXPECT_TRUE(ended.gear()->isHidden());
     EXPECT_TRUE(ended.findChild<QLabel*>(QStringLiteral("reviewersRow.none"))->isVisible());
-    state().postDemo(ReviewersRow::demoOpen, QStringLiteral("A-2"));
-    state().postDemo(ReviewersRow::demoOpen, QStringLiteral("A-1"));
+    state().script().post(ReviewersRow::demoOpen, QStringLiteral("A-2"));
+    state().script().post(ReviewersRow::demoOpen, QStringLiteral("A-1"));
     ASSERT_TRUE(waitFor([&] { return row.isPicking(); }));
     EXPECT_FALSE(ended.isPicking());
     ReviewersPopover* popover = row.popover();

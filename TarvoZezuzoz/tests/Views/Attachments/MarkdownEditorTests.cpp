@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/Text/MentionPicker.h>
 #include <TarvoZezuzoz/Components/Text/TaskRefPicker.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -232,18 +233,18 @@ TEST_F(MarkdownEditorTest, ThePreviewPaneGetsTheSourceWhenShown)
 TEST_F(MarkdownEditorTest, DemoNoticesSwitchTabsTypeAndFeedKeys)
 {
     editor();
-    state().postDemo(MarkdownEditor::demoPreview);
+    state().script().post(MarkdownEditor::demoPreview);
     EXPECT_TRUE(editor().isPreviewing());
-    state().postDemo(MarkdownEditor::demoType, {}, {{QStringLiteral("text"), QStringLiteral("Hi @o")}});
+    state().script().post(MarkdownEditor::demoType, {}, {{QStringLiteral("text"), QStringLiteral("Hi @o")}});
     EXPECT_FALSE(editor().isPreviewing());
     EXPECT_EQ(editor().text(), QStringLiteral("Hi @o"));
     EXPECT_EQ(owned, editor().text());
     EXPECT_EQ(editor().selection(), (TextRange{5, 0}));
     ASSERT_TRUE(editor().mentionPicker());
-    state().postDemo(MentionState::demo, QStringLiteral("close"));
+    state().script().post(MentionState::demo, QStringLiteral("close"));
     EXPECT_FALSE(editor().mentionPicker());
-    state().postDemo(MentionState::demo, QStringLiteral("sideways"));
-    state().postDemo(MarkdownEditor::demoType, {}, {{QStringLiteral("text"), 42}});
+    state().script().post(MentionState::demo, QStringLiteral("sideways"));
+    state().script().post(MarkdownEditor::demoType, {}, {{QStringLiteral("text"), 42}});
     EXPECT_EQ(editor().text(), QStringLiteral("Hi @o"));
 }
 

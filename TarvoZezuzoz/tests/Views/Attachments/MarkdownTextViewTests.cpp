@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/Text/MarkdownTextView.h>
 #include <TarvoZezuzoz/Models/AttachmentLinks.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -337,14 +338,14 @@ TEST_F(MarkdownTextViewTest, TheDemoPastesOnlyIntoAViewOnScreen)
     auto* data = new QMimeData;
     data->setText(QStringLiteral("from the demo"));
     QGuiApplication::clipboard()->setMimeData(data);
-    state().postDemo(MarkdownTextView::demoPaste);
+    state().script().post(MarkdownTextView::demoPaste);
     QCoreApplication::processEvents();
     EXPECT_EQ(view.text(), QString());
 
     view.show();
-    state().postDemo(MarkdownTextView::demoPaste);
+    state().script().post(MarkdownTextView::demoPaste);
     EXPECT_TRUE(waitUntil([this] { return view.text() == QStringLiteral("from the demo"); })) << view.text().toStdString();
-    state().postDemo("MarkdownEditor.demoPreview");
+    state().script().post("MarkdownEditor.demoPreview");
     QCoreApplication::processEvents();
     EXPECT_EQ(view.text(), QStringLiteral("from the demo"));
 }

@@ -1,6 +1,7 @@
 #include "BoardFixture.h"
 
 #include <TarvoZezuzoz/Components/TaskKeyboardNav.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -67,8 +68,8 @@ TEST_F(BoardColumnsTest, AFeedUpdateChangesRowsAndNeverResets)
     useTasks({sampleTask("B-1", TaskState::building), sampleTask("B-2", TaskState::building), sampleTask("P-1", TaskState::planning)});
     board();
     const auto resets = countResets();
-    state().update("B-2", [](ZezuzozTask& task) { task.title = "Renamed"; });
-    state().update("P-1", [](ZezuzozTask& task) { task.state = TaskState::building; });
+    state().demo().update("B-2", [](ZezuzozTask& task) { task.title = "Renamed"; });
+    state().demo().update("P-1", [](ZezuzozTask& task) { task.state = TaskState::building; });
     settle();
     EXPECT_EQ_SOON(shownIDs(ColumnID::of(TaskState::building)), (std::vector<std::string>{"B-1", "B-2", "P-1"}));
     EXPECT_SOON(shownIDs(ColumnID::of(TaskState::planning)).empty());
@@ -85,7 +86,7 @@ TEST_F(BoardColumnsTest, ALoweredHandMovesAReadyReviewToPendingMerge)
     useTasks({review});
     board();
     ASSERT_EQ(shownIDs(ColumnID::of(TaskState::reviewing)), (std::vector<std::string>{"R-1"}));
-    state().update("R-1", [](ZezuzozTask& task) { task.hand.reset(); });
+    state().demo().update("R-1", [](ZezuzozTask& task) { task.hand.reset(); });
     settle();
     // The sample policy decides whether the review may merge itself; either way the board agrees
     // with the shared rule.
@@ -133,7 +134,7 @@ TEST_F(BoardColumnsTest, ABoardOffScreenLeavesTheGridToTheViewShown)
     board().hide();
     const TaskKeyNav::Layout other = TaskKeyNav::Layout::list({"X-1"});
     state().setNavLayout(other);
-    state().update("B-1", [](ZezuzozTask& task) { task.state = TaskState::merged; });
+    state().demo().update("B-1", [](ZezuzozTask& task) { task.state = TaskState::merged; });
     settle();
     EXPECT_EQ_SOON(state().navLayout(), other);
     board().show();
@@ -269,15 +270,15 @@ TEST_F(BoardColumnsTest, ABoardMadeAgainShowsTheHeightsCardsHaveNow)
     };
     const std::vector<Step> steps{
         {"a title that wraps", [this] {
-             state().update("A-1", [](ZezuzozTask& task) { task.title = "Make the export of every report finish under load, and say which one failed and why"; });
+             state().demo().update("A-1", [](ZezuzozTask& task) { task.title = "Make the export of every report finish under load, and say which one failed and why"; });
          }},
-        {"an origin line", [this] { state().update("A-2", [](ZezuzozTask& task) { task.scoutedFrom = "T-12#3"; }); }},
+        {"an origin line", [this] { state().demo().update("A-2", [](ZezuzozTask& task) { task.scoutedFrom = "T-12#3"; }); }},
         {"a wider font", [&appFont] {
              QFont wider = appFont;
              wider.setLetterSpacing(QFont::AbsoluteSpacing, 3);
              QApplication::setFont(wider);
          }},
-        {"a short title again", [this] { state().update("A-1", [](ZezuzozTask& task) { task.title = "Short"; }); }},
+        {"a short title again", [this] { state().demo().update("A-1", [](ZezuzozTask& task) { task.title = "Short"; }); }},
     };
     std::vector<ZezuzozTask> tasks = manyTasks("A-", TaskState::building, 6);
     tasks[0].title = "Short";

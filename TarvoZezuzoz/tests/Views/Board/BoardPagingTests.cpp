@@ -1,6 +1,8 @@
 #include "BoardFixture.h"
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
+
 namespace boardtest {
 namespace {
 
@@ -161,7 +163,7 @@ TEST_F(BoardPagingTest, TheDemoScrollTakesEveryColumnToItsBottom)
 {
     Motion::shared().setReduced(true);
     shortBoard(30);
-    state().postDemo(std::string(ColumnCards::demoScrollName));
+    state().script().post(std::string(ColumnCards::demoScrollName));
     settle();
     QScrollBar* bar = cards(building).verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);

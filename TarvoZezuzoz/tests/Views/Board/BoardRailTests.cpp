@@ -1,6 +1,7 @@
 #include "BoardFixture.h"
 
 #include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace boardtest {
@@ -56,7 +57,7 @@ TEST_F(BoardRailTest, ATaskArrivingTurnsTheRailIntoAColumn)
     BoardColumnView& merged = column(ColumnID::of(TaskState::merged));
     ASSERT_TRUE(merged.showsRail());
     const auto resets = countResets();
-    state().update("B-1", [](ZezuzozTask& task) { task.state = TaskState::merged; });
+    state().demo().update("B-1", [](ZezuzozTask& task) { task.state = TaskState::merged; });
     settle();
     EXPECT_SOON(!merged.showsRail());
     EXPECT_SOON(!merged.rail().isVisibleTo(&board()));

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumnProxy.h>
 #include <TarvoZezuzoz/Views/Board/BoardScopeModel.h>
@@ -100,7 +101,7 @@ ZezuzozTask draftOf(std::string id, double rank)
 
 void joinGoal(AppState& state, const std::string& id, const std::string& goal)
 {
-    state.update(id, [&goal](ZezuzozTask& task) { ZezuzozData::joinSampleGoal(task, goal); });
+    state.demo().update(id, [&goal](ZezuzozTask& task) { ZezuzozData::joinSampleGoal(task, goal); });
 }
 
 // A new list of tasks: the starting ones with `edit` applied.
@@ -169,10 +170,10 @@ TEST_P(BoardScopeFeed, EveryColumnFollowsTheFeedAsIfMadeAfresh)
 INSTANTIATE_TEST_SUITE_P(
     Board, BoardScopeFeed,
     ::testing::Values(
-        FeedRow{"aTaskMovesToAnotherColumn", [](AppState& s) { s.update("A-2", [](ZezuzozTask& t) { t.state = TaskState::building; }); }, 0, 0, 1},
+        FeedRow{"aTaskMovesToAnotherColumn", [](AppState& s) { s.demo().update("A-2", [](ZezuzozTask& t) { t.state = TaskState::building; }); }, 0, 0, 1},
         FeedRow{"aTaskLeavesForAnotherGoal", [](AppState& s) { joinGoal(s, "A-1", "Billing v2"); }, 0, 1, 0},
         FeedRow{"aTaskComesFromAnotherGoal", [](AppState& s) { joinGoal(s, "O-2", "Auth overhaul"); }, 1, 0, 0},
-        FeedRow{"anotherGoalsTaskChanges", [](AppState& s) { s.update("O-1", [](ZezuzozTask& t) { t.title = "Renamed"; }); }},
+        FeedRow{"anotherGoalsTaskChanges", [](AppState& s) { s.demo().update("O-1", [](ZezuzozTask& t) { t.title = "Renamed"; }); }},
         FeedRow{"aNewTaskOfTheGoal",
                 [](AppState& s) { setEdited(s, [](auto& tasks) { tasks.insert(tasks.begin() + 2, sampleTask("A-9", TaskState::backlog)); }); }, 1},
         FeedRow{"aNewTaskOfAnotherGoal",
@@ -213,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
     Board, BoardScopeAway,
     ::testing::Values(
         AwayRow{"aTaskMovesToAnotherColumn",
-                [](AppState& s, bool&, BoardScopeModel&) { s.update("A-2", [](ZezuzozTask& t) { t.state = TaskState::building; }); }},
+                [](AppState& s, bool&, BoardScopeModel&) { s.demo().update("A-2", [](ZezuzozTask& t) { t.state = TaskState::building; }); }},
         AwayRow{"aReviewWaitsForAMergePlacedAgain",
                 [](AppState&, bool& pending, BoardScopeModel& scope) {
                     pending = true;
@@ -284,14 +285,14 @@ TEST_F(BoardScope, ARankedTaskMovesToItsRankAndItsIndexesFollow)
     const QPersistentModelIndex last = drafts.index(3);
     QSignalSpy layouts(&drafts, &QAbstractItemModel::layoutChanged);
     QSignalSpy left(&drafts, &QAbstractItemModel::rowsRemoved);
-    state().update("D-3", [](ZezuzozTask& task) { task.draftRank = 0.5; });
+    state().demo().update("D-3", [](ZezuzozTask& task) { task.draftRank = 0.5; });
     EXPECT_EQ(columnIDs(drafts), (std::vector<std::string>{"D-3", "D-1", "D-2", "D-4"}));
     EXPECT_EQ(moving.row(), 0);
     EXPECT_EQ(first.row(), 1);
     EXPECT_EQ(last.row(), 3);
     EXPECT_EQ(layouts.count(), 1);
     EXPECT_EQ(left.count(), 0);
-    state().update("D-3", [](ZezuzozTask& task) { task.title = "Renamed"; });
+    state().demo().update("D-3", [](ZezuzozTask& task) { task.title = "Renamed"; });
     EXPECT_EQ(layouts.count(), 1) << "a change that keeps the rank keeps the place";
 }
 

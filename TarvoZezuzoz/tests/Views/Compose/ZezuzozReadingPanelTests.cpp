@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/Compose/ReadingPanel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Risk/RiskBadge.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -143,8 +144,8 @@ TEST_F(Panel, TicketsAKnownIntakeRequestAndMentionsAddTheirRows)
     EXPECT_FALSE(inPanel(QStringLiteral("readingPanel.from")));
     EXPECT_EQ(panelText(QStringLiteral("readingPanel.notifiedNames")),
               QString::fromStdString(ReadingPanel::notifiedNames({people.back()})));
-    ASSERT_FALSE(state().intake().empty());
-    draft.intakeID = state().intake().front().id;
+    ASSERT_FALSE(state().demo().intake().empty());
+    draft.intakeID = state().demo().intake().front().id;
     state().composer().setDraft(draft);
     catchUp();
     EXPECT_TRUE(inPanel(QStringLiteral("readingPanel.from")));

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Connectors/ConnectorSettings.h>
 #include <TarvoZezuzoz/Views/Connectors/ConnectorSheet.h>
 #include <TarvoZezuzoz/Views/Connectors/IntegrationSettings.h>
@@ -232,7 +233,7 @@ TEST_F(PanesTest, ViewersSeeRowsButNoControls)
     auto* row = connectors.findChild<QWidget*>("connector.row.jira");
     EXPECT_FALSE(row->findChild<QPushButton*>("connector.row.edit")->isVisible());
     EXPECT_FALSE(row->findChild<QCheckBox*>("connector.row.enabled")->isEnabled());
-    emit state().demoPosted("ConnectorSettings.demoEdit", QVariant(), QVariantMap{{"name", "jira"}});
+    emit state().script().posted("ConnectorSettings.demoEdit", QVariant(), QVariantMap{{"name", "jira"}});
     ASSERT_NE(connectors.sheet(), nullptr);
     EXPECT_EQ(connectors.sheet()->draft().original, "jira");
 }

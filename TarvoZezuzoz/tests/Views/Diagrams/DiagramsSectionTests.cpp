@@ -7,6 +7,7 @@
 
 #include <TarvoZezuzoz/Models/Diagrams/DiagramPage.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Artifacts/SandboxedPage.h>
 #include <TarvoZezuzoz/Views/Diagrams/DiagramPreview.h>
 #include <TarvoZezuzoz/Views/Diagrams/DiagramPreviews.h>
@@ -191,7 +192,7 @@ TEST_F(DiagramsTest, OpenThePreviewAndTheDemoAllOpenTheSameViewer)
         {"open", [&] { QTest::mouseClick(m_section->findChild<QAbstractButton*>(QStringLiteral("diagrams.open")), Qt::LeftButton); },
          std::nullopt},
         {"preview", [&] { QTest::mouseClick(previews().front(), Qt::LeftButton); }, std::nullopt},
-        {"demo", [&] { state().postDemo(DiagramsSection::demoOpen); }, QStringLiteral("limit")},
+        {"demo", [&] { state().script().post(DiagramsSection::demoOpen); }, QStringLiteral("limit")},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -214,7 +215,7 @@ TEST_F(DiagramsTest, AStoredEmptyQueryIsStillSentAndNoDiagramsMeansTheDemoDoesNo
 {
     launch({"TarvoZezuzoz", "-diagramquery", ""});
     section("ATL-152");
-    state().postDemo(DiagramsSection::demoOpen);
+    state().script().post(DiagramsSection::demoOpen);
     settle();
     ASSERT_SOON(shownDiagram() != nullptr);
     const QJsonObject configuration = diagramConfiguration(QString::fromStdString(shownDiagram()->html));
@@ -223,7 +224,7 @@ TEST_F(DiagramsTest, AStoredEmptyQueryIsStillSentAndNoDiagramsMeansTheDemoDoesNo
     state().closeLightbox();
     section(state().tasks().back().id);
     EXPECT_TRUE(cards().isEmpty());
-    state().postDemo(DiagramsSection::demoOpen);
+    state().script().post(DiagramsSection::demoOpen);
     settle();
     EXPECT_SOON(!state().lightbox().has_value());
 }

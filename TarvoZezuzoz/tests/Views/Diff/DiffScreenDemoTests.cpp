@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/Task/TaskProgressFooter.h>
 #include <TarvoZezuzoz/Models/Diff/SampleDiffs.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Diff/LineComments.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskPageTabBar.h>
@@ -31,7 +32,7 @@ using namespace std::chrono_literals;
 
 class DiffScreenDemo : public DiffScreenFixture {
 protected:
-    void play(const QStringList& parts) { emit state().demoPosted(QString::fromLatin1(DiffView::demoNotice), parts, {}); }
+    void play(const QStringList& parts) { emit state().script().posted(QString::fromLatin1(DiffView::demoNotice), parts, {}); }
     std::string joseFirstSHA() { return view().commits().front().sha; }
 };
 
@@ -398,8 +399,8 @@ TEST_F(DiffScreenDemo, DemoStepsMoveThroughCommitsThreadsAndTheScroll)
     EXPECT_EQ(bar->value(), 120);
     play({"scroll", "halfway"});
     EXPECT_EQ(bar->value(), 120);
-    emit state().demoPosted(QString::fromLatin1(DiffView::demoNotice), QVariant(42), {});
-    emit state().demoPosted(QString::fromLatin1(DiffView::demoNotice), QVariant(), {});
+    emit state().script().posted(QString::fromLatin1(DiffView::demoNotice), QVariant(42), {});
+    emit state().script().posted(QString::fromLatin1(DiffView::demoNotice), QVariant(), {});
     play({});
     EXPECT_EQ(bar->value(), 120) << "notices without a list of words change nothing";
 }
@@ -408,9 +409,9 @@ TEST_F(DiffScreenDemo, TheScriptsDiffVerbReachesTheScreen)
 {
     DiffView& screen = open("ATL-141");
     bool finished = false;
-    state().play("diff:file:package.json;diff:threads", [&finished] { finished = true; });
+    state().script().play("diff:file:package.json;diff:threads", [&finished] { finished = true; });
     ASSERT_TRUE(waitFor([&] {
-        clock.advance(AppState::scriptStepPause);
+        clock.advance(ScriptPlayer::stepPause);
         return finished;
     }));
     EXPECT_EQ(screen.selected(), "package.json");

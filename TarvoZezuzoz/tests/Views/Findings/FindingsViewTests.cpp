@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsPickBar.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsPicks.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsView.h>
@@ -283,7 +284,7 @@ TEST_F(FindingsViews, TheScriptedDemoDrivesTheFilters)
 {
     auto view = explorer();
     const auto post = [&](QStringList words) {
-        state().postDemo(FindingsView::demoFindings, words);
+        state().script().post(FindingsView::demoFindings, words);
         settle();
     };
     post({"cell", "code"});
@@ -514,7 +515,7 @@ TEST_F(FindingsViews, ASummaryWithoutABreakdownSaysSo)
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("findings.totals"))->text(), QStringLiteral("1 finding in 1 round"));
     EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("findings.noBreakdown")), nullptr);
     EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("findings.grid")), nullptr);
-    state().postDemo(FindingsView::demoFindings, QStringList{"clear"});
+    state().script().post(FindingsView::demoFindings, QStringList{"clear"});
     settle();
     EXPECT_EQ_SOON(view->listView(), nullptr);
 }

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/GoalEditor/EditorParts.h>
 #include <TarvoZezuzoz/Views/GoalEditor/GoalEditorFields.h>
 #include <TarvoZezuzoz/Views/GoalEditor/GoalEditorView.h>
@@ -694,10 +695,10 @@ TEST_F(GoalEditorViewTest, DemoFillJumpsToASectionOnlyByItsExactName)
     ASSERT_NE(scroll, nullptr);
     QScrollBar* bar = scroll->verticalScrollBar();
     const auto top = [&](Section section) { return std::min(shown.sectionCard(section)->mapTo(scroll->widget(), QPoint()).y(), bar->maximum()); };
-    state().postDemo("GoalEditorView.demoFill", {}, {{"field", QStringLiteral("section")}, {"value", QStringLiteral("Look")}});
+    state().script().post("GoalEditorView.demoFill", {}, {{"field", QStringLiteral("section")}, {"value", QStringLiteral("Look")}});
     settle();
     EXPECT_EQ_SOON(bar->value(), 0);
-    state().postDemo("GoalEditorView.demoFill", {}, {{"field", QStringLiteral("section")}, {"value", QStringLiteral("look")}});
+    state().script().post("GoalEditorView.demoFill", {}, {{"field", QStringLiteral("section")}, {"value", QStringLiteral("look")}});
     settle();
     EXPECT_SOON(bar->value() > 0);
     EXPECT_EQ_SOON(bar->value(), top(Section::look));
@@ -707,7 +708,7 @@ TEST_F(GoalEditorViewTest, DemoFillJumpsToASectionOnlyByItsExactName)
     EXPECT_TRUE(SpringScroll::gliding(*scroll));
     EXPECT_TRUE(livetest::waitUntil([&] { return !SpringScroll::gliding(*scroll); }));
     EXPECT_EQ(bar->value(), top(Section::code));
-    state().postDemo("GoalEditorView.demoFill", {}, {{"field", QStringLiteral("color")}, {"value", QStringLiteral("indigo")}});
+    state().script().post("GoalEditorView.demoFill", {}, {{"field", QStringLiteral("color")}, {"value", QStringLiteral("indigo")}});
     settle();
     EXPECT_EQ_SOON(labelText(QStringLiteral("goalEditor.colorName")), QStringLiteral("Indigo"));
     EXPECT_EQ_SOON(labelText(QStringLiteral("goalEditor.colorHex")), QStringLiteral("#6366F1"));

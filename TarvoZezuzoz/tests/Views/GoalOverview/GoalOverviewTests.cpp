@@ -8,6 +8,8 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Board/BoardDrag.h>
 #include <TarvoZezuzoz/Views/Docs/GoalDocsSection.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
@@ -393,7 +395,7 @@ TEST_F(GoalOverviewTest, GoingBackToAGoalShowsWhatChangedWhileAway)
 
     page.setScope(billing);
     settle();
-    state().update(moved, [](ZezuzozTask& task) { task.state = TaskState::building; });
+    state().demo().update(moved, [](ZezuzozTask& task) { task.state = TaskState::building; });
     settle();
     page.setScope(auth);
     settle();
@@ -413,7 +415,7 @@ TEST_F(GoalOverviewTest, TheKeyboardFollowsATaskMovingBetweenBlocks)
     ASSERT_EQ(state().navLayout().flat(), order());
     const std::vector<std::string> before = order();
 
-    state().update(drafts.front(), [](ZezuzozTask& task) { task.state = TaskState::building; });
+    state().demo().update(drafts.front(), [](ZezuzozTask& task) { task.state = TaskState::building; });
     settle();
     ASSERT_NE(order(), before);
     EXPECT_EQ(state().navLayout().flat(), order());
@@ -460,7 +462,7 @@ TEST_F(GoalOverviewTest, AnUpdatedTaskMovesOrChangesItsOneRow)
     }
     QSignalSpy removed(&page.lane(OverviewSection::drafts).rows(), &QAbstractItemModel::rowsRemoved);
     QSignalSpy inserted(&page.lane(OverviewSection::inMotion).rows(), &QAbstractItemModel::rowsInserted);
-    state().update(moved, [](ZezuzozTask& task) { task.state = TaskState::building; });
+    state().demo().update(moved, [](ZezuzozTask& task) { task.state = TaskState::building; });
     settle();
     EXPECT_EQ_SOON(removed.count(), 1);
     EXPECT_EQ_SOON(inserted.count(), 1);
@@ -471,7 +473,7 @@ TEST_F(GoalOverviewTest, AnUpdatedTaskMovesOrChangesItsOneRow)
 
     QSignalSpy changed(&page.lane(OverviewSection::inMotion).rows(), &QAbstractItemModel::dataChanged);
     QSignalSpy motionInserted(&page.lane(OverviewSection::inMotion).rows(), &QAbstractItemModel::rowsInserted);
-    state().update(motion.back(), [](ZezuzozTask& task) { task.detail = "Writing the last test"; });
+    state().demo().update(motion.back(), [](ZezuzozTask& task) { task.detail = "Writing the last test"; });
     settle();
     ASSERT_EQ_SOON(changed.count(), 1);
     EXPECT_EQ_SOON(changed.front().front().value<QModelIndex>().row(), int(motion.size()) - 1);
@@ -492,7 +494,7 @@ TEST_F(GoalOverviewTest, ARenamedTasksRowIsDrawnAfresh)
         return list.viewport()->grab().toImage();
     };
     const QImage before = drawn();
-    state().update(rowIDs(page.lane(OverviewSection::drafts)).front(), [](ZezuzozTask& task) { task.title = "A title of quite another length"; });
+    state().demo().update(rowIDs(page.lane(OverviewSection::drafts)).front(), [](ZezuzozTask& task) { task.title = "A title of quite another length"; });
     settle();
     EXPECT_SOON(drawn() != before);
 }
@@ -646,12 +648,12 @@ TEST_F(GoalOverviewTest, TheScriptedDemoLightsTheLaneAndDropsAMomentLater)
 {
     GoalOverviewView& page = overview();
     const std::string draft = page.ids(List::drafts).front();
-    state().postDemo("GoalOverview.demo", QStringList{QStringLiteral("toggle"), QStringLiteral("Landed")});
-    state().postDemo("GoalOverview.demo", QStringList{QStringLiteral("dropqueue")});
+    state().script().post("GoalOverview.demo", QStringList{QStringLiteral("toggle"), QStringLiteral("Landed")});
+    state().script().post("GoalOverview.demo", QStringList{QStringLiteral("dropqueue")});
     EXPECT_TRUE(page.lane(OverviewSection::landed).folded());
-    state().postDemo("GoalOverview.demo", QStringList{QStringLiteral("toggle"), QStringLiteral("landed")});
+    state().script().post("GoalOverview.demo", QStringList{QStringLiteral("toggle"), QStringLiteral("landed")});
     EXPECT_FALSE(page.lane(OverviewSection::landed).folded());
-    state().postDemo("GoalOverview.demo", QStringList{QStringLiteral("dropqueue"), QString::fromStdString(draft)});
+    state().script().post("GoalOverview.demo", QStringList{QStringLiteral("dropqueue"), QString::fromStdString(draft)});
     EXPECT_TRUE(page.lane(OverviewSection::queue).targeted());
     QTRY_VERIFY_WITH_TIMEOUT(state().task(draft)->queued, 5000);
     settle();
@@ -689,7 +691,7 @@ TEST_F(GoalOverviewTest, UpdatesKeepAnOpenMenu)
     QWidget* menu = QApplication::activePopupWidget();
     ASSERT_TRUE(menu);
     for (const std::string& id : page.ids(List::inMotion))
-        state().update(id, [](ZezuzozTask& changed) { changed.detail = "Burst"; });
+        state().demo().update(id, [](ZezuzozTask& changed) { changed.detail = "Burst"; });
     settle();
     EXPECT_EQ_SOON(QApplication::activePopupWidget(), menu);
     EXPECT_EQ_SOON(rowIDs(page.lane(OverviewSection::drafts)).front(), held);

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
 #include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
 #include <TarvoZezuzoz/tests/Live/LiveTesting.h>
@@ -137,7 +138,7 @@ TEST_F(GoalTimelineTest, UpdatesKeepTheScrollsAndTheRowsFollowTheirFirstDay)
     const int vertical = view.scroll().verticalScrollBar()->value();
     ASSERT_GT(horizontal, 0);
     const std::string last = view.rowIDs().back();
-    state().update(last, [](ZezuzozTask& task) { task.span = {-5, 3}; });
+    state().demo().update(last, [](ZezuzozTask& task) { task.span = {-5, 3}; });
     settle();
     EXPECT_EQ_SOON(view.rowIDs().front(), last);
     EXPECT_EQ_SOON(view.chartScroll().horizontalScrollBar()->value(), horizontal);

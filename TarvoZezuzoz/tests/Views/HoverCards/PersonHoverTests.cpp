@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/HoverCards/CardElements.h>
 #include <TarvoZezuzoz/Views/HoverCards/HoverPopover.h>
 #include <TarvoZezuzoz/Views/HoverCards/PersonHover.h>
@@ -114,7 +115,7 @@ TEST_F(PersonHoverTest, TheDemoOpensTheCardsOfTheFirstNameItNames)
              Row{{{"name", "OSKAR"}}, false, false, true}, Row{{{"name", "ldorvan"}}, false, false, false},
              Row{{{"login", "oskarv"}}, false, false, false}, Row{{{"name", "Linnea"}}, true, true, false},
              Row{{{"name", "Oskar Vik"}}, false, false, false}, Row{{}, false, false, false}, Row{{{"name", 7}}, false, false, false}}) {
-        state().postDemo(PersonHover::demoHover, {}, row.details);
+        state().script().post(PersonHover::demoHover, {}, row.details);
         const std::string shown = row.details.keys().join(',').toStdString() + ' '
             + (row.details.isEmpty() ? std::string() : row.details.first().toString().toStdString());
         EXPECT_EQ(firstHover->isShown(), row.dorvan) << shown;
@@ -133,16 +134,16 @@ TEST_F(PersonHoverTest, InHeadlessRunsTheOpenCardRecordsItsAnchorAndClearsOnlyIt
     EXPECT_FALSE(HeadlessAnchor::current()) << "nothing is recorded outside headless runs";
 
     HeadlessAnchor::setRecording(true);
-    state().postDemo(PersonHover::demoHover, {}, {{"name", "Linnea"}});
+    state().script().post(PersonHover::demoHover, {}, {{"name", "Linnea"}});
     const QRect firstInWindow(first->mapTo(&window, QPoint(0, 0)), first->size());
     EXPECT_EQ(HeadlessAnchor::current(), firstInWindow);
-    state().postDemo(PersonHover::demoHover, {}, {});
+    state().script().post(PersonHover::demoHover, {}, {});
     EXPECT_FALSE(HeadlessAnchor::current());
 
     // Another card's record survives this one closing.
-    state().postDemo(PersonHover::demoHover, {}, {{"name", "Linnea"}});
+    state().script().post(PersonHover::demoHover, {}, {{"name", "Linnea"}});
     HeadlessAnchor::record(*second, second->rect());
-    state().postDemo(PersonHover::demoHover, {}, {});
+    state().script().post(PersonHover::demoHover, {}, {});
     EXPECT_EQ(HeadlessAnchor::current(), QRect(second->mapTo(&window, QPoint(0, 0)), second->size()));
 }
 

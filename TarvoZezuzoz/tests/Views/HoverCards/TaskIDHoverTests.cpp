@@ -1,4 +1,5 @@
 #include "TaskHoverFixture.h"
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 namespace hovertest {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(TaskHoverTest, AnIdLabelOfAnUnknownTaskNeverOpensACard)
     QTest::mouseMove(label, QPoint(10, 10));
     EXPECT_FALSE(hover->timing().due());
     const QVariant claim = DemoClaim::fresh();
-    state().postDemo(TaskCardHover::demoHover, claim, {{"id", "ATL-999"}});
+    state().script().post(TaskCardHover::demoHover, claim, {{"id", "ATL-999"}});
     EXPECT_FALSE(DemoClaim::of(claim)->taken);
     EXPECT_FALSE(hover->timing().inDemo());
 }
@@ -49,7 +50,7 @@ TEST_F(TaskHoverTest, TheDemoClaimGoesToTheFirstLabelOfItsTask)
     auto* second = TaskIDHover::attach(idLabel(QStringLiteral("ATL-147")), state(), "ATL-147");
     auto* other = TaskIDHover::attach(idLabel(QStringLiteral("ATL-150")), state(), "ATL-150");
     showWindow();
-    state().postDemo(TaskCardHover::demoHover, DemoClaim::fresh(), {{"id", "ATL-147"}});
+    state().script().post(TaskCardHover::demoHover, DemoClaim::fresh(), {{"id", "ATL-147"}});
     EXPECT_TRUE(first->timing().inDemo());
     EXPECT_FALSE(second->timing().inDemo());
     EXPECT_FALSE(other->timing().inDemo());
@@ -57,7 +58,7 @@ TEST_F(TaskHoverTest, TheDemoClaimGoesToTheFirstLabelOfItsTask)
     EXPECT_EQ(shownWindows("taskHoverPopover").size(), 1);
 
     // "none" while no demo hover is in force changes nothing elsewhere.
-    state().postDemo(TaskCardHover::demoHover, {}, {{"id", "none"}});
+    state().script().post(TaskCardHover::demoHover, {}, {{"id", "none"}});
     EXPECT_FALSE(other->timing().due());
     EXPECT_TRUE(after(HoverTiming::hideDelay, [first] { return !first->popover(); }));
 }

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreviewText.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 
@@ -97,7 +98,7 @@ TEST_F(TaskHoverTest, TheDemoOpensOneCardForATaskShownTwiceAndNoneEndsIt)
     showWindow();
 
     const QVariant claim = DemoClaim::fresh();
-    state().postDemo(TaskCardHover::demoHover, claim, {{"id", "ATL-147"}});
+    state().script().post(TaskCardHover::demoHover, claim, {{"id", "ATL-147"}});
     EXPECT_TRUE(DemoClaim::of(claim)->taken);
     EXPECT_FALSE(without->timing().inDemo());
     EXPECT_TRUE(claimed->timing().inDemo());
@@ -111,15 +112,15 @@ TEST_F(TaskHoverTest, TheDemoOpensOneCardForATaskShownTwiceAndNoneEndsIt)
     QCoreApplication::processEvents();
     EXPECT_TRUE(opened(claimed));
 
-    state().postDemo(TaskCardHover::demoHover, {}, {{"id", "none"}});
+    state().script().post(TaskCardHover::demoHover, {}, {{"id", "none"}});
     EXPECT_FALSE(claimed->timing().inDemo());
     EXPECT_TRUE(after(HoverTiming::hideDelay, [claimed] { return !claimed->popover(); }));
 
     // A taken claim, or none at all, opens nothing.
     auto taken = std::make_shared<DemoClaim>();
     taken->taken = true;
-    state().postDemo(TaskCardHover::demoHover, QVariant::fromValue(taken), {{"id", "ATL-147"}});
-    state().postDemo(TaskCardHover::demoHover, {}, {{"id", "ATL-147"}});
+    state().script().post(TaskCardHover::demoHover, QVariant::fromValue(taken), {{"id", "ATL-147"}});
+    state().script().post(TaskCardHover::demoHover, {}, {{"id", "ATL-147"}});
     EXPECT_FALSE(claimed->timing().inDemo());
     EXPECT_FALSE(later->timing().inDemo());
 }
@@ -130,11 +131,11 @@ TEST_F(TaskHoverTest, InHeadlessRunsTheOpenCardRecordsTheReferenceInWindowCoordi
     auto* hover = TaskRefHover::attach(view, state());
     showWindow();
     HeadlessAnchor::setRecording(true);
-    state().postDemo(TaskCardHover::demoHover, DemoClaim::fresh(), {{"id", "ATL-150"}});
+    state().script().post(TaskCardHover::demoHover, DemoClaim::fresh(), {{"id", "ATL-150"}});
     ASSERT_TRUE(after(HoverTiming::showDelay, [hover] { return opened(hover); }));
     const QRect reference = hover->timing().shown()->rect.toAlignedRect();
     EXPECT_EQ(HeadlessAnchor::current(), reference.translated(view->viewport()->mapTo(&window, QPoint(0, 0))));
-    state().postDemo(TaskCardHover::demoHover, {}, {});
+    state().script().post(TaskCardHover::demoHover, {}, {});
     ASSERT_TRUE(after(HoverTiming::hideDelay, [hover] { return !hover->popover(); }));
     EXPECT_FALSE(HeadlessAnchor::current());
 }

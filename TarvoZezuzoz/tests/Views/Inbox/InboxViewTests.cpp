@@ -4,6 +4,8 @@
 #include <TarvoZezuzoz/Components/Avatar/Facepile.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 #include <TarvoZezuzoz/Views/Inbox/InboxRows.h>
 #include <TarvoZezuzoz/Views/Inbox/InboxView.h>
@@ -111,9 +113,9 @@ TEST_F(InboxViewTest, ScopeAndChipsNarrowTheListAndScopeClearsTheFilter)
     // The same scope clicked again still clears the filter.
     QTest::mouseClick(&child<CountPill>("inbox.scope.team"), Qt::LeftButton);
     EXPECT_EQ(page().scope(), (InboxScreen::Scope{std::nullopt, false}));
-    state().postDemo(std::string(InboxView::demoName), QStringLiteral("you"));
+    state().script().post(std::string(InboxView::demoName), QStringLiteral("you"));
     EXPECT_TRUE(page().scope().mineOnly);
-    state().postDemo(std::string(InboxView::demoName), 3);
+    state().script().post(std::string(InboxView::demoName), 3);
     EXPECT_TRUE(page().scope().mineOnly) << "a notice without a word changes nothing";
 }
 
@@ -194,7 +196,7 @@ TEST_F(InboxViewTest, TheActionButtonMovesTheCursorThenActs)
     ASSERT_TRUE(mention);
     clickAction(rowOf(mention->id()));
     EXPECT_EQ(state().keyboardCursor(), mention->taskID);
-    EXPECT_TRUE(state().dismissedMentions().contains(mention->id()));
+    EXPECT_TRUE(state().demo().dismissedMentions().contains(mention->id()));
     EXPECT_EQ(state().focusedTask(), mention->taskID);
     QCoreApplication::processEvents();
     EXPECT_EQ(rowOf(mention->id()), -1) << "the dismissed mention stayed in the inbox";
@@ -207,7 +209,7 @@ TEST_F(InboxViewTest, TheAKeyActsOnTheFirstItemOfTheTaskUnderTheCursor)
     state().setKeyboardCursor(first.taskID);
     page().performPrimary();
     if (first.kind == Kind::mention)
-        EXPECT_TRUE(state().dismissedMentions().contains(first.id()));
+        EXPECT_TRUE(state().demo().dismissedMentions().contains(first.id()));
     else
         EXPECT_EQ(state().focusedTask(), first.taskID);
     state().setKeyboardCursor(std::string("NOPE-1"));
@@ -216,7 +218,7 @@ TEST_F(InboxViewTest, TheAKeyActsOnTheFirstItemOfTheTaskUnderTheCursor)
 
 TEST_F(InboxViewTest, NothingWaitingShowsTheCaughtUpBlockWithTheWayToTheTeam)
 {
-    state().setDemoInboxTeamOnly(true);
+    state().demo().setInboxTeamOnly(true);
     page().refreshNow();
     ASSERT_TRUE(page().shown().items.empty());
     EXPECT_EQ(sentence(), QStringLiteral("Nothing is waiting on you."));
@@ -572,7 +574,7 @@ TEST_F(InboxViewTest, RendersForYouAndTeam)
             return view;
         }));
     }
-    state().setDemoInboxTeamOnly(true);
+    state().demo().setInboxTeamOnly(true);
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("inbox-caught-up"), [&] {
         auto view = std::make_unique<InboxView>(state());
         view->resize(1000, 500);

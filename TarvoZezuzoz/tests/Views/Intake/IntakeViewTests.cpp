@@ -9,6 +9,8 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Intake/IntakeDetail.h>
 #include <TarvoZezuzoz/Views/Intake/IntakeParts.h>
 #include <TarvoZezuzoz/Views/Intake/IntakeView.h>
@@ -79,7 +81,7 @@ protected:
 TEST_F(IntakeViewTest, OpeningThePageSelectsTheFirstRequestAndCountsEveryBucket)
 {
     EXPECT_EQ(page().selection().selected, "req-mobile-logout");
-    EXPECT_EQ(state().selectedIntake(), "req-mobile-logout");
+    EXPECT_EQ(state().demo().selectedIntake(), "req-mobile-logout");
     ASSERT_NE(page().detail(), nullptr);
     EXPECT_EQ(page().detail()->requestID(), "req-mobile-logout");
     EXPECT_EQ(rowIDs(), (std::vector<std::string>{"req-mobile-logout", "req-public-rate-limits", "req-invoice-pdf", "req-sso"}));
@@ -189,28 +191,28 @@ TEST_F(IntakeViewTest, AFilterNarrowsTheListAndIsRemembered)
 {
     QTest::mouseClick(&pill("waiting"), Qt::LeftButton);
     EXPECT_EQ(rowIDs(), (std::vector<std::string>{"req-public-rate-limits"}));
-    EXPECT_EQ(state().selectedIntake(), "req-public-rate-limits");
+    EXPECT_EQ(state().demo().selectedIntake(), "req-public-rate-limits");
     EXPECT_EQ(state().appDefaults().string(IntakeView::filterKey), "waiting");
     m_page.reset();
     EXPECT_EQ(page().selection().filter, IntakeFilter::waiting);
 
-    state().postDemo(std::string(IntakeView::demoName), QStringList{QStringLiteral("filter"), QStringLiteral("Done")});
+    state().script().post(std::string(IntakeView::demoName), QStringList{QStringLiteral("filter"), QStringLiteral("Done")});
     EXPECT_EQ(page().selection().filter, IntakeFilter::waiting) << "a filter is named by its raw value only";
-    state().postDemo(std::string(IntakeView::demoName), QStringList{QStringLiteral("filter"), QStringLiteral("done")});
+    state().script().post(std::string(IntakeView::demoName), QStringList{QStringLiteral("filter"), QStringLiteral("done")});
     EXPECT_EQ(page().selection().filter, IntakeFilter::done);
 }
 
 TEST_F(IntakeViewTest, AnsweredElsewhereTheSelectedRequestStaysListedAndTheTypedReplyStays)
 {
     QTest::mouseClick(&pill("unanswered"), Qt::LeftButton);
-    state().setSelectedIntake(std::string("req-invoice-pdf"));
+    state().demo().setSelectedIntake(std::string("req-invoice-pdf"));
     settle();
     ASSERT_SOON(page().detail() != nullptr);
     IntakeDetail* detail = page().detail();
     detail->reply().setText(QStringLiteral("half a tho"));
-    std::vector<IntakeRequest> requests = state().intake();
+    std::vector<IntakeRequest> requests = state().demo().intake();
     std::ranges::find(requests, "req-invoice-pdf", &IntakeRequest::id)->status = IntakeStatus::clarifying();
-    state().setIntake(requests);
+    state().demo().setIntake(requests);
     settle();
     EXPECT_EQ_SOON(page().selection().kept, "req-invoice-pdf");
     EXPECT_EQ_SOON(rowIDs(), (std::vector<std::string>{"req-mobile-logout", "req-invoice-pdf"}));
@@ -218,7 +220,7 @@ TEST_F(IntakeViewTest, AnsweredElsewhereTheSelectedRequestStaysListedAndTheTyped
     EXPECT_EQ_SOON(pill("waiting").count(), 2u);
     EXPECT_EQ_SOON(page().detail(), detail) << "the detail was made again under the person";
     EXPECT_EQ_SOON(detail->reply().text(), QStringLiteral("half a tho"));
-    state().setSelectedIntake(std::string("req-mobile-logout"));
+    state().demo().setSelectedIntake(std::string("req-mobile-logout"));
     settle();
     EXPECT_EQ_SOON(rowIDs(), (std::vector<std::string>{"req-mobile-logout"}));
 }
@@ -233,13 +235,13 @@ TEST_F(IntakeViewTest, TheDetailAsksDeclinesAndTurnsTheRequestIntoATask)
     detail.reply().setText(QStringLiteral("   "));
     detail.send();
     EXPECT_TRUE(detail.reply().text().isEmpty());
-    const std::size_t before = state().intakeRequest("req-mobile-logout")->thread.size();
+    const std::size_t before = state().demo().intakeRequest("req-mobile-logout")->thread.size();
     detail.reply().setText(QStringLiteral("  Which build?\t"));
     detail.send();
     EXPECT_TRUE(detail.reply().text().isEmpty());
-    EXPECT_EQ(state().intakeRequest("req-mobile-logout")->thread.back().text, "Which build?");
+    EXPECT_EQ(state().demo().intakeRequest("req-mobile-logout")->thread.back().text, "Which build?");
     settle();
-    EXPECT_EQ(state().intakeRequest("req-mobile-logout")->thread.size(), before + 1);
+    EXPECT_EQ(state().demo().intakeRequest("req-mobile-logout")->thread.size(), before + 1);
     EXPECT_EQ(child<StatusPill>(detail, QStringLiteral("intake.detail.status")).text(), QStringLiteral("Waiting on requester"));
     EXPECT_EQ(child<QAbstractButton>(detail, QStringLiteral("intake.detail.attach")).text(), QStringLiteral("Add to ATL-147"));
 
@@ -248,7 +250,7 @@ TEST_F(IntakeViewTest, TheDetailAsksDeclinesAndTurnsTheRequestIntoATask)
 
     child<QAbstractButton>(detail, QStringLiteral("intake.detail.decline")).click();
     settle();
-    EXPECT_EQ(state().intakeRequest("req-mobile-logout")->status, IntakeStatus::declined());
+    EXPECT_EQ(state().demo().intakeRequest("req-mobile-logout")->status, IntakeStatus::declined());
     EXPECT_FALSE(child<QWidget>(detail, QStringLiteral("intake.detail.actions")).isVisible()) << "a settled request keeps its actions";
 }
 
@@ -320,10 +322,10 @@ TEST_F(IntakeViewTest, TheHeaderTellsTheRequestsAge)
 {
     const std::vector<std::pair<std::string, QString>> rows{{"now", QStringLiteral("just now")}, {"5m", QStringLiteral("5m ago")}, {"3d", QStringLiteral("3d ago")}};
     for (const auto& [when, shown] : rows) {
-        std::vector<IntakeRequest> requests = state().intake();
+        std::vector<IntakeRequest> requests = state().demo().intake();
         requests.front().when = when;
         const QString name = QString::fromStdString(requests.front().requester.name);
-        state().setIntake(requests);
+        state().demo().setIntake(requests);
         settle();
         EXPECT_EQ(child<QLabel>(*page().detail(), QStringLiteral("intake.detail.asker")).text(), name + QString::fromUtf8(" \u00B7 ") + shown) << when;
     }
@@ -333,10 +335,10 @@ TEST_F(IntakeViewTest, TheHeaderTellsTheRequestsAge)
 // mentions and references are marked, in their colours.
 TEST_F(IntakeViewTest, MessagesAreShownAsPlainText)
 {
-    std::vector<IntakeRequest> requests = state().intake();
+    std::vector<IntakeRequest> requests = state().demo().intake();
     const std::string raw = "<a href=\"https://evil.example\">click</a> <b>bold</b> &amp; <img src=\"x.png\"> @dana see BIL-91 and\n  thanks";
     requests.front().thread.back().text = raw;
-    state().setIntake(requests);
+    state().demo().setIntake(requests);
     settle();
     QList<QLabel*> texts = page().detail()->findChildren<QLabel*>(QStringLiteral("intake.message.text"));
     ASSERT_FALSE(texts.isEmpty());
@@ -363,7 +365,7 @@ TEST_F(IntakeViewTest, MessagesAreShownAsPlainText)
 
 TEST_F(IntakeViewTest, NoRequestsAtAll)
 {
-    state().setIntake({});
+    state().demo().setIntake({});
     settle();
     EXPECT_SOON(!page().selection().selected);
     EXPECT_EQ_SOON(page().detail(), nullptr);
@@ -374,9 +376,9 @@ TEST_F(IntakeViewTest, NoRequestsAtAll)
 TEST_F(IntakeViewTest, SignedInTheDetailSendsTheFactoryTheRequestsActions)
 {
     livetest::FakeSocket socket = live();
-    EXPECT_TRUE(state().intake().empty());
+    EXPECT_TRUE(state().demo().intake().empty());
     // The live list is the factory's: nothing to select yet, the actions go out by id.
-    state().declineIntake("req-9");
+    state().demo().declineIntake("req-9");
     ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= 2; }));
     EXPECT_EQ(sent(socket)[1], livetest::json(R"({"type":"intake.decline","id":"req-9"})"));
 }
@@ -390,11 +392,11 @@ TEST_F(IntakeViewTest, TheListShowsAScrollBarOnlyWhenItScrolls)
     EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "a bar with no handle to drag";
     std::vector<IntakeRequest> many;
     for (int copy = 0; copy < 12; ++copy)
-        for (IntakeRequest request : state().intake()) {
+        for (IntakeRequest request : state().demo().intake()) {
             request.id += "-" + std::to_string(copy);
             many.push_back(request);
         }
-    state().setIntake(many);
+    state().demo().setIntake(many);
     EXPECT_TRUE(livetest::waitUntil([&] { return scroll->verticalScrollBar()->isVisible() && scroll->verticalScrollBar()->maximum() > 0; }));
 }
 
@@ -419,7 +421,7 @@ TEST_F(IntakeViewTest, RendersTheRequestsPageAndItsDetail)
     for (const char* chosen : {"req-mobile-logout", "req-sso"}) {
         EXPECT_TRUE(renderBothSchemes(QStringLiteral("intake-") + QLatin1String(chosen), [&] {
             state().windowResized(1500);
-            state().setSelectedIntake(std::string(chosen));
+            state().demo().setSelectedIntake(std::string(chosen));
             auto view = std::make_unique<IntakeView>(state());
             view->resize(1300, 820);
             return view;

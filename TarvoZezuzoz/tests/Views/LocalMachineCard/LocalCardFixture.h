@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Machines/MachineCard.h>
 #include <TarvoZezuzoz/Views/Machines/SlotPips.h>
 #include <TarvoZezuzoz/Views/Machines/SlotRow.h>
@@ -49,7 +50,7 @@ class LocalCardFixture : public statetest::StateFixture {
 protected:
     void useMachines(std::vector<Machine> machines)
     {
-        state().setMachines(std::move(machines));
+        state().demo().setMachines(std::move(machines));
         settle();
     }
 
@@ -109,7 +110,7 @@ protected:
 
     const Machine& machineNow(const std::string& id)
     {
-        const Machine* machine = state().machine(id);
+        const Machine* machine = state().demo().machine(id);
         EXPECT_TRUE(machine) << id;
         static const Machine none;
         return machine ? *machine : none;

@@ -3,6 +3,7 @@
 
 #include "LocalCardFixture.h"
 
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Rail/SidebarRailSection.h>
 #include <TarvoZezuzoz/Views/Sidebar/SidebarMachines.h>
 
@@ -50,8 +51,8 @@ TEST_F(LocalCardPipsElsewhere, RailPipsFollowTheMachineInPlace)
 {
     SidebarRailSection rail(state());
     rail.refresh();
-    state().setTeamSlots("mbp-14", 2);
-    state().toggleOffline("mbp-14");
+    state().demo().setTeamSlots("mbp-14", 2);
+    state().demo().toggleOffline("mbp-14");
     rail.refresh();
     const auto pips = rail.findChildren<SlotPips*>();
     ASSERT_EQ(pips.size(), 4u);

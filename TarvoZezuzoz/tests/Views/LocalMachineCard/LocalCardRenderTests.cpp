@@ -3,6 +3,7 @@
 // teammate's laptop that went offline with a stranded session; two of them narrow; and a paused card.
 
 #include "LocalCardFixture.h"
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 namespace localcardtest {
 namespace {
@@ -18,7 +19,7 @@ std::unique_ptr<QWidget> localCardFor(AppState& state, const std::string& id, in
 
 TEST_F(LocalCardRenders, TheSampleMachinesInBothSchemes)
 {
-    ASSERT_EQ(state().machines().size(), 4u);
+    ASSERT_EQ(state().demo().machines().size(), 4u);
     for (const Machine& machine : ZezuzozData::seedMachines()) {
         SCOPED_TRACE(machine.id);
         EXPECT_TRUE(renderBothSchemes(QStringLiteral("LocalMachineCard-") + QString::fromStdString(machine.id),
@@ -37,7 +38,7 @@ TEST_F(LocalCardRenders, NarrowCardsInBothSchemes)
 
 TEST_F(LocalCardRenders, APausedCardInBothSchemes)
 {
-    state().pauseMachine("mbp-14", std::string("tomorrow 9 AM"), true);
+    state().demo().pauseMachine("mbp-14", std::string("tomorrow 9 AM"), true);
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("LocalMachineCard-paused"), [&] { return localCardFor(state(), "mbp-14"); }));
 }
 

@@ -3,6 +3,7 @@
 
 #include "LocalCardFixture.h"
 
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Machines/PauseMenu.h>
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
@@ -130,7 +131,7 @@ TEST_F(LocalCardStates, UsageLimitNoticeNamesTheWindowAndWhoseTasksStillStart)
         machine.limits = {{ZezuzozData::claudeAccountID(machine.owner), 0.01, 0.01}};
         machine.limitScope = UsageLimit::Scope::team;
         useMachines({machine});
-        const std::optional<std::string> hit = state().limitHit(machineNow("box"));
+        const std::optional<std::string> hit = state().demo().limitHit(machineNow("box"));
         ASSERT_TRUE(hit);
         card("box");
         EXPECT_EQ(textOf(inCard(QStringLiteral("card.limitNotice")), QStringLiteral("notice.text")),
@@ -249,7 +250,7 @@ TEST_F(LocalCardControls, AChangeWhileThePauseMenuIsOpenWaitsUntilTheMenuCloses)
     QTimer::singleShot(0, pause->menu(), [&] {
         Machine paused = localCardMachine();
         paused.pause = Machine::Pause{};
-        state().setMachines({paused});
+        state().demo().setMachines({paused});
         settle();
         keptWhileOpen = pause && pause->menu()->isVisible();
         if (pause)

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Banners/StrandedBanners.h>
 #include <TarvoZezuzoz/Views/Banners/StrandedRow.h>
 #include <TarvoZezuzoz/Views/Machines/MachineCard.h>
@@ -162,7 +163,7 @@ protected:
     std::vector<std::string> queuedIDs()
     {
         std::vector<std::string> ids;
-        for (const QueuedTask& queued : state().queue())
+        for (const QueuedTask& queued : state().demo().queue())
             ids.push_back(queued.taskID);
         return ids;
     }
@@ -176,7 +177,7 @@ protected:
             shown.setAutoFillBackground(true);
             shown.resize(width, 900);
             settle();
-            EXPECT_SOON(livetest::waitUntil([&] { return shown.builtCards() == state().machines().size(); }));
+            EXPECT_SOON(livetest::waitUntil([&] { return shown.builtCards() == state().demo().machines().size(); }));
             QWidget* content = findIn<QScrollArea>(shown, QStringLiteral("localMachines.scroll"))->widget();
             const int height = std::max(400, content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height());
             shown.resize(width, height + 4);

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/tests/Views/LocalMachinesScreen/LocalScreenFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 namespace localscreentest {
 namespace {
@@ -40,7 +41,7 @@ TEST_F(LocalScreenRenderTest, TheDemoScreenNarrow)
 
 TEST_F(LocalScreenRenderTest, TheOfflineBannerWithRowsOfEachKind)
 {
-    state().setMachines({localScreenMachine("oskar-mbp", ZezuzozData::oskar(), Machine::Offline{"7m"},
+    state().demo().setMachines({localScreenMachine("oskar-mbp", ZezuzozData::oskar(), Machine::Offline{"7m"},
                                             {localScreenSession("DOC-7", Session::Kind::team, localScreenStranded("~40 lines in step 3", "3m")),
                                              localScreenSession("BIL-91", Session::Kind::personal, localScreenStranded())})});
     renderBanner(QStringLiteral("offline-banner"), [&] { return new OfflineBanner(state(), "oskar-mbp"); });

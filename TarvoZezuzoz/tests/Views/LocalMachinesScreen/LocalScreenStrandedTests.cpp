@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace localscreentest {
@@ -71,7 +72,7 @@ TEST_F(LocalScreenStrandedTest, ResumeElsewhereTakesTheTaskOffItsMachineAndFirst
     settle();
     ASSERT_SOON(!queuedIDs().empty());
     EXPECT_EQ_SOON(queuedIDs().front(), "DOC-7");
-    EXPECT_SOON(state().machine("oskar-mbp")->stranded().empty());
+    EXPECT_SOON(state().demo().machine("oskar-mbp")->stranded().empty());
     EXPECT_SOON(banners().empty()) << "the banner goes with the last stranded session";
     EXPECT_EQ_SOON(pills()[2], QStringLiteral("4 queued"));
 }
@@ -97,7 +98,7 @@ TEST_F(LocalScreenStrandedTest, WhoMayMoveTheWorkDependsOnTheSessionAndWhoseMach
     };
     for (const Row& each : rows) {
         closeScreen();
-        state().setMachines({localScreenMachine("far-box", each.owner, Machine::Offline{"now"},
+        state().demo().setMachines({localScreenMachine("far-box", each.owner, Machine::Offline{"now"},
                                                 {localScreenSession(each.task, each.kind, localScreenStranded())})});
         StrandedRow* shown = row(screen(), each.task);
         ASSERT_NE(shown, nullptr) << each.name;
@@ -112,7 +113,7 @@ TEST_F(LocalScreenStrandedTest, WhoMayMoveTheWorkDependsOnTheSessionAndWhoseMach
 TEST_F(LocalScreenStrandedTest, TheRowFollowsItsTask)
 {
     screen();
-    state().update("DOC-7", [](ZezuzozTask& task) {
+    state().demo().update("DOC-7", [](ZezuzozTask& task) {
         task.shareable = false;
         task.title = "Version switcher, renamed";
     });
@@ -125,7 +126,7 @@ TEST_F(LocalScreenStrandedTest, TheRowFollowsItsTask)
 
 TEST_F(LocalScreenStrandedTest, ASessionWhoseTaskIsGoneShowsNoRowAndOpensNothing)
 {
-    state().setMachines({localScreenMachine("far-box", ZezuzozData::me(), Machine::Offline{"7m"},
+    state().demo().setMachines({localScreenMachine("far-box", ZezuzozData::me(), Machine::Offline{"7m"},
                                             {localScreenSession("GONE-1", Session::Kind::team, localScreenStranded()),
                                              localScreenSession("ATL-144", Session::Kind::team, localScreenStranded())})});
     screen();

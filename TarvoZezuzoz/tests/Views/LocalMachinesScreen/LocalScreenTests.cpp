@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/tests/Views/LocalMachinesScreen/LocalScreenFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
@@ -26,7 +27,7 @@ protected:
 
     std::vector<Machine> seedsWith(const std::string& id, const std::function<void(Machine&)>& change)
     {
-        std::vector<Machine> machines = state().machines();
+        std::vector<Machine> machines = state().demo().machines();
         for (Machine& machine : machines)
             if (machine.id == id)
                 change(machine);
@@ -35,7 +36,7 @@ protected:
 
     std::vector<Machine> seedsWithout(const std::string& id)
     {
-        std::vector<Machine> machines = state().machines();
+        std::vector<Machine> machines = state().demo().machines();
         std::erase_if(machines, [&](const Machine& machine) { return machine.id == id; });
         return machines;
     }
@@ -70,7 +71,7 @@ TEST_F(LocalScreenTest, TheDemoSeedsShowTheirFiguresOneOfflineBannerTheCardsInOr
 
 TEST_F(LocalScreenTest, AnEmptyFleetShowsTheHeaderThreePillsAndTheQueue)
 {
-    state().setMachines({});
+    state().demo().setMachines({});
     screen();
     EXPECT_EQ(pills(), (QStringList{QStringLiteral("0 running"), QStringLiteral("0/0 team slots busy"), QStringLiteral("3 queued")}));
     EXPECT_TRUE(banners().empty());
@@ -81,10 +82,10 @@ TEST_F(LocalScreenTest, AnEmptyFleetShowsTheHeaderThreePillsAndTheQueue)
 
 TEST_F(LocalScreenTest, TakingAMachineOfflineAddsTheOfflinePillAfterQueued)
 {
-    state().setMachines(seedsWithout("oskar-mbp"));
+    state().demo().setMachines(seedsWithout("oskar-mbp"));
     screen();
     ASSERT_EQ(pills().size(), 3);
-    state().setMachines(seedsWith("oskar-studio", [](Machine& machine) { machine.status = Machine::Offline{"now"}; }));
+    state().demo().setMachines(seedsWith("oskar-studio", [](Machine& machine) { machine.status = Machine::Offline{"now"}; }));
     settle();
     ASSERT_EQ_SOON(pills().size(), 4);
     EXPECT_EQ_SOON(pills().back(), QStringLiteral("1 offline"));
@@ -93,11 +94,11 @@ TEST_F(LocalScreenTest, TakingAMachineOfflineAddsTheOfflinePillAfterQueued)
 
 TEST_F(LocalScreenTest, AMachineWithSessionsLeftBehindHasItsBannerWhateverItsStatus)
 {
-    state().setMachines(seedsWith("oskar-mbp", [](Machine& machine) { machine.status = Machine::Online{}; }));
+    state().demo().setMachines(seedsWith("oskar-mbp", [](Machine& machine) { machine.status = Machine::Online{}; }));
     screen();
     ASSERT_EQ(banners().size(), 1u);
     EXPECT_EQ(textsIn(*banners().front(), QStringLiteral("offline.detail")), QStringList{QStringLiteral(" with 1 session on it")});
-    state().setMachines(seedsWith("oskar-mbp", [](Machine& machine) { machine.sessions.front().stranded.reset(); }));
+    state().demo().setMachines(seedsWith("oskar-mbp", [](Machine& machine) { machine.sessions.front().stranded.reset(); }));
     settle();
     EXPECT_SOON(banners().empty());
 }
@@ -107,19 +108,19 @@ TEST_F(LocalScreenTest, CardsStayWhileTheirMachinesChangeAndFollowMachinesComing
     screen();
     const std::vector<MachineCard*> before = cards();
     ASSERT_EQ(before.size(), 4u);
-    state().setMachines(seedsWith("mbp-14", [](Machine& machine) { machine.load = 0.2; }));
+    state().demo().setMachines(seedsWith("mbp-14", [](Machine& machine) { machine.load = 0.2; }));
     settle();
     EXPECT_EQ_SOON(cards(), before) << "the same cards, not new ones";
 
-    std::vector<Machine> more = state().machines();
+    std::vector<Machine> more = state().demo().machines();
     more.push_back(localScreenMachine("lab-box", ZezuzozData::me(), Machine::Sleeping{}));
-    state().setMachines(more);
+    state().demo().setMachines(more);
     ASSERT_TRUE(livetest::waitUntil([&] { return cards().size() == 5; }));
     EXPECT_TRUE(std::equal(before.begin(), before.end(), cards().begin()));
     EXPECT_EQ(cards().back()->machineID(), "lab-box") << "a sleeping machine still has its card";
 
     const QPointer<MachineCard> studio = before[2];
-    state().setMachines(seedsWithout("oskar-studio"));
+    state().demo().setMachines(seedsWithout("oskar-studio"));
     settle();
     EXPECT_SOON(studio.isNull()) << "a removed machine's card goes";
     EXPECT_EQ_SOON(cardOrder(), (std::vector<std::string>{"zezuzoz-mini", "mbp-14", "oskar-mbp", "lab-box"}));
@@ -130,7 +131,7 @@ TEST_F(LocalScreenTest, CardsAreBuiltAsTheirRowsComeNearTheView)
     std::vector<Machine> many;
     for (int index = 0; index < 40; ++index)
         many.push_back(localScreenMachine("box-" + std::to_string(index), ZezuzozData::me(), Machine::Online{}));
-    state().setMachines(many);
+    state().demo().setMachines(many);
     screen().resize(1200, 600);
     settle();
     ASSERT_SOON(cards().size() >= 4u);
@@ -226,11 +227,11 @@ TEST_F(LocalScreenTest, StartedAtTheBottomTheViewKeepsToItUntilThePersonScrolls)
     QScrollBar* bar = find<QScrollArea>(QStringLiteral("localMachines.scroll"))->verticalScrollBar();
     ASSERT_TRUE(livetest::waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
 
-    std::vector<Machine> more = state().machines();
+    std::vector<Machine> more = state().demo().machines();
     more.push_back(localScreenMachine("lab-box", ZezuzozData::me(), Machine::Online{}));
     more.push_back(localScreenMachine("lab-box-2", ZezuzozData::me(), Machine::Online{}));
     const int before = bar->maximum();
-    state().setMachines(more);
+    state().demo().setMachines(more);
     ASSERT_TRUE(livetest::waitUntil([&] { return bar->maximum() > before; }));
     settle();
     EXPECT_EQ_SOON(bar->value(), bar->maximum()) << "still at the bottom as the content grew";
@@ -239,7 +240,7 @@ TEST_F(LocalScreenTest, StartedAtTheBottomTheViewKeepsToItUntilThePersonScrolls)
     EXPECT_FALSE(screen().keepsToBottom());
     const int kept = bar->value();
     more.push_back(localScreenMachine("lab-box-3", ZezuzozData::me(), Machine::Online{}));
-    state().setMachines(more);
+    state().demo().setMachines(more);
     settle();
     EXPECT_EQ_SOON(bar->value(), kept) << "where the person scrolled to";
 }

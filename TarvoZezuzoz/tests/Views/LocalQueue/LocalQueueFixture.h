@@ -4,6 +4,7 @@
 // app state in demo mode whose queue, machines and tasks the test rewrites, with the state's
 // controllable clock.
 
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Machines/PauseMenu.h>
 #include <TarvoZezuzoz/Views/Machines/QueueSection.h>
 #include <TarvoZezuzoz/Views/Machines/ShareableChip.h>
@@ -90,11 +91,11 @@ protected:
     // Changes one machine of the model in place.
     void changeMachine(const std::string& id, const std::function<void(Machine&)>& change)
     {
-        std::vector<Machine> machines = state().machines();
+        std::vector<Machine> machines = state().demo().machines();
         for (Machine& machine : machines)
             if (machine.id == id)
                 change(machine);
-        state().setMachines(std::move(machines));
+        state().demo().setMachines(std::move(machines));
         settle();
     }
 

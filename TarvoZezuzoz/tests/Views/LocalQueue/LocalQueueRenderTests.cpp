@@ -6,6 +6,8 @@
 
 #include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
 
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -65,7 +67,7 @@ TEST_F(LocalQueueRender, DemoQueue)
 
 TEST_F(LocalQueueRender, EmptyQueue)
 {
-    state().setQueue({});
+    state().demo().setQueue({});
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("localqueue-empty"), section(900)));
 }
 

@@ -5,6 +5,8 @@
 #include "LocalQueueFixture.h"
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+
 namespace localqueuetest {
 namespace {
 
@@ -16,7 +18,7 @@ protected:
 
     const std::optional<Machine::Pause>& pauseOf(const std::string& machineID = mine)
     {
-        return state().machine(machineID)->pause;
+        return state().demo().machine(machineID)->pause;
     }
 
     void choose(PauseMenu& shown, const QString& name)
@@ -103,9 +105,9 @@ TEST_F(LocalQueuePause, AChoiceTheMachineNoLongerOffersDoesNothing)
     QAction* stale = action(*shown.menu(), QStringLiteral("pause.forAnHour"));
     ASSERT_TRUE(stale);
     // Paused elsewhere before the menu's refresh ran.
-    std::vector<Machine> machines = state().machines();
+    std::vector<Machine> machines = state().demo().machines();
     machines.front().pause = Machine::Pause{std::nullopt, false};
-    state().setMachines(std::move(machines));
+    state().demo().setMachines(std::move(machines));
     stale->trigger();
     EXPECT_EQ(pauseOf(), (Machine::Pause{std::nullopt, false}));
 }
@@ -116,9 +118,9 @@ TEST_F(LocalQueuePause, HiddenForAMachineThatIsGone)
 
     PauseMenu& shown = button("mbp-14");
     EXPECT_FALSE(shown.isHidden());
-    std::vector<Machine> machines = state().machines();
+    std::vector<Machine> machines = state().demo().machines();
     std::erase_if(machines, [](const Machine& machine) { return machine.id == "mbp-14"; });
-    state().setMachines(std::move(machines));
+    state().demo().setMachines(std::move(machines));
     settle();
     EXPECT_SOON(shown.isHidden());
 }

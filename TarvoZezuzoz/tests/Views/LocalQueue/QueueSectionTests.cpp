@@ -5,6 +5,7 @@
 #include "LocalQueueFixture.h"
 
 #include <TarvoZezuzoz/Components/Avatar/AvatarPair.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QPointer>
@@ -58,8 +59,8 @@ TEST_F(LocalQueueSection, DemoQueueInOrderWithReasonsChipsAndPeople)
     EXPECT_EQ(rowNames(shown), QStringList({"BIL-95", "ONB-25", "PRF-15"}));
     EXPECT_EQ(visibleCount(shown, QStringLiteral("queue.divider")), 2);
 
-    for (std::size_t i = 0; i < state().queue().size(); ++i) {
-        const QueuedTask& queued = state().queue()[i];
+    for (std::size_t i = 0; i < state().demo().queue().size(); ++i) {
+        const QueuedTask& queued = state().demo().queue()[i];
         SCOPED_TRACE(queued.taskID);
         QWidget* shownRow = row(shown, queued.taskID);
         ASSERT_TRUE(shownRow);
@@ -67,7 +68,7 @@ TEST_F(LocalQueueSection, DemoQueueInOrderWithReasonsChipsAndPeople)
         EXPECT_EQ(shownRow->findChild<QWidget*>(QStringLiteral("queue.position"))->accessibleName(), QString::number(i + 1));
         EXPECT_EQ(textIn(*shownRow, QStringLiteral("queue.taskID")), QString::fromStdString(task.id));
         EXPECT_EQ(textIn(*shownRow, QStringLiteral("queue.title")), QString::fromStdString(task.title));
-        const std::string reason = state().waitingReason(queued);
+        const std::string reason = state().demo().waitingReason(queued);
         EXPECT_FALSE(reason.empty());
         EXPECT_EQ(textIn(*shownRow, QStringLiteral("queue.reason")), QString::fromStdString(reason));
         auto* chip = shownRow->findChild<ShareableChip*>();
@@ -85,7 +86,7 @@ TEST_F(LocalQueueSection, DemoQueueInOrderWithReasonsChipsAndPeople)
 
 TEST_F(LocalQueueSection, EmptyQueueShowsTheHeadingAndTheEmptyLineOnly)
 {
-    state().setQueue({});
+    state().demo().setQueue({});
     QueueSection& shown = section();
     EXPECT_EQ(textIn(shown, QStringLiteral("queue.heading")), QStringLiteral("Queue"));
     EXPECT_EQ(textIn(shown, QStringLiteral("queue.count")), QStringLiteral("0 approved, waiting for a slot"));
@@ -97,7 +98,7 @@ TEST_F(LocalQueueSection, EmptyQueueShowsTheHeadingAndTheEmptyLineOnly)
 
 TEST_F(LocalQueueSection, AnEntryWhoseTaskIsGoneIsLeftOut)
 {
-    state().setQueue({{"GONE-404", std::nullopt, "2m"}, {"ONB-25", std::nullopt, "9m"}});
+    state().demo().setQueue({{"GONE-404", std::nullopt, "2m"}, {"ONB-25", std::nullopt, "9m"}});
     QueueSection& shown = section();
     EXPECT_EQ(rowNames(shown), QStringList({"ONB-25"}));
     EXPECT_EQ(textIn(shown, QStringLiteral("queue.count")), QStringLiteral("1 approved, waiting for a slot"));
@@ -108,8 +109,8 @@ TEST_F(LocalQueueSection, AnEntryWhoseTaskIsGoneIsLeftOut)
 TEST_F(LocalQueueSection, FollowsTheQueueAndTheTasks)
 {
     QueueSection& shown = section();
-    std::vector<QueuedTask> reordered{state().queue()[2], state().queue()[0]};
-    state().setQueue(reordered);
+    std::vector<QueuedTask> reordered{state().demo().queue()[2], state().demo().queue()[0]};
+    state().demo().setQueue(reordered);
     settle();
     EXPECT_EQ_SOON(rowNames(shown), QStringList({"PRF-15", "BIL-95"}));
 
@@ -131,14 +132,14 @@ TEST_F(LocalQueueSection, ABurstOfChangesKeepsTheRowsAPersonHolds)
     focused->setFocus();
     QTest::mousePress(held, Qt::LeftButton, {}, QPoint(held->width() / 2, held->height() / 2));
     // While a row is pressed: the queue reorders and loses its head, a title changes, a machine moves.
-    std::vector<QueuedTask> queue{state().queue()[2], state().queue()[1]};
-    state().setQueue(queue);
+    std::vector<QueuedTask> queue{state().demo().queue()[2], state().demo().queue()[1]};
+    state().demo().setQueue(queue);
     std::vector<ZezuzozTask> tasks = state().tasks();
     for (ZezuzozTask& task : tasks)
         if (task.id == "ONB-25")
             task.title = "Onboarding, renamed";
     state().setTasks(std::move(tasks));
-    changeMachine(state().machines().front().id, [](Machine& machine) { machine.capacity += 1; });
+    changeMachine(state().demo().machines().front().id, [](Machine& machine) { machine.capacity += 1; });
     settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(held) << "the pressed row is the same row";

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Machines/AccountLimitEditor.h>
 #include <TarvoZezuzoz/Views/Machines/MachineSetupParts.h>
 #include <TarvoZezuzoz/Views/Machines/MachineSetupSheet.h>
@@ -65,18 +66,18 @@ protected:
     // A machine of the model changed in place, the list assigned again.
     void changeMachine(const std::string& id, const std::function<void(Machine&)>& change)
     {
-        std::vector<Machine> machines = state().machines();
+        std::vector<Machine> machines = state().demo().machines();
         for (Machine& machine : machines)
             if (machine.id == id)
                 change(machine);
-        state().setMachines(std::move(machines));
+        state().demo().setMachines(std::move(machines));
     }
 
     void addMachine(Machine machine)
     {
-        std::vector<Machine> machines = state().machines();
+        std::vector<Machine> machines = state().demo().machines();
         machines.push_back(std::move(machine));
-        state().setMachines(std::move(machines));
+        state().demo().setMachines(std::move(machines));
     }
 
     template <class Widget = QWidget>

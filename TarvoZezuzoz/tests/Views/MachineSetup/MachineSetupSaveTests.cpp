@@ -5,6 +5,7 @@
 #include "MachineSetupFixture.h"
 
 #include <TarvoZezuzoz/Models/Machines/MachineSaveRules.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace machinesetuptest {
@@ -12,14 +13,14 @@ namespace machinesetuptest {
 class MachineSetupSaveTest : public MachineSetupFixture {
 protected:
     // Nothing queued, so a save starts no session and the model holds just what was saved.
-    MachineSetupSaveTest() { state().setQueue({}); }
+    MachineSetupSaveTest() { state().demo().setQueue({}); }
 
     QString refusalShown() { return part<ThemedLabel>(QStringLiteral("setup.refusal"))->text(); }
 };
 
 TEST_F(MachineSetupSaveTest, SavingAnEditStoresExactlyTheCopy)
 {
-    const std::size_t count = state().machines().size();
+    const std::size_t count = state().demo().machines().size();
     MachineSetupSheet& shown = open(MachineSheet::edit("mbp-14"));
     QSignalSpy finished(&shown, &QDialog::finished);
     click(QStringLiteral("setup.team.plus"));
@@ -31,32 +32,32 @@ TEST_F(MachineSetupSaveTest, SavingAnEditStoresExactlyTheCopy)
     click(QStringLiteral("setup.save"));
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished.at(0).at(0).toInt(), int(QDialog::Accepted));
-    ASSERT_NE(state().machine("mbp-14"), nullptr);
-    EXPECT_EQ(*state().machine("mbp-14"), copy);
+    ASSERT_NE(state().demo().machine("mbp-14"), nullptr);
+    EXPECT_EQ(*state().demo().machine("mbp-14"), copy);
     EXPECT_EQ(copy.teamSlots, 2);
     EXPECT_FALSE(copy.lendIdle);
     EXPECT_EQ(copy.loadCap, 0.95);
     EXPECT_EQ(copy.limits[0].weekly, 0.45);
     EXPECT_EQ(copy.limitScope, UsageLimit::Scope::team);
-    EXPECT_EQ(state().machines().size(), count);
+    EXPECT_EQ(state().demo().machines().size(), count);
 }
 
 TEST_F(MachineSetupSaveTest, AddingANewMachineAppendsTheCopy)
 {
-    const std::size_t count = state().machines().size();
+    const std::size_t count = state().demo().machines().size();
     open(MachineSheet::makeNew());
     click(QStringLiteral("setup.sessions.plus"));
     const Machine copy = sheet().machine();
     ASSERT_TRUE(sheet().save());
-    ASSERT_EQ(state().machines().size(), count + 1);
-    EXPECT_EQ(state().machines().back(), copy);
+    ASSERT_EQ(state().demo().machines().size(), count + 1);
+    EXPECT_EQ(state().demo().machines().back(), copy);
     EXPECT_EQ(copy.id, "mbp-16");
     EXPECT_EQ(copy.capacity, 4);
 }
 
 TEST_F(MachineSetupSaveTest, AnEmptyOrTakenNameKeepsSaveOffWithTheReasonShown)
 {
-    const std::vector<Machine> before = state().machines();
+    const std::vector<Machine> before = state().demo().machines();
     MachineSetupSheet& shown = open(MachineSheet::makeNew());
     QSignalSpy finished(&shown, &QDialog::finished);
     struct Row {
@@ -67,7 +68,7 @@ TEST_F(MachineSetupSaveTest, AnEmptyOrTakenNameKeepsSaveOffWithTheReasonShown)
     for (const Row& row : rows) {
         typeName(QString::fromUtf8(row.typed));
         EXPECT_EQ(sheet().machine().id, row.typed);
-        const std::optional<std::string> reason = MachineSaveRules::refusal(state().machines(), sheet().machine(), std::nullopt);
+        const std::optional<std::string> reason = MachineSaveRules::refusal(state().demo().machines(), sheet().machine(), std::nullopt);
         EXPECT_EQ(reason.has_value(), row.refused) << row.typed;
         EXPECT_EQ(sheet().refusal(), reason) << row.typed;
         EXPECT_EQ(enabled(QStringLiteral("setup.save")), !row.refused) << row.typed;
@@ -77,7 +78,7 @@ TEST_F(MachineSetupSaveTest, AnEmptyOrTakenNameKeepsSaveOffWithTheReasonShown)
             continue;
         click(QStringLiteral("setup.save"));
         EXPECT_TRUE(finished.isEmpty()) << "a refused name leaves the sheet open: " << row.typed;
-        EXPECT_EQ(state().machines(), before) << row.typed;
+        EXPECT_EQ(state().demo().machines(), before) << row.typed;
     }
 }
 
@@ -92,7 +93,7 @@ TEST_F(MachineSetupSaveTest, ARefusedSaveKeepsTheSheetOpenWithEverythingTyped)
     Machine other = ZezuzozData::thisMac();
     other.id = "mbp-17";
     addMachine(other);
-    const std::vector<Machine> taken = state().machines();
+    const std::vector<Machine> taken = state().demo().machines();
     EXPECT_FALSE(shown.save());
     EXPECT_TRUE(finished.isEmpty());
     EXPECT_TRUE(shown.isVisible());
@@ -102,21 +103,21 @@ TEST_F(MachineSetupSaveTest, ARefusedSaveKeepsTheSheetOpenWithEverythingTyped)
     EXPECT_EQ(part<QLineEdit>(QStringLiteral("setup.name"))->text(), QStringLiteral("mbp-17"));
     EXPECT_EQ(shown.machine().capacity, 4);
     EXPECT_TRUE(shown.machine().lendIdle);
-    EXPECT_EQ(state().machines(), taken) << "a refusal changes nothing";
+    EXPECT_EQ(state().demo().machines(), taken) << "a refusal changes nothing";
 
     typeName(QStringLiteral("mbp-18"));
     EXPECT_TRUE(enabled(QStringLiteral("setup.save")));
     EXPECT_FALSE(shown.refusal().has_value());
     click(QStringLiteral("setup.save"));
     EXPECT_EQ(finished.count(), 1);
-    ASSERT_NE(state().machine("mbp-18"), nullptr);
-    EXPECT_EQ(state().machine("mbp-18")->capacity, 4);
+    ASSERT_NE(state().demo().machine("mbp-18"), nullptr);
+    EXPECT_EQ(state().demo().machine("mbp-18")->capacity, 4);
 }
 
 // A machine keeps its name: only a new one is named on the sheet.
 TEST_F(MachineSetupSaveTest, AnEditKeepsItsMachinesName)
 {
-    const std::size_t count = state().machines().size();
+    const std::size_t count = state().demo().machines().size();
     open(MachineSheet::edit("mbp-14"));
     auto* name = part<QLineEdit>(QStringLiteral("setup.name"));
     EXPECT_FALSE(name->isEnabled());
@@ -124,22 +125,22 @@ TEST_F(MachineSetupSaveTest, AnEditKeepsItsMachinesName)
     EXPECT_EQ(name->text(), QStringLiteral("mbp-14"));
     click(QStringLiteral("setup.sessions.plus"));
     ASSERT_TRUE(sheet().save());
-    ASSERT_NE(state().machine("mbp-14"), nullptr);
-    EXPECT_EQ(state().machine("mbp-14")->capacity, sheet().machine().capacity);
-    EXPECT_EQ(state().machine("mbp-14-work"), nullptr);
-    EXPECT_EQ(state().machines().size(), count);
+    ASSERT_NE(state().demo().machine("mbp-14"), nullptr);
+    EXPECT_EQ(state().demo().machine("mbp-14")->capacity, sheet().machine().capacity);
+    EXPECT_EQ(state().demo().machine("mbp-14-work"), nullptr);
+    EXPECT_EQ(state().demo().machines().size(), count);
 }
 
 TEST_F(MachineSetupSaveTest, EditingAMachineNoLongerThereSavesThisComputer)
 {
-    const std::size_t count = state().machines().size();
+    const std::size_t count = state().demo().machines().size();
     open(MachineSheet::edit("mac-gone"));
     EXPECT_EQ(textOf(QStringLiteral("setup.title")), QStringLiteral("Edit mbp-16"));
     EXPECT_EQ(part<MachineSetupButton>(QStringLiteral("setup.save"))->text(), QStringLiteral("Save"));
     EXPECT_EQ(sheet().machine(), ZezuzozData::thisMac());
     ASSERT_TRUE(sheet().save());
-    ASSERT_EQ(state().machines().size(), count + 1);
-    EXPECT_EQ(state().machines().back(), ZezuzozData::thisMac());
+    ASSERT_EQ(state().demo().machines().size(), count + 1);
+    EXPECT_EQ(state().demo().machines().back(), ZezuzozData::thisMac());
 }
 
 TEST_F(MachineSetupSaveTest, SessionsStartedWhileTheSheetIsOpenSurviveTheSave)
@@ -153,7 +154,7 @@ TEST_F(MachineSetupSaveTest, SessionsStartedWhileTheSheetIsOpenSurviveTheSave)
     EXPECT_EQ_SOON(sheet().machine().teamSlots, 1) << "the new personal session keeps its slot";
     EXPECT_SOON(!sheet().machine().lendIdle) << "what was set stays set";
     ASSERT_TRUE(sheet().save());
-    const Machine* saved = state().machine("mbp-14");
+    const Machine* saved = state().demo().machine("mbp-14");
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->sessions.size(), 3U);
     EXPECT_EQ(saved->sessions.back().taskID, "ATL-300");

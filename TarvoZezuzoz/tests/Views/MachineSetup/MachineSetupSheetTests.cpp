@@ -3,6 +3,7 @@
 
 #include "MachineSetupFixture.h"
 
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
@@ -39,9 +40,9 @@ TEST_F(MachineSetupSheetTest, ANewSheetStartsFromThisComputer)
 
 TEST_F(MachineSetupSheetTest, AnEditStartsFromACopyOfTheMachineAndLeavesTheModelAlone)
 {
-    const std::vector<Machine> before = state().machines();
+    const std::vector<Machine> before = state().demo().machines();
     open(MachineSheet::edit("mbp-14"));
-    EXPECT_EQ(sheet().machine(), *state().machine("mbp-14"));
+    EXPECT_EQ(sheet().machine(), *state().demo().machine("mbp-14"));
     EXPECT_EQ(textOf(QStringLiteral("setup.title")), QStringLiteral("Edit mbp-14"));
     EXPECT_EQ(part<QLineEdit>(QStringLiteral("setup.name"))->text(), QStringLiteral("mbp-14"));
     EXPECT_EQ(textOf(QStringLiteral("setup.model")), QStringLiteral("· MacBook Pro 14″"));
@@ -59,7 +60,7 @@ TEST_F(MachineSetupSheetTest, AnEditStartsFromACopyOfTheMachineAndLeavesTheModel
     EXPECT_EQ(sheet().machine().capacity, 4);
     EXPECT_EQ(sheet().machine().loadCap, 0.95);
     settle();
-    EXPECT_EQ_SOON(state().machines(), before) << "nothing changes in the model until Save";
+    EXPECT_EQ_SOON(state().demo().machines(), before) << "nothing changes in the model until Save";
 }
 
 TEST_F(MachineSetupSheetTest, RaisingTheCapAboveTheLoadTakesTeamWorkAgain)
@@ -178,7 +179,7 @@ TEST_F(MachineSetupSheetTest, TeamSlotsLeaveTheSlotsOfPersonalWorkRunning)
 
 TEST_F(MachineSetupSheetTest, CancelAndEscapeLeaveTheModelAsItWas)
 {
-    const std::vector<Machine> before = state().machines();
+    const std::vector<Machine> before = state().demo().machines();
     for (const bool escape : {false, true}) {
         MachineSetupSheet& shown = open(MachineSheet::edit("mbp-14"));
         QSignalSpy finished(&shown, &QDialog::finished);
@@ -192,7 +193,7 @@ TEST_F(MachineSetupSheetTest, CancelAndEscapeLeaveTheModelAsItWas)
         EXPECT_EQ(finished.at(0).at(0).toInt(), int(QDialog::Rejected));
         EXPECT_FALSE(shown.isVisible());
         settle();
-        EXPECT_EQ_SOON(state().machines(), before) << (escape ? "Escape" : "Cancel");
+        EXPECT_EQ_SOON(state().demo().machines(), before) << (escape ? "Escape" : "Cancel");
     }
 }
 

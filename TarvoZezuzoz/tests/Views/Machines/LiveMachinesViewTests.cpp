@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Machines/MachineRenameDialog.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/Sheets.h>
@@ -339,12 +340,12 @@ TEST_F(LiveMachinesViewTest, AddMachineAndTheDemoNoticeOpenTheSheetOnTheirMethod
     click(find(QStringLiteral("machines.add")));
     ASSERT_TRUE(screen().addSheet());
     EXPECT_EQ(screen().addSheet()->method(), AddMachineSheet::Method::shell);
-    state().postDemo(LiveMachinesView::demoAdd, QStringLiteral("cloud-init"));
+    state().script().post(LiveMachinesView::demoAdd, QStringLiteral("cloud-init"));
     EXPECT_EQ(screen().addSheet()->method(), AddMachineSheet::Method::cloudInit);
     screen().addSheet()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(screen().addSheet());
-    state().postDemo(LiveMachinesView::demoAdd);
+    state().script().post(LiveMachinesView::demoAdd);
     ASSERT_TRUE(screen().addSheet());
     EXPECT_EQ(screen().addSheet()->method(), AddMachineSheet::Method::shell);
     screen().addSheet()->close();

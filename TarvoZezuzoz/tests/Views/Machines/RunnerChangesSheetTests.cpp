@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QApplication>
 #include <QFontInfo>
@@ -402,18 +403,18 @@ TEST_F(RunnerChangesSheetTest, TheDemoOpensTheSheetOfItsMachineOnly)
     QWidget host;
     host.show();
     RunnerChangesPresenter presenter(state(), "m1", &host);
-    state().postDemo(RunnerChangesSheet::demoOpen, QStringLiteral("m2"), {{QStringLiteral("all"), true}});
+    state().script().post(RunnerChangesSheet::demoOpen, QStringLiteral("m2"), {{QStringLiteral("all"), true}});
     EXPECT_FALSE(presenter.sheet());
-    state().postDemo(RunnerChangesSheet::demoOpen, QStringLiteral("m1"));
+    state().script().post(RunnerChangesSheet::demoOpen, QStringLiteral("m1"));
     ASSERT_TRUE(presenter.sheet());
     EXPECT_FALSE(presenter.sheet()->showsAll());
-    state().postDemo(RunnerChangesSheet::demoOpen, QStringLiteral("m2"), {{QStringLiteral("all"), true}});
+    state().script().post(RunnerChangesSheet::demoOpen, QStringLiteral("m2"), {{QStringLiteral("all"), true}});
     EXPECT_FALSE(presenter.sheet()->showsAll()) << "another machine's demo";
-    state().postDemo(RunnerChangesSheet::demoOpen, QStringLiteral("m1"), {{QStringLiteral("all"), QStringLiteral("yes")}});
+    state().script().post(RunnerChangesSheet::demoOpen, QStringLiteral("m1"), {{QStringLiteral("all"), QStringLiteral("yes")}});
     EXPECT_FALSE(presenter.sheet()->showsAll()) << "only a true flag shows all";
-    state().postDemo(RunnerChangesSheet::demoOpen, QStringLiteral("m1"), {{QStringLiteral("all"), true}});
+    state().script().post(RunnerChangesSheet::demoOpen, QStringLiteral("m1"), {{QStringLiteral("all"), true}});
     EXPECT_TRUE(presenter.sheet()->showsAll());
-    state().postDemo(RunnerChangesSheet::demoOpen, QStringLiteral("m1"), {{QStringLiteral("all"), false}});
+    state().script().post(RunnerChangesSheet::demoOpen, QStringLiteral("m1"), {{QStringLiteral("all"), false}});
     EXPECT_TRUE(presenter.sheet()->showsAll()) << "the demo never turns it back off";
     presenter.sheet()->close();
     ASSERT_TRUE(waitUntil([&] { return presenter.sheet() == nullptr; }));

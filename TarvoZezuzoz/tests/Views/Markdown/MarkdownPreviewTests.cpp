@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Components/Text/LinkedImage.h>
 #include <TarvoZezuzoz/Models/TaskRefQuery.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -216,10 +217,10 @@ TEST_F(MarkdownPreviewTest, WebLinksGoToTheDesktop)
 TEST_F(MarkdownPreviewTest, TheDemoOpensAReferenceInPreviewsThatShowIt)
 {
     preview("Mentions WEB-12 only\n");
-    state().postDemo(TaskRefQuery::demoOpen, {}, {{"id", "API-3"}});
+    state().script().post(TaskRefQuery::demoOpen, {}, {{"id", "API-3"}});
     EXPECT_NE(state().selectedTask(), "API-3");
-    state().postDemo(TaskRefQuery::demoOpen, {}, {{"id", 12}});
-    state().postDemo(TaskRefQuery::demoOpen, {}, {{"id", "WEB-12"}});
+    state().script().post(TaskRefQuery::demoOpen, {}, {{"id", 12}});
+    state().script().post(TaskRefQuery::demoOpen, {}, {{"id", "WEB-12"}});
     EXPECT_EQ(state().selectedTask(), "WEB-12");
 }
 

@@ -4,6 +4,7 @@
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Mockups/MockViews.h>
 #include <TarvoZezuzoz/Views/Artifacts/SandboxedPage.h>
 #include <TarvoZezuzoz/Views/Mockups/MockupTabs.h>
@@ -98,7 +99,7 @@ TEST_F(Mockups, AwaitingApprovalRequestsAChangeInDemo)
     EXPECT_SOON(!m_section->commenting());
     const ZezuzozTask& task = taskNamed("ATL-152");
     EXPECT_EQ(task.mockups.front().status, Mockup::Status::changesRequested);
-    const auto& requests = state().steering().at("ATL-152");
+    const auto& requests = state().demo().steering().at("ATL-152");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests.back().text, "Put the countdown in the banner");
     EXPECT_EQ(requests.back().anchor, "Mockup: Locked out");
@@ -158,21 +159,21 @@ TEST_F(Mockups, TheChangeBoxFieldTakesTheCaretAndItsKeys)
     EXPECT_SOON(!m_section->commenting());
     EXPECT_SOON(!draft->isVisibleTo(m_section.get()));
     EXPECT_EQ_SOON(draft->text(), QStringLiteral("Count down in the banner"));
-    EXPECT_EQ_SOON(state().steering().count("ATL-152"), 0u) << "Escape sends nothing";
+    EXPECT_EQ_SOON(state().demo().steering().count("ATL-152"), 0u) << "Escape sends nothing";
     click(QStringLiteral("mockups.request"));
     EXPECT_TRUE(draft->hasFocus());
     EXPECT_EQ(draft->text(), QStringLiteral("Count down in the banner"));
     QTest::keyClick(draft, Qt::Key_Return);
     settle();
-    ASSERT_EQ_SOON(state().steering().at("ATL-152").size(), 1u);
-    EXPECT_EQ_SOON(state().steering().at("ATL-152").back().text, "Count down in the banner");
+    ASSERT_EQ_SOON(state().demo().steering().at("ATL-152").size(), 1u);
+    EXPECT_EQ_SOON(state().demo().steering().at("ATL-152").back().text, "Count down in the banner");
     EXPECT_SOON(!m_section->commenting());
     click(QStringLiteral("mockups.request"));
     QTest::keyClicks(draft, QStringLiteral("   "));
     QTest::keyClick(draft, Qt::Key_Return);
     settle();
     EXPECT_SOON(!m_section->commenting()) << "a blank request closes the box";
-    EXPECT_EQ_SOON(state().steering().at("ATL-152").size(), 1u);
+    EXPECT_EQ_SOON(state().demo().steering().at("ATL-152").size(), 1u);
 }
 
 TEST_F(Mockups, AReviewingTaskComparesItsScreenWithTheBuiltOne)

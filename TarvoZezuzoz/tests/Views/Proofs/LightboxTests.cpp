@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/State/ScriptHost.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofLightboxView.h>
 #include <TarvoZezuzoz/Views/Proofs/ScreenshotProof.h>
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
@@ -179,8 +180,8 @@ public:
 TEST_F(Lightbox, InAHeadlessRunTheWheelSaysWhatItDoes)
 {
     SilentHost host;
-    state().setScriptHost(&host);
-    const auto unhost = qScopeGuard([this] { state().setScriptHost(nullptr); });
+    state().script().setHost(&host);
+    const auto unhost = qScopeGuard([this] { state().script().setHost(nullptr); });
     ProofLightboxView& view = lightbox();
     const QPoint centre = view.picture().rect().center();
     const LightboxZoom::Size anchor{centre.x() - view.picture().width() / 2.0, centre.y() - view.picture().height() / 2.0};
@@ -344,12 +345,12 @@ TEST_F(Lightbox, TheZoomControlsShareACapsuleAndCloseSitsOnADisc)
 TEST_F(Lightbox, DemoStepsZoomAndPan)
 {
     ProofLightboxView& view = lightbox();
-    state().postDemo(ProofLightboxView::demoZoom, QStringList{QStringLiteral("zoom"), QStringLiteral("2")});
+    state().script().post(ProofLightboxView::demoZoom, QStringList{QStringLiteral("zoom"), QStringLiteral("2")});
     EXPECT_EQ(view.zoomView(), (LightboxZoom::View{2, {0, 0}}));
-    state().postDemo(ProofLightboxView::demoZoom, QStringList{QStringLiteral("pan"), QStringLiteral("40"), QStringLiteral("-20")});
+    state().script().post(ProofLightboxView::demoZoom, QStringList{QStringLiteral("pan"), QStringLiteral("40"), QStringLiteral("-20")});
     EXPECT_EQ(view.zoomView(), (LightboxZoom::View{2, {40, -20}}));
-    state().postDemo(ProofLightboxView::demoZoom, QStringList{QStringLiteral("pan"), QStringLiteral("40")});
-    state().postDemo(ProofLightboxView::demoZoom, QStringLiteral("zoom"));
+    state().script().post(ProofLightboxView::demoZoom, QStringList{QStringLiteral("pan"), QStringLiteral("40")});
+    state().script().post(ProofLightboxView::demoZoom, QStringLiteral("zoom"));
     EXPECT_EQ(view.zoomView(), (LightboxZoom::View{2, {40, -20}})) << "one number to pan, or no list, does nothing";
 }
 
@@ -563,7 +564,7 @@ TEST_F(Screenshot, TheDemosOpenNoticeOpensALoadedScreenshotOnly)
     EXPECT_EQ(tipAt(*loaded, loaded->pictureArea().center()), QStringLiteral("View larger"));
     const auto answered = [this](const QVariant& word) {
         const QVariant claim = DemoClaim::fresh();
-        state().postDemo(ProofLightboxView::demoOpen, word, {{QLatin1String(DemoClaim::detailKey), claim}});
+        state().script().post(ProofLightboxView::demoOpen, word, {{QLatin1String(DemoClaim::detailKey), claim}});
         return DemoClaim::of(claim)->taken;
     };
     EXPECT_FALSE(answered(QStringLiteral("video")));

@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofLightboxView.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofVideoFiles.h>
 #include <TarvoZezuzoz/Views/Proofs/VideoProbe.h>
@@ -200,12 +201,12 @@ TEST_F(VideoFixture, TheDemoPlaysAndOpensOnlyALoadedRecording)
     // The step hears whether a recording answered.
     const auto answered = [this](const QString& word) {
         const QVariant claim = DemoClaim::fresh();
-        state().postDemo("ProofLightboxView.demoOpen", word, {{QLatin1String(DemoClaim::detailKey), claim}});
+        state().script().post("ProofLightboxView.demoOpen", word, {{QLatin1String(DemoClaim::detailKey), claim}});
         return DemoClaim::of(claim)->taken;
     };
     EXPECT_FALSE(answered(QStringLiteral("image")));
     EXPECT_FALSE(state().lightbox());
-    state().postDemo(VideoProof::demoPlay);
+    state().script().post(VideoProof::demoPlay);
     EXPECT_EQ(view->phase(), VideoProof::Phase::playing);
     EXPECT_TRUE(answered(QStringLiteral("video")));
     EXPECT_TRUE(state().lightbox());

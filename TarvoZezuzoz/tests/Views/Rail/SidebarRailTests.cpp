@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Models/Sidebar/GitHubStatusNotice.h>
 #include <TarvoZezuzoz/Models/Sidebar/SidebarSettings.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 #include <TarvoZezuzoz/Views/Rail/RailItem.h>
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozMenu.h>
@@ -236,17 +237,17 @@ TEST_F(SidebarRailTest, TheDemoShowsTheNamedTipAndHidesTheOthers)
     demo();
     RailItem* inbox = railItem(QStringLiteral("Inbox"));
     RailItem* usage = railItem(QStringLiteral("Usage"));
-    state().postDemo(RailTooltip::demoName, {}, {{QStringLiteral("title"), QStringLiteral("USAGE")}});
+    state().script().post(RailTooltip::demoName, {}, {{QStringLiteral("title"), QStringLiteral("USAGE")}});
     ASSERT_NE(usage->tooltip().tip(), nullptr);
     EXPECT_EQ(inbox->tooltip().tip(), nullptr);
-    state().postDemo(RailTooltip::demoName, {}, {{QStringLiteral("title"), QStringLiteral("inbox")}});
+    state().script().post(RailTooltip::demoName, {}, {{QStringLiteral("title"), QStringLiteral("inbox")}});
     EXPECT_EQ(usage->tooltip().tip(), nullptr);
     EXPECT_NE(inbox->tooltip().tip(), nullptr);
-    state().postDemo(RailTooltip::demoName, {}, {{QStringLiteral("title"), 12}});
+    state().script().post(RailTooltip::demoName, {}, {{QStringLiteral("title"), 12}});
     EXPECT_EQ(inbox->tooltip().tip(), nullptr) << "a title that is no text names no item";
     QList<RailItem*> github = rail().findChildren<RailItem*>(QStringLiteral("rail.item:GitHub is having issues"));
     ASSERT_EQ(github.size(), 1);
-    state().postDemo(RailTooltip::demoName, {}, {{QStringLiteral("title"), QStringLiteral("GitHub is having issues")}});
+    state().script().post(RailTooltip::demoName, {}, {{QStringLiteral("title"), QStringLiteral("GitHub is having issues")}});
     EXPECT_EQ(github.front()->tooltip().tip(), nullptr) << "a hidden item shows no tip";
 }
 

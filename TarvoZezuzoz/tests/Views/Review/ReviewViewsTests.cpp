@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskInspector.h>
 #include <TarvoZezuzoz/Views/Review/AutoReviewSection.h>
@@ -273,7 +274,7 @@ TEST_F(ReviewViews, APermissionPromptIsAnsweredOnceForThePromptItWasShown)
     EXPECT_EQ(card->sent(), Wire::PromptChoice::no);
     click(button(*card, QStringLiteral("permission.yes")));
     click(button(*card, QStringLiteral("permission.no")));
-    state().postDemo(PermissionPromptCard::demoAnswer, {}, {{"task", QStringLiteral("t1")}, {"choice", QStringLiteral("yes")}});
+    state().script().post(PermissionPromptCard::demoAnswer, {}, {{"task", QStringLiteral("t1")}, {"choice", QStringLiteral("yes")}});
     EXPECT_TRUE(sentSinceLast().empty()) << "one answer per prompt while it is pending";
 
     QTimer* giveUp = card->findChild<QTimer*>(QStringLiteral("permission.giveUp"));
@@ -283,10 +284,10 @@ TEST_F(ReviewViews, APermissionPromptIsAnsweredOnceForThePromptItWasShown)
     QTRY_VERIFY_WITH_TIMEOUT(!card->sent().has_value(), 5000);
 
     // Demo answers: another task's is ignored, this task's answers as a click does.
-    state().postDemo(PermissionPromptCard::demoAnswer, {}, {{"task", QStringLiteral("t2")}, {"choice", QStringLiteral("no")}});
-    state().postDemo(PermissionPromptCard::demoAnswer, {}, {{"choice", QStringLiteral("no")}});
+    state().script().post(PermissionPromptCard::demoAnswer, {}, {{"task", QStringLiteral("t2")}, {"choice", QStringLiteral("no")}});
+    state().script().post(PermissionPromptCard::demoAnswer, {}, {{"choice", QStringLiteral("no")}});
     EXPECT_FALSE(card->sent().has_value());
-    state().postDemo(PermissionPromptCard::demoAnswer, {}, {{"task", QStringLiteral("t1")}, {"choice", QStringLiteral("No")}});
+    state().script().post(PermissionPromptCard::demoAnswer, {}, {{"task", QStringLiteral("t1")}, {"choice", QStringLiteral("No")}});
     EXPECT_EQ(sentOne(), statetest::parsed(R"({"type":"task.answerPrompt","id":"t1","choice":"yes","promptAt":1700000000123})"));
 
     // Offline the answer is refused with the app's toast and the card still holds it for a while.
@@ -342,7 +343,7 @@ TEST_F(ReviewViews, APromptlessWaitShowsTheMessageAndOnlyOpensTheSession)
     QSignalSpy opened(card.get(), &PermissionPromptCard::openSession);
     click(button(*card, QStringLiteral("openSession")));
     EXPECT_EQ(opened.count(), 1);
-    state().postDemo(PermissionPromptCard::demoAnswer, {}, {{"task", QStringLiteral("ATL-150")}});
+    state().script().post(PermissionPromptCard::demoAnswer, {}, {{"task", QStringLiteral("ATL-150")}});
     EXPECT_FALSE(card->sent().has_value()) << "without a prompt a demo answer does nothing";
 }
 

@@ -4,6 +4,7 @@
 // scripted demo, acceptances toast only what happened, and signed in only an admin edits.
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyEditor.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -165,11 +166,11 @@ TEST_F(PolicyEditor, SignOffCountersKeepTheirBoundsAndFollowTheDemo)
     EXPECT_EQ(state().policy().planApprovals.at(RiskLevel::high), 4);
     click(inPill(high, QStringLiteral("minus")));
     EXPECT_EQ(state().policy().planApprovals.at(RiskLevel::high), 3);
-    state().postDemo("RiskPolicyEditor.demoStep", QStringList{QStringLiteral("approvals"), QStringLiteral("high"), QStringLiteral("+")});
+    state().script().post("RiskPolicyEditor.demoStep", QStringList{QStringLiteral("approvals"), QStringLiteral("high"), QStringLiteral("+")});
     EXPECT_EQ(state().policy().planApprovals.at(RiskLevel::high), 4);
-    state().postDemo("RiskPolicyEditor.demoStep", QStringList{QStringLiteral("reviews"), QStringLiteral("low"), QStringLiteral("-")});
+    state().script().post("RiskPolicyEditor.demoStep", QStringList{QStringLiteral("reviews"), QStringLiteral("low"), QStringLiteral("-")});
     EXPECT_EQ(state().policy().finalReviews.at(RiskLevel::low), 0);
-    state().postDemo("RiskPolicyEditor.demoStep", QStringList{QStringLiteral("approvals"), QStringLiteral("High"), QStringLiteral("-")});
+    state().script().post("RiskPolicyEditor.demoStep", QStringList{QStringLiteral("approvals"), QStringLiteral("High"), QStringLiteral("-")});
     EXPECT_EQ(state().policy().planApprovals.at(RiskLevel::high), 4) << "a level with a capital changes nothing";
     policy = state().policy();
     policy.autoMerges = false;

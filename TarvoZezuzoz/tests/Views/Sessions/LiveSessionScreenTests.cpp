@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/Components/Terminal/TerminalView.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QImage>
@@ -423,7 +424,7 @@ TEST_F(Screen, ShareOpensTheComingPopoverAndTheDemoCanOpenIt)
     EXPECT_EQ_SOON(HeadlessAnchor::current(), std::nullopt);
     HeadlessAnchor::setRecording(false);
     const QVariant claim = DemoClaim::fresh();
-    state().postDemo("SessionSharePopover.demoOpen", {}, {{QLatin1String(DemoClaim::detailKey), claim}});
+    state().script().post("SessionSharePopover.demoOpen", {}, {{QLatin1String(DemoClaim::detailKey), claim}});
     EXPECT_TRUE(DemoClaim::of(claim)->taken) << "the step hears that the popover opened";
     settle();
     EXPECT_SOON(screen().sharing());

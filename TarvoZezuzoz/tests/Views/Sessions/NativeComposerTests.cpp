@@ -2,6 +2,7 @@
 // kept when nothing was handed on, and the scripted demo's steps.
 
 #include "NativeFixture.h"
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 namespace nativeviewtest {
 namespace {
@@ -152,19 +153,19 @@ TEST_F(NativeComposerTest, ScriptedSteps)
 {
     NativeComposer& box = composer();
     for (const QVariant& ignored : {QVariant(), QVariant(QStringLiteral("type")), words({}), words({"key", "1"})})
-        state().postDemo("NativeSessionView.demo", ignored);
+        state().script().post("NativeSessionView.demo", ignored);
     EXPECT_TRUE(text().isEmpty());
-    state().postDemo("NativeSessionView.demo", words({"type", "/co"}));
+    state().script().post("NativeSessionView.demo", words({"type", "/co"}));
     EXPECT_EQ(text(), QStringLiteral("/co"));
-    state().postDemo("NativeSessionView.demo", words({"down"}));
+    state().script().post("NativeSessionView.demo", words({"down"}));
     EXPECT_EQ(highlighted(), 1);
-    state().postDemo("NativeSessionView.demo", words({"send"}));
+    state().script().post("NativeSessionView.demo", words({"send"}));
     EXPECT_EQ(sentInputs, std::vector<std::string>{"slash:/context"});
-    state().postDemo("NativeSessionView.demo", words({"type", "a", "b"}));
+    state().script().post("NativeSessionView.demo", words({"type", "a", "b"}));
     EXPECT_EQ(text(), QStringLiteral("a:b"));
-    state().postDemo("NativeSessionView.demo", words({"down"}));
+    state().script().post("NativeSessionView.demo", words({"down"}));
     EXPECT_EQ(highlighted(), 0);
-    state().postDemo("NativeSessionView.demo", words({"type"}));
+    state().script().post("NativeSessionView.demo", words({"type"}));
     EXPECT_TRUE(text().isEmpty());
     EXPECT_TRUE(box.sendButton()->isEnabled());
 }

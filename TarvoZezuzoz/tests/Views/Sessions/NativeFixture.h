@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Sessions/NativeCodeBlocks.h>
 #include <TarvoZezuzoz/Views/Sessions/NativeComposer.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePromptCard.h>
@@ -115,7 +116,7 @@ protected:
 
     void post(const QVariant& object)
     {
-        state().postDemo("NativeSessionView.demo", object);
+        state().script().post("NativeSessionView.demo", object);
         settle();
     }
 

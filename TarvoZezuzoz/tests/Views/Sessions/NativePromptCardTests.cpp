@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 namespace nativeviewtest {
 namespace {
@@ -120,15 +121,15 @@ TEST_F(NativePromptCardTest, ScriptedAnswers)
     const std::vector<Wire::PromptOption> options{option("1", "Yes", Wire::PromptChoice::yes), option("2", "No", Wire::PromptChoice::no)};
     const auto watching = card(asking(options), std::nullopt, true);
     for (const QVariant& ignored : {words({"key"}), words({"type", "2"}), QVariant(QStringLiteral("key")), QVariant(QVariantList{2})})
-        state().postDemo("NativeSessionView.demo", ignored);
+        state().script().post("NativeSessionView.demo", ignored);
     EXPECT_TRUE(sentKeys.empty());
-    state().postDemo("NativeSessionView.demo", words({"key", "2"}));
+    state().script().post("NativeSessionView.demo", words({"key", "2"}));
     EXPECT_EQ(sentKeys, std::vector<std::string>{"2"});
     watching->hide();
 
     sentKeys.clear();
     const auto sending = card(asking(options), "1");
-    state().postDemo("NativeSessionView.demo", words({"key", "2"}));
+    state().script().post("NativeSessionView.demo", words({"key", "2"}));
     EXPECT_TRUE(sentKeys.empty());
 }
 

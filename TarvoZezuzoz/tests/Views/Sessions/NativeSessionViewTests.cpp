@@ -4,6 +4,8 @@
 #include "NativeFixture.h"
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
+
 namespace nativeviewtest {
 namespace {
 
@@ -281,11 +283,11 @@ TEST_F(NativeSessionViewTest, TheToggleSwitchesOnlyThroughItsHost)
     EXPECT_EQ(toggle.toolTip(), QStringLiteral("Show this session as a chat (Native) or as its terminal"));
     for (const QVariant& ignored : {words({"mode"}), words({"mode", "chat"}), words({"mode", "Native"}), QVariant(QStringLiteral("mode")),
                                     words({})}) {
-        state().postDemo("NativeSessionView.demo", ignored);
+        state().script().post("NativeSessionView.demo", ignored);
         QCoreApplication::processEvents();
     }
     EXPECT_TRUE(chosen.empty());
-    state().postDemo("NativeSessionView.demo", words({"mode", "native"}));
+    state().script().post("NativeSessionView.demo", words({"mode", "native"}));
     EXPECT_EQ(chosen, std::vector<SessionViewMode>{SessionViewMode::native});
     EXPECT_TRUE(toggle.segment(SessionViewMode::native)->isChecked());
     toggle.segment(SessionViewMode::terminal)->click();

@@ -4,6 +4,7 @@
 #include "NativeFixture.h"
 
 #include <QVBoxLayout>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 namespace nativeviewtest {
 namespace {
@@ -163,29 +164,29 @@ TEST_F(NativeToolCardTest, DemoStepsOpenCardsAndThinking)
     thinking.show();
     NativeThinkingRow hidden(QStringLiteral("off screen"), &state());
     for (const QVariant& ignored : {words({"open"}), words({"close", "Read"}), QVariant(QStringLiteral("open")), words({"open", "read"})})
-        state().postDemo("NativeSessionView.demo", ignored);
+        state().script().post("NativeSessionView.demo", ignored);
     EXPECT_FALSE(read->isOpen());
     EXPECT_FALSE(bash->isOpen());
-    state().postDemo("NativeSessionView.demo", words({"open", "Read"}));
+    state().script().post("NativeSessionView.demo", words({"open", "Read"}));
     EXPECT_TRUE(read->isOpen());
     EXPECT_FALSE(bash->isOpen());
-    state().postDemo("NativeSessionView.demo", words({"open", "k2"}));
+    state().script().post("NativeSessionView.demo", words({"open", "k2"}));
     EXPECT_TRUE(bash->isOpen());
-    state().postDemo("NativeSessionView.demo", words({"open", "Read"}));
+    state().script().post("NativeSessionView.demo", words({"open", "Read"}));
     EXPECT_TRUE(read->isOpen());
 
     EXPECT_FALSE(thinking.isOpen());
-    state().postDemo("DiffView.demo", words({"think"}));
+    state().script().post("DiffView.demo", words({"think"}));
     EXPECT_FALSE(thinking.isOpen());
-    state().postDemo("NativeSessionView.demo", words({"think"}));
+    state().script().post("NativeSessionView.demo", words({"think"}));
     EXPECT_TRUE(thinking.isOpen());
-    state().postDemo("NativeSessionView.demo", words({"think"}));
+    state().script().post("NativeSessionView.demo", words({"think"}));
     EXPECT_TRUE(thinking.isOpen());
     EXPECT_FALSE(hidden.isOpen());
     read->hide();
-    state().postDemo("NativeSessionView.demo", words({"open", "k1"}));
+    state().script().post("NativeSessionView.demo", words({"open", "k1"}));
     read->setOpen(false);
-    state().postDemo("NativeSessionView.demo", words({"open", "Read"}));
+    state().script().post("NativeSessionView.demo", words({"open", "Read"}));
     EXPECT_FALSE(read->isOpen());
 }
 

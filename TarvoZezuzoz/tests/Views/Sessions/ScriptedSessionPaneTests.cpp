@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/tests/Views/Sessions/ScriptedFixture.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
@@ -26,7 +27,7 @@ protected:
         auto mine = sampleTask("ONB-21", TaskState::building);
         mine.owner = ZezuzozData::me();
         useTasks({sso, theirs, mine, sampleTask("LOST-1", TaskState::building)});
-        state().setMachines({machineRunning("oskar-studio", ZezuzozData::oskar(), "ATL-160", Session::Kind::team),
+        state().demo().setMachines({machineRunning("oskar-studio", ZezuzozData::oskar(), "ATL-160", Session::Kind::team),
                              machineRunning("oskar-mbp", ZezuzozData::oskar(), "DOC-6", Session::Kind::personal, Machine::Kind::laptop),
                              machineRunning("zezuzoz-mini", ZezuzozData::oskar(), "ONB-21", Session::Kind::personal, Machine::Kind::mini)});
     }
@@ -84,7 +85,7 @@ TEST_F(ScriptedPane, TakingTheWheelFocusesThePromptAndTypingGetsAScriptedReply)
     pane("ATL-160");
     EXPECT_EQ(textOf("driving"), QStringLiteral("Tarvo-4 driving"));
     click("takeWheel");
-    EXPECT_TRUE(state().iDrive("ATL-160"));
+    EXPECT_TRUE(state().demo().iDrive("ATL-160"));
     EXPECT_EQ(textOf("driving"), QStringLiteral("You're driving"));
     EXPECT_EQ(part<QAbstractButton>("handBack")->text(), QStringLiteral("Hand back to Tarvo-4"));
     auto* field = part<QLineEdit>("promptField");
@@ -116,7 +117,7 @@ TEST_F(ScriptedPane, TheShortcutTakesTheWheelWhileTheAgentDrives)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&shown, 20000));
     QTest::keyClick(shown.windowHandle(), Qt::Key_T, Qt::ShiftModifier | Qt::ControlModifier);
     settle();
-    EXPECT_SOON(state().iDrive("ATL-160"));
+    EXPECT_SOON(state().demo().iDrive("ATL-160"));
     ASSERT_SOON(part<QLineEdit>("promptField") != nullptr);
     EXPECT_SOON(part<QLineEdit>("promptField")->hasFocus());
 }
@@ -131,7 +132,7 @@ TEST_F(ScriptedPane, ClickingAnOptionTakesTheWheelAnswersAndClosesTheQuestion)
     ASSERT_EQ(options.size(), 3);
     QTest::mouseClick(options[2], Qt::LeftButton);
     settle();
-    EXPECT_SOON(state().iDrive("ATL-160"));
+    EXPECT_SOON(state().demo().iDrive("ATL-160"));
     EXPECT_SOON(!taskNamed("ATL-160").question.has_value());
     EXPECT_EQ_SOON(toastText(), "Answered ATL-160 from the session");
     EXPECT_EQ_SOON(part("questionOpen"), nullptr);
@@ -140,10 +141,10 @@ TEST_F(ScriptedPane, ClickingAnOptionTakesTheWheelAnswersAndClosesTheQuestion)
     EXPECT_EQ_SOON(textsOf("optionMark"), (QStringList{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")}));
     EXPECT_EQ_SOON(textsOf("userLine").last(), QStringLiteral("Let each org choose in its SSO settings"));
 
-    const auto lines = state().sessionLines().at("ATL-160").size();
+    const auto lines = state().demo().sessionLines().at("ATL-160").size();
     QTest::mouseClick(parts<QAbstractButton>("questionOption")[0], Qt::LeftButton);
     settle();
-    EXPECT_EQ_SOON(state().sessionLines().at("ATL-160").size(), lines);
+    EXPECT_EQ_SOON(state().demo().sessionLines().at("ATL-160").size(), lines);
     clock.advance(SessionScript::replyDelay);
     settle();
     EXPECT_EQ_SOON(textsOf("toolName").last(), QStringLiteral("Update"));
@@ -152,14 +153,14 @@ TEST_F(ScriptedPane, ClickingAnOptionTakesTheWheelAnswersAndClosesTheQuestion)
 TEST_F(ScriptedPane, AWatchOnlyQuestionIgnoresClicks)
 {
     auto theirs = *state().task("DOC-6");
-    state().update("DOC-6", [](ZezuzozTask& task) { task.question = "Which?"; });
-    state().setSessionLines({{"DOC-6", {TermLine{TermLine::Question{"Which?", {"A", "B"}}}}}});
+    state().demo().update("DOC-6", [](ZezuzozTask& task) { task.question = "Which?"; });
+    state().demo().setSessionLines({{"DOC-6", {TermLine{TermLine::Question{"Which?", {"A", "B"}}}}}});
     pane("DOC-6");
     QTest::mouseClick(parts<QAbstractButton>("questionOption")[0], Qt::LeftButton);
     settle();
-    EXPECT_SOON(!state().iDrive("DOC-6"));
+    EXPECT_SOON(!state().demo().iDrive("DOC-6"));
     EXPECT_SOON(taskNamed("DOC-6").question.has_value());
-    EXPECT_EQ_SOON(state().sessionLines().at("DOC-6").size(), 1u);
+    EXPECT_EQ_SOON(state().demo().sessionLines().at("DOC-6").size(), 1u);
 }
 
 TEST_F(ScriptedPane, WatchersCountTheTeammateWhenTheyViewOrOwn)
@@ -184,7 +185,7 @@ TEST_F(ScriptedPane, TheCopyButtonCopiesTheCommandItShows)
 
 TEST_F(ScriptedPane, AMachineNameAShellWouldSplitIsCopiedQuoted)
 {
-    state().setMachines({machineRunning("oskar studio;x", ZezuzozData::oskar(), "ATL-160", Session::Kind::team)});
+    state().demo().setMachines({machineRunning("oskar studio;x", ZezuzozData::oskar(), "ATL-160", Session::Kind::team)});
     pane("ATL-160");
     click("copyAttach");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ssh 'oskar studio;x' -t tmux attach -t tarvo:atl-160"));
@@ -200,8 +201,8 @@ TEST_F(ScriptedPane, RendersLightAndDark)
         });
         EXPECT_TRUE(written) << id;
     }
-    state().takeWheel("ATL-160");
-    state().answerInSession("ATL-160", "Auto-provision them into the org's default team");
+    state().demo().takeWheel("ATL-160");
+    state().demo().answerInSession("ATL-160", "Auto-provision them into the org's default team");
     clock.advance(SessionScript::replyDelay);
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("scripted-session-driving"), [&] {
         auto made = std::make_unique<ScriptedSessionPane>(state(), "ATL-160");
@@ -227,9 +228,9 @@ TEST_F(ScriptedSamplePane, AClickOnTheScreenFocusesThePromptOnlyWhileIDrive)
     ASSERT_NE(screen, nullptr);
     QTest::mouseClick(screen->viewport(), Qt::LeftButton, {}, QPoint(40, 300));
     EXPECT_EQ(part("promptField"), nullptr);
-    EXPECT_FALSE(state().iDrive("ATL-144"));
+    EXPECT_FALSE(state().demo().iDrive("ATL-144"));
 
-    state().takeWheel("ATL-144");
+    state().demo().takeWheel("ATL-144");
     settle();
     auto* field = part<QLineEdit>("promptField");
     ASSERT_NE(field, nullptr);
@@ -239,7 +240,7 @@ TEST_F(ScriptedSamplePane, AClickOnTheScreenFocusesThePromptOnlyWhileIDrive)
 
     // A reply that lands while the person types keeps the field, its text and its focus.
     QTest::keyClicks(field, QStringLiteral("half a thought"));
-    state().sendToSession("ATL-144", "stop");
+    state().demo().sendToSession("ATL-144", "stop");
     clock.advance(SessionScript::replyDelay);
     settle();
     ASSERT_SOON(part<QLineEdit>("promptField") != nullptr);

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Platform/SelfUpdate.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Connectors/SettingsParts.h>
 #include <TarvoZezuzoz/Views/Machines/MachineSettingsSheet.h>
@@ -239,11 +240,11 @@ TEST_F(SettingsTest, WindowListsFourteenPanesAndFollowsTheStoredOne)
     EXPECT_EQ(shown.selected(), Pane::repos) << "names are exact";
     EXPECT_EQ(appDefaults().string("settingsTab"), std::optional<std::string>("General")) << "the stored value stays";
 
-    state().postDemo("OrgSettingsView.demoPick", QStringLiteral("people"));
+    state().script().post("OrgSettingsView.demoPick", QStringLiteral("people"));
     settle();
     EXPECT_EQ_SOON(shown.selected(), Pane::people);
-    state().postDemo("OrgSettingsView.demoPick", QStringLiteral("Runner"));
-    state().postDemo("OrgSettingsView.demoPick", 3);
+    state().script().post("OrgSettingsView.demoPick", QStringLiteral("Runner"));
+    state().script().post("OrgSettingsView.demoPick", 3);
     settle();
     EXPECT_EQ_SOON(shown.selected(), Pane::people);
 
@@ -774,7 +775,7 @@ TEST_F(SettingsTest, TheDemosIconPickSendsAFileOnlyInADevelopmentBuild)
     file.write(QByteArray::fromStdString(livetest::redPng()));
     file.close();
     factory.route("PUT", "/api/icon", tarvo::fake::Reply::empty(204));
-    state().postDemo("AppearanceSettings.demoPick", file.fileName());
+    state().script().post("AppearanceSettings.demoPick", file.fileName());
 #ifdef NDEBUG
     EXPECT_FALSE(appearance.busy());
     settle();
@@ -890,15 +891,15 @@ TEST_F(SettingsTest, DemoNoticesReadyTheSecretFormAndSetASecret)
     repo->setCurrentIndex(repo->findText("acme/site"));
     QTest::keyClicks(name, "LEFT_OVER");
     QTest::keyClicks(value, "typed before");
-    state().postDemo("SecretsSettings.demoAdd");
+    state().script().post("SecretsSettings.demoAdd");
     EXPECT_TRUE(name->text().isEmpty());
     EXPECT_TRUE(value->text().isEmpty());
     EXPECT_EQ(repo->currentText(), "acme/site") << "the chosen repository stays";
 
-    state().postDemo("SecretsSettings.demoSave", {}, {{"name", QString("npm")}, {"value", QString("hunter2-secret")}});
+    state().script().post("SecretsSettings.demoSave", {}, {{"name", QString("npm")}, {"value", QString("hunter2-secret")}});
     EXPECT_EQ(find("secrets.valueRow")->findChild<ThemedLabel*>("settings.row.detail")->text(),
               "A name is capital letters, digits and _, and doesn't start with a digit.");
-    state().postDemo("SecretsSettings.demoSave", {}, {{"name", QString("NPM_TOKEN")}, {"value", QString("hunter2-secret")}});
+    state().script().post("SecretsSettings.demoSave", {}, {{"name", QString("NPM_TOKEN")}, {"value", QString("hunter2-secret")}});
     ASSERT_TRUE(waitUntil([&] { return framesOf(socket, "secrets.set").size() == 1; }));
     EXPECT_EQ(framesOf(socket, "secrets.set")[0],
               boost::json::parse(R"({"type":"secrets.set","repo":"acme/site","name":"NPM_TOKEN","value":"hunter2-secret"})").as_object());
@@ -922,7 +923,7 @@ TEST_F(SettingsTest, MembersSeeSecretsButCannotSetThem)
     EXPECT_EQ_SOON(find("secrets.row")->findChild<QPushButton*>("secrets.replace"), nullptr);
     EXPECT_EQ_SOON(find("secrets.row")->findChild<QPushButton*>("secrets.delete"), nullptr);
     EXPECT_SOON(!find("secrets.form")->isVisible());
-    state().postDemo("SecretsSettings.demoSave", {}, {{"name", QString("API_KEY")}, {"value", QString("hunter2-secret")}});
+    state().script().post("SecretsSettings.demoSave", {}, {{"name", QString("API_KEY")}, {"value", QString("hunter2-secret")}});
     // Frames arrive in the order sent: once a later one is there, any "secrets.set" would be too.
     const std::size_t presences = framesOf(socket, "presence").size();
     ASSERT_TRUE(client().send(Wire::ClientMessage(Wire::ClientMessagePresence{std::string("after")})));

@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/Models/Sidebar/SidebarSettings.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Sidebar/SettingsFooter.h>
 #include <TarvoZezuzoz/tests/Shell/ShellFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -156,7 +157,7 @@ TEST_P(DemoNotice, SelectsOnlyAnOfferedPaneAndOpensTheWindow)
     store("notifications");
     window({1400, 900});
     footer();
-    state().postDemo(std::string(SidebarSettings::demoNotice), GetParam().object);
+    state().script().post(std::string(SidebarSettings::demoNotice), GetParam().object);
     EXPECT_EQ(storedTab(), GetParam().opened);
     EXPECT_TRUE(settingsOpen());
 }

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/LivePips.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Machines/SlotPips.h>
 
@@ -28,7 +29,7 @@ protected:
 TEST_F(SidebarMachinesTest, DemoRowsLeadToTheMachinesPageAndSelectTheOneClicked)
 {
     sidebar();
-    const auto listed = SidebarRules::demoSidebarMachines(state().machines(), ZezuzozData::me());
+    const auto listed = SidebarRules::demoSidebarMachines(state().demo().machines(), ZezuzozData::me());
     ASSERT_FALSE(listed.empty());
     ASSERT_EQ(sidebar().machines().rows().size(), listed.size());
     for (const Machine& shown : listed) {
@@ -59,7 +60,7 @@ TEST_F(SidebarMachinesTest, AnOwnersAvatarFollowsTheMachinesName)
 {
     sidebar();
     int others = 0;
-    for (const Machine& shown : SidebarRules::demoSidebarMachines(state().machines(), ZezuzozData::me())) {
+    for (const Machine& shown : SidebarRules::demoSidebarMachines(state().demo().machines(), ZezuzozData::me())) {
         QWidget* row = machineRow(shown.id);
         ASSERT_TRUE(row) << shown.id;
         const QWidget* owner = row->findChild<QWidget*>(QStringLiteral("owner"));

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/InboxState.h>
@@ -236,9 +237,9 @@ TEST_F(SidebarNavigationTest, DemoSettingsNoticeOpensSettings)
     int opened = 0;
     state().palette().openSettings = [&] { ++opened; };
     sidebar();
-    state().postDemo("AppState.demoSettings");
+    state().script().post("AppState.demoSettings");
     EXPECT_EQ(opened, 1);
-    state().postDemo("SidebarSettings.demo");
+    state().script().post("SidebarSettings.demo");
     EXPECT_EQ(opened, 1);
 }
 

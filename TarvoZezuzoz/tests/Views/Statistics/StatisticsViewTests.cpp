@@ -2,6 +2,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsView.h>
 #include <TarvoZezuzoz/Views/Findings/StatisticsFindings.h>
 #include <TarvoZezuzoz/Views/Statistics/StatisticsView.h>
@@ -397,16 +398,16 @@ TEST_F(StatisticsViewTest, DemoWordsDriveTheHeatMapAndTheFindingsPage)
 {
     screen();
     auto* heatMap = find<WhenWorkLands>("stats.whenWorkLands");
-    emit state().demoPosted("WhenWorkLands.demo", QStringList{"2", "14"}, {});
+    emit state().script().posted("WhenWorkLands.demo", QStringList{"2", "14"}, {});
     EXPECT_EQ(heatMap->hovered(), std::pair(2, 14));
     EXPECT_TRUE(heatMap->readout().contains(": 12 merges"));
-    emit state().demoPosted("WhenWorkLands.demo", QStringList{"hands"}, {});
+    emit state().script().posted("WhenWorkLands.demo", QStringList{"hands"}, {});
     EXPECT_EQ(heatMap->series(), StatsCharts::Series::hands);
-    emit state().demoPosted("AppState.demoFindings", QStringList{"open"}, {});
+    emit state().script().posted("AppState.demoFindings", QStringList{"open"}, {});
     EXPECT_EQ(screen().section(), "findings");
-    emit state().demoPosted("AppState.demoFindings", QVariant(), {});
+    emit state().script().posted("AppState.demoFindings", QVariant(), {});
     EXPECT_EQ(screen().section(), "findings");
-    emit state().demoPosted("AppState.demoFindings", QStringList{"back"}, {});
+    emit state().script().posted("AppState.demoFindings", QStringList{"back"}, {});
     EXPECT_FALSE(screen().section().has_value());
 }
 
@@ -457,14 +458,14 @@ TEST_F(StatisticsViewTest, TheDemoWordListGlidesTheFindingsListToTheTop)
 {
     mountFindingsExplorer(screen(), state());
     screen().resize(1400, 600);
-    emit state().demoPosted("AppState.demoFindings", QStringList{"open"}, {});
+    emit state().script().posted("AppState.demoFindings", QStringList{"open"}, {});
     settle();
     auto* scroll = find<QScrollArea>("stats.scroll");
     QWidget* list = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((list = find("findings-list")) && list->isVisibleTo(&screen()), 5000);
     const auto listTop = [&] { return std::min(list->mapTo(scroll->widget(), QPoint(0, 0)).y(), scroll->verticalScrollBar()->maximum()); };
     ASSERT_GT(listTop(), 0);
-    emit state().demoPosted("AppState.demoFindings", QStringList{"list"}, {});
+    emit state().script().posted("AppState.demoFindings", QStringList{"list"}, {});
     QTRY_COMPARE_WITH_TIMEOUT(scroll->verticalScrollBar()->value(), listTop(), 5000);
     EXPECT_EQ(screen().section(), "findings");
 }

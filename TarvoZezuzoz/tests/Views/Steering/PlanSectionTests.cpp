@@ -2,6 +2,8 @@
 // a tweak records in demo mode and the steer it sends to the fake factory, and a box being typed in
 // kept while the task changes around it.
 
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Steering/ChangeRequestList.h>
 #include <TarvoZezuzoz/Views/Steering/LiveStrip.h>
 #include <TarvoZezuzoz/Views/Steering/PlanSection.h>
@@ -83,7 +85,7 @@ TEST_F(PlanSectionTest, TweakIsOfferedOnOpenStepsAboutAFileAndRecordsAQueuedRequ
     EXPECT_EQ(section().findChild<QLabel*>(QStringLiteral("plan.tweakTiming"))->text(), QStringLiteral("Applies after step 2"));
     QTest::keyClicks(field, QStringLiteral("   "));
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_TRUE(state().steering().empty()) << "a blank tweak records nothing";
+    EXPECT_TRUE(state().demo().steering().empty()) << "a blank tweak records nothing";
     EXPECT_EQ(section().tweaking(), 2u);
 
     for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
@@ -95,7 +97,7 @@ TEST_F(PlanSectionTest, TweakIsOfferedOnOpenStepsAboutAFileAndRecordsAQueuedRequ
     QTest::keyClicks(field, QStringLiteral("  keep it one release  "));
     QTest::keyClick(field, Qt::Key_Return);
     settle();
-    const std::vector<ChangeRequest>& recorded = state().steering().at("ATL-5");
+    const std::vector<ChangeRequest>& recorded = state().demo().steering().at("ATL-5");
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].text, "keep it one release");
     EXPECT_EQ(recorded[0].anchor, "Step 3");
@@ -122,7 +124,7 @@ TEST_F(PlanSectionTest, ChangesShowForAFreshRevisionAndTheChoiceResetsWithTheSta
         name += QLatin1String(schemeName(scheme));
         EXPECT_TRUE(drawInScheme(section(), scheme).save(renderPath(name)));
     }
-    state().postDemo(PlanSection::demoToggle.toStdString());
+    state().script().post(PlanSection::demoToggle.toStdString());
     settle();
     EXPECT_SOON(!section().changesShown());
     task.state = TaskState::backlog;
@@ -162,7 +164,7 @@ TEST_F(PlanSectionTest, LiveATweakIsASteerAnchoredToItsStep)
     goLiveWith(first);
     EXPECT_TRUE(state().operations().tweakStep("t1", 1, "  keep the alias \n"));
     EXPECT_EQ(sentOne(), parsed(R"({"type":"task.steer","id":"t1","text":"keep the alias","anchor":"Step 2"})"));
-    EXPECT_TRUE(state().steering().empty()) << "the factory's echo shows it, nothing local";
+    EXPECT_TRUE(state().demo().steering().empty()) << "the factory's echo shows it, nothing local";
     EXPECT_FALSE(state().operations().tweakStep("t1", 5, "no such step"));
     EXPECT_FALSE(state().operations().tweakStep("t1", 0, " \n "));
     EXPECT_TRUE(sentSinceLast().empty());

@@ -1,6 +1,7 @@
 // The task page's linked ticket card on the sample task that began as a Slack request: its origin
 // row, its ticket rows, the footer's counts as tickets are toggled, and the way back to the request.
 
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Intake/IntakeParts.h>
 #include <TarvoZezuzoz/Views/TaskPage/LinkedCard.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
@@ -65,12 +66,12 @@ TEST_F(LinkedCardTest, SampleRequestTicketsAndTheirCounts)
 
 TEST_F(LinkedCardTest, TheOriginRowOpensTheRequest)
 {
-    state().setSelectedIntake(std::nullopt);
+    state().demo().setSelectedIntake(std::nullopt);
     QWidget* origin = card().findChild<QWidget*>(QStringLiteral("linked.origin"));
     ASSERT_NE(origin, nullptr);
     QTest::mouseClick(origin, Qt::LeftButton, {}, QPoint(origin->width() - 4, origin->height() / 2));
     settle();
-    EXPECT_EQ_SOON(state().selectedIntake(), "req-sso");
+    EXPECT_EQ_SOON(state().demo().selectedIntake(), "req-sso");
     EXPECT_EQ_SOON(state().destination().kind(), Destination::Kind::intake);
 }
 

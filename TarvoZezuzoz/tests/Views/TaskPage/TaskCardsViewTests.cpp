@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
 #include <TarvoZezuzoz/Views/TaskPage/StageTrack.h>
@@ -355,26 +356,26 @@ TEST_F(TaskCardsViews, AnOpenBuildsOnPickerSurvivesOtherTasksChanging)
 
 TEST_F(TaskCardsViews, RunsOnFollowsTheQueueAndTheMachinesModel)
 {
-    state().setQueue({});
+    state().demo().setQueue({});
     auto grid = std::make_unique<TaskDetailsGrid>(state(), "A-1");
     show(grid);
     EXPECT_EQ(labelTexts(*grid, {}).filter(QStringLiteral("Queued for a slot")).size(), 0)
         << "queued on the board, but no machine queue waits for a slot for it";
-    state().setQueue({QueuedTask{.taskID = "A-1"}});
+    state().demo().setQueue({QueuedTask{.taskID = "A-1"}});
     ASSERT_TRUE(waitFor([&] { return labelTexts(*grid, {}).filter(QStringLiteral("Queued for a slot")).size() == 1; }));
     EXPECT_TRUE(grid->rowLabels().contains(QStringLiteral("Waiting")));
     Machine laptop;
     laptop.id = "ines-laptop";
     laptop.status = Machine::Offline{"2h"};
     laptop.sessions = {Session{.taskID = "A-1", .kind = Session::Kind::lent}};
-    state().setMachines({laptop});
+    state().demo().setMachines({laptop});
     ASSERT_TRUE(waitFor([&] { return grid->findChild<SymbolView*>(QStringLiteral("machine.offline")) != nullptr; }));
     // Rows made while the grid shows are shown in the next pass of the event loop.
     settle();
     EXPECT_EQ_SOON(labelTexts(*grid, {}).filter(QStringLiteral("Queued for a slot")).size(), 0);
     EXPECT_EQ_SOON(labelTexts(*grid, {}).filter(QStringLiteral("lent")).size(), 1);
     laptop.status = Machine::Online{};
-    state().setMachines({laptop});
+    state().demo().setMachines({laptop});
     EXPECT_TRUE(waitFor([&] { return grid->findChild<SymbolView*>(QStringLiteral("machine.offline")) == nullptr; }));
 }
 

@@ -1,5 +1,7 @@
 #include "TaskComposerFixture.h"
 
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Shell/AppMenus.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/Composer.h>
@@ -24,8 +26,8 @@ protected:
 
     std::size_t commentsOn(const std::string& id)
     {
-        const auto found = state().postedComments().find(id);
-        return found == state().postedComments().end() ? 0 : found->second.size();
+        const auto found = state().demo().postedComments().find(id);
+        return found == state().demo().postedComments().end() ? 0 : found->second.size();
     }
 
     // The people the "@" picker offers for an empty query, best first.
@@ -74,7 +76,7 @@ TEST_F(TaskComposerTest, KeysAreRoutedThroughBothPickersOnTheRealTextBox)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         state().composer().setComposerDrafts({});
-        state().setPostedComments({});
+        state().demo().setPostedComments({});
         auto& shown = composer("ATL-3", ComposerMode::comment);
         type(shown, row.typed);
         for (const Qt::Key key : row.keys)
@@ -181,8 +183,8 @@ TEST_F(TaskComposerTest, TheWindowsCtrlReturnCommandFollowsTheFocusedComposer)
     window().addAction(item());
     type(steering, QStringLiteral("Smaller steps"));
     press(steering, Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_EQ(state().steering().count("ATL-1"), 1u);
-    EXPECT_EQ(state().steering().at("ATL-1").size(), 1u);
+    ASSERT_EQ(state().demo().steering().count("ATL-1"), 1u);
+    EXPECT_EQ(state().demo().steering().at("ATL-1").size(), 1u);
     EXPECT_EQ(draftOf("ATL-1"), "");
 }
 
@@ -192,12 +194,12 @@ TEST_F(TaskComposerTest, TheDemosPickerKeysGoThroughTheSameRouting)
     auto& shown = composer("ATL-3", ComposerMode::comment);
     type(shown, QStringLiteral("see #NE"));
     ASSERT_NE(shown.taskPicker(), nullptr);
-    state().postDemo(MentionState::demo, QStringLiteral("pick"));
+    state().script().post(MentionState::demo, QStringLiteral("pick"));
     settle();
     EXPECT_EQ_SOON(draftOf("ATL-3"), "see NEW-7 ");
     // A word that names no key is ignored.
     type(shown, QStringLiteral("@"));
-    state().postDemo(MentionState::demo, QStringLiteral("sideways"));
+    state().script().post(MentionState::demo, QStringLiteral("sideways"));
     settle();
     EXPECT_EQ_SOON(draftOf("ATL-3"), "see NEW-7 @");
 }
@@ -246,7 +248,7 @@ TEST_F(TaskComposerTest, ADraftIsStoredAsTypedAndSentTrimmed)
     EXPECT_EQ_SOON(draftOf("ATL-3"), "  Looks right \n");
     click(shown, "composerSend");
     ASSERT_EQ(commentsOn("ATL-3"), 1u);
-    EXPECT_EQ(state().postedComments().at("ATL-3").front().text, "Looks right");
+    EXPECT_EQ(state().demo().postedComments().at("ATL-3").front().text, "Looks right");
     EXPECT_EQ(state().composer().composerDrafts().count("ATL-3"), 0u);
 }
 
@@ -415,23 +417,23 @@ TEST_F(TaskComposerTest, AnUnknownTaskShowsNothing)
     EXPECT_FALSE(shown.isVisible());
     EXPECT_FALSE(shown.submit().send);
     shown.send();
-    EXPECT_TRUE(state().postedComments().empty());
+    EXPECT_TRUE(state().demo().postedComments().empty());
 }
 
 TEST_F(TaskComposerTest, TheDemoTypesAndSendsAsAComment)
 {
     useComposerTasks();
     auto& shown = composer("ATL-1", ComposerMode::steer);
-    state().postDemo(TaskComposer::demoType, {}, {{QStringLiteral("text"), QStringLiteral("From the demo")}});
+    state().script().post(TaskComposer::demoType, {}, {{QStringLiteral("text"), QStringLiteral("From the demo")}});
     settle();
     EXPECT_EQ_SOON(draftOf("ATL-1"), "From the demo");
     EXPECT_SOON(shown.isFocused());
-    state().postDemo(TaskComposer::demoSend);
+    state().script().post(TaskComposer::demoSend);
     settle();
     EXPECT_EQ_SOON(commentsOn("ATL-1"), 1u);
     // A typed value that is not a text empties the draft.
     shown.setDraft(QStringLiteral("x"));
-    state().postDemo(TaskComposer::demoType, {}, {{QStringLiteral("text"), 42}});
+    state().script().post(TaskComposer::demoType, {}, {{QStringLiteral("text"), 42}});
     settle();
     EXPECT_EQ_SOON(draftOf("ATL-1"), "");
 }

@@ -1,6 +1,8 @@
 // The task page's timeline: its rows and filters in demo mode, the reply thread and box, rows that
 // change in place while a reply is being typed, and the reply's exact message at the fake factory.
 
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/HoverCards/HoverPopover.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefLayout.h>
@@ -193,7 +195,7 @@ TEST_F(TaskTimelineTest, AReplyGoesIntoItsThreadAndTheBoxStaysOpenAndEmpty)
     EXPECT_FALSE(send->isEnabled()) << "spaces only";
     EXPECT_FALSE(box->composerSubmit().send);
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_TRUE(state().postedComments().empty()) << "nothing sent";
+    EXPECT_TRUE(state().demo().postedComments().empty()) << "nothing sent";
     render("replying");
 
     field->clear();
@@ -203,7 +205,7 @@ TEST_F(TaskTimelineTest, AReplyGoesIntoItsThreadAndTheBoxStaysOpenAndEmpty)
     ASSERT_TRUE(box->composerSubmit().send);
     QTest::keyClick(field, Qt::Key_Return);
     settle();
-    const auto& posted = state().postedComments().at("ATL-7");
+    const auto& posted = state().demo().postedComments().at("ATL-7");
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].text, "Thanks, \nship it");
     EXPECT_EQ(posted[0].replyTo, "c-root");
@@ -343,13 +345,13 @@ TEST_F(TaskTimelineTest, TheScriptedDemoOpensAndClosesReplyBoxes)
 {
     useTasks({discussed()});
     open("ATL-7");
-    state().postDemo(TaskTimeline::demoReply.toStdString(), QStringLiteral("open"));
+    state().script().post(TaskTimeline::demoReply.toStdString(), QStringLiteral("open"));
     settle();
     EXPECT_EQ_SOON(timeline().replyingTo(), "c-root");
-    state().postDemo(TaskTimeline::demoReply.toStdString(), QStringLiteral("c-l"));
+    state().script().post(TaskTimeline::demoReply.toStdString(), QStringLiteral("c-l"));
     settle();
     EXPECT_EQ_SOON(timeline().replyingTo(), "c-line");
-    state().postDemo(TaskTimeline::demoReply.toStdString(), QStringLiteral("nothing-like-it"));
+    state().script().post(TaskTimeline::demoReply.toStdString(), QStringLiteral("nothing-like-it"));
     settle();
     EXPECT_SOON(!timeline().replyingTo());
 }

@@ -1,6 +1,8 @@
 // A change asked of a task's mockup: signed in it goes to the factory, which answers with the task;
 // in demo mode the request joins the task's change requests and the mockup waits for a new version.
 
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Models/Palette.h>
@@ -9,25 +11,25 @@
 
 #include <QUuid>
 
-bool AppState::requestMockupChange(const std::string& id, const Mockup& mockup, const std::string& text)
+bool DemoOrganisation::requestMockupChange(const std::string& id, const Mockup& mockup, const std::string& text)
 {
     const std::optional<Wire::ClientMessageTaskMockupChange> message = Wire::askMockupChange(id, mockup.id, text);
     if (!message)
         return false;
-    if (m_client && m_client->isSignedIn())
-        return sendAction(*message);
+    if (const ZezuzozClient* client = m_state.client(); client && client->isSignedIn())
+        return m_state.sendAction(*message);
     auto steering = m_steering;
-    steering[id].push_back(ChangeRequest{QUuid::createUuid(), me(), message->text, "Mockup: " + mockup.title,
+    steering[id].push_back(ChangeRequest{QUuid::createUuid(), m_state.me(), message->text, "Mockup: " + mockup.title,
                                          ChangeRequest::Status::queued, "now", "Next mockup version"});
     setSteering(std::move(steering));
-    std::vector<ZezuzozTask> list = tasks();
+    std::vector<ZezuzozTask> list = m_state.tasks();
     if (const auto found = std::ranges::find(list, id, &ZezuzozTask::id); found != list.end()) {
         if (const auto shown = std::ranges::find(found->mockups, mockup.id, &Mockup::id); shown != found->mockups.end())
             shown->status = Mockup::Status::changesRequested;
-        setTasks(std::move(list));
+        m_state.setTasks(std::move(list));
     }
-    const ZezuzozTask* owner = task(id);
+    const ZezuzozTask* owner = m_state.task(id);
     const std::string agent = owner && owner->agent ? owner->agent->name : "Agent";
-    showToast(agent + " will post mockup v" + std::to_string(mockup.version + 1), "paintbrush.pointed.fill", Palette::planning);
+    m_state.showToast(agent + " will post mockup v" + std::to_string(mockup.version + 1), "paintbrush.pointed.fill", Palette::planning);
     return true;
 }

@@ -2,6 +2,8 @@
 // message to the factory, which reports the changed request back; in demo mode the sample request
 // changes here and the answers of the factory and the requester are imitated.
 
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -25,105 +27,110 @@ bool liveIntake(AppState& state, const Wire::ClientMessage& message)
 }
 
 // One sample request edited in place; nothing for an id no request has.
-void updateIntake(AppState& state, const std::string& id, const std::function<void(IntakeRequest&)>& edit)
+void updateIntake(DemoOrganisation& demo, const std::string& id, const std::function<void(IntakeRequest&)>& edit)
 {
-    std::vector<IntakeRequest> requests = state.intake();
+    std::vector<IntakeRequest> requests = demo.intake();
     const auto found = std::ranges::find(requests, id, &IntakeRequest::id);
     if (found == requests.end())
         return;
     edit(*found);
-    state.setIntake(std::move(requests));
+    demo.setIntake(std::move(requests));
 }
 
 } // namespace
 
-const IntakeRequest* AppState::intakeRequest(std::string_view id) const
+const IntakeRequest* DemoOrganisation::intakeRequest(std::string_view id) const
 {
     const std::vector<IntakeRequest>& requests = intake();
     const auto found = std::ranges::find(requests, id, &IntakeRequest::id);
     return found == requests.end() ? nullptr : &*found;
 }
 
-int AppState::newIntake() const
+int DemoOrganisation::newIntake() const
 {
     return int(std::ranges::count(intake(), IntakeStatus::newRequest(), &IntakeRequest::status));
 }
 
-void AppState::composeFromIntake(const std::string& id)
+void DemoOrganisation::composeFromIntake(const std::string& id)
 {
     const IntakeRequest* found = intakeRequest(id);
     if (!found)
         return;
     const IntakeRequest request = *found;
     // A seeded composer refuses while another draft is set aside; that draft is not the request's.
-    const bool refused = !composer().draft().isEmpty() && composer().parkedDraft();
-    const std::string goal = request.suggestedGoal.empty() ? std::string() : ZezuzozData::goalNamed(m_liveData, request.suggestedGoal).id;
-    composer().startCompose(goal, request.title, IntakeRules::brief(request));
+    const bool refused = !m_state.composer().draft().isEmpty() && m_state.composer().parkedDraft();
+    const std::string goal = request.suggestedGoal.empty() ? std::string() : ZezuzozData::goalNamed(m_state.liveData(), request.suggestedGoal).id;
+    m_state.composer().startCompose(goal, request.title, IntakeRules::brief(request));
     if (refused)
         return;
-    ComposeDraft draft = composer().draft();
+    ComposeDraft draft = m_state.composer().draft();
     draft.tickets = request.tickets;
     draft.intakeID = request.id;
     draft.shareable = true;
-    composer().setDraft(std::move(draft));
+    m_state.composer().setDraft(std::move(draft));
 }
 
-void AppState::acceptIntake(const std::string& id, const std::string& taskID, const std::optional<std::string>& agent)
+void DemoOrganisation::acceptIntake(const std::string& id, const std::string& taskID, const std::optional<std::string>& agent)
 {
     updateIntake(*this, id, [&](IntakeRequest& request) { IntakeRules::accept(request, taskID, agent); });
 }
 
-void AppState::attachIntake(const std::string& id, const std::string& taskID)
+void DemoOrganisation::attachIntake(const std::string& id, const std::string& taskID)
 {
-    if (liveIntake(*this, Wire::ClientMessageIntakeAttach{id, taskID}))
+    if (liveIntake(m_state, Wire::ClientMessageIntakeAttach{id, taskID}))
         return;
     const IntakeRequest* found = intakeRequest(id);
     if (!found)
         return;
     const IntakeRequest request = *found;
-    if (task(taskID)) {
-        std::vector<ZezuzozTask> list = tasks();
+    if (m_state.task(taskID)) {
+        std::vector<ZezuzozTask> list = m_state.tasks();
         for (ZezuzozTask& each : list)
             if (each.id == taskID) {
-                IntakeRules::attach(each, request, me());
+                IntakeRules::attach(each, request, m_state.me());
                 break;
             }
-        setTasks(std::move(list));
+        m_state.setTasks(std::move(list));
     }
     updateIntake(*this, id, [&](IntakeRequest& edited) { IntakeRules::attached(edited, taskID); });
-    showToast(IntakeRules::attachToast(request, taskID), "link", Palette::accent);
+    m_state.showToast(IntakeRules::attachToast(request, taskID), "link", Palette::accent);
 }
 
-bool AppState::askInThread(const std::string& id, const std::string& text)
+bool DemoOrganisation::askInThread(const std::string& id, const std::string& text)
 {
     if (text.empty())
         return false;
-    if (isLive())
-        return sendAction(Wire::ClientMessageIntakeAsk{id, text});
+    if (m_state.isLive())
+        return m_state.sendAction(Wire::ClientMessageIntakeAsk{id, text});
     const IntakeRequest* found = intakeRequest(id);
     if (!found)
         return false;
     const IntakeRequest asked = *found;
     updateIntake(*this, id, [&](IntakeRequest& request) { IntakeRules::asked(request, text); });
-    m_clock.after(demoReplyDelay, this, [this, id, asked] {
+    m_state.clock().after(replyDelay, this, [this, id, asked] {
         updateIntake(*this, id, IntakeRules::answered);
-        showToast(IntakeRules::replyToast(asked), "bubble.left.fill", IntakeRules::color(asked.source));
+        m_state.showToast(IntakeRules::replyToast(asked), "bubble.left.fill", IntakeRules::color(asked.source));
     });
     return true;
 }
 
-void AppState::declineIntake(const std::string& id)
+void DemoOrganisation::declineIntake(const std::string& id)
 {
-    if (liveIntake(*this, Wire::ClientMessageIntakeDecline{id, std::nullopt}))
+    if (liveIntake(m_state, Wire::ClientMessageIntakeDecline{id, std::nullopt}))
         return;
-    updateIntake(*this, id, [this](IntakeRequest& request) { IntakeRules::declined(request, me()); });
+    updateIntake(*this, id, [this](IntakeRequest& request) { IntakeRules::declined(request, m_state.me()); });
 }
 
-void AppState::toggleTicketContext(const std::string& taskID, const std::string& key)
+bool DemoOrganisation::canToggleTicketContext() const
 {
-    if (!canToggleTicketContext() || !task(taskID))
+    return !m_state.isLive();
+}
+
+void DemoOrganisation::toggleTicketContext(const std::string& taskID, const std::string& key)
+{
+    if (!canToggleTicketContext() || !m_state.task(taskID))
         return;
-    std::vector<ZezuzozTask> list = tasks();
+    std::vector<ZezuzozTask> list = m_state.tasks();
     for (ZezuzozTask& each : list) {
         if (each.id != taskID)
             continue;
@@ -133,11 +140,11 @@ void AppState::toggleTicketContext(const std::string& taskID, const std::string&
         link->asContext = !link->asContext;
         break;
     }
-    setTasks(std::move(list));
+    m_state.setTasks(std::move(list));
 }
 
-std::optional<TaskState> AppState::taskState(std::string_view id) const
+std::optional<TaskState> DemoOrganisation::taskState(std::string_view id) const
 {
-    const ZezuzozTask* found = task(id);
+    const ZezuzozTask* found = m_state.task(id);
     return found ? std::optional<TaskState>(found->state) : std::nullopt;
 }

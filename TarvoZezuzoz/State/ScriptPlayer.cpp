@@ -2,11 +2,12 @@
 // driving the state the way a person would. Steps that cannot run, and verbs this player does not
 // know, are skipped; the script always runs to its end.
 
+#include <TarvoZezuzoz/State/ScriptPlayer.h>
+
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
-#include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
 
@@ -35,29 +36,31 @@ std::vector<std::string> characters(const std::string& text)
 
 } // namespace
 
-void AppState::startScript(const std::string& script)
+ScriptPlayer::ScriptPlayer(AppState& state) : m_state(state) {}
+
+void ScriptPlayer::start(const std::string& script)
 {
-    m_scriptFinished = false;
-    play(script, [this] { m_scriptFinished = true; });
+    m_finished = false;
+    play(script, [this] { m_finished = true; });
 }
 
-void AppState::play(const std::string& script, std::function<void()> done)
+void ScriptPlayer::play(const std::string& script, std::function<void()> done)
 {
     playFrom(std::make_shared<const std::vector<std::string>>(DemoScript::steps(script)), 0, std::move(done));
 }
 
-void AppState::playFrom(std::shared_ptr<const std::vector<std::string>> steps, std::size_t index, std::function<void()> done)
+void ScriptPlayer::playFrom(std::shared_ptr<const std::vector<std::string>> steps, std::size_t index, std::function<void()> done)
 {
     if (index >= steps->size())
         return done();
-    m_clock.after(scriptStepPause, this, [this, steps, index, done = std::move(done)]() mutable {
+    m_state.clock().after(stepPause, this, [this, steps, index, done = std::move(done)]() mutable {
         afterWait(runStep((*steps)[index]), [this, steps, index, done = std::move(done)]() mutable {
             playFrom(std::move(steps), index + 1, std::move(done));
         });
     });
 }
 
-void AppState::afterWait(ScriptVerbs::Wait wait, std::function<void()> next)
+void ScriptPlayer::afterWait(ScriptVerbs::Wait wait, std::function<void()> next)
 {
     auto finish = [this, then = std::move(wait.then), next = std::move(next)]() mutable {
         if (!then)
@@ -65,7 +68,7 @@ void AppState::afterWait(ScriptVerbs::Wait wait, std::function<void()> next)
         afterWait(then(), std::move(next));
     };
     if (wait.pause > std::chrono::milliseconds(0)) {
-        m_clock.after(wait.pause, this, [this, wait = std::move(wait), finish = std::move(finish)]() mutable {
+        m_state.clock().after(wait.pause, this, [this, wait = std::move(wait), finish = std::move(finish)]() mutable {
             wait.pause = std::chrono::milliseconds(0);
             afterWait(std::move(wait), std::move(finish));
         });
@@ -75,50 +78,51 @@ void AppState::afterWait(ScriptVerbs::Wait wait, std::function<void()> next)
         return finish();
     if (wait.limit == 1)
         return finish();
-    m_clock.after(scriptPoll, this, [this, wait = std::move(wait), finish = std::move(finish)]() mutable {
+    m_state.clock().after(poll, this, [this, wait = std::move(wait), finish = std::move(finish)]() mutable {
         if (wait.limit > 1)
             --wait.limit;
         afterWait(std::move(wait), std::move(finish));
     });
 }
 
-std::chrono::milliseconds AppState::type(const std::string& text, std::chrono::milliseconds interval,
-                                         void (AppState::*field)(std::string),
-                                         const std::string& (AppState::*current)() const)
+std::chrono::milliseconds ScriptPlayer::type(const std::string& text, std::chrono::milliseconds interval,
+                                             void (AppState::*field)(std::string),
+                                             const std::string& (AppState::*current)() const)
 {
     const std::vector<std::string> typed = characters(text);
     for (std::size_t n = 0; n < typed.size(); ++n) {
-        const auto append = [this, field, current, character = typed[n]] { (this->*field)((this->*current)() + character); };
+        const auto append = [this, field, current, character = typed[n]] { (m_state.*field)((m_state.*current)() + character); };
         if (n == 0)
             append();
         else
-            m_clock.after(interval * static_cast<long long>(n), this, append);
+            m_state.clock().after(interval * static_cast<long long>(n), this, append);
     }
     return interval * static_cast<long long>(typed.size());
 }
 
-bool AppState::scriptMayAct() const
+bool ScriptPlayer::mayAct() const
 {
-    const auto snapshot = DefaultsStore::launchValue(m_appDefaults.arguments(), "snapshot");
-    return !m_client || !m_client->isSignedIn() || (snapshot && !snapshot->empty());
+    const auto snapshot = DefaultsStore::launchValue(m_state.appDefaults().arguments(), "snapshot");
+    const ZezuzozClient* client = m_state.client();
+    return !client || !client->isSignedIn() || (snapshot && !snapshot->empty());
 }
 
-void AppState::refuseScript()
+void ScriptPlayer::refuse()
 {
-    if (m_scriptRefused)
+    if (m_refused)
         return;
-    m_scriptRefused = true;
-    const std::string org = m_client->orgName();
+    m_refused = true;
+    const std::string org = m_state.client()->orgName();
     const std::string reason = "The demo script doesn't play while signed in to " + (org.empty() ? std::string("a factory") : org)
                                + ": it would act on the factory. Sign out, or play it in a snapshot run.";
-    showToast(reason, "info.circle", Palette::textMuted);
-    emit scriptRefused(QString::fromStdString(reason));
+    m_state.showToast(reason, "info.circle", Palette::textMuted);
+    emit refused(QString::fromStdString(reason));
 }
 
-ScriptVerbs::Wait AppState::runStep(const std::string& step)
+ScriptVerbs::Wait ScriptPlayer::runStep(const std::string& step)
 {
-    if (!scriptMayAct()) {
-        refuseScript();
+    if (!mayAct()) {
+        refuse();
         return {};
     }
     const auto words = DemoScript::demoAction(step);
@@ -128,11 +132,11 @@ ScriptVerbs::Wait AppState::runStep(const std::string& step)
     if (const auto typing = ScriptVerbs::typing().find(verb); typing != ScriptVerbs::typing().end())
         return {type(DemoScript::rest(*words, 1), typing->second.interval, typing->second.field, typing->second.current), {}};
     if (const auto waiting = ScriptVerbs::waiting().find(verb); waiting != ScriptVerbs::waiting().end())
-        if (auto wait = waiting->second(*this, *words))
+        if (auto wait = waiting->second(m_state, *words))
             return std::move(*wait);
     for (const auto* verbs : {&ScriptVerbs::tasks(), &ScriptVerbs::board(), &ScriptVerbs::input(), &ScriptVerbs::screens(), &ScriptVerbs::notices()}) {
         if (const auto found = verbs->find(verb); found != verbs->end()) {
-            found->second(*this, *words);
+            found->second(m_state, *words);
             return {};
         }
     }
@@ -155,12 +159,7 @@ std::vector<std::string> ScriptVerbs::unknownSteps(std::string_view script)
     return unknown;
 }
 
-void AppState::postDemo(const std::string& name, const QVariant& object, const QVariantMap& details)
+void ScriptPlayer::post(const std::string& name, const QVariant& object, const QVariantMap& details)
 {
-    emit demoPosted(QString::fromStdString(name), object, details);
-}
-
-void AppState::passAutoReview(const std::string& id)
-{
-    update(id, [](ZezuzozTask& task) { DemoTaskChanges::passAutoReview(task); });
+    emit posted(QString::fromStdString(name), object, details);
 }

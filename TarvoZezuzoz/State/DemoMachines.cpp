@@ -3,6 +3,8 @@
 // queue and the task page ask of the model. Only marking a task shareable and moving a stranded task
 // reach a factory, and only while one is signed in.
 
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <TarvoZezuzoz/Models/CountText.h>
@@ -69,14 +71,14 @@ std::string offlineDetail(const Session& session)
 }
 
 // Changes the machine with this id as one update of the list; false when no machine has the id.
-bool changeMachine(AppState& state, const std::string& id, const std::function<void(Machine&)>& change)
+bool changeMachine(DemoOrganisation& demo, const std::string& id, const std::function<void(Machine&)>& change)
 {
-    std::vector<Machine> machines = state.machines();
+    std::vector<Machine> machines = demo.machines();
     const auto found = std::ranges::find(machines, id, &Machine::id);
     if (found == machines.end())
         return false;
     change(*found);
-    state.setMachines(std::move(machines));
+    demo.setMachines(std::move(machines));
     return true;
 }
 
@@ -97,26 +99,26 @@ void resumeElsewhereLive(AppState& state, const std::string& taskID)
 
 // Dispatcher ---------------------------------------------------------------------------------------
 
-void AppState::dispatch()
+void DemoOrganisation::dispatch()
 {
-    LocalDispatch::Outcome outcome = LocalDispatch::run(m_machines, m_queue, tasks(), ZezuzozData::usageAccounts());
+    LocalDispatch::Outcome outcome = LocalDispatch::run(m_machines, m_queue, m_state.tasks(), ZezuzozData::usageAccounts());
     if (outcome.starts.empty())
         return;
     setMachines(std::move(outcome.machines));
     setQueue(std::move(outcome.queue));
     for (const LocalDispatch::Start& start : outcome.starts)
         startQueued(start.taskID);
-    showToast(*LocalDispatch::toastText(outcome.starts), "play.circle.fill", Palette::building);
+    m_state.showToast(*LocalDispatch::toastText(outcome.starts), "play.circle.fill", Palette::building);
 }
 
-std::optional<std::string> AppState::limitHit(const Machine& machine) const
+std::optional<std::string> DemoOrganisation::limitHit(const Machine& machine) const
 {
     return UsageLimitHit::firstReached(machine, ZezuzozData::usageAccounts());
 }
 
 // Machine actions ----------------------------------------------------------------------------------
 
-void AppState::setTeamSlots(const std::string& id, int to)
+void DemoOrganisation::setTeamSlots(const std::string& id, int to)
 {
     // Lent sessions sit in personal slots too, so the team may have only what they leave.
     if (!changeMachine(*this, id, [to](Machine& m) { m.teamSlots = std::clamp(to, 0, std::max(0, m.capacity - m.personalUsed())); }))
@@ -124,19 +126,19 @@ void AppState::setTeamSlots(const std::string& id, int to)
     dispatch();
 }
 
-void AppState::setLendIdle(const std::string& id, bool on)
+void DemoOrganisation::setLendIdle(const std::string& id, bool on)
 {
     if (!changeMachine(*this, id, [on](Machine& m) { m.lendIdle = on; }))
         return;
     dispatch();
 }
 
-void AppState::pauseMachine(const std::string& id, std::optional<std::string> until, bool handOff)
+void DemoOrganisation::pauseMachine(const std::string& id, std::optional<std::string> until, bool handOff)
 {
     const Machine* found = machine(id);
     if (!found)
         return;
-    const std::vector<Session> leaving = handOff ? handedOff(*found, *this) : std::vector<Session>{};
+    const std::vector<Session> leaving = handOff ? handedOff(*found, m_state) : std::vector<Session>{};
     changeMachine(*this, id, [&](Machine& m) {
         m.pause = Machine::Pause{until, handOff};
         std::erase_if(m.sessions, [&](const Session& s) {
@@ -149,7 +151,7 @@ void AppState::pauseMachine(const std::string& id, std::optional<std::string> un
     queue.insert(queue.end(), m_queue.begin(), m_queue.end());
     setQueue(std::move(queue));
     for (const Session& session : leaving)
-        changeSampleInPlace(session.taskID, [&](ZezuzozTask& task) {
+        m_state.changeSampleInPlace(session.taskID, [&](ZezuzozTask& task) {
             task.detail = "Handing off · resumes elsewhere";
             DemoTaskChanges::record(task, sessionAgent(task), "Checkpointed and left " + id + " (paused by its owner)");
         });
@@ -158,31 +160,31 @@ void AppState::pauseMachine(const std::string& id, std::optional<std::string> un
         text += " until " + *until;
     if (!leaving.empty())
         text += " · handed off " + countOf(leaving.size(), "team session");
-    showToast(std::move(text), "pause.circle.fill", Palette::awaitingApproval);
+    m_state.showToast(std::move(text), "pause.circle.fill", Palette::awaitingApproval);
     dispatch();
 }
 
-void AppState::resumeMachine(const std::string& id)
+void DemoOrganisation::resumeMachine(const std::string& id)
 {
     if (!changeMachine(*this, id, [](Machine& m) { m.pause.reset(); }))
         return;
-    showToast(id + " is taking work again", "play.circle.fill", Palette::merged);
+    m_state.showToast(id + " is taking work again", "play.circle.fill", Palette::merged);
     dispatch();
 }
 
-std::optional<std::string> AppState::saveMachine(Machine machine, const std::optional<std::string>& editing)
+std::optional<std::string> DemoOrganisation::saveMachine(Machine machine, const std::optional<std::string>& editing)
 {
     if (auto refused = MachineSaveRules::refusal(m_machines, machine, editing))
         return refused;
     std::string text = machine.id + " saved · " + countText(std::size_t(machine.capacity), "slot", "slots") + ", "
         + std::to_string(machine.teamSlots) + " for the team";
     setMachines(MachineSaveRules::saved(m_machines, std::move(machine), editing));
-    showToast(std::move(text), "cpu", Palette::accent);
+    m_state.showToast(std::move(text), "cpu", Palette::accent);
     dispatch();
     return std::nullopt;
 }
 
-void AppState::toggleOffline(const std::string& id)
+void DemoOrganisation::toggleOffline(const std::string& id)
 {
     const Machine* found = machine(id);
     if (!found)
@@ -197,21 +199,21 @@ void AppState::toggleOffline(const std::string& id)
     for (const Session& session : sessions) {
         if (session.isReview)
             continue;
-        changeSampleInPlace(session.taskID, [&](ZezuzozTask& task) {
+        m_state.changeSampleInPlace(session.taskID, [&](ZezuzozTask& task) {
             task.detail = goingOffline ? offlineDetail(session) : std::string("Back online");
             DemoTaskChanges::record(task, sessionAgent(task), (goingOffline ? "Lost contact with " : "Reconnected to ") + id);
         });
     }
     if (goingOffline)
-        showToast(id + " went offline · " + countOf(sessions.size(), "session") + " paused", "wifi.slash", Palette::cancelled);
+        m_state.showToast(id + " went offline · " + countOf(sessions.size(), "session") + " paused", "wifi.slash", Palette::cancelled);
     else
-        showToast(id + " is back online", "wifi", Palette::merged);
+        m_state.showToast(id + " is back online", "wifi", Palette::merged);
 }
 
-void AppState::resumeElsewhere(const std::string& taskID)
+void DemoOrganisation::resumeElsewhere(const std::string& taskID)
 {
-    if (isLive())
-        return resumeElsewhereLive(*this, taskID);
+    if (m_state.isLive())
+        return resumeElsewhereLive(m_state, taskID);
     const auto where = sessionFor(taskID);
     if (!where)
         return;
@@ -220,23 +222,23 @@ void AppState::resumeElsewhere(const std::string& taskID)
     std::vector<QueuedTask> queue{resumedEntry(taskID)};
     queue.insert(queue.end(), m_queue.begin(), m_queue.end());
     setQueue(std::move(queue));
-    const Agent who = me();
-    changeSampleInPlace(taskID, [&](ZezuzozTask& task) {
+    const Agent who = m_state.me();
+    m_state.changeSampleInPlace(taskID, [&](ZezuzozTask& task) {
         task.detail = "Queued · resuming from checkpoint";
         DemoTaskChanges::record(task, who, "Moved it off " + machineID + " to resume elsewhere");
     });
-    showToast(taskID + " is first in the queue · resumes from its last checkpoint", "arrow.uturn.forward.circle.fill", Palette::building);
+    m_state.showToast(taskID + " is first in the queue · resumes from its last checkpoint", "arrow.uturn.forward.circle.fill", Palette::building);
     dispatch();
 }
 
 // Questions ----------------------------------------------------------------------------------------
 
-std::string AppState::waitingReason(const QueuedTask& queued) const
+std::string DemoOrganisation::waitingReason(const QueuedTask& queued) const
 {
-    return WaitingReasons::reason(queued, task(queued.taskID), m_machines, ZezuzozData::usageAccounts());
+    return WaitingReasons::reason(queued, m_state.task(queued.taskID), m_machines, ZezuzozData::usageAccounts());
 }
 
-FleetFigures AppState::fleet() const
+FleetFigures DemoOrganisation::fleet() const
 {
     FleetFigures figures;
     for (const Machine& machine : m_machines) {
@@ -252,7 +254,7 @@ FleetFigures AppState::fleet() const
     return figures;
 }
 
-std::optional<MachineSession> AppState::sessionFor(std::string_view taskID) const
+std::optional<MachineSession> DemoOrganisation::sessionFor(std::string_view taskID) const
 {
     const SessionScript::Placement where = sessionPlacement(taskID);
     if (!where.machine || !where.session)
@@ -260,7 +262,7 @@ std::optional<MachineSession> AppState::sessionFor(std::string_view taskID) cons
     return MachineSession{*where.machine, *where.session};
 }
 
-std::set<std::string> AppState::queuedIDs() const
+std::set<std::string> DemoOrganisation::queuedIDs() const
 {
     std::set<std::string> ids;
     for (const QueuedTask& queued : m_queue)
@@ -268,9 +270,9 @@ std::set<std::string> AppState::queuedIDs() const
     return ids;
 }
 
-std::optional<MachineSession> AppState::stranded(std::string_view taskID) const
+std::optional<MachineSession> DemoOrganisation::stranded(std::string_view taskID) const
 {
-    if (isLive())
+    if (m_state.isLive())
         return std::nullopt;
     auto where = sessionFor(taskID);
     if (!where || !where->session.stranded)
@@ -278,16 +280,16 @@ std::optional<MachineSession> AppState::stranded(std::string_view taskID) const
     return where;
 }
 
-std::optional<LiveStranding> AppState::liveStranded(std::string_view taskID) const
+std::optional<LiveStranding> DemoOrganisation::liveStranded(std::string_view taskID) const
 {
-    if (!isLive())
+    if (!m_state.isLive())
         return std::nullopt;
-    const ZezuzozTask* found = task(taskID);
+    const ZezuzozTask* found = m_state.task(taskID);
     if (!found || !found->machine || found->hand)
         return std::nullopt;
     if (found->state != TaskState::planning && found->state != TaskState::building && found->state != TaskState::reviewing)
         return std::nullopt;
-    const auto& machines = m_client->feed().machines();
+    const auto& machines = m_state.client()->feed().machines();
     const auto record = std::ranges::find(machines, *found->machine, &Wire::Machine::id);
     if (record == machines.end())
         return LiveStranding{*found->machine, "was removed", std::nullopt};

@@ -1,0 +1,178 @@
+// The sample organisation's local data: the scripted demo's switches, the local intake and queue,
+// changes to sample tasks, the records demo actions add and task-page folds.
+
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/GoalList.h>
+
+#include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/Told.h>
+
+#include <QString>
+
+namespace {
+
+constexpr double startedProgress = 0.04;
+// Above this a queued task has work to resume from.
+constexpr double resumableProgress = 0.05;
+
+std::string foldKey(std::string_view taskId, TaskPageSection section)
+{
+    std::string key(taskId);
+    key += '#';
+    key += rawValue(section);
+    return key;
+}
+
+std::string foldedKey(std::string_view taskId, TaskPageSection section)
+{
+    std::string key = foldKey(taskId, section);
+    key += '!';
+    return key;
+}
+
+std::string worktreeLog(const std::string& id)
+{
+    std::string log = "Setting up a worktree for ";
+    log += QString::fromStdString(id).toLower().toStdString();
+    return log;
+}
+
+} // namespace
+
+DemoOrganisation::DemoOrganisation(AppState& state, LiveData& liveData)
+    : m_state(state),
+      m_liveData(liveData),
+      m_mockIntake(ZezuzozData::seedIntake()),
+      m_queue(ZezuzozData::seedQueue()),
+      m_machines(ZezuzozData::seedMachines())
+{
+    if (!m_mockIntake.empty())
+        m_selectedIntake = m_mockIntake.front().id;
+}
+
+void DemoOrganisation::setInboxTeamOnly(bool teamOnly)
+{
+    assignTelling(*this, m_inboxTeamOnly, teamOnly, &DemoOrganisation::changed);
+}
+
+void DemoOrganisation::clear(bool goals)
+{
+    assignTelling(*this, m_empty, true, &DemoOrganisation::changed);
+    m_state.setTasks({});
+    setIntake({});
+    m_state.notesAndDocs().setNotes({});
+    m_state.notesAndDocs().setSelectedNote(std::nullopt);
+    if (goals) {
+        assignTelling(*this, m_noGoals, true, &DemoOrganisation::changed);
+        m_liveData.setGoals(std::vector<Goal>{});
+    }
+    const Destination& shown = m_state.destination();
+    const bool leavesGoalPage = m_state.goals().hasNoGoals() && shown.kind() == Destination::Kind::goal;
+    m_state.setDestination(leavesGoalPage ? Destination(Destination::Kind::allGoals) : shown);
+}
+
+const std::vector<IntakeRequest>& DemoOrganisation::intake() const
+{
+    return m_state.isLive() ? m_state.client()->intake() : m_mockIntake;
+}
+
+void DemoOrganisation::setIntake(std::vector<IntakeRequest> requests)
+{
+    if (m_state.isLive())
+        return;
+    m_mockIntake = std::move(requests);
+    emit changed();
+}
+
+void DemoOrganisation::setSelectedIntake(std::optional<std::string> id)
+{
+    assignTelling(*this, m_selectedIntake, std::move(id), &DemoOrganisation::changed);
+}
+
+void DemoOrganisation::setQueue(std::vector<QueuedTask> queue)
+{
+    assignTelling(*this, m_queue, std::move(queue), &DemoOrganisation::changed);
+}
+
+void DemoOrganisation::setMachines(std::vector<Machine> machines)
+{
+    m_machines = std::move(machines);
+    emit machinesChanged();
+}
+
+const Machine* DemoOrganisation::machine(std::string_view id) const
+{
+    const auto found = std::ranges::find(m_machines, id, &Machine::id);
+    return found == m_machines.end() ? nullptr : &*found;
+}
+
+Machine DemoOrganisation::setupMachine(const MachineSheet& sheet) const
+{
+    if (sheet.editing)
+        if (const Machine* edited = machine(*sheet.editing))
+            return *edited;
+    return ZezuzozData::thisMac();
+}
+
+void DemoOrganisation::update(const std::string& id, const std::function<void(ZezuzozTask&)>& change)
+{
+    if (m_state.isLive())
+        return;
+    if (!m_state.changeSampleInPlace(id, change))
+        m_state.taskForAction(id, "change of a sample task");
+}
+
+void DemoOrganisation::startQueued(const std::string& id)
+{
+    update(id, [&id](ZezuzozTask& task) {
+        if (task.progress && *task.progress > resumableProgress) {
+            task.detail = "Resumed from checkpoint";
+            task.liveLog = "Pulled the last checkpoint, picking up where it left off";
+        } else {
+            task.detail = "Starting";
+            task.progress = std::max(task.progress.value_or(0), startedProgress);
+            task.liveLog = worktreeLog(id);
+        }
+        task.updated = "now";
+        ActivityItem started{task.agent ? task.agent->name : std::string("Agent"), "Got a slot and started building", "now"};
+        task.activity.insert(task.activity.begin(), std::move(started));
+    });
+}
+
+void DemoOrganisation::setSteering(std::map<std::string, std::vector<ChangeRequest>> steering)
+{
+    m_steering = std::move(steering);
+    emit changed();
+}
+
+void DemoOrganisation::setPostedComments(std::map<std::string, std::vector<Comment>> comments)
+{
+    m_postedComments = std::move(comments);
+    emit changed();
+}
+
+void DemoOrganisation::setDismissedMentions(std::set<std::string> ids)
+{
+    assignTelling(*this, m_dismissedMentions, std::move(ids), &DemoOrganisation::changed);
+}
+
+// A person's explicit choice wins over the section's default; at most one choice per section.
+bool DemoOrganisation::isFolded(std::string_view taskId, TaskPageSection section, bool byDefault) const
+{
+    if (m_sectionFolds.contains(foldKey(taskId, section)))
+        return false;
+    return byDefault || m_sectionFolds.contains(foldedKey(taskId, section));
+}
+
+void DemoOrganisation::setFolded(std::string_view taskId, TaskPageSection section, bool folded)
+{
+    const std::string open = foldKey(taskId, section);
+    const std::string closed = foldedKey(taskId, section);
+    m_sectionFolds.erase(folded ? open : closed);
+    emit foldsChanged();
+    m_sectionFolds.insert(folded ? closed : open);
+    emit foldsChanged();
+}

@@ -1,5 +1,6 @@
 #include <TarvoKit/Client/FeedState.h>
 
+#include <TarvoKit/Client/ServerKindKeepers.h>
 #include <TarvoKit/Wire/ClientMessageTasks.h>
 #include <TarvoKit/Wire/ServerToClient.h>
 
@@ -105,16 +106,6 @@ std::map<std::string, Wire::Recurring> recurringMap(std::vector<Wire::Recurring>
 }
 
 constexpr std::uint32_t everyCollection = (static_cast<std::uint32_t>(FeedCollection::paging) << 1) - 1;
-
-// The kinds whose news the feed does not keep: the app's live client reads them itself.
-using KindsNotKept = boost::mp11::mp_list<
-    Wire::ServerToClientMachineAgentLogin, Wire::ServerToClientNoteUpdated, Wire::ServerToClientNoteRemoved,
-    Wire::ServerToClientDecisionLog, Wire::ServerToClientMemoryUpdated, Wire::ServerToClientMemoryRemoved,
-    Wire::ServerToClientDraftUpdated, Wire::ServerToClientScoutUpdated, Wire::ServerToClientRepoSetupUpdated,
-    Wire::ServerToClientPushDevices, Wire::ServerToClientQuietHoursUpdated, Wire::ServerToClientPromptsUpdated,
-    Wire::ServerToClientIconUpdated, Wire::ServerToClientConnectorsUpdated, Wire::ServerToClientIntegrationsUpdated,
-    Wire::ServerToClientSessionEnded, Wire::ServerToClientSessionEvents, Wire::ServerToClientStats,
-    Wire::ServerToClientReport, Wire::ServerToClientCheckLog, Wire::UnknownKind>;
 
 } // namespace
 
@@ -311,7 +302,7 @@ public:
     }
 
     template <class Payload>
-        requires boost::mp11::mp_contains<KindsNotKept, Payload>::value
+        requires boost::mp11::mp_contains<ServerKinds::LeftToTheClient, Payload>::value
     void operator()(Payload&)
     {
     }

@@ -485,7 +485,6 @@ private:
     struct OwnKinds;
     void takeExtras(Wire::ServerToClientSnapshot& snapshot);
     void takeFactoryPolicy(const Wire::RiskPolicy& policy);
-    bool applyOwn(Wire::ServerToClient& message);
     void announce(const FeedChange& change);
     void afterSnapshot();
     void reloadThreadsForLineComment(const std::optional<Wire::Task>& was, const Wire::Task& now);
@@ -493,7 +492,6 @@ private:
     void applyEvents(Wire::ServerToClientSessionEvents& events);
     void notePrompts(const Wire::ServerToClientSessionEvents& events);
     bool applyError(const Wire::ServerToClientError& error);
-    std::optional<std::string> goalSavedBy(const Wire::ServerToClient& message) const;
     void answerGoalSave(GoalSaveAnswer answer);
     void applyNote(const Wire::Note& note);
     void applyGoalRename(const Wire::Goal& goal);

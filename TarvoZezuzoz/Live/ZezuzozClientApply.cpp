@@ -109,49 +109,11 @@ void ZezuzozClient::followWorkedIn(const FeedChange& change)
         m_workedIn->follow(change, m_feed);
 }
 
+// Each kind is applied as its row in the table of the client's own kinds says, or by the feed alone.
 void ZezuzozClient::apply(Wire::ServerToClient message)
 {
-    std::optional<std::string> snapshotIcon;
-    if (const auto* snapshot = message.get<Wire::ServerToClientSnapshot>())
-        snapshotIcon = snapshot->icon;
-    if (applyOwn(message))
-        return;
-    std::optional<Wire::ServerToClient> docMessage;
-    if (message.get<Wire::ServerToClientDocUpdated>())
-        docMessage = message;
-    const bool snapshot = message.get<Wire::ServerToClientSnapshot>() != nullptr;
-    std::optional<Wire::Machine> machine;
-    if (const auto* updated = message.get<Wire::ServerToClientMachineUpdated>())
-        machine = updated->machine;
-    // A task update tells the person what starts to need them; a task fetched on request does not.
-    std::optional<std::string> updatedTask;
-    std::optional<Wire::Task> was;
-    if (const auto* updated = message.get<Wire::ServerToClientTaskUpdated>(); updated && !m_feed.fetching().contains(updated->task.id)) {
-        updatedTask = updated->task.id;
-        if (const Wire::Task* held = m_feed.task(updated->task.id))
-            was = *held;
-    }
-
-    const std::optional<std::string> savedGoal = goalSavedBy(message);
-    const FeedChange change = applyToFeed(std::move(message));
-    announce(change);
-    // Whoever the feed's signals reached may have ended the wait meanwhile.
-    if (savedGoal && m_awaitedGoalSave)
-        answerGoalSave({*m_awaitedGoalSave, savedGoal, std::nullopt});
-
-    if (snapshot) {
-        afterSnapshot();
-        m_icon.showIcon(std::move(snapshotIcon));
-    }
-    if (machine)
-        m_machines.applyMachineUpdated(*machine);
-    if (docMessage)
-        recogniseCreatedDoc(*docMessage);
-    if (updatedTask)
-        if (const Wire::Task* now = m_feed.task(*updatedTask)) {
-            reloadThreadsForLineComment(was, *now);
-            notify(was, *now);
-        }
+    std::visit([this, &message]<class Payload>(Payload& payload) { OwnKinds::apply(*this, payload, message); },
+               message.value());
 }
 
 // Review threads already shown are fetched again when a new GitHub line comment arrives, under
@@ -161,20 +123,6 @@ void ZezuzozClient::reloadThreadsForLineComment(const std::optional<Wire::Task>&
     const auto loaded = m_review.threads().find(now.id);
     if (loaded != m_review.threads().end() && LiveAdapter::bringsGitHubLineComment(was ? &*was : nullptr, now))
         m_review.loadThreads(now.id, loaded->second.key, true);
-}
-
-// The kinds the feed does not keep are applied here in full; for the others, the parts the feed
-// leaves alone are taken first. True when nothing is left for the feed.
-bool ZezuzozClient::applyOwn(Wire::ServerToClient& message)
-{
-    return std::visit(
-        [this]<class Payload>(Payload& payload) {
-            if constexpr (OwnKinds::hasRow<Payload>)
-                return OwnKinds::rowOf<Payload>().take(*this, payload) == OwnKinds::Left::nothing;
-            else
-                return false;
-        },
-        message.value());
 }
 
 void ZezuzozClient::takeExtras(Wire::ServerToClientSnapshot& snapshot)
@@ -374,15 +322,6 @@ bool ZezuzozClient::applyError(const Wire::ServerToClientError& error)
     }
     setNotice(error.message);
     return false;
-}
-
-// The id of the goal that a goal update echoing the awaited save's request id saved.
-std::optional<std::string> ZezuzozClient::goalSavedBy(const Wire::ServerToClient& message) const
-{
-    const auto* updated = message.get<Wire::ServerToClientGoalUpdated>();
-    if (!updated || !m_awaitedGoalSave || updated->requestId != m_awaitedGoalSave)
-        return std::nullopt;
-    return updated->goal.id;
 }
 
 void ZezuzozClient::answerGoalSave(GoalSaveAnswer answer)

@@ -1,32 +1,45 @@
 #pragma once
 
-// The table of what the client itself does with each kind the factory sends: one row per kind it
-// takes a part of, the rest left whole to the feed. A row says whether anything is left for the
-// feed afterwards. The checks below fail the build when a kind has two rows, or none while it is
-// not named as the feed's alone, so a new kind is placed by one line and cannot be forgotten.
+// The table of what the client itself does with each kind the factory sends: one row per kind the
+// kit's list of keepers (`ServerKindKeepers.h`) gives the client, alone or with the feed, the rest
+// left whole to the feed. A row says whether anything is left for the feed afterwards, and may
+// follow the message up once the feed has applied it. The checks below fail the build when a kind the
+// client takes has two rows or none, so a new kind is placed by its keeper and cannot be forgotten.
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 
+#include <TarvoKit/Client/ServerKindKeepers.h>
 #include <TarvoKit/Wire/ServerToClient.h>
 
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/mp11/algorithm.hpp>
 
+#include <optional>
 #include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
 
-struct ZezuzozClient::OwnKinds {
-    enum class Left { nothing, forTheFeed };
+// What a row leaves of a message once the client has taken its part.
+enum class OwnKindLeft { nothing, forTheFeed };
 
-    template <class Payload>
-    struct Row {
-        using Kind = Payload;
-        Left (*take)(ZezuzozClient&, Payload&);
-    };
+// A row may follow its kind up: `note` reads what the follow-up needs of the message once the client
+// has taken its part, before the feed takes the rest, and `after` acts on what was noted once the
+// feed's change is announced. Nothing noted, nothing to follow up.
+template <class Payload, class Noted = std::monostate>
+struct OwnKindRow {
+    using Kind = Payload;
+    OwnKindLeft (*take)(ZezuzozClient&, Payload&);
+    std::optional<Noted> (*note)(const ZezuzozClient&, const Payload&) = nullptr;
+    void (*after)(ZezuzozClient&, Noted&) = nullptr;
+};
+
+struct ZezuzozClient::OwnKinds {
+    using Left = OwnKindLeft;
+    template <class Payload, class Noted = std::monostate>
+    using Row = OwnKindRow<Payload, Noted>;
 
     // A run of a repository's set-up is kept under its repository's name as the factory spells
     // it in any case.
@@ -74,11 +87,53 @@ struct ZezuzozClient::OwnKinds {
         return Left::nothing;
     }
 
+    template <class Payload>
+    static constexpr Left forTheFeed(ZezuzozClient&, Payload&)
+    {
+        return Left::forTheFeed;
+    }
+
+    // A task update tells the person what starts to need them; a task fetched on request does not.
+    struct UpdatedTask {
+        std::string id;
+        std::optional<Wire::Task> was;
+    };
+
     static constexpr std::tuple rows{
-        Row<Wire::ServerToClientSnapshot>{[](ZezuzozClient& client, Wire::ServerToClientSnapshot& snapshot) {
-            client.takeExtras(snapshot);
-            return Left::forTheFeed;
-        }},
+        Row<Wire::ServerToClientSnapshot, std::optional<std::string>>{
+            [](ZezuzozClient& client, Wire::ServerToClientSnapshot& snapshot) {
+                client.takeExtras(snapshot);
+                return Left::forTheFeed;
+            },
+            [](const ZezuzozClient&, const Wire::ServerToClientSnapshot& snapshot) {
+                return std::optional<std::optional<std::string>>(snapshot.icon);
+            },
+            [](ZezuzozClient& client, std::optional<std::string>& icon) {
+                client.afterSnapshot();
+                client.m_icon.showIcon(std::move(icon));
+            }},
+        Row<Wire::ServerToClientMachineUpdated, Wire::Machine>{
+            &forTheFeed<Wire::ServerToClientMachineUpdated>,
+            [](const ZezuzozClient&, const Wire::ServerToClientMachineUpdated& updated) { return std::optional(updated.machine); },
+            [](ZezuzozClient& client, Wire::Machine& machine) { client.m_machines.applyMachineUpdated(machine); }},
+        Row<Wire::ServerToClientTaskUpdated, UpdatedTask>{
+            &forTheFeed<Wire::ServerToClientTaskUpdated>,
+            [](const ZezuzozClient& client, const Wire::ServerToClientTaskUpdated& updated) -> std::optional<UpdatedTask> {
+                if (client.m_feed.fetching().contains(updated.task.id))
+                    return std::nullopt;
+                const Wire::Task* held = client.m_feed.task(updated.task.id);
+                return UpdatedTask{updated.task.id, held ? std::optional(*held) : std::nullopt};
+            },
+            [](ZezuzozClient& client, UpdatedTask& updated) {
+                if (const Wire::Task* now = client.m_feed.task(updated.id)) {
+                    client.reloadThreadsForLineComment(updated.was, *now);
+                    client.notify(updated.was, *now);
+                }
+            }},
+        Row<Wire::ServerToClientDocUpdated, Wire::ServerToClient>{
+            &forTheFeed<Wire::ServerToClientDocUpdated>,
+            [](const ZezuzozClient&, const Wire::ServerToClientDocUpdated& updated) { return std::optional(Wire::ServerToClient(updated)); },
+            [](ZezuzozClient& client, Wire::ServerToClient& message) { client.recogniseCreatedDoc(message); }},
         Row<Wire::ServerToClientMachineAgentLogin>{[](ZezuzozClient& client, Wire::ServerToClientMachineAgentLogin& login) {
             client.m_machines.applyAgentLogin(login);
             return Left::nothing;
@@ -176,11 +231,23 @@ struct ZezuzozClient::OwnKinds {
             setting(client, &ZezuzozClient::m_runnerReleases, std::move(released.runnerReleases), &ZezuzozClient::versionsChanged);
             return Left::forTheFeed;
         }},
-        Row<Wire::ServerToClientGoalUpdated>{[](ZezuzozClient& client, Wire::ServerToClientGoalUpdated& goal) {
-            client.applyGoalRename(goal.goal);
-            ++client.m_goalUpdates;
-            return Left::forTheFeed;
-        }},
+        // The answer to the goal save awaited, once the feed holds the saved goal.
+        Row<Wire::ServerToClientGoalUpdated, std::string>{
+            [](ZezuzozClient& client, Wire::ServerToClientGoalUpdated& goal) {
+                client.applyGoalRename(goal.goal);
+                ++client.m_goalUpdates;
+                return Left::forTheFeed;
+            },
+            [](const ZezuzozClient& client, const Wire::ServerToClientGoalUpdated& updated) -> std::optional<std::string> {
+                if (!client.m_awaitedGoalSave || updated.requestId != client.m_awaitedGoalSave)
+                    return std::nullopt;
+                return updated.goal.id;
+            },
+            [](ZezuzozClient& client, std::string& goal) {
+                // Whoever the feed's signals reached may have ended the wait meanwhile.
+                if (client.m_awaitedGoalSave)
+                    client.answerGoalSave({*client.m_awaitedGoalSave, goal, std::nullopt});
+            }},
         Row<Wire::ServerToClientFollowsUpdated>{[](ZezuzozClient& client, Wire::ServerToClientFollowsUpdated&) {
             client.m_localFollows.clear();
             return Left::forTheFeed;
@@ -195,22 +262,9 @@ struct ZezuzozClient::OwnKinds {
         }},
     };
 
-    // The kinds the feed alone applies: what they change reaches the client through the feed's
-    // collection signals.
-    using FeedOnly = boost::mp11::mp_list<Wire::ServerToClientMachineUpdated, Wire::ServerToClientMachineRemoved,
-                                          Wire::ServerToClientTaskUpdated, Wire::ServerToClientTaskRemoved,
-                                          Wire::ServerToClientTasksPage, Wire::ServerToClientIntakeUpdated,
-                                          Wire::ServerToClientDocUpdated, Wire::ServerToClientDocRemoved,
-                                          Wire::ServerToClientDocThreads, Wire::ServerToClientDocThreadUpdated,
-                                          Wire::ServerToClientDecisionUpdated, Wire::ServerToClientRecurringUpdated,
-                                          Wire::ServerToClientPresence, Wire::ServerToClientMembersUpdated,
-                                          Wire::ServerToClientNameUpdated, Wire::ServerToClientMergeHoldsUpdated,
-                                          Wire::ServerToClientSecretsUpdated, Wire::ServerToClientGithubStatus>;
-
     template <class RowType>
     using KindOf = typename RowType::Kind;
     using Kinds = boost::mp11::mp_transform<KindOf, std::remove_cvref_t<decltype(rows)>>;
-    using Sent = boost::mp11::mp_rename<Wire::ServerToClient::Value, boost::mp11::mp_list>;
 
     template <class Payload>
     static constexpr bool hasRow = boost::mp11::mp_contains<Kinds, Payload>::value;
@@ -221,13 +275,28 @@ struct ZezuzozClient::OwnKinds {
         return std::get<boost::mp11::mp_find<Kinds, Payload>::value>(rows);
     }
 
+    // A message of a kind with a row: the client's part, the feed's, then the follow-up. The kinds
+    // the feed alone applies reach the client through the feed's collection signals.
     template <class Payload>
-    using PlacedOnce = boost::mp11::mp_bool<boost::mp11::mp_count<Kinds, Payload>::value +
-                                                boost::mp11::mp_count<FeedOnly, Payload>::value ==
-                                            1>;
-    static_assert(boost::mp11::mp_all_of<Sent, PlacedOnce>::value,
-                  "every kind the factory sends has one row, or is named as the feed's alone, never both");
-    static_assert(boost::mp11::mp_size<Kinds>::value + boost::mp11::mp_size<FeedOnly>::value ==
-                      boost::mp11::mp_size<Sent>::value,
-                  "every row and every kind left to the feed is a kind the factory sends");
+    static void apply(ZezuzozClient& client, Payload& payload, Wire::ServerToClient& message)
+    {
+        if constexpr (hasRow<Payload>) {
+            const auto& row = rowOf<Payload>();
+            if (row.take(client, payload) == Left::nothing)
+                return;
+            auto noted = row.note ? row.note(client, payload) : std::nullopt;
+            client.announce(client.applyToFeed(std::move(message)));
+            if (noted)
+                row.after(client, *noted);
+        } else {
+            client.announce(client.applyToFeed(std::move(message)));
+        }
+    }
+
+    template <class Payload>
+    using OneRow = boost::mp11::mp_bool<boost::mp11::mp_count<Kinds, Payload>::value == 1>;
+    static_assert(boost::mp11::mp_all_of<ServerKinds::TakenByTheClient, OneRow>::value,
+                  "every kind the client takes, alone or with the feed, has one row");
+    static_assert(boost::mp11::mp_size<Kinds>::value == boost::mp11::mp_size<ServerKinds::TakenByTheClient>::value,
+                  "every row is of a kind the client takes");
 };

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/TaskState.h>
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,10 +30,12 @@ inline constexpr int pageWidth = mainWidth + railWidth + 120;
 // Below this much room beside the sidebar the page stacks its cards in one column.
 inline constexpr double compactBelow = 1100;
 
-inline constexpr std::array<TaskPageSection, 9> allSections{
-    TaskPageSection::banners, TaskPageSection::reviewSummary, TaskPageSection::doneWhen,
-    TaskPageSection::autoReview, TaskPageSection::artifacts, TaskPageSection::mockups,
-    TaskPageSection::brief, TaskPageSection::plan, TaskPageSection::timeline};
+inline constexpr std::array<TaskPageSection, taskPageSectionNames.size()> allSections = [] {
+    std::array<TaskPageSection, taskPageSectionNames.size()> sections{};
+    for (std::size_t i = 0; i < sections.size(); ++i)
+        sections[i] = taskPageSectionNames[i].section;
+    return sections;
+}();
 
 struct Arrangement {
     std::vector<TaskPageSection> order;

@@ -61,6 +61,13 @@ protected:
 
 } // namespace
 
+struct TaskPageMainColumn::SectionRow {
+    Section section;
+    // The key under `name`, the section's raw value.
+    std::string (*key)(TaskPageMainColumn& column, const std::string& name, const ZezuzozTask& task);
+    QWidget* (TaskPageMainColumn::*build)(const ZezuzozTask& task);
+};
+
 TaskPageMainColumn::TaskPageMainColumn(TaskFocusView& page, QWidget* parent)
     : QWidget(parent)
     , m_page(page)
@@ -84,12 +91,12 @@ void TaskPageMainColumn::refresh()
     std::vector<std::string> keys;
     std::map<std::string, Section> sectionOf;
     for (Section each : TaskPageLayout::arrangement(task->state).order) {
-        keys.push_back(sectionKey(each, *task));
+        keys.push_back(row(each).key(*this, std::string(rawValue(each)), *task));
         sectionOf.emplace(keys.back(), each);
     }
     m_sections.show(keys, [&](const std::string& key) {
         const Section each = sectionOf.at(key);
-        QWidget* view = section(each, *task);
+        QWidget* view = (this->*row(each).build)(*task);
         if (view)
             view->setObjectName(QStringLiteral("taskPage.section.") + QString::fromUtf8(rawValue(each).data()));
         return view;
@@ -105,24 +112,50 @@ void TaskPageMainColumn::refresh()
 
 // A section's key changes with what it was built from; the banners follow the task themselves, and a
 // foldable section takes its fold in place.
-std::string TaskPageMainColumn::sectionKey(TaskPageSection section, const ZezuzozTask& task)
+const TaskPageMainColumn::SectionRow& TaskPageMainColumn::row(TaskPageSection section)
 {
-    const std::string name(rawValue(section));
-    switch (section) {
-    case Section::banners: return name;
-    case Section::reviewSummary: return m_sections.versioned(name, ReviewSummaryStrip::shownKey(task, *m_page.diffFiles(), ReviewRules::summaryJumps(task)));
-    // The done-when and checks cards follow the task themselves.
-    case Section::doneWhen: return m_sections.versioned(name, std::make_tuple(task.doneWhen.empty(), task.checksNotRun.empty()));
-    case Section::autoReview: return m_sections.versioned(name, bool(task.autoReview) && !(task.state == TaskState::cancelled && task.autoReview->rounds.empty()));
-    case Section::artifacts: return m_sections.versioned(name, task.artifacts.empty());
-    case Section::mockups: return m_sections.versioned(name, std::make_tuple(task.mockups.empty(), task.diagrams.size()));
-    case Section::brief:
-        return m_sections.versioned(name, std::make_tuple(task.spec, task.brief, TaskPageLayout::hasBrief(task), TaskPageLayout::foldedByDefault(task.state, section)));
-    case Section::plan:
-        return m_sections.versioned(name, std::make_tuple(task.plan.empty(), planSummary(task), TaskPageLayout::foldedByDefault(task.state, section)));
-    case Section::timeline: return name;
-    }
-    return name;
+    static constexpr auto ownName = [](TaskPageMainColumn&, const std::string& name, const ZezuzozTask&) { return name; };
+    static constexpr SectionRow rows[] = {
+        {Section::banners, ownName, &TaskPageMainColumn::banners},
+        {Section::reviewSummary, [](TaskPageMainColumn& column, const std::string& name, const ZezuzozTask& task) {
+             return column.m_sections.versioned(name, ReviewSummaryStrip::shownKey(task, *column.m_page.diffFiles(), ReviewRules::summaryJumps(task)));
+         },
+         &TaskPageMainColumn::reviewSummary},
+        // The done-when and checks cards follow the task themselves.
+        {Section::doneWhen, [](TaskPageMainColumn& column, const std::string& name, const ZezuzozTask& task) {
+             return column.m_sections.versioned(name, std::make_tuple(task.doneWhen.empty(), task.checksNotRun.empty()));
+         },
+         &TaskPageMainColumn::doneWhen},
+        {Section::autoReview, [](TaskPageMainColumn& column, const std::string& name, const ZezuzozTask& task) {
+             return column.m_sections.versioned(name, bool(task.autoReview) && !(task.state == TaskState::cancelled && task.autoReview->rounds.empty()));
+         },
+         &TaskPageMainColumn::autoReview},
+        {Section::artifacts, [](TaskPageMainColumn& column, const std::string& name, const ZezuzozTask& task) {
+             return column.m_sections.versioned(name, task.artifacts.empty());
+         },
+         &TaskPageMainColumn::artifacts},
+        {Section::mockups, [](TaskPageMainColumn& column, const std::string& name, const ZezuzozTask& task) {
+             return column.m_sections.versioned(name, std::make_tuple(task.mockups.empty(), task.diagrams.size()));
+         },
+         &TaskPageMainColumn::mockups},
+        {Section::brief, [](TaskPageMainColumn& column, const std::string& name, const ZezuzozTask& task) {
+             return column.m_sections.versioned(name, std::make_tuple(task.spec, task.brief, TaskPageLayout::hasBrief(task), TaskPageLayout::foldedByDefault(task.state, Section::brief)));
+         },
+         &TaskPageMainColumn::brief},
+        {Section::plan, [](TaskPageMainColumn& column, const std::string& name, const ZezuzozTask& task) {
+             return column.m_sections.versioned(name, std::make_tuple(task.plan.empty(), planSummary(task), TaskPageLayout::foldedByDefault(task.state, Section::plan)));
+         },
+         &TaskPageMainColumn::plan},
+        {Section::timeline, ownName, &TaskPageMainColumn::timeline},
+    };
+    static_assert(std::size(rows) == taskPageSectionNames.size());
+    static_assert([] {
+        for (std::size_t i = 0; i < std::size(rows); ++i)
+            if (rows[i].section != Section(i))
+                return false;
+        return true;
+    }(), "one row per section, in the enum's order");
+    return rows[static_cast<std::size_t>(section)];
 }
 
 std::vector<TaskPageSection> TaskPageMainColumn::shownSections() const
@@ -152,22 +185,6 @@ QWidget* TaskPageMainColumn::anchored(const QString& anchor) const
 bool TaskPageMainColumn::folded(TaskPageSection section, const ZezuzozTask& task) const
 {
     return m_page.state().demo().isFolded(task.id, section, TaskPageLayout::foldedByDefault(task.state, section));
-}
-
-QWidget* TaskPageMainColumn::section(TaskPageSection section, const ZezuzozTask& task)
-{
-    switch (section) {
-    case Section::banners: return banners(task);
-    case Section::reviewSummary: return reviewSummary(task);
-    case Section::doneWhen: return doneWhen(task);
-    case Section::autoReview: return autoReview(task);
-    case Section::artifacts: return artifacts(task);
-    case Section::mockups: return mockups(task);
-    case Section::brief: return brief(task);
-    case Section::plan: return plan(task);
-    case Section::timeline: return timeline(task);
-    }
-    return nullptr;
 }
 
 QWidget* TaskPageMainColumn::banners(const ZezuzozTask&)

@@ -38,8 +38,9 @@ public:
     QWidget* anchored(const QString& anchor) const;
 
 private:
-    std::string sectionKey(TaskPageSection section, const ZezuzozTask& task);
-    QWidget* section(TaskPageSection section, const ZezuzozTask& task);
+    // A section's row: how its key follows what it is built from, and the function that builds it.
+    struct SectionRow;
+    static const SectionRow& row(TaskPageSection section);
     QWidget* banners(const ZezuzozTask& task);
     void showBanners(const ZezuzozTask& task);
     QWidget* reviewSummary(const ZezuzozTask& task);

@@ -1,105 +1,23 @@
 #pragma once
 // The parsed command line of tarvo-runner.
-#include "cli/SettingRows.h"
-
-#include <cstdint>
-#include <filesystem>
+#include <any>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace runner {
 
-// The options of `run`.
-struct Args {
-    std::optional<std::string> url;
-    std::optional<std::string> token;
-    std::optional<std::string> runner_id;
-    bool test = false;
-    std::string tmux_socket{setting("tmux_socket").default_value};
-    bool force = false;
-};
+struct Verb;
 
-struct SecretsCmd {
-    struct Pull {
-        std::optional<std::string> repo;
-        std::optional<std::filesystem::path> out;
-        bool force = false;
-        std::string tmux_socket{setting("tmux_socket").default_value};
-    };
-    struct List {
-        std::optional<std::string> repo;
-        std::string tmux_socket{setting("tmux_socket").default_value};
-    };
-    std::variant<Pull, List> value;
-};
-
-struct Cmd {
-    struct Run {
-        Args args;
-    };
-    struct Enroll {
-        std::string url;
-        std::string code;
-        bool code_stdin = false;
-        std::optional<std::string> runner_id;
-        bool test = false;
-    };
-    struct Install {
-        bool dry_run = false;
-    };
-    struct Uninstall {
-        bool dry_run = false;
-        bool unenroll = false;
-    };
-    struct Unenroll {
-        bool dry_run = false;
-        bool local_only = false;
-    };
-    struct Doctor {
-        bool fix = false;
-    };
-    struct Status {
-        std::optional<std::string> url;
-    };
-    struct Start {
-        bool dry_run = false;
-    };
-    struct Stop {
-        bool dry_run = false;
-    };
-    struct Restart {};
-    struct SentryTest {
-        std::optional<std::string> url;
-    };
-    struct Update {
-        std::optional<std::string> url;
-        bool check = false;
-        bool force = false;
-    };
-    struct Secrets {
-        SecretsCmd cmd;
-    };
-    struct Lock {
-        std::string name;
-        std::uint32_t slots = 1;
-        std::optional<std::uint64_t> timeout;
-        std::string tmux_socket{setting("tmux_socket").default_value};
-        std::vector<std::string> command;
-    };
-    struct Locks {
-        std::string tmux_socket{setting("tmux_socket").default_value};
-    };
-    struct Mcp {};
-
-    std::variant<Run, Enroll, Install, Uninstall, Unenroll, Doctor, Status, Start, Stop, Restart, SentryTest, Update,
-                 Secrets, Lock, Locks, Mcp>
-        value;
+// The verb the command line chose, with the record of its options as the command line filled it
+// (`options_of` reads it).
+struct Chosen {
+    const Verb* verb;
+    std::any options;
 };
 
 struct Cli {
-    std::optional<Cmd> cmd;
+    std::optional<Chosen> chosen;
 };
 
 // What parsing a command line came to: a Cli to run, or text to print and an exit status.

@@ -5,7 +5,9 @@
 #include "base/Process.h"
 #include "base/Style.h"
 #include "base/Text.h"
+#include "cli/Options.h"
 #include "cli/SettingRows.h"
+#include "cli/Verb.h"
 #include "health/Sampler.h"
 #include "service/Service.h"
 
@@ -270,3 +272,30 @@ errors::Status run(bool fix) {
 }
 
 }  // namespace doctor
+
+namespace runner {
+
+namespace {
+
+struct DoctorOptions {
+    bool fix = false;
+};
+
+void declare_doctor(CLI::App& app, DoctorOptions& options, Declared&) {
+    app.add_flag("--fix", options.fix,
+                 "Also turn lingering on and install Playwright's libraries and browser, when that needs no password");
+}
+
+boost::asio::awaitable<errors::Result<int>> run_doctor(const DoctorOptions& options, const telemetry::Guard&) {
+    co_return exit_status(doctor::run(options.fix));
+}
+
+}  // namespace
+
+extern const Verb doctor_verb = verb<DoctorOptions, declare_doctor, run_doctor>({
+    .name = "doctor",
+    .help = "Check this machine has what sessions need (git, tmux, Node, the agent CLIs, Playwright, lingering on "
+            "Linux) and list the command that installs anything missing",
+});
+
+}  // namespace runner

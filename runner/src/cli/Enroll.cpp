@@ -1,4 +1,6 @@
 #include "cli/Commands.h"
+#include "cli/Options.h"
+#include "cli/Verb.h"
 #include "cli/Entry.h"
 #include "base/Style.h"
 
@@ -87,5 +89,37 @@ boost::asio::awaitable<Status> enroll(std::string url, std::string code, std::op
               << std::flush;
     co_return Status{};
 }
+
+namespace {
+
+const std::string enroll_url_help =
+    fmt::format("The control plane, e.g. {} (http://127.0.0.1:8787 for local dev)", "https://factory.example.com");
+
+void declare_enroll(CLI::App& app, EnrollOptions& options, Declared&) {
+    app.add_option("--url", options.url, enroll_url_help)->required()->type_name("URL")->option_text("URL");
+    // Exactly one source of the code; the standard input keeps it out of the process list.
+    auto* source = app.add_option_group("code");
+    source->add_option("--code", options.code, "The one-time code that Add machine in the Tarvo Zezuzoz app or your factory's site shows (ABCD-EFGH)")
+        ->type_name("CODE")
+        ->option_text("CODE");
+    source->add_flag("--code-stdin", options.code_stdin, "Read the one-time code from the first line of the standard input");
+    source->require_option(1);
+    text_option(app, "--runner-id", options.runner_id, "RUNNER_ID", "Name shown in the UI. Defaults to the short hostname");
+    app.add_flag("--test", options.test,
+                 "Enroll as a test runner (tucked away in the UI, never offered for new sessions)");
+}
+
+boost::asio::awaitable<errors::Result<int>> run_enroll(const EnrollOptions& options, const telemetry::Guard&) {
+    auto code = options.code_stdin ? read_code(std::cin) : errors::Result<std::string>(options.code);
+    if (!code) co_return code.error();
+    co_return exit_status(co_await enroll(options.url, std::move(*code), options.runner_id, options.test));
+}
+
+}  // namespace
+
+extern const Verb enroll_verb = verb<EnrollOptions, declare_enroll, run_enroll>({
+    .name = "enroll",
+    .help = "Connect this machine to your account with a one-time code from the Tarvo Zezuzoz app or your factory's site",
+});
 
 }  // namespace runner

@@ -1,4 +1,6 @@
 #include "cli/Commands.h"
+#include "cli/Options.h"
+#include "cli/Verb.h"
 #include "service/Service.h"
 #include "base/Style.h"
 #include "update/Releases.h"
@@ -53,5 +55,29 @@ Status install(bool dry_run) {
     std::cout << std::flush;
     return detected->install(*copy, dry_run, std::move(staged));
 }
+
+namespace {
+
+struct InstallOptions {
+    bool dry_run = false;
+};
+
+void declare_install(CLI::App& app, InstallOptions& options, Declared&) {
+    app.add_flag("--dry-run", options.dry_run, "Print the copy, service file and commands instead of installing");
+}
+
+boost::asio::awaitable<errors::Result<int>> run_install(const InstallOptions& options, const telemetry::Guard&) {
+    co_return exit_status(install(options.dry_run));
+}
+
+}  // namespace
+
+extern const Verb install_verb = verb<InstallOptions, declare_install, run_install>({
+    .name = "install",
+    .help = "Run the runner at login (launchd on macOS, systemd on Linux) from a copy of this binary",
+    .long_help = "Copies this binary to ~/.local/share/tarvo/bin/tarvo-runner and points the service at that copy, which "
+                 "then keeps itself up to date. A runner from the tarvo-runner package enables the package's systemd "
+                 "user unit instead, and the package manager updates it.",
+});
 
 }  // namespace runner

@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/Verb.h"
 #include "service/Service.h"
 #include "base/Style.h"
 
@@ -26,5 +27,18 @@ Status restart() {
               << std::flush;
     return {};
 }
+
+namespace {
+
+boost::asio::awaitable<errors::Result<int>> run_restart(const NoOptions&, const telemetry::Guard&) {
+    co_return exit_status(restart());
+}
+
+}  // namespace
+
+extern const Verb restart_verb = verb<NoOptions, no_options, run_restart>({
+    .name = "restart",
+    .help = "Restart the runner service and wait for it to connect again",
+});
 
 }  // namespace runner

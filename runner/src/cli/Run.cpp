@@ -6,6 +6,8 @@
 #include "base/Version.h"
 #include "cli/Commands.h"
 #include "cli/Entry.h"
+#include "cli/Options.h"
+#include "cli/Verb.h"
 #include "config/Config.h"
 #include "connection/KeptResults.h"
 #include "daemon/ConnectLoop.h"
@@ -255,5 +257,29 @@ asio::awaitable<errors::Result<int>> run(Args args) {
     if (!stopped.clean()) end_at_once(status);
     co_return status;
 }
+
+namespace {
+
+void declare_run(CLI::App& app, Args& args, Declared& declared) {
+    setting_option(app, setting("url"), args.url);
+    setting_option(app, setting("token"), args.token);
+    setting_option(app, setting("runner_id"), args.runner_id);
+    setting_flag(app, declared, setting("test"), args.test);
+    tmux_socket(app, args.tmux_socket, setting("tmux_socket").help);
+    app.add_flag("--force", args.force,
+                 "Run even though the installed service is already running this machine's runner.json (the "
+                 "service stops: the hub keeps the newest runner with a name)");
+}
+
+asio::awaitable<errors::Result<int>> run_daemon(const Args& args, const telemetry::Guard&) {
+    co_return co_await run(args);
+}
+
+}  // namespace
+
+extern const Verb run_verb = verb<Args, declare_run, run_daemon>({
+    .name = "run",
+    .help = "Run the runner: connect to your Tarvo Zezuzoz and run its agent sessions",
+});
 
 }  // namespace runner

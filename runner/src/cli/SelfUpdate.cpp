@@ -1,4 +1,6 @@
 #include "cli/Commands.h"
+#include "cli/Options.h"
+#include "cli/Verb.h"
 
 #include "base/Style.h"
 #include "base/Version.h"
@@ -87,5 +89,27 @@ boost::asio::awaitable<Status> self_update(std::optional<std::string> url, bool 
                              exe->string(), running.text(), latest);
     co_return Status{};
 }
+
+namespace {
+
+void declare_update(CLI::App& app, UpdateOptions& options, Declared&) {
+    setting_option(app, setting("url"), options.url, "The control plane to update from. Defaults to runner.json's");
+    app.add_flag("--check", options.check, "Only show the current and latest versions and whether an update is available");
+    app.add_flag("--force", options.force, "Install the latest release even if it isn't newer, or over a development build");
+}
+
+boost::asio::awaitable<errors::Result<int>> run_update(const UpdateOptions& options, const telemetry::Guard&) {
+    co_return exit_status(co_await self_update(options.url, options.check, options.force));
+}
+
+}  // namespace
+
+extern const Verb update_verb = verb<UpdateOptions, declare_update, run_update>({
+    .name = "update",
+    .help = "Replace this binary with the latest signed release",
+    .long_help = "Releases come from the control plane's /releases/ (or TARVO_UPDATE_URL). The release manifest must be "
+                 "signed with the built-in release key, and the download must match its size and sha256 and report the "
+                 "new version before it replaces this binary.",
+});
 
 }  // namespace runner

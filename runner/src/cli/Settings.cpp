@@ -1,4 +1,4 @@
-#include "cli/Cli.h"
+#include "cli/Run.h"
 #include "cli/Commands.h"
 #include "base/Destination.h"
 

@@ -1,4 +1,6 @@
 #include "cli/Commands.h"
+#include "cli/Options.h"
+#include "cli/Verb.h"
 #include "service/Service.h"
 #include "base/Style.h"
 
@@ -32,5 +34,26 @@ Status start(bool dry_run) {
     std::cout << std::flush;
     return {};
 }
+
+namespace {
+
+struct StartOptions {
+    bool dry_run = false;
+};
+
+void declare_start(CLI::App& app, StartOptions& options, Declared&) {
+    app.add_flag("--dry-run", options.dry_run, "Print the commands instead of running them");
+}
+
+boost::asio::awaitable<errors::Result<int>> run_start(const StartOptions& options, const telemetry::Guard&) {
+    co_return exit_status(start(options.dry_run));
+}
+
+}  // namespace
+
+extern const Verb start_verb = verb<StartOptions, declare_start, run_start>({
+    .name = "start",
+    .help = "Start the installed runner service in the background and wait for it to connect",
+});
 
 }  // namespace runner

@@ -1,4 +1,6 @@
 #include "cli/Commands.h"
+#include "cli/Options.h"
+#include "cli/Verb.h"
 #include "service/Service.h"
 #include "base/Style.h"
 #include "update/Releases.h"
@@ -72,5 +74,26 @@ Status status(const std::optional<std::string>& url) {
     std::cout << std::flush;
     return {};
 }
+
+namespace {
+
+struct StatusOptions {
+    std::optional<std::string> url;
+};
+
+void declare_status(CLI::App& app, StatusOptions& options, Declared&) {
+    setting_option(app, setting("url"), options.url, "The control plane to check for updates. Defaults to runner.json's");
+}
+
+boost::asio::awaitable<errors::Result<int>> run_status(const StatusOptions& options, const telemetry::Guard&) {
+    co_return exit_status(status(options.url));
+}
+
+}  // namespace
+
+extern const Verb status_verb = verb<StatusOptions, declare_status, run_status>({
+    .name = "status",
+    .help = "Show this machine's enrollment, the installed binary, and whether the service is running",
+});
 
 }  // namespace runner

@@ -1,4 +1,6 @@
 #include "cli/Commands.h"
+#include "cli/Options.h"
+#include "cli/Verb.h"
 #include "service/Service.h"
 #include "base/Style.h"
 
@@ -27,5 +29,26 @@ Status stop(bool dry_run) {
     std::cout << std::flush;
     return {};
 }
+
+namespace {
+
+struct StopOptions {
+    bool dry_run = false;
+};
+
+void declare_stop(CLI::App& app, StopOptions& options, Declared&) {
+    app.add_flag("--dry-run", options.dry_run, "Print the commands instead of running them");
+}
+
+boost::asio::awaitable<errors::Result<int>> run_stop(const StopOptions& options, const telemetry::Guard&) {
+    co_return exit_status(stop(options.dry_run));
+}
+
+}  // namespace
+
+extern const Verb stop_verb = verb<StopOptions, declare_stop, run_stop>({
+    .name = "stop",
+    .help = "Stop the installed runner service, so nothing restarts it until `start` or the next login",
+});
 
 }  // namespace runner

@@ -1,4 +1,6 @@
 #include "cli/Commands.h"
+#include "cli/Options.h"
+#include "cli/Verb.h"
 #include "base/Process.h"
 #include "service/Service.h"
 #include "base/Style.h"
@@ -89,5 +91,30 @@ boost::asio::awaitable<Status> unenroll(bool dry_run, bool local_only) {
               << std::flush;
     co_return Status{};
 }
+
+namespace {
+
+struct UnenrollOptions {
+    bool dry_run = false;
+    bool local_only = false;
+};
+
+void declare_unenroll(CLI::App& app, UnenrollOptions& options, Declared&) {
+    app.add_flag("--dry-run", options.dry_run, "Print what would happen instead of doing it");
+    app.add_flag("--local-only", options.local_only,
+                 "Only delete runner.json, without telling the server (for a machine that's offline for good). "
+                 "It stays listed under Machines in the Tarvo Zezuzoz app until removed there");
+}
+
+boost::asio::awaitable<errors::Result<int>> run_unenroll(const UnenrollOptions& options, const telemetry::Guard&) {
+    co_return exit_status(co_await unenroll(options.dry_run, options.local_only));
+}
+
+}  // namespace
+
+extern const Verb unenroll_verb = verb<UnenrollOptions, declare_unenroll, run_unenroll>({
+    .name = "unenroll",
+    .help = "Remove this machine from the factory, revoke its token and delete ~/.config/tarvo/runner.json",
+});
 
 }  // namespace runner

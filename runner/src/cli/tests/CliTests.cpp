@@ -2,19 +2,29 @@
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/Doctor.h"
+#include "cli/Run.h"
+#include "cli/Verb.h"
 #include "health/Sampler.h"
+#include "locks/Command.h"
+#include "secrets/Command.h"
 #include "base/Errors.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <sstream>
 
-using runner::Cmd;
 using runner::parse;
 
 namespace {
+
+// The record of options the command line filled for the verb it chose.
+template <class Options>
+const Options& cli_options(const runner::Parsed& parsed) {
+    return runner::options_of<Options>(parsed.cli->chosen->options);
+}
 
 struct ExitCase {
     const char* name;
@@ -110,7 +120,7 @@ TEST_F(CommandLine, NumericOptionsTakeTheirWholeRange) {
     for (const auto& row : rows) {
         const auto parsed = parse({"lock", row.option, row.value, "db", "--", "make"}, "tarvo-runner");
         ASSERT_TRUE(parsed.cli) << row.option << " " << row.value << ": " << parsed.err;
-        const auto& lock = std::get<Cmd::Lock>(parsed.cli->cmd->value);
+        const auto& lock = cli_options<locks::LockCommand>(parsed);
         if (std::string_view(row.option) == "--slots") EXPECT_EQ(std::to_string(lock.slots), row.value);
         else EXPECT_EQ(std::to_string(lock.timeout.value()), row.value);
     }
@@ -130,17 +140,17 @@ TEST_F(CommandLine, HelpHidesSentryTestAndToken) {
 TEST_F(CommandLine, NoSubcommandGivesEmptyCli) {
     const auto parsed = parse({}, "tarvo-runner");
     ASSERT_TRUE(parsed.cli);
-    EXPECT_FALSE(parsed.cli->cmd);
+    EXPECT_FALSE(parsed.cli->chosen);
 }
 
 TEST_F(CommandLine, RunTakesOptionsThenEnvironment) {
     ::setenv("TARVO_TMUX_SOCKET", "from-env", 1);
     auto parsed = parse({"run", "--tmux-socket", "given"}, "tarvo-runner");
     ASSERT_TRUE(parsed.cli);
-    EXPECT_EQ(std::get<Cmd::Run>(parsed.cli->cmd->value).args.tmux_socket, "given");
+    EXPECT_EQ(cli_options<runner::Args>(parsed).tmux_socket, "given");
 
     parsed = parse({"run"}, "tarvo-runner");
-    EXPECT_EQ(std::get<Cmd::Run>(parsed.cli->cmd->value).args.tmux_socket, "from-env");
+    EXPECT_EQ(cli_options<runner::Args>(parsed).tmux_socket, "from-env");
     ::setenv("TARVO_TMUX_SOCKET", "../evil", 1);
     parsed = parse({"run"}, "tarvo-runner");
     EXPECT_FALSE(parsed.cli);
@@ -149,18 +159,18 @@ TEST_F(CommandLine, RunTakesOptionsThenEnvironment) {
     parsed = parse({"run", "--tmux-socket", "tarvo-2.test_a"}, "tarvo-runner");
     ASSERT_TRUE(parsed.cli) << parsed.err;
     parsed = parse({"run"}, "tarvo-runner");
-    EXPECT_EQ(std::get<Cmd::Run>(parsed.cli->cmd->value).args.tmux_socket, "tarvo");
+    EXPECT_EQ(cli_options<runner::Args>(parsed).tmux_socket, "tarvo");
 
     ::setenv("TARVO_TEST", "true", 1);
     ::setenv("TARVO_TOKEN", "tok", 1);
     parsed = parse({"run"}, "tarvo-runner");
-    const auto& args = std::get<Cmd::Run>(parsed.cli->cmd->value).args;
+    const auto& args = cli_options<runner::Args>(parsed);
     EXPECT_TRUE(args.test);
     EXPECT_EQ(args.token, "tok");
 
     ::setenv("TARVO_TEST", "1", 1);
     EXPECT_EQ(parse({"run"}, "tarvo-runner").exit_code, 2);
-    EXPECT_TRUE(std::get<Cmd::Run>(parse({"run", "--test"}, "tarvo-runner").cli->cmd->value).args.test);
+    EXPECT_TRUE(cli_options<runner::Args>(parse({"run", "--test"}, "tarvo-runner")).test);
 }
 
 // Every setting of `run`, row by row: its variable fills it, its option wins over the variable, the help
@@ -184,7 +194,7 @@ TEST_F(CommandLine, RunSettingsComeFromTheirRows) {
         const auto run_args = [](const std::vector<std::string>& words) {
             const auto parsed = parse(words, "tarvo-runner");
             EXPECT_TRUE(parsed.cli) << parsed.err;
-            return parsed.cli ? std::get<Cmd::Run>(parsed.cli->cmd->value).args : runner::Args{};
+            return parsed.cli ? cli_options<runner::Args>(parsed) : runner::Args{};
         };
 
         EXPECT_EQ(field(run_args({"run"})), row.default_value.empty() ? "(none)" : std::string(row.default_value));
@@ -213,7 +223,7 @@ TEST_F(CommandLine, FlagVariableMustSayTrueOrFalse) {
               std::string::npos)
         << parsed.err;
     ::setenv("TARVO_TEST", "false", 1);
-    EXPECT_FALSE(std::get<Cmd::Run>(parse({"run"}, "tarvo-runner").cli->cmd->value).args.test);
+    EXPECT_FALSE(cli_options<runner::Args>(parse({"run"}, "tarvo-runner")).test);
 }
 
 TEST_F(CommandLine, EnrollIgnoresRunVariables) {
@@ -221,7 +231,7 @@ TEST_F(CommandLine, EnrollIgnoresRunVariables) {
     ::setenv("TARVO_RUNNER_ID", "env-id", 1);
     const auto parsed = parse({"enroll", "--url", "http://127.0.0.1:8787", "--code", "abcd efgh"}, "tarvo-runner");
     ASSERT_TRUE(parsed.cli);
-    const auto& enroll = std::get<Cmd::Enroll>(parsed.cli->cmd->value);
+    const auto& enroll = cli_options<runner::EnrollOptions>(parsed);
     EXPECT_EQ(enroll.url, "http://127.0.0.1:8787");
     EXPECT_EQ(enroll.code, "abcd efgh");
     EXPECT_FALSE(enroll.runner_id);
@@ -231,7 +241,7 @@ TEST_F(CommandLine, EnrollIgnoresRunVariables) {
 TEST_F(CommandLine, EnrollTakesTheCodeFromStandardInput) {
     const auto parsed = parse({"enroll", "--url", "http://127.0.0.1:8787", "--code-stdin"}, "tarvo-runner");
     ASSERT_TRUE(parsed.cli);
-    const auto& enroll = std::get<Cmd::Enroll>(parsed.cli->cmd->value);
+    const auto& enroll = cli_options<runner::EnrollOptions>(parsed);
     EXPECT_TRUE(enroll.code_stdin);
     EXPECT_TRUE(enroll.code.empty());
 }
@@ -266,7 +276,7 @@ TEST(EnrollCode, ReadsTheFirstLineOfTheInput) {
 TEST_F(CommandLine, LockTakesTheCommandAfterDashes) {
     const auto parsed = parse({"lock", "db", "--", "make", "--jobs", "test"}, "tarvo-runner");
     ASSERT_TRUE(parsed.cli);
-    const auto& lock = std::get<Cmd::Lock>(parsed.cli->cmd->value);
+    const auto& lock = cli_options<locks::LockCommand>(parsed);
     EXPECT_EQ(lock.name, "db");
     EXPECT_EQ(lock.slots, 1u);
     EXPECT_FALSE(lock.timeout);
@@ -274,21 +284,41 @@ TEST_F(CommandLine, LockTakesTheCommandAfterDashes) {
 }
 
 TEST_F(CommandLine, SubcommandFields) {
-    auto parsed = parse({"uninstall", "--dry-run", "--unenroll"}, "tarvo-runner");
-    const auto& uninstall = std::get<Cmd::Uninstall>(parsed.cli->cmd->value);
-    EXPECT_TRUE(uninstall.dry_run && uninstall.unenroll);
-    parsed = parse({"secrets", "pull", "o/r", "--out", "x.env", "--force"}, "tarvo-runner");
-    const auto& pull = std::get<runner::SecretsCmd::Pull>(std::get<Cmd::Secrets>(parsed.cli->cmd->value).cmd.value);
-    EXPECT_EQ(pull.repo, "o/r");
-    EXPECT_EQ(pull.out, std::filesystem::path("x.env"));
-    EXPECT_TRUE(pull.force);
-    parsed = parse({"secrets", "list"}, "tarvo-runner");
-    EXPECT_TRUE(std::holds_alternative<runner::SecretsCmd::List>(std::get<Cmd::Secrets>(parsed.cli->cmd->value).cmd.value));
-    parsed = parse({"update", "--check", "--url", "https://f.example"}, "tarvo-runner");
-    const auto& update = std::get<Cmd::Update>(parsed.cli->cmd->value);
-    EXPECT_TRUE(update.check);
-    EXPECT_FALSE(update.force);
-    EXPECT_EQ(update.url, "https://f.example");
+    const struct {
+        const char* name;
+        std::vector<std::string> words;
+        std::function<void(const runner::Parsed&)> expect;
+    } rows[] = {
+        {"uninstall", {"uninstall", "--dry-run", "--unenroll"},
+         [](const runner::Parsed& parsed) {
+             const auto& uninstall = cli_options<runner::UninstallOptions>(parsed);
+             EXPECT_TRUE(uninstall.dry_run && uninstall.unenroll);
+         }},
+        {"secrets pull", {"secrets", "pull", "o/r", "--out", "x.env", "--force"},
+         [](const runner::Parsed& parsed) {
+             const auto& pull = cli_options<secrets::CliRequest>(parsed);
+             EXPECT_FALSE(pull.list);
+             EXPECT_EQ(pull.repo, "o/r");
+             EXPECT_EQ(pull.out, std::filesystem::path("x.env"));
+             EXPECT_TRUE(pull.force);
+         }},
+        {"secrets list", {"secrets", "list"},
+         [](const runner::Parsed& parsed) { EXPECT_TRUE(cli_options<secrets::CliRequest>(parsed).list); }},
+        {"update", {"update", "--check", "--url", "https://f.example"},
+         [](const runner::Parsed& parsed) {
+             const auto& update = cli_options<runner::UpdateOptions>(parsed);
+             EXPECT_TRUE(update.check);
+             EXPECT_FALSE(update.force);
+             EXPECT_EQ(update.url, "https://f.example");
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto parsed = parse(row.words, "tarvo-runner");
+        ASSERT_TRUE(parsed.cli && parsed.cli->chosen) << parsed.err;
+        EXPECT_EQ(parsed.cli->chosen->verb->name, row.words.front());
+        row.expect(parsed);
+    }
 }
 
 TEST(ErrorReport, FormatsCausesAsTheProcessEntryPrintsThem) {

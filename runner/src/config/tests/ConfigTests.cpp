@@ -1,6 +1,6 @@
 #include "LogCapture.h"
 #include "Support.h"
-#include "cli/Cli.h"
+#include "cli/Run.h"
 #include "cli/Commands.h"
 #include "config/Config.h"
 

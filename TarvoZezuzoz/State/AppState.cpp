@@ -4,6 +4,8 @@
 #include <TarvoZezuzoz/Models/Demo/DemoTaskList.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/ProofLightbox.h>
+#include <TarvoZezuzoz/State/Toast.h>
 
 #include <TarvoKit/Client/UnicodeText.h>
 

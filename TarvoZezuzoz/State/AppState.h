@@ -48,19 +48,18 @@
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/GoalTaskPositions.h>
 #include <TarvoZezuzoz/State/PendingTaskEdits.h>
+#include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/State/ReviewDraft.h>
 #include <TarvoZezuzoz/State/TaskCache.h>
+#include <TarvoZezuzoz/State/Toast.h>
 #include <TarvoZezuzoz/State/Told.h>
 #include <TarvoZezuzoz/State/Updater.h>
 
-#include <QImage>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 #include <QPointer>
-#include <QSizeF>
-#include <QUrl>
 #include <QUuid>
 
 #include <chrono>
@@ -81,52 +80,6 @@ class ScriptHost;
 namespace ScriptVerbs {
 struct Wait;
 }
-
-// The one message shown at a time. Toasts are told apart by id: the same text twice is two toasts.
-struct Toast {
-    QUuid id;
-    // A symbol name of the app's icon set.
-    std::string icon;
-    std::string text;
-    ColorPair color;
-
-    friend bool operator==(const Toast& a, const Toast& b) { return a.id == b.id; }
-};
-
-// One proof shown over the whole window.
-struct ProofLightbox {
-    struct Image {
-        QImage image;
-        std::string caption;
-        // The stored file behind the image, which can be opened outside the app.
-        std::optional<std::string> attachment;
-        friend bool operator==(const Image&, const Image&) = default;
-    };
-    struct Video {
-        QUrl url;
-        std::optional<QImage> poster;
-        std::optional<QSizeF> size;
-        std::string caption;
-        // Where playback starts, in seconds; from the beginning when 0 or less.
-        double at = 0;
-        friend bool operator==(const Video&, const Video&) = default;
-    };
-    struct Page {
-        std::string html;
-        std::string caption;
-        bool scripts = false;
-        friend bool operator==(const Page&, const Page&) = default;
-    };
-    // A task diagram's page for the large viewer, built when it was opened (its theme and search fixed then).
-    struct Diagram {
-        std::string html;
-        std::string caption;
-        friend bool operator==(const Diagram&, const Diagram&) = default;
-    };
-
-    std::variant<Image, Video, Page, Diagram> proof;
-    friend bool operator==(const ProofLightbox&, const ProofLightbox&) = default;
-};
 
 class AppState final : public QObject {
     Q_OBJECT

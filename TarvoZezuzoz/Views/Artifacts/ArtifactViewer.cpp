@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ProofLightbox.h>
 
 #include <TarvoKit/Client/PrivateFolder.h>
 

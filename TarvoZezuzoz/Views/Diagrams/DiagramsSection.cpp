@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskSections.h>
 
 #include <QHBoxLayout>

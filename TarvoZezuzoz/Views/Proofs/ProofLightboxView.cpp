@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ProofLightbox.h>
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

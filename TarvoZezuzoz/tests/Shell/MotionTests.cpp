@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
+#include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 
 #include <QPointer>

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/tests/Support/CaughtMessages.h>

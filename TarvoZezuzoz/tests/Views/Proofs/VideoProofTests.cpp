@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
+#include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofLightboxView.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofVideoFiles.h>
 #include <TarvoZezuzoz/Views/Proofs/VideoProbe.h>

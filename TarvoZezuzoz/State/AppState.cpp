@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Models/Demo/DemoTaskList.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/State/Toast.h>
 
@@ -83,6 +84,7 @@ AppState::AppState(Services services, QObject* parent)
       m_liveData(services.liveData),
       m_demoLaunch(showsMock(services.appDefaults.arguments())),
       m_appearanceSetting(services.appDefaults),
+      m_factory(std::make_unique<FactoryReader>(*this)),
       m_taskGoalDefaults(&services.appDefaults)
 {
     buildSampleTasks();
@@ -192,6 +194,7 @@ void AppState::setClient(ZezuzozClient* client)
         installClientCallbacks();
         followClient();
     }
+    m_factory->follow(m_client);
     emit clientChanged();
     emit tasksChanged();
     m_toldLiveTasks = isLive();

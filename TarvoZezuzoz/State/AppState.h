@@ -76,6 +76,7 @@
 #include <variant>
 #include <vector>
 
+class FactoryReader;
 class ScriptHost;
 namespace ScriptVerbs {
 struct Wait;
@@ -158,6 +159,8 @@ public:
     const Wire::Goal* factoryGoal(std::string_view id) const;
     // This factory's key for per-factory preferences, or "mockup" in demo mode.
     std::string factoryKey() const;
+    // What views read of the tasks and of the factory's records, and the client's changes told again.
+    FactoryReader& factory() const { return *m_factory; }
 
     // Tasks -----------------------------------------------------------------------------------
     // The client's tasks while signed in, else the sample tasks.
@@ -744,6 +747,7 @@ private:
 
     QPointer<ZezuzozClient> m_client;
     std::vector<QMetaObject::Connection> m_clientConnections;
+    std::unique_ptr<FactoryReader> m_factory;
 
     Destination m_destination = Destination::goal(std::string(startGoal));
     std::optional<std::string> m_keyboardCursor;

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/Docs/DocsIndex.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
 #include <QEvent>
@@ -213,7 +214,7 @@ std::optional<DocEditor::Inputs> DocPage::inputs() const
                 break;
             }
     } else {
-        inputs.tasksJSON = DocPayloads::demoTasks(m_state.tasks());
+        inputs.tasksJSON = DocPayloads::demoTasks(m_state.factory().tasks());
         if (DemoDoc::doc().goal)
             inputs.docGoal = QString::fromStdString(*DemoDoc::doc().goal);
     }

@@ -18,6 +18,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/CapsuleBar.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/CardButton.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ClickArea.h>
@@ -341,7 +342,7 @@ void FindingsView::unpickHidden()
 void FindingsView::open(const std::string& taskID)
 {
     const bool live = m_state.client() && m_state.client()->isSignedIn();
-    if (live || m_state.task(taskID))
+    if (live || m_state.factory().task(taskID))
         m_state.openFocus(taskID);
 }
 
@@ -367,7 +368,7 @@ void FindingsView::compose()
     const std::vector<Row> rows = FindingsRules::pickedRows(m_picks.keys(), m_summary.findings->recent);
     if (rows.empty())
         return;
-    m_state.startCompose(FindingsTask::goal(rows, m_state.tasks()), FindingsTask::title(rows), FindingsTask::body(rows));
+    m_state.startCompose(FindingsTask::goal(rows, m_state.factory().tasks()), FindingsTask::title(rows), FindingsTask::body(rows));
     m_picks.set({});
 }
 
@@ -673,7 +674,7 @@ void FindingsView::rowMenu(const QPoint& at)
         std::set<std::string> next = m_picks.keys();
         next.erase(m_keys[recentIndex]);
         m_picks.set(std::move(next));
-        m_state.startCompose(FindingsTask::goal({row}, m_state.tasks()), FindingsTask::title({row}), FindingsTask::body({row}));
+        m_state.startCompose(FindingsTask::goal({row}, m_state.factory().tasks()), FindingsTask::title({row}), FindingsTask::body({row}));
     });
     menu.addAction(tr("Open ") + ReviewParts::qt(row.task), this, [this, task = row.task] { open(task); });
     menu.exec(m_list->viewport()->mapToGlobal(at));

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/Goal/GoalTally.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>
 #include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
 #include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
@@ -35,16 +36,16 @@ GoalPageHeader::Facts headerFacts(const AppState& state, const Goal& goal, const
     facts.following = state.isFollowing(goal);
     facts.due = GoalHeader::dueText(goal, ZezuzozData::dueLabel(goal, state.liveData(), wallTime(state)));
     facts.team = GoalHeader::teamText(goal);
-    facts.lead = GoalHeader::leadText(goal.lead, state.me());
+    facts.lead = GoalHeader::leadText(goal.lead, state.factory().me());
     facts.contributors = GoalHeader::contributors(ZezuzozData::people(state.liveData()), tally);
     facts.agents = tally.agents.size();
-    if (const Wire::Goal* record = state.factoryGoal(goal.id)) {
+    if (const Wire::Goal* record = state.factory().factoryGoal(goal.id)) {
         facts.record = record->id;
         const auto& runs = state.client()->scoutRuns();
         if (const auto run = runs.find(record->id); run != runs.end())
             facts.scoutRun = run->second;
     }
-    facts.runsGoal = state.isLive() ? facts.record : std::optional(goal.id);
+    facts.runsGoal = state.factory().isLive() ? facts.record : std::optional(goal.id);
     if (facts.runsGoal)
         facts.recurring = int(state.recurringRuns(*facts.runsGoal).size());
     facts.goal = goal;
@@ -70,9 +71,9 @@ GoalView::GoalView(AppState& state, std::string goalID, QWidget* parent)
         followClient();
         schedule();
     });
-    connect(&state.changes(), &ChangeStream::tasksChanged, this, &GoalView::schedule);
-    connect(&state.changes(), &ChangeStream::goalsChanged, this, &GoalView::schedule);
-    connect(&state.changes(), &ChangeStream::membersChanged, this, &GoalView::schedule);
+    connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, &GoalView::schedule);
+    connect(&state.factory().changes(), &ChangeStream::goalsChanged, this, &GoalView::schedule);
+    connect(&state.factory().changes(), &ChangeStream::membersChanged, this, &GoalView::schedule);
     followClient();
     refresh();
 }

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QEvent>
 #include <QFrame>
@@ -174,7 +175,7 @@ RecurringSheet::RecurringSheet(AppState& state, std::string goalID, bool editFir
     column->addLayout(footer);
     m_pages->addWidget(list);
 
-    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::recurringChanged, &ZezuzozClient::goalsChanged},
+    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::recurringChanged, &FactoryReader::goalsChanged},
                                               [this] { m_refresh.schedule(); });
     connect(&m_state, &AppState::demoChanged, this, [this] { m_refresh.schedule(); });
     refresh();

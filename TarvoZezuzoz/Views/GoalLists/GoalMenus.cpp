@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Models/GoalLists/GoalMenuRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -42,7 +43,7 @@ void perform(AppState& state, const std::string& id, const GoalMenuRules::Item& 
             state.moveGoal(*goal, *item.move);
         return;
     case Kind::edit:
-        if (const Wire::Goal* record = state.factoryGoal(id))
+        if (const Wire::Goal* record = state.factory().factoryGoal(id))
             state.setGoalSheet(MachineSheet::edit(record->id));
         return;
     case Kind::newTask: state.startCompose(id, {}, {}, std::nullopt); return;
@@ -65,7 +66,7 @@ QMenu* build(AppState& state, const Goal& goal, QWidget* parent)
     facts.following = following;
     facts.archived = goal.archived;
     facts.inSidebar = std::ranges::find(sidebar, goal.id, &Goal::id) != sidebar.end();
-    facts.manageable = state.client() && state.client()->isSignedIn() && state.factoryGoal(goal.id);
+    facts.manageable = state.client() && state.client()->isSignedIn() && state.factory().factoryGoal(goal.id);
     facts.canMove = [&state, &goal](const GoalOrder::Move& move) { return state.canMoveGoal(goal, move); };
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("goal.contextMenu"));

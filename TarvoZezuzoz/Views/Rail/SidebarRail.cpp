@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Models/Sidebar/GitHubStatusNotice.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
@@ -223,9 +224,9 @@ void SidebarRail::followState()
         followClient();
         scheduleRefresh();
     });
-    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &SidebarRail::scheduleRefresh);
-    connect(&m_state.changes(), &ChangeStream::goalsChanged, this, &SidebarRail::scheduleRefresh);
-    connect(&m_state.changes(), &ChangeStream::membersChanged, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.factory().changes(), &ChangeStream::goalsChanged, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.factory().changes(), &ChangeStream::membersChanged, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.updater(), &Updater::phaseChanged, this, &SidebarRail::scheduleRefresh);
 }
 
@@ -269,7 +270,7 @@ RailRules::Counts SidebarRail::counts() const
     RailRules::Counts counts;
     counts.signedIn = signedIn;
     counts.isAdmin = signedIn && client->isAdmin();
-    counts.inboxMine = RailRules::inboxBadge(*m_state.inbox(), m_state.me());
+    counts.inboxMine = RailRules::inboxBadge(*m_state.inbox(), m_state.factory().me());
     counts.newIntake = static_cast<int>(
         std::ranges::count_if(m_state.intake(), [](const IntakeRequest& request) { return request.status == IntakeStatus::newRequest(); }));
     counts.handRaises = static_cast<int>(m_state.handRaises().size());

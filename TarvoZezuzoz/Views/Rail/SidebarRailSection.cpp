@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/Sidebar/SidebarRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Machines/SlotPips.h>
 
 #include <QPainter>
@@ -108,7 +109,7 @@ std::vector<ShownMachine> shownMachines(const AppState& state)
             shown.push_back({RailRules::liveMachine(machine, me), machine});
         return shown;
     }
-    const Agent me = state.me();
+    const Agent me = state.factory().me();
     for (const Machine& machine : SidebarRules::demoSidebarMachines(state.machines(), me))
         shown.push_back({RailRules::demoMachine(machine, me), machine});
     return shown;

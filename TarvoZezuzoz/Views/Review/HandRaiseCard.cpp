@@ -1,6 +1,7 @@
 #include "HandRaiseCard.h"
 
 #include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/CardButton.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/Frame.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>
@@ -97,7 +98,7 @@ HandRaiseCard::HandRaiseCard(AppState& state, std::string taskID, bool showsTask
     m_answerHold->setInterval(answerHoldMilliseconds);
     connect(m_answerHold, &QTimer::timeout, this, &HandRaiseCard::updateReply);
     connect(&m_state, &AppState::tasksChanged, this, [this] { m_refreshCall.schedule(); });
-    if (const ZezuzozTask* task = m_state.task(m_taskID); task && task->hand)
+    if (const ZezuzozTask* task = m_state.factory().task(m_taskID); task && task->hand)
         m_choice = ReviewRules::initialChoice(*task->hand);
     refresh();
 }
@@ -121,7 +122,7 @@ void HandRaiseCard::toggleOption(std::size_t position)
 
 void HandRaiseCard::refresh()
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!task || !task->hand) {
         // A hand that went takes its answer hold with it.
         m_answerHold->stop();
@@ -314,7 +315,7 @@ void HandRaiseCard::updateReply()
 {
     if (!m_hand)
         return;
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     const std::optional<Agent> agent = task ? task->agent : std::nullopt;
     m_note->setPlaceholderText(ReviewParts::qt(ReviewRules::notePlaceholder(*m_hand, m_choice, agent)));
     const bool sendable = ReviewRules::canSend(*m_hand, m_choice, m_note->text().toStdString()) && !isAnswering();
@@ -329,7 +330,7 @@ void HandRaiseCard::updateReply()
 
 void HandRaiseCard::send()
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!task || !task->hand || isAnswering())
         return;
     // The pick is a position among the options shown: options changed since are shown, not answered.
@@ -358,7 +359,7 @@ void HandRaiseCard::setCursorRing(bool ring)
 
 void HandRaiseCard::takeOver()
 {
-    if (!m_state.me().github) {
+    if (!m_state.factory().me().github) {
         m_state.showToast(ReviewRules::takeOverRefusal(m_taskID), "person.crop.circle.badge.checkmark", Palette::accent);
         return;
     }
@@ -367,7 +368,7 @@ void HandRaiseCard::takeOver()
 
 void HandRaiseCard::openTask()
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!task)
         return;
     m_state.setDestination(Destination::goal(task->goalID));

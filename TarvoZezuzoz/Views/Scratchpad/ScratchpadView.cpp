@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/Scratchpad/ScratchpadRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
 #include <QContextMenuEvent>
@@ -314,7 +315,7 @@ QWidget* ScratchpadView::makeEditor(const QUuid& id)
         const auto note = noteWithId(m_state.notes(), id);
         if (!note || !note->taskID)
             return;
-        if (const ZezuzozTask* task = m_state.task(*note->taskID))
+        if (const ZezuzozTask* task = m_state.factory().task(*note->taskID))
             m_state.setDestination(Destination::goal(task->goalID));
         m_state.openFocus(*note->taskID);
     });

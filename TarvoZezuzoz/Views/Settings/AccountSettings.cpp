@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/AccountSettings.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -45,9 +46,9 @@ AccountSettings::AccountSettings(AppState& state, QWidget* parent) : QWidget(par
     m_body->addWidget(m_connected);
     pane->add(m_body);
     m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
-                                                                                &ZezuzozClient::factoryChanged, &ZezuzozClient::statusChanged,
-                                                                                &ZezuzozClient::versionsChanged},
+                                              std::vector<ClientFollow::Signal>{&FactoryReader::meChanged, &FactoryReader::membersChanged,
+                                                                                &FactoryReader::factoryChanged, &FactoryReader::statusChanged,
+                                                                                &FactoryReader::versionsChanged},
                                               [this] { m_refreshCall.schedule(); });
     refresh();
 }

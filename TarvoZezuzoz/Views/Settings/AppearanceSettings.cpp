@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/AppearanceSettings.h>
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
@@ -178,7 +179,7 @@ AppearanceSettings::AppearanceSettings(AppState& state, QWidget* parent) : QWidg
     m_body->addWidget(m_notConnected);
     m_body->addWidget(m_connected);
     pane->add(m_body);
-    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::meChanged, &ZezuzozClient::factoryChanged},
+    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::meChanged, &FactoryReader::factoryChanged},
                                               [this] { m_refreshCall.schedule(); });
     // Remove follows the icon's address, the preview its picture: either may change alone.
     if (ZezuzozClient* client = m_state.client())

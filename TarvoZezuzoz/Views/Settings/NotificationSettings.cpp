@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/NotificationSettings.h>
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
@@ -70,7 +71,7 @@ NotificationSettings::NotificationSettings(AppState& state, SettingsServices ser
     m_snoozeEnd->setSingleShot(true);
     connect(m_snoozeEnd, &QTimer::timeout, this, &NotificationSettings::refresh);
     connect(&m_state, &AppState::notificationsChanged, this, [this] { m_refreshCall.schedule(); });
-    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::quietHoursChanged},
+    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::quietHoursChanged},
                                               [this] { m_refreshCall.schedule(); });
     refresh();
 }

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/OrgSettingsView.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -137,8 +138,8 @@ OrgSettingsView::OrgSettingsView(AppState& state, SettingsServices services, QWi
     row->addWidget(content, 1);
     m_header->follow = std::make_unique<ClientFollow>(
         m_state, *this,
-        std::vector<ClientFollow::Signal>{&ZezuzozClient::meChanged, &ZezuzozClient::membersChanged, &ZezuzozClient::factoryChanged,
-                                          &ZezuzozClient::machinesChanged},
+        std::vector<ClientFollow::Signal>{&FactoryReader::meChanged, &FactoryReader::membersChanged, &FactoryReader::factoryChanged,
+                                          &FactoryReader::machinesChanged},
         [this] { m_sidebarCall.schedule(); });
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
         if (name != QStringLiteral("OrgSettingsView.demoPick") || object.typeId() != QMetaType::QString)

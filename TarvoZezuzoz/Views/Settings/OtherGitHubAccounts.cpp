@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/OtherGitHubAccounts.h>
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
@@ -52,8 +53,8 @@ OtherGitHubAccounts::OtherGitHubAccounts(AppState& state, QWidget* parent) : QWi
                               QStringLiteral("Once, in the app's Advanced settings on GitHub: GitHub only installs a private app on the account that owns it."));
     m_installStep = makeStep(2, QStringLiteral("Install it on the org"), QStringLiteral("Pick the org and its repos, then Refresh above."));
     m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::settingsChanged, &ZezuzozClient::reposChanged,
-                                                                                &ZezuzozClient::meChanged, &ZezuzozClient::factoryChanged},
+                                              std::vector<ClientFollow::Signal>{&FactoryReader::settingsChanged, &FactoryReader::reposChanged,
+                                                                                &FactoryReader::meChanged, &FactoryReader::factoryChanged},
                                               [this] { m_refreshCall.schedule(); });
     refresh();
 }

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/PolicySettings.h>
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
@@ -49,8 +50,8 @@ PolicySettings::PolicySettings(AppState& state, const Texts& texts, QWidget* par
     m_body->addWidget(m_connected);
     pane->add(m_body);
     m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::policyChanged, &ZezuzozClient::meChanged,
-                                                                                &ZezuzozClient::factoryChanged},
+                                              std::vector<ClientFollow::Signal>{&FactoryReader::policyChanged, &FactoryReader::meChanged,
+                                                                                &FactoryReader::factoryChanged},
                                               [this] { m_refreshCall.schedule(); });
 }
 

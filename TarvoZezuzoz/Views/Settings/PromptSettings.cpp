@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/PromptSettings.h>
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
@@ -85,8 +86,8 @@ PromptSettings::PromptSettings(AppState& state, QWidget* parent) : QWidget(paren
     m_body->addWidget(m_connected);
     pane->add(m_body);
     m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::settingsChanged, &ZezuzozClient::meChanged,
-                                                                                &ZezuzozClient::factoryChanged},
+                                              std::vector<ClientFollow::Signal>{&FactoryReader::settingsChanged, &FactoryReader::meChanged,
+                                                                                &FactoryReader::factoryChanged},
                                               [this] { m_refreshCall.schedule(); });
     showDraft();
     refresh();

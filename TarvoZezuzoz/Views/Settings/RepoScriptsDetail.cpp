@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/RepoScriptsDetail.h>
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
@@ -75,8 +76,8 @@ RepoScriptsDetail::RepoScriptsDetail(AppState& state, std::string repo, std::fun
     pane->add(m_changedElsewhere);
     pane->add(buildFooter(*pane));
     m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::reposChanged, &ZezuzozClient::settingsChanged,
-                                                                                &ZezuzozClient::meChanged},
+                                              std::vector<ClientFollow::Signal>{&FactoryReader::reposChanged, &FactoryReader::settingsChanged,
+                                                                                &FactoryReader::meChanged},
                                               [this] { m_refreshCall.schedule(); });
     showDraft();
     refresh();

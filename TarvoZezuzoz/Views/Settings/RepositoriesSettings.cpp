@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/RepositoriesSettings.h>
 
 #include <TarvoZezuzoz/Components/ClickableRow.h>
@@ -111,8 +112,8 @@ RepositoriesSettings::RepositoriesSettings(AppState& state, QWidget* parent) : Q
     m_body->addWidget(m_connected);
     pane->add(m_body);
     m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::reposChanged, &ZezuzozClient::settingsChanged,
-                                                                                &ZezuzozClient::meChanged, &ZezuzozClient::factoryChanged},
+                                              std::vector<ClientFollow::Signal>{&FactoryReader::reposChanged, &FactoryReader::settingsChanged,
+                                                                                &FactoryReader::meChanged, &FactoryReader::factoryChanged},
                                               [this] { m_refreshCall.schedule(); });
     refresh();
 }

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/SecretsSettings.h>
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
@@ -79,8 +80,8 @@ SecretsSettings::SecretsSettings(AppState& state, QWidget* parent) : QWidget(par
     m_body->addWidget(m_connected);
     pane->add(m_body);
     m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::reposChanged, &ZezuzozClient::factoryChanged,
-                                                                                &ZezuzozClient::meChanged},
+                                              std::vector<ClientFollow::Signal>{&FactoryReader::reposChanged, &FactoryReader::factoryChanged,
+                                                                                &FactoryReader::meChanged},
                                               [this] { m_refreshCall.schedule(); });
     connect(&m_state, &AppState::demoPosted, this, &SecretsSettings::demoPosted);
     refresh();

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/ZezuzozAdminsCard.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -57,7 +58,7 @@ ZezuzozAdminsCard::ZezuzozAdminsCard(AppState& state, QWidget* parent) : QWidget
     m_rows = std::make_unique<KeyedWidgets>(m_section->rows());
     m_lock = adminsOnlyNote(m_section, QStringLiteral("Only admins can change who's an admin."));
     m_section->addRow(m_lock);
-    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::membersChanged, &ZezuzozClient::meChanged},
+    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::membersChanged, &FactoryReader::meChanged},
                                               [this] { m_refreshCall.schedule(); });
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
         const ZezuzozClient* client = m_state.client();

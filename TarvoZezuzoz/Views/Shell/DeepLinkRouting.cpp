@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 namespace DeepLinkRouting {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 void openTask(AppState& state, const std::string& id)
 {
     const TaskDestination target = DeepLinks::taskDestination(id, [&](const std::string& candidate) {
-        return state.task(candidate) != nullptr;
+        return state.factory().task(candidate) != nullptr;
     });
     if (target.known) {
         state.openFullView(target.id);

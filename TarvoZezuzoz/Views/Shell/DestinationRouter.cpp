@@ -1,6 +1,7 @@
 #include "DestinationRouter.h"
 
 #include "PageRouter.h"
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
 #include <TarvoZezuzoz/Views/Shared/WorkspaceLayers.h>
 
@@ -60,7 +61,7 @@ QString DestinationRouter::pageKey() const
     if (m_state.isComposing())
         return QString(composeKey);
     if (const auto& focused = m_state.focusedTask()) {
-        const ZezuzozTask* task = m_state.task(*focused);
+        const ZezuzozTask* task = m_state.factory().task(*focused);
         return QStringLiteral("task/") + QString::fromStdString(*focused) + (task ? QStringLiteral("/known") : QStringLiteral("/missing"));
     }
     if (const auto& live = m_state.liveSessionShown())

@@ -2,6 +2,7 @@
 
 #include "DestinationRouter.h"
 #include "HeadlessBanner.h"
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 #include <TarvoZezuzoz/Views/Shared/LineStopViews.h>
 #include "ProofViewers.h"
@@ -262,7 +263,7 @@ const Transition& Workspace::panelMotion()
 
 void Workspace::syncInspector()
 {
-    const bool docked = m_state.taskPanelVisible() && m_state.isWide() && m_state.task(m_state.selectedTask());
+    const bool docked = m_state.taskPanelVisible() && m_state.isWide() && m_state.factory().task(m_state.selectedTask());
     if (m_dockedInspector && !docked)
         Transitions::leave(*m_dockedInspector, panelMotion());
     const bool opens = !m_dockedInspector;
@@ -291,7 +292,7 @@ void Workspace::syncFloating()
         m_floatingSidebar->place(fullSidebarWidth, railInset);
         m_floatingSidebar->raise();
     }
-    const bool floats = narrow && m_state.taskPanelVisible() && m_state.task(m_state.selectedTask());
+    const bool floats = narrow && m_state.taskPanelVisible() && m_state.factory().task(m_state.selectedTask());
     if (m_floatingInspector && !floats)
         Transitions::leave(*m_floatingInspector, panelMotion());
     const bool floatsIn = !m_floatingInspector;

@@ -1,6 +1,7 @@
 #include "ZezuzozTopBar.h"
 
 #include <TarvoZezuzoz/Components/ChromeButton.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/LineStopViews.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
@@ -308,7 +309,7 @@ QWidget* ZezuzozTopBar::focusBreadcrumb(const std::string& id)
     ChromeButton* back = leaveButton("breadcrumb.back", "chevron.left"_symbol, 11, ShellTexts::backTitle(m_state.destination(), ZezuzozData::goal(m_state.liveData(), m_state.destination().payload()).name));
     back->setToolTip(QStringLiteral("Back (Esc)"));
     connect(back, &QAbstractButton::clicked, &m_commands, &ShellCommands::closeFocus);
-    const ZezuzozTask* task = m_state.task(id);
+    const ZezuzozTask* task = m_state.factory().task(id);
     auto* idLabel = new ThemedLabel(QString::fromStdString(id), Theme::textMuted, QFontDatabase::systemFont(QFontDatabase::FixedFont), this);
     QFont mono = idLabel->font();
     mono.setPixelSize(12);

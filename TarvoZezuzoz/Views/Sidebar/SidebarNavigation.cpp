@@ -2,6 +2,7 @@
 
 #include "SidebarNavigationRow.h"
 #include "SidebarNotificationRow.h"
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -33,7 +34,7 @@ SidebarNavigation::SidebarNavigation(AppState& state, QWidget* parent)
     for (const auto signal : {&AppState::navigationChanged, &AppState::tasksChanged, &AppState::demoChanged, &AppState::notesChanged,
                               &AppState::goalListChanged, &AppState::preferencesChanged, &AppState::notificationsChanged})
         connect(&state, signal, m_schedule, &SidebarSchedule::schedule);
-    connect(&state.changes(), &ChangeStream::tasksChanged, m_schedule, &SidebarSchedule::schedule);
+    connect(&state.factory().changes(), &ChangeStream::tasksChanged, m_schedule, &SidebarSchedule::schedule);
     connect(&state, &AppState::waitingOnMeChanged, m_schedule, &SidebarSchedule::schedule);
     m_schedule->followClient(state, {&ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
                                      &ZezuzozClient::docsChanged, &ZezuzozClient::docThreadsChanged, &ZezuzozClient::decisionsChanged,

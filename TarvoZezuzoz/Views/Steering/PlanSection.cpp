@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/SteeringRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <TarvoKit/Wire/ClientMessageBuilders.h>
 
@@ -122,7 +123,7 @@ PlanSection::PlanSection(AppState& state, std::string taskID, bool titled, QWidg
     connect(m_toggle, &QPushButton::clicked, this, &PlanSection::toggleChanges);
     for (auto signal : {&AppState::demoChanged, &AppState::tasksChanged})
         connect(&m_state, signal, this, [this] { m_refreshCall.schedule(); });
-    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant&, const QVariantMap&) {
         if (name == demoToggle)
             toggleChanges();
@@ -132,7 +133,7 @@ PlanSection::PlanSection(AppState& state, std::string taskID, bool titled, QWidg
 
 bool PlanSection::changesShown() const
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     return task && PlanSectionRules::changesShown(*task, m_showChanges);
 }
 
@@ -145,7 +146,7 @@ void PlanSection::toggleChanges()
 void PlanSection::refresh()
 {
     m_refreshCall.cancel();
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!task)
         return;
     const std::pair<int, int> versionAndState{task->planVersion, int(task->state)};

@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Intake/IntakeParts.h>
 
 #include <QHBoxLayout>
@@ -51,9 +52,9 @@ LinkedCard::LinkedCard(AppState& state, std::string taskID, QWidget* parent)
     m_footer->setObjectName(QStringLiteral("linked.footer"));
     m_footer->setWordWrap(true);
     m_column->addWidget(m_footer);
-    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
+    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_state, &AppState::demoChanged, this, [this] { m_refresh.schedule(); });
-    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::intakeChanged},
+    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::intakeChanged},
                                               [this] { m_refresh.schedule(); });
     refresh();
 }
@@ -62,7 +63,7 @@ LinkedCard::~LinkedCard() = default;
 
 QWidget* LinkedCard::originRow(QWidget* parent)
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     const IntakeRequest* origin = task && task->intakeID ? m_state.intakeRequest(*task->intakeID) : nullptr;
     const std::string requestID = origin->id;
     // The whole origin row takes the click, gaps included.
@@ -99,7 +100,7 @@ QWidget* LinkedCard::originRow(QWidget* parent)
 
 void LinkedCard::refresh()
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!task)
         return;
     const IntakeRequest* origin = task->intakeID ? m_state.intakeRequest(*task->intakeID) : nullptr;

@@ -2,6 +2,7 @@
 
 #include "AgentModelRows.h"
 #include "StageTrack.h"
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
 #include <TarvoZezuzoz/Components/ClickableRow.h>
@@ -145,9 +146,9 @@ TaskDetailsGrid::TaskDetailsGrid(AppState& state, std::string taskID, QWidget* p
     m_stack->setSpacing(11);
     const auto later = TaskCardsSupport::coalesced(this, [this] { refresh(); });
     // Rows read other tasks (what it builds on, what builds on it), machines, sessions and sign-in.
-    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, later);
-    connect(&m_state.changes(), &ChangeStream::goalsChanged, this, later);
-    connect(&m_state.changes(), &ChangeStream::membersChanged, this, later);
+    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, later);
+    connect(&m_state.factory().changes(), &ChangeStream::goalsChanged, this, later);
+    connect(&m_state.factory().changes(), &ChangeStream::membersChanged, this, later);
     connect(&m_state, &AppState::machinesChanged, this, later);
     connect(&m_state, &AppState::demoChanged, this, later);
     connect(&m_state, &AppState::sessionsChanged, this, later);
@@ -167,7 +168,7 @@ RunsOnFacts TaskDetailsGrid::runsOnFacts(const ZezuzozTask& task) const
 {
     const auto where = m_state.sessionPlacement(task.id);
     // The machines model's queue, which waits for a free slot, not the board's queued flag.
-    return {.signedIn = m_state.isLive(), .hasLocalSession = where.machine && where.session, .queued = m_state.queuedIDs().contains(task.id)};
+    return {.signedIn = m_state.factory().isLive(), .hasLocalSession = where.machine && where.session, .queued = m_state.queuedIDs().contains(task.id)};
 }
 
 void TaskDetailsGrid::refresh()
@@ -178,12 +179,12 @@ void TaskDetailsGrid::refresh()
     }
     TaskCardsSupport::clearLayout(m_stack);
     m_rows.clear();
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
     if (!task)
         return;
-    const DetailFacts facts{.afterEditable = afterEditable(*task, m_state.isLive()),
-                            .hasWaitingText = waitingOnText(*task, m_state.tasks()).has_value(),
+    const DetailFacts facts{.afterEditable = afterEditable(*task, m_state.factory().isLive()),
+                            .hasWaitingText = waitingOnText(*task, m_state.factory().tasks()).has_value(),
                             .blocksOthers = !m_state.blocked(task->id).empty(),
                             .runsOn = runsOnForm(*task, runsOnFacts(*task))};
     m_rows = detailRows(*task, facts);
@@ -212,7 +213,7 @@ std::vector<QWidget*> TaskDetailsGrid::keptViews() const
 
 QWidget* TaskDetailsGrid::buildsOnValue(const ZezuzozTask& task)
 {
-    const bool editable = afterEditable(task, m_state.isLive());
+    const bool editable = afterEditable(task, m_state.factory().isLive());
     if (m_buildsOn)
         m_buildsOn->setEditable(editable);
     else
@@ -230,7 +231,7 @@ QWidget* TaskDetailsGrid::rowValue(DetailRow row, const ZezuzozTask& task)
     case DetailRow::buildsOn: return buildsOnValue(task);
     case DetailRow::waiting:
         return DetailsParts::inTwoLines(
-            ThemedLabel::line(waitingOnText(task, m_state.tasks()).value_or(""), Theme::State::awaitingApproval, Theme::font(12.5), this));
+            ThemedLabel::line(waitingOnText(task, m_state.factory().tasks()).value_or(""), Theme::State::awaitingApproval, Theme::font(12.5), this));
     case DetailRow::blocks: return blocksValue(task);
     case DetailRow::otherRepos: return followUpsValue(task);
     case DetailRow::owner: return ownerValue(task);
@@ -288,7 +289,7 @@ QWidget* TaskDetailsGrid::blocksValue(const ZezuzozTask& task)
         [this, taskID = task.id](std::size_t, const std::string& id, QWidget* parent) -> QWidget* {
             auto* chip = DetailsParts::taskLink(id, Theme::monospacedFont(12, QFont::Medium), [this, id] { TaskCardsSupport::openTaskSoon(m_state, id); }, parent);
             chip->setObjectName(QStringLiteral("blocked.") + QString::fromStdString(id));
-            const ZezuzozTask* other = m_state.task(id);
+            const ZezuzozTask* other = m_state.factory().task(id);
             chip->setToolTip(QString::fromStdString(blockedChipHelp(id, other ? other->title : std::string(), taskID)));
             return chip;
         },
@@ -341,7 +342,7 @@ QWidget* TaskDetailsGrid::agentRows(const ZezuzozTask& task)
     if (!m_agentModelRows)
         m_agentModelRows = new AgentModelRows(m_state, task.id, this);
     const auto where = m_state.sessionPlacement(task.id);
-    m_agentModelRows->setHasSession(m_state.isLive() ? task.worker.has_value() : where.session != nullptr);
+    m_agentModelRows->setHasSession(m_state.factory().isLive() ? task.worker.has_value() : where.session != nullptr);
     return m_agentModelRows;
 }
 

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Diff/DiffView.h>
 #include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
 #include <TarvoZezuzoz/Views/Sessions/ScriptedSessionPane.h>
@@ -103,7 +104,7 @@ TaskFocusView::TaskFocusView(AppState& state, std::string taskID, QWidget* paren
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &TaskFocusView::scheduleRefresh);
+    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &TaskFocusView::scheduleRefresh);
     for (auto signal : {&AppState::clientChanged, &AppState::windowChanged, &AppState::preferencesChanged, &AppState::foldsChanged,
                         &AppState::machinesChanged, &AppState::sessionsChanged, &AppState::demoChanged, &AppState::tasksChanged})
         connect(&m_state, signal, this, &TaskFocusView::scheduleRefresh);
@@ -134,7 +135,7 @@ void TaskFocusView::followClient()
 
 const ZezuzozTask* TaskFocusView::task() const
 {
-    return m_state.task(m_taskID);
+    return m_state.factory().task(m_taskID);
 }
 
 bool TaskFocusView::signedIn() const

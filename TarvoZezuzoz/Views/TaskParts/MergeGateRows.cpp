@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/TaskParts/MergeGateRows.h>
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -51,7 +52,7 @@ MergeGateContext mergeGateContext(const AppState& state, const ZezuzozTask& task
     MergeGateContext context;
     context.task = task;
     context.gate = state.mergeGate(task);
-    context.me = state.me();
+    context.me = state.factory().me();
     context.risk = state.risk(task);
     context.policyAutoMerges = state.policy().autoMerges;
     context.autoMerging = state.autoMerging().contains(task.id);

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 
 #include <QAbstractButton>
@@ -116,7 +117,7 @@ TaskTimeline::TaskTimeline(AppState& state, std::string taskID, QWidget* parent)
     connect(m_delegate, &QAbstractItemDelegate::sizeHintChanged, this, [this] { m_fitCall.schedule(); });
     connect(m_delegate, &TimelineDelegate::linkClicked, this, [this](const QUrl& link) { m_state.openInBrowser(link); });
     connect(m_delegate, &TimelineDelegate::memoryClicked, this, &TaskTimeline::showMemory);
-    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &TaskTimeline::followTasks);
+    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &TaskTimeline::followTasks);
     for (auto signal : {&AppState::demoChanged, &AppState::tasksChanged, &AppState::clientChanged})
         connect(&m_state, signal, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state, &AppState::clientChanged, this, &TaskTimeline::followClient);
@@ -180,14 +181,14 @@ void TaskTimeline::setFilter(Filter filter)
 
 std::vector<Comment> TaskTimeline::comments() const
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     return task ? InspectorRules::comments(*task, m_state.postedComments()) : std::vector<Comment>();
 }
 
 // The rows by pointer into the task and its comments; `held` keeps what they point into.
 std::vector<TimelineRowRef> TaskTimeline::build(Built& held) const
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!task)
         return {};
     const auto posted = m_state.postedComments().find(m_taskID);
@@ -218,12 +219,12 @@ std::vector<TimelineRowRef> TaskTimeline::build(Built& held) const
 void TaskTimeline::refresh()
 {
     m_refreshCall.cancel();
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     TimelineRowLayout::Context context;
     context.task = task;
-    context.me = m_state.me();
+    context.me = m_state.factory().me();
     context.people = ZezuzozData::people(m_state.liveData());
-    for (const ZezuzozTask& known : m_state.tasks())
+    for (const ZezuzozTask& known : m_state.factory().tasks())
         context.knownTasks.insert(QString::fromStdString(known.id));
     if (const ZezuzozClient* client = m_state.client())
         context.written = TimelineEntries::written(client->memories(), m_taskID);
@@ -389,7 +390,7 @@ void TaskTimeline::changeEvent(QEvent* event)
 void TaskTimeline::showMemory(const std::string& memoryID)
 {
     ZezuzozClient* client = m_state.client();
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!client || !task)
         return;
     const auto& memories = client->memories();

@@ -194,7 +194,7 @@ void AppState::setClient(ZezuzozClient* client)
         installClientCallbacks();
         followClient();
     }
-    m_factory->follow(m_client);
+    m_factory->followClient(m_client);
     emit clientChanged();
     emit tasksChanged();
     m_toldLiveTasks = isLive();
@@ -486,6 +486,11 @@ bool AppState::sendAction(const Wire::ClientMessage& message)
         return false;
     }
     return m_client->send(message);
+}
+
+bool AppState::send(const Wire::ClientMessage& message)
+{
+    return m_client && m_client->send(message);
 }
 
 // Toasts and lightbox -----------------------------------------------------------------------------

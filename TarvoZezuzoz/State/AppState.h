@@ -193,6 +193,9 @@ public:
     // Hands a live action's message to the client when the connection is up, else shows the
     // offline toast. True only when the message went out.
     bool sendAction(const Wire::ClientMessage& message);
+    // Hands a message to the client: false when it did not go out or no client is set. Offline,
+    // every kind but the quiet ones shows the offline toast.
+    bool send(const Wire::ClientMessage& message);
 
     // Toasts and lightbox ---------------------------------------------------------------------------
     const std::optional<Toast>& toast() const { return m_toast; }

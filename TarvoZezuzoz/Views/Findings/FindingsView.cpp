@@ -13,7 +13,6 @@
 #include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Findings/FindingsTask.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -341,7 +340,7 @@ void FindingsView::unpickHidden()
 
 void FindingsView::open(const std::string& taskID)
 {
-    const bool live = m_state.client() && m_state.client()->isSignedIn();
+    const bool live = m_state.factory().isSignedIn();
     if (live || m_state.factory().task(taskID))
         m_state.openFocus(taskID);
 }

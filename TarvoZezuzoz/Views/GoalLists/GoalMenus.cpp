@@ -66,7 +66,7 @@ QMenu* build(AppState& state, const Goal& goal, QWidget* parent)
     facts.following = following;
     facts.archived = goal.archived;
     facts.inSidebar = std::ranges::find(sidebar, goal.id, &Goal::id) != sidebar.end();
-    facts.manageable = state.client() && state.client()->isSignedIn() && state.factory().factoryGoal(goal.id);
+    facts.manageable = state.factory().isSignedIn() && state.factory().factoryGoal(goal.id);
     facts.canMove = [&state, &goal](const GoalOrder::Move& move) { return state.canMoveGoal(goal, move); };
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("goal.contextMenu"));

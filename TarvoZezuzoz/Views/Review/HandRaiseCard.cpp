@@ -12,7 +12,6 @@
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
@@ -344,7 +343,7 @@ void HandRaiseCard::send()
         m_state.perform(TaskAction::cancel, m_taskID);
         return;
     }
-    const bool live = m_state.client() && m_state.client()->isSignedIn();
+    const bool live = m_state.factory().isSignedIn();
     // An answer that did not go out (offline) waits on nothing: the card stays ready to send again.
     if (m_state.resolveHand(m_taskID, picked ? m_choice : std::nullopt, ReviewRules::trimmedNote(note)) && live) {
         m_answerHold->start();

@@ -2,7 +2,6 @@
 #include <TarvoZezuzoz/Views/Settings/NotificationSettings.h>
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
 #include <TarvoZezuzoz/Platform/LauncherBadge.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -82,8 +81,8 @@ void NotificationSettings::refresh()
 {
     const NotificationSnooze& snooze = m_state.notificationSnooze();
     const auto now = m_state.clock().wallNow();
-    const ZezuzozClient* client = m_state.client();
-    const std::optional<Wire::QuietHours> quiet = client ? client->quietHours() : std::nullopt;
+    const FactoryReader& client = m_state.factory();
+    const std::optional<Wire::QuietHours> quiet = client.quietHours();
     const QString status = QString::fromStdString(NotifierRules::statusText(snooze, quiet, now));
     m_enabled->show(snooze.enabled);
     const bool snoozed = snooze.isSnoozed(now);

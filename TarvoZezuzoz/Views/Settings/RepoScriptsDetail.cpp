@@ -3,7 +3,6 @@
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -165,8 +164,8 @@ RepoScriptsDetail::~RepoScriptsDetail() = default;
 
 RepoScriptsRules::Form RepoScriptsDetail::reference() const
 {
-    const ZezuzozClient* client = m_state.client();
-    return RepoScriptsRules::formOf(client ? client->scripts(m_repo) : nullptr);
+    const FactoryReader& client = m_state.factory();
+    return RepoScriptsRules::formOf(client.scripts(m_repo));
 }
 
 void RepoScriptsDetail::showDraft()
@@ -186,8 +185,8 @@ void RepoScriptsDetail::refresh()
         m_editing.takeReference(next);
         showDraft();
     }
-    const ZezuzozClient* client = m_state.client();
-    const bool admin = client && client->isAdmin();
+    const FactoryReader& client = m_state.factory();
+    const bool admin = client.isAdmin();
     for (QPlainTextEdit* field : m_scripts)
         field->setReadOnly(!admin);
     m_timeout->setReadOnly(!admin);
@@ -208,8 +207,8 @@ void RepoScriptsDetail::refresh()
 
 void RepoScriptsDetail::save()
 {
-    ZezuzozClient* client = m_state.client();
-    if (!client || !client->isAdmin() || RepoScriptsRules::problem(m_editing.draft) || m_editing.unchanged())
+    FactoryReader& client = m_state.factory();
+    if (!client.isAdmin() || RepoScriptsRules::problem(m_editing.draft) || m_editing.unchanged())
         return;
     if (m_state.sendAction(Wire::ClientMessage(RepoScriptsRules::message(m_repo, m_editing.draft))))
         m_editing.sent = m_editing.draft;

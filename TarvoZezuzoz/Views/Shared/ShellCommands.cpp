@@ -1,4 +1,5 @@
 #include "ShellCommands.h"
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QApplication>
 #include <QWidget>
@@ -171,10 +172,10 @@ void ShellCommands::closeFocus()
 
 void ShellCommands::restartLine()
 {
-    const ZezuzozClient* client = m_state.client();
-    if (!client || !client->isSignedIn())
+    const FactoryReader& client = m_state.factory();
+    if (!client.isSignedIn())
         return;
-    const std::vector<Wire::MergeHold> holds = client->feed().mergeHolds();
+    const std::vector<Wire::MergeHold> holds = client.feed().mergeHolds();
     for (const Wire::MergeHold& hold : holds)
         if (!m_state.sendAction(Wire::ClientMessageReposReleaseMerges{hold.repo}))
             return;

@@ -19,8 +19,8 @@ void openTask(AppState& state, const std::string& id)
     state.setComposing(false);
     state.setGoalSheet(std::nullopt);
     state.setFocusedTask(target.id);
-    if (ZezuzozClient* client = state.client(); client && client->isSignedIn())
-        client->fetchTask(target.id);
+    if (FactoryReader& client = state.factory(); client.isSignedIn())
+        client.fetchTask(target.id);
 }
 
 } // namespace

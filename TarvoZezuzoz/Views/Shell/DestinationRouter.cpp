@@ -26,7 +26,7 @@ namespace {
 
 bool signedIn(const AppState& state)
 {
-    return state.client() && state.client()->isSignedIn();
+    return state.factory().isSignedIn();
 }
 
 constexpr QLatin1String composeKey("compose");
@@ -131,8 +131,8 @@ void DestinationRouter::rebuild()
     if (auto* goalPage = qobject_cast<GoalView*>(m_page); goalPage && m_state.destination().kind() == Destination::Kind::goal)
         goalPage->setGoal(m_state.destination().payload());
     // The loading view follows the connection's attempts while it shows.
-    if (auto* loading = qobject_cast<ZezuzozLoadingView*>(m_page); loading && m_state.client())
-        loading->show(m_state.client()->status(), m_state.client()->server());
+    if (auto* loading = qobject_cast<ZezuzozLoadingView*>(m_page); loading && m_state.factory().hasClient())
+        loading->show(m_state.factory().status(), m_state.factory().server());
     placeEditor();
 }
 

@@ -220,9 +220,9 @@ void Workspace::flush()
 
 void Workspace::sync()
 {
-    const ZezuzozClient* client = m_state.client();
-    const bool signedIn = client && client->isSignedIn();
-    m_lineStopped->showHolds(signedIn ? client->feed().mergeHolds() : std::vector<Wire::MergeHold>{}, signedIn && !m_state.isLoadingZezuzoz());
+    const FactoryReader& client = m_state.factory();
+    const bool signedIn = client.isSignedIn();
+    m_lineStopped->showHolds(signedIn ? client.feed().mergeHolds() : std::vector<Wire::MergeHold>{}, signedIn && !m_state.isLoadingZezuzoz());
     syncColumns();
     syncInspector();
     syncFloating();

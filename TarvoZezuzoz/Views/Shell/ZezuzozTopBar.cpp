@@ -201,11 +201,11 @@ void ZezuzozTopBar::refreshButtons()
     panel.textColor = active ? Theme::text : Theme::textMuted;
     m_taskPanel->setFace(panel);
     m_taskPanel->setChecked(active);
-    const ZezuzozClient* client = m_state.client();
-    const bool ready = client && client->isSignedIn() && !m_state.isLoadingZezuzoz();
+    const FactoryReader& client = m_state.factory();
+    const bool ready = client.isSignedIn() && !m_state.isLoadingZezuzoz();
     m_stopLine->setVisible(ready);
     if (ready)
-        LineStopViews::dress(*m_stopLine, client->feed().mergeHolds(), wide);
+        LineStopViews::dress(*m_stopLine, client.feed().mergeHolds(), wide);
     syncStopLinePopover();
 }
 

@@ -10,7 +10,6 @@
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 #include <TarvoZezuzoz/Models/TaskPage/TaskPageCards.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
@@ -362,7 +361,7 @@ QWidget* TaskDetailsGrid::runsOnValue(const ZezuzozTask& task)
     switch (runsOnForm(task, runsOnFacts(task))) {
     case RunsOnForm::workerMachine: {
         const std::string machine = task.worker->machine;
-        const std::string name = m_state.client() ? m_state.client()->machines().machineName(machine) : machine;
+        const std::string name = m_state.factory().hasClient() ? m_state.factory().machines().machineName(machine) : machine;
         return ThemedLabel::line(name, Theme::text, Theme::monospacedFont(12), this);
     }
     case RunsOnForm::liveLog:

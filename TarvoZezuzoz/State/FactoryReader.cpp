@@ -142,6 +142,11 @@ const std::optional<Wire::QuietHours>& FactoryReader::quietHours() const
     return m_client ? m_client->quietHours() : none<std::optional<Wire::QuietHours>>();
 }
 
+const std::map<std::string, Wire::ScoutRun>& FactoryReader::scoutRuns() const
+{
+    return m_client ? m_client->scoutRuns() : none<std::map<std::string, Wire::ScoutRun>>();
+}
+
 const std::optional<Wire::PromptAdditions>& FactoryReader::prompts() const
 {
     return m_client ? m_client->prompts() : none<std::optional<Wire::PromptAdditions>>();
@@ -273,6 +278,8 @@ void FactoryReader::followClient(ZezuzozClient* client)
         {&ZezuzozClient::membersChanged, &FactoryReader::membersChanged},
         {&ZezuzozClient::machinesChanged, &FactoryReader::machinesChanged},
         {&ZezuzozClient::goalsChanged, &FactoryReader::goalsChanged},
+        {&ZezuzozClient::tasksChanged, &FactoryReader::tasksChanged},
+        {&ZezuzozClient::zezuzozGoalsChanged, &FactoryReader::zezuzozGoalsChanged},
         {&ZezuzozClient::intakeChanged, &FactoryReader::intakeChanged},
         {&ZezuzozClient::followsChanged, &FactoryReader::followsChanged},
         {&ZezuzozClient::policyChanged, &FactoryReader::policyChanged},
@@ -282,6 +289,7 @@ void FactoryReader::followClient(ZezuzozClient* client)
         {&ZezuzozClient::recurringChanged, &FactoryReader::recurringChanged},
         {&ZezuzozClient::pagingChanged, &FactoryReader::pagingChanged},
         {&ZezuzozClient::memoriesChanged, &FactoryReader::memoriesChanged},
+        {&ZezuzozClient::runsChanged, &FactoryReader::runsChanged},
         {&ZezuzozClient::quietHoursChanged, &FactoryReader::quietHoursChanged},
         {&ZezuzozClient::settingsChanged, &FactoryReader::settingsChanged},
         {&ZezuzozClient::sidebarPicksChanged, &FactoryReader::sidebarPicksChanged},

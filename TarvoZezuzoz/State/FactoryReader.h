@@ -21,6 +21,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,7 @@ public:
     const std::vector<ZezuzozTask>& zezuzozTasks() const;
     const Wire::Goal* goal(std::string_view id) const;
     const std::optional<Wire::QuietHours>& quietHours() const;
+    const std::map<std::string, Wire::ScoutRun>& scoutRuns() const;
     const std::optional<Wire::PromptAdditions>& prompts() const;
     const std::vector<std::string>& repoOwners() const;
     const std::optional<Wire::GitHubAppInfo>& githubApp() const;
@@ -116,6 +118,8 @@ signals:
     void membersChanged();
     void machinesChanged();
     void goalsChanged();
+    void tasksChanged();
+    void zezuzozGoalsChanged();
     void intakeChanged();
     void followsChanged();
     void policyChanged();
@@ -125,6 +129,7 @@ signals:
     void recurringChanged();
     void pagingChanged();
     void memoriesChanged();
+    void runsChanged();
     void quietHoursChanged();
     void settingsChanged();
     void sidebarPicksChanged();

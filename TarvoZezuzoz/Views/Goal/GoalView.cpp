@@ -41,7 +41,7 @@ GoalPageHeader::Facts headerFacts(const AppState& state, const Goal& goal, const
     facts.agents = tally.agents.size();
     if (const Wire::Goal* record = state.factory().factoryGoal(goal.id)) {
         facts.record = record->id;
-        const auto& runs = state.client()->scoutRuns();
+        const auto& runs = state.factory().scoutRuns();
         if (const auto run = runs.find(record->id); run != runs.end())
             facts.scoutRun = run->second;
     }
@@ -67,14 +67,15 @@ GoalView::GoalView(AppState& state, std::string goalID, QWidget* parent)
     m_column->addWidget(m_controls);
     for (auto signal : {&AppState::tasksChanged, &AppState::goalListChanged, &AppState::preferencesChanged, &AppState::demoChanged})
         connect(&state, signal, this, &GoalView::schedule);
-    connect(&state, &AppState::clientChanged, this, [this] {
-        followClient();
-        schedule();
-    });
+    connect(&state, &AppState::clientChanged, this, &GoalView::schedule);
+    // The factory's goals, runs, follows and sign-in decide the factory's buttons and menu items.
+    for (auto signal : {&FactoryReader::factoryChanged, &FactoryReader::statusChanged, &FactoryReader::meChanged,
+                        &FactoryReader::goalsChanged, &FactoryReader::zezuzozGoalsChanged, &FactoryReader::runsChanged,
+                        &FactoryReader::recurringChanged, &FactoryReader::followsChanged, &FactoryReader::membersChanged})
+        connect(&state.factory(), signal, this, &GoalView::schedule);
     connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, &GoalView::schedule);
     connect(&state.factory().changes(), &ChangeStream::goalsChanged, this, &GoalView::schedule);
     connect(&state.factory().changes(), &ChangeStream::membersChanged, this, &GoalView::schedule);
-    followClient();
     refresh();
 }
 
@@ -84,21 +85,6 @@ void GoalView::setGoal(std::string goalID)
         return;
     m_goalID = std::move(goalID);
     refresh();
-}
-
-// The client's goals, runs, follows and sign-in decide the factory's buttons and menu items.
-void GoalView::followClient()
-{
-    for (const QMetaObject::Connection& connection : m_clientConnections)
-        disconnect(connection);
-    m_clientConnections.clear();
-    m_client = m_state.client();
-    if (!m_client)
-        return;
-    for (auto signal : {&ZezuzozClient::factoryChanged, &ZezuzozClient::statusChanged, &ZezuzozClient::meChanged,
-                        &ZezuzozClient::goalsChanged, &ZezuzozClient::zezuzozGoalsChanged, &ZezuzozClient::runsChanged,
-                        &ZezuzozClient::recurringChanged, &ZezuzozClient::followsChanged, &ZezuzozClient::membersChanged})
-        m_clientConnections.push_back(connect(m_client, signal, this, &GoalView::schedule));
 }
 
 void GoalView::schedule()

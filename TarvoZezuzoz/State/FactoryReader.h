@@ -119,20 +119,27 @@ signals:
     void machinesChanged();
     void goalsChanged();
     void tasksChanged();
+    void zezuzozTasksChanged();
     void zezuzozGoalsChanged();
     void intakeChanged();
     void followsChanged();
+    void onlineChanged();
     void policyChanged();
     void reposChanged();
     void versionsChanged();
     void githubStatusChanged();
     void recurringChanged();
+    void docsChanged();
+    void docThreadsChanged();
+    void decisionsChanged();
     void pagingChanged();
+    void notesChanged();
     void memoriesChanged();
     void runsChanged();
     void quietHoursChanged();
     void settingsChanged();
     void sidebarPicksChanged();
+    void goalOrderChanged();
     // The factory's icon was read again.
     void factoryIconChanged();
 

@@ -84,10 +84,10 @@ DocPage::DocPage(AppState& state, std::string id, QWidget* parent)
     });
     connect(&m_state, &AppState::docsChanged, m_schedule, &SidebarSchedule::schedule);
     connect(&m_state, &AppState::navigationChanged, m_schedule, &SidebarSchedule::schedule);
-    m_schedule->followClient(m_state, {&ZezuzozClient::statusChanged, &ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged,
-                                       &ZezuzozClient::membersChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::tasksChanged,
-                                       &ZezuzozClient::docsChanged, &ZezuzozClient::docThreadsChanged,
-                                       &ZezuzozClient::decisionsChanged});
+    m_schedule->followClient(m_state, {&FactoryReader::statusChanged, &FactoryReader::factoryChanged, &FactoryReader::meChanged,
+                                       &FactoryReader::membersChanged, &FactoryReader::goalsChanged, &FactoryReader::tasksChanged,
+                                       &FactoryReader::docsChanged, &FactoryReader::docThreadsChanged,
+                                       &FactoryReader::decisionsChanged});
     refresh();
     showStatus();
 }

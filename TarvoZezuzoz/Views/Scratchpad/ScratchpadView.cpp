@@ -206,7 +206,7 @@ ScratchpadView::ScratchpadView(AppState& state, QWidget* parent)
     page->addLayout(m_right, 1);
 
     connect(&m_state, &AppState::notesChanged, m_schedule, &SidebarSchedule::schedule);
-    m_schedule->followClient(m_state, {&ZezuzozClient::statusChanged, &ZezuzozClient::notesChanged});
+    m_schedule->followClient(m_state, {&FactoryReader::statusChanged, &FactoryReader::notesChanged});
     refresh();
 }
 

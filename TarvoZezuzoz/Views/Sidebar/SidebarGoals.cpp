@@ -68,8 +68,8 @@ SidebarGoals::SidebarGoals(AppState& state, QWidget* parent)
     connect(&state.liveData(), &LiveData::goalsChanged, m_schedule, &SidebarSchedule::schedule);
     // Task changes only move the counts.
     connect(&state.factory().changes(), &ChangeStream::tasksChanged, m_statsSchedule, &SidebarSchedule::schedule);
-    m_schedule->followClient(state, {&ZezuzozClient::factoryChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::zezuzozGoalsChanged,
-                                     &ZezuzozClient::followsChanged, &ZezuzozClient::goalOrderChanged, &ZezuzozClient::statusChanged});
+    m_schedule->followClient(state, {&FactoryReader::factoryChanged, &FactoryReader::goalsChanged, &FactoryReader::zezuzozGoalsChanged,
+                                     &FactoryReader::followsChanged, &FactoryReader::goalOrderChanged, &FactoryReader::statusChanged});
     refresh();
 }
 

@@ -36,10 +36,10 @@ SidebarNavigation::SidebarNavigation(AppState& state, QWidget* parent)
         connect(&state, signal, m_schedule, &SidebarSchedule::schedule);
     connect(&state.factory().changes(), &ChangeStream::tasksChanged, m_schedule, &SidebarSchedule::schedule);
     connect(&state, &AppState::waitingOnMeChanged, m_schedule, &SidebarSchedule::schedule);
-    m_schedule->followClient(state, {&ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
-                                     &ZezuzozClient::docsChanged, &ZezuzozClient::docThreadsChanged, &ZezuzozClient::decisionsChanged,
-                                     &ZezuzozClient::intakeChanged, &ZezuzozClient::notesChanged, &ZezuzozClient::quietHoursChanged,
-                                     &ZezuzozClient::followsChanged});
+    m_schedule->followClient(state, {&FactoryReader::factoryChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
+                                     &FactoryReader::docsChanged, &FactoryReader::docThreadsChanged, &FactoryReader::decisionsChanged,
+                                     &FactoryReader::intakeChanged, &FactoryReader::notesChanged, &FactoryReader::quietHoursChanged,
+                                     &FactoryReader::followsChanged});
     refresh();
 }
 

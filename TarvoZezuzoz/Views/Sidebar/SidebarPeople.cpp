@@ -51,8 +51,8 @@ SidebarPeople::SidebarPeople(AppState& state, QWidget* parent)
     m_list->setSpacing(2);
     connect(&state.liveData(), &LiveData::presenceChanged, m_schedule, &SidebarSchedule::schedule);
     connect(&state.factory().changes(), &ChangeStream::membersChanged, m_schedule, &SidebarSchedule::schedule);
-    m_schedule->followClient(state, {&ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
-                                     &ZezuzozClient::onlineChanged, &ZezuzozClient::sidebarPicksChanged});
+    m_schedule->followClient(state, {&FactoryReader::factoryChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
+                                     &FactoryReader::onlineChanged, &FactoryReader::sidebarPicksChanged});
     refresh();
 }
 

@@ -5,7 +5,6 @@
 #include "SidebarRailSection.h"
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
-#include <TarvoZezuzoz/Live/ClientSignals.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
@@ -123,7 +122,6 @@ SidebarRail::SidebarRail(ShellCommands& commands, QWidget* parent) : QWidget(par
     setFixedWidth(railWidth);
     build();
     followState();
-    followClient();
     refresh();
 }
 
@@ -220,24 +218,16 @@ void SidebarRail::followState()
                               &AppState::docsChanged, &AppState::machinesChanged, &AppState::preferencesChanged,
                               &AppState::goalListChanged, &AppState::notificationsChanged, &AppState::windowChanged})
         connect(&m_state, signal, this, &SidebarRail::scheduleRefresh);
-    connect(&m_state, &AppState::clientChanged, this, [this] {
-        followClient();
-        scheduleRefresh();
-    });
+    connect(&m_state, &AppState::clientChanged, this, &SidebarRail::scheduleRefresh);
+    for (const auto signal : {&FactoryReader::factoryChanged, &FactoryReader::savedFactoriesChanged, &FactoryReader::meChanged,
+                              &FactoryReader::membersChanged, &FactoryReader::machinesChanged, &FactoryReader::docsChanged,
+                              &FactoryReader::intakeChanged, &FactoryReader::githubStatusChanged, &FactoryReader::notesChanged,
+                              &FactoryReader::statusChanged})
+        connect(&m_state.factory(), signal, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.factory().changes(), &ChangeStream::goalsChanged, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.factory().changes(), &ChangeStream::membersChanged, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.updater(), &Updater::phaseChanged, this, &SidebarRail::scheduleRefresh);
-}
-
-void SidebarRail::followClient()
-{
-    followClientSignals(m_clientConnections, m_state.client(),
-                        {&ZezuzozClient::factoryChanged, &ZezuzozClient::savedFactoriesChanged, &ZezuzozClient::meChanged,
-                         &ZezuzozClient::membersChanged, &ZezuzozClient::machinesChanged, &ZezuzozClient::docsChanged,
-                         &ZezuzozClient::intakeChanged, &ZezuzozClient::githubStatusChanged, &ZezuzozClient::notesChanged,
-                         &ZezuzozClient::statusChanged},
-                        this, &SidebarRail::scheduleRefresh);
 }
 
 // Many changes in one pass of the event loop make one refresh.

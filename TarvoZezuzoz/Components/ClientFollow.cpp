@@ -1,25 +1,12 @@
 #include "ClientFollow.h"
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
-ClientFollow::ClientFollow(AppState& state, QObject& context, std::vector<Signal> watched, std::function<void()> changed)
-    : m_state(state), m_context(context), m_signals(std::move(watched)), m_changed(std::move(changed))
+ClientFollow::ClientFollow(AppState& state, QObject& context, const std::vector<Signal>& watched, std::function<void()> changed)
+    : m_changed(std::move(changed))
 {
-    QObject::connect(&state, &AppState::clientChanged, &context, [this] {
-        follow();
-        m_changed();
-    });
-    follow();
-}
-
-void ClientFollow::follow()
-{
-    for (const QMetaObject::Connection& connection : m_connections)
-        QObject::disconnect(connection);
-    m_connections.clear();
-    m_client = m_state.client();
-    if (!m_client)
-        return;
-    for (const Signal signal : m_signals)
-        m_connections.push_back(QObject::connect(m_client, signal, &m_context, [this] { m_changed(); }));
+    QObject::connect(&state, &AppState::clientChanged, &context, [this] { m_changed(); });
+    for (const Signal signal : watched)
+        QObject::connect(&state.factory(), signal, &context, [this] { m_changed(); });
 }

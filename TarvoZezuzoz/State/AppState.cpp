@@ -13,8 +13,11 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/Toast.h>
 
 #include <TarvoKit/Client/UnicodeText.h>
 
@@ -91,6 +94,7 @@ AppState::AppState(Services services, QObject* parent)
       m_liveData(services.liveData),
       m_demoLaunch(showsMock(services.appDefaults.arguments())),
       m_appearanceSetting(services.appDefaults),
+      m_factory(std::make_unique<FactoryReader>(*this)),
       m_goals(std::make_unique<GoalList>(*this)),
       m_demo(std::make_unique<DemoOrganisation>(*this, services.liveData)),
       m_operations(std::make_unique<TaskOperations>(*this)),
@@ -200,6 +204,7 @@ void AppState::setClient(ZezuzozClient* client)
         installClientCallbacks();
         followClient();
     }
+    m_factory->followClient(m_client);
     emit clientChanged();
     emit tasksChanged();
     m_toldLiveTasks = isLive();
@@ -507,6 +512,11 @@ bool AppState::sendAction(const Wire::ClientMessage& message)
         return false;
     }
     return m_client->send(message);
+}
+
+bool AppState::send(const Wire::ClientMessage& message)
+{
+    return m_client && m_client->send(message);
 }
 
 // Toasts and lightbox -----------------------------------------------------------------------------

@@ -30,18 +30,17 @@
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/GoalTaskPositions.h>
 #include <TarvoZezuzoz/State/InFlight.h>
+#include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/State/TaskCache.h>
+#include <TarvoZezuzoz/State/Toast.h>
 #include <TarvoZezuzoz/State/Told.h>
 #include <TarvoZezuzoz/State/Updater.h>
 
-#include <QImage>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 #include <QPointer>
-#include <QSizeF>
-#include <QUrl>
 #include <QUuid>
 
 #include <chrono>
@@ -58,6 +57,7 @@
 #include <variant>
 #include <vector>
 
+class FactoryReader;
 class CommandPalette;
 class Composer;
 class GoalList;
@@ -67,52 +67,6 @@ class Sheets;
 class DemoOrganisation;
 class TaskOperations;
 class ScriptPlayer;
-
-// The one message shown at a time. Toasts are told apart by id: the same text twice is two toasts.
-struct Toast {
-    QUuid id;
-    // A symbol name of the app's icon set.
-    std::string icon;
-    std::string text;
-    ColorPair color;
-
-    friend bool operator==(const Toast& a, const Toast& b) { return a.id == b.id; }
-};
-
-// One proof shown over the whole window.
-struct ProofLightbox {
-    struct Image {
-        QImage image;
-        std::string caption;
-        // The stored file behind the image, which can be opened outside the app.
-        std::optional<std::string> attachment;
-        friend bool operator==(const Image&, const Image&) = default;
-    };
-    struct Video {
-        QUrl url;
-        std::optional<QImage> poster;
-        std::optional<QSizeF> size;
-        std::string caption;
-        // Where playback starts, in seconds; from the beginning when 0 or less.
-        double at = 0;
-        friend bool operator==(const Video&, const Video&) = default;
-    };
-    struct Page {
-        std::string html;
-        std::string caption;
-        bool scripts = false;
-        friend bool operator==(const Page&, const Page&) = default;
-    };
-    // A task diagram's page for the large viewer, built when it was opened (its theme and search fixed then).
-    struct Diagram {
-        std::string html;
-        std::string caption;
-        friend bool operator==(const Diagram&, const Diagram&) = default;
-    };
-
-    std::variant<Image, Video, Page, Diagram> proof;
-    friend bool operator==(const ProofLightbox&, const ProofLightbox&) = default;
-};
 
 class AppState final : public QObject {
     Q_OBJECT
@@ -178,6 +132,8 @@ public:
     const Wire::Goal* factoryGoal(std::string_view id) const;
     // This factory's key for per-factory preferences, or "mockup" in demo mode.
     std::string factoryKey() const;
+    // What views read of the tasks and of the factory's records, and the client's changes told again.
+    FactoryReader& factory() const { return *m_factory; }
 
     // Tasks -----------------------------------------------------------------------------------
     // The client's tasks while signed in, else the sample tasks.
@@ -215,6 +171,9 @@ public:
     // Hands a live action's message to the client when the connection is up, else shows the
     // offline toast. True only when the message went out.
     bool sendAction(const Wire::ClientMessage& message);
+    // Hands a message to the client: false when it did not go out or no client is set. Offline,
+    // every kind but the quiet ones shows the offline toast.
+    bool send(const Wire::ClientMessage& message);
 
     // Toasts and lightbox ---------------------------------------------------------------------------
     const std::optional<Toast>& toast() const { return m_toast; }
@@ -427,6 +386,7 @@ private:
 
     QPointer<ZezuzozClient> m_client;
     std::vector<QMetaObject::Connection> m_clientConnections;
+    std::unique_ptr<FactoryReader> m_factory;
 
     Destination m_destination = Destination::goal(std::string(startGoal));
     std::optional<std::string> m_keyboardCursor;

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 using namespace SymbolLiterals;
@@ -19,8 +20,8 @@ ReviewersPopover::ReviewersPopover(AppState& state, std::string taskID, QWidget*
     connect(this, &FilterPopover::picked, this, &ReviewersPopover::toggle);
     connect(&state, &AppState::tasksChanged, this, later);
     connect(&state, &AppState::clientChanged, this, later);
-    connect(&state.changes(), &ChangeStream::tasksChanged, this, later);
-    connect(&state.changes(), &ChangeStream::membersChanged, this, later);
+    connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, later);
+    connect(&state.factory().changes(), &ChangeStream::membersChanged, this, later);
     connect(&state.liveData(), &LiveData::peopleChanged, this, later);
     refresh();
 }
@@ -28,11 +29,11 @@ ReviewersPopover::ReviewersPopover(AppState& state, std::string taskID, QWidget*
 void ReviewersPopover::refresh()
 {
     m_refreshCall.cancel();
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (task)
         setTitle(QString::fromStdString(ReviewerRules::title(*task)));
     m_matches = task ? ReviewerRules::matches(*task, query(), ZezuzozData::people(m_state.liveData())) : std::vector<ReviewerMatch>{};
-    const Agent me = m_state.me();
+    const Agent me = m_state.factory().me();
     std::vector<std::string> keys;
     keys.reserve(m_matches.size());
     for (const ReviewerMatch& match : m_matches)
@@ -44,8 +45,8 @@ void ReviewersPopover::refresh()
 FilterRow* ReviewersPopover::makeRow(std::size_t index, QWidget* parent) const
 {
     const ReviewerMatch& match = m_matches[index];
-    const ZezuzozTask* task = m_state.task(m_taskID);
-    FilterRow* row = personRow(match.person, QString::fromStdString(AssignRules::rowName(match.person, m_state.me())), match.requested,
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
+    FilterRow* row = personRow(match.person, QString::fromStdString(AssignRules::rowName(match.person, m_state.factory().me())), match.requested,
                                QStringLiteral("reviewer"), parent);
     if (task && ReviewerRules::hasApproved(*task, match.person)) {
         auto* approved = new SymbolView("checkmark.circle.fill"_symbol, Theme::State::merged, 11, row);

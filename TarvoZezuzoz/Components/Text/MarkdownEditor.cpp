@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QAbstractButton>
@@ -410,7 +411,7 @@ std::vector<ZezuzozTask> MarkdownEditor::taskCandidates() const
     const std::optional<TaskRefQuery> query = taskQuery();
     if (!query || !m_services.state)
         return {};
-    return TaskRefQuery::matches(m_services.state->tasks(), query->term, pickerRows);
+    return TaskRefQuery::matches(m_services.state->factory().tasks(), query->term, pickerRows);
 }
 
 bool MarkdownEditor::handleKey(MentionKey key)

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -144,7 +145,7 @@ QSet<QString> MarkdownPreview::knownTasks() const
 {
     QSet<QString> known;
     if (m_state)
-        for (const auto& task : m_state->tasks())
+        for (const auto& task : m_state->factory().tasks())
             known.insert(QString::fromStdString(task.id));
     return known;
 }

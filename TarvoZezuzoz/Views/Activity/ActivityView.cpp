@@ -17,6 +17,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
@@ -91,7 +92,7 @@ ActivityView::ActivityView(AppState& state, QWidget* parent)
     column->addWidget(m_body, 1);
     column->addWidget(buildFooter());
     connect(m_list, &QListView::clicked, this, &ActivityView::openRow);
-    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &ActivityView::tasksChanged);
+    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &ActivityView::tasksChanged);
     connect(&m_state, &AppState::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_state, &AppState::clientChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_state.goals(), &GoalList::changed, this, [this] { m_refresh.schedule(); });
@@ -160,7 +161,7 @@ const ActivityLog& ActivityView::feed()
     const ZezuzozClient* client = m_state.client();
     const bool live = client && client->isSignedIn();
     const ActivityLog& current = m_cache.read(
-        {static_cast<int>(m_state.tasksRevision()), live}, [this, client](bool signedIn) { return wholeFeed(client, signedIn); },
+        {static_cast<int>(m_state.factory().tasksRevision()), live}, [this, client](bool signedIn) { return wholeFeed(client, signedIn); },
         [this, client, live](ActivityLog& stored) { return mendFeed(stored, client, live); });
     m_changed = {};
     return current;
@@ -169,9 +170,9 @@ const ActivityLog& ActivityView::feed()
 ActivityLog ActivityView::wholeFeed(const ZezuzozClient* client, bool live)
 {
     if (live)
-        return ActivityLog::live(client->feed().tasks(), m_state.tasks(), people(*client));
+        return ActivityLog::live(client->feed().tasks(), m_state.factory().tasks(), people(*client));
     m_sampleNow = m_state.clock().wallNow();
-    return sampleFeed(m_state.tasks());
+    return sampleFeed(m_state.factory().tasks());
 }
 
 ActivityLog ActivityView::sampleFeed(const std::vector<ZezuzozTask>& tasks) const
@@ -201,11 +202,11 @@ bool ActivityView::mendFeed(ActivityLog& stored, const ZezuzozClient* client, bo
             if (m_changed.ids.contains(task.id))
                 touched.push_back(task);
         }
-        stored.replaceTasks(changed, ActivityLog::live(touched, m_state.tasks(), people(*client)), order);
+        stored.replaceTasks(changed, ActivityLog::live(touched, m_state.factory().tasks(), people(*client)), order);
         return true;
     }
     std::vector<ZezuzozTask> touched;
-    for (const ZezuzozTask& task : m_state.tasks()) {
+    for (const ZezuzozTask& task : m_state.factory().tasks()) {
         order.push_back(task.id);
         if (m_changed.ids.contains(task.id))
             touched.push_back(task);
@@ -227,7 +228,7 @@ void ActivityView::refresh()
     const bool all = m_state.goalScope() == AppState::GoalScope::all;
     m_lastScopeAll = all;
     m_subtitle->setText(QString::fromStdString(ActivityFeed::subtitle(all)));
-    ActivityFeed::Scope scope{all, m_state.me(), {}};
+    ActivityFeed::Scope scope{all, m_state.factory().me(), {}};
     for (const Goal& goal : ZezuzozData::activeGoals(m_state.liveData()))
         if (m_state.goals().isFollowing(goal))
             scope.followedGoals.insert(goal.id);
@@ -237,7 +238,7 @@ void ActivityView::refresh()
     const std::vector<const ActivityLog::Entry*> page(visible.entries.begin(),
                                                        visible.entries.begin() + std::ptrdiff_t(std::min<long long>(total, m_shown)));
     const LiveData& liveData = m_state.liveData();
-    m_rows->show(activityLines(page, ActivityLook{m_state.me(), m_state.clock().wallNow(),
+    m_rows->show(activityLines(page, ActivityLook{m_state.factory().me(), m_state.clock().wallNow(),
                                                  [&liveData](const std::string& goalID) { return ZezuzozData::goal(liveData, goalID).color; }}));
     m_body->setCurrentWidget(total == 0 ? static_cast<QWidget*>(m_empty) : static_cast<QWidget*>(m_list));
     m_footer->setVisible(m_shown < total);
@@ -269,9 +270,9 @@ void ActivityView::showMore()
 
 void ActivityView::seed(long long count)
 {
-    if (m_state.isLive() || count <= 0)
+    if (m_state.factory().isLive() || count <= 0)
         return;
-    std::vector<ZezuzozTask> tasks = m_state.tasks();
+    std::vector<ZezuzozTask> tasks = m_state.factory().tasks();
     if (tasks.empty())
         return;
     const std::vector<std::string> actors = sampleActors();

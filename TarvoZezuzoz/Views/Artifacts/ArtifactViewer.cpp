@@ -8,11 +8,12 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Artifacts/ArtifactFiles.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <TarvoKit/Client/PrivateFolder.h>
@@ -180,12 +181,12 @@ void ArtifactViewer::load()
         return loaded(sample->second);
     if (m_artifact.bytes > std::uint64_t(ArtifactFiles::sizeCap))
         return fail(*ArtifactFiles::refusal(ArtifactFiles::sizeCap + 1));
-    ZezuzozClient* client = m_state.client();
-    if (!client)
+    FactoryReader& client = m_state.factory();
+    if (!client.hasClient())
         return fail("Not signed in.");
     QPointer<ArtifactViewer> self(this);
     // The announced size may be wrong: the download itself stops at the cap.
-    m_download = client->attachments().attachment(
+    m_download = client.attachments().attachment(
         m_artifact.file,
         [self, generation](ZezuzozAttachments::Bytes bytes) {
             if (!self || generation != self->m_generation)

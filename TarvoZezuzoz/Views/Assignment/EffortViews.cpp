@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 
 #include <TarvoZezuzoz/Components/BareButton.h>
@@ -90,7 +91,7 @@ EffortPicker::EffortPicker(AppState& state, std::string taskID, QWidget* parent)
     connect(m_field, &QLineEdit::returnPressed, this, &EffortPicker::submit);
     const auto later = [this] { m_refreshCall.schedule(); };
     connect(&state, &AppState::tasksChanged, this, later);
-    connect(&state.changes(), &ChangeStream::tasksChanged, this, later);
+    connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, later);
     connect(&state, &AppState::popoversChanged, this, &EffortPicker::refresh);
     refresh();
 }
@@ -103,7 +104,7 @@ bool EffortPicker::isNaming() const
 void EffortPicker::refresh()
 {
     m_refreshCall.cancel();
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!task)
         return;
     const bool naming = isNaming();
@@ -124,7 +125,7 @@ void EffortPicker::refresh()
 
 void EffortPicker::openMenu()
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!task || m_menu)
         return;
     m_menu = new QMenu(this);
@@ -265,7 +266,7 @@ EffortSection::EffortSection(AppState& state, std::string taskID, std::string ef
     m_rows.emplace(*rows);
     const auto later = [this] { m_refreshCall.schedule(); };
     connect(&state, &AppState::tasksChanged, this, later);
-    connect(&state.changes(), &ChangeStream::tasksChanged, this, later);
+    connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, later);
     refresh();
 }
 
@@ -282,7 +283,7 @@ std::vector<std::string> EffortSection::rowIDs() const
 void EffortSection::refresh()
 {
     m_refreshCall.cancel();
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     const std::vector<ZezuzozTask> tasks = task ? m_state.goals().tasks(m_effort, task->goalID) : std::vector<ZezuzozTask>{};
     m_progress->setText(QString::fromStdString(EffortRules::progress(tasks)));
     std::vector<std::string> keys;

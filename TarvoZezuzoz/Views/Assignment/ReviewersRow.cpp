@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Assignment/ReviewersRow.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -95,7 +96,7 @@ ReviewersRow::ReviewersRow(AppState& state, std::string taskID, QWidget* parent)
     connect(m_gear, &QPushButton::clicked, this, &ReviewersRow::pick);
     const auto later = [this] { m_refreshCall.schedule(); };
     connect(&state, &AppState::tasksChanged, this, later);
-    connect(&state.changes(), &ChangeStream::tasksChanged, this, later);
+    connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, later);
     connect(&state, &AppState::clientChanged, this, later);
     connect(&state.script(), &ScriptPlayer::posted, this, &ReviewersRow::demoPosted);
     refresh();
@@ -109,7 +110,7 @@ std::vector<std::string> ReviewersRow::faceKeys() const
 void ReviewersRow::refresh()
 {
     m_refreshCall.cancel();
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     const std::vector<ReviewerFace> faces = task ? ReviewerRules::faces(*task) : std::vector<ReviewerFace>{};
     std::vector<std::string> keys;
     std::map<std::string, const ReviewerFace*> faceOf;

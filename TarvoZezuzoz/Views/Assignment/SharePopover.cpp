@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -6,7 +7,6 @@
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ClientSignals.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Assignment/ShareRules.h>
@@ -130,11 +130,9 @@ SharePopover::SharePopover(AppState& state, QWidget* parent)
     column->addLayout(actions);
     m_actions.emplace(*actions);
     const auto later = [this] { m_refreshCall.schedule(); };
-    connect(&state, &AppState::clientChanged, this, [this] {
-        followClient();
-        m_refreshCall.schedule();
-    });
-    followClient();
+    connect(&state, &AppState::clientChanged, this, later);
+    connect(&state.factory(), &FactoryReader::membersChanged, this, later);
+    connect(&state.factory(), &FactoryReader::onlineChanged, this, later);
     connect(&state, &AppState::navigationChanged, this, later);
     connect(&state.liveData(), &LiveData::presenceChanged, this, later);
     refresh();
@@ -250,12 +248,6 @@ void SharePopover::openPeoplePage()
     const QUrl page(QString::fromStdString(ShareRules::peoplePage(m_state.operations().githubHost, org())), QUrl::StrictMode);
     if (page.isValid())
         m_state.operations().openInBrowser(page);
-}
-
-void SharePopover::followClient()
-{
-    followClientSignals(m_clientConnections, m_state.client(), {&ZezuzozClient::membersChanged, &ZezuzozClient::onlineChanged}, this,
-                        [this] { m_refreshCall.schedule(); });
 }
 
 void SharePopover::paintEvent(QPaintEvent*)

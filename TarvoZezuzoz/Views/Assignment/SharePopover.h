@@ -50,7 +50,6 @@ private:
     void copySignInLink();
     void openPeoplePage();
     // Refreshes on the members and presence of the app state's client, whichever client that is now.
-    void followClient();
 
     AppState& m_state;
     ThemedLabel* m_title;
@@ -59,5 +58,4 @@ private:
     std::optional<KeyedWidgets> m_actions;
     std::vector<std::string> m_logins;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
-    std::vector<QMetaObject::Connection> m_clientConnections;
 };

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -52,7 +53,7 @@ StrandedBannerBase::StrandedBannerBase(AppState& state, std::string subject, QWi
     m_stack->setContentsMargins(0, 0, 0, 0);
     connect(&m_state.demo(), &DemoOrganisation::machinesChanged, this, &StrandedBannerBase::scheduleRefresh);
     connect(&m_state, &AppState::clientChanged, this, &StrandedBannerBase::scheduleRefresh);
-    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
+    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
         if (concerns(changes))
             scheduleRefresh();
     });
@@ -142,7 +143,7 @@ bool StrandedTaskBanner::concerns(const ListChanges& changes) const
 QWidget* StrandedTaskBanner::makePanel()
 {
     const std::optional<MachineSession> stranded = m_state.demo().stranded(m_subject);
-    if (!stranded || !m_state.task(m_subject))
+    if (!stranded || !m_state.factory().task(m_subject))
         return nullptr;
     NativePanel* panel = Look::panel(taskBannerRadius, this);
     QVBoxLayout* column = Look::column(*panel, 10);
@@ -186,7 +187,7 @@ void LiveStrandedBanner::followClient()
 QWidget* LiveStrandedBanner::makePanel()
 {
     const std::optional<LiveStranding> stranding = m_state.demo().liveStranded(m_subject);
-    const ZezuzozTask* task = m_state.task(m_subject);
+    const ZezuzozTask* task = m_state.factory().task(m_subject);
     if (!stranding || !task)
         return nullptr;
     NativePanel* panel = Look::panel(taskBannerRadius, this);

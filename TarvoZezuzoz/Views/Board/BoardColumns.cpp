@@ -9,10 +9,10 @@
 #include "TaskCard.h"
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
@@ -81,7 +81,7 @@ BoardColumns::BoardColumns(AppState& state, QWidget* parent)
     : QWidget(parent), m_state(state), m_tasks(std::make_unique<TaskListModel>(state)),
       m_scoped(new BoardScopeModel(*m_tasks, [&state](const ZezuzozTask& task) { return state.operations().isPendingMerge(task); }, this)), m_delegate(new BoardCardDelegate(state, this)),
       m_scroll(new QScrollArea(this)), m_row(new QWidget), m_fade(new TrailingFade(this)), m_fadeIn(new QVariantAnimation(this)),
-      m_holds(std::make_unique<ClientFollow>(state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::reposChanged}, [this] {
+      m_holds(std::make_unique<ClientFollow>(state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::reposChanged}, [this] {
           for (BoardColumnView* view : m_columns)
               if (view)
                   view->cards().viewport()->update();

@@ -9,6 +9,7 @@
 #include "TaskClicks.h"
 
 #include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskActionsMenu.h>
 #include <TarvoZezuzoz/Models/TaskActions.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
@@ -341,7 +342,7 @@ void ColumnCards::contextMenuEvent(QContextMenuEvent* event)
 // Cancelling, renaming, scheduling and assigning open on the card; every other action goes to the state.
 void ColumnCards::perform(TaskAction action, const std::string& id)
 {
-    const ZezuzozTask* task = m_state.task(id);
+    const ZezuzozTask* task = m_state.factory().task(id);
     if (!task)
         return;
     const QRect anchor = cardRect(id);
@@ -370,7 +371,7 @@ void ColumnCards::followScheduling()
     const std::optional<std::string>& scheduling = m_state.schedulingTask();
     if (!scheduling || m_presentations->isOpen(TaskPresentation::scheduling) || m_page.row(*scheduling) < 0)
         return;
-    if (const ZezuzozTask* task = m_state.task(*scheduling))
+    if (const ZezuzozTask* task = m_state.factory().task(*scheduling))
         m_presentations->open(TaskPresentation::scheduling, *task, cardRect(*scheduling));
 }
 
@@ -498,7 +499,7 @@ bool ColumnCards::drop(const std::string& id, QPoint position, bool perform)
     const QModelIndex index = indexAt(position);
     if (const std::optional<Board::CardDrop> kind = cardDropAt(index)) {
         const ZezuzozTask& card = *m_page.task(index);
-        const Board::DropResult result = Board::cardDrop(*kind, m_state.task(id), card);
+        const Board::DropResult result = Board::cardDrop(*kind, m_state.factory().task(id), card);
         setColumnTargeted(false);
         setTargetedRow(result.accepted && !perform ? index.row() : -1);
         if (perform && result.action)

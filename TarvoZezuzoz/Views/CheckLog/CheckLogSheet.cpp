@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QClipboard>
@@ -111,7 +112,7 @@ QWidget* CheckLogSheet::makeFooter()
 
 const ZezuzozTask* CheckLogSheet::task() const
 {
-    return m_state.task(m_request.taskID);
+    return m_state.factory().task(m_request.taskID);
 }
 
 const CICheck* CheckLogSheet::check() const

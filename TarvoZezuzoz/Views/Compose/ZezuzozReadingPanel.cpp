@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Compose/ZezuzozReadingPanel.h>
 
 #include <TarvoZezuzoz/Components/Avatar/Facepile.h>
@@ -306,7 +307,7 @@ ZezuzozReadingPanel::Inputs ZezuzozReadingPanel::inputs() const
     for (const Goal& goal : ZezuzozData::activeGoals(m_state.liveData()))
         now.goals.push_back(goal.id + '\n' + goal.name);
     if (now.signedIn)
-        if (const Wire::Goal* goal = m_state.client()->goal(now.draft.goal))
+        if (const Wire::Goal* goal = m_state.factory().goal(now.draft.goal))
             now.repos = goal->repos;
     for (const Agent& agent : ZezuzozData::agents())
         now.loads.push_back(m_state.composer().load(agent));
@@ -317,7 +318,7 @@ ZezuzozReadingPanel::Inputs ZezuzozReadingPanel::inputs() const
 
 bool ZezuzozReadingPanel::signedIn() const
 {
-    return m_state.client() && m_state.client()->isSignedIn();
+    return m_state.factory().isSignedIn();
 }
 
 void ZezuzozReadingPanel::rebuild()
@@ -384,7 +385,7 @@ void ZezuzozReadingPanel::addGoalRow(QVBoxLayout& rows)
 
 void ZezuzozReadingPanel::addRepoRow(QVBoxLayout& rows)
 {
-    const Wire::Goal* goal = m_state.client()->goal(m_state.composer().draft().goal);
+    const Wire::Goal* goal = m_state.factory().goal(m_state.composer().draft().goal);
     if (!goal || goal->repos.size() < 2)
         return;
     QComboBox* box = panelPicker(rows.parentWidget());

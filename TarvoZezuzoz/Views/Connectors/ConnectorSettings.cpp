@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Connectors/ConnectorSettings.h>
 
 #include <TarvoZezuzoz/Components/CardFrame.h>
@@ -141,7 +142,7 @@ ConnectorSettings::ConnectorSettings(AppState& state, QWidget* parent)
         m_body->addWidget(page);
     column->addWidget(m_body, 1);
 
-    m_schedule->followClient(m_state, {&ZezuzozClient::settingsChanged, &ZezuzozClient::meChanged, &ZezuzozClient::factoryChanged, &ZezuzozClient::statusChanged});
+    m_schedule->followClient(m_state, {&FactoryReader::settingsChanged, &FactoryReader::meChanged, &FactoryReader::factoryChanged, &FactoryReader::statusChanged});
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
         if (name != QLatin1String("ConnectorSettings.demoEdit"))
             return;

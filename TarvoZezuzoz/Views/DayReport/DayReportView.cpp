@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -365,7 +366,7 @@ void DayReportView::copy(const std::string& text, const QString& label)
 void DayReportView::refresh()
 {
     std::string key;
-    for (const ZezuzozTask& task : m_state.tasks())
+    for (const ZezuzozTask& task : m_state.factory().tasks())
         key += task.id + ":" + std::to_string(static_cast<int>(task.state)) + ",";
     if (key != m_feedKey) {
         const bool first = m_feedKey.empty();

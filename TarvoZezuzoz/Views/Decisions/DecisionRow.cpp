@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Models/Docs/DecisionRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -84,8 +85,8 @@ void DecisionRow::bind(const Wire::Decision& decision)
     m_chosen->setText(QString::fromStdString(chosen.value_or("")));
     m_chosen->setVisible(chosen.has_value());
     std::string who = DecisionRules::who(decision, m_state.clock().wallNow());
-    if (const ZezuzozClient* client = m_state.client())
-        if (const auto doc = DecisionRules::docPart(decision, client->feed().docs()))
+    if (const FactoryReader& client = m_state.factory(); client.hasClient())
+        if (const auto doc = DecisionRules::docPart(decision, client.feed().docs()))
             who += " " + *doc;
     m_who->setText(QString::fromStdString(who));
     m_why->setText(decision.why ? QStringLiteral("Why: ") + QString::fromStdString(*decision.why) : QString());

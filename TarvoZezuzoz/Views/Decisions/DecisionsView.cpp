@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/Docs/DecisionRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
 #include <QButtonGroup>
@@ -90,8 +91,8 @@ DecisionsView::DecisionsView(AppState& state, QWidget* parent)
     });
     connect(m_person, &QComboBox::currentIndexChanged, m_schedule, &SidebarSchedule::schedule);
     connect(m_goal, &QComboBox::currentIndexChanged, m_schedule, &SidebarSchedule::schedule);
-    m_schedule->followClient(m_state, {&ZezuzozClient::statusChanged, &ZezuzozClient::decisionsChanged, &ZezuzozClient::docsChanged,
-                                       &ZezuzozClient::goalsChanged});
+    m_schedule->followClient(m_state, {&FactoryReader::statusChanged, &FactoryReader::decisionsChanged, &FactoryReader::docsChanged,
+                                       &FactoryReader::goalsChanged});
     refresh();
 }
 

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Diff/DiffView.h>
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
@@ -207,7 +208,7 @@ void DiffView::connectParts()
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
         onDemo(name, object);
     });
-    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &DiffView::scheduleRefresh);
+    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &DiffView::scheduleRefresh);
 }
 
 // The client's caches feed the screen while signed in; a client set later is watched from then on.
@@ -229,7 +230,7 @@ void DiffView::setVisible(bool visible) { QWidget::setVisible(visible && task())
 
 bool DiffView::signedIn() const { return m_state.client() && m_state.client()->isSignedIn(); }
 
-const ZezuzozTask* DiffView::task() const { return m_state.task(m_taskID); }
+const ZezuzozTask* DiffView::task() const { return m_state.factory().task(m_taskID); }
 
 std::optional<std::string> DiffView::diffKey() const
 {

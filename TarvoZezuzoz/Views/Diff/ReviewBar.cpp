@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Diff/ReviewBar.h>
 
 #include <TarvoZezuzoz/Components/ColorDot.h>
@@ -166,7 +167,7 @@ void ReviewBar::setPickedCommit(std::optional<DiffCommit> commit)
 
 void ReviewBar::refresh()
 {
-    const ZezuzozTask* task = m_state ? m_state->task(m_taskID) : nullptr;
+    const ZezuzozTask* task = m_state ? m_state->factory().task(m_taskID) : nullptr;
     if (!task) {
         if (!isHidden()) {
             QWidget::setVisible(false);
@@ -199,7 +200,7 @@ void ReviewBar::refresh()
 // A bar asked to show while no task has its id waits hidden until the task comes.
 void ReviewBar::setVisible(bool visible)
 {
-    m_hiddenForNoTask = visible && !(m_state && m_state->task(m_taskID));
+    m_hiddenForNoTask = visible && !(m_state && m_state->factory().task(m_taskID));
     QWidget::setVisible(visible && !m_hiddenForNoTask);
 }
 
@@ -210,7 +211,7 @@ void ReviewBar::summaryEdited(const QString& text)
 
 bool ReviewBar::submit()
 {
-    const ZezuzozTask* task = m_state ? m_state->task(m_taskID) : nullptr;
+    const ZezuzozTask* task = m_state ? m_state->factory().task(m_taskID) : nullptr;
     if (!task || !TaskComposerRules::isSteerable(*task))
         return false;
     return m_state->operations().submitReview(m_taskID);

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/Docs/DocsIndex.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -86,10 +87,10 @@ DocPage::DocPage(AppState& state, std::string id, QWidget* parent)
     });
     connect(&m_state.notesAndDocs(), &NotesAndDocs::docsChanged, m_schedule, &SidebarSchedule::schedule);
     connect(&m_state, &AppState::navigationChanged, m_schedule, &SidebarSchedule::schedule);
-    m_schedule->followClient(m_state, {&ZezuzozClient::statusChanged, &ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged,
-                                       &ZezuzozClient::membersChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::tasksChanged,
-                                       &ZezuzozClient::docsChanged, &ZezuzozClient::docThreadsChanged,
-                                       &ZezuzozClient::decisionsChanged});
+    m_schedule->followClient(m_state, {&FactoryReader::statusChanged, &FactoryReader::factoryChanged, &FactoryReader::meChanged,
+                                       &FactoryReader::membersChanged, &FactoryReader::goalsChanged, &FactoryReader::tasksChanged,
+                                       &FactoryReader::docsChanged, &FactoryReader::docThreadsChanged,
+                                       &FactoryReader::decisionsChanged});
     refresh();
     showStatus();
 }
@@ -214,7 +215,7 @@ std::optional<DocEditor::Inputs> DocPage::inputs() const
                 break;
             }
     } else {
-        inputs.tasksJSON = DocPayloads::demoTasks(m_state.tasks());
+        inputs.tasksJSON = DocPayloads::demoTasks(m_state.factory().tasks());
         if (DemoDoc::doc().goal)
             inputs.docGoal = QString::fromStdString(*DemoDoc::doc().goal);
     }

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Docs/DocsIndex.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QContextMenuEvent>
@@ -80,8 +81,8 @@ QMenu* DocRow::makeMenu(QWidget* parent)
     auto* menu = new QMenu(parent);
     const std::string id = m_doc.id;
     menu->addAction(QStringLiteral("Open"), this, [this, id] { m_state.setDestination(Destination::doc(id)); });
-    ZezuzozClient* client = m_state.client();
-    if (client && client->isSignedIn()) {
+    FactoryReader& client = m_state.factory();
+    if (client.isSignedIn()) {
         menu->addAction(QStringLiteral("Rename"), this, &DocRow::startRename);
         QMenu* move = menu->addMenu(QStringLiteral("Move to goal"));
         const auto addMove = [&](const QString& label, std::optional<std::string> goal) {
@@ -91,18 +92,16 @@ QMenu* DocRow::makeMenu(QWidget* parent)
                 return;
             }
             move->addAction(label, this, [this, id, goal] {
-                if (ZezuzozClient* live = m_state.client())
-                    live->moveDoc(id, goal);
+                m_state.factory().moveDoc(id, goal);
             });
         };
         addMove(QStringLiteral("No goal"), std::nullopt);
         move->addSeparator();
-        for (const Wire::Goal& goal : client->feed().goals())
+        for (const Wire::Goal& goal : client.feed().goals())
             if (!goal.archived.value_or(false))
                 addMove(QString::fromStdString(goal.name), goal.id);
         menu->addAction(QStringLiteral("Archive"), this, [this, id] {
-            if (ZezuzozClient* live = m_state.client())
-                live->archiveDoc(id, true);
+            m_state.factory().archiveDoc(id, true);
         });
     }
     menu->addSeparator();
@@ -123,8 +122,7 @@ void DocRow::commitRename()
 {
     const std::string title = m_field->text().trimmed().toStdString();
     if (!title.empty() && title != m_doc.title)
-        if (ZezuzozClient* client = m_state.client())
-            client->renameDoc(m_doc.id, title);
+        m_state.factory().renameDoc(m_doc.id, title);
     stopRename();
 }
 

@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Models/Docs/DocsIndex.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
@@ -74,8 +75,8 @@ DocsView::DocsView(AppState& state, QWidget* parent)
     column->addLayout(m_content, 1);
 
     connect(&m_state.notesAndDocs(), &NotesAndDocs::docsChanged, m_schedule, &SidebarSchedule::schedule);
-    m_schedule->followClient(m_state, {&ZezuzozClient::statusChanged, &ZezuzozClient::factoryChanged,
-                                       &ZezuzozClient::goalsChanged, &ZezuzozClient::docsChanged});
+    m_schedule->followClient(m_state, {&FactoryReader::statusChanged, &FactoryReader::factoryChanged,
+                                       &FactoryReader::goalsChanged, &FactoryReader::docsChanged});
     refresh();
 }
 

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
 #include <QHBoxLayout>
@@ -55,8 +56,8 @@ GoalDocsSection::GoalDocsSection(AppState& state, std::string goalName, QWidget*
     column->addWidget(m_none);
     m_rows->setSpacing(0);
     column->addLayout(m_rows);
-    m_schedule->followClient(m_state, {&ZezuzozClient::statusChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::docsChanged,
-                                       &ZezuzozClient::decisionsChanged});
+    m_schedule->followClient(m_state, {&FactoryReader::statusChanged, &FactoryReader::goalsChanged, &FactoryReader::docsChanged,
+                                       &FactoryReader::decisionsChanged});
     refresh();
 }
 

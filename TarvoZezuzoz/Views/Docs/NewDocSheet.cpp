@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -43,8 +44,8 @@ NewDocSheet::NewDocSheet(AppState& state, std::optional<std::string> goal, QWidg
     goalRow->addWidget(new QLabel(QStringLiteral("Goal"), this));
     m_goal->setObjectName(QStringLiteral("newDoc.goal"));
     m_goal->addItem(QStringLiteral("No goal"));
-    if (const ZezuzozClient* client = state.client())
-        for (const Wire::Goal& candidate : client->feed().goals())
+    if (const FactoryReader& client = state.factory(); client.hasClient())
+        for (const Wire::Goal& candidate : client.feed().goals())
             if (!candidate.archived.value_or(false))
                 m_goal->addItem(QString::fromStdString(candidate.name), QString::fromStdString(candidate.id));
     if (goal) {
@@ -82,7 +83,6 @@ void NewDocSheet::create()
     std::optional<std::string> goal;
     if (const QVariant id = m_goal->currentData(); id.isValid())
         goal = id.toString().toStdString();
-    if (ZezuzozClient* client = m_state.client())
-        client->createDoc(title.toStdString(), std::move(goal));
+    m_state.factory().createDoc(title.toStdString(), std::move(goal));
     accept();
 }

@@ -13,12 +13,12 @@
 #include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Findings/FindingsTask.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/CapsuleBar.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/CardButton.h>
@@ -342,8 +342,8 @@ void FindingsView::unpickHidden()
 
 void FindingsView::open(const std::string& taskID)
 {
-    const bool live = m_state.client() && m_state.client()->isSignedIn();
-    if (live || m_state.task(taskID))
+    const bool live = m_state.factory().isSignedIn();
+    if (live || m_state.factory().task(taskID))
         m_state.openFocus(taskID);
 }
 
@@ -369,7 +369,7 @@ void FindingsView::compose()
     const std::vector<Row> rows = FindingsRules::pickedRows(m_picks.keys(), m_summary.findings->recent);
     if (rows.empty())
         return;
-    m_state.composer().startCompose(FindingsTask::goal(rows, m_state.tasks()), FindingsTask::title(rows), FindingsTask::body(rows));
+    m_state.composer().startCompose(FindingsTask::goal(rows, m_state.factory().tasks()), FindingsTask::title(rows), FindingsTask::body(rows));
     m_picks.set({});
 }
 
@@ -675,7 +675,7 @@ void FindingsView::rowMenu(const QPoint& at)
         std::set<std::string> next = m_picks.keys();
         next.erase(m_keys[recentIndex]);
         m_picks.set(std::move(next));
-        m_state.composer().startCompose(FindingsTask::goal({row}, m_state.tasks()), FindingsTask::title({row}), FindingsTask::body({row}));
+        m_state.composer().startCompose(FindingsTask::goal({row}, m_state.factory().tasks()), FindingsTask::title({row}), FindingsTask::body({row}));
     });
     menu.addAction(tr("Open ") + ReviewParts::qt(row.task), this, [this, task = row.task] { open(task); });
     menu.exec(m_list->viewport()->mapToGlobal(at));

@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Components/WindowSheet.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
@@ -115,8 +116,8 @@ QWidget* GoalPageHeader::titleRow()
     m_titleRow->addSpacing(6);
     m_scout = new ScoutButton(std::nullopt, holder);
     connect(m_scout, &QAbstractButton::clicked, this, [this] {
-        if (m_facts.record && m_state.client())
-            m_state.client()->scout(*m_facts.record);
+        if (m_facts.record && m_state.factory().hasClient())
+            m_state.factory().scout(*m_facts.record);
     });
     m_titleRow->addWidget(m_scout, 0, Qt::AlignVCenter);
     m_titleRow->addSpacing(8);

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>
@@ -39,16 +40,16 @@ GoalPageHeader::Facts headerFacts(const AppState& state, const Goal& goal, const
     facts.following = state.goals().isFollowing(goal);
     facts.due = GoalHeader::dueText(goal, ZezuzozData::dueLabel(goal, state.liveData(), wallTime(state)));
     facts.team = GoalHeader::teamText(goal);
-    facts.lead = GoalHeader::leadText(goal.lead, state.me());
+    facts.lead = GoalHeader::leadText(goal.lead, state.factory().me());
     facts.contributors = GoalHeader::contributors(ZezuzozData::people(state.liveData()), tally);
     facts.agents = tally.agents.size();
-    if (const Wire::Goal* record = state.factoryGoal(goal.id)) {
+    if (const Wire::Goal* record = state.factory().factoryGoal(goal.id)) {
         facts.record = record->id;
-        const auto& runs = state.client()->scoutRuns();
+        const auto& runs = state.factory().scoutRuns();
         if (const auto run = runs.find(record->id); run != runs.end())
             facts.scoutRun = run->second;
     }
-    facts.runsGoal = state.isLive() ? facts.record : std::optional(goal.id);
+    facts.runsGoal = state.factory().isLive() ? facts.record : std::optional(goal.id);
     if (facts.runsGoal)
         facts.recurring = int(state.demo().recurringRuns(*facts.runsGoal).size());
     facts.goal = goal;
@@ -72,14 +73,15 @@ GoalView::GoalView(AppState& state, std::string goalID, QWidget* parent)
         connect(&state, signal, this, &GoalView::schedule);
     connect(&state.goals(), &GoalList::changed, this, &GoalView::schedule);
     connect(&state.demo(), &DemoOrganisation::changed, this, &GoalView::schedule);
-    connect(&state, &AppState::clientChanged, this, [this] {
-        followClient();
-        schedule();
-    });
-    connect(&state.changes(), &ChangeStream::tasksChanged, this, &GoalView::schedule);
-    connect(&state.changes(), &ChangeStream::goalsChanged, this, &GoalView::schedule);
-    connect(&state.changes(), &ChangeStream::membersChanged, this, &GoalView::schedule);
-    followClient();
+    connect(&state, &AppState::clientChanged, this, &GoalView::schedule);
+    // The factory's goals, runs, follows and sign-in decide the factory's buttons and menu items.
+    for (auto signal : {&FactoryReader::factoryChanged, &FactoryReader::statusChanged, &FactoryReader::meChanged,
+                        &FactoryReader::goalsChanged, &FactoryReader::zezuzozGoalsChanged, &FactoryReader::runsChanged,
+                        &FactoryReader::recurringChanged, &FactoryReader::followsChanged, &FactoryReader::membersChanged})
+        connect(&state.factory(), signal, this, &GoalView::schedule);
+    connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, &GoalView::schedule);
+    connect(&state.factory().changes(), &ChangeStream::goalsChanged, this, &GoalView::schedule);
+    connect(&state.factory().changes(), &ChangeStream::membersChanged, this, &GoalView::schedule);
     refresh();
 }
 
@@ -89,21 +91,6 @@ void GoalView::setGoal(std::string goalID)
         return;
     m_goalID = std::move(goalID);
     refresh();
-}
-
-// The client's goals, runs, follows and sign-in decide the factory's buttons and menu items.
-void GoalView::followClient()
-{
-    for (const QMetaObject::Connection& connection : m_clientConnections)
-        disconnect(connection);
-    m_clientConnections.clear();
-    m_client = m_state.client();
-    if (!m_client)
-        return;
-    for (auto signal : {&ZezuzozClient::factoryChanged, &ZezuzozClient::statusChanged, &ZezuzozClient::meChanged,
-                        &ZezuzozClient::goalsChanged, &ZezuzozClient::zezuzozGoalsChanged, &ZezuzozClient::runsChanged,
-                        &ZezuzozClient::recurringChanged, &ZezuzozClient::followsChanged, &ZezuzozClient::membersChanged})
-        m_clientConnections.push_back(connect(m_client, signal, this, &GoalView::schedule));
 }
 
 void GoalView::schedule()

@@ -8,12 +8,10 @@
 #include <TarvoZezuzoz/Models/Goal/GoalContent.h>
 #include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
 
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
 #include <string>
-#include <vector>
 
 class AppState;
 class BoardColumns;
@@ -23,7 +21,6 @@ class GoalPageHeader;
 class GoalTimeline;
 class QVBoxLayout;
 class TaskListView;
-class ZezuzozClient;
 struct Goal;
 
 class GoalView final : public QWidget {
@@ -44,7 +41,6 @@ public:
     QWidget* content() const { return m_content; }
 
 private:
-    void followClient();
     void schedule();
     void refresh();
     void presentContent(const Goal& goal, std::size_t goalTasks, std::size_t visibleTasks);
@@ -64,7 +60,5 @@ private:
     GoalOverviewView* m_overview = nullptr;
     GoalTimeline* m_timeline = nullptr;
     std::optional<GoalTaskScope> m_givenScope;
-    QPointer<ZezuzozClient> m_client;
-    std::vector<QMetaObject::Connection> m_clientConnections;
     bool m_pending = false;
 };

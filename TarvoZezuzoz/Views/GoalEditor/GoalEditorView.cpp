@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
@@ -102,8 +103,8 @@ GoalEditorView::GoalEditorView(AppState& state, std::optional<std::string> goalI
     });
     m_follow = std::make_unique<ClientFollow>(
         m_state, *this,
-        std::vector<ClientFollow::Signal>{&ZezuzozClient::meChanged, &ZezuzozClient::membersChanged, &ZezuzozClient::reposChanged,
-                                          &ZezuzozClient::settingsChanged},
+        std::vector<ClientFollow::Signal>{&FactoryReader::meChanged, &FactoryReader::membersChanged, &FactoryReader::reposChanged,
+                                          &FactoryReader::settingsChanged},
         [this] { m_refresh.schedule(); });
     connect(&m_state, &AppState::clientChanged, this, &GoalEditorView::watchClient);
     watchClient();

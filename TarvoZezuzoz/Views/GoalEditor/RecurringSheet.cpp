@@ -7,13 +7,13 @@
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/GoalEditor/RecurringRuns.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QEvent>
 #include <QFrame>
@@ -175,7 +175,7 @@ RecurringSheet::RecurringSheet(AppState& state, std::string goalID, bool editFir
     column->addLayout(footer);
     m_pages->addWidget(list);
 
-    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::recurringChanged, &ZezuzozClient::goalsChanged},
+    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::recurringChanged, &FactoryReader::goalsChanged},
                                               [this] { m_refresh.schedule(); });
     connect(&m_state.demo(), &DemoOrganisation::changed, this, [this] { m_refresh.schedule(); });
     refresh();

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/GoalStats.h>
 #include <TarvoZezuzoz/State/Sheets.h>
@@ -225,7 +226,7 @@ void AllGoalsRow::present(const Goal& goal)
     m_summary->setText(QString::fromStdString(goal.summary));
     m_summary->setVisible(!goal.summary.empty());
     setFixedHeight(goal.summary.empty() ? 48 : 58);
-    const std::optional<std::string> lead = AllGoalsRules::leadText(goal.lead, m_state.me());
+    const std::optional<std::string> lead = AllGoalsRules::leadText(goal.lead, m_state.factory().me());
     m_leadBox->setVisible(lead.has_value());
     m_lead->setText(lead ? QString::fromStdString(*lead) : QString());
     if (lead && m_shownLead != goal.lead) {
@@ -313,13 +314,13 @@ AllGoalsView::AllGoalsView(AppState& state, QWidget* parent) : QWidget(parent), 
         connect(&state, signal, this, [this] { m_refresh.schedule(); });
     connect(&state.goals(), &GoalList::changed, this, [this] { m_refresh.schedule(); });
     connect(&state.demo(), &DemoOrganisation::changed, this, [this] { m_refresh.schedule(); });
-    connect(&state.changes(), &ChangeStream::goalsChanged, this, [this] { m_refresh.schedule(); });
-    connect(&state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
+    connect(&state.factory().changes(), &ChangeStream::goalsChanged, this, [this] { m_refresh.schedule(); });
+    connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.liveData(), &LiveData::goalsChanged, this, [this] { m_refresh.schedule(); });
     m_client = std::make_unique<ClientFollow>(state, *this,
-                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::statusChanged, &ZezuzozClient::followsChanged,
-                                                                                &ZezuzozClient::membersChanged, &ZezuzozClient::goalsChanged,
-                                                                                &ZezuzozClient::pagingChanged, &ZezuzozClient::factoryChanged},
+                                              std::vector<ClientFollow::Signal>{&FactoryReader::statusChanged, &FactoryReader::followsChanged,
+                                                                                &FactoryReader::membersChanged, &FactoryReader::goalsChanged,
+                                                                                &FactoryReader::pagingChanged, &FactoryReader::factoryChanged},
                                               [this] { m_refresh.schedule(); });
     refresh();
 }

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
@@ -45,7 +46,7 @@ void perform(AppState& state, const std::string& id, const GoalMenuRules::Item& 
             state.goals().moveGoal(*goal, *item.move);
         return;
     case Kind::edit:
-        if (const Wire::Goal* record = state.factoryGoal(id))
+        if (const Wire::Goal* record = state.factory().factoryGoal(id))
             state.sheets().setGoalSheet(MachineSheet::edit(record->id));
         return;
     case Kind::newTask: state.composer().startCompose(id, {}, {}, std::nullopt); return;
@@ -68,7 +69,7 @@ QMenu* build(AppState& state, const Goal& goal, QWidget* parent)
     facts.following = following;
     facts.archived = goal.archived;
     facts.inSidebar = std::ranges::find(sidebar, goal.id, &Goal::id) != sidebar.end();
-    facts.manageable = state.client() && state.client()->isSignedIn() && state.factoryGoal(goal.id);
+    facts.manageable = state.factory().isSignedIn() && state.factory().factoryGoal(goal.id);
     facts.canMove = [&state, &goal](const GoalOrder::Move& move) { return state.goals().canMoveGoal(goal, move); };
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("goal.contextMenu"));

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Docs/GoalDocsSection.h>
 #include <TarvoZezuzoz/Views/Memory/MemoryList.h>
@@ -102,7 +103,7 @@ GoalOverviewView::GoalOverviewView(AppState& state, std::string goalID, QWidget*
     m_scroll->setWidget(m_content);
     // Tasks change through the change stream only, task by task; the auto-merge set changes what
     // waits on the person, so the goal is grouped afresh.
-    connect(&state.changes(), &ChangeStream::tasksChanged, this, &GoalOverviewView::follow);
+    connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, &GoalOverviewView::follow);
     connect(&state.operations(), &TaskOperations::autoMergeChanged, this, [this] {
         m_regroup = true;
         m_refresh.schedule();
@@ -111,7 +112,7 @@ GoalOverviewView::GoalOverviewView(AppState& state, std::string goalID, QWidget*
         connect(&state, signal, this, [this] { m_refresh.schedule(); });
     // The memory header counts what the client holds for the goal.
     m_client = std::make_unique<ClientFollow>(
-        state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::memoriesChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::statusChanged},
+        state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::memoriesChanged, &FactoryReader::goalsChanged, &FactoryReader::statusChanged},
         [this] { m_refresh.schedule(); });
     connect(&state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { onDemo(name, object); });
     refresh();
@@ -233,7 +234,7 @@ void GoalOverviewView::build()
 void GoalOverviewView::wireDrops()
 {
     const auto queueDrop = [this](const std::string& id, bool perform) {
-        if (!OverviewRules::takesOnQueue(m_state.tasks(), m_goalID, id))
+        if (!OverviewRules::takesOnQueue(m_state.factory().tasks(), m_goalID, id))
             return false;
         return !perform || dropOnQueue(id);
     };
@@ -247,7 +248,7 @@ void GoalOverviewView::wireDrops()
         return !perform || dropOnDrafts(id);
     };
     const auto rowDrop = [this](const ZezuzozTask& row, OverviewRules::Drop drop, const std::string& id, bool perform) {
-        if (!OverviewRules::takesOnRow(m_state.tasks(), row, drop, id))
+        if (!OverviewRules::takesOnRow(m_state.factory().tasks(), row, drop, id))
             return false;
         if (perform && id != row.id) {
             if (drop == OverviewRules::Drop::queueAhead)
@@ -263,7 +264,7 @@ void GoalOverviewView::wireDrops()
 
 bool GoalOverviewView::dropOnQueue(const std::string& id)
 {
-    if (!OverviewRules::takesOnQueue(m_state.tasks(), m_goalID, id))
+    if (!OverviewRules::takesOnQueue(m_state.factory().tasks(), m_goalID, id))
         return false;
     m_state.operations().queue(id, std::nullopt);
     return true;
@@ -297,7 +298,7 @@ void GoalOverviewView::follow(const ListChanges& changes)
 OverviewGrouping::Rules GoalOverviewView::rules() const
 {
     const auto pendingMerge = [this](const ZezuzozTask& task) { return m_state.operations().isPendingMerge(task); };
-    return {ZezuzozData::liveToday, pendingMerge, m_state.me()};
+    return {ZezuzozData::liveToday, pendingMerge, m_state.factory().me()};
 }
 
 void GoalOverviewView::refresh()
@@ -317,7 +318,7 @@ void GoalOverviewView::regroup()
     m_changed.clear();
     const std::string goalID = ZezuzozData::goal(m_state.liveData(), m_goalID).id;
     std::vector<const ZezuzozTask*> tasks;
-    for (const ZezuzozTask& task : m_state.tasks())
+    for (const ZezuzozTask& task : m_state.factory().tasks())
         if (shows(task, goalID))
             tasks.push_back(&task);
     m_grouping.regroup(tasks, rules());
@@ -339,7 +340,7 @@ void GoalOverviewView::placeChanged()
 {
     const std::string goalID = ZezuzozData::goal(m_state.liveData(), m_goalID).id;
     const auto lookup = [this, &goalID](std::string_view id) -> const ZezuzozTask* {
-        const ZezuzozTask* task = m_state.task(id);
+        const ZezuzozTask* task = m_state.factory().task(id);
         return task && shows(*task, goalID) ? task : nullptr;
     };
     const std::vector<OverviewGrouping::RowChange> changes = m_grouping.place(m_changed, lookup, rules());
@@ -417,8 +418,8 @@ void GoalOverviewView::presentWorkArea(const OverviewCollapse& folds)
 
 void GoalOverviewView::presentMemory(const OverviewCollapse& folds)
 {
-    const Wire::Goal* record = m_state.factoryGoal(m_goalID);
-    const ZezuzozClient* client = m_client->client();
+    const Wire::Goal* record = m_state.factory().factoryGoal(m_goalID);
+    const ZezuzozClient* client = m_state.client();
     const std::vector<Wire::Memory> none;
     const std::vector<Wire::Memory>& memories = client ? client->memories() : none;
     const bool open = !folds.folds(OverviewSection::memory);
@@ -477,7 +478,7 @@ void GoalOverviewView::onDemo(const QString& name, const QVariant& object)
     const std::string goalID = m_goalID;
     QTimer::singleShot(demoDropDelayMs, &state, [litLane, &state, queue, argument, drafts, goalID] {
         if (queue) {
-            if (OverviewRules::takesOnQueue(state.tasks(), goalID, argument))
+            if (OverviewRules::takesOnQueue(state.factory().tasks(), goalID, argument))
                 state.operations().queue(argument, std::nullopt);
         } else if (OverviewRules::takesOnDrafts(drafts, argument)) {
             state.operations().rankDraft(argument, std::nullopt);

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 
 #include <QAbstractButton>
@@ -173,7 +174,7 @@ protected:
         const qreal ratio = TaskPaint::pixelRatio(painter);
         const Scheme scheme = schemeOf(*this);
         for (int i = first; i <= last; ++i) {
-            const ZezuzozTask* shown = m_timeline.state().task(rows[std::size_t(i)]);
+            const ZezuzozTask* shown = m_timeline.state().factory().task(rows[std::size_t(i)]);
             if (!shown)
                 continue;
             const ZezuzozTask& task = *shown;
@@ -356,7 +357,7 @@ private:
         const int last = std::min(int(rows.size()) - 1, (exposed.bottom() - top) / rowHeightPx);
         const Scheme scheme = schemeOf(*this);
         for (int i = first; i <= last; ++i) {
-            const ZezuzozTask* task = m_timeline.state().task(rows[std::size_t(i)]);
+            const ZezuzozTask* task = m_timeline.state().factory().task(rows[std::size_t(i)]);
             if (!task)
                 continue;
             const double rowTop = top + i * TimelineRules::rowHeight;
@@ -479,10 +480,10 @@ GoalTimeline::GoalTimeline(AppState& state, std::string goalID, QWidget* parent)
         connect(&state, signal, this, [this] { m_refresh.schedule(); });
     // The selection and the inspector change only how rows look, never which rows there are.
     connect(&state, &AppState::navigationChanged, this, &GoalTimeline::repaintColumns);
-    connect(&state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
-    connect(&state.changes(), &ChangeStream::goalsChanged, this, [this] { m_refresh.schedule(); });
+    connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
+    connect(&state.factory().changes(), &ChangeStream::goalsChanged, this, [this] { m_refresh.schedule(); });
     m_client = std::make_unique<ClientFollow>(
-        state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::goalsChanged, &ZezuzozClient::statusChanged, &ZezuzozClient::pagingChanged},
+        state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::goalsChanged, &FactoryReader::statusChanged, &FactoryReader::pagingChanged},
         [this] { m_refresh.schedule(); });
     refresh();
 }
@@ -508,7 +509,7 @@ void GoalTimeline::refresh()
     m_refresh.cancel();
     const Goal goal = ZezuzozData::goal(m_state.liveData(), m_goalID);
     std::vector<const ZezuzozTask*> tasks;
-    for (const ZezuzozTask& task : m_state.tasks())
+    for (const ZezuzozTask& task : m_state.factory().tasks())
         if (task.goalID == goal.id && m_scope.passesFilter(task))
             tasks.push_back(&task);
     const bool showMerged = m_state.timelineShowsMerged();
@@ -560,7 +561,7 @@ const ZezuzozTask* GoalTimeline::rowAt(int y) const
     if (y < top)
         return nullptr;
     const std::size_t index = std::size_t((y - top) / rowHeightPx);
-    return index < m_rowIDs.size() ? m_state.task(m_rowIDs[index]) : nullptr;
+    return index < m_rowIDs.size() ? m_state.factory().task(m_rowIDs[index]) : nullptr;
 }
 
 bool GoalTimeline::isSelected(const std::string& taskID) const

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskCardHover.h>
 
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
@@ -33,7 +34,7 @@ void TaskCardHover::stop()
 
 const ZezuzozTask* TaskCardHover::task(const std::string& id) const
 {
-    return taskWithID(m_state.tasks(), id);
+    return taskWithID(m_state.factory().tasks(), id);
 }
 
 void TaskCardHover::demoPosted(const QString& name, const QVariant& object, const QVariantMap& details)

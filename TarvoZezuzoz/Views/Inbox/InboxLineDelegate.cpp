@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -185,7 +186,7 @@ void InboxLineDelegate::paintRow(QPainter& painter, const QRect& line, const Inb
     const QRect card = column(line);
     paintCardSlice(painter, card, shown, scheme);
     const QRectF badge = paintBadge(painter, card, item.kind, scheme);
-    const ZezuzozTask* task = m_state.task(item.taskID);
+    const ZezuzozTask* task = m_state.factory().task(item.taskID);
     const QRect action = actionButton(line, shown);
     const int right = paintPeople(painter, card, action.left() - lineInset, item, task, scheme);
     paintTexts(painter, card, int(badge.right()) + lineInset, right, item, task, scheme, cuts);
@@ -255,7 +256,7 @@ int InboxLineDelegate::paintPeople(QPainter& painter, const QRect& card, int rig
         paintInboxPresence(painter, looking, QRectF(right - width, card.center().y() - 8.5, width, 18), scheme);
         right -= width + lineInset;
     }
-    const Agent me = m_state.me();
+    const Agent me = m_state.factory().me();
     if (m_mineOnly) {
         if (task && task->agent) {
             paintAvatar(painter, *task->agent, QRectF(right - avatarSize, card.center().y() - avatarSize / 2.0 + 0.5, avatarSize, avatarSize), scheme);

@@ -19,6 +19,7 @@
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
@@ -205,7 +206,7 @@ void InboxView::connectActions()
         connect(&m_state, signal, this, &InboxView::scheduleRefresh);
     connect(&m_state.goals(), &GoalList::changed, this, &InboxView::scheduleRefresh);
     connect(&m_state.demo(), &DemoOrganisation::changed, this, &InboxView::scheduleRefresh);
-    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &InboxView::scheduleRefresh);
+    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &InboxView::scheduleRefresh);
     connect(&m_state, &AppState::navigationChanged, m_rows, &InboxRows::repaintAll);
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& posted, const QVariant& object) {
         if (posted != fromView(demoName) || object.typeId() != QMetaType::QString)
@@ -245,7 +246,7 @@ void InboxView::refresh()
 // someone changed.
 void InboxView::showScopeFaces()
 {
-    ScopeFaces faces{m_state.me(), ZezuzozData::people(m_state.liveData())};
+    ScopeFaces faces{m_state.factory().me(), ZezuzozData::people(m_state.liveData())};
     if (faces == m_faces)
         return;
     m_forYou->setLeading(new AgentAvatar(faces.me, 16));
@@ -260,7 +261,7 @@ std::shared_ptr<const InboxScreen::Shown> InboxView::derived(const InboxScreen::
     for (const auto& [of, shown] : m_derived)
         if (of == scope)
             return shown;
-    const Agent me = m_state.me();
+    const Agent me = m_state.factory().me();
     const auto isMine = [&me](const InboxItem& item) { return isSameMember(item.assignee, me); };
     auto shown = std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(m_inbox, scope, isMine));
     if (m_derived.size() == kept)

@@ -17,6 +17,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QMouseEvent>
@@ -379,7 +380,7 @@ void IntakeView::toggleHowTo()
         return;
     }
     std::vector<Integration> entries;
-    if (m_state.isLive()) {
+    if (m_state.factory().isLive()) {
         entries = {{"Slack", "/tarvo <what you need>, once the Slack app is set up", "number", ThemeColor::hex(0xE01E5A, 0xE01E5A)},
                    {"API", "POST /api/intake with the org's intake key", "curlybraces", Theme::textMuted}};
     } else {

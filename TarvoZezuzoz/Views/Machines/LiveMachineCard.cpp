@@ -19,6 +19,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QGraphicsOpacityEffect>
 #include <QMessageBox>
@@ -119,7 +120,7 @@ void LiveMachineCard::refresh()
     m_factory->refresh();
     const ZezuzozClient& client = *m_state.client();
     refreshChangeProblem(client, *machine);
-    const MachineCardRules::UpdateStage stage = MachineCardLive::stage(client, *machine);
+    const MachineCardRules::UpdateStage stage = MachineCardLive::stage(m_state.factory(), *machine);
     m_update->setCanUpdate(managesMachine(client.me(), *machine));
     m_updateBox->setVisible(stage != MachineCardRules::UpdateStage::current);
     const bool faded = MachineCardRules::isFaded(*machine, stage);

@@ -6,10 +6,10 @@
 #include <TarvoZezuzoz/Components/Avatar/MemberAvatar.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Machines/MachineCardRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -35,7 +35,7 @@ ThemeColor toneColor(MachineCardRules::StatusChip::Tone tone)
     return Theme::State::merged;
 }
 
-Wire::Member ownerMember(const ZezuzozClient& client, const std::string& login)
+Wire::Member ownerMember(const FactoryReader& client, const std::string& login)
 {
     if (const Wire::Member* member = client.feed().member(login))
         return *member;
@@ -120,7 +120,7 @@ void LiveMachineCardHeader::placeOwner(const std::string& login)
     if (m_avatar && m_avatar->member().login == login)
         return;
     delete m_avatar;
-    m_avatar = new MemberAvatar(MachineCardHeaderLook::ownerMember(*m_state.client(), login), MachineCardHeaderLook::avatarSize, this);
+    m_avatar = new MemberAvatar(MachineCardHeaderLook::ownerMember(m_state.factory(), login), MachineCardHeaderLook::avatarSize, this);
     m_avatar->setObjectName(QStringLiteral("machine.ownerAvatar"));
     m_ownerRow->insertWidget(0, m_avatar, 0, Qt::AlignVCenter);
 }
@@ -130,8 +130,8 @@ void LiveMachineCardHeader::refresh()
     const Wire::Machine* machine = MachineCardLive::machine(m_state, m_machineID);
     if (!machine)
         return;
-    const ZezuzozClient& client = *m_state.client();
-    const auto& me = client.me();
+    const FactoryReader& client = m_state.factory();
+    const auto& me = client.member();
     m_icon->setSymbol(MachineCardRules::hasBattery(*machine) ? "laptopcomputer"_symbol : "desktopcomputer"_symbol);
     m_name->setText(QString::fromStdString(machine->name));
     const auto chip = MachineCardRules::statusChip(*machine, MachineCardLive::stage(client, *machine), m_state.clock().wallNow());

@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePanel.h>
@@ -398,7 +399,7 @@ void LiveMachinesView::demoPosted(const QString& name, const QVariant& object)
 void LiveMachinesView::openTask(const std::string& id)
 {
     m_state.sheets().setPendingTab(std::string("session"));
-    if (const ZezuzozTask* task = m_state.task(id))
+    if (const ZezuzozTask* task = m_state.factory().task(id))
         m_state.setDestination(Destination(Destination::Kind::goal, task->goalID));
     m_state.openFocus(id);
 }

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Machines/LiveSessionRow.h>
 
 #include <TarvoZezuzoz/Components/AgentMark.h>
@@ -177,7 +178,7 @@ const ZezuzozTask* LiveSessionRow::task(const Wire::LiveSession& live) const
 {
     if (!live.session.taskId)
         return nullptr;
-    const auto& tasks = state().tasks();
+    const auto& tasks = state().factory().tasks();
     const auto found = std::find_if(tasks.begin(), tasks.end(),
                                     [&](const ZezuzozTask& task) { return task.id == *live.session.taskId; });
     return found == tasks.end() ? nullptr : &*found;

@@ -1,7 +1,8 @@
 #include "MachineCardLive.h"
 
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Live/ZezuzozMachines.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <algorithm>
 
@@ -9,15 +10,15 @@ namespace MachineCardLive {
 
 const Wire::Machine* machine(const AppState& state, const std::string& id)
 {
-    const ZezuzozClient* client = state.client();
-    if (!client)
+    const FactoryReader& client = state.factory();
+    if (!client.hasClient())
         return nullptr;
-    const auto& machines = client->feed().machines();
+    const auto& machines = client.feed().machines();
     const auto found = std::find_if(machines.begin(), machines.end(), [&](const Wire::Machine& each) { return each.id == id; });
     return found == machines.end() ? nullptr : &*found;
 }
 
-MachineCardRules::UpdateStage stage(const ZezuzozClient& client, const Wire::Machine& machine)
+MachineCardRules::UpdateStage stage(const FactoryReader& client, const Wire::Machine& machine)
 {
     using Kind = ZezuzozMachines::RunnerUpdatePhase::Kind;
     using Stage = MachineCardRules::UpdateStage;

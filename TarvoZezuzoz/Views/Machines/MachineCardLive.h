@@ -10,12 +10,12 @@
 #include <string>
 
 class AppState;
-class ZezuzozClient;
+class FactoryReader;
 
 namespace MachineCardLive {
 
 // None while signed out or when no machine has the id.
 const Wire::Machine* machine(const AppState& state, const std::string& id);
-MachineCardRules::UpdateStage stage(const ZezuzozClient& client, const Wire::Machine& machine);
+MachineCardRules::UpdateStage stage(const FactoryReader& client, const Wire::Machine& machine);
 
 } // namespace MachineCardLive

@@ -2,10 +2,10 @@
 
 #include "MachineCardLive.h"
 
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QAction>
 #include <QClipboard>
@@ -49,7 +49,7 @@ std::vector<MachineCardRules::MenuItem> MachineCardMenu::items() const
     const Wire::Machine* machine = MachineCardLive::machine(m_state, m_machineID);
     if (!machine)
         return {};
-    const ZezuzozClient& client = *m_state.client();
+    const FactoryReader& client = m_state.factory();
     MachineCardRules::MenuInputs inputs;
     inputs.latest = client.feed().runnerLatest();
     inputs.hasReleases = !client.runnerReleases().empty();
@@ -87,7 +87,7 @@ void MachineCardMenu::choose(MachineCardRules::MenuItem::Action action)
         return;
     // A copy: sending may bring a new report of the machines before this returns.
     const Wire::Machine machine = *found;
-    ZezuzozClient& client = *m_state.client();
+    FactoryReader& client = m_state.factory();
     switch (action) {
     case Action::settings:
     case Action::pauseInSettings: emit settingsRequested(); return;

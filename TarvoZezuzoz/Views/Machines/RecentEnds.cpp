@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePanel.h>
 
 #include <QHBoxLayout>
@@ -168,7 +169,7 @@ void EndRow::refresh()
     m_badge->setSymbol(endRowEndSymbol(end.cause));
     m_badge->setColor(tone);
     m_badgeDisc->setSurface(NativeSurface{tone, endRowBadgeOpacity, std::nullopt, 1, endRowBadgeSide / 2});
-    const ZezuzozTask* task = m_record.task ? m_state.task(*m_record.task) : nullptr;
+    const ZezuzozTask* task = m_record.task ? m_state.factory().task(*m_record.task) : nullptr;
     const bool taskMerged = task && task->state == TaskState::merged;
     m_title->setText(QString::fromStdString(RecentEndRules::title(end, endRowMyLogin(m_state), taskMerged)));
     m_machine->setText(QString::fromStdString(m_record.machine));

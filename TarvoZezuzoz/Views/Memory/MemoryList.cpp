@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
 #include <QComboBox>
@@ -43,7 +44,7 @@ MemoryList::MemoryList(AppState& state, MemoryFilter filter, bool showsScopePick
       m_empty(new ThemedLabel(QString(), Theme::textFaint, Theme::font(12), this)), m_rows(new MemoryRows(this)),
       m_delegate(new MemoryRowDelegate(state.clock(), [this](QWidget* under, const std::string& id) { return makeEditor(under, id); }, this)),
       m_list(new MemoryListView(*m_rows, *m_delegate, this)),
-      m_follow(state, *this, {&ZezuzozClient::statusChanged, &ZezuzozClient::memoriesChanged}, [this] {
+      m_follow(state, *this, {&FactoryReader::statusChanged, &FactoryReader::memoriesChanged}, [this] {
           m_memoriesChanged = true;
           m_schedule->schedule();
       })

@@ -1,11 +1,11 @@
 #include "NotificationMenu.h"
 
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
 #include <TarvoZezuzoz/Platform/AppStyle.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QMenu>
 
@@ -17,8 +17,8 @@ namespace NotificationMenu {
 
 std::optional<Wire::QuietHours> quietHours(const AppState& state)
 {
-    const ZezuzozClient* client = state.client();
-    return client && client->isSignedIn() ? client->quietHours() : std::nullopt;
+    const FactoryReader& client = state.factory();
+    return client.isSignedIn() ? client.quietHours() : std::nullopt;
 }
 
 bool isOn(const AppState& state)

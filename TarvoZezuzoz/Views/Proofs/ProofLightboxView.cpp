@@ -9,13 +9,14 @@
 #include <TarvoZezuzoz/Components/DiscCloseButton.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Proofs/VideoRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Spring.h>
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QHBoxLayout>
@@ -442,7 +443,7 @@ void ProofLightboxView::startVideo(const ProofLightbox::Video& video)
 // stored attachment, from a signed-in factory; nothing else has a file of its own to hand over.
 std::optional<QString> ProofLightboxView::openTitle() const
 {
-    if (!m_state.client())
+    if (!m_state.factory().hasClient())
         return std::nullopt;
     if (const auto* video = std::get_if<ProofLightbox::Video>(&m_lightbox.proof))
         return keptRecording(*video) ? std::optional(tr("Open in Video Player")) : std::nullopt;
@@ -463,18 +464,18 @@ std::optional<QString> ProofLightboxView::keptRecording(const ProofLightbox::Vid
 // an image's attachment goes through the client's own download and its list of kinds safe to open.
 void ProofLightboxView::openExternally()
 {
-    ZezuzozClient* client = m_state.client();
-    if (!client)
+    FactoryReader& client = m_state.factory();
+    if (!client.hasClient())
         return;
     if (const auto* video = std::get_if<ProofLightbox::Video>(&m_lightbox.proof)) {
         if (m_player)
             m_player->pause();
         if (const std::optional<QString> file = keptRecording(*video))
-            client->attachments().hand(*file, ZezuzozAttachments::recordingKinds());
+            client.attachments().hand(*file, ZezuzozAttachments::recordingKinds());
         return;
     }
     if (const auto* image = std::get_if<ProofLightbox::Image>(&m_lightbox.proof); image && image->attachment)
-        client->attachments().open(*image->attachment);
+        client.attachments().open(*image->attachment);
 }
 
 void ProofLightboxView::placeVideo()

@@ -11,6 +11,7 @@
 
 #include <TarvoZezuzoz/Models/Proofs/LightboxZoom.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ProofLightbox.h>
 
 #include <TarvoKit/Client/HTTPTransport.h>
 

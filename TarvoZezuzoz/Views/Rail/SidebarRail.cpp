@@ -5,7 +5,6 @@
 #include "SidebarRailSection.h"
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
-#include <TarvoZezuzoz/Live/ClientSignals.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
@@ -14,6 +13,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
@@ -127,7 +127,6 @@ SidebarRail::SidebarRail(ShellCommands& commands, QWidget* parent) : QWidget(par
     setFixedWidth(railWidth);
     build();
     followState();
-    followClient();
     refresh();
 }
 
@@ -229,24 +228,16 @@ void SidebarRail::followState()
     connect(&m_state.goals(), &GoalList::changed, this, &SidebarRail::scheduleRefresh);
     for (const auto signal : {&DemoOrganisation::changed, &DemoOrganisation::machinesChanged})
         connect(&m_state.demo(), signal, this, &SidebarRail::scheduleRefresh);
-    connect(&m_state, &AppState::clientChanged, this, [this] {
-        followClient();
-        scheduleRefresh();
-    });
-    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &SidebarRail::scheduleRefresh);
-    connect(&m_state.changes(), &ChangeStream::goalsChanged, this, &SidebarRail::scheduleRefresh);
-    connect(&m_state.changes(), &ChangeStream::membersChanged, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state, &AppState::clientChanged, this, &SidebarRail::scheduleRefresh);
+    for (const auto signal : {&FactoryReader::factoryChanged, &FactoryReader::savedFactoriesChanged, &FactoryReader::meChanged,
+                              &FactoryReader::membersChanged, &FactoryReader::machinesChanged, &FactoryReader::docsChanged,
+                              &FactoryReader::intakeChanged, &FactoryReader::githubStatusChanged, &FactoryReader::notesChanged,
+                              &FactoryReader::statusChanged})
+        connect(&m_state.factory(), signal, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.factory().changes(), &ChangeStream::goalsChanged, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.factory().changes(), &ChangeStream::membersChanged, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.updater(), &Updater::phaseChanged, this, &SidebarRail::scheduleRefresh);
-}
-
-void SidebarRail::followClient()
-{
-    followClientSignals(m_clientConnections, m_state.client(),
-                        {&ZezuzozClient::factoryChanged, &ZezuzozClient::savedFactoriesChanged, &ZezuzozClient::meChanged,
-                         &ZezuzozClient::membersChanged, &ZezuzozClient::machinesChanged, &ZezuzozClient::docsChanged,
-                         &ZezuzozClient::intakeChanged, &ZezuzozClient::githubStatusChanged, &ZezuzozClient::notesChanged,
-                         &ZezuzozClient::statusChanged},
-                        this, &SidebarRail::scheduleRefresh);
 }
 
 // Many changes in one pass of the event loop make one refresh.
@@ -279,7 +270,7 @@ RailRules::Counts SidebarRail::counts() const
     RailRules::Counts counts;
     counts.signedIn = signedIn;
     counts.isAdmin = signedIn && client->isAdmin();
-    counts.inboxMine = RailRules::inboxBadge(*m_state.inbox().items(), m_state.me());
+    counts.inboxMine = RailRules::inboxBadge(*m_state.inbox().items(), m_state.factory().me());
     counts.newIntake = static_cast<int>(
         std::ranges::count_if(m_state.demo().intake(), [](const IntakeRequest& request) { return request.status == IntakeStatus::newRequest(); }));
     counts.handRaises = static_cast<int>(m_state.inbox().handRaises().size());

@@ -9,7 +9,6 @@
 #include <TarvoZezuzoz/Models/Rail/RailRules.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
-#include <QMetaObject>
 #include <QString>
 #include <QWidget>
 
@@ -53,7 +52,6 @@ private:
 
     void build();
     void followState();
-    void followClient();
     void scheduleRefresh();
     void refresh();
     void refreshFactorySlot();
@@ -93,5 +91,4 @@ private:
     int m_quietWatch = 0;
     RailItem* m_github = nullptr;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
-    std::vector<QMetaObject::Connection> m_clientConnections;
 };

@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/GoalStats.h>
 #include <TarvoZezuzoz/Views/Machines/SlotPips.h>
@@ -111,7 +112,7 @@ std::vector<ShownMachine> shownMachines(const AppState& state)
             shown.push_back({RailRules::liveMachine(machine, me), machine});
         return shown;
     }
-    const Agent me = state.me();
+    const Agent me = state.factory().me();
     for (const Machine& machine : SidebarRules::demoSidebarMachines(state.demo().machines(), me))
         shown.push_back({RailRules::demoMachine(machine, me), machine});
     return shown;

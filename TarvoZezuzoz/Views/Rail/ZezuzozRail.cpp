@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozSwitching.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Shared/ZezuzozIconView.h>
 #include <TarvoZezuzoz/Views/Sidebar/ClientFollower.h>
@@ -103,10 +104,10 @@ ZezuzozRail::FactoryTile& ZezuzozRail::tileFor(const SavedZezuzoz& factory)
 
 void ZezuzozRail::refresh()
 {
-    const ZezuzozClient* client = m_state.client();
-    const std::vector<SavedZezuzoz> saved = client ? client->savedFactories() : std::vector<SavedZezuzoz>{};
-    const bool signedIn = client && client->isSignedIn();
-    const std::string serverKey = client ? client->serverKey() : std::string();
+    const FactoryReader& client = m_state.factory();
+    const std::vector<SavedZezuzoz> saved = client.savedFactories();
+    const bool signedIn = client.isSignedIn();
+    const std::string serverKey = client.serverKey();
     m_order.clear();
     for (std::size_t index = 0; index < saved.size(); ++index) {
         const SavedZezuzoz& factory = saved[index];
@@ -114,7 +115,7 @@ void ZezuzozRail::refresh()
         FactoryTile& entry = tileFor(factory);
         entry.tile->setObjectName(QStringLiteral("zezuzozRail.tile.") + QString::number(index + 1));
         entry.tile->setCurrent(current);
-        entry.icon->setIcon(QString::fromStdString(factory.name), ZezuzozIconView::imageOf(*client, factory, current));
+        entry.icon->setIcon(QString::fromStdString(factory.name), ZezuzozIconView::imageOf(client, factory, current));
         entry.tile->setLabel(QString::fromStdString(factory.name),
                              QString::fromStdString(ZezuzozSwitching::railDetail(factory.id(), shortcutOf(index + 1))));
         m_order.push_back(factory.id());
@@ -144,11 +145,11 @@ int ZezuzozRail::numberOf(const std::string& key) const
 
 std::unique_ptr<QMenu> ZezuzozRail::tileMenu(int number)
 {
-    const ZezuzozClient* client = m_state.client();
-    if (!client || number < 1 || std::size_t(number) > client->savedFactories().size())
+    const FactoryReader& client = m_state.factory();
+    if (!client.hasClient() || number < 1 || std::size_t(number) > client.savedFactories().size())
         return nullptr;
-    const SavedZezuzoz& factory = client->savedFactories()[std::size_t(number - 1)];
-    const bool current = ZezuzozSwitching::isCurrent(factory, client->isSignedIn(), client->serverKey());
+    const SavedZezuzoz& factory = client.savedFactories()[std::size_t(number - 1)];
+    const bool current = ZezuzozSwitching::isCurrent(factory, client.isSignedIn(), client.serverKey());
     const ZezuzozSwitching::TileMenuItem entry = ZezuzozSwitching::tileMenuItem(current, factory.name);
     auto menu = std::make_unique<QMenu>();
     menu->setObjectName(QStringLiteral("zezuzozRail.menu"));

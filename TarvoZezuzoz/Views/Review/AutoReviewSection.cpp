@@ -1,6 +1,7 @@
 #include "AutoReviewSection.h"
 
 #include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ClickArea.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/FindingRow.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/Frame.h>
@@ -64,7 +65,7 @@ void AutoReviewSection::setShowResolved(bool show)
 
 void AutoReviewSection::refresh()
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!task || !task->autoReview)
         return;
     if (m_review == *task->autoReview && m_agent == task->agent && m_builtDetails == m_showDetails && m_builtResolved == m_showResolved)

@@ -1,6 +1,7 @@
 #include "HandRaiseCard.h"
 
 #include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/CardButton.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/Frame.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>
@@ -11,7 +12,6 @@
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
@@ -99,7 +99,7 @@ HandRaiseCard::HandRaiseCard(AppState& state, std::string taskID, bool showsTask
     m_answerHold->setInterval(answerHoldMilliseconds);
     connect(m_answerHold, &QTimer::timeout, this, &HandRaiseCard::updateReply);
     connect(&m_state, &AppState::tasksChanged, this, [this] { m_refreshCall.schedule(); });
-    if (const ZezuzozTask* task = m_state.task(m_taskID); task && task->hand)
+    if (const ZezuzozTask* task = m_state.factory().task(m_taskID); task && task->hand)
         m_choice = ReviewRules::initialChoice(*task->hand);
     refresh();
 }
@@ -123,7 +123,7 @@ void HandRaiseCard::toggleOption(std::size_t position)
 
 void HandRaiseCard::refresh()
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!task || !task->hand) {
         // A hand that went takes its answer hold with it.
         m_answerHold->stop();
@@ -316,7 +316,7 @@ void HandRaiseCard::updateReply()
 {
     if (!m_hand)
         return;
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     const std::optional<Agent> agent = task ? task->agent : std::nullopt;
     m_note->setPlaceholderText(ReviewParts::qt(ReviewRules::notePlaceholder(*m_hand, m_choice, agent)));
     const bool sendable = ReviewRules::canSend(*m_hand, m_choice, m_note->text().toStdString()) && !isAnswering();
@@ -331,7 +331,7 @@ void HandRaiseCard::updateReply()
 
 void HandRaiseCard::send()
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!task || !task->hand || isAnswering())
         return;
     // The pick is a position among the options shown: options changed since are shown, not answered.
@@ -345,7 +345,7 @@ void HandRaiseCard::send()
         m_state.palette().perform(TaskAction::cancel, m_taskID);
         return;
     }
-    const bool live = m_state.client() && m_state.client()->isSignedIn();
+    const bool live = m_state.factory().isSignedIn();
     // An answer that did not go out (offline) waits on nothing: the card stays ready to send again.
     if (m_state.operations().resolveHand(m_taskID, picked ? m_choice : std::nullopt, ReviewRules::trimmedNote(note)) && live) {
         m_answerHold->start();
@@ -360,7 +360,7 @@ void HandRaiseCard::setCursorRing(bool ring)
 
 void HandRaiseCard::takeOver()
 {
-    if (!m_state.me().github) {
+    if (!m_state.factory().me().github) {
         m_state.showToast(ReviewRules::takeOverRefusal(m_taskID), "person.crop.circle.badge.checkmark", Palette::accent);
         return;
     }
@@ -369,7 +369,7 @@ void HandRaiseCard::takeOver()
 
 void HandRaiseCard::openTask()
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!task)
         return;
     m_state.setDestination(Destination::goal(task->goalID));

@@ -1,6 +1,7 @@
 #include "InspectorHandCallout.h"
 
 #include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ClickArea.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/Frame.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>
@@ -30,7 +31,7 @@ InspectorHandCallout::InspectorHandCallout(AppState& state, std::string taskID, 
 
 void InspectorHandCallout::refresh()
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!task || !task->hand)
         return;
     const HandRaise& hand = *task->hand;

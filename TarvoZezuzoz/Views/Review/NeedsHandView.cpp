@@ -2,6 +2,7 @@
 
 #include "HandRaiseCard.h"
 #include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
@@ -220,7 +221,7 @@ void NeedsHandView::refresh()
     const std::vector<ZezuzozTask> everyone = m_state.inbox().handRaises();
     const std::vector<ZezuzozTask> mine = m_state.inbox().myHandRaises();
     const std::vector<ZezuzozTask>& shown = m_mineOnly ? mine : everyone;
-    const auto all = std::size_t(std::ranges::count_if(m_state.tasks(), [](const ZezuzozTask& t) { return t.hand.has_value(); }));
+    const auto all = std::size_t(std::ranges::count_if(m_state.factory().tasks(), [](const ZezuzozTask& t) { return t.hand.has_value(); }));
     refreshFilters(everyone.size(), mine.size(), all - std::min(all, everyone.size()));
     refreshSummary();
     refreshEmpty(shown.empty(), everyone.size());

@@ -1,6 +1,7 @@
 #include "PermissionPromptCard.h"
 
 #include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/CardButton.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/Frame.h>
 #include <TarvoZezuzoz/Views/Shared/ReviewParts/ReviewParts.h>
@@ -8,7 +9,6 @@
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -186,8 +186,7 @@ void PermissionPromptCard::answer(Wire::PromptChoice choice)
     m_sent = choice;
     m_giveUp->start();
     updateButtons();
-    if (ZezuzozClient* client = m_state.client())
-        client->send(Wire::ClientMessageTaskAnswerPrompt{m_taskID, choice, m_activity.at});
+    m_state.send(Wire::ClientMessageTaskAnswerPrompt{m_taskID, choice, m_activity.at});
 }
 
 void PermissionPromptCard::takeDemo(const QString& name, const QVariantMap& details)

@@ -18,6 +18,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QHBoxLayout>
@@ -59,7 +60,7 @@ RiskBox::RiskBox(AppState& state, std::string taskID, QWidget* parent)
     m_stack->addWidget(m_lines);
     m_parts.emplace(*m_stack, m_stack->count());
     m_later = std::make_unique<CoalescedCall>(*this, [this] { refresh(); });
-    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
+    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
     connect(&m_state.operations(), &TaskOperations::riskChanged, this, [this] { m_later->schedule(); });
     refresh();
 }
@@ -92,7 +93,7 @@ void RiskBox::openPolicy()
 
 void RiskBox::refresh()
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     const std::optional<RiskAssessment> risk = task ? m_state.operations().risk(*task) : std::nullopt;
     if (!task || !risk)
         return;

@@ -17,6 +17,7 @@
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -128,9 +129,9 @@ RiskPolicyEditor::RiskPolicyEditor(AppState& state, QWidget* parent) : QWidget(p
     stack->addWidget(m_body);
     m_later = std::make_unique<CoalescedCall>(*this, [this] { refresh(); });
     connect(&m_state.operations(), &TaskOperations::riskChanged, this, [this] { m_later->schedule(); });
-    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::policyChanged},
+    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::policyChanged},
                                               [this] { m_later->schedule(); });
-    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
+    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_later->schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) {
         if (name == QLatin1String("RiskPolicyEditor.demoStep"))
             demoStep(object);
@@ -392,15 +393,15 @@ void RiskPolicyEditor::accept(const std::string& goalID, const std::string& goal
 {
     auto acceptances = m_state.operations().acceptances();
     if (level)
-        acceptances[goalID] = RiskAcceptance{*level, m_state.me(), "just now", std::nullopt};
+        acceptances[goalID] = RiskAcceptance{*level, m_state.factory().me(), "just now", std::nullopt};
     else
         acceptances.erase(goalID);
-    if (m_state.isLive() && !m_state.factoryGoal(goalID)) {
+    if (m_state.factory().isLive() && !m_state.factory().factoryGoal(goalID)) {
         m_state.showToast("The factory doesn't know " + goalName + " yet: nothing was sent", "exclamationmark.triangle.fill",
                           RiskBoxRules::look(RiskLevel::high).color);
         return m_later->schedule();
     }
-    const bool handedOver = !m_state.isLive() || m_state.isConnected();
+    const bool handedOver = !m_state.factory().isLive() || m_state.factory().isConnected();
     m_state.operations().setAcceptances(std::move(acceptances));
     if (level && handedOver)
         m_state.showToast(RiskPolicyRules::acceptedToast(*level, goalName), "bolt.shield", RiskBoxRules::look(*level).color);
@@ -485,7 +486,7 @@ void RiskPolicyEditor::demoStep(const QVariant& words)
 
 std::optional<QString> RiskPolicyEditor::lockedReason() const
 {
-    if (!m_state.isLive())
+    if (!m_state.factory().isLive())
         return std::nullopt;
     ZezuzozClient* client = m_state.client();
     if (!client->riskPolicy())
@@ -607,7 +608,7 @@ void RiskPolicyEditor::refresh()
 // Signed in, what the last change sent is waiting for, or how it went.
 void RiskPolicyEditor::showMark()
 {
-    const ZezuzozClient* client = m_state.isLive() ? m_state.client() : nullptr;
+    const ZezuzozClient* client = m_state.factory().isLive() ? m_state.client() : nullptr;
     const auto text = client ? client->policyEditing().text() : std::nullopt;
     m_mark->setVisible(text.has_value());
     if (!text)
@@ -635,9 +636,9 @@ void RiskPolicyEditor::bindGoals()
     std::vector<std::string> keys;
     std::vector<std::string> ids;
     // Signed in, only the factory's goals: the samples are never offered for acceptance there.
-    const bool live = m_state.isLive();
+    const bool live = m_state.factory().isLive();
     for (const Goal& goal : ZezuzozData::activeGoals(m_state.liveData())) {
-        if (live && !m_state.factoryGoal(goal.id))
+        if (live && !m_state.factory().factoryGoal(goal.id))
             continue;
         const auto accepted = acceptances.find(goal.id);
         const std::optional<RiskAcceptance> entry = accepted == acceptances.end() ? std::nullopt : std::optional(accepted->second);

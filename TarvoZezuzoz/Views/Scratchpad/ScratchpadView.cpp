@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
@@ -207,7 +208,7 @@ ScratchpadView::ScratchpadView(AppState& state, QWidget* parent)
     page->addLayout(m_right, 1);
 
     connect(&m_state.notesAndDocs(), &NotesAndDocs::notesChanged, m_schedule, &SidebarSchedule::schedule);
-    m_schedule->followClient(m_state, {&ZezuzozClient::statusChanged, &ZezuzozClient::notesChanged});
+    m_schedule->followClient(m_state, {&FactoryReader::statusChanged, &FactoryReader::notesChanged});
     refresh();
 }
 
@@ -316,7 +317,7 @@ QWidget* ScratchpadView::makeEditor(const QUuid& id)
         const auto note = noteWithId(m_state.notesAndDocs().notes(), id);
         if (!note || !note->taskID)
             return;
-        if (const ZezuzozTask* task = m_state.task(*note->taskID))
+        if (const ZezuzozTask* task = m_state.factory().task(*note->taskID))
             m_state.setDestination(Destination::goal(task->goalID));
         m_state.openFocus(*note->taskID);
     });

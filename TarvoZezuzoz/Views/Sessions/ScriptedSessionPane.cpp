@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Sessions/ScriptedSessionPane.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -378,7 +379,7 @@ void ScriptedSessionPane::rebuild()
     m_dirty = false;
     // The prompt keeps the focus it had across a build, and takes it when it was asked for.
     const bool focusField = std::exchange(m_focusAsked, false) || (m_field && m_field->hasFocus());
-    const ZezuzozTask* found = m_state.task(m_taskID);
+    const ZezuzozTask* found = m_state.factory().task(m_taskID);
     ZezuzozTask task = found ? *found : ZezuzozTask{};
     task.id = m_taskID;
     m_field = nullptr;
@@ -599,7 +600,7 @@ void ScriptedSessionPane::takeWheelAndFocus()
 
 void ScriptedSessionPane::choose(const std::string& option)
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!task || !task->question)
         return;
     if (!m_state.demo().iDrive(m_taskID)) {

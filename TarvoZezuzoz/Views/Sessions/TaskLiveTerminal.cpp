@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Sessions/TaskLiveTerminal.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -96,7 +97,7 @@ TaskLiveTerminal::TaskLiveTerminal(AppState& state, std::string taskID, ZezuzozT
     connect(&m_state, &AppState::sessionViewModeChanged, this, &TaskLiveTerminal::setMode);
     if (m_client)
         connect(m_client, &ZezuzozClient::machinesChanged, this, &TaskLiveTerminal::scheduleRefresh);
-    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
+    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
         const auto names = [this](const std::vector<std::string>& ids) { return std::ranges::find(ids, m_taskID) != ids.end(); };
         if (changes.reset || names(changes.updated) || names(changes.added) || names(changes.removed))
             scheduleRefresh();
@@ -253,13 +254,13 @@ void TaskLiveTerminal::scheduleRefresh()
 
 void TaskLiveTerminal::setVisible(bool visible)
 {
-    m_hiddenForNoTask = visible && !m_state.task(m_taskID);
+    m_hiddenForNoTask = visible && !m_state.factory().task(m_taskID);
     QWidget::setVisible(visible && !m_hiddenForNoTask);
 }
 
 void TaskLiveTerminal::refresh()
 {
-    const bool known = m_state.task(m_taskID) != nullptr;
+    const bool known = m_state.factory().task(m_taskID) != nullptr;
     if (known ? m_hiddenForNoTask : !isHidden())
         setVisible(true);
     followWorker();
@@ -272,7 +273,7 @@ void TaskLiveTerminal::refresh()
 // hold is given back and everything starts over for the new one.
 void TaskLiveTerminal::followWorker()
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!task || !task->worker || *task->worker == m_worker)
         return;
     const bool sameSession = task->worker->machine == m_worker.machine && task->worker->session == m_worker.session;
@@ -311,7 +312,7 @@ void TaskLiveTerminal::refreshHeader()
         m_activityText->setColor(ThemeColor::of(chip.color));
         m_activityDot->setColor(ThemeColor::of(chip.color));
     }
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     const bool hasLog = task && task->liveLog;
     m_liveLog->setVisible(hasLog);
     m_liveLog->setText(hasLog ? utf8(*task->liveLog) : QString());

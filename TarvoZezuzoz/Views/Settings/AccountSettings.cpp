@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/AccountSettings.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -5,7 +6,6 @@
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsPanes.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -46,9 +46,9 @@ AccountSettings::AccountSettings(AppState& state, QWidget* parent) : QWidget(par
     m_body->addWidget(m_connected);
     pane->add(m_body);
     m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
-                                                                                &ZezuzozClient::factoryChanged, &ZezuzozClient::statusChanged,
-                                                                                &ZezuzozClient::versionsChanged},
+                                              std::vector<ClientFollow::Signal>{&FactoryReader::meChanged, &FactoryReader::membersChanged,
+                                                                                &FactoryReader::factoryChanged, &FactoryReader::statusChanged,
+                                                                                &FactoryReader::versionsChanged},
                                               [this] { m_refreshCall.schedule(); });
     refresh();
 }
@@ -123,9 +123,9 @@ AccountSettings::~AccountSettings() = default;
 
 void AccountSettings::refresh()
 {
-    const ZezuzozClient* client = m_state.client();
-    const std::optional<Wire::Member> me = client ? client->me() : std::nullopt;
-    const bool shows = me && client->server();
+    const FactoryReader& client = m_state.factory();
+    const std::optional<Wire::Member> me = client.member();
+    const bool shows = me && client.server();
     m_body->setCurrentWidget(shows ? m_connected : m_notConnected);
     if (!shows)
         return;
@@ -134,19 +134,19 @@ void AccountSettings::refresh()
             KeyedWidgets::letGo(item->widget());
             delete item;
         }
-        m_avatarSlot->addWidget(new AgentAvatar(LiveAdapter::person(me->login, client->feed().members()), 40, false, false, m_connected));
+        m_avatarSlot->addWidget(new AgentAvatar(LiveAdapter::person(me->login, client.feed().members()), 40, false, false, m_connected));
         m_avatarLogin = me->login;
     }
     m_name->setText(QString::fromStdString(me->name.value_or(me->login)));
     m_handle->setText(QString::fromStdString("@" + me->login + " \u00B7 " + SettingsRules::capitalised(me->role)));
-    const QString factory = QString::fromStdString(SettingsPanes::factoryName(client->isSignedIn(), client->displayName(), client->orgName()));
+    const QString factory = QString::fromStdString(SettingsPanes::factoryName(client.isSignedIn(), client.displayName(), client.orgName()));
     m_factory->setValue(factory);
-    m_address->setValue(QString::fromStdString(std::string(client->server()->buffer())));
-    m_status->setValue(QString::fromStdString(SettingsRules::statusText(client->status().phase)));
-    const auto& version = client->feed().serverVersion();
+    m_address->setValue(QString::fromStdString(std::string(client.server()->buffer())));
+    m_status->setValue(QString::fromStdString(SettingsRules::statusText(client.status().phase)));
+    const auto& version = client.feed().serverVersion();
     m_server->setVisible(version.has_value());
     m_server->setValue(QString::fromStdString("tarvo-server " + version.value_or("")));
-    const auto& update = client->serverUpdate();
+    const auto& update = client.serverUpdate();
     m_update->setVisible(update.has_value());
     if (update) {
         m_updateTitle->setText(QString::fromStdString("tarvo-server " + update->version + " is out"));

@@ -1,9 +1,9 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/AppearanceSettings.h>
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/Platform/TarvoIcon.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -179,12 +179,12 @@ AppearanceSettings::AppearanceSettings(AppState& state, QWidget* parent) : QWidg
     m_body->addWidget(m_notConnected);
     m_body->addWidget(m_connected);
     pane->add(m_body);
-    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::meChanged, &ZezuzozClient::factoryChanged},
+    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::meChanged, &FactoryReader::factoryChanged},
                                               [this] { m_refreshCall.schedule(); });
     // Remove follows the icon's address, the preview its picture: either may change alone.
-    if (ZezuzozClient* client = m_state.client())
+    if (FactoryReader& client = m_state.factory(); client.hasClient())
         for (auto signal : {&ZezuzozIcon::iconChanged, &ZezuzozIcon::iconLinkChanged})
-            connect(&client->factoryIcon(), signal, this, [this] { m_refreshCall.schedule(); });
+            connect(&client.factoryIcon(), signal, this, [this] { m_refreshCall.schedule(); });
 #ifndef NDEBUG
     // The scripted demo names a file to send as the icon, or "remove". A release build takes no
     // file from a script: only the person's own choice or drop uploads one.
@@ -203,18 +203,18 @@ AppearanceSettings::~AppearanceSettings() = default;
 
 void AppearanceSettings::refresh()
 {
-    const ZezuzozClient* client = m_state.client();
-    const bool signedIn = client && client->isSignedIn();
+    const FactoryReader& client = m_state.factory();
+    const bool signedIn = client.isSignedIn();
     m_body->setCurrentWidget(signedIn ? m_connected : m_notConnected);
     if (!signedIn)
         return;
-    const bool admin = client->isAdmin();
+    const bool admin = client.isAdmin();
     const QString advice = QStringLiteral("A square image of at least 512 \u00D7 512 px looks best: PNG, JPEG or WebP, up to 2 MB.");
     m_icon->setCaption(admin ? QStringLiteral("Choose an image or drop one on the preview. ") + advice : advice);
-    const QString shownName = QString::fromStdString(client->displayName().value_or(client->orgName()));
-    m_preview->present(shownName, client->factoryIcon().icon(), admin, m_busy);
+    const QString shownName = QString::fromStdString(client.displayName().value_or(client.orgName()));
+    m_preview->present(shownName, client.factoryIcon().icon(), admin, m_busy);
     m_iconRow->setVisible(admin);
-    m_remove->setEnabled(!m_busy && client->factoryIcon().iconLink().has_value());
+    m_remove->setEnabled(!m_busy && client.factoryIcon().iconLink().has_value());
     m_choose->setEnabled(!m_busy);
     m_adminsOnly->setVisible(!admin);
 }
@@ -247,8 +247,8 @@ void AppearanceSettings::choose()
 
 void AppearanceSettings::upload(const QString& path)
 {
-    ZezuzozClient* client = m_state.client();
-    if (!client || !client->isAdmin() || m_busy)
+    FactoryReader& client = m_state.factory();
+    if (!client.isAdmin() || m_busy)
         return;
     if (const auto problem = check(path))
         return finished(problem);
@@ -258,7 +258,7 @@ void AppearanceSettings::upload(const QString& path)
     m_iconRow->setDetail(std::nullopt);
     m_busy = true;
     refresh();
-    client->factoryIcon().upload(file.read(SettingsRules::iconByteLimit + 1), [pane = QPointer(this)](auto answer) {
+    client.factoryIcon().upload(file.read(SettingsRules::iconByteLimit + 1), [pane = QPointer(this)](auto answer) {
         if (pane)
             pane->finished(answer ? std::nullopt : std::optional(ZezuzozAPI::describe(answer.error())));
     });
@@ -266,13 +266,13 @@ void AppearanceSettings::upload(const QString& path)
 
 void AppearanceSettings::remove()
 {
-    ZezuzozClient* client = m_state.client();
-    if (!client || !client->isAdmin() || m_busy)
+    FactoryReader& client = m_state.factory();
+    if (!client.isAdmin() || m_busy)
         return;
     m_iconRow->setDetail(std::nullopt);
     m_busy = true;
     refresh();
-    client->factoryIcon().removeIcon([pane = QPointer(this)](auto answer) {
+    client.factoryIcon().removeIcon([pane = QPointer(this)](auto answer) {
         if (pane)
             pane->finished(answer ? std::nullopt : std::optional(ZezuzozAPI::describe(answer.error())));
     });

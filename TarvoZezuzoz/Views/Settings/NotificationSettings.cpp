@@ -1,7 +1,7 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/NotificationSettings.h>
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
 #include <TarvoZezuzoz/Platform/LauncherBadge.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -70,7 +70,7 @@ NotificationSettings::NotificationSettings(AppState& state, SettingsServices ser
     m_snoozeEnd->setSingleShot(true);
     connect(m_snoozeEnd, &QTimer::timeout, this, &NotificationSettings::refresh);
     connect(&m_state, &AppState::notificationsChanged, this, [this] { m_refreshCall.schedule(); });
-    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::quietHoursChanged},
+    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::quietHoursChanged},
                                               [this] { m_refreshCall.schedule(); });
     refresh();
 }
@@ -81,8 +81,8 @@ void NotificationSettings::refresh()
 {
     const NotificationSnooze& snooze = m_state.notificationSnooze();
     const auto now = m_state.clock().wallNow();
-    const ZezuzozClient* client = m_state.client();
-    const std::optional<Wire::QuietHours> quiet = client ? client->quietHours() : std::nullopt;
+    const FactoryReader& client = m_state.factory();
+    const std::optional<Wire::QuietHours> quiet = client.quietHours();
     const QString status = QString::fromStdString(NotifierRules::statusText(snooze, quiet, now));
     m_enabled->show(snooze.enabled);
     const bool snoozed = snooze.isSnoozed(now);

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/OrgSettingsView.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -7,7 +8,6 @@
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
@@ -138,8 +138,8 @@ OrgSettingsView::OrgSettingsView(AppState& state, SettingsServices services, QWi
     row->addWidget(content, 1);
     m_header->follow = std::make_unique<ClientFollow>(
         m_state, *this,
-        std::vector<ClientFollow::Signal>{&ZezuzozClient::meChanged, &ZezuzozClient::membersChanged, &ZezuzozClient::factoryChanged,
-                                          &ZezuzozClient::machinesChanged},
+        std::vector<ClientFollow::Signal>{&FactoryReader::meChanged, &FactoryReader::membersChanged, &FactoryReader::factoryChanged,
+                                          &FactoryReader::machinesChanged},
         [this] { m_sidebarCall.schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
         if (name != QStringLiteral("OrgSettingsView.demoPick") || object.typeId() != QMetaType::QString)
@@ -267,11 +267,11 @@ void OrgSettingsView::refreshSidebar()
 {
     auto& window = *m_header;
     auto& header = window.parts;
-    const ZezuzozClient* client = m_state.client();
-    const bool signedIn = client && client->isSignedIn();
-    const std::optional<Wire::Member> me = client ? client->me() : std::nullopt;
-    const std::string factory = SettingsPanes::factoryName(signedIn, client ? client->displayName() : std::nullopt,
-                                                           client ? client->orgName() : std::string());
+    const FactoryReader& client = m_state.factory();
+    const bool signedIn = client.isSignedIn();
+    const std::optional<Wire::Member> me = client.member();
+    const std::string factory = SettingsPanes::factoryName(signedIn, client.displayName(),
+                                                           client.orgName());
     const SettingsPanes::AccountHeader texts = SettingsPanes::accountHeader(me, factory);
     header.title->setText(QString::fromStdString(texts.title));
     header.factory->setText(QString::fromStdString(texts.factory));
@@ -283,13 +283,13 @@ void OrgSettingsView::refreshSidebar()
             delete item;
         }
         if (me)
-            header.avatarSlot->addWidget(new AgentAvatar(LiveAdapter::person(me->login, client->feed().members()), 34, false, false, header.entry));
+            header.avatarSlot->addWidget(new AgentAvatar(LiveAdapter::person(me->login, client.feed().members()), 34, false, false, header.entry));
         else
             header.avatarSlot->addWidget(new SettingsTile("person.fill"_symbol, ThemeColor::hex(0x8E8E93, 0x8E8E93), 34, header.entry));
         header.avatarLogin = login;
         header.avatarShown = true;
     }
-    const std::optional<Wire::Machine> thisMachine = signedIn ? client->machines().thisMac() : std::nullopt;
+    const std::optional<Wire::Machine> thisMachine = signedIn ? client.machines().thisMac() : std::nullopt;
     window.runnerDot->setVisible(thisMachine.has_value());
     if (thisMachine) {
         const bool online = thisMachine->online;

@@ -1,9 +1,9 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/OtherGitHubAccounts.h>
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -53,8 +53,8 @@ OtherGitHubAccounts::OtherGitHubAccounts(AppState& state, QWidget* parent) : QWi
                               QStringLiteral("Once, in the app's Advanced settings on GitHub: GitHub only installs a private app on the account that owns it."));
     m_installStep = makeStep(2, QStringLiteral("Install it on the org"), QStringLiteral("Pick the org and its repos, then Refresh above."));
     m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::settingsChanged, &ZezuzozClient::reposChanged,
-                                                                                &ZezuzozClient::meChanged, &ZezuzozClient::factoryChanged},
+                                              std::vector<ClientFollow::Signal>{&FactoryReader::settingsChanged, &FactoryReader::reposChanged,
+                                                                                &FactoryReader::meChanged, &FactoryReader::factoryChanged},
                                               [this] { m_refreshCall.schedule(); });
     refresh();
 }
@@ -63,20 +63,20 @@ OtherGitHubAccounts::~OtherGitHubAccounts() = default;
 
 void OtherGitHubAccounts::refresh()
 {
-    const ZezuzozClient* client = m_state.client();
-    if (!client)
+    const FactoryReader& client = m_state.factory();
+    if (!client.hasClient())
         return;
-    const auto& owners = client->repoOwners();
-    const bool admin = client->isAdmin();
+    const auto& owners = client.repoOwners();
+    const bool admin = client.isAdmin();
     m_none->setVisible(owners.empty());
-    m_none->setDetail(QString::fromStdString(SettingsRules::noOtherAccountsDetail(client->org())));
+    m_none->setDetail(QString::fromStdString(SettingsRules::noOtherAccountsDetail(client.org())));
     std::vector<std::string> keys;
     for (const std::string& owner : owners)
-        keys.push_back(m_owners->versioned(owner, owner + "|" + SettingsRules::ownerRepoCount(client->feed().repos(), owner) + "|" + (admin ? "1" : "0")));
+        keys.push_back(m_owners->versioned(owner, owner + "|" + SettingsRules::ownerRepoCount(client.feed().repos(), owner) + "|" + (admin ? "1" : "0")));
     m_owners->show(keys, [this](const std::string& key) { return makeOwner(key.substr(0, key.rfind('#'))); });
     m_approve->setVisible(admin);
     m_approveButton->setEnabled(!SettingsRules::trimmedLine(m_adding->text().toStdString()).empty());
-    const auto& app = client->githubApp();
+    const auto& app = client.githubApp();
     m_settingsStep.row->setVisible(app.has_value());
     m_installStep.row->setVisible(app.has_value());
     if (app) {
@@ -87,7 +87,7 @@ void OtherGitHubAccounts::refresh()
 
 QWidget* OtherGitHubAccounts::makeOwner(const std::string& login)
 {
-    const ZezuzozClient* client = m_state.client();
+    const FactoryReader& client = m_state.factory();
     auto* row = new QWidget(m_section);
     row->setObjectName(QStringLiteral("owners.row.") + QString::fromStdString(login));
     auto* line = new QHBoxLayout(row);
@@ -97,10 +97,10 @@ QWidget* OtherGitHubAccounts::makeOwner(const std::string& login)
     icon->setFixedWidth(16);
     line->addWidget(icon);
     line->addWidget(ThemedLabel::line(QString::fromStdString(login), Theme::text, Theme::monospacedFont(13), row));
-    auto* count = ThemedLabel::line(QString::fromStdString(SettingsRules::ownerRepoCount(client->feed().repos(), login)), Theme::textMuted, Theme::font(11), row, QStringLiteral("owners.count"));
+    auto* count = ThemedLabel::line(QString::fromStdString(SettingsRules::ownerRepoCount(client.feed().repos(), login)), Theme::textMuted, Theme::font(11), row, QStringLiteral("owners.count"));
     line->addWidget(count);
     line->addStretch(1);
-    if (client->isAdmin()) {
+    if (client.isAdmin()) {
         auto* stopButton = new QPushButton(row);
         stopButton->setObjectName(QStringLiteral("owners.stop"));
         stopButton->setFlat(true);
@@ -156,14 +156,14 @@ void OtherGitHubAccounts::showStep(Step& step, const QString& button, const std:
 
 void OtherGitHubAccounts::approve()
 {
-    ZezuzozClient* client = m_state.client();
-    if (!client || !client->isAdmin())
+    FactoryReader& client = m_state.factory();
+    if (!client.isAdmin())
         return;
     const std::string login = SettingsRules::trimmedLine(m_adding->text().toStdString());
     if (login.empty())
         return;
-    const auto owners = SettingsRules::approved(client->repoOwners(), login);
-    if (!owners || client->send(Wire::ClientMessageReposOwnersSet{*owners}))
+    const auto owners = SettingsRules::approved(client.repoOwners(), login);
+    if (!owners || m_state.send(Wire::ClientMessageReposOwnersSet{*owners}))
         m_adding->clear();
     refresh();
 }
@@ -174,6 +174,6 @@ void OtherGitHubAccounts::stop(const std::string& login)
                                   QStringLiteral("The factory no longer takes in repositories from %1.").arg(QString::fromStdString(login)),
                                   QStringLiteral("Stop Adding")))
         return;
-    if (ZezuzozClient* client = m_state.client(); client && client->isAdmin())
-        client->send(Wire::ClientMessageReposOwnersSet{SettingsRules::without(client->repoOwners(), login)});
+    if (FactoryReader& client = m_state.factory(); client.isAdmin())
+        m_state.send(Wire::ClientMessageReposOwnersSet{SettingsRules::without(client.repoOwners(), login)});
 }

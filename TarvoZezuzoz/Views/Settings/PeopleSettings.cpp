@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/PeopleSettings.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -55,8 +56,8 @@ PeopleSettings::PeopleSettings(AppState& state, QWidget* parent) : QWidget(paren
     m_rows = std::make_unique<KeyedWidgets>(m_section->rows(), 1);
     pane->add(m_section);
     m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::membersChanged, &ZezuzozClient::meChanged,
-                                                                                &ZezuzozClient::sidebarPicksChanged, &ZezuzozClient::factoryChanged},
+                                              std::vector<ClientFollow::Signal>{&FactoryReader::membersChanged, &FactoryReader::meChanged,
+                                                                                &FactoryReader::sidebarPicksChanged, &FactoryReader::factoryChanged},
                                               [this] { m_refreshCall.schedule(); });
     refresh();
 }

@@ -1,7 +1,7 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/PolicySettings.h>
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Settings/PolicyEditing.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -49,8 +49,8 @@ PolicySettings::PolicySettings(AppState& state, const Texts& texts, QWidget* par
     m_body->addWidget(m_connected);
     pane->add(m_body);
     m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::policyChanged, &ZezuzozClient::meChanged,
-                                                                                &ZezuzozClient::factoryChanged},
+                                              std::vector<ClientFollow::Signal>{&FactoryReader::policyChanged, &FactoryReader::meChanged,
+                                                                                &FactoryReader::factoryChanged},
                                               [this] { m_refreshCall.schedule(); });
 }
 
@@ -75,23 +75,23 @@ void PolicySettings::finish()
 // factory's before the factory says so.
 void PolicySettings::save(const Wire::RiskPolicy& policy)
 {
-    ZezuzozClient* client = m_state.client();
-    if (client && client->isAdmin())
-        client->sendPolicy(policy);
+    FactoryReader& client = m_state.factory();
+    if (client.isAdmin())
+        client.sendPolicy(policy);
     m_refreshCall.schedule();
 }
 
 std::optional<Wire::RiskPolicy> PolicySettings::shownPolicy() const
 {
-    const ZezuzozClient* client = m_state.client();
-    if (!client || !client->policy())
+    const FactoryReader& client = m_state.factory();
+    if (!client.policy())
         return std::nullopt;
-    return client->policyEditing().shown(*client->policy());
+    return client.policyEditing().shown(*client.policy());
 }
 
 void PolicySettings::showMark()
 {
-    const SettingsRules::PolicyEditing& editing = m_state.client()->policyEditing();
+    const SettingsRules::PolicyEditing& editing = m_state.factory().policyEditing();
     const auto text = editing.text();
     m_mark->setVisible(text.has_value());
     if (!text)
@@ -102,14 +102,14 @@ void PolicySettings::showMark()
 
 void PolicySettings::refresh()
 {
-    const ZezuzozClient* client = m_state.client();
-    const bool shows = client && client->isSignedIn() && client->policy();
+    const FactoryReader& client = m_state.factory();
+    const bool shows = client.isSignedIn() && client.policy();
     m_body->setCurrentWidget(shows ? m_connected : m_notConnected);
     if (!shows)
         return;
-    bind(client->policyEditing().shown(*client->policy()));
+    bind(client.policyEditing().shown(*client.policy()));
     showMark();
-    const bool admin = client->isAdmin();
+    const bool admin = client.isAdmin();
     m_section->card().setEnabled(admin);
     m_lock->setEnabled(true);
     m_lock->setVisible(!admin);

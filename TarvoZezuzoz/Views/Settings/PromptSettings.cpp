@@ -1,9 +1,9 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/PromptSettings.h>
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Settings/PromptEditor.h>
@@ -85,8 +85,8 @@ PromptSettings::PromptSettings(AppState& state, QWidget* parent) : QWidget(paren
     m_body->addWidget(m_connected);
     pane->add(m_body);
     m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::settingsChanged, &ZezuzozClient::meChanged,
-                                                                                &ZezuzozClient::factoryChanged},
+                                              std::vector<ClientFollow::Signal>{&FactoryReader::settingsChanged, &FactoryReader::meChanged,
+                                                                                &FactoryReader::factoryChanged},
                                               [this] { m_refreshCall.schedule(); });
     showDraft();
     refresh();
@@ -96,8 +96,8 @@ PromptSettings::~PromptSettings() = default;
 
 Wire::PromptAdditions PromptSettings::reference() const
 {
-    const ZezuzozClient* client = m_state.client();
-    return client && client->prompts() ? *client->prompts() : Wire::PromptAdditions{};
+    const FactoryReader& client = m_state.factory();
+    return client.hasClient() && client.prompts() ? *client.prompts() : Wire::PromptAdditions{};
 }
 
 void PromptSettings::showDraft()
@@ -109,8 +109,8 @@ void PromptSettings::showDraft()
 
 void PromptSettings::refresh()
 {
-    const ZezuzozClient* client = m_state.client();
-    const bool signedIn = client && client->isSignedIn();
+    const FactoryReader& client = m_state.factory();
+    const bool signedIn = client.isSignedIn();
     m_body->setCurrentWidget(signedIn ? m_connected : m_notConnected);
     if (!signedIn)
         return;
@@ -119,7 +119,7 @@ void PromptSettings::refresh()
         m_editing.takeReference(next);
         showDraft();
     }
-    const bool admin = client->isAdmin();
+    const bool admin = client.isAdmin();
     for (PromptEditor* editor : m_editors)
         editor->setEditable(admin);
     m_lock->setVisible(!admin);
@@ -133,10 +133,10 @@ void PromptSettings::refresh()
 
 void PromptSettings::save()
 {
-    ZezuzozClient* client = m_state.client();
-    if (!client || !client->isAdmin() || m_editing.unchanged())
+    FactoryReader& client = m_state.factory();
+    if (!client.isAdmin() || m_editing.unchanged())
         return;
-    if (client->send(Wire::ClientMessagePromptsSave{m_editing.draft}))
+    if (m_state.send(Wire::ClientMessagePromptsSave{m_editing.draft}))
         m_editing.sent = m_editing.draft;
     refresh();
 }

@@ -1,8 +1,8 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/RepoScriptsDetail.h>
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -75,8 +75,8 @@ RepoScriptsDetail::RepoScriptsDetail(AppState& state, std::string repo, std::fun
     pane->add(m_changedElsewhere);
     pane->add(buildFooter(*pane));
     m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::reposChanged, &ZezuzozClient::settingsChanged,
-                                                                                &ZezuzozClient::meChanged},
+                                              std::vector<ClientFollow::Signal>{&FactoryReader::reposChanged, &FactoryReader::settingsChanged,
+                                                                                &FactoryReader::meChanged},
                                               [this] { m_refreshCall.schedule(); });
     showDraft();
     refresh();
@@ -164,8 +164,8 @@ RepoScriptsDetail::~RepoScriptsDetail() = default;
 
 RepoScriptsRules::Form RepoScriptsDetail::reference() const
 {
-    const ZezuzozClient* client = m_state.client();
-    return RepoScriptsRules::formOf(client ? client->scripts(m_repo) : nullptr);
+    const FactoryReader& client = m_state.factory();
+    return RepoScriptsRules::formOf(client.scripts(m_repo));
 }
 
 void RepoScriptsDetail::showDraft()
@@ -185,8 +185,8 @@ void RepoScriptsDetail::refresh()
         m_editing.takeReference(next);
         showDraft();
     }
-    const ZezuzozClient* client = m_state.client();
-    const bool admin = client && client->isAdmin();
+    const FactoryReader& client = m_state.factory();
+    const bool admin = client.isAdmin();
     for (QPlainTextEdit* field : m_scripts)
         field->setReadOnly(!admin);
     m_timeout->setReadOnly(!admin);
@@ -207,8 +207,8 @@ void RepoScriptsDetail::refresh()
 
 void RepoScriptsDetail::save()
 {
-    ZezuzozClient* client = m_state.client();
-    if (!client || !client->isAdmin() || RepoScriptsRules::problem(m_editing.draft) || m_editing.unchanged())
+    FactoryReader& client = m_state.factory();
+    if (!client.isAdmin() || RepoScriptsRules::problem(m_editing.draft) || m_editing.unchanged())
         return;
     if (m_state.sendAction(Wire::ClientMessage(RepoScriptsRules::message(m_repo, m_editing.draft))))
         m_editing.sent = m_editing.draft;

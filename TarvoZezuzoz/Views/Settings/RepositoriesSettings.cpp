@@ -1,10 +1,10 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/RepositoriesSettings.h>
 
 #include <TarvoZezuzoz/Components/ClickableRow.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/GoalEditor/RepoList.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
@@ -39,7 +39,7 @@ bool pinsNone(const Wire::OrgRepo&)
     return false;
 }
 
-const Wire::OrgRepo* repoNamed(const ZezuzozClient& client, const std::string& name)
+const Wire::OrgRepo* repoNamed(const FactoryReader& client, const std::string& name)
 {
     for (const Wire::OrgRepo& repo : client.feed().repos())
         if (repo.name == name)
@@ -111,8 +111,8 @@ RepositoriesSettings::RepositoriesSettings(AppState& state, QWidget* parent) : Q
     m_body->addWidget(m_connected);
     pane->add(m_body);
     m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::reposChanged, &ZezuzozClient::settingsChanged,
-                                                                                &ZezuzozClient::meChanged, &ZezuzozClient::factoryChanged},
+                                              std::vector<ClientFollow::Signal>{&FactoryReader::reposChanged, &FactoryReader::settingsChanged,
+                                                                                &FactoryReader::meChanged, &FactoryReader::factoryChanged},
                                               [this] { m_refreshCall.schedule(); });
     refresh();
 }
@@ -121,8 +121,8 @@ RepositoriesSettings::~RepositoriesSettings() = default;
 
 void RepositoriesSettings::refresh()
 {
-    const ZezuzozClient* client = m_state.client();
-    const bool signedIn = client && client->isSignedIn();
+    const FactoryReader& client = m_state.factory();
+    const bool signedIn = client.isSignedIn();
     m_refresh->setText(m_refreshing ? QStringLiteral("Refreshing\u2026") : QStringLiteral("Refresh"));
     m_refresh->setEnabled(signedIn && !m_refreshing);
     m_body->setCurrentWidget(signedIn ? m_connected : m_notConnected);
@@ -130,8 +130,8 @@ void RepositoriesSettings::refresh()
         return;
     if (!signedIn)
         return;
-    const auto& repos = client->feed().repos();
-    const bool admin = client->isAdmin();
+    const auto& repos = client.feed().repos();
+    const bool admin = client.isAdmin();
     m_section->titleLabel().setText(QString::fromStdString(SettingsRules::reposTitle(repos.size())));
     m_filter->setVisible(!repos.empty());
     m_filter->setCount(repos.size());
@@ -149,15 +149,15 @@ void RepositoriesSettings::refresh()
                 continue;
             }
             const Wire::OrgRepo& repo = std::get<RepoList::RepoEntry>(entry).repo;
-            const std::string look = std::string(repo.source.rawValue()) + "|" + (client->scripts(repo.name) ? "s" : "") + "|" +
-                                     holdKey(client->mergeHold(repo.name)) + "|" + (admin ? "1" : "0") + "|" +
+            const std::string look = std::string(repo.source.rawValue()) + "|" + (client.scripts(repo.name) ? "s" : "") + "|" +
+                                     holdKey(client.mergeHold(repo.name)) + "|" + (admin ? "1" : "0") + "|" +
                                      repo.ownerAvatarUrl.value_or(std::string()) + "|" + repo.description.value_or(std::string());
             keys.push_back(m_entries->versioned("repo:" + repo.name, look));
         }
     m_entries->show(keys, [this](const std::string& key) { return makeEntry(key.substr(0, key.rfind('#'))); });
     m_addRow->setVisible(admin);
     m_addButton->setEnabled(!SettingsRules::trimmedLine(m_adding->text().toStdString()).empty());
-    m_owners->setVisible(client->githubApp().has_value() || !client->repoOwners().empty());
+    m_owners->setVisible(client.githubApp().has_value() || !client.repoOwners().empty());
 }
 
 QWidget* RepositoriesSettings::makeEntry(const std::string& key)
@@ -174,8 +174,8 @@ QWidget* RepositoriesSettings::makeEntry(const std::string& key)
 
 QWidget* RepositoriesSettings::makeRepo(const std::string& name)
 {
-    const ZezuzozClient* client = m_state.client();
-    const Wire::OrgRepo* repo = client ? repoNamed(*client, name) : nullptr;
+    const FactoryReader& client = m_state.factory();
+    const Wire::OrgRepo* repo = client.hasClient() ? repoNamed(client, name) : nullptr;
     if (!repo)
         return nullptr;
     // A click anywhere but on its buttons opens the repository's worktree scripts.
@@ -187,7 +187,7 @@ QWidget* RepositoriesSettings::makeRepo(const std::string& name)
     column->setSpacing(6);
     auto* row = new RepoList::Row(*repo, holder);
     QHBoxLayout* line = &row->trailing();
-    if (client->scripts(name)) {
+    if (client.scripts(name)) {
         auto* chip = ThemedLabel::line(QStringLiteral("scripts"), Theme::textMuted, Theme::font(10.5, QFont::Medium), holder);
         chip->setToolTip(QStringLiteral("Has worktree scripts"));
         chip->setContentsMargins(6, 1, 6, 1);
@@ -198,7 +198,7 @@ QWidget* RepositoriesSettings::makeRepo(const std::string& name)
     }
     auto* source = ThemedLabel::line(QString::fromStdString(SettingsRules::sourceText(repo->source)), Theme::textMuted, Theme::font(11), holder, QStringLiteral("repos.source"));
     line->addWidget(source);
-    const Wire::MergeHold* held = client->mergeHold(name);
+    const Wire::MergeHold* held = client.mergeHold(name);
     if (!held) {
         auto* holdButton = new QPushButton(QStringLiteral("Hold merges\u2026"), holder);
         holdButton->setObjectName(QStringLiteral("repos.hold"));
@@ -206,7 +206,7 @@ QWidget* RepositoriesSettings::makeRepo(const std::string& name)
         connect(holdButton, &QPushButton::clicked, this, [this, name] { hold(name); });
         line->addWidget(holdButton);
     }
-    if (SettingsRules::removable(*repo, client->isAdmin())) {
+    if (SettingsRules::removable(*repo, client.isAdmin())) {
         auto* removeButton = new QPushButton(holder);
         removeButton->setObjectName(QStringLiteral("repos.remove"));
         removeButton->setFlat(true);
@@ -219,8 +219,7 @@ QWidget* RepositoriesSettings::makeRepo(const std::string& name)
     column->addWidget(row);
     if (held) {
         auto* banner = new MergeHoldBanner(m_state, *held, [this, name] {
-            if (ZezuzozClient* current = m_state.client())
-                current->releaseMerges(name);
+            m_state.factory().releaseMerges(name);
         }, holder);
         banner->setContentsMargins(38, 0, 0, 0);
         column->addWidget(banner);
@@ -230,11 +229,11 @@ QWidget* RepositoriesSettings::makeRepo(const std::string& name)
 
 void RepositoriesSettings::add()
 {
-    ZezuzozClient* client = m_state.client();
+    FactoryReader& client = m_state.factory();
     const std::string name = SettingsRules::trimmedLine(m_adding->text().toStdString());
-    if (!client || !client->isAdmin() || name.empty())
+    if (!client.isAdmin() || name.empty())
         return;
-    if (client->send(Wire::ClientMessageReposAdd{name}))
+    if (m_state.send(Wire::ClientMessageReposAdd{name}))
         m_adding->clear();
     refresh();
 }
@@ -244,17 +243,17 @@ void RepositoriesSettings::remove(const std::string& name)
     if (!SettingsConfirm::confirm(*this, QStringLiteral("Remove %1?").arg(QString::fromStdString(name)),
                                   QStringLiteral("Goals can no longer pick it, and the factory stops taking in its changes."), QStringLiteral("Remove")))
         return;
-    if (ZezuzozClient* client = m_state.client(); client && client->isAdmin())
-        client->send(Wire::ClientMessageReposRemove{name});
+    if (FactoryReader& client = m_state.factory(); client.isAdmin())
+        m_state.send(Wire::ClientMessageReposRemove{name});
 }
 
 void RepositoriesSettings::refreshList()
 {
-    ZezuzozClient* client = m_state.client();
-    if (!client || m_refreshing)
+    FactoryReader& client = m_state.factory();
+    if (!client.hasClient() || m_refreshing)
         return;
     m_refreshing = true;
-    client->send(Wire::ClientMessageReposRefresh{});
+    m_state.send(Wire::ClientMessageReposRefresh{});
     QTimer::singleShot(refreshingMilliseconds, this, [this] {
         m_refreshing = false;
         refresh();
@@ -267,8 +266,7 @@ void RepositoriesSettings::hold(const std::string& repo)
     if (m_sheet)
         return;
     m_sheet = new HoldMergesSheet(QString::fromStdString(repo), [this, repo](const std::string& reason) {
-        if (ZezuzozClient* client = m_state.client())
-            client->send(Wire::ClientMessageReposHoldMerges{repo, reason});
+                m_state.send(Wire::ClientMessageReposHoldMerges{repo, reason});
     }, window());
     m_sheet->open();
 }
@@ -287,9 +285,9 @@ void RepositoriesSettings::closeScripts()
 
 bool RepositoriesSettings::showStoredScripts()
 {
-    const ZezuzozClient* client = m_state.client();
-    const bool signedIn = client && client->isSignedIn();
-    const Wire::OrgRepo* repo = signedIn ? SettingsRules::selectedRepo(client->feed().repos(),
+    const FactoryReader& client = m_state.factory();
+    const bool signedIn = client.isSignedIn();
+    const Wire::OrgRepo* repo = signedIn ? SettingsRules::selectedRepo(client.feed().repos(),
                                                                        m_state.appDefaults().string(SettingsRules::reposSelectedKey).value_or(std::string()),
                                                                        signedIn)
                                          : nullptr;

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/RunnerSettings.h>
 
 #include <TarvoZezuzoz/Components/Buttons.h>
@@ -90,8 +91,8 @@ RunnerSettings::RunnerSettings(AppState& state, std::optional<QString> runner, Q
     });
     connect(&m_runner, &LocalRunner::finished, this, &RunnerSettings::added);
     m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::machinesChanged, &ZezuzozClient::factoryChanged,
-                                                                                &ZezuzozClient::versionsChanged, &ZezuzozClient::meChanged},
+                                              std::vector<ClientFollow::Signal>{&FactoryReader::machinesChanged, &FactoryReader::factoryChanged,
+                                                                                &FactoryReader::versionsChanged, &FactoryReader::meChanged},
                                               [this] { m_refreshCall.schedule(); });
     if (ZezuzozClient* client = m_state.client())
         connect(&client->machines(), &ZezuzozMachines::runnerChecksChanged, this, [this] { m_refreshCall.schedule(); });

@@ -1,9 +1,9 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/SecretsSettings.h>
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -80,8 +80,8 @@ SecretsSettings::SecretsSettings(AppState& state, QWidget* parent) : QWidget(par
     m_body->addWidget(m_connected);
     pane->add(m_body);
     m_follow = std::make_unique<ClientFollow>(m_state, *this,
-                                              std::vector<ClientFollow::Signal>{&ZezuzozClient::reposChanged, &ZezuzozClient::factoryChanged,
-                                                                                &ZezuzozClient::meChanged},
+                                              std::vector<ClientFollow::Signal>{&FactoryReader::reposChanged, &FactoryReader::factoryChanged,
+                                                                                &FactoryReader::meChanged},
                                               [this] { m_refreshCall.schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, &SecretsSettings::demoPosted);
     refresh();
@@ -128,13 +128,13 @@ QWidget* SecretsSettings::makeForm()
 
 void SecretsSettings::refresh()
 {
-    const ZezuzozClient* client = m_state.client();
-    const bool signedIn = client && client->isSignedIn();
+    const FactoryReader& client = m_state.factory();
+    const bool signedIn = client.isSignedIn();
     m_body->setCurrentWidget(signedIn ? m_connected : m_notConnected);
     if (!signedIn)
         return;
-    const bool admin = client->isAdmin();
-    const auto& secrets = client->feed().secrets();
+    const bool admin = client.isAdmin();
+    const auto& secrets = client.feed().secrets();
     m_none->setVisible(secrets.empty());
     m_none->setDetail(admin ? QStringLiteral("Set one below.") : QStringLiteral("Admins set them."));
     std::vector<std::string> keys;
@@ -142,7 +142,7 @@ void SecretsSettings::refresh()
         keys.push_back(m_rows->versioned(secretKey(secret), secret.updatedBy + "|" + std::to_string(secret.updatedAt) + (admin ? "|admin" : "")));
     m_rows->show(keys, [this](const std::string& key) { return makeRow(key.substr(0, key.rfind('#'))); });
 
-    const auto& repos = client->feed().repos();
+    const auto& repos = client.feed().repos();
     m_form->setVisible(admin && !repos.empty());
     QStringList names;
     for (const Wire::OrgRepo& repo : repos)
@@ -162,10 +162,10 @@ void SecretsSettings::refresh()
 
 QWidget* SecretsSettings::makeRow(const std::string& key)
 {
-    const ZezuzozClient* client = m_state.client();
-    if (!client)
+    const FactoryReader& client = m_state.factory();
+    if (!client.hasClient())
         return nullptr;
-    for (const Wire::RepoSecret& secret : client->feed().secrets()) {
+    for (const Wire::RepoSecret& secret : client.feed().secrets()) {
         if (secretKey(secret) != key)
             continue;
         auto* row = new SettingsValueRow(QString::fromStdString(secret.name),
@@ -173,7 +173,7 @@ QWidget* SecretsSettings::makeRow(const std::string& key)
                                                                 LiveAdapter::ago(secret.updatedAt, m_state.clock().wallNow())),
                                          m_section);
         row->setObjectName(QStringLiteral("secrets.row"));
-        if (!client->isAdmin())
+        if (!client.isAdmin())
             return row;
         auto* replaceButton = new QPushButton(QStringLiteral("Replace\u2026"), row);
         replaceButton->setObjectName(QStringLiteral("secrets.replace"));
@@ -204,11 +204,11 @@ void SecretsSettings::check()
 
 void SecretsSettings::setSecret()
 {
-    ZezuzozClient* client = m_state.client();
+    FactoryReader& client = m_state.factory();
     std::string value = m_value->text().toStdString();
     const std::string repo = m_repo->currentText().toStdString();
     const std::string name = m_name->text().toStdString();
-    if (!client || !client->isAdmin() || !SettingsRules::secretReady(repo, name, value)) {
+    if (!client.isAdmin() || !SettingsRules::secretReady(repo, name, value)) {
         wipe(value);
         return;
     }
@@ -251,6 +251,6 @@ void SecretsSettings::remove(const std::string& repo, const std::string& name)
                                   QStringLiteral("Sessions on %1 no longer get it. This can't be undone.").arg(QString::fromStdString(repo)),
                                   QStringLiteral("Delete")))
         return;
-    if (ZezuzozClient* client = m_state.client(); client && client->isAdmin())
+    if (FactoryReader& client = m_state.factory(); client.isAdmin())
         m_state.sendAction(Wire::ClientMessage(Wire::ClientMessageSecretsDelete{repo, name}));
 }

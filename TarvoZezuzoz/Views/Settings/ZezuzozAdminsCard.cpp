@@ -1,10 +1,10 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Settings/ZezuzozAdminsCard.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
@@ -20,7 +20,7 @@
 
 namespace zezuzozadminscardparts {
 
-const Wire::Member* member(const ZezuzozClient& client, const std::string& login)
+const Wire::Member* member(const FactoryReader& client, const std::string& login)
 {
     for (const Wire::Member& candidate : client.feed().members())
         if (candidate.login == login)
@@ -28,9 +28,9 @@ const Wire::Member* member(const ZezuzozClient& client, const std::string& login
     return nullptr;
 }
 
-std::optional<std::string> meLogin(const ZezuzozClient& client)
+std::optional<std::string> meLogin(const FactoryReader& client)
 {
-    const auto& me = client.me();
+    const auto& me = client.member();
     return me ? std::optional(me->login) : std::nullopt;
 }
 
@@ -58,11 +58,11 @@ ZezuzozAdminsCard::ZezuzozAdminsCard(AppState& state, QWidget* parent) : QWidget
     m_rows = std::make_unique<KeyedWidgets>(m_section->rows());
     m_lock = adminsOnlyNote(m_section, QStringLiteral("Only admins can change who's an admin."));
     m_section->addRow(m_lock);
-    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::membersChanged, &ZezuzozClient::meChanged},
+    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::membersChanged, &FactoryReader::meChanged},
                                               [this] { m_refreshCall.schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
-        const ZezuzozClient* client = m_state.client();
-        if (name != QStringLiteral("ZezuzozAdminsCard.demo") || !client || !client->isAdmin())
+        const FactoryReader& client = m_state.factory();
+        if (name != QStringLiteral("ZezuzozAdminsCard.demo") || !client.isAdmin())
             return;
         const QVariant login = details.value(QStringLiteral("login"));
         if (login.typeId() != QMetaType::QString)
@@ -80,30 +80,30 @@ ZezuzozAdminsCard::~ZezuzozAdminsCard() = default;
 
 void ZezuzozAdminsCard::refresh()
 {
-    const ZezuzozClient* client = m_state.client();
+    const FactoryReader& client = m_state.factory();
     std::vector<std::string> keys;
-    if (client) {
-        const auto me = meLogin(*client);
-        for (const Wire::Member& member : client->feed().members())
-            keys.push_back(m_rows->versioned(member.login, rowKey(member, me, client->isAdmin())));
+    if (client.hasClient()) {
+        const auto me = meLogin(client);
+        for (const Wire::Member& member : client.feed().members())
+            keys.push_back(m_rows->versioned(member.login, rowKey(member, me, client.isAdmin())));
     }
     m_rows->show(keys, [this](const std::string& key) { return makeRow(key.substr(0, key.rfind('#'))); });
-    m_lock->setVisible(!client || !client->isAdmin());
+    m_lock->setVisible(!client.isAdmin());
 }
 
 QWidget* ZezuzozAdminsCard::makeRow(const std::string& login)
 {
-    const ZezuzozClient* client = m_state.client();
-    const Wire::Member* found = client ? member(*client, login) : nullptr;
+    const FactoryReader& client = m_state.factory();
+    const Wire::Member* found = client.hasClient() ? member(client, login) : nullptr;
     if (!found)
         return nullptr;
-    const auto me = meLogin(*client);
+    const auto me = meLogin(client);
     auto* row = new QWidget(m_section);
     row->setObjectName(QStringLiteral("admins.row.") + QString::fromStdString(login));
     auto* line = new QHBoxLayout(row);
     settingsRowPadding(*row, *line);
     line->setSpacing(8);
-    line->addWidget(new AgentAvatar(LiveAdapter::person(login, client->feed().members()), 20, false, false, row));
+    line->addWidget(new AgentAvatar(LiveAdapter::person(login, client.feed().members()), 20, false, false, row));
     line->addWidget(ThemedLabel::line(QString::fromStdString(found->name.value_or(login)), Theme::text, Theme::font(12.5), row));
     line->addWidget(ThemedLabel::line(QString::fromStdString(SettingsRules::memberLine(*found, me)), Theme::textMuted, Theme::font(12.5), row));
     line->addStretch(1);
@@ -116,7 +116,7 @@ QWidget* ZezuzozAdminsCard::makeRow(const std::string& login)
         return QStringLiteral("background: %1; border-radius: 9px;").arg(Theme::fill.in(scheme).name(QColor::HexArgb));
     });
     line->addWidget(badge);
-    if (SettingsRules::showsAdminButtons(*found, client->isAdmin(), me)) {
+    if (SettingsRules::showsAdminButtons(*found, client.isAdmin(), me)) {
         auto* change = new QPushButton(admin ? QStringLiteral("Remove admin") : QStringLiteral("Make admin"), row);
         change->setObjectName(QStringLiteral("admins.change"));
         connect(change, &QPushButton::clicked, this, [this, login, admin] { grantOrRemove(login, admin); });
@@ -149,6 +149,6 @@ void ZezuzozAdminsCard::revoke(const std::string& login)
 void ZezuzozAdminsCard::send(const Wire::ClientMessage& message)
 {
     // Asked again as the person acts: the list may have changed under an open question.
-    if (ZezuzozClient* client = m_state.client(); client && client->isAdmin())
-        client->send(message);
+    if (FactoryReader& client = m_state.factory(); client.isAdmin())
+        m_state.send(message);
 }

@@ -2,6 +2,7 @@
 #include "ShellCommands.h"
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QApplication>
 #include <QWidget>
@@ -174,10 +175,10 @@ void ShellCommands::closeFocus()
 
 void ShellCommands::restartLine()
 {
-    const ZezuzozClient* client = m_state.client();
-    if (!client || !client->isSignedIn())
+    const FactoryReader& client = m_state.factory();
+    if (!client.isSignedIn())
         return;
-    const std::vector<Wire::MergeHold> holds = client->feed().mergeHolds();
+    const std::vector<Wire::MergeHold> holds = client.feed().mergeHolds();
     for (const Wire::MergeHold& hold : holds)
         if (!m_state.sendAction(Wire::ClientMessageReposReleaseMerges{hold.repo}))
             return;

@@ -1,13 +1,14 @@
 #include "ShellRefresh.h"
 
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QTimer>
 
 ShellRefresh::ShellRefresh(AppState& state, std::function<void()> rebuild, QObject* parent)
-    : QObject(parent), m_state(state), m_rebuild(std::move(rebuild))
+    : QObject(parent), m_rebuild(std::move(rebuild))
 {
     for (auto signal : {&AppState::navigationChanged, &AppState::preferencesChanged, &AppState::windowChanged,
                         &AppState::tasksChanged, &AppState::lightboxChanged, &AppState::toastChanged})
@@ -17,29 +18,12 @@ ShellRefresh::ShellRefresh(AppState& state, std::function<void()> rebuild, QObje
     connect(&state.sheets(), &Sheets::onboardingChanged, this, &ShellRefresh::schedule);
     connect(&state.goals(), &GoalList::changed, this, &ShellRefresh::schedule);
     connect(&state.updater(), &Updater::changed, this, &ShellRefresh::schedule);
-    connect(&state, &AppState::clientChanged, this, [this] {
-        watchClient();
-        schedule();
-    });
-    watchClient();
-}
-
-void ShellRefresh::watchClient()
-{
-    for (auto& connection : m_clientConnections)
-        disconnect(connection);
-    m_watched = m_state.client();
-    if (!m_watched)
-        return;
-    m_clientConnections[0] = connect(m_watched, &ZezuzozClient::statusChanged, this, &ShellRefresh::schedule);
-    m_clientConnections[1] = connect(m_watched, &ZezuzozClient::factoryChanged, this, &ShellRefresh::schedule);
-    m_clientConnections[2] = connect(m_watched, &ZezuzozClient::tasksChanged, this, &ShellRefresh::schedule);
-    m_clientConnections[3] = connect(m_watched, &ZezuzozClient::savedFactoriesChanged, this, &ShellRefresh::schedule);
+    connect(&state, &AppState::clientChanged, this, &ShellRefresh::schedule);
     // Plan usage comes from the machines and the people; merge holds from the repositories.
-    m_clientConnections[4] = connect(m_watched, &ZezuzozClient::machinesChanged, this, &ShellRefresh::schedule);
-    m_clientConnections[5] = connect(m_watched, &ZezuzozClient::membersChanged, this, &ShellRefresh::schedule);
-    m_clientConnections[6] = connect(m_watched, &ZezuzozClient::meChanged, this, &ShellRefresh::schedule);
-    m_clientConnections[7] = connect(m_watched, &ZezuzozClient::reposChanged, this, &ShellRefresh::schedule);
+    for (auto signal : {&FactoryReader::statusChanged, &FactoryReader::factoryChanged, &FactoryReader::tasksChanged,
+                        &FactoryReader::savedFactoriesChanged, &FactoryReader::machinesChanged, &FactoryReader::membersChanged,
+                        &FactoryReader::meChanged, &FactoryReader::reposChanged})
+        connect(&state.factory(), signal, this, &ShellRefresh::schedule);
 }
 
 void ShellRefresh::schedule()

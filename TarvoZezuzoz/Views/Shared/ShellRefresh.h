@@ -6,7 +6,6 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 
@@ -14,8 +13,8 @@ class ShellRefresh final : public QObject {
     Q_OBJECT
 
 public:
-    // Watches the state's groups and the attached client's connection and data, following the
-    // client when another one is attached, and calls `rebuild` once per burst of changes.
+    // Watches the state's groups and the factory's connection and data, and calls `rebuild` once
+    // per burst of changes.
     ShellRefresh(AppState& state, std::function<void()> rebuild, QObject* parent);
 
     void schedule();
@@ -23,11 +22,6 @@ public:
     void flush();
 
 private:
-    void watchClient();
-
-    AppState& m_state;
     std::function<void()> m_rebuild;
-    QPointer<ZezuzozClient> m_watched;
-    QMetaObject::Connection m_clientConnections[8];
     bool m_pending = false;
 };

@@ -1,6 +1,7 @@
 #include "SidebarSchedule.h"
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QTimer>
 
@@ -22,24 +23,9 @@ void SidebarSchedule::flush()
     m_refresh();
 }
 
-void SidebarSchedule::followClient(AppState& state, std::vector<ClientSignal> changes)
+void SidebarSchedule::followClient(AppState& state, const std::vector<ClientSignal>& changes)
 {
-    m_signals = std::move(changes);
-    connect(&state, &AppState::clientChanged, this, [this, &state] {
-        watch(state.client());
-        schedule();
-    });
-    watch(state.client());
-}
-
-void SidebarSchedule::watch(ZezuzozClient* client)
-{
-    for (const auto& connection : m_connections)
-        disconnect(connection);
-    m_connections.clear();
-    m_watched = client;
-    if (!m_watched)
-        return;
-    for (const ClientSignal signal : m_signals)
-        m_connections.push_back(connect(m_watched, signal, this, &SidebarSchedule::schedule));
+    connect(&state, &AppState::clientChanged, this, &SidebarSchedule::schedule);
+    for (const ClientSignal signal : changes)
+        connect(&state.factory(), signal, this, &SidebarSchedule::schedule);
 }

@@ -7,6 +7,7 @@
 
 #include <TarvoZezuzoz/Platform/Spring.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Toast.h>
 
 #include <QPointer>
 #include <QWidget>

@@ -1,9 +1,10 @@
 #include "ZezuzozIconView.h"
 
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Live/ZezuzozIcon.h>
 #include <TarvoZezuzoz/Live/ZezuzozIcons.h>
 #include <TarvoZezuzoz/Models/ZezuzozSwitching.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QIconEngine>
 #include <QPainter>
@@ -94,7 +95,7 @@ QIcon ZezuzozIconView::menuImage(const QString& name, const QImage& image, const
     return QIcon(new ZezuzozIconEngine(name, image, accent));
 }
 
-QImage ZezuzozIconView::imageOf(const ZezuzozClient& client, const SavedZezuzoz& factory, bool current)
+QImage ZezuzozIconView::imageOf(const FactoryReader& client, const SavedZezuzoz& factory, bool current)
 {
     if (current)
         return client.factoryIcon().icon();

@@ -1,5 +1,6 @@
 #include "AppMenus.h"
 
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
@@ -64,7 +65,7 @@ void AppMenus::build(QMenuBar& bar)
     AppState& state = m_state;
     ShellCommands& commands = m_commands;
     const auto notOnboarding = [&state] { return !state.sheets().showOnboarding(); };
-    const auto signedIn = [&state] { return state.client() && state.client()->isSignedIn(); };
+    const auto signedIn = [&state] { return state.factory().isSignedIn(); };
 
     QMenu* app = bar.addMenu(fixed("&Tarvo Zezuzoz"));
     add(app, "menu.about", title("About Tarvo Zezuzoz"), always, [&commands] { emit commands.aboutRequested(); });
@@ -119,10 +120,10 @@ void AppMenus::build(QMenuBar& bar)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     for (int number = 1; number <= factoryShortcuts; ++number) {
         const auto factoryName = [&state, number]() -> std::optional<std::string> {
-            const ZezuzozClient* client = state.client();
-            if (!client || std::size_t(number) > client->savedFactories().size())
+            const FactoryReader& client = state.factory();
+            if (!client.hasClient() || std::size_t(number) > client.savedFactories().size())
                 return std::nullopt;
-            return client->savedFactories()[std::size_t(number - 1)].name;
+            return client.savedFactories()[std::size_t(number - 1)].name;
         };
         static const std::array<const char*, factoryShortcuts> names{"menu.factory1", "menu.factory2", "menu.factory3",
                                                                      "menu.factory4", "menu.factory5", "menu.factory6",
@@ -136,8 +137,8 @@ void AppMenus::build(QMenuBar& bar)
     add(view, "menu.addFactory", title("Add New Zezuzoz…"), always, [&state] { state.sheets().startOnboarding(); });
     add(view, "menu.signOut",
         [&state] {
-            const ZezuzozClient* client = state.client();
-            const std::string name = client ? client->displayName().value_or(client->orgName()) : std::string();
+            const FactoryReader& client = state.factory();
+            const std::string name = client.hasClient() ? client.displayName().value_or(client.orgName()) : std::string();
             return QStringLiteral("Sign Out of ") + QString::fromStdString(name);
         },
         always, [&state] { state.signOut(); }, signedIn);

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Platform/LauncherBadge.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QTimer>
 
@@ -10,11 +11,9 @@ BadgeFollower::BadgeFollower(AppState& state, LauncherBadge& badge, std::functio
     : QObject(parent), m_state(state), m_badge(badge), m_waiting(std::move(waiting)), m_enabled(std::move(enabled))
 {
     connect(&state, &AppState::tasksChanged, this, &BadgeFollower::schedule);
-    connect(&state, &AppState::clientChanged, this, [this] {
-        watchClient();
-        schedule();
-    });
-    watchClient();
+    connect(&state, &AppState::clientChanged, this, &BadgeFollower::schedule);
+    connect(&state.factory(), &FactoryReader::factoryChanged, this, &BadgeFollower::schedule);
+    connect(&state.factory(), &FactoryReader::tasksChanged, this, &BadgeFollower::schedule);
     apply();
 }
 
@@ -22,8 +21,7 @@ int BadgeFollower::count() const
 {
     // The lists are read whatever the outcome, as the count depends on all of them.
     const Waiting waiting = m_waiting();
-    const ZezuzozClient* client = m_state.client();
-    return LauncherBadge::count(waiting.myInboxItems, waiting.myHandRaises, client && client->isSignedIn(), m_enabled());
+    return LauncherBadge::count(waiting.myInboxItems, waiting.myHandRaises, m_state.factory().isSignedIn(), m_enabled());
 }
 
 void BadgeFollower::apply()
@@ -41,15 +39,4 @@ void BadgeFollower::schedule()
         if (m_pending)
             apply();
     });
-}
-
-void BadgeFollower::watchClient()
-{
-    for (auto& connection : m_clientConnections)
-        disconnect(connection);
-    m_watched = m_state.client();
-    if (!m_watched)
-        return;
-    m_clientConnections[0] = connect(m_watched, &ZezuzozClient::factoryChanged, this, &BadgeFollower::schedule);
-    m_clientConnections[1] = connect(m_watched, &ZezuzozClient::tasksChanged, this, &BadgeFollower::schedule);
 }

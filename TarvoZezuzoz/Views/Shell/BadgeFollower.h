@@ -6,13 +6,11 @@
 // launcher (LauncherBadge).
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 
 class AppState;
 class LauncherBadge;
-class ZezuzozClient;
 
 class BadgeFollower final : public QObject {
     Q_OBJECT
@@ -35,13 +33,10 @@ public:
 
 private:
     void schedule();
-    void watchClient();
 
     AppState& m_state;
     LauncherBadge& m_badge;
     std::function<Waiting()> m_waiting;
     std::function<bool()> m_enabled;
-    QPointer<ZezuzozClient> m_watched;
-    QMetaObject::Connection m_clientConnections[2];
     bool m_pending = false;
 };

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 namespace DeepLinkRouting {
@@ -11,7 +12,7 @@ namespace {
 void openTask(AppState& state, const std::string& id)
 {
     const TaskDestination target = DeepLinks::taskDestination(id, [&](const std::string& candidate) {
-        return state.task(candidate) != nullptr;
+        return state.factory().task(candidate) != nullptr;
     });
     if (target.known) {
         state.openFullView(target.id);
@@ -20,8 +21,8 @@ void openTask(AppState& state, const std::string& id)
     state.composer().setComposing(false);
     state.sheets().setGoalSheet(std::nullopt);
     state.setFocusedTask(target.id);
-    if (ZezuzozClient* client = state.client(); client && client->isSignedIn())
-        client->fetchTask(target.id);
+    if (FactoryReader& client = state.factory(); client.isSignedIn())
+        client.fetchTask(target.id);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "DestinationRouter.h"
 
 #include "PageRouter.h"
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
 #include <TarvoZezuzoz/Views/Shared/WorkspaceLayers.h>
 
@@ -28,7 +29,7 @@ namespace {
 
 bool signedIn(const AppState& state)
 {
-    return state.client() && state.client()->isSignedIn();
+    return state.factory().isSignedIn();
 }
 
 constexpr QLatin1String composeKey("compose");
@@ -63,7 +64,7 @@ QString DestinationRouter::pageKey() const
     if (m_state.composer().isComposing())
         return QString(composeKey);
     if (const auto& focused = m_state.focusedTask()) {
-        const ZezuzozTask* task = m_state.task(*focused);
+        const ZezuzozTask* task = m_state.factory().task(*focused);
         return QStringLiteral("task/") + QString::fromStdString(*focused) + (task ? QStringLiteral("/known") : QStringLiteral("/missing"));
     }
     if (const auto& live = m_state.liveSessionShown())
@@ -133,8 +134,8 @@ void DestinationRouter::rebuild()
     if (auto* goalPage = qobject_cast<GoalView*>(m_page); goalPage && m_state.destination().kind() == Destination::Kind::goal)
         goalPage->setGoal(m_state.destination().payload());
     // The loading view follows the connection's attempts while it shows.
-    if (auto* loading = qobject_cast<ZezuzozLoadingView*>(m_page); loading && m_state.client())
-        loading->show(m_state.client()->status(), m_state.client()->server());
+    if (auto* loading = qobject_cast<ZezuzozLoadingView*>(m_page); loading && m_state.factory().hasClient())
+        loading->show(m_state.factory().status(), m_state.factory().server());
     placeEditor();
 }
 

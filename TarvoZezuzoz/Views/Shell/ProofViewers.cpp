@@ -1,6 +1,7 @@
 #include "ProofViewers.h"
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/Views/Artifacts/PageViewerView.h>
 #include <TarvoZezuzoz/Views/Diagrams/DiagramViewerView.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofLightboxView.h>

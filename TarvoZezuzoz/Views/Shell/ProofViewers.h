@@ -3,6 +3,8 @@
 // The viewers a proof opens in over the window: pages and diagrams have viewers of their own,
 // images and videos the proof lightbox, which zooms images and plays videos.
 
+#include <TarvoZezuzoz/State/ProofLightbox.h>
+
 #include <QString>
 
 class AppState;

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <TarvoKit/Client/SavedZezuzoz.h>
@@ -34,7 +35,7 @@ WindowHandlers::WindowHandlers(AppState& state, DefaultsStore& appDefaults, QObj
     });
     watchClient();
     m_destination = state.destination().encoded();
-    m_taskCount = state.tasks().size();
+    m_taskCount = state.factory().tasks().size();
     m_state.keepSelectionInGoal();
     stateChanged();
     goalsMaybeChanged();
@@ -49,7 +50,7 @@ std::optional<std::string> WindowHandlers::viewing(const AppState& state)
         return state.focusedTask();
     if (!state.showInspector() || state.destination().kind() != Destination::Kind::goal)
         return std::nullopt;
-    for (const ZezuzozTask& task : state.tasks())
+    for (const ZezuzozTask& task : state.factory().tasks())
         if (task.id == state.selectedTask())
             return task.id;
     return std::nullopt;
@@ -61,7 +62,7 @@ void WindowHandlers::stateChanged()
         client->view(viewing(m_state));
     const std::string destination = m_state.destination().encoded();
     const bool moved = destination != m_destination;
-    const std::size_t taskCount = m_state.tasks().size();
+    const std::size_t taskCount = m_state.factory().tasks().size();
     if (!moved && taskCount == m_taskCount)
         return;
     m_destination = destination;
@@ -171,7 +172,7 @@ void WindowHandlers::restorePage()
     }
     std::optional<std::string> focusedGoal;
     if (focused)
-        if (const ZezuzozTask* task = m_state.task(*focused))
+        if (const ZezuzozTask* task = m_state.factory().task(*focused))
             focusedGoal = task->goalID;
     const std::optional<Destination> page = PageRestore::destinationAfterSnapshot(
         m_state.destination(), client.zezuzozGoals(), focusedGoal, remembered, client.goalRenames());

@@ -1,5 +1,6 @@
 #include "WindowSheets.h"
 
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 #include "ReleaseNotesSheet.h"
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
@@ -29,8 +30,8 @@ QString machineSheetKey(const MachineSheet& sheet)
 
 std::vector<Wire::MergeHold> holdsOf(const AppState& state)
 {
-    const ZezuzozClient* client = state.client();
-    return client ? client->feed().mergeHolds() : std::vector<Wire::MergeHold>{};
+    const FactoryReader& client = state.factory();
+    return client.hasClient() ? client.feed().mergeHolds() : std::vector<Wire::MergeHold>{};
 }
 
 } // namespace
@@ -206,7 +207,7 @@ QDialog* WindowSheets::makeHandedSignIn()
     box->setWindowModality(Qt::WindowModal);
     box->setInformativeText(QStringLiteral("Another launch of the app asked to sign in to %1. Switch only if you started it yourself.")
                                 .arg(QString::fromStdString(*m_state.sheets().handedSignIn())));
-    const bool switching = m_state.client() && m_state.client()->server();
+    const bool switching = m_state.factory().hasClient() && m_state.factory().server();
     QPushButton* yes = box->addButton(switching ? QStringLiteral("Switch") : QStringLiteral("Sign In"), QMessageBox::AcceptRole);
     yes->setObjectName(QStringLiteral("handedSignIn.yes"));
     // The choice is told before the box reports that it closed, which would decline it.

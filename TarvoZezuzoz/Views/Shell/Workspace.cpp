@@ -2,6 +2,7 @@
 
 #include "DestinationRouter.h"
 #include "HeadlessBanner.h"
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 #include <TarvoZezuzoz/Views/Shared/LineStopViews.h>
 #include "ProofViewers.h"
@@ -220,9 +221,9 @@ void Workspace::flush()
 
 void Workspace::sync()
 {
-    const ZezuzozClient* client = m_state.client();
-    const bool signedIn = client && client->isSignedIn();
-    m_lineStopped->showHolds(signedIn ? client->feed().mergeHolds() : std::vector<Wire::MergeHold>{}, signedIn && !m_state.isLoadingZezuzoz());
+    const FactoryReader& client = m_state.factory();
+    const bool signedIn = client.isSignedIn();
+    m_lineStopped->showHolds(signedIn ? client.feed().mergeHolds() : std::vector<Wire::MergeHold>{}, signedIn && !m_state.isLoadingZezuzoz());
     syncColumns();
     syncInspector();
     syncFloating();
@@ -263,7 +264,7 @@ const Transition& Workspace::panelMotion()
 
 void Workspace::syncInspector()
 {
-    const bool docked = m_state.taskPanelVisible() && m_state.isWide() && m_state.task(m_state.selectedTask());
+    const bool docked = m_state.taskPanelVisible() && m_state.isWide() && m_state.factory().task(m_state.selectedTask());
     if (m_dockedInspector && !docked)
         Transitions::leave(*m_dockedInspector, panelMotion());
     const bool opens = !m_dockedInspector;
@@ -292,7 +293,7 @@ void Workspace::syncFloating()
         m_floatingSidebar->place(fullSidebarWidth, railInset);
         m_floatingSidebar->raise();
     }
-    const bool floats = narrow && m_state.taskPanelVisible() && m_state.task(m_state.selectedTask());
+    const bool floats = narrow && m_state.taskPanelVisible() && m_state.factory().task(m_state.selectedTask());
     if (m_floatingInspector && !floats)
         Transitions::leave(*m_floatingInspector, panelMotion());
     const bool floatsIn = !m_floatingInspector;

@@ -1,6 +1,7 @@
 #include "ZezuzozTopBar.h"
 
 #include <TarvoZezuzoz/Components/ChromeButton.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/LineStopViews.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
@@ -204,11 +205,11 @@ void ZezuzozTopBar::refreshButtons()
     panel.textColor = active ? Theme::text : Theme::textMuted;
     m_taskPanel->setFace(panel);
     m_taskPanel->setChecked(active);
-    const ZezuzozClient* client = m_state.client();
-    const bool ready = client && client->isSignedIn() && !m_state.isLoadingZezuzoz();
+    const FactoryReader& client = m_state.factory();
+    const bool ready = client.isSignedIn() && !m_state.isLoadingZezuzoz();
     m_stopLine->setVisible(ready);
     if (ready)
-        LineStopViews::dress(*m_stopLine, client->feed().mergeHolds(), wide);
+        LineStopViews::dress(*m_stopLine, client.feed().mergeHolds(), wide);
     syncStopLinePopover();
 }
 
@@ -312,7 +313,7 @@ QWidget* ZezuzozTopBar::focusBreadcrumb(const std::string& id)
     ChromeButton* back = leaveButton("breadcrumb.back", "chevron.left"_symbol, 11, ShellTexts::backTitle(m_state.destination(), ZezuzozData::goal(m_state.liveData(), m_state.destination().payload()).name));
     back->setToolTip(QStringLiteral("Back (Esc)"));
     connect(back, &QAbstractButton::clicked, &m_commands, &ShellCommands::closeFocus);
-    const ZezuzozTask* task = m_state.task(id);
+    const ZezuzozTask* task = m_state.factory().task(id);
     auto* idLabel = new ThemedLabel(QString::fromStdString(id), Theme::textMuted, QFontDatabase::systemFont(QFontDatabase::FixedFont), this);
     QFont mono = idLabel->font();
     mono.setPixelSize(12);

@@ -9,10 +9,8 @@
 #include <TarvoZezuzoz/State/AppState.h>
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
-#include <vector>
 
 class ClientFollower final : public QObject {
     Q_OBJECT
@@ -24,12 +22,8 @@ public:
     void flush();
 
 private:
-    void follow();
     void schedule();
 
-    AppState& m_state;
     std::function<void()> m_changed;
-    QPointer<ZezuzozClient> m_client;
-    std::vector<QMetaObject::Connection> m_connections;
     bool m_pending = false;
 };

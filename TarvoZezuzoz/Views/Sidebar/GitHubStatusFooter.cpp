@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/Sidebar/GitHubStatusNotice.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -25,8 +26,8 @@ const std::optional<Wire::GitHubStatus>& noStatus()
 
 const std::optional<Wire::GitHubStatus>& shownStatus(const AppState& state)
 {
-    const ZezuzozClient* client = state.client();
-    return client && client->isSignedIn() ? client->feed().githubStatus() : noStatus();
+    const FactoryReader& client = state.factory();
+    return client.isSignedIn() ? client.feed().githubStatus() : noStatus();
 }
 
 QWidget* texts(ThemedLabel*& detail, QWidget* parent)

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 
@@ -65,9 +66,9 @@ SidebarSettingsFooter::SidebarSettingsFooter(AppState& state, QWidget* parent) :
 
 bool SidebarSettingsFooter::admin(const AppState& state)
 {
-    const ZezuzozClient* client = state.client();
-    const bool signedIn = client && client->isSignedIn();
-    return SidebarSettings::countsAsAdmin(signedIn, signedIn && client->isAdmin());
+    const FactoryReader& client = state.factory();
+    const bool signedIn = client.isSignedIn();
+    return SidebarSettings::countsAsAdmin(signedIn, signedIn && client.isAdmin());
 }
 
 std::string SidebarSettingsFooter::storedTab(const AppState& state)

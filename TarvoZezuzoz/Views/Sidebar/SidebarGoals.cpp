@@ -2,6 +2,7 @@
 
 #include "SidebarGoalDropRow.h"
 #include "SidebarGoalRow.h"
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
 #include <TarvoZezuzoz/Components/GoalsSkeleton.h>
@@ -68,13 +69,13 @@ SidebarGoals::SidebarGoals(AppState& state, QWidget* parent)
         connect(&state, signal, m_schedule, &SidebarSchedule::schedule);
     connect(&state.goals(), &GoalList::changed, m_schedule, &SidebarSchedule::schedule);
     connect(&state.demo(), &DemoOrganisation::changed, m_schedule, &SidebarSchedule::schedule);
-    connect(&state.changes(), &ChangeStream::goalsChanged, m_schedule, &SidebarSchedule::schedule);
+    connect(&state.factory().changes(), &ChangeStream::goalsChanged, m_schedule, &SidebarSchedule::schedule);
     connect(m_drops, &SidebarGoalDrops::dragEnded, m_schedule, &SidebarSchedule::schedule);
     connect(&state.liveData(), &LiveData::goalsChanged, m_schedule, &SidebarSchedule::schedule);
     // Task changes only move the counts.
-    connect(&state.changes(), &ChangeStream::tasksChanged, m_statsSchedule, &SidebarSchedule::schedule);
-    m_schedule->followClient(state, {&ZezuzozClient::factoryChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::zezuzozGoalsChanged,
-                                     &ZezuzozClient::followsChanged, &ZezuzozClient::goalOrderChanged, &ZezuzozClient::statusChanged});
+    connect(&state.factory().changes(), &ChangeStream::tasksChanged, m_statsSchedule, &SidebarSchedule::schedule);
+    m_schedule->followClient(state, {&FactoryReader::factoryChanged, &FactoryReader::goalsChanged, &FactoryReader::zezuzozGoalsChanged,
+                                     &FactoryReader::followsChanged, &FactoryReader::goalOrderChanged, &FactoryReader::statusChanged});
     refresh();
 }
 

@@ -1,6 +1,7 @@
 #include "SidebarMachines.h"
 
 #include "SidebarRow.h"
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 #include "SidebarSymbols.h"
 
@@ -75,8 +76,8 @@ SidebarMachines::SidebarMachines(AppState& state, QWidget* parent)
     m_list->setSpacing(2);
     connect(&state.demo(), &DemoOrganisation::machinesChanged, m_schedule, &SidebarSchedule::schedule);
     connect(&state, &AppState::navigationChanged, m_selection, &SidebarSchedule::schedule);
-    m_schedule->followClient(state, {&ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
-                                     &ZezuzozClient::machinesChanged, &ZezuzozClient::versionsChanged});
+    m_schedule->followClient(state, {&FactoryReader::factoryChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
+                                     &FactoryReader::machinesChanged, &FactoryReader::versionsChanged});
     rebuild();
 }
 

@@ -2,6 +2,7 @@
 
 #include "SidebarNavigationRow.h"
 #include "SidebarNotificationRow.h"
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
@@ -40,12 +41,12 @@ SidebarNavigation::SidebarNavigation(AppState& state, QWidget* parent)
     connect(&state.notesAndDocs(), &NotesAndDocs::notesChanged, m_schedule, &SidebarSchedule::schedule);
     connect(&state.goals(), &GoalList::changed, m_schedule, &SidebarSchedule::schedule);
     connect(&state.demo(), &DemoOrganisation::changed, m_schedule, &SidebarSchedule::schedule);
-    connect(&state.changes(), &ChangeStream::tasksChanged, m_schedule, &SidebarSchedule::schedule);
+    connect(&state.factory().changes(), &ChangeStream::tasksChanged, m_schedule, &SidebarSchedule::schedule);
     connect(&state.inbox(), &InboxState::waitingOnMeChanged, m_schedule, &SidebarSchedule::schedule);
-    m_schedule->followClient(state, {&ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
-                                     &ZezuzozClient::docsChanged, &ZezuzozClient::docThreadsChanged, &ZezuzozClient::decisionsChanged,
-                                     &ZezuzozClient::intakeChanged, &ZezuzozClient::notesChanged, &ZezuzozClient::quietHoursChanged,
-                                     &ZezuzozClient::followsChanged});
+    m_schedule->followClient(state, {&FactoryReader::factoryChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
+                                     &FactoryReader::docsChanged, &FactoryReader::docThreadsChanged, &FactoryReader::decisionsChanged,
+                                     &FactoryReader::intakeChanged, &FactoryReader::notesChanged, &FactoryReader::quietHoursChanged,
+                                     &FactoryReader::followsChanged});
     refresh();
 }
 

@@ -1,6 +1,7 @@
 #include "SidebarPeople.h"
 
 #include "SidebarRow.h"
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
@@ -49,9 +50,9 @@ SidebarPeople::SidebarPeople(AppState& state, QWidget* parent)
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(2);
     connect(&state.liveData(), &LiveData::presenceChanged, m_schedule, &SidebarSchedule::schedule);
-    connect(&state.changes(), &ChangeStream::membersChanged, m_schedule, &SidebarSchedule::schedule);
-    m_schedule->followClient(state, {&ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
-                                     &ZezuzozClient::onlineChanged, &ZezuzozClient::sidebarPicksChanged});
+    connect(&state.factory().changes(), &ChangeStream::membersChanged, m_schedule, &SidebarSchedule::schedule);
+    m_schedule->followClient(state, {&FactoryReader::factoryChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
+                                     &FactoryReader::onlineChanged, &FactoryReader::sidebarPicksChanged});
     refresh();
 }
 

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -26,10 +27,10 @@ QFont nameFont()
 
 QString shownName(const AppState& state)
 {
-    const ZezuzozClient* client = state.client();
-    if (!client)
+    const FactoryReader& client = state.factory();
+    if (!client.hasClient())
         return QString::fromUtf8(ZezuzozSwitching::demoName.data(), qsizetype(ZezuzozSwitching::demoName.size()));
-    return QString::fromStdString(ZezuzozSwitching::zezuzozName(client->isSignedIn(), client->displayName(), client->orgName()));
+    return QString::fromStdString(ZezuzozSwitching::zezuzozName(client.isSignedIn(), client.displayName(), client.orgName()));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ZezuzozMenu.h"
 
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/ZezuzozIconView.h>
 
 #include <TarvoZezuzoz/Models/ZezuzozSwitching.h>
@@ -49,7 +50,7 @@ ZezuzozMenu::ZezuzozMenu(AppState& state, QWidget* parent) : QMenu(parent)
             action->setChecked(entry.checked);
             if (const SavedZezuzoz* factory = savedWithKey(*client, entry.key))
                 action->setIcon(ZezuzozIconView::menuImage(QString::fromStdString(entry.name),
-                                                           ZezuzozIconView::imageOf(*client, *factory, entry.checked), accent));
+                                                           ZezuzozIconView::imageOf(state.factory(), *factory, entry.checked), accent));
             connect(action, &QAction::triggered, &state, [&state, key = entry.key, wasCurrent = entry.checked] {
                 if (!wasCurrent)
                     state.switchToZezuzoz(key);

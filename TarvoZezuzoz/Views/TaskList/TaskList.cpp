@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Models/TaskList/TaskListRules.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
 
 #include <QApplication>
@@ -208,7 +209,7 @@ void TaskListView::prepareRows()
 {
     if (std::exchange(m_prepared, true))
         return;
-    m_preparations = m_delegate->painter().preparations(schemeOf(*m_view), devicePixelRatioF(), m_state.me());
+    m_preparations = m_delegate->painter().preparations(schemeOf(*m_view), devicePixelRatioF(), m_state.factory().me());
     std::ranges::reverse(m_preparations);
     m_prepare->start(0);
 }

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/Task/EffortChip.h>
 #include <TarvoZezuzoz/Components/Task/TaskProgressFooter.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -31,7 +32,7 @@ void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         const auto& cursor = m_state.keyboardCursor();
         const TaskRowPainter::Look look{scheme,
                                         m_columns,
-                                        m_state.me(),
+                                        m_state.factory().me(),
                                         m_state.clock().wallNow(),
                                         TaskListRules::isSelected(m_state.showInspector(), m_state.selectedTask(), task->id),
                                         cursor && *cursor == task->id,

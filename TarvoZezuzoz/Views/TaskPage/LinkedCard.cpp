@@ -6,13 +6,13 @@
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Intake/IntakeRules.h>
 #include <TarvoZezuzoz/Models/TaskPage/LinkedTickets.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Intake/IntakeParts.h>
 
 #include <QHBoxLayout>
@@ -50,9 +50,9 @@ LinkedCard::LinkedCard(AppState& state, std::string taskID, QWidget* parent)
     m_column->addLayout(m_rows);
     m_footer = ThemedLabel::wrapped(QString(), Theme::textMuted, Theme::font(11.5), this, QStringLiteral("linked.footer"));
     m_column->addWidget(m_footer);
-    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
+    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_state.demo(), &DemoOrganisation::changed, this, [this] { m_refresh.schedule(); });
-    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::intakeChanged},
+    m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::intakeChanged},
                                               [this] { m_refresh.schedule(); });
     refresh();
 }
@@ -61,7 +61,7 @@ LinkedCard::~LinkedCard() = default;
 
 QWidget* LinkedCard::originRow(QWidget* parent)
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     const IntakeRequest* origin = task && task->intakeID ? m_state.demo().intakeRequest(*task->intakeID) : nullptr;
     const std::string requestID = origin->id;
     // The whole origin row takes the click, gaps included.
@@ -94,7 +94,7 @@ QWidget* LinkedCard::originRow(QWidget* parent)
 
 void LinkedCard::refresh()
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!task)
         return;
     const IntakeRequest* origin = task->intakeID ? m_state.demo().intakeRequest(*task->intakeID) : nullptr;

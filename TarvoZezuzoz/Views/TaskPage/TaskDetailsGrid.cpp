@@ -2,6 +2,7 @@
 
 #include "AgentModelRows.h"
 #include "StageTrack.h"
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskInfoCardsSupport.h>
 
 #include <TarvoZezuzoz/Components/ClickableRow.h>
@@ -9,7 +10,6 @@
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 #include <TarvoZezuzoz/Models/TaskPage/TaskPageCards.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
@@ -147,9 +147,9 @@ TaskDetailsGrid::TaskDetailsGrid(AppState& state, std::string taskID, QWidget* p
     m_stack->setSpacing(11);
     const auto later = TaskCardsSupport::coalesced(this, [this] { refresh(); });
     // Rows read other tasks (what it builds on, what builds on it), machines, sessions and sign-in.
-    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, later);
-    connect(&m_state.changes(), &ChangeStream::goalsChanged, this, later);
-    connect(&m_state.changes(), &ChangeStream::membersChanged, this, later);
+    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, later);
+    connect(&m_state.factory().changes(), &ChangeStream::goalsChanged, this, later);
+    connect(&m_state.factory().changes(), &ChangeStream::membersChanged, this, later);
     connect(&m_state.demo(), &DemoOrganisation::machinesChanged, this, later);
     connect(&m_state.demo(), &DemoOrganisation::changed, this, later);
     connect(&m_state.demo(), &DemoOrganisation::sessionsChanged, this, later);
@@ -169,7 +169,7 @@ RunsOnFacts TaskDetailsGrid::runsOnFacts(const ZezuzozTask& task) const
 {
     const auto where = m_state.demo().sessionPlacement(task.id);
     // The machines model's queue, which waits for a free slot, not the board's queued flag.
-    return {.signedIn = m_state.isLive(), .hasLocalSession = where.machine && where.session, .queued = m_state.demo().queuedIDs().contains(task.id)};
+    return {.signedIn = m_state.factory().isLive(), .hasLocalSession = where.machine && where.session, .queued = m_state.demo().queuedIDs().contains(task.id)};
 }
 
 void TaskDetailsGrid::refresh()
@@ -180,12 +180,12 @@ void TaskDetailsGrid::refresh()
     }
     TaskCardsSupport::clearLayout(m_stack);
     m_rows.clear();
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     TaskCardsSupport::showWhileTaskExists(*this, task != nullptr);
     if (!task)
         return;
-    const DetailFacts facts{.afterEditable = afterEditable(*task, m_state.isLive()),
-                            .hasWaitingText = waitingOnText(*task, m_state.tasks()).has_value(),
+    const DetailFacts facts{.afterEditable = afterEditable(*task, m_state.factory().isLive()),
+                            .hasWaitingText = waitingOnText(*task, m_state.factory().tasks()).has_value(),
                             .blocksOthers = !m_state.operations().blocked(task->id).empty(),
                             .runsOn = runsOnForm(*task, runsOnFacts(*task))};
     m_rows = detailRows(*task, facts);
@@ -214,7 +214,7 @@ std::vector<QWidget*> TaskDetailsGrid::keptViews() const
 
 QWidget* TaskDetailsGrid::buildsOnValue(const ZezuzozTask& task)
 {
-    const bool editable = afterEditable(task, m_state.isLive());
+    const bool editable = afterEditable(task, m_state.factory().isLive());
     if (m_buildsOn)
         m_buildsOn->setEditable(editable);
     else
@@ -232,7 +232,7 @@ QWidget* TaskDetailsGrid::rowValue(DetailRow row, const ZezuzozTask& task)
     case DetailRow::buildsOn: return buildsOnValue(task);
     case DetailRow::waiting:
         return DetailsParts::inTwoLines(
-            ThemedLabel::line(waitingOnText(task, m_state.tasks()).value_or(""), Theme::State::awaitingApproval, Theme::font(12.5), this));
+            ThemedLabel::line(waitingOnText(task, m_state.factory().tasks()).value_or(""), Theme::State::awaitingApproval, Theme::font(12.5), this));
     case DetailRow::blocks: return blocksValue(task);
     case DetailRow::otherRepos: return followUpsValue(task);
     case DetailRow::owner: return ownerValue(task);
@@ -290,7 +290,7 @@ QWidget* TaskDetailsGrid::blocksValue(const ZezuzozTask& task)
         [this, taskID = task.id](std::size_t, const std::string& id, QWidget* parent) -> QWidget* {
             auto* chip = DetailsParts::taskLink(id, Theme::monospacedFont(12, QFont::Medium), [this, id] { TaskCardsSupport::openTaskSoon(m_state, id); }, parent);
             chip->setObjectName(QStringLiteral("blocked.") + QString::fromStdString(id));
-            const ZezuzozTask* other = m_state.task(id);
+            const ZezuzozTask* other = m_state.factory().task(id);
             chip->setToolTip(QString::fromStdString(blockedChipHelp(id, other ? other->title : std::string(), taskID)));
             return chip;
         },
@@ -343,7 +343,7 @@ QWidget* TaskDetailsGrid::agentRows(const ZezuzozTask& task)
     if (!m_agentModelRows)
         m_agentModelRows = new AgentModelRows(m_state, task.id, this);
     const auto where = m_state.demo().sessionPlacement(task.id);
-    m_agentModelRows->setHasSession(m_state.isLive() ? task.worker.has_value() : where.session != nullptr);
+    m_agentModelRows->setHasSession(m_state.factory().isLive() ? task.worker.has_value() : where.session != nullptr);
     return m_agentModelRows;
 }
 
@@ -363,7 +363,7 @@ QWidget* TaskDetailsGrid::runsOnValue(const ZezuzozTask& task)
     switch (runsOnForm(task, runsOnFacts(task))) {
     case RunsOnForm::workerMachine: {
         const std::string machine = task.worker->machine;
-        const std::string name = m_state.client() ? m_state.client()->machines().machineName(machine) : machine;
+        const std::string name = m_state.factory().hasClient() ? m_state.factory().machines().machineName(machine) : machine;
         return ThemedLabel::line(name, Theme::text, Theme::monospacedFont(12), this);
     }
     case RunsOnForm::liveLog:

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
@@ -107,7 +108,7 @@ TaskFocusView::TaskFocusView(AppState& state, std::string taskID, QWidget* paren
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &TaskFocusView::scheduleRefresh);
+    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &TaskFocusView::scheduleRefresh);
     for (auto signal : {&AppState::clientChanged, &AppState::windowChanged, &AppState::preferencesChanged,
                         &AppState::tasksChanged})
         connect(&m_state, signal, this, &TaskFocusView::scheduleRefresh);
@@ -141,7 +142,7 @@ void TaskFocusView::followClient()
 
 const ZezuzozTask* TaskFocusView::task() const
 {
-    return m_state.task(m_taskID);
+    return m_state.factory().task(m_taskID);
 }
 
 bool TaskFocusView::signedIn() const

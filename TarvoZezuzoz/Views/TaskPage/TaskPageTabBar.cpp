@@ -4,7 +4,6 @@
 
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Board/TaskProgress.h>
 #include <TarvoZezuzoz/Models/ChangeSize.h>
 #include <TarvoZezuzoz/Models/Machine.h>
@@ -12,6 +11,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -169,7 +169,7 @@ TaskPageBadge TaskPageTabBar::sessionBadge() const
         const QString role = QString::fromStdString(task->worker->role);
         if (m_page.waiting())
             return {Theme::State::awaitingApproval, {{role + tr(" waiting for you"), Theme::State::awaitingApproval}}};
-        const std::string machine = state.client()->machines().machineName(task->worker->machine);
+        const std::string machine = state.factory().machines().machineName(task->worker->machine);
         return {Theme::State::merged, {{role + tr(" live on ") + QString::fromStdString(machine), Theme::textMuted}}};
     }
     const SessionScript::Placement where = state.demo().sessionPlacement(task->id);

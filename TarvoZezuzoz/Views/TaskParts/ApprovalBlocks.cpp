@@ -10,8 +10,9 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
-#include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/InFlight.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QCheckBox>
 #include <QEvent>
@@ -195,7 +196,7 @@ void PlanDecisionCard::scheduleRefresh()
 
 void PlanDecisionCard::refresh()
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!task) {
         // Hidden explicitly, so that a host's layout does not show it either.
         if (!m_hiddenAsUnknown) {
@@ -209,7 +210,7 @@ void PlanDecisionCard::refresh()
         show();
     }
     const std::optional<RiskAssessment> risk = m_state.operations().risk(*task);
-    Shown shown{*task, m_state.me(), risk ? std::optional(risk->approvals) : std::nullopt, inFlight(),
+    Shown shown{*task, m_state.factory().me(), risk ? std::optional(risk->approvals) : std::nullopt, inFlight(),
                 m_keepTitle};
     if (m_content && m_shown == shown)
         return;
@@ -268,7 +269,7 @@ void ApprovalBlock::build(QVBoxLayout& column, const ZezuzozTask& task)
     QWidget* content = column.parentWidget();
     const std::optional<RiskAssessment> risk = state().operations().risk(task);
     const ApprovalRules::Approvals shown =
-        ApprovalRules::approvals(task, state().me(), risk ? std::optional(risk->approvals) : std::nullopt);
+        ApprovalRules::approvals(task, state().factory().me(), risk ? std::optional(risk->approvals) : std::nullopt);
 
     auto* header = new QHBoxLayout();
     header->setSpacing(8);
@@ -281,7 +282,7 @@ void ApprovalBlock::build(QVBoxLayout& column, const ZezuzozTask& task)
     header->addWidget(new SignOffMeter(shown.done, shown.needed, content));
     column.addLayout(header);
 
-    const Agent me = state().me();
+    const Agent me = state().factory().me();
     for (const Agent& person : task.approvals)
         column.addWidget(new SignOffRow(person, approvalText(ApprovalRules::signOffText(task)), me, content));
     if (shown.pending) {

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/TaskParts/MergeGateRows.h>
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
@@ -53,7 +54,7 @@ MergeGateContext mergeGateContext(const AppState& state, const ZezuzozTask& task
     MergeGateContext context;
     context.task = task;
     context.gate = state.operations().mergeGate(task);
-    context.me = state.me();
+    context.me = state.factory().me();
     context.risk = state.operations().risk(task);
     context.policyAutoMerges = state.policy().autoMerges;
     context.autoMerging = state.operations().autoMerging().contains(task.id);

@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/TaskParts/ReviewActions.h>
 
 #include <TarvoZezuzoz/Components/Buttons.h>
@@ -147,7 +148,7 @@ void ReviewActions::flush()
 void ReviewActions::refresh()
 {
     m_refreshCall.cancel();
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!task) {
         m_shown.reset();
         delete m_content;
@@ -381,7 +382,7 @@ void ReviewActions::openOverlap(const std::string& id)
 
 void ReviewActions::resolveWith(HandRaise::Option::Effect effect)
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!task)
         return;
     m_state.operations().resolveHand(m_taskID, handOption(*task, effect), "");

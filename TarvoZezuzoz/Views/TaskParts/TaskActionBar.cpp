@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskActionBar.h>
 
 #include <TarvoZezuzoz/Components/Buttons.h>
@@ -39,7 +40,7 @@ void TaskActionBar::scheduleRefresh()
 
 void TaskActionBar::refresh()
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     const std::vector<TaskNextAction> actions = task ? TaskNextActions::of(*task) : std::vector<TaskNextAction>{};
     if (actions != m_actions)
         rebuild(actions);
@@ -120,7 +121,7 @@ void TaskActionBar::perform(TaskNextAction action)
     case TaskNextAction::runNow: return m_state.operations().forceStart(m_taskID);
     case TaskNextAction::schedule: break;
     }
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     QAbstractButton* anchor = button(TaskNextAction::schedule);
     if (task && anchor)
         m_presentations->open(TaskPresentation::scheduling, *task, anchor->geometry());

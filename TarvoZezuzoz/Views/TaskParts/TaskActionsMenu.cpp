@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/TaskParts/TaskActionsMenu.h>
 
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
@@ -49,7 +50,7 @@ const std::function<void()>* TaskActionButtons::handler(TaskAction action) const
 
 void TaskActionButtons::addGroups()
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!task)
         return;
     const TaskActions::Context context =
@@ -91,7 +92,7 @@ void TaskActionButtons::addItem(TaskAction action)
         return;
     }
     if (action == TaskAction::toggleShareable) {
-        const ZezuzozTask* task = m_state.task(m_taskID);
+        const ZezuzozTask* task = m_state.factory().task(m_taskID);
         item->setCheckable(true);
         item->setChecked(task && task->shareable);
         connect(item, &QAction::toggled, this, [this](bool shareable) { m_state.setShareable(m_taskID, shareable); });
@@ -220,7 +221,7 @@ bool TaskActionsMenu::openElsewhere(TaskPresentation presentation) const
 
 void TaskActionsMenu::follow(TaskPresentations::Opening opening)
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     for (const TaskPresentation presentation : TaskPresentations::all) {
         if (!asked(presentation) || isPresenting(presentation))
             continue;

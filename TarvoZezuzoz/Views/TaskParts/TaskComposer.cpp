@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QEvent>
@@ -113,7 +114,7 @@ TaskComposer::TaskComposer(AppState& state, std::string taskID, QWidget* parent)
     connect(&m_state.composer(), &Composer::changed, this, &TaskComposer::draftChangedInState);
     connect(&m_state, &AppState::tasksChanged, this, &TaskComposer::scheduleRefresh);
     // The factory's task updates come only through the change stream.
-    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &TaskComposer::scheduleRefresh);
+    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &TaskComposer::scheduleRefresh);
     connect(&m_state, &AppState::clientChanged, this, &TaskComposer::scheduleRefresh);
     followDemo();
     if (const ZezuzozTask* task = shownTask())
@@ -130,7 +131,7 @@ TaskComposer::~TaskComposer()
 
 const ZezuzozTask* TaskComposer::shownTask() const
 {
-    return m_state.task(m_taskID);
+    return m_state.factory().task(m_taskID);
 }
 
 QWidget* TaskComposer::buildModeRow()
@@ -295,7 +296,7 @@ std::vector<ZezuzozTask> TaskComposer::taskMatches(const std::optional<TaskRefQu
 {
     if (!query)
         return {};
-    return TaskRefQuery::matches(m_state.tasks(), query->term, pickerRows);
+    return TaskRefQuery::matches(m_state.factory().tasks(), query->term, pickerRows);
 }
 
 ComposerSubmit TaskComposer::submit() const
@@ -437,7 +438,7 @@ void TaskComposer::refreshModeRow(const ZezuzozTask& task)
 
 void TaskComposer::refreshSuggestions(const ZezuzozTask& task)
 {
-    m_suggestionRow->setVisible(TaskComposerRules::offersSuggestions(m_mode, task, m_state.isLive()));
+    m_suggestionRow->setVisible(TaskComposerRules::offersSuggestions(m_mode, task, m_state.factory().isLive()));
     const std::vector<std::string> texts = TaskComposerRules::suggestions(task.state);
     for (std::size_t index = 0; index < m_suggestions.size() && index < texts.size(); ++index) {
         m_suggestions[index]->setText(QString::fromStdString(texts[index]));

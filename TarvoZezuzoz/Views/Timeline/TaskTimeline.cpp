@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -120,7 +121,7 @@ TaskTimeline::TaskTimeline(AppState& state, std::string taskID, QWidget* parent)
     connect(m_delegate, &QAbstractItemDelegate::sizeHintChanged, this, [this] { m_fitCall.schedule(); });
     connect(m_delegate, &TimelineDelegate::linkClicked, this, [this](const QUrl& link) { m_state.operations().openInBrowser(link); });
     connect(m_delegate, &TimelineDelegate::memoryClicked, this, &TaskTimeline::showMemory);
-    connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &TaskTimeline::followTasks);
+    connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &TaskTimeline::followTasks);
     connect(&m_state.demo(), &DemoOrganisation::changed, this, [this] { m_refreshCall.schedule(); });
     for (auto signal : {&AppState::tasksChanged, &AppState::clientChanged})
         connect(&m_state, signal, this, [this] { m_refreshCall.schedule(); });
@@ -185,14 +186,14 @@ void TaskTimeline::setFilter(Filter filter)
 
 std::vector<Comment> TaskTimeline::comments() const
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     return task ? InspectorRules::comments(*task, m_state.demo().postedComments()) : std::vector<Comment>();
 }
 
 // The rows by pointer into the task and its comments; `held` keeps what they point into.
 std::vector<TimelineRowRef> TaskTimeline::build(Built& held) const
 {
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!task)
         return {};
     const auto posted = m_state.demo().postedComments().find(m_taskID);
@@ -223,12 +224,12 @@ std::vector<TimelineRowRef> TaskTimeline::build(Built& held) const
 void TaskTimeline::refresh()
 {
     m_refreshCall.cancel();
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     TimelineRowLayout::Context context;
     context.task = task;
-    context.me = m_state.me();
+    context.me = m_state.factory().me();
     context.people = ZezuzozData::people(m_state.liveData());
-    for (const ZezuzozTask& known : m_state.tasks())
+    for (const ZezuzozTask& known : m_state.factory().tasks())
         context.knownTasks.insert(QString::fromStdString(known.id));
     if (const ZezuzozClient* client = m_state.client())
         context.written = TimelineEntries::written(client->memories(), m_taskID);
@@ -394,7 +395,7 @@ void TaskTimeline::changeEvent(QEvent* event)
 void TaskTimeline::showMemory(const std::string& memoryID)
 {
     ZezuzozClient* client = m_state.client();
-    const ZezuzozTask* task = m_state.task(m_taskID);
+    const ZezuzozTask* task = m_state.factory().task(m_taskID);
     if (!client || !task)
         return;
     const auto& memories = client->memories();

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Usage/UsageView.h>
 
 #include <TarvoZezuzoz/Components/CardFrame.h>
@@ -185,8 +186,8 @@ UsageView::UsageView(AppState& state, QWidget* parent)
     column->addStretch(1);
     scroll->setWidget(page);
 
-    m_schedule->followClient(m_state, {&ZezuzozClient::machinesChanged, &ZezuzozClient::membersChanged, &ZezuzozClient::zezuzozTasksChanged,
-                                       &ZezuzozClient::factoryChanged});
+    m_schedule->followClient(m_state, {&FactoryReader::machinesChanged, &FactoryReader::membersChanged, &FactoryReader::zezuzozTasksChanged,
+                                       &FactoryReader::factoryChanged});
     connect(&m_state, &AppState::windowChanged, m_schedule, &SidebarSchedule::schedule);
     refresh();
 }

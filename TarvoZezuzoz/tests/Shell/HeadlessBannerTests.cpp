@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include <TarvoZezuzoz/Live/HeadlessNotifier.h>
+#include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/Views/Shell/HeadlessBanner.h>
 #include <TarvoZezuzoz/Views/Shell/Workspace.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>

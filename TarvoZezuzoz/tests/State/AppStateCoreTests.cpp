@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>

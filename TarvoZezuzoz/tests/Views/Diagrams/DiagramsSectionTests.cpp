@@ -7,6 +7,7 @@
 
 #include <TarvoZezuzoz/Models/Diagrams/DiagramPage.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Artifacts/SandboxedPage.h>
 #include <TarvoZezuzoz/Views/Diagrams/DiagramPreview.h>

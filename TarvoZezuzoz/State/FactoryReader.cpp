@@ -1,0 +1,307 @@
+#include "FactoryReader.h"
+
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/State/AppState.h>
+
+namespace {
+
+// What a record reads while no client is set.
+template <class T>
+const T& none()
+{
+    static const T empty{};
+    return empty;
+}
+
+} // namespace
+
+FactoryReader::FactoryReader(AppState& state, QObject* parent) : QObject(parent), m_state(state) {}
+
+const std::vector<ZezuzozTask>& FactoryReader::tasks() const
+{
+    return m_state.tasks();
+}
+
+const ZezuzozTask* FactoryReader::task(std::string_view id) const
+{
+    return m_state.task(id);
+}
+
+std::uint64_t FactoryReader::tasksRevision() const
+{
+    return m_state.tasksRevision();
+}
+
+ChangeStream& FactoryReader::changes() const
+{
+    return m_state.changes();
+}
+
+bool FactoryReader::isLive() const
+{
+    return m_state.isLive();
+}
+
+bool FactoryReader::isConnected() const
+{
+    return m_state.isConnected();
+}
+
+Agent FactoryReader::me() const
+{
+    return m_state.me();
+}
+
+const Wire::Goal* FactoryReader::factoryGoal(std::string_view id) const
+{
+    return m_state.factoryGoal(id);
+}
+
+std::string FactoryReader::factoryKey() const
+{
+    return m_state.factoryKey();
+}
+
+bool FactoryReader::hasClient() const
+{
+    return m_client != nullptr;
+}
+
+const LiveConnection::Status& FactoryReader::status() const
+{
+    return m_client ? m_client->status() : none<LiveConnection::Status>();
+}
+
+bool FactoryReader::isSignedIn() const
+{
+    return m_client && m_client->isSignedIn();
+}
+
+const std::string& FactoryReader::org() const
+{
+    return m_client ? m_client->org() : none<std::string>();
+}
+
+std::string FactoryReader::orgName() const
+{
+    return m_client ? m_client->orgName() : std::string{};
+}
+
+std::string FactoryReader::serverKey() const
+{
+    return m_client ? m_client->serverKey() : std::string{};
+}
+
+std::optional<boost::urls::url> FactoryReader::server() const
+{
+    return m_client ? m_client->server() : std::optional<boost::urls::url>{};
+}
+
+const std::vector<SavedZezuzoz>& FactoryReader::savedFactories() const
+{
+    return m_client ? m_client->savedFactories() : none<std::vector<SavedZezuzoz>>();
+}
+
+const std::optional<Wire::Member>& FactoryReader::member() const
+{
+    return m_client ? m_client->me() : none<std::optional<Wire::Member>>();
+}
+
+bool FactoryReader::isAdmin() const
+{
+    return m_client && m_client->isAdmin();
+}
+
+std::vector<std::string> FactoryReader::teams() const
+{
+    return m_client ? m_client->teams() : std::vector<std::string>{};
+}
+
+const FeedState& FactoryReader::feed() const
+{
+    return m_client ? m_client->feed() : none<FeedState>();
+}
+
+const std::optional<std::string>& FactoryReader::displayName() const
+{
+    return m_client ? m_client->displayName() : none<std::optional<std::string>>();
+}
+
+const std::vector<ZezuzozTask>& FactoryReader::zezuzozTasks() const
+{
+    return m_client ? m_client->zezuzozTasks() : none<std::vector<ZezuzozTask>>();
+}
+
+const Wire::Goal* FactoryReader::goal(std::string_view id) const
+{
+    return m_client ? m_client->goal(std::move(id)) : nullptr;
+}
+
+const std::optional<Wire::QuietHours>& FactoryReader::quietHours() const
+{
+    return m_client ? m_client->quietHours() : none<std::optional<Wire::QuietHours>>();
+}
+
+const std::map<std::string, Wire::ScoutRun>& FactoryReader::scoutRuns() const
+{
+    return m_client ? m_client->scoutRuns() : none<std::map<std::string, Wire::ScoutRun>>();
+}
+
+const std::optional<Wire::PromptAdditions>& FactoryReader::prompts() const
+{
+    return m_client ? m_client->prompts() : none<std::optional<Wire::PromptAdditions>>();
+}
+
+const std::vector<std::string>& FactoryReader::repoOwners() const
+{
+    return m_client ? m_client->repoOwners() : none<std::vector<std::string>>();
+}
+
+const std::optional<Wire::GitHubAppInfo>& FactoryReader::githubApp() const
+{
+    return m_client ? m_client->githubApp() : none<std::optional<Wire::GitHubAppInfo>>();
+}
+
+const std::vector<Wire::RunnerRelease>& FactoryReader::runnerReleases() const
+{
+    return m_client ? m_client->runnerReleases() : none<std::vector<Wire::RunnerRelease>>();
+}
+
+const std::optional<Wire::ServerUpdate>& FactoryReader::serverUpdate() const
+{
+    return m_client ? m_client->serverUpdate() : none<std::optional<Wire::ServerUpdate>>();
+}
+
+const std::optional<Wire::RiskPolicy>& FactoryReader::policy() const
+{
+    return m_client ? m_client->policy() : none<std::optional<Wire::RiskPolicy>>();
+}
+
+const SettingsRules::PolicyEditing& FactoryReader::policyEditing() const
+{
+    return m_client ? m_client->policyEditing() : none<SettingsRules::PolicyEditing>();
+}
+
+const Wire::MergeHold* FactoryReader::mergeHold(const std::optional<std::string>& repo) const
+{
+    return m_client ? m_client->mergeHold(repo) : nullptr;
+}
+
+const Wire::RepoWorktreeScripts* FactoryReader::scripts(std::string_view repo) const
+{
+    return m_client ? m_client->scripts(std::move(repo)) : nullptr;
+}
+
+ZezuzozMachines& FactoryReader::machines() const
+{
+    return m_client->machines();
+}
+
+ZezuzozAttachments& FactoryReader::attachments() const
+{
+    return m_client->attachments();
+}
+
+ZezuzozIcon& FactoryReader::factoryIcon() const
+{
+    return m_client->factoryIcon();
+}
+
+void FactoryReader::fetchTask(const std::string& id)
+{
+    if (m_client)
+        m_client->fetchTask(id);
+}
+
+void FactoryReader::scout(const std::string& goalId)
+{
+    if (m_client)
+        m_client->scout(goalId);
+}
+
+void FactoryReader::releaseMerges(std::string repo)
+{
+    if (m_client)
+        m_client->releaseMerges(std::move(repo));
+}
+
+void FactoryReader::deleteRecurring(const std::string& id)
+{
+    if (m_client)
+        m_client->deleteRecurring(id);
+}
+
+void FactoryReader::sendPolicy(Wire::RiskPolicy policy, SettingsRules::PolicyEditing::Holds holds)
+{
+    if (m_client)
+        m_client->sendPolicy(std::move(policy), std::move(holds));
+}
+
+std::string FactoryReader::createDoc(std::string title, std::optional<std::string> goal)
+{
+    return m_client ? m_client->createDoc(std::move(title), std::move(goal)) : std::string{};
+}
+
+void FactoryReader::renameDoc(std::string id, std::string title)
+{
+    if (m_client)
+        m_client->renameDoc(std::move(id), std::move(title));
+}
+
+void FactoryReader::moveDoc(std::string id, std::optional<std::string> goal)
+{
+    if (m_client)
+        m_client->moveDoc(std::move(id), std::move(goal));
+}
+
+void FactoryReader::archiveDoc(std::string id, bool archived)
+{
+    if (m_client)
+        m_client->archiveDoc(std::move(id), archived);
+}
+
+void FactoryReader::followClient(ZezuzozClient* client)
+{
+    for (const QMetaObject::Connection& connection : m_connections)
+        disconnect(connection);
+    m_connections.clear();
+    m_client = client;
+    if (!client)
+        return;
+    using Signal = void (ZezuzozClient::*)();
+    using Relay = void (FactoryReader::*)();
+    const std::pair<Signal, Relay> relays[] = {
+        {&ZezuzozClient::statusChanged, &FactoryReader::statusChanged},
+        {&ZezuzozClient::factoryChanged, &FactoryReader::factoryChanged},
+        {&ZezuzozClient::savedFactoriesChanged, &FactoryReader::savedFactoriesChanged},
+        {&ZezuzozClient::meChanged, &FactoryReader::meChanged},
+        {&ZezuzozClient::membersChanged, &FactoryReader::membersChanged},
+        {&ZezuzozClient::machinesChanged, &FactoryReader::machinesChanged},
+        {&ZezuzozClient::goalsChanged, &FactoryReader::goalsChanged},
+        {&ZezuzozClient::tasksChanged, &FactoryReader::tasksChanged},
+        {&ZezuzozClient::zezuzozTasksChanged, &FactoryReader::zezuzozTasksChanged},
+        {&ZezuzozClient::zezuzozGoalsChanged, &FactoryReader::zezuzozGoalsChanged},
+        {&ZezuzozClient::intakeChanged, &FactoryReader::intakeChanged},
+        {&ZezuzozClient::followsChanged, &FactoryReader::followsChanged},
+        {&ZezuzozClient::onlineChanged, &FactoryReader::onlineChanged},
+        {&ZezuzozClient::policyChanged, &FactoryReader::policyChanged},
+        {&ZezuzozClient::reposChanged, &FactoryReader::reposChanged},
+        {&ZezuzozClient::versionsChanged, &FactoryReader::versionsChanged},
+        {&ZezuzozClient::githubStatusChanged, &FactoryReader::githubStatusChanged},
+        {&ZezuzozClient::recurringChanged, &FactoryReader::recurringChanged},
+        {&ZezuzozClient::docsChanged, &FactoryReader::docsChanged},
+        {&ZezuzozClient::docThreadsChanged, &FactoryReader::docThreadsChanged},
+        {&ZezuzozClient::decisionsChanged, &FactoryReader::decisionsChanged},
+        {&ZezuzozClient::pagingChanged, &FactoryReader::pagingChanged},
+        {&ZezuzozClient::notesChanged, &FactoryReader::notesChanged},
+        {&ZezuzozClient::memoriesChanged, &FactoryReader::memoriesChanged},
+        {&ZezuzozClient::runsChanged, &FactoryReader::runsChanged},
+        {&ZezuzozClient::quietHoursChanged, &FactoryReader::quietHoursChanged},
+        {&ZezuzozClient::settingsChanged, &FactoryReader::settingsChanged},
+        {&ZezuzozClient::sidebarPicksChanged, &FactoryReader::sidebarPicksChanged},
+        {&ZezuzozClient::goalOrderChanged, &FactoryReader::goalOrderChanged},
+    };
+    for (const auto& [signal, relay] : relays)
+        m_connections.push_back(connect(client, signal, this, relay));
+    m_connections.push_back(connect(&client->factoryIcon(), &ZezuzozIcon::iconChanged, this, &FactoryReader::factoryIconChanged));
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+// What views read of the organisation shown, the factory's while signed in and the sample one
+// otherwise: its tasks through the app state, and the factory's own records. The client's changes
+// are told again as this object's signals, after the app state has taken them in, and it follows
+// the client when the app state replaces it, so a view connects to it once for the app's life.
+
+#include <TarvoZezuzoz/Models/Agent.h>
+#include <TarvoZezuzoz/Models/Settings/PolicyEditing.h>
+#include <TarvoZezuzoz/Models/ZezuzozTask.h>
+
+#include <TarvoKit/Client/FeedState.h>
+#include <TarvoKit/Client/LiveConnection.h>
+#include <TarvoKit/Client/SavedZezuzoz.h>
+#include <TarvoKit/Wire/ServerToClient.h>
+
+#include <boost/url/url.hpp>
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class AppState;
+class ChangeStream;
+class ZezuzozAttachments;
+class ZezuzozClient;
+class ZezuzozIcon;
+class ZezuzozMachines;
+
+class FactoryReader final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit FactoryReader(AppState& state, QObject* parent = nullptr);
+
+    // The client's tasks while signed in, else the sample tasks.
+    const std::vector<ZezuzozTask>& tasks() const;
+    // The task with exactly this id; none for an unknown id, never another task.
+    const ZezuzozTask* task(std::string_view id) const;
+    // Counts every write of the tasks shown, so caches compare a number, not the list.
+    std::uint64_t tasksRevision() const;
+    // The ids of the tasks, goals and members that change, in either mode.
+    ChangeStream& changes() const;
+    // Signed in to a factory.
+    bool isLive() const;
+    // Signed in, and the live socket is up.
+    bool isConnected() const;
+    // The factory's member in live mode, the sample person otherwise.
+    Agent me() const;
+    // The factory goal with this id; none in demo mode or when the factory has no such goal.
+    const Wire::Goal* factoryGoal(std::string_view id) const;
+    // This factory's key for per-factory preferences, or "mockup" in demo mode.
+    std::string factoryKey() const;
+
+    // The factory's records -------------------------------------------------------------------
+    // Each answers empty (nothing, false, none) while no client is set: the sample organisation
+    // shows, or nobody has signed in.
+    bool hasClient() const;
+    const LiveConnection::Status& status() const;
+    bool isSignedIn() const;
+    const std::string& org() const;
+    std::string orgName() const;
+    std::string serverKey() const;
+    std::optional<boost::urls::url> server() const;
+    const std::vector<SavedZezuzoz>& savedFactories() const;
+    // The signed-in member as the factory knows them.
+    const std::optional<Wire::Member>& member() const;
+    bool isAdmin() const;
+    std::vector<std::string> teams() const;
+    const FeedState& feed() const;
+    const std::optional<std::string>& displayName() const;
+    const std::vector<ZezuzozTask>& zezuzozTasks() const;
+    const Wire::Goal* goal(std::string_view id) const;
+    const std::optional<Wire::QuietHours>& quietHours() const;
+    const std::map<std::string, Wire::ScoutRun>& scoutRuns() const;
+    const std::optional<Wire::PromptAdditions>& prompts() const;
+    const std::vector<std::string>& repoOwners() const;
+    const std::optional<Wire::GitHubAppInfo>& githubApp() const;
+    const std::vector<Wire::RunnerRelease>& runnerReleases() const;
+    const std::optional<Wire::ServerUpdate>& serverUpdate() const;
+    const std::optional<Wire::RiskPolicy>& policy() const;
+    const SettingsRules::PolicyEditing& policyEditing() const;
+    const Wire::MergeHold* mergeHold(const std::optional<std::string>& repo) const;
+    const Wire::RepoWorktreeScripts* scripts(std::string_view repo) const;
+
+    // The client's parts (machines, attachments, the factory's icon): only while `hasClient()`.
+    ZezuzozMachines& machines() const;
+    ZezuzozAttachments& attachments() const;
+    ZezuzozIcon& factoryIcon() const;
+
+    // What the factory loads or does for this person; each does nothing while no client is set.
+    void fetchTask(const std::string& id);
+    void scout(const std::string& goalId);
+    void releaseMerges(std::string repo);
+    void deleteRecurring(const std::string& id);
+    void sendPolicy(Wire::RiskPolicy policy, SettingsRules::PolicyEditing::Holds holds = SettingsRules::sameSettings);
+    // Sends "doc.create" with a new request id, which it returns; the doc that answers it is opened.
+    std::string createDoc(std::string title, std::optional<std::string> goal);
+    void renameDoc(std::string id, std::string title);
+    void moveDoc(std::string id, std::optional<std::string> goal);
+    void archiveDoc(std::string id, bool archived);
+
+    // Follows the client's signals as this object's; none leaves them silent.
+    void followClient(ZezuzozClient* client);
+
+signals:
+    void statusChanged();
+    void factoryChanged();
+    void savedFactoriesChanged();
+    void meChanged();
+    void membersChanged();
+    void machinesChanged();
+    void goalsChanged();
+    void tasksChanged();
+    void zezuzozTasksChanged();
+    void zezuzozGoalsChanged();
+    void intakeChanged();
+    void followsChanged();
+    void onlineChanged();
+    void policyChanged();
+    void reposChanged();
+    void versionsChanged();
+    void githubStatusChanged();
+    void recurringChanged();
+    void docsChanged();
+    void docThreadsChanged();
+    void decisionsChanged();
+    void pagingChanged();
+    void notesChanged();
+    void memoriesChanged();
+    void runsChanged();
+    void quietHoursChanged();
+    void settingsChanged();
+    void sidebarPicksChanged();
+    void goalOrderChanged();
+    // The factory's icon was read again.
+    void factoryIconChanged();
+
+private:
+    AppState& m_state;
+    QPointer<ZezuzozClient> m_client;
+    std::vector<QMetaObject::Connection> m_connections;
+};

@@ -47,6 +47,8 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/GoalTaskPositions.h>
+#include <TarvoZezuzoz/State/LiveSessionShown.h>
+#include <TarvoZezuzoz/State/OpenSession.h>
 #include <TarvoZezuzoz/State/PendingTaskEdits.h>
 #include <TarvoZezuzoz/State/ReviewDraft.h>
 #include <TarvoZezuzoz/State/TaskCache.h>
@@ -134,13 +136,6 @@ class AppState final : public QObject {
 public:
     enum class TaskOpening { fullView, panel };
     enum class GoalScope { following, all };
-
-    // A request to open one live session on the machines screen.
-    struct OpenSession {
-        std::string machine;
-        std::string session;
-        friend bool operator==(const OpenSession&, const OpenSession&) = default;
-    };
 
     // An action sent and not yet seen done by the factory; at most one per task.
     struct InFlight {
@@ -256,13 +251,7 @@ public:
     void setDestinationKeepingTask(Destination destination);
     const std::optional<std::string>& focusedTask() const { return m_focusedTask; }
     void setFocusedTask(std::optional<std::string> id);
-    // A live session open in full on the machines page: its machine and its id. Any new destination
-    // closes it.
-    struct LiveSessionShown {
-        std::string machine;
-        std::string session;
-        friend bool operator==(const LiveSessionShown&, const LiveSessionShown&) = default;
-    };
+    // A live session open in full on the machines page; any new destination closes it.
     const std::optional<LiveSessionShown>& liveSessionShown() const { return m_liveSessionShown; }
     void openLiveSession(std::string machine, std::string session);
     void closeLiveSession() { assign(m_liveSessionShown, std::nullopt, &AppState::navigationChanged); }

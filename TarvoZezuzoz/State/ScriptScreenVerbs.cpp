@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
+#include <TarvoZezuzoz/State/OpenSession.h>
 
 #include <QPointer>
 #include <QString>
@@ -176,7 +177,7 @@ const Table& screens()
              if (w.size() < 3)
                  return;
              s.setDestination(Destination(Destination::Kind::machines));
-             s.setOpeningLiveSession(AppState::OpenSession{w[1], w[2]});
+             s.setOpeningLiveSession(OpenSession{w[1], w[2]});
          }},
         {"follow", [](AppState& s, const Words& w) {
              s.setFollowing(ZezuzozData::goalNamed(s.liveData(), w[1]), word(w, 2) != "off");

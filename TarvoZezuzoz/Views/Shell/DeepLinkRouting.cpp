@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/OpenSession.h>
 
 namespace DeepLinkRouting {
 namespace {
@@ -30,7 +31,7 @@ void route(AppState& state, const ZezuzozLink& link)
         return openTask(state, task->id);
     if (const auto* session = link.get<ZezuzozLink::Session>()) {
         state.setDestination(Destination(Destination::Kind::machines));
-        state.setOpeningLiveSession(AppState::OpenSession{session->machine, session->id});
+        state.setOpeningLiveSession(OpenSession{session->machine, session->id});
         return;
     }
     if (const auto* doc = link.get<ZezuzozLink::Doc>())

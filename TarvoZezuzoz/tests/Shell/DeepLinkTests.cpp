@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
+#include <TarvoZezuzoz/State/OpenSession.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QProcess>
@@ -60,7 +61,7 @@ TEST_F(DeepLinkTest, RoutesValidLinks)
         {"session", QStringLiteral("tarvofactory://session/mac-mini/s1"),
          [&] {
              EXPECT_EQ(state().destination(), Destination(Kind::machines));
-             EXPECT_EQ(state().openingLiveSession(), std::optional<AppState::OpenSession>({"mac-mini", "s1"}));
+             EXPECT_EQ(state().openingLiveSession(), std::optional<OpenSession>({"mac-mini", "s1"}));
          }},
         {"doc", QStringLiteral("tarvofactory://doc/d42"),
          [&] {

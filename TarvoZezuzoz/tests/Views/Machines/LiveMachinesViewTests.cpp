@@ -6,6 +6,8 @@
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
+#include <TarvoZezuzoz/State/LiveSessionShown.h>
+#include <TarvoZezuzoz/State/OpenSession.h>
 #include <TarvoZezuzoz/Views/Machines/MachineRenameDialog.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
@@ -194,7 +196,7 @@ TEST_F(LiveMachinesViewTest, AnOpenedSessionShowsOnTheLiveSessionScreen)
     goLiveWith(threeMachines());
     screen().open({"m2", "s3"});
     ASSERT_TRUE(state().liveSessionShown());
-    EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m2", "s3"}));
+    EXPECT_EQ(*state().liveSessionShown(), (LiveSessionShown{"m2", "s3"}));
     EXPECT_EQ(state().destination().kind(), Destination::Kind::machines);
 }
 
@@ -215,15 +217,15 @@ TEST_F(LiveMachinesViewTest, CardsStayWhileTheirMachinesChangeAndFollowNewOnes)
 TEST_F(LiveMachinesViewTest, ARequestFromElsewhereIsTakenWhenTheScreenShows)
 {
     goLiveWith(threeMachines());
-    state().setOpeningLiveSession(AppState::OpenSession{"m1", "s2"});
+    state().setOpeningLiveSession(OpenSession{"m1", "s2"});
     screen();
     EXPECT_FALSE(state().openingLiveSession());
     ASSERT_TRUE(state().liveSessionShown());
-    EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m1", "s2"}));
+    EXPECT_EQ(*state().liveSessionShown(), (LiveSessionShown{"m1", "s2"}));
     state().closeLiveSession();
-    state().setOpeningLiveSession(AppState::OpenSession{"m3", "gone"});
+    state().setOpeningLiveSession(OpenSession{"m3", "gone"});
     EXPECT_FALSE(state().openingLiveSession());
-    EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m3", "gone"})) << "a stale request opens all the same";
+    EXPECT_EQ(*state().liveSessionShown(), (LiveSessionShown{"m3", "gone"})) << "a stale request opens all the same";
 }
 
 TEST_F(LiveMachinesViewTest, ANewSessionOpensOnceItsMachineReportsIt)
@@ -243,7 +245,7 @@ TEST_F(LiveMachinesViewTest, ANewSessionOpensOnceItsMachineReportsIt)
     studio.sessions.push_back(liveSession("s5", "codex"));
     updateMachine(studio);
     ASSERT_SOON(state().liveSessionShown());
-    EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m1", "s5"}));
+    EXPECT_EQ(*state().liveSessionShown(), (LiveSessionShown{"m1", "s5"}));
     EXPECT_FALSE(screen().awaiting());
 }
 
@@ -256,7 +258,7 @@ TEST_F(LiveMachinesViewTest, TheAskedForSessionOpensEvenAfterAnotherWasOpened)
     Wire::Machine studio = threeMachines()[0];
     studio.sessions.push_back(liveSession("s6"));
     updateMachine(studio);
-    EXPECT_EQ_SOON(state().liveSessionShown(), std::optional(AppState::LiveSessionShown{"m1", "s6"}));
+    EXPECT_EQ_SOON(state().liveSessionShown(), std::optional(LiveSessionShown{"m1", "s6"}));
     EXPECT_FALSE(LiveMachinesMemory::of(state()).awaiting());
 }
 
@@ -285,13 +287,13 @@ TEST_F(LiveMachinesViewTest, EachShowingOpensTheFirstSessionOnceOneShowsUp)
     EXPECT_FALSE(state().liveSessionShown()) << "the next attempt finds it";
     clock.advance(LiveMachinesView::launchRetry);
     ASSERT_TRUE(state().liveSessionShown());
-    EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m1", "s1"})) << "online or not";
+    EXPECT_EQ(*state().liveSessionShown(), (LiveSessionShown{"m1", "s1"})) << "online or not";
     EXPECT_FALSE(screen().lookingForFirstSession());
     state().closeLiveSession();
     closeScreen();
     screen();
     ASSERT_TRUE(state().liveSessionShown()) << "each time the screen comes into view";
-    EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m1", "s1"}));
+    EXPECT_EQ(*state().liveSessionShown(), (LiveSessionShown{"m1", "s1"}));
     EXPECT_FALSE(screen().lookingForFirstSession());
 }
 

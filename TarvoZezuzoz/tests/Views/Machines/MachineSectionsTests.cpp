@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
+#include <TarvoZezuzoz/State/LiveSessionShown.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QMenu>
@@ -215,7 +216,7 @@ TEST_F(MachineSectionsTest, WhoMayOpenWhichSessionAndWhatAClickDoes)
     QTest::mouseClick(&shared, Qt::LeftButton, {}, QPoint(shared.width() / 2, shared.height() / 2));
     settle();
     ASSERT_SOON(state().liveSessionShown());
-    EXPECT_EQ_SOON(*state().liveSessionShown(), (AppState::LiveSessionShown{"m1", "s-shared"}));
+    EXPECT_EQ_SOON(*state().liveSessionShown(), (LiveSessionShown{"m1", "s-shared"}));
 }
 
 TEST_F(MachineSectionsTest, AnAdminOpensEverySessionAndSharesIt)
@@ -239,7 +240,7 @@ TEST_F(MachineSectionsTest, AnAdminOpensEverySessionAndSharesIt)
     EXPECT_EQ_SOON(HeadlessAnchor::current(), std::nullopt);
     HeadlessAnchor::setRecording(false);
     only.open();
-    EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m1", "s1"}));
+    EXPECT_EQ(*state().liveSessionShown(), (LiveSessionShown{"m1", "s1"}));
 }
 
 TEST_F(MachineSectionsTest, RowsFollowTheMachinesReports)

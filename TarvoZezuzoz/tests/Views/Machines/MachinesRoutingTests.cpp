@@ -4,6 +4,8 @@
 
 #include <TarvoZezuzoz/tests/Views/Machines/MachinesScreenFixture.h>
 
+#include <TarvoZezuzoz/State/LiveSessionShown.h>
+#include <TarvoZezuzoz/State/OpenSession.h>
 #include <TarvoZezuzoz/Views/Machines/MachinesView.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionScreen.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
@@ -75,12 +77,12 @@ TEST_F(MachinesRoutingTest, ARequestMadeElsewhereOpensWhenTheMachinesPageShows)
     goLiveWith(threeMachines());
     state().setDestination(Destination(Destination::Kind::inbox));
     router();
-    state().setOpeningLiveSession(AppState::OpenSession{"m2", "s3"});
+    state().setOpeningLiveSession(OpenSession{"m2", "s3"});
     EXPECT_NE(pageName(), QStringLiteral("LiveMachinesView"));
     EXPECT_TRUE(state().openingLiveSession()) << "kept until the screen shows";
     state().setDestination(Destination(Destination::Kind::machines));
     ASSERT_TRUE(waitUntil([&] { return showsSession(); }));
-    EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m2", "s3"}));
+    EXPECT_EQ(*state().liveSessionShown(), (LiveSessionShown{"m2", "s3"}));
     EXPECT_FALSE(state().openingLiveSession());
 }
 

@@ -3,6 +3,7 @@
 
 #include "LiveSessionFixture.h"
 
+#include <TarvoZezuzoz/State/LiveSessionShown.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
@@ -41,7 +42,7 @@ TEST_F(Route, AnotherPageClosesTheSession)
 {
     state().openLiveSession(machineId, sessionUuid);
     ASSERT_TRUE(state().liveSessionShown());
-    EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{machineId, sessionUuid}));
+    EXPECT_EQ(*state().liveSessionShown(), (LiveSessionShown{machineId, sessionUuid}));
     state().setDestination(Destination(Destination::Kind::inbox));
     EXPECT_FALSE(state().liveSessionShown());
 }

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Models/Demo/DemoTaskList.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 #include <TarvoKit/Client/UnicodeText.h>
 
@@ -81,6 +82,7 @@ AppState::AppState(Services services, QObject* parent)
       m_liveData(services.liveData),
       m_demoLaunch(showsMock(services.appDefaults.arguments())),
       m_appearanceSetting(services.appDefaults),
+      m_popovers(std::make_unique<TaskPopovers>()),
       m_taskGoalDefaults(&services.appDefaults)
 {
     buildSampleTasks();

@@ -48,7 +48,6 @@
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/GoalTaskPositions.h>
 #include <TarvoZezuzoz/State/LiveSessionShown.h>
-#include <TarvoZezuzoz/State/OpenSession.h>
 #include <TarvoZezuzoz/State/PendingTaskEdits.h>
 #include <TarvoZezuzoz/State/ReviewDraft.h>
 #include <TarvoZezuzoz/State/TaskCache.h>
@@ -80,6 +79,7 @@
 #include <vector>
 
 class ScriptHost;
+class TaskPopovers;
 namespace ScriptVerbs {
 struct Wait;
 }
@@ -319,33 +319,9 @@ public:
     void setAppearance(Appearance appearance);
     AppearanceSetting& appearanceSetting() { return m_appearanceSetting; }
 
-    // Task-scoped popovers: each holds the id of the one task whose popover shows --------------------
-    const std::optional<OpenSession>& openingLiveSession() const { return m_openingLiveSession; }
-    void setOpeningLiveSession(std::optional<OpenSession> request) { assign(m_openingLiveSession, std::move(request), &AppState::popoversChanged); }
-    const std::optional<std::string>& confirmingCancel() const { return m_confirmingCancel; }
-    void setConfirmingCancel(std::optional<std::string> id) { assign(m_confirmingCancel, std::move(id), &AppState::popoversChanged); }
-    const std::optional<std::string>& attestingItem() const { return m_attestingItem; }
-    void setAttestingItem(std::optional<std::string> item) { assign(m_attestingItem, std::move(item), &AppState::popoversChanged); }
-    const std::string& attestReason() const { return m_attestReason; }
-    void setAttestReason(std::string reason) { assign(m_attestReason, std::move(reason), &AppState::popoversChanged); }
-    const std::optional<std::string>& namingEffort() const { return m_namingEffort; }
-    void setNamingEffort(std::optional<std::string> id) { assign(m_namingEffort, std::move(id), &AppState::popoversChanged); }
-    const std::string& effortDraft() const { return m_effortDraft; }
-    void setEffortDraft(std::string name) { assign(m_effortDraft, std::move(name), &AppState::popoversChanged); }
-    const std::optional<std::string>& schedulingTask() const { return m_schedulingTask; }
-    void setSchedulingTask(std::optional<std::string> id) { assign(m_schedulingTask, std::move(id), &AppState::popoversChanged); }
-    const std::optional<std::string>& assigningTask() const { return m_assigningTask; }
-    void setAssigningTask(std::optional<std::string> id) { assign(m_assigningTask, std::move(id), &AppState::popoversChanged); }
-    const std::optional<std::string>& renamingTask() const { return m_renamingTask; }
-    void setRenamingTask(std::optional<std::string> id) { assign(m_renamingTask, std::move(id), &AppState::popoversChanged); }
-    const std::string& assignQuery() const { return m_assignQuery; }
-    void setAssignQuery(std::string query) { assign(m_assignQuery, std::move(query), &AppState::popoversChanged); }
-    const std::optional<std::string>& linkingTask() const { return m_linkingTask; }
-    void setLinkingTask(std::optional<std::string> id) { assign(m_linkingTask, std::move(id), &AppState::popoversChanged); }
-    const std::string& linkQuery() const { return m_linkQuery; }
-    void setLinkQuery(std::string query) { assign(m_linkQuery, std::move(query), &AppState::popoversChanged); }
-    const std::optional<std::string>& highlightedMemory() const { return m_highlightedMemory; }
-    void setHighlightedMemory(std::optional<std::string> id) { assign(m_highlightedMemory, std::move(id), &AppState::popoversChanged); }
+    // Task-scoped popovers: which task's popover shows ------------------------------------------------
+    TaskPopovers& popovers() { return *m_popovers; }
+    const TaskPopovers& popovers() const { return *m_popovers; }
 
     // The new-task composer -----------------------------------------------------------------------------
     bool isComposing() const { return m_isComposing; }
@@ -705,7 +681,6 @@ public:
 signals:
     void navigationChanged();
     void preferencesChanged();
-    void popoversChanged();
     void composerChanged();
     void aiDraftChanged();
     void sheetsChanged();
@@ -801,19 +776,7 @@ private:
     GoalTaskFilter m_goalTaskFilter = GoalTaskFilter::everyone;
     GoalScope m_goalScope = GoalScope::following;
 
-    std::optional<OpenSession> m_openingLiveSession;
-    std::optional<std::string> m_confirmingCancel;
-    std::optional<std::string> m_attestingItem;
-    std::string m_attestReason;
-    std::optional<std::string> m_namingEffort;
-    std::string m_effortDraft;
-    std::optional<std::string> m_schedulingTask;
-    std::optional<std::string> m_assigningTask;
-    std::optional<std::string> m_renamingTask;
-    std::string m_assignQuery;
-    std::optional<std::string> m_linkingTask;
-    std::string m_linkQuery;
-    std::optional<std::string> m_highlightedMemory;
+    std::unique_ptr<TaskPopovers> m_popovers;
 
     bool m_isComposing = false;
     ComposeDraft m_draft;
@@ -1277,7 +1240,7 @@ private:
     bool m_scriptRefused = false;
     // Appends one character at a time, each followed by `interval`; the time the typing takes.
     std::chrono::milliseconds type(const std::string& text, std::chrono::milliseconds interval,
-                                   void (AppState::*field)(std::string), const std::string& (AppState::*current)() const);
+                                   void (TaskPopovers::*field)(std::string), const std::string& (TaskPopovers::*current)() const);
     bool m_scriptFinished = true;
     ScriptHost* m_scriptHost = nullptr;
 

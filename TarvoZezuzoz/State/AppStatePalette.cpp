@@ -2,6 +2,7 @@
 // each item does when run. Also the notification snooze the palette's commands switch.
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 #include <TarvoZezuzoz/Models/Docs/DemoDoc.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
@@ -435,7 +436,7 @@ void AppState::perform(TaskAction action, const std::string& taskID)
     case TaskAction::moveToBottom:
         return queued ? queue(taskID, std::nullopt) : rankDraft(taskID, std::nullopt);
     case TaskAction::schedule:
-        return setSchedulingTask(taskID);
+        return popovers().setSchedulingTask(taskID);
     case TaskAction::startNow:
         return startNow(taskID);
     case TaskAction::runNow:
@@ -455,17 +456,17 @@ void AppState::perform(TaskAction action, const std::string& taskID)
     case TaskAction::retry:
         return retry(taskID);
     case TaskAction::cancel:
-        return setConfirmingCancel(taskID);
+        return popovers().setConfirmingCancel(taskID);
     case TaskAction::takeOver:
         if (const auto login = me().github)
             assign(taskID, *login);
         return;
     case TaskAction::assign:
-        return setAssigningTask(taskID);
+        return popovers().setAssigningTask(taskID);
     case TaskAction::moveToGoal:
         return setPaletteMovingTask(taskID);
     case TaskAction::rename:
-        return setRenamingTask(taskID);
+        return popovers().setRenamingTask(taskID);
     case TaskAction::toggleShareable:
         return setShareable(taskID, !found->shareable);
     case TaskAction::openPullRequest:

@@ -3,6 +3,7 @@
 // know, are skipped; the script always runs to its end.
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
@@ -83,12 +84,14 @@ void AppState::afterWait(ScriptVerbs::Wait wait, std::function<void()> next)
 }
 
 std::chrono::milliseconds AppState::type(const std::string& text, std::chrono::milliseconds interval,
-                                         void (AppState::*field)(std::string),
-                                         const std::string& (AppState::*current)() const)
+                                         void (TaskPopovers::*field)(std::string),
+                                         const std::string& (TaskPopovers::*current)() const)
 {
     const std::vector<std::string> typed = characters(text);
     for (std::size_t n = 0; n < typed.size(); ++n) {
-        const auto append = [this, field, current, character = typed[n]] { (this->*field)((this->*current)() + character); };
+        const auto append = [this, field, current, character = typed[n]] {
+            (popovers().*field)((popovers().*current)() + character);
+        };
         if (n == 0)
             append();
         else

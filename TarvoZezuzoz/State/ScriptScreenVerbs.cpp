@@ -177,7 +177,7 @@ const Table& screens()
              if (w.size() < 3)
                  return;
              s.setDestination(Destination(Destination::Kind::machines));
-             s.setOpeningLiveSession(OpenSession{w[1], w[2]});
+             s.popovers().setOpeningLiveSession(OpenSession{w[1], w[2]});
          }},
         {"follow", [](AppState& s, const Words& w) {
              s.setFollowing(ZezuzozData::goalNamed(s.liveData(), w[1]), word(w, 2) != "off");

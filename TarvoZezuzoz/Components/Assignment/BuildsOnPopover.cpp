@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/Assignment/FilterRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 #include <QTimer>
 
@@ -22,10 +23,10 @@ BuildsOnPopover::BuildsOnPopover(AppState& state, std::string taskID, QWidget* p
     connect(this, &FilterPopover::closed, this, &BuildsOnPopover::leaveRequest);
     connect(&state, &AppState::tasksChanged, this, later);
     connect(&state.changes(), &ChangeStream::tasksChanged, this, later);
-    connect(&state, &AppState::popoversChanged, this, &BuildsOnPopover::followRequest);
+    connect(&state.popovers(), &TaskPopovers::changed, this, &BuildsOnPopover::followRequest);
     connect(&state, &AppState::demoPosted, this, &BuildsOnPopover::demoPosted);
-    if (state.linkingTask() == m_taskID)
-        setQuery(QString::fromStdString(state.linkQuery()));
+    if (state.popovers().linkingTask() == m_taskID)
+        setQuery(QString::fromStdString(state.popovers().linkQuery()));
     refresh();
 }
 
@@ -36,8 +37,8 @@ BuildsOnPopover::~BuildsOnPopover()
     if (m_closed)
         return;
     QTimer::singleShot(0, &m_state, [state = &m_state, id = m_taskID] {
-        if (state->linkingTask() == id)
-            state->setLinkingTask(std::nullopt);
+        if (state->popovers().linkingTask() == id)
+            state->popovers().setLinkingTask(std::nullopt);
     });
 }
 
@@ -125,8 +126,8 @@ void BuildsOnPopover::pick(const std::string& id)
 
 void BuildsOnPopover::followRequest()
 {
-    if (m_state.linkingTask() == m_taskID)
-        setQuery(QString::fromStdString(m_state.linkQuery()));
+    if (m_state.popovers().linkingTask() == m_taskID)
+        setQuery(QString::fromStdString(m_state.popovers().linkQuery()));
 }
 
 void BuildsOnPopover::demoPosted(const QString& name, const QVariant& object)
@@ -140,6 +141,6 @@ void BuildsOnPopover::demoPosted(const QString& name, const QVariant& object)
 void BuildsOnPopover::leaveRequest()
 {
     m_closed = true;
-    if (m_state.linkingTask() == m_taskID)
-        m_state.setLinkingTask(std::nullopt);
+    if (m_state.popovers().linkingTask() == m_taskID)
+        m_state.popovers().setLinkingTask(std::nullopt);
 }

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 #include <QApplication>
 #include <QDrag>
@@ -80,7 +81,7 @@ ColumnCards::ColumnCards(AppState& state, BoardPageModel& page, BoardCardDelegat
         if (view == this)
             scheduleRedraw(moving);
     });
-    connect(&state, &AppState::popoversChanged, this, &ColumnCards::followScheduling);
+    connect(&state.popovers(), &TaskPopovers::changed, this, &ColumnCards::followScheduling);
     connect(m_presentations, &TaskPresentations::closed, this, &ColumnCards::presentationClosed);
     placeFooter();
 }
@@ -364,7 +365,7 @@ void ColumnCards::perform(TaskAction action, const std::string& id)
 // Another part of the app opens a task's schedule popover on its board card through the state.
 void ColumnCards::followScheduling()
 {
-    const std::optional<std::string>& scheduling = m_state.schedulingTask();
+    const std::optional<std::string>& scheduling = m_state.popovers().schedulingTask();
     if (!scheduling || m_presentations->isOpen(TaskPresentation::scheduling) || m_page.row(*scheduling) < 0)
         return;
     if (const ZezuzozTask* task = m_state.task(*scheduling))
@@ -374,7 +375,7 @@ void ColumnCards::followScheduling()
 void ColumnCards::presentationClosed(TaskPresentation presentation)
 {
     if (presentation == TaskPresentation::scheduling)
-        m_state.setSchedulingTask(std::nullopt);
+        m_state.popovers().setSchedulingTask(std::nullopt);
 }
 
 bool ColumnCards::viewportEvent(QEvent* event)

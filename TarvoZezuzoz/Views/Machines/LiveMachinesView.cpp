@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/OpenSession.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePanel.h>
 
 #include <QAbstractButton>
@@ -86,7 +87,7 @@ LiveMachinesView::LiveMachinesView(AppState& state, QWidget* parent)
     connect(&m_state, &AppState::clientChanged, this, &LiveMachinesView::scheduleRefresh);
     connect(&m_state, &AppState::windowChanged, this, &LiveMachinesView::scheduleRefresh);
     connect(&m_state, &AppState::navigationChanged, this, &LiveMachinesView::scheduleRefresh);
-    connect(&m_state, &AppState::popoversChanged, this, &LiveMachinesView::takeOpeningRequest);
+    connect(&m_state.popovers(), &TaskPopovers::changed, this, &LiveMachinesView::takeOpeningRequest);
     connect(&m_state, &AppState::demoPosted, this,
             [this](const QString& name, const QVariant& object, const QVariantMap&) { demoPosted(name, object); });
     refresh();
@@ -349,10 +350,10 @@ void LiveMachinesView::hideEvent(QHideEvent* event)
 // A request made anywhere in the app is taken up once the screen shows, and taken only once.
 void LiveMachinesView::takeOpeningRequest()
 {
-    if (!isVisible() || !m_state.openingLiveSession())
+    if (!isVisible() || !m_state.popovers().openingLiveSession())
         return;
-    const OpenSession request = *m_state.openingLiveSession();
-    m_state.setOpeningLiveSession(std::nullopt);
+    const OpenSession request = *m_state.popovers().openingLiveSession();
+    m_state.popovers().setOpeningLiveSession(std::nullopt);
     open(request);
 }
 

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/OpenSession.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 namespace DeepLinkRouting {
 namespace {
@@ -31,7 +32,7 @@ void route(AppState& state, const ZezuzozLink& link)
         return openTask(state, task->id);
     if (const auto* session = link.get<ZezuzozLink::Session>()) {
         state.setDestination(Destination(Destination::Kind::machines));
-        state.setOpeningLiveSession(OpenSession{session->machine, session->id});
+        state.popovers().setOpeningLiveSession(OpenSession{session->machine, session->id});
         return;
     }
     if (const auto* doc = link.get<ZezuzozLink::Doc>())

@@ -4,6 +4,7 @@
 
 #include <TarvoZezuzoz/Components/Terminal/TerminalView.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -129,7 +130,7 @@ TaskKeyRoute::Scene TaskKeyMonitor::scene(const QWidget* window) const
     scene.typing = m_state.showPalette() || m_state.isComposing() || m_state.goalSheet().has_value() || m_state.showOnboarding()
                    || TextFocus::isEditing(window);
     scene.lightbox = m_state.lightbox().has_value();
-    scene.attesting = m_state.attestingItem().has_value();
+    scene.attesting = m_state.popovers().attestingItem().has_value();
     scene.focused = m_state.focusedTask().has_value();
     scene.panelOpen = m_state.showInspector() && m_state.taskOpening() == AppState::TaskOpening::panel;
     scene.layoutEmpty = m_state.navLayout().isEmpty();

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 
 #include <QApplication>
@@ -85,7 +86,7 @@ TaskListView::TaskListView(AppState& state, QWidget* parent)
     connect(&m_state, &AppState::navigationChanged, this, &TaskListView::followNavigation);
     connect(&m_state, &AppState::windowChanged, this, &TaskListView::followWindow);
     connect(&m_state, &AppState::preferencesChanged, this, &TaskListView::followWindow);
-    connect(&m_state, &AppState::popoversChanged, this, &TaskListView::followSchedulingTask);
+    connect(&m_state.popovers(), &TaskPopovers::changed, this, &TaskListView::followSchedulingTask);
     followWindow();
 }
 
@@ -414,8 +415,8 @@ void TaskListView::presentationClosed(TaskPresentation presentation)
     case TaskPresentation::rename: m_renaming.reset(); return;
     case TaskPresentation::scheduling:
         // The palette's request is answered once the popover it opened has closed.
-        if (m_scheduling && m_state.schedulingTask() == m_scheduling)
-            m_state.setSchedulingTask(std::nullopt);
+        if (m_scheduling && m_state.popovers().schedulingTask() == m_scheduling)
+            m_state.popovers().setSchedulingTask(std::nullopt);
         m_scheduling.reset();
         return;
     case TaskPresentation::assigning: m_assigning.reset(); return;
@@ -426,7 +427,7 @@ void TaskListView::presentationClosed(TaskPresentation presentation)
 // screen shows it.
 void TaskListView::followSchedulingTask()
 {
-    const auto& asked = m_state.schedulingTask();
+    const auto& asked = m_state.popovers().schedulingTask();
     if (!asked || !isVisible() || m_presentations->isOpen(TaskPresentation::scheduling))
         return;
     if (const ZezuzozTask* task = m_groups->task(m_groups->rowOf(*asked))) {

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 
 #include <QAbstractButton>
@@ -398,6 +399,6 @@ void TaskTimeline::showMemory(const std::string& memoryID)
         return;
     const auto goalWithID = [client](std::string_view id) { return client->goal(id); };
     const std::string goal = MemoryCardRules::goalName(*memory, goalWithID, task->goalName);
-    m_state.setHighlightedMemory(memoryID);
+    m_state.popovers().setHighlightedMemory(memoryID);
     m_state.setDestination(Destination::goal(goal));
 }

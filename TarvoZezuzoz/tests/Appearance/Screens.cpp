@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsPanes.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyPopover.h>
 #include <TarvoZezuzoz/Views/Shell/AppWindows.h>
@@ -201,16 +202,16 @@ std::vector<Screen> makeScreens()
         overWindow("machine sheet", [](AppState& app) { app.setMachineSheet(MachineSheet::makeNew()); }),
         overWindow("goal sheet", [](AppState& app) { app.setGoalSheet(MachineSheet::makeNew()); }),
         overWindow("restart line alert", [](AppState& app) { app.setConfirmsRestartLine(true); }),
-        taskPopover("link popover", [](AppState& app) { app.setLinkingTask(std::string(richTask)); }),
+        taskPopover("link popover", [](AppState& app) { app.popovers().setLinkingTask(std::string(richTask)); }),
         {"task page naming an effort",
          [](ScreenHost& host) -> QWidget* {
              QWidget* page = taskScreen({}, AppState::TaskOpening::fullView).open(host);
-             host.app().setNamingEffort(std::string(richTask));
+             host.app().popovers().setNamingEffort(std::string(richTask));
              host.settleApp();
              return page;
          }},
-        taskPopover("assign popover from the task page", [](AppState& app) { app.setAssigningTask(std::string(richTask)); }),
-        taskPopover("schedule popover from the task page", [](AppState& app) { app.setSchedulingTask(std::string(richTask)); }),
+        taskPopover("assign popover from the task page", [](AppState& app) { app.popovers().setAssigningTask(std::string(richTask)); }),
+        taskPopover("schedule popover from the task page", [](AppState& app) { app.popovers().setSchedulingTask(std::string(richTask)); }),
         filterPopover<AssignPopover>("assign popover"),
         filterPopover<BuildsOnPopover>("builds-on popover"),
         filterPopover<ReviewersPopover>("reviewers popover"),

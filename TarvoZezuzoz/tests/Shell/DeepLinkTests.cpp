@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/State/OpenSession.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QProcess>
@@ -61,7 +62,7 @@ TEST_F(DeepLinkTest, RoutesValidLinks)
         {"session", QStringLiteral("tarvofactory://session/mac-mini/s1"),
          [&] {
              EXPECT_EQ(state().destination(), Destination(Kind::machines));
-             EXPECT_EQ(state().openingLiveSession(), std::optional<OpenSession>({"mac-mini", "s1"}));
+             EXPECT_EQ(state().popovers().openingLiveSession(), std::optional<OpenSession>({"mac-mini", "s1"}));
          }},
         {"doc", QStringLiteral("tarvofactory://doc/d42"),
          [&] {

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 namespace statetest {
 namespace {
@@ -472,10 +473,10 @@ TEST_P(RunTaskAction, ActsOnTheTask)
 
 INSTANTIATE_TEST_SUITE_P(Palette, RunTaskAction,
     ::testing::Values(
-        TaskActionRow{"Cancel", TaskAction::cancel, [](AppState& s, auto&) { return s.confirmingCancel() == std::optional<std::string>("A-1"); }},
-        TaskActionRow{"Assign", TaskAction::assign, [](AppState& s, auto&) { return s.assigningTask() == std::optional<std::string>("A-1"); }},
-        TaskActionRow{"Rename", TaskAction::rename, [](AppState& s, auto&) { return s.renamingTask() == std::optional<std::string>("A-1"); }},
-        TaskActionRow{"Schedule", TaskAction::schedule, [](AppState& s, auto&) { return s.schedulingTask() == std::optional<std::string>("A-1"); }},
+        TaskActionRow{"Cancel", TaskAction::cancel, [](AppState& s, auto&) { return s.popovers().confirmingCancel() == std::optional<std::string>("A-1"); }},
+        TaskActionRow{"Assign", TaskAction::assign, [](AppState& s, auto&) { return s.popovers().assigningTask() == std::optional<std::string>("A-1"); }},
+        TaskActionRow{"Rename", TaskAction::rename, [](AppState& s, auto&) { return s.popovers().renamingTask() == std::optional<std::string>("A-1"); }},
+        TaskActionRow{"Schedule", TaskAction::schedule, [](AppState& s, auto&) { return s.popovers().schedulingTask() == std::optional<std::string>("A-1"); }},
         TaskActionRow{"Move", TaskAction::moveToGoal, [](AppState& s, auto&) { return s.paletteMovingTask() == std::optional<std::string>("A-1"); }},
         TaskActionRow{"Shareable", TaskAction::toggleShareable, [](AppState& s, auto&) { return s.task("A-1")->shareable; }},
         TaskActionRow{"TakeOver", TaskAction::takeOver,
@@ -492,7 +493,7 @@ TEST_F(Palette, ATaskActionOnAnUnknownTaskDoesNothing)
     useTasks({sampleTask("A-1", TaskState::building)});
     state().perform(TaskAction::cancel, "B-2");
     state().perform(TaskAction::copyID, "B-2");
-    EXPECT_FALSE(state().confirmingCancel());
+    EXPECT_FALSE(state().popovers().confirmingCancel());
     EXPECT_TRUE(copied.empty());
 }
 

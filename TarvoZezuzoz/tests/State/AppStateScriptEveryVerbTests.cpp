@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/State/ScriptHost.h>
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 #include <set>
 
@@ -115,7 +116,7 @@ const std::vector<VerbRow>& verbRows()
         {"merge:A-2", finishes()},
         {"hold:A-2", finishes()},
         {"stopline:open", [](EveryVerb& w) { return w.app().showsStopTheLine(); }},
-        {"cancelask:A-3", [](EveryVerb& w) { return w.app().confirmingCancel() == "A-3"; }},
+        {"cancelask:A-3", [](EveryVerb& w) { return w.app().popovers().confirmingCancel() == "A-3"; }},
         {"cancel:A-3", [](EveryVerb& w) { return w.task("A-3").state == TaskState::cancelled; }},
         {"retry:A-3", finishes()},
         {"top:D-1", finishes()},
@@ -129,20 +130,20 @@ const std::vector<VerbRow>& verbRows()
         {"board:bottom", notice("BoardColumns.demoScroll")},
         {"reply:open", notice("TaskTimeline.demoReply")},
         {"goto:Auth overhaul", [](EveryVerb& w) { return w.app().destination().kind() == Destination::Kind::goal; }},
-        {"scheduleask:D-1", [](EveryVerb& w) { return w.app().schedulingTask() == "D-1"; }},
-        {"assignask:A-3", [](EveryVerb& w) { return w.app().assigningTask() == "A-3"; }},
-        {"assigntype:ma", [](EveryVerb& w) { return w.app().assignQuery() == "ma"; }},
+        {"scheduleask:D-1", [](EveryVerb& w) { return w.app().popovers().schedulingTask() == "D-1"; }},
+        {"assignask:A-3", [](EveryVerb& w) { return w.app().popovers().assigningTask() == "A-3"; }},
+        {"assigntype:ma", [](EveryVerb& w) { return w.app().popovers().assignQuery() == "ma"; }},
         {"assignpick:A-3", notice("AssignPopover.demoPick")},
-        {"linkask:A-3", [](EveryVerb& w) { return w.app().linkingTask() == "A-3"; }},
-        {"linktype:pa", [](EveryVerb& w) { return w.app().linkQuery() == "pa"; }},
+        {"linkask:A-3", [](EveryVerb& w) { return w.app().popovers().linkingTask() == "A-3"; }},
+        {"linktype:pa", [](EveryVerb& w) { return w.app().popovers().linkQuery() == "pa"; }},
         {"linkpick:A-3", notice("BuildsOnPopover.demoPick")},
         {"schedule:D-1:in", [](EveryVerb& w) { return w.task("D-1").startAt.has_value(); }},
-        {"attestask:A-2:0", [](EveryVerb& w) { return w.app().attestingItem() == "A-2#0"; }},
-        {"attesttype:ok", [](EveryVerb& w) { return w.app().attestReason() == "ok"; }},
+        {"attestask:A-2:0", [](EveryVerb& w) { return w.app().popovers().attestingItem() == "A-2#0"; }},
+        {"attesttype:ok", [](EveryVerb& w) { return w.app().popovers().attestReason() == "ok"; }},
         {"attest:A-2:0", [](EveryVerb& w) { return w.task("A-2").doneWhen[0].status == DoneCriterion::Status::proven; }},
-        {"effortnew:A-3", [](EveryVerb& w) { return w.app().namingEffort() == "A-3"; }},
-        {"efforttype:Login", [](EveryVerb& w) { return w.app().effortDraft() == "Login"; }},
-        {"effortsave:A-3", [](EveryVerb& w) { return !w.app().namingEffort(); }},
+        {"effortnew:A-3", [](EveryVerb& w) { return w.app().popovers().namingEffort() == "A-3"; }},
+        {"efforttype:Login", [](EveryVerb& w) { return w.app().popovers().effortDraft() == "Login"; }},
+        {"effortsave:A-3", [](EveryVerb& w) { return !w.app().popovers().namingEffort(); }},
         {"effort:A-3:Login: revamp", [](EveryVerb& w) { return w.task("A-3").effort == "Login: revamp"; }},
         {"assign:A-3:rev-1", [](EveryVerb& w) { return w.task("A-3").owner.github == "rev-1"; }},
         {"movegoal:A-3:Billing v2", [](EveryVerb& w) { return w.task("A-3").goalName == "Billing v2"; }},
@@ -165,7 +166,7 @@ const std::vector<VerbRow>& verbRows()
         {"doc:open:Plan", finishes()},
         {"wait:0.5", finishes()},
         {"shot:board", asks("shot")},
-        {"opensession:m-1:s-1", [](EveryVerb& w) { return w.app().openingLiveSession().has_value(); }},
+        {"opensession:m-1:s-1", [](EveryVerb& w) { return w.app().popovers().openingLiveSession().has_value(); }},
         {"share:x", notice("SessionSharePopover.demoOpen")},
         {"native:think", notice("NativeSessionView.demo")},
         {"follow:Billing v2:off", finishes()},

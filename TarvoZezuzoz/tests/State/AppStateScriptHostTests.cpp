@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/State/ScriptHost.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 #include <QStringList>
 
@@ -105,8 +106,8 @@ TEST_F(ScriptHostVerbs, AttestSignsOffTheCriterionWithTheTypedReason)
     task.doneWhen[1].text = "Logs out";
     play("attestask:A-1:1;attesttype:ok;attest:A-1:1;attest:A-1:9", {task});
     clock.advance(5s);
-    EXPECT_EQ(state().attestingItem(), std::nullopt);
-    EXPECT_EQ(state().attestReason(), "");
+    EXPECT_EQ(state().popovers().attestingItem(), std::nullopt);
+    EXPECT_EQ(state().popovers().attestReason(), "");
     EXPECT_EQ(taskNamed("A-1").doneWhen[1].status, DoneCriterion::Status::proven);
     EXPECT_NE(taskNamed("A-1").doneWhen[0].status, DoneCriterion::Status::proven);
     clock.advance(2s);

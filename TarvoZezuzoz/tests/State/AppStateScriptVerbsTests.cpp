@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/tests/Support/CaughtMessages.h>
@@ -33,27 +34,27 @@ protected:
 TEST_F(ScriptVerbs, TypingAppendsOneCharacterAtATimeAfterTheAskEmptiedTheField)
 {
     play("assignask:A-1;assigntype:ab;attestask:A-1:2;attesttype:ne\u0301e");
-    state().setAssignQuery("left over");
+    state().popovers().setAssignQuery("left over");
     nextStep();
-    EXPECT_EQ(state().assigningTask(), "A-1");
-    EXPECT_EQ(state().assignQuery(), "");
+    EXPECT_EQ(state().popovers().assigningTask(), "A-1");
+    EXPECT_EQ(state().popovers().assignQuery(), "");
     nextStep();
-    EXPECT_EQ(state().assignQuery(), "a");
+    EXPECT_EQ(state().popovers().assignQuery(), "a");
     clock.advance(119ms);
-    EXPECT_EQ(state().assignQuery(), "a");
+    EXPECT_EQ(state().popovers().assignQuery(), "a");
     clock.advance(1ms);
-    EXPECT_EQ(state().assignQuery(), "ab");
+    EXPECT_EQ(state().popovers().assignQuery(), "ab");
     // The step ends one interval after its last character; the next comes a second later.
     clock.advance(120ms);
     nextStep();
-    EXPECT_EQ(state().attestingItem(), "A-1#2");
+    EXPECT_EQ(state().popovers().attestingItem(), "A-1#2");
     nextStep();
     // An accented letter written as two code points is one character to the person typing.
-    EXPECT_EQ(state().attestReason(), "n");
+    EXPECT_EQ(state().popovers().attestReason(), "n");
     clock.advance(45ms);
-    EXPECT_EQ(state().attestReason(), "ne\u0301");
+    EXPECT_EQ(state().popovers().attestReason(), "ne\u0301");
     clock.advance(45ms);
-    EXPECT_EQ(state().attestReason(), "ne\u0301e");
+    EXPECT_EQ(state().popovers().attestReason(), "ne\u0301e");
     EXPECT_FALSE(state().scriptFinished());
     clock.advance(45ms);
     EXPECT_TRUE(state().scriptFinished());
@@ -64,9 +65,9 @@ TEST_F(ScriptVerbs, EffortsAreNamedTypedAndSaved)
     play("effortnew:A-1;efforttype:Login revamp;effortsave:A-1;effort:A-2:Stripe: hardening",
         {sampleTask("A-1", TaskState::building), sampleTask("A-2", TaskState::building)});
     nextStep();
-    EXPECT_EQ(state().namingEffort(), "A-1");
+    EXPECT_EQ(state().popovers().namingEffort(), "A-1");
     clock.advance(10s);
-    EXPECT_EQ(state().namingEffort(), std::nullopt);
+    EXPECT_EQ(state().popovers().namingEffort(), std::nullopt);
     EXPECT_EQ(taskNamed("A-1").effort, "Login revamp");
     EXPECT_EQ(taskNamed("A-2").effort, "Stripe: hardening");
 }
@@ -115,10 +116,10 @@ TEST_F(ScriptVerbs, ScheduleTakesThePickItsWordStarts)
     play("scheduleask:A-1;schedule:A-1:in;schedule:A-2:In", {sampleTask("A-1", TaskState::planning),
                                                                sampleTask("A-2", TaskState::planning)});
     nextStep();
-    EXPECT_EQ(state().schedulingTask(), "A-1");
+    EXPECT_EQ(state().popovers().schedulingTask(), "A-1");
     nextStep();
     const auto stepTime = clock.wallNow();
-    EXPECT_EQ(state().schedulingTask(), std::nullopt);
+    EXPECT_EQ(state().popovers().schedulingTask(), std::nullopt);
     ASSERT_TRUE(taskNamed("A-1").startAt.has_value());
     EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(*taskNamed("A-1").startAt - stepTime),
         std::chrono::seconds(3600));

@@ -1,6 +1,7 @@
 #include "BoardFixture.h"
 
 #include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace boardtest {
@@ -57,13 +58,13 @@ TEST_F(BoardCardMenuTest, TheStatesSchedulingTaskOpensThePopoverOnItsCardAndClos
     useTasks({draftTask("D-1", 1), draftTask("D-2", 2)});
     board();
     ColumnCards& drafts = cards(ColumnID::of(TaskState::drafting));
-    state().setSchedulingTask("D-2");
+    state().popovers().setSchedulingTask("D-2");
     settle();
     ASSERT_SOON(drafts.presentations().isOpen(TaskPresentation::scheduling));
     drafts.presentations().close(TaskPresentation::scheduling);
     settle();
-    EXPECT_EQ_SOON(state().schedulingTask(), std::nullopt);
-    state().setSchedulingTask("NOPE-1");
+    EXPECT_EQ_SOON(state().popovers().schedulingTask(), std::nullopt);
+    state().popovers().setSchedulingTask("NOPE-1");
     settle();
     EXPECT_SOON(!drafts.presentations().isOpen(TaskPresentation::scheduling)) << "no card, no popover";
 }

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
 #include <TarvoZezuzoz/State/LiveSessionShown.h>
 #include <TarvoZezuzoz/State/OpenSession.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/Machines/MachineRenameDialog.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
@@ -217,14 +218,14 @@ TEST_F(LiveMachinesViewTest, CardsStayWhileTheirMachinesChangeAndFollowNewOnes)
 TEST_F(LiveMachinesViewTest, ARequestFromElsewhereIsTakenWhenTheScreenShows)
 {
     goLiveWith(threeMachines());
-    state().setOpeningLiveSession(OpenSession{"m1", "s2"});
+    state().popovers().setOpeningLiveSession(OpenSession{"m1", "s2"});
     screen();
-    EXPECT_FALSE(state().openingLiveSession());
+    EXPECT_FALSE(state().popovers().openingLiveSession());
     ASSERT_TRUE(state().liveSessionShown());
     EXPECT_EQ(*state().liveSessionShown(), (LiveSessionShown{"m1", "s2"}));
     state().closeLiveSession();
-    state().setOpeningLiveSession(OpenSession{"m3", "gone"});
-    EXPECT_FALSE(state().openingLiveSession());
+    state().popovers().setOpeningLiveSession(OpenSession{"m3", "gone"});
+    EXPECT_FALSE(state().popovers().openingLiveSession());
     EXPECT_EQ(*state().liveSessionShown(), (LiveSessionShown{"m3", "gone"})) << "a stale request opens all the same";
 }
 

@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/State/LiveSessionShown.h>
 #include <TarvoZezuzoz/State/OpenSession.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/Machines/MachinesView.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionScreen.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
@@ -77,13 +78,13 @@ TEST_F(MachinesRoutingTest, ARequestMadeElsewhereOpensWhenTheMachinesPageShows)
     goLiveWith(threeMachines());
     state().setDestination(Destination(Destination::Kind::inbox));
     router();
-    state().setOpeningLiveSession(OpenSession{"m2", "s3"});
+    state().popovers().setOpeningLiveSession(OpenSession{"m2", "s3"});
     EXPECT_NE(pageName(), QStringLiteral("LiveMachinesView"));
-    EXPECT_TRUE(state().openingLiveSession()) << "kept until the screen shows";
+    EXPECT_TRUE(state().popovers().openingLiveSession()) << "kept until the screen shows";
     state().setDestination(Destination(Destination::Kind::machines));
     ASSERT_TRUE(waitUntil([&] { return showsSession(); }));
     EXPECT_EQ(*state().liveSessionShown(), (LiveSessionShown{"m2", "s3"}));
-    EXPECT_FALSE(state().openingLiveSession());
+    EXPECT_FALSE(state().popovers().openingLiveSession());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskInspector.h>
 #include <TarvoZezuzoz/Views/Review/AutoReviewSection.h>
@@ -242,7 +243,7 @@ TEST_F(ReviewViews, AHandAnsweredAtTheFactorySendsOneMessageUntilTheHandGoes)
     settle();
     EXPECT_EQ_SOON(texts(*card, QStringLiteral("handRaise.droppedNote")).size(), 1);
     card->send();
-    EXPECT_EQ(state().confirmingCancel(), std::optional<std::string>("t1"));
+    EXPECT_EQ(state().popovers().confirmingCancel(), std::optional<std::string>("t1"));
     EXPECT_TRUE(sentSinceLast().empty()) << "nothing goes out before the person confirms";
 }
 

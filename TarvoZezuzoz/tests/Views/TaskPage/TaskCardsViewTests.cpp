@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
 #include <TarvoZezuzoz/Views/TaskPage/StageTrack.h>
@@ -340,7 +341,7 @@ TEST_F(TaskCardsViews, AnOpenBuildsOnPickerSurvivesOtherTasksChanging)
     show(grid);
     auto* chips = grid->findChild<BuildsOnChips*>();
     ASSERT_NE(chips, nullptr);
-    state().setLinkingTask("A-1");
+    state().popovers().setLinkingTask("A-1");
     ASSERT_TRUE(waitFor([&] { return chips->pickerOpen(); }));
     auto tasks = state().tasks();
     for (auto& task : tasks)

@@ -18,6 +18,7 @@
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 
 #include <QApplication>
@@ -69,7 +70,7 @@ struct PageHarness : bench::DemoState {
     PageHarness()
     {
         state.setTasks(generatedTasks(state.tasks()));
-        state.windowResized(pageSize.width());
+        state.windowLayout().windowResized(pageSize.width());
         bench::runUntilIdle();
     }
 };

@@ -28,6 +28,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 #include <TarvoZezuzoz/Views/Shell/LaunchWarmUp.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
@@ -251,7 +252,7 @@ struct AppHarness : LiveHarness {
     AppHarness()
     {
         state.setClient(&client);
-        state.windowResized(1400);
+        state.windowLayout().windowResized(1400);
     }
 
     // Shown once signed in, while the snapshot is awaited: a goal page opened before then names a

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <TarvoKit/Client/UnicodeText.h>
 
@@ -112,9 +113,7 @@ void AppState::readPreferences()
     m_showOnboarding = std::ranges::any_of(onboardingLaunchKeys, [this](const char* key) { return m_appDefaults.boolValue(key); });
     m_onboardingCanCancel = m_appDefaults.boolValue("onboardingFromWorkspace");
     m_goalScope = m_appDefaults.string("goalScope") == "all" ? GoalScope::all : GoalScope::following;
-    m_sidebarCollapsed = m_appDefaults.boolValue("sidebarCollapsed");
-    m_sidebarPreference = m_sidebarCollapsed;
-    m_zezuzozRailPreference = m_appDefaults.storedBool("zezuzozRail");
+    m_windowLayout = std::make_unique<WindowLayout>(*this);
     m_notificationSnooze.enabled = m_appDefaults.storedBool(NotificationSnooze::enabledKey).value_or(true);
     if (const auto until = m_appDefaults.string(NotificationSnooze::snoozedUntilKey))
         m_notificationSnooze.snoozedUntil = NotificationSnooze::fromStoredText(*until);

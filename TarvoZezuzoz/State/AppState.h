@@ -80,6 +80,7 @@
 
 class ScriptHost;
 class TaskPopovers;
+class WindowLayout;
 namespace ScriptVerbs {
 struct Wait;
 }
@@ -150,9 +151,6 @@ public:
         std::uint64_t serial = 0;
     };
 
-    // At this width and wider the window is wide: the sidebar takes its full width and the task
-    // panel's open state is remembered.
-    static constexpr double wideWindow = 1180;
     static constexpr std::string_view startGoal = "goal-auth";
     static constexpr std::string_view startTask = "ATL-147";
 
@@ -597,21 +595,8 @@ public:
     const std::map<std::string, int>& seenActivityCount() const { return m_seenActivityCount; }
 
     // Window, sidebar and factories ---------------------------------------------------------------------
-    double windowWidth() const { return m_windowWidth; }
-    bool isWide() const { return m_windowWidth >= wideWindow; }
-    // Crossing the wide-window width resets the sidebar and the task panel; a width that is not a
-    // finite, non-negative number is refused.
-    void windowResized(double width);
-    bool sidebarCollapsed() const { return m_sidebarCollapsed; }
-    void toggleSidebar();
-    const std::optional<bool>& zezuzozRailPreference() const { return m_zezuzozRailPreference; }
-    // None returns the rail to its automatic rule; every assignment is stored.
-    void setZezuzozRailPreference(std::optional<bool> preference);
-    void toggleZezuzozRail();
-    // With no preference, the rail shows when more than one factory is saved.
-    bool showsZezuzozRail() const;
-    // The width the sidebar and the factory rail take from the content.
-    double sidebarSpace() const;
+    WindowLayout& windowLayout() { return *m_windowLayout; }
+    const WindowLayout& windowLayout() const { return *m_windowLayout; }
     // Signed in, and the factory's first snapshot has not arrived yet.
     bool isLoadingZezuzoz() const;
     bool taskPanelVisible() const;
@@ -685,7 +670,6 @@ signals:
     void aiDraftChanged();
     void sheetsChanged();
     void onboardingChanged();
-    void windowChanged();
     void recentsChanged();
     void docsChanged();
     void notesChanged();
@@ -731,7 +715,6 @@ private:
     void restoreUnsentCreate(const Wire::ClientMessage& message);
     void forgetUnsentAIDraft(const Wire::ClientMessage& message);
     void docCreated(const std::string& id);
-    void applyWindowClass(bool wide);
     void sendFailed(const Wire::ClientMessage& message);
     void watchPendingEdits();
     void settlePendingEdits();
@@ -799,11 +782,7 @@ private:
     QString m_onboardingAddress;
     bool m_onboardingStarts = false;
     std::optional<std::string> m_handedSignIn;
-    double m_windowWidth = 1600;
-    bool m_sidebarCollapsed = false;
-    // The collapsed state chosen while the window was wide.
-    bool m_sidebarPreference = false;
-    std::optional<bool> m_zezuzozRailPreference;
+    std::unique_ptr<WindowLayout> m_windowLayout;
     std::optional<std::string> m_focusDoc;
     bool m_creatingDoc = false;
     std::vector<Note> m_mockNotes;

@@ -2,6 +2,7 @@
 // panel, the keyboard list, the page remembered per factory and the palette's recent items.
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QTimer>
 
@@ -114,7 +115,7 @@ void AppState::toggleTask(const std::string& id)
 void AppState::closeTaskPanel()
 {
     setShowInspector(false);
-    if (isWide())
+    if (windowLayout().isWide())
         m_boardDefaults.setBool(panelOpenKey, false);
 }
 
@@ -123,7 +124,7 @@ void AppState::toggleTaskPanel()
     if (m_taskOpening != TaskOpening::panel)
         return;
     setShowInspector(!m_showInspector);
-    if (isWide())
+    if (windowLayout().isWide())
         m_boardDefaults.setBool(panelOpenKey, m_showInspector);
 }
 

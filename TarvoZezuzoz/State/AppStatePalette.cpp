@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <TarvoZezuzoz/Models/Docs/DemoDoc.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
@@ -385,7 +386,7 @@ void AppState::runAction(PaletteAction action)
         setDestination(Destination(Destination::Kind::docs));
         return setCreatingDoc(true);
     case PaletteAction::toggleSidebar:
-        return toggleSidebar();
+        return windowLayout().toggleSidebar();
     case PaletteAction::toggleTaskPanel:
         return toggleTaskPanel();
     case PaletteAction::settings:

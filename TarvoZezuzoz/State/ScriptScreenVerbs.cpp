@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/State/OpenSession.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QPointer>
 #include <QString>
@@ -190,8 +191,8 @@ const Table& screens()
         {"unfocus", [](AppState& s, const Words&) { s.setFocusedTask(std::nullopt); }},
         {"dblclick", [](AppState& s, const Words& w) { s.openFocus(w[1]); }},
         {"sidebar", [](AppState& s, const Words& w) {
-             if ((w[1] == "collapse") != s.sidebarCollapsed())
-                 s.toggleSidebar();
+             if ((w[1] == "collapse") != s.windowLayout().sidebarCollapsed())
+                 s.windowLayout().toggleSidebar();
          }},
         {"merged", [](AppState& s, const Words& w) { s.setTimelineShowsMerged(DemoScript::flag(w[1])); }},
         {"older", [](AppState& s, const Words& w) {

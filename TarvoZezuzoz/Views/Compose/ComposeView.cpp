@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Compose/AIDraftCard.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeButton.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeFooter.h>
@@ -458,7 +459,7 @@ void ComposeView::refreshActionBar()
 
 void ComposeView::applyLayout()
 {
-    m_stacked = ComposeLayout::isStacked(m_state.windowWidth(), m_state.sidebarSpace(), m_state.taskPanelVisible());
+    m_stacked = ComposeLayout::isStacked(m_state.windowLayout().windowWidth(), m_state.windowLayout().sidebarSpace(), m_state.taskPanelVisible());
     const int padding = m_stacked ? composeStackedPadding : composeSidePadding;
     m_columns->setContentsMargins(padding, composeVerticalPadding, padding, composeVerticalPadding);
     // Side by side the editor takes the width the panel leaves; stacked, the panel follows it closely.

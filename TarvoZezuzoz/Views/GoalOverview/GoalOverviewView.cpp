@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Docs/GoalDocsSection.h>
 #include <TarvoZezuzoz/Views/Memory/MemoryList.h>
 
@@ -105,8 +106,8 @@ GoalOverviewView::GoalOverviewView(AppState& state, std::string goalID, QWidget*
         m_regroup = true;
         m_refresh.schedule();
     });
-    for (auto signal : {&AppState::navigationChanged, &AppState::windowChanged})
-        connect(&state, signal, this, [this] { m_refresh.schedule(); });
+    connect(&state, &AppState::navigationChanged, this, [this] { m_refresh.schedule(); });
+    connect(&state.windowLayout(), &WindowLayout::changed, this, [this] { m_refresh.schedule(); });
     // The memory header counts what the client holds for the goal.
     m_client = std::make_unique<ClientFollow>(
         state, *this, std::vector<ClientFollow::Signal>{&ZezuzozClient::memoriesChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::statusChanged},
@@ -388,7 +389,7 @@ void GoalOverviewView::presentWorkArea(const OverviewCollapse& folds)
     const bool anything = !m_grouping.isEmpty();
     m_noTasks->setVisible(!anything);
     m_workArea->setVisible(anything);
-    m_sideBySide = OverviewRules::sideBySide(m_state.windowWidth(), m_state.sidebarSpace(), m_state.taskPanelVisible());
+    m_sideBySide = OverviewRules::sideBySide(m_state.windowLayout().windowWidth(), m_state.windowLayout().sidebarSpace(), m_state.taskPanelVisible());
     m_workLayout->setDirection(m_sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     m_workLayout->setSpacing(m_sideBySide ? 20 : 24);
     const bool upNextFolded = folds.folds(OverviewSection::upNext);

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -200,9 +201,9 @@ IntakeView::IntakeView(AppState& state, QWidget* parent) : QWidget(parent), m_st
     m_side->setContentsMargins(0, 0, 0, 0);
     page->addWidget(side, 1);
 
-    for (const auto signal : {&AppState::demoChanged, &AppState::tasksChanged, &AppState::windowChanged, &AppState::navigationChanged,
-                              &AppState::preferencesChanged})
+    for (const auto signal : {&AppState::demoChanged, &AppState::tasksChanged, &AppState::navigationChanged, &AppState::preferencesChanged})
         connect(&state, signal, this, [this] { m_refresh.schedule(); });
+    connect(&state.windowLayout(), &WindowLayout::changed, this, [this] { m_refresh.schedule(); });
     connect(&state, &AppState::clientChanged, this, &IntakeView::followClient);
     connect(&state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {
         if (name == viewText(demoName))
@@ -281,7 +282,7 @@ void IntakeView::refresh()
                 m_state.setSelectedIntake(m_selection.selected);
         }
     }
-    const double free = IntakePage::freeWidth(m_state.windowWidth(), m_state.sidebarSpace(), m_state.taskPanelVisible());
+    const double free = IntakePage::freeWidth(m_state.windowLayout().windowWidth(), m_state.windowLayout().sidebarSpace(), m_state.taskPanelVisible());
     m_column->setFixedWidth(IntakePage::listWidth(free));
     const std::map<IntakeFilter, std::size_t> counts = IntakeFilter::counts(requests, [this](const std::string& id) {
         return IntakeRules::isFinished(m_state.taskState(id));

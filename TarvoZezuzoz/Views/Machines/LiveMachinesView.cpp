@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/OpenSession.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePanel.h>
 
 #include <QAbstractButton>
@@ -85,7 +86,7 @@ LiveMachinesView::LiveMachinesView(AppState& state, QWidget* parent)
     followClient();
     connect(&m_state, &AppState::clientChanged, this, &LiveMachinesView::followClient);
     connect(&m_state, &AppState::clientChanged, this, &LiveMachinesView::scheduleRefresh);
-    connect(&m_state, &AppState::windowChanged, this, &LiveMachinesView::scheduleRefresh);
+    connect(&m_state.windowLayout(), &WindowLayout::changed, this, &LiveMachinesView::scheduleRefresh);
     connect(&m_state, &AppState::navigationChanged, this, &LiveMachinesView::scheduleRefresh);
     connect(&m_state.popovers(), &TaskPopovers::changed, this, &LiveMachinesView::takeOpeningRequest);
     connect(&m_state, &AppState::demoPosted, this,
@@ -194,7 +195,7 @@ const std::vector<Wire::Machine>& LiveMachinesView::machines() const
 
 bool LiveMachinesView::isNarrow() const
 {
-    return ScreenRules::isNarrow(m_state.windowWidth(), m_state.sidebarSpace(), m_state.taskPanelVisible());
+    return ScreenRules::isNarrow(m_state.windowLayout().windowWidth(), m_state.windowLayout().sidebarSpace(), m_state.taskPanelVisible());
 }
 
 void LiveMachinesView::scheduleRefresh()

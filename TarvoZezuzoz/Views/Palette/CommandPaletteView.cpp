@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -268,8 +269,8 @@ void CommandPaletteView::place()
 {
     if (parentWidget())
         setGeometry(parentWidget()->rect());
-    const int width = std::max(0, std::min(int(m_state.windowWidth()) - 32, std::min(this->width() - 32, cardWidest)));
-    m_filters->setVisible(m_state.windowWidth() >= AppState::wideWindow);
+    const int width = std::max(0, std::min(int(m_state.windowLayout().windowWidth()) - 32, std::min(this->width() - 32, cardWidest)));
+    m_filters->setVisible(m_state.windowLayout().windowWidth() >= WindowLayout::wideWindow);
     int listHeight = 0;
     for (int row = 0; row < m_rows->rowCount(); ++row)
         listHeight += m_list->sizeHintForRow(row);

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 
 #include <QKeySequence>
@@ -59,7 +60,7 @@ PaletteRowLook taskLook(const AppState& state, const std::string& id, bool recen
     }
     PaletteRowLook look = plain(stateSymbol(task->state), Theme::State::of(task->state), QString::fromStdString(task->title), {});
     look.idText = QString::fromStdString(task->id);
-    if (state.windowWidth() >= AppState::wideWindow) {
+    if (state.windowLayout().windowWidth() >= WindowLayout::wideWindow) {
         look.goalChip = QString::fromStdString(task->goalName);
         look.goalColor = ZezuzozData::goal(state.liveData(), task->goalID).color;
     }

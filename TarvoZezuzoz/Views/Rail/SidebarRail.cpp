@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Updater.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shared/UpdateToast.h>
@@ -209,7 +210,7 @@ RailItem* SidebarRail::expandItem()
     auto* item = new RailItem(QStringLiteral("Expand sidebar"), QKeySequence(Qt::CTRL | Qt::Key_B).toString(QKeySequence::NativeText), tileSymbol("sidebar.left"_symbol, Theme::textMuted, 13),
                               m_state.clock(), this);
     item->tooltip().followDemo(m_state);
-    connect(item, &RailItem::clicked, this, [this] { m_state.toggleSidebar(); });
+    connect(item, &RailItem::clicked, this, [this] { m_state.windowLayout().toggleSidebar(); });
     return item;
 }
 
@@ -217,8 +218,9 @@ void SidebarRail::followState()
 {
     for (const auto signal : {&AppState::navigationChanged, &AppState::composerChanged, &AppState::demoChanged, &AppState::notesChanged,
                               &AppState::docsChanged, &AppState::machinesChanged, &AppState::preferencesChanged,
-                              &AppState::goalListChanged, &AppState::notificationsChanged, &AppState::windowChanged})
+                              &AppState::goalListChanged, &AppState::notificationsChanged})
         connect(&m_state, signal, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.windowLayout(), &WindowLayout::changed, this, &SidebarRail::scheduleRefresh);
     connect(&m_state, &AppState::clientChanged, this, [this] {
         followClient();
         scheduleRefresh();
@@ -361,7 +363,7 @@ QWidget* SidebarRail::factorySlot()
     auto* slot = new QWidget(this);
     slot->setObjectName(QStringLiteral("rail.factory"));
     m_factoryPad = factorySpace;
-    if (m_state.showsZezuzozRail()) {
+    if (m_state.windowLayout().showsZezuzozRail()) {
         slot->setFixedHeight(m_factoryPad);
         return slot;
     }
@@ -383,7 +385,7 @@ void SidebarRail::refreshFactorySlot()
 {
     const ZezuzozClient* client = m_state.client();
     const bool signedIn = client && client->isSignedIn();
-    QString key = m_state.showsZezuzozRail() ? QStringLiteral("rail") : QStringLiteral("button");
+    QString key = m_state.windowLayout().showsZezuzozRail() ? QStringLiteral("rail") : QStringLiteral("button");
     if (signedIn) {
         key += QLatin1Char('\n') + QString::fromStdString(client->displayName().value_or(client->orgName()));
         key += QLatin1Char('\n') + QString::number(client->factoryIcon().icon().cacheKey());
@@ -416,7 +418,7 @@ int SidebarRail::fullHeight() const
         if (part == m_section)
             total += m_section->minimumHeight();
         else if (part == m_factorySlot)
-            total += (m_state.showsZezuzozRail() ? 0 : part->sizeHint().height() - m_factoryPad) + factorySpace;
+            total += (m_state.windowLayout().showsZezuzozRail() ? 0 : part->sizeHint().height() - m_factoryPad) + factorySpace;
         else
             total += part->sizeHint().height();
     }
@@ -442,7 +444,7 @@ void SidebarRail::setFactoryPad(int pad)
     if (pad == m_factoryPad)
         return;
     m_factoryPad = pad;
-    if (m_state.showsZezuzozRail())
+    if (m_state.windowLayout().showsZezuzozRail())
         m_factorySlot->setFixedHeight(pad);
     else
         m_factorySlot->layout()->setContentsMargins(0, pad, 0, factoryBelow);

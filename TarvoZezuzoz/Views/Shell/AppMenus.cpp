@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QAction>
 #include <QApplication>
@@ -109,11 +110,11 @@ void AppMenus::build(QMenuBar& bar)
     add(view, "menu.return", [&commands] { return commands.returnTitle(commands.focusedComposer()); }, canReturn,
         [&commands] { commands.performReturn(); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-    add(view, "menu.sidebar", [&state] { return fixed(state.sidebarCollapsed() ? "Expand Sidebar" : "Collapse Sidebar"); }, always,
-        [&state] { state.toggleSidebar(); })
+    add(view, "menu.sidebar", [&state] { return fixed(state.windowLayout().sidebarCollapsed() ? "Expand Sidebar" : "Collapse Sidebar"); }, always,
+        [&state] { state.windowLayout().toggleSidebar(); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-    add(view, "menu.rail", [&state] { return fixed(state.showsZezuzozRail() ? "Hide Zezuzoz Rail" : "Show Zezuzoz Rail"); }, notOnboarding,
-        [&state] { state.toggleZezuzozRail(); })
+    add(view, "menu.rail", [&state] { return fixed(state.windowLayout().showsZezuzozRail() ? "Hide Zezuzoz Rail" : "Show Zezuzoz Rail"); }, notOnboarding,
+        [&state] { state.windowLayout().toggleZezuzozRail(); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     for (int number = 1; number <= factoryShortcuts; ++number) {
         const auto factoryName = [&state, number]() -> std::optional<std::string> {

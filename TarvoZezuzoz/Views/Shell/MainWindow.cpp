@@ -15,6 +15,7 @@
 #include "ZezuzozTopBar.h"
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -122,5 +123,5 @@ void MainWindow::flush()
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    m_state.windowResized(double(event->size().width()));
+    m_state.windowLayout().windowResized(double(event->size().width()));
 }

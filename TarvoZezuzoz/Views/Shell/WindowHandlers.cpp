@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <TarvoKit/Client/SavedZezuzoz.h>
 
@@ -66,8 +67,8 @@ void WindowHandlers::stateChanged()
     m_taskCount = taskCount;
     m_state.keepSelectionInGoal();
     // Picking a page in a narrow window closes the sidebar floating over it.
-    if (moved && !m_state.isWide() && !m_state.sidebarCollapsed())
-        m_state.toggleSidebar();
+    if (moved && !m_state.windowLayout().isWide() && !m_state.windowLayout().sidebarCollapsed())
+        m_state.windowLayout().toggleSidebar();
 }
 
 void WindowHandlers::watchClient()

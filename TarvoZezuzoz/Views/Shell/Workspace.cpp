@@ -12,6 +12,7 @@
 #include "ZezuzozTopBar.h"
 
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Palette/CommandPaletteView.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskInspector.h>
@@ -157,7 +158,7 @@ Workspace::Workspace(ShellCommands& commands, AppearanceSetting& appearance, Con
     m_toasts = new ToastStack(this);
     // The sidebar's own shortcut, kept even while the menu bar is hidden.
     auto* toggleSidebar = new QShortcut(KeyboardShortcuts::of(PaletteAction::toggleSidebar), this);
-    connect(toggleSidebar, &QShortcut::activated, this, [this] { m_state.toggleSidebar(); });
+    connect(toggleSidebar, &QShortcut::activated, this, [this] { m_state.windowLayout().toggleSidebar(); });
     connect(&m_state, &AppState::paletteChanged, m_refresh, &ShellRefresh::schedule);
     sync();
 }
@@ -225,21 +226,21 @@ void Workspace::sync()
     syncColumns();
     syncInspector();
     syncFloating();
-    m_toasts->showToasts(m_state.toast(), m_state.updater(), int(m_state.sidebarSpace()));
+    m_toasts->showToasts(m_state.toast(), m_state.updater(), int(m_state.windowLayout().sidebarSpace()));
     syncOverlays();
 }
 
 void Workspace::syncColumns()
 {
     QWidget* backdrop = m_slab->parentWidget();
-    replace(m_factoryRail, m_factoryRailKey, m_state.showsZezuzozRail() ? QStringLiteral("ZezuzozRail") : QString(), [&] {
+    replace(m_factoryRail, m_factoryRailKey, m_state.windowLayout().showsZezuzozRail() ? QStringLiteral("ZezuzozRail") : QString(), [&] {
         auto* rail = new ZezuzozRail(m_state, backdrop);
         m_columns->insertWidget(0, rail);
         rail->show();
         WorkspaceMotion::fadeIn(*rail, 250);
         return rail;
     });
-    const bool fullSidebar = !m_state.sidebarCollapsed() && m_state.isWide();
+    const bool fullSidebar = !m_state.windowLayout().sidebarCollapsed() && m_state.windowLayout().isWide();
     replace(m_sidebarColumn, m_sidebarKey, fullSidebar ? QStringLiteral("ZezuzozSidebar") : QStringLiteral("SidebarRail"), [&] {
         QWidget* column = fullSidebar ? sidebarWithFooter(m_commands, backdrop)
                                       : static_cast<QWidget*>(new SidebarRail(m_commands, backdrop));
@@ -262,7 +263,7 @@ const Transition& Workspace::panelMotion()
 
 void Workspace::syncInspector()
 {
-    const bool docked = m_state.taskPanelVisible() && m_state.isWide() && m_state.task(m_state.selectedTask());
+    const bool docked = m_state.taskPanelVisible() && m_state.windowLayout().isWide() && m_state.task(m_state.selectedTask());
     if (m_dockedInspector && !docked)
         Transitions::leave(*m_dockedInspector, panelMotion());
     const bool opens = !m_dockedInspector;
@@ -278,10 +279,10 @@ void Workspace::syncInspector()
 
 void Workspace::syncFloating()
 {
-    const bool narrow = !m_state.isWide();
-    const int railInset = m_state.showsZezuzozRail() ? factoryRailWidth : 0;
-    replace(m_floatingSidebar, m_floatingSidebarKey, narrow && !m_state.sidebarCollapsed() ? QStringLiteral("sidebar") : QString(), [&] {
-        auto* layer = new ScrimLayer(ScrimLayer::Edge::leading, sidebarWithFooter(m_commands, nullptr), [this] { m_state.toggleSidebar(); }, this);
+    const bool narrow = !m_state.windowLayout().isWide();
+    const int railInset = m_state.windowLayout().showsZezuzozRail() ? factoryRailWidth : 0;
+    replace(m_floatingSidebar, m_floatingSidebarKey, narrow && !m_state.windowLayout().sidebarCollapsed() ? QStringLiteral("sidebar") : QString(), [&] {
+        auto* layer = new ScrimLayer(ScrimLayer::Edge::leading, sidebarWithFooter(m_commands, nullptr), [this] { m_state.windowLayout().toggleSidebar(); }, this);
         layer->setObjectName(QStringLiteral("sidebar.floating"));
         layer->show();
         WorkspaceMotion::fadeIn(*layer, 250);
@@ -305,7 +306,7 @@ void Workspace::syncFloating()
         return layer;
     });
     if (m_floatingInspector) {
-        m_floatingInspector->place(floatingInspectorWidth(m_state.windowWidth(), m_state.sidebarSpace()), 0);
+        m_floatingInspector->place(floatingInspectorWidth(m_state.windowLayout().windowWidth(), m_state.windowLayout().sidebarSpace()), 0);
         // The connection banner stays above the floating inspector.
         m_floatingInspector->stackUnder(m_banner);
     }

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 
 #include <QButtonGroup>
@@ -188,7 +189,7 @@ void ZezuzozTopBar::refreshNewTask()
 
 void ZezuzozTopBar::refreshButtons()
 {
-    const bool wide = m_state.isWide();
+    const bool wide = m_state.windowLayout().isWide();
     m_search->setVisible(wide);
     ChromeButton::Face share = m_share->face();
     share.label = wide ? QStringLiteral("Share") : QString();

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -67,7 +68,7 @@ ZezuzozSidebar::ZezuzozSidebar(AppState& state, QWidget* parent) : QWidget(paren
     m_footers->setSpacing(0);
     outer->addLayout(m_footers);
     m_collapse = makeCollapseButton(this);
-    connect(m_collapse, &QAbstractButton::clicked, this, [this] { m_state.toggleSidebar(); });
+    connect(m_collapse, &QAbstractButton::clicked, this, [this] { m_state.windowLayout().toggleSidebar(); });
     connect(&state, &AppState::demoPosted, this, [this](const QString& name) {
         if (name == QLatin1String("AppState.demoSettings") && m_state.openSettings)
             m_state.openSettings();

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 
 #include <QApplication>
@@ -84,7 +85,7 @@ TaskListView::TaskListView(AppState& state, QWidget* parent)
     build();
     connect(m_groups, &TaskGroupsProxy::arrangementChanged, this, &TaskListView::followArrangement);
     connect(&m_state, &AppState::navigationChanged, this, &TaskListView::followNavigation);
-    connect(&m_state, &AppState::windowChanged, this, &TaskListView::followWindow);
+    connect(&m_state.windowLayout(), &WindowLayout::changed, this, &TaskListView::followWindow);
     connect(&m_state, &AppState::preferencesChanged, this, &TaskListView::followWindow);
     connect(&m_state.popovers(), &TaskPopovers::changed, this, &TaskListView::followSchedulingTask);
     followWindow();
@@ -175,7 +176,7 @@ void TaskListView::toggleGroup(TaskState state)
 
 bool TaskListView::isCompact() const
 {
-    return TaskListRules::isCompact(m_state.windowWidth(), m_state.sidebarSpace(), m_state.taskPanelVisible());
+    return TaskListRules::isCompact(m_state.windowLayout().windowWidth(), m_state.windowLayout().sidebarSpace(), m_state.taskPanelVisible());
 }
 
 bool TaskListView::showsEmptyState() const

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Diff/DiffView.h>
 #include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
 #include <TarvoZezuzoz/Views/Sessions/ScriptedSessionPane.h>
@@ -104,9 +105,10 @@ TaskFocusView::TaskFocusView(AppState& state, std::string taskID, QWidget* paren
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &TaskFocusView::scheduleRefresh);
-    for (auto signal : {&AppState::clientChanged, &AppState::windowChanged, &AppState::preferencesChanged, &AppState::foldsChanged,
-                        &AppState::machinesChanged, &AppState::sessionsChanged, &AppState::demoChanged, &AppState::tasksChanged})
+    for (auto signal : {&AppState::clientChanged, &AppState::preferencesChanged, &AppState::foldsChanged, &AppState::machinesChanged,
+                        &AppState::sessionsChanged, &AppState::demoChanged, &AppState::tasksChanged})
         connect(&m_state, signal, this, &TaskFocusView::scheduleRefresh);
+    connect(&m_state.windowLayout(), &WindowLayout::changed, this, &TaskFocusView::scheduleRefresh);
     connect(&m_state, &AppState::clientChanged, this, &TaskFocusView::followClient);
     followClient();
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { answerDemo(name, object); });
@@ -238,7 +240,7 @@ bool TaskFocusView::hasSession() const
 
 bool TaskFocusView::compact() const
 {
-    return TaskPageLayout::isCompact(m_state.windowWidth(), m_state.sidebarSpace());
+    return TaskPageLayout::isCompact(m_state.windowLayout().windowWidth(), m_state.windowLayout().sidebarSpace());
 }
 
 std::optional<Wire::Activity> TaskFocusView::waiting() const

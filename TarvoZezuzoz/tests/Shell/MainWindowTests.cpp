@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
 #include <TarvoZezuzoz/Views/Machines/MachinesView.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
@@ -64,7 +65,7 @@ TEST_F(MainWindowTest, DemoWindowRendersWideAndNarrowInBothSchemes)
         SCOPED_TRACE(row.name);
         window(row.size).resize(row.size);
         settle();
-        EXPECT_EQ_SOON(state().isWide(), row.wide);
+        EXPECT_EQ_SOON(state().windowLayout().isWide(), row.wide);
         EXPECT_SOON(shows(QStringLiteral("topbar")));
         EXPECT_SOON(shows(QStringLiteral("statusbar")));
         EXPECT_SOON(shows(QStringLiteral("topbar.layoutPicker")));

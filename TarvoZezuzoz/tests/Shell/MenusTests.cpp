@@ -2,6 +2,7 @@
 // Return command that follows keyboard focus.
 
 #include "ShellFixture.h"
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QDialog>
@@ -62,10 +63,10 @@ TEST_F(MenusTest, TitlesFollowTheState)
     EXPECT_EQ(menu("menu.taskPanel").text(), QStringLiteral("Show Task Panel"));
     state().setShowInspector(true);
     EXPECT_EQ(menu("menu.taskPanel").text(), QStringLiteral("Hide Task Panel"));
-    const bool collapsed = state().sidebarCollapsed();
+    const bool collapsed = state().windowLayout().sidebarCollapsed();
     EXPECT_EQ(menu("menu.sidebar").text(), collapsed ? QStringLiteral("Expand Sidebar") : QStringLiteral("Collapse Sidebar"));
     menu("menu.sidebar").trigger();
-    EXPECT_EQ(state().sidebarCollapsed(), !collapsed);
+    EXPECT_EQ(state().windowLayout().sidebarCollapsed(), !collapsed);
 }
 
 TEST_F(MenusTest, KeyboardCursorWalksTheBoard)

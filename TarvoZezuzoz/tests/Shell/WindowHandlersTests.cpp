@@ -3,6 +3,7 @@
 
 #include "ShellFixture.h"
 
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Shell/WindowHandlers.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
@@ -99,12 +100,12 @@ TEST_F(WindowHandlersTest, PickingAPageInANarrowWindowClosesTheFloatingSidebar)
     launch({"app", "-mock", "YES"});
     window({900, 700});
     settle();
-    state().toggleSidebar();
+    state().windowLayout().toggleSidebar();
     settle();
-    ASSERT_SOON(!state().sidebarCollapsed());
+    ASSERT_SOON(!state().windowLayout().sidebarCollapsed());
     state().setDestination(Destination(Destination::Kind::inbox));
     settle();
-    EXPECT_SOON(state().sidebarCollapsed());
+    EXPECT_SOON(state().windowLayout().sidebarCollapsed());
     EXPECT_SOON(!shows(QStringLiteral("sidebar.floating")));
 }
 

@@ -5,6 +5,7 @@
 #include "ShellFixture.h"
 
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Shared/WorkspaceLayers.h>
 #include <TarvoZezuzoz/Views/Shell/Workspace.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -66,10 +67,10 @@ TEST_F(WorkspaceTest, SideColumnsFollowTheWidthTheSidebarAndTheRail)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        state().setZezuzozRailPreference(row.rail);
+        state().windowLayout().setZezuzozRailPreference(row.rail);
         resize(row.size);
-        if (row.openSidebar && state().sidebarCollapsed())
-            state().toggleSidebar();
+        if (row.openSidebar && state().windowLayout().sidebarCollapsed())
+            state().windowLayout().toggleSidebar();
         settle();
         ASSERT_SOON(shows(QString::fromLatin1(row.column)));
         EXPECT_EQ_SOON(find(QString::fromLatin1(row.column))->width(), row.columnWidth);
@@ -82,7 +83,7 @@ TEST_F(WorkspaceTest, SideColumnsFollowTheWidthTheSidebarAndTheRail)
             render(row.rail ? QStringLiteral("narrow-rail-sidebar") : QStringLiteral("narrow-sidebar"));
         }
         if (row.floating)
-            state().toggleSidebar();
+            state().windowLayout().toggleSidebar();
     }
     resize({1400, 860});
     render(QStringLiteral("wide-rail"));
@@ -91,13 +92,13 @@ TEST_F(WorkspaceTest, SideColumnsFollowTheWidthTheSidebarAndTheRail)
 TEST_F(WorkspaceTest, ClickingTheScrimClosesTheFloatingSidebar)
 {
     resize({900, 700});
-    state().toggleSidebar();
+    state().windowLayout().toggleSidebar();
     settle();
     auto* layer = find<ScrimLayer>(QStringLiteral("sidebar.floating"));
     ASSERT_NE(layer, nullptr);
     QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(layer->width() - 20, layer->height() / 2));
     settle();
-    EXPECT_SOON(state().sidebarCollapsed());
+    EXPECT_SOON(state().windowLayout().sidebarCollapsed());
     EXPECT_SOON(!shows(QStringLiteral("sidebar.floating")));
 }
 
@@ -125,7 +126,7 @@ TEST_F(WorkspaceTest, TheInspectorDocksWhenWideAndFloatsWhenNarrow)
             continue;
         }
         auto* layer = find<ScrimLayer>(QStringLiteral("inspector.floating"));
-        EXPECT_EQ(layer->panel()->width(), Workspace::floatingInspectorWidth(state().windowWidth(), state().sidebarSpace()));
+        EXPECT_EQ(layer->panel()->width(), Workspace::floatingInspectorWidth(state().windowLayout().windowWidth(), state().windowLayout().sidebarSpace()));
         render(QStringLiteral("narrow-inspector"));
         QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(10, layer->height() / 2));
         settle();

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
 namespace statetest {
@@ -102,7 +103,7 @@ class PanelMemory : public StateFixture, public ::testing::WithParamInterface<Pa
 TEST_P(PanelMemory, IsKeptOnlyInAWideWindow)
 {
     state().setTaskOpening(Opening::panel);
-    state().windowResized(GetParam().width);
+    state().windowLayout().windowResized(GetParam().width);
     state().toggleTaskPanel();
     EXPECT_TRUE(state().showInspector());
     EXPECT_EQ(boardDefaults().contains("taskPanelOpen"), GetParam().stores);

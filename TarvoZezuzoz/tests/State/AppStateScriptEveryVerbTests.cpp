@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/State/ScriptHost.h>
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <set>
 
@@ -249,7 +250,7 @@ const std::vector<VerbRow>& verbRows()
         {"admin:add:rev-1", notice("ZezuzozAdminsCard.demo")},
         {"zezuzoz:example.org", finishes()},
         {"dock:yes", [](EveryVerb& w) { return w.settings().boolValue("dockShowsZezuzozIcon"); }},
-        {"sidebar:collapse", [](EveryVerb& w) { return w.app().sidebarCollapsed(); }},
+        {"sidebar:collapse", [](EveryVerb& w) { return w.app().windowLayout().sidebarCollapsed(); }},
         {"forecast:A-3:conflict", [](EveryVerb& w) { return w.task("A-3").mergeForecast.has_value(); }},
         {"autofix:on", [](EveryVerb& w) { return w.app().policy().autoFixMerges; }},
         {"runnerupdate:m-1", finishes()},

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
 namespace statetest {
@@ -18,7 +19,7 @@ TEST_F(Start, WithNothingStoredTheStateOpensOnTheSampleGoal)
     EXPECT_FALSE(state().focusedTask());
     EXPECT_FALSE(state().showOnboarding());
     EXPECT_FALSE(state().demoLaunch());
-    EXPECT_EQ(state().windowWidth(), 1600);
+    EXPECT_EQ(state().windowLayout().windowWidth(), 1600);
 }
 
 TEST_F(Start, TheOlderPanelKeyIsRemoved)

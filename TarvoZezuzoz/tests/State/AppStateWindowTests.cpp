@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
 #include <limits>
@@ -21,10 +22,10 @@ class Resize : public StateFixture, public ::testing::WithParamInterface<ResizeC
 // Only a crossing of the wide-window width changes the sidebar.
 TEST_P(Resize, ChangesTheSidebarOnlyWhenCrossingTheWidth)
 {
-    state().windowResized(GetParam().from);
-    state().windowResized(GetParam().to);
-    EXPECT_EQ(state().windowWidth(), GetParam().to);
-    EXPECT_EQ(state().sidebarCollapsed(), GetParam().collapsedAfter);
+    state().windowLayout().windowResized(GetParam().from);
+    state().windowLayout().windowResized(GetParam().to);
+    EXPECT_EQ(state().windowLayout().windowWidth(), GetParam().to);
+    EXPECT_EQ(state().windowLayout().sidebarCollapsed(), GetParam().collapsedAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, Resize,
@@ -42,9 +43,9 @@ class BadWidth : public StateFixture, public ::testing::WithParamInterface<BadWi
 
 TEST_P(BadWidth, IsRefusedAndChangesNothing)
 {
-    state().windowResized(GetParam().width);
-    EXPECT_EQ(state().windowWidth(), 1600);
-    EXPECT_FALSE(state().sidebarCollapsed());
+    state().windowLayout().windowResized(GetParam().width);
+    EXPECT_EQ(state().windowLayout().windowWidth(), 1600);
+    EXPECT_FALSE(state().windowLayout().sidebarCollapsed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, BadWidth,
@@ -56,14 +57,14 @@ TEST_F(Window, WideningRestoresTheWideChoicesAndThePanelInPanelMode)
 {
     boardDefaults().setBool("taskPanelOpen", true);
     state().setTaskOpening(Opening::panel);
-    state().toggleSidebar();
-    state().windowResized(1000);
+    state().windowLayout().toggleSidebar();
+    state().windowLayout().windowResized(1000);
     EXPECT_FALSE(state().showInspector());
-    state().toggleSidebar();
-    EXPECT_FALSE(state().sidebarCollapsed());
+    state().windowLayout().toggleSidebar();
+    EXPECT_FALSE(state().windowLayout().sidebarCollapsed());
     EXPECT_TRUE(appDefaults().boolValue("sidebarCollapsed")) << "a narrow window's toggle was stored";
-    state().windowResized(1300);
-    EXPECT_TRUE(state().sidebarCollapsed());
+    state().windowLayout().windowResized(1300);
+    EXPECT_TRUE(state().windowLayout().sidebarCollapsed());
     EXPECT_TRUE(state().showInspector());
 }
 
@@ -79,11 +80,11 @@ class SidebarSpace : public StateFixture, public ::testing::WithParamInterface<S
 
 TEST_P(SidebarSpace, DependsOnCollapseWidthAndRail)
 {
-    state().windowResized(GetParam().width);
-    if (state().sidebarCollapsed() != GetParam().collapsed)
-        state().toggleSidebar();
-    state().setZezuzozRailPreference(GetParam().rail);
-    EXPECT_EQ(state().sidebarSpace(), GetParam().space);
+    state().windowLayout().windowResized(GetParam().width);
+    if (state().windowLayout().sidebarCollapsed() != GetParam().collapsed)
+        state().windowLayout().toggleSidebar();
+    state().windowLayout().setZezuzozRailPreference(GetParam().rail);
+    EXPECT_EQ(state().windowLayout().sidebarSpace(), GetParam().space);
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, SidebarSpace,
@@ -95,18 +96,18 @@ INSTANTIATE_TEST_SUITE_P(Window, SidebarSpace,
 
 TEST_F(Window, TheRailPreferenceIsStoredAndRemoved)
 {
-    state().toggleZezuzozRail();
-    EXPECT_EQ(state().zezuzozRailPreference(), true);
+    state().windowLayout().toggleZezuzozRail();
+    EXPECT_EQ(state().windowLayout().zezuzozRailPreference(), true);
     EXPECT_EQ(appDefaults().storedBool("zezuzozRail"), true);
-    state().setZezuzozRailPreference(std::nullopt);
+    state().windowLayout().setZezuzozRailPreference(std::nullopt);
     EXPECT_FALSE(appDefaults().contains("zezuzozRail"));
-    EXPECT_FALSE(state().showsZezuzozRail());
+    EXPECT_FALSE(state().windowLayout().showsZezuzozRail());
 }
 
 TEST_F(Window, ARailValueThatIsNoFlagReadsAsAbsent)
 {
     appDefaults().setString("zezuzozRail", "sometimes");
-    EXPECT_FALSE(state().zezuzozRailPreference());
+    EXPECT_FALSE(state().windowLayout().zezuzozRailPreference());
 }
 
 struct PanelPageCase {

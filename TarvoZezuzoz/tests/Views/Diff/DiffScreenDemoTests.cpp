@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Models/Diff/SampleDiffs.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Board/TaskProgressFooter.h>
 #include <TarvoZezuzoz/Views/Diff/LineComments.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
@@ -437,7 +438,7 @@ TEST_F(DiffScreenDemo, TheListAndTheChangesTabShowTheSameChangeSize)
 
 TEST_F(DiffScreenDemo, TheTaskPagesChangesTabIsTheReviewScreen)
 {
-    state().windowResized(1600);
+    state().windowLayout().windowResized(1600);
     TaskFocusView page(state(), "ATL-141");
     page.resize(1400, 900);
     page.show();

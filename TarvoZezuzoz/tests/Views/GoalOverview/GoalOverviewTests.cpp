@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Board/BoardDrag.h>
 #include <TarvoZezuzoz/Views/Docs/GoalDocsSection.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
@@ -148,7 +149,7 @@ TEST_F(GoalOverviewTest, RendersWideAndNarrowInBothSchemes)
 {
     for (const auto& [name, pageSize] : {std::pair{"goal-overview-wide", QSize(1400, 1100)}, std::pair{"goal-overview-narrow", QSize(760, 1400)}}) {
         const QSize size = pageSize;
-        state().windowResized(size.width() > 1000 ? size.width() + state().sidebarSpace() : size.width());
+        state().windowLayout().windowResized(size.width() > 1000 ? size.width() + state().windowLayout().sidebarSpace() : size.width());
         EXPECT_TRUE(renderBothSchemes(QString::fromLatin1(name), [this, size] {
             auto page = std::make_unique<GoalOverviewView>(state(), authGoal);
             page->resize(size);

@@ -1,6 +1,7 @@
 // Where the window puts the inspector: docked 380 wide in wide windows, floating and at most 380
 // wide in narrow ones, and nowhere for a selected id that names no task.
 
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskInspector.h>
 #include <TarvoZezuzoz/Views/Shell/Workspace.h>
@@ -28,8 +29,8 @@ TEST_F(InspectorPlacement, DockedWhenWideFloatingWhenNarrowAndAbsentForAnUnknown
     const std::string known(AppState::startTask);
     const PlaceCase cases[] = {
         {"wide", {1400, 860}, known, true, false},
-        {"at the wide width", {int(AppState::wideWindow), 860}, known, true, false},
-        {"just below it", {int(AppState::wideWindow) - 1, 860}, known, false, true},
+        {"at the wide width", {int(WindowLayout::wideWindow), 860}, known, true, false},
+        {"just below it", {int(WindowLayout::wideWindow) - 1, 860}, known, false, true},
         {"narrow", {900, 700}, known, false, true},
         {"wide, unknown id", {1400, 860}, "GONE-1", false, false},
         {"narrow, unknown id", {900, 700}, "GONE-1", false, false},

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/tests/Views/LocalMachinesScreen/LocalScreenFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QPointer>
@@ -163,7 +164,7 @@ TEST_F(LocalScreenTest, TheRoomLeftDecidesColumnsAndInsets)
         {"under 1180 the panel takes nothing", 1100, true, 2, 40},
     };
     for (const Row& row : rows) {
-        state().windowResized(row.window);
+        state().windowLayout().windowResized(row.window);
         state().setShowInspector(row.inspector);
         closeScreen();
         screen();
@@ -176,10 +177,10 @@ TEST_F(LocalScreenTest, TheRoomLeftDecidesColumnsAndInsets)
 
 TEST_F(LocalScreenTest, TheColumnsFollowTheWindowWithoutRemakingTheCards)
 {
-    state().windowResized(1600);
+    state().windowLayout().windowResized(1600);
     screen();
     const std::vector<MachineCard*> before = cards();
-    state().windowResized(1000);
+    state().windowLayout().windowResized(1000);
     settle();
     auto* grid = static_cast<QGridLayout*>(find(QStringLiteral("localMachines.grid"))->layout());
     EXPECT_EQ(grid->itemAtPosition(0, 1), nullptr);

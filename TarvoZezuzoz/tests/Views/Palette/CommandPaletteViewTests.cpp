@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Palette/CommandPaletteView.h>
 #include <TarvoZezuzoz/Views/Palette/PaletteRows.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
@@ -23,7 +24,7 @@ protected:
         if (!m_palette) {
             m_host = std::make_unique<QWidget>();
             m_host->resize(1400, 860);
-            state().windowResized(1400);
+            state().windowLayout().windowResized(1400);
             if (!state().showPalette())
                 state().togglePalette();
             m_palette = new CommandPaletteView(state(), m_host.get());
@@ -187,7 +188,7 @@ TEST_F(CommandPaletteViewTest, TheCardFollowsTheWindowWidth)
     palette();
     EXPECT_EQ(palette().card()->width(), CommandPaletteView::cardWidest);
     EXPECT_TRUE(palette().findChild<ThemedLabel*>(QStringLiteral("palette.filterHint"))->isVisibleTo(&palette()));
-    state().windowResized(600);
+    state().windowLayout().windowResized(600);
     m_host->resize(600, 700);
     QCoreApplication::processEvents();
     EXPECT_EQ(palette().card()->width(), 568);
@@ -209,7 +210,7 @@ TEST_F(CommandPaletteViewTest, RendersTheDefaultsASearchAndMoveMode)
             return host;
         };
     };
-    state().windowResized(1400);
+    state().windowLayout().windowResized(1400);
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("palette-defaults"), make({}, false)));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("palette-search"), make("auth", false)));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("palette-move"), make({}, true)));

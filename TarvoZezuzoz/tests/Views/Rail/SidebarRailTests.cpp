@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Models/Sidebar/GitHubStatusNotice.h>
 #include <TarvoZezuzoz/Models/Sidebar/SidebarSettings.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 #include <TarvoZezuzoz/Views/Rail/RailItem.h>
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozMenu.h>
@@ -97,7 +98,7 @@ TEST_F(SidebarRailTest, ThePageItemIsSelectedOnItsPageUnlessATaskIsOpenAndAClick
     EXPECT_EQ(state().focusedTask(), std::optional(std::string(AppState::startTask))) << "a goal click keeps the open task";
 
     click(railItem(QStringLiteral("Expand sidebar")));
-    EXPECT_FALSE(state().sidebarCollapsed());
+    EXPECT_FALSE(state().windowLayout().sidebarCollapsed());
 }
 
 // The factory button offers the factory menu itself, and Settings opens at the pane the sidebar's
@@ -123,7 +124,7 @@ TEST_F(SidebarRailTest, TheFactoryRailBesideItLeavesAnEmptySpaceForTheFactoryBut
 {
     demo();
     const int inboxTop = railItem(QStringLiteral("Inbox"))->mapTo(&rail(), QPoint(0, 0)).y();
-    state().setZezuzozRailPreference(true);
+    state().windowLayout().setZezuzozRailPreference(true);
     settle();
     EXPECT_SOON(!titles().contains(QStringLiteral("Studio Workspace")));
     EXPECT_EQ_SOON(find(QStringLiteral("rail.factory"))->height(), SidebarRail::factorySpace);

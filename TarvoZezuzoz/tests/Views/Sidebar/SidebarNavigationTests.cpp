@@ -1,6 +1,7 @@
 #include "SidebarFixture.h"
 
 #include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QContextMenuEvent>
@@ -135,9 +136,9 @@ TEST_F(SidebarNavigationTest, AClickGoesThereAndOnlyThatRowIsSelected)
 
 TEST_F(SidebarNavigationTest, TheCollapseButtonTogglesTheSidebar)
 {
-    const bool before = state().sidebarCollapsed();
+    const bool before = state().windowLayout().sidebarCollapsed();
     sidebar().collapseButton()->click();
-    EXPECT_NE(state().sidebarCollapsed(), before);
+    EXPECT_NE(state().windowLayout().sidebarCollapsed(), before);
     EXPECT_EQ(sidebar().collapseButton()->toolTip(), QStringLiteral("Collapse Sidebar (Ctrl+B)"));
 }
 

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
@@ -378,7 +379,7 @@ TEST_F(TaskListTest, ThePinnedHeaderFoldsItsGroupAndBringsItsHeaderBack)
 TEST_F(TaskListTest, CompactFollowsTheWindowSidebarAndPanel)
 {
     goalList();
-    state().windowResized(1300);
+    state().windowLayout().windowResized(1300);
     state().setShowInspector(false);
     settle();
     EXPECT_SOON(!list().isCompact());
@@ -399,7 +400,7 @@ TEST_F(TaskListRenderTest, RendersAGoalWideAndNarrowInBothSchemes)
 {
     for (const auto& [name, pageWidth] : {std::pair{"TaskList-wide", 1400}, std::pair{"TaskList-narrow", 820}}) {
         const int width = pageWidth;
-        state().windowResized(width);
+        state().windowLayout().windowResized(width);
         EXPECT_TRUE(renderBothSchemes(QString::fromLatin1(name), [&] {
             auto view = std::make_unique<TaskListView>(state());
             view->setScope(GoalTaskScope{std::string(AppState::startGoal), GoalTaskFilter::everyone, state().me()});
@@ -412,7 +413,7 @@ TEST_F(TaskListRenderTest, RendersAGoalWideAndNarrowInBothSchemes)
 // Scrolled into its first group, the list keeps that group's header pinned at the top.
 TEST_F(TaskListRenderTest, RendersThePinnedHeaderWhileItsGroupScrolls)
 {
-    state().windowResized(1400);
+    state().windowLayout().windowResized(1400);
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("TaskList-pinned"), [&] {
         auto view = std::make_unique<TaskListView>(state());
         view->setShown({[](const ZezuzozTask&) { return true; }, true, std::nullopt});
@@ -438,7 +439,7 @@ TEST_F(TaskListRenderTest, RendersTheRowMarksInBothSchemes)
     ZezuzozTask selected = sampleTask("R1", TaskState::reviewing);
     selected.viewers = {person("Mira Okafor", "mira")};
     state().setTasks({hand, scheduled, cancelled, selected, sampleTask("R2", TaskState::reviewing)});
-    state().windowResized(1400);
+    state().windowLayout().windowResized(1400);
     state().setSelectedTask("R1");
     state().setShowInspector(true);
     state().setKeyboardCursor("R2");

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
 #include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
 
@@ -77,7 +78,7 @@ struct OverviewHarness : bench::DemoState {
     OverviewHarness()
     {
         state.setTasks(overviewTasks());
-        state.setTimelineShowsMerged(true);
+        state.preferences().setTimelineShowsMerged(true);
         bench::runUntilIdle();
     }
 

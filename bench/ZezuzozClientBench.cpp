@@ -28,6 +28,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 #include <TarvoZezuzoz/Views/Shell/LaunchWarmUp.h>
@@ -265,7 +266,7 @@ struct AppHarness : LiveHarness {
             shown = std::move(list);
         } else if (what == Shown::goalPage || what == Shown::goalBoard) {
             if (what == Shown::goalPage)
-                state.setLayout(GoalLayout::list);
+                state.preferences().setLayout(GoalLayout::list);
             state.setDestination(Destination::goal("goal-0"));
             shown = std::make_unique<DestinationRouter>(state);
         }

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Models/Demo/DemoTaskList.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
@@ -82,7 +83,6 @@ AppState::AppState(Services services, QObject* parent)
       m_clock(services.clock),
       m_liveData(services.liveData),
       m_demoLaunch(showsMock(services.appDefaults.arguments())),
-      m_appearanceSetting(services.appDefaults),
       m_popovers(std::make_unique<TaskPopovers>()),
       m_taskGoalDefaults(&services.appDefaults)
 {
@@ -102,30 +102,19 @@ AppState::AppState(Services services, QObject* parent)
         schedulePaletteSearch();
     });
     followWaitingOnMe();
-    connect(&m_appearanceSetting, &AppearanceSetting::changed, this, &AppState::appearanceChanged);
 }
 
 // The stored preferences. Construction writes back only through the setters it calls, and removes
 // the panel key of earlier versions.
 void AppState::readPreferences()
 {
-    m_timelineShowsMerged = m_appDefaults.boolValue("timelineShowsMerged");
     m_showOnboarding = std::ranges::any_of(onboardingLaunchKeys, [this](const char* key) { return m_appDefaults.boolValue(key); });
     m_onboardingCanCancel = m_appDefaults.boolValue("onboardingFromWorkspace");
-    m_goalScope = m_appDefaults.string("goalScope") == "all" ? GoalScope::all : GoalScope::following;
     m_windowLayout = std::make_unique<WindowLayout>(*this);
-    m_notificationSnooze.enabled = m_appDefaults.storedBool(NotificationSnooze::enabledKey).value_or(true);
-    if (const auto until = m_appDefaults.string(NotificationSnooze::snoozedUntilKey))
-        m_notificationSnooze.snoozedUntil = NotificationSnooze::fromStoredText(*until);
-    armSnoozeExpiry();
-
     m_taskOpening = m_boardDefaults.string("taskOpening") == "panel" ? TaskOpening::panel : TaskOpening::fullView;
     m_boardDefaults.removeObject("taskPanel");
     m_showInspector = m_taskOpening == TaskOpening::panel && m_boardDefaults.boolValue("taskPanelOpen");
-    m_boardHidesEmptyColumns = m_boardDefaults.boolValue("boardHidesEmptyColumns");
-    m_goalTaskFilter = m_boardDefaults.string("goalTaskFilter") == "You" ? GoalTaskFilter::mine : GoalTaskFilter::everyone;
-    const auto storedLayout = m_boardDefaults.string("goalLayout");
-    setLayout(storedLayout ? goalLayoutFromRaw(*storedLayout).value_or(GoalLayout::board) : GoalLayout::board);
+    m_preferences = std::make_unique<Preferences>(*this);
 }
 
 Destination AppState::withGoalByID(Destination page) const
@@ -141,12 +130,12 @@ void AppState::applyLaunchKeys()
 {
     if (const auto word = m_appDefaults.string("goaltasks"))
         if (const auto filter = goalTaskFilterFromArgument(*word))
-            setGoalTaskFilter(*filter);
+            preferences().setGoalTaskFilter(*filter);
     if (const auto word = m_appDefaults.string("layout"))
         if (const auto layout = goalLayoutFromRaw(capitalized(*word)))
-            setLayout(*layout);
+            preferences().setLayout(*layout);
     if (m_appDefaults.contains("timelineMerged"))
-        setTimelineShowsMerged(m_appDefaults.boolValue("timelineMerged"));
+        preferences().setTimelineShowsMerged(m_appDefaults.boolValue("timelineMerged"));
     if (const auto word = m_appDefaults.string("destination"))
         setDestination(withGoalByID(Destination::fromArgument(*word)));
     if (const auto id = m_appDefaults.string("task")) {

@@ -78,6 +78,7 @@
 #include <variant>
 #include <vector>
 
+class Preferences;
 class ScriptHost;
 class TaskPopovers;
 class WindowLayout;
@@ -136,7 +137,6 @@ class AppState final : public QObject {
 
 public:
     enum class TaskOpening { fullView, panel };
-    enum class GoalScope { following, all };
 
     // An action sent and not yet seen done by the factory; at most one per task.
     struct InFlight {
@@ -293,29 +293,8 @@ public:
     // Board preferences ------------------------------------------------------------------------------
     DefaultsStore& boardDefaults() const { return m_boardDefaults; }
     DefaultsStore& appDefaults() const { return m_appDefaults; }
-    GoalLayout layout() const { return m_layout; }
-    // Also leaves the full task page.
-    void setLayout(GoalLayout layout);
-    bool timelineShowsMerged() const { return m_timelineShowsMerged; }
-    void setTimelineShowsMerged(bool shows);
-    bool boardHidesEmptyColumns() const { return m_boardHidesEmptyColumns; }
-    void setBoardHidesEmptyColumns(bool hides);
-    // How live sessions show, one choice for the whole app: every view of a session follows it.
-    SessionViewMode sessionViewMode() const;
-    void setSessionViewMode(SessionViewMode mode);
-    GoalTaskFilter goalTaskFilter() const { return m_goalTaskFilter; }
-    void setGoalTaskFilter(GoalTaskFilter filter);
-    // What a goal's page shows under the current filter, "You" being `me()`.
-    GoalTaskScope goalTaskScope(const std::string& goalID) const { return {goalID, m_goalTaskFilter, me()}; }
-    GoalScope goalScope() const { return m_goalScope; }
-    void setGoalScope(GoalScope scope);
-
-    // Light or dark: the stored choice under "appearance" in the app-wide store. The theme follows
-    // `appearanceSetting()`, so every way of changing the choice repaints the app.
-    Appearance appearance() const { return m_appearanceSetting.value(); }
-    // Stores the choice and says which it is.
-    void setAppearance(Appearance appearance);
-    AppearanceSetting& appearanceSetting() { return m_appearanceSetting; }
+    Preferences& preferences() { return *m_preferences; }
+    const Preferences& preferences() const { return *m_preferences; }
 
     // Task-scoped popovers: which task's popover shows ------------------------------------------------
     TaskPopovers& popovers() { return *m_popovers; }
@@ -665,7 +644,6 @@ public:
 
 signals:
     void navigationChanged();
-    void preferencesChanged();
     void composerChanged();
     void aiDraftChanged();
     void sheetsChanged();
@@ -693,8 +671,6 @@ private:
     }
 
     void readPreferences();
-    void storeNotificationSnooze();
-    void armSnoozeExpiry();
     void applyLaunchKeys();
     void rememberPage();
     void loadIfMissing(const std::string& id);
@@ -734,7 +710,6 @@ private:
     LiveData& m_liveData;
     Updater m_updater{m_clock, m_appDefaults};
     const bool m_demoLaunch;
-    AppearanceSetting m_appearanceSetting;
 
     QPointer<ZezuzozClient> m_client;
     std::vector<QMetaObject::Connection> m_clientConnections;
@@ -753,11 +728,7 @@ private:
     // The recent key the list was last loaded from; plain storage.
     std::optional<std::string> m_recentLoadedKey;
 
-    GoalLayout m_layout = GoalLayout::board;
-    bool m_timelineShowsMerged = false;
-    bool m_boardHidesEmptyColumns = false;
-    GoalTaskFilter m_goalTaskFilter = GoalTaskFilter::everyone;
-    GoalScope m_goalScope = GoalScope::following;
+    std::unique_ptr<Preferences> m_preferences;
 
     std::unique_ptr<TaskPopovers> m_popovers;
 
@@ -1052,12 +1023,6 @@ public:
     // Lets the task run on slots teammates share, or keeps it to the owner's. Signed in, one edit goes
     // to the factory; otherwise the sample task changes and the local dispatcher runs.
     void setShareable(const std::string& id, bool shareable);
-    // Switched on and not snoozed, unless the person said otherwise; a snooze ends by itself a
-    // second after its end. Both switches are kept in the app's defaults across runs.
-    const NotificationSnooze& notificationSnooze() const { return m_notificationSnooze; }
-    void setNotificationSnooze(NotificationSnooze snooze);
-    void snoozeNotifications(NotificationSnooze::TimePoint until);
-
     // Demo scripts (AppStateScript.cpp)
     // The pause before every step of a script.
     static constexpr std::chrono::milliseconds scriptStepPause{1000};
@@ -1141,11 +1106,8 @@ signals:
     // After the inbox or the raised hands waiting on the person changed in number; the changes of
     // one pass of the event loop are told once.
     void waitingOnMeChanged(int inboxItems, int handRaises);
-    void appearanceChanged(Appearance appearance);
     void paletteChanged();
-    void notificationsChanged();
     void demoPosted(const QString& name, const QVariant& object, const QVariantMap& details);
-    void sessionViewModeChanged(SessionViewMode mode);
     // The launch's demo script does not play, and why; told once, as its first step is skipped.
     void scriptRefused(const QString& reason);
 
@@ -1253,8 +1215,6 @@ private:
     void buildPaletteSearch();
     // Once the changes of a turn are in, so that a burst of them copies the list once.
     CoalescedCall m_paletteSearchCall{*this, [this] { buildPaletteSearch(); }};
-    NotificationSnooze m_notificationSnooze;
-    std::uint64_t m_snoozeSerial = 0;
 
     std::set<std::string> followedGoalIDs() const;
     bool concernsMe(const ZezuzozTask& task, const std::set<std::string>& followed, const Agent& myself) const;

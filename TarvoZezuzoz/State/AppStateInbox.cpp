@@ -3,6 +3,7 @@
 // signed-in member; in demo mode, the sample person.
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 
 #include <TarvoZezuzoz/Models/Inbox/Inbox.h>
 
@@ -43,7 +44,7 @@ bool AppState::concernsMe(const ZezuzozTask& task, const std::set<std::string>& 
 InboxItems AppState::inbox() const
 {
     InboxItems all = allInbox();
-    if (m_goalScope == GoalScope::all)
+    if (preferences().goalScope() == Preferences::GoalScope::all)
         return all;
     const std::set<std::string> followed = followedGoalIDs();
     const Agent myself = me();
@@ -70,7 +71,7 @@ std::vector<ZezuzozTask> AppState::handRaises() const
 {
     const std::vector<ZezuzozTask>& list = tasks();
     m_taskCache.sync(list, tasksRevision(), isLive());
-    const bool everything = m_goalScope == GoalScope::all;
+    const bool everything = preferences().goalScope() == Preferences::GoalScope::all;
     const std::set<std::string> followed = everything ? std::set<std::string>() : followedGoalIDs();
     const Agent myself = me();
     std::vector<ZezuzozTask> raised;
@@ -202,7 +203,7 @@ AppState::WaitingOnMe AppState::countWaitingOnMeAfresh() const
 
 WaitingOnMeScope AppState::waitingOnMeScope() const
 {
-    const bool everyGoal = m_goalScope == GoalScope::all;
+    const bool everyGoal = preferences().goalScope() == Preferences::GoalScope::all;
     return WaitingOnMeScope{me(), m_dismissedMentions, everyGoal, everyGoal ? std::set<std::string>() : followedGoalIDs()};
 }
 
@@ -247,9 +248,9 @@ void AppState::scheduleWaitingOnMe()
 
 void AppState::followWaitingOnMe()
 {
-    for (const auto signal : {&AppState::tasksChanged, &AppState::demoChanged, &AppState::preferencesChanged,
-                              &AppState::goalListChanged, &AppState::clientChanged})
+    for (const auto signal : {&AppState::tasksChanged, &AppState::demoChanged, &AppState::goalListChanged, &AppState::clientChanged})
         connect(this, signal, this, &AppState::scheduleWaitingOnMe);
+    connect(&preferences(), &Preferences::changed, this, &AppState::scheduleWaitingOnMe);
     connect(&m_liveData, &LiveData::goalsChanged, this, &AppState::scheduleWaitingOnMe);
     connect(&m_liveData, &LiveData::peopleChanged, this, &AppState::scheduleWaitingOnMe);
     connect(&m_changes, &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {

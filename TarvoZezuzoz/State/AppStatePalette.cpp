@@ -2,6 +2,7 @@
 // each item does when run. Also the notification snooze the palette's commands switch.
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
@@ -101,7 +102,7 @@ std::vector<PalettePage> AppState::palettePages() const
 
 std::vector<PaletteAction> AppState::paletteActions() const
 {
-    const bool notificationsActive = m_notificationSnooze.isActive(m_clock.wallNow());
+    const bool notificationsActive = preferences().notificationSnooze().isActive(m_clock.wallNow());
     std::vector<PaletteAction> actions;
     for (const PaletteAction action : allPaletteActions()) {
         switch (action) {
@@ -394,11 +395,11 @@ void AppState::runAction(PaletteAction action)
             openSettings();
         return;
     case PaletteAction::themeSystem:
-        return setAppearance(Appearance::system);
+        return preferences().setAppearance(Appearance::system);
     case PaletteAction::themeLight:
-        return setAppearance(Appearance::light);
+        return preferences().setAppearance(Appearance::light);
     case PaletteAction::themeDark:
-        return setAppearance(Appearance::dark);
+        return preferences().setAppearance(Appearance::dark);
     case PaletteAction::sendFeedback:
         return setShowsFeedback(true);
     case PaletteAction::stopTheLine:
@@ -412,13 +413,13 @@ void AppState::runAction(PaletteAction action)
     case PaletteAction::addZezuzoz:
         return startOnboarding();
     case PaletteAction::snoozeNotifications1h:
-        snoozeNotifications(m_clock.wallNow() + std::chrono::hours(1));
+        preferences().snoozeNotifications(m_clock.wallNow() + std::chrono::hours(1));
         return showToast("Notifications snoozed for 1 hour", "bell.slash", Palette::accent);
     case PaletteAction::snoozeUntilTomorrow:
-        snoozeNotifications(NotificationSnooze::tomorrowMorning(m_clock.wallNow()));
+        preferences().snoozeNotifications(NotificationSnooze::tomorrowMorning(m_clock.wallNow()));
         return showToast("Notifications snoozed until tomorrow", "bell.slash", Palette::accent);
     case PaletteAction::resumeNotifications:
-        setNotificationSnooze(NotificationSnooze{true, std::nullopt});
+        preferences().setNotificationSnooze(NotificationSnooze{true, std::nullopt});
         return showToast("Notifications resumed", "bell", Palette::accent);
     case PaletteAction::keyboardShortcuts:
         return setShowsKeyboardShortcuts(true);
@@ -516,42 +517,4 @@ void AppState::setShareable(const std::string& id, bool shareable)
     // Signed in, the factory's own dispatcher decides where the task runs.
     if (!isLive())
         dispatch();
-}
-
-// Notifications ------------------------------------------------------------------------------------
-
-void AppState::setNotificationSnooze(NotificationSnooze snooze)
-{
-    const bool changed = assign(m_notificationSnooze, std::move(snooze), &AppState::notificationsChanged);
-    storeNotificationSnooze();
-    if (changed)
-        armSnoozeExpiry();
-}
-
-void AppState::storeNotificationSnooze()
-{
-    m_appDefaults.setBool(NotificationSnooze::enabledKey, m_notificationSnooze.enabled);
-    if (m_notificationSnooze.snoozedUntil)
-        m_appDefaults.setString(NotificationSnooze::snoozedUntilKey, NotificationSnooze::storedText(*m_notificationSnooze.snoozedUntil));
-    else
-        m_appDefaults.removeObject(NotificationSnooze::snoozedUntilKey);
-}
-
-// The snooze ends a second after its end time, so that what reads the end before it ("Snoozed
-// until 4:30 PM") is never seen past it. An end already past arms nothing.
-void AppState::armSnoozeExpiry()
-{
-    const std::uint64_t serial = ++m_snoozeSerial;
-    if (!m_notificationSnooze.snoozedUntil || *m_notificationSnooze.snoozedUntil <= m_clock.wallNow())
-        return;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*m_notificationSnooze.snoozedUntil - m_clock.wallNow());
-    m_clock.after(left + std::chrono::seconds(1), this, [this, serial] {
-        if (serial == m_snoozeSerial)
-            setNotificationSnooze(NotificationSnooze{m_notificationSnooze.enabled, std::nullopt});
-    });
-}
-
-void AppState::snoozeNotifications(NotificationSnooze::TimePoint until)
-{
-    setNotificationSnooze(NotificationSnooze{true, until});
 }

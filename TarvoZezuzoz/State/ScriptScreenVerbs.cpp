@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/State/OpenSession.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QPointer>
@@ -194,14 +195,14 @@ const Table& screens()
              if ((w[1] == "collapse") != s.windowLayout().sidebarCollapsed())
                  s.windowLayout().toggleSidebar();
          }},
-        {"merged", [](AppState& s, const Words& w) { s.setTimelineShowsMerged(DemoScript::flag(w[1])); }},
+        {"merged", [](AppState& s, const Words& w) { s.preferences().setTimelineShowsMerged(DemoScript::flag(w[1])); }},
         {"older", [](AppState& s, const Words& w) {
              s.loadOlderTasks(ZezuzozData::goalNamed(s.liveData(), DemoScript::rest(w, 1)));
          }},
-        {"boardempty", [](AppState& s, const Words& w) { s.setBoardHidesEmptyColumns(DemoScript::flag(w[1])); }},
+        {"boardempty", [](AppState& s, const Words& w) { s.preferences().setBoardHidesEmptyColumns(DemoScript::flag(w[1])); }},
         {"goaltasks", [](AppState& s, const Words& w) {
              if (const auto filter = goalTaskFilterFromArgument(w[1]))
-                 s.setGoalTaskFilter(*filter);
+                 s.preferences().setGoalTaskFilter(*filter);
          }},
         {"calrange", [](AppState& s, const Words& w) {
              if (const auto days = parseInteger(w[1]))
@@ -237,7 +238,7 @@ const Table& screens()
         {"seen", [](AppState& s, const Words& w) { s.markSeen(w[1]); }},
         {"theme", [](AppState& s, const Words& w) {
              if (const auto appearance = appearanceFromRaw(w[1]))
-                 s.setAppearance(*appearance);
+                 s.preferences().setAppearance(*appearance);
          }},
     };
     return verbs;

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Machines/PauseEndText.h>
 #include <TarvoZezuzoz/Models/SchedulePicks.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 
 #include <algorithm>
 #include <array>
@@ -130,7 +131,7 @@ void layout(AppState& s, const Words& w)
 {
     std::string name = w[1];
     name.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(name.front())));
-    s.setLayout(goalLayoutFromRaw(name).value_or(s.layout()));
+    s.preferences().setLayout(goalLayoutFromRaw(name).value_or(s.preferences().layout()));
 }
 
 void stopLine(AppState& s, const Words& w)

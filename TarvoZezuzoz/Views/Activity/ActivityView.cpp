@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
 #include <QButtonGroup>
@@ -93,13 +94,13 @@ ActivityView::ActivityView(AppState& state, QWidget* parent)
     connect(&m_state, &AppState::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_state, &AppState::clientChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_state, &AppState::goalListChanged, this, [this] { m_refresh.schedule(); });
-    connect(&m_state, &AppState::preferencesChanged, this, [this] {
-        if ((m_state.goalScope() == AppState::GoalScope::all) != m_lastScopeAll)
+    connect(&m_state.preferences(), &Preferences::changed, this, [this] {
+        if ((m_state.preferences().goalScope() == Preferences::GoalScope::all) != m_lastScopeAll)
             backToTop();
         m_refresh.schedule();
     });
     connect(&m_state, &AppState::demoPosted, this, &ActivityView::demoPosted);
-    m_lastScopeAll = m_state.goalScope() == AppState::GoalScope::all;
+    m_lastScopeAll = m_state.preferences().goalScope() == Preferences::GoalScope::all;
     refresh();
 }
 
@@ -224,7 +225,7 @@ void ActivityView::tasksChanged(const ListChanges& changes)
 
 void ActivityView::refresh()
 {
-    const bool all = m_state.goalScope() == AppState::GoalScope::all;
+    const bool all = m_state.preferences().goalScope() == Preferences::GoalScope::all;
     m_lastScopeAll = all;
     m_subtitle->setText(QString::fromStdString(ActivityFeed::subtitle(all)));
     ActivityFeed::Scope scope{all, m_state.me(), {}};

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
 
 #include <QHBoxLayout>
@@ -103,7 +104,7 @@ BoardColumns::BoardColumns(AppState& state, QWidget* parent)
     connect(m_fadeIn, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { fadeOf(m_fade).setStrength(value.toDouble()); });
     connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, &BoardColumns::followTrailingEdge);
     connect(m_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &BoardColumns::followTrailingEdge);
-    connect(&state, &AppState::preferencesChanged, this, &BoardColumns::scheduleRefresh);
+    connect(&state.preferences(), &Preferences::changed, this, &BoardColumns::scheduleRefresh);
     connect(&state, &AppState::navigationChanged, this, &BoardColumns::followCursor);
     for (auto signal : {&AppState::autoMergeChanged, &AppState::riskChanged})
         connect(&state, signal, m_scoped, &BoardScopeModel::placeAgain);
@@ -189,7 +190,7 @@ void BoardColumns::refresh()
 
 void BoardColumns::applyHiddenColumns()
 {
-    const bool hideEmpty = m_state.boardHidesEmptyColumns();
+    const bool hideEmpty = m_state.preferences().boardHidesEmptyColumns();
     for (BoardColumnView* view : m_columns)
         view->setHidden(hideEmpty && view->total() == 0);
 }

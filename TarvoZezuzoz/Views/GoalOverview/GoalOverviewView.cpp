@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Docs/GoalDocsSection.h>
 #include <TarvoZezuzoz/Views/Memory/MemoryList.h>
@@ -79,7 +80,7 @@ QString overviewText(std::string_view text)
 } // namespace
 
 GoalOverviewView::GoalOverviewView(AppState& state, std::string goalID, QWidget* parent)
-    : QWidget(parent), m_state(state), m_goalID(std::move(goalID)), m_scope(state.goalTaskScope(m_goalID)), m_refresh(*this, [this] { refresh(); }),
+    : QWidget(parent), m_state(state), m_goalID(std::move(goalID)), m_scope(state.preferences().goalTaskScope(m_goalID)), m_refresh(*this, [this] { refresh(); }),
       m_scroll(new QScrollArea(this)), m_content(new QWidget), m_column(new QVBoxLayout(m_content))
 {
     setObjectName(QStringLiteral("GoalOverview"));

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
 #include <QHBoxLayout>
@@ -197,9 +198,9 @@ void InboxView::connectActions()
     primary->setContext(Qt::WidgetWithChildrenShortcut);
     connect(primary, &QShortcut::activated, this, &InboxView::performPrimary);
 
-    for (const auto signal : {&AppState::tasksChanged, &AppState::demoChanged, &AppState::preferencesChanged, &AppState::clientChanged,
-                              &AppState::goalListChanged})
+    for (const auto signal : {&AppState::tasksChanged, &AppState::demoChanged, &AppState::clientChanged, &AppState::goalListChanged})
         connect(&m_state, signal, this, &InboxView::scheduleRefresh);
+    connect(&m_state.preferences(), &Preferences::changed, this, &InboxView::scheduleRefresh);
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &InboxView::scheduleRefresh);
     connect(&m_state, &AppState::navigationChanged, m_rows, &InboxRows::repaintAll);
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& posted, const QVariant& object) {
@@ -230,7 +231,7 @@ void InboxView::refresh()
     m_inbox = m_state.inbox();
     m_derived.clear();
     // Only the followed-goals scope leaves items out, so only it needs the whole inbox counted.
-    const bool narrowed = m_state.goalScope() == AppState::GoalScope::following;
+    const bool narrowed = m_state.preferences().goalScope() == Preferences::GoalScope::following;
     m_hiddenByGoals = narrowed ? (long long)(m_state.allInbox()->size()) - (long long)(m_inbox->size()) : 0;
     showScopeFaces();
     present();

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QMouseEvent>
@@ -201,8 +202,9 @@ IntakeView::IntakeView(AppState& state, QWidget* parent) : QWidget(parent), m_st
     m_side->setContentsMargins(0, 0, 0, 0);
     page->addWidget(side, 1);
 
-    for (const auto signal : {&AppState::demoChanged, &AppState::tasksChanged, &AppState::navigationChanged, &AppState::preferencesChanged})
+    for (const auto signal : {&AppState::demoChanged, &AppState::tasksChanged, &AppState::navigationChanged})
         connect(&state, signal, this, [this] { m_refresh.schedule(); });
+    connect(&state.preferences(), &Preferences::changed, this, [this] { m_refresh.schedule(); });
     connect(&state.windowLayout(), &WindowLayout::changed, this, [this] { m_refresh.schedule(); });
     connect(&state, &AppState::clientChanged, this, &IntakeView::followClient);
     connect(&state, &AppState::demoPosted, this, [this](const QString& name, const QVariant& object) {

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QEvent>
@@ -132,7 +133,7 @@ CommandPaletteView::CommandPaletteView(AppState& state, QWidget* parent)
         m_shownSelection = -1;
         m_refresh.schedule();
     });
-    connect(&m_state, &AppState::appearanceChanged, m_list->viewport(), qOverload<>(&QWidget::update));
+    connect(&m_state.preferences(), &Preferences::appearanceChanged, m_list->viewport(), qOverload<>(&QWidget::update));
     parent->installEventFilter(this);
     setFocusProxy(m_field);
     m_shownQuery = "\n";

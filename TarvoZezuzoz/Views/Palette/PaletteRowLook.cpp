@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 
@@ -73,7 +74,7 @@ PaletteRowLook actionLook(const AppState& state, PaletteAction action)
 {
     QString hint;
     if (const auto theme = themeOf(action))
-        hint = state.appearance() == *theme ? QStringLiteral("✓ Current") : QString();
+        hint = state.preferences().appearance() == *theme ? QStringLiteral("✓ Current") : QString();
     else
         hint = KeyboardShortcuts::of(action).toString(QKeySequence::NativeText);
     return plain(text(icon(action)), Theme::accent, text(title(action)), hint);

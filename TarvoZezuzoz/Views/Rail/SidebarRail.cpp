@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Models/Sidebar/GitHubStatusNotice.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
@@ -217,9 +218,10 @@ RailItem* SidebarRail::expandItem()
 void SidebarRail::followState()
 {
     for (const auto signal : {&AppState::navigationChanged, &AppState::composerChanged, &AppState::demoChanged, &AppState::notesChanged,
-                              &AppState::docsChanged, &AppState::machinesChanged, &AppState::preferencesChanged,
-                              &AppState::goalListChanged, &AppState::notificationsChanged})
+                              &AppState::docsChanged, &AppState::machinesChanged, &AppState::goalListChanged})
         connect(&m_state, signal, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.preferences(), &Preferences::changed, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.preferences(), &Preferences::notificationsChanged, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.windowLayout(), &WindowLayout::changed, this, &SidebarRail::scheduleRefresh);
     connect(&m_state, &AppState::clientChanged, this, [this] {
         followClient();
@@ -305,7 +307,7 @@ void SidebarRail::refreshPages()
 
 void SidebarRail::refreshNotifications()
 {
-    const NotificationSnooze& snooze = m_state.notificationSnooze();
+    const NotificationSnooze& snooze = m_state.preferences().notificationSnooze();
     const auto now = m_state.clock().wallNow();
     auto* bell = static_cast<SymbolView*>(m_notifications->content());
     const bool on = NotificationMenu::isOn(m_state);

@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
 #include <QHBoxLayout>
@@ -130,7 +131,7 @@ NeedsHandView::NeedsHandView(AppState& state, QWidget* parent) : QWidget(parent)
     m_column->addStretch(1);
     m_scroll->setWidget(page);
     connect(&m_state, &AppState::tasksChanged, this, [this] { m_refreshCall.schedule(); });
-    connect(&m_state, &AppState::preferencesChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.preferences(), &Preferences::changed, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state, &AppState::navigationChanged, this, &NeedsHandView::followCursor);
     refresh();
 }

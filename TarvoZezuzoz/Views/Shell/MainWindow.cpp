@@ -15,6 +15,7 @@
 #include "ZezuzozTopBar.h"
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QMenuBar>
@@ -88,7 +89,7 @@ void MainWindow::showOnboardingOrWorkspace()
 
 QString MainWindow::screenName() const
 {
-    return ShellTexts::screenName({m_state.destination(), m_state.layout(), m_state.focusedTask().has_value(),
+    return ShellTexts::screenName({m_state.destination(), m_state.preferences().layout(), m_state.focusedTask().has_value(),
                                    m_state.showInspector(), m_state.showOnboarding()});
 }
 

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 
@@ -263,7 +264,7 @@ QWidget* ZezuzozTopBar::layoutPicker()
     layout->setSpacing(2);
     auto* group = new QButtonGroup(picker);
     for (const GoalLayout choice : allGoalLayouts) {
-        const bool selected = choice == m_state.layout();
+        const bool selected = choice == m_state.preferences().layout();
         const std::string_view raw = rawValue(choice);
         ChromeButton::Face face;
         face.label = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
@@ -279,7 +280,7 @@ QWidget* ZezuzozTopBar::layoutPicker()
         segment->setChecked(selected);
         group->addButton(segment);
         layout->addWidget(segment);
-        connect(segment, &QAbstractButton::clicked, this, [this, choice] { m_state.setLayout(choice); });
+        connect(segment, &QAbstractButton::clicked, this, [this, choice] { m_state.preferences().setLayout(choice); });
     }
     return picker;
 }

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
 #include <QHBoxLayout>
@@ -60,8 +61,9 @@ SidebarGoals::SidebarGoals(AppState& state, QWidget* parent)
     fillPlainRow(*m_newGoal, "plus.circle"_symbol, 12, QStringLiteral("New goal"));
     connect(m_newGoal, &SidebarRow::clicked, this, [this] { m_state.setGoalSheet(MachineSheet::makeNew()); });
     m_list->addWidget(m_newGoal);
-    for (const auto signal : {&AppState::goalListChanged, &AppState::navigationChanged, &AppState::preferencesChanged, &AppState::demoChanged})
+    for (const auto signal : {&AppState::goalListChanged, &AppState::navigationChanged, &AppState::demoChanged})
         connect(&state, signal, m_schedule, &SidebarSchedule::schedule);
+    connect(&state.preferences(), &Preferences::changed, m_schedule, &SidebarSchedule::schedule);
     connect(&state.changes(), &ChangeStream::goalsChanged, m_schedule, &SidebarSchedule::schedule);
     connect(m_drops, &SidebarGoalDrops::dragEnded, m_schedule, &SidebarSchedule::schedule);
     connect(&state.liveData(), &LiveData::goalsChanged, m_schedule, &SidebarSchedule::schedule);

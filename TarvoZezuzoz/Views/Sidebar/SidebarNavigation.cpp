@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/SidebarFacts.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 
@@ -31,8 +32,10 @@ SidebarNavigation::SidebarNavigation(AppState& state, QWidget* parent)
     m_status = new SidebarNotificationRow(state, this);
     list->addWidget(m_status);
     for (const auto signal : {&AppState::navigationChanged, &AppState::tasksChanged, &AppState::demoChanged, &AppState::notesChanged,
-                              &AppState::goalListChanged, &AppState::preferencesChanged, &AppState::notificationsChanged})
+                              &AppState::goalListChanged})
         connect(&state, signal, m_schedule, &SidebarSchedule::schedule);
+    connect(&state.preferences(), &Preferences::changed, m_schedule, &SidebarSchedule::schedule);
+    connect(&state.preferences(), &Preferences::notificationsChanged, m_schedule, &SidebarSchedule::schedule);
     connect(&state.changes(), &ChangeStream::tasksChanged, m_schedule, &SidebarSchedule::schedule);
     connect(&state, &AppState::waitingOnMeChanged, m_schedule, &SidebarSchedule::schedule);
     m_schedule->followClient(state, {&ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/TaskList/TaskListRules.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
@@ -86,7 +87,7 @@ TaskListView::TaskListView(AppState& state, QWidget* parent)
     connect(m_groups, &TaskGroupsProxy::arrangementChanged, this, &TaskListView::followArrangement);
     connect(&m_state, &AppState::navigationChanged, this, &TaskListView::followNavigation);
     connect(&m_state.windowLayout(), &WindowLayout::changed, this, &TaskListView::followWindow);
-    connect(&m_state, &AppState::preferencesChanged, this, &TaskListView::followWindow);
+    connect(&m_state.preferences(), &Preferences::changed, this, &TaskListView::followWindow);
     connect(&m_state.popovers(), &TaskPopovers::changed, this, &TaskListView::followSchedulingTask);
     followWindow();
 }

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Diff/DiffView.h>
 #include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
@@ -105,9 +106,10 @@ TaskFocusView::TaskFocusView(AppState& state, std::string taskID, QWidget* paren
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &TaskFocusView::scheduleRefresh);
-    for (auto signal : {&AppState::clientChanged, &AppState::preferencesChanged, &AppState::foldsChanged, &AppState::machinesChanged,
-                        &AppState::sessionsChanged, &AppState::demoChanged, &AppState::tasksChanged})
+    for (auto signal : {&AppState::clientChanged, &AppState::foldsChanged, &AppState::machinesChanged, &AppState::sessionsChanged,
+                        &AppState::demoChanged, &AppState::tasksChanged})
         connect(&m_state, signal, this, &TaskFocusView::scheduleRefresh);
+    connect(&m_state.preferences(), &Preferences::changed, this, &TaskFocusView::scheduleRefresh);
     connect(&m_state.windowLayout(), &WindowLayout::changed, this, &TaskFocusView::scheduleRefresh);
     connect(&m_state, &AppState::clientChanged, this, &TaskFocusView::followClient);
     followClient();

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsPanes.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyPopover.h>
@@ -42,7 +43,7 @@ Screen goalLayout(std::string name, GoalLayout layout)
 {
     return {std::move(name), [layout](ScreenHost& host) -> QWidget* {
                 host.app().setDestination(Destination::goal("goal-auth"));
-                host.app().setLayout(layout);
+                host.app().preferences().setLayout(layout);
                 host.settleApp();
                 return &host.window();
             }};

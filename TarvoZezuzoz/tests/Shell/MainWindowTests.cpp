@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
 #include <TarvoZezuzoz/Views/Machines/MachinesView.h>
@@ -107,7 +108,7 @@ TEST_F(MainWindowTest, LayoutPickerSwitchesTheGoalLayout)
     window();
     for (const char* layout : {"Overview", "List", "Timeline", "Board"}) {
         click(QStringLiteral("layout.") + QLatin1String(layout));
-        EXPECT_EQ(QString::fromUtf8(rawValue(state().layout()).data()), QLatin1String(layout));
+        EXPECT_EQ(QString::fromUtf8(rawValue(state().preferences().layout()).data()), QLatin1String(layout));
         EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("layout.") + QLatin1String(layout))->isChecked());
     }
 }

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Models/Inbox/Inbox.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 
 #include <algorithm>
 #include <functional>
@@ -64,9 +65,9 @@ TEST_F(Inboxes, FollowingKeepsMentionsButHidesApprovalsOfUnfollowedGoals)
 {
     goLiveWithTwoGoals();
     EXPECT_EQ(ids(*state().allInbox()), (std::vector<std::string>{"approval-t2", "mention-c1"}));
-    EXPECT_EQ(state().goalScope(), AppState::GoalScope::following);
+    EXPECT_EQ(state().preferences().goalScope(), Preferences::GoalScope::following);
     EXPECT_EQ(ids(*state().inbox()), (std::vector<std::string>{"mention-c1"}));
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     EXPECT_EQ(ids(*state().inbox()), (std::vector<std::string>{"approval-t2", "mention-c1"}));
     EXPECT_EQ(ids(state().inbox(InboxItem::Kind::approval, true)), (std::vector<std::string>{"approval-t2"}));
 }
@@ -74,7 +75,7 @@ TEST_F(Inboxes, FollowingKeepsMentionsButHidesApprovalsOfUnfollowedGoals)
 TEST_F(Inboxes, LiveMeIsTheSignedInMember)
 {
     goLiveWithTwoGoals();
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     const InboxItems inbox = state().inbox();
     for (const auto& item : *inbox)
         EXPECT_EQ(item.assignee.github, std::optional<std::string>("tester"));
@@ -100,7 +101,7 @@ TEST_F(Inboxes, TheBadgeCountFollowsTheInboxOnceForManyChanges)
     told.clear();
     // Two changes in one pass: the approval of the unfollowed goal now counts, and a mention of
     // another task is dismissed.
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     state().setDismissedMentions({"mention-c9"});
     ASSERT_TRUE(livetest::waitUntil([&] { return !told.empty(); }));
     QCoreApplication::processEvents();
@@ -141,11 +142,11 @@ TEST_F(Inboxes, TheCountFollowingEachChangeEqualsTheWholeRecount)
         {"a mention on the new task", withTask("t9", "g2", [](Wire::Task& task) {
              task.comments.push_back(Wire::Comment{.id = "c9", .author = "mira", .text = "@tester over to you"});
          })},
-        {"every goal shown", [this] { state().setGoalScope(AppState::GoalScope::all); }},
+        {"every goal shown", [this] { state().preferences().setGoalScope(Preferences::GoalScope::all); }},
         {"a mention dismissed", [this] { state().setDismissedMentions({"mention-c1"}); }},
         {"my review given", withTask("t2", "g2", [](Wire::Task& task) { task.reviews = {"tester"}; })},
         {"an unchanged task sent again", withTask("t1", "g1", [](Wire::Task&) {})},
-        {"followed goals only", [this] { state().setGoalScope(AppState::GoalScope::following); }},
+        {"followed goals only", [this] { state().preferences().setGoalScope(Preferences::GoalScope::following); }},
         {"the new task taken over by me", withTask("t9", "g2", [](Wire::Task& task) { task.owner = "tester"; })},
         {"the new task removed", [this] { client().apply(Wire::ServerToClient(Wire::ServerToClientTaskRemoved{"t9"})); }},
         {"two changes in one pass", [withTask] {
@@ -238,7 +239,7 @@ TEST_F(Inboxes, DemoRequestsReplaceTheSampleApprovalOfTheSameTask)
     auto asked = sampleTask("ATL-147", TaskState::awaitingApproval);
     asked.requested = {ZezuzozData::me()};
     useTasks({asked});
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     const auto items = state().inbox(InboxItem::Kind::approval, false);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].message, "Your review is requested");
@@ -246,7 +247,7 @@ TEST_F(Inboxes, DemoRequestsReplaceTheSampleApprovalOfTheSameTask)
 
 TEST_F(Inboxes, DemoSwitchesOfTheScriptedDemo)
 {
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     const std::string myName = ZezuzozData::me().name;
     state().setDemoInboxTeamOnly(true);
     const InboxItems team = state().inbox();
@@ -290,7 +291,7 @@ TEST_F(Inboxes, TheKeptDemoInboxEqualsAFreshBuildAfterEachChange)
     reviewing.requested = {ZezuzozData::me()};
     const std::vector<ZezuzozTask> first = {asked, reviewing, sampleTask("ATL-151", TaskState::building)};
     useTasks(first);
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     const auto changedList = [this](const std::function<void(std::vector<ZezuzozTask>&)>& change) {
         return [this, change] {
             std::vector<ZezuzozTask> list = state().tasks();
@@ -426,7 +427,7 @@ TEST_F(Inboxes, TheKeptFactoryInboxEqualsAFreshBuildAfterEachUpdate)
     for (const Wire::Task& task : first.tasks)
         held.emplace(task.id, task);
     goLiveWith(first);
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     const auto told = [this](Wire::ServerToClient message) {
         const std::uint64_t before = client().tasksRevision();
         reply(std::move(message), [&] { return client().tasksRevision() > before; });
@@ -503,7 +504,7 @@ TEST_P(HandRaises, ShowUnderTheFollowingScopeWhenTheyConcernMe)
         state().setFollowing(goal, goal.name == "Auth overhaul");
     EXPECT_EQ(state().handRaises().size(), GetParam().shownFollowing ? 1u : 0u);
     EXPECT_EQ(state().myHandRaises().size(), GetParam().toMe && GetParam().shownFollowing ? 1u : 0u);
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     EXPECT_EQ(ids(state().handRaises()), (std::vector<std::string>{"A-1"}));
 }
 
@@ -572,7 +573,7 @@ TEST_F(Inboxes, MarkSeenOfAnUnknownTaskRecordsNothing)
 TEST_F(Inboxes, TheInboxPageSelectsTheFirstItemWaitingOnMe)
 {
     goLiveWithTwoGoals();
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     state().setDestination(Destination(Destination::Kind::inbox));
     state().setSelectedTask("t1");
     state().keepSelectionInGoal();
@@ -585,7 +586,7 @@ TEST_F(Inboxes, AnItemWaitingOnSomeoneElseIsNeverChosen)
     first.tasks[1].owner = "mira";
     first.tasks[1].question = Wire::Question{.text = "Which way?"};
     goLiveWith(first);
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     ASSERT_EQ(ids(*state().inbox()), (std::vector<std::string>{"question-t2"}));
     state().setDestination(Destination(Destination::Kind::inbox));
     state().setSelectedTask("t9");

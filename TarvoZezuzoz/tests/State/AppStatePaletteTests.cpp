@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 
 namespace statetest {
@@ -258,20 +259,20 @@ TEST_F(Palette, SnoozingOffersResumeUntilTheSnoozeEnds)
     EXPECT_FALSE(offers(state(), PaletteAction::resumeNotifications));
     state().perform(PaletteItem::action(PaletteAction::snoozeNotifications1h));
     EXPECT_EQ(toastText(), "Notifications snoozed for 1 hour");
-    EXPECT_EQ(state().notificationSnooze().snoozedUntil, clock.wallNow() + std::chrono::hours(1));
+    EXPECT_EQ(state().preferences().notificationSnooze().snoozedUntil, clock.wallNow() + std::chrono::hours(1));
     EXPECT_FALSE(offers(state(), PaletteAction::snoozeNotifications1h));
     EXPECT_FALSE(offers(state(), PaletteAction::snoozeUntilTomorrow));
     EXPECT_TRUE(offers(state(), PaletteAction::resumeNotifications));
     clock.advance(std::chrono::hours(1));
-    EXPECT_TRUE(state().notificationSnooze().snoozedUntil) << "the snooze ends a second after its end";
+    EXPECT_TRUE(state().preferences().notificationSnooze().snoozedUntil) << "the snooze ends a second after its end";
     clock.advance(std::chrono::seconds(1));
-    EXPECT_FALSE(state().notificationSnooze().snoozedUntil);
+    EXPECT_FALSE(state().preferences().notificationSnooze().snoozedUntil);
     EXPECT_FALSE(appDefaults().contains(NotificationSnooze::snoozedUntilKey));
     EXPECT_TRUE(offers(state(), PaletteAction::snoozeUntilTomorrow));
-    state().setNotificationSnooze(NotificationSnooze{false, std::nullopt});
+    state().preferences().setNotificationSnooze(NotificationSnooze{false, std::nullopt});
     EXPECT_TRUE(offers(state(), PaletteAction::resumeNotifications));
     state().perform(PaletteItem::action(PaletteAction::resumeNotifications));
-    EXPECT_TRUE(state().notificationSnooze().enabled);
+    EXPECT_TRUE(state().preferences().notificationSnooze().enabled);
     EXPECT_EQ(toastText(), "Notifications resumed");
 }
 
@@ -279,35 +280,35 @@ TEST_F(Palette, TheNotificationSwitchesSurviveARestart)
 {
     using namespace std::chrono_literals;
     const auto until = clock.wallNow() + 2h;
-    state().snoozeNotifications(until);
+    state().preferences().snoozeNotifications(until);
     launch({});
-    EXPECT_EQ(state().notificationSnooze(), (NotificationSnooze{true, until}));
+    EXPECT_EQ(state().preferences().notificationSnooze(), (NotificationSnooze{true, until}));
     // A snooze kept from the run before still ends on time.
     clock.advance(2h + 1s);
-    EXPECT_EQ(state().notificationSnooze(), (NotificationSnooze{true, std::nullopt}));
+    EXPECT_EQ(state().preferences().notificationSnooze(), (NotificationSnooze{true, std::nullopt}));
 
-    state().setNotificationSnooze(NotificationSnooze{false, std::nullopt});
+    state().preferences().setNotificationSnooze(NotificationSnooze{false, std::nullopt});
     launch({});
-    EXPECT_EQ(state().notificationSnooze(), (NotificationSnooze{false, std::nullopt}));
+    EXPECT_EQ(state().preferences().notificationSnooze(), (NotificationSnooze{false, std::nullopt}));
 
     // An end already past stays stored and holds nothing back.
-    state().setNotificationSnooze(NotificationSnooze{true, clock.wallNow() - 1h});
+    state().preferences().setNotificationSnooze(NotificationSnooze{true, clock.wallNow() - 1h});
     launch({});
-    EXPECT_EQ(state().notificationSnooze().snoozedUntil, clock.wallNow() - 1h);
-    EXPECT_TRUE(state().notificationSnooze().isActive(clock.wallNow()));
+    EXPECT_EQ(state().preferences().notificationSnooze().snoozedUntil, clock.wallNow() - 1h);
+    EXPECT_TRUE(state().preferences().notificationSnooze().isActive(clock.wallNow()));
     EXPECT_TRUE(appDefaults().contains(NotificationSnooze::snoozedUntilKey));
 
     // Values of another kind count as absent: on, not snoozed.
     appDefaults().setString(NotificationSnooze::enabledKey, "maybe");
     appDefaults().setString(NotificationSnooze::snoozedUntilKey, "tomorrow-ish");
     launch({});
-    EXPECT_EQ(state().notificationSnooze(), (NotificationSnooze{true, std::nullopt}));
+    EXPECT_EQ(state().preferences().notificationSnooze(), (NotificationSnooze{true, std::nullopt}));
 }
 
 TEST_F(Palette, SnoozingUntilTomorrowEndsAtNineInTheMorning)
 {
     state().perform(PaletteItem::action(PaletteAction::snoozeUntilTomorrow));
-    const auto until = state().notificationSnooze().snoozedUntil;
+    const auto until = state().preferences().notificationSnooze().snoozedUntil;
     ASSERT_TRUE(until);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(until->time_since_epoch()).count();
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms);
@@ -437,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(Palette, RunItem,
                 [](AppState& s) { return s.destination().kind() == Destination::Kind::docs && s.creatingDoc(); }},
         ItemRow{"NewGoal", PaletteItem::action(PaletteAction::newGoal), [](AppState& s) { return s.goalSheet() == MachineSheet::makeNew(); }},
         ItemRow{"NewTask", PaletteItem::action(PaletteAction::newTask), [](AppState& s) { return s.isComposing(); }},
-        ItemRow{"Dark", PaletteItem::action(PaletteAction::themeDark), [](AppState& s) { return s.appearance() == Appearance::dark; }},
+        ItemRow{"Dark", PaletteItem::action(PaletteAction::themeDark), [](AppState& s) { return s.preferences().appearance() == Appearance::dark; }},
         ItemRow{"Feedback", PaletteItem::action(PaletteAction::sendFeedback), [](AppState& s) { return s.showsFeedback(); }},
         ItemRow{"Shortcuts", PaletteItem::action(PaletteAction::keyboardShortcuts), [](AppState& s) { return s.showsKeyboardShortcuts(); }},
         ItemRow{"Settings", PaletteItem::settingsPane(PaletteSettingsPane::sidebarPanes()[9]), [](AppState&) { return true; }}),

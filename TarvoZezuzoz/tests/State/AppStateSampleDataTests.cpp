@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Models/CountText.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 
 #include <algorithm>
 
@@ -49,7 +50,7 @@ TEST_F(SampleData, StartingAQueuedSampleTaskGivesItASlot)
 
 TEST_F(SampleData, RaisedHandsOfTheSampleOrganisationWaitOnPeople)
 {
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     std::vector<std::string> ids;
     for (const ZezuzozTask& task : state().handRaises())
         ids.push_back(task.id);
@@ -74,7 +75,7 @@ TEST_F(SampleData, SampleReviewsDecideTheMergeGate)
 // holds back on reviews says so in the list in the gate's own count.
 TEST_F(SampleData, TheListsMergeLineAgreesWithThePagesGate)
 {
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     for (const ZezuzozTask& task : state().tasks()) {
         if (task.detail != "Ready to merge")
             continue;

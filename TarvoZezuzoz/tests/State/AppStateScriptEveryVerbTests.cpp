@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptHost.h>
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
@@ -126,7 +127,7 @@ const std::vector<VerbRow>& verbRows()
         {"draftdrop:D-1:A-1", finishes()},
         {"drafttop:D-1", finishes()},
         {"draftbottom:D-1", finishes()},
-        {"layout:timeline", [](EveryVerb& w) { return w.app().layout() == GoalLayout::timeline; }},
+        {"layout:timeline", [](EveryVerb& w) { return w.app().preferences().layout() == GoalLayout::timeline; }},
         {"fill:Auth overhaul:3:building", [](EveryVerb& w) { return w.app().task("FIL-3") && w.task("FIL-3").state == TaskState::building; }},
         {"board:bottom", notice("BoardColumns.demoScroll")},
         {"reply:open", notice("TaskTimeline.demoReply")},
@@ -237,10 +238,10 @@ const std::vector<VerbRow>& verbRows()
         {"hoverrail:Inbox", notice("RailTooltip.demo")},
         {"hoverperson:rev-1", notice("PersonHover.demoHover")},
         {"ready:x", finishes()},
-        {"merged:yes", [](EveryVerb& w) { return w.app().timelineShowsMerged(); }},
+        {"merged:yes", [](EveryVerb& w) { return w.app().preferences().timelineShowsMerged(); }},
         {"older:Auth overhaul", finishes()},
-        {"boardempty:on", [](EveryVerb& w) { return w.app().boardHidesEmptyColumns(); }},
-        {"goaltasks:mine", [](EveryVerb& w) { return w.app().goalTaskFilter() == GoalTaskFilter::mine; }},
+        {"boardempty:on", [](EveryVerb& w) { return w.app().preferences().boardHidesEmptyColumns(); }},
+        {"goaltasks:mine", [](EveryVerb& w) { return w.app().preferences().goalTaskFilter() == GoalTaskFilter::mine; }},
         {"go:inbox", [](EveryVerb& w) { return w.app().destination().kind() == Destination::Kind::inbox; }},
         {"calrange:14", [](EveryVerb& w) { return w.settings().string("mergeCalendarDays") == "14"; }},
         {"palette:open", [](EveryVerb& w) { return w.app().showPalette(); }},

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 namespace statetest {
@@ -56,7 +57,7 @@ TEST_F(Scripts, DriveThePaletteAndTheTaskActions)
     EXPECT_FALSE(state().showPalette());
     EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
     clock.advance(2s);
-    EXPECT_EQ(state().appearance(), Appearance::dark);
+    EXPECT_EQ(state().preferences().appearance(), Appearance::dark);
     EXPECT_TRUE(state().demoInboxTeamOnly());
     EXPECT_TRUE(state().scriptFinished());
 }

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
@@ -159,9 +160,9 @@ TEST_F(ScriptVerbs, LayoutAndGotoMoveTheGoalPage)
 {
     play("layout:timeline;layout:grid;goto:Billing: v2");
     nextStep();
-    EXPECT_EQ(state().layout(), GoalLayout::timeline);
+    EXPECT_EQ(state().preferences().layout(), GoalLayout::timeline);
     nextStep();
-    EXPECT_EQ(state().layout(), GoalLayout::timeline);
+    EXPECT_EQ(state().preferences().layout(), GoalLayout::timeline);
     nextStep();
     EXPECT_EQ(state().destination(), Destination::goal("Billing: v2"));
 }

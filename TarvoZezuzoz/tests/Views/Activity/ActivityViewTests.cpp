@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Components/SecondaryButton.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Activity/ActivityFeedRules.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/Activity/ActivityRows.h>
 #include <TarvoZezuzoz/Views/Activity/ActivityView.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
@@ -29,7 +30,7 @@ protected:
     ActivityView& page()
     {
         if (!m_page) {
-            state().setGoalScope(AppState::GoalScope::all);
+            state().preferences().setGoalScope(Preferences::GoalScope::all);
             m_page = std::make_unique<ActivityView>(state());
             m_page->resize(1100, 800);
             m_page->show();
@@ -153,7 +154,7 @@ TEST_F(ActivityViewTest, TheDemoSeedsPagesAndFilters)
 
 TEST_F(ActivityViewTest, RendersTheFeed)
 {
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("activity"), [this] {
         auto view = std::make_unique<ActivityView>(state());
         view->seed(30);

@@ -1,6 +1,7 @@
 #include "BoardFixture.h"
 
 #include <TarvoZezuzoz/Components/TaskKeyboardNav.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QFont>
@@ -51,12 +52,12 @@ TEST_F(BoardColumnsTest, EmptyColumnsShowRailsAndTheQueueItsPlaceholder)
 TEST_F(BoardColumnsTest, HidingEmptyColumnsLeavesTheFullOnesInBoardOrder)
 {
     useTasks({sampleTask("M-1", TaskState::merged), sampleTask("B-1", TaskState::backlog)});
-    state().setBoardHidesEmptyColumns(true);
+    state().preferences().setBoardHidesEmptyColumns(true);
     board();
     settle();
     EXPECT_EQ_SOON(shownKeys(board()), (std::vector<std::string>{"backlog", "merged"}));
     EXPECT_EQ_SOON(state().navLayout(), TaskKeyNav::Layout::board({{"B-1"}, {"M-1"}}));
-    state().setBoardHidesEmptyColumns(false);
+    state().preferences().setBoardHidesEmptyColumns(false);
     settle();
     EXPECT_EQ_SOON(shownKeys(board()).size(), Board::columnCount);
 }
@@ -104,8 +105,8 @@ TEST_F(BoardColumnsTest, OnlyTheScopesTasksShowAndMineByLogin)
     useTasks({mine, theirs});
     board();
     EXPECT_EQ(shownIDs(ColumnID::of(TaskState::building)), (std::vector<std::string>{"B-1", "B-2"}));
-    state().setGoalTaskFilter(GoalTaskFilter::mine);
-    board().setScope(state().goalTaskScope(sampleGoal));
+    state().preferences().setGoalTaskFilter(GoalTaskFilter::mine);
+    board().setScope(state().preferences().goalTaskScope(sampleGoal));
     EXPECT_EQ(shownIDs(ColumnID::of(TaskState::building)), (std::vector<std::string>{"B-1"}));
 }
 
@@ -202,13 +203,13 @@ TEST_F(BoardColumnsTest, AnotherFilterStartsThePagesOverAndTheSameScopeKeepsThem
     state().setKeyboardCursor("B-40");
     settle();
     ASSERT_EQ_SOON(column(ColumnID::of(TaskState::building)).page().page().visible, 80u);
-    board().setScope(state().goalTaskScope(sampleGoal));
+    board().setScope(state().preferences().goalTaskScope(sampleGoal));
     settle();
     EXPECT_EQ_SOON(column(ColumnID::of(TaskState::building)).page().page().visible, 80u) << "the same goal and filter keep the pages";
-    state().setGoalTaskFilter(GoalTaskFilter::mine);
-    board().setScope(state().goalTaskScope(sampleGoal));
-    state().setGoalTaskFilter(GoalTaskFilter::everyone);
-    board().setScope(state().goalTaskScope(sampleGoal));
+    state().preferences().setGoalTaskFilter(GoalTaskFilter::mine);
+    board().setScope(state().preferences().goalTaskScope(sampleGoal));
+    state().preferences().setGoalTaskFilter(GoalTaskFilter::everyone);
+    board().setScope(state().preferences().goalTaskScope(sampleGoal));
     settle();
     EXPECT_EQ_SOON(column(ColumnID::of(TaskState::building)).page().page().visible, 40u);
     EXPECT_SOON(board().limits().empty());

@@ -1,5 +1,6 @@
 #include "BoardFixture.h"
 
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <functional>
@@ -69,7 +70,7 @@ TEST_F(BoardFirstFrameTest, ABoardComingOnScreenDrawsEachColumnOnce)
         window.setPalette(Theme::palette(Scheme::light));
         auto* board = new BoardColumns(state(), &window);
         board->resize(wide);
-        board->setScope(state().goalTaskScope(sampleGoal));
+        board->setScope(state().preferences().goalTaskScope(sampleGoal));
         PaintCounter counter;
         for (const ColumnID& id : Board::orderedColumns())
             counter.watch(*board->column(id).cards().viewport());

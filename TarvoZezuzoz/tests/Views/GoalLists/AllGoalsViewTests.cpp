@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/GoalLists/AllGoalsView.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
@@ -159,19 +160,19 @@ TEST_F(AllGoalsTest, TheScopeMenuSwitchesAndCountsWhatItLeavesOut)
 {
     GoalScopeMenu scope(state());
     scope.show();
-    state().setGoalScope(AppState::GoalScope::following);
+    state().preferences().setGoalScope(Preferences::GoalScope::following);
     scope.setHiddenCount(0);
     EXPECT_EQ(scope.menuButton().text(), QStringLiteral("Goals I follow"));
     EXPECT_FALSE(scope.link().isVisibleTo(&scope));
     scope.setHiddenCount(12);
     EXPECT_EQ(scope.link().text(), QStringLiteral("+12 in other goals"));
     QTest::mouseClick(&scope.link(), Qt::LeftButton);
-    EXPECT_EQ(state().goalScope(), AppState::GoalScope::all);
+    EXPECT_EQ(state().preferences().goalScope(), Preferences::GoalScope::all);
     EXPECT_EQ(state().appDefaults().string("goalScope"), std::string("all"));
     EXPECT_EQ(scope.menuButton().text(), QStringLiteral("All goals"));
     EXPECT_FALSE(scope.link().isVisibleTo(&scope));
     item(*scope.menuButton().menu(), QStringLiteral("Goals I follow"))->trigger();
-    EXPECT_EQ(state().goalScope(), AppState::GoalScope::following);
+    EXPECT_EQ(state().preferences().goalScope(), Preferences::GoalScope::following);
 }
 
 // A row is one element to assistive technology, named by its goal, whose one action opens the goal

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Board/BoardDrag.h>
 #include <TarvoZezuzoz/Views/Docs/GoalDocsSection.h>
@@ -79,7 +80,7 @@ protected:
 
 TEST_F(GoalOverviewTest, TheGoalPageShowsTheOverviewForItsLayout)
 {
-    state().setLayout(GoalLayout::overview);
+    state().preferences().setLayout(GoalLayout::overview);
     GoalView page(state(), authGoal);
     page.resize(1200, 800);
     page.show();

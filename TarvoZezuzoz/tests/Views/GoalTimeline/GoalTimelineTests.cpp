@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
 #include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
 #include <TarvoZezuzoz/tests/Live/LiveTesting.h>
@@ -50,7 +51,7 @@ protected:
 
 TEST_F(GoalTimelineTest, TheGoalPageShowsTheTimelineForItsLayout)
 {
-    state().setLayout(GoalLayout::timeline);
+    state().preferences().setLayout(GoalLayout::timeline);
     GoalView page(state(), authGoal);
     page.show();
     QCoreApplication::processEvents();
@@ -70,7 +71,7 @@ TEST_F(GoalTimelineTest, MergedTasksShowOnRequestAndTheSettingIsStored)
     EXPECT_EQ(view.mergedToggle().toolTip(), QStringLiteral("Show merged tasks"));
     QTest::mouseClick(&view.mergedToggle(), Qt::LeftButton);
     settle();
-    EXPECT_SOON(state().timelineShowsMerged());
+    EXPECT_SOON(state().preferences().timelineShowsMerged());
     EXPECT_SOON(state().appDefaults().boolValue("timelineShowsMerged"));
     EXPECT_EQ_SOON(view.rowIDs().size(), hidden + std::size_t(view.mergedCount()));
     EXPECT_EQ_SOON(view.mergedToggle().toolTip(), QStringLiteral("Hide merged tasks"));
@@ -223,7 +224,7 @@ TEST_F(GoalTimelineTest, AChartDrawnAgainInTheOtherSchemeMatchesANewOne)
 TEST_F(GoalTimelineTest, Renders)
 {
     for (const bool merged : {false, true}) {
-        state().setTimelineShowsMerged(merged);
+        state().preferences().setTimelineShowsMerged(merged);
         EXPECT_TRUE(renderBothSchemes(merged ? QStringLiteral("goal-timeline-merged") : QStringLiteral("goal-timeline"), [this] {
             auto view = std::make_unique<GoalTimeline>(state(), authGoal);
             view->resize(1300, 640);

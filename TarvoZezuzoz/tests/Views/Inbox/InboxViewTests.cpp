@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Components/Avatar/Facepile.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 #include <TarvoZezuzoz/Views/Inbox/InboxRows.h>
 #include <TarvoZezuzoz/Views/Inbox/InboxView.h>
@@ -378,7 +379,7 @@ TEST_F(InboxViewTest, TheRowsFollowEachChangeAsRowsShownItAfresh)
         tasks.push_back(std::move(asked));
     }
     state().setTasks(tasks);
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     const auto drawing = [this] {
         const auto isMine = [me = state().me()](const InboxItem& item) { return isSameMember(item.assignee, me); };
         return std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(state().inbox(), InboxScreen::Scope{std::nullopt, false}, isMine));
@@ -472,7 +473,7 @@ TEST_F(InboxViewTest, SignedInTheFactorysUpdatesKeepScrollSelectionAndCursor)
         first.tasks.push_back(task);
     }
     livetest::FakeSocket socket = live(first);
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     page().resize(1000, 400);
     // The team's items: the question asked below waits on the task's owner.
     QTest::mouseClick(&child<CountPill>("inbox.scope.team"), Qt::LeftButton);
@@ -519,7 +520,7 @@ TEST_F(InboxViewTest, SignedInTheFactorysUpdatesKeepScrollSelectionAndCursor)
 // link shows them all, and the team count follows.
 TEST_F(InboxViewTest, TheGoalScopeMenuCountsWhatOtherGoalsHide)
 {
-    state().setGoalScope(AppState::GoalScope::following);
+    state().preferences().setGoalScope(Preferences::GoalScope::following);
     for (const auto& goal : ZezuzozData::seedGoals())
         state().setFollowing(goal, false);
     const long long hidden = (long long)(state().allInbox()->size()) - (long long)(state().inbox()->size());
@@ -532,7 +533,7 @@ TEST_F(InboxViewTest, TheGoalScopeMenuCountsWhatOtherGoalsHide)
 
     scope.link().click();
     QTRY_COMPARE_WITH_TIMEOUT(child<CountPill>("inbox.scope.team").count(), state().allInbox()->size(), 5000);
-    EXPECT_EQ(state().goalScope(), AppState::GoalScope::all);
+    EXPECT_EQ(state().preferences().goalScope(), Preferences::GoalScope::all);
     EXPECT_FALSE(scope.link().isVisibleTo(&page()));
 }
 

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Models/Sidebar/GitHubStatusNotice.h>
 #include <TarvoZezuzoz/Models/Sidebar/SidebarSettings.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 #include <TarvoZezuzoz/Views/Rail/RailItem.h>
@@ -253,7 +254,7 @@ TEST_F(SidebarRailTest, TheNotificationsItemShowsASnoozeUntilItEndsByItself)
     ASSERT_NE(bell, nullptr);
     EXPECT_FALSE(bell->dot().has_value());
     EXPECT_EQ(bell->detail(), QStringLiteral("Notifications on"));
-    state().snoozeNotifications(clock.wallNow() + 10min);
+    state().preferences().snoozeNotifications(clock.wallNow() + 10min);
     settle();
     rail().flush();
     EXPECT_TRUE(bell->dot().has_value());
@@ -275,7 +276,7 @@ TEST_F(SidebarRailTest, TheNotificationsItemShowsASnoozeUntilItEndsByItself)
                                     "Turn Off Notifications"}));
     menu->actions().back()->trigger();
     settle();
-    EXPECT_SOON(!state().notificationSnooze().enabled);
+    EXPECT_SOON(!state().preferences().notificationSnooze().enabled);
     menu->close();
     rail().flush();
     EXPECT_EQ(bell->detail(), QStringLiteral("Notifications off"));

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskInspector.h>
@@ -347,7 +348,7 @@ TEST_F(ReviewViews, APromptlessWaitShowsTheMessageAndOnlyOpensTheSession)
 
 TEST_F(ReviewViews, NeedsAHandListsEveryRaisedHandWithItsFiltersAndKeyboard)
 {
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     auto page = shown(std::make_unique<NeedsHandView>(state()), 1000);
     const auto everyone = state().handRaises();
     std::vector<std::string> expected;
@@ -392,7 +393,7 @@ TEST_F(ReviewViews, NeedsAHandListsEveryRaisedHandWithItsFiltersAndKeyboard)
 // without it is cut with an ellipsis, the longest first, at widths from roomy to narrow.
 TEST_F(ReviewViews, NeedsAHandsReasonsAreWholeOrCutNeverClipped)
 {
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     for (const int width : {1400, 1000, 760}) {
         SCOPED_TRACE(width);
         auto page = shown(std::make_unique<NeedsHandView>(state()), width);
@@ -416,7 +417,7 @@ TEST_F(ReviewViews, NeedsAHandsReasonsAreWholeOrCutNeverClipped)
 TEST_F(ReviewViews, NeedsAHandCardsComeAndGoFromTheLeadingEdge)
 {
     Motion::shared().setReduced(false);
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     auto page = shown(std::make_unique<NeedsHandView>(state()), 1000);
     const std::vector<std::string> everyone = page->shownTasks();
     ASSERT_EQ(everyone.size(), 4u);
@@ -454,7 +455,7 @@ TEST_F(ReviewViews, NeedsAHandCardsComeAndGoFromTheLeadingEdge)
 // hands that other goals keep out, and its link and choices change the scope the page lists by.
 TEST_F(ReviewViews, NeedsAHandScopesByTheSharedGoalScopeMenu)
 {
-    state().setGoalScope(AppState::GoalScope::following);
+    state().preferences().setGoalScope(Preferences::GoalScope::following);
     for (const auto& goal : ZezuzozData::seedGoals())
         state().setFollowing(goal, false);
     const auto raised = std::ranges::count_if(state().tasks(), [](const ZezuzozTask& t) { return t.hand.has_value(); });
@@ -471,7 +472,7 @@ TEST_F(ReviewViews, NeedsAHandScopesByTheSharedGoalScopeMenu)
 
     scope->link().click();
     QTRY_COMPARE_WITH_TIMEOUT(page->shownTasks().size(), std::size_t(raised), 5000);
-    EXPECT_EQ(state().goalScope(), AppState::GoalScope::all);
+    EXPECT_EQ(state().preferences().goalScope(), Preferences::GoalScope::all);
     EXPECT_EQ(scope->menuButton().text(), QStringLiteral("All goals"));
     EXPECT_FALSE(scope->link().isVisibleTo(page.get())) << "all goals hide nothing";
 
@@ -480,7 +481,7 @@ TEST_F(ReviewViews, NeedsAHandScopesByTheSharedGoalScopeMenu)
     EXPECT_TRUE(choices[1]->isChecked());
     choices[0]->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(page->shownTasks().size(), state().handRaises().size(), 5000);
-    EXPECT_EQ(state().goalScope(), AppState::GoalScope::following);
+    EXPECT_EQ(state().preferences().goalScope(), Preferences::GoalScope::following);
     EXPECT_TRUE(scope->link().isVisibleTo(page.get()));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("needs-hand-scope"), [&] { return shown(std::make_unique<NeedsHandView>(state()), 1000); }));
 }

@@ -1,6 +1,7 @@
 #include "SidebarFixture.h"
 
 #include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
@@ -147,13 +148,13 @@ TEST_F(SidebarNavigationTest, SnoozedRowResumesNotificationsOnAClick)
     auto* status = find<SidebarNotificationRow>(QStringLiteral("sidebar.notificationStatus"));
     ASSERT_TRUE(status);
     EXPECT_FALSE(shows(status)) << "nothing paused: no row";
-    state().setNotificationSnooze(NotificationSnooze{false, clock.wallNow() + 1h});
+    state().preferences().setNotificationSnooze(NotificationSnooze{false, clock.wallNow() + 1h});
     settle();
     ASSERT_SOON(shows(status));
     EXPECT_SOON(status->findChild<QLabel*>(QStringLiteral("text"))->text().startsWith(QStringLiteral("Snoozed until ")));
     EXPECT_EQ_SOON(status->toolTip(), QStringLiteral("Resume notifications"));
     click(status);
-    EXPECT_EQ(state().notificationSnooze(), (NotificationSnooze{true, std::nullopt}));
+    EXPECT_EQ(state().preferences().notificationSnooze(), (NotificationSnooze{true, std::nullopt}));
     EXPECT_FALSE(shows(status));
 }
 
@@ -212,7 +213,7 @@ TEST_F(SidebarNavigationTest, TheRowsNotificationMenuActsAndReadsTheSwitchWhenIt
         menu->close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !sidebar().findChild<QMenu*>(QStringLiteral("sidebar.notificationMenu")); }))
             << "the closed menu stays";
-        EXPECT_EQ(state().notificationSnooze(), step.after) << step.chosen.toStdString();
+        EXPECT_EQ(state().preferences().notificationSnooze(), step.after) << step.chosen.toStdString();
         QMenu* again = secondaryClick(*navRow(step.row));
         ASSERT_TRUE(again);
         EXPECT_EQ(titles(*again).back(), step.lastEntryAfter) << "after " << step.chosen.toStdString();

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Models/Demo/DemoTaskList.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
@@ -111,9 +112,7 @@ void AppState::readPreferences()
     m_showOnboarding = std::ranges::any_of(onboardingLaunchKeys, [this](const char* key) { return m_appDefaults.boolValue(key); });
     m_onboardingCanCancel = m_appDefaults.boolValue("onboardingFromWorkspace");
     m_windowLayout = std::make_unique<WindowLayout>(*this);
-    m_taskOpening = m_boardDefaults.string("taskOpening") == "panel" ? TaskOpening::panel : TaskOpening::fullView;
-    m_boardDefaults.removeObject("taskPanel");
-    m_showInspector = m_taskOpening == TaskOpening::panel && m_boardDefaults.boolValue("taskPanelOpen");
+    m_navigation = std::make_unique<Navigation>(*this);
     m_preferences = std::make_unique<Preferences>(*this);
 }
 
@@ -139,15 +138,15 @@ void AppState::applyLaunchKeys()
     if (const auto word = m_appDefaults.string("destination"))
         setDestination(withGoalByID(Destination::fromArgument(*word)));
     if (const auto id = m_appDefaults.string("task")) {
-        setSelectedTask(*id);
-        setShowInspector(true);
+        navigation().setSelectedTask(*id);
+        navigation().setShowInspector(true);
     }
     if (const auto id = m_appDefaults.string("focus")) {
-        setSelectedTask(*id);
-        setFocusedTask(*id);
+        navigation().setSelectedTask(*id);
+        navigation().setFocusedTask(*id);
     }
     if (m_appDefaults.contains("inspector"))
-        setShowInspector(m_appDefaults.boolValue("inspector"));
+        navigation().setShowInspector(m_appDefaults.boolValue("inspector"));
     if (m_appDefaults.boolValue("compose")) {
         setDraft(sampleDraft());
         setComposing(true);

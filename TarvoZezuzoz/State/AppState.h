@@ -47,7 +47,6 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/GoalTaskPositions.h>
-#include <TarvoZezuzoz/State/LiveSessionShown.h>
 #include <TarvoZezuzoz/State/PendingTaskEdits.h>
 #include <TarvoZezuzoz/State/ReviewDraft.h>
 #include <TarvoZezuzoz/State/TaskCache.h>
@@ -78,6 +77,7 @@
 #include <variant>
 #include <vector>
 
+class Navigation;
 class Preferences;
 class ScriptHost;
 class TaskPopovers;
@@ -136,7 +136,6 @@ class AppState final : public QObject {
     Q_OBJECT
 
 public:
-    enum class TaskOpening { fullView, panel };
 
     // An action sent and not yet seen done by the factory; at most one per task.
     struct InFlight {
@@ -241,35 +240,15 @@ public:
     void closeLightbox();
 
     // Navigation --------------------------------------------------------------------------------------
-    const Destination& destination() const { return m_destination; }
+    Navigation& navigation() { return *m_navigation; }
+    const Navigation& navigation() const { return *m_navigation; }
     // Every assignment, even of the page shown, closes the task page, the composer and the goal
     // sheet and clears the keyboard cursor.
     void setDestination(Destination destination);
     // The page changes as `setDestination` changes it, but a task open in full stays open.
     void setDestinationKeepingTask(Destination destination);
-    const std::optional<std::string>& focusedTask() const { return m_focusedTask; }
-    void setFocusedTask(std::optional<std::string> id);
-    // A live session open in full on the machines page; any new destination closes it.
-    const std::optional<LiveSessionShown>& liveSessionShown() const { return m_liveSessionShown; }
+    // The machines page with one live session open in full.
     void openLiveSession(std::string machine, std::string session);
-    void closeLiveSession() { assign(m_liveSessionShown, std::nullopt, &AppState::navigationChanged); }
-    const std::string& selectedTask() const { return m_selectedTask; }
-    void setSelectedTask(std::string id);
-    TaskOpening taskOpening() const { return m_taskOpening; }
-    void setTaskOpening(TaskOpening opening);
-    bool showInspector() const { return m_showInspector; }
-    void setShowInspector(bool show) { assign(m_showInspector, show, &AppState::navigationChanged); }
-    const std::optional<std::string>& keyboardCursor() const { return m_keyboardCursor; }
-    void setKeyboardCursor(std::optional<std::string> id) { assign(m_keyboardCursor, std::move(id), &AppState::navigationChanged); }
-    const TaskKeyNav::Layout& navLayout() const { return m_navLayout; }
-    void setNavLayout(TaskKeyNav::Layout layout) { assign(m_navLayout, std::move(layout), &AppState::navigationChanged); }
-    const std::vector<std::string>& navList() const { return m_navList; }
-    void setNavList(std::vector<std::string> ids) { assign(m_navList, std::move(ids), &AppState::navigationChanged); }
-    // The primary action of the list or board on screen; plain storage.
-    std::function<void(const std::string&)> navPrimary;
-    bool pageRestored() const { return m_pageRestored; }
-    void setPageRestored(bool restored) { assign(m_pageRestored, restored, &AppState::navigationChanged); }
-
     void openTask(const std::string& id);
     void openFocus(const std::string& id);
     // A second click on the task shown in the open panel closes the panel.
@@ -278,6 +257,8 @@ public:
     void toggleTaskPanel();
     // Resets the page after the connection moved to another factory or to none.
     void didSwitchZezuzoz();
+    // Signed in, asks the factory for a task it has not sent yet.
+    void loadIfMissing(const std::string& id);
     void startOnboarding();
     // Onboarding to sign in to the current factory again, its address filled in.
     void signInAgain();
@@ -643,7 +624,6 @@ public:
     RiskPolicy policy() const;
 
 signals:
-    void navigationChanged();
     void composerChanged();
     void aiDraftChanged();
     void sheetsChanged();
@@ -673,7 +653,6 @@ private:
     void readPreferences();
     void applyLaunchKeys();
     void rememberPage();
-    void loadIfMissing(const std::string& id);
     void settleSignOut();
     void installClientCallbacks();
     void followClient();
@@ -714,16 +693,7 @@ private:
     QPointer<ZezuzozClient> m_client;
     std::vector<QMetaObject::Connection> m_clientConnections;
 
-    Destination m_destination = Destination::goal(std::string(startGoal));
-    std::optional<std::string> m_keyboardCursor;
-    TaskKeyNav::Layout m_navLayout = TaskKeyNav::Layout::empty();
-    std::vector<std::string> m_navList;
-    bool m_pageRestored = false;
-    std::optional<std::string> m_focusedTask;
-    std::optional<LiveSessionShown> m_liveSessionShown;
-    bool m_showInspector = false;
-    std::string m_selectedTask{startTask};
-    TaskOpening m_taskOpening = TaskOpening::fullView;
+    std::unique_ptr<Navigation> m_navigation;
     std::vector<PaletteItem> m_recentPaletteItems;
     // The recent key the list was last loaded from; plain storage.
     std::optional<std::string> m_recentLoadedKey;

@@ -2,6 +2,7 @@
 // drafts kept per factory across launches, and the goal a fresh draft starts in.
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
@@ -127,10 +128,10 @@ AppState::NewTaskGoal AppState::newTaskGoal() const
 {
     const std::vector<Goal> offered = offeredGoals();
     const auto isOffered = [&](const std::string& id) { return std::ranges::find(offered, id, &Goal::id) != offered.end(); };
-    if (m_destination.kind() == Destination::Kind::goal && isOffered(m_destination.payload()))
-        return {m_destination.payload(), true};
-    const std::optional<std::string> inView = m_focusedTask ? m_focusedTask
-                                              : m_showInspector ? std::optional(m_selectedTask)
+    if (navigation().destination().kind() == Destination::Kind::goal && isOffered(navigation().destination().payload()))
+        return {navigation().destination().payload(), true};
+    const std::optional<std::string> inView = navigation().focusedTask() ? navigation().focusedTask()
+                                              : navigation().showInspector() ? std::optional(navigation().selectedTask())
                                                                 : std::nullopt;
     if (inView)
         if (const ZezuzozTask* viewed = task(*inView); viewed && isOffered(viewed->goalID))
@@ -146,7 +147,7 @@ AppState::NewTaskGoal AppState::newTaskGoal() const
 
 void AppState::openComposer()
 {
-    setFocusedTask(std::nullopt);
+    navigation().setFocusedTask(std::nullopt);
     setComposing(true);
     ++m_composeFocusRequest;
     emit composerChanged();

@@ -2,6 +2,7 @@
 // changes to sample tasks, the records demo actions add, task-page folds, and onboarding.
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
@@ -49,8 +50,8 @@ void AppState::clearForDemo(bool goals)
         assign(m_demoNoGoals, true, &AppState::demoChanged);
         m_liveData.setGoals(std::vector<Goal>{});
     }
-    const bool leavesGoalPage = hasNoGoals() && m_destination.kind() == Destination::Kind::goal;
-    setDestination(leavesGoalPage ? Destination(Destination::Kind::allGoals) : m_destination);
+    const bool leavesGoalPage = hasNoGoals() && navigation().destination().kind() == Destination::Kind::goal;
+    setDestination(leavesGoalPage ? Destination(Destination::Kind::allGoals) : navigation().destination());
 }
 
 const std::vector<IntakeRequest>& AppState::intake() const

@@ -2,6 +2,7 @@
 // older tasks the factory has not sent yet.
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 #include <TarvoZezuzoz/Models/Assignment/FilterRules.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
@@ -67,7 +68,7 @@ std::vector<Goal> AppState::sidebarGoals() const
 {
     std::vector<Goal> shown;
     for (const Goal& goal : ZezuzozData::activeGoals(m_liveData))
-        if (isFollowing(goal) || m_destination == Destination::goal(goal.id))
+        if (isFollowing(goal) || navigation().destination() == Destination::goal(goal.id))
             shown.push_back(goal);
     const auto key = [](const Goal& goal) { return std::optional(goal.id); };
     return GoalOrder::apply(shown, isLive() ? m_client->goalOrder() : m_mockGoalOrder, key);
@@ -115,7 +116,7 @@ void AppState::archive(const Goal& goal, bool archived)
         return;
     }
     m_client->send(Wire::ClientMessageGoalArchive{known->id, archived, std::nullopt});
-    if (archived && m_destination == Destination::goal(goal.id))
+    if (archived && navigation().destination() == Destination::goal(goal.id))
         setDestination(Destination(Destination::Kind::allGoals));
 }
 
@@ -129,7 +130,7 @@ void AppState::finishArchiving(const Wire::UnfinishedTasks& choice)
     const std::string id = *m_archiving;
     setArchiving(std::nullopt);
     m_client->send(Wire::ClientMessageGoalArchive{known->id, true, choice});
-    if (m_destination == Destination::goal(id))
+    if (navigation().destination() == Destination::goal(id))
         setDestination(Destination(Destination::Kind::allGoals));
 }
 

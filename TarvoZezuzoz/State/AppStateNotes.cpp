@@ -2,6 +2,7 @@
 // task lists, and the risk policy in force.
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/Palette.h>
@@ -93,12 +94,12 @@ void AppState::openFullView(const std::string& id)
     if (!found)
         return;
     const Destination page = Destination::goal(found->goalID);
-    if (m_destination != page)
+    if (navigation().destination() != page)
         setDestination(page);
     setComposing(false);
     setGoalSheet(std::nullopt);
-    setSelectedTask(id);
-    setFocusedTask(id);
+    navigation().setSelectedTask(id);
+    navigation().setFocusedTask(id);
     rememberRecent(PaletteItem::task(id));
 }
 

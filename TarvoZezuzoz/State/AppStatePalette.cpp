@@ -2,6 +2,7 @@
 // each item does when run. Also the notification snooze the palette's commands switch.
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
@@ -107,7 +108,7 @@ std::vector<PaletteAction> AppState::paletteActions() const
     for (const PaletteAction action : allPaletteActions()) {
         switch (action) {
         case PaletteAction::toggleTaskPanel:
-            if (m_taskOpening != TaskOpening::panel)
+            if (navigation().taskOpening() != Navigation::TaskOpening::panel)
                 continue;
             break;
         case PaletteAction::stopTheLine:

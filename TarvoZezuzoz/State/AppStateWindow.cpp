@@ -2,6 +2,7 @@
 // a person has signed in to.
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 #include <array>
 
@@ -20,16 +21,16 @@ bool AppState::isLoadingZezuzoz() const
 
 bool AppState::taskPanelVisible() const
 {
-    return m_showInspector && !isLoadingZezuzoz() && !m_focusedTask && !m_isComposing && !m_goalSheet &&
-           std::ranges::find(panelFreePages, m_destination.kind()) == panelFreePages.end();
+    return navigation().showInspector() && !isLoadingZezuzoz() && !navigation().focusedTask() && !m_isComposing && !m_goalSheet &&
+           std::ranges::find(panelFreePages, navigation().destination().kind()) == panelFreePages.end();
 }
 
 std::optional<std::string> AppState::paletteTask() const
 {
-    if (m_focusedTask)
-        return m_focusedTask;
+    if (navigation().focusedTask())
+        return navigation().focusedTask();
     if (taskPanelVisible())
-        return m_selectedTask;
+        return navigation().selectedTask();
     return std::nullopt;
 }
 
@@ -65,6 +66,6 @@ void AppState::switchToZezuzoz(const std::string& key)
 void AppState::docCreated(const std::string& id)
 {
     setFocusDoc(id);
-    setFocusedTask(std::nullopt);
+    navigation().setFocusedTask(std::nullopt);
     setDestination(Destination::doc(id));
 }

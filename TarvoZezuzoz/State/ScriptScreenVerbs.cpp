@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/OpenSession.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
@@ -186,10 +187,10 @@ const Table& screens()
          }},
         {"opening", [](AppState& s, const Words& w) {
              if (w[1] == "fullView" || w[1] == "panel")
-                 s.setTaskOpening(w[1] == "panel" ? AppState::TaskOpening::panel : AppState::TaskOpening::fullView);
+                 s.navigation().setTaskOpening(w[1] == "panel" ? Navigation::TaskOpening::panel : Navigation::TaskOpening::fullView);
          }},
         {"panel", [](AppState& s, const Words&) { s.toggleTaskPanel(); }},
-        {"unfocus", [](AppState& s, const Words&) { s.setFocusedTask(std::nullopt); }},
+        {"unfocus", [](AppState& s, const Words&) { s.navigation().setFocusedTask(std::nullopt); }},
         {"dblclick", [](AppState& s, const Words& w) { s.openFocus(w[1]); }},
         {"sidebar", [](AppState& s, const Words& w) {
              if ((w[1] == "collapse") != s.windowLayout().sidebarCollapsed())

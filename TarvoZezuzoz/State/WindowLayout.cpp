@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Told.h>
 
 #include <QLoggingCategory>
@@ -43,11 +44,11 @@ void WindowLayout::applyWindowClass(bool wide)
 {
     if (!wide) {
         assignTelling(*this, m_sidebarCollapsed, true, &WindowLayout::changed);
-        m_state.setShowInspector(false);
+        m_state.navigation().setShowInspector(false);
         return;
     }
     assignTelling(*this, m_sidebarCollapsed, m_sidebarPreference, &WindowLayout::changed);
-    m_state.setShowInspector(m_state.taskOpening() == AppState::TaskOpening::panel &&
+    m_state.navigation().setShowInspector(m_state.navigation().taskOpening() == Navigation::TaskOpening::panel &&
                              m_state.boardDefaults().boolValue("taskPanelOpen"));
 }
 

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
@@ -175,7 +176,7 @@ bool MarkdownPreview::open(const QString& link)
     }
     if (!m_state || !m_known.contains(*id))
         return true;
-    if (m_state->focusedTask())
+    if (m_state->navigation().focusedTask())
         m_state->openFocus(id->toStdString());
     else
         m_state->openTask(id->toStdString());

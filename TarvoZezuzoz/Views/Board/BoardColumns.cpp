@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
 
@@ -105,7 +106,7 @@ BoardColumns::BoardColumns(AppState& state, QWidget* parent)
     connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, &BoardColumns::followTrailingEdge);
     connect(m_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &BoardColumns::followTrailingEdge);
     connect(&state.preferences(), &Preferences::changed, this, &BoardColumns::scheduleRefresh);
-    connect(&state, &AppState::navigationChanged, this, &BoardColumns::followCursor);
+    connect(&state.navigation(), &Navigation::changed, this, &BoardColumns::followCursor);
     for (auto signal : {&AppState::autoMergeChanged, &AppState::riskChanged})
         connect(&state, signal, m_scoped, &BoardScopeModel::placeAgain);
     for (auto signal : {&AppState::goalListChanged, &AppState::clientChanged})
@@ -145,7 +146,7 @@ void BoardColumns::setScope(const GoalTaskScope& scope)
 void BoardColumns::startOver()
 {
     m_limits = Board::PageLimits{};
-    m_lastCursor = m_state.keyboardCursor();
+    m_lastCursor = m_state.navigation().keyboardCursor();
     for (BoardColumnView* view : m_columns) {
         view->setTargeted(false);
         view->cards().verticalScrollBar()->setValue(0);
@@ -210,7 +211,7 @@ void BoardColumns::publishKeyGrid()
 // Moving the cursor onto the last card of a page opens the next page of that column.
 void BoardColumns::followCursor()
 {
-    const std::optional<std::string> cursor = m_state.keyboardCursor();
+    const std::optional<std::string> cursor = m_state.navigation().keyboardCursor();
     if (cursor == m_lastCursor)
         return;
     m_lastCursor = cursor;

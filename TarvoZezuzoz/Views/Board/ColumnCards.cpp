@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 
 #include <QApplication>
@@ -68,9 +69,9 @@ ColumnCards::ColumnCards(AppState& state, BoardPageModel& page, BoardCardDelegat
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { tellClicked(index, true); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ColumnCards::followScroll);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ColumnCards::checkFooterInView);
-    m_drawnCursor = state.keyboardCursor();
+    m_drawnCursor = state.navigation().keyboardCursor();
     m_drawnSelection = shownSelection();
-    connect(&state, &AppState::navigationChanged, this, &ColumnCards::followNavigation);
+    connect(&state.navigation(), &Navigation::changed, this, &ColumnCards::followNavigation);
     connect(m_demoScroll, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
     connect(&state, &AppState::demoPosted, this, [this](const QString& name) {
@@ -230,16 +231,16 @@ void ColumnCards::paintEvent(QPaintEvent* event)
 // those draws them again, not a new keyboard grid, which the board gives as it comes on screen.
 void ColumnCards::followNavigation()
 {
-    if (m_state.keyboardCursor() == m_drawnCursor && shownSelection() == m_drawnSelection)
+    if (m_state.navigation().keyboardCursor() == m_drawnCursor && shownSelection() == m_drawnSelection)
         return;
-    m_drawnCursor = m_state.keyboardCursor();
+    m_drawnCursor = m_state.navigation().keyboardCursor();
     m_drawnSelection = shownSelection();
     viewport()->update();
 }
 
 std::string ColumnCards::shownSelection() const
 {
-    return m_state.showInspector() ? m_state.selectedTask() : std::string();
+    return m_state.navigation().showInspector() ? m_state.navigation().selectedTask() : std::string();
 }
 
 void ColumnCards::followPage()

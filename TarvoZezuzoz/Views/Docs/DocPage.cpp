@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Models/Docs/DocsIndex.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
 #include <QEvent>
@@ -82,7 +83,7 @@ DocPage::DocPage(AppState& state, std::string id, QWidget* parent)
             addDemoPeer(QJsonObject::fromVariantMap(details));
     });
     connect(&m_state, &AppState::docsChanged, m_schedule, &SidebarSchedule::schedule);
-    connect(&m_state, &AppState::navigationChanged, m_schedule, &SidebarSchedule::schedule);
+    connect(&m_state.navigation(), &Navigation::changed, m_schedule, &SidebarSchedule::schedule);
     m_schedule->followClient(m_state, {&ZezuzozClient::statusChanged, &ZezuzozClient::factoryChanged, &ZezuzozClient::meChanged,
                                        &ZezuzozClient::membersChanged, &ZezuzozClient::goalsChanged, &ZezuzozClient::tasksChanged,
                                        &ZezuzozClient::docsChanged, &ZezuzozClient::docThreadsChanged,

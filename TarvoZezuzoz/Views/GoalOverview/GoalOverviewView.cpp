@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Docs/GoalDocsSection.h>
@@ -107,7 +108,7 @@ GoalOverviewView::GoalOverviewView(AppState& state, std::string goalID, QWidget*
         m_regroup = true;
         m_refresh.schedule();
     });
-    connect(&state, &AppState::navigationChanged, this, [this] { m_refresh.schedule(); });
+    connect(&state.navigation(), &Navigation::changed, this, [this] { m_refresh.schedule(); });
     connect(&state.windowLayout(), &WindowLayout::changed, this, [this] { m_refresh.schedule(); });
     // The memory header counts what the client holds for the goal.
     m_client = std::make_unique<ClientFollow>(

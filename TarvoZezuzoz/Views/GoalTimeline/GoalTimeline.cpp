@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 
 #include <QAbstractButton>
@@ -478,7 +479,7 @@ GoalTimeline::GoalTimeline(AppState& state, std::string goalID, QWidget* parent)
     connect(&state, &AppState::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.preferences(), &Preferences::changed, this, [this] { m_refresh.schedule(); });
     // The selection and the inspector change only how rows look, never which rows there are.
-    connect(&state, &AppState::navigationChanged, this, &GoalTimeline::repaintColumns);
+    connect(&state.navigation(), &Navigation::changed, this, &GoalTimeline::repaintColumns);
     connect(&state.changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.changes(), &ChangeStream::goalsChanged, this, [this] { m_refresh.schedule(); });
     m_client = std::make_unique<ClientFollow>(
@@ -565,5 +566,5 @@ const ZezuzozTask* GoalTimeline::rowAt(int y) const
 
 bool GoalTimeline::isSelected(const std::string& taskID) const
 {
-    return m_state.showInspector() && m_state.selectedTask() == taskID;
+    return m_state.navigation().showInspector() && m_state.navigation().selectedTask() == taskID;
 }

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
@@ -82,7 +83,7 @@ void InboxList::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     const std::string taskID = m_rows.line(index.row()).item->taskID;
-    m_state.setKeyboardCursor(taskID);
+    m_state.navigation().setKeyboardCursor(taskID);
     m_state.toggleTask(taskID);
 }
 
@@ -91,7 +92,7 @@ void InboxList::mouseDoubleClickEvent(QMouseEvent* event)
     const QModelIndex index = indexAt(event->position().toPoint());
     if (!index.isValid() || !m_rows.line(index.row()).item || actionButton(index.row()).contains(event->position().toPoint()))
         return;
-    if (m_state.taskOpening() == AppState::TaskOpening::panel)
+    if (m_state.navigation().taskOpening() == Navigation::TaskOpening::panel)
         m_state.openFocus(m_rows.line(index.row()).item->taskID);
 }
 
@@ -202,7 +203,7 @@ void InboxView::connectActions()
         connect(&m_state, signal, this, &InboxView::scheduleRefresh);
     connect(&m_state.preferences(), &Preferences::changed, this, &InboxView::scheduleRefresh);
     connect(&m_state.changes(), &ChangeStream::tasksChanged, this, &InboxView::scheduleRefresh);
-    connect(&m_state, &AppState::navigationChanged, m_rows, &InboxRows::repaintAll);
+    connect(&m_state.navigation(), &Navigation::changed, m_rows, &InboxRows::repaintAll);
     connect(&m_state, &AppState::demoPosted, this, [this](const QString& posted, const QVariant& object) {
         if (posted != fromView(demoName) || object.typeId() != QMetaType::QString)
             return;
@@ -332,13 +333,13 @@ void InboxView::showCaughtUp()
 
 void InboxView::act(const InboxItem& item)
 {
-    m_state.setKeyboardCursor(item.taskID);
+    m_state.navigation().setKeyboardCursor(item.taskID);
     m_state.performInboxAction(item);
 }
 
 void InboxView::performPrimary()
 {
-    const std::optional<std::string>& cursor = m_state.keyboardCursor();
+    const std::optional<std::string>& cursor = m_state.navigation().keyboardCursor();
     if (!cursor)
         return;
     if (const std::optional<InboxItem> item = InboxScreen::primaryItem(*m_shown, *cursor))

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Review/ReviewRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofMeter.h>
@@ -133,7 +134,7 @@ void TaskInspector::markSeenOnLeaving()
     if (m_seenMarked || !m_stateAlive || !m_stateAlive->task(m_taskID))
         return;
     m_seenMarked = true;
-    if (m_stateAlive->focusedTask() != std::optional(m_taskID))
+    if (m_stateAlive->navigation().focusedTask() != std::optional(m_taskID))
         m_stateAlive->markSeen(m_taskID);
 }
 

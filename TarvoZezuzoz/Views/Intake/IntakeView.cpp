@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
@@ -202,8 +203,9 @@ IntakeView::IntakeView(AppState& state, QWidget* parent) : QWidget(parent), m_st
     m_side->setContentsMargins(0, 0, 0, 0);
     page->addWidget(side, 1);
 
-    for (const auto signal : {&AppState::demoChanged, &AppState::tasksChanged, &AppState::navigationChanged})
+    for (const auto signal : {&AppState::demoChanged, &AppState::tasksChanged})
         connect(&state, signal, this, [this] { m_refresh.schedule(); });
+    connect(&state.navigation(), &Navigation::changed, this, [this] { m_refresh.schedule(); });
     connect(&state.preferences(), &Preferences::changed, this, [this] { m_refresh.schedule(); });
     connect(&state.windowLayout(), &WindowLayout::changed, this, [this] { m_refresh.schedule(); });
     connect(&state, &AppState::clientChanged, this, &IntakeView::followClient);

@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/OpenSession.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
@@ -87,7 +88,7 @@ LiveMachinesView::LiveMachinesView(AppState& state, QWidget* parent)
     connect(&m_state, &AppState::clientChanged, this, &LiveMachinesView::followClient);
     connect(&m_state, &AppState::clientChanged, this, &LiveMachinesView::scheduleRefresh);
     connect(&m_state.windowLayout(), &WindowLayout::changed, this, &LiveMachinesView::scheduleRefresh);
-    connect(&m_state, &AppState::navigationChanged, this, &LiveMachinesView::scheduleRefresh);
+    connect(&m_state.navigation(), &Navigation::changed, this, &LiveMachinesView::scheduleRefresh);
     connect(&m_state.popovers(), &TaskPopovers::changed, this, &LiveMachinesView::takeOpeningRequest);
     connect(&m_state, &AppState::demoPosted, this,
             [this](const QString& name, const QVariant& object, const QVariantMap&) { demoPosted(name, object); });

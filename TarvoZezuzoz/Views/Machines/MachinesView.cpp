@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Banners/StrandedBanners.h>
 
@@ -52,9 +53,9 @@ MachinesView::MachinesView(AppState& state, QWidget* parent) : QWidget(parent), 
     followScrollStart();
     m_cards = new LazyCardGrid(*m_gridLayout, *m_scroll, [this](const std::string& id, QWidget* grid) { return new MachineCard(m_state, id, grid); }, this);
 
-    for (auto signal : {&AppState::machinesChanged, &AppState::demoChanged, &AppState::navigationChanged, &AppState::composerChanged,
-                        &AppState::sheetsChanged})
+    for (auto signal : {&AppState::machinesChanged, &AppState::demoChanged, &AppState::composerChanged, &AppState::sheetsChanged})
         connect(&m_state, signal, this, &MachinesView::scheduleRefresh);
+    connect(&m_state.navigation(), &Navigation::changed, this, &MachinesView::scheduleRefresh);
     connect(&m_state.windowLayout(), &WindowLayout::changed, this, &MachinesView::scheduleRefresh);
     refresh();
 }

@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Models/Sidebar/GitHubStatusNotice.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
@@ -158,7 +159,7 @@ RailItem* SidebarRail::pageItem(const RailRules::PageItem& page)
     auto* item = new RailItem(QString::fromStdString(page.title), qText(page.detail), icon, m_state.clock(), this);
     item->tooltip().followDemo(m_state);
     connect(item, &RailItem::clicked, this, [this, destination = page.destination] {
-        m_state.setFocusedTask(std::nullopt);
+        m_state.navigation().setFocusedTask(std::nullopt);
         m_state.setDestination(destination);
     });
     m_pages.push_back({page.destination, item, icon});
@@ -217,9 +218,10 @@ RailItem* SidebarRail::expandItem()
 
 void SidebarRail::followState()
 {
-    for (const auto signal : {&AppState::navigationChanged, &AppState::composerChanged, &AppState::demoChanged, &AppState::notesChanged,
-                              &AppState::docsChanged, &AppState::machinesChanged, &AppState::goalListChanged})
+    for (const auto signal : {&AppState::composerChanged, &AppState::demoChanged, &AppState::notesChanged, &AppState::docsChanged,
+                              &AppState::machinesChanged, &AppState::goalListChanged})
         connect(&m_state, signal, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.navigation(), &Navigation::changed, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.preferences(), &Preferences::changed, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.preferences(), &Preferences::notificationsChanged, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.windowLayout(), &WindowLayout::changed, this, &SidebarRail::scheduleRefresh);
@@ -296,7 +298,7 @@ void SidebarRail::refreshPages()
         page.item->setVisible(shown != pages.end());
         if (shown == pages.end())
             continue;
-        const bool selected = RailRules::isPageSelected(page.destination, m_state.destination(), m_state.focusedTask().has_value(),
+        const bool selected = RailRules::isPageSelected(page.destination, m_state.navigation().destination(), m_state.navigation().focusedTask().has_value(),
                                                         m_state.isComposing());
         page.item->setSelected(selected);
         page.icon->setSelected(selected);

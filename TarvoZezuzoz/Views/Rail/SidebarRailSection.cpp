@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/Sidebar/SidebarRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/Views/Machines/SlotPips.h>
 
 #include <QPainter>
@@ -213,13 +214,13 @@ void SidebarRailSection::refreshGoals()
         const AppState::GoalStats stats = m_state.stats(goals[index]);
         m_rings[index]->setProgress(RailRules::goalProgress(stats.merged, stats.total));
         m_goals[index]->setDetail(QString::fromStdString(RailRules::goalDetail(stats.merged, stats.total)));
-        m_goals[index]->setSelected(m_state.destination() == Destination::goal(goals[index].id));
+        m_goals[index]->setSelected(m_state.navigation().destination() == Destination::goal(goals[index].id));
     }
 }
 
 void SidebarRailSection::refreshMachines()
 {
-    const bool selected = m_state.destination() == Destination(Destination::Kind::machines) && !m_state.focusedTask();
+    const bool selected = m_state.navigation().destination() == Destination(Destination::Kind::machines) && !m_state.navigation().focusedTask();
     for (RailItem* item : m_machines)
         item->setSelected(selected);
     const std::vector<ShownMachine> shown = shownMachines(m_state);

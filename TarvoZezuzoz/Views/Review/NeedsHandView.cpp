@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
@@ -132,7 +133,7 @@ NeedsHandView::NeedsHandView(AppState& state, QWidget* parent) : QWidget(parent)
     m_scroll->setWidget(page);
     connect(&m_state, &AppState::tasksChanged, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.preferences(), &Preferences::changed, this, [this] { m_refreshCall.schedule(); });
-    connect(&m_state, &AppState::navigationChanged, this, &NeedsHandView::followCursor);
+    connect(&m_state.navigation(), &Navigation::changed, this, &NeedsHandView::followCursor);
     refresh();
 }
 
@@ -315,7 +316,7 @@ void NeedsHandView::publishNavigation(const std::vector<std::string>& ids)
 
 void NeedsHandView::followCursor()
 {
-    const std::optional<std::string>& cursor = m_state.keyboardCursor();
+    const std::optional<std::string>& cursor = m_state.navigation().keyboardCursor();
     for (const std::string& id : m_cards->keys()) {
         HandRaiseCard* shown = card(id);
         const bool ringed = cursor == id;

@@ -1,5 +1,6 @@
 #include "ShellRefresh.h"
 
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
@@ -8,9 +9,10 @@
 ShellRefresh::ShellRefresh(AppState& state, std::function<void()> rebuild, QObject* parent)
     : QObject(parent), m_state(state), m_rebuild(std::move(rebuild))
 {
-    for (auto signal : {&AppState::navigationChanged, &AppState::composerChanged, &AppState::sheetsChanged, &AppState::onboardingChanged,
-                        &AppState::tasksChanged, &AppState::lightboxChanged, &AppState::toastChanged, &AppState::goalListChanged})
+    for (auto signal : {&AppState::composerChanged, &AppState::sheetsChanged, &AppState::onboardingChanged, &AppState::tasksChanged,
+                        &AppState::lightboxChanged, &AppState::toastChanged, &AppState::goalListChanged})
         connect(&state, signal, this, &ShellRefresh::schedule);
+    connect(&state.navigation(), &Navigation::changed, this, &ShellRefresh::schedule);
     connect(&state.preferences(), &Preferences::changed, this, &ShellRefresh::schedule);
     connect(&state.windowLayout(), &WindowLayout::changed, this, &ShellRefresh::schedule);
     connect(&state.updater(), &Updater::changed, this, &ShellRefresh::schedule);

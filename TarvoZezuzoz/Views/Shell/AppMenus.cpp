@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QAction>
@@ -87,7 +88,7 @@ void AppMenus::build(QMenuBar& bar)
     go->addSeparator();
     add(go, "menu.openTask", title("Open Task  (Return)"), cursor, [&commands] { commands.openCursor(); });
     add(go, "menu.peek", title("Peek in Panel  (Space)"), cursor, [&commands] { commands.peekCursor(); });
-    add(go, "menu.primary", title("Do Primary Action  (A)"), [&commands, &state] { return commands.hasCursor() && bool(state.navPrimary); },
+    add(go, "menu.primary", title("Do Primary Action  (A)"), [&commands, &state] { return commands.hasCursor() && bool(state.navigation().navPrimary); },
         [&commands] { commands.doPrimary(); });
     go->addSeparator();
     // Ctrl+Alt+arrows belong to the desktop's workspace switching.
@@ -100,8 +101,8 @@ void AppMenus::build(QMenuBar& bar)
     QMenu* view = bar.addMenu(fixed("&View"));
     add(view, "menu.commandMenu", title("Command Menu…"), notOnboarding, [&state] { state.togglePalette(); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-    add(view, "menu.taskPanel", [&state] { return fixed(state.showInspector() ? "Hide Task Panel" : "Show Task Panel"); },
-        [&state] { return state.taskOpening() == AppState::TaskOpening::panel; }, [&state] { state.toggleTaskPanel(); })
+    add(view, "menu.taskPanel", [&state] { return fixed(state.navigation().showInspector() ? "Hide Task Panel" : "Show Task Panel"); },
+        [&state] { return state.navigation().taskOpening() == Navigation::TaskOpening::panel; }, [&state] { state.toggleTaskPanel(); })
         ->setShortcut(KeyboardShortcuts::of(PaletteAction::toggleTaskPanel));
     // Off while the focused composer has nothing it can send.
     const auto canReturn = [&commands] {

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/OpenSession.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 
@@ -19,7 +20,7 @@ void openTask(AppState& state, const std::string& id)
     }
     state.setComposing(false);
     state.setGoalSheet(std::nullopt);
-    state.setFocusedTask(target.id);
+    state.navigation().setFocusedTask(target.id);
     if (ZezuzozClient* client = state.client(); client && client->isSignedIn())
         client->fetchTask(target.id);
 }

@@ -15,6 +15,7 @@
 #include "ZezuzozTopBar.h"
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
@@ -89,8 +90,8 @@ void MainWindow::showOnboardingOrWorkspace()
 
 QString MainWindow::screenName() const
 {
-    return ShellTexts::screenName({m_state.destination(), m_state.preferences().layout(), m_state.focusedTask().has_value(),
-                                   m_state.showInspector(), m_state.showOnboarding()});
+    return ShellTexts::screenName({m_state.navigation().destination(), m_state.preferences().layout(), m_state.navigation().focusedTask().has_value(),
+                                   m_state.navigation().showInspector(), m_state.showOnboarding()});
 }
 
 void MainWindow::reportScreen()

@@ -12,6 +12,7 @@
 #include "ZezuzozTopBar.h"
 
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Palette/CommandPaletteView.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
@@ -106,7 +107,7 @@ QWidget* dockedInspector(AppState& state, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(new Hairline(true, dock));
-    row->addWidget(new TaskInspector(state, state.selectedTask(), dock), 1);
+    row->addWidget(new TaskInspector(state, state.navigation().selectedTask(), dock), 1);
     return dock;
 }
 
@@ -263,11 +264,11 @@ const Transition& Workspace::panelMotion()
 
 void Workspace::syncInspector()
 {
-    const bool docked = m_state.taskPanelVisible() && m_state.windowLayout().isWide() && m_state.task(m_state.selectedTask());
+    const bool docked = m_state.taskPanelVisible() && m_state.windowLayout().isWide() && m_state.task(m_state.navigation().selectedTask());
     if (m_dockedInspector && !docked)
         Transitions::leave(*m_dockedInspector, panelMotion());
     const bool opens = !m_dockedInspector;
-    replace(m_dockedInspector, m_dockedInspectorKey, docked ? QStringLiteral("task:") + QString::fromStdString(m_state.selectedTask()) : QString(), [&] {
+    replace(m_dockedInspector, m_dockedInspectorKey, docked ? QStringLiteral("task:") + QString::fromStdString(m_state.navigation().selectedTask()) : QString(), [&] {
         QWidget* dock = dockedInspector(m_state, m_centralArea);
         m_centralRow->addWidget(dock);
         dock->show();
@@ -292,13 +293,13 @@ void Workspace::syncFloating()
         m_floatingSidebar->place(fullSidebarWidth, railInset);
         m_floatingSidebar->raise();
     }
-    const bool floats = narrow && m_state.taskPanelVisible() && m_state.task(m_state.selectedTask());
+    const bool floats = narrow && m_state.taskPanelVisible() && m_state.task(m_state.navigation().selectedTask());
     if (m_floatingInspector && !floats)
         Transitions::leave(*m_floatingInspector, panelMotion());
     const bool floatsIn = !m_floatingInspector;
-    replace(m_floatingInspector, m_floatingInspectorKey, floats ? QStringLiteral("task:") + QString::fromStdString(m_state.selectedTask()) : QString(), [&] {
-        auto* layer = new ScrimLayer(ScrimLayer::Edge::trailing, new TaskInspector(m_state, m_state.selectedTask(), nullptr),
-                                     [this] { m_state.setShowInspector(false); }, m_centralArea);
+    replace(m_floatingInspector, m_floatingInspectorKey, floats ? QStringLiteral("task:") + QString::fromStdString(m_state.navigation().selectedTask()) : QString(), [&] {
+        auto* layer = new ScrimLayer(ScrimLayer::Edge::trailing, new TaskInspector(m_state, m_state.navigation().selectedTask(), nullptr),
+                                     [this] { m_state.navigation().setShowInspector(false); }, m_centralArea);
         layer->setObjectName(QStringLiteral("inspector.floating"));
         layer->show();
         if (floatsIn)

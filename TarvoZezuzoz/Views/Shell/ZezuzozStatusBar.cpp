@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/UsageSummary.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QHBoxLayout>
@@ -234,7 +235,7 @@ QWidget* ZezuzozStatusBar::usageItem(const UsageShown& shown)
     usage->setToolTip(shown.help);
     connect(usage, &QAbstractButton::clicked, this, [this] {
         m_state.setDestination(Destination(Destination::Kind::usage));
-        m_state.setFocusedTask(std::nullopt);
+        m_state.navigation().setFocusedTask(std::nullopt);
     });
     return usage;
 }

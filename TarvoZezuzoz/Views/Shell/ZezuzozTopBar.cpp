@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
@@ -195,9 +196,9 @@ void ZezuzozTopBar::refreshButtons()
     ChromeButton::Face share = m_share->face();
     share.label = wide ? QStringLiteral("Share") : QString();
     m_share->setFace(share);
-    m_taskPanel->setVisible(m_state.taskOpening() == AppState::TaskOpening::panel);
+    m_taskPanel->setVisible(m_state.navigation().taskOpening() == Navigation::TaskOpening::panel);
     ChromeButton::Face panel = m_taskPanel->face();
-    const bool active = m_state.showInspector() && !m_state.focusedTask();
+    const bool active = m_state.navigation().showInspector() && !m_state.navigation().focusedTask();
     panel.fill = active ? std::optional<ThemeColor>(Theme::fill) : std::nullopt;
     panel.textColor = active ? Theme::text : Theme::textMuted;
     m_taskPanel->setFace(panel);
@@ -238,16 +239,16 @@ QWidget* ZezuzozTopBar::leadingContent()
     }
     if (m_state.isComposing())
         return composeBreadcrumb();
-    if (const auto& focused = m_state.focusedTask())
+    if (const auto& focused = m_state.navigation().focusedTask())
         return focusBreadcrumb(*focused);
-    if (m_state.destination().kind() == Destination::Kind::goal)
+    if (m_state.navigation().destination().kind() == Destination::Kind::goal)
         return layoutPicker();
     return pageTitle();
 }
 
 QWidget* ZezuzozTopBar::pageTitle()
 {
-    const ShellTexts::PageTitle title = ShellTexts::pageTitle(m_state.destination().kind());
+    const ShellTexts::PageTitle title = ShellTexts::pageTitle(m_state.navigation().destination().kind());
     auto* label = new ThemedLabel(title.title, Theme::text, Theme::font(13, QFont::Medium), this);
     label->setObjectName(QStringLiteral("topbar.title"));
     QWidget* holder = row(this, 8, {new SymbolView(title.symbol, Theme::textMuted, 13, this), label});
@@ -307,7 +308,7 @@ ChromeButton* ZezuzozTopBar::leaveButton(const char* name, Symbol symbol, double
 
 QWidget* ZezuzozTopBar::focusBreadcrumb(const std::string& id)
 {
-    ChromeButton* back = leaveButton("breadcrumb.back", "chevron.left"_symbol, 11, ShellTexts::backTitle(m_state.destination(), ZezuzozData::goal(m_state.liveData(), m_state.destination().payload()).name));
+    ChromeButton* back = leaveButton("breadcrumb.back", "chevron.left"_symbol, 11, ShellTexts::backTitle(m_state.navigation().destination(), ZezuzozData::goal(m_state.liveData(), m_state.navigation().destination().payload()).name));
     back->setToolTip(QStringLiteral("Back (Esc)"));
     connect(back, &QAbstractButton::clicked, &m_commands, &ShellCommands::closeFocus);
     const ZezuzozTask* task = m_state.task(id);

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
@@ -61,8 +62,9 @@ SidebarGoals::SidebarGoals(AppState& state, QWidget* parent)
     fillPlainRow(*m_newGoal, "plus.circle"_symbol, 12, QStringLiteral("New goal"));
     connect(m_newGoal, &SidebarRow::clicked, this, [this] { m_state.setGoalSheet(MachineSheet::makeNew()); });
     m_list->addWidget(m_newGoal);
-    for (const auto signal : {&AppState::goalListChanged, &AppState::navigationChanged, &AppState::demoChanged})
+    for (const auto signal : {&AppState::goalListChanged, &AppState::demoChanged})
         connect(&state, signal, m_schedule, &SidebarSchedule::schedule);
+    connect(&state.navigation(), &Navigation::changed, m_schedule, &SidebarSchedule::schedule);
     connect(&state.preferences(), &Preferences::changed, m_schedule, &SidebarSchedule::schedule);
     connect(&state.changes(), &ChangeStream::goalsChanged, m_schedule, &SidebarSchedule::schedule);
     connect(m_drops, &SidebarGoalDrops::dragEnded, m_schedule, &SidebarSchedule::schedule);
@@ -120,11 +122,11 @@ void SidebarGoals::refresh()
     showRows(goals);
     m_skeleton->setVisible(loading);
     m_allGoals->setVisible(sampleOrLiveGoalsExist(m_state.liveData()));
-    m_allGoals->setSelected(m_state.destination() == Destination(Destination::Kind::allGoals));
+    m_allGoals->setSelected(m_state.navigation().destination() == Destination(Destination::Kind::allGoals));
     const ZezuzozClient* client = m_state.client();
     m_newGoal->setVisible(client && client->isSignedIn() && client->hasSnapshot() && client->feed().goals().empty());
     for (SidebarGoalRow* row : m_rows)
-        row->setSelected(m_state.destination() == Destination::goal(row->goal().id));
+        row->setSelected(m_state.navigation().destination() == Destination::goal(row->goal().id));
     showStats();
 }
 

@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/SidebarFacts.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
@@ -31,9 +32,9 @@ SidebarNavigation::SidebarNavigation(AppState& state, QWidget* parent)
     }
     m_status = new SidebarNotificationRow(state, this);
     list->addWidget(m_status);
-    for (const auto signal : {&AppState::navigationChanged, &AppState::tasksChanged, &AppState::demoChanged, &AppState::notesChanged,
-                              &AppState::goalListChanged})
+    for (const auto signal : {&AppState::tasksChanged, &AppState::demoChanged, &AppState::notesChanged, &AppState::goalListChanged})
         connect(&state, signal, m_schedule, &SidebarSchedule::schedule);
+    connect(&state.navigation(), &Navigation::changed, m_schedule, &SidebarSchedule::schedule);
     connect(&state.preferences(), &Preferences::changed, m_schedule, &SidebarSchedule::schedule);
     connect(&state.preferences(), &Preferences::notificationsChanged, m_schedule, &SidebarSchedule::schedule);
     connect(&state.changes(), &ChangeStream::tasksChanged, m_schedule, &SidebarSchedule::schedule);
@@ -77,7 +78,7 @@ void SidebarNavigation::refresh()
         row->setVisible(found != shown.end());
         if (found != shown.end())
             row->apply(*found->second);
-        row->setSelected(m_state.destination() == row->destination());
+        row->setSelected(m_state.navigation().destination() == row->destination());
     }
     m_status->refresh();
 }

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/TaskList/TaskListRules.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
@@ -85,7 +86,7 @@ TaskListView::TaskListView(AppState& state, QWidget* parent)
     setObjectName(QStringLiteral("TaskListView"));
     build();
     connect(m_groups, &TaskGroupsProxy::arrangementChanged, this, &TaskListView::followArrangement);
-    connect(&m_state, &AppState::navigationChanged, this, &TaskListView::followNavigation);
+    connect(&m_state.navigation(), &Navigation::changed, this, &TaskListView::followNavigation);
     connect(&m_state.windowLayout(), &WindowLayout::changed, this, &TaskListView::followWindow);
     connect(&m_state.preferences(), &Preferences::changed, this, &TaskListView::followWindow);
     connect(&m_state.popovers(), &TaskPopovers::changed, this, &TaskListView::followSchedulingTask);
@@ -298,8 +299,8 @@ void TaskListView::publishKeyboardLayout()
 void TaskListView::followNavigation()
 {
     followWindow();
-    if (m_state.keyboardCursor() != m_lastCursor) {
-        m_lastCursor = m_state.keyboardCursor();
+    if (m_state.navigation().keyboardCursor() != m_lastCursor) {
+        m_lastCursor = m_state.navigation().keyboardCursor();
         scrollToCursor();
     }
     m_view->viewport()->update();
@@ -338,7 +339,7 @@ void TaskListView::rowClicked(const QModelIndex& index)
     if (id.empty())
         return;
     // In panel mode a double click opens the page instead: the single click waits to see.
-    if (m_state.taskOpening() == AppState::TaskOpening::panel) {
+    if (m_state.navigation().taskOpening() == Navigation::TaskOpening::panel) {
         m_pendingClick = id;
         m_singleClick->start();
         return;
@@ -348,14 +349,14 @@ void TaskListView::rowClicked(const QModelIndex& index)
 
 void TaskListView::rowDoubleClicked(const QModelIndex& index)
 {
-    if (m_groups->isHeader(index) || m_state.taskOpening() != AppState::TaskOpening::panel)
+    if (m_groups->isHeader(index) || m_state.navigation().taskOpening() != Navigation::TaskOpening::panel)
         return;
     const std::string id = index.data(TaskGroupsProxy::idRole).toString().toStdString();
     if (id.empty())
         return;
     m_singleClick->stop();
     m_pendingClick.clear();
-    m_state.setKeyboardCursor(id);
+    m_state.navigation().setKeyboardCursor(id);
     m_state.openFocus(id);
 }
 
@@ -363,7 +364,7 @@ void TaskListView::clickTask(const std::string& id)
 {
     if (id.empty())
         return;
-    m_state.setKeyboardCursor(id);
+    m_state.navigation().setKeyboardCursor(id);
     m_state.toggleTask(id);
 }
 

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskIDHover.h>
 
 #include <QFontDatabase>
@@ -68,7 +69,7 @@ void TaskOrigin::open(const TaskOriginRules::Entry& entry)
 {
     switch (entry.target) {
     case TaskOriginRules::Target::task:
-        if (m_state.focusedTask())
+        if (m_state.navigation().focusedTask())
             m_state.openFocus(entry.id);
         else
             m_state.openTask(entry.id);

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsPanes.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
@@ -59,11 +60,11 @@ Screen page(std::string name, Destination destination)
 }
 
 // A task of the auth goal, on its page or in the inspector.
-Screen taskScreen(std::string name, AppState::TaskOpening opening, std::string task = richTask)
+Screen taskScreen(std::string name, Navigation::TaskOpening opening, std::string task = richTask)
 {
     return {std::move(name), [opening, task](ScreenHost& host) -> QWidget* {
                 host.app().setDestination(Destination::goal("goal-auth"));
-                host.app().setTaskOpening(opening);
+                host.app().navigation().setTaskOpening(opening);
                 host.app().openTask(task);
                 host.settleApp();
                 return &host.window();
@@ -75,7 +76,7 @@ Screen sessionTab(std::string name, std::string task)
 {
     return {std::move(name), [task](ScreenHost& host) -> QWidget* {
                 host.app().setDestination(Destination::goal("goal-auth"));
-                host.app().setTaskOpening(AppState::TaskOpening::fullView);
+                host.app().navigation().setTaskOpening(Navigation::TaskOpening::fullView);
                 host.app().setPendingTab(std::string("session"));
                 host.app().openTask(task);
                 host.settleApp();
@@ -109,7 +110,7 @@ Screen taskPopover(std::string name, std::function<void(AppState&)> open)
 {
     return {std::move(name), [open = std::move(open)](ScreenHost& host) -> QWidget* {
                 host.app().setDestination(Destination::goal("goal-auth"));
-                host.app().setTaskOpening(AppState::TaskOpening::fullView);
+                host.app().navigation().setTaskOpening(Navigation::TaskOpening::fullView);
                 host.app().openTask(richTask);
                 host.settleApp();
                 open(host.app());
@@ -176,12 +177,12 @@ std::vector<Screen> makeScreens()
         page("all goals", Destination(Kind::allGoals)),
         page("decisions", Destination(Kind::decisions)),
         page("docs", Destination(Kind::docs)),
-        taskScreen("task page", AppState::TaskOpening::fullView),
-        taskScreen("inspector", AppState::TaskOpening::panel),
-        taskScreen("task page with failing checks", AppState::TaskOpening::fullView, "ATL-150"),
-        taskScreen("task page with linked tickets", AppState::TaskOpening::fullView, "ATL-160"),
+        taskScreen("task page", Navigation::TaskOpening::fullView),
+        taskScreen("inspector", Navigation::TaskOpening::panel),
+        taskScreen("task page with failing checks", Navigation::TaskOpening::fullView, "ATL-150"),
+        taskScreen("task page with linked tickets", Navigation::TaskOpening::fullView, "ATL-160"),
         sessionTab("task page on its session", "ATL-160"),
-        taskScreen("inspector of a watched task", AppState::TaskOpening::panel, "ATL-147"),
+        taskScreen("inspector of a watched task", Navigation::TaskOpening::panel, "ATL-147"),
         overWindow("onboarding", [](AppState& app) { app.startOnboarding(); }),
         overWindow("composer", [](AppState& app) { app.startCompose(std::string("goal-auth")); }),
         // A draft begun: the footer leads with its discard button. An app built again finds the
@@ -206,7 +207,7 @@ std::vector<Screen> makeScreens()
         taskPopover("link popover", [](AppState& app) { app.popovers().setLinkingTask(std::string(richTask)); }),
         {"task page naming an effort",
          [](ScreenHost& host) -> QWidget* {
-             QWidget* page = taskScreen({}, AppState::TaskOpening::fullView).open(host);
+             QWidget* page = taskScreen({}, Navigation::TaskOpening::fullView).open(host);
              host.app().popovers().setNamingEffort(std::string(richTask));
              host.settleApp();
              return page;

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskDecisionCards.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskInfoCards.h>
@@ -197,7 +198,7 @@ TEST_P(SideCardRows, NoTwoThingsOfACardAreDrawnOverEachOther)
 {
     const SideCase& row = GetParam();
     openApp(row.appearance, row.window);
-    state().setTaskOpening(AppState::TaskOpening::fullView);
+    state().navigation().setTaskOpening(Navigation::TaskOpening::fullView);
     const std::vector<ZezuzozTask> tasks = state().tasks();
     ASSERT_FALSE(tasks.empty());
     const Scheme scheme = row.appearance == Appearance::dark ? Scheme::dark : Scheme::light;

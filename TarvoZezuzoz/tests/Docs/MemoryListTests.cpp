@@ -1,5 +1,6 @@
 // A goal's memory list and its painted rows over the fake factory, offscreen.
 
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/Memory/MemoryList.h>
 #include <TarvoZezuzoz/Views/Memory/MemoryListView.h>
@@ -582,7 +583,7 @@ TEST_F(MemoryListTest, theTaskLinkOpensItsTask)
     QTest::mouseMove(viewport, QPoint(rect.center().x(), laid.editorRoom().center().y()));
     EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
     QTest::mouseClick(viewport, Qt::LeftButton, {}, link->rect.center().toPoint());
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("t1"));
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("t1"));
 }
 
 // The painted rows, light and dark, wide and narrow: chips, tags, a highlighted and a selected row,

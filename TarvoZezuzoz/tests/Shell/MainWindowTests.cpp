@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
@@ -140,7 +141,7 @@ TEST_F(MainWindowTest, LeadingContentFollowsWhereThePersonIs)
     state().openFocus(std::string(AppState::startTask));
     settle();
     click(QStringLiteral("breadcrumb.back"));
-    EXPECT_FALSE(state().focusedTask());
+    EXPECT_FALSE(state().navigation().focusedTask());
     EXPECT_EQ(labelText(QStringLiteral("topbar.title")), QStringLiteral("Requests"));
 }
 
@@ -189,9 +190,9 @@ TEST_F(MainWindowTest, EscapeLeavesTheTaskUnlessSomethingIsInFront)
         EXPECT_EQ(back->shortcut().isEmpty(), !row.closes);
         QTest::keyClick(&window(), Qt::Key_Escape);
         if (row.closes)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !state().focusedTask(); }, 20000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !state().navigation().focusedTask(); }, 20000));
         else
-            EXPECT_TRUE(state().focusedTask());
+            EXPECT_TRUE(state().navigation().focusedTask());
     }
 }
 
@@ -199,13 +200,13 @@ TEST_F(MainWindowTest, TaskPanelSwitchShowsOnlyWhenTasksOpenInThePanel)
 {
     window();
     EXPECT_FALSE(shows(QStringLiteral("topbar.taskPanel")));
-    state().setTaskOpening(AppState::TaskOpening::panel);
+    state().navigation().setTaskOpening(::Navigation::TaskOpening::panel);
     settle();
     ASSERT_SOON(shows(QStringLiteral("topbar.taskPanel")));
-    const bool before = state().showInspector();
+    const bool before = state().navigation().showInspector();
     click(QStringLiteral("topbar.taskPanel"));
-    EXPECT_NE(state().showInspector(), before);
-    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("topbar.taskPanel"))->isChecked(), state().showInspector());
+    EXPECT_NE(state().navigation().showInspector(), before);
+    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("topbar.taskPanel"))->isChecked(), state().navigation().showInspector());
 }
 
 TEST_F(MainWindowTest, ShareButtonOpensAndClosesItsPopover)
@@ -259,7 +260,7 @@ TEST_F(MainWindowTest, AGoalNoGoalHasGetsAPageForItsPlaceholderGoal)
     settle();
     EXPECT_EQ_SOON(pageName(), QLatin1String("GoalView"));
     EXPECT_EQ_SOON(pageTitle(), QStringLiteral("No goal"));
-    EXPECT_EQ(state().destination(), Destination::goal("doc")) << "the page stays where the link led";
+    EXPECT_EQ(state().navigation().destination(), Destination::goal("doc")) << "the page stays where the link led";
     state().setDestination(Destination::goal("goal-billing"));
     settle();
     EXPECT_EQ_SOON(pageTitle(), QStringLiteral("Billing v2")) << "a goal that exists opens as before";
@@ -313,8 +314,8 @@ TEST_F(MainWindowTest, StatusBarUsageOpensTheUsageScreen)
     state().openFocus(std::string(AppState::startTask));
     settle();
     click(QStringLiteral("statusbar.usage"));
-    EXPECT_EQ(state().destination(), Destination(Kind::usage));
-    EXPECT_FALSE(state().focusedTask());
+    EXPECT_EQ(state().navigation().destination(), Destination(Kind::usage));
+    EXPECT_FALSE(state().navigation().focusedTask());
 }
 
 TEST_F(MainWindowTest, ReportsEachScreenOnce)
@@ -393,8 +394,8 @@ TEST_F(SignedInWindowTest, StatusBarAndBannerFollowTheConnection)
 
     state().openFocus(std::string(AppState::startTask));
     QTest::mouseClick(&window().banner(), Qt::LeftButton);
-    EXPECT_EQ(state().destination(), Destination(Kind::machines));
-    EXPECT_FALSE(state().focusedTask());
+    EXPECT_EQ(state().navigation().destination(), Destination(Kind::machines));
+    EXPECT_FALSE(state().navigation().focusedTask());
     settle();
     EXPECT_EQ_SOON(pageName(), QStringLiteral("LiveMachinesView"));
 }
@@ -501,20 +502,20 @@ TEST_F(SignedInWindowTest, AFirstSnapshotWithNothingRememberedOpensTheFactorysFi
     window();
     settle();
     EXPECT_EQ(pageName(), QStringLiteral("ZezuzozLoadingView"));
-    const Destination opened = state().destination();
+    const Destination opened = state().navigation().destination();
     ASSERT_EQ(opened.kind(), Kind::goal);
     livetest::FakeSocket socket = nextSocket();
     settle();
-    EXPECT_EQ(state().destination(), opened) << "the factory's goals are not known yet";
+    EXPECT_EQ(state().navigation().destination(), opened) << "the factory's goals are not known yet";
     socket.sendText(livetest::text(Wire::ServerToClient(livetest::snapshot())));
-    EXPECT_EQ_SOON(state().destination(), Destination::goal("g1"));
+    EXPECT_EQ_SOON(state().navigation().destination(), Destination::goal("g1"));
     EXPECT_EQ_SOON(pageName(), QStringLiteral("GoalView"));
     EXPECT_EQ_SOON(labelText(QStringLiteral("goal.name")), QStringLiteral("Launch"));
     state().setDestination(Destination::goal("g9"));
     settle();
     EXPECT_EQ_SOON(pageName(), QStringLiteral("GoalView"));
     EXPECT_EQ_SOON(labelText(QStringLiteral("goal.name")), QStringLiteral("No goal"));
-    EXPECT_EQ(state().destination(), Destination::goal("g9")) << "the goals did not change: the page stays";
+    EXPECT_EQ(state().navigation().destination(), Destination::goal("g9")) << "the goals did not change: the page stays";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ShellFixture.h"
 
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Shared/WorkspaceLayers.h>
 #include <TarvoZezuzoz/Views/Shell/Workspace.h>
@@ -104,8 +105,8 @@ TEST_F(WorkspaceTest, ClickingTheScrimClosesTheFloatingSidebar)
 
 TEST_F(WorkspaceTest, TheInspectorDocksWhenWideAndFloatsWhenNarrow)
 {
-    state().setTaskOpening(AppState::TaskOpening::panel);
-    state().setSelectedTask(std::string(AppState::startTask));
+    state().navigation().setTaskOpening(::Navigation::TaskOpening::panel);
+    state().navigation().setSelectedTask(std::string(AppState::startTask));
     struct Row {
         const char* name;
         QSize size;
@@ -115,7 +116,7 @@ TEST_F(WorkspaceTest, TheInspectorDocksWhenWideAndFloatsWhenNarrow)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         resize(row.size);
-        state().setShowInspector(true);
+        state().navigation().setShowInspector(true);
         settle();
         EXPECT_EQ_SOON(shows(QStringLiteral("inspector.docked")), row.docked);
         EXPECT_EQ_SOON(shows(QStringLiteral("inspector.floating")), !row.docked);
@@ -130,7 +131,7 @@ TEST_F(WorkspaceTest, TheInspectorDocksWhenWideAndFloatsWhenNarrow)
         render(QStringLiteral("narrow-inspector"));
         QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(10, layer->height() / 2));
         settle();
-        EXPECT_SOON(!state().showInspector());
+        EXPECT_SOON(!state().navigation().showInspector());
         EXPECT_SOON(!shows(QStringLiteral("inspector.floating")));
     }
 }

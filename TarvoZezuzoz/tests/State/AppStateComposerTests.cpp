@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/UnsentDraft.h>
 
 #include <QKeySequence>
@@ -139,7 +140,7 @@ TEST_F(Composer, AnUntitledDraftSavedAsANoteIsCalledUntitled)
     EXPECT_EQ(notes.front().title, "Untitled note");
     EXPECT_EQ(notes.front().body, "Only a brief");
     EXPECT_EQ(state().selectedNote(), notes.front().id);
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::scratchpad);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::scratchpad);
     EXPECT_FALSE(state().isComposing());
     EXPECT_TRUE(state().draft().isEmpty());
     EXPECT_EQ(state().toast()->text, "Saved to scratchpad");

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 namespace statetest {
 namespace {
@@ -176,8 +177,8 @@ TEST_P(ClearForDemo, EmptiesTheSamplesAndResetsThePage)
     EXPECT_FALSE(state().selectedNote());
     EXPECT_EQ(state().demoNoGoals(), GetParam().goals);
     EXPECT_EQ(state().hasNoGoals(), GetParam().goals);
-    EXPECT_EQ(state().destination().kind(), GetParam().after);
-    EXPECT_FALSE(state().focusedTask()) << "the page's reset did not run";
+    EXPECT_EQ(state().navigation().destination().kind(), GetParam().after);
+    EXPECT_FALSE(state().navigation().focusedTask()) << "the page's reset did not run";
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, ClearForDemo,

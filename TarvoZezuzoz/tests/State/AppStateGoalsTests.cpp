@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 namespace statetest {
 namespace {
@@ -190,7 +191,7 @@ TEST_F(Goals, FinishingTheArchiveSendsTheChoiceAndLeavesTheGoalsPage)
     ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= 2; }));
     EXPECT_EQ(sent(socket)[1], livetest::json(R"({"type":"goal.archive","id":"g1","archived":true,"unfinished":"cancel"})"));
     EXPECT_FALSE(state().archiving());
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::allGoals);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::allGoals);
 }
 
 TEST_F(Goals, ArchivingAGoalWithoutUnfinishedTasksSendsAtOnce)
@@ -202,7 +203,7 @@ TEST_F(Goals, ArchivingAGoalWithoutUnfinishedTasksSendsAtOnce)
     state().archive(goalOf("g1", "Launch"), true);
     ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= 2; }));
     EXPECT_EQ(sent(socket)[1], livetest::json(R"({"type":"goal.archive","id":"g1","archived":true})"));
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::allGoals);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::allGoals);
 }
 
 TEST_F(Goals, FinishingAnArchiveOfAnUnknownGoalKeepsItWaiting)

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Models/Inbox/Inbox.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 
 #include <algorithm>
@@ -575,9 +576,9 @@ TEST_F(Inboxes, TheInboxPageSelectsTheFirstItemWaitingOnMe)
     goLiveWithTwoGoals();
     state().preferences().setGoalScope(Preferences::GoalScope::all);
     state().setDestination(Destination(Destination::Kind::inbox));
-    state().setSelectedTask("t1");
+    state().navigation().setSelectedTask("t1");
     state().keepSelectionInGoal();
-    EXPECT_EQ(state().selectedTask(), "t2");
+    EXPECT_EQ(state().navigation().selectedTask(), "t2");
 }
 
 TEST_F(Inboxes, AnItemWaitingOnSomeoneElseIsNeverChosen)
@@ -589,9 +590,9 @@ TEST_F(Inboxes, AnItemWaitingOnSomeoneElseIsNeverChosen)
     state().preferences().setGoalScope(Preferences::GoalScope::all);
     ASSERT_EQ(ids(*state().inbox()), (std::vector<std::string>{"question-t2"}));
     state().setDestination(Destination(Destination::Kind::inbox));
-    state().setSelectedTask("t9");
+    state().navigation().setSelectedTask("t9");
     state().keepSelectionInGoal();
-    EXPECT_EQ(state().selectedTask(), "t9");
+    EXPECT_EQ(state().navigation().selectedTask(), "t9");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 
@@ -237,7 +238,7 @@ TEST_F(Palette, AnAdminSeesStatistics)
 TEST_F(Palette, TheTaskPanelToggleNeedsTasksToOpenInThePanel)
 {
     EXPECT_FALSE(offers(state(), PaletteAction::toggleTaskPanel));
-    state().setTaskOpening(AppState::TaskOpening::panel);
+    state().navigation().setTaskOpening(Navigation::TaskOpening::panel);
     EXPECT_TRUE(offers(state(), PaletteAction::toggleTaskPanel));
 }
 
@@ -349,13 +350,13 @@ TEST_F(Palette, LiveDocsCarryTheirGoalsName)
 TEST_F(Palette, ThisTaskIsTheOpenTask)
 {
     useTasks({sampleTask("A-1", TaskState::awaitingApproval)});
-    state().setFocusedTask("A-1");
+    state().navigation().setFocusedTask("A-1");
     const auto sections = state().paletteSections();
     ASSERT_FALSE(sections.empty());
     EXPECT_EQ(sections[0].kind, SectionKind::thisTask);
     EXPECT_EQ(sections[0].taskID, std::optional<std::string>("A-1"));
     EXPECT_NE(std::ranges::find(sections[0].items, PaletteItem::taskAction("A-1", TaskAction::approvePlan)), sections[0].items.end());
-    state().setFocusedTask("NONE");
+    state().navigation().setFocusedTask("NONE");
     EXPECT_FALSE(section(state().paletteSections(), SectionKind::thisTask));
 }
 
@@ -428,14 +429,14 @@ TEST_P(RunItem, ClosesThePaletteAndActs)
 
 INSTANTIATE_TEST_SUITE_P(Palette, RunItem,
     ::testing::Values(
-        ItemRow{"Task", PaletteItem::task("A-1"), [](AppState& s) { return s.focusedTask() == std::optional<std::string>("A-1"); }},
+        ItemRow{"Task", PaletteItem::task("A-1"), [](AppState& s) { return s.navigation().focusedTask() == std::optional<std::string>("A-1"); }},
         ItemRow{"Goal", PaletteItem::goal("goal-billing", "Billing v2"),
-                [](AppState& s) { return s.destination() == Destination::goal("goal-billing"); }},
+                [](AppState& s) { return s.navigation().destination() == Destination::goal("goal-billing"); }},
         ItemRow{"Page", PaletteItem::page(PalettePage::all()[0]),
-                [](AppState& s) { return s.destination().kind() == Destination::Kind::inbox; }},
-        ItemRow{"Doc", PaletteItem::doc("demo"), [](AppState& s) { return s.destination() == Destination::doc("demo"); }},
+                [](AppState& s) { return s.navigation().destination().kind() == Destination::Kind::inbox; }},
+        ItemRow{"Doc", PaletteItem::doc("demo"), [](AppState& s) { return s.navigation().destination() == Destination::doc("demo"); }},
         ItemRow{"NewDoc", PaletteItem::action(PaletteAction::newDoc),
-                [](AppState& s) { return s.destination().kind() == Destination::Kind::docs && s.creatingDoc(); }},
+                [](AppState& s) { return s.navigation().destination().kind() == Destination::Kind::docs && s.creatingDoc(); }},
         ItemRow{"NewGoal", PaletteItem::action(PaletteAction::newGoal), [](AppState& s) { return s.goalSheet() == MachineSheet::makeNew(); }},
         ItemRow{"NewTask", PaletteItem::action(PaletteAction::newTask), [](AppState& s) { return s.isComposing(); }},
         ItemRow{"Dark", PaletteItem::action(PaletteAction::themeDark), [](AppState& s) { return s.preferences().appearance() == Appearance::dark; }},
@@ -452,7 +453,7 @@ TEST_F(Palette, ReturnRunsTheHighlightedRow)
     ASSERT_EQ(items(state().paletteSections()).front(), PaletteItem::task("A-1"));
     state().runPaletteSelection();
     EXPECT_FALSE(state().showPalette());
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("A-1"));
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("A-1"));
 }
 
 struct TaskActionRow {

@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptHost.h>
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
@@ -131,7 +132,7 @@ const std::vector<VerbRow>& verbRows()
         {"fill:Auth overhaul:3:building", [](EveryVerb& w) { return w.app().task("FIL-3") && w.task("FIL-3").state == TaskState::building; }},
         {"board:bottom", notice("BoardColumns.demoScroll")},
         {"reply:open", notice("TaskTimeline.demoReply")},
-        {"goto:Auth overhaul", [](EveryVerb& w) { return w.app().destination().kind() == Destination::Kind::goal; }},
+        {"goto:Auth overhaul", [](EveryVerb& w) { return w.app().navigation().destination().kind() == Destination::Kind::goal; }},
         {"scheduleask:D-1", [](EveryVerb& w) { return w.app().popovers().schedulingTask() == "D-1"; }},
         {"assignask:A-3", [](EveryVerb& w) { return w.app().popovers().assigningTask() == "A-3"; }},
         {"assigntype:ma", [](EveryVerb& w) { return w.app().popovers().assignQuery() == "ma"; }},
@@ -222,11 +223,11 @@ const std::vector<VerbRow>& verbRows()
         {"signin:m-1", finishes()},
         {"cancelsignin:m-1", finishes()},
         {"waitsignedin:m-1", finishes()},
-        {"click:A-3", [](EveryVerb& w) { return w.app().selectedTask() == "A-3"; }},
-        {"dblclick:A-3", [](EveryVerb& w) { return w.app().focusedTask() == "A-3"; }},
-        {"unfocus:x", [](EveryVerb& w) { return !w.app().focusedTask(); }},
+        {"click:A-3", [](EveryVerb& w) { return w.app().navigation().selectedTask() == "A-3"; }},
+        {"dblclick:A-3", [](EveryVerb& w) { return w.app().navigation().focusedTask() == "A-3"; }},
+        {"unfocus:x", [](EveryVerb& w) { return !w.app().navigation().focusedTask(); }},
         {"panel:x", finishes()},
-        {"opening:panel", [](EveryVerb& w) { return w.app().taskOpening() == AppState::TaskOpening::panel; }},
+        {"opening:panel", [](EveryVerb& w) { return w.app().navigation().taskOpening() == Navigation::TaskOpening::panel; }},
         {"mention:@ma hi", notice("TaskComposer.demoType")},
         {"banner:A-3", notice("Notifier.demoOpen")},
         {"docpeer:ma:ff8800", notice("DocPage.demoPeer")},
@@ -242,7 +243,7 @@ const std::vector<VerbRow>& verbRows()
         {"older:Auth overhaul", finishes()},
         {"boardempty:on", [](EveryVerb& w) { return w.app().preferences().boardHidesEmptyColumns(); }},
         {"goaltasks:mine", [](EveryVerb& w) { return w.app().preferences().goalTaskFilter() == GoalTaskFilter::mine; }},
-        {"go:inbox", [](EveryVerb& w) { return w.app().destination().kind() == Destination::Kind::inbox; }},
+        {"go:inbox", [](EveryVerb& w) { return w.app().navigation().destination().kind() == Destination::Kind::inbox; }},
         {"calrange:14", [](EveryVerb& w) { return w.settings().string("mergeCalendarDays") == "14"; }},
         {"palette:open", [](EveryVerb& w) { return w.app().showPalette(); }},
         {"secret:add", notice("SecretsSettings.demoAdd")},

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ScriptHost.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 
@@ -70,7 +71,7 @@ TEST_F(ScriptHostVerbs, InputVerbsReachTheWindowOnlyWithTheWordsTheyNeed)
                                             "rightclick 30,0", "pick Copy: link", "menubar File", "scroll 0,0", "by 0,0"};
     EXPECT_EQ(host.calls, expected);
     // "click" with one word, or with words that are no point, selects the task of that id.
-    EXPECT_EQ(state().selectedTask(), "7");
+    EXPECT_EQ(state().navigation().selectedTask(), "7");
     EXPECT_TRUE(state().scriptFinished());
 }
 
@@ -94,7 +95,7 @@ TEST_F(ScriptHostVerbs, WithoutAWindowInputAndShotsDoNothingAndTheScriptGoesOn)
     launch({"TarvoZezuzoz", "-actions", "shot:board;key:esc;doubleclick:1:2;go:inbox"});
     state();
     clock.advance(10s);
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::inbox);
     EXPECT_TRUE(state().scriptFinished());
 }
 
@@ -144,9 +145,9 @@ TEST_F(ScriptHostVerbs, WaitsForTheFactoryGiveUpAndTheScriptGoesOn)
     EXPECT_EQ(state().scriptFinished(), false) << "the goal is looked for about 30 s";
     // Without a client each wait runs its polls out: 30 s, 30 s, then 15 minutes.
     clock.advance(15min);
-    EXPECT_NE(state().destination().kind(), Destination::Kind::inbox);
+    EXPECT_NE(state().navigation().destination().kind(), Destination::Kind::inbox);
     clock.advance(16min);
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::inbox);
     EXPECT_EQ(state().goalSheet(), std::nullopt);
     EXPECT_TRUE(state().scriptFinished());
 }

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
@@ -22,14 +23,14 @@ TEST_F(Scripts, StepsRunOneSecondApartAndTheScriptEnds)
 {
     launch({"TarvoZezuzoz", "-actions", "go:inbox;;go:machines"});
     EXPECT_FALSE(state().scriptFinished());
-    EXPECT_EQ(state().destination(), Destination::goal("goal-auth"));
+    EXPECT_EQ(state().navigation().destination(), Destination::goal("goal-auth"));
     clock.advance(AppState::scriptStepPause - 1ms);
-    EXPECT_NE(state().destination().kind(), Destination::Kind::inbox);
+    EXPECT_NE(state().navigation().destination().kind(), Destination::Kind::inbox);
     clock.advance(1ms);
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::inbox);
     EXPECT_FALSE(state().scriptFinished());
     clock.advance(AppState::scriptStepPause);
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::machines);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::machines);
     EXPECT_TRUE(state().scriptFinished());
 }
 
@@ -39,10 +40,10 @@ TEST_F(Scripts, WaitPausesAndBadStepsAreSkipped)
     ASSERT_FALSE(state().scriptFinished());
     // 1 s before each of the seven steps, 2.5 s after the first wait and 1 s after the unreadable one.
     clock.advance(10s);
-    EXPECT_NE(state().destination().kind(), Destination::Kind::inbox);
+    EXPECT_NE(state().navigation().destination().kind(), Destination::Kind::inbox);
     EXPECT_FALSE(state().scriptFinished());
     clock.advance(500ms);
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::inbox);
     EXPECT_TRUE(state().scriptFinished());
 }
 
@@ -55,7 +56,7 @@ TEST_F(Scripts, DriveThePaletteAndTheTaskActions)
     EXPECT_EQ(state().paletteQuery(), "Inbox");
     clock.advance(1s);
     EXPECT_FALSE(state().showPalette());
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::inbox);
     clock.advance(2s);
     EXPECT_EQ(state().preferences().appearance(), Appearance::dark);
     EXPECT_TRUE(state().demoInboxTeamOnly());

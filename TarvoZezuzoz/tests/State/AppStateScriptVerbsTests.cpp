@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
@@ -164,7 +165,7 @@ TEST_F(ScriptVerbs, LayoutAndGotoMoveTheGoalPage)
     nextStep();
     EXPECT_EQ(state().preferences().layout(), GoalLayout::timeline);
     nextStep();
-    EXPECT_EQ(state().destination(), Destination::goal("Billing: v2"));
+    EXPECT_EQ(state().navigation().destination(), Destination::goal("Billing: v2"));
 }
 
 struct Notice {
@@ -370,12 +371,12 @@ TEST_F(ScriptVerbs, ReadyWaitsForTheFactory)
 {
     playHeadless("ready:now;go:inbox");
     clock.advance(5s);
-    EXPECT_NE(state().destination().kind(), Destination::Kind::inbox);
+    EXPECT_NE(state().navigation().destination().kind(), Destination::Kind::inbox);
     EXPECT_FALSE(state().scriptFinished());
     goLiveWith();
     clock.advance(AppState::scriptPoll);
     clock.advance(AppState::scriptStepPause);
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::inbox);
     EXPECT_TRUE(state().scriptFinished());
 }
 

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Models/Compose/BriefReading.h>
 #include <TarvoZezuzoz/Models/Compose/ReadingPanel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 #include <boost/json/serialize.hpp>
 
@@ -76,7 +77,7 @@ TEST_F(Submit, ADemoDraftInAGoalWithoutTasksStartsTheNewNumbering)
     ASSERT_NE(state().task("NEW-2"), nullptr);
     EXPECT_EQ(state().toast()->text, "NEW-2 saved as a draft");
     EXPECT_EQ(state().task("NEW-2")->state, TaskState::drafting);
-    EXPECT_EQ(state().focusedTask(), "NEW-2");
+    EXPECT_EQ(state().navigation().focusedTask(), "NEW-2");
     EXPECT_EQ(appDefaults().string("lastTaskGoal.mockup"), "Empty goal");
 }
 
@@ -141,8 +142,8 @@ TEST_F(Submit, ADemoDraftFromANoteLinksTheNote)
     state().startCompose(std::nullopt, "From the note", "", note);
     const std::string goal = state().draft().goal;
     state().submitDraft(false);
-    ASSERT_TRUE(state().focusedTask());
-    EXPECT_EQ(state().notes().front().taskID, state().focusedTask());
+    ASSERT_TRUE(state().navigation().focusedTask());
+    EXPECT_EQ(state().notes().front().taskID, state().navigation().focusedTask());
 }
 
 TEST_F(Submit, SendingBringsTheParkedDraftBack)
@@ -175,7 +176,7 @@ TEST_F(Submit, ALiveDraftIsSentAsOneExactMessage)
     EXPECT_FALSE(state().isComposing());
     EXPECT_TRUE(state().draft().isEmpty());
     EXPECT_EQ(state().toast()->text, "Sent to planning");
-    EXPECT_EQ(state().destination(), Destination::goal("g1"));
+    EXPECT_EQ(state().navigation().destination(), Destination::goal("g1"));
     EXPECT_EQ(state().assignee(draft).name, LiveAdapter::role("planner").name);
 }
 

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
@@ -6,7 +7,7 @@
 namespace statetest {
 namespace {
 
-using Opening = AppState::TaskOpening;
+using Opening = Navigation::TaskOpening;
 
 class Window : public StateFixture {};
 
@@ -56,16 +57,16 @@ INSTANTIATE_TEST_SUITE_P(Window, BadWidth,
 TEST_F(Window, WideningRestoresTheWideChoicesAndThePanelInPanelMode)
 {
     boardDefaults().setBool("taskPanelOpen", true);
-    state().setTaskOpening(Opening::panel);
+    state().navigation().setTaskOpening(Opening::panel);
     state().windowLayout().toggleSidebar();
     state().windowLayout().windowResized(1000);
-    EXPECT_FALSE(state().showInspector());
+    EXPECT_FALSE(state().navigation().showInspector());
     state().windowLayout().toggleSidebar();
     EXPECT_FALSE(state().windowLayout().sidebarCollapsed());
     EXPECT_TRUE(appDefaults().boolValue("sidebarCollapsed")) << "a narrow window's toggle was stored";
     state().windowLayout().windowResized(1300);
     EXPECT_TRUE(state().windowLayout().sidebarCollapsed());
-    EXPECT_TRUE(state().showInspector());
+    EXPECT_TRUE(state().navigation().showInspector());
 }
 
 struct SpaceCase {
@@ -121,7 +122,7 @@ class PanelVisibility : public StateFixture, public ::testing::WithParamInterfac
 TEST_P(PanelVisibility, DependsOnThePage)
 {
     state().setDestination(GetParam().destination);
-    state().setShowInspector(true);
+    state().navigation().setShowInspector(true);
     EXPECT_EQ(state().taskPanelVisible(), GetParam().visible);
     EXPECT_EQ(state().paletteTask().has_value(), GetParam().visible);
 }
@@ -150,10 +151,10 @@ TEST_P(Shortcut, OutOfRangeDoesNothing)
 {
     live();
     const auto key = client().serverKey();
-    state().setPageRestored(true);
+    state().navigation().setPageRestored(true);
     state().switchToZezuzoz(GetParam().shortcut);
     EXPECT_EQ(client().serverKey(), key);
-    EXPECT_TRUE(state().pageRestored());
+    EXPECT_TRUE(state().navigation().pageRestored());
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, Shortcut,
@@ -164,17 +165,17 @@ INSTANTIATE_TEST_SUITE_P(Window, Shortcut,
 TEST_F(Window, SwitchingToTheFactoryAlreadySignedInDoesNothing)
 {
     live();
-    state().setPageRestored(true);
+    state().navigation().setPageRestored(true);
     state().switchToZezuzoz(client().serverKey());
     state().switchToZezuzoz(std::int64_t(1));
-    EXPECT_TRUE(state().pageRestored());
+    EXPECT_TRUE(state().navigation().pageRestored());
 }
 
 TEST_F(Window, WhileTheFirstSnapshotLoadsThePanelIsHidden)
 {
     state().setClient(&client());
     signIn();
-    state().setShowInspector(true);
+    state().navigation().setShowInspector(true);
     EXPECT_TRUE(state().isLoadingZezuzoz());
     EXPECT_FALSE(state().taskPanelVisible());
 }
@@ -187,8 +188,8 @@ TEST_F(Window, ADocCreatedForThePersonOpensItsPage)
     state().openFocus("t1");
     client().onDocCreated("doc-7");
     EXPECT_EQ(state().focusDoc(), "doc-7");
-    EXPECT_FALSE(state().focusedTask());
-    EXPECT_EQ(state().destination(), Destination::doc("doc-7"));
+    EXPECT_FALSE(state().navigation().focusedTask());
+    EXPECT_EQ(state().navigation().destination(), Destination::doc("doc-7"));
 }
 
 struct FailedSendCase {

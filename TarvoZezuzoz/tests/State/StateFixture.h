@@ -67,6 +67,15 @@ protected:
         return counter;
     }
 
+    // Counts the emissions of one family's signal from now on.
+    template <class Family, class Signal>
+    std::shared_ptr<int> count(Family& family, Signal signal)
+    {
+        auto counter = std::make_shared<int>(0);
+        QObject::connect(&family, signal, &family, [counter] { ++*counter; });
+        return counter;
+    }
+
     ManualClock clock;
 
 private:

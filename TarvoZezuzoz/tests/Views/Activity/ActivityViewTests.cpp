@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Components/SecondaryButton.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Activity/ActivityFeedRules.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/Activity/ActivityRows.h>
 #include <TarvoZezuzoz/Views/Activity/ActivityView.h>
@@ -133,8 +134,8 @@ TEST_F(ActivityViewTest, AClickOpensTheEntrysGoalAndTask)
     const ActivityLine line = page().rows().line(1);
     const QRect rect = page().list().visualRect(page().rows().index(1));
     QTest::mouseClick(page().list().viewport(), Qt::LeftButton, {}, rect.center());
-    EXPECT_EQ(state().destination(), Destination::goal(line.goalID));
-    EXPECT_EQ(state().focusedTask(), line.taskID);
+    EXPECT_EQ(state().navigation().destination(), Destination::goal(line.goalID));
+    EXPECT_EQ(state().navigation().focusedTask(), line.taskID);
 }
 
 TEST_F(ActivityViewTest, TheDemoSeedsPagesAndFilters)

@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 #include <TarvoZezuzoz/Views/Assignment/ReviewersRow.h>
@@ -466,7 +467,7 @@ TEST_F(AssignmentPopovers, TheEffortSectionListsTheEffortByIdWithItsProgress)
     EXPECT_TRUE(own->isCurrent());
     EXPECT_TRUE(section.findChild<EffortRow*>(QStringLiteral("effortRow.A-2"))->findChild<QLabel*>(QStringLiteral("effortRow.title"))->font().strikeOut());
     QTest::mouseClick(section.findChild<EffortRow*>(QStringLiteral("effortRow.A-10")), Qt::LeftButton);
-    EXPECT_TRUE(waitFor([&] { return state().focusedTask() == std::optional<std::string>("A-10"); }));
+    EXPECT_TRUE(waitFor([&] { return state().navigation().focusedTask() == std::optional<std::string>("A-10"); }));
 }
 
 // Share ---------------------------------------------------------------------------------------------------------
@@ -491,7 +492,7 @@ TEST_F(AssignmentPopovers, TheSharePopoverListsMembersWithPresenceAndCopiesTheSi
     EXPECT_EQ(toastText(), "Copied the sign-in link: anyone in acme can use it");
     popover.runAction(QStringLiteral("Add people on GitHub"));
     EXPECT_EQ(opened, QUrl(QStringLiteral("https://github.com/orgs/acme/people")));
-    state().setFocusedTask("t1");
+    state().navigation().setFocusedTask("t1");
     EXPECT_TRUE(waitFor([&] { return popover.actionTitles().size() == 3; }));
     EXPECT_EQ(popover.actionTitles().front(), QStringLiteral("Copy link to t1"));
 }

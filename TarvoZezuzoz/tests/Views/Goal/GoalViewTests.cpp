@@ -5,6 +5,7 @@
 #include "GoalFixture.h"
 
 #include <TarvoZezuzoz/Models/GoalOverview/OverviewRules.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>
 #include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
@@ -450,11 +451,11 @@ TEST_F(GoalViewTest, TheOverviewAndTheTimelineGiveTheKeyboardTheRowsTheyShow)
     const auto overviewOrder = [&] { return OverviewRules::keyboardOrder(overview->grouping(), OverviewCollapse(overview->collapsedRaw())); };
     const std::vector<std::string> unfolded = overviewOrder();
     ASSERT_FALSE(unfolded.empty());
-    EXPECT_EQ(state().navLayout().flat(), unfolded);
+    EXPECT_EQ(state().navigation().navLayout().flat(), unfolded);
     overview->toggle(OverviewSection::upNext);
     settle();
-    EXPECT_SOON(state().navLayout().flat().size() < unfolded.size()) << "a folded block's rows leave the keyboard";
-    EXPECT_EQ_SOON(state().navLayout().flat(), overviewOrder());
+    EXPECT_SOON(state().navigation().navLayout().flat().size() < unfolded.size()) << "a folded block's rows leave the keyboard";
+    EXPECT_EQ_SOON(state().navigation().navLayout().flat(), overviewOrder());
     overview->toggle(OverviewSection::upNext);
     settle();
 
@@ -464,7 +465,7 @@ TEST_F(GoalViewTest, TheOverviewAndTheTimelineGiveTheKeyboardTheRowsTheyShow)
     ASSERT_NE(timeline, nullptr);
     ASSERT_TRUE(livetest::waitUntil([&] { return timeline->isVisible(); })) << "a new layout's view shows on the page's next turn";
     ASSERT_FALSE(timeline->rowIDs().empty());
-    EXPECT_EQ(state().navLayout().flat(), timeline->rowIDs());
+    EXPECT_EQ(state().navigation().navLayout().flat(), timeline->rowIDs());
 }
 
 TEST_F(GoalViewTest, ATaskChangeUpdatesTheHeaderInPlace)

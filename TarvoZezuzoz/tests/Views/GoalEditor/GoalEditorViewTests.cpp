@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/Views/GoalEditor/EditorParts.h>
 #include <TarvoZezuzoz/Views/GoalEditor/GoalEditorFields.h>
 #include <TarvoZezuzoz/Views/GoalEditor/GoalEditorView.h>
@@ -321,7 +322,7 @@ TEST_F(GoalEditorViewTest, NewGoalSaveSendsOneGoalSaveAndClosesOnItsUpdate)
     deliverGoal(socket, created);
     EXPECT_SOON(!state().goalSheet().has_value());
     EXPECT_FALSE(client().savingGoal());
-    EXPECT_EQ(state().destination(), Destination::goal("g-new"));
+    EXPECT_EQ(state().navigation().destination(), Destination::goal("g-new"));
 }
 
 TEST_F(GoalEditorViewTest, RefusalKeepsTheFormAndSaysWhy)
@@ -641,7 +642,7 @@ TEST_F(GoalEditorViewTest, AGoalTheFactoryDoesNotHoldIsMadeAnew)
     created.prefix = "AO";
     deliverGoal(socket, created);
     EXPECT_SOON(!state().goalSheet().has_value());
-    EXPECT_EQ(state().destination(), Destination::goal("g-new"));
+    EXPECT_EQ(state().navigation().destination(), Destination::goal("g-new"));
 }
 
 TEST_F(GoalEditorViewTest, EditingARenamedGoalClosesOnItsID)
@@ -755,7 +756,7 @@ TEST_F(GoalEditorViewTest, AnEchoingFactoryAnswersTheSaveByItsRequestID)
         EXPECT_EQ_SOON(shown.failure(), row.failure);
         EXPECT_EQ_SOON(client().notice(), row.notice);
         if (row.closes)
-            EXPECT_EQ(state().destination(), Destination::goal("g-new"));
+            EXPECT_EQ(state().navigation().destination(), Destination::goal("g-new"));
     }
 }
 
@@ -772,7 +773,7 @@ TEST_F(GoalEditorViewTest, AnUnannouncedEchoClosesTheEditorOnce)
     deliver(socket, goalSaveUpdate("g-new", "Auth overhaul", "AO", requestID), [&] { return !shown.saving(); });
     settle();
     EXPECT_SOON(!state().goalSheet().has_value());
-    EXPECT_EQ_SOON(state().destination(), Destination::goal("g-new"));
+    EXPECT_EQ_SOON(state().navigation().destination(), Destination::goal("g-new"));
     EXPECT_EQ_SOON(*answers, 0);
     EXPECT_SOON(!client().savingGoal());
 }

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/GoalLists/AllGoalsView.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
@@ -127,7 +128,7 @@ TEST_F(AllGoalsTest, ARowOpensItsGoalAndItsButtonFollows)
     EXPECT_EQ_SOON(screen.row(goal.id), row);
     EXPECT_EQ_SOON(row->follow().following(), !following);
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(200, row->height() / 2));
-    EXPECT_EQ(state().destination(), Destination::goal(goal.id));
+    EXPECT_EQ(state().navigation().destination(), Destination::goal(goal.id));
 }
 
 TEST_F(AllGoalsTest, TheFollowButtonTurnsIntoAnUnfollowPromptUnderThePointer)
@@ -187,7 +188,7 @@ TEST_F(AllGoalsTest, ARowIsOneAccessibleElementThatOpensItsGoal)
     ASSERT_NE(actions, nullptr);
     EXPECT_EQ(actions->actionNames(), QStringList{QStringLiteral("Open")});
     actions->doAction(QStringLiteral("Open"));
-    EXPECT_EQ(state().destination(), Destination::goal(goal.id));
+    EXPECT_EQ(state().navigation().destination(), Destination::goal(goal.id));
 }
 
 TEST_F(AllGoalsTest, Renders)

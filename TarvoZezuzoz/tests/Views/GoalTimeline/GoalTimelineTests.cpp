@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
 #include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
@@ -97,7 +98,7 @@ protected:
 // The selection changes no row, only how one looks: both columns are painted again.
 TEST_F(GoalTimelineTest, ASelectionChangeRepaintsBothColumns)
 {
-    state().setTaskOpening(AppState::TaskOpening::panel);
+    state().navigation().setTaskOpening(Navigation::TaskOpening::panel);
     GoalTimeline& view = timeline();
     ASSERT_FALSE(view.rowIDs().empty());
     const std::vector<std::string> rows = view.rowIDs();
@@ -111,19 +112,19 @@ TEST_F(GoalTimelineTest, ASelectionChangeRepaintsBothColumns)
 
 TEST_F(GoalTimelineTest, AClickOnALabelOrABarTogglesTheTask)
 {
-    state().setTaskOpening(AppState::TaskOpening::panel);
+    state().navigation().setTaskOpening(Navigation::TaskOpening::panel);
     GoalTimeline& view = timeline();
     ASSERT_FALSE(view.rowIDs().empty());
     const std::string first = view.rowIDs().front();
     const int y = int(GoalTimelineRules::headerHeight + GoalTimelineRules::rowHeight / 2);
     QTest::mouseClick(&view.labels(), Qt::LeftButton, {}, QPoint(100, y));
     settle();
-    EXPECT_EQ_SOON(state().selectedTask(), first);
-    EXPECT_SOON(state().showInspector());
+    EXPECT_EQ_SOON(state().navigation().selectedTask(), first);
+    EXPECT_SOON(state().navigation().showInspector());
     EXPECT_SOON(view.isSelected(first));
     QTest::mouseClick(&view.chart(), Qt::LeftButton, {}, QPoint(700, y));
     settle();
-    EXPECT_SOON(!state().showInspector());
+    EXPECT_SOON(!state().navigation().showInspector());
 }
 
 // Updates keep both scroll positions and the order follows the first day, stably.

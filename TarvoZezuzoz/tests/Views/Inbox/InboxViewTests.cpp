@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Components/Avatar/Facepile.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 #include <TarvoZezuzoz/Views/Inbox/InboxRows.h>
@@ -92,7 +93,7 @@ TEST_F(InboxViewTest, TheSampleInboxShowsGroupsInKindOrderWithTheHeaderCounts)
         const auto& chip = child<CountPill>(("inbox.chip." + std::string(name(kind))).c_str());
         EXPECT_EQ(chip.isVisible(), !shown.list(kind).empty()) << name(kind);
     }
-    EXPECT_EQ(state().navLayout().flat(), shown.rowTasks);
+    EXPECT_EQ(state().navigation().navLayout().flat(), shown.rowTasks);
 }
 
 TEST_F(InboxViewTest, ScopeAndChipsNarrowTheListAndScopeClearsTheFilter)
@@ -192,9 +193,9 @@ TEST_F(InboxViewTest, TheActionButtonMovesTheCursorThenActs)
     }();
     ASSERT_TRUE(mention);
     clickAction(rowOf(mention->id()));
-    EXPECT_EQ(state().keyboardCursor(), mention->taskID);
+    EXPECT_EQ(state().navigation().keyboardCursor(), mention->taskID);
     EXPECT_TRUE(state().dismissedMentions().contains(mention->id()));
-    EXPECT_EQ(state().focusedTask(), mention->taskID);
+    EXPECT_EQ(state().navigation().focusedTask(), mention->taskID);
     QCoreApplication::processEvents();
     EXPECT_EQ(rowOf(mention->id()), -1) << "the dismissed mention stayed in the inbox";
 }
@@ -203,13 +204,13 @@ TEST_F(InboxViewTest, TheAKeyActsOnTheFirstItemOfTheTaskUnderTheCursor)
 {
     QTest::mouseClick(&child<CountPill>("inbox.scope.team"), Qt::LeftButton);
     const InboxItem first = page().shown().shownItems().front();
-    state().setKeyboardCursor(first.taskID);
+    state().navigation().setKeyboardCursor(first.taskID);
     page().performPrimary();
     if (first.kind == Kind::mention)
         EXPECT_TRUE(state().dismissedMentions().contains(first.id()));
     else
-        EXPECT_EQ(state().focusedTask(), first.taskID);
-    state().setKeyboardCursor(std::string("NOPE-1"));
+        EXPECT_EQ(state().navigation().focusedTask(), first.taskID);
+    state().navigation().setKeyboardCursor(std::string("NOPE-1"));
     page().performPrimary();
 }
 
@@ -268,7 +269,7 @@ TEST_F(InboxViewTest, AScopeShownAgainShowsTheRowsOfAFreshView)
         QCoreApplication::processEvents();
         EXPECT_EQ(page().scope().mineOnly, !step.team) << step.name;
         EXPECT_EQ(rowIDs(), freshRowIDs(step.team)) << step.name;
-        EXPECT_EQ(state().navLayout().flat(), page().shown().rowTasks) << step.name;
+        EXPECT_EQ(state().navigation().navLayout().flat(), page().shown().rowTasks) << step.name;
     }
 }
 
@@ -486,8 +487,8 @@ TEST_F(InboxViewTest, SignedInTheFactorysUpdatesKeepScrollSelectionAndCursor)
     ASSERT_GE(middle, 0);
     ASSERT_TRUE(page().rows().line(middle).item) << "the middle of one group is an item";
     const std::string looked = page().rows().line(middle).item->taskID;
-    state().setSelectedTask(looked);
-    state().setKeyboardCursor(looked);
+    state().navigation().setSelectedTask(looked);
+    state().navigation().setKeyboardCursor(looked);
     QSignalSpy resets(&page().rows(), &QAbstractItemModel::modelReset);
 
     struct Step {
@@ -510,8 +511,8 @@ TEST_F(InboxViewTest, SignedInTheFactorysUpdatesKeepScrollSelectionAndCursor)
         EXPECT_EQ(page().shown().items.size(), step.itemsAfter) << step.name;
         EXPECT_EQ(bar->value(), held) << step.name;
         EXPECT_EQ(page().list().indexAt(page().list().viewport()->rect().center()).row(), middle) << step.name;
-        EXPECT_EQ(state().selectedTask(), looked) << step.name;
-        EXPECT_EQ(state().keyboardCursor(), std::optional<std::string>(looked)) << step.name;
+        EXPECT_EQ(state().navigation().selectedTask(), looked) << step.name;
+        EXPECT_EQ(state().navigation().keyboardCursor(), std::optional<std::string>(looked)) << step.name;
     }
     EXPECT_EQ(resets.count(), 0) << "the rows were replaced rather than changed";
 }
@@ -567,7 +568,7 @@ TEST_F(InboxViewTest, RendersForYouAndTeam)
             if (team)
                 view->findChild<CountPill*>(QStringLiteral("inbox.scope.team"))->click();
             view->resize(1000, 760);
-            state().setKeyboardCursor(view->shown().rowTasks.empty() ? std::nullopt : std::optional(view->shown().rowTasks.front()));
+            state().navigation().setKeyboardCursor(view->shown().rowTasks.empty() ? std::nullopt : std::optional(view->shown().rowTasks.front()));
             return view;
         }));
     }

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/tests/Views/LocalMachinesScreen/LocalScreenFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
@@ -165,7 +166,7 @@ TEST_F(LocalScreenTest, TheRoomLeftDecidesColumnsAndInsets)
     };
     for (const Row& row : rows) {
         state().windowLayout().windowResized(row.window);
-        state().setShowInspector(row.inspector);
+        state().navigation().setShowInspector(row.inspector);
         closeScreen();
         screen();
         auto* grid = static_cast<QGridLayout*>(find(QStringLiteral("localMachines.grid"))->layout());

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
 #include <TarvoZezuzoz/State/LiveSessionShown.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/OpenSession.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
@@ -179,7 +180,7 @@ TEST_F(LiveMachinesViewTest, QueueListsWaitingTasksAndRunNowForcesTheStart)
     click(runNow("T-2"));
     ASSERT_TRUE(waitUntil([&] { return !framesOf("task.queue").empty(); }));
     EXPECT_EQ(framesOf("task.queue").back(), livetest::json(R"({"type":"task.queue","id":"T-2","before":"top","clearSchedule":true,"force":true})"));
-    EXPECT_FALSE(state().focusedTask()) << "the button does nothing else";
+    EXPECT_FALSE(state().navigation().focusedTask()) << "the button does nothing else";
 }
 
 TEST_F(LiveMachinesViewTest, TappingAQueuedRowOpensTheTaskOnItsSessionTab)
@@ -188,18 +189,18 @@ TEST_F(LiveMachinesViewTest, TappingAQueuedRowOpensTheTaskOnItsSessionTab)
     screen();
     click(find(QStringLiteral("machines.queued.T-2"))->findChild<QLabel*>(QStringLiteral("queued.title")));
     EXPECT_EQ(state().pendingTab(), std::optional<std::string>("session"));
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("T-2"));
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::goal);
-    EXPECT_EQ(state().destination().payload(), "g1");
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("T-2"));
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::goal);
+    EXPECT_EQ(state().navigation().destination().payload(), "g1");
 }
 
 TEST_F(LiveMachinesViewTest, AnOpenedSessionShowsOnTheLiveSessionScreen)
 {
     goLiveWith(threeMachines());
     screen().open({"m2", "s3"});
-    ASSERT_TRUE(state().liveSessionShown());
-    EXPECT_EQ(*state().liveSessionShown(), (LiveSessionShown{"m2", "s3"}));
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::machines);
+    ASSERT_TRUE(state().navigation().liveSessionShown());
+    EXPECT_EQ(*state().navigation().liveSessionShown(), (LiveSessionShown{"m2", "s3"}));
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::machines);
 }
 
 TEST_F(LiveMachinesViewTest, CardsStayWhileTheirMachinesChangeAndFollowNewOnes)
@@ -222,12 +223,12 @@ TEST_F(LiveMachinesViewTest, ARequestFromElsewhereIsTakenWhenTheScreenShows)
     state().popovers().setOpeningLiveSession(OpenSession{"m1", "s2"});
     screen();
     EXPECT_FALSE(state().popovers().openingLiveSession());
-    ASSERT_TRUE(state().liveSessionShown());
-    EXPECT_EQ(*state().liveSessionShown(), (LiveSessionShown{"m1", "s2"}));
-    state().closeLiveSession();
+    ASSERT_TRUE(state().navigation().liveSessionShown());
+    EXPECT_EQ(*state().navigation().liveSessionShown(), (LiveSessionShown{"m1", "s2"}));
+    state().navigation().closeLiveSession();
     state().popovers().setOpeningLiveSession(OpenSession{"m3", "gone"});
     EXPECT_FALSE(state().popovers().openingLiveSession());
-    EXPECT_EQ(*state().liveSessionShown(), (LiveSessionShown{"m3", "gone"})) << "a stale request opens all the same";
+    EXPECT_EQ(*state().navigation().liveSessionShown(), (LiveSessionShown{"m3", "gone"})) << "a stale request opens all the same";
 }
 
 TEST_F(LiveMachinesViewTest, ANewSessionOpensOnceItsMachineReportsIt)
@@ -242,12 +243,12 @@ TEST_F(LiveMachinesViewTest, ANewSessionOpensOnceItsMachineReportsIt)
     Wire::Machine other = threeMachines()[1];
     other.sessions.push_back(liveSession("s9"));
     updateMachine(other);
-    EXPECT_FALSE(state().liveSessionShown()) << "a session on another machine is not the one asked for";
+    EXPECT_FALSE(state().navigation().liveSessionShown()) << "a session on another machine is not the one asked for";
     Wire::Machine studio = threeMachines()[0];
     studio.sessions.push_back(liveSession("s5", "codex"));
     updateMachine(studio);
-    ASSERT_SOON(state().liveSessionShown());
-    EXPECT_EQ(*state().liveSessionShown(), (LiveSessionShown{"m1", "s5"}));
+    ASSERT_SOON(state().navigation().liveSessionShown());
+    EXPECT_EQ(*state().navigation().liveSessionShown(), (LiveSessionShown{"m1", "s5"}));
     EXPECT_FALSE(screen().awaiting());
 }
 
@@ -260,7 +261,7 @@ TEST_F(LiveMachinesViewTest, TheAskedForSessionOpensEvenAfterAnotherWasOpened)
     Wire::Machine studio = threeMachines()[0];
     studio.sessions.push_back(liveSession("s6"));
     updateMachine(studio);
-    EXPECT_EQ_SOON(state().liveSessionShown(), std::optional(LiveSessionShown{"m1", "s6"}));
+    EXPECT_EQ_SOON(state().navigation().liveSessionShown(), std::optional(LiveSessionShown{"m1", "s6"}));
     EXPECT_FALSE(LiveMachinesMemory::of(state()).awaiting());
 }
 
@@ -274,7 +275,7 @@ TEST_F(LiveMachinesViewTest, LeavingTheMachinesPageDropsTheAskedForSession)
     Wire::Machine studio = threeMachines()[0];
     studio.sessions.push_back(liveSession("s6"));
     updateMachine(studio);
-    EXPECT_FALSE(state().liveSessionShown());
+    EXPECT_FALSE(state().navigation().liveSessionShown());
 }
 
 TEST_F(LiveMachinesViewTest, EachShowingOpensTheFirstSessionOnceOneShowsUp)
@@ -283,19 +284,19 @@ TEST_F(LiveMachinesViewTest, EachShowingOpensTheFirstSessionOnceOneShowsUp)
     goLiveWith({liveMachine("m1", "studio", "tester", true)});
     screen();
     EXPECT_TRUE(screen().lookingForFirstSession());
-    EXPECT_FALSE(state().liveSessionShown());
+    EXPECT_FALSE(state().navigation().liveSessionShown());
     Wire::Machine studio = liveMachine("m1", "studio", "tester", false, {liveSession("s1")});
     updateMachine(studio);
-    EXPECT_FALSE(state().liveSessionShown()) << "the next attempt finds it";
+    EXPECT_FALSE(state().navigation().liveSessionShown()) << "the next attempt finds it";
     clock.advance(LiveMachinesView::launchRetry);
-    ASSERT_TRUE(state().liveSessionShown());
-    EXPECT_EQ(*state().liveSessionShown(), (LiveSessionShown{"m1", "s1"})) << "online or not";
+    ASSERT_TRUE(state().navigation().liveSessionShown());
+    EXPECT_EQ(*state().navigation().liveSessionShown(), (LiveSessionShown{"m1", "s1"})) << "online or not";
     EXPECT_FALSE(screen().lookingForFirstSession());
-    state().closeLiveSession();
+    state().navigation().closeLiveSession();
     closeScreen();
     screen();
-    ASSERT_TRUE(state().liveSessionShown()) << "each time the screen comes into view";
-    EXPECT_EQ(*state().liveSessionShown(), (LiveSessionShown{"m1", "s1"}));
+    ASSERT_TRUE(state().navigation().liveSessionShown()) << "each time the screen comes into view";
+    EXPECT_EQ(*state().navigation().liveSessionShown(), (LiveSessionShown{"m1", "s1"}));
     EXPECT_FALSE(screen().lookingForFirstSession());
 }
 
@@ -309,14 +310,14 @@ TEST_F(LiveMachinesViewTest, StartUpSearchStopsWhenTheScreenHidesAndIgnoresOther
     EXPECT_FALSE(screen().lookingForFirstSession());
     updateMachine(liveMachine("m1", "studio", "tester", true, {liveSession("s1")}));
     clock.advance(10s);
-    EXPECT_FALSE(state().liveSessionShown()) << "no attempt runs once the screen has gone";
+    EXPECT_FALSE(state().navigation().liveSessionShown()) << "no attempt runs once the screen has gone";
     closeScreen();
     for (const char* value : {"First", "last"}) {
         launch({"app", "-liveSession", value});
         state().setClient(&client());
         screen();
         EXPECT_FALSE(screen().lookingForFirstSession()) << value;
-        EXPECT_FALSE(state().liveSessionShown()) << value;
+        EXPECT_FALSE(state().navigation().liveSessionShown()) << value;
         closeScreen();
     }
 }
@@ -332,7 +333,7 @@ TEST_F(LiveMachinesViewTest, StartUpSearchGivesUpAfterItsLastAttempt)
     EXPECT_FALSE(screen().lookingForFirstSession());
     updateMachine(liveMachine("m1", "studio", "tester", true, {liveSession("s1")}));
     clock.advance(10s);
-    EXPECT_FALSE(state().liveSessionShown()) << "a session that starts later is not opened";
+    EXPECT_FALSE(state().navigation().liveSessionShown()) << "a session that starts later is not opened";
 }
 
 TEST_F(LiveMachinesViewTest, AddMachineAndTheDemoNoticeOpenTheSheetOnTheirMethod)

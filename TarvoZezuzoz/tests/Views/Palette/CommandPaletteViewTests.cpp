@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Palette/CommandPaletteView.h>
 #include <TarvoZezuzoz/Views/Palette/PaletteRows.h>
@@ -103,7 +104,7 @@ TEST_F(CommandPaletteViewTest, TheArrowsWrapAndReturnRunsTheHighlightedRow)
     ASSERT_EQ(selectedKey(), "page:activity");
     press(Qt::Key_Return);
     EXPECT_FALSE(state().showPalette());
-    EXPECT_EQ(state().destination().encoded(), "activity");
+    EXPECT_EQ(state().navigation().destination().encoded(), "activity");
 }
 
 TEST_F(CommandPaletteViewTest, EscapeLeavesMoveModeFirstAndThenClosesThePalette)
@@ -124,11 +125,11 @@ TEST_F(CommandPaletteViewTest, EscapeLeavesMoveModeFirstAndThenClosesThePalette)
 
 TEST_F(CommandPaletteViewTest, TheFieldKeepsTheLettersTheListsWalkWith)
 {
-    state().setNavLayout(TaskKeyNav::Layout::list({state().tasks().front().id}));
+    state().navigation().setNavLayout(TaskKeyNav::Layout::list({state().tasks().front().id}));
     palette();
     type(QStringLiteral("jk hl"));
     EXPECT_EQ(state().paletteQuery(), "jk hl");
-    EXPECT_FALSE(state().keyboardCursor().has_value()) << "typing moves no cursor";
+    EXPECT_FALSE(state().navigation().keyboardCursor().has_value()) << "typing moves no cursor";
     EXPECT_TRUE(state().showPalette());
 }
 

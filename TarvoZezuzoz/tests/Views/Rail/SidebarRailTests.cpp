@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Models/Sidebar/GitHubStatusNotice.h>
 #include <TarvoZezuzoz/Models/Sidebar/SidebarSettings.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
@@ -72,14 +73,14 @@ TEST_F(SidebarRailTest, ThePageItemIsSelectedOnItsPageUnlessATaskIsOpenAndAClick
 {
     demo();
     click(railItem(QStringLiteral("Activity")));
-    EXPECT_EQ(state().destination(), Destination(Destination::Kind::activity));
+    EXPECT_EQ(state().navigation().destination(), Destination(Destination::Kind::activity));
     EXPECT_TRUE(railItem(QStringLiteral("Activity"))->isSelected());
     EXPECT_FALSE(railItem(QStringLiteral("Inbox"))->isSelected());
-    state().setFocusedTask(std::string(AppState::startTask));
+    state().navigation().setFocusedTask(std::string(AppState::startTask));
     settle();
     EXPECT_SOON(!railItem(QStringLiteral("Activity"))->isSelected()) << "a task open in full takes the highlight";
     click(railItem(QStringLiteral("Activity")));
-    EXPECT_FALSE(state().focusedTask().has_value());
+    EXPECT_FALSE(state().navigation().focusedTask().has_value());
     EXPECT_TRUE(railItem(QStringLiteral("Activity"))->isSelected());
     state().setComposing(true);
     settle();
@@ -87,16 +88,16 @@ TEST_F(SidebarRailTest, ThePageItemIsSelectedOnItsPageUnlessATaskIsOpenAndAClick
 
     const Goal goal = state().sidebarGoals().back();
     click(railItem(QString::fromStdString(goal.name)));
-    EXPECT_EQ(state().destination(), Destination::goal(goal.id));
+    EXPECT_EQ(state().navigation().destination(), Destination::goal(goal.id));
     EXPECT_TRUE(railItem(QString::fromStdString(goal.name))->isSelected());
     EXPECT_FALSE(railItem(QString::fromStdString(state().sidebarGoals().front().name))->isSelected());
 
-    state().setFocusedTask(std::string(AppState::startTask));
+    state().navigation().setFocusedTask(std::string(AppState::startTask));
     settle();
     const Goal other = state().sidebarGoals().front();
     click(railItem(QString::fromStdString(other.name)));
-    EXPECT_EQ(state().destination(), Destination::goal(other.id));
-    EXPECT_EQ(state().focusedTask(), std::optional(std::string(AppState::startTask))) << "a goal click keeps the open task";
+    EXPECT_EQ(state().navigation().destination(), Destination::goal(other.id));
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional(std::string(AppState::startTask))) << "a goal click keeps the open task";
 
     click(railItem(QStringLiteral("Expand sidebar")));
     EXPECT_FALSE(state().windowLayout().sidebarCollapsed());

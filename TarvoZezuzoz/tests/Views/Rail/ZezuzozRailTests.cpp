@@ -3,6 +3,7 @@
 
 #include "ZezuzozRailFixture.h"
 
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Rail/RailTooltip.h>
 #include <TarvoZezuzoz/Views/Rail/ZezuzozRail.h>
@@ -125,7 +126,7 @@ TEST_F(ZezuzozRailTest, AClickOnAnotherFactorySwitchesToItAndTheCurrentOneChange
     QTest::mouseClick(tile(1), Qt::LeftButton);
     ASSERT_TRUE(switchedTo(other, before));
     settle();
-    EXPECT_EQ_SOON(state().destination(), Destination(Destination::Kind::inbox)) << "navigation starts afresh in the new factory";
+    EXPECT_EQ_SOON(state().navigation().destination(), Destination(Destination::Kind::inbox)) << "navigation starts afresh in the new factory";
     EXPECT_SOON(tile(1)->current());
     EXPECT_SOON(!tile(2)->current());
     EXPECT_EQ_SOON(menuTitles(1), QStringList{QStringLiteral("Sign out of beta")});

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
@@ -357,12 +358,12 @@ TEST_F(ReviewViews, NeedsAHandListsEveryRaisedHandWithItsFiltersAndKeyboard)
     EXPECT_EQ(page->shownTasks(), expected) << "in the app's task order";
     EXPECT_EQ(expected.size(), 4u);
     EXPECT_EQ(page->findChildren<QWidget*>(QStringLiteral("needsHand.reasonCount")).size(), 4);
-    EXPECT_EQ(state().navLayout(), TaskKeyNav::Layout::list(expected));
+    EXPECT_EQ(state().navigation().navLayout(), TaskKeyNav::Layout::list(expected));
 
     // The cursor rings its card, and the primary action opens the task.
-    state().setKeyboardCursor(expected[1]);
+    state().navigation().setKeyboardCursor(expected[1]);
     settle();
-    ASSERT_SOON(bool(state().navPrimary));
+    ASSERT_SOON(bool(state().navigation().navPrimary));
 
     // A card asking someone else leaves with "Asking me" and takes its note with it.
     const auto other = std::ranges::find_if(everyone, [&](const ZezuzozTask& t) { return !isSameMember(t.hand->assignee, state().me()); });
@@ -379,8 +380,8 @@ TEST_F(ReviewViews, NeedsAHandListsEveryRaisedHandWithItsFiltersAndKeyboard)
     settle();
     EXPECT_EQ_SOON(page->shownTasks(), expected);
     EXPECT_EQ_SOON(page->card(other->id)->note(), QString());
-    state().navPrimary(expected[0]);
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>(expected[0]));
+    state().navigation().navPrimary(expected[0]);
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>(expected[0]));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("needs-hand-page"), [&] {
         auto view = shown(std::make_unique<NeedsHandView>(state()), 1000);
         view->resize(1000, 1600);
@@ -503,7 +504,7 @@ TEST_F(ReviewViews, TheInspectorCalloutNamesTheAgentAndOpensTheTask)
     const ZezuzozTask& doc = taskNamed("DOC-6");
     EXPECT_EQ(texts(*callout, QStringLiteral("callout.title")), QStringList{QString::fromStdString(ReviewRules::calloutTitle(doc.agent))});
     click(button(*callout, QStringLiteral("callout.open")));
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("DOC-6"));
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("DOC-6"));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("hand-callout"), [&] { return shown(std::make_unique<InspectorHandCallout>(state(), "BIL-91"), 360); }));
 }
 

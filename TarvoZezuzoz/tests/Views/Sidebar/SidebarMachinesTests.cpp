@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/LivePips.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/Views/Machines/SlotPips.h>
 
 namespace sidebartest {
@@ -36,8 +37,8 @@ TEST_F(SidebarMachinesTest, DemoRowsLeadToTheMachinesPageAndSelectTheOneClicked)
     }
     state().openFocus(state().tasks().front().id);
     click(machineRow(listed.back().id));
-    EXPECT_EQ(state().destination(), Destination(Destination::Kind::machines));
-    EXPECT_FALSE(state().focusedTask()) << "the focused task is left";
+    EXPECT_EQ(state().navigation().destination(), Destination(Destination::Kind::machines));
+    EXPECT_FALSE(state().navigation().focusedTask()) << "the focused task is left";
     const auto selectedRows = [&] {
         std::vector<QWidget*> selected;
         for (SidebarRow* row : sidebar().machines().rows())
@@ -143,7 +144,7 @@ TEST_F(SidebarMachinesTest, ThePlusButtonOpensTheSetUpSheetInDemoAndThePageSigne
     state().setMachineSheet(std::nullopt);
     auto socket = liveSidebar();
     add->click();
-    EXPECT_EQ(state().destination(), Destination(Destination::Kind::machines));
+    EXPECT_EQ(state().navigation().destination(), Destination(Destination::Kind::machines));
     EXPECT_FALSE(state().machineSheet());
 }
 

@@ -1,6 +1,7 @@
 #include "SidebarFixture.h"
 
 #include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
@@ -126,7 +127,7 @@ TEST_F(SidebarNavigationTest, AClickGoesThereAndOnlyThatRowIsSelected)
 {
     sidebar();
     click(navRow(Kind::docs));
-    EXPECT_EQ(state().destination(), Destination(Kind::docs));
+    EXPECT_EQ(state().navigation().destination(), Destination(Kind::docs));
     for (const Kind kind : SidebarRules::navigationKinds())
         EXPECT_EQ(navRow(kind)->isSelected(), kind == Kind::docs) << Destination(kind).encoded();
     state().setDestination(Destination::goal("goal-auth"));
@@ -170,7 +171,7 @@ QMenu* SidebarNavigationTest::secondaryClick(SidebarNavigationRow& row)
 TEST_F(SidebarNavigationTest, TheInboxAndNeedsAHandRowsOfferTheNotificationMenu)
 {
     sidebar();
-    const Destination before = state().destination();
+    const Destination before = state().navigation().destination();
     for (const Kind kind : SidebarRules::navigationKinds()) {
         SidebarNavigationRow* row = navRow(kind);
         ASSERT_TRUE(row);
@@ -185,7 +186,7 @@ TEST_F(SidebarNavigationTest, TheInboxAndNeedsAHandRowsOfferTheNotificationMenu)
             << Destination(kind).encoded();
         delete menu;
     }
-    EXPECT_EQ(state().destination(), before) << "a secondary click goes nowhere";
+    EXPECT_EQ(state().navigation().destination(), before) << "a secondary click goes nowhere";
 }
 
 TEST_F(SidebarNavigationTest, TheRowsNotificationMenuActsAndReadsTheSwitchWhenItOpens)
@@ -224,7 +225,7 @@ TEST_F(SidebarNavigationTest, TheRowsNotificationMenuActsAndReadsTheSwitchWhenIt
 TEST_F(SidebarNavigationTest, LastPageIsStoredWhenARowIsClickedAfterTheRestore)
 {
     auto socket = liveSidebar();
-    state().setPageRestored(true);
+    state().navigation().setPageRestored(true);
     click(navRow(Kind::activity));
     const std::string key = "lastPage." + client().serverKey();
     EXPECT_EQ(appDefaults().string(key), "activity");

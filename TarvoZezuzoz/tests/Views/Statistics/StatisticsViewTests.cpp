@@ -2,6 +2,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsView.h>
 #include <TarvoZezuzoz/Views/Findings/StatisticsFindings.h>
@@ -383,14 +384,14 @@ TEST_F(StatisticsViewTest, TopTasksOpenOnlyWhenSignedIn)
     auto* topTasks = find<TopTasksCard>("stats.topTasks");
     topTasks->grab();
     QTest::mouseClick(topTasks, Qt::LeftButton, {}, QPoint(100, 70));
-    EXPECT_FALSE(state().focusedTask().has_value());
+    EXPECT_FALSE(state().navigation().focusedTask().has_value());
     m_screen.reset();
     livetest::FakeSocket socket = liveAs("admin");
     answer(socket, 30);
     topTasks = find<TopTasksCard>("stats.topTasks");
     topTasks->grab();
     QTest::mouseClick(topTasks, Qt::LeftButton, {}, QPoint(100, 70));
-    EXPECT_EQ(state().focusedTask(), "ATL-147");
+    EXPECT_EQ(state().navigation().focusedTask(), "ATL-147");
 }
 
 TEST_F(StatisticsViewTest, DemoWordsDriveTheHeatMapAndTheFindingsPage)

@@ -1,6 +1,7 @@
 // The task page's linked ticket card on the sample task that began as a Slack request: its origin
 // row, its ticket rows, the footer's counts as tickets are toggled, and the way back to the request.
 
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/Views/Intake/IntakeParts.h>
 #include <TarvoZezuzoz/Views/TaskPage/LinkedCard.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
@@ -71,7 +72,7 @@ TEST_F(LinkedCardTest, TheOriginRowOpensTheRequest)
     QTest::mouseClick(origin, Qt::LeftButton, {}, QPoint(origin->width() - 4, origin->height() / 2));
     settle();
     EXPECT_EQ_SOON(state().selectedIntake(), "req-sso");
-    EXPECT_EQ_SOON(state().destination().kind(), Destination::Kind::intake);
+    EXPECT_EQ_SOON(state().navigation().destination().kind(), Destination::Kind::intake);
 }
 
 } // namespace

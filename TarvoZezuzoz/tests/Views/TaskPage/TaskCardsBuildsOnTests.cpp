@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/Assignment/BuildsOnPopover.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/TaskPage/StageTrack.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
@@ -207,7 +208,7 @@ TEST_F(BuildsOnDemo, ClickingAChipOpensThatTask)
     auto chips = std::make_unique<BuildsOnChips>(state(), "A-1", true);
     show(chips);
     click(chips->findChild<QLabel*>(QStringLiteral("dependency.id")));
-    EXPECT_TRUE(waitFor([&] { return state().focusedTask() == std::optional<std::string>("A-2"); }));
+    EXPECT_TRUE(waitFor([&] { return state().navigation().focusedTask() == std::optional<std::string>("A-2"); }));
 }
 
 TEST_F(BuildsOnDemo, LinkingTaskOpensThePickerAndClosingItClearsTheMark)

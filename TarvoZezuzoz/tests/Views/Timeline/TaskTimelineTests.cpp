@@ -1,6 +1,7 @@
 // The task page's timeline: its rows and filters in demo mode, the reply thread and box, rows that
 // change in place while a reply is being typed, and the reply's exact message at the fake factory.
 
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/HoverCards/HoverPopover.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
@@ -436,8 +437,8 @@ TEST_F(TaskTimelineTest, TheMemoriesCardListsEachMemoryAndOpensItsGoalHighlighte
         const QPoint at = shown.list()->visualRect(shown.rows().index(0)).topLeft() + lines[click.line]->rect.center().toPoint();
         QTest::mouseClick(shown.list()->viewport(), Qt::LeftButton, {}, at);
         EXPECT_EQ(state().popovers().highlightedMemory(), click.memory);
-        EXPECT_EQ(state().destination().kind(), Destination::Kind::goal);
-        EXPECT_EQ(state().destination().payload(), click.goal);
+        EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::goal);
+        EXPECT_EQ(state().navigation().destination().payload(), click.goal);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/Activity/ActivityView.h>
 
 #include <QApplication>
@@ -62,7 +63,7 @@ struct ActivityHarness : bench::DemoState {
 
     ActivityHarness()
     {
-        state.setGoalScope(AppState::GoalScope::all);
+        state.preferences().setGoalScope(Preferences::GoalScope::all);
         state.setTasks(generatedTasks());
         bench::runUntilIdle();
     }

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
 #include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
 
@@ -78,7 +79,7 @@ struct OverviewHarness : bench::DemoState {
     OverviewHarness()
     {
         state.setTasks(overviewTasks());
-        state.setTimelineShowsMerged(true);
+        state.preferences().setTimelineShowsMerged(true);
         bench::runUntilIdle();
     }
 

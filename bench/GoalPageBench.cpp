@@ -18,6 +18,8 @@
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 
 #include <QApplication>
@@ -69,7 +71,7 @@ struct PageHarness : bench::DemoState {
     PageHarness()
     {
         state.setTasks(generatedTasks(state.tasks()));
-        state.windowResized(pageSize.width());
+        state.windowLayout().windowResized(pageSize.width());
         bench::runUntilIdle();
     }
 };
@@ -99,7 +101,7 @@ struct ShownPage {
     explicit ShownPage(const benchmark::State& state)
         : layout(allGoalLayouts[static_cast<std::size_t>(state.range(0))])
     {
-        app.setLayout(layout);
+        app.preferences().setLayout(layout);
         app.setDestination(Destination::goal(goals[0]));
         router.setPalette(Theme::palette(Scheme::light));
         router.resize(pageSize);

@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/Inbox/InboxRows.h>
 #include <TarvoZezuzoz/Views/Inbox/InboxView.h>
 
@@ -77,7 +78,7 @@ struct InboxHarness : bench::DemoState {
     {
         state.setTasks(generatedTasks(state.me()));
         // Every goal's items, so that all 10,000 show: none of the generated goals is followed.
-        state.setGoalScope(AppState::GoalScope::all);
+        state.preferences().setGoalScope(Preferences::GoalScope::all);
         bench::runUntilIdle();
     }
 
@@ -114,7 +115,7 @@ struct SignedInHarness {
 
     SignedInHarness()
     {
-        app.state.setGoalScope(AppState::GoalScope::all);
+        app.state.preferences().setGoalScope(Preferences::GoalScope::all);
         bench::runUntilIdle();
     }
 

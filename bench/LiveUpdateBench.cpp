@@ -22,6 +22,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Palette/CommandPaletteView.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 
@@ -90,7 +91,7 @@ struct LiveApp {
 
     explicit LiveApp(std::size_t count) : taskCount(count), app(bench::organisation(count)), frames(updateFrames(count))
     {
-        app.state.windowResized(pageSize.width());
+        app.state.windowLayout().windowResized(pageSize.width());
         app.state.setDestination(Destination::goal("goal-" + std::to_string(shownGoal)));
         router.setPalette(Theme::palette(Scheme::light));
         router.resize(pageSize);

@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 
 #include "EventLoopIdle.h"
@@ -102,7 +103,7 @@ struct App {
     explicit App(bool goalPage)
     {
         state.setClient(&client);
-        state.windowResized(1400);
+        state.windowLayout().windowResized(1400);
         ZezuzozAPI::SignInResult signIn;
         signIn.server = boost::urls::url("http://127.0.0.1:9");
         signIn.token = "token";

@@ -29,6 +29,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Palette/CommandPaletteView.h>
 
 #include <QApplication>
@@ -91,7 +92,7 @@ struct PaletteHarness : bench::DemoState {
     PaletteHarness()
     {
         state.setTasks(generatedTasks());
-        state.windowResized(1400);
+        state.windowLayout().windowResized(1400);
         window.setPalette(Theme::palette(Scheme::light));
         window.resize(1400, 900);
         window.show();
@@ -298,7 +299,7 @@ void firstOpenBeforeSearch(benchmark::State& state)
         window.resize(1400, 900);
         window.show();
         bench::runUntilIdle();
-        fresh.state.windowResized(1400);
+        fresh.state.windowLayout().windowResized(1400);
         fresh.state.setTasks(generatedTasks());
         // The turn the tasks arrive in, then the shortcut.
         QCoreApplication::processEvents();

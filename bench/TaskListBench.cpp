@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
 
 #include "GeneratedTasks.h"
@@ -76,7 +77,7 @@ struct ListHarness {
 
     ListHarness()
     {
-        state.windowResized(windowSize.width());
+        state.windowLayout().windowResized(windowSize.width());
         list = std::make_unique<TaskListView>(state);
         list->setPalette(Theme::palette(Scheme::light));
         list->setScope(GoalTaskScope{"goal-0", GoalTaskFilter::everyone, state.me()});

@@ -7,6 +7,7 @@
 
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
 
 #include "EventLoopIdle.h"
@@ -113,7 +114,7 @@ struct PageHarness {
     PageHarness()
     {
         app.state.appDefaults().setString("tab", "diff");
-        app.state.windowResized(pageSize.width() + app.state.sidebarSpace());
+        app.state.windowLayout().windowResized(pageSize.width() + app.state.windowLayout().sidebarSpace());
         TaskFocusView first(app.state, taskID);
         first.show();
         for (int pass = 0; pass < 1000 && first.diffFiles()->size() != changedFiles; ++pass)

@@ -28,6 +28,8 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 #include <TarvoZezuzoz/Views/Shell/LaunchWarmUp.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
@@ -251,7 +253,7 @@ struct AppHarness : LiveHarness {
     AppHarness()
     {
         state.setClient(&client);
-        state.windowResized(1400);
+        state.windowLayout().windowResized(1400);
     }
 
     // Shown once signed in, while the snapshot is awaited: a goal page opened before then names a
@@ -264,7 +266,7 @@ struct AppHarness : LiveHarness {
             shown = std::move(list);
         } else if (what == Shown::goalPage || what == Shown::goalBoard) {
             if (what == Shown::goalPage)
-                state.setLayout(GoalLayout::list);
+                state.preferences().setLayout(GoalLayout::list);
             state.setDestination(Destination::goal("goal-0"));
             shown = std::make_unique<DestinationRouter>(state);
         }

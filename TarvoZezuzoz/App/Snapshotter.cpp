@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Diagrams/DiagramPreviews.h>
@@ -383,7 +384,7 @@ void Snapshotter::shootVariants(const QString& name, QStringList variants, std::
     if (variant.isEmpty())
         return whenDiagramsDrawn(std::move(take));
     // The stored choice alone: the switch a person makes shows a toast, which is no part of the picture.
-    m_state.appearanceSetting().set(variant.endsWith(QLatin1String("dark")) ? Appearance::dark : Appearance::light);
+    m_state.preferences().appearanceSetting().set(variant.endsWith(QLatin1String("dark")) ? Appearance::dark : Appearance::light);
     // The diagram cards draw their pictures for the new scheme in a web page.
     after(appearanceSettle, [this, take = std::move(take)]() mutable { whenDiagramsDrawn(std::move(take)); });
 }

@@ -23,6 +23,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/DesktopNotifier.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/Updater.h>
@@ -160,8 +161,8 @@ TarvoZezuzozApp::TarvoZezuzozApp(std::vector<std::string> arguments)
     QObject::connect(m_desktopScheme.get(), &DesktopScheme::motionChanged, m_desktopScheme.get(),
                      [desktop = m_desktopScheme.get()] { Motion::shared().setReduced(desktop->reducesMotion()); });
     // The theme follows the appearance the state keeps, whichever control changed it.
-    m_theme = std::make_unique<ThemeSwitcher>(m_state->appearanceSetting(), m_desktopScheme.get());
-    m_window = std::make_unique<MainWindow>(*m_commands, m_state->appearanceSetting(), m_defaults,
+    m_theme = std::make_unique<ThemeSwitcher>(m_state->preferences().appearanceSetting(), m_desktopScheme.get());
+    m_window = std::make_unique<MainWindow>(*m_commands, m_state->preferences().appearanceSetting(), m_defaults,
                                             [] { return std::chrono::system_clock::now(); });
     QObject::connect(m_window.get(), &MainWindow::screenChanged, m_reports.get(), &ErrorReports::screen);
     m_appWindows = std::make_unique<AppWindows>(*m_commands);

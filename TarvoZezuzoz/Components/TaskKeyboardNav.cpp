@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Components/TaskKeyboardNav.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 #include <QEvent>
 #include <QWidget>
@@ -60,15 +61,15 @@ void TaskKeyboardNav::hidden()
     if (!isRegistered())
         return;
     current().reset();
-    m_state.navPrimary = nullptr;
-    m_state.setNavLayout(TaskKeyNav::Layout::empty());
+    m_state.navigation().navPrimary = nullptr;
+    m_state.navigation().setNavLayout(TaskKeyNav::Layout::empty());
 }
 
 void TaskKeyboardNav::registerView()
 {
     current() = m_owner;
-    m_state.navPrimary = m_primary;
-    m_state.setNavLayout(m_layout);
+    m_state.navigation().navPrimary = m_primary;
+    m_state.navigation().setNavLayout(m_layout);
 }
 
 void TaskKeyboardNav::setLayout(TaskKeyNav::Layout layout, Primary primary)
@@ -76,7 +77,7 @@ void TaskKeyboardNav::setLayout(TaskKeyNav::Layout layout, Primary primary)
     m_primary = std::move(primary);
     if (layout == m_layout) {
         if (isRegistered())
-            m_state.navPrimary = m_primary;
+            m_state.navigation().navPrimary = m_primary;
         return;
     }
     const TaskKeyNav::Layout before = std::exchange(m_layout, std::move(layout));
@@ -90,8 +91,8 @@ void TaskKeyboardNav::setLayout(TaskKeyNav::Layout layout, Primary primary)
 // Only a cursor that was on this view's rows follows them: a cursor on another view's task stays.
 void TaskKeyboardNav::repairCursor(const TaskKeyNav::Layout& before)
 {
-    const std::optional<std::string>& cursor = m_state.keyboardCursor();
+    const std::optional<std::string>& cursor = m_state.navigation().keyboardCursor();
     if (!cursor || !before.contains(*cursor) || m_layout.contains(*cursor))
         return;
-    m_state.setKeyboardCursor(TaskKeyNav::survivor(cursor, before.flat(), m_layout.flat()));
+    m_state.navigation().setKeyboardCursor(TaskKeyNav::survivor(cursor, before.flat(), m_layout.flat()));
 }

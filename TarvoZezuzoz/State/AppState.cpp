@@ -14,10 +14,14 @@
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/State/Toast.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <TarvoKit/Client/UnicodeText.h>
 
@@ -93,8 +97,8 @@ AppState::AppState(Services services, QObject* parent)
       m_clock(services.clock),
       m_liveData(services.liveData),
       m_demoLaunch(showsMock(services.appDefaults.arguments())),
-      m_appearanceSetting(services.appDefaults),
       m_factory(std::make_unique<FactoryReader>(*this)),
+      m_popovers(std::make_unique<TaskPopovers>()),
       m_goals(std::make_unique<GoalList>(*this)),
       m_demo(std::make_unique<DemoOrganisation>(*this, services.liveData)),
       m_operations(std::make_unique<TaskOperations>(*this)),
@@ -114,30 +118,15 @@ AppState::AppState(Services services, QObject* parent)
         m_palette->followTasks(changes);
     });
     m_inbox->followWaitingOnMe();
-    connect(&m_appearanceSetting, &AppearanceSetting::changed, this, &AppState::appearanceChanged);
 }
 
 // The stored preferences. Construction writes back only through the setters it calls, and removes
 // the panel key of earlier versions.
 void AppState::readPreferences()
 {
-    m_timelineShowsMerged = m_appDefaults.boolValue("timelineShowsMerged");
-    m_goalScope = m_appDefaults.string("goalScope") == "all" ? GoalScope::all : GoalScope::following;
-    m_sidebarCollapsed = m_appDefaults.boolValue("sidebarCollapsed");
-    m_sidebarPreference = m_sidebarCollapsed;
-    m_zezuzozRailPreference = m_appDefaults.storedBool("zezuzozRail");
-    m_notificationSnooze.enabled = m_appDefaults.storedBool(NotificationSnooze::enabledKey).value_or(true);
-    if (const auto until = m_appDefaults.string(NotificationSnooze::snoozedUntilKey))
-        m_notificationSnooze.snoozedUntil = NotificationSnooze::fromStoredText(*until);
-    armSnoozeExpiry();
-
-    m_taskOpening = m_boardDefaults.string("taskOpening") == "panel" ? TaskOpening::panel : TaskOpening::fullView;
-    m_boardDefaults.removeObject("taskPanel");
-    m_showInspector = m_taskOpening == TaskOpening::panel && m_boardDefaults.boolValue("taskPanelOpen");
-    m_boardHidesEmptyColumns = m_boardDefaults.boolValue("boardHidesEmptyColumns");
-    m_goalTaskFilter = m_boardDefaults.string("goalTaskFilter") == "You" ? GoalTaskFilter::mine : GoalTaskFilter::everyone;
-    const auto storedLayout = m_boardDefaults.string("goalLayout");
-    setLayout(storedLayout ? goalLayoutFromRaw(*storedLayout).value_or(GoalLayout::board) : GoalLayout::board);
+    m_windowLayout = std::make_unique<WindowLayout>(*this);
+    m_navigation = std::make_unique<Navigation>(*this);
+    m_preferences = std::make_unique<Preferences>(*this);
 }
 
 Destination AppState::withGoalByID(Destination page) const
@@ -153,24 +142,24 @@ void AppState::applyLaunchKeys()
 {
     if (const auto word = m_appDefaults.string("goaltasks"))
         if (const auto filter = goalTaskFilterFromArgument(*word))
-            setGoalTaskFilter(*filter);
+            preferences().setGoalTaskFilter(*filter);
     if (const auto word = m_appDefaults.string("layout"))
         if (const auto layout = goalLayoutFromRaw(capitalized(*word)))
-            setLayout(*layout);
+            preferences().setLayout(*layout);
     if (m_appDefaults.contains("timelineMerged"))
-        setTimelineShowsMerged(m_appDefaults.boolValue("timelineMerged"));
+        preferences().setTimelineShowsMerged(m_appDefaults.boolValue("timelineMerged"));
     if (const auto word = m_appDefaults.string("destination"))
         setDestination(withGoalByID(Destination::fromArgument(*word)));
     if (const auto id = m_appDefaults.string("task")) {
-        setSelectedTask(*id);
-        setShowInspector(true);
+        navigation().setSelectedTask(*id);
+        navigation().setShowInspector(true);
     }
     if (const auto id = m_appDefaults.string("focus")) {
-        setSelectedTask(*id);
-        setFocusedTask(*id);
+        navigation().setSelectedTask(*id);
+        navigation().setFocusedTask(*id);
     }
     if (m_appDefaults.contains("inspector"))
-        setShowInspector(m_appDefaults.boolValue("inspector"));
+        navigation().setShowInspector(m_appDefaults.boolValue("inspector"));
     if (m_appDefaults.boolValue("compose")) {
         composer().setDraft(sampleDraft());
         composer().setComposing(true);
@@ -559,12 +548,12 @@ void AppState::openFullView(const std::string& id)
     if (!found)
         return;
     const Destination page = Destination::goal(found->goalID);
-    if (m_destination != page)
+    if (navigation().destination() != page)
         setDestination(page);
     composer().setComposing(false);
     sheets().setGoalSheet(std::nullopt);
-    setSelectedTask(id);
-    setFocusedTask(id);
+    navigation().setSelectedTask(id);
+    navigation().setFocusedTask(id);
     m_palette->rememberRecent(PaletteItem::task(id));
 }
 

@@ -57,7 +57,11 @@
 #include <variant>
 #include <vector>
 
+class Navigation;
+class Preferences;
 class FactoryReader;
+class TaskPopovers;
+class WindowLayout;
 class CommandPalette;
 class Composer;
 class GoalList;
@@ -72,19 +76,7 @@ class AppState final : public QObject {
     Q_OBJECT
 
 public:
-    enum class TaskOpening { fullView, panel };
-    enum class GoalScope { following, all };
 
-    // A request to open one live session on the machines screen.
-    struct OpenSession {
-        std::string machine;
-        std::string session;
-        friend bool operator==(const OpenSession&, const OpenSession&) = default;
-    };
-
-    // At this width and wider the window is wide: the sidebar takes its full width and the task
-    // panel's open state is remembered.
-    static constexpr double wideWindow = 1180;
     static constexpr std::string_view startGoal = "goal-auth";
     static constexpr std::string_view startTask = "ATL-147";
 
@@ -185,41 +177,15 @@ public:
     void closeLightbox();
 
     // Navigation --------------------------------------------------------------------------------------
-    const Destination& destination() const { return m_destination; }
+    Navigation& navigation() { return *m_navigation; }
+    const Navigation& navigation() const { return *m_navigation; }
     // Every assignment, even of the page shown, closes the task page, the composer and the goal
     // sheet and clears the keyboard cursor.
     void setDestination(Destination destination);
     // The page changes as `setDestination` changes it, but a task open in full stays open.
     void setDestinationKeepingTask(Destination destination);
-    const std::optional<std::string>& focusedTask() const { return m_focusedTask; }
-    void setFocusedTask(std::optional<std::string> id);
-    // A live session open in full on the machines page: its machine and its id. Any new destination
-    // closes it.
-    struct LiveSessionShown {
-        std::string machine;
-        std::string session;
-        friend bool operator==(const LiveSessionShown&, const LiveSessionShown&) = default;
-    };
-    const std::optional<LiveSessionShown>& liveSessionShown() const { return m_liveSessionShown; }
+    // The machines page with one live session open in full.
     void openLiveSession(std::string machine, std::string session);
-    void closeLiveSession() { assign(m_liveSessionShown, std::nullopt, &AppState::navigationChanged); }
-    const std::string& selectedTask() const { return m_selectedTask; }
-    void setSelectedTask(std::string id);
-    TaskOpening taskOpening() const { return m_taskOpening; }
-    void setTaskOpening(TaskOpening opening);
-    bool showInspector() const { return m_showInspector; }
-    void setShowInspector(bool show) { assign(m_showInspector, show, &AppState::navigationChanged); }
-    const std::optional<std::string>& keyboardCursor() const { return m_keyboardCursor; }
-    void setKeyboardCursor(std::optional<std::string> id) { assign(m_keyboardCursor, std::move(id), &AppState::navigationChanged); }
-    const TaskKeyNav::Layout& navLayout() const { return m_navLayout; }
-    void setNavLayout(TaskKeyNav::Layout layout) { assign(m_navLayout, std::move(layout), &AppState::navigationChanged); }
-    const std::vector<std::string>& navList() const { return m_navList; }
-    void setNavList(std::vector<std::string> ids) { assign(m_navList, std::move(ids), &AppState::navigationChanged); }
-    // The primary action of the list or board on screen; plain storage.
-    std::function<void(const std::string&)> navPrimary;
-    bool pageRestored() const { return m_pageRestored; }
-    void setPageRestored(bool restored) { assign(m_pageRestored, restored, &AppState::navigationChanged); }
-
     void openTask(const std::string& id);
     void openFocus(const std::string& id);
     // A second click on the task shown in the open panel closes the panel.
@@ -228,62 +194,19 @@ public:
     void toggleTaskPanel();
     // Resets the page after the connection moved to another factory or to none.
     void didSwitchZezuzoz();
+    // Signed in, asks the factory for a task it has not sent yet.
+    void loadIfMissing(const std::string& id);
     void signOut();
 
     // Board preferences ------------------------------------------------------------------------------
     DefaultsStore& boardDefaults() const { return m_boardDefaults; }
     DefaultsStore& appDefaults() const { return m_appDefaults; }
-    GoalLayout layout() const { return m_layout; }
-    // Also leaves the full task page.
-    void setLayout(GoalLayout layout);
-    bool timelineShowsMerged() const { return m_timelineShowsMerged; }
-    void setTimelineShowsMerged(bool shows);
-    bool boardHidesEmptyColumns() const { return m_boardHidesEmptyColumns; }
-    void setBoardHidesEmptyColumns(bool hides);
-    // How live sessions show, one choice for the whole app: every view of a session follows it.
-    SessionViewMode sessionViewMode() const;
-    void setSessionViewMode(SessionViewMode mode);
-    GoalTaskFilter goalTaskFilter() const { return m_goalTaskFilter; }
-    void setGoalTaskFilter(GoalTaskFilter filter);
-    // What a goal's page shows under the current filter, "You" being `me()`.
-    GoalTaskScope goalTaskScope(const std::string& goalID) const { return {goalID, m_goalTaskFilter, me()}; }
-    GoalScope goalScope() const { return m_goalScope; }
-    void setGoalScope(GoalScope scope);
+    Preferences& preferences() { return *m_preferences; }
+    const Preferences& preferences() const { return *m_preferences; }
 
-    // Light or dark: the stored choice under "appearance" in the app-wide store. The theme follows
-    // `appearanceSetting()`, so every way of changing the choice repaints the app.
-    Appearance appearance() const { return m_appearanceSetting.value(); }
-    // Stores the choice and says which it is.
-    void setAppearance(Appearance appearance);
-    AppearanceSetting& appearanceSetting() { return m_appearanceSetting; }
-
-    // Task-scoped popovers: each holds the id of the one task whose popover shows --------------------
-    const std::optional<OpenSession>& openingLiveSession() const { return m_openingLiveSession; }
-    void setOpeningLiveSession(std::optional<OpenSession> request) { assign(m_openingLiveSession, std::move(request), &AppState::popoversChanged); }
-    const std::optional<std::string>& confirmingCancel() const { return m_confirmingCancel; }
-    void setConfirmingCancel(std::optional<std::string> id) { assign(m_confirmingCancel, std::move(id), &AppState::popoversChanged); }
-    const std::optional<std::string>& attestingItem() const { return m_attestingItem; }
-    void setAttestingItem(std::optional<std::string> item) { assign(m_attestingItem, std::move(item), &AppState::popoversChanged); }
-    const std::string& attestReason() const { return m_attestReason; }
-    void setAttestReason(std::string reason) { assign(m_attestReason, std::move(reason), &AppState::popoversChanged); }
-    const std::optional<std::string>& namingEffort() const { return m_namingEffort; }
-    void setNamingEffort(std::optional<std::string> id) { assign(m_namingEffort, std::move(id), &AppState::popoversChanged); }
-    const std::string& effortDraft() const { return m_effortDraft; }
-    void setEffortDraft(std::string name) { assign(m_effortDraft, std::move(name), &AppState::popoversChanged); }
-    const std::optional<std::string>& schedulingTask() const { return m_schedulingTask; }
-    void setSchedulingTask(std::optional<std::string> id) { assign(m_schedulingTask, std::move(id), &AppState::popoversChanged); }
-    const std::optional<std::string>& assigningTask() const { return m_assigningTask; }
-    void setAssigningTask(std::optional<std::string> id) { assign(m_assigningTask, std::move(id), &AppState::popoversChanged); }
-    const std::optional<std::string>& renamingTask() const { return m_renamingTask; }
-    void setRenamingTask(std::optional<std::string> id) { assign(m_renamingTask, std::move(id), &AppState::popoversChanged); }
-    const std::string& assignQuery() const { return m_assignQuery; }
-    void setAssignQuery(std::string query) { assign(m_assignQuery, std::move(query), &AppState::popoversChanged); }
-    const std::optional<std::string>& linkingTask() const { return m_linkingTask; }
-    void setLinkingTask(std::optional<std::string> id) { assign(m_linkingTask, std::move(id), &AppState::popoversChanged); }
-    const std::string& linkQuery() const { return m_linkQuery; }
-    void setLinkQuery(std::string query) { assign(m_linkQuery, std::move(query), &AppState::popoversChanged); }
-    const std::optional<std::string>& highlightedMemory() const { return m_highlightedMemory; }
-    void setHighlightedMemory(std::optional<std::string> id) { assign(m_highlightedMemory, std::move(id), &AppState::popoversChanged); }
+    // Task-scoped popovers: which task's popover shows ------------------------------------------------
+    TaskPopovers& popovers() { return *m_popovers; }
+    const TaskPopovers& popovers() const { return *m_popovers; }
 
     // The new-task composer, drafting with AI and sending the draft -------------------------------------
     Composer& composer() { return *m_composer; }
@@ -298,21 +221,8 @@ public:
     const DemoOrganisation& demo() const { return *m_demo; }
 
     // Window, sidebar and factories ---------------------------------------------------------------------
-    double windowWidth() const { return m_windowWidth; }
-    bool isWide() const { return m_windowWidth >= wideWindow; }
-    // Crossing the wide-window width resets the sidebar and the task panel; a width that is not a
-    // finite, non-negative number is refused.
-    void windowResized(double width);
-    bool sidebarCollapsed() const { return m_sidebarCollapsed; }
-    void toggleSidebar();
-    const std::optional<bool>& zezuzozRailPreference() const { return m_zezuzozRailPreference; }
-    // None returns the rail to its automatic rule; every assignment is stored.
-    void setZezuzozRailPreference(std::optional<bool> preference);
-    void toggleZezuzozRail();
-    // With no preference, the rail shows when more than one factory is saved.
-    bool showsZezuzozRail() const;
-    // The width the sidebar and the factory rail take from the content.
-    double sidebarSpace() const;
+    WindowLayout& windowLayout() { return *m_windowLayout; }
+    const WindowLayout& windowLayout() const { return *m_windowLayout; }
     // Signed in, and the factory's first snapshot has not arrived yet.
     bool isLoadingZezuzoz() const;
     bool taskPanelVisible() const;
@@ -337,10 +247,6 @@ public:
     RiskPolicy policy() const;
 
 signals:
-    void navigationChanged();
-    void preferencesChanged();
-    void popoversChanged();
-    void windowChanged();
     void clientChanged();
     void tasksChanged();
     void inFlightChanged();
@@ -356,11 +262,8 @@ private:
     }
 
     void readPreferences();
-    void storeNotificationSnooze();
-    void armSnoozeExpiry();
     void applyLaunchKeys();
     void rememberPage();
-    void loadIfMissing(const std::string& id);
     void settleSignOut();
     void installClientCallbacks();
     void followClient();
@@ -368,7 +271,6 @@ private:
     // sample tasks and the client's is told as a reset.
     void followClientTasks(const ListChanges& changes);
     void tellModeSwitch();
-    void applyWindowClass(bool wide);
     void sendFailed(const Wire::ClientMessage& message);
     void watchInFlight(const std::string& taskId, std::uint64_t serial);
     bool countsAsOffline() const;
@@ -382,50 +284,20 @@ private:
     LiveData& m_liveData;
     Updater m_updater{m_clock, m_appDefaults};
     const bool m_demoLaunch;
-    AppearanceSetting m_appearanceSetting;
 
     QPointer<ZezuzozClient> m_client;
     std::vector<QMetaObject::Connection> m_clientConnections;
     std::unique_ptr<FactoryReader> m_factory;
 
-    Destination m_destination = Destination::goal(std::string(startGoal));
-    std::optional<std::string> m_keyboardCursor;
-    TaskKeyNav::Layout m_navLayout = TaskKeyNav::Layout::empty();
-    std::vector<std::string> m_navList;
-    bool m_pageRestored = false;
-    std::optional<std::string> m_focusedTask;
-    std::optional<LiveSessionShown> m_liveSessionShown;
-    bool m_showInspector = false;
-    std::string m_selectedTask{startTask};
-    TaskOpening m_taskOpening = TaskOpening::fullView;
+    std::unique_ptr<Navigation> m_navigation;
 
-    GoalLayout m_layout = GoalLayout::board;
-    bool m_timelineShowsMerged = false;
-    bool m_boardHidesEmptyColumns = false;
-    GoalTaskFilter m_goalTaskFilter = GoalTaskFilter::everyone;
-    GoalScope m_goalScope = GoalScope::following;
+    std::unique_ptr<Preferences> m_preferences;
 
-    std::optional<OpenSession> m_openingLiveSession;
-    std::optional<std::string> m_confirmingCancel;
-    std::optional<std::string> m_attestingItem;
-    std::string m_attestReason;
-    std::optional<std::string> m_namingEffort;
-    std::string m_effortDraft;
-    std::optional<std::string> m_schedulingTask;
-    std::optional<std::string> m_assigningTask;
-    std::optional<std::string> m_renamingTask;
-    std::string m_assignQuery;
-    std::optional<std::string> m_linkingTask;
-    std::string m_linkQuery;
-    std::optional<std::string> m_highlightedMemory;
+    std::unique_ptr<TaskPopovers> m_popovers;
 
     std::unique_ptr<Composer> m_composer;
     std::unique_ptr<Sheets> m_sheets;
-    double m_windowWidth = 1600;
-    bool m_sidebarCollapsed = false;
-    // The collapsed state chosen while the window was wide.
-    bool m_sidebarPreference = false;
-    std::optional<bool> m_zezuzozRailPreference;
+    std::unique_ptr<WindowLayout> m_windowLayout;
     std::unique_ptr<NotesAndDocs> m_notesAndDocs;
     std::unique_ptr<GoalList> m_goals;
     std::unique_ptr<DemoOrganisation> m_demo;
@@ -474,12 +346,6 @@ public:
     // Lets the task run on slots teammates share, or keeps it to the owner's. Signed in, one edit goes
     // to the factory; otherwise the sample task changes and the local dispatcher runs.
     void setShareable(const std::string& id, bool shareable);
-    // Switched on and not snoozed, unless the person said otherwise; a snooze ends by itself a
-    // second after its end. Both switches are kept in the app's defaults across runs.
-    const NotificationSnooze& notificationSnooze() const { return m_notificationSnooze; }
-    void setNotificationSnooze(NotificationSnooze snooze);
-    void snoozeNotifications(NotificationSnooze::TimePoint until);
-
     // The demo script given at launch and the notices its steps post to views.
     ScriptPlayer& script() { return *m_script; }
     const ScriptPlayer& script() const { return *m_script; }
@@ -491,9 +357,6 @@ public:
     const InboxState& inbox() const { return *m_inbox; }
 
 signals:
-    void appearanceChanged(Appearance appearance);
-    void notificationsChanged();
-    void sessionViewModeChanged(SessionViewMode mode);
 
 private:
 

@@ -2,6 +2,8 @@
 // panel, the keyboard list and the page remembered per factory.
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
@@ -19,62 +21,42 @@ constexpr std::string_view panelOpenKey = "taskPanelOpen";
 
 void AppState::setDestination(Destination destination)
 {
-    assign(m_destination, std::move(destination), &AppState::navigationChanged);
-    setFocusedTask(std::nullopt);
-    closeLiveSession();
+    navigation().assignDestination(std::move(destination));
+    navigation().setFocusedTask(std::nullopt);
+    navigation().closeLiveSession();
     composer().setComposing(false);
     sheets().setGoalSheet(std::nullopt);
     sheets().setGoalPrefill(std::nullopt);
-    setKeyboardCursor(std::nullopt);
+    navigation().setKeyboardCursor(std::nullopt);
     rememberPage();
-    if (m_destination.kind() == Destination::Kind::doc)
-        m_palette->rememberRecent(PaletteItem::doc(m_destination.payload()));
+    if (navigation().destination().kind() == Destination::Kind::doc)
+        m_palette->rememberRecent(PaletteItem::doc(navigation().destination().payload()));
 }
 
 void AppState::setDestinationKeepingTask(Destination destination)
 {
-    std::optional<std::string> open = m_focusedTask;
+    std::optional<std::string> open = navigation().focusedTask();
     setDestination(std::move(destination));
-    setFocusedTask(std::move(open));
+    navigation().setFocusedTask(std::move(open));
 }
 
 void AppState::openLiveSession(std::string machine, std::string session)
 {
     setDestination(Destination(Destination::Kind::machines));
-    assign(m_liveSessionShown, LiveSessionShown{std::move(machine), std::move(session)}, &AppState::navigationChanged);
-}
-
-void AppState::setFocusedTask(std::optional<std::string> id)
-{
-    if (assign(m_focusedTask, std::move(id), &AppState::navigationChanged) && m_focusedTask)
-        loadIfMissing(*m_focusedTask);
-}
-
-void AppState::setSelectedTask(std::string id)
-{
-    if (assign(m_selectedTask, std::move(id), &AppState::navigationChanged))
-        loadIfMissing(m_selectedTask);
-}
-
-void AppState::setTaskOpening(TaskOpening opening)
-{
-    assign(m_taskOpening, opening, &AppState::navigationChanged);
-    m_boardDefaults.setString("taskOpening", opening == TaskOpening::panel ? "panel" : "fullView");
-    if (opening == TaskOpening::fullView && m_showInspector)
-        closeTaskPanel();
+    navigation().showLiveSession(LiveSessionShown{std::move(machine), std::move(session)});
 }
 
 // The page is remembered only once the factory's own remembered page has been applied, so the
 // start page never overwrites it, and never for the sample organisation.
 void AppState::rememberPage()
 {
-    if (!m_pageRestored || m_demoLaunch)
+    if (!navigation().pageRestored() || m_demoLaunch)
         return;
     if (!isLive() || !m_client->hasSnapshot() || !m_client->server())
         return;
     std::string key(lastPagePrefix);
     key += SavedZezuzoz::key(*m_client->server());
-    m_appDefaults.setString(key, m_destination.encoded());
+    m_appDefaults.setString(key, navigation().destination().encoded());
 }
 
 void AppState::loadIfMissing(const std::string& id)
@@ -87,54 +69,55 @@ void AppState::openFocus(const std::string& id)
 {
     m_palette->rememberRecent(PaletteItem::task(id));
     sheets().setGoalSheet(std::nullopt);
-    if (const auto ids = m_navLayout.flat(); std::ranges::find(ids, id) != ids.end()) {
-        setNavList(ids);
-        setKeyboardCursor(id);
+    if (const auto ids = navigation().navLayout().flat(); std::ranges::find(ids, id) != ids.end()) {
+        navigation().setNavList(ids);
+        navigation().setKeyboardCursor(id);
     }
-    setSelectedTask(id);
-    setFocusedTask(id);
+    navigation().setSelectedTask(id);
+    navigation().setFocusedTask(id);
 }
 
 void AppState::openTask(const std::string& id)
 {
-    if (m_taskOpening == TaskOpening::fullView)
+    if (navigation().taskOpening() == Navigation::TaskOpening::fullView)
         return openFocus(id);
     m_palette->rememberRecent(PaletteItem::task(id));
-    if (const auto ids = m_navLayout.flat(); std::ranges::find(ids, id) != ids.end()) {
-        setNavList(ids);
-        setKeyboardCursor(id);
+    if (const auto ids = navigation().navLayout().flat(); std::ranges::find(ids, id) != ids.end()) {
+        navigation().setNavList(ids);
+        navigation().setKeyboardCursor(id);
     }
-    setSelectedTask(id);
-    setShowInspector(true);
+    navigation().setSelectedTask(id);
+    navigation().setShowInspector(true);
 }
 
 void AppState::toggleTask(const std::string& id)
 {
-    if (m_taskOpening == TaskOpening::panel && m_showInspector && m_selectedTask == id)
+    const Navigation& shown = navigation();
+    if (shown.taskOpening() == Navigation::TaskOpening::panel && shown.showInspector() && shown.selectedTask() == id)
         return closeTaskPanel();
     openTask(id);
 }
 
 void AppState::closeTaskPanel()
 {
-    setShowInspector(false);
-    if (isWide())
+    navigation().setShowInspector(false);
+    if (windowLayout().isWide())
         m_boardDefaults.setBool(panelOpenKey, false);
 }
 
 void AppState::toggleTaskPanel()
 {
-    if (m_taskOpening != TaskOpening::panel)
+    if (navigation().taskOpening() != Navigation::TaskOpening::panel)
         return;
-    setShowInspector(!m_showInspector);
-    if (isWide())
-        m_boardDefaults.setBool(panelOpenKey, m_showInspector);
+    navigation().setShowInspector(!navigation().showInspector());
+    if (windowLayout().isWide())
+        m_boardDefaults.setBool(panelOpenKey, navigation().showInspector());
 }
 
 void AppState::didSwitchZezuzoz()
 {
-    setPageRestored(false);
-    setFocusedTask(std::nullopt);
+    navigation().setPageRestored(false);
+    navigation().setFocusedTask(std::nullopt);
     composer().setComposing(false);
     setDestination(Destination(Destination::Kind::inbox));
     m_palette->loadRecent();

@@ -2,6 +2,7 @@
 // changes more than one part of the state.
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/InboxState.h>
@@ -19,18 +20,18 @@ bool isFinished(const ZezuzozTask& task)
 
 std::optional<std::string> AppState::currentGoalID() const
 {
-    if (focusedTask()) {
-        const ZezuzozTask* open = task(*focusedTask());
+    if (navigation().focusedTask()) {
+        const ZezuzozTask* open = task(*navigation().focusedTask());
         return open ? std::optional(open->goalID) : std::nullopt;
     }
-    if (destination().kind() == Destination::Kind::goal)
-        return destination().payload();
+    if (navigation().destination().kind() == Destination::Kind::goal)
+        return navigation().destination().payload();
     return std::nullopt;
 }
 
 void AppState::closeFocus()
 {
-    setFocusedTask(std::nullopt);
+    navigation().setFocusedTask(std::nullopt);
 }
 
 // On the inbox page: the first item waiting on the person, unless the selection is already one of
@@ -42,35 +43,35 @@ void AppState::keepSelectionInInbox()
     const auto isMine = [&myself](const InboxItem& item) { return isSameMember(item.assignee, myself); };
     const auto first = std::ranges::find_if(*items, isMine);
     if (first == items->end() ||
-        std::ranges::any_of(*items, [&](const InboxItem& item) { return isMine(item) && item.taskID == selectedTask(); }))
+        std::ranges::any_of(*items, [&](const InboxItem& item) { return isMine(item) && item.taskID == navigation().selectedTask(); }))
         return;
-    setSelectedTask(first->taskID);
+    navigation().setSelectedTask(first->taskID);
 }
 
 void AppState::keepSelectionInGoal()
 {
-    if (destination().kind() == Destination::Kind::inbox)
+    if (navigation().destination().kind() == Destination::Kind::inbox)
         return keepSelectionInInbox();
     std::vector<const ZezuzozTask*> candidates;
     const Agent myself = me();
     for (const auto& each : tasks()) {
-        switch (destination().kind()) {
+        switch (navigation().destination().kind()) {
         case Destination::Kind::myTasks:
             if (isSameMember(each.owner, myself) && !isFinished(each))
                 candidates.push_back(&each);
             break;
         case Destination::Kind::goal:
-            if (each.goalID == destination().payload())
+            if (each.goalID == navigation().destination().payload())
                 candidates.push_back(&each);
             break;
         default:
             return;
         }
     }
-    if (candidates.empty() || std::ranges::any_of(candidates, [&](const ZezuzozTask* t) { return t->id == selectedTask(); }))
+    if (candidates.empty() || std::ranges::any_of(candidates, [&](const ZezuzozTask* t) { return t->id == navigation().selectedTask(); }))
         return;
     const auto open = std::ranges::find_if(candidates, [](const ZezuzozTask* t) { return !isFinished(*t); });
-    setSelectedTask((open != candidates.end() ? *open : candidates.front())->id);
+    navigation().setSelectedTask((open != candidates.end() ? *open : candidates.front())->id);
 }
 
 AppState::ReturnCommand AppState::returnCommand(bool composerFocused, bool composerCanSend) const
@@ -79,7 +80,7 @@ AppState::ReturnCommand AppState::returnCommand(bool composerFocused, bool compo
         return composerCanSend ? ReturnCommand::sendComposer : ReturnCommand::nothing;
     if (composer().isComposing())
         return ReturnCommand::sendToPlanning;
-    if (focusedTask())
+    if (navigation().focusedTask())
         return ReturnCommand::closeFocus;
     return ReturnCommand::openFocus;
 }

@@ -5,7 +5,11 @@
 #include <TarvoZezuzoz/State/CommandPalette.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <TarvoZezuzoz/Models/Docs/DemoDoc.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
@@ -158,12 +162,12 @@ std::vector<PalettePage> CommandPalette::palettePages() const
 
 std::vector<PaletteAction> CommandPalette::paletteActions() const
 {
-    const bool notificationsActive = m_state.notificationSnooze().isActive(m_state.clock().wallNow());
+    const bool notificationsActive = m_state.preferences().notificationSnooze().isActive(m_state.clock().wallNow());
     std::vector<PaletteAction> actions;
     for (const PaletteAction action : allPaletteActions()) {
         switch (action) {
         case PaletteAction::toggleTaskPanel:
-            if (m_state.taskOpening() != AppState::TaskOpening::panel)
+            if (m_state.navigation().taskOpening() != Navigation::TaskOpening::panel)
                 continue;
             break;
         case PaletteAction::stopTheLine:
@@ -267,10 +271,10 @@ std::vector<PaletteSection> CommandPalette::paletteSections() const
 
 std::optional<std::string> CommandPalette::paletteTask() const
 {
-    if (m_state.focusedTask())
-        return m_state.focusedTask();
+    if (m_state.navigation().focusedTask())
+        return m_state.navigation().focusedTask();
     if (m_state.taskPanelVisible())
-        return m_state.selectedTask();
+        return m_state.navigation().selectedTask();
     return std::nullopt;
 }
 
@@ -458,7 +462,7 @@ void CommandPalette::runAction(PaletteAction action)
         m_state.setDestination(Destination(Destination::Kind::docs));
         return m_state.notesAndDocs().setCreatingDoc(true);
     case PaletteAction::toggleSidebar:
-        return m_state.toggleSidebar();
+        return m_state.windowLayout().toggleSidebar();
     case PaletteAction::toggleTaskPanel:
         return m_state.toggleTaskPanel();
     case PaletteAction::settings:
@@ -466,11 +470,11 @@ void CommandPalette::runAction(PaletteAction action)
             openSettings();
         return;
     case PaletteAction::themeSystem:
-        return m_state.setAppearance(Appearance::system);
+        return m_state.preferences().setAppearance(Appearance::system);
     case PaletteAction::themeLight:
-        return m_state.setAppearance(Appearance::light);
+        return m_state.preferences().setAppearance(Appearance::light);
     case PaletteAction::themeDark:
-        return m_state.setAppearance(Appearance::dark);
+        return m_state.preferences().setAppearance(Appearance::dark);
     case PaletteAction::sendFeedback:
         return m_state.sheets().setShowsFeedback(true);
     case PaletteAction::stopTheLine:
@@ -484,13 +488,13 @@ void CommandPalette::runAction(PaletteAction action)
     case PaletteAction::addZezuzoz:
         return m_state.sheets().startOnboarding();
     case PaletteAction::snoozeNotifications1h:
-        m_state.snoozeNotifications(m_state.clock().wallNow() + std::chrono::hours(1));
+        m_state.preferences().snoozeNotifications(m_state.clock().wallNow() + std::chrono::hours(1));
         return m_state.showToast("Notifications snoozed for 1 hour", "bell.slash", Palette::accent);
     case PaletteAction::snoozeUntilTomorrow:
-        m_state.snoozeNotifications(NotificationSnooze::tomorrowMorning(m_state.clock().wallNow()));
+        m_state.preferences().snoozeNotifications(NotificationSnooze::tomorrowMorning(m_state.clock().wallNow()));
         return m_state.showToast("Notifications snoozed until tomorrow", "bell.slash", Palette::accent);
     case PaletteAction::resumeNotifications:
-        m_state.setNotificationSnooze(NotificationSnooze{true, std::nullopt});
+        m_state.preferences().setNotificationSnooze(NotificationSnooze{true, std::nullopt});
         return m_state.showToast("Notifications resumed", "bell", Palette::accent);
     case PaletteAction::keyboardShortcuts:
         return setShowsKeyboardShortcuts(true);
@@ -509,7 +513,7 @@ void CommandPalette::perform(TaskAction action, const std::string& taskID)
     case TaskAction::moveToBottom:
         return queued ? m_state.operations().queue(taskID, std::nullopt) : m_state.operations().rankDraft(taskID, std::nullopt);
     case TaskAction::schedule:
-        return m_state.setSchedulingTask(taskID);
+        return m_state.popovers().setSchedulingTask(taskID);
     case TaskAction::startNow:
         return m_state.operations().startNow(taskID);
     case TaskAction::runNow:
@@ -529,17 +533,17 @@ void CommandPalette::perform(TaskAction action, const std::string& taskID)
     case TaskAction::retry:
         return m_state.operations().retry(taskID);
     case TaskAction::cancel:
-        return m_state.setConfirmingCancel(taskID);
+        return m_state.popovers().setConfirmingCancel(taskID);
     case TaskAction::takeOver:
         if (const auto login = m_state.me().github)
             m_state.operations().assign(taskID, *login);
         return;
     case TaskAction::assign:
-        return m_state.setAssigningTask(taskID);
+        return m_state.popovers().setAssigningTask(taskID);
     case TaskAction::moveToGoal:
         return setPaletteMovingTask(taskID);
     case TaskAction::rename:
-        return m_state.setRenamingTask(taskID);
+        return m_state.popovers().setRenamingTask(taskID);
     case TaskAction::toggleShareable:
         return m_state.setShareable(taskID, !found->shareable);
     case TaskAction::openPullRequest:
@@ -590,42 +594,4 @@ void AppState::setShareable(const std::string& id, bool shareable)
     // Signed in, the factory's own dispatcher decides where the task runs.
     if (!isLive())
         demo().dispatch();
-}
-
-// Notifications ------------------------------------------------------------------------------------
-
-void AppState::setNotificationSnooze(NotificationSnooze snooze)
-{
-    const bool changed = assign(m_notificationSnooze, std::move(snooze), &AppState::notificationsChanged);
-    storeNotificationSnooze();
-    if (changed)
-        armSnoozeExpiry();
-}
-
-void AppState::storeNotificationSnooze()
-{
-    m_appDefaults.setBool(NotificationSnooze::enabledKey, m_notificationSnooze.enabled);
-    if (m_notificationSnooze.snoozedUntil)
-        m_appDefaults.setString(NotificationSnooze::snoozedUntilKey, NotificationSnooze::storedText(*m_notificationSnooze.snoozedUntil));
-    else
-        m_appDefaults.removeObject(NotificationSnooze::snoozedUntilKey);
-}
-
-// The snooze ends a second after its end time, so that what reads the end before it ("Snoozed
-// until 4:30 PM") is never seen past it. An end already past arms nothing.
-void AppState::armSnoozeExpiry()
-{
-    const std::uint64_t serial = ++m_snoozeSerial;
-    if (!m_notificationSnooze.snoozedUntil || *m_notificationSnooze.snoozedUntil <= m_clock.wallNow())
-        return;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*m_notificationSnooze.snoozedUntil - m_clock.wallNow());
-    m_clock.after(left + std::chrono::seconds(1), this, [this, serial] {
-        if (serial == m_snoozeSerial)
-            setNotificationSnooze(NotificationSnooze{m_notificationSnooze.enabled, std::nullopt});
-    });
-}
-
-void AppState::snoozeNotifications(NotificationSnooze::TimePoint until)
-{
-    setNotificationSnooze(NotificationSnooze{true, until});
 }

@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
@@ -146,10 +147,10 @@ NewTaskGoal Composer::newTaskGoal() const
 {
     const std::vector<Goal> offered = offeredGoals();
     const auto isOffered = [&](const std::string& id) { return std::ranges::find(offered, id, &Goal::id) != offered.end(); };
-    if (m_state.destination().kind() == Destination::Kind::goal && isOffered(m_state.destination().payload()))
-        return {m_state.destination().payload(), true};
-    const std::optional<std::string> inView = m_state.focusedTask() ? m_state.focusedTask()
-                                              : m_state.showInspector() ? std::optional(m_state.selectedTask())
+    if (m_state.navigation().destination().kind() == Destination::Kind::goal && isOffered(m_state.navigation().destination().payload()))
+        return {m_state.navigation().destination().payload(), true};
+    const std::optional<std::string> inView = m_state.navigation().focusedTask() ? m_state.navigation().focusedTask()
+                                              : m_state.navigation().showInspector() ? std::optional(m_state.navigation().selectedTask())
                                                                 : std::nullopt;
     if (inView)
         if (const ZezuzozTask* viewed = m_state.task(*inView); viewed && isOffered(viewed->goalID))
@@ -165,7 +166,7 @@ NewTaskGoal Composer::newTaskGoal() const
 
 void Composer::openComposer()
 {
-    m_state.setFocusedTask(std::nullopt);
+    m_state.navigation().setFocusedTask(std::nullopt);
     setComposing(true);
     ++m_composeFocusRequest;
     emit changed();

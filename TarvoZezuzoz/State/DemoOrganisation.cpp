@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
@@ -69,7 +70,7 @@ void DemoOrganisation::clear(bool goals)
         assignTelling(*this, m_noGoals, true, &DemoOrganisation::changed);
         m_liveData.setGoals(std::vector<Goal>{});
     }
-    const Destination& shown = m_state.destination();
+    const Destination& shown = m_state.navigation().destination();
     const bool leavesGoalPage = m_state.goals().hasNoGoals() && shown.kind() == Destination::Kind::goal;
     m_state.setDestination(leavesGoalPage ? Destination(Destination::Kind::allGoals) : shown);
 }

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
 #include <TarvoZezuzoz/Models/Notify/QuietHoursEditing.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 
 #include <TarvoKit/Wire/Task.h>
 
@@ -32,7 +33,7 @@ DesktopNotifier::DesktopNotifier(DesktopNotifications& desktop, Frontmost frontm
 void DesktopNotifier::attach(AppState& state)
 {
     m_state = &state;
-    connect(&state, &AppState::notificationsChanged, this, &DesktopNotifier::releaseHeld);
+    connect(&state.preferences(), &Preferences::notificationsChanged, this, &DesktopNotifier::releaseHeld);
 }
 
 void DesktopNotifier::notify(const Wire::Task& task, const NotificationReason& reason)
@@ -53,7 +54,7 @@ void DesktopNotifier::notify(const Wire::Task& task, const NotificationReason& r
                                                QStringLiteral("snooze"), QStringLiteral("Snooze 1 hour")}},
                           NotificationOpening{task.id, hand, hand || mention}};
     const auto now = m_state->clock().wallNow();
-    const NotifierRules::Gate gate = NotifierRules::gate(m_state->notificationSnooze(), m_quietHours, now, m_frontmost());
+    const NotifierRules::Gate gate = NotifierRules::gate(m_state->preferences().notificationSnooze(), m_quietHours, now, m_frontmost());
     const std::string why = NotificationWords::reasonText(reason);
     switch (gate.kind) {
     case NotifierRules::Gate::Kind::held:
@@ -99,7 +100,7 @@ void DesktopNotifier::releaseHeld()
     if (!m_state || m_held.empty())
         return;
     const auto now = m_state->clock().wallNow();
-    if (!NotifierRules::isOn(m_state->notificationSnooze(), m_quietHours, now, now)) {
+    if (!NotifierRules::isOn(m_state->preferences().notificationSnooze(), m_quietHours, now, now)) {
         scheduleTick();
         return;
     }
@@ -131,7 +132,7 @@ void DesktopNotifier::onAction(const QString& key, const QString& action)
     if (!m_state)
         return;
     if (action == QLatin1String("snooze")) {
-        m_state->setNotificationSnooze(NotifierRules::snoozedFromBanner(m_state->notificationSnooze(), m_state->clock().wallNow()));
+        m_state->preferences().setNotificationSnooze(NotifierRules::snoozedFromBanner(m_state->preferences().notificationSnooze(), m_state->clock().wallNow()));
         return;
     }
     if (action != QLatin1String("default") && action != QLatin1String("open"))

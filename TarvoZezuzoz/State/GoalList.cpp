@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/State/GoalList.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 #include <TarvoZezuzoz/Models/Assignment/FilterRules.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
@@ -75,7 +76,7 @@ std::vector<Goal> GoalList::sidebarGoals() const
 {
     std::vector<Goal> shown;
     for (const Goal& goal : ZezuzozData::activeGoals(m_state.liveData()))
-        if (isFollowing(goal) || m_state.destination() == Destination::goal(goal.id))
+        if (isFollowing(goal) || m_state.navigation().destination() == Destination::goal(goal.id))
             shown.push_back(goal);
     const auto key = [](const Goal& goal) { return std::optional(goal.id); };
     return GoalOrder::apply(shown, m_state.isLive() ? m_state.client()->goalOrder() : m_mockGoalOrder, key);
@@ -128,7 +129,7 @@ void GoalList::archive(const Goal& goal, bool archived)
         return;
     }
     m_state.client()->send(Wire::ClientMessageGoalArchive{known->id, archived, std::nullopt});
-    if (archived && m_state.destination() == Destination::goal(goal.id))
+    if (archived && m_state.navigation().destination() == Destination::goal(goal.id))
         m_state.setDestination(Destination(Destination::Kind::allGoals));
 }
 
@@ -142,7 +143,7 @@ void GoalList::finishArchiving(const Wire::UnfinishedTasks& choice)
     const std::string id = *m_archiving;
     setArchiving(std::nullopt);
     m_state.client()->send(Wire::ClientMessageGoalArchive{known->id, true, choice});
-    if (m_state.destination() == Destination::goal(id))
+    if (m_state.navigation().destination() == Destination::goal(id))
         m_state.setDestination(Destination(Destination::Kind::allGoals));
 }
 

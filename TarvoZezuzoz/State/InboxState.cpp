@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 
 #include <TarvoZezuzoz/Models/Inbox/Inbox.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
@@ -53,7 +54,7 @@ bool InboxState::concernsMe(const ZezuzozTask& task, const std::set<std::string>
 InboxItems InboxState::items() const
 {
     InboxItems all = allInbox();
-    if (m_state.goalScope() == AppState::GoalScope::all)
+    if (m_state.preferences().goalScope() == Preferences::GoalScope::all)
         return all;
     const std::set<std::string> followed = followedGoalIDs();
     const Agent myself = m_state.me();
@@ -80,7 +81,7 @@ std::vector<ZezuzozTask> InboxState::handRaises() const
 {
     const std::vector<ZezuzozTask>& list = m_state.tasks();
     TaskCache& cache = m_state.syncedTaskCache();
-    const bool everything = m_state.goalScope() == AppState::GoalScope::all;
+    const bool everything = m_state.preferences().goalScope() == Preferences::GoalScope::all;
     const std::set<std::string> followed = everything ? std::set<std::string>() : followedGoalIDs();
     const Agent myself = m_state.me();
     std::vector<ZezuzozTask> raised;
@@ -213,7 +214,7 @@ InboxState::WaitingOnMe InboxState::countWaitingOnMeAfresh() const
 
 WaitingOnMeScope InboxState::waitingOnMeScope() const
 {
-    const bool everyGoal = m_state.goalScope() == AppState::GoalScope::all;
+    const bool everyGoal = m_state.preferences().goalScope() == Preferences::GoalScope::all;
     return WaitingOnMeScope{m_state.me(), m_state.demo().dismissedMentions(), everyGoal, everyGoal ? std::set<std::string>() : followedGoalIDs()};
 }
 
@@ -258,8 +259,9 @@ void InboxState::scheduleWaitingOnMe()
 
 void InboxState::followWaitingOnMe()
 {
-    for (const auto signal : {&AppState::tasksChanged, &AppState::preferencesChanged, &AppState::clientChanged})
+    for (const auto signal : {&AppState::tasksChanged, &AppState::clientChanged})
         connect(&m_state, signal, this, &InboxState::scheduleWaitingOnMe);
+    connect(&m_state.preferences(), &Preferences::changed, this, &InboxState::scheduleWaitingOnMe);
     connect(&m_state.demo(), &DemoOrganisation::changed, this, &InboxState::scheduleWaitingOnMe);
     connect(&m_state.goals(), &GoalList::changed, this, &InboxState::scheduleWaitingOnMe);
     connect(&m_state.liveData(), &LiveData::goalsChanged, this, &InboxState::scheduleWaitingOnMe);

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
@@ -121,6 +122,6 @@ void NotesAndDocs::setFocusDoc(std::optional<std::string> id)
 void NotesAndDocs::docCreated(const std::string& id)
 {
     setFocusDoc(id);
-    m_state.setFocusedTask(std::nullopt);
+    m_state.navigation().setFocusedTask(std::nullopt);
     m_state.setDestination(Destination::doc(id));
 }

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
@@ -86,12 +87,12 @@ void ScriptPlayer::afterWait(ScriptVerbs::Wait wait, std::function<void()> next)
 }
 
 std::chrono::milliseconds ScriptPlayer::type(const std::string& text, std::chrono::milliseconds interval,
-                                             void (AppState::*field)(std::string),
-                                             const std::string& (AppState::*current)() const)
+                                             void (TaskPopovers::*field)(std::string),
+                                             const std::string& (TaskPopovers::*current)() const)
 {
     const std::vector<std::string> typed = characters(text);
     for (std::size_t n = 0; n < typed.size(); ++n) {
-        const auto append = [this, field, current, character = typed[n]] { (m_state.*field)((m_state.*current)() + character); };
+        const auto append = [this, field, current, character = typed[n]] { (m_state.popovers().*field)((m_state.popovers().*current)() + character); };
         if (n == 0)
             append();
         else

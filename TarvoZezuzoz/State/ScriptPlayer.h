@@ -16,6 +16,7 @@
 #include <vector>
 
 class AppState;
+class TaskPopovers;
 class ScriptHost;
 namespace ScriptVerbs {
 struct Wait;
@@ -65,7 +66,8 @@ private:
     void refuse();
     // Appends one character at a time, each followed by `interval`; the time the typing takes.
     std::chrono::milliseconds type(const std::string& text, std::chrono::milliseconds interval,
-                                   void (AppState::*field)(std::string), const std::string& (AppState::*current)() const);
+                                   void (TaskPopovers::*field)(std::string),
+                                   const std::string& (TaskPopovers::*current)() const);
 
     AppState& m_state;
     bool m_refused = false;

@@ -10,10 +10,14 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/OpenSession.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QPointer>
 #include <QString>
@@ -185,30 +189,30 @@ const Table& screens()
              if (w.size() < 3)
                  return;
              s.setDestination(Destination(Destination::Kind::machines));
-             s.setOpeningLiveSession(AppState::OpenSession{w[1], w[2]});
+             s.popovers().setOpeningLiveSession(OpenSession{w[1], w[2]});
          }},
         {"follow", [](AppState& s, const Words& w) {
              s.goals().setFollowing(ZezuzozData::goalNamed(s.liveData(), w[1]), word(w, 2) != "off");
          }},
         {"opening", [](AppState& s, const Words& w) {
              if (w[1] == "fullView" || w[1] == "panel")
-                 s.setTaskOpening(w[1] == "panel" ? AppState::TaskOpening::panel : AppState::TaskOpening::fullView);
+                 s.navigation().setTaskOpening(w[1] == "panel" ? Navigation::TaskOpening::panel : Navigation::TaskOpening::fullView);
          }},
         {"panel", [](AppState& s, const Words&) { s.toggleTaskPanel(); }},
-        {"unfocus", [](AppState& s, const Words&) { s.setFocusedTask(std::nullopt); }},
+        {"unfocus", [](AppState& s, const Words&) { s.navigation().setFocusedTask(std::nullopt); }},
         {"dblclick", [](AppState& s, const Words& w) { s.openFocus(w[1]); }},
         {"sidebar", [](AppState& s, const Words& w) {
-             if ((w[1] == "collapse") != s.sidebarCollapsed())
-                 s.toggleSidebar();
+             if ((w[1] == "collapse") != s.windowLayout().sidebarCollapsed())
+                 s.windowLayout().toggleSidebar();
          }},
-        {"merged", [](AppState& s, const Words& w) { s.setTimelineShowsMerged(DemoScript::flag(w[1])); }},
+        {"merged", [](AppState& s, const Words& w) { s.preferences().setTimelineShowsMerged(DemoScript::flag(w[1])); }},
         {"older", [](AppState& s, const Words& w) {
              s.goals().loadOlderTasks(ZezuzozData::goalNamed(s.liveData(), DemoScript::rest(w, 1)));
          }},
-        {"boardempty", [](AppState& s, const Words& w) { s.setBoardHidesEmptyColumns(DemoScript::flag(w[1])); }},
+        {"boardempty", [](AppState& s, const Words& w) { s.preferences().setBoardHidesEmptyColumns(DemoScript::flag(w[1])); }},
         {"goaltasks", [](AppState& s, const Words& w) {
              if (const auto filter = goalTaskFilterFromArgument(w[1]))
-                 s.setGoalTaskFilter(*filter);
+                 s.preferences().setGoalTaskFilter(*filter);
          }},
         {"calrange", [](AppState& s, const Words& w) {
              if (const auto days = parseInteger(w[1]))
@@ -244,7 +248,7 @@ const Table& screens()
         {"seen", [](AppState& s, const Words& w) { s.inbox().markSeen(w[1]); }},
         {"theme", [](AppState& s, const Words& w) {
              if (const auto appearance = appearanceFromRaw(w[1]))
-                 s.setAppearance(*appearance);
+                 s.preferences().setAppearance(*appearance);
          }},
     };
     return verbs;

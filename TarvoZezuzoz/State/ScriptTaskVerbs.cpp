@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -113,7 +114,7 @@ void fill(AppState& s, const Words& w)
 
 void schedule(AppState& s, const Words& w)
 {
-    s.setSchedulingTask(std::nullopt);
+    s.popovers().setSchedulingTask(std::nullopt);
     using std::chrono::milliseconds;
     const auto sinceEpoch = std::chrono::duration_cast<milliseconds>(s.clock().wallNow().time_since_epoch());
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(sinceEpoch.count());
@@ -137,7 +138,7 @@ void layout(AppState& s, const Words& w)
 {
     std::string name = w[1];
     name.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(name.front())));
-    s.setLayout(goalLayoutFromRaw(name).value_or(s.layout()));
+    s.preferences().setLayout(goalLayoutFromRaw(name).value_or(s.preferences().layout()));
 }
 
 void stopLine(AppState& s, const Words& w)
@@ -223,14 +224,14 @@ void editDraft(AppState& s, std::string ComposeDraft::*field, std::string text)
 // criterion that is not there signs off nothing.
 void attest(AppState& s, const Words& w)
 {
-    s.setAttestingItem(std::nullopt);
+    s.popovers().setAttestingItem(std::nullopt);
     const long long index = integer(word(w, 2), 0);
     const ZezuzozTask* task = s.task(w[1]);
     if (task && index >= 0 && static_cast<unsigned long long>(index) < task->doneWhen.size()) {
         const auto item = static_cast<std::size_t>(index);
-        s.operations().attest(w[1], item, task->doneWhen[item].text, s.attestReason());
+        s.operations().attest(w[1], item, task->doneWhen[item].text, s.popovers().attestReason());
     }
-    s.setAttestReason({});
+    s.popovers().setAttestReason({});
 }
 
 // The step names the goal as a person does; the move takes the goal's id, and a name that is no
@@ -281,7 +282,7 @@ const Table& tasks()
         {"merge", [](AppState& s, const Words& w) { s.operations().merge(w[1], false); }},
         {"hold", [](AppState& s, const Words& w) { s.operations().holdMerge(w[1]); }},
         {"cancel", [](AppState& s, const Words& w) {
-             s.setConfirmingCancel(std::nullopt);
+             s.popovers().setConfirmingCancel(std::nullopt);
              s.operations().cancel(w[1]);
          }},
         {"retry", [](AppState& s, const Words& w) { s.operations().retry(w[1]); }},
@@ -293,8 +294,8 @@ const Table& tasks()
         {"draftbottom", [](AppState& s, const Words& w) { s.operations().rankDraft(w[1], std::nullopt); }},
         {"schedule", schedule},
         {"effortsave", [](AppState& s, const Words& w) {
-             s.setNamingEffort(std::nullopt);
-             s.operations().setEffort(w[1], s.effortDraft());
+             s.popovers().setNamingEffort(std::nullopt);
+             s.operations().setEffort(w[1], s.popovers().effortDraft());
          }},
         {"effort", [](AppState& s, const Words& w) { s.operations().setEffort(w[1], DemoScript::rest(w, 2)); }},
         {"assign", [](AppState& s, const Words& w) {
@@ -346,7 +347,7 @@ const Table& board()
         {"reviewersask", [](AppState& s, const Words& w) { s.script().post("ReviewersRow.demoOpen", text(w[1])); }},
         {"addmachine", [](AppState& s, const Words& w) { s.script().post("LiveMachinesView.demoAdd", text(w[1])); }},
         {"stopline", stopLine},
-        {"cancelask", [](AppState& s, const Words& w) { s.setConfirmingCancel(w[1]); }},
+        {"cancelask", [](AppState& s, const Words& w) { s.popovers().setConfirmingCancel(w[1]); }},
         {"layout", layout},
         {"board", [](AppState& s, const Words& w) {
              if (w[1] == "bottom")
@@ -354,27 +355,27 @@ const Table& board()
          }},
         {"reply", [](AppState& s, const Words& w) { s.script().post("TaskTimeline.demoReply", text(w[1])); }},
         {"goto", [](AppState& s, const Words& w) { s.setDestination(s.withGoalByID(Destination::goal(DemoScript::rest(w, 1)))); }},
-        {"scheduleask", [](AppState& s, const Words& w) { s.setSchedulingTask(w[1]); }},
+        {"scheduleask", [](AppState& s, const Words& w) { s.popovers().setSchedulingTask(w[1]); }},
         {"assignask", [](AppState& s, const Words& w) {
-             s.setAssignQuery({});
-             s.setAssigningTask(w[1]);
+             s.popovers().setAssignQuery({});
+             s.popovers().setAssigningTask(w[1]);
          }},
         {"assignpick", [](AppState& s, const Words& w) { s.script().post("AssignPopover.demoPick", text(w[1])); }},
         {"linkask", [](AppState& s, const Words& w) {
-             s.setLinkQuery({});
-             s.setLinkingTask(w[1]);
+             s.popovers().setLinkQuery({});
+             s.popovers().setLinkingTask(w[1]);
          }},
         {"linkpick", [](AppState& s, const Words& w) { s.script().post("BuildsOnPopover.demoPick", text(w[1])); }},
         {"attestask", [](AppState& s, const Words& w) {
-             s.setAttestReason({});
+             s.popovers().setAttestReason({});
              std::string item = w[1];
              item += '#';
              item += word(w, 2).value_or("0");
-             s.setAttestingItem(std::move(item));
+             s.popovers().setAttestingItem(std::move(item));
          }},
         {"effortnew", [](AppState& s, const Words& w) {
-             s.setEffortDraft({});
-             s.setNamingEffort(w[1]);
+             s.popovers().setEffortDraft({});
+             s.popovers().setNamingEffort(w[1]);
          }},
         {"send", [](AppState& s, const Words&) { s.composer().submitDraft(true); }},
         {"idea", [](AppState& s, const Words& w) { editDraft(s, &ComposeDraft::title, DemoScript::rest(w, 1)); }},
@@ -394,10 +395,10 @@ const std::map<std::string, Typing, std::less<>>& typing()
 {
     using std::chrono::milliseconds;
     static const std::map<std::string, Typing, std::less<>> verbs{
-        {"assigntype", {&AppState::setAssignQuery, &AppState::assignQuery, milliseconds(120)}},
-        {"linktype", {&AppState::setLinkQuery, &AppState::linkQuery, milliseconds(120)}},
-        {"attesttype", {&AppState::setAttestReason, &AppState::attestReason, milliseconds(45)}},
-        {"efforttype", {&AppState::setEffortDraft, &AppState::effortDraft, milliseconds(45)}},
+        {"assigntype", {&TaskPopovers::setAssignQuery, &TaskPopovers::assignQuery, milliseconds(120)}},
+        {"linktype", {&TaskPopovers::setLinkQuery, &TaskPopovers::linkQuery, milliseconds(120)}},
+        {"attesttype", {&TaskPopovers::setAttestReason, &TaskPopovers::attestReason, milliseconds(45)}},
+        {"efforttype", {&TaskPopovers::setEffortDraft, &TaskPopovers::effortDraft, milliseconds(45)}},
     };
     return verbs;
 }

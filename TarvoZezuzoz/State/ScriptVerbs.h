@@ -5,6 +5,7 @@
 // words do not fit it does nothing.
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 #include <QVariant>
 
@@ -49,8 +50,8 @@ const Table& screens();
 
 // Typing verbs: the field typed into and the pause after each character.
 struct Typing {
-    void (AppState::*field)(std::string);
-    const std::string& (AppState::*current)() const;
+    void (TaskPopovers::*field)(std::string);
+    const std::string& (TaskPopovers::*current)() const;
     std::chrono::milliseconds interval;
 };
 const std::map<std::string, Typing, std::less<>>& typing();

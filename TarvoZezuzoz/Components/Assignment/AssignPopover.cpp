@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 #include <QLineEdit>
 #include <QTimer>
@@ -24,10 +25,10 @@ AssignPopover::AssignPopover(AppState& state, std::string taskID, QWidget* paren
     connect(&state, &AppState::clientChanged, this, later);
     connect(&state.factory().changes(), &ChangeStream::membersChanged, this, later);
     connect(&state.liveData(), &LiveData::peopleChanged, this, later);
-    connect(&state, &AppState::popoversChanged, this, &AssignPopover::followRequest);
+    connect(&state.popovers(), &TaskPopovers::changed, this, &AssignPopover::followRequest);
     connect(&state.script(), &ScriptPlayer::posted, this, &AssignPopover::demoPosted);
-    if (state.assigningTask() == m_taskID)
-        setQuery(QString::fromStdString(state.assignQuery()));
+    if (state.popovers().assigningTask() == m_taskID)
+        setQuery(QString::fromStdString(state.popovers().assignQuery()));
     refresh();
 }
 
@@ -38,8 +39,8 @@ AssignPopover::~AssignPopover()
     if (m_closed)
         return;
     QTimer::singleShot(0, &m_state, [state = &m_state, id = m_taskID] {
-        if (state->assigningTask() == id)
-            state->setAssigningTask(std::nullopt);
+        if (state->popovers().assigningTask() == id)
+            state->popovers().setAssigningTask(std::nullopt);
     });
 }
 
@@ -71,15 +72,15 @@ void AssignPopover::pick(std::size_t index)
     const std::string login = *m_matches[index].person.github;
     AppState& state = m_state;
     const std::string taskID = m_taskID;
-    state.setAssigningTask(std::nullopt);
+    state.popovers().setAssigningTask(std::nullopt);
     close();
     state.operations().assign(taskID, login);
 }
 
 void AssignPopover::followRequest()
 {
-    if (m_state.assigningTask() == m_taskID)
-        setQuery(QString::fromStdString(m_state.assignQuery()));
+    if (m_state.popovers().assigningTask() == m_taskID)
+        setQuery(QString::fromStdString(m_state.popovers().assignQuery()));
 }
 
 void AssignPopover::demoPosted(const QString& name, const QVariant& object)
@@ -93,6 +94,6 @@ void AssignPopover::demoPosted(const QString& name, const QVariant& object)
 void AssignPopover::leaveRequest()
 {
     m_closed = true;
-    if (m_state.assigningTask() == m_taskID)
-        m_state.setAssigningTask(std::nullopt);
+    if (m_state.popovers().assigningTask() == m_taskID)
+        m_state.popovers().setAssigningTask(std::nullopt);
 }

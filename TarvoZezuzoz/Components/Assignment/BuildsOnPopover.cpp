@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 #include <QTimer>
 
@@ -25,10 +26,10 @@ BuildsOnPopover::BuildsOnPopover(AppState& state, std::string taskID, QWidget* p
     connect(this, &FilterPopover::closed, this, &BuildsOnPopover::leaveRequest);
     connect(&state, &AppState::tasksChanged, this, later);
     connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, later);
-    connect(&state, &AppState::popoversChanged, this, &BuildsOnPopover::followRequest);
+    connect(&state.popovers(), &TaskPopovers::changed, this, &BuildsOnPopover::followRequest);
     connect(&state.script(), &ScriptPlayer::posted, this, &BuildsOnPopover::demoPosted);
-    if (state.linkingTask() == m_taskID)
-        setQuery(QString::fromStdString(state.linkQuery()));
+    if (state.popovers().linkingTask() == m_taskID)
+        setQuery(QString::fromStdString(state.popovers().linkQuery()));
     refresh();
 }
 
@@ -39,8 +40,8 @@ BuildsOnPopover::~BuildsOnPopover()
     if (m_closed)
         return;
     QTimer::singleShot(0, &m_state, [state = &m_state, id = m_taskID] {
-        if (state->linkingTask() == id)
-            state->setLinkingTask(std::nullopt);
+        if (state->popovers().linkingTask() == id)
+            state->popovers().setLinkingTask(std::nullopt);
     });
 }
 
@@ -126,8 +127,8 @@ void BuildsOnPopover::pick(const std::string& id)
 
 void BuildsOnPopover::followRequest()
 {
-    if (m_state.linkingTask() == m_taskID)
-        setQuery(QString::fromStdString(m_state.linkQuery()));
+    if (m_state.popovers().linkingTask() == m_taskID)
+        setQuery(QString::fromStdString(m_state.popovers().linkQuery()));
 }
 
 void BuildsOnPopover::demoPosted(const QString& name, const QVariant& object)
@@ -141,6 +142,6 @@ void BuildsOnPopover::demoPosted(const QString& name, const QVariant& object)
 void BuildsOnPopover::leaveRequest()
 {
     m_closed = true;
-    if (m_state.linkingTask() == m_taskID)
-        m_state.setLinkingTask(std::nullopt);
+    if (m_state.popovers().linkingTask() == m_taskID)
+        m_state.popovers().setLinkingTask(std::nullopt);
 }

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -178,7 +179,7 @@ bool MarkdownPreview::open(const QString& link)
     }
     if (!m_state || !m_known.contains(*id))
         return true;
-    if (m_state->focusedTask())
+    if (m_state->navigation().focusedTask())
         m_state->openFocus(id->toStdString());
     else
         m_state->openTask(id->toStdString());

@@ -18,6 +18,7 @@
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
@@ -96,13 +97,13 @@ ActivityView::ActivityView(AppState& state, QWidget* parent)
     connect(&m_state, &AppState::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_state, &AppState::clientChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_state.goals(), &GoalList::changed, this, [this] { m_refresh.schedule(); });
-    connect(&m_state, &AppState::preferencesChanged, this, [this] {
-        if ((m_state.goalScope() == AppState::GoalScope::all) != m_lastScopeAll)
+    connect(&m_state.preferences(), &Preferences::changed, this, [this] {
+        if ((m_state.preferences().goalScope() == Preferences::GoalScope::all) != m_lastScopeAll)
             backToTop();
         m_refresh.schedule();
     });
     connect(&m_state.script(), &ScriptPlayer::posted, this, &ActivityView::demoPosted);
-    m_lastScopeAll = m_state.goalScope() == AppState::GoalScope::all;
+    m_lastScopeAll = m_state.preferences().goalScope() == Preferences::GoalScope::all;
     refresh();
 }
 
@@ -225,7 +226,7 @@ void ActivityView::tasksChanged(const ListChanges& changes)
 
 void ActivityView::refresh()
 {
-    const bool all = m_state.goalScope() == AppState::GoalScope::all;
+    const bool all = m_state.preferences().goalScope() == Preferences::GoalScope::all;
     m_lastScopeAll = all;
     m_subtitle->setText(QString::fromStdString(ActivityFeed::subtitle(all)));
     ActivityFeed::Scope scope{all, m_state.factory().me(), {}};

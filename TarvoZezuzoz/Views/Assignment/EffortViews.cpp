@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -87,18 +88,18 @@ EffortPicker::EffortPicker(AppState& state, std::string taskID, QWidget* parent)
     stack->addWidget(m_nameBox);
     stack->addStretch(1);
     connect(m_button, &QPushButton::clicked, this, &EffortPicker::openMenu);
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.setEffortDraft(text.toStdString()); });
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.popovers().setEffortDraft(text.toStdString()); });
     connect(m_field, &QLineEdit::returnPressed, this, &EffortPicker::submit);
     const auto later = [this] { m_refreshCall.schedule(); };
     connect(&state, &AppState::tasksChanged, this, later);
     connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, later);
-    connect(&state, &AppState::popoversChanged, this, &EffortPicker::refresh);
+    connect(&state.popovers(), &TaskPopovers::changed, this, &EffortPicker::refresh);
     refresh();
 }
 
 bool EffortPicker::isNaming() const
 {
-    return m_state.namingEffort() == m_taskID;
+    return m_state.popovers().namingEffort() == m_taskID;
 }
 
 void EffortPicker::refresh()
@@ -113,7 +114,7 @@ void EffortPicker::refresh()
     m_button->setFixedSize(m_button->layout()->sizeHint());
     m_label->setColor(task->effort ? Theme::text : Theme::textMuted);
     m_button->setToolTip(QString::fromStdString(EffortRules::pickerHelp(ZezuzozData::goal(m_state.liveData(), task->goalID).name)));
-    const QString draft = QString::fromStdString(m_state.effortDraft());
+    const QString draft = QString::fromStdString(m_state.popovers().effortDraft());
     if (m_field->text() != draft)
         m_field->setText(draft);
     const bool wasNaming = m_nameBox->isVisibleTo(this);
@@ -145,8 +146,8 @@ void EffortPicker::openMenu()
             case Kind::effort: return m_state.operations().setEffort(m_taskID, entry.name);
             case Kind::none: return m_state.operations().setEffort(m_taskID, std::nullopt);
             case Kind::newEffort:
-                m_state.setEffortDraft({});
-                return m_state.setNamingEffort(m_taskID);
+                m_state.popovers().setEffortDraft({});
+                return m_state.popovers().setNamingEffort(m_taskID);
             case Kind::divider: return;
             }
         });
@@ -156,15 +157,15 @@ void EffortPicker::openMenu()
 
 void EffortPicker::submit()
 {
-    const std::string name = m_state.effortDraft();
-    m_state.setNamingEffort(std::nullopt);
+    const std::string name = m_state.popovers().effortDraft();
+    m_state.popovers().setNamingEffort(std::nullopt);
     m_state.operations().setEffort(m_taskID, name);
 }
 
 bool EffortPicker::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_field && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        m_state.setNamingEffort(std::nullopt);
+        m_state.popovers().setNamingEffort(std::nullopt);
         return true;
     }
     return QWidget::eventFilter(watched, event);

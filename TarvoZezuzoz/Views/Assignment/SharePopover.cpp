@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QHBoxLayout>
@@ -133,7 +134,7 @@ SharePopover::SharePopover(AppState& state, QWidget* parent)
     connect(&state, &AppState::clientChanged, this, later);
     connect(&state.factory(), &FactoryReader::membersChanged, this, later);
     connect(&state.factory(), &FactoryReader::onlineChanged, this, later);
-    connect(&state, &AppState::navigationChanged, this, later);
+    connect(&state.navigation(), &Navigation::changed, this, later);
     connect(&state.liveData(), &LiveData::presenceChanged, this, later);
     refresh();
 }
@@ -221,7 +222,7 @@ void SharePopover::refresh()
     m_people->show(keys, [&](const std::string& key) { return personLine(*rowOf.at(key).first, rowOf.at(key).second, this); });
 
     std::vector<std::string> actions;
-    const std::optional<std::string> focused = m_state.focusedTask();
+    const std::optional<std::string> focused = m_state.navigation().focusedTask();
     if (focused)
         actions.push_back(m_actions->versioned("copy task link", *focused));
     actions.emplace_back("copy sign-in link");

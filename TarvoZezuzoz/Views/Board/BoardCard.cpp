@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -17,13 +18,13 @@ TaskCard::Inputs cardInputs(const AppState& state, const ZezuzozTask& task, cons
 } // namespace
 
 BoardCard::BoardCard(const AppState& state, const ZezuzozTask& task, Board::CardRole role)
-    : m_card(state, cardInputs(state, task, role)), m_cursor(state.keyboardCursor() == task.id)
+    : m_card(state, cardInputs(state, task, role)), m_cursor(state.navigation().keyboardCursor() == task.id)
 {
 }
 
 bool BoardCard::selects(const AppState& state, const ZezuzozTask& task)
 {
-    return state.showInspector() && state.selectedTask() == task.id;
+    return state.navigation().showInspector() && state.navigation().selectedTask() == task.id;
 }
 
 QRect BoardCard::cardRect(const QRect& row, int index)

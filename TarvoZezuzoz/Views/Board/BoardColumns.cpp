@@ -14,6 +14,8 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
 
@@ -105,8 +107,8 @@ BoardColumns::BoardColumns(AppState& state, QWidget* parent)
     connect(m_fadeIn, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { fadeOf(m_fade).setStrength(value.toDouble()); });
     connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, &BoardColumns::followTrailingEdge);
     connect(m_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &BoardColumns::followTrailingEdge);
-    connect(&state, &AppState::preferencesChanged, this, &BoardColumns::scheduleRefresh);
-    connect(&state, &AppState::navigationChanged, this, &BoardColumns::followCursor);
+    connect(&state.preferences(), &Preferences::changed, this, &BoardColumns::scheduleRefresh);
+    connect(&state.navigation(), &Navigation::changed, this, &BoardColumns::followCursor);
     for (auto signal : {&TaskOperations::autoMergeChanged, &TaskOperations::riskChanged})
         connect(&state.operations(), signal, m_scoped, &BoardScopeModel::placeAgain);
     connect(&state, &AppState::clientChanged, m_scoped, &BoardScopeModel::forgetPlacements);
@@ -146,7 +148,7 @@ void BoardColumns::setScope(const GoalTaskScope& scope)
 void BoardColumns::startOver()
 {
     m_limits = Board::PageLimits{};
-    m_lastCursor = m_state.keyboardCursor();
+    m_lastCursor = m_state.navigation().keyboardCursor();
     for (BoardColumnView* view : m_columns) {
         view->setTargeted(false);
         view->cards().verticalScrollBar()->setValue(0);
@@ -191,7 +193,7 @@ void BoardColumns::refresh()
 
 void BoardColumns::applyHiddenColumns()
 {
-    const bool hideEmpty = m_state.boardHidesEmptyColumns();
+    const bool hideEmpty = m_state.preferences().boardHidesEmptyColumns();
     for (BoardColumnView* view : m_columns)
         view->setHidden(hideEmpty && view->total() == 0);
 }
@@ -211,7 +213,7 @@ void BoardColumns::publishKeyGrid()
 // Moving the cursor onto the last card of a page opens the next page of that column.
 void BoardColumns::followCursor()
 {
-    const std::optional<std::string> cursor = m_state.keyboardCursor();
+    const std::optional<std::string> cursor = m_state.navigation().keyboardCursor();
     if (cursor == m_lastCursor)
         return;
     m_lastCursor = cursor;

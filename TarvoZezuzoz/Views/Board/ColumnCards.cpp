@@ -18,8 +18,10 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 #include <QApplication>
 #include <QDrag>
@@ -71,9 +73,9 @@ ColumnCards::ColumnCards(AppState& state, BoardPageModel& page, BoardCardDelegat
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { tellClicked(index, true); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ColumnCards::followScroll);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ColumnCards::checkFooterInView);
-    m_drawnCursor = state.keyboardCursor();
+    m_drawnCursor = state.navigation().keyboardCursor();
     m_drawnSelection = shownSelection();
-    connect(&state, &AppState::navigationChanged, this, &ColumnCards::followNavigation);
+    connect(&state.navigation(), &Navigation::changed, this, &ColumnCards::followNavigation);
     connect(m_demoScroll, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
     connect(&state.script(), &ScriptPlayer::posted, this, [this](const QString& name) {
@@ -84,7 +86,7 @@ ColumnCards::ColumnCards(AppState& state, BoardPageModel& page, BoardCardDelegat
         if (view == this)
             scheduleRedraw(moving);
     });
-    connect(&state, &AppState::popoversChanged, this, &ColumnCards::followScheduling);
+    connect(&state.popovers(), &TaskPopovers::changed, this, &ColumnCards::followScheduling);
     connect(m_presentations, &TaskPresentations::closed, this, &ColumnCards::presentationClosed);
     placeFooter();
 }
@@ -233,16 +235,16 @@ void ColumnCards::paintEvent(QPaintEvent* event)
 // those draws them again, not a new keyboard grid, which the board gives as it comes on screen.
 void ColumnCards::followNavigation()
 {
-    if (m_state.keyboardCursor() == m_drawnCursor && shownSelection() == m_drawnSelection)
+    if (m_state.navigation().keyboardCursor() == m_drawnCursor && shownSelection() == m_drawnSelection)
         return;
-    m_drawnCursor = m_state.keyboardCursor();
+    m_drawnCursor = m_state.navigation().keyboardCursor();
     m_drawnSelection = shownSelection();
     viewport()->update();
 }
 
 std::string ColumnCards::shownSelection() const
 {
-    return m_state.showInspector() ? m_state.selectedTask() : std::string();
+    return m_state.navigation().showInspector() ? m_state.navigation().selectedTask() : std::string();
 }
 
 void ColumnCards::followPage()
@@ -368,7 +370,7 @@ void ColumnCards::perform(TaskAction action, const std::string& id)
 // Another part of the app opens a task's schedule popover on its board card through the state.
 void ColumnCards::followScheduling()
 {
-    const std::optional<std::string>& scheduling = m_state.schedulingTask();
+    const std::optional<std::string>& scheduling = m_state.popovers().schedulingTask();
     if (!scheduling || m_presentations->isOpen(TaskPresentation::scheduling) || m_page.row(*scheduling) < 0)
         return;
     if (const ZezuzozTask* task = m_state.factory().task(*scheduling))
@@ -378,7 +380,7 @@ void ColumnCards::followScheduling()
 void ColumnCards::presentationClosed(TaskPresentation presentation)
 {
     if (presentation == TaskPresentation::scheduling)
-        m_state.setSchedulingTask(std::nullopt);
+        m_state.popovers().setSchedulingTask(std::nullopt);
 }
 
 bool ColumnCards::viewportEvent(QEvent* event)

@@ -1,6 +1,7 @@
 #include "TaskClicks.h"
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 #include <QGuiApplication>
 #include <QStyleHints>
@@ -10,7 +11,7 @@ TaskClicks::TaskClicks(AppState& state, QObject* parent) : QObject(parent), m_st
 void TaskClicks::clicked(const std::string& id)
 {
     cancelPending();
-    if (m_state.taskOpening() == AppState::TaskOpening::fullView)
+    if (m_state.navigation().taskOpening() == Navigation::TaskOpening::fullView)
         return toggle(id);
     m_pending = new QObject(this);
     const std::chrono::milliseconds interval{QGuiApplication::styleHints()->mouseDoubleClickInterval()};
@@ -23,16 +24,16 @@ void TaskClicks::clicked(const std::string& id)
 
 void TaskClicks::doubleClicked(const std::string& id)
 {
-    if (m_state.taskOpening() != AppState::TaskOpening::panel)
+    if (m_state.navigation().taskOpening() != Navigation::TaskOpening::panel)
         return;
     cancelPending();
-    m_state.setKeyboardCursor(id);
+    m_state.navigation().setKeyboardCursor(id);
     m_state.openFocus(id);
 }
 
 void TaskClicks::toggle(const std::string& id)
 {
-    m_state.setKeyboardCursor(id);
+    m_state.navigation().setKeyboardCursor(id);
     m_state.toggleTask(id);
 }
 

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Compose/AIDraftCard.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeButton.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeFooter.h>
@@ -460,7 +461,7 @@ void ComposeView::refreshActionBar()
 
 void ComposeView::applyLayout()
 {
-    m_stacked = ComposeLayout::isStacked(m_state.windowWidth(), m_state.sidebarSpace(), m_state.taskPanelVisible());
+    m_stacked = ComposeLayout::isStacked(m_state.windowLayout().windowWidth(), m_state.windowLayout().sidebarSpace(), m_state.taskPanelVisible());
     const int padding = m_stacked ? composeStackedPadding : composeSidePadding;
     m_columns->setContentsMargins(padding, composeVerticalPadding, padding, composeVerticalPadding);
     // Side by side the editor takes the width the panel leaves; stacked, the panel follows it closely.

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -86,7 +87,7 @@ DocPage::DocPage(AppState& state, std::string id, QWidget* parent)
             addDemoPeer(QJsonObject::fromVariantMap(details));
     });
     connect(&m_state.notesAndDocs(), &NotesAndDocs::docsChanged, m_schedule, &SidebarSchedule::schedule);
-    connect(&m_state, &AppState::navigationChanged, m_schedule, &SidebarSchedule::schedule);
+    connect(&m_state.navigation(), &Navigation::changed, m_schedule, &SidebarSchedule::schedule);
     m_schedule->followClient(m_state, {&FactoryReader::statusChanged, &FactoryReader::factoryChanged, &FactoryReader::meChanged,
                                        &FactoryReader::membersChanged, &FactoryReader::goalsChanged, &FactoryReader::tasksChanged,
                                        &FactoryReader::docsChanged, &FactoryReader::docThreadsChanged,

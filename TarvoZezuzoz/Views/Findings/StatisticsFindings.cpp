@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Views/Findings/StatisticsFindings.h>
 
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsPickBar.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsPicks.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsView.h>
@@ -88,7 +89,7 @@ void mountFindingsExplorer(StatisticsView& statistics, AppState& state)
     };
     QObject::connect(&statistics, &StatisticsView::shownSummaryChanged, &statistics, follow);
     QObject::connect(&statistics, &StatisticsView::sectionChanged, &statistics, follow);
-    QObject::connect(&state, &AppState::windowChanged, &statistics, [&statistics, shown] {
+    QObject::connect(&state.windowLayout(), &WindowLayout::changed, &statistics, [&statistics, shown] {
         if (*shown)
             (*shown)->setNarrow(statistics.narrow());
     });

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Goal/GoalContent.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -39,7 +40,7 @@ GoalPageControls::GoalPageControls(AppState& state, QWidget* parent) : QWidget(p
     m_hideEmpty->setObjectName(QStringLiteral("goal.hideEmptyColumns"));
     m_hideEmpty->setCheckable(true);
     m_hideEmpty->setAccessibleName(QStringLiteral("Hide empty columns"));
-    connect(m_hideEmpty, &QAbstractButton::clicked, this, [this] { m_state.setBoardHidesEmptyColumns(!m_state.boardHidesEmptyColumns()); });
+    connect(m_hideEmpty, &QAbstractButton::clicked, this, [this] { m_state.preferences().setBoardHidesEmptyColumns(!m_state.preferences().boardHidesEmptyColumns()); });
     row->addWidget(m_hideEmpty, 0, Qt::AlignVCenter);
 }
 
@@ -60,7 +61,7 @@ QWidget* GoalPageControls::picker()
         segment->setCheckable(true);
         group->addButton(segment);
         layout->addWidget(segment);
-        connect(segment, &QAbstractButton::clicked, this, [this, filter] { m_state.setGoalTaskFilter(filter); });
+        connect(segment, &QAbstractButton::clicked, this, [this, filter] { m_state.preferences().setGoalTaskFilter(filter); });
         m_segments[filter] = segment;
     }
     return track;
@@ -69,7 +70,7 @@ QWidget* GoalPageControls::picker()
 void GoalPageControls::present(std::size_t shown, std::size_t total)
 {
     presentPicker();
-    const std::optional<std::string> count = GoalContent::countText(m_state.goalTaskFilter(), shown, total);
+    const std::optional<std::string> count = GoalContent::countText(m_state.preferences().goalTaskFilter(), shown, total);
     m_count->setVisible(count.has_value());
     m_count->setText(QString::fromStdString(count.value_or(std::string())));
     presentToggle();
@@ -78,7 +79,7 @@ void GoalPageControls::present(std::size_t shown, std::size_t total)
 void GoalPageControls::presentPicker()
 {
     for (const auto& [filter, segment] : m_segments) {
-        const bool selected = filter == m_state.goalTaskFilter();
+        const bool selected = filter == m_state.preferences().goalTaskFilter();
         segment->setChecked(selected);
         segment->setFace(segmentFace(filter, selected));
     }
@@ -86,8 +87,8 @@ void GoalPageControls::presentPicker()
 
 void GoalPageControls::presentToggle()
 {
-    const bool hides = m_state.boardHidesEmptyColumns();
-    m_hideEmpty->setVisible(m_state.layout() == GoalLayout::board);
+    const bool hides = m_state.preferences().boardHidesEmptyColumns();
+    m_hideEmpty->setVisible(m_state.preferences().layout() == GoalLayout::board);
     m_hideEmpty->setChecked(hides);
     m_hideEmpty->setColor(hides ? Theme::State::building : Theme::textMuted);
     m_hideEmpty->setToolTip(hides ? QStringLiteral("Show empty columns") : QStringLiteral("Hide empty columns"));

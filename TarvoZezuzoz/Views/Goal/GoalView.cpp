@@ -13,6 +13,7 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>
 #include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
@@ -69,8 +70,9 @@ GoalView::GoalView(AppState& state, std::string goalID, QWidget* parent)
     m_column->setSpacing(0);
     m_column->addWidget(m_header);
     m_column->addWidget(m_controls);
-    for (auto signal : {&AppState::tasksChanged, &AppState::preferencesChanged})
+    for (auto signal : {&AppState::tasksChanged})
         connect(&state, signal, this, &GoalView::schedule);
+    connect(&state.preferences(), &Preferences::changed, this, &GoalView::schedule);
     connect(&state.goals(), &GoalList::changed, this, &GoalView::schedule);
     connect(&state.demo(), &DemoOrganisation::changed, this, &GoalView::schedule);
     connect(&state, &AppState::clientChanged, this, &GoalView::schedule);
@@ -111,7 +113,7 @@ void GoalView::refresh()
 {
     m_pending = false;
     const Goal goal = ZezuzozData::goal(m_state.liveData(), m_goalID);
-    const GoalTally tally = GoalTally::of(m_state.tasks(goal), m_state.goalTaskScope(m_goalID),
+    const GoalTally tally = GoalTally::of(m_state.tasks(goal), m_state.preferences().goalTaskScope(m_goalID),
                                           [this](const ZezuzozTask& task) { return m_state.operations().isPendingMerge(task); });
     m_header->present(headerFacts(m_state, goal, tally));
     m_controls->present(tally.visible, tally.total);
@@ -121,13 +123,13 @@ void GoalView::refresh()
 // The content is made anew only when what it is changes; a board or list kept gets the new scope.
 void GoalView::presentContent(const Goal& goal, std::size_t goalTasks, std::size_t visibleTasks)
 {
-    const std::optional<GoalContent::EmptyKind> empty = GoalContent::emptyKind(goalTasks, visibleTasks, m_state.goalTaskFilter());
+    const std::optional<GoalContent::EmptyKind> empty = GoalContent::emptyKind(goalTasks, visibleTasks, m_state.preferences().goalTaskFilter());
     QString key;
     if (empty) {
         const GoalContent::EmptyTexts texts = GoalContent::emptyTexts(*empty, goal.name, goalTasks);
         key = QStringLiteral("empty/") + QString::fromStdString(texts.title + "/" + texts.detail);
     } else {
-        const std::string_view layout = rawValue(m_state.layout());
+        const std::string_view layout = rawValue(m_state.preferences().layout());
         key = QString::fromUtf8(layout.data(), qsizetype(layout.size()));
     }
     if (key != m_contentKey || !m_content) {
@@ -148,7 +150,7 @@ QWidget* GoalView::makeContent(const Goal& goal, const std::optional<GoalContent
 {
     if (empty)
         return emptyState(goal, *empty, goalTasks);
-    switch (m_state.layout()) {
+    switch (m_state.preferences().layout()) {
     case GoalLayout::board:
         m_board = new BoardColumns(m_state, this);
         return m_board;
@@ -168,7 +170,7 @@ QWidget* GoalView::makeContent(const Goal& goal, const std::optional<GoalContent
 
 void GoalView::giveScope()
 {
-    const GoalTaskScope scope = m_state.goalTaskScope(m_goalID);
+    const GoalTaskScope scope = m_state.preferences().goalTaskScope(m_goalID);
     if (m_givenScope == scope)
         return;
     m_givenScope = scope;
@@ -194,7 +196,7 @@ QWidget* GoalView::emptyState(const Goal& goal, const GoalContent::EmptyKind& ki
     } else {
         state.icon = "person.crop.circle.badge.questionmark"_symbol;
         state.action = EmptyState::Action{QString::fromStdString(texts.action), std::nullopt,
-                                          [this] { m_state.setGoalTaskFilter(GoalTaskFilter::everyone); }};
+                                          [this] { m_state.preferences().setGoalTaskFilter(GoalTaskFilter::everyone); }};
     }
     auto* holder = new QWidget(this);
     holder->setObjectName(kind.kind == GoalContent::EmptyKind::Case::noTasks ? QStringLiteral("goal.empty.noTasks")

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QEnterEvent>
@@ -109,15 +110,15 @@ GoalScopeMenu::GoalScopeMenu(AppState& state, QWidget* parent)
         QAction* choice = choices->addAction(QString::fromStdString(GoalMenuRules::scopeLabel(all)));
         choice->setCheckable(true);
         connect(choice, &QAction::triggered, this,
-                [this, all] { m_state.setGoalScope(all ? AppState::GoalScope::all : AppState::GoalScope::following); });
+                [this, all] { m_state.preferences().setGoalScope(all ? Preferences::GoalScope::all : Preferences::GoalScope::following); });
     }
     m_menu->setMenu(choices);
     m_link->setObjectName(QStringLiteral("goal.scopeMenu.link"));
-    connect(m_link, &QAbstractButton::clicked, this, [this] { m_state.setGoalScope(AppState::GoalScope::all); });
+    connect(m_link, &QAbstractButton::clicked, this, [this] { m_state.preferences().setGoalScope(Preferences::GoalScope::all); });
     row->addWidget(m_menu);
     row->addWidget(m_link);
     row->addStretch(1);
-    connect(&state, &AppState::preferencesChanged, this, &GoalScopeMenu::present);
+    connect(&state.preferences(), &Preferences::changed, this, &GoalScopeMenu::present);
     present();
 }
 
@@ -134,7 +135,7 @@ QAbstractButton& GoalScopeMenu::link() const
 
 void GoalScopeMenu::present()
 {
-    const bool all = m_state.goalScope() == AppState::GoalScope::all;
+    const bool all = m_state.preferences().goalScope() == Preferences::GoalScope::all;
     m_menu->setText(QString::fromStdString(GoalMenuRules::scopeLabel(all)));
     m_menu->setIcon(Icons::icon("scope"_symbol, Theme::textMuted, 12));
     const QList<QAction*> choices = m_menu->menu()->actions();

@@ -16,7 +16,10 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Docs/GoalDocsSection.h>
 #include <TarvoZezuzoz/Views/Memory/MemoryList.h>
 
@@ -81,7 +84,7 @@ QString overviewText(std::string_view text)
 } // namespace
 
 GoalOverviewView::GoalOverviewView(AppState& state, std::string goalID, QWidget* parent)
-    : QWidget(parent), m_state(state), m_goalID(std::move(goalID)), m_scope(state.goalTaskScope(m_goalID)), m_refresh(*this, [this] { refresh(); }),
+    : QWidget(parent), m_state(state), m_goalID(std::move(goalID)), m_scope(state.preferences().goalTaskScope(m_goalID)), m_refresh(*this, [this] { refresh(); }),
       m_scroll(new QScrollArea(this)), m_content(new QWidget), m_column(new QVBoxLayout(m_content))
 {
     setObjectName(QStringLiteral("GoalOverview"));
@@ -108,8 +111,8 @@ GoalOverviewView::GoalOverviewView(AppState& state, std::string goalID, QWidget*
         m_regroup = true;
         m_refresh.schedule();
     });
-    for (auto signal : {&AppState::navigationChanged, &AppState::windowChanged})
-        connect(&state, signal, this, [this] { m_refresh.schedule(); });
+    connect(&state.navigation(), &Navigation::changed, this, [this] { m_refresh.schedule(); });
+    connect(&state.windowLayout(), &WindowLayout::changed, this, [this] { m_refresh.schedule(); });
     // The memory header counts what the client holds for the goal.
     m_client = std::make_unique<ClientFollow>(
         state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::memoriesChanged, &FactoryReader::goalsChanged, &FactoryReader::statusChanged},
@@ -391,7 +394,7 @@ void GoalOverviewView::presentWorkArea(const OverviewCollapse& folds)
     const bool anything = !m_grouping.isEmpty();
     m_noTasks->setVisible(!anything);
     m_workArea->setVisible(anything);
-    m_sideBySide = OverviewRules::sideBySide(m_state.windowWidth(), m_state.sidebarSpace(), m_state.taskPanelVisible());
+    m_sideBySide = OverviewRules::sideBySide(m_state.windowLayout().windowWidth(), m_state.windowLayout().sidebarSpace(), m_state.taskPanelVisible());
     m_workLayout->setDirection(m_sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     m_workLayout->setSpacing(m_sideBySide ? 20 : 24);
     const bool upNextFolded = folds.folds(OverviewSection::upNext);

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/GoalOverview/OverviewRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/Views/Board/TaskClicks.h>
 
 #include <QHBoxLayout>
@@ -90,7 +91,7 @@ NeedsYouCard::NeedsYouCard(AppState& state, GoalOverviewSections::Waiting waitin
     present(m_waiting);
     rebuildButton();
     // Only a card whose selection the navigation changed is drawn again.
-    connect(&state, &AppState::navigationChanged, this, [this] {
+    connect(&state.navigation(), &Navigation::changed, this, [this] {
         if (selected() != m_paintedSelected)
             update();
     });
@@ -123,7 +124,7 @@ void NeedsYouCard::present(const GoalOverviewSections::Waiting& waiting)
 
 bool NeedsYouCard::selected() const
 {
-    return m_state.showInspector() && m_state.selectedTask() == m_waiting.task.id;
+    return m_state.navigation().showInspector() && m_state.navigation().selectedTask() == m_waiting.task.id;
 }
 
 void NeedsYouCard::rebuildButton()
@@ -139,7 +140,7 @@ void NeedsYouCard::rebuildButton()
 
 void NeedsYouCard::act()
 {
-    if (m_state.taskOpening() == AppState::TaskOpening::panel)
+    if (m_state.navigation().taskOpening() == Navigation::TaskOpening::panel)
         m_state.openTask(m_waiting.task.id);
     else
         m_state.openFocus(m_waiting.task.id);

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/GoalOverview/OverviewRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 #include <QAbstractItemView>
 #include <QDateTime>
@@ -78,7 +79,7 @@ void OverviewRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         return;
     const Scheme scheme = schemeOf(option.palette);
     const qreal ratio = TaskPaint::pixelRatio(*painter);
-    const FaceKey key{m_look.numbered ? index.row() : -1, index.row() == m_hovered, m_state.showInspector() && m_state.selectedTask() == task->id,
+    const FaceKey key{m_look.numbered ? index.row() : -1, index.row() == m_hovered, m_state.navigation().showInspector() && m_state.navigation().selectedTask() == task->id,
                       index.row() == m_targeted, option.rect.size(), scheme, ratio};
     if (m_faces.size() > maximumFaces)
         m_faces.clear();

@@ -7,6 +7,8 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -442,7 +444,7 @@ private:
 } // namespace
 
 GoalTimeline::GoalTimeline(AppState& state, std::string goalID, QWidget* parent)
-    : QWidget(parent), m_state(state), m_goalID(std::move(goalID)), m_scope(state.goalTaskScope(m_goalID)), m_refresh(*this, [this] { refresh(); }), m_scroll(new QScrollArea(this)),
+    : QWidget(parent), m_state(state), m_goalID(std::move(goalID)), m_scope(state.preferences().goalTaskScope(m_goalID)), m_refresh(*this, [this] { refresh(); }), m_scroll(new QScrollArea(this)),
       m_columns(new QWidget), m_labels(new TimelineLabels(*this, m_columns)), m_chartScroll(new QScrollArea(m_columns)),
       m_chart(new TimelineChart(*this, nullptr)), m_toggle(new MergedToggleButton(m_labels)), m_loadOlder(new LoadOlderButton(m_labels))
 {
@@ -473,13 +475,13 @@ GoalTimeline::GoalTimeline(AppState& state, std::string goalID, QWidget* parent)
     m_chartScroll->setWidget(m_chart);
     m_columns->setAutoFillBackground(false);
     m_scroll->setWidget(m_columns);
-    connect(m_toggle, &QAbstractButton::clicked, this, [this] { m_state.setTimelineShowsMerged(!m_state.timelineShowsMerged()); });
+    connect(m_toggle, &QAbstractButton::clicked, this, [this] { m_state.preferences().setTimelineShowsMerged(!m_state.preferences().timelineShowsMerged()); });
     connect(m_loadOlder, &QAbstractButton::clicked, this,
             [this] { m_state.goals().loadOlderTasks(ZezuzozData::goal(m_state.liveData(), m_goalID)); });
-    for (auto signal : {&AppState::tasksChanged, &AppState::preferencesChanged})
-        connect(&state, signal, this, [this] { m_refresh.schedule(); });
+    connect(&state, &AppState::tasksChanged, this, [this] { m_refresh.schedule(); });
+    connect(&state.preferences(), &Preferences::changed, this, [this] { m_refresh.schedule(); });
     // The selection and the inspector change only how rows look, never which rows there are.
-    connect(&state, &AppState::navigationChanged, this, &GoalTimeline::repaintColumns);
+    connect(&state.navigation(), &Navigation::changed, this, &GoalTimeline::repaintColumns);
     connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.factory().changes(), &ChangeStream::goalsChanged, this, [this] { m_refresh.schedule(); });
     m_client = std::make_unique<ClientFollow>(
@@ -512,7 +514,7 @@ void GoalTimeline::refresh()
     for (const ZezuzozTask& task : m_state.factory().tasks())
         if (task.goalID == goal.id && m_scope.passesFilter(task))
             tasks.push_back(&task);
-    const bool showMerged = m_state.timelineShowsMerged();
+    const bool showMerged = m_state.preferences().timelineShowsMerged();
     m_mergedCount = TimelineRules::mergedCount(tasks);
     const std::vector<const ZezuzozTask*> rows = TimelineRules::visibleRows(std::move(tasks), showMerged);
     m_rowIDs.clear();
@@ -566,5 +568,5 @@ const ZezuzozTask* GoalTimeline::rowAt(int y) const
 
 bool GoalTimeline::isSelected(const std::string& taskID) const
 {
-    return m_state.showInspector() && m_state.selectedTask() == taskID;
+    return m_state.navigation().showInspector() && m_state.navigation().selectedTask() == taskID;
 }

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/HoverCards/DueTimer.h>
 #include <TarvoZezuzoz/Views/HoverCards/HoverPopover.h>
@@ -114,7 +115,7 @@ void TaskCardHover::close()
 void TaskCardHover::openTask(const std::string& id)
 {
     // A task open in the full view switches to this one; otherwise it opens where tasks open.
-    if (m_state.focusedTask())
+    if (m_state.navigation().focusedTask())
         m_state.openFocus(id);
     else
         m_state.openTask(id);

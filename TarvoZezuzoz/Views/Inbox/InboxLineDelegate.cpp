@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -128,7 +129,7 @@ QSize InboxLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
 
 bool InboxLineDelegate::hinted(const InboxLine& shown) const
 {
-    return shown.item && m_state.keyboardCursor() == shown.item->taskID;
+    return shown.item && m_state.navigation().keyboardCursor() == shown.item->taskID;
 }
 
 QRect InboxLineDelegate::actionButton(const QRect& line, const InboxLine& shown) const
@@ -217,8 +218,8 @@ void InboxLineDelegate::paintCardSlice(QPainter& painter, const QRect& card, con
     } else {
         paintStraightSlice(painter, card, scheme);
     }
-    const bool cursor = m_state.keyboardCursor() == item.taskID;
-    if (cursor || (m_state.showInspector() && m_state.selectedTask() == item.taskID)) {
+    const bool cursor = m_state.navigation().keyboardCursor() == item.taskID;
+    if (cursor || (m_state.navigation().showInspector() && m_state.navigation().selectedTask() == item.taskID)) {
         QPainterPath inside;
         inside.addRoundedRect(outline.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         painter.fillPath(inside, Theme::fillSubtle.in(scheme));

@@ -20,6 +20,8 @@
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
@@ -86,7 +88,7 @@ void InboxList::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     const std::string taskID = m_rows.line(index.row()).item->taskID;
-    m_state.setKeyboardCursor(taskID);
+    m_state.navigation().setKeyboardCursor(taskID);
     m_state.toggleTask(taskID);
 }
 
@@ -95,7 +97,7 @@ void InboxList::mouseDoubleClickEvent(QMouseEvent* event)
     const QModelIndex index = indexAt(event->position().toPoint());
     if (!index.isValid() || !m_rows.line(index.row()).item || actionButton(index.row()).contains(event->position().toPoint()))
         return;
-    if (m_state.taskOpening() == AppState::TaskOpening::panel)
+    if (m_state.navigation().taskOpening() == Navigation::TaskOpening::panel)
         m_state.openFocus(m_rows.line(index.row()).item->taskID);
 }
 
@@ -202,12 +204,13 @@ void InboxView::connectActions()
     primary->setContext(Qt::WidgetWithChildrenShortcut);
     connect(primary, &QShortcut::activated, this, &InboxView::performPrimary);
 
-    for (const auto signal : {&AppState::tasksChanged, &AppState::preferencesChanged, &AppState::clientChanged})
+    for (const auto signal : {&AppState::tasksChanged, &AppState::clientChanged})
         connect(&m_state, signal, this, &InboxView::scheduleRefresh);
+    connect(&m_state.preferences(), &Preferences::changed, this, &InboxView::scheduleRefresh);
     connect(&m_state.goals(), &GoalList::changed, this, &InboxView::scheduleRefresh);
     connect(&m_state.demo(), &DemoOrganisation::changed, this, &InboxView::scheduleRefresh);
     connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &InboxView::scheduleRefresh);
-    connect(&m_state, &AppState::navigationChanged, m_rows, &InboxRows::repaintAll);
+    connect(&m_state.navigation(), &Navigation::changed, m_rows, &InboxRows::repaintAll);
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& posted, const QVariant& object) {
         if (posted != fromView(demoName) || object.typeId() != QMetaType::QString)
             return;
@@ -236,7 +239,7 @@ void InboxView::refresh()
     m_inbox = m_state.inbox().items();
     m_derived.clear();
     // Only the followed-goals scope leaves items out, so only it needs the whole inbox counted.
-    const bool narrowed = m_state.goalScope() == AppState::GoalScope::following;
+    const bool narrowed = m_state.preferences().goalScope() == Preferences::GoalScope::following;
     m_hiddenByGoals = narrowed ? (long long)(m_state.inbox().allInbox()->size()) - (long long)(m_inbox->size()) : 0;
     showScopeFaces();
     present();
@@ -337,13 +340,13 @@ void InboxView::showCaughtUp()
 
 void InboxView::act(const InboxItem& item)
 {
-    m_state.setKeyboardCursor(item.taskID);
+    m_state.navigation().setKeyboardCursor(item.taskID);
     m_state.inbox().performInboxAction(item);
 }
 
 void InboxView::performPrimary()
 {
-    const std::optional<std::string>& cursor = m_state.keyboardCursor();
+    const std::optional<std::string>& cursor = m_state.navigation().keyboardCursor();
     if (!cursor)
         return;
     if (const std::optional<InboxItem> item = InboxScreen::primaryItem(*m_shown, *cursor))

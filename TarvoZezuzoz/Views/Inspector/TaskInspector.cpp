@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
@@ -138,7 +139,7 @@ void TaskInspector::markSeenOnLeaving()
     if (m_seenMarked || !m_stateAlive || !m_stateAlive->task(m_taskID))
         return;
     m_seenMarked = true;
-    if (m_stateAlive->focusedTask() != std::optional(m_taskID))
+    if (m_stateAlive->navigation().focusedTask() != std::optional(m_taskID))
         m_stateAlive->inbox().markSeen(m_taskID);
 }
 

@@ -18,7 +18,10 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -201,9 +204,11 @@ IntakeView::IntakeView(AppState& state, QWidget* parent) : QWidget(parent), m_st
     page->addWidget(side, 1);
 
     connect(&state.demo(), &DemoOrganisation::changed, this, [this] { m_refresh.schedule(); });
-    for (const auto signal : {&AppState::tasksChanged, &AppState::windowChanged, &AppState::navigationChanged,
-                              &AppState::preferencesChanged})
+    for (const auto signal : {&AppState::tasksChanged})
         connect(&state, signal, this, [this] { m_refresh.schedule(); });
+    connect(&state.navigation(), &Navigation::changed, this, [this] { m_refresh.schedule(); });
+    connect(&state.preferences(), &Preferences::changed, this, [this] { m_refresh.schedule(); });
+    connect(&state.windowLayout(), &WindowLayout::changed, this, [this] { m_refresh.schedule(); });
     connect(&state, &AppState::clientChanged, this, &IntakeView::followClient);
     connect(&state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) {
         if (name == viewText(demoName))
@@ -282,7 +287,7 @@ void IntakeView::refresh()
                 m_state.demo().setSelectedIntake(m_selection.selected);
         }
     }
-    const double free = IntakePage::freeWidth(m_state.windowWidth(), m_state.sidebarSpace(), m_state.taskPanelVisible());
+    const double free = IntakePage::freeWidth(m_state.windowLayout().windowWidth(), m_state.windowLayout().sidebarSpace(), m_state.taskPanelVisible());
     m_column->setFixedWidth(IntakePage::listWidth(free));
     const std::map<IntakeFilter, std::size_t> counts = IntakeFilter::counts(requests, [this](const std::string& id) {
         return IntakeRules::isFinished(m_state.demo().taskState(id));

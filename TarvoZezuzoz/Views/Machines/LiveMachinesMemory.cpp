@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 #include <algorithm>
 
@@ -15,7 +16,7 @@ LiveMachinesMemory& LiveMachinesMemory::of(AppState& state)
 LiveMachinesMemory::LiveMachinesMemory(AppState& state) : QObject(&state), m_state(state)
 {
     connect(&m_state, &AppState::clientChanged, this, &LiveMachinesMemory::watchClient);
-    connect(&m_state, &AppState::navigationChanged, this, &LiveMachinesMemory::navigationChanged);
+    connect(&m_state.navigation(), &Navigation::changed, this, &LiveMachinesMemory::navigationChanged);
     watchClient();
 }
 
@@ -66,6 +67,6 @@ void LiveMachinesMemory::machinesChanged()
 // The request belongs to the machines destination, its live sessions included: leaving it drops it.
 void LiveMachinesMemory::navigationChanged()
 {
-    if (m_state.destination().kind() != Destination::Kind::machines || m_state.focusedTask())
+    if (m_state.navigation().destination().kind() != Destination::Kind::machines || m_state.navigation().focusedTask())
         m_awaiting.reset();
 }

@@ -15,8 +15,12 @@
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/OpenSession.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePanel.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -87,9 +91,9 @@ LiveMachinesView::LiveMachinesView(AppState& state, QWidget* parent)
     followClient();
     connect(&m_state, &AppState::clientChanged, this, &LiveMachinesView::followClient);
     connect(&m_state, &AppState::clientChanged, this, &LiveMachinesView::scheduleRefresh);
-    connect(&m_state, &AppState::windowChanged, this, &LiveMachinesView::scheduleRefresh);
-    connect(&m_state, &AppState::navigationChanged, this, &LiveMachinesView::scheduleRefresh);
-    connect(&m_state, &AppState::popoversChanged, this, &LiveMachinesView::takeOpeningRequest);
+    connect(&m_state.windowLayout(), &WindowLayout::changed, this, &LiveMachinesView::scheduleRefresh);
+    connect(&m_state.navigation(), &Navigation::changed, this, &LiveMachinesView::scheduleRefresh);
+    connect(&m_state.popovers(), &TaskPopovers::changed, this, &LiveMachinesView::takeOpeningRequest);
     connect(&m_state.script(), &ScriptPlayer::posted, this,
             [this](const QString& name, const QVariant& object, const QVariantMap&) { demoPosted(name, object); });
     refresh();
@@ -195,7 +199,7 @@ const std::vector<Wire::Machine>& LiveMachinesView::machines() const
 
 bool LiveMachinesView::isNarrow() const
 {
-    return ScreenRules::isNarrow(m_state.windowWidth(), m_state.sidebarSpace(), m_state.taskPanelVisible());
+    return ScreenRules::isNarrow(m_state.windowLayout().windowWidth(), m_state.windowLayout().sidebarSpace(), m_state.taskPanelVisible());
 }
 
 void LiveMachinesView::scheduleRefresh()
@@ -347,10 +351,10 @@ void LiveMachinesView::hideEvent(QHideEvent* event)
 // A request made anywhere in the app is taken up once the screen shows, and taken only once.
 void LiveMachinesView::takeOpeningRequest()
 {
-    if (!isVisible() || !m_state.openingLiveSession())
+    if (!isVisible() || !m_state.popovers().openingLiveSession())
         return;
-    const OpenSession request = *m_state.openingLiveSession();
-    m_state.setOpeningLiveSession(std::nullopt);
+    const OpenSession request = *m_state.popovers().openingLiveSession();
+    m_state.popovers().setOpeningLiveSession(std::nullopt);
     open(request);
 }
 

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/OpenSession.h>
 #include <TarvoZezuzoz/Views/Machines/AddMachineSheet.h>
 #include <TarvoZezuzoz/Views/Machines/LiveMachinesMemory.h>
 
@@ -34,8 +35,6 @@ class LiveMachinesView final : public QWidget {
     Q_OBJECT
 
 public:
-    // A live session to open: machine id and session id.
-    using OpenSession = AppState::OpenSession;
     static constexpr auto demoAdd = "LiveMachinesView.demoAdd";
     static constexpr auto runNowHelp = "Start it now, over the machine's slot count";
     // The start-up request looks for a session this many times, this far apart.

@@ -14,7 +14,9 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Banners/StrandedBanners.h>
 
 #include <QAbstractButton>
@@ -53,13 +55,12 @@ MachinesView::MachinesView(AppState& state, QWidget* parent) : QWidget(parent), 
     outer->addWidget(m_scroll);
     followScrollStart();
     m_cards = new LazyCardGrid(*m_gridLayout, *m_scroll, [this](const std::string& id, QWidget* grid) { return new MachineCard(m_state, id, grid); }, this);
-
-    for (auto signal : {&AppState::windowChanged, &AppState::navigationChanged})
-        connect(&m_state, signal, this, &MachinesView::scheduleRefresh);
     connect(&m_state.composer(), &Composer::changed, this, &MachinesView::scheduleRefresh);
     connect(&m_state.sheets(), &Sheets::changed, this, &MachinesView::scheduleRefresh);
     for (auto signal : {&DemoOrganisation::machinesChanged, &DemoOrganisation::changed})
         connect(&m_state.demo(), signal, this, &MachinesView::scheduleRefresh);
+    connect(&m_state.navigation(), &Navigation::changed, this, &MachinesView::scheduleRefresh);
+    connect(&m_state.windowLayout(), &WindowLayout::changed, this, &MachinesView::scheduleRefresh);
     refresh();
 }
 
@@ -113,7 +114,7 @@ std::size_t MachinesView::builtCards() const
 
 bool MachinesView::isNarrow() const
 {
-    return MachinesScreenRules::isNarrow(m_state.windowWidth(), m_state.sidebarSpace(), m_state.taskPanelVisible());
+    return MachinesScreenRules::isNarrow(m_state.windowLayout().windowWidth(), m_state.windowLayout().sidebarSpace(), m_state.taskPanelVisible());
 }
 
 void MachinesView::refresh()

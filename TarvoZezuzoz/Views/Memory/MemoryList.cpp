@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 
 #include <QComboBox>
@@ -91,7 +92,7 @@ MemoryList::MemoryList(AppState& state, MemoryFilter filter, bool showsScopePick
         m_filter.status = Wire::MemoryStatus::fromRaw(m_status->itemData(index).toString().toStdString());
         refresh();
     });
-    connect(&m_state, &AppState::popoversChanged, m_schedule, &SidebarSchedule::schedule);
+    connect(&m_state.popovers(), &TaskPopovers::changed, m_schedule, &SidebarSchedule::schedule);
     connect(m_list, &MemoryListView::actionClicked, this, &MemoryList::act);
     connect(m_list, &MemoryListView::taskClicked, this, [this](const std::string& task) { m_state.openTask(task); });
     connect(m_list, &MemoryListView::widthChanged, this, &MemoryList::fitHeight);
@@ -116,8 +117,8 @@ void MemoryList::start(MemoryFilter filter)
 
 void MemoryList::letGoOfHighlight()
 {
-    if (m_revealed && m_state.highlightedMemory() == m_revealed)
-        m_state.setHighlightedMemory(std::nullopt);
+    if (m_revealed && m_state.popovers().highlightedMemory() == m_revealed)
+        m_state.popovers().setHighlightedMemory(std::nullopt);
 }
 
 void MemoryList::flush()
@@ -133,7 +134,7 @@ MemoryEditor* MemoryList::editor(const std::string& id) const
 
 void MemoryList::revealHighlight()
 {
-    const std::optional<std::string>& wanted = m_state.highlightedMemory();
+    const std::optional<std::string>& wanted = m_state.popovers().highlightedMemory();
     if (!wanted || wanted == m_revealed)
         return;
     for (const Wire::Memory& memory : memoriesOf(m_state))
@@ -233,7 +234,7 @@ void MemoryList::fitEditor(const std::string& id, int height)
 // `shown` points into `memories`, which `m_inOrder` follows place for place.
 std::vector<MemoryLine> MemoryList::lines(const std::vector<Wire::Memory>& memories, const std::vector<const Wire::Memory*>& shown) const
 {
-    const std::optional<std::string>& highlighted = m_state.highlightedMemory();
+    const std::optional<std::string>& highlighted = m_state.popovers().highlightedMemory();
     std::vector<MemoryLine> made;
     made.reserve(shown.size());
     for (const Wire::Memory* memory : shown) {

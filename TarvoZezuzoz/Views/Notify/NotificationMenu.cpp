@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 
 #include <QMenu>
 
@@ -24,12 +25,12 @@ std::optional<Wire::QuietHours> quietHours(const AppState& state)
 bool isOn(const AppState& state)
 {
     const auto now = state.clock().wallNow();
-    return NotifierRules::isOn(state.notificationSnooze(), quietHours(state), now, now);
+    return NotifierRules::isOn(state.preferences().notificationSnooze(), quietHours(state), now, now);
 }
 
 std::string statusText(const AppState& state)
 {
-    return NotifierRules::statusText(state.notificationSnooze(), quietHours(state), state.clock().wallNow());
+    return NotifierRules::statusText(state.preferences().notificationSnooze(), quietHours(state), state.clock().wallNow());
 }
 
 void fill(QMenu& menu, AppState& state)
@@ -44,13 +45,13 @@ void fill(QMenu& menu, AppState& state)
             const auto now = state.clock().wallNow();
             switch (entry.action) {
             case NotifierRules::MenuEntry::Action::snooze:
-                state.snoozeNotifications(entry.seconds ? now + std::chrono::seconds(*entry.seconds) : NotificationSnooze::tomorrowMorning(now));
+                state.preferences().snoozeNotifications(entry.seconds ? now + std::chrono::seconds(*entry.seconds) : NotificationSnooze::tomorrowMorning(now));
                 return;
             case NotifierRules::MenuEntry::Action::turnOff:
-                state.setNotificationSnooze(NotificationSnooze{false, std::nullopt});
+                state.preferences().setNotificationSnooze(NotificationSnooze{false, std::nullopt});
                 return;
             case NotifierRules::MenuEntry::Action::resume:
-                state.setNotificationSnooze(NotificationSnooze{true, std::nullopt});
+                state.preferences().setNotificationSnooze(NotificationSnooze{true, std::nullopt});
                 return;
             }
         });
@@ -87,7 +88,7 @@ NotificationBell::NotificationBell(AppState& state, QWidget* parent) : QToolButt
         NotificationMenu::fill(*menu, m_state);
     });
     setMenu(menu);
-    connect(&state, &AppState::notificationsChanged, this, &NotificationBell::refresh);
+    connect(&state.preferences(), &Preferences::notificationsChanged, this, &NotificationBell::refresh);
     connect(&state, &AppState::clientChanged, this, &NotificationBell::refresh);
     // The bell's icon is tinted for a scheme, so a new scheme tints it again.
     Theme::follow(*this, [this](QWidget&, Scheme) { refresh(); });

@@ -9,6 +9,8 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/Preferences.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -132,7 +134,7 @@ CommandPaletteView::CommandPaletteView(AppState& state, QWidget* parent)
         m_shownSelection = -1;
         m_refresh.schedule();
     });
-    connect(&m_state, &AppState::appearanceChanged, m_list->viewport(), qOverload<>(&QWidget::update));
+    connect(&m_state.preferences(), &Preferences::appearanceChanged, m_list->viewport(), qOverload<>(&QWidget::update));
     parent->installEventFilter(this);
     setFocusProxy(m_field);
     m_shownQuery = "\n";
@@ -269,8 +271,8 @@ void CommandPaletteView::place()
 {
     if (parentWidget())
         setGeometry(parentWidget()->rect());
-    const int width = std::max(0, std::min(int(m_state.windowWidth()) - 32, std::min(this->width() - 32, cardWidest)));
-    m_filters->setVisible(m_state.windowWidth() >= AppState::wideWindow);
+    const int width = std::max(0, std::min(int(m_state.windowLayout().windowWidth()) - 32, std::min(this->width() - 32, cardWidest)));
+    m_filters->setVisible(m_state.windowLayout().windowWidth() >= WindowLayout::wideWindow);
     int listHeight = 0;
     for (int row = 0; row < m_rows->rowCount(); ++row)
         listHeight += m_list->sizeHintForRow(row);

@@ -6,6 +6,8 @@
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/MoveTarget.h>
+#include <TarvoZezuzoz/State/Preferences.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 
 #include <QKeySequence>
@@ -62,7 +64,7 @@ PaletteRowLook taskLook(const AppState& state, const std::string& id, bool recen
     }
     PaletteRowLook look = plain(stateSymbol(task->state), Theme::State::of(task->state), QString::fromStdString(task->title), {});
     look.idText = QString::fromStdString(task->id);
-    if (state.windowWidth() >= AppState::wideWindow) {
+    if (state.windowLayout().windowWidth() >= WindowLayout::wideWindow) {
         look.goalChip = QString::fromStdString(task->goalName);
         look.goalColor = ZezuzozData::goal(state.liveData(), task->goalID).color;
     }
@@ -75,7 +77,7 @@ PaletteRowLook actionLook(const AppState& state, PaletteAction action)
 {
     QString hint;
     if (const auto theme = themeOf(action))
-        hint = state.appearance() == *theme ? QStringLiteral("✓ Current") : QString();
+        hint = state.preferences().appearance() == *theme ? QStringLiteral("✓ Current") : QString();
     else
         hint = KeyboardShortcuts::of(action).toString(QKeySequence::NativeText);
     return plain(text(icon(action)), Theme::accent, text(title(action)), hint);

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -52,7 +53,7 @@ AttestPopover::AttestPopover(AppState& state, std::string taskID, std::size_t in
     m_field->setPlaceholderText(tr("Reason (optional)"));
     m_field->setTabChangesFocus(true);
     m_field->setFixedWidth(inner);
-    m_field->setPlainText(QString::fromStdString(m_state.attestReason()));
+    m_field->setPlainText(QString::fromStdString(m_state.popovers().attestReason()));
     m_field->installEventFilter(this);
     column->addWidget(m_field);
     auto* buttons = new QHBoxLayout;
@@ -67,10 +68,10 @@ AttestPopover::AttestPopover(AppState& state, std::string taskID, std::size_t in
     column->addLayout(buttons);
 
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
-        m_state.setAttestReason(m_field->toPlainText().toStdString());
+        m_state.popovers().setAttestReason(m_field->toPlainText().toStdString());
         fitField();
     });
-    connect(&m_state, &AppState::popoversChanged, this, &AttestPopover::followReason);
+    connect(&m_state.popovers(), &TaskPopovers::changed, this, &AttestPopover::followReason);
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(m_attest, &QPushButton::clicked, this, &AttestPopover::confirm);
     fitField();
@@ -94,16 +95,16 @@ void AttestPopover::showBeside(const QRect& anchor)
 void AttestPopover::confirm()
 {
     AppState& state = m_state;
-    if (!state.operations().attest(m_taskID, m_index, m_text, state.attestReason()))
+    if (!state.operations().attest(m_taskID, m_index, m_text, state.popovers().attestReason()))
         return;
     // The app state closes the form: the row that opened it follows `attestingItem`.
-    state.setAttestingItem(std::nullopt);
-    state.setAttestReason({});
+    state.popovers().setAttestingItem(std::nullopt);
+    state.popovers().setAttestReason({});
 }
 
 void AttestPopover::followReason()
 {
-    const QString reason = QString::fromStdString(m_state.attestReason());
+    const QString reason = QString::fromStdString(m_state.popovers().attestReason());
     if (m_field->toPlainText() != reason) {
         m_field->setPlainText(reason);
         m_field->moveCursor(QTextCursor::End);

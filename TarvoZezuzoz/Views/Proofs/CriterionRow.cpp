@@ -17,6 +17,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -103,10 +104,10 @@ CriterionRow::CriterionRow(AppState& state, std::string taskID, std::size_t inde
     row->addLayout(column, 1);
 
     connect(m_attestButton, &QAbstractButton::clicked, this, [this] {
-        m_state.setAttestReason({});
-        m_state.setAttestingItem(m_key);
+        m_state.popovers().setAttestReason({});
+        m_state.popovers().setAttestingItem(m_key);
     });
-    connect(&m_state, &AppState::popoversChanged, this, &CriterionRow::followAttesting);
+    connect(&m_state.popovers(), &TaskPopovers::changed, this, &CriterionRow::followAttesting);
 }
 
 void CriterionRow::bind(const ZezuzozTask& task, const DoneCriterion& criterion)
@@ -170,7 +171,7 @@ void CriterionRow::showEvidence(const std::optional<DoneCriterion::Evidence>& ev
 
 void CriterionRow::followAttesting()
 {
-    const bool open = m_state.attestingItem() == m_key;
+    const bool open = m_state.popovers().attestingItem() == m_key;
     if (open && !m_popover && m_attestButton->isVisible())
         openPopover();
     else if (!open && m_popover)
@@ -191,6 +192,6 @@ void CriterionRow::popoverClosed()
     if (m_popover)
         m_popover->deleteLater();
     m_popover = nullptr;
-    if (m_state.attestingItem() == m_key)
-        m_state.setAttestingItem(std::nullopt);
+    if (m_state.popovers().attestingItem() == m_key)
+        m_state.popovers().setAttestingItem(std::nullopt);
 }

@@ -16,8 +16,11 @@
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/Updater.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shared/UpdateToast.h>
@@ -160,7 +163,7 @@ RailItem* SidebarRail::pageItem(const RailRules::PageItem& page)
     auto* item = new RailItem(QString::fromStdString(page.title), qText(page.detail), icon, m_state.clock(), this);
     item->tooltip().followDemo(m_state);
     connect(item, &RailItem::clicked, this, [this, destination = page.destination] {
-        m_state.setFocusedTask(std::nullopt);
+        m_state.navigation().setFocusedTask(std::nullopt);
         m_state.setDestination(destination);
     });
     m_pages.push_back({page.destination, item, icon});
@@ -213,15 +216,16 @@ RailItem* SidebarRail::expandItem()
     auto* item = new RailItem(QStringLiteral("Expand sidebar"), QKeySequence(Qt::CTRL | Qt::Key_B).toString(QKeySequence::NativeText), tileSymbol("sidebar.left"_symbol, Theme::textMuted, 13),
                               m_state.clock(), this);
     item->tooltip().followDemo(m_state);
-    connect(item, &RailItem::clicked, this, [this] { m_state.toggleSidebar(); });
+    connect(item, &RailItem::clicked, this, [this] { m_state.windowLayout().toggleSidebar(); });
     return item;
 }
 
 void SidebarRail::followState()
 {
-    for (const auto signal : {&AppState::navigationChanged, &AppState::preferencesChanged,
-                              &AppState::notificationsChanged, &AppState::windowChanged})
-        connect(&m_state, signal, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.navigation(), &Navigation::changed, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.preferences(), &Preferences::changed, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.preferences(), &Preferences::notificationsChanged, this, &SidebarRail::scheduleRefresh);
+    connect(&m_state.windowLayout(), &WindowLayout::changed, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.composer(), &Composer::changed, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.notesAndDocs(), &NotesAndDocs::notesChanged, this, &SidebarRail::scheduleRefresh);
     connect(&m_state.notesAndDocs(), &NotesAndDocs::docsChanged, this, &SidebarRail::scheduleRefresh);
@@ -293,7 +297,7 @@ void SidebarRail::refreshPages()
         page.item->setVisible(shown != pages.end());
         if (shown == pages.end())
             continue;
-        const bool selected = RailRules::isPageSelected(page.destination, m_state.destination(), m_state.focusedTask().has_value(),
+        const bool selected = RailRules::isPageSelected(page.destination, m_state.navigation().destination(), m_state.navigation().focusedTask().has_value(),
                                                         m_state.composer().isComposing());
         page.item->setSelected(selected);
         page.icon->setSelected(selected);
@@ -304,7 +308,7 @@ void SidebarRail::refreshPages()
 
 void SidebarRail::refreshNotifications()
 {
-    const NotificationSnooze& snooze = m_state.notificationSnooze();
+    const NotificationSnooze& snooze = m_state.preferences().notificationSnooze();
     const auto now = m_state.clock().wallNow();
     auto* bell = static_cast<SymbolView*>(m_notifications->content());
     const bool on = NotificationMenu::isOn(m_state);
@@ -362,7 +366,7 @@ QWidget* SidebarRail::factorySlot()
     auto* slot = new QWidget(this);
     slot->setObjectName(QStringLiteral("rail.factory"));
     m_factoryPad = factorySpace;
-    if (m_state.showsZezuzozRail()) {
+    if (m_state.windowLayout().showsZezuzozRail()) {
         slot->setFixedHeight(m_factoryPad);
         return slot;
     }
@@ -384,7 +388,7 @@ void SidebarRail::refreshFactorySlot()
 {
     const ZezuzozClient* client = m_state.client();
     const bool signedIn = client && client->isSignedIn();
-    QString key = m_state.showsZezuzozRail() ? QStringLiteral("rail") : QStringLiteral("button");
+    QString key = m_state.windowLayout().showsZezuzozRail() ? QStringLiteral("rail") : QStringLiteral("button");
     if (signedIn) {
         key += QLatin1Char('\n') + QString::fromStdString(client->displayName().value_or(client->orgName()));
         key += QLatin1Char('\n') + QString::number(client->factoryIcon().icon().cacheKey());
@@ -417,7 +421,7 @@ int SidebarRail::fullHeight() const
         if (part == m_section)
             total += m_section->minimumHeight();
         else if (part == m_factorySlot)
-            total += (m_state.showsZezuzozRail() ? 0 : part->sizeHint().height() - m_factoryPad) + factorySpace;
+            total += (m_state.windowLayout().showsZezuzozRail() ? 0 : part->sizeHint().height() - m_factoryPad) + factorySpace;
         else
             total += part->sizeHint().height();
     }
@@ -443,7 +447,7 @@ void SidebarRail::setFactoryPad(int pad)
     if (pad == m_factoryPad)
         return;
     m_factoryPad = pad;
-    if (m_state.showsZezuzozRail())
+    if (m_state.windowLayout().showsZezuzozRail())
         m_factorySlot->setFixedHeight(pad);
     else
         m_factorySlot->layout()->setContentsMargins(0, pad, 0, factoryBelow);

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/GoalStats.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/Views/Machines/SlotPips.h>
 
 #include <QPainter>
@@ -217,13 +218,13 @@ void SidebarRailSection::refreshGoals()
         const GoalStats stats = m_state.goals().stats(goals[index]);
         m_rings[index]->setProgress(RailRules::goalProgress(stats.merged, stats.total));
         m_goals[index]->setDetail(QString::fromStdString(RailRules::goalDetail(stats.merged, stats.total)));
-        m_goals[index]->setSelected(m_state.destination() == Destination::goal(goals[index].id));
+        m_goals[index]->setSelected(m_state.navigation().destination() == Destination::goal(goals[index].id));
     }
 }
 
 void SidebarRailSection::refreshMachines()
 {
-    const bool selected = m_state.destination() == Destination(Destination::Kind::machines) && !m_state.focusedTask();
+    const bool selected = m_state.navigation().destination() == Destination(Destination::Kind::machines) && !m_state.navigation().focusedTask();
     for (RailItem* item : m_machines)
         item->setSelected(selected);
     const std::vector<ShownMachine> shown = shownMachines(m_state);

@@ -15,6 +15,8 @@
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
 #include <QHBoxLayout>
@@ -132,8 +134,8 @@ NeedsHandView::NeedsHandView(AppState& state, QWidget* parent) : QWidget(parent)
     m_column->addStretch(1);
     m_scroll->setWidget(page);
     connect(&m_state, &AppState::tasksChanged, this, [this] { m_refreshCall.schedule(); });
-    connect(&m_state, &AppState::preferencesChanged, this, [this] { m_refreshCall.schedule(); });
-    connect(&m_state, &AppState::navigationChanged, this, &NeedsHandView::followCursor);
+    connect(&m_state.preferences(), &Preferences::changed, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.navigation(), &Navigation::changed, this, &NeedsHandView::followCursor);
     refresh();
 }
 
@@ -316,7 +318,7 @@ void NeedsHandView::publishNavigation(const std::vector<std::string>& ids)
 
 void NeedsHandView::followCursor()
 {
-    const std::optional<std::string>& cursor = m_state.keyboardCursor();
+    const std::optional<std::string>& cursor = m_state.navigation().keyboardCursor();
     for (const std::string& id : m_cards->keys()) {
         HandRaiseCard* shown = card(id);
         const bool ringed = cursor == id;

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Models/ReadingPanelLabels.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
@@ -102,7 +103,7 @@ Symbol endCauseSymbol(const Wire::EndCause& cause)
 LiveSessionScreen::LiveSessionScreen(AppState& state, std::string machineID, std::string sessionID, QWidget* parent)
     : QWidget(parent), m_state(state), m_client(state.client()), m_machineID(std::move(machineID)),
       m_sessionID(std::move(sessionID)),
-      m_mode(state.sessionViewMode())
+      m_mode(state.preferences().sessionViewMode())
 {
     setObjectName(QStringLiteral("liveSessionScreen"));
     auto* outer = new QVBoxLayout(this);
@@ -116,7 +117,7 @@ LiveSessionScreen::LiveSessionScreen(AppState& state, std::string machineID, std
                             &ZezuzozClient::factoryChanged})
             connect(m_client, signal, this, &LiveSessionScreen::scheduleRefresh);
     }
-    connect(&m_state, &AppState::sessionViewModeChanged, this, &LiveSessionScreen::setMode);
+    connect(&m_state.preferences(), &Preferences::sessionViewModeChanged, this, &LiveSessionScreen::setMode);
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
         if (name != QLatin1String(SessionSharePopover::demoOpen))
             return;
@@ -381,7 +382,7 @@ void LiveSessionScreen::setMode(SessionViewMode mode)
     if (mode == m_mode)
         return;
     m_mode = mode;
-    m_state.setSessionViewMode(mode);
+    m_state.preferences().setSessionViewMode(mode);
     m_toggle->setMode(mode);
     holdEvents(isVisible() && mode == SessionViewMode::native);
     refresh();

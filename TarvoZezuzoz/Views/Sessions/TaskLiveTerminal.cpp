@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Models/Sessions/LiveSessionRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveTerminal.h>
@@ -83,7 +84,7 @@ using namespace TaskLiveParts;
 
 TaskLiveTerminal::TaskLiveTerminal(AppState& state, std::string taskID, ZezuzozTask::Worker worker, QWidget* parent)
     : QWidget(parent), m_state(state), m_client(state.client()), m_taskID(std::move(taskID)), m_worker(std::move(worker)),
-      m_mode(state.sessionViewMode())
+      m_mode(state.preferences().sessionViewMode())
 {
     setObjectName(QStringLiteral("taskLiveTerminal"));
     auto* column = new QVBoxLayout(this);
@@ -94,7 +95,7 @@ TaskLiveTerminal::TaskLiveTerminal(AppState& state, std::string taskID, ZezuzozT
     column->addWidget(makeFooter());
     m_frame = new Frame(this);
     m_frame->setObjectName(QStringLiteral("taskLiveFrame"));
-    connect(&m_state, &AppState::sessionViewModeChanged, this, &TaskLiveTerminal::setMode);
+    connect(&m_state.preferences(), &Preferences::sessionViewModeChanged, this, &TaskLiveTerminal::setMode);
     if (m_client)
         connect(m_client, &ZezuzozClient::machinesChanged, this, &TaskLiveTerminal::scheduleRefresh);
     connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
@@ -209,7 +210,7 @@ void TaskLiveTerminal::setMode(SessionViewMode mode)
     if (mode == m_mode)
         return;
     m_mode = mode;
-    m_state.setSessionViewMode(mode);
+    m_state.preferences().setSessionViewMode(mode);
     m_toggle->setMode(mode);
     holdEvents(isVisible() && mode == SessionViewMode::native);
     refreshBody();

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Platform/DockIcon.h>
 #include <TarvoZezuzoz/Platform/ErrorReports.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsBlock.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsNote.h>
@@ -38,9 +39,9 @@ GeneralSettings::GeneralSettings(AppState& state, SettingsServices services, QWi
     tasks->setObjectName(QStringLiteral("general.tasks"));
     auto* opening = new SettingsPicker(QStringLiteral("When you click a task"), {QStringLiteral("Open the full view"), QStringLiteral("Peek in the side panel")}, tasks);
     opening->setObjectName(QStringLiteral("general.taskOpening"));
-    opening->picker().setCurrentIndex(m_state.taskOpening() == AppState::TaskOpening::panel ? 1 : 0);
+    opening->picker().setCurrentIndex(m_state.navigation().taskOpening() == Navigation::TaskOpening::panel ? 1 : 0);
     connect(&opening->picker(), &QComboBox::activated, this, [this](int index) {
-        m_state.setTaskOpening(index == 1 ? AppState::TaskOpening::panel : AppState::TaskOpening::fullView);
+        m_state.navigation().setTaskOpening(index == 1 ? Navigation::TaskOpening::panel : Navigation::TaskOpening::fullView);
     });
     tasks->addRow(opening);
     pane->add(tasks);

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
 #include <TarvoZezuzoz/Platform/LauncherBadge.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/Settings/QuietHoursSection.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsButtonRow.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsPane.h>
@@ -34,9 +35,9 @@ NotificationSettings::NotificationSettings(AppState& state, SettingsServices ser
     m_enabled = new SettingsToggle(QStringLiteral("Notifications"), std::nullopt, banners);
     m_enabled->setObjectName(QStringLiteral("notifications.enabled"));
     connect(&m_enabled->toggle(), &QCheckBox::toggled, this, [this](bool on) {
-        NotificationSnooze snooze = m_state.notificationSnooze();
+        NotificationSnooze snooze = m_state.preferences().notificationSnooze();
         snooze.enabled = on;
-        m_state.setNotificationSnooze(snooze);
+        m_state.preferences().setNotificationSnooze(snooze);
     });
     banners->addRow(m_enabled);
     m_status = new SettingsValueRow(QStringLiteral("Status"), QString(), banners);
@@ -44,7 +45,7 @@ NotificationSettings::NotificationSettings(AppState& state, SettingsServices ser
     banners->addRow(m_status);
     m_resume = new SettingsButtonRow(QStringLiteral("Status"), QStringLiteral("Resume Notifications"), banners);
     m_resume->setObjectName(QStringLiteral("notifications.resume"));
-    connect(&m_resume->button(), &QPushButton::clicked, this, [this] { m_state.setNotificationSnooze(NotificationSnooze{true, std::nullopt}); });
+    connect(&m_resume->button(), &QPushButton::clicked, this, [this] { m_state.preferences().setNotificationSnooze(NotificationSnooze{true, std::nullopt}); });
     banners->addRow(m_resume);
     pane->add(banners);
 
@@ -69,7 +70,7 @@ NotificationSettings::NotificationSettings(AppState& state, SettingsServices ser
     m_snoozeEnd = new QTimer(this);
     m_snoozeEnd->setSingleShot(true);
     connect(m_snoozeEnd, &QTimer::timeout, this, &NotificationSettings::refresh);
-    connect(&m_state, &AppState::notificationsChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.preferences(), &Preferences::notificationsChanged, this, [this] { m_refreshCall.schedule(); });
     m_follow = std::make_unique<ClientFollow>(m_state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::quietHoursChanged},
                                               [this] { m_refreshCall.schedule(); });
     refresh();
@@ -79,7 +80,7 @@ NotificationSettings::~NotificationSettings() = default;
 
 void NotificationSettings::refresh()
 {
-    const NotificationSnooze& snooze = m_state.notificationSnooze();
+    const NotificationSnooze& snooze = m_state.preferences().notificationSnooze();
     const auto now = m_state.clock().wallNow();
     const FactoryReader& client = m_state.factory();
     const std::optional<Wire::QuietHours> quiet = client.quietHours();

@@ -4,6 +4,8 @@
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 
+#include <TarvoZezuzoz/State/Navigation.h>
+
 #include <QApplication>
 #include <QWidget>
 
@@ -65,7 +67,7 @@ QString ShellCommands::returnTitle(const std::optional<ComposerSubmit>& composer
         return composer->label;
     if (m_state.composer().isComposing())
         return QStringLiteral("Send to Planning");
-    if (m_state.focusedTask())
+    if (m_state.navigation().focusedTask())
         return QStringLiteral("Close Task Full View");
     return QStringLiteral("Open Task Full View");
 }
@@ -83,7 +85,7 @@ void ShellCommands::performReturn()
         m_state.composer().submitDraft(true);
         return;
     case ReturnCommand::openFocus:
-        m_state.openFocus(m_state.selectedTask());
+        m_state.openFocus(m_state.navigation().selectedTask());
         return;
     case ReturnCommand::closeFocus:
         closeFocus();
@@ -93,18 +95,18 @@ void ShellCommands::performReturn()
 
 bool ShellCommands::cursorNavigation() const
 {
-    return !m_state.navLayout().flat().empty() && !m_state.focusedTask();
+    return !m_state.navigation().navLayout().flat().empty() && !m_state.navigation().focusedTask();
 }
 
 void ShellCommands::moveCursor(Direction direction)
 {
     if (!cursorNavigation())
         return;
-    if (const auto target = TaskKeyNav::move(direction, m_state.keyboardCursor(), m_state.navLayout())) {
-        m_state.setKeyboardCursor(*target);
+    if (const auto target = TaskKeyNav::move(direction, m_state.navigation().keyboardCursor(), m_state.navigation().navLayout())) {
+        m_state.navigation().setKeyboardCursor(*target);
         // The open panel follows the cursor.
-        if (m_state.showInspector() && m_state.taskOpening() == AppState::TaskOpening::panel)
-            m_state.setSelectedTask(*target);
+        if (m_state.navigation().showInspector() && m_state.navigation().taskOpening() == Navigation::TaskOpening::panel)
+            m_state.navigation().setSelectedTask(*target);
     }
 }
 
@@ -114,34 +116,34 @@ void ShellCommands::openCursor()
 {
     if (!hasCursor())
         return;
-    if (m_state.taskOpening() == AppState::TaskOpening::panel)
-        m_state.openTask(*m_state.keyboardCursor());
+    if (m_state.navigation().taskOpening() == Navigation::TaskOpening::panel)
+        m_state.openTask(*m_state.navigation().keyboardCursor());
     else
-        m_state.openFocus(*m_state.keyboardCursor());
+        m_state.openFocus(*m_state.navigation().keyboardCursor());
 }
 
 void ShellCommands::peekCursor()
 {
     if (!hasCursor())
         return;
-    if (m_state.taskOpening() == AppState::TaskOpening::panel)
-        m_state.toggleTask(*m_state.keyboardCursor());
+    if (m_state.navigation().taskOpening() == Navigation::TaskOpening::panel)
+        m_state.toggleTask(*m_state.navigation().keyboardCursor());
     else
-        m_state.openFocus(*m_state.keyboardCursor());
+        m_state.openFocus(*m_state.navigation().keyboardCursor());
 }
 
 void ShellCommands::doPrimary()
 {
-    if (hasCursor() && m_state.navPrimary)
-        m_state.navPrimary(*m_state.keyboardCursor());
+    if (hasCursor() && m_state.navigation().navPrimary)
+        m_state.navigation().navPrimary(*m_state.navigation().keyboardCursor());
 }
 
 std::optional<std::string> ShellCommands::neighbour(bool forward) const
 {
-    const auto& focused = m_state.focusedTask();
+    const auto& focused = m_state.navigation().focusedTask();
     if (!focused)
         return std::nullopt;
-    return TaskKeyNav::neighbour(*focused, m_state.navList(), forward);
+    return TaskKeyNav::neighbour(*focused, m_state.navigation().navList(), forward);
 }
 
 bool ShellCommands::canStepTask(bool forward) const
@@ -154,8 +156,8 @@ void ShellCommands::stepTask(bool forward)
     const std::optional<std::string> next = neighbour(forward);
     if (!next)
         return;
-    m_state.setSelectedTask(*next);
-    m_state.setFocusedTask(*next);
+    m_state.navigation().setSelectedTask(*next);
+    m_state.navigation().setFocusedTask(*next);
 }
 
 void ShellCommands::startCompose()

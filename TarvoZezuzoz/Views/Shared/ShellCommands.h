@@ -6,6 +6,7 @@
 // view. They hold no view; tests run them without a window.
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 #include <QObject>
 #include <QString>
@@ -59,7 +60,7 @@ public:
 
     // A list or board on screen and no task open in full.
     bool cursorNavigation() const;
-    bool hasCursor() const { return cursorNavigation() && m_state.keyboardCursor().has_value(); }
+    bool hasCursor() const { return cursorNavigation() && m_state.navigation().keyboardCursor().has_value(); }
     void moveCursor(Direction direction);
     void openCursor();
     void peekCursor();

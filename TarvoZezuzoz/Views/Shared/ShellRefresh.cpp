@@ -3,20 +3,25 @@
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QTimer>
 
 ShellRefresh::ShellRefresh(AppState& state, std::function<void()> rebuild, QObject* parent)
     : QObject(parent), m_rebuild(std::move(rebuild))
 {
-    for (auto signal : {&AppState::navigationChanged, &AppState::preferencesChanged, &AppState::windowChanged,
-                        &AppState::tasksChanged, &AppState::lightboxChanged, &AppState::toastChanged})
+    for (auto signal : {&AppState::tasksChanged, &AppState::lightboxChanged, &AppState::toastChanged})
         connect(&state, signal, this, &ShellRefresh::schedule);
     connect(&state.composer(), &Composer::changed, this, &ShellRefresh::schedule);
     connect(&state.sheets(), &Sheets::changed, this, &ShellRefresh::schedule);
     connect(&state.sheets(), &Sheets::onboardingChanged, this, &ShellRefresh::schedule);
     connect(&state.goals(), &GoalList::changed, this, &ShellRefresh::schedule);
+    connect(&state.navigation(), &Navigation::changed, this, &ShellRefresh::schedule);
+    connect(&state.preferences(), &Preferences::changed, this, &ShellRefresh::schedule);
+    connect(&state.windowLayout(), &WindowLayout::changed, this, &ShellRefresh::schedule);
     connect(&state.updater(), &Updater::changed, this, &ShellRefresh::schedule);
     connect(&state, &AppState::clientChanged, this, &ShellRefresh::schedule);
     // Plan usage comes from the machines and the people; merge holds from the repositories.

@@ -7,7 +7,9 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QAction>
 #include <QApplication>
@@ -89,7 +91,7 @@ void AppMenus::build(QMenuBar& bar)
     go->addSeparator();
     add(go, "menu.openTask", title("Open Task  (Return)"), cursor, [&commands] { commands.openCursor(); });
     add(go, "menu.peek", title("Peek in Panel  (Space)"), cursor, [&commands] { commands.peekCursor(); });
-    add(go, "menu.primary", title("Do Primary Action  (A)"), [&commands, &state] { return commands.hasCursor() && bool(state.navPrimary); },
+    add(go, "menu.primary", title("Do Primary Action  (A)"), [&commands, &state] { return commands.hasCursor() && bool(state.navigation().navPrimary); },
         [&commands] { commands.doPrimary(); });
     go->addSeparator();
     // Ctrl+Alt+arrows belong to the desktop's workspace switching.
@@ -102,8 +104,8 @@ void AppMenus::build(QMenuBar& bar)
     QMenu* view = bar.addMenu(fixed("&View"));
     add(view, "menu.commandMenu", title("Command Menu…"), notOnboarding, [&state] { state.palette().togglePalette(); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-    add(view, "menu.taskPanel", [&state] { return fixed(state.showInspector() ? "Hide Task Panel" : "Show Task Panel"); },
-        [&state] { return state.taskOpening() == AppState::TaskOpening::panel; }, [&state] { state.toggleTaskPanel(); })
+    add(view, "menu.taskPanel", [&state] { return fixed(state.navigation().showInspector() ? "Hide Task Panel" : "Show Task Panel"); },
+        [&state] { return state.navigation().taskOpening() == Navigation::TaskOpening::panel; }, [&state] { state.toggleTaskPanel(); })
         ->setShortcut(KeyboardShortcuts::of(PaletteAction::toggleTaskPanel));
     // Off while the focused composer has nothing it can send.
     const auto canReturn = [&commands] {
@@ -112,11 +114,11 @@ void AppMenus::build(QMenuBar& bar)
     add(view, "menu.return", [&commands] { return commands.returnTitle(commands.focusedComposer()); }, canReturn,
         [&commands] { commands.performReturn(); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-    add(view, "menu.sidebar", [&state] { return fixed(state.sidebarCollapsed() ? "Expand Sidebar" : "Collapse Sidebar"); }, always,
-        [&state] { state.toggleSidebar(); })
+    add(view, "menu.sidebar", [&state] { return fixed(state.windowLayout().sidebarCollapsed() ? "Expand Sidebar" : "Collapse Sidebar"); }, always,
+        [&state] { state.windowLayout().toggleSidebar(); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-    add(view, "menu.rail", [&state] { return fixed(state.showsZezuzozRail() ? "Hide Zezuzoz Rail" : "Show Zezuzoz Rail"); }, notOnboarding,
-        [&state] { state.toggleZezuzozRail(); })
+    add(view, "menu.rail", [&state] { return fixed(state.windowLayout().showsZezuzozRail() ? "Hide Zezuzoz Rail" : "Show Zezuzoz Rail"); }, notOnboarding,
+        [&state] { state.windowLayout().toggleZezuzozRail(); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     for (int number = 1; number <= factoryShortcuts; ++number) {
         const auto factoryName = [&state, number]() -> std::optional<std::string> {

@@ -4,7 +4,10 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/OpenSession.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 namespace DeepLinkRouting {
 namespace {
@@ -20,7 +23,7 @@ void openTask(AppState& state, const std::string& id)
     }
     state.composer().setComposing(false);
     state.sheets().setGoalSheet(std::nullopt);
-    state.setFocusedTask(target.id);
+    state.navigation().setFocusedTask(target.id);
     if (FactoryReader& client = state.factory(); client.isSignedIn())
         client.fetchTask(target.id);
 }
@@ -33,7 +36,7 @@ void route(AppState& state, const ZezuzozLink& link)
         return openTask(state, task->id);
     if (const auto* session = link.get<ZezuzozLink::Session>()) {
         state.setDestination(Destination(Destination::Kind::machines));
-        state.setOpeningLiveSession(AppState::OpenSession{session->machine, session->id});
+        state.popovers().setOpeningLiveSession(OpenSession{session->machine, session->id});
         return;
     }
     if (const auto* doc = link.get<ZezuzozLink::Doc>())

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Review/NeedsHandView.h>
 #include <TarvoZezuzoz/Views/Compose/ComposeView.h>
@@ -63,13 +64,13 @@ QString DestinationRouter::pageKey() const
         return QStringLiteral("loading");
     if (m_state.composer().isComposing())
         return QString(composeKey);
-    if (const auto& focused = m_state.focusedTask()) {
+    if (const auto& focused = m_state.navigation().focusedTask()) {
         const ZezuzozTask* task = m_state.factory().task(*focused);
         return QStringLiteral("task/") + QString::fromStdString(*focused) + (task ? QStringLiteral("/known") : QStringLiteral("/missing"));
     }
-    if (const auto& live = m_state.liveSessionShown())
+    if (const auto& live = m_state.navigation().liveSessionShown())
         return QStringLiteral("live/") + QString::fromStdString(live->machine) + QLatin1Char('/') + QString::fromStdString(live->session);
-    const Destination& destination = m_state.destination();
+    const Destination& destination = m_state.navigation().destination();
     // One goal page shows whichever goal is open.
     if (destination.kind() == Destination::Kind::goal)
         return QStringLiteral("page/goal");
@@ -90,14 +91,14 @@ QWidget* DestinationRouter::makePage()
     }
     if (m_state.composer().isComposing())
         return new ComposeView(m_state, ComposeLayout::editorWidth, ComposeLayout::panelWidth, this);
-    if (const auto& focused = m_state.focusedTask())
+    if (const auto& focused = m_state.navigation().focusedTask())
         return new TaskFocusView(m_state, *focused, this);
-    if (const auto& live = m_state.liveSessionShown()) {
+    if (const auto& live = m_state.navigation().liveSessionShown()) {
         auto* screen = new LiveSessionScreen(m_state, live->machine, live->session, this);
-        connect(screen, &LiveSessionScreen::back, this, [this] { m_state.closeLiveSession(); });
+        connect(screen, &LiveSessionScreen::back, this, [this] { m_state.navigation().closeLiveSession(); });
         return screen;
     }
-    const Destination& destination = m_state.destination();
+    const Destination& destination = m_state.navigation().destination();
     if (destination.kind() == Destination::Kind::myTasks)
         return new MyTasksView(m_state, this);
     if (destination.kind() == Destination::Kind::inbox)
@@ -131,8 +132,8 @@ void DestinationRouter::rebuild()
         if (key == composeKey)
             WorkspaceMotion::riseIn(*m_page, composerMotion);
     }
-    if (auto* goalPage = qobject_cast<GoalView*>(m_page); goalPage && m_state.destination().kind() == Destination::Kind::goal)
-        goalPage->setGoal(m_state.destination().payload());
+    if (auto* goalPage = qobject_cast<GoalView*>(m_page); goalPage && m_state.navigation().destination().kind() == Destination::Kind::goal)
+        goalPage->setGoal(m_state.navigation().destination().payload());
     // The loading view follows the connection's attempts while it shows.
     if (auto* loading = qobject_cast<ZezuzozLoadingView*>(m_page); loading && m_state.factory().hasClient())
         loading->show(m_state.factory().status(), m_state.factory().server());
@@ -155,9 +156,9 @@ void DestinationRouter::holdDrawingForLayout()
 // composer or a task waits until it shows again.
 void DestinationRouter::redirectWithoutGoals()
 {
-    if (m_state.isLoadingZezuzoz() || m_state.composer().isComposing() || m_state.focusedTask())
+    if (m_state.isLoadingZezuzoz() || m_state.composer().isComposing() || m_state.navigation().focusedTask())
         return;
-    if (m_state.goals().hasNoGoals() && m_state.destination().kind() == Destination::Kind::goal)
+    if (m_state.goals().hasNoGoals() && m_state.navigation().destination().kind() == Destination::Kind::goal)
         m_state.setDestination(Destination(Destination::Kind::allGoals));
 }
 

@@ -15,7 +15,10 @@
 #include "ZezuzozTopBar.h"
 
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -88,8 +91,8 @@ void MainWindow::showOnboardingOrWorkspace()
 
 QString MainWindow::screenName() const
 {
-    return ShellTexts::screenName({m_state.destination(), m_state.layout(), m_state.focusedTask().has_value(),
-                                   m_state.showInspector(), m_state.sheets().showOnboarding()});
+    return ShellTexts::screenName({m_state.navigation().destination(), m_state.preferences().layout(), m_state.navigation().focusedTask().has_value(),
+                                   m_state.navigation().showInspector(), m_state.sheets().showOnboarding()});
 }
 
 void MainWindow::reportScreen()
@@ -123,5 +126,5 @@ void MainWindow::flush()
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    m_state.windowResized(double(event->size().width()));
+    m_state.windowLayout().windowResized(double(event->size().width()));
 }

@@ -6,7 +6,9 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -132,12 +134,12 @@ TaskKeyRoute::Scene TaskKeyMonitor::scene(const QWidget* window) const
     scene.typing = m_state.palette().showPalette() || m_state.composer().isComposing() || m_state.sheets().goalSheet().has_value() || m_state.sheets().showOnboarding()
                    || TextFocus::isEditing(window);
     scene.lightbox = m_state.lightbox().has_value();
-    scene.attesting = m_state.attestingItem().has_value();
-    scene.focused = m_state.focusedTask().has_value();
-    scene.panelOpen = m_state.showInspector() && m_state.taskOpening() == AppState::TaskOpening::panel;
-    scene.layoutEmpty = m_state.navLayout().isEmpty();
-    scene.cursor = m_state.keyboardCursor().has_value();
-    scene.primary = bool(m_state.navPrimary);
+    scene.attesting = m_state.popovers().attestingItem().has_value();
+    scene.focused = m_state.navigation().focusedTask().has_value();
+    scene.panelOpen = m_state.navigation().showInspector() && m_state.navigation().taskOpening() == Navigation::TaskOpening::panel;
+    scene.layoutEmpty = m_state.navigation().navLayout().isEmpty();
+    scene.cursor = m_state.navigation().keyboardCursor().has_value();
+    scene.primary = bool(m_state.navigation().navPrimary);
     return scene;
 }
 

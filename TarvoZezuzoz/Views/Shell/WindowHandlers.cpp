@@ -8,7 +8,9 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <TarvoKit/Client/SavedZezuzoz.h>
 
@@ -24,8 +26,9 @@ constexpr std::string_view lastPagePrefix = "lastPage.";
 WindowHandlers::WindowHandlers(AppState& state, DefaultsStore& appDefaults, QObject* parent)
     : QObject(parent), m_state(state), m_appDefaults(appDefaults)
 {
-    for (auto signal : {&AppState::navigationChanged, &AppState::tasksChanged, &AppState::clientChanged})
+    for (auto signal : {&AppState::tasksChanged, &AppState::clientChanged})
         connect(&state, signal, this, &WindowHandlers::stateChanged);
+    connect(&state.navigation(), &Navigation::changed, this, &WindowHandlers::stateChanged);
     connect(&state, &AppState::clientChanged, this, &WindowHandlers::watchClient);
     connect(&state.updater(), &Updater::phaseChanged, this, &WindowHandlers::updatePhaseChanged);
     // A demo script opens a task as a click on its banner would.
@@ -34,7 +37,7 @@ WindowHandlers::WindowHandlers(AppState& state, DefaultsStore& appDefaults, QObj
             open(NotificationOpening{object.toString().toStdString(), false, true});
     });
     watchClient();
-    m_destination = state.destination().encoded();
+    m_destination = state.navigation().destination().encoded();
     m_taskCount = state.factory().tasks().size();
     m_state.keepSelectionInGoal();
     stateChanged();
@@ -46,12 +49,12 @@ std::optional<std::string> WindowHandlers::viewing(const AppState& state)
     const ZezuzozClient* client = state.client();
     if (!client || !client->isSignedIn())
         return std::nullopt;
-    if (state.focusedTask())
-        return state.focusedTask();
-    if (!state.showInspector() || state.destination().kind() != Destination::Kind::goal)
+    if (state.navigation().focusedTask())
+        return state.navigation().focusedTask();
+    if (!state.navigation().showInspector() || state.navigation().destination().kind() != Destination::Kind::goal)
         return std::nullopt;
     for (const ZezuzozTask& task : state.factory().tasks())
-        if (task.id == state.selectedTask())
+        if (task.id == state.navigation().selectedTask())
             return task.id;
     return std::nullopt;
 }
@@ -60,7 +63,7 @@ void WindowHandlers::stateChanged()
 {
     if (ZezuzozClient* client = m_state.client())
         client->view(viewing(m_state));
-    const std::string destination = m_state.destination().encoded();
+    const std::string destination = m_state.navigation().destination().encoded();
     const bool moved = destination != m_destination;
     const std::size_t taskCount = m_state.factory().tasks().size();
     if (!moved && taskCount == m_taskCount)
@@ -69,8 +72,8 @@ void WindowHandlers::stateChanged()
     m_taskCount = taskCount;
     m_state.keepSelectionInGoal();
     // Picking a page in a narrow window closes the sidebar floating over it.
-    if (moved && !m_state.isWide() && !m_state.sidebarCollapsed())
-        m_state.toggleSidebar();
+    if (moved && !m_state.windowLayout().isWide() && !m_state.windowLayout().sidebarCollapsed())
+        m_state.windowLayout().toggleSidebar();
 }
 
 void WindowHandlers::watchClient()
@@ -153,7 +156,7 @@ void WindowHandlers::goalsMaybeChanged()
         return;
     if (!goals) {
         // A new factory, or the same one loading again: its next snapshot puts its page back.
-        m_state.setPageRestored(false);
+        m_state.navigation().setPageRestored(false);
         return;
     }
     restorePage();
@@ -162,9 +165,9 @@ void WindowHandlers::goalsMaybeChanged()
 void WindowHandlers::restorePage()
 {
     const ZezuzozClient& client = *m_state.client();
-    const std::optional<std::string> focused = m_state.focusedTask();
+    const std::optional<std::string> focused = m_state.navigation().focusedTask();
     std::optional<Destination> remembered;
-    if (!m_state.pageRestored() && !m_state.demoLaunch() && client.server()) {
+    if (!m_state.navigation().pageRestored() && !m_state.demoLaunch() && client.server()) {
         std::string key(lastPagePrefix);
         key += SavedZezuzoz::key(*client.server());
         if (const std::optional<std::string> stored = m_appDefaults.string(key))
@@ -175,12 +178,12 @@ void WindowHandlers::restorePage()
         if (const ZezuzozTask* task = m_state.factory().task(*focused))
             focusedGoal = task->goalID;
     const std::optional<Destination> page = PageRestore::destinationAfterSnapshot(
-        m_state.destination(), client.zezuzozGoals(), focusedGoal, remembered, client.goalRenames());
+        m_state.navigation().destination(), client.zezuzozGoals(), focusedGoal, remembered, client.goalRenames());
     if (page) {
         m_state.setDestination(*page);
-        m_state.setFocusedTask(focused);
+        m_state.navigation().setFocusedTask(focused);
     }
-    m_state.setPageRestored(true);
+    m_state.navigation().setPageRestored(true);
 }
 
 void WindowHandlers::followNotifications(HeadlessNotifier& notifier)
@@ -205,8 +208,8 @@ void WindowHandlers::openNotification()
 void WindowHandlers::open(const NotificationOpening& opening)
 {
     m_state.setDestination(Destination(opening.hand ? Destination::Kind::needsHand : Destination::Kind::inbox));
-    if (m_state.selectedTask() != opening.id)
-        m_state.setSelectedTask(opening.id);
+    if (m_state.navigation().selectedTask() != opening.id)
+        m_state.navigation().setSelectedTask(opening.id);
     if (opening.focus)
-        m_state.setFocusedTask(opening.id);
+        m_state.navigation().setFocusedTask(opening.id);
 }

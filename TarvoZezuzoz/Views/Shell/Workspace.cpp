@@ -13,6 +13,8 @@
 #include "ZezuzozTopBar.h"
 
 #include <TarvoZezuzoz/Components/Hairline.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Palette/CommandPaletteView.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskInspector.h>
@@ -107,7 +109,7 @@ QWidget* dockedInspector(AppState& state, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(new Hairline(true, dock));
-    row->addWidget(new TaskInspector(state, state.selectedTask(), dock), 1);
+    row->addWidget(new TaskInspector(state, state.navigation().selectedTask(), dock), 1);
     return dock;
 }
 
@@ -159,7 +161,7 @@ Workspace::Workspace(ShellCommands& commands, AppearanceSetting& appearance, Con
     m_toasts = new ToastStack(this);
     // The sidebar's own shortcut, kept even while the menu bar is hidden.
     auto* toggleSidebar = new QShortcut(KeyboardShortcuts::of(PaletteAction::toggleSidebar), this);
-    connect(toggleSidebar, &QShortcut::activated, this, [this] { m_state.toggleSidebar(); });
+    connect(toggleSidebar, &QShortcut::activated, this, [this] { m_state.windowLayout().toggleSidebar(); });
     connect(&m_state.palette(), &CommandPalette::changed, m_refresh, &ShellRefresh::schedule);
     sync();
 }
@@ -227,21 +229,21 @@ void Workspace::sync()
     syncColumns();
     syncInspector();
     syncFloating();
-    m_toasts->showToasts(m_state.toast(), m_state.updater(), int(m_state.sidebarSpace()));
+    m_toasts->showToasts(m_state.toast(), m_state.updater(), int(m_state.windowLayout().sidebarSpace()));
     syncOverlays();
 }
 
 void Workspace::syncColumns()
 {
     QWidget* backdrop = m_slab->parentWidget();
-    replace(m_factoryRail, m_factoryRailKey, m_state.showsZezuzozRail() ? QStringLiteral("ZezuzozRail") : QString(), [&] {
+    replace(m_factoryRail, m_factoryRailKey, m_state.windowLayout().showsZezuzozRail() ? QStringLiteral("ZezuzozRail") : QString(), [&] {
         auto* rail = new ZezuzozRail(m_state, backdrop);
         m_columns->insertWidget(0, rail);
         rail->show();
         WorkspaceMotion::fadeIn(*rail, 250);
         return rail;
     });
-    const bool fullSidebar = !m_state.sidebarCollapsed() && m_state.isWide();
+    const bool fullSidebar = !m_state.windowLayout().sidebarCollapsed() && m_state.windowLayout().isWide();
     replace(m_sidebarColumn, m_sidebarKey, fullSidebar ? QStringLiteral("ZezuzozSidebar") : QStringLiteral("SidebarRail"), [&] {
         QWidget* column = fullSidebar ? sidebarWithFooter(m_commands, backdrop)
                                       : static_cast<QWidget*>(new SidebarRail(m_commands, backdrop));
@@ -264,11 +266,11 @@ const Transition& Workspace::panelMotion()
 
 void Workspace::syncInspector()
 {
-    const bool docked = m_state.taskPanelVisible() && m_state.isWide() && m_state.factory().task(m_state.selectedTask());
+    const bool docked = m_state.taskPanelVisible() && m_state.windowLayout().isWide() && m_state.factory().task(m_state.navigation().selectedTask());
     if (m_dockedInspector && !docked)
         Transitions::leave(*m_dockedInspector, panelMotion());
     const bool opens = !m_dockedInspector;
-    replace(m_dockedInspector, m_dockedInspectorKey, docked ? QStringLiteral("task:") + QString::fromStdString(m_state.selectedTask()) : QString(), [&] {
+    replace(m_dockedInspector, m_dockedInspectorKey, docked ? QStringLiteral("task:") + QString::fromStdString(m_state.navigation().selectedTask()) : QString(), [&] {
         QWidget* dock = dockedInspector(m_state, m_centralArea);
         m_centralRow->addWidget(dock);
         dock->show();
@@ -280,10 +282,10 @@ void Workspace::syncInspector()
 
 void Workspace::syncFloating()
 {
-    const bool narrow = !m_state.isWide();
-    const int railInset = m_state.showsZezuzozRail() ? factoryRailWidth : 0;
-    replace(m_floatingSidebar, m_floatingSidebarKey, narrow && !m_state.sidebarCollapsed() ? QStringLiteral("sidebar") : QString(), [&] {
-        auto* layer = new ScrimLayer(ScrimLayer::Edge::leading, sidebarWithFooter(m_commands, nullptr), [this] { m_state.toggleSidebar(); }, this);
+    const bool narrow = !m_state.windowLayout().isWide();
+    const int railInset = m_state.windowLayout().showsZezuzozRail() ? factoryRailWidth : 0;
+    replace(m_floatingSidebar, m_floatingSidebarKey, narrow && !m_state.windowLayout().sidebarCollapsed() ? QStringLiteral("sidebar") : QString(), [&] {
+        auto* layer = new ScrimLayer(ScrimLayer::Edge::leading, sidebarWithFooter(m_commands, nullptr), [this] { m_state.windowLayout().toggleSidebar(); }, this);
         layer->setObjectName(QStringLiteral("sidebar.floating"));
         layer->show();
         WorkspaceMotion::fadeIn(*layer, 250);
@@ -293,13 +295,13 @@ void Workspace::syncFloating()
         m_floatingSidebar->place(fullSidebarWidth, railInset);
         m_floatingSidebar->raise();
     }
-    const bool floats = narrow && m_state.taskPanelVisible() && m_state.factory().task(m_state.selectedTask());
+    const bool floats = narrow && m_state.taskPanelVisible() && m_state.factory().task(m_state.navigation().selectedTask());
     if (m_floatingInspector && !floats)
         Transitions::leave(*m_floatingInspector, panelMotion());
     const bool floatsIn = !m_floatingInspector;
-    replace(m_floatingInspector, m_floatingInspectorKey, floats ? QStringLiteral("task:") + QString::fromStdString(m_state.selectedTask()) : QString(), [&] {
-        auto* layer = new ScrimLayer(ScrimLayer::Edge::trailing, new TaskInspector(m_state, m_state.selectedTask(), nullptr),
-                                     [this] { m_state.setShowInspector(false); }, m_centralArea);
+    replace(m_floatingInspector, m_floatingInspectorKey, floats ? QStringLiteral("task:") + QString::fromStdString(m_state.navigation().selectedTask()) : QString(), [&] {
+        auto* layer = new ScrimLayer(ScrimLayer::Edge::trailing, new TaskInspector(m_state, m_state.navigation().selectedTask(), nullptr),
+                                     [this] { m_state.navigation().setShowInspector(false); }, m_centralArea);
         layer->setObjectName(QStringLiteral("inspector.floating"));
         layer->show();
         if (floatsIn)
@@ -307,7 +309,7 @@ void Workspace::syncFloating()
         return layer;
     });
     if (m_floatingInspector) {
-        m_floatingInspector->place(floatingInspectorWidth(m_state.windowWidth(), m_state.sidebarSpace()), 0);
+        m_floatingInspector->place(floatingInspectorWidth(m_state.windowLayout().windowWidth(), m_state.windowLayout().sidebarSpace()), 0);
         // The connection banner stays above the floating inspector.
         m_floatingInspector->stackUnder(m_banner);
     }

@@ -9,6 +9,8 @@
 #include <TarvoZezuzoz/Models/UsageSummary.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -127,7 +129,7 @@ QString ZezuzozStatusBar::statusWord(const LiveConnection::Status& status)
 
 QString ZezuzozStatusBar::demoUsage(double windowWidth)
 {
-    return windowWidth < AppState::wideWindow ? QStringLiteral("34% · 41%") : QStringLiteral("34% session · 41% week");
+    return windowWidth < WindowLayout::wideWindow ? QStringLiteral("34% · 41%") : QStringLiteral("34% session · 41% week");
 }
 
 void ZezuzozStatusBar::flush()
@@ -199,7 +201,7 @@ std::optional<ZezuzozStatusBar::UsageShown> ZezuzozStatusBar::liveUsageShown(con
     const std::optional<std::string> me = client.me() ? std::optional<std::string>(client.me()->login) : std::nullopt;
     const std::optional<UsageAccount> busiest = UsageSummary::busiest(accounts, me);
     const UsageWindow* session = busiest ? UsageSummary::sessionWindow(*busiest) : nullptr;
-    const std::optional<std::string> text = busiest ? UsageSummary::text(*busiest, !m_state.isWide()) : std::nullopt;
+    const std::optional<std::string> text = busiest ? UsageSummary::text(*busiest, !m_state.windowLayout().isWide()) : std::nullopt;
     // No machine reports plan usage: the item is absent.
     if (!session || !text)
         return std::nullopt;
@@ -213,7 +215,7 @@ std::optional<ZezuzozStatusBar::UsageShown> ZezuzozStatusBar::usageShown() const
     const ZezuzozClient* client = m_state.client();
     if (client && client->isSignedIn())
         return liveUsageShown(*client);
-    return UsageShown{demoUsage(m_state.windowWidth()), Theme::textMuted, QStringLiteral("Usage across all accounts")};
+    return UsageShown{demoUsage(m_state.windowLayout().windowWidth()), Theme::textMuted, QStringLiteral("Usage across all accounts")};
 }
 
 QWidget* ZezuzozStatusBar::usageItem(const UsageShown& shown)
@@ -233,7 +235,7 @@ QWidget* ZezuzozStatusBar::usageItem(const UsageShown& shown)
     usage->setToolTip(shown.help);
     connect(usage, &QAbstractButton::clicked, this, [this] {
         m_state.setDestination(Destination(Destination::Kind::usage));
-        m_state.setFocusedTask(std::nullopt);
+        m_state.navigation().setFocusedTask(std::nullopt);
     });
     return usage;
 }

@@ -20,7 +20,10 @@
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 
 #include <QButtonGroup>
@@ -193,14 +196,14 @@ void ZezuzozTopBar::refreshNewTask()
 
 void ZezuzozTopBar::refreshButtons()
 {
-    const bool wide = m_state.isWide();
+    const bool wide = m_state.windowLayout().isWide();
     m_search->setVisible(wide);
     ChromeButton::Face share = m_share->face();
     share.label = wide ? QStringLiteral("Share") : QString();
     m_share->setFace(share);
-    m_taskPanel->setVisible(m_state.taskOpening() == AppState::TaskOpening::panel);
+    m_taskPanel->setVisible(m_state.navigation().taskOpening() == Navigation::TaskOpening::panel);
     ChromeButton::Face panel = m_taskPanel->face();
-    const bool active = m_state.showInspector() && !m_state.focusedTask();
+    const bool active = m_state.navigation().showInspector() && !m_state.navigation().focusedTask();
     panel.fill = active ? std::optional<ThemeColor>(Theme::fill) : std::nullopt;
     panel.textColor = active ? Theme::text : Theme::textMuted;
     m_taskPanel->setFace(panel);
@@ -241,16 +244,16 @@ QWidget* ZezuzozTopBar::leadingContent()
     }
     if (m_state.composer().isComposing())
         return composeBreadcrumb();
-    if (const auto& focused = m_state.focusedTask())
+    if (const auto& focused = m_state.navigation().focusedTask())
         return focusBreadcrumb(*focused);
-    if (m_state.destination().kind() == Destination::Kind::goal)
+    if (m_state.navigation().destination().kind() == Destination::Kind::goal)
         return layoutPicker();
     return pageTitle();
 }
 
 QWidget* ZezuzozTopBar::pageTitle()
 {
-    const ShellTexts::PageTitle title = ShellTexts::pageTitle(m_state.destination().kind());
+    const ShellTexts::PageTitle title = ShellTexts::pageTitle(m_state.navigation().destination().kind());
     auto* label = new ThemedLabel(title.title, Theme::text, Theme::font(13, QFont::Medium), this);
     label->setObjectName(QStringLiteral("topbar.title"));
     QWidget* holder = row(this, 8, {new SymbolView(title.symbol, Theme::textMuted, 13, this), label});
@@ -267,7 +270,7 @@ QWidget* ZezuzozTopBar::layoutPicker()
     layout->setSpacing(2);
     auto* group = new QButtonGroup(picker);
     for (const GoalLayout choice : allGoalLayouts) {
-        const bool selected = choice == m_state.layout();
+        const bool selected = choice == m_state.preferences().layout();
         const std::string_view raw = rawValue(choice);
         ChromeButton::Face face;
         face.label = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
@@ -283,7 +286,7 @@ QWidget* ZezuzozTopBar::layoutPicker()
         segment->setChecked(selected);
         group->addButton(segment);
         layout->addWidget(segment);
-        connect(segment, &QAbstractButton::clicked, this, [this, choice] { m_state.setLayout(choice); });
+        connect(segment, &QAbstractButton::clicked, this, [this, choice] { m_state.preferences().setLayout(choice); });
     }
     return picker;
 }
@@ -310,7 +313,7 @@ ChromeButton* ZezuzozTopBar::leaveButton(const char* name, Symbol symbol, double
 
 QWidget* ZezuzozTopBar::focusBreadcrumb(const std::string& id)
 {
-    ChromeButton* back = leaveButton("breadcrumb.back", "chevron.left"_symbol, 11, ShellTexts::backTitle(m_state.destination(), ZezuzozData::goal(m_state.liveData(), m_state.destination().payload()).name));
+    ChromeButton* back = leaveButton("breadcrumb.back", "chevron.left"_symbol, 11, ShellTexts::backTitle(m_state.navigation().destination(), ZezuzozData::goal(m_state.liveData(), m_state.navigation().destination().payload()).name));
     back->setToolTip(QStringLiteral("Back (Esc)"));
     connect(back, &QAbstractButton::clicked, &m_commands, &ShellCommands::closeFocus);
     const ZezuzozTask* task = m_state.factory().task(id);

@@ -14,6 +14,8 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/GoalStats.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 
@@ -65,8 +67,8 @@ SidebarGoals::SidebarGoals(AppState& state, QWidget* parent)
     fillPlainRow(*m_newGoal, "plus.circle"_symbol, 12, QStringLiteral("New goal"));
     connect(m_newGoal, &SidebarRow::clicked, this, [this] { m_state.sheets().setGoalSheet(MachineSheet::makeNew()); });
     m_list->addWidget(m_newGoal);
-    for (const auto signal : {&AppState::navigationChanged, &AppState::preferencesChanged})
-        connect(&state, signal, m_schedule, &SidebarSchedule::schedule);
+    connect(&state.navigation(), &Navigation::changed, m_schedule, &SidebarSchedule::schedule);
+    connect(&state.preferences(), &Preferences::changed, m_schedule, &SidebarSchedule::schedule);
     connect(&state.goals(), &GoalList::changed, m_schedule, &SidebarSchedule::schedule);
     connect(&state.demo(), &DemoOrganisation::changed, m_schedule, &SidebarSchedule::schedule);
     connect(&state.factory().changes(), &ChangeStream::goalsChanged, m_schedule, &SidebarSchedule::schedule);
@@ -125,11 +127,11 @@ void SidebarGoals::refresh()
     showRows(goals);
     m_skeleton->setVisible(loading);
     m_allGoals->setVisible(sampleOrLiveGoalsExist(m_state.liveData()));
-    m_allGoals->setSelected(m_state.destination() == Destination(Destination::Kind::allGoals));
+    m_allGoals->setSelected(m_state.navigation().destination() == Destination(Destination::Kind::allGoals));
     const ZezuzozClient* client = m_state.client();
     m_newGoal->setVisible(client && client->isSignedIn() && client->hasSnapshot() && client->feed().goals().empty());
     for (SidebarGoalRow* row : m_rows)
-        row->setSelected(m_state.destination() == Destination::goal(row->goal().id));
+        row->setSelected(m_state.navigation().destination() == Destination::goal(row->goal().id));
     showStats();
 }
 

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/Views/Machines/SlotPips.h>
 
 #include <QHBoxLayout>
@@ -75,7 +76,7 @@ SidebarMachines::SidebarMachines(AppState& state, QWidget* parent)
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(2);
     connect(&state.demo(), &DemoOrganisation::machinesChanged, m_schedule, &SidebarSchedule::schedule);
-    connect(&state, &AppState::navigationChanged, m_selection, &SidebarSchedule::schedule);
+    connect(&state.navigation(), &Navigation::changed, m_selection, &SidebarSchedule::schedule);
     m_schedule->followClient(state, {&FactoryReader::factoryChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
                                      &FactoryReader::machinesChanged, &FactoryReader::versionsChanged});
     rebuild();
@@ -89,7 +90,7 @@ void SidebarMachines::flush()
 
 void SidebarMachines::refresh()
 {
-    const std::optional<std::string> selected = SidebarRules::selectedMachine(m_state.destination(), m_state.focusedTask(), m_rowIDs, m_clicked);
+    const std::optional<std::string> selected = SidebarRules::selectedMachine(m_state.navigation().destination(), m_state.navigation().focusedTask(), m_rowIDs, m_clicked);
     for (std::size_t index = 0; index < m_rows.size(); ++index)
         m_rows[index]->setSelected(m_rowIDs[index] == selected);
 }

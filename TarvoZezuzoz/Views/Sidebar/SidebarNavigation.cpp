@@ -10,7 +10,9 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/SidebarFacts.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 
@@ -35,9 +37,11 @@ SidebarNavigation::SidebarNavigation(AppState& state, QWidget* parent)
     }
     m_status = new SidebarNotificationRow(state, this);
     list->addWidget(m_status);
-    for (const auto signal : {&AppState::navigationChanged, &AppState::tasksChanged, &AppState::preferencesChanged,
-                              &AppState::notificationsChanged})
+    for (const auto signal : {&AppState::tasksChanged})
         connect(&state, signal, m_schedule, &SidebarSchedule::schedule);
+    connect(&state.navigation(), &Navigation::changed, m_schedule, &SidebarSchedule::schedule);
+    connect(&state.preferences(), &Preferences::changed, m_schedule, &SidebarSchedule::schedule);
+    connect(&state.preferences(), &Preferences::notificationsChanged, m_schedule, &SidebarSchedule::schedule);
     connect(&state.notesAndDocs(), &NotesAndDocs::notesChanged, m_schedule, &SidebarSchedule::schedule);
     connect(&state.goals(), &GoalList::changed, m_schedule, &SidebarSchedule::schedule);
     connect(&state.demo(), &DemoOrganisation::changed, m_schedule, &SidebarSchedule::schedule);
@@ -82,7 +86,7 @@ void SidebarNavigation::refresh()
         row->setVisible(found != shown.end());
         if (found != shown.end())
             row->apply(*found->second);
-        row->setSelected(m_state.destination() == row->destination());
+        row->setSelected(m_state.navigation().destination() == row->destination());
     }
     m_status->refresh();
 }

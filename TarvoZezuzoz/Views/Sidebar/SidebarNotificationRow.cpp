@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/SidebarFacts.h>
 
 #include <QHBoxLayout>
@@ -33,7 +34,7 @@ SidebarNotificationRow::SidebarNotificationRow(AppState& state, QWidget* parent)
 void SidebarNotificationRow::refresh()
 {
     const auto now = m_state.clock().wallNow();
-    m_status = SidebarRules::notificationStatus(m_state.notificationSnooze(), SidebarFactsReader::quietUntil(m_state), now);
+    m_status = SidebarRules::notificationStatus(m_state.preferences().notificationSnooze(), SidebarFactsReader::quietUntil(m_state), now);
     setVisible(m_status.has_value());
     if (!m_status)
         return;
@@ -60,5 +61,5 @@ void SidebarNotificationRow::resume()
     if (!m_status || m_status->kind != SidebarRules::NotificationStatus::Kind::snoozed)
         return;
     // A new snooze value also ends the state's snooze-end timer.
-    m_state.setNotificationSnooze(NotificationSnooze{true, std::nullopt});
+    m_state.preferences().setNotificationSnooze(NotificationSnooze{true, std::nullopt});
 }

@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -70,7 +71,7 @@ ZezuzozSidebar::ZezuzozSidebar(AppState& state, QWidget* parent) : QWidget(paren
     m_footers->setSpacing(0);
     outer->addLayout(m_footers);
     m_collapse = makeCollapseButton(this);
-    connect(m_collapse, &QAbstractButton::clicked, this, [this] { m_state.toggleSidebar(); });
+    connect(m_collapse, &QAbstractButton::clicked, this, [this] { m_state.windowLayout().toggleSidebar(); });
     connect(&state.script(), &ScriptPlayer::posted, this, [this](const QString& name) {
         if (name == QLatin1String("AppState.demoSettings") && m_state.palette().openSettings)
             m_state.palette().openSettings();

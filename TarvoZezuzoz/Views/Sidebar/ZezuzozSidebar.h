@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <TarvoZezuzoz/State/Navigation.h>
+
 class AppState;
 class QAbstractButton;
 class QVBoxLayout;

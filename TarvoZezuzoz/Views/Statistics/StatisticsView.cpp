@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Statistics/MergeCalendar.h>
 #include <TarvoZezuzoz/Views/Statistics/BarList.h>
 #include <TarvoZezuzoz/Views/Statistics/CostCard.h>
@@ -135,7 +136,7 @@ StatisticsView::StatisticsView(AppState& state, QWidget* parent)
         m_refresh->schedule();
         request();
     });
-    connect(&m_state, &AppState::windowChanged, this, [this] { m_refresh->schedule(); });
+    connect(&m_state.windowLayout(), &WindowLayout::changed, this, [this] { m_refresh->schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) { onDemo(name, object); });
     followClient();
     refresh();
@@ -297,7 +298,7 @@ bool StatisticsView::isAdmin() const
 
 bool StatisticsView::narrow() const
 {
-    return StatsScreenRules::narrow(m_state.windowWidth(), m_state.sidebarSpace(), m_state.taskPanelVisible());
+    return StatsScreenRules::narrow(m_state.windowLayout().windowWidth(), m_state.windowLayout().sidebarSpace(), m_state.taskPanelVisible());
 }
 
 void StatisticsView::request()

@@ -11,7 +11,11 @@
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -83,10 +87,10 @@ TaskListView::TaskListView(AppState& state, QWidget* parent)
     setObjectName(QStringLiteral("TaskListView"));
     build();
     connect(m_groups, &TaskGroupsProxy::arrangementChanged, this, &TaskListView::followArrangement);
-    connect(&m_state, &AppState::navigationChanged, this, &TaskListView::followNavigation);
-    connect(&m_state, &AppState::windowChanged, this, &TaskListView::followWindow);
-    connect(&m_state, &AppState::preferencesChanged, this, &TaskListView::followWindow);
-    connect(&m_state, &AppState::popoversChanged, this, &TaskListView::followSchedulingTask);
+    connect(&m_state.navigation(), &Navigation::changed, this, &TaskListView::followNavigation);
+    connect(&m_state.windowLayout(), &WindowLayout::changed, this, &TaskListView::followWindow);
+    connect(&m_state.preferences(), &Preferences::changed, this, &TaskListView::followWindow);
+    connect(&m_state.popovers(), &TaskPopovers::changed, this, &TaskListView::followSchedulingTask);
     followWindow();
 }
 
@@ -175,7 +179,7 @@ void TaskListView::toggleGroup(TaskState state)
 
 bool TaskListView::isCompact() const
 {
-    return TaskListRules::isCompact(m_state.windowWidth(), m_state.sidebarSpace(), m_state.taskPanelVisible());
+    return TaskListRules::isCompact(m_state.windowLayout().windowWidth(), m_state.windowLayout().sidebarSpace(), m_state.taskPanelVisible());
 }
 
 bool TaskListView::showsEmptyState() const
@@ -296,8 +300,8 @@ void TaskListView::publishKeyboardLayout()
 void TaskListView::followNavigation()
 {
     followWindow();
-    if (m_state.keyboardCursor() != m_lastCursor) {
-        m_lastCursor = m_state.keyboardCursor();
+    if (m_state.navigation().keyboardCursor() != m_lastCursor) {
+        m_lastCursor = m_state.navigation().keyboardCursor();
         scrollToCursor();
     }
     m_view->viewport()->update();
@@ -336,7 +340,7 @@ void TaskListView::rowClicked(const QModelIndex& index)
     if (id.empty())
         return;
     // In panel mode a double click opens the page instead: the single click waits to see.
-    if (m_state.taskOpening() == AppState::TaskOpening::panel) {
+    if (m_state.navigation().taskOpening() == Navigation::TaskOpening::panel) {
         m_pendingClick = id;
         m_singleClick->start();
         return;
@@ -346,14 +350,14 @@ void TaskListView::rowClicked(const QModelIndex& index)
 
 void TaskListView::rowDoubleClicked(const QModelIndex& index)
 {
-    if (m_groups->isHeader(index) || m_state.taskOpening() != AppState::TaskOpening::panel)
+    if (m_groups->isHeader(index) || m_state.navigation().taskOpening() != Navigation::TaskOpening::panel)
         return;
     const std::string id = index.data(TaskGroupsProxy::idRole).toString().toStdString();
     if (id.empty())
         return;
     m_singleClick->stop();
     m_pendingClick.clear();
-    m_state.setKeyboardCursor(id);
+    m_state.navigation().setKeyboardCursor(id);
     m_state.openFocus(id);
 }
 
@@ -361,7 +365,7 @@ void TaskListView::clickTask(const std::string& id)
 {
     if (id.empty())
         return;
-    m_state.setKeyboardCursor(id);
+    m_state.navigation().setKeyboardCursor(id);
     m_state.toggleTask(id);
 }
 
@@ -415,8 +419,8 @@ void TaskListView::presentationClosed(TaskPresentation presentation)
     case TaskPresentation::rename: m_renaming.reset(); return;
     case TaskPresentation::scheduling:
         // The palette's request is answered once the popover it opened has closed.
-        if (m_scheduling && m_state.schedulingTask() == m_scheduling)
-            m_state.setSchedulingTask(std::nullopt);
+        if (m_scheduling && m_state.popovers().schedulingTask() == m_scheduling)
+            m_state.popovers().setSchedulingTask(std::nullopt);
         m_scheduling.reset();
         return;
     case TaskPresentation::assigning: m_assigning.reset(); return;
@@ -427,7 +431,7 @@ void TaskListView::presentationClosed(TaskPresentation presentation)
 // screen shows it.
 void TaskListView::followSchedulingTask()
 {
-    const auto& asked = m_state.schedulingTask();
+    const auto& asked = m_state.popovers().schedulingTask();
     if (!asked || !isVisible() || m_presentations->isOpen(TaskPresentation::scheduling))
         return;
     if (const ZezuzozTask* task = m_groups->task(m_groups->rowOf(*asked))) {

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Components/Task/TaskProgressFooter.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -29,12 +30,12 @@ void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                                             index.data(TaskGroupsProxy::foldedRole).toBool()};
         m_painter.paintHeader(*painter, option.rect, header, scheme, ratio);
     } else if (const ZezuzozTask* task = groups->task(index)) {
-        const auto& cursor = m_state.keyboardCursor();
+        const auto& cursor = m_state.navigation().keyboardCursor();
         const TaskRowPainter::Look look{scheme,
                                         m_columns,
                                         m_state.factory().me(),
                                         m_state.clock().wallNow(),
-                                        TaskListRules::isSelected(m_state.showInspector(), m_state.selectedTask(), task->id),
+                                        TaskListRules::isSelected(m_state.navigation().showInspector(), m_state.navigation().selectedTask(), task->id),
                                         cursor && *cursor == task->id,
                                         ratio,
                                         &m_cuts.begin(index, option.rect)};

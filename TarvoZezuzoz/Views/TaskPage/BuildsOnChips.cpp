@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -102,7 +103,7 @@ BuildsOnChips::BuildsOnChips(AppState& state, std::string taskID, bool editable,
     const auto later = TaskCardsSupport::coalesced(this, [this] { refresh(); });
     // Whether a dependency ended, or appeared, changes how its chip looks: follow every task.
     connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, later);
-    connect(&m_state, &AppState::popoversChanged, this, &BuildsOnChips::followLinkingTask);
+    connect(&m_state.popovers(), &TaskPopovers::changed, this, &BuildsOnChips::followLinkingTask);
     refresh();
     followLinkingTask();
 }
@@ -183,7 +184,7 @@ QWidget* BuildsOnChips::addButton(QWidget* parent)
 
 void BuildsOnChips::followLinkingTask()
 {
-    if (m_state.linkingTask() == m_taskID && !pickerOpen())
+    if (m_state.popovers().linkingTask() == m_taskID && !pickerOpen())
         openPicker();
 }
 
@@ -210,6 +211,6 @@ void BuildsOnChips::pickerClosed()
         HeadlessAnchor::clearIfHeld(*m_anchor, m_anchorRect);
     else
         HeadlessAnchor::clear();
-    if (m_state.linkingTask() == m_taskID)
-        m_state.setLinkingTask(std::nullopt);
+    if (m_state.popovers().linkingTask() == m_taskID)
+        m_state.popovers().setLinkingTask(std::nullopt);
 }

@@ -18,8 +18,10 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Diff/DiffView.h>
 #include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
 #include <TarvoZezuzoz/Views/Sessions/ScriptedSessionPane.h>
@@ -109,9 +111,10 @@ TaskFocusView::TaskFocusView(AppState& state, std::string taskID, QWidget* paren
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &TaskFocusView::scheduleRefresh);
-    for (auto signal : {&AppState::clientChanged, &AppState::windowChanged, &AppState::preferencesChanged,
-                        &AppState::tasksChanged})
+    for (auto signal : {&AppState::clientChanged, &AppState::tasksChanged})
         connect(&m_state, signal, this, &TaskFocusView::scheduleRefresh);
+    connect(&m_state.preferences(), &Preferences::changed, this, &TaskFocusView::scheduleRefresh);
+    connect(&m_state.windowLayout(), &WindowLayout::changed, this, &TaskFocusView::scheduleRefresh);
     for (auto signal : {&DemoOrganisation::foldsChanged, &DemoOrganisation::machinesChanged,
                         &DemoOrganisation::sessionsChanged, &DemoOrganisation::changed})
         connect(&m_state.demo(), signal, this, &TaskFocusView::scheduleRefresh);
@@ -246,7 +249,7 @@ bool TaskFocusView::hasSession() const
 
 bool TaskFocusView::compact() const
 {
-    return TaskPageLayout::isCompact(m_state.windowWidth(), m_state.sidebarSpace());
+    return TaskPageLayout::isCompact(m_state.windowLayout().windowWidth(), m_state.windowLayout().sidebarSpace());
 }
 
 std::optional<Wire::Activity> TaskFocusView::waiting() const

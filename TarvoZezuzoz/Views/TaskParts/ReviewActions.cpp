@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskIDHover.h>
 #include <TarvoZezuzoz/Views/TaskParts/CountdownMergeButton.h>
@@ -374,7 +375,7 @@ void ReviewActions::scheduleStatusMoment(QWidget* content, Clock::Wall::time_poi
 
 void ReviewActions::openOverlap(const std::string& id)
 {
-    if (m_state.focusedTask())
+    if (m_state.navigation().focusedTask())
         m_state.openFocus(id);
     else
         m_state.openTask(id);

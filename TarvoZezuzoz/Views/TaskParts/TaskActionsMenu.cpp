@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/TaskParts/MoveToGoal.h>
 
 #include <algorithm>
@@ -117,7 +118,7 @@ TaskActionsMenu::TaskActionsMenu(AppState& state, std::string taskID, int side, 
     openMenus().push_back(this);
     connect(this, &QToolButton::clicked, this, &TaskActionsMenu::openItems);
     connect(m_presentations, &TaskPresentations::closed, this, &TaskActionsMenu::presentationClosed);
-    m_followsPopovers = connect(&state, &AppState::popoversChanged, this, [this] { follow(); });
+    m_followsPopovers = connect(&state.popovers(), &TaskPopovers::changed, this, [this] { follow(); });
     follow(TaskPresentations::Opening::askedAtFirstShow);
 }
 
@@ -187,10 +188,10 @@ bool TaskActionsMenu::isPresenting(TaskPresentation presentation) const
 std::optional<std::string> TaskActionsMenu::stateRequest(TaskPresentation presentation) const
 {
     switch (presentation) {
-    case TaskPresentation::confirmCancel: return m_state.confirmingCancel();
-    case TaskPresentation::rename: return m_state.renamingTask();
-    case TaskPresentation::scheduling: return m_state.schedulingTask();
-    case TaskPresentation::assigning: return m_state.assigningTask();
+    case TaskPresentation::confirmCancel: return m_state.popovers().confirmingCancel();
+    case TaskPresentation::rename: return m_state.popovers().renamingTask();
+    case TaskPresentation::scheduling: return m_state.popovers().schedulingTask();
+    case TaskPresentation::assigning: return m_state.popovers().assigningTask();
     }
     return std::nullopt;
 }
@@ -200,10 +201,10 @@ void TaskActionsMenu::clearStateRequest(TaskPresentation presentation)
     if (stateRequest(presentation) != m_taskID)
         return;
     switch (presentation) {
-    case TaskPresentation::confirmCancel: return m_state.setConfirmingCancel(std::nullopt);
-    case TaskPresentation::rename: return m_state.setRenamingTask(std::nullopt);
-    case TaskPresentation::scheduling: return m_state.setSchedulingTask(std::nullopt);
-    case TaskPresentation::assigning: return m_state.setAssigningTask(std::nullopt);
+    case TaskPresentation::confirmCancel: return m_state.popovers().setConfirmingCancel(std::nullopt);
+    case TaskPresentation::rename: return m_state.popovers().setRenamingTask(std::nullopt);
+    case TaskPresentation::scheduling: return m_state.popovers().setSchedulingTask(std::nullopt);
+    case TaskPresentation::assigning: return m_state.popovers().setAssigningTask(std::nullopt);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskIDHover.h>
 
@@ -70,7 +71,7 @@ void TaskOrigin::open(const TaskOriginRules::Entry& entry)
 {
     switch (entry.target) {
     case TaskOriginRules::Target::task:
-        if (m_state.focusedTask())
+        if (m_state.navigation().focusedTask())
             m_state.openFocus(entry.id);
         else
             m_state.openTask(entry.id);

@@ -12,6 +12,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,7 +43,7 @@ OwnerMenu::OwnerMenu(AppState& state, std::string taskID, Options options, QWidg
     connect(&state, &AppState::tasksChanged, this, &OwnerMenu::scheduleRefresh);
     connect(&state.factory().changes(), &ChangeStream::tasksChanged, this, &OwnerMenu::scheduleRefresh);
     connect(&state, &AppState::clientChanged, this, &OwnerMenu::scheduleRefresh);
-    connect(&state, &AppState::popoversChanged, this, &OwnerMenu::follow);
+    connect(&state.popovers(), &TaskPopovers::changed, this, &OwnerMenu::follow);
     tintButton();
     refresh();
     follow();
@@ -122,7 +123,7 @@ void OwnerMenu::rebuildAvatar(const Agent& owner)
 // The state asks for this task's assignment: the list opens without a press.
 void OwnerMenu::follow()
 {
-    if (m_options.demoAnchor && !m_picker && isButton() && m_state.assigningTask() == m_taskID)
+    if (m_options.demoAnchor && !m_picker && isButton() && m_state.popovers().assigningTask() == m_taskID)
         openPicker();
 }
 
@@ -149,8 +150,8 @@ void OwnerMenu::openPicker()
 void OwnerMenu::pickerClosed()
 {
     m_picker = nullptr;
-    if (m_state.assigningTask() == m_taskID)
-        m_state.setAssigningTask(std::nullopt);
+    if (m_state.popovers().assigningTask() == m_taskID)
+        m_state.popovers().setAssigningTask(std::nullopt);
 }
 
 // The ownership line ------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <TarvoZezuzoz/State/InboxState.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 
 #include <QAbstractButton>
@@ -404,6 +405,6 @@ void TaskTimeline::showMemory(const std::string& memoryID)
         return;
     const auto goalWithID = [client](std::string_view id) { return client->goal(id); };
     const std::string goal = MemoryCardRules::goalName(*memory, goalWithID, task->goalName);
-    m_state.setHighlightedMemory(memoryID);
+    m_state.popovers().setHighlightedMemory(memoryID);
     m_state.setDestination(Destination::goal(goal));
 }

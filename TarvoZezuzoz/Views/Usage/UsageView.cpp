@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 #include <TarvoZezuzoz/Views/Usage/UsageAccountCard.h>
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>
@@ -188,7 +189,7 @@ UsageView::UsageView(AppState& state, QWidget* parent)
 
     m_schedule->followClient(m_state, {&FactoryReader::machinesChanged, &FactoryReader::membersChanged, &FactoryReader::zezuzozTasksChanged,
                                        &FactoryReader::factoryChanged});
-    connect(&m_state, &AppState::windowChanged, m_schedule, &SidebarSchedule::schedule);
+    connect(&m_state.windowLayout(), &WindowLayout::changed, m_schedule, &SidebarSchedule::schedule);
     refresh();
 }
 
@@ -240,9 +241,9 @@ bool UsageView::live() const
 
 bool UsageView::narrow() const
 {
-    const double width = m_state.windowWidth();
+    const double width = m_state.windowLayout().windowWidth();
     const double panel = m_state.taskPanelVisible() && width >= 1180 ? 380 : 0;
-    return width - m_state.sidebarSpace() - panel < 920;
+    return width - m_state.windowLayout().sidebarSpace() - panel < 920;
 }
 
 std::vector<UsageAccount> UsageView::shownAccounts() const

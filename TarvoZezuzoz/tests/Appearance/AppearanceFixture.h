@@ -5,6 +5,7 @@
 // build it again from a fresh state in another appearance, so that one screen is seen opened in a
 // scheme and switched to it.
 
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/tests/Appearance/Screens.h>
 #include <TarvoZezuzoz/tests/Live/EventLoopWait.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
@@ -42,11 +43,11 @@ protected:
         closeApp();
         arguments.insert(arguments.begin(), {"app", "-mock", "YES"});
         launch(std::move(arguments));
-        state().appearanceSetting().set(appearance);
-        m_theme = std::make_unique<ThemeSwitcher>(state().appearanceSetting(), nullptr);
+        state().preferences().appearanceSetting().set(appearance);
+        m_theme = std::make_unique<ThemeSwitcher>(state().preferences().appearanceSetting(), nullptr);
         m_commands = std::make_unique<ShellCommands>(state());
         m_commands->openUrl = [](const QUrl&) {};
-        m_window = std::make_unique<MainWindow>(*m_commands, state().appearanceSetting(), appDefaults(), [this] { return wallClock; });
+        m_window = std::make_unique<MainWindow>(*m_commands, state().preferences().appearanceSetting(), appDefaults(), [this] { return wallClock; });
         m_window->resize(size);
         m_window->show();
         m_window->flush();
@@ -65,7 +66,7 @@ protected:
 
     void switchTo(Appearance appearance)
     {
-        state().appearanceSetting().set(appearance);
+        state().preferences().appearanceSetting().set(appearance);
         settleApp();
     }
 

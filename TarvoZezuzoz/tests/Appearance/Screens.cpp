@@ -10,7 +10,10 @@
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
 #include <TarvoZezuzoz/Views/Risk/RiskPolicyPopover.h>
 #include <TarvoZezuzoz/Views/Shell/AppWindows.h>
@@ -45,7 +48,7 @@ Screen goalLayout(std::string name, GoalLayout layout)
 {
     return {std::move(name), [layout](ScreenHost& host) -> QWidget* {
                 host.app().setDestination(Destination::goal("goal-auth"));
-                host.app().setLayout(layout);
+                host.app().preferences().setLayout(layout);
                 host.settleApp();
                 return &host.window();
             }};
@@ -61,11 +64,11 @@ Screen page(std::string name, Destination destination)
 }
 
 // A task of the auth goal, on its page or in the inspector.
-Screen taskScreen(std::string name, AppState::TaskOpening opening, std::string task = richTask)
+Screen taskScreen(std::string name, Navigation::TaskOpening opening, std::string task = richTask)
 {
     return {std::move(name), [opening, task](ScreenHost& host) -> QWidget* {
                 host.app().setDestination(Destination::goal("goal-auth"));
-                host.app().setTaskOpening(opening);
+                host.app().navigation().setTaskOpening(opening);
                 host.app().openTask(task);
                 host.settleApp();
                 return &host.window();
@@ -77,7 +80,7 @@ Screen sessionTab(std::string name, std::string task)
 {
     return {std::move(name), [task](ScreenHost& host) -> QWidget* {
                 host.app().setDestination(Destination::goal("goal-auth"));
-                host.app().setTaskOpening(AppState::TaskOpening::fullView);
+                host.app().navigation().setTaskOpening(Navigation::TaskOpening::fullView);
                 host.app().sheets().setPendingTab(std::string("session"));
                 host.app().openTask(task);
                 host.settleApp();
@@ -111,7 +114,7 @@ Screen taskPopover(std::string name, std::function<void(AppState&)> open)
 {
     return {std::move(name), [open = std::move(open)](ScreenHost& host) -> QWidget* {
                 host.app().setDestination(Destination::goal("goal-auth"));
-                host.app().setTaskOpening(AppState::TaskOpening::fullView);
+                host.app().navigation().setTaskOpening(Navigation::TaskOpening::fullView);
                 host.app().openTask(richTask);
                 host.settleApp();
                 open(host.app());
@@ -178,12 +181,12 @@ std::vector<Screen> makeScreens()
         page("all goals", Destination(Kind::allGoals)),
         page("decisions", Destination(Kind::decisions)),
         page("docs", Destination(Kind::docs)),
-        taskScreen("task page", AppState::TaskOpening::fullView),
-        taskScreen("inspector", AppState::TaskOpening::panel),
-        taskScreen("task page with failing checks", AppState::TaskOpening::fullView, "ATL-150"),
-        taskScreen("task page with linked tickets", AppState::TaskOpening::fullView, "ATL-160"),
+        taskScreen("task page", Navigation::TaskOpening::fullView),
+        taskScreen("inspector", Navigation::TaskOpening::panel),
+        taskScreen("task page with failing checks", Navigation::TaskOpening::fullView, "ATL-150"),
+        taskScreen("task page with linked tickets", Navigation::TaskOpening::fullView, "ATL-160"),
         sessionTab("task page on its session", "ATL-160"),
-        taskScreen("inspector of a watched task", AppState::TaskOpening::panel, "ATL-147"),
+        taskScreen("inspector of a watched task", Navigation::TaskOpening::panel, "ATL-147"),
         overWindow("onboarding", [](AppState& app) { app.sheets().startOnboarding(); }),
         overWindow("composer", [](AppState& app) { app.composer().startCompose(std::string("goal-auth")); }),
         // A draft begun: the footer leads with its discard button. An app built again finds the
@@ -205,16 +208,16 @@ std::vector<Screen> makeScreens()
         overWindow("machine sheet", [](AppState& app) { app.sheets().setMachineSheet(MachineSheet::makeNew()); }),
         overWindow("goal sheet", [](AppState& app) { app.sheets().setGoalSheet(MachineSheet::makeNew()); }),
         overWindow("restart line alert", [](AppState& app) { app.sheets().setConfirmsRestartLine(true); }),
-        taskPopover("link popover", [](AppState& app) { app.setLinkingTask(std::string(richTask)); }),
+        taskPopover("link popover", [](AppState& app) { app.popovers().setLinkingTask(std::string(richTask)); }),
         {"task page naming an effort",
          [](ScreenHost& host) -> QWidget* {
-             QWidget* page = taskScreen({}, AppState::TaskOpening::fullView).open(host);
-             host.app().setNamingEffort(std::string(richTask));
+             QWidget* page = taskScreen({}, Navigation::TaskOpening::fullView).open(host);
+             host.app().popovers().setNamingEffort(std::string(richTask));
              host.settleApp();
              return page;
          }},
-        taskPopover("assign popover from the task page", [](AppState& app) { app.setAssigningTask(std::string(richTask)); }),
-        taskPopover("schedule popover from the task page", [](AppState& app) { app.setSchedulingTask(std::string(richTask)); }),
+        taskPopover("assign popover from the task page", [](AppState& app) { app.popovers().setAssigningTask(std::string(richTask)); }),
+        taskPopover("schedule popover from the task page", [](AppState& app) { app.popovers().setSchedulingTask(std::string(richTask)); }),
         filterPopover<AssignPopover>("assign popover"),
         filterPopover<BuildsOnPopover>("builds-on popover"),
         filterPopover<ReviewersPopover>("reviewers popover"),

@@ -9,6 +9,7 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskDecisionCards.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskInfoCards.h>
@@ -198,7 +199,7 @@ TEST_P(SideCardRows, NoTwoThingsOfACardAreDrawnOverEachOther)
 {
     const SideCase& row = GetParam();
     openApp(row.appearance, row.window);
-    state().setTaskOpening(AppState::TaskOpening::fullView);
+    state().navigation().setTaskOpening(Navigation::TaskOpening::fullView);
     const std::vector<ZezuzozTask> tasks = state().tasks();
     ASSERT_FALSE(tasks.empty());
     const Scheme scheme = row.appearance == Appearance::dark ? Scheme::dark : Scheme::light;

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/SegmentWell.h>
 #include <TarvoZezuzoz/Components/SegmentedControl.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/Views/Decisions/DecisionRow.h>
 #include <TarvoZezuzoz/Views/Decisions/DecisionsView.h>
 #include <TarvoZezuzoz/Views/Docs/DocRow.h>
@@ -99,7 +100,7 @@ TEST_F(DocsScreens, docsScreenOfflineListsTheSampleDocAndCannotCreate)
     docs.flush();
     EXPECT_FALSE(state().notesAndDocs().creatingDoc());
     QTest::mouseClick(docs.row("demo"), Qt::LeftButton);
-    EXPECT_EQ(state().destination(), Destination::doc("demo"));
+    EXPECT_EQ(state().navigation().destination(), Destination::doc("demo"));
     render(docs, QStringLiteral("docs-demo"));
 }
 
@@ -204,7 +205,7 @@ TEST_F(DocsScreens, decisionsLiveFilterAndKeepTheChosenPersonAcrossUpdates)
     EXPECT_EQ(decisions.rows()[1]->decision().id, "x3");
     render(decisions, QStringLiteral("decisions-live"));
     QTest::mouseClick(decisions.rows()[0], Qt::LeftButton);
-    EXPECT_EQ(state().destination(), Destination::doc("d1"));
+    EXPECT_EQ(state().navigation().destination(), Destination::doc("d1"));
 }
 
 TEST_F(DocsScreens, scratchpadEditsTheSelectedNoteAndConfirmsDeletes)

@@ -1,5 +1,7 @@
 // A goal's memory list and its painted rows over the fake factory, offscreen.
 
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/Memory/MemoryList.h>
 #include <TarvoZezuzoz/Views/Memory/MemoryListView.h>
 #include <TarvoZezuzoz/Views/Memory/MemoryRowLayout.h>
@@ -181,7 +183,7 @@ TEST_F(MemoryListTest, filtersActsAndRevealsAHighlightedMemory)
     EXPECT_EQ(edit.at("tags"), (boost::json::array{"auth", "tokens"}));
     EXPECT_EQ(edit.at("kind"), "fact");
 
-    state().setHighlightedMemory(std::string("m2"));
+    state().popovers().setHighlightedMemory(std::string("m2"));
     list->flush();
     EXPECT_EQ(list->filter().status, Wire::MemoryStatus::proposed);
     ASSERT_EQ(shownIds(*list), std::vector<std::string>{"m2"});
@@ -190,7 +192,7 @@ TEST_F(MemoryListTest, filtersActsAndRevealsAHighlightedMemory)
     ASSERT_TRUE(livetest::waitUntil([&] { return sentOf(socket, "memory.status").size() == 1; }));
     EXPECT_EQ(sentOf(socket, "memory.status")[0].at("status"), "active");
     list.reset();
-    EXPECT_EQ(state().highlightedMemory(), std::nullopt) << "the highlight does not outlive the list";
+    EXPECT_EQ(state().popovers().highlightedMemory(), std::nullopt) << "the highlight does not outlive the list";
 }
 
 // Another goal's list starts again in the same widgets as a list made for it: its filter, nothing
@@ -201,7 +203,7 @@ TEST_F(MemoryListTest, anotherGoalStartsAgainOnItsFilter)
     auto list = goalList();
     list->startEditing("m1");
     ASSERT_TRUE(list->editor("m1"));
-    state().setHighlightedMemory(std::string("m2"));
+    state().popovers().setHighlightedMemory(std::string("m2"));
     list->flush();
     ASSERT_EQ(list->filter().status, Wire::MemoryStatus::proposed);
 
@@ -211,7 +213,7 @@ TEST_F(MemoryListTest, anotherGoalStartsAgainOnItsFilter)
     EXPECT_EQ(list->filter().goalId, "g2");
     EXPECT_EQ(list->filter().status, Wire::MemoryStatus::active);
     EXPECT_FALSE(list->editing("m1"));
-    EXPECT_EQ(state().highlightedMemory(), std::nullopt);
+    EXPECT_EQ(state().popovers().highlightedMemory(), std::nullopt);
     EXPECT_TRUE(shownIds(*list).empty());
     EXPECT_TRUE(list->findChild<QWidget*>(QStringLiteral("memories.empty"))->isVisibleTo(list.get()));
     EXPECT_EQ(list->findChild<QComboBox*>(QStringLiteral("memories.status"))->itemText(0), QStringLiteral("Active · 0"));
@@ -581,7 +583,7 @@ TEST_F(MemoryListTest, theTaskLinkOpensItsTask)
     QTest::mouseMove(viewport, QPoint(rect.center().x(), laid.editorRoom().center().y()));
     EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
     QTest::mouseClick(viewport, Qt::LeftButton, {}, link->rect.center().toPoint());
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("t1"));
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("t1"));
 }
 
 // The painted rows, light and dark, wide and narrow: chips, tags, a highlighted and a selected row,
@@ -611,7 +613,7 @@ TEST_F(MemoryListTest, rendersItsRows)
     Wire::ServerToClientSnapshot first = livetest::snapshot();
     first.memories = std::vector<Wire::Memory>{stale, used, liked, edited, memory("gone", "archived", "An old rule.", now - day, "custom")};
     livetest::FakeSocket socket = live(first);
-    state().setHighlightedMemory(std::string("used"));
+    state().popovers().setHighlightedMemory(std::string("used"));
     auto list = goalList(Wire::MemoryStatus::active, {760, 640});
     list->list().setCurrentIndex(list->rows().index(list->rows().rowOf("liked")));
     list->startEditing("edited");

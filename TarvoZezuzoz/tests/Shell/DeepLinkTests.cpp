@@ -5,6 +5,9 @@
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/OpenSession.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QProcess>
@@ -53,18 +56,18 @@ TEST_F(DeepLinkTest, RoutesValidLinks)
     const Row rows[] = {
         {"known task", QStringLiteral("tarvofactory://task/") + QString::fromStdString(known) + QStringLiteral("/extra"),
          [&] {
-             EXPECT_EQ(state().focusedTask(), std::optional<std::string>(known));
-             EXPECT_EQ(state().destination(), Destination::goal(state().task(known)->goalID));
+             EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>(known));
+             EXPECT_EQ(state().navigation().destination(), Destination::goal(state().task(known)->goalID));
              EXPECT_EQ(pageName(), QStringLiteral("TaskFocusView"));
          }},
         {"session", QStringLiteral("tarvofactory://session/mac-mini/s1"),
          [&] {
-             EXPECT_EQ(state().destination(), Destination(Kind::machines));
-             EXPECT_EQ(state().openingLiveSession(), std::optional<AppState::OpenSession>({"mac-mini", "s1"}));
+             EXPECT_EQ(state().navigation().destination(), Destination(Kind::machines));
+             EXPECT_EQ(state().popovers().openingLiveSession(), std::optional<OpenSession>({"mac-mini", "s1"}));
          }},
         {"doc", QStringLiteral("tarvofactory://doc/d42"),
          [&] {
-             EXPECT_EQ(state().destination(), Destination::doc("d42"));
+             EXPECT_EQ(state().navigation().destination(), Destination::doc("d42"));
              EXPECT_EQ(pageName(), QStringLiteral("DocPage"));
          }},
     };
@@ -78,10 +81,10 @@ TEST_F(DeepLinkTest, RoutesValidLinks)
 TEST_F(DeepLinkTest, UnknownTaskShowsNotFoundAndNeverAnotherTask)
 {
     window();
-    const Destination before = state().destination();
+    const Destination before = state().navigation().destination();
     EXPECT_EQ(open(QStringLiteral("tarvofactory://task/NOPE-404")), QStringLiteral("ok"));
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("NOPE-404"));
-    EXPECT_EQ(state().destination(), before) << "no goal page of some other task";
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("NOPE-404"));
+    EXPECT_EQ(state().navigation().destination(), before) << "no goal page of some other task";
     EXPECT_EQ(pageName(), QStringLiteral("TaskFocusView"));
     EXPECT_EQ(pageDetail(), QStringLiteral("No task has the id NOPE-404."));
     EXPECT_EQ(labelText(QStringLiteral("breadcrumb.id")), QStringLiteral("NOPE-404"));
@@ -96,7 +99,7 @@ TEST_F(DeepLinkTest, ALinkBringsBackTheClosedMainWindow)
     const std::string known(AppState::startTask);
     EXPECT_EQ(open(QStringLiteral("tarvofactory://task/") + QString::fromStdString(known)), QStringLiteral("ok"));
     EXPECT_TRUE(window().isVisible());
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>(known));
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>(known));
     ASSERT_NE(appWindows().settings(), nullptr);
     EXPECT_TRUE(appWindows().settings()->isVisible()) << "the Settings window stays open beside it";
 }
@@ -118,8 +121,8 @@ TEST_F(DeepLinkTest, InvalidLinksChangeNothing)
         const QString answer = open(link);
         EXPECT_NE(answer, QStringLiteral("ok"));
         EXPECT_FALSE(answer.isEmpty()) << "a refused link says why";
-        EXPECT_EQ(state().destination(), Destination(Kind::inbox));
-        EXPECT_FALSE(state().focusedTask());
+        EXPECT_EQ(state().navigation().destination(), Destination(Kind::inbox));
+        EXPECT_FALSE(state().navigation().focusedTask());
     }
 }
 
@@ -133,7 +136,7 @@ TEST_F(LiveDeepLinkTest, UnknownTaskAsksTheFactory)
     QObject::connect(&links, &DeepLinks::opened, &window(), &MainWindow::openLink);
     ASSERT_EQ(links.open(QStringLiteral("tarvofactory://task/FAR-9")), QStringLiteral("ok"));
     settle();
-    EXPECT_EQ_SOON(state().focusedTask(), std::optional<std::string>("FAR-9"));
+    EXPECT_EQ_SOON(state().navigation().focusedTask(), std::optional<std::string>("FAR-9"));
     auto asked = socket.waitFor([](const tarvo::fake::Frame& frame) {
         return frame.isText() && frame.data.find("FAR-9") != std::string::npos;
     });
@@ -196,7 +199,7 @@ TEST_F(HandOffTest, LaterLaunchHandsItsLinkToTheRunningWindow)
         EXPECT_EQ(launchApp({row.link}, &errors), row.exitCode) << errors.toStdString();
         if (row.exitCode != 0)
             EXPECT_TRUE(errors.contains(QStringLiteral("refused"))) << errors.toStdString();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return state().focusedTask() == row.focused; }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return state().navigation().focusedTask() == row.focused; }, 20000));
     }
 }
 

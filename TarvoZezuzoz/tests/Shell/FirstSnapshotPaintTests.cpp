@@ -5,6 +5,7 @@
 #include "ShellFixture.h"
 
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
@@ -46,7 +47,7 @@ TEST_F(FirstSnapshotPaintTest, TheGoalPageTheSnapshotBringsIsPaintedOnceLaidOut)
 {
     state().setClient(&client());
     signIn();
-    state().setLayout(GoalLayout::list);
+    state().preferences().setLayout(GoalLayout::list);
     state().setDestination(Destination::goal("g2"));
     // The page area alone in its window, as the snapshot benchmark shows it.
     DestinationRouter router(state());

@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include <TarvoZezuzoz/Live/HeadlessNotifier.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/Views/Shell/HeadlessBanner.h>
 #include <TarvoZezuzoz/Views/Shell/Workspace.h>
@@ -174,9 +175,9 @@ TEST_F(HeadlessBannerTest, AClickOnTheBannerOpensItsTaskAndClearsTheBanner)
         ASSERT_TRUE(banner->isVisibleTo(&window()));
         QTest::mouseClick(banner, Qt::LeftButton, {}, banner->rect().center());
         settle();
-        EXPECT_EQ_SOON(state().destination(), Destination(row.page));
-        EXPECT_EQ_SOON(state().selectedTask(), id);
-        EXPECT_EQ_SOON(state().focusedTask(), row.focused ? std::optional<std::string>(id) : std::nullopt);
+        EXPECT_EQ_SOON(state().navigation().destination(), Destination(row.page));
+        EXPECT_EQ_SOON(state().navigation().selectedTask(), id);
+        EXPECT_EQ_SOON(state().navigation().focusedTask(), row.focused ? std::optional<std::string>(id) : std::nullopt);
         EXPECT_SOON(!headless.headlessBanner().has_value());
         EXPECT_SOON(!headless.opening().has_value()) << "the window took the opening";
         EXPECT_SOON(!banner->isVisibleTo(&window()));
@@ -187,7 +188,7 @@ TEST_F(HeadlessBannerTest, AClickBesideTheCardOrWithoutABannerOpensNothing)
 {
     window({1400, 860});
     window().followNotifications(headless);
-    const Destination before = state().destination();
+    const Destination before = state().navigation().destination();
     headless.clickBanner();
     EXPECT_FALSE(headless.opening().has_value()) << "no banner, nothing to open";
     headless.notify(livetest::task(std::string(AppState::startTask)), reasonOf(NotificationReason::Kind::hand));
@@ -196,7 +197,7 @@ TEST_F(HeadlessBannerTest, AClickBesideTheCardOrWithoutABannerOpensNothing)
     ASSERT_NE(banner, nullptr);
     QTest::mouseClick(banner, Qt::LeftButton, {}, QPoint(2, 2));
     settle();
-    EXPECT_EQ_SOON(state().destination(), before) << "the shadow's margin is not the card";
+    EXPECT_EQ_SOON(state().navigation().destination(), before) << "the shadow's margin is not the card";
     EXPECT_SOON(headless.headlessBanner().has_value());
 }
 

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Models/Destination.h>
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
 #include <TarvoZezuzoz/Views/Shell/WindowSheets.h>
@@ -78,7 +79,7 @@ TEST_F(LaunchHandOff, TheRunningAppActsOnTheSettingsALaterLaunchHandsOver)
     const Ended later = launchAgain({QStringLiteral("-destination"), QStringLiteral("machines"), QStringLiteral("-signInTo"), address,
                                      QStringLiteral("-width"), QStringLiteral("900")});
     EXPECT_EQ(later.exitCode, 0) << later.errors.toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app.state().destination() == Destination(Destination::Kind::machines); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.state().navigation().destination() == Destination(Destination::Kind::machines); }, 10000));
     EXPECT_TRUE(later.errors.contains(QStringLiteral("-width was not handed to the running app"))) << later.errors.toStdString();
     const QString question = QString::fromStdString(app.state().sheets().handedSignInQuestion());
     EXPECT_TRUE(question.startsWith(QStringLiteral("Sign in to ") + address)) << question.toStdString();
@@ -126,7 +127,7 @@ TEST_F(LaunchHandOff, ASettingTheRunningAppDoesNotTakeIsRefusedAndNothingIsActed
     QString error;
     ASSERT_TRUE(app.listenForLinks(&error)) << error.toStdString();
     app.start({});
-    const Destination before = app.state().destination();
+    const Destination before = app.state().navigation().destination();
     struct Row {
         const char* name;
         LaunchSettings settings;
@@ -153,7 +154,7 @@ TEST_F(LaunchHandOff, ASettingTheRunningAppDoesNotTakeIsRefusedAndNothingIsActed
         sender.join();
         ASSERT_TRUE(done && answer) << failure.toStdString();
         EXPECT_TRUE(answer->startsWith(QLatin1String(row.reason))) << answer->toStdString();
-        EXPECT_EQ(app.state().destination(), before);
+        EXPECT_EQ(app.state().navigation().destination(), before);
         EXPECT_FALSE(app.state().sheets().handedSignIn());
     }
 }

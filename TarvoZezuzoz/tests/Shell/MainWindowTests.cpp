@@ -9,7 +9,10 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ProofLightbox.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
 #include <TarvoZezuzoz/Views/Machines/MachinesView.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
@@ -68,7 +71,7 @@ TEST_F(MainWindowTest, DemoWindowRendersWideAndNarrowInBothSchemes)
         SCOPED_TRACE(row.name);
         window(row.size).resize(row.size);
         settle();
-        EXPECT_EQ_SOON(state().isWide(), row.wide);
+        EXPECT_EQ_SOON(state().windowLayout().isWide(), row.wide);
         EXPECT_SOON(shows(QStringLiteral("topbar")));
         EXPECT_SOON(shows(QStringLiteral("statusbar")));
         EXPECT_SOON(shows(QStringLiteral("topbar.layoutPicker")));
@@ -110,7 +113,7 @@ TEST_F(MainWindowTest, LayoutPickerSwitchesTheGoalLayout)
     window();
     for (const char* layout : {"Overview", "List", "Timeline", "Board"}) {
         click(QStringLiteral("layout.") + QLatin1String(layout));
-        EXPECT_EQ(QString::fromUtf8(rawValue(state().layout()).data()), QLatin1String(layout));
+        EXPECT_EQ(QString::fromUtf8(rawValue(state().preferences().layout()).data()), QLatin1String(layout));
         EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("layout.") + QLatin1String(layout))->isChecked());
     }
 }
@@ -142,7 +145,7 @@ TEST_F(MainWindowTest, LeadingContentFollowsWhereThePersonIs)
     state().openFocus(std::string(AppState::startTask));
     settle();
     click(QStringLiteral("breadcrumb.back"));
-    EXPECT_FALSE(state().focusedTask());
+    EXPECT_FALSE(state().navigation().focusedTask());
     EXPECT_EQ(labelText(QStringLiteral("topbar.title")), QStringLiteral("Requests"));
 }
 
@@ -191,9 +194,9 @@ TEST_F(MainWindowTest, EscapeLeavesTheTaskUnlessSomethingIsInFront)
         EXPECT_EQ(back->shortcut().isEmpty(), !row.closes);
         QTest::keyClick(&window(), Qt::Key_Escape);
         if (row.closes)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !state().focusedTask(); }, 20000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !state().navigation().focusedTask(); }, 20000));
         else
-            EXPECT_TRUE(state().focusedTask());
+            EXPECT_TRUE(state().navigation().focusedTask());
     }
 }
 
@@ -201,13 +204,13 @@ TEST_F(MainWindowTest, TaskPanelSwitchShowsOnlyWhenTasksOpenInThePanel)
 {
     window();
     EXPECT_FALSE(shows(QStringLiteral("topbar.taskPanel")));
-    state().setTaskOpening(AppState::TaskOpening::panel);
+    state().navigation().setTaskOpening(::Navigation::TaskOpening::panel);
     settle();
     ASSERT_SOON(shows(QStringLiteral("topbar.taskPanel")));
-    const bool before = state().showInspector();
+    const bool before = state().navigation().showInspector();
     click(QStringLiteral("topbar.taskPanel"));
-    EXPECT_NE(state().showInspector(), before);
-    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("topbar.taskPanel"))->isChecked(), state().showInspector());
+    EXPECT_NE(state().navigation().showInspector(), before);
+    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("topbar.taskPanel"))->isChecked(), state().navigation().showInspector());
 }
 
 TEST_F(MainWindowTest, ShareButtonOpensAndClosesItsPopover)
@@ -261,7 +264,7 @@ TEST_F(MainWindowTest, AGoalNoGoalHasGetsAPageForItsPlaceholderGoal)
     settle();
     EXPECT_EQ_SOON(pageName(), QLatin1String("GoalView"));
     EXPECT_EQ_SOON(pageTitle(), QStringLiteral("No goal"));
-    EXPECT_EQ(state().destination(), Destination::goal("doc")) << "the page stays where the link led";
+    EXPECT_EQ(state().navigation().destination(), Destination::goal("doc")) << "the page stays where the link led";
     state().setDestination(Destination::goal("goal-billing"));
     settle();
     EXPECT_EQ_SOON(pageTitle(), QStringLiteral("Billing v2")) << "a goal that exists opens as before";
@@ -315,8 +318,8 @@ TEST_F(MainWindowTest, StatusBarUsageOpensTheUsageScreen)
     state().openFocus(std::string(AppState::startTask));
     settle();
     click(QStringLiteral("statusbar.usage"));
-    EXPECT_EQ(state().destination(), Destination(Kind::usage));
-    EXPECT_FALSE(state().focusedTask());
+    EXPECT_EQ(state().navigation().destination(), Destination(Kind::usage));
+    EXPECT_FALSE(state().navigation().focusedTask());
 }
 
 TEST_F(MainWindowTest, ReportsEachScreenOnce)
@@ -395,8 +398,8 @@ TEST_F(SignedInWindowTest, StatusBarAndBannerFollowTheConnection)
 
     state().openFocus(std::string(AppState::startTask));
     QTest::mouseClick(&window().banner(), Qt::LeftButton);
-    EXPECT_EQ(state().destination(), Destination(Kind::machines));
-    EXPECT_FALSE(state().focusedTask());
+    EXPECT_EQ(state().navigation().destination(), Destination(Kind::machines));
+    EXPECT_FALSE(state().navigation().focusedTask());
     settle();
     EXPECT_EQ_SOON(pageName(), QStringLiteral("LiveMachinesView"));
 }
@@ -503,20 +506,20 @@ TEST_F(SignedInWindowTest, AFirstSnapshotWithNothingRememberedOpensTheFactorysFi
     window();
     settle();
     EXPECT_EQ(pageName(), QStringLiteral("ZezuzozLoadingView"));
-    const Destination opened = state().destination();
+    const Destination opened = state().navigation().destination();
     ASSERT_EQ(opened.kind(), Kind::goal);
     livetest::FakeSocket socket = nextSocket();
     settle();
-    EXPECT_EQ(state().destination(), opened) << "the factory's goals are not known yet";
+    EXPECT_EQ(state().navigation().destination(), opened) << "the factory's goals are not known yet";
     socket.sendText(livetest::text(Wire::ServerToClient(livetest::snapshot())));
-    EXPECT_EQ_SOON(state().destination(), Destination::goal("g1"));
+    EXPECT_EQ_SOON(state().navigation().destination(), Destination::goal("g1"));
     EXPECT_EQ_SOON(pageName(), QStringLiteral("GoalView"));
     EXPECT_EQ_SOON(labelText(QStringLiteral("goal.name")), QStringLiteral("Launch"));
     state().setDestination(Destination::goal("g9"));
     settle();
     EXPECT_EQ_SOON(pageName(), QStringLiteral("GoalView"));
     EXPECT_EQ_SOON(labelText(QStringLiteral("goal.name")), QStringLiteral("No goal"));
-    EXPECT_EQ(state().destination(), Destination::goal("g9")) << "the goals did not change: the page stays";
+    EXPECT_EQ(state().navigation().destination(), Destination::goal("g9")) << "the goals did not change: the page stays";
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 
 #include "ShellFixture.h"
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QDialog>
@@ -33,15 +35,15 @@ TEST_F(MenusTest, EnableRulesFollowTheState)
         {"rail, onboarding", [](AppState& s) { s.sheets().setShowOnboarding(true); }, "menu.rail", false},
         {"new task, signed out", [](AppState& s) { s.sheets().setShowOnboarding(false); }, "menu.newTask", true},
         {"new goal, signed out", [](AppState&) {}, "menu.newGoal", false},
-        {"task panel, full view", [](AppState& s) { s.setTaskOpening(AppState::TaskOpening::fullView); }, "menu.taskPanel", false},
-        {"task panel, panel", [](AppState& s) { s.setTaskOpening(AppState::TaskOpening::panel); }, "menu.taskPanel", true},
-        {"rows, nothing on screen", [](AppState& s) { s.setNavLayout(TaskKeyNav::Layout::empty()); }, "menu.nextRow", false},
-        {"rows, a list", [](AppState& s) { s.setNavLayout(TaskKeyNav::Layout::list({"A-1", "A-2"})); }, "menu.nextRow", true},
-        {"open, no cursor", [](AppState& s) { s.setKeyboardCursor(std::nullopt); }, "menu.openTask", false},
-        {"open, cursor", [](AppState& s) { s.setKeyboardCursor("A-1"); }, "menu.openTask", true},
-        {"primary, none set", [](AppState& s) { s.navPrimary = nullptr; }, "menu.primary", false},
-        {"rows, full view", [](AppState& s) { s.setFocusedTask("A-1"); }, "menu.nextRow", false},
-        {"next task, first of two", [](AppState& s) { s.setNavList({"A-1", "A-2"}); s.setFocusedTask("A-1"); }, "menu.nextTask", true},
+        {"task panel, full view", [](AppState& s) { s.navigation().setTaskOpening(::Navigation::TaskOpening::fullView); }, "menu.taskPanel", false},
+        {"task panel, panel", [](AppState& s) { s.navigation().setTaskOpening(::Navigation::TaskOpening::panel); }, "menu.taskPanel", true},
+        {"rows, nothing on screen", [](AppState& s) { s.navigation().setNavLayout(TaskKeyNav::Layout::empty()); }, "menu.nextRow", false},
+        {"rows, a list", [](AppState& s) { s.navigation().setNavLayout(TaskKeyNav::Layout::list({"A-1", "A-2"})); }, "menu.nextRow", true},
+        {"open, no cursor", [](AppState& s) { s.navigation().setKeyboardCursor(std::nullopt); }, "menu.openTask", false},
+        {"open, cursor", [](AppState& s) { s.navigation().setKeyboardCursor("A-1"); }, "menu.openTask", true},
+        {"primary, none set", [](AppState& s) { s.navigation().navPrimary = nullptr; }, "menu.primary", false},
+        {"rows, full view", [](AppState& s) { s.navigation().setFocusedTask("A-1"); }, "menu.nextRow", false},
+        {"next task, first of two", [](AppState& s) { s.navigation().setNavList({"A-1", "A-2"}); s.navigation().setFocusedTask("A-1"); }, "menu.nextTask", true},
         {"previous task, first of two", [](AppState&) {}, "menu.previousTask", false},
         {"about, always", [](AppState&) {}, "menu.about", true},
         {"updates, no updater", [](AppState&) {}, "menu.checkForUpdates", true},
@@ -59,21 +61,21 @@ TEST_F(MenusTest, EnableRulesFollowTheState)
 TEST_F(MenusTest, TitlesFollowTheState)
 {
     window();
-    state().setTaskOpening(AppState::TaskOpening::panel);
-    state().setShowInspector(false);
+    state().navigation().setTaskOpening(::Navigation::TaskOpening::panel);
+    state().navigation().setShowInspector(false);
     EXPECT_EQ(menu("menu.taskPanel").text(), QStringLiteral("Show Task Panel"));
-    state().setShowInspector(true);
+    state().navigation().setShowInspector(true);
     EXPECT_EQ(menu("menu.taskPanel").text(), QStringLiteral("Hide Task Panel"));
-    const bool collapsed = state().sidebarCollapsed();
+    const bool collapsed = state().windowLayout().sidebarCollapsed();
     EXPECT_EQ(menu("menu.sidebar").text(), collapsed ? QStringLiteral("Expand Sidebar") : QStringLiteral("Collapse Sidebar"));
     menu("menu.sidebar").trigger();
-    EXPECT_EQ(state().sidebarCollapsed(), !collapsed);
+    EXPECT_EQ(state().windowLayout().sidebarCollapsed(), !collapsed);
 }
 
 TEST_F(MenusTest, KeyboardCursorWalksTheBoard)
 {
     window();
-    state().setNavLayout(TaskKeyNav::Layout::board({{"A-1", "A-2"}, {}, {"C-1"}}));
+    state().navigation().setNavLayout(TaskKeyNav::Layout::board({{"A-1", "A-2"}, {}, {"C-1"}}));
     struct Row {
         const char* item;
         const char* cursor;
@@ -84,14 +86,14 @@ TEST_F(MenusTest, KeyboardCursorWalksTheBoard)
     };
     for (const Row& row : rows) {
         menu(row.item).trigger();
-        EXPECT_EQ(state().keyboardCursor(), std::optional<std::string>(row.cursor)) << row.item;
+        EXPECT_EQ(state().navigation().keyboardCursor(), std::optional<std::string>(row.cursor)) << row.item;
     }
     std::string primary;
-    state().navPrimary = [&](const std::string& id) { primary = id; };
+    state().navigation().navPrimary = [&](const std::string& id) { primary = id; };
     menu("menu.primary").trigger();
     EXPECT_EQ(primary, "A-1");
     menu("menu.openTask").trigger();
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("A-1"));
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("A-1"));
 }
 
 // The keys the Go menu names move the cursor on the board, and Space peeks, when no widget takes
@@ -100,7 +102,7 @@ TEST_F(MenusTest, TheKeysTheGoMenuNamesWalkTheBoard)
 {
     QWidget& shown = window();
     settle();
-    ASSERT_SOON(!state().navLayout().flat().empty()) << "the demo board has tasks to walk";
+    ASSERT_SOON(!state().navigation().navLayout().flat().empty()) << "the demo board has tasks to walk";
     struct Row {
         Qt::Key key;
         const char* item;
@@ -110,29 +112,29 @@ TEST_F(MenusTest, TheKeysTheGoMenuNamesWalkTheBoard)
     std::vector<std::optional<std::string>> byKeys;
     for (const Row& row : rows) {
         QTest::keyClick(&shown, row.key);
-        byKeys.push_back(state().keyboardCursor());
+        byKeys.push_back(state().navigation().keyboardCursor());
     }
-    state().setKeyboardCursor(std::nullopt);
+    state().navigation().setKeyboardCursor(std::nullopt);
     std::vector<std::optional<std::string>> byMenu;
     for (const Row& row : rows) {
         menu(row.item).trigger();
-        byMenu.push_back(state().keyboardCursor());
+        byMenu.push_back(state().navigation().keyboardCursor());
     }
     EXPECT_EQ(byKeys, byMenu) << "each key does what its menu item does";
     ASSERT_TRUE(byKeys.front());
-    state().setTaskOpening(AppState::TaskOpening::panel);
-    state().setShowInspector(false);
+    state().navigation().setTaskOpening(::Navigation::TaskOpening::panel);
+    state().navigation().setShowInspector(false);
     QTest::keyClick(&shown, Qt::Key_Space);
-    EXPECT_EQ(state().selectedTask(), *state().keyboardCursor()) << "Space peeks at the task in the panel";
-    EXPECT_TRUE(state().showInspector());
+    EXPECT_EQ(state().navigation().selectedTask(), *state().navigation().keyboardCursor()) << "Space peeks at the task in the panel";
+    EXPECT_TRUE(state().navigation().showInspector());
 
-    const std::optional<std::string> before = state().keyboardCursor();
+    const std::optional<std::string> before = state().navigation().keyboardCursor();
     QLineEdit field(&shown);
     field.show();
     field.setFocus();
     QTest::keyClicks(&field, QStringLiteral("jk"));
     EXPECT_EQ(field.text(), QStringLiteral("jk"));
-    EXPECT_EQ(state().keyboardCursor(), before);
+    EXPECT_EQ(state().navigation().keyboardCursor(), before);
 }
 
 // Return opens and Space peeks where tasks open: in the panel, Return shows the cursor's task there
@@ -141,36 +143,36 @@ TEST_F(MenusTest, TheKeysTheGoMenuNamesWalkTheBoard)
 TEST_F(MenusTest, ReturnAndSpaceOpenWhereTasksOpen)
 {
     window();
-    state().setNavLayout(TaskKeyNav::Layout::board({{"A-1", "A-2"}}));
-    state().setKeyboardCursor("A-2");
-    state().setTaskOpening(AppState::TaskOpening::panel);
-    state().setShowInspector(false);
+    state().navigation().setNavLayout(TaskKeyNav::Layout::board({{"A-1", "A-2"}}));
+    state().navigation().setKeyboardCursor("A-2");
+    state().navigation().setTaskOpening(::Navigation::TaskOpening::panel);
+    state().navigation().setShowInspector(false);
     menu("menu.openTask").trigger();
-    EXPECT_EQ(state().focusedTask(), std::nullopt) << "Return in panel mode keeps the list";
-    EXPECT_TRUE(state().showInspector());
-    EXPECT_EQ(state().selectedTask(), "A-2");
+    EXPECT_EQ(state().navigation().focusedTask(), std::nullopt) << "Return in panel mode keeps the list";
+    EXPECT_TRUE(state().navigation().showInspector());
+    EXPECT_EQ(state().navigation().selectedTask(), "A-2");
     menu("menu.peek").trigger();
-    EXPECT_FALSE(state().showInspector()) << "Space on the task the panel shows closes the panel";
+    EXPECT_FALSE(state().navigation().showInspector()) << "Space on the task the panel shows closes the panel";
     menu("menu.peek").trigger();
-    EXPECT_TRUE(state().showInspector());
-    EXPECT_EQ(state().focusedTask(), std::nullopt);
+    EXPECT_TRUE(state().navigation().showInspector());
+    EXPECT_EQ(state().navigation().focusedTask(), std::nullopt);
 
-    state().setTaskOpening(AppState::TaskOpening::fullView);
+    state().navigation().setTaskOpening(::Navigation::TaskOpening::fullView);
     menu("menu.peek").trigger();
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("A-2")) << "Space in full-view mode opens the full view";
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("A-2")) << "Space in full-view mode opens the full view";
 }
 
 TEST_F(MenusTest, StepsThroughTheListInTheFullView)
 {
     window();
-    state().setNavList({"A-1", "A-2", "A-3"});
-    state().setFocusedTask("A-2");
+    state().navigation().setNavList({"A-1", "A-2", "A-3"});
+    state().navigation().setFocusedTask("A-2");
     menu("menu.nextTask").trigger();
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("A-3"));
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("A-3"));
     EXPECT_FALSE(menu("menu.nextTask").isEnabled());
     menu("menu.previousTask").trigger();
     menu("menu.previousTask").trigger();
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("A-1"));
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("A-1"));
     EXPECT_FALSE(menu("menu.previousTask").isEnabled());
 }
 
@@ -197,7 +199,7 @@ TEST_F(MenusTest, ReturnCommandFollowsFocus)
          "Send Reply", [&] { return sent == 1; }},
         {"composer with nothing to send",
          [&] { commands().publishComposer(composer, {QStringLiteral("Send Reply"), nullptr}); },
-         "Send Reply", [&] { return sent == 1 && !state().focusedTask(); }},
+         "Send Reply", [&] { return sent == 1 && !state().navigation().focusedTask(); }},
         {"new-task composer open",
          [&] {
              composer->clearFocus();
@@ -210,8 +212,8 @@ TEST_F(MenusTest, ReturnCommandFollowsFocus)
              state().closeFocus();
          },
          "Open Task Full View",
-         [&] { return state().focusedTask() == std::optional<std::string>(state().selectedTask()); }},
-        {"task open in full", [] {}, "Close Task Full View", [&] { return !state().focusedTask(); }},
+         [&] { return state().navigation().focusedTask() == std::optional<std::string>(state().navigation().selectedTask()); }},
+        {"task open in full", [] {}, "Close Task Full View", [&] { return !state().navigation().focusedTask(); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

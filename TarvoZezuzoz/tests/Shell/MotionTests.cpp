@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
@@ -71,11 +72,11 @@ const std::vector<OverlayRow>& overlayRows()
          [](AppState& state) { state.setToast(std::nullopt); }, "toast", workspaceOf},
         {"task panel",
          [](AppState& state) {
-             state.setTaskOpening(AppState::TaskOpening::panel);
-             state.setSelectedTask(std::string(AppState::startTask));
-             state.setShowInspector(true);
+             state.navigation().setTaskOpening(::Navigation::TaskOpening::panel);
+             state.navigation().setSelectedTask(std::string(AppState::startTask));
+             state.navigation().setShowInspector(true);
          },
-         [](AppState& state) { state.setShowInspector(false); }, "inspector.docked",
+         [](AppState& state) { state.navigation().setShowInspector(false); }, "inspector.docked",
          [](MainWindow& window) { return window.findChild<QWidget*>(QStringLiteral("centralArea")); }},
         {"goal editor", [](AppState& state) { state.sheets().setGoalSheet(MachineSheet::makeNew()); },
          [](AppState& state) { state.sheets().setGoalSheet(std::nullopt); }, "GoalEditorView",

@@ -3,6 +3,7 @@
 
 #include "ShellFixture.h"
 
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/Views/Shell/PageRestore.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
@@ -92,14 +93,14 @@ TEST_F(PageRestoreWindowTest, TheFirstSnapshotBringsBackThePageLeftOnThatFactory
     window();
     settle();
     EXPECT_SOON(state().isLoadingZezuzoz());
-    EXPECT_SOON(!state().pageRestored()) << "nothing to restore before the factory's goals are known";
+    EXPECT_SOON(!state().navigation().pageRestored()) << "nothing to restore before the factory's goals are known";
 
     livetest::FakeSocket socket = nextSocket();
     socket.sendText(livetest::text(Wire::ServerToClient(livetest::snapshot())));
     ASSERT_TRUE(livetest::waitUntil([&] { return client().hasSnapshot(); }));
     settle();
-    EXPECT_EQ_SOON(state().destination(), Destination::goal("g2"));
-    EXPECT_SOON(state().pageRestored());
+    EXPECT_EQ_SOON(state().navigation().destination(), Destination::goal("g2"));
+    EXPECT_SOON(state().navigation().pageRestored());
 
     state().setDestination(Destination(Kind::decisions));
     settle();
@@ -109,23 +110,23 @@ TEST_F(PageRestoreWindowTest, TheFirstSnapshotBringsBackThePageLeftOnThatFactory
 TEST_F(PageRestoreWindowTest, AFocusedTaskStaysOpenOverTheRestoredPage)
 {
     livetest::FakeSocket socket = live();
-    state().setPageRestored(false);
+    state().navigation().setPageRestored(false);
     appDefaults().setString(lastPageKey(), Destination(Kind::inbox).encoded());
-    state().setFocusedTask(std::string("t1"));
+    state().navigation().setFocusedTask(std::string("t1"));
     window();
     settle();
-    EXPECT_EQ_SOON(state().destination(), Destination(Kind::inbox));
-    EXPECT_EQ_SOON(state().focusedTask(), std::optional<std::string>("t1"));
+    EXPECT_EQ_SOON(state().navigation().destination(), Destination(Kind::inbox));
+    EXPECT_EQ_SOON(state().navigation().focusedTask(), std::optional<std::string>("t1"));
 }
 
 TEST_F(PageRestoreWindowTest, ADemoLaunchIsNeverTakenToARememberedPage)
 {
     launch({"app", "-mock", "YES"});
-    const Destination before = state().destination();
+    const Destination before = state().navigation().destination();
     window();
     settle();
-    EXPECT_EQ_SOON(state().destination(), before);
-    EXPECT_SOON(!state().pageRestored()) << "without a factory nothing is restored";
+    EXPECT_EQ_SOON(state().navigation().destination(), before);
+    EXPECT_SOON(!state().navigation().pageRestored()) << "without a factory nothing is restored";
 }
 
 } // namespace

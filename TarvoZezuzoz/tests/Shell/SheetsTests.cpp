@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/Views/Machines/MachineSetupSheet.h>
 #include <TarvoZezuzoz/Views/Shared/KeyboardShortcutsSheet.h>
 #include <TarvoZezuzoz/Views/Shell/FeedbackSheet.h>
@@ -290,7 +291,7 @@ TEST_F(DemoSheetsTest, DontArchiveLeavesTheGoalAsItWas)
     click(box, QStringLiteral("archive.keep"));
     EXPECT_FALSE(state().goals().archiving().has_value());
     EXPECT_EQ(sheets().archive(), nullptr);
-    EXPECT_EQ(state().destination(), Destination::goal(goal));
+    EXPECT_EQ(state().navigation().destination(), Destination::goal(goal));
 }
 
 TEST_F(SheetsTest, ArchivingWithCleanUpTellsTheFactory)
@@ -429,7 +430,7 @@ TEST_F(SheetsTest, SignedInTheStatusBarShowsTheBusiestPlanAccount)
     EXPECT_EQ_SOON(find<ChromeButton>(QStringLiteral("statusbar.usage"))->face().label, QStringLiteral("92%")) << "compact when narrow";
     QTest::mouseClick(find<ChromeButton>(QStringLiteral("statusbar.usage")), Qt::LeftButton);
     settle();
-    EXPECT_EQ_SOON(state().destination().kind(), Destination::Kind::usage);
+    EXPECT_EQ_SOON(state().navigation().destination().kind(), Destination::Kind::usage);
 }
 
 TEST_F(SheetsTest, AStatusBarShortcutHeldDownOutlivesABurstOfUpdates)
@@ -460,11 +461,11 @@ TEST_F(SheetsTest, AStatusBarShortcutHeldDownOutlivesABurstOfUpdates)
         }
         ASSERT_TRUE(held) << "the held button was made again";
         EXPECT_TRUE(held->isDown());
-        EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox) << "a press alone goes nowhere";
+        EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::inbox) << "a press alone goes nowhere";
         QTest::mouseRelease(held, Qt::LeftButton);
         settle();
         EXPECT_EQ(clicks.count(), 1);
-        EXPECT_EQ_SOON(state().destination().kind(), row.goesTo);
+        EXPECT_EQ_SOON(state().navigation().destination().kind(), row.goesTo);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
@@ -151,7 +152,7 @@ TEST_F(SmallWindowTest, EveryScreenIsWholeAtTheSmallestWindowInBothSchemes)
             SCOPED_TRACE(name.toStdString());
             window(screen.size).resize(screen.size);
             // The rail of factories shows, as it does for a person signed in to more than one.
-            state().setZezuzozRailPreference(true);
+            state().windowLayout().setZezuzozRailPreference(true);
             window().setPalette(Theme::palette(scheme));
             screen.open(*this);
             settle();
@@ -210,7 +211,7 @@ TEST_F(SmallWindowTest, TheRequestDetailScrollsOnlyDownAtTheSmallestWindowWithOr
                                          .arg(QLatin1String(schemeName(scheme)));
                 SCOPED_TRACE(name.toStdString());
                 window(size).resize(size);
-                state().setZezuzozRailPreference(rail);
+                state().windowLayout().setZezuzozRailPreference(rail);
                 window().setPalette(Theme::palette(scheme));
                 state().demo().setSelectedIntake(std::string("req-mobile-logout"));
                 state().setDestination(Destination(Destination::Kind::intake));

@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Components/CursorRing.h>
 #include <TarvoZezuzoz/Components/TaskKeyboardNav.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/Views/Shell/TaskKeyMonitor.h>
 #include <TarvoZezuzoz/tests/Shell/ShellFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -31,7 +32,7 @@ protected:
         settle();
         if (QWidget* focus = QApplication::focusWidget(); focus && TextFocus::isEditing(&shown))
             focus->clearFocus();
-        state().setKeyboardCursor(std::nullopt);
+        state().navigation().setKeyboardCursor(std::nullopt);
         return shown;
     }
 
@@ -47,15 +48,15 @@ protected:
 TEST_F(TaskKeyMonitorTest, PlainKeysMoveTheCursorOverTheRowsOnScreen)
 {
     frontWindow();
-    ASSERT_FALSE(state().navLayout().isEmpty());
-    const std::vector<std::string> rows = state().navLayout().flat();
+    ASSERT_FALSE(state().navigation().navLayout().isEmpty());
+    const std::vector<std::string> rows = state().navigation().navLayout().flat();
     press(Qt::Key_J, QStringLiteral("j"));
-    EXPECT_EQ(state().keyboardCursor(), TaskKeyNav::move(TaskKeyNav::Direction::down, std::nullopt, state().navLayout()));
-    const auto first = state().keyboardCursor();
+    EXPECT_EQ(state().navigation().keyboardCursor(), TaskKeyNav::move(TaskKeyNav::Direction::down, std::nullopt, state().navigation().navLayout()));
+    const auto first = state().navigation().keyboardCursor();
     press(Qt::Key_J, QStringLiteral("J"));
-    EXPECT_EQ(state().keyboardCursor(), TaskKeyNav::move(TaskKeyNav::Direction::down, first, state().navLayout()));
+    EXPECT_EQ(state().navigation().keyboardCursor(), TaskKeyNav::move(TaskKeyNav::Direction::down, first, state().navigation().navLayout()));
     press(Qt::Key_Up);
-    EXPECT_EQ(state().keyboardCursor(), first);
+    EXPECT_EQ(state().navigation().keyboardCursor(), first);
 }
 
 struct FieldRow {
@@ -80,17 +81,17 @@ TEST_P(TextFieldKeysTest, KeepsEveryPlainKey)
     field->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }));
     EXPECT_TRUE(TextFocus::isEditing(&shown));
-    state().openFocus(state().navLayout().flat().front());
+    state().openFocus(state().navigation().navLayout().flat().front());
     settle();
     field->setFocus();
-    const auto cursor = state().keyboardCursor();
-    const auto focused = state().focusedTask();
+    const auto cursor = state().navigation().keyboardCursor();
+    const auto focused = state().navigation().focusedTask();
     ASSERT_TRUE(focused.has_value());
     for (const Qt::Key key : {Qt::Key_J, Qt::Key_K, Qt::Key_Down, Qt::Key_Space, Qt::Key_Return}) {
         SCOPED_TRACE(key);
         press(key, key == Qt::Key_J ? QStringLiteral("j") : key == Qt::Key_K ? QStringLiteral("k") : QString());
-        EXPECT_EQ(state().focusedTask(), focused);
-        EXPECT_EQ(state().keyboardCursor(), cursor);
+        EXPECT_EQ(state().navigation().focusedTask(), focused);
+        EXPECT_EQ(state().navigation().keyboardCursor(), cursor);
     }
     delete field;
 }
@@ -112,34 +113,34 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TaskKeyMonitorTest, ThePaletteTakesEscapeAndTheFullViewStaysOpen)
 {
     frontWindow();
-    state().openFocus(state().navLayout().flat().front());
+    state().openFocus(state().navigation().navLayout().flat().front());
     state().palette().setShowPalette(true);
     settle();
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
     press(Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([this] { return !state().palette().showPalette(); }));
-    EXPECT_TRUE(state().focusedTask().has_value());
+    EXPECT_TRUE(state().navigation().focusedTask().has_value());
     settle();
     // The next Escape, with nothing in front, closes the full view.
     press(Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !state().focusedTask(); }));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !state().navigation().focusedTask(); }));
 }
 
 TEST_F(TaskKeyMonitorTest, InTheFullViewJAndKStepAndTheArrowsPassOn)
 {
     frontWindow();
-    const std::vector<std::string> rows = state().navLayout().flat();
+    const std::vector<std::string> rows = state().navigation().navLayout().flat();
     ASSERT_GE(rows.size(), 2U);
     state().openFocus(rows[0]);
     settle();
     if (QWidget* focus = QApplication::focusWidget(); focus && TextFocus::isEditing(&window()))
         focus->clearFocus();
     press(Qt::Key_Down);
-    EXPECT_EQ(state().focusedTask(), rows[0]);
+    EXPECT_EQ(state().navigation().focusedTask(), rows[0]);
     press(Qt::Key_J, QStringLiteral("j"));
-    EXPECT_EQ(state().focusedTask(), rows[1]);
+    EXPECT_EQ(state().navigation().focusedTask(), rows[1]);
     press(Qt::Key_K, QStringLiteral("k"));
-    EXPECT_EQ(state().focusedTask(), rows[0]);
+    EXPECT_EQ(state().navigation().focusedTask(), rows[0]);
 }
 
 TEST_F(TaskKeyMonitorTest, AWindowThatIsNotAMainWindowKeepsItsKeys)
@@ -150,7 +151,7 @@ TEST_F(TaskKeyMonitorTest, AWindowThatIsNotAMainWindowKeepsItsKeys)
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     press(Qt::Key_J, QStringLiteral("j"));
-    EXPECT_EQ(state().keyboardCursor(), std::nullopt);
+    EXPECT_EQ(state().navigation().keyboardCursor(), std::nullopt);
 }
 
 // Two navigable views over one app state, as two pages of the window.
@@ -171,20 +172,20 @@ TEST_F(KeyboardNavTest, AViewHiddenAfterAnotherShowedLeavesTheNewerRegistration)
     firstNav->setLayout(firstRows);
     secondNav->setLayout(secondRows, [](const std::string&) {});
     first.show();
-    EXPECT_EQ(state().navLayout(), firstRows);
-    EXPECT_FALSE(state().navPrimary);
+    EXPECT_EQ(state().navigation().navLayout(), firstRows);
+    EXPECT_FALSE(state().navigation().navPrimary);
     second.show();
-    EXPECT_EQ(state().navLayout(), secondRows);
-    EXPECT_TRUE(state().navPrimary);
+    EXPECT_EQ(state().navigation().navLayout(), secondRows);
+    EXPECT_TRUE(state().navigation().navPrimary);
     first.hide();
-    EXPECT_EQ(state().navLayout(), secondRows);
+    EXPECT_EQ(state().navigation().navLayout(), secondRows);
     EXPECT_TRUE(secondNav->isRegistered());
     // A view that is not the registered one never takes over with new rows.
     firstNav->setLayout(Layout::list({"a"}));
-    EXPECT_EQ(state().navLayout(), secondRows);
+    EXPECT_EQ(state().navigation().navLayout(), secondRows);
     second.hide();
-    EXPECT_TRUE(state().navLayout().isEmpty());
-    EXPECT_FALSE(state().navPrimary);
+    EXPECT_TRUE(state().navigation().navLayout().isEmpty());
+    EXPECT_FALSE(state().navigation().navPrimary);
 }
 
 TEST_F(KeyboardNavTest, HidingFirstThenShowingTheNextRegistersTheNext)
@@ -193,12 +194,12 @@ TEST_F(KeyboardNavTest, HidingFirstThenShowingTheNextRegistersTheNext)
     secondNav->setLayout(secondRows);
     first.show();
     first.hide();
-    EXPECT_TRUE(state().navLayout().isEmpty());
+    EXPECT_TRUE(state().navigation().navLayout().isEmpty());
     second.show();
-    EXPECT_EQ(state().navLayout(), secondRows);
+    EXPECT_EQ(state().navigation().navLayout(), secondRows);
     // The registered view sees its own new rows through.
     secondNav->setLayout(Layout::list({"x"}));
-    EXPECT_EQ(state().navLayout(), Layout::list({"x"}));
+    EXPECT_EQ(state().navigation().navLayout(), Layout::list({"x"}));
 }
 
 TEST_F(KeyboardNavTest, ARegisteredViewThatGoesAwayTakesItsRows)
@@ -211,10 +212,10 @@ TEST_F(KeyboardNavTest, ARegisteredViewThatGoesAwayTakesItsRows)
     auto* page = new Page(state());
     page->keys.setLayout(firstRows, [](const std::string&) {});
     page->show();
-    ASSERT_EQ(state().navLayout(), firstRows);
+    ASSERT_EQ(state().navigation().navLayout(), firstRows);
     delete page;
-    EXPECT_TRUE(state().navLayout().isEmpty());
-    EXPECT_FALSE(state().navPrimary);
+    EXPECT_TRUE(state().navigation().navLayout().isEmpty());
+    EXPECT_FALSE(state().navigation().navPrimary);
 }
 
 struct RepairRow {
@@ -241,9 +242,9 @@ TEST_P(CursorRepairTest, MovesTheCursorOffVanishedRows)
         first.show();
         if (!registered)
             second.show();
-        state().setKeyboardCursor(GetParam().cursor);
+        state().navigation().setKeyboardCursor(GetParam().cursor);
         firstNav->setLayout(Layout::list(GetParam().after));
-        EXPECT_EQ(state().keyboardCursor(), GetParam().expected);
+        EXPECT_EQ(state().navigation().keyboardCursor(), GetParam().expected);
         first.hide();
         second.hide();
     }

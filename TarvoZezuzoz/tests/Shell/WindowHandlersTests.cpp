@@ -3,6 +3,8 @@
 
 #include "ShellFixture.h"
 
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Shell/WindowHandlers.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
@@ -33,14 +35,14 @@ TEST_F(WindowHandlersTest, TheFactoryHearsWhichTaskThePersonLooksAt)
     // A goal of the factory's: the sample organisation's goals give way to All goals, which has no task panel.
     state().setDestination(Destination::goal("g1"));
     window();
-    state().setSelectedTask("t1");
-    state().setShowInspector(true);
+    state().navigation().setSelectedTask("t1");
+    state().navigation().setShowInspector(true);
     settle();
     EXPECT_EQ_SOON(WindowHandlers::viewing(state()), std::optional<std::string>("t1"));
     state().openFocus("t2");
     settle();
     state().closeFocus();
-    state().setShowInspector(false);
+    state().navigation().setShowInspector(false);
     settle();
     EXPECT_EQ_SOON(WindowHandlers::viewing(state()), std::nullopt);
     // Each change is told once, in order, ending with nothing viewed.
@@ -99,12 +101,12 @@ TEST_F(WindowHandlersTest, PickingAPageInANarrowWindowClosesTheFloatingSidebar)
     launch({"app", "-mock", "YES"});
     window({900, 700});
     settle();
-    state().toggleSidebar();
+    state().windowLayout().toggleSidebar();
     settle();
-    ASSERT_SOON(!state().sidebarCollapsed());
+    ASSERT_SOON(!state().windowLayout().sidebarCollapsed());
     state().setDestination(Destination(Destination::Kind::inbox));
     settle();
-    EXPECT_SOON(state().sidebarCollapsed());
+    EXPECT_SOON(state().windowLayout().sidebarCollapsed());
     EXPECT_SOON(!shows(QStringLiteral("sidebar.floating")));
 }
 

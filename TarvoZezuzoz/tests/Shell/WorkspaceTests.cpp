@@ -5,7 +5,9 @@
 #include "ShellFixture.h"
 
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ProofLightbox.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Shared/WorkspaceLayers.h>
 #include <TarvoZezuzoz/Views/Shell/Workspace.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -69,10 +71,10 @@ TEST_F(WorkspaceTest, SideColumnsFollowTheWidthTheSidebarAndTheRail)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        state().setZezuzozRailPreference(row.rail);
+        state().windowLayout().setZezuzozRailPreference(row.rail);
         resize(row.size);
-        if (row.openSidebar && state().sidebarCollapsed())
-            state().toggleSidebar();
+        if (row.openSidebar && state().windowLayout().sidebarCollapsed())
+            state().windowLayout().toggleSidebar();
         settle();
         ASSERT_SOON(shows(QString::fromLatin1(row.column)));
         EXPECT_EQ_SOON(find(QString::fromLatin1(row.column))->width(), row.columnWidth);
@@ -85,7 +87,7 @@ TEST_F(WorkspaceTest, SideColumnsFollowTheWidthTheSidebarAndTheRail)
             render(row.rail ? QStringLiteral("narrow-rail-sidebar") : QStringLiteral("narrow-sidebar"));
         }
         if (row.floating)
-            state().toggleSidebar();
+            state().windowLayout().toggleSidebar();
     }
     resize({1400, 860});
     render(QStringLiteral("wide-rail"));
@@ -94,20 +96,20 @@ TEST_F(WorkspaceTest, SideColumnsFollowTheWidthTheSidebarAndTheRail)
 TEST_F(WorkspaceTest, ClickingTheScrimClosesTheFloatingSidebar)
 {
     resize({900, 700});
-    state().toggleSidebar();
+    state().windowLayout().toggleSidebar();
     settle();
     auto* layer = find<ScrimLayer>(QStringLiteral("sidebar.floating"));
     ASSERT_NE(layer, nullptr);
     QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(layer->width() - 20, layer->height() / 2));
     settle();
-    EXPECT_SOON(state().sidebarCollapsed());
+    EXPECT_SOON(state().windowLayout().sidebarCollapsed());
     EXPECT_SOON(!shows(QStringLiteral("sidebar.floating")));
 }
 
 TEST_F(WorkspaceTest, TheInspectorDocksWhenWideAndFloatsWhenNarrow)
 {
-    state().setTaskOpening(AppState::TaskOpening::panel);
-    state().setSelectedTask(std::string(AppState::startTask));
+    state().navigation().setTaskOpening(::Navigation::TaskOpening::panel);
+    state().navigation().setSelectedTask(std::string(AppState::startTask));
     struct Row {
         const char* name;
         QSize size;
@@ -117,7 +119,7 @@ TEST_F(WorkspaceTest, TheInspectorDocksWhenWideAndFloatsWhenNarrow)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         resize(row.size);
-        state().setShowInspector(true);
+        state().navigation().setShowInspector(true);
         settle();
         EXPECT_EQ_SOON(shows(QStringLiteral("inspector.docked")), row.docked);
         EXPECT_EQ_SOON(shows(QStringLiteral("inspector.floating")), !row.docked);
@@ -128,11 +130,11 @@ TEST_F(WorkspaceTest, TheInspectorDocksWhenWideAndFloatsWhenNarrow)
             continue;
         }
         auto* layer = find<ScrimLayer>(QStringLiteral("inspector.floating"));
-        EXPECT_EQ(layer->panel()->width(), Workspace::floatingInspectorWidth(state().windowWidth(), state().sidebarSpace()));
+        EXPECT_EQ(layer->panel()->width(), Workspace::floatingInspectorWidth(state().windowLayout().windowWidth(), state().windowLayout().sidebarSpace()));
         render(QStringLiteral("narrow-inspector"));
         QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(10, layer->height() / 2));
         settle();
-        EXPECT_SOON(!state().showInspector());
+        EXPECT_SOON(!state().navigation().showInspector());
         EXPECT_SOON(!shows(QStringLiteral("inspector.floating")));
     }
 }

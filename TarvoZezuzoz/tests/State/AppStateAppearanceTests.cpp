@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
 namespace statetest {
@@ -16,13 +17,13 @@ class Appearances : public AppearanceChoice, public ::testing::WithParamInterfac
 
 TEST_P(Appearances, AreStoredToldAndSaid)
 {
-    state().setAppearance(GetParam().appearance == Appearance::dark ? Appearance::light : Appearance::dark);
+    state().preferences().setAppearance(GetParam().appearance == Appearance::dark ? Appearance::light : Appearance::dark);
     std::vector<Appearance> told;
-    QObject::connect(&state(), &AppState::appearanceChanged, &state(), [&](Appearance now) { told.push_back(now); });
-    state().setAppearance(GetParam().appearance);
+    QObject::connect(&state().preferences(), &Preferences::appearanceChanged, &state(), [&](Appearance now) { told.push_back(now); });
+    state().preferences().setAppearance(GetParam().appearance);
     EXPECT_EQ(appDefaults().data("appearance"), GetParam().stored);
-    EXPECT_EQ(state().appearance(), GetParam().appearance);
-    EXPECT_EQ(state().appearanceSetting().value(), GetParam().appearance);
+    EXPECT_EQ(state().preferences().appearance(), GetParam().appearance);
+    EXPECT_EQ(state().preferences().appearanceSetting().value(), GetParam().appearance);
     EXPECT_EQ(told, std::vector<Appearance>{GetParam().appearance});
     EXPECT_EQ(toastText(), GetParam().toast);
     EXPECT_EQ(state().toast()->icon, GetParam().icon);
@@ -37,19 +38,19 @@ INSTANTIATE_TEST_SUITE_P(Themes, Appearances,
 TEST_F(AppearanceChoice, TheStoredChoiceIsReadAtStartAndAnUnknownOneIsSystem)
 {
     appDefaults().setData("appearance", "dark");
-    EXPECT_EQ(state().appearance(), Appearance::dark);
+    EXPECT_EQ(state().preferences().appearance(), Appearance::dark);
     launch({});
     appDefaults().setData("appearance", "Sepia");
-    EXPECT_EQ(state().appearance(), Appearance::system);
+    EXPECT_EQ(state().preferences().appearance(), Appearance::system);
 }
 
 TEST_F(AppearanceChoice, ChoosingTheSameAgainStillSaysSoButTellsNobody)
 {
-    state().setAppearance(Appearance::light);
+    state().preferences().setAppearance(Appearance::light);
     std::vector<Appearance> told;
-    QObject::connect(&state(), &AppState::appearanceChanged, &state(), [&](Appearance now) { told.push_back(now); });
+    QObject::connect(&state().preferences(), &Preferences::appearanceChanged, &state(), [&](Appearance now) { told.push_back(now); });
     state().setToast(std::nullopt);
-    state().setAppearance(Appearance::light);
+    state().preferences().setAppearance(Appearance::light);
     EXPECT_TRUE(told.empty());
     EXPECT_EQ(toastText(), "Theme: Light");
 }

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/NewTaskGoal.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/UnsentDraft.h>
@@ -142,7 +143,7 @@ TEST_F(Composer, AnUntitledDraftSavedAsANoteIsCalledUntitled)
     EXPECT_EQ(notes.front().title, "Untitled note");
     EXPECT_EQ(notes.front().body, "Only a brief");
     EXPECT_EQ(state().notesAndDocs().selectedNote(), notes.front().id);
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::scratchpad);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::scratchpad);
     EXPECT_FALSE(state().composer().isComposing());
     EXPECT_TRUE(state().composer().draft().isEmpty());
     EXPECT_EQ(state().toast()->text, "Saved to scratchpad");

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
@@ -180,8 +181,8 @@ TEST_P(ClearForDemo, EmptiesTheSamplesAndResetsThePage)
     EXPECT_FALSE(state().notesAndDocs().selectedNote());
     EXPECT_EQ(state().demo().hasNoGoals(), GetParam().goals);
     EXPECT_EQ(state().goals().hasNoGoals(), GetParam().goals);
-    EXPECT_EQ(state().destination().kind(), GetParam().after);
-    EXPECT_FALSE(state().focusedTask()) << "the page's reset did not run";
+    EXPECT_EQ(state().navigation().destination().kind(), GetParam().after);
+    EXPECT_FALSE(state().navigation().focusedTask()) << "the page's reset did not run";
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, ClearForDemo,

@@ -1,8 +1,9 @@
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
-#include <TarvoZezuzoz/State/GoalStats.h>
 #include <TarvoZezuzoz/State/GoalList.h>
+#include <TarvoZezuzoz/State/GoalStats.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 
 namespace statetest {
 namespace {
@@ -192,7 +193,7 @@ TEST_F(Goals, FinishingTheArchiveSendsTheChoiceAndLeavesTheGoalsPage)
     ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= 2; }));
     EXPECT_EQ(sent(socket)[1], livetest::json(R"({"type":"goal.archive","id":"g1","archived":true,"unfinished":"cancel"})"));
     EXPECT_FALSE(state().goals().archiving());
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::allGoals);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::allGoals);
 }
 
 TEST_F(Goals, ArchivingAGoalWithoutUnfinishedTasksSendsAtOnce)
@@ -204,7 +205,7 @@ TEST_F(Goals, ArchivingAGoalWithoutUnfinishedTasksSendsAtOnce)
     state().goals().archive(goalOf("g1", "Launch"), true);
     ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= 2; }));
     EXPECT_EQ(sent(socket)[1], livetest::json(R"({"type":"goal.archive","id":"g1","archived":true})"));
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::allGoals);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::allGoals);
 }
 
 TEST_F(Goals, FinishingAnArchiveOfAnUnknownGoalKeepsItWaiting)

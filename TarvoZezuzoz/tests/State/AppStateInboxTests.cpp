@@ -5,6 +5,8 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <algorithm>
@@ -68,9 +70,9 @@ TEST_F(Inboxes, FollowingKeepsMentionsButHidesApprovalsOfUnfollowedGoals)
 {
     goLiveWithTwoGoals();
     EXPECT_EQ(ids(*state().inbox().allInbox()), (std::vector<std::string>{"approval-t2", "mention-c1"}));
-    EXPECT_EQ(state().goalScope(), AppState::GoalScope::following);
+    EXPECT_EQ(state().preferences().goalScope(), Preferences::GoalScope::following);
     EXPECT_EQ(ids(*state().inbox().items()), (std::vector<std::string>{"mention-c1"}));
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     EXPECT_EQ(ids(*state().inbox().items()), (std::vector<std::string>{"approval-t2", "mention-c1"}));
     EXPECT_EQ(ids(state().inbox().items(InboxItem::Kind::approval, true)), (std::vector<std::string>{"approval-t2"}));
 }
@@ -78,7 +80,7 @@ TEST_F(Inboxes, FollowingKeepsMentionsButHidesApprovalsOfUnfollowedGoals)
 TEST_F(Inboxes, LiveMeIsTheSignedInMember)
 {
     goLiveWithTwoGoals();
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     const InboxItems inbox = state().inbox().items();
     for (const auto& item : *inbox)
         EXPECT_EQ(item.assignee.github, std::optional<std::string>("tester"));
@@ -104,7 +106,7 @@ TEST_F(Inboxes, TheBadgeCountFollowsTheInboxOnceForManyChanges)
     told.clear();
     // Two changes in one pass: the approval of the unfollowed goal now counts, and a mention of
     // another task is dismissed.
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     state().demo().setDismissedMentions({"mention-c9"});
     ASSERT_TRUE(livetest::waitUntil([&] { return !told.empty(); }));
     QCoreApplication::processEvents();
@@ -145,11 +147,11 @@ TEST_F(Inboxes, TheCountFollowingEachChangeEqualsTheWholeRecount)
         {"a mention on the new task", withTask("t9", "g2", [](Wire::Task& task) {
              task.comments.push_back(Wire::Comment{.id = "c9", .author = "mira", .text = "@tester over to you"});
          })},
-        {"every goal shown", [this] { state().setGoalScope(AppState::GoalScope::all); }},
+        {"every goal shown", [this] { state().preferences().setGoalScope(Preferences::GoalScope::all); }},
         {"a mention dismissed", [this] { state().demo().setDismissedMentions({"mention-c1"}); }},
         {"my review given", withTask("t2", "g2", [](Wire::Task& task) { task.reviews = {"tester"}; })},
         {"an unchanged task sent again", withTask("t1", "g1", [](Wire::Task&) {})},
-        {"followed goals only", [this] { state().setGoalScope(AppState::GoalScope::following); }},
+        {"followed goals only", [this] { state().preferences().setGoalScope(Preferences::GoalScope::following); }},
         {"the new task taken over by me", withTask("t9", "g2", [](Wire::Task& task) { task.owner = "tester"; })},
         {"the new task removed", [this] { client().apply(Wire::ServerToClient(Wire::ServerToClientTaskRemoved{"t9"})); }},
         {"two changes in one pass", [withTask] {
@@ -242,7 +244,7 @@ TEST_F(Inboxes, DemoRequestsReplaceTheSampleApprovalOfTheSameTask)
     auto asked = sampleTask("ATL-147", TaskState::awaitingApproval);
     asked.requested = {ZezuzozData::me()};
     useTasks({asked});
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     const auto items = state().inbox().items(InboxItem::Kind::approval, false);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].message, "Your review is requested");
@@ -250,7 +252,7 @@ TEST_F(Inboxes, DemoRequestsReplaceTheSampleApprovalOfTheSameTask)
 
 TEST_F(Inboxes, DemoSwitchesOfTheScriptedDemo)
 {
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     const std::string myName = ZezuzozData::me().name;
     state().demo().setInboxTeamOnly(true);
     const InboxItems team = state().inbox().items();
@@ -294,7 +296,7 @@ TEST_F(Inboxes, TheKeptDemoInboxEqualsAFreshBuildAfterEachChange)
     reviewing.requested = {ZezuzozData::me()};
     const std::vector<ZezuzozTask> first = {asked, reviewing, sampleTask("ATL-151", TaskState::building)};
     useTasks(first);
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     const auto changedList = [this](const std::function<void(std::vector<ZezuzozTask>&)>& change) {
         return [this, change] {
             std::vector<ZezuzozTask> list = state().tasks();
@@ -430,7 +432,7 @@ TEST_F(Inboxes, TheKeptFactoryInboxEqualsAFreshBuildAfterEachUpdate)
     for (const Wire::Task& task : first.tasks)
         held.emplace(task.id, task);
     goLiveWith(first);
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     const auto told = [this](Wire::ServerToClient message) {
         const std::uint64_t before = client().tasksRevision();
         reply(std::move(message), [&] { return client().tasksRevision() > before; });
@@ -507,7 +509,7 @@ TEST_P(HandRaises, ShowUnderTheFollowingScopeWhenTheyConcernMe)
         state().goals().setFollowing(goal, goal.name == "Auth overhaul");
     EXPECT_EQ(state().inbox().handRaises().size(), GetParam().shownFollowing ? 1u : 0u);
     EXPECT_EQ(state().inbox().myHandRaises().size(), GetParam().toMe && GetParam().shownFollowing ? 1u : 0u);
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     EXPECT_EQ(ids(state().inbox().handRaises()), (std::vector<std::string>{"A-1"}));
 }
 
@@ -576,11 +578,11 @@ TEST_F(Inboxes, MarkSeenOfAnUnknownTaskRecordsNothing)
 TEST_F(Inboxes, TheInboxPageSelectsTheFirstItemWaitingOnMe)
 {
     goLiveWithTwoGoals();
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     state().setDestination(Destination(Destination::Kind::inbox));
-    state().setSelectedTask("t1");
+    state().navigation().setSelectedTask("t1");
     state().keepSelectionInGoal();
-    EXPECT_EQ(state().selectedTask(), "t2");
+    EXPECT_EQ(state().navigation().selectedTask(), "t2");
 }
 
 TEST_F(Inboxes, AnItemWaitingOnSomeoneElseIsNeverChosen)
@@ -589,12 +591,12 @@ TEST_F(Inboxes, AnItemWaitingOnSomeoneElseIsNeverChosen)
     first.tasks[1].owner = "mira";
     first.tasks[1].question = Wire::Question{.text = "Which way?"};
     goLiveWith(first);
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     ASSERT_EQ(ids(*state().inbox().items()), (std::vector<std::string>{"question-t2"}));
     state().setDestination(Destination(Destination::Kind::inbox));
-    state().setSelectedTask("t9");
+    state().navigation().setSelectedTask("t9");
     state().keepSelectionInGoal();
-    EXPECT_EQ(state().selectedTask(), "t9");
+    EXPECT_EQ(state().navigation().selectedTask(), "t9");
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 
@@ -7,34 +9,34 @@
 namespace statetest {
 namespace {
 
-using Opening = AppState::TaskOpening;
+using Opening = Navigation::TaskOpening;
 
-class Navigation : public StateFixture {};
+class Navigating : public StateFixture {};
 
-TEST_F(Navigation, ChoosingThePageShownStillClosesWhatIsInFront)
+TEST_F(Navigating, ChoosingThePageShownStillClosesWhatIsInFront)
 {
     state().openFocus("ATL-144");
     state().composer().setComposing(true);
     state().sheets().setGoalSheet(MachineSheet::makeNew());
     state().sheets().setGoalPrefill(Wire::NewGoalIdea{"Billing", "", {}});
-    state().setKeyboardCursor("ATL-144");
-    state().setDestination(state().destination());
-    EXPECT_FALSE(state().focusedTask());
+    state().navigation().setKeyboardCursor("ATL-144");
+    state().setDestination(state().navigation().destination());
+    EXPECT_FALSE(state().navigation().focusedTask());
     EXPECT_FALSE(state().composer().isComposing());
     EXPECT_FALSE(state().sheets().goalSheet());
     EXPECT_FALSE(state().sheets().goalPrefill());
-    EXPECT_FALSE(state().keyboardCursor());
+    EXPECT_FALSE(state().navigation().keyboardCursor());
 }
 
-TEST_F(Navigation, AnEqualAssignmentTellsNobody)
+TEST_F(Navigating, AnEqualAssignmentTellsNobody)
 {
-    const auto told = count(&AppState::navigationChanged);
-    state().setSelectedTask(state().selectedTask());
-    state().setShowInspector(state().showInspector());
+    const auto told = count(state().navigation(), &Navigation::changed);
+    state().navigation().setSelectedTask(state().navigation().selectedTask());
+    state().navigation().setShowInspector(state().navigation().showInspector());
     EXPECT_EQ(*told, 0);
 }
 
-TEST_F(Navigation, OpeningADocPutsItFirstAmongTheRecents)
+TEST_F(Navigating, OpeningADocPutsItFirstAmongTheRecents)
 {
     state().openFocus("ATL-144");
     state().setDestination(Destination::doc("D-2"));
@@ -60,17 +62,17 @@ class Opening_ : public StateFixture, public ::testing::WithParamInterface<OpenC
 TEST_P(Opening_, FollowsHowTasksOpen)
 {
     const OpenCase& row = GetParam();
-    state().setTaskOpening(row.opening);
-    state().setSelectedTask(row.selected);
-    state().setShowInspector(row.panelOpen);
+    state().navigation().setTaskOpening(row.opening);
+    state().navigation().setSelectedTask(row.selected);
+    state().navigation().setShowInspector(row.panelOpen);
     if (row.toggled)
         state().toggleTask(row.opened);
     else
         state().openTask(row.opened);
-    EXPECT_EQ(state().focusedTask(), row.focused);
-    EXPECT_EQ(state().showInspector(), row.inspector);
+    EXPECT_EQ(state().navigation().focusedTask(), row.focused);
+    EXPECT_EQ(state().navigation().showInspector(), row.inspector);
     if (row.inspector || row.focused)
-        EXPECT_EQ(state().selectedTask(), row.opened);
+        EXPECT_EQ(state().navigation().selectedTask(), row.opened);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,16 +84,16 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"toggleInFullViewOpensThePage", Opening::fullView, false, "ATL-144", "ATL-144", true, "ATL-144", false}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(Navigation, OpeningATaskOutsideTheKeyboardListLeavesTheListAlone)
+TEST_F(Navigating, OpeningATaskOutsideTheKeyboardListLeavesTheListAlone)
 {
-    state().setNavLayout(TaskKeyNav::Layout::board({{"ATL-147"}, {"ATL-160"}}));
-    state().setTaskOpening(Opening::panel);
+    state().navigation().setNavLayout(TaskKeyNav::Layout::board({{"ATL-147"}, {"ATL-160"}}));
+    state().navigation().setTaskOpening(Opening::panel);
     state().openTask("ATL-144");
-    EXPECT_TRUE(state().navList().empty());
-    EXPECT_FALSE(state().keyboardCursor());
+    EXPECT_TRUE(state().navigation().navList().empty());
+    EXPECT_FALSE(state().navigation().keyboardCursor());
     state().openFocus("ATL-160");
-    EXPECT_EQ(state().navList(), (std::vector<std::string>{"ATL-147", "ATL-160"}));
-    EXPECT_EQ(state().keyboardCursor(), "ATL-160");
+    EXPECT_EQ(state().navigation().navList(), (std::vector<std::string>{"ATL-147", "ATL-160"}));
+    EXPECT_EQ(state().navigation().keyboardCursor(), "ATL-160");
 }
 
 struct PanelCase {
@@ -105,10 +107,10 @@ class PanelMemory : public StateFixture, public ::testing::WithParamInterface<Pa
 // The panel's state is remembered only as set in a wide window.
 TEST_P(PanelMemory, IsKeptOnlyInAWideWindow)
 {
-    state().setTaskOpening(Opening::panel);
-    state().windowResized(GetParam().width);
+    state().navigation().setTaskOpening(Opening::panel);
+    state().windowLayout().windowResized(GetParam().width);
     state().toggleTaskPanel();
-    EXPECT_TRUE(state().showInspector());
+    EXPECT_TRUE(state().navigation().showInspector());
     EXPECT_EQ(boardDefaults().contains("taskPanelOpen"), GetParam().stores);
 }
 
@@ -117,23 +119,23 @@ INSTANTIATE_TEST_SUITE_P(Navigation, PanelMemory,
                                            PanelCase{"wide", 1600, true}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(Navigation, TogglingThePanelInFullViewDoesNothing)
+TEST_F(Navigating, TogglingThePanelInFullViewDoesNothing)
 {
     state().toggleTaskPanel();
-    EXPECT_FALSE(state().showInspector());
+    EXPECT_FALSE(state().navigation().showInspector());
 }
 
-TEST_F(Navigation, SwitchingToFullViewClosesThePanelButPanelDoesNotOpenIt)
+TEST_F(Navigating, SwitchingToFullViewClosesThePanelButPanelDoesNotOpenIt)
 {
-    state().setTaskOpening(Opening::panel);
-    EXPECT_FALSE(state().showInspector());
+    state().navigation().setTaskOpening(Opening::panel);
+    EXPECT_FALSE(state().navigation().showInspector());
     state().toggleTaskPanel();
-    state().setTaskOpening(Opening::fullView);
-    EXPECT_FALSE(state().showInspector());
+    state().navigation().setTaskOpening(Opening::fullView);
+    EXPECT_FALSE(state().navigation().showInspector());
     EXPECT_EQ(boardDefaults().string("taskOpening"), "fullView");
 }
 
-TEST_F(Navigation, TheEleventhRecentPushesOutTheOldestAndReopeningMovesToTheFront)
+TEST_F(Navigating, TheEleventhRecentPushesOutTheOldestAndReopeningMovesToTheFront)
 {
     for (int i = 1; i <= 11; ++i)
         state().palette().rememberRecent(PaletteItem::task("T-" + std::to_string(i)));
@@ -144,7 +146,7 @@ TEST_F(Navigation, TheEleventhRecentPushesOutTheOldestAndReopeningMovesToTheFron
     EXPECT_EQ(state().palette().recentPaletteItems().size(), 10u);
 }
 
-TEST_F(Navigation, OtherItemKindsChangeNoRecentsButAreWrittenAgain)
+TEST_F(Navigating, OtherItemKindsChangeNoRecentsButAreWrittenAgain)
 {
     state().palette().rememberRecent(PaletteItem::task("ATL-1"));
     boardDefaults().removeObject("paletteRecent.mockup");
@@ -153,25 +155,25 @@ TEST_F(Navigation, OtherItemKindsChangeNoRecentsButAreWrittenAgain)
     EXPECT_EQ(boardDefaults().stringList("paletteRecent.mockup"), (std::vector<std::string>{"task:ATL-1"}));
 }
 
-TEST_F(Navigation, LoadingRecentsSkipsFormsItDoesNotKnow)
+TEST_F(Navigating, LoadingRecentsSkipsFormsItDoesNotKnow)
 {
     boardDefaults().setStringList("paletteRecent.mockup", {"task:ATL-147", "note:x", "doc:D-2"});
     state().palette().loadRecent();
     EXPECT_EQ(state().palette().recentPaletteItems(), (std::vector{PaletteItem::task("ATL-147"), PaletteItem::doc("D-2")}));
 }
 
-TEST_F(Navigation, ASwitchLandsOnTheInboxAndKeepsTheSelection)
+TEST_F(Navigating, ASwitchLandsOnTheInboxAndKeepsTheSelection)
 {
-    state().setPageRestored(true);
+    state().navigation().setPageRestored(true);
     state().openFocus("ATL-144");
     state().didSwitchZezuzoz();
-    EXPECT_FALSE(state().pageRestored());
-    EXPECT_FALSE(state().focusedTask());
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
-    EXPECT_EQ(state().selectedTask(), "ATL-144");
+    EXPECT_FALSE(state().navigation().pageRestored());
+    EXPECT_FALSE(state().navigation().focusedTask());
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::inbox);
+    EXPECT_EQ(state().navigation().selectedTask(), "ATL-144");
 }
 
-TEST_F(Navigation, StartingOnboardingInADemoLaunchCanBeCancelled)
+TEST_F(Navigating, StartingOnboardingInADemoLaunchCanBeCancelled)
 {
     launch({"app", "-mock", "yes"});
     state().sheets().startOnboarding();
@@ -179,7 +181,7 @@ TEST_F(Navigation, StartingOnboardingInADemoLaunchCanBeCancelled)
     EXPECT_TRUE(state().sheets().onboardingCanCancel());
 }
 
-TEST_F(Navigation, SigningOutWithoutAClientDoesNothing)
+TEST_F(Navigating, SigningOutWithoutAClientDoesNothing)
 {
     state().signOut();
     EXPECT_FALSE(state().sheets().showOnboarding());
@@ -187,7 +189,7 @@ TEST_F(Navigation, SigningOutWithoutAClientDoesNothing)
 
 // Live ---------------------------------------------------------------------------------------------------
 
-TEST_F(Navigation, LiveTasksIgnoreAssignment)
+TEST_F(Navigating, LiveTasksIgnoreAssignment)
 {
     live();
     const auto revision = state().tasksRevision();
@@ -199,36 +201,36 @@ TEST_F(Navigation, LiveTasksIgnoreAssignment)
     EXPECT_EQ(state().task("ATL-147"), nullptr) << "a sample task was found while live";
 }
 
-TEST_F(Navigation, SelectingAMissingLiveTaskAsksTheFactoryOnce)
+TEST_F(Navigating, SelectingAMissingLiveTaskAsksTheFactoryOnce)
 {
     livetest::FakeSocket socket = live();
-    state().setSelectedTask("t9");
-    state().setSelectedTask("t9");
+    state().navigation().setSelectedTask("t9");
+    state().navigation().setSelectedTask("t9");
     ASSERT_TRUE(livetest::waitUntil([&] { return sent(socket).size() >= 2; }));
     EXPECT_EQ(sent(socket)[1], livetest::json(R"({"type":"task.get","id":"t9"})"));
-    state().setDestination(state().destination());
+    state().setDestination(state().navigation().destination());
     EXPECT_EQ(sent(socket).size(), 2u);
 }
 
-TEST_F(Navigation, ThePageIsRememberedPerFactoryOnlyAfterItWasRestored)
+TEST_F(Navigating, ThePageIsRememberedPerFactoryOnlyAfterItWasRestored)
 {
     live();
     const std::string key = "lastPage." + client().serverKey();
     state().setDestination(Destination(Destination::Kind::activity));
     EXPECT_FALSE(appDefaults().contains(key));
-    state().setPageRestored(true);
+    state().navigation().setPageRestored(true);
     state().setDestination(Destination(Destination::Kind::activity));
     EXPECT_EQ(appDefaults().string(key), Destination(Destination::Kind::activity).encoded());
 }
 
-TEST_F(Navigation, SigningOutOfTheLastFactoryOpensOnboardingThatCannotBeCancelled)
+TEST_F(Navigating, SigningOutOfTheLastFactoryOpensOnboardingThatCannotBeCancelled)
 {
     live();
     state().signOut();
     EXPECT_FALSE(state().isLive());
     EXPECT_TRUE(state().sheets().showOnboarding());
     EXPECT_FALSE(state().sheets().onboardingCanCancel());
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::inbox);
 }
 
 } // namespace

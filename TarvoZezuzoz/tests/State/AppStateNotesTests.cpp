@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 
 namespace statetest {
@@ -92,21 +93,21 @@ TEST_F(Notes, OpeningATaskInFullViewGoesToItsGoalPage)
     state().setDestination(Destination(Destination::Kind::inbox));
     state().composer().setComposing(true);
     state().openFullView("ATL-144");
-    EXPECT_EQ(state().destination(), Destination::goal(state().task("ATL-144")->goalID));
+    EXPECT_EQ(state().navigation().destination(), Destination::goal(state().task("ATL-144")->goalID));
     EXPECT_FALSE(state().composer().isComposing());
-    EXPECT_EQ(state().focusedTask(), "ATL-144");
-    EXPECT_EQ(state().selectedTask(), "ATL-144");
+    EXPECT_EQ(state().navigation().focusedTask(), "ATL-144");
+    EXPECT_EQ(state().navigation().selectedTask(), "ATL-144");
     EXPECT_EQ(state().palette().recentPaletteItems().front(), PaletteItem::task("ATL-144"));
 }
 
 // An unknown id opens nothing rather than the first task of the list.
 TEST_F(Notes, OpeningAnUnknownTaskOpensNothing)
 {
-    const Destination before = state().destination();
+    const Destination before = state().navigation().destination();
     state().openFullView("NOPE-9");
-    EXPECT_EQ(state().destination(), before);
-    EXPECT_FALSE(state().focusedTask());
-    EXPECT_EQ(state().selectedTask(), "ATL-147");
+    EXPECT_EQ(state().navigation().destination(), before);
+    EXPECT_FALSE(state().navigation().focusedTask());
+    EXPECT_EQ(state().navigation().selectedTask(), "ATL-147");
 }
 
 TEST_F(Notes, DemoPolicyIsTheSamplePolicyAndLiveTheFactorys)

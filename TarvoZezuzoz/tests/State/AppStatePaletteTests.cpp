@@ -4,9 +4,12 @@
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 namespace statetest {
 namespace {
@@ -241,7 +244,7 @@ TEST_F(Palette, AnAdminSeesStatistics)
 TEST_F(Palette, TheTaskPanelToggleNeedsTasksToOpenInThePanel)
 {
     EXPECT_FALSE(offers(state(), PaletteAction::toggleTaskPanel));
-    state().setTaskOpening(AppState::TaskOpening::panel);
+    state().navigation().setTaskOpening(Navigation::TaskOpening::panel);
     EXPECT_TRUE(offers(state(), PaletteAction::toggleTaskPanel));
 }
 
@@ -263,20 +266,20 @@ TEST_F(Palette, SnoozingOffersResumeUntilTheSnoozeEnds)
     EXPECT_FALSE(offers(state(), PaletteAction::resumeNotifications));
     state().palette().perform(PaletteItem::action(PaletteAction::snoozeNotifications1h));
     EXPECT_EQ(toastText(), "Notifications snoozed for 1 hour");
-    EXPECT_EQ(state().notificationSnooze().snoozedUntil, clock.wallNow() + std::chrono::hours(1));
+    EXPECT_EQ(state().preferences().notificationSnooze().snoozedUntil, clock.wallNow() + std::chrono::hours(1));
     EXPECT_FALSE(offers(state(), PaletteAction::snoozeNotifications1h));
     EXPECT_FALSE(offers(state(), PaletteAction::snoozeUntilTomorrow));
     EXPECT_TRUE(offers(state(), PaletteAction::resumeNotifications));
     clock.advance(std::chrono::hours(1));
-    EXPECT_TRUE(state().notificationSnooze().snoozedUntil) << "the snooze ends a second after its end";
+    EXPECT_TRUE(state().preferences().notificationSnooze().snoozedUntil) << "the snooze ends a second after its end";
     clock.advance(std::chrono::seconds(1));
-    EXPECT_FALSE(state().notificationSnooze().snoozedUntil);
+    EXPECT_FALSE(state().preferences().notificationSnooze().snoozedUntil);
     EXPECT_FALSE(appDefaults().contains(NotificationSnooze::snoozedUntilKey));
     EXPECT_TRUE(offers(state(), PaletteAction::snoozeUntilTomorrow));
-    state().setNotificationSnooze(NotificationSnooze{false, std::nullopt});
+    state().preferences().setNotificationSnooze(NotificationSnooze{false, std::nullopt});
     EXPECT_TRUE(offers(state(), PaletteAction::resumeNotifications));
     state().palette().perform(PaletteItem::action(PaletteAction::resumeNotifications));
-    EXPECT_TRUE(state().notificationSnooze().enabled);
+    EXPECT_TRUE(state().preferences().notificationSnooze().enabled);
     EXPECT_EQ(toastText(), "Notifications resumed");
 }
 
@@ -284,35 +287,35 @@ TEST_F(Palette, TheNotificationSwitchesSurviveARestart)
 {
     using namespace std::chrono_literals;
     const auto until = clock.wallNow() + 2h;
-    state().snoozeNotifications(until);
+    state().preferences().snoozeNotifications(until);
     launch({});
-    EXPECT_EQ(state().notificationSnooze(), (NotificationSnooze{true, until}));
+    EXPECT_EQ(state().preferences().notificationSnooze(), (NotificationSnooze{true, until}));
     // A snooze kept from the run before still ends on time.
     clock.advance(2h + 1s);
-    EXPECT_EQ(state().notificationSnooze(), (NotificationSnooze{true, std::nullopt}));
+    EXPECT_EQ(state().preferences().notificationSnooze(), (NotificationSnooze{true, std::nullopt}));
 
-    state().setNotificationSnooze(NotificationSnooze{false, std::nullopt});
+    state().preferences().setNotificationSnooze(NotificationSnooze{false, std::nullopt});
     launch({});
-    EXPECT_EQ(state().notificationSnooze(), (NotificationSnooze{false, std::nullopt}));
+    EXPECT_EQ(state().preferences().notificationSnooze(), (NotificationSnooze{false, std::nullopt}));
 
     // An end already past stays stored and holds nothing back.
-    state().setNotificationSnooze(NotificationSnooze{true, clock.wallNow() - 1h});
+    state().preferences().setNotificationSnooze(NotificationSnooze{true, clock.wallNow() - 1h});
     launch({});
-    EXPECT_EQ(state().notificationSnooze().snoozedUntil, clock.wallNow() - 1h);
-    EXPECT_TRUE(state().notificationSnooze().isActive(clock.wallNow()));
+    EXPECT_EQ(state().preferences().notificationSnooze().snoozedUntil, clock.wallNow() - 1h);
+    EXPECT_TRUE(state().preferences().notificationSnooze().isActive(clock.wallNow()));
     EXPECT_TRUE(appDefaults().contains(NotificationSnooze::snoozedUntilKey));
 
     // Values of another kind count as absent: on, not snoozed.
     appDefaults().setString(NotificationSnooze::enabledKey, "maybe");
     appDefaults().setString(NotificationSnooze::snoozedUntilKey, "tomorrow-ish");
     launch({});
-    EXPECT_EQ(state().notificationSnooze(), (NotificationSnooze{true, std::nullopt}));
+    EXPECT_EQ(state().preferences().notificationSnooze(), (NotificationSnooze{true, std::nullopt}));
 }
 
 TEST_F(Palette, SnoozingUntilTomorrowEndsAtNineInTheMorning)
 {
     state().palette().perform(PaletteItem::action(PaletteAction::snoozeUntilTomorrow));
-    const auto until = state().notificationSnooze().snoozedUntil;
+    const auto until = state().preferences().notificationSnooze().snoozedUntil;
     ASSERT_TRUE(until);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(until->time_since_epoch()).count();
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms);
@@ -353,13 +356,13 @@ TEST_F(Palette, LiveDocsCarryTheirGoalsName)
 TEST_F(Palette, ThisTaskIsTheOpenTask)
 {
     useTasks({sampleTask("A-1", TaskState::awaitingApproval)});
-    state().setFocusedTask("A-1");
+    state().navigation().setFocusedTask("A-1");
     const auto sections = state().palette().paletteSections();
     ASSERT_FALSE(sections.empty());
     EXPECT_EQ(sections[0].kind, SectionKind::thisTask);
     EXPECT_EQ(sections[0].taskID, std::optional<std::string>("A-1"));
     EXPECT_NE(std::ranges::find(sections[0].items, PaletteItem::taskAction("A-1", TaskAction::approvePlan)), sections[0].items.end());
-    state().setFocusedTask("NONE");
+    state().navigation().setFocusedTask("NONE");
     EXPECT_FALSE(section(state().palette().paletteSections(), SectionKind::thisTask));
 }
 
@@ -432,17 +435,17 @@ TEST_P(RunItem, ClosesThePaletteAndActs)
 
 INSTANTIATE_TEST_SUITE_P(Palette, RunItem,
     ::testing::Values(
-        ItemRow{"Task", PaletteItem::task("A-1"), [](AppState& s) { return s.focusedTask() == std::optional<std::string>("A-1"); }},
+        ItemRow{"Task", PaletteItem::task("A-1"), [](AppState& s) { return s.navigation().focusedTask() == std::optional<std::string>("A-1"); }},
         ItemRow{"Goal", PaletteItem::goal("goal-billing", "Billing v2"),
-                [](AppState& s) { return s.destination() == Destination::goal("goal-billing"); }},
+                [](AppState& s) { return s.navigation().destination() == Destination::goal("goal-billing"); }},
         ItemRow{"Page", PaletteItem::page(PalettePage::all()[0]),
-                [](AppState& s) { return s.destination().kind() == Destination::Kind::inbox; }},
-        ItemRow{"Doc", PaletteItem::doc("demo"), [](AppState& s) { return s.destination() == Destination::doc("demo"); }},
+                [](AppState& s) { return s.navigation().destination().kind() == Destination::Kind::inbox; }},
+        ItemRow{"Doc", PaletteItem::doc("demo"), [](AppState& s) { return s.navigation().destination() == Destination::doc("demo"); }},
         ItemRow{"NewDoc", PaletteItem::action(PaletteAction::newDoc),
-                [](AppState& s) { return s.destination().kind() == Destination::Kind::docs && s.notesAndDocs().creatingDoc(); }},
+                [](AppState& s) { return s.navigation().destination().kind() == Destination::Kind::docs && s.notesAndDocs().creatingDoc(); }},
         ItemRow{"NewGoal", PaletteItem::action(PaletteAction::newGoal), [](AppState& s) { return s.sheets().goalSheet() == MachineSheet::makeNew(); }},
         ItemRow{"NewTask", PaletteItem::action(PaletteAction::newTask), [](AppState& s) { return s.composer().isComposing(); }},
-        ItemRow{"Dark", PaletteItem::action(PaletteAction::themeDark), [](AppState& s) { return s.appearance() == Appearance::dark; }},
+        ItemRow{"Dark", PaletteItem::action(PaletteAction::themeDark), [](AppState& s) { return s.preferences().appearance() == Appearance::dark; }},
         ItemRow{"Feedback", PaletteItem::action(PaletteAction::sendFeedback), [](AppState& s) { return s.sheets().showsFeedback(); }},
         ItemRow{"Shortcuts", PaletteItem::action(PaletteAction::keyboardShortcuts), [](AppState& s) { return s.palette().showsKeyboardShortcuts(); }},
         ItemRow{"Settings", PaletteItem::settingsPane(PaletteSettingsPane::sidebarPanes()[9]), [](AppState&) { return true; }}),
@@ -456,7 +459,7 @@ TEST_F(Palette, ReturnRunsTheHighlightedRow)
     ASSERT_EQ(items(state().palette().paletteSections()).front(), PaletteItem::task("A-1"));
     state().palette().runPaletteSelection();
     EXPECT_FALSE(state().palette().showPalette());
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("A-1"));
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("A-1"));
 }
 
 struct TaskActionRow {
@@ -478,10 +481,10 @@ TEST_P(RunTaskAction, ActsOnTheTask)
 
 INSTANTIATE_TEST_SUITE_P(Palette, RunTaskAction,
     ::testing::Values(
-        TaskActionRow{"Cancel", TaskAction::cancel, [](AppState& s, auto&) { return s.confirmingCancel() == std::optional<std::string>("A-1"); }},
-        TaskActionRow{"Assign", TaskAction::assign, [](AppState& s, auto&) { return s.assigningTask() == std::optional<std::string>("A-1"); }},
-        TaskActionRow{"Rename", TaskAction::rename, [](AppState& s, auto&) { return s.renamingTask() == std::optional<std::string>("A-1"); }},
-        TaskActionRow{"Schedule", TaskAction::schedule, [](AppState& s, auto&) { return s.schedulingTask() == std::optional<std::string>("A-1"); }},
+        TaskActionRow{"Cancel", TaskAction::cancel, [](AppState& s, auto&) { return s.popovers().confirmingCancel() == std::optional<std::string>("A-1"); }},
+        TaskActionRow{"Assign", TaskAction::assign, [](AppState& s, auto&) { return s.popovers().assigningTask() == std::optional<std::string>("A-1"); }},
+        TaskActionRow{"Rename", TaskAction::rename, [](AppState& s, auto&) { return s.popovers().renamingTask() == std::optional<std::string>("A-1"); }},
+        TaskActionRow{"Schedule", TaskAction::schedule, [](AppState& s, auto&) { return s.popovers().schedulingTask() == std::optional<std::string>("A-1"); }},
         TaskActionRow{"Move", TaskAction::moveToGoal, [](AppState& s, auto&) { return s.palette().paletteMovingTask() == std::optional<std::string>("A-1"); }},
         TaskActionRow{"Shareable", TaskAction::toggleShareable, [](AppState& s, auto&) { return s.task("A-1")->shareable; }},
         TaskActionRow{"TakeOver", TaskAction::takeOver,
@@ -498,7 +501,7 @@ TEST_F(Palette, ATaskActionOnAnUnknownTaskDoesNothing)
     useTasks({sampleTask("A-1", TaskState::building)});
     state().palette().perform(TaskAction::cancel, "B-2");
     state().palette().perform(TaskAction::copyID, "B-2");
-    EXPECT_FALSE(state().confirmingCancel());
+    EXPECT_FALSE(state().popovers().confirmingCancel());
     EXPECT_TRUE(copied.empty());
 }
 

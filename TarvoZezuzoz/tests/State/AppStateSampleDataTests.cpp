@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/InboxState.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <algorithm>
@@ -53,7 +54,7 @@ TEST_F(SampleData, StartingAQueuedSampleTaskGivesItASlot)
 
 TEST_F(SampleData, RaisedHandsOfTheSampleOrganisationWaitOnPeople)
 {
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     std::vector<std::string> ids;
     for (const ZezuzozTask& task : state().inbox().handRaises())
         ids.push_back(task.id);
@@ -78,7 +79,7 @@ TEST_F(SampleData, SampleReviewsDecideTheMergeGate)
 // holds back on reviews says so in the list in the gate's own count.
 TEST_F(SampleData, TheListsMergeLineAgreesWithThePagesGate)
 {
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     for (const ZezuzozTask& task : state().tasks()) {
         if (task.detail != "Ready to merge")
             continue;

@@ -5,12 +5,16 @@
 
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptHost.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 #include <set>
 
@@ -121,7 +125,7 @@ const std::vector<VerbRow>& verbRows()
         {"merge:A-2", finishes()},
         {"hold:A-2", finishes()},
         {"stopline:open", [](EveryVerb& w) { return w.app().sheets().showsStopTheLine(); }},
-        {"cancelask:A-3", [](EveryVerb& w) { return w.app().confirmingCancel() == "A-3"; }},
+        {"cancelask:A-3", [](EveryVerb& w) { return w.app().popovers().confirmingCancel() == "A-3"; }},
         {"cancel:A-3", [](EveryVerb& w) { return w.task("A-3").state == TaskState::cancelled; }},
         {"retry:A-3", finishes()},
         {"top:D-1", finishes()},
@@ -130,25 +134,25 @@ const std::vector<VerbRow>& verbRows()
         {"draftdrop:D-1:A-1", finishes()},
         {"drafttop:D-1", finishes()},
         {"draftbottom:D-1", finishes()},
-        {"layout:timeline", [](EveryVerb& w) { return w.app().layout() == GoalLayout::timeline; }},
+        {"layout:timeline", [](EveryVerb& w) { return w.app().preferences().layout() == GoalLayout::timeline; }},
         {"fill:Auth overhaul:3:building", [](EveryVerb& w) { return w.app().task("FIL-3") && w.task("FIL-3").state == TaskState::building; }},
         {"board:bottom", notice("BoardColumns.demoScroll")},
         {"reply:open", notice("TaskTimeline.demoReply")},
-        {"goto:Auth overhaul", [](EveryVerb& w) { return w.app().destination().kind() == Destination::Kind::goal; }},
-        {"scheduleask:D-1", [](EveryVerb& w) { return w.app().schedulingTask() == "D-1"; }},
-        {"assignask:A-3", [](EveryVerb& w) { return w.app().assigningTask() == "A-3"; }},
-        {"assigntype:ma", [](EveryVerb& w) { return w.app().assignQuery() == "ma"; }},
+        {"goto:Auth overhaul", [](EveryVerb& w) { return w.app().navigation().destination().kind() == Destination::Kind::goal; }},
+        {"scheduleask:D-1", [](EveryVerb& w) { return w.app().popovers().schedulingTask() == "D-1"; }},
+        {"assignask:A-3", [](EveryVerb& w) { return w.app().popovers().assigningTask() == "A-3"; }},
+        {"assigntype:ma", [](EveryVerb& w) { return w.app().popovers().assignQuery() == "ma"; }},
         {"assignpick:A-3", notice("AssignPopover.demoPick")},
-        {"linkask:A-3", [](EveryVerb& w) { return w.app().linkingTask() == "A-3"; }},
-        {"linktype:pa", [](EveryVerb& w) { return w.app().linkQuery() == "pa"; }},
+        {"linkask:A-3", [](EveryVerb& w) { return w.app().popovers().linkingTask() == "A-3"; }},
+        {"linktype:pa", [](EveryVerb& w) { return w.app().popovers().linkQuery() == "pa"; }},
         {"linkpick:A-3", notice("BuildsOnPopover.demoPick")},
         {"schedule:D-1:in", [](EveryVerb& w) { return w.task("D-1").startAt.has_value(); }},
-        {"attestask:A-2:0", [](EveryVerb& w) { return w.app().attestingItem() == "A-2#0"; }},
-        {"attesttype:ok", [](EveryVerb& w) { return w.app().attestReason() == "ok"; }},
+        {"attestask:A-2:0", [](EveryVerb& w) { return w.app().popovers().attestingItem() == "A-2#0"; }},
+        {"attesttype:ok", [](EveryVerb& w) { return w.app().popovers().attestReason() == "ok"; }},
         {"attest:A-2:0", [](EveryVerb& w) { return w.task("A-2").doneWhen[0].status == DoneCriterion::Status::proven; }},
-        {"effortnew:A-3", [](EveryVerb& w) { return w.app().namingEffort() == "A-3"; }},
-        {"efforttype:Login", [](EveryVerb& w) { return w.app().effortDraft() == "Login"; }},
-        {"effortsave:A-3", [](EveryVerb& w) { return !w.app().namingEffort(); }},
+        {"effortnew:A-3", [](EveryVerb& w) { return w.app().popovers().namingEffort() == "A-3"; }},
+        {"efforttype:Login", [](EveryVerb& w) { return w.app().popovers().effortDraft() == "Login"; }},
+        {"effortsave:A-3", [](EveryVerb& w) { return !w.app().popovers().namingEffort(); }},
         {"effort:A-3:Login: revamp", [](EveryVerb& w) { return w.task("A-3").effort == "Login: revamp"; }},
         {"assign:A-3:rev-1", [](EveryVerb& w) { return w.task("A-3").owner.github == "rev-1"; }},
         {"movegoal:A-3:Billing v2", [](EveryVerb& w) { return w.task("A-3").goalName == "Billing v2"; }},
@@ -171,7 +175,7 @@ const std::vector<VerbRow>& verbRows()
         {"doc:open:Plan", finishes()},
         {"wait:0.5", finishes()},
         {"shot:board", asks("shot")},
-        {"opensession:m-1:s-1", [](EveryVerb& w) { return w.app().openingLiveSession().has_value(); }},
+        {"opensession:m-1:s-1", [](EveryVerb& w) { return w.app().popovers().openingLiveSession().has_value(); }},
         {"share:x", notice("SessionSharePopover.demoOpen")},
         {"native:think", notice("NativeSessionView.demo")},
         {"follow:Billing v2:off", finishes()},
@@ -225,11 +229,11 @@ const std::vector<VerbRow>& verbRows()
         {"signin:m-1", finishes()},
         {"cancelsignin:m-1", finishes()},
         {"waitsignedin:m-1", finishes()},
-        {"click:A-3", [](EveryVerb& w) { return w.app().selectedTask() == "A-3"; }},
-        {"dblclick:A-3", [](EveryVerb& w) { return w.app().focusedTask() == "A-3"; }},
-        {"unfocus:x", [](EveryVerb& w) { return !w.app().focusedTask(); }},
+        {"click:A-3", [](EveryVerb& w) { return w.app().navigation().selectedTask() == "A-3"; }},
+        {"dblclick:A-3", [](EveryVerb& w) { return w.app().navigation().focusedTask() == "A-3"; }},
+        {"unfocus:x", [](EveryVerb& w) { return !w.app().navigation().focusedTask(); }},
         {"panel:x", finishes()},
-        {"opening:panel", [](EveryVerb& w) { return w.app().taskOpening() == AppState::TaskOpening::panel; }},
+        {"opening:panel", [](EveryVerb& w) { return w.app().navigation().taskOpening() == Navigation::TaskOpening::panel; }},
         {"mention:@ma hi", notice("TaskComposer.demoType")},
         {"banner:A-3", notice("Notifier.demoOpen")},
         {"docpeer:ma:ff8800", notice("DocPage.demoPeer")},
@@ -241,11 +245,11 @@ const std::vector<VerbRow>& verbRows()
         {"hoverrail:Inbox", notice("RailTooltip.demo")},
         {"hoverperson:rev-1", notice("PersonHover.demoHover")},
         {"ready:x", finishes()},
-        {"merged:yes", [](EveryVerb& w) { return w.app().timelineShowsMerged(); }},
+        {"merged:yes", [](EveryVerb& w) { return w.app().preferences().timelineShowsMerged(); }},
         {"older:Auth overhaul", finishes()},
-        {"boardempty:on", [](EveryVerb& w) { return w.app().boardHidesEmptyColumns(); }},
-        {"goaltasks:mine", [](EveryVerb& w) { return w.app().goalTaskFilter() == GoalTaskFilter::mine; }},
-        {"go:inbox", [](EveryVerb& w) { return w.app().destination().kind() == Destination::Kind::inbox; }},
+        {"boardempty:on", [](EveryVerb& w) { return w.app().preferences().boardHidesEmptyColumns(); }},
+        {"goaltasks:mine", [](EveryVerb& w) { return w.app().preferences().goalTaskFilter() == GoalTaskFilter::mine; }},
+        {"go:inbox", [](EveryVerb& w) { return w.app().navigation().destination().kind() == Destination::Kind::inbox; }},
         {"calrange:14", [](EveryVerb& w) { return w.settings().string("mergeCalendarDays") == "14"; }},
         {"palette:open", [](EveryVerb& w) { return w.app().palette().showPalette(); }},
         {"secret:add", notice("SecretsSettings.demoAdd")},
@@ -254,7 +258,7 @@ const std::vector<VerbRow>& verbRows()
         {"admin:add:rev-1", notice("ZezuzozAdminsCard.demo")},
         {"zezuzoz:example.org", finishes()},
         {"dock:yes", [](EveryVerb& w) { return w.settings().boolValue("dockShowsZezuzozIcon"); }},
-        {"sidebar:collapse", [](EveryVerb& w) { return w.app().sidebarCollapsed(); }},
+        {"sidebar:collapse", [](EveryVerb& w) { return w.app().windowLayout().sidebarCollapsed(); }},
         {"forecast:A-3:conflict", [](EveryVerb& w) { return w.task("A-3").mergeForecast.has_value(); }},
         {"autofix:on", [](EveryVerb& w) { return w.app().policy().autoFixMerges; }},
         {"runnerupdate:m-1", finishes()},

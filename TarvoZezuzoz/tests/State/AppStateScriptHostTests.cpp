@@ -1,8 +1,10 @@
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ScriptHost.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 
 #include <QStringList>
 
@@ -71,7 +73,7 @@ TEST_F(ScriptHostVerbs, InputVerbsReachTheWindowOnlyWithTheWordsTheyNeed)
                                             "rightclick 30,0", "pick Copy: link", "menubar File", "scroll 0,0", "by 0,0"};
     EXPECT_EQ(host.calls, expected);
     // "click" with one word, or with words that are no point, selects the task of that id.
-    EXPECT_EQ(state().selectedTask(), "7");
+    EXPECT_EQ(state().navigation().selectedTask(), "7");
     EXPECT_TRUE(state().script().finished());
 }
 
@@ -95,7 +97,7 @@ TEST_F(ScriptHostVerbs, WithoutAWindowInputAndShotsDoNothingAndTheScriptGoesOn)
     launch({"TarvoZezuzoz", "-actions", "shot:board;key:esc;doubleclick:1:2;go:inbox"});
     state();
     clock.advance(10s);
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::inbox);
     EXPECT_TRUE(state().script().finished());
 }
 
@@ -107,8 +109,8 @@ TEST_F(ScriptHostVerbs, AttestSignsOffTheCriterionWithTheTypedReason)
     task.doneWhen[1].text = "Logs out";
     play("attestask:A-1:1;attesttype:ok;attest:A-1:1;attest:A-1:9", {task});
     clock.advance(5s);
-    EXPECT_EQ(state().attestingItem(), std::nullopt);
-    EXPECT_EQ(state().attestReason(), "");
+    EXPECT_EQ(state().popovers().attestingItem(), std::nullopt);
+    EXPECT_EQ(state().popovers().attestReason(), "");
     EXPECT_EQ(taskNamed("A-1").doneWhen[1].status, DoneCriterion::Status::proven);
     EXPECT_NE(taskNamed("A-1").doneWhen[0].status, DoneCriterion::Status::proven);
     clock.advance(2s);
@@ -145,9 +147,9 @@ TEST_F(ScriptHostVerbs, WaitsForTheFactoryGiveUpAndTheScriptGoesOn)
     EXPECT_EQ(state().script().finished(), false) << "the goal is looked for about 30 s";
     // Without a client each wait runs its polls out: 30 s, 30 s, then 15 minutes.
     clock.advance(15min);
-    EXPECT_NE(state().destination().kind(), Destination::Kind::inbox);
+    EXPECT_NE(state().navigation().destination().kind(), Destination::Kind::inbox);
     clock.advance(16min);
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::inbox);
     EXPECT_EQ(state().sheets().goalSheet(), std::nullopt);
     EXPECT_TRUE(state().script().finished());
 }

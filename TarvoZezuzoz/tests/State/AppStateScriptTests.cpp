@@ -1,3 +1,5 @@
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -26,14 +28,14 @@ TEST_F(Scripts, StepsRunOneSecondApartAndTheScriptEnds)
 {
     launch({"TarvoZezuzoz", "-actions", "go:inbox;;go:machines"});
     EXPECT_FALSE(state().script().finished());
-    EXPECT_EQ(state().destination(), Destination::goal("goal-auth"));
+    EXPECT_EQ(state().navigation().destination(), Destination::goal("goal-auth"));
     clock.advance(ScriptPlayer::stepPause - 1ms);
-    EXPECT_NE(state().destination().kind(), Destination::Kind::inbox);
+    EXPECT_NE(state().navigation().destination().kind(), Destination::Kind::inbox);
     clock.advance(1ms);
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::inbox);
     EXPECT_FALSE(state().script().finished());
     clock.advance(ScriptPlayer::stepPause);
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::machines);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::machines);
     EXPECT_TRUE(state().script().finished());
 }
 
@@ -43,10 +45,10 @@ TEST_F(Scripts, WaitPausesAndBadStepsAreSkipped)
     ASSERT_FALSE(state().script().finished());
     // 1 s before each of the seven steps, 2.5 s after the first wait and 1 s after the unreadable one.
     clock.advance(10s);
-    EXPECT_NE(state().destination().kind(), Destination::Kind::inbox);
+    EXPECT_NE(state().navigation().destination().kind(), Destination::Kind::inbox);
     EXPECT_FALSE(state().script().finished());
     clock.advance(500ms);
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::inbox);
     EXPECT_TRUE(state().script().finished());
 }
 
@@ -59,9 +61,9 @@ TEST_F(Scripts, DriveThePaletteAndTheTaskActions)
     EXPECT_EQ(state().palette().paletteQuery(), "Inbox");
     clock.advance(1s);
     EXPECT_FALSE(state().palette().showPalette());
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::inbox);
     clock.advance(2s);
-    EXPECT_EQ(state().appearance(), Appearance::dark);
+    EXPECT_EQ(state().preferences().appearance(), Appearance::dark);
     EXPECT_TRUE(state().demo().inboxTeamOnly());
     EXPECT_TRUE(state().script().finished());
 }

@@ -1,6 +1,9 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/State/Composer.h>
@@ -39,27 +42,27 @@ protected:
 TEST_F(ScriptVerbs, TypingAppendsOneCharacterAtATimeAfterTheAskEmptiedTheField)
 {
     play("assignask:A-1;assigntype:ab;attestask:A-1:2;attesttype:ne\u0301e");
-    state().setAssignQuery("left over");
+    state().popovers().setAssignQuery("left over");
     nextStep();
-    EXPECT_EQ(state().assigningTask(), "A-1");
-    EXPECT_EQ(state().assignQuery(), "");
+    EXPECT_EQ(state().popovers().assigningTask(), "A-1");
+    EXPECT_EQ(state().popovers().assignQuery(), "");
     nextStep();
-    EXPECT_EQ(state().assignQuery(), "a");
+    EXPECT_EQ(state().popovers().assignQuery(), "a");
     clock.advance(119ms);
-    EXPECT_EQ(state().assignQuery(), "a");
+    EXPECT_EQ(state().popovers().assignQuery(), "a");
     clock.advance(1ms);
-    EXPECT_EQ(state().assignQuery(), "ab");
+    EXPECT_EQ(state().popovers().assignQuery(), "ab");
     // The step ends one interval after its last character; the next comes a second later.
     clock.advance(120ms);
     nextStep();
-    EXPECT_EQ(state().attestingItem(), "A-1#2");
+    EXPECT_EQ(state().popovers().attestingItem(), "A-1#2");
     nextStep();
     // An accented letter written as two code points is one character to the person typing.
-    EXPECT_EQ(state().attestReason(), "n");
+    EXPECT_EQ(state().popovers().attestReason(), "n");
     clock.advance(45ms);
-    EXPECT_EQ(state().attestReason(), "ne\u0301");
+    EXPECT_EQ(state().popovers().attestReason(), "ne\u0301");
     clock.advance(45ms);
-    EXPECT_EQ(state().attestReason(), "ne\u0301e");
+    EXPECT_EQ(state().popovers().attestReason(), "ne\u0301e");
     EXPECT_FALSE(state().script().finished());
     clock.advance(45ms);
     EXPECT_TRUE(state().script().finished());
@@ -70,9 +73,9 @@ TEST_F(ScriptVerbs, EffortsAreNamedTypedAndSaved)
     play("effortnew:A-1;efforttype:Login revamp;effortsave:A-1;effort:A-2:Stripe: hardening",
         {sampleTask("A-1", TaskState::building), sampleTask("A-2", TaskState::building)});
     nextStep();
-    EXPECT_EQ(state().namingEffort(), "A-1");
+    EXPECT_EQ(state().popovers().namingEffort(), "A-1");
     clock.advance(10s);
-    EXPECT_EQ(state().namingEffort(), std::nullopt);
+    EXPECT_EQ(state().popovers().namingEffort(), std::nullopt);
     EXPECT_EQ(taskNamed("A-1").effort, "Login revamp");
     EXPECT_EQ(taskNamed("A-2").effort, "Stripe: hardening");
 }
@@ -121,10 +124,10 @@ TEST_F(ScriptVerbs, ScheduleTakesThePickItsWordStarts)
     play("scheduleask:A-1;schedule:A-1:in;schedule:A-2:In", {sampleTask("A-1", TaskState::planning),
                                                                sampleTask("A-2", TaskState::planning)});
     nextStep();
-    EXPECT_EQ(state().schedulingTask(), "A-1");
+    EXPECT_EQ(state().popovers().schedulingTask(), "A-1");
     nextStep();
     const auto stepTime = clock.wallNow();
-    EXPECT_EQ(state().schedulingTask(), std::nullopt);
+    EXPECT_EQ(state().popovers().schedulingTask(), std::nullopt);
     ASSERT_TRUE(taskNamed("A-1").startAt.has_value());
     EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(*taskNamed("A-1").startAt - stepTime),
         std::chrono::seconds(3600));
@@ -164,11 +167,11 @@ TEST_F(ScriptVerbs, LayoutAndGotoMoveTheGoalPage)
 {
     play("layout:timeline;layout:grid;goto:Billing: v2");
     nextStep();
-    EXPECT_EQ(state().layout(), GoalLayout::timeline);
+    EXPECT_EQ(state().preferences().layout(), GoalLayout::timeline);
     nextStep();
-    EXPECT_EQ(state().layout(), GoalLayout::timeline);
+    EXPECT_EQ(state().preferences().layout(), GoalLayout::timeline);
     nextStep();
-    EXPECT_EQ(state().destination(), Destination::goal("Billing: v2"));
+    EXPECT_EQ(state().navigation().destination(), Destination::goal("Billing: v2"));
 }
 
 struct Notice {
@@ -374,12 +377,12 @@ TEST_F(ScriptVerbs, ReadyWaitsForTheFactory)
 {
     playHeadless("ready:now;go:inbox");
     clock.advance(5s);
-    EXPECT_NE(state().destination().kind(), Destination::Kind::inbox);
+    EXPECT_NE(state().navigation().destination().kind(), Destination::Kind::inbox);
     EXPECT_FALSE(state().script().finished());
     goLiveWith();
     clock.advance(ScriptPlayer::poll);
     clock.advance(ScriptPlayer::stepPause);
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::inbox);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::inbox);
     EXPECT_TRUE(state().script().finished());
 }
 

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Models/Compose/ReadingPanel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -79,7 +80,7 @@ TEST_F(Submit, ADemoDraftInAGoalWithoutTasksStartsTheNewNumbering)
     ASSERT_NE(state().task("NEW-2"), nullptr);
     EXPECT_EQ(state().toast()->text, "NEW-2 saved as a draft");
     EXPECT_EQ(state().task("NEW-2")->state, TaskState::drafting);
-    EXPECT_EQ(state().focusedTask(), "NEW-2");
+    EXPECT_EQ(state().navigation().focusedTask(), "NEW-2");
     EXPECT_EQ(appDefaults().string("lastTaskGoal.mockup"), "Empty goal");
 }
 
@@ -144,8 +145,8 @@ TEST_F(Submit, ADemoDraftFromANoteLinksTheNote)
     state().composer().startCompose(std::nullopt, "From the note", "", note);
     const std::string goal = state().composer().draft().goal;
     state().composer().submitDraft(false);
-    ASSERT_TRUE(state().focusedTask());
-    EXPECT_EQ(state().notesAndDocs().notes().front().taskID, state().focusedTask());
+    ASSERT_TRUE(state().navigation().focusedTask());
+    EXPECT_EQ(state().notesAndDocs().notes().front().taskID, state().navigation().focusedTask());
 }
 
 TEST_F(Submit, SendingBringsTheParkedDraftBack)
@@ -178,7 +179,7 @@ TEST_F(Submit, ALiveDraftIsSentAsOneExactMessage)
     EXPECT_FALSE(state().composer().isComposing());
     EXPECT_TRUE(state().composer().draft().isEmpty());
     EXPECT_EQ(state().toast()->text, "Sent to planning");
-    EXPECT_EQ(state().destination(), Destination::goal("g1"));
+    EXPECT_EQ(state().navigation().destination(), Destination::goal("g1"));
     EXPECT_EQ(state().composer().assignee(draft).name, LiveAdapter::role("planner").name);
 }
 

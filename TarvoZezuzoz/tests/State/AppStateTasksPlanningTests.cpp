@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -109,8 +110,8 @@ TEST_F(Planning, ClosingTheTaskPageKeepsItSelected)
     state().openFocus("A-1");
     EXPECT_EQ(state().currentGoalID(), "goal-billing");
     state().closeFocus();
-    EXPECT_FALSE(state().focusedTask());
-    EXPECT_EQ(state().selectedTask(), "A-1");
+    EXPECT_FALSE(state().navigation().focusedTask());
+    EXPECT_EQ(state().navigation().selectedTask(), "A-1");
     state().setDestination(Destination(Destination::Kind::inbox));
     EXPECT_EQ(state().currentGoalID(), std::nullopt);
 }
@@ -138,9 +139,9 @@ TEST_P(KeepSelection, PicksASensibleTaskOfThePage)
 {
     useTasks(GetParam().tasks);
     state().setDestination(GetParam().page);
-    state().setSelectedTask(GetParam().selectedBefore);
+    state().navigation().setSelectedTask(GetParam().selectedBefore);
     state().keepSelectionInGoal();
-    EXPECT_EQ(state().selectedTask(), GetParam().selectedAfter);
+    EXPECT_EQ(state().navigation().selectedTask(), GetParam().selectedAfter);
 }
 
 const Agent& myself = ZezuzozData::me();

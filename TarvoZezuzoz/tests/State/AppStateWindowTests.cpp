@@ -1,3 +1,5 @@
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 
@@ -8,7 +10,7 @@
 namespace statetest {
 namespace {
 
-using Opening = AppState::TaskOpening;
+using Opening = Navigation::TaskOpening;
 
 class Window : public StateFixture {};
 
@@ -24,10 +26,10 @@ class Resize : public StateFixture, public ::testing::WithParamInterface<ResizeC
 // Only a crossing of the wide-window width changes the sidebar.
 TEST_P(Resize, ChangesTheSidebarOnlyWhenCrossingTheWidth)
 {
-    state().windowResized(GetParam().from);
-    state().windowResized(GetParam().to);
-    EXPECT_EQ(state().windowWidth(), GetParam().to);
-    EXPECT_EQ(state().sidebarCollapsed(), GetParam().collapsedAfter);
+    state().windowLayout().windowResized(GetParam().from);
+    state().windowLayout().windowResized(GetParam().to);
+    EXPECT_EQ(state().windowLayout().windowWidth(), GetParam().to);
+    EXPECT_EQ(state().windowLayout().sidebarCollapsed(), GetParam().collapsedAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, Resize,
@@ -45,9 +47,9 @@ class BadWidth : public StateFixture, public ::testing::WithParamInterface<BadWi
 
 TEST_P(BadWidth, IsRefusedAndChangesNothing)
 {
-    state().windowResized(GetParam().width);
-    EXPECT_EQ(state().windowWidth(), 1600);
-    EXPECT_FALSE(state().sidebarCollapsed());
+    state().windowLayout().windowResized(GetParam().width);
+    EXPECT_EQ(state().windowLayout().windowWidth(), 1600);
+    EXPECT_FALSE(state().windowLayout().sidebarCollapsed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, BadWidth,
@@ -58,16 +60,16 @@ INSTANTIATE_TEST_SUITE_P(Window, BadWidth,
 TEST_F(Window, WideningRestoresTheWideChoicesAndThePanelInPanelMode)
 {
     boardDefaults().setBool("taskPanelOpen", true);
-    state().setTaskOpening(Opening::panel);
-    state().toggleSidebar();
-    state().windowResized(1000);
-    EXPECT_FALSE(state().showInspector());
-    state().toggleSidebar();
-    EXPECT_FALSE(state().sidebarCollapsed());
+    state().navigation().setTaskOpening(Opening::panel);
+    state().windowLayout().toggleSidebar();
+    state().windowLayout().windowResized(1000);
+    EXPECT_FALSE(state().navigation().showInspector());
+    state().windowLayout().toggleSidebar();
+    EXPECT_FALSE(state().windowLayout().sidebarCollapsed());
     EXPECT_TRUE(appDefaults().boolValue("sidebarCollapsed")) << "a narrow window's toggle was stored";
-    state().windowResized(1300);
-    EXPECT_TRUE(state().sidebarCollapsed());
-    EXPECT_TRUE(state().showInspector());
+    state().windowLayout().windowResized(1300);
+    EXPECT_TRUE(state().windowLayout().sidebarCollapsed());
+    EXPECT_TRUE(state().navigation().showInspector());
 }
 
 struct SpaceCase {
@@ -82,11 +84,11 @@ class SidebarSpace : public StateFixture, public ::testing::WithParamInterface<S
 
 TEST_P(SidebarSpace, DependsOnCollapseWidthAndRail)
 {
-    state().windowResized(GetParam().width);
-    if (state().sidebarCollapsed() != GetParam().collapsed)
-        state().toggleSidebar();
-    state().setZezuzozRailPreference(GetParam().rail);
-    EXPECT_EQ(state().sidebarSpace(), GetParam().space);
+    state().windowLayout().windowResized(GetParam().width);
+    if (state().windowLayout().sidebarCollapsed() != GetParam().collapsed)
+        state().windowLayout().toggleSidebar();
+    state().windowLayout().setZezuzozRailPreference(GetParam().rail);
+    EXPECT_EQ(state().windowLayout().sidebarSpace(), GetParam().space);
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, SidebarSpace,
@@ -98,18 +100,18 @@ INSTANTIATE_TEST_SUITE_P(Window, SidebarSpace,
 
 TEST_F(Window, TheRailPreferenceIsStoredAndRemoved)
 {
-    state().toggleZezuzozRail();
-    EXPECT_EQ(state().zezuzozRailPreference(), true);
+    state().windowLayout().toggleZezuzozRail();
+    EXPECT_EQ(state().windowLayout().zezuzozRailPreference(), true);
     EXPECT_EQ(appDefaults().storedBool("zezuzozRail"), true);
-    state().setZezuzozRailPreference(std::nullopt);
+    state().windowLayout().setZezuzozRailPreference(std::nullopt);
     EXPECT_FALSE(appDefaults().contains("zezuzozRail"));
-    EXPECT_FALSE(state().showsZezuzozRail());
+    EXPECT_FALSE(state().windowLayout().showsZezuzozRail());
 }
 
 TEST_F(Window, ARailValueThatIsNoFlagReadsAsAbsent)
 {
     appDefaults().setString("zezuzozRail", "sometimes");
-    EXPECT_FALSE(state().zezuzozRailPreference());
+    EXPECT_FALSE(state().windowLayout().zezuzozRailPreference());
 }
 
 struct PanelPageCase {
@@ -123,7 +125,7 @@ class PanelVisibility : public StateFixture, public ::testing::WithParamInterfac
 TEST_P(PanelVisibility, DependsOnThePage)
 {
     state().setDestination(GetParam().destination);
-    state().setShowInspector(true);
+    state().navigation().setShowInspector(true);
     EXPECT_EQ(state().taskPanelVisible(), GetParam().visible);
     EXPECT_EQ(state().palette().paletteTask().has_value(), GetParam().visible);
 }
@@ -152,10 +154,10 @@ TEST_P(Shortcut, OutOfRangeDoesNothing)
 {
     live();
     const auto key = client().serverKey();
-    state().setPageRestored(true);
+    state().navigation().setPageRestored(true);
     state().switchToZezuzoz(GetParam().shortcut);
     EXPECT_EQ(client().serverKey(), key);
-    EXPECT_TRUE(state().pageRestored());
+    EXPECT_TRUE(state().navigation().pageRestored());
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, Shortcut,
@@ -166,17 +168,17 @@ INSTANTIATE_TEST_SUITE_P(Window, Shortcut,
 TEST_F(Window, SwitchingToTheFactoryAlreadySignedInDoesNothing)
 {
     live();
-    state().setPageRestored(true);
+    state().navigation().setPageRestored(true);
     state().switchToZezuzoz(client().serverKey());
     state().switchToZezuzoz(std::int64_t(1));
-    EXPECT_TRUE(state().pageRestored());
+    EXPECT_TRUE(state().navigation().pageRestored());
 }
 
 TEST_F(Window, WhileTheFirstSnapshotLoadsThePanelIsHidden)
 {
     state().setClient(&client());
     signIn();
-    state().setShowInspector(true);
+    state().navigation().setShowInspector(true);
     EXPECT_TRUE(state().isLoadingZezuzoz());
     EXPECT_FALSE(state().taskPanelVisible());
 }
@@ -189,8 +191,8 @@ TEST_F(Window, ADocCreatedForThePersonOpensItsPage)
     state().openFocus("t1");
     client().onDocCreated("doc-7");
     EXPECT_EQ(state().notesAndDocs().focusDoc(), "doc-7");
-    EXPECT_FALSE(state().focusedTask());
-    EXPECT_EQ(state().destination(), Destination::doc("doc-7"));
+    EXPECT_FALSE(state().navigation().focusedTask());
+    EXPECT_EQ(state().navigation().destination(), Destination::doc("doc-7"));
 }
 
 struct FailedSendCase {

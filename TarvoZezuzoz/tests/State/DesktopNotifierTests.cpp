@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/Platform/DesktopNotifications.h>
 #include <TarvoZezuzoz/State/DesktopNotifier.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/PrivateSessionBus.h>
 #include <TarvoZezuzoz/tests/Support/RequiredPrograms.h>
@@ -136,14 +137,14 @@ TEST_F(DesktopBanners, OffFrontmostSnoozedAndQuietPostNothingAndAHeldBannerShows
     frontmost = true;
     notifier->notify(wireTask("ATL-2", "Two"), because(NotificationReason::Kind::review));
     frontmost = false;
-    state().setNotificationSnooze(NotificationSnooze{false, std::nullopt});
+    state().preferences().setNotificationSnooze(NotificationSnooze{false, std::nullopt});
     notifier->notify(wireTask("ATL-3", "Three"), because(NotificationReason::Kind::review));
-    state().setNotificationSnooze(NotificationSnooze{true, std::nullopt});
+    state().preferences().setNotificationSnooze(NotificationSnooze{true, std::nullopt});
     // Held while off, and shown when switched back on.
     ASSERT_TRUE(calls(1));
     EXPECT_EQ(server.notified[0].summary.left(5), QStringLiteral("ATL-3"));
 
-    state().snoozeNotifications(clock.wallNow() + 1h);
+    state().preferences().snoozeNotifications(clock.wallNow() + 1h);
     notifier->notify(wireTask("ATL-4", "Four"), because(NotificationReason::Kind::review));
     notifier->notify(wireTask("ATL-4", "Four"), because(NotificationReason::Kind::approval));
     notifier->notify(wireTask("ATL-5", "Five"), because(NotificationReason::Kind::review));
@@ -179,14 +180,14 @@ TEST_F(DesktopBanners, TheBannersButtonsOpenTheTaskOrSnoozeWithoutUndoingOff)
     EXPECT_EQ(opening, (NotificationOpening{"ATL-7", true, true}));
 
     server.press(serverSide, desktop->idOf(QStringLiteral("ATL-7")), QStringLiteral("snooze"));
-    ASSERT_TRUE(livetest::waitUntil([&] { return state().notificationSnooze().snoozedUntil.has_value(); }));
-    EXPECT_EQ(*state().notificationSnooze().snoozedUntil, clock.wallNow() + 3600s);
+    ASSERT_TRUE(livetest::waitUntil([&] { return state().preferences().notificationSnooze().snoozedUntil.has_value(); }));
+    EXPECT_EQ(*state().preferences().notificationSnooze().snoozedUntil, clock.wallNow() + 3600s);
 
-    state().setNotificationSnooze(NotificationSnooze{false, std::nullopt});
+    state().preferences().setNotificationSnooze(NotificationSnooze{false, std::nullopt});
     server.press(serverSide, desktop->idOf(QStringLiteral("ATL-7")), QStringLiteral("snooze"));
     server.press(serverSide, desktop->idOf(QStringLiteral("ATL-7")), QStringLiteral("open"));
     ASSERT_TRUE(livetest::waitUntil([&] { return opened.count() == 2; }));
-    EXPECT_FALSE(state().notificationSnooze().enabled) << "an old banner's snooze switched notifications back on";
+    EXPECT_FALSE(state().preferences().notificationSnooze().enabled) << "an old banner's snooze switched notifications back on";
 }
 
 TEST(DesktopBannersWithoutServer, ABannerToADesktopWithoutAServerIsDroppedQuietly)

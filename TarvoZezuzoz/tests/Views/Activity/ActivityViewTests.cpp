@@ -2,6 +2,8 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Activity/ActivityFeedRules.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Activity/ActivityRows.h>
 #include <TarvoZezuzoz/Views/Activity/ActivityView.h>
@@ -31,7 +33,7 @@ protected:
     ActivityView& page()
     {
         if (!m_page) {
-            state().setGoalScope(AppState::GoalScope::all);
+            state().preferences().setGoalScope(Preferences::GoalScope::all);
             m_page = std::make_unique<ActivityView>(state());
             m_page->resize(1100, 800);
             m_page->show();
@@ -134,8 +136,8 @@ TEST_F(ActivityViewTest, AClickOpensTheEntrysGoalAndTask)
     const ActivityLine line = page().rows().line(1);
     const QRect rect = page().list().visualRect(page().rows().index(1));
     QTest::mouseClick(page().list().viewport(), Qt::LeftButton, {}, rect.center());
-    EXPECT_EQ(state().destination(), Destination::goal(line.goalID));
-    EXPECT_EQ(state().focusedTask(), line.taskID);
+    EXPECT_EQ(state().navigation().destination(), Destination::goal(line.goalID));
+    EXPECT_EQ(state().navigation().focusedTask(), line.taskID);
 }
 
 TEST_F(ActivityViewTest, TheDemoSeedsPagesAndFilters)
@@ -155,7 +157,7 @@ TEST_F(ActivityViewTest, TheDemoSeedsPagesAndFilters)
 
 TEST_F(ActivityViewTest, RendersTheFeed)
 {
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("activity"), [this] {
         auto view = std::make_unique<ActivityView>(state());
         view->seed(30);

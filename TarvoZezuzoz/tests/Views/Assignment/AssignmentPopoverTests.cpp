@@ -14,7 +14,9 @@
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 #include <TarvoZezuzoz/Views/Assignment/ReviewersRow.h>
 #include <TarvoZezuzoz/Views/Assignment/SharePopover.h>
@@ -159,7 +161,7 @@ TEST_F(AssignmentPopovers, RowsComingUnderAStillPointerLeaveTheHighlightToTheKey
 TEST_F(AssignmentPopovers, AssignShowsTheQueryWhenNobodyMatchesAndEscapeChangesNothing)
 {
     useTasks({demoTask("A-1", TS::building)});
-    state().setAssigningTask("A-1");
+    state().popovers().setAssigningTask("A-1");
     AssignPopover& popover = opened<AssignPopover>("A-1");
     QTest::keyClicks(&popover.field(), QStringLiteral(" @nobody "));
     EXPECT_EQ(popover.emptyText(), QStringLiteral("No one matches \u2018 @nobody \u2019"));
@@ -170,18 +172,18 @@ TEST_F(AssignmentPopovers, AssignShowsTheQueryWhenNobodyMatchesAndEscapeChangesN
     key(popover, Qt::Key_Escape);
     EXPECT_TRUE(waitFor([&] { return m_popovers.back().isNull(); }));
     EXPECT_EQ(taskNamed("A-1").owner, owner);
-    EXPECT_FALSE(state().assigningTask()) << "its own request ends with it";
+    EXPECT_FALSE(state().popovers().assigningTask()) << "its own request ends with it";
 }
 
 TEST_F(AssignmentPopovers, AssignMirrorsTheDemoQueryAndTheDemoPickGivesTheTaskAway)
 {
     useTasks({demoTask("A-1", TS::building), demoTask("A-2", TS::building)});
-    state().setAssigningTask("A-1");
+    state().popovers().setAssigningTask("A-1");
     AssignPopover& popover = opened<AssignPopover>("A-1");
     const std::vector<AssignMatch> everyone = popover.matches();
     ASSERT_GE(everyone.size(), 2u);
     const Agent other = everyone[1].person;
-    state().setAssignQuery(*other.github);
+    state().popovers().setAssignQuery(*other.github);
     EXPECT_EQ(popover.query(), QString::fromStdString(*other.github));
     state().script().post(AssignPopover::demoPick, QStringLiteral("A-2"));
     state().script().post(AssignPopover::demoPick, 7);
@@ -232,17 +234,17 @@ TEST_F(AssignmentPopovers, BuildsOnOffersAtWorkFirstAndAppendsThePick)
 TEST_F(AssignmentPopovers, BuildsOnMirrorsTheLinkQueryAndEscapeLeavesTheLinkingMode)
 {
     useTasks({demoTask("A-1", TS::backlog), demoTask("A-2", TS::building)});
-    state().setLinkingTask("A-1");
-    state().setLinkQuery("zzz");
+    state().popovers().setLinkingTask("A-1");
+    state().popovers().setLinkQuery("zzz");
     BuildsOnPopover& popover = opened<BuildsOnPopover>("A-1");
     EXPECT_EQ(popover.query(), QStringLiteral("zzz"));
     EXPECT_EQ(popover.emptyText(), QStringLiteral("No open tasks match \u2018zzz\u2019"));
-    state().setLinkQuery("A-");
+    state().popovers().setLinkQuery("A-");
     EXPECT_EQ(popover.offered(), QStringList{"A-2"});
     key(popover, Qt::Key_Escape);
     EXPECT_TRUE(waitFor([&] { return m_popovers.back().isNull(); }));
-    EXPECT_FALSE(state().linkingTask());
-    EXPECT_EQ(state().linkQuery(), "A-") << "the typed text stays in the state";
+    EXPECT_FALSE(state().popovers().linkingTask());
+    EXPECT_EQ(state().popovers().linkQuery(), "A-") << "the typed text stays in the state";
     EXPECT_TRUE(taskNamed("A-1").after.empty());
 }
 
@@ -378,7 +380,7 @@ TEST_F(AssignmentPopovers, TheEffortPickerNamesANewEffortInPlace)
     picker.menu()->close();
     EXPECT_TRUE(waitFor([&] { return picker.isNaming() && picker.nameField()->isVisible(); }));
     QTest::keyClicks(picker.nameField(), QStringLiteral("  Sign   in "));
-    EXPECT_EQ(state().effortDraft(), "  Sign   in ");
+    EXPECT_EQ(state().popovers().effortDraft(), "  Sign   in ");
     useTasks({taskNamed("A-1"), taskNamed("A-2")});
     settle();
     EXPECT_EQ_SOON(picker.nameField()->text(), QStringLiteral("  Sign   in ")) << "the typed name stays through an update";
@@ -432,7 +434,7 @@ TEST_F(AssignmentPopovers, NewEffortInAnotherPickerMovesTheNameFieldThere)
     useTasks({demoTask("A-1", TS::building), demoTask("A-2", TS::building)});
     EffortPicker& first = shown<EffortPicker>("A-1");
     EffortPicker& second = shown<EffortPicker>("A-2");
-    state().setNamingEffort("A-1");
+    state().popovers().setNamingEffort("A-1");
     ASSERT_TRUE(waitFor([&] { return first.nameField()->isVisible(); }));
     EXPECT_FALSE(first.nameField()->hasFrame()) << "a plain field on the picker's own box";
     const auto* box = first.findChild<QWidget*>(QStringLiteral("effortPicker.nameBox"));
@@ -443,7 +445,7 @@ TEST_F(AssignmentPopovers, NewEffortInAnotherPickerMovesTheNameFieldThere)
     menuItem(*second.menu(), QStringLiteral("New effort\u2026"))->trigger();
     second.menu()->close();
     EXPECT_TRUE(waitFor([&] { return second.nameField()->isVisible() && !first.nameField()->isVisible(); }));
-    EXPECT_EQ(state().namingEffort(), std::optional<std::string>("A-2"));
+    EXPECT_EQ(state().popovers().namingEffort(), std::optional<std::string>("A-2"));
 }
 
 TEST_F(AssignmentPopovers, TheEffortSectionListsTheEffortByIdWithItsProgress)
@@ -467,7 +469,7 @@ TEST_F(AssignmentPopovers, TheEffortSectionListsTheEffortByIdWithItsProgress)
     EXPECT_TRUE(own->isCurrent());
     EXPECT_TRUE(section.findChild<EffortRow*>(QStringLiteral("effortRow.A-2"))->findChild<QLabel*>(QStringLiteral("effortRow.title"))->font().strikeOut());
     QTest::mouseClick(section.findChild<EffortRow*>(QStringLiteral("effortRow.A-10")), Qt::LeftButton);
-    EXPECT_TRUE(waitFor([&] { return state().focusedTask() == std::optional<std::string>("A-10"); }));
+    EXPECT_TRUE(waitFor([&] { return state().navigation().focusedTask() == std::optional<std::string>("A-10"); }));
 }
 
 // Share ---------------------------------------------------------------------------------------------------------
@@ -492,7 +494,7 @@ TEST_F(AssignmentPopovers, TheSharePopoverListsMembersWithPresenceAndCopiesTheSi
     EXPECT_EQ(toastText(), "Copied the sign-in link: anyone in acme can use it");
     popover.runAction(QStringLiteral("Add people on GitHub"));
     EXPECT_EQ(opened, QUrl(QStringLiteral("https://github.com/orgs/acme/people")));
-    state().setFocusedTask("t1");
+    state().navigation().setFocusedTask("t1");
     EXPECT_TRUE(waitFor([&] { return popover.actionTitles().size() == 3; }));
     EXPECT_EQ(popover.actionTitles().front(), QStringLiteral("Copy link to t1"));
 }
@@ -637,8 +639,8 @@ TEST_F(AssignmentPopovers, RendersOfEveryPopover)
     });
     render(QStringLiteral("assignment-reviewers-row"), [&] { return new ReviewersRow(state(), "ATL-147"); });
     render(QStringLiteral("assignment-effort-picker"), [&] { return new EffortPicker(state(), "ATL-147"); });
-    state().setEffortDraft("Sign-in polish");
-    state().setNamingEffort("ATL-147");
+    state().popovers().setEffortDraft("Sign-in polish");
+    state().popovers().setNamingEffort("ATL-147");
     render(QStringLiteral("assignment-effort-picker-naming"), [&] { return new EffortPicker(state(), "ATL-147"); });
 }
 

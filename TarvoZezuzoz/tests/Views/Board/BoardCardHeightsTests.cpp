@@ -1,6 +1,7 @@
 #include "TaskCardFixture.h"
 
 #include <TarvoZezuzoz/Components/Task/ScheduleBadge.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/Views/Board/BoardCardHeights.h>
 
 #include <QApplication>
@@ -15,7 +16,7 @@ protected:
     // The height a card built whole from the state has: what the kept heights stand in for.
     int builtHeight(const ZezuzozTask& task, const Board::CardRole& role, int width)
     {
-        return TaskCard(state(), TaskCard::Inputs{task, state().showInspector() && state().selectedTask() == task.id, role.position, role.mergeButton})
+        return TaskCard(state(), TaskCard::Inputs{task, state().navigation().showInspector() && state().navigation().selectedTask() == task.id, role.position, role.mergeButton})
             .heightForWidth(width);
     }
 };

@@ -1,6 +1,8 @@
 #include "BoardFixture.h"
 
 #include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -30,11 +32,11 @@ TEST_F(BoardCardMenuTest, TheMergeButtonMergesAndIsNoCardClick)
     const BoardCard card(state(), task, Board::cardRole(ColumnID::pendingMerge(), 0, task));
     const std::optional<QRect> button = card.card().hitRect(TaskCard::Hit::merge, pending.cardRect("R-1"));
     ASSERT_TRUE(button);
-    state().setTaskOpening(AppState::TaskOpening::fullView);
+    state().navigation().setTaskOpening(Navigation::TaskOpening::fullView);
     QTest::mouseClick(pending.viewport(), Qt::LeftButton, {}, button->center());
     settle();
     EXPECT_EQ_SOON(state().task("R-1")->state, TaskState::merged);
-    EXPECT_SOON(!state().focusedTask()) << "pressing merge opens no task";
+    EXPECT_SOON(!state().navigation().focusedTask()) << "pressing merge opens no task";
     EXPECT_EQ_SOON(shownIDs(ColumnID::of(TaskState::merged)), (std::vector<std::string>{"R-1"}));
 }
 
@@ -58,13 +60,13 @@ TEST_F(BoardCardMenuTest, TheStatesSchedulingTaskOpensThePopoverOnItsCardAndClos
     useTasks({draftTask("D-1", 1), draftTask("D-2", 2)});
     board();
     ColumnCards& drafts = cards(ColumnID::of(TaskState::drafting));
-    state().setSchedulingTask("D-2");
+    state().popovers().setSchedulingTask("D-2");
     settle();
     ASSERT_SOON(drafts.presentations().isOpen(TaskPresentation::scheduling));
     drafts.presentations().close(TaskPresentation::scheduling);
     settle();
-    EXPECT_EQ_SOON(state().schedulingTask(), std::nullopt);
-    state().setSchedulingTask("NOPE-1");
+    EXPECT_EQ_SOON(state().popovers().schedulingTask(), std::nullopt);
+    state().popovers().setSchedulingTask("NOPE-1");
     settle();
     EXPECT_SOON(!drafts.presentations().isOpen(TaskPresentation::scheduling)) << "no card, no popover";
 }

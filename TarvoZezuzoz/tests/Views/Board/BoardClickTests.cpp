@@ -1,5 +1,7 @@
 #include "BoardFixture.h"
 
+#include <TarvoZezuzoz/State/Navigation.h>
+
 #include <QGuiApplication>
 #include <QStyleHints>
 
@@ -13,8 +15,8 @@ protected:
     void SetUp() override
     {
         useTasks({sampleTask("B-1", TaskState::building), sampleTask("B-2", TaskState::building)});
-        state().setFocusedTask(std::nullopt);
-        state().setShowInspector(false);
+        state().navigation().setFocusedTask(std::nullopt);
+        state().navigation().setShowInspector(false);
         board();
     }
 
@@ -29,44 +31,44 @@ protected:
 
 TEST_F(BoardClickTest, InThePanelASingleClickWaitsForTheDoubleClickIntervalThenTogglesThePanel)
 {
-    state().setTaskOpening(AppState::TaskOpening::panel);
+    state().navigation().setTaskOpening(Navigation::TaskOpening::panel);
     clickCard(building, "B-2");
-    EXPECT_FALSE(state().showInspector()) << "a second click may still follow";
+    EXPECT_FALSE(state().navigation().showInspector()) << "a second click may still follow";
     pass(interval() - 1ms);
-    EXPECT_FALSE(state().showInspector());
+    EXPECT_FALSE(state().navigation().showInspector());
     pass(1ms);
-    EXPECT_TRUE(state().showInspector());
-    EXPECT_EQ(state().selectedTask(), "B-2");
-    EXPECT_EQ(state().keyboardCursor(), "B-2");
-    EXPECT_FALSE(state().focusedTask());
+    EXPECT_TRUE(state().navigation().showInspector());
+    EXPECT_EQ(state().navigation().selectedTask(), "B-2");
+    EXPECT_EQ(state().navigation().keyboardCursor(), "B-2");
+    EXPECT_FALSE(state().navigation().focusedTask());
     clickCard(building, "B-2");
     pass(interval());
-    EXPECT_FALSE(state().showInspector()) << "a second click on the task shown closes the panel";
+    EXPECT_FALSE(state().navigation().showInspector()) << "a second click on the task shown closes the panel";
 }
 
 TEST_F(BoardClickTest, InThePanelADoubleClickOpensTheFullPageAndNeverTheSingleClicksToggle)
 {
-    state().setTaskOpening(AppState::TaskOpening::panel);
+    state().navigation().setTaskOpening(Navigation::TaskOpening::panel);
     doubleClickCard(building, "B-1");
-    EXPECT_EQ(state().focusedTask(), "B-1");
-    EXPECT_EQ(state().keyboardCursor(), "B-1");
+    EXPECT_EQ(state().navigation().focusedTask(), "B-1");
+    EXPECT_EQ(state().navigation().keyboardCursor(), "B-1");
     pass(interval() * 2);
-    EXPECT_FALSE(state().showInspector()) << "the double click won over the single click";
+    EXPECT_FALSE(state().navigation().showInspector()) << "the double click won over the single click";
     EXPECT_FALSE(cards(building).clicks().isWaiting());
 }
 
 TEST_F(BoardClickTest, InFullViewASingleClickActsAtOnceAndADoubleClickAddsNothing)
 {
-    state().setTaskOpening(AppState::TaskOpening::fullView);
+    state().navigation().setTaskOpening(Navigation::TaskOpening::fullView);
     clickCard(building, "B-1");
-    EXPECT_EQ(state().focusedTask(), "B-1");
-    EXPECT_EQ(state().keyboardCursor(), "B-1");
+    EXPECT_EQ(state().navigation().focusedTask(), "B-1");
+    EXPECT_EQ(state().navigation().keyboardCursor(), "B-1");
     EXPECT_FALSE(cards(building).clicks().isWaiting());
-    state().setFocusedTask(std::nullopt);
+    state().navigation().setFocusedTask(std::nullopt);
     doubleClickCard(building, "B-2");
-    EXPECT_EQ(state().focusedTask(), "B-2");
+    EXPECT_EQ(state().navigation().focusedTask(), "B-2");
     pass(interval() * 2);
-    EXPECT_EQ(state().focusedTask(), "B-2");
+    EXPECT_EQ(state().navigation().focusedTask(), "B-2");
 }
 
 TEST_F(BoardClickTest, TheSelectedLookFollowsTheInspectorAndTheTask)
@@ -75,13 +77,13 @@ TEST_F(BoardClickTest, TheSelectedLookFollowsTheInspectorAndTheTask)
         const ZezuzozTask& task = *state().task(id);
         return BoardCard(state(), task, Board::cardRole(building, 0, task));
     };
-    state().setSelectedTask("B-1");
-    state().setShowInspector(false);
+    state().navigation().setSelectedTask("B-1");
+    state().navigation().setShowInspector(false);
     EXPECT_FALSE(card("B-1").selected()) << "no selected look while the inspector is hidden";
-    state().setShowInspector(true);
+    state().navigation().setShowInspector(true);
     EXPECT_TRUE(card("B-1").selected());
     EXPECT_FALSE(card("B-2").selected());
-    state().setKeyboardCursor("B-2");
+    state().navigation().setKeyboardCursor("B-2");
     EXPECT_TRUE(card("B-2").cursor());
     EXPECT_FALSE(card("B-1").cursor());
 }

@@ -2,6 +2,8 @@
 
 #include <TarvoZezuzoz/Components/TaskKeyboardNav.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -53,12 +55,12 @@ TEST_F(BoardColumnsTest, EmptyColumnsShowRailsAndTheQueueItsPlaceholder)
 TEST_F(BoardColumnsTest, HidingEmptyColumnsLeavesTheFullOnesInBoardOrder)
 {
     useTasks({sampleTask("M-1", TaskState::merged), sampleTask("B-1", TaskState::backlog)});
-    state().setBoardHidesEmptyColumns(true);
+    state().preferences().setBoardHidesEmptyColumns(true);
     board();
     settle();
     EXPECT_EQ_SOON(shownKeys(board()), (std::vector<std::string>{"backlog", "merged"}));
-    EXPECT_EQ_SOON(state().navLayout(), TaskKeyNav::Layout::board({{"B-1"}, {"M-1"}}));
-    state().setBoardHidesEmptyColumns(false);
+    EXPECT_EQ_SOON(state().navigation().navLayout(), TaskKeyNav::Layout::board({{"B-1"}, {"M-1"}}));
+    state().preferences().setBoardHidesEmptyColumns(false);
     settle();
     EXPECT_EQ_SOON(shownKeys(board()).size(), Board::columnCount);
 }
@@ -106,8 +108,8 @@ TEST_F(BoardColumnsTest, OnlyTheScopesTasksShowAndMineByLogin)
     useTasks({mine, theirs});
     board();
     EXPECT_EQ(shownIDs(ColumnID::of(TaskState::building)), (std::vector<std::string>{"B-1", "B-2"}));
-    state().setGoalTaskFilter(GoalTaskFilter::mine);
-    board().setScope(state().goalTaskScope(sampleGoal));
+    state().preferences().setGoalTaskFilter(GoalTaskFilter::mine);
+    board().setScope(state().preferences().goalTaskScope(sampleGoal));
     EXPECT_EQ(shownIDs(ColumnID::of(TaskState::building)), (std::vector<std::string>{"B-1"}));
 }
 
@@ -118,14 +120,14 @@ TEST_F(BoardColumnsTest, TheKeyboardGridFollowsTheVisibleCards)
     useTasks(tasks);
     board();
     settle();
-    const auto& grid = state().navLayout();
+    const auto& grid = state().navigation().navLayout();
     ASSERT_TRUE(grid.isBoard);
     ASSERT_EQ(grid.columns.size(), Board::columnCount);
     EXPECT_EQ(grid.columns[1], (std::vector<std::string>{"D-1"}));
     EXPECT_EQ(grid.columns[5].size(), 40u) << "hidden cards are out of the keyboard's reach";
-    EXPECT_FALSE(state().navPrimary);
+    EXPECT_FALSE(state().navigation().navPrimary);
     dropBoard();
-    EXPECT_TRUE(state().navLayout().flat().empty()) << "the grid goes with the board";
+    EXPECT_TRUE(state().navigation().navLayout().flat().empty()) << "the grid goes with the board";
 }
 
 TEST_F(BoardColumnsTest, ABoardOffScreenLeavesTheGridToTheViewShown)
@@ -133,13 +135,13 @@ TEST_F(BoardColumnsTest, ABoardOffScreenLeavesTheGridToTheViewShown)
     useTasks({sampleTask("B-1", TaskState::building)});
     board().hide();
     const TaskKeyNav::Layout other = TaskKeyNav::Layout::list({"X-1"});
-    state().setNavLayout(other);
+    state().navigation().setNavLayout(other);
     state().demo().update("B-1", [](ZezuzozTask& task) { task.state = TaskState::merged; });
     settle();
-    EXPECT_EQ_SOON(state().navLayout(), other);
+    EXPECT_EQ_SOON(state().navigation().navLayout(), other);
     board().show();
     settle();
-    EXPECT_EQ_SOON(state().navLayout().flat(), (std::vector<std::string>{"B-1"}));
+    EXPECT_EQ_SOON(state().navigation().navLayout().flat(), (std::vector<std::string>{"B-1"}));
 }
 
 TEST_F(BoardColumnsTest, AGoneBoardLeavesAnotherViewsGridAlone)
@@ -154,7 +156,7 @@ TEST_F(BoardColumnsTest, AGoneBoardLeavesAnotherViewsGridAlone)
     otherNav.setLayout(other);
     otherView.show();
     dropBoard();
-    EXPECT_EQ(state().navLayout(), other);
+    EXPECT_EQ(state().navigation().navLayout(), other);
 }
 
 TEST_F(BoardColumnsTest, TheCursorBringsItsCardIntoView)
@@ -165,7 +167,7 @@ TEST_F(BoardColumnsTest, TheCursorBringsItsCardIntoView)
     useTasks(tasks);
     board(narrow);
     settle();
-    state().setKeyboardCursor("M-30");
+    state().navigation().setKeyboardCursor("M-30");
     settle();
     BoardColumnView& merged = column(ColumnID::of(TaskState::merged));
     const QRect inBoard(merged.mapTo(&board().scrollArea(), QPoint(0, 0)), merged.size());
@@ -186,11 +188,11 @@ TEST_P(BoardKeyboardFollowTest, TheCursorOnTheLastCardOpensTheNextPage)
 {
     useTasks(manyTasks("B-", TaskState::building, 100));
     board();
-    state().setKeyboardCursor("B-1");
-    state().setKeyboardCursor(GetParam().cursor);
+    state().navigation().setKeyboardCursor("B-1");
+    state().navigation().setKeyboardCursor(GetParam().cursor);
     settle();
     EXPECT_EQ_SOON(column(ColumnID::of(TaskState::building)).page().page().visible, GetParam().shown);
-    EXPECT_EQ_SOON(state().navLayout().columns[5].size(), GetParam().shown);
+    EXPECT_EQ_SOON(state().navigation().navLayout().columns[5].size(), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, BoardKeyboardFollowTest,
@@ -201,16 +203,16 @@ TEST_F(BoardColumnsTest, AnotherFilterStartsThePagesOverAndTheSameScopeKeepsThem
 {
     useTasks(manyTasks("B-", TaskState::building, 100));
     board();
-    state().setKeyboardCursor("B-40");
+    state().navigation().setKeyboardCursor("B-40");
     settle();
     ASSERT_EQ_SOON(column(ColumnID::of(TaskState::building)).page().page().visible, 80u);
-    board().setScope(state().goalTaskScope(sampleGoal));
+    board().setScope(state().preferences().goalTaskScope(sampleGoal));
     settle();
     EXPECT_EQ_SOON(column(ColumnID::of(TaskState::building)).page().page().visible, 80u) << "the same goal and filter keep the pages";
-    state().setGoalTaskFilter(GoalTaskFilter::mine);
-    board().setScope(state().goalTaskScope(sampleGoal));
-    state().setGoalTaskFilter(GoalTaskFilter::everyone);
-    board().setScope(state().goalTaskScope(sampleGoal));
+    state().preferences().setGoalTaskFilter(GoalTaskFilter::mine);
+    board().setScope(state().preferences().goalTaskScope(sampleGoal));
+    state().preferences().setGoalTaskFilter(GoalTaskFilter::everyone);
+    board().setScope(state().preferences().goalTaskScope(sampleGoal));
     settle();
     EXPECT_EQ_SOON(column(ColumnID::of(TaskState::building)).page().page().visible, 40u);
     EXPECT_SOON(board().limits().empty());

@@ -1,5 +1,7 @@
 #include "BoardFixture.h"
 
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <functional>
@@ -69,7 +71,7 @@ TEST_F(BoardFirstFrameTest, ABoardComingOnScreenDrawsEachColumnOnce)
         window.setPalette(Theme::palette(Scheme::light));
         auto* board = new BoardColumns(state(), &window);
         board->resize(wide);
-        board->setScope(state().goalTaskScope(sampleGoal));
+        board->setScope(state().preferences().goalTaskScope(sampleGoal));
         PaintCounter counter;
         for (const ColumnID& id : Board::orderedColumns())
             counter.watch(*board->column(id).cards().viewport());
@@ -103,13 +105,13 @@ TEST_F(BoardFirstFrameTest, TheCursorAndTheSelectionDrawTheirColumnAgain)
         std::function<void(AppState&)> change;
     };
     const std::vector<Case> cases{
-        {"the cursor onto a card", [](AppState& state) { state.setKeyboardCursor("B-2"); }},
-        {"the cursor gone", [](AppState& state) { state.setKeyboardCursor(std::nullopt); }},
+        {"the cursor onto a card", [](AppState& state) { state.navigation().setKeyboardCursor("B-2"); }},
+        {"the cursor gone", [](AppState& state) { state.navigation().setKeyboardCursor(std::nullopt); }},
         {"a card selected in the inspector", [](AppState& state) {
-             state.setSelectedTask("B-3");
-             state.setShowInspector(true);
+             state.navigation().setSelectedTask("B-3");
+             state.navigation().setShowInspector(true);
          }},
-        {"the inspector closed", [](AppState& state) { state.setShowInspector(false); }},
+        {"the inspector closed", [](AppState& state) { state.navigation().setShowInspector(false); }},
     };
     PaintCounter counter;
     QWidget& shown = *cards(ColumnID::of(TaskState::building)).viewport();

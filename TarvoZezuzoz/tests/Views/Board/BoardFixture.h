@@ -4,6 +4,7 @@
 // writes, or signed in to the fake factory. The test's clock decides when delayed clicks and page
 // requests run; columns are found by their identity.
 
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/Board/BoardCard.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumnProxy.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumnView.h>
@@ -76,7 +77,7 @@ protected:
             m_board->setPalette(Theme::palette(Scheme::light));
             m_board->setAutoFillBackground(true);
             m_board->resize(size);
-            m_board->setScope(state().goalTaskScope(goal));
+            m_board->setScope(state().preferences().goalTaskScope(goal));
             m_board->show();
             settle();
         }

@@ -1,4 +1,5 @@
 #include "BoardFixture.h"
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
@@ -128,7 +129,7 @@ TEST_F(BoardPagingTest, AnotherGoalKeepsTheFooterWithThatGoalsPage)
     const QPointer<ColumnPageFooter> first = footer();
     ASSERT_NE(first, nullptr);
     const QPersistentModelIndex card = column(building).page().index(0);
-    board().setScope(state().goalTaskScope("goal-billing"));
+    board().setScope(state().preferences().goalTaskScope("goal-billing"));
     settle();
     EXPECT_FALSE(card.isValid()) << "another goal's cards are other rows";
     EXPECT_EQ_SOON(footer(), first.data());

@@ -1,5 +1,7 @@
 #include "BoardFixture.h"
 
+#include <TarvoZezuzoz/State/Navigation.h>
+
 namespace boardtest {
 namespace {
 
@@ -47,10 +49,10 @@ TEST_F(BoardRenderTest, BusyGoalWithPagesAndADrag)
     tasks.push_back(draftTask("D-2", 2));
     tasks.push_back(sampleTask("C-1", TaskState::cancelled));
     useTasks(tasks);
-    state().setTaskOpening(AppState::TaskOpening::panel);
-    state().setSelectedTask("Q-1");
-    state().setShowInspector(true);
-    state().setKeyboardCursor("D-2");
+    state().navigation().setTaskOpening(Navigation::TaskOpening::panel);
+    state().navigation().setSelectedTask("Q-1");
+    state().navigation().setShowInspector(true);
+    state().navigation().setKeyboardCursor("D-2");
     board(QSize(1500, 700));
     QScrollBar* bar = cards(ColumnID::of(TaskState::building)).verticalScrollBar();
     bar->setValue(bar->maximum());

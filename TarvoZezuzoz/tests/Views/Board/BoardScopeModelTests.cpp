@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/TaskListModel.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumnProxy.h>
 #include <TarvoZezuzoz/Views/Board/BoardScopeModel.h>
@@ -35,7 +36,7 @@ protected:
             m_tasks = std::make_unique<TaskListModel>(state());
             m_scope = std::make_unique<BoardScopeModel>(*m_tasks, pendingTest());
             m_tester = std::make_unique<QAbstractItemModelTester>(m_scope.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-            m_scope->setScope(state().goalTaskScope(authGoal));
+            m_scope->setScope(state().preferences().goalTaskScope(authGoal));
             m_inserted = std::make_unique<QSignalSpy>(m_scope.get(), &QAbstractItemModel::rowsInserted);
             m_removed = std::make_unique<QSignalSpy>(m_scope.get(), &QAbstractItemModel::rowsRemoved);
             m_changed = std::make_unique<QSignalSpy>(m_scope.get(), &QAbstractItemModel::dataChanged);
@@ -63,7 +64,7 @@ protected:
     {
         TaskListModel tasks(state());
         BoardScopeModel fresh(tasks, pendingTest());
-        fresh.setScope(state().goalTaskScope(authGoal));
+        fresh.setScope(state().preferences().goalTaskScope(authGoal));
         return placed(fresh);
     }
 
@@ -161,7 +162,7 @@ TEST_P(BoardScopeFeed, EveryColumnFollowsTheFeedAsIfMadeAfresh)
     GetParam().change(state());
     TaskListModel tasks(state());
     BoardScopeModel fresh(tasks, pendingTest());
-    fresh.setScope(state().goalTaskScope(authGoal));
+    fresh.setScope(state().preferences().goalTaskScope(authGoal));
     for (const auto& column : columns)
         EXPECT_EQ(columnIDs(*column), columnIDs(BoardColumnProxy(fresh, column->column()))) << Board::columnKey(column->column());
     EXPECT_EQ(resets, 0);
@@ -200,12 +201,12 @@ protected:
 TEST_P(BoardScopeAway, AGoalShownAgainPlacesWhatChangedMeanwhile)
 {
     useTasks(startingTasks());
-    scope().setScope(state().goalTaskScope("goal-billing"));
-    scope().setScope(state().goalTaskScope(authGoal));
+    scope().setScope(state().preferences().goalTaskScope("goal-billing"));
+    scope().setScope(state().preferences().goalTaskScope(authGoal));
     const std::vector<Placed> before = placed(scope());
-    scope().setScope(state().goalTaskScope("goal-billing"));
+    scope().setScope(state().preferences().goalTaskScope("goal-billing"));
     change();
-    scope().setScope(state().goalTaskScope(authGoal));
+    scope().setScope(state().preferences().goalTaskScope(authGoal));
     EXPECT_NE(madeAfresh(), before) << "the change must move a task of the goal";
     EXPECT_EQ(placed(scope()), madeAfresh());
 }
@@ -255,9 +256,9 @@ TEST_F(BoardScope, HoldsOnlyTheScopesTasksPlacedInTheirColumns)
 TEST_F(BoardScope, AnotherGoalIsOneResetAndTheSameScopeTellsNothing)
 {
     useTasks(startingTasks());
-    scope().setScope(state().goalTaskScope(authGoal));
+    scope().setScope(state().preferences().goalTaskScope(authGoal));
     EXPECT_EQ(resets(), 0);
-    scope().setScope(state().goalTaskScope("goal-billing"));
+    scope().setScope(state().preferences().goalTaskScope("goal-billing"));
     EXPECT_EQ(resets(), 1);
     EXPECT_EQ(placed(scope()), (std::vector<Placed>{{"O-1", "building"}, {"O-2", "drafting"}}));
     EXPECT_EQ(inserted() + removed() + changed(), 0);

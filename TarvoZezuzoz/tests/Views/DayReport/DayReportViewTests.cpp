@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/DayReport/DayReportRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/Views/DayReport/DayReportView.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -185,7 +186,7 @@ TEST_F(DayReportViewTest, EachItemLeadsWithAFilledTaskChipThatOpensTheTask)
     }
     QTest::mouseClick(page().findChild<QWidget*>(QStringLiteral("report.item.BILL-3"))->findChild<QAbstractButton*>(QStringLiteral("report.task")),
                       Qt::LeftButton);
-    EXPECT_EQ(state().selectedTask(), "BILL-3");
+    EXPECT_EQ(state().navigation().selectedTask(), "BILL-3");
 }
 
 TEST_F(DayReportViewTest, RendersAReport)

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/Task/TaskProgressFooter.h>
 #include <TarvoZezuzoz/Models/Diff/SampleDiffs.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Diff/LineComments.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskPageTabBar.h>
@@ -439,7 +440,7 @@ TEST_F(DiffScreenDemo, TheListAndTheChangesTabShowTheSameChangeSize)
 
 TEST_F(DiffScreenDemo, TheTaskPagesChangesTabIsTheReviewScreen)
 {
-    state().windowResized(1600);
+    state().windowLayout().windowResized(1600);
     TaskFocusView page(state(), "ATL-141");
     page.resize(1400, 900);
     page.show();

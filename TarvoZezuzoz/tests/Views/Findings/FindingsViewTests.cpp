@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsPickBar.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsPicks.h>
@@ -310,9 +311,9 @@ TEST_F(FindingsViews, TheScriptedDemoDrivesTheFilters)
     EXPECT_TRUE(state().composer().isComposing());
     EXPECT_TRUE(picks.empty());
     post({"row", "0"});
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("ATL-141"));
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("ATL-141"));
     post({"row", "4"});
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("ATL-141")) << "a task the sample data lacks opens nothing";
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("ATL-141")) << "a task the sample data lacks opens nothing";
 }
 
 // A finding's text takes the lines it needs, up to three; a longer one ends the third in an ellipsis

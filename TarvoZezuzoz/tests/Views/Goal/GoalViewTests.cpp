@@ -5,6 +5,8 @@
 #include "GoalFixture.h"
 
 #include <TarvoZezuzoz/Models/GoalOverview/OverviewRules.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumns.h>
 #include <TarvoZezuzoz/Views/GoalOverview/GoalOverviewView.h>
 #include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
@@ -140,7 +142,7 @@ TEST_F(GoalViewTest, ContributorsAndFlowBarCountAllTheGoalsTasksWhateverTheFilte
     tasks[1].agent = agent;
     state().setTasks(withGoalTasks(state().tasks(), authGoal, tasks));
     for (const GoalTaskFilter filter : {GoalTaskFilter::everyone, GoalTaskFilter::mine}) {
-        state().setGoalTaskFilter(filter);
+        state().preferences().setGoalTaskFilter(filter);
         settle();
         QWidget* pile = find(QStringLiteral("goal.contributors"));
         EXPECT_EQ(pile->toolTip(), QStringLiteral("2 people \u00B7 1 agent"));
@@ -238,11 +240,11 @@ TEST_F(GoalViewTest, ThePickerWritesTheFilterAndYouCountsTheMembersOwnByLogin)
     EXPECT_TRUE(segment(GoalTaskFilter::everyone)->isChecked());
     EXPECT_FALSE(shows(page().controls().countLabel()));
     click(segment(GoalTaskFilter::mine));
-    EXPECT_EQ(state().goalTaskFilter(), GoalTaskFilter::mine);
+    EXPECT_EQ(state().preferences().goalTaskFilter(), GoalTaskFilter::mine);
     EXPECT_TRUE(segment(GoalTaskFilter::mine)->isChecked());
     EXPECT_EQ(text(QStringLiteral("goal.taskCount")), QStringLiteral("2 of 3 tasks"));
     click(segment(GoalTaskFilter::everyone));
-    EXPECT_EQ(state().goalTaskFilter(), GoalTaskFilter::everyone);
+    EXPECT_EQ(state().preferences().goalTaskFilter(), GoalTaskFilter::everyone);
     EXPECT_FALSE(shows(page().controls().countLabel()));
     EXPECT_EQ(find(QStringLiteral("goal.filterPicker"))->toolTip(), QStringLiteral("Show everyone's tasks, or only the ones you own"));
     EXPECT_EQ(find(QStringLiteral("goal.filterPicker"))->accessibleName(), QStringLiteral("Show tasks"));
@@ -251,8 +253,8 @@ TEST_F(GoalViewTest, ThePickerWritesTheFilterAndYouCountsTheMembersOwnByLogin)
 TEST_F(GoalViewTest, NoneOfTheTasksYoursShowsTheFilteredStateAndClearFilterBringsThemBack)
 {
     state().setTasks(withGoalTasks(state().tasks(), authGoal, sevenOf(authGoal, ZezuzozData::oskar())));
-    state().setLayout(GoalLayout::list);
-    state().setGoalTaskFilter(GoalTaskFilter::mine);
+    state().preferences().setLayout(GoalLayout::list);
+    state().preferences().setGoalTaskFilter(GoalTaskFilter::mine);
     page(authGoal);
     EXPECT_EQ(text(QStringLiteral("goal.taskCount")), QStringLiteral("0 of 7 tasks"));
     const EmptyStateView* empty = emptyState();
@@ -265,7 +267,7 @@ TEST_F(GoalViewTest, NoneOfTheTasksYoursShowsTheFilteredStateAndClearFilterBring
     EXPECT_FALSE(empty->state().secondary);
     empty->state().action->run();
     settle();
-    EXPECT_EQ_SOON(state().goalTaskFilter(), GoalTaskFilter::everyone);
+    EXPECT_EQ_SOON(state().preferences().goalTaskFilter(), GoalTaskFilter::everyone);
     EXPECT_EQ_SOON(emptyState(), nullptr);
     EXPECT_SOON(qobject_cast<TaskListView*>(page().content()) != nullptr) << "the tasks come back in the chosen layout";
 }
@@ -275,7 +277,7 @@ TEST_F(GoalViewTest, AGoalWithoutTasksOffersANewTaskWhateverTheFilter)
     state().setTasks(withGoalTasks(state().tasks(), "goal-docs", {}));
     page("goal-docs");
     for (const GoalTaskFilter filter : {GoalTaskFilter::everyone, GoalTaskFilter::mine}) {
-        state().setGoalTaskFilter(filter);
+        state().preferences().setGoalTaskFilter(filter);
         settle();
         const EmptyStateView* empty = emptyState();
         ASSERT_NE(empty, nullptr);
@@ -294,21 +296,21 @@ TEST_F(GoalViewTest, AGoalWithoutTasksOffersANewTaskWhateverTheFilter)
 
 TEST_F(GoalViewTest, TheHideEmptyColumnsToggleShowsOnlyOnTheBoard)
 {
-    state().setLayout(GoalLayout::board);
+    state().preferences().setLayout(GoalLayout::board);
     page(authGoal);
     SymbolButton* toggle = page().controls().hideEmptyColumns();
     ASSERT_TRUE(shows(toggle));
     EXPECT_EQ(toggle->toolTip(), QStringLiteral("Hide empty columns"));
     EXPECT_EQ(toggle->accessibleDescription(), QStringLiteral("Off"));
     click(toggle);
-    EXPECT_TRUE(state().boardHidesEmptyColumns());
+    EXPECT_TRUE(state().preferences().boardHidesEmptyColumns());
     EXPECT_EQ(toggle->toolTip(), QStringLiteral("Show empty columns"));
     EXPECT_EQ(toggle->accessibleDescription(), QStringLiteral("On"));
     EXPECT_EQ(toggle->color(), Theme::State::building);
-    state().setLayout(GoalLayout::list);
+    state().preferences().setLayout(GoalLayout::list);
     settle();
     EXPECT_SOON(!shows(toggle));
-    EXPECT_SOON(state().boardHidesEmptyColumns()) << "switching the layout leaves the choice alone";
+    EXPECT_SOON(state().preferences().boardHidesEmptyColumns()) << "switching the layout leaves the choice alone";
 }
 
 TEST_F(GoalViewTest, TheContentFollowsTheLayout)
@@ -325,7 +327,7 @@ TEST_F(GoalViewTest, TheContentFollowsTheLayout)
         {GoalLayout::timeline, [](QWidget* content) { return qobject_cast<GoalTimeline*>(content) != nullptr; }},
     };
     for (const Case& row : cases) {
-        state().setLayout(row.layout);
+        state().preferences().setLayout(row.layout);
         settle();
         ASSERT_SOON(page().content() != nullptr);
         EXPECT_SOON(row.is(page().content())) << rawValue(row.layout);
@@ -335,7 +337,7 @@ TEST_F(GoalViewTest, TheContentFollowsTheLayout)
 
 TEST_F(GoalViewTest, FilterAndGoalChangesGiveTheListANewScopeOnTheSamePage)
 {
-    state().setLayout(GoalLayout::list);
+    state().preferences().setLayout(GoalLayout::list);
     page(authGoal);
     auto* list = qobject_cast<TaskListView*>(page().content());
     ASSERT_NE(list, nullptr);
@@ -345,19 +347,19 @@ TEST_F(GoalViewTest, FilterAndGoalChangesGiveTheListANewScopeOnTheSamePage)
     };
     const auto expected = [&](const std::string& goalID) {
         std::set<std::string> ids;
-        const GoalTaskScope scope = state().goalTaskScope(goalID);
+        const GoalTaskScope scope = state().preferences().goalTaskScope(goalID);
         for (const ZezuzozTask& task : state().tasks())
             if (scope.shows(task))
                 ids.insert(task.id);
         return ids;
     };
     EXPECT_EQ(shownIds(), expected(authGoal));
-    state().setGoalTaskFilter(GoalTaskFilter::mine);
+    state().preferences().setGoalTaskFilter(GoalTaskFilter::mine);
     settle();
     ASSERT_SOON(!expected(authGoal).empty()) << "the sample person owns some of the goal's tasks";
     EXPECT_EQ_SOON(page().content(), list) << "a new scope, not a new list";
     EXPECT_EQ_SOON(shownIds(), expected(authGoal));
-    state().setGoalTaskFilter(GoalTaskFilter::everyone);
+    state().preferences().setGoalTaskFilter(GoalTaskFilter::everyone);
     page().setGoal("goal-billing");
     settle();
     EXPECT_EQ_SOON(page().content(), list);
@@ -367,17 +369,17 @@ TEST_F(GoalViewTest, FilterAndGoalChangesGiveTheListANewScopeOnTheSamePage)
 
 TEST_F(GoalViewTest, TheBoardGetsEachNewScopeAndKeepsItsOwnWhenATaskChanges)
 {
-    state().setLayout(GoalLayout::board);
+    state().preferences().setLayout(GoalLayout::board);
     page(authGoal);
     auto* board = qobject_cast<BoardColumns*>(page().content());
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(board->scope(), state().goalTaskScope(authGoal));
-    state().setGoalTaskFilter(GoalTaskFilter::mine);
+    EXPECT_EQ(board->scope(), state().preferences().goalTaskScope(authGoal));
+    state().preferences().setGoalTaskFilter(GoalTaskFilter::mine);
     settle();
     EXPECT_EQ_SOON(page().content(), board);
-    EXPECT_EQ_SOON(board->scope(), state().goalTaskScope(authGoal));
+    EXPECT_EQ_SOON(board->scope(), state().preferences().goalTaskScope(authGoal));
     EXPECT_EQ_SOON(board->scope()->filter, GoalTaskFilter::mine);
-    state().setGoalTaskFilter(GoalTaskFilter::everyone);
+    state().preferences().setGoalTaskFilter(GoalTaskFilter::everyone);
     page().setGoal("goal-billing");
     settle();
     EXPECT_EQ_SOON(page().content(), board);
@@ -407,8 +409,8 @@ TEST_F(GoalViewTest, TheOverviewAndTheTimelineShowOnlyThePersonsOwnTasksUnderYou
 {
     for (const GoalLayout layout : {GoalLayout::overview, GoalLayout::timeline}) {
         SCOPED_TRACE(std::string(rawValue(layout)));
-        state().setGoalTaskFilter(GoalTaskFilter::everyone);
-        state().setLayout(layout);
+        state().preferences().setGoalTaskFilter(GoalTaskFilter::everyone);
+        state().preferences().setLayout(layout);
         page(authGoal);
         settle();
         QWidget* content = page().content();
@@ -420,7 +422,7 @@ TEST_F(GoalViewTest, TheOverviewAndTheTimelineShowOnlyThePersonsOwnTasksUnderYou
         ASSERT_FALSE(own.empty()) << "the sample person owns some of the goal's tasks";
         ASSERT_LT(own.size(), everyones.size()) << "and others own the rest";
 
-        state().setGoalTaskFilter(GoalTaskFilter::mine);
+        state().preferences().setGoalTaskFilter(GoalTaskFilter::mine);
         settle();
         EXPECT_EQ_SOON(page().content(), content) << "a new scope, not a new view";
         EXPECT_EQ_SOON(overviewOrTimelineIds(content), own);
@@ -435,7 +437,7 @@ TEST_F(GoalViewTest, TheOverviewAndTheTimelineShowOnlyThePersonsOwnTasksUnderYou
         own.insert(handed);
         EXPECT_EQ(overviewOrTimelineIds(content), own);
 
-        state().setGoalTaskFilter(GoalTaskFilter::everyone);
+        state().preferences().setGoalTaskFilter(GoalTaskFilter::everyone);
         settle();
         EXPECT_EQ_SOON(overviewOrTimelineIds(content), everyones);
         state().setTasks(before);
@@ -445,7 +447,7 @@ TEST_F(GoalViewTest, TheOverviewAndTheTimelineShowOnlyThePersonsOwnTasksUnderYou
 
 TEST_F(GoalViewTest, TheOverviewAndTheTimelineGiveTheKeyboardTheRowsTheyShow)
 {
-    state().setLayout(GoalLayout::overview);
+    state().preferences().setLayout(GoalLayout::overview);
     page(authGoal);
     settle();
     auto* overview = qobject_cast<GoalOverviewView*>(page().content());
@@ -453,26 +455,26 @@ TEST_F(GoalViewTest, TheOverviewAndTheTimelineGiveTheKeyboardTheRowsTheyShow)
     const auto overviewOrder = [&] { return OverviewRules::keyboardOrder(overview->grouping(), OverviewCollapse(overview->collapsedRaw())); };
     const std::vector<std::string> unfolded = overviewOrder();
     ASSERT_FALSE(unfolded.empty());
-    EXPECT_EQ(state().navLayout().flat(), unfolded);
+    EXPECT_EQ(state().navigation().navLayout().flat(), unfolded);
     overview->toggle(OverviewSection::upNext);
     settle();
-    EXPECT_SOON(state().navLayout().flat().size() < unfolded.size()) << "a folded block's rows leave the keyboard";
-    EXPECT_EQ_SOON(state().navLayout().flat(), overviewOrder());
+    EXPECT_SOON(state().navigation().navLayout().flat().size() < unfolded.size()) << "a folded block's rows leave the keyboard";
+    EXPECT_EQ_SOON(state().navigation().navLayout().flat(), overviewOrder());
     overview->toggle(OverviewSection::upNext);
     settle();
 
-    state().setLayout(GoalLayout::timeline);
+    state().preferences().setLayout(GoalLayout::timeline);
     settle();
     auto* timeline = qobject_cast<GoalTimeline*>(page().content());
     ASSERT_NE(timeline, nullptr);
     ASSERT_TRUE(livetest::waitUntil([&] { return timeline->isVisible(); })) << "a new layout's view shows on the page's next turn";
     ASSERT_FALSE(timeline->rowIDs().empty());
-    EXPECT_EQ(state().navLayout().flat(), timeline->rowIDs());
+    EXPECT_EQ(state().navigation().navLayout().flat(), timeline->rowIDs());
 }
 
 TEST_F(GoalViewTest, ATaskChangeUpdatesTheHeaderInPlace)
 {
-    state().setLayout(GoalLayout::list);
+    state().preferences().setLayout(GoalLayout::list);
     page(authGoal);
     QWidget* content = page().content();
     QWidget* header = &page().header();
@@ -535,7 +537,7 @@ TEST_F(GoalViewRenders, DemoGoalInEachLayoutWideAndNarrow)
         const char* name;
     };
     for (const Case& row : {Case{GoalLayout::board, "board"}, Case{GoalLayout::list, "list"}}) {
-        state().setLayout(row.layout);
+        state().preferences().setLayout(row.layout);
         page(authGoal);
         render(QStringLiteral("goal-page-") + QLatin1String(row.name) + QStringLiteral("-wide"), {1300, 820});
         render(QStringLiteral("goal-page-") + QLatin1String(row.name) + QStringLiteral("-narrow"), {640, 760});
@@ -552,7 +554,7 @@ TEST_F(GoalViewRenders, TheFlowBarCountsAReviewReadyToMergeWhereTheBoardShowsIt)
         ready.reviews.push_back(Agent{.name = reviewer});
     const ZezuzozTask unreviewed = ownedTask("X-2", authGoal, ZezuzozData::oskar(), TaskState::reviewing);
     state().setTasks(withGoalTasks(state().tasks(), authGoal, {ready, unreviewed}));
-    state().setLayout(GoalLayout::board);
+    state().preferences().setLayout(GoalLayout::board);
     page(authGoal);
     ASSERT_TRUE(state().operations().isPendingMerge(*state().task("X-1"))) << "the review must wait for a person";
     const auto legend = [this] {
@@ -572,7 +574,7 @@ TEST_F(GoalViewRenders, EmptyStatesWideAndNarrow)
     page("goal-docs");
     render(QStringLiteral("goal-page-no-tasks-wide"), {1300, 700});
     render(QStringLiteral("goal-page-no-tasks-narrow"), {640, 700});
-    state().setGoalTaskFilter(GoalTaskFilter::mine);
+    state().preferences().setGoalTaskFilter(GoalTaskFilter::mine);
     page().setGoal(authGoal);
     render(QStringLiteral("goal-page-filtered-wide"), {1300, 700});
     render(QStringLiteral("goal-page-filtered-narrow"), {640, 700});

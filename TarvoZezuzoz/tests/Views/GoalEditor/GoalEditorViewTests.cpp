@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/GoalEditor/EditorParts.h>
 #include <TarvoZezuzoz/Views/GoalEditor/GoalEditorFields.h>
@@ -324,7 +325,7 @@ TEST_F(GoalEditorViewTest, NewGoalSaveSendsOneGoalSaveAndClosesOnItsUpdate)
     deliverGoal(socket, created);
     EXPECT_SOON(!state().sheets().goalSheet().has_value());
     EXPECT_FALSE(client().savingGoal());
-    EXPECT_EQ(state().destination(), Destination::goal("g-new"));
+    EXPECT_EQ(state().navigation().destination(), Destination::goal("g-new"));
 }
 
 TEST_F(GoalEditorViewTest, RefusalKeepsTheFormAndSaysWhy)
@@ -644,7 +645,7 @@ TEST_F(GoalEditorViewTest, AGoalTheFactoryDoesNotHoldIsMadeAnew)
     created.prefix = "AO";
     deliverGoal(socket, created);
     EXPECT_SOON(!state().sheets().goalSheet().has_value());
-    EXPECT_EQ(state().destination(), Destination::goal("g-new"));
+    EXPECT_EQ(state().navigation().destination(), Destination::goal("g-new"));
 }
 
 TEST_F(GoalEditorViewTest, EditingARenamedGoalClosesOnItsID)
@@ -758,7 +759,7 @@ TEST_F(GoalEditorViewTest, AnEchoingFactoryAnswersTheSaveByItsRequestID)
         EXPECT_EQ_SOON(shown.failure(), row.failure);
         EXPECT_EQ_SOON(client().notice(), row.notice);
         if (row.closes)
-            EXPECT_EQ(state().destination(), Destination::goal("g-new"));
+            EXPECT_EQ(state().navigation().destination(), Destination::goal("g-new"));
     }
 }
 
@@ -775,7 +776,7 @@ TEST_F(GoalEditorViewTest, AnUnannouncedEchoClosesTheEditorOnce)
     deliver(socket, goalSaveUpdate("g-new", "Auth overhaul", "AO", requestID), [&] { return !shown.saving(); });
     settle();
     EXPECT_SOON(!state().sheets().goalSheet().has_value());
-    EXPECT_EQ_SOON(state().destination(), Destination::goal("g-new"));
+    EXPECT_EQ_SOON(state().navigation().destination(), Destination::goal("g-new"));
     EXPECT_EQ_SOON(*answers, 0);
     EXPECT_SOON(!client().savingGoal());
 }

@@ -1,6 +1,8 @@
 #include <TarvoZezuzoz/Components/ChromeButton.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/State/GoalStats.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/GoalLists/AllGoalsView.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
@@ -129,7 +131,7 @@ TEST_F(AllGoalsTest, ARowOpensItsGoalAndItsButtonFollows)
     EXPECT_EQ_SOON(screen.row(goal.id), row);
     EXPECT_EQ_SOON(row->follow().following(), !following);
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(200, row->height() / 2));
-    EXPECT_EQ(state().destination(), Destination::goal(goal.id));
+    EXPECT_EQ(state().navigation().destination(), Destination::goal(goal.id));
 }
 
 TEST_F(AllGoalsTest, TheFollowButtonTurnsIntoAnUnfollowPromptUnderThePointer)
@@ -162,19 +164,19 @@ TEST_F(AllGoalsTest, TheScopeMenuSwitchesAndCountsWhatItLeavesOut)
 {
     GoalScopeMenu scope(state());
     scope.show();
-    state().setGoalScope(AppState::GoalScope::following);
+    state().preferences().setGoalScope(Preferences::GoalScope::following);
     scope.setHiddenCount(0);
     EXPECT_EQ(scope.menuButton().text(), QStringLiteral("Goals I follow"));
     EXPECT_FALSE(scope.link().isVisibleTo(&scope));
     scope.setHiddenCount(12);
     EXPECT_EQ(scope.link().text(), QStringLiteral("+12 in other goals"));
     QTest::mouseClick(&scope.link(), Qt::LeftButton);
-    EXPECT_EQ(state().goalScope(), AppState::GoalScope::all);
+    EXPECT_EQ(state().preferences().goalScope(), Preferences::GoalScope::all);
     EXPECT_EQ(state().appDefaults().string("goalScope"), std::string("all"));
     EXPECT_EQ(scope.menuButton().text(), QStringLiteral("All goals"));
     EXPECT_FALSE(scope.link().isVisibleTo(&scope));
     item(*scope.menuButton().menu(), QStringLiteral("Goals I follow"))->trigger();
-    EXPECT_EQ(state().goalScope(), AppState::GoalScope::following);
+    EXPECT_EQ(state().preferences().goalScope(), Preferences::GoalScope::following);
 }
 
 // A row is one element to assistive technology, named by its goal, whose one action opens the goal
@@ -189,7 +191,7 @@ TEST_F(AllGoalsTest, ARowIsOneAccessibleElementThatOpensItsGoal)
     ASSERT_NE(actions, nullptr);
     EXPECT_EQ(actions->actionNames(), QStringList{QStringLiteral("Open")});
     actions->doAction(QStringLiteral("Open"));
-    EXPECT_EQ(state().destination(), Destination::goal(goal.id));
+    EXPECT_EQ(state().navigation().destination(), Destination::goal(goal.id));
 }
 
 TEST_F(AllGoalsTest, Renders)

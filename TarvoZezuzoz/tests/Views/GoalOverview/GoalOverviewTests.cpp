@@ -9,7 +9,10 @@
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Board/BoardDrag.h>
 #include <TarvoZezuzoz/Views/Docs/GoalDocsSection.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
@@ -81,7 +84,7 @@ protected:
 
 TEST_F(GoalOverviewTest, TheGoalPageShowsTheOverviewForItsLayout)
 {
-    state().setLayout(GoalLayout::overview);
+    state().preferences().setLayout(GoalLayout::overview);
     GoalView page(state(), authGoal);
     page.resize(1200, 800);
     page.show();
@@ -151,7 +154,7 @@ TEST_F(GoalOverviewTest, RendersWideAndNarrowInBothSchemes)
 {
     for (const auto& [name, pageSize] : {std::pair{"goal-overview-wide", QSize(1400, 1100)}, std::pair{"goal-overview-narrow", QSize(760, 1400)}}) {
         const QSize size = pageSize;
-        state().windowResized(size.width() > 1000 ? size.width() + state().sidebarSpace() : size.width());
+        state().windowLayout().windowResized(size.width() > 1000 ? size.width() + state().windowLayout().sidebarSpace() : size.width());
         EXPECT_TRUE(renderBothSchemes(QString::fromLatin1(name), [this, size] {
             auto page = std::make_unique<GoalOverviewView>(state(), authGoal);
             page->resize(size);
@@ -362,18 +365,18 @@ TEST_F(GoalOverviewTest, ACardIsDrawnAgainOnlyWhenItsOwnFaceChanges)
     ASSERT_NE(grid, nullptr);
     NeedsYouCard* card = grid->card("NY-1");
     ASSERT_NE(card, nullptr);
-    state().setShowInspector(true);
-    state().setSelectedTask("NY-2");
+    state().navigation().setShowInspector(true);
+    state().navigation().setSelectedTask("NY-2");
     settle();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     Paints paints(*card);
 
-    state().setSelectedTask("");
+    state().navigation().setSelectedTask("");
     settle();
     QCoreApplication::processEvents();
     EXPECT_EQ(paints.count, 0) << "another card's selection leaves this one as it was";
 
-    state().setSelectedTask("NY-1");
+    state().navigation().setSelectedTask("NY-1");
     EXPECT_SOON(paints.count > 0) << "the card's own selection draws it again";
 }
 
@@ -402,7 +405,7 @@ TEST_F(GoalOverviewTest, GoingBackToAGoalShowsWhatChangedWhileAway)
     EXPECT_EQ(std::ranges::count(page.ids(List::drafts), moved), 0);
     EXPECT_EQ(std::ranges::count(page.ids(List::inMotion), moved), 1);
     EXPECT_EQ(page.lane(OverviewSection::inMotion).rows().ids(), page.ids(List::inMotion));
-    EXPECT_EQ(state().navLayout().flat(), OverviewRules::keyboardOrder(page.grouping(), OverviewCollapse(page.collapsedRaw())));
+    EXPECT_EQ(state().navigation().navLayout().flat(), OverviewRules::keyboardOrder(page.grouping(), OverviewCollapse(page.collapsedRaw())));
 }
 
 // A task moving between blocks moves in the keyboard's order too.
@@ -412,13 +415,13 @@ TEST_F(GoalOverviewTest, TheKeyboardFollowsATaskMovingBetweenBlocks)
     const std::vector<std::string> drafts = page.ids(List::drafts);
     ASSERT_FALSE(drafts.empty());
     const auto order = [&page] { return OverviewRules::keyboardOrder(page.grouping(), OverviewCollapse(page.collapsedRaw())); };
-    ASSERT_EQ(state().navLayout().flat(), order());
+    ASSERT_EQ(state().navigation().navLayout().flat(), order());
     const std::vector<std::string> before = order();
 
     state().demo().update(drafts.front(), [](ZezuzozTask& task) { task.state = TaskState::building; });
     settle();
     ASSERT_NE(order(), before);
-    EXPECT_EQ(state().navLayout().flat(), order());
+    EXPECT_EQ(state().navigation().navLayout().flat(), order());
 }
 
 // A task moving from the drafts to the queue moves one row; the page, its other rows and its scroll stay.

@@ -1,4 +1,6 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
 #include <TarvoZezuzoz/Views/GoalTimeline/GoalTimeline.h>
 #include <TarvoZezuzoz/tests/Live/LiveTesting.h>
@@ -51,7 +53,7 @@ protected:
 
 TEST_F(GoalTimelineTest, TheGoalPageShowsTheTimelineForItsLayout)
 {
-    state().setLayout(GoalLayout::timeline);
+    state().preferences().setLayout(GoalLayout::timeline);
     GoalView page(state(), authGoal);
     page.show();
     QCoreApplication::processEvents();
@@ -71,7 +73,7 @@ TEST_F(GoalTimelineTest, MergedTasksShowOnRequestAndTheSettingIsStored)
     EXPECT_EQ(view.mergedToggle().toolTip(), QStringLiteral("Show merged tasks"));
     QTest::mouseClick(&view.mergedToggle(), Qt::LeftButton);
     settle();
-    EXPECT_SOON(state().timelineShowsMerged());
+    EXPECT_SOON(state().preferences().timelineShowsMerged());
     EXPECT_SOON(state().appDefaults().boolValue("timelineShowsMerged"));
     EXPECT_EQ_SOON(view.rowIDs().size(), hidden + std::size_t(view.mergedCount()));
     EXPECT_EQ_SOON(view.mergedToggle().toolTip(), QStringLiteral("Hide merged tasks"));
@@ -97,7 +99,7 @@ protected:
 // The selection changes no row, only how one looks: both columns are painted again.
 TEST_F(GoalTimelineTest, ASelectionChangeRepaintsBothColumns)
 {
-    state().setTaskOpening(AppState::TaskOpening::panel);
+    state().navigation().setTaskOpening(Navigation::TaskOpening::panel);
     GoalTimeline& view = timeline();
     ASSERT_FALSE(view.rowIDs().empty());
     const std::vector<std::string> rows = view.rowIDs();
@@ -111,19 +113,19 @@ TEST_F(GoalTimelineTest, ASelectionChangeRepaintsBothColumns)
 
 TEST_F(GoalTimelineTest, AClickOnALabelOrABarTogglesTheTask)
 {
-    state().setTaskOpening(AppState::TaskOpening::panel);
+    state().navigation().setTaskOpening(Navigation::TaskOpening::panel);
     GoalTimeline& view = timeline();
     ASSERT_FALSE(view.rowIDs().empty());
     const std::string first = view.rowIDs().front();
     const int y = int(GoalTimelineRules::headerHeight + GoalTimelineRules::rowHeight / 2);
     QTest::mouseClick(&view.labels(), Qt::LeftButton, {}, QPoint(100, y));
     settle();
-    EXPECT_EQ_SOON(state().selectedTask(), first);
-    EXPECT_SOON(state().showInspector());
+    EXPECT_EQ_SOON(state().navigation().selectedTask(), first);
+    EXPECT_SOON(state().navigation().showInspector());
     EXPECT_SOON(view.isSelected(first));
     QTest::mouseClick(&view.chart(), Qt::LeftButton, {}, QPoint(700, y));
     settle();
-    EXPECT_SOON(!state().showInspector());
+    EXPECT_SOON(!state().navigation().showInspector());
 }
 
 // Updates keep both scroll positions and the order follows the first day, stably.
@@ -224,7 +226,7 @@ TEST_F(GoalTimelineTest, AChartDrawnAgainInTheOtherSchemeMatchesANewOne)
 TEST_F(GoalTimelineTest, Renders)
 {
     for (const bool merged : {false, true}) {
-        state().setTimelineShowsMerged(merged);
+        state().preferences().setTimelineShowsMerged(merged);
         EXPECT_TRUE(renderBothSchemes(merged ? QStringLiteral("goal-timeline-merged") : QStringLiteral("goal-timeline"), [this] {
             auto view = std::make_unique<GoalTimeline>(state(), authGoal);
             view->resize(1300, 640);

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreviewText.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
@@ -59,7 +60,7 @@ TEST_F(TaskHoverTest, ClickingTheCardOpensTheTaskAndSwitchesAFullViewToIt)
     QTest::mouseMove(view->viewport(), over(view, QStringLiteral("ATL-147"), 2));
     ASSERT_TRUE(after(HoverTiming::showDelay, [hover] { return opened(hover); }));
     QTest::mouseClick(hover->popover(), Qt::LeftButton, {}, QPoint(20, 20));
-    EXPECT_EQ(state().focusedTask(), "ATL-147");
+    EXPECT_EQ(state().navigation().focusedTask(), "ATL-147");
     EXPECT_FALSE(hover->popover());
 
     state().closeFocus();
@@ -67,8 +68,8 @@ TEST_F(TaskHoverTest, ClickingTheCardOpensTheTaskAndSwitchesAFullViewToIt)
     QTest::mouseMove(view->viewport(), over(view, QStringLiteral("#ATL-150"), 3));
     ASSERT_TRUE(after(HoverTiming::showDelay, [hover] { return opened(hover); }));
     QTest::mouseClick(hover->popover(), Qt::LeftButton, {}, QPoint(20, 20));
-    const bool opensInPanel = state().taskOpening() == AppState::TaskOpening::panel;
-    EXPECT_EQ(opensInPanel ? state().selectedTask() : state().focusedTask().value_or(""), "ATL-150");
+    const bool opensInPanel = state().navigation().taskOpening() == Navigation::TaskOpening::panel;
+    EXPECT_EQ(opensInPanel ? state().navigation().selectedTask() : state().navigation().focusedTask().value_or(""), "ATL-150");
 }
 
 TEST_F(TaskHoverTest, AReferenceWhoseTaskLeftTheListShowsNothing)

@@ -5,6 +5,8 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 #include <TarvoZezuzoz/Views/Inbox/InboxRows.h>
@@ -95,7 +97,7 @@ TEST_F(InboxViewTest, TheSampleInboxShowsGroupsInKindOrderWithTheHeaderCounts)
         const auto& chip = child<CountPill>(("inbox.chip." + std::string(name(kind))).c_str());
         EXPECT_EQ(chip.isVisible(), !shown.list(kind).empty()) << name(kind);
     }
-    EXPECT_EQ(state().navLayout().flat(), shown.rowTasks);
+    EXPECT_EQ(state().navigation().navLayout().flat(), shown.rowTasks);
 }
 
 TEST_F(InboxViewTest, ScopeAndChipsNarrowTheListAndScopeClearsTheFilter)
@@ -195,9 +197,9 @@ TEST_F(InboxViewTest, TheActionButtonMovesTheCursorThenActs)
     }();
     ASSERT_TRUE(mention);
     clickAction(rowOf(mention->id()));
-    EXPECT_EQ(state().keyboardCursor(), mention->taskID);
+    EXPECT_EQ(state().navigation().keyboardCursor(), mention->taskID);
     EXPECT_TRUE(state().demo().dismissedMentions().contains(mention->id()));
-    EXPECT_EQ(state().focusedTask(), mention->taskID);
+    EXPECT_EQ(state().navigation().focusedTask(), mention->taskID);
     QCoreApplication::processEvents();
     EXPECT_EQ(rowOf(mention->id()), -1) << "the dismissed mention stayed in the inbox";
 }
@@ -206,13 +208,13 @@ TEST_F(InboxViewTest, TheAKeyActsOnTheFirstItemOfTheTaskUnderTheCursor)
 {
     QTest::mouseClick(&child<CountPill>("inbox.scope.team"), Qt::LeftButton);
     const InboxItem first = page().shown().shownItems().front();
-    state().setKeyboardCursor(first.taskID);
+    state().navigation().setKeyboardCursor(first.taskID);
     page().performPrimary();
     if (first.kind == Kind::mention)
         EXPECT_TRUE(state().demo().dismissedMentions().contains(first.id()));
     else
-        EXPECT_EQ(state().focusedTask(), first.taskID);
-    state().setKeyboardCursor(std::string("NOPE-1"));
+        EXPECT_EQ(state().navigation().focusedTask(), first.taskID);
+    state().navigation().setKeyboardCursor(std::string("NOPE-1"));
     page().performPrimary();
 }
 
@@ -271,7 +273,7 @@ TEST_F(InboxViewTest, AScopeShownAgainShowsTheRowsOfAFreshView)
         QCoreApplication::processEvents();
         EXPECT_EQ(page().scope().mineOnly, !step.team) << step.name;
         EXPECT_EQ(rowIDs(), freshRowIDs(step.team)) << step.name;
-        EXPECT_EQ(state().navLayout().flat(), page().shown().rowTasks) << step.name;
+        EXPECT_EQ(state().navigation().navLayout().flat(), page().shown().rowTasks) << step.name;
     }
 }
 
@@ -382,7 +384,7 @@ TEST_F(InboxViewTest, TheRowsFollowEachChangeAsRowsShownItAfresh)
         tasks.push_back(std::move(asked));
     }
     state().setTasks(tasks);
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     const auto drawing = [this] {
         const auto isMine = [me = state().me()](const InboxItem& item) { return isSameMember(item.assignee, me); };
         return std::make_shared<const InboxScreen::Shown>(InboxScreen::derive(state().inbox().items(), InboxScreen::Scope{std::nullopt, false}, isMine));
@@ -476,7 +478,7 @@ TEST_F(InboxViewTest, SignedInTheFactorysUpdatesKeepScrollSelectionAndCursor)
         first.tasks.push_back(task);
     }
     livetest::FakeSocket socket = live(first);
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     page().resize(1000, 400);
     // The team's items: the question asked below waits on the task's owner.
     QTest::mouseClick(&child<CountPill>("inbox.scope.team"), Qt::LeftButton);
@@ -489,8 +491,8 @@ TEST_F(InboxViewTest, SignedInTheFactorysUpdatesKeepScrollSelectionAndCursor)
     ASSERT_GE(middle, 0);
     ASSERT_TRUE(page().rows().line(middle).item) << "the middle of one group is an item";
     const std::string looked = page().rows().line(middle).item->taskID;
-    state().setSelectedTask(looked);
-    state().setKeyboardCursor(looked);
+    state().navigation().setSelectedTask(looked);
+    state().navigation().setKeyboardCursor(looked);
     QSignalSpy resets(&page().rows(), &QAbstractItemModel::modelReset);
 
     struct Step {
@@ -513,8 +515,8 @@ TEST_F(InboxViewTest, SignedInTheFactorysUpdatesKeepScrollSelectionAndCursor)
         EXPECT_EQ(page().shown().items.size(), step.itemsAfter) << step.name;
         EXPECT_EQ(bar->value(), held) << step.name;
         EXPECT_EQ(page().list().indexAt(page().list().viewport()->rect().center()).row(), middle) << step.name;
-        EXPECT_EQ(state().selectedTask(), looked) << step.name;
-        EXPECT_EQ(state().keyboardCursor(), std::optional<std::string>(looked)) << step.name;
+        EXPECT_EQ(state().navigation().selectedTask(), looked) << step.name;
+        EXPECT_EQ(state().navigation().keyboardCursor(), std::optional<std::string>(looked)) << step.name;
     }
     EXPECT_EQ(resets.count(), 0) << "the rows were replaced rather than changed";
 }
@@ -523,7 +525,7 @@ TEST_F(InboxViewTest, SignedInTheFactorysUpdatesKeepScrollSelectionAndCursor)
 // link shows them all, and the team count follows.
 TEST_F(InboxViewTest, TheGoalScopeMenuCountsWhatOtherGoalsHide)
 {
-    state().setGoalScope(AppState::GoalScope::following);
+    state().preferences().setGoalScope(Preferences::GoalScope::following);
     for (const auto& goal : ZezuzozData::seedGoals())
         state().goals().setFollowing(goal, false);
     const long long hidden = (long long)(state().inbox().allInbox()->size()) - (long long)(state().inbox().items()->size());
@@ -536,7 +538,7 @@ TEST_F(InboxViewTest, TheGoalScopeMenuCountsWhatOtherGoalsHide)
 
     scope.link().click();
     QTRY_COMPARE_WITH_TIMEOUT(child<CountPill>("inbox.scope.team").count(), state().inbox().allInbox()->size(), 5000);
-    EXPECT_EQ(state().goalScope(), AppState::GoalScope::all);
+    EXPECT_EQ(state().preferences().goalScope(), Preferences::GoalScope::all);
     EXPECT_FALSE(scope.link().isVisibleTo(&page()));
 }
 
@@ -570,7 +572,7 @@ TEST_F(InboxViewTest, RendersForYouAndTeam)
             if (team)
                 view->findChild<CountPill*>(QStringLiteral("inbox.scope.team"))->click();
             view->resize(1000, 760);
-            state().setKeyboardCursor(view->shown().rowTasks.empty() ? std::nullopt : std::optional(view->shown().rowTasks.front()));
+            state().navigation().setKeyboardCursor(view->shown().rowTasks.empty() ? std::nullopt : std::optional(view->shown().rowTasks.front()));
             return view;
         }));
     }

@@ -5,6 +5,8 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include "InspectorFixture.h"
 
+#include <TarvoZezuzoz/State/Navigation.h>
+
 #include <QVBoxLayout>
 
 namespace {
@@ -169,14 +171,14 @@ TEST_F(InspectorPartsTest, OriginNamesOpenTheTaskTheWebPageOrNothing)
     const QList<QWidget*> links = origin.findChildren<QWidget*>(QStringLiteral("taskOrigin.link"));
     ASSERT_EQ(links.size(), 2) << "the file address is plain text";
 
-    state().setTaskOpening(AppState::TaskOpening::panel);
+    state().navigation().setTaskOpening(Navigation::TaskOpening::panel);
     click(links[0]);
-    EXPECT_EQ(state().selectedTask(), "ATL-140");
-    EXPECT_TRUE(state().showInspector());
-    EXPECT_EQ(state().focusedTask(), std::nullopt);
-    state().setFocusedTask(std::string("ORI-1"));
+    EXPECT_EQ(state().navigation().selectedTask(), "ATL-140");
+    EXPECT_TRUE(state().navigation().showInspector());
+    EXPECT_EQ(state().navigation().focusedTask(), std::nullopt);
+    state().navigation().setFocusedTask(std::string("ORI-1"));
     click(links[0]);
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("ATL-140"));
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("ATL-140"));
 
     click(links[1]);
     ASSERT_EQ(opened.size(), 1u);

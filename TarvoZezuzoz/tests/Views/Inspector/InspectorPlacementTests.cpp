@@ -1,6 +1,8 @@
 // Where the window puts the inspector: docked 380 wide in wide windows, floating and at most 380
 // wide in narrow ones, and nowhere for a selected id that names no task.
 
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskInspector.h>
 #include <TarvoZezuzoz/Views/Shell/Workspace.h>
@@ -29,13 +31,13 @@ TEST_F(InspectorPlacement, DockedWhenWideFloatingWhenNarrowAndAbsentForAnUnknown
     const std::string known(AppState::startTask);
     const PlaceCase cases[] = {
         {"wide", {1400, 860}, known, true, false},
-        {"at the wide width", {int(AppState::wideWindow), 860}, known, true, false},
-        {"just below it", {int(AppState::wideWindow) - 1, 860}, known, false, true},
+        {"at the wide width", {int(WindowLayout::wideWindow), 860}, known, true, false},
+        {"just below it", {int(WindowLayout::wideWindow) - 1, 860}, known, false, true},
         {"narrow", {900, 700}, known, false, true},
         {"wide, unknown id", {1400, 860}, "GONE-1", false, false},
         {"narrow, unknown id", {900, 700}, "GONE-1", false, false},
     };
-    state().setTaskOpening(AppState::TaskOpening::panel);
+    state().navigation().setTaskOpening(Navigation::TaskOpening::panel);
     for (const PlaceCase& row : cases) {
         SCOPED_TRACE(row.name);
         window(row.size).resize(row.size);
@@ -58,7 +60,7 @@ TEST_F(InspectorPlacement, NarrowThePanelShowsTheChangesAndMarksThemSeenOnlyAsIt
 {
     const std::string changed = "ATL-147";
     ASSERT_FALSE(state().inbox().unseenChanges(*state().task(changed)).empty()) << "the sample task has changes to show";
-    state().setTaskOpening(AppState::TaskOpening::panel);
+    state().navigation().setTaskOpening(Navigation::TaskOpening::panel);
     window({720, 620}).resize(720, 620);
     state().openTask(changed);
     settle();
@@ -69,7 +71,7 @@ TEST_F(InspectorPlacement, NarrowThePanelShowsTheChangesAndMarksThemSeenOnlyAsIt
     ASSERT_TRUE(banner);
     EXPECT_SOON(banner->isVisibleTo(&window()));
     EXPECT_FALSE(state().inbox().unseenChanges(*state().task(changed)).empty()) << "opening the panel is no look at the task yet";
-    state().setShowInspector(false);
+    state().navigation().setShowInspector(false);
     settle();
     EXPECT_SOON(!shows(QStringLiteral("inspector.floating")));
     EXPECT_SOON(state().inbox().unseenChanges(*state().task(changed)).empty()) << "the panel that showed them went";

@@ -4,6 +4,7 @@
 
 #include "InspectorFixture.h"
 
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/Views/Banners/SinceLastViewedBanner.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
@@ -143,7 +144,7 @@ TEST_F(TaskInspectorTest, SummaryRowsReadAsTheStateSaysAndLeadToTheFullPage)
     EXPECT_TRUE(details[1].contains(QStringLiteral("1 of 3 proven"))) << details[1].toStdString();
     EXPECT_TRUE(details[2].contains(QStringLiteral("round 2 of 3"))) << details[2].toStdString();
     click(group->rows()[1]);
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("INS-1"));
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("INS-1"));
 }
 
 TEST_F(TaskInspectorTest, TheDoneWhenRowShowsItsProofMeterOnlyOnceThereIsSomethingToProve)
@@ -190,14 +191,14 @@ TEST_F(TaskInspectorTest, APullRequestOpensTheBrowserOnlyForAWebPage)
         ZezuzozTask task = inspected(TaskState::reviewing);
         task.pr = PullRequest{.number = 7, .state = PullRequest::State::open, .link = row.link, .branch = row.branch};
         const auto inspector = open(task);
-        state().setFocusedTask(std::nullopt);
+        state().navigation().setFocusedTask(std::nullopt);
         auto* pr = inspector->findChild<PullRequestRow*>();
         ASSERT_NE(pr, nullptr);
         EXPECT_EQ(pr->webAddress().has_value(), row.web);
         if (row.web)
             continue;
         click(pr);
-        EXPECT_EQ(state().focusedTask(), std::optional<std::string>("INS-1")) << "anything but a web page opens the full view";
+        EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("INS-1")) << "anything but a web page opens the full view";
     }
 }
 
@@ -278,16 +279,16 @@ TEST_F(TaskInspectorTest, AnUpdateOfTheTaskKeepsThePlaceInTheColumn)
 TEST_F(TaskInspectorTest, HeaderOpensTheFullPageAndCloses)
 {
     const auto inspector = open(inspected(TaskState::building));
-    state().setTaskOpening(AppState::TaskOpening::panel);
+    state().navigation().setTaskOpening(Navigation::TaskOpening::panel);
     state().openTask("INS-1");
-    ASSERT_TRUE(state().showInspector());
+    ASSERT_TRUE(state().navigation().showInspector());
     click(inspector->findChild<QToolButton*>(QStringLiteral("inspector.close")));
-    EXPECT_FALSE(state().showInspector());
+    EXPECT_FALSE(state().navigation().showInspector());
     click(inspector->findChild<QToolButton*>(QStringLiteral("inspector.expand")));
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("INS-1"));
-    state().setFocusedTask(std::nullopt);
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("INS-1"));
+    state().navigation().setFocusedTask(std::nullopt);
     click(inspector->findChild<QWidget*>(QStringLiteral("inspector.footer")));
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("INS-1"));
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("INS-1"));
 }
 
 TEST_F(TaskInspectorTest, EscapeClosesOnlyWhileNothingElseWantsIt)
@@ -306,17 +307,17 @@ TEST_F(TaskInspectorTest, EscapeClosesOnlyWhileNothingElseWantsIt)
     inspector->composer()->setFocused(false);
     EXPECT_TRUE(inspector->escapeCloses());
 
-    state().setTaskOpening(AppState::TaskOpening::panel);
+    state().navigation().setTaskOpening(Navigation::TaskOpening::panel);
     state().openTask("INS-1");
     inspector->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(inspector.get()));
     inspector->composer()->setFocused(true);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : inspector.get(), Qt::Key_Escape);
-    EXPECT_TRUE(state().showInspector()) << "Escape stays with the composer";
+    EXPECT_TRUE(state().navigation().showInspector()) << "Escape stays with the composer";
     inspector->composer()->setFocused(false);
     inspector->setFocus();
     QTest::keyClick(inspector.get(), Qt::Key_Escape);
-    EXPECT_FALSE(state().showInspector());
+    EXPECT_FALSE(state().navigation().showInspector());
 }
 
 TEST_F(TaskInspectorTest, LeavingMarksTheTaskSeenUnlessItsFullPageTookOver)
@@ -330,10 +331,10 @@ TEST_F(TaskInspectorTest, LeavingMarksTheTaskSeenUnlessItsFullPageTookOver)
     {
         TaskInspector inspector(state(), "INS-1");
         inspector.show();
-        state().setFocusedTask(std::string("INS-1"));
+        state().navigation().setFocusedTask(std::string("INS-1"));
     }
     EXPECT_FALSE(state().inbox().unseenChanges(*state().task("INS-1")).empty()) << "gave way to its own full page";
-    state().setFocusedTask(std::nullopt);
+    state().navigation().setFocusedTask(std::nullopt);
     {
         TaskInspector inspector(state(), "INS-1");
         inspector.show();

@@ -4,6 +4,7 @@
 #include "LocalCardFixture.h"
 
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <algorithm>
@@ -168,8 +169,8 @@ TEST_F(LocalCardSlotRows, ClickingAWorkingSessionOpensItsTaskOnTheSessionTab)
     SlotRow& shown = showRow(machine, 0);
     click(&shown);
     EXPECT_EQ(state().sheets().pendingTab(), std::optional<std::string>("session"));
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>(task.id));
-    EXPECT_EQ(state().destination(), Destination::goal(task.goalID));
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>(task.id));
+    EXPECT_EQ(state().navigation().destination(), Destination::goal(task.goalID));
 }
 
 TEST_F(LocalCardSlotRows, ClickingAReviewAnIdleSlotOrATaskNoOneHasOpensNothing)
@@ -185,7 +186,7 @@ TEST_F(LocalCardSlotRows, ClickingAReviewAnIdleSlotOrATaskNoOneHasOpensNothing)
         SlotRow& shown = showRow(machine, slot);
         click(&shown);
         EXPECT_FALSE(state().sheets().pendingTab());
-        EXPECT_FALSE(state().focusedTask());
+        EXPECT_FALSE(state().navigation().focusedTask());
     }
     SlotRow& unknown = showRow(missing, 0);
     EXPECT_EQ(rowText(QStringLiteral("slot.task")), "NOPE-1");

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Banners/StrandedBanners.h>
 #include <TarvoZezuzoz/Views/Banners/StrandedRow.h>
 #include <TarvoZezuzoz/Views/Machines/MachineCard.h>
@@ -83,7 +84,7 @@ protected:
     TaskFocusView& taskPage(const std::string& id)
     {
         m_page.reset();
-        state().windowResized(1600);
+        state().windowLayout().windowResized(1600);
         m_page = std::make_unique<TaskFocusView>(state(), id);
         m_page->resize(1300, 900);
         m_page->show();

@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 
 namespace localscreentest {
 namespace {
@@ -29,13 +30,13 @@ protected:
 
 TEST_F(LocalScreenRenderTest, TheDemoScreenWide)
 {
-    state().windowResized(1600);
+    state().windowLayout().windowResized(1600);
     renderScreen(QStringLiteral("demo-wide"), 1280);
 }
 
 TEST_F(LocalScreenRenderTest, TheDemoScreenNarrow)
 {
-    state().windowResized(1000);
+    state().windowLayout().windowResized(1000);
     renderScreen(QStringLiteral("demo-narrow"), 760);
 }
 

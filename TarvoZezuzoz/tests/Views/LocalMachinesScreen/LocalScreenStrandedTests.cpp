@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace localscreentest {
@@ -61,8 +62,8 @@ TEST_F(LocalScreenStrandedTest, OpenShowsTheTaskInItsGoal)
 {
     const std::string goal = taskNamed("DOC-7").goalID;
     click(findIn(*row(screen(), "DOC-7"), QStringLiteral("stranded.open")));
-    EXPECT_EQ(state().destination(), Destination(Destination::Kind::goal, goal));
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("DOC-7"));
+    EXPECT_EQ(state().navigation().destination(), Destination(Destination::Kind::goal, goal));
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("DOC-7"));
 }
 
 TEST_F(LocalScreenStrandedTest, ResumeElsewhereTakesTheTaskOffItsMachineAndFirstIntoTheQueue)

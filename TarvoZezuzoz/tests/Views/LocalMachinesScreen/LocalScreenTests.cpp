@@ -6,7 +6,9 @@
 
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QPointer>
@@ -165,8 +167,8 @@ TEST_F(LocalScreenTest, TheRoomLeftDecidesColumnsAndInsets)
         {"under 1180 the panel takes nothing", 1100, true, 2, 40},
     };
     for (const Row& row : rows) {
-        state().windowResized(row.window);
-        state().setShowInspector(row.inspector);
+        state().windowLayout().windowResized(row.window);
+        state().navigation().setShowInspector(row.inspector);
         closeScreen();
         screen();
         auto* grid = static_cast<QGridLayout*>(find(QStringLiteral("localMachines.grid"))->layout());
@@ -178,10 +180,10 @@ TEST_F(LocalScreenTest, TheRoomLeftDecidesColumnsAndInsets)
 
 TEST_F(LocalScreenTest, TheColumnsFollowTheWindowWithoutRemakingTheCards)
 {
-    state().windowResized(1600);
+    state().windowLayout().windowResized(1600);
     screen();
     const std::vector<MachineCard*> before = cards();
-    state().windowResized(1000);
+    state().windowLayout().windowResized(1000);
     settle();
     auto* grid = static_cast<QGridLayout*>(find(QStringLiteral("localMachines.grid"))->layout());
     EXPECT_EQ(grid->itemAtPosition(0, 1), nullptr);

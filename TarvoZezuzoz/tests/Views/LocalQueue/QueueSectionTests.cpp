@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Components/Avatar/AvatarPair.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QPointer>
@@ -151,16 +152,16 @@ TEST_F(LocalQueueSection, ABurstOfChangesKeepsTheRowsAPersonHolds)
     EXPECT_EQ(textIn(*held, QStringLiteral("queue.title")), QStringLiteral("Onboarding, renamed"));
     EXPECT_EQ(visibleCount(shown, QStringLiteral("queue.divider")), 1);
     QTest::mouseRelease(held, Qt::LeftButton, {}, QPoint(held->width() / 2, held->height() / 2));
-    EXPECT_EQ(state().selectedTask(), "ONB-25") << "the press that began before the changes ends in a click";
+    EXPECT_EQ(state().navigation().selectedTask(), "ONB-25") << "the press that began before the changes ends in a click";
 }
 
 TEST_F(LocalQueueSection, ARowOpensItsTaskButItsChipDoesNot)
 {
     QueueSection& shown = section();
     click(row(shown, "BIL-95")->findChild<ShareableChip*>());
-    EXPECT_NE(state().selectedTask(), "BIL-95");
+    EXPECT_NE(state().navigation().selectedTask(), "BIL-95");
     click(row(shown, "ONB-25")->findChild<QLabel*>(QStringLiteral("queue.reason")));
-    EXPECT_EQ(state().selectedTask(), "ONB-25");
+    EXPECT_EQ(state().navigation().selectedTask(), "ONB-25");
 }
 
 } // namespace

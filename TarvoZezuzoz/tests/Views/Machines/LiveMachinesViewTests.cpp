@@ -6,7 +6,12 @@
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
+#include <TarvoZezuzoz/State/LiveSessionShown.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/OpenSession.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Machines/MachineRenameDialog.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/Sheets.h>
@@ -52,7 +57,7 @@ protected:
 TEST_F(LiveMachinesViewTest, CardsFollowTheFactorysOrderInTwoColumnsWhenWide)
 {
     goLiveWith(threeMachines());
-    state().windowResized(1600);
+    state().windowLayout().windowResized(1600);
     screen();
     EXPECT_EQ(cardOrder(), (std::vector<QString>{QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m3")}));
     QWidget* first = card("m1");
@@ -69,7 +74,7 @@ TEST_F(LiveMachinesViewTest, ManyMachinesScrollAndNoCardIsSqueezed)
     for (int index = 1; index <= 40; ++index)
         many.push_back(liveMachine("m" + std::to_string(index), "box-" + std::to_string(index), "mira", true));
     goLiveWith(many);
-    state().windowResized(1000);
+    state().windowLayout().windowResized(1000);
     screen();
     settle();
     auto* scroll = find<QScrollArea>(QStringLiteral("machines.scroll"));
@@ -95,7 +100,7 @@ TEST_F(LiveMachinesViewTest, ManyMachinesScrollAndNoCardIsSqueezed)
 TEST_F(LiveMachinesViewTest, MachinesComingGoingAndChangingKeepTheOpenDialogAndItsText)
 {
     goLiveWith(threeMachines());
-    state().windowResized(1600);
+    state().windowLayout().windowResized(1600);
     LiveMachineCard* studio = card("m1");
     ASSERT_TRUE(studio);
     studio->startRename();
@@ -108,7 +113,7 @@ TEST_F(LiveMachinesViewTest, MachinesComingGoingAndChangingKeepTheOpenDialogAndI
     Wire::Machine busier = threeMachines()[1];
     busier.sessions.push_back(liveSession("s9"));
     updateMachine(busier);
-    state().windowResized(700);
+    state().windowLayout().windowResized(700);
     settle();
     EXPECT_EQ_SOON(card("m1"), studio) << "the card of a machine that stayed is the same card";
     ASSERT_SOON(rename) << "the rename dialog is still there";
@@ -120,7 +125,7 @@ TEST_F(LiveMachinesViewTest, MachinesComingGoingAndChangingKeepTheOpenDialogAndI
 TEST_F(LiveMachinesViewTest, NarrowWindowStacksTheCards)
 {
     goLiveWith(threeMachines());
-    state().windowResized(1000);
+    state().windowLayout().windowResized(1000);
     screen();
     EXPECT_TRUE(screen().isNarrow());
     QWidget* first = card("m1");
@@ -177,7 +182,7 @@ TEST_F(LiveMachinesViewTest, QueueListsWaitingTasksAndRunNowForcesTheStart)
     click(runNow("T-2"));
     ASSERT_TRUE(waitUntil([&] { return !framesOf("task.queue").empty(); }));
     EXPECT_EQ(framesOf("task.queue").back(), livetest::json(R"({"type":"task.queue","id":"T-2","before":"top","clearSchedule":true,"force":true})"));
-    EXPECT_FALSE(state().focusedTask()) << "the button does nothing else";
+    EXPECT_FALSE(state().navigation().focusedTask()) << "the button does nothing else";
 }
 
 TEST_F(LiveMachinesViewTest, TappingAQueuedRowOpensTheTaskOnItsSessionTab)
@@ -186,18 +191,18 @@ TEST_F(LiveMachinesViewTest, TappingAQueuedRowOpensTheTaskOnItsSessionTab)
     screen();
     click(find(QStringLiteral("machines.queued.T-2"))->findChild<QLabel*>(QStringLiteral("queued.title")));
     EXPECT_EQ(state().sheets().pendingTab(), std::optional<std::string>("session"));
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("T-2"));
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::goal);
-    EXPECT_EQ(state().destination().payload(), "g1");
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("T-2"));
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::goal);
+    EXPECT_EQ(state().navigation().destination().payload(), "g1");
 }
 
 TEST_F(LiveMachinesViewTest, AnOpenedSessionShowsOnTheLiveSessionScreen)
 {
     goLiveWith(threeMachines());
     screen().open({"m2", "s3"});
-    ASSERT_TRUE(state().liveSessionShown());
-    EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m2", "s3"}));
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::machines);
+    ASSERT_TRUE(state().navigation().liveSessionShown());
+    EXPECT_EQ(*state().navigation().liveSessionShown(), (LiveSessionShown{"m2", "s3"}));
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::machines);
 }
 
 TEST_F(LiveMachinesViewTest, CardsStayWhileTheirMachinesChangeAndFollowNewOnes)
@@ -217,15 +222,15 @@ TEST_F(LiveMachinesViewTest, CardsStayWhileTheirMachinesChangeAndFollowNewOnes)
 TEST_F(LiveMachinesViewTest, ARequestFromElsewhereIsTakenWhenTheScreenShows)
 {
     goLiveWith(threeMachines());
-    state().setOpeningLiveSession(AppState::OpenSession{"m1", "s2"});
+    state().popovers().setOpeningLiveSession(OpenSession{"m1", "s2"});
     screen();
-    EXPECT_FALSE(state().openingLiveSession());
-    ASSERT_TRUE(state().liveSessionShown());
-    EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m1", "s2"}));
-    state().closeLiveSession();
-    state().setOpeningLiveSession(AppState::OpenSession{"m3", "gone"});
-    EXPECT_FALSE(state().openingLiveSession());
-    EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m3", "gone"})) << "a stale request opens all the same";
+    EXPECT_FALSE(state().popovers().openingLiveSession());
+    ASSERT_TRUE(state().navigation().liveSessionShown());
+    EXPECT_EQ(*state().navigation().liveSessionShown(), (LiveSessionShown{"m1", "s2"}));
+    state().navigation().closeLiveSession();
+    state().popovers().setOpeningLiveSession(OpenSession{"m3", "gone"});
+    EXPECT_FALSE(state().popovers().openingLiveSession());
+    EXPECT_EQ(*state().navigation().liveSessionShown(), (LiveSessionShown{"m3", "gone"})) << "a stale request opens all the same";
 }
 
 TEST_F(LiveMachinesViewTest, ANewSessionOpensOnceItsMachineReportsIt)
@@ -240,12 +245,12 @@ TEST_F(LiveMachinesViewTest, ANewSessionOpensOnceItsMachineReportsIt)
     Wire::Machine other = threeMachines()[1];
     other.sessions.push_back(liveSession("s9"));
     updateMachine(other);
-    EXPECT_FALSE(state().liveSessionShown()) << "a session on another machine is not the one asked for";
+    EXPECT_FALSE(state().navigation().liveSessionShown()) << "a session on another machine is not the one asked for";
     Wire::Machine studio = threeMachines()[0];
     studio.sessions.push_back(liveSession("s5", "codex"));
     updateMachine(studio);
-    ASSERT_SOON(state().liveSessionShown());
-    EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m1", "s5"}));
+    ASSERT_SOON(state().navigation().liveSessionShown());
+    EXPECT_EQ(*state().navigation().liveSessionShown(), (LiveSessionShown{"m1", "s5"}));
     EXPECT_FALSE(screen().awaiting());
 }
 
@@ -258,7 +263,7 @@ TEST_F(LiveMachinesViewTest, TheAskedForSessionOpensEvenAfterAnotherWasOpened)
     Wire::Machine studio = threeMachines()[0];
     studio.sessions.push_back(liveSession("s6"));
     updateMachine(studio);
-    EXPECT_EQ_SOON(state().liveSessionShown(), std::optional(AppState::LiveSessionShown{"m1", "s6"}));
+    EXPECT_EQ_SOON(state().navigation().liveSessionShown(), std::optional(LiveSessionShown{"m1", "s6"}));
     EXPECT_FALSE(LiveMachinesMemory::of(state()).awaiting());
 }
 
@@ -272,7 +277,7 @@ TEST_F(LiveMachinesViewTest, LeavingTheMachinesPageDropsTheAskedForSession)
     Wire::Machine studio = threeMachines()[0];
     studio.sessions.push_back(liveSession("s6"));
     updateMachine(studio);
-    EXPECT_FALSE(state().liveSessionShown());
+    EXPECT_FALSE(state().navigation().liveSessionShown());
 }
 
 TEST_F(LiveMachinesViewTest, EachShowingOpensTheFirstSessionOnceOneShowsUp)
@@ -281,19 +286,19 @@ TEST_F(LiveMachinesViewTest, EachShowingOpensTheFirstSessionOnceOneShowsUp)
     goLiveWith({liveMachine("m1", "studio", "tester", true)});
     screen();
     EXPECT_TRUE(screen().lookingForFirstSession());
-    EXPECT_FALSE(state().liveSessionShown());
+    EXPECT_FALSE(state().navigation().liveSessionShown());
     Wire::Machine studio = liveMachine("m1", "studio", "tester", false, {liveSession("s1")});
     updateMachine(studio);
-    EXPECT_FALSE(state().liveSessionShown()) << "the next attempt finds it";
+    EXPECT_FALSE(state().navigation().liveSessionShown()) << "the next attempt finds it";
     clock.advance(LiveMachinesView::launchRetry);
-    ASSERT_TRUE(state().liveSessionShown());
-    EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m1", "s1"})) << "online or not";
+    ASSERT_TRUE(state().navigation().liveSessionShown());
+    EXPECT_EQ(*state().navigation().liveSessionShown(), (LiveSessionShown{"m1", "s1"})) << "online or not";
     EXPECT_FALSE(screen().lookingForFirstSession());
-    state().closeLiveSession();
+    state().navigation().closeLiveSession();
     closeScreen();
     screen();
-    ASSERT_TRUE(state().liveSessionShown()) << "each time the screen comes into view";
-    EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m1", "s1"}));
+    ASSERT_TRUE(state().navigation().liveSessionShown()) << "each time the screen comes into view";
+    EXPECT_EQ(*state().navigation().liveSessionShown(), (LiveSessionShown{"m1", "s1"}));
     EXPECT_FALSE(screen().lookingForFirstSession());
 }
 
@@ -307,14 +312,14 @@ TEST_F(LiveMachinesViewTest, StartUpSearchStopsWhenTheScreenHidesAndIgnoresOther
     EXPECT_FALSE(screen().lookingForFirstSession());
     updateMachine(liveMachine("m1", "studio", "tester", true, {liveSession("s1")}));
     clock.advance(10s);
-    EXPECT_FALSE(state().liveSessionShown()) << "no attempt runs once the screen has gone";
+    EXPECT_FALSE(state().navigation().liveSessionShown()) << "no attempt runs once the screen has gone";
     closeScreen();
     for (const char* value : {"First", "last"}) {
         launch({"app", "-liveSession", value});
         state().setClient(&client());
         screen();
         EXPECT_FALSE(screen().lookingForFirstSession()) << value;
-        EXPECT_FALSE(state().liveSessionShown()) << value;
+        EXPECT_FALSE(state().navigation().liveSessionShown()) << value;
         closeScreen();
     }
 }
@@ -330,7 +335,7 @@ TEST_F(LiveMachinesViewTest, StartUpSearchGivesUpAfterItsLastAttempt)
     EXPECT_FALSE(screen().lookingForFirstSession());
     updateMachine(liveMachine("m1", "studio", "tester", true, {liveSession("s1")}));
     clock.advance(10s);
-    EXPECT_FALSE(state().liveSessionShown()) << "a session that starts later is not opened";
+    EXPECT_FALSE(state().navigation().liveSessionShown()) << "a session that starts later is not opened";
 }
 
 TEST_F(LiveMachinesViewTest, AddMachineAndTheDemoNoticeOpenTheSheetOnTheirMethod)
@@ -378,10 +383,10 @@ TEST_F(LiveMachinesViewTest, RendersSeveralMachinesQueueAndEnds)
                                  queuedTask("T-14", "Refresh the onboarding copy", "Waiting for mira's machine", 30)});
     endSession("m1", ended("e1", Wire::EndCause::killed, 3min, "tester", {"$ cargo test", "running 42 tests", "test result: ok"}));
     endSession("m2", ended("e2", Wire::EndCause::outOfMemory, 2h));
-    state().windowResized(1600);
+    state().windowLayout().windowResized(1600);
     render(QStringLiteral("wide"));
     closeScreen();
-    state().windowResized(1000);
+    state().windowLayout().windowResized(1000);
     render(QStringLiteral("narrow"), 820);
 }
 

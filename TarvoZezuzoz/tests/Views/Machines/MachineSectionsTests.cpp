@@ -6,6 +6,8 @@
 
 #include <TarvoZezuzoz/Components/EqualDigitsLabel.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
+#include <TarvoZezuzoz/State/LiveSessionShown.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QMenu>
@@ -204,18 +206,18 @@ TEST_F(MachineSectionsTest, WhoMayOpenWhichSessionAndWhatAClickDoes)
     QTest::mouseMove(&locked, locked.rect().center());
     QTest::mouseClick(&locked, Qt::LeftButton, {}, locked.rect().center());
     settle();
-    EXPECT_SOON(!state().liveSessionShown()) << "a session that cannot be opened ignores clicks";
+    EXPECT_SOON(!state().navigation().liveSessionShown()) << "a session that cannot be opened ignores clicks";
 
     LiveSessionRow& shared = *row("s-shared");
     auto* chip = shared.findChild<QWidget*>(QStringLiteral("liveSessionRow.task"));
     QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
     settle();
-    EXPECT_SOON(!state().liveSessionShown()) << "the task chip keeps its clicks";
+    EXPECT_SOON(!state().navigation().liveSessionShown()) << "the task chip keeps its clicks";
     EXPECT_EQ_SOON(shared.findChild<SymbolView*>(QStringLiteral("liveSessionRow.end"))->symbol().name, "chevron.right");
     QTest::mouseClick(&shared, Qt::LeftButton, {}, QPoint(shared.width() / 2, shared.height() / 2));
     settle();
-    ASSERT_SOON(state().liveSessionShown());
-    EXPECT_EQ_SOON(*state().liveSessionShown(), (AppState::LiveSessionShown{"m1", "s-shared"}));
+    ASSERT_SOON(state().navigation().liveSessionShown());
+    EXPECT_EQ_SOON(*state().navigation().liveSessionShown(), (LiveSessionShown{"m1", "s-shared"}));
 }
 
 TEST_F(MachineSectionsTest, AnAdminOpensEverySessionAndSharesIt)
@@ -233,13 +235,13 @@ TEST_F(MachineSectionsTest, AnAdminOpensEverySessionAndSharesIt)
     ASSERT_SOON(only.sharePopover());
     EXPECT_EQ_SOON(only.sharePopover()->live().session.id, "s1");
     EXPECT_EQ_SOON(HeadlessAnchor::current(), HeadlessAnchor::inWindow(*share, share->rect())) << "a headless picture draws it under the button";
-    EXPECT_SOON(!state().liveSessionShown()) << "sharing does not open the session";
+    EXPECT_SOON(!state().navigation().liveSessionShown()) << "sharing does not open the session";
     only.sharePopover()->close();
     settle();
     EXPECT_EQ_SOON(HeadlessAnchor::current(), std::nullopt);
     HeadlessAnchor::setRecording(false);
     only.open();
-    EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m1", "s1"}));
+    EXPECT_EQ(*state().navigation().liveSessionShown(), (LiveSessionShown{"m1", "s1"}));
 }
 
 TEST_F(MachineSectionsTest, RowsFollowTheMachinesReports)

@@ -4,6 +4,10 @@
 
 #include <TarvoZezuzoz/tests/Views/Machines/MachinesScreenFixture.h>
 
+#include <TarvoZezuzoz/State/LiveSessionShown.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/OpenSession.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/Machines/MachinesView.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionScreen.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
@@ -67,7 +71,7 @@ TEST_F(MachinesRoutingTest, SignedInMachinesShowTheLiveScreenAndItsSessionsOpenI
     ASSERT_TRUE(showsSession());
     emit static_cast<LiveSessionScreen*>(router().page())->back();
     EXPECT_EQ(pageName(), QStringLiteral("LiveMachinesView"));
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::machines);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::machines);
 }
 
 TEST_F(MachinesRoutingTest, ARequestMadeElsewhereOpensWhenTheMachinesPageShows)
@@ -75,13 +79,13 @@ TEST_F(MachinesRoutingTest, ARequestMadeElsewhereOpensWhenTheMachinesPageShows)
     goLiveWith(threeMachines());
     state().setDestination(Destination(Destination::Kind::inbox));
     router();
-    state().setOpeningLiveSession(AppState::OpenSession{"m2", "s3"});
+    state().popovers().setOpeningLiveSession(OpenSession{"m2", "s3"});
     EXPECT_NE(pageName(), QStringLiteral("LiveMachinesView"));
-    EXPECT_TRUE(state().openingLiveSession()) << "kept until the screen shows";
+    EXPECT_TRUE(state().popovers().openingLiveSession()) << "kept until the screen shows";
     state().setDestination(Destination(Destination::Kind::machines));
     ASSERT_TRUE(waitUntil([&] { return showsSession(); }));
-    EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{"m2", "s3"}));
-    EXPECT_FALSE(state().openingLiveSession());
+    EXPECT_EQ(*state().navigation().liveSessionShown(), (LiveSessionShown{"m2", "s3"}));
+    EXPECT_FALSE(state().popovers().openingLiveSession());
 }
 
 } // namespace

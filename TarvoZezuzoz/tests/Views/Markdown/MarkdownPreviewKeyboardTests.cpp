@@ -1,5 +1,7 @@
 #include "MarkdownFixture.h"
 
+#include <TarvoZezuzoz/State/Navigation.h>
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLineEdit>
@@ -93,14 +95,14 @@ TEST_F(MarkdownKeyboardTest, ReturnOpensTheSelectedLinkByTheRulesOfAClick)
     press(Qt::Key_Tab);
     press(Qt::Key_Return);
     press(Qt::Key_Tab);
-    EXPECT_NE(state().selectedTask(), "WEB-12");
+    EXPECT_NE(state().navigation().selectedTask(), "WEB-12");
     press(Qt::Key_Enter);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     EXPECT_EQ(web.opened, QList<QUrl>{QUrl("https://example.org/Docs")});
-    EXPECT_EQ(state().selectedTask(), "WEB-12");
+    EXPECT_EQ(state().navigation().selectedTask(), "WEB-12");
     state().openFocus("API-3");
     press(Qt::Key_Return);
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("WEB-12")) << "a task open in the full view is switched";
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("WEB-12")) << "a task open in the full view is switched";
 }
 
 TEST_F(MarkdownKeyboardTest, ReturnWithoutASelectedLinkOpensNothing)
@@ -113,7 +115,7 @@ TEST_F(MarkdownKeyboardTest, ReturnWithoutASelectedLinkOpensNothing)
     partly.setPosition(partly.selectionStart() + 1, QTextCursor::KeepAnchor);
     view->setTextCursor(partly);
     press(Qt::Key_Return);
-    EXPECT_NE(state().selectedTask(), "WEB-12");
+    EXPECT_NE(state().navigation().selectedTask(), "WEB-12");
 }
 
 // A link far down a long text, in the same stretch, is scrolled into sight when Tab reaches it.

@@ -1,5 +1,6 @@
 #include "MarkdownFixture.h"
 
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/Views/HoverCards/PreviewHover.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 
@@ -208,7 +209,7 @@ TEST_F(MarkdownLongTextTest, LinksAndTaskCardsWorkInAStretchWrittenLate)
     EXPECT_EQ(reference->id, "WEB-12");
 
     QTest::mouseClick(late->viewport(), Qt::LeftButton, {}, late->cursorRect(id).center());
-    EXPECT_EQ(state().selectedTask(), "WEB-12");
+    EXPECT_EQ(state().navigation().selectedTask(), "WEB-12");
 }
 
 TEST_F(MarkdownLongTextTest, AHiddenPreviewWritesItsFirstScreenAndTheRestOnceShown)

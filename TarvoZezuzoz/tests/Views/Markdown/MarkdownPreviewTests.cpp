@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Components/Text/LinkedImage.h>
 #include <TarvoZezuzoz/Models/TaskRefQuery.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QDesktopServices>
@@ -196,12 +197,12 @@ TEST_F(MarkdownPreviewTest, ClickingAKnownTaskOpensItAndOtherTaskLinksDoNothing)
 {
     preview("See WEB-12 and API-3.\n");
     ASSERT_TRUE(clickOn("WEB-12"));
-    EXPECT_EQ(state().selectedTask(), "WEB-12");
+    EXPECT_EQ(state().navigation().selectedTask(), "WEB-12");
     state().openFocus("API-3");
     ASSERT_TRUE(clickOn("WEB-12"));
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("WEB-12"));
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("WEB-12"));
     EXPECT_TRUE(m_preview->open("tarvo-task://NOPE-1"));
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("WEB-12"));
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("WEB-12"));
 }
 
 TEST_F(MarkdownPreviewTest, WebLinksGoToTheDesktop)
@@ -218,10 +219,10 @@ TEST_F(MarkdownPreviewTest, TheDemoOpensAReferenceInPreviewsThatShowIt)
 {
     preview("Mentions WEB-12 only\n");
     state().script().post(TaskRefQuery::demoOpen, {}, {{"id", "API-3"}});
-    EXPECT_NE(state().selectedTask(), "API-3");
+    EXPECT_NE(state().navigation().selectedTask(), "API-3");
     state().script().post(TaskRefQuery::demoOpen, {}, {{"id", 12}});
     state().script().post(TaskRefQuery::demoOpen, {}, {{"id", "WEB-12"}});
-    EXPECT_EQ(state().selectedTask(), "WEB-12");
+    EXPECT_EQ(state().navigation().selectedTask(), "WEB-12");
 }
 
 TEST_F(MarkdownPreviewTest, ANewTaskListRelinksOnceAndPaintingNeverRebuilds)

@@ -2,6 +2,7 @@
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/MyTasks/MyTasksView.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskGroupsProxy.h>
@@ -190,7 +191,7 @@ TEST_F(MyTasksTest, RendersWideAndNarrowInBothSchemes)
 {
     for (const auto& [name, pageWidth] : {std::pair{"MyTasks-wide", 1400}, std::pair{"MyTasks-narrow", 820}}) {
         const int width = pageWidth;
-        state().windowResized(width);
+        state().windowLayout().windowResized(width);
         EXPECT_TRUE(renderBothSchemes(QString::fromLatin1(name), [&] {
             auto view = std::make_unique<MyTasksView>(state());
             view->resize(width, 760);

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
@@ -48,19 +49,19 @@ TEST_F(NotificationBellTest, SnoozingTurningOffAndResumingMoveTheBell)
     EXPECT_EQ(entries(), (QStringList{"Snooze 30 Minutes", "Snooze 1 Hour", "Snooze 4 Hours", "Snooze Until Tomorrow, 9 AM", "",
                                       "Turn Off Notifications"}));
     choose(QStringLiteral("Snooze 4 Hours"));
-    EXPECT_EQ(state().notificationSnooze().snoozedUntil, clock.wallNow() + 4h);
+    EXPECT_EQ(state().preferences().notificationSnooze().snoozedUntil, clock.wallNow() + 4h);
     EXPECT_FALSE(bell().showsOn());
     EXPECT_TRUE(bell().toolTip().startsWith(QStringLiteral("Snoozed until ")));
     EXPECT_EQ(entries().back(), QStringLiteral("Resume Notifications"));
     choose(QStringLiteral("Resume Notifications"));
     EXPECT_TRUE(bell().showsOn());
     choose(QStringLiteral("Turn Off Notifications"));
-    EXPECT_FALSE(state().notificationSnooze().enabled);
+    EXPECT_FALSE(state().preferences().notificationSnooze().enabled);
     EXPECT_EQ(bell().toolTip(), QStringLiteral("Notifications off"));
     // A snooze chosen while off switches notifications back on, paused.
     choose(QStringLiteral("Snooze 30 Minutes"));
-    EXPECT_TRUE(state().notificationSnooze().enabled);
-    EXPECT_EQ(state().notificationSnooze().snoozedUntil, clock.wallNow() + 30min);
+    EXPECT_TRUE(state().preferences().notificationSnooze().enabled);
+    EXPECT_EQ(state().preferences().notificationSnooze().snoozedUntil, clock.wallNow() + 30min);
 }
 
 TEST_F(NotificationBellTest, TheMembersQuietHoursSilenceTheBellUntilTheyEnd)

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Palette/CommandPaletteView.h>
 #include <TarvoZezuzoz/Views/Palette/PaletteRows.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
@@ -24,7 +26,7 @@ protected:
         if (!m_palette) {
             m_host = std::make_unique<QWidget>();
             m_host->resize(1400, 860);
-            state().windowResized(1400);
+            state().windowLayout().windowResized(1400);
             if (!state().palette().showPalette())
                 state().palette().togglePalette();
             m_palette = new CommandPaletteView(state(), m_host.get());
@@ -103,7 +105,7 @@ TEST_F(CommandPaletteViewTest, TheArrowsWrapAndReturnRunsTheHighlightedRow)
     ASSERT_EQ(selectedKey(), "page:activity");
     press(Qt::Key_Return);
     EXPECT_FALSE(state().palette().showPalette());
-    EXPECT_EQ(state().destination().encoded(), "activity");
+    EXPECT_EQ(state().navigation().destination().encoded(), "activity");
 }
 
 TEST_F(CommandPaletteViewTest, EscapeLeavesMoveModeFirstAndThenClosesThePalette)
@@ -124,11 +126,11 @@ TEST_F(CommandPaletteViewTest, EscapeLeavesMoveModeFirstAndThenClosesThePalette)
 
 TEST_F(CommandPaletteViewTest, TheFieldKeepsTheLettersTheListsWalkWith)
 {
-    state().setNavLayout(TaskKeyNav::Layout::list({state().tasks().front().id}));
+    state().navigation().setNavLayout(TaskKeyNav::Layout::list({state().tasks().front().id}));
     palette();
     type(QStringLiteral("jk hl"));
     EXPECT_EQ(state().palette().paletteQuery(), "jk hl");
-    EXPECT_FALSE(state().keyboardCursor().has_value()) << "typing moves no cursor";
+    EXPECT_FALSE(state().navigation().keyboardCursor().has_value()) << "typing moves no cursor";
     EXPECT_TRUE(state().palette().showPalette());
 }
 
@@ -188,7 +190,7 @@ TEST_F(CommandPaletteViewTest, TheCardFollowsTheWindowWidth)
     palette();
     EXPECT_EQ(palette().card()->width(), CommandPaletteView::cardWidest);
     EXPECT_TRUE(palette().findChild<ThemedLabel*>(QStringLiteral("palette.filterHint"))->isVisibleTo(&palette()));
-    state().windowResized(600);
+    state().windowLayout().windowResized(600);
     m_host->resize(600, 700);
     QCoreApplication::processEvents();
     EXPECT_EQ(palette().card()->width(), 568);
@@ -210,7 +212,7 @@ TEST_F(CommandPaletteViewTest, RendersTheDefaultsASearchAndMoveMode)
             return host;
         };
     };
-    state().windowResized(1400);
+    state().windowLayout().windowResized(1400);
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("palette-defaults"), make({}, false)));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("palette-search"), make("auth", false)));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("palette-move"), make({}, true)));

@@ -1,4 +1,5 @@
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -308,13 +309,13 @@ TEST_F(DoneWhen, DemoAttestationSignsTheCriterionOffAndClosesTheForm)
     useTasks({provingTask(TaskState::building)});
     AttestPopover* form = openForm(2);
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(state().attestingItem(), "A-1#2");
+    EXPECT_EQ(state().popovers().attestingItem(), "A-1#2");
     QTest::keyClicks(&form->field(), "checked it by hand");
-    EXPECT_EQ(state().attestReason(), "checked it by hand");
+    EXPECT_EQ(state().popovers().attestReason(), "checked it by hand");
     QTest::mouseClick(&form->attestButton(), Qt::LeftButton);
     settle();
-    EXPECT_EQ_SOON(state().attestingItem(), std::nullopt);
-    EXPECT_EQ_SOON(state().attestReason(), "");
+    EXPECT_EQ_SOON(state().popovers().attestingItem(), std::nullopt);
+    EXPECT_EQ_SOON(state().popovers().attestReason(), "");
     EXPECT_EQ(section().row(2)->popover(), nullptr);
     EXPECT_EQ_SOON(shownTexts(section(), QStringLiteral("criterion.status")).back(), QStringLiteral("Attested"));
     EXPECT_EQ_SOON(shownTexts(section(), QStringLiteral("doneWhen.count")), QStringList{QStringLiteral("2 of 3 proven")});
@@ -335,8 +336,8 @@ TEST_F(DoneWhen, OpeningAnotherFormClosesTheFirstAndStartsEmpty)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(HeadlessAnchor::current(), anchorOf(1)) << "a headless picture draws the form under its button";
     QTest::keyClicks(&first->field(), "half typed");
-    state().setAttestReason({});
-    state().setAttestingItem("A-1#2");
+    state().popovers().setAttestReason({});
+    state().popovers().setAttestingItem("A-1#2");
     settle();
     EXPECT_EQ_SOON(section().row(1)->popover(), nullptr);
     ASSERT_SOON(section().row(2)->popover() != nullptr);
@@ -344,7 +345,7 @@ TEST_F(DoneWhen, OpeningAnotherFormClosesTheFirstAndStartsEmpty)
     EXPECT_EQ_SOON(HeadlessAnchor::current(), anchorOf(2));
     QTest::keyClick(&section().row(2)->popover()->field(), Qt::Key_Escape);
     settle();
-    EXPECT_EQ_SOON(state().attestingItem(), std::nullopt);
+    EXPECT_EQ_SOON(state().popovers().attestingItem(), std::nullopt);
     EXPECT_EQ_SOON(HeadlessAnchor::current(), std::nullopt);
     HeadlessAnchor::setRecording(false);
 }
@@ -380,7 +381,7 @@ TEST_F(DoneWhen, LiveAttestationSendsOnceAndTheRowWaitsForTheFactory)
     QTest::keyClick(&form->field(), Qt::Key_Return);
     settle();
     EXPECT_EQ(sentOne(), statetest::parsed(R"({"type":"task.checkedIt","id":"t1","item":1,"note":"seen it","text":"Refund emails go out"})"));
-    EXPECT_EQ_SOON(state().attestingItem(), std::nullopt);
+    EXPECT_EQ_SOON(state().popovers().attestingItem(), std::nullopt);
     EXPECT_EQ_SOON(shownTexts(section(), QStringLiteral("criterion.status")).back(), QStringLiteral("Needs proof"));
 }
 
@@ -400,7 +401,7 @@ TEST_F(DoneWhen, OfflineTheFormStaysOpenWithTheReason)
     EXPECT_EQ_SOON(toastText(), "You're offline: not sent");
     ASSERT_EQ(section().row(0)->popover(), form);
     EXPECT_EQ_SOON(form->field().toPlainText(), QStringLiteral("seen it"));
-    EXPECT_EQ_SOON(state().attestingItem(), "t1#0");
+    EXPECT_EQ_SOON(state().popovers().attestingItem(), "t1#0");
 }
 
 TEST_F(DoneWhen, CriterionTextRendersItsMarkdownButOpensOnlyWebLinks)

@@ -7,7 +7,10 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Models/Sidebar/GitHubStatusNotice.h>
 #include <TarvoZezuzoz/Models/Sidebar/SidebarSettings.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Notify/NotificationMenu.h>
 #include <TarvoZezuzoz/Views/Rail/RailItem.h>
 #include <TarvoZezuzoz/Views/Sidebar/ZezuzozMenu.h>
@@ -76,14 +79,14 @@ TEST_F(SidebarRailTest, ThePageItemIsSelectedOnItsPageUnlessATaskIsOpenAndAClick
 {
     demo();
     click(railItem(QStringLiteral("Activity")));
-    EXPECT_EQ(state().destination(), Destination(Destination::Kind::activity));
+    EXPECT_EQ(state().navigation().destination(), Destination(Destination::Kind::activity));
     EXPECT_TRUE(railItem(QStringLiteral("Activity"))->isSelected());
     EXPECT_FALSE(railItem(QStringLiteral("Inbox"))->isSelected());
-    state().setFocusedTask(std::string(AppState::startTask));
+    state().navigation().setFocusedTask(std::string(AppState::startTask));
     settle();
     EXPECT_SOON(!railItem(QStringLiteral("Activity"))->isSelected()) << "a task open in full takes the highlight";
     click(railItem(QStringLiteral("Activity")));
-    EXPECT_FALSE(state().focusedTask().has_value());
+    EXPECT_FALSE(state().navigation().focusedTask().has_value());
     EXPECT_TRUE(railItem(QStringLiteral("Activity"))->isSelected());
     state().composer().setComposing(true);
     settle();
@@ -91,19 +94,19 @@ TEST_F(SidebarRailTest, ThePageItemIsSelectedOnItsPageUnlessATaskIsOpenAndAClick
 
     const Goal goal = state().goals().sidebarGoals().back();
     click(railItem(QString::fromStdString(goal.name)));
-    EXPECT_EQ(state().destination(), Destination::goal(goal.id));
+    EXPECT_EQ(state().navigation().destination(), Destination::goal(goal.id));
     EXPECT_TRUE(railItem(QString::fromStdString(goal.name))->isSelected());
     EXPECT_FALSE(railItem(QString::fromStdString(state().goals().sidebarGoals().front().name))->isSelected());
 
-    state().setFocusedTask(std::string(AppState::startTask));
+    state().navigation().setFocusedTask(std::string(AppState::startTask));
     settle();
     const Goal other = state().goals().sidebarGoals().front();
     click(railItem(QString::fromStdString(other.name)));
-    EXPECT_EQ(state().destination(), Destination::goal(other.id));
-    EXPECT_EQ(state().focusedTask(), std::optional(std::string(AppState::startTask))) << "a goal click keeps the open task";
+    EXPECT_EQ(state().navigation().destination(), Destination::goal(other.id));
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional(std::string(AppState::startTask))) << "a goal click keeps the open task";
 
     click(railItem(QStringLiteral("Expand sidebar")));
-    EXPECT_FALSE(state().sidebarCollapsed());
+    EXPECT_FALSE(state().windowLayout().sidebarCollapsed());
 }
 
 // The factory button offers the factory menu itself, and Settings opens at the pane the sidebar's
@@ -129,7 +132,7 @@ TEST_F(SidebarRailTest, TheFactoryRailBesideItLeavesAnEmptySpaceForTheFactoryBut
 {
     demo();
     const int inboxTop = railItem(QStringLiteral("Inbox"))->mapTo(&rail(), QPoint(0, 0)).y();
-    state().setZezuzozRailPreference(true);
+    state().windowLayout().setZezuzozRailPreference(true);
     settle();
     EXPECT_SOON(!titles().contains(QStringLiteral("Studio Workspace")));
     EXPECT_EQ_SOON(find(QStringLiteral("rail.factory"))->height(), SidebarRail::factorySpace);
@@ -258,7 +261,7 @@ TEST_F(SidebarRailTest, TheNotificationsItemShowsASnoozeUntilItEndsByItself)
     ASSERT_NE(bell, nullptr);
     EXPECT_FALSE(bell->dot().has_value());
     EXPECT_EQ(bell->detail(), QStringLiteral("Notifications on"));
-    state().snoozeNotifications(clock.wallNow() + 10min);
+    state().preferences().snoozeNotifications(clock.wallNow() + 10min);
     settle();
     rail().flush();
     EXPECT_TRUE(bell->dot().has_value());
@@ -280,7 +283,7 @@ TEST_F(SidebarRailTest, TheNotificationsItemShowsASnoozeUntilItEndsByItself)
                                     "Turn Off Notifications"}));
     menu->actions().back()->trigger();
     settle();
-    EXPECT_SOON(!state().notificationSnooze().enabled);
+    EXPECT_SOON(!state().preferences().notificationSnooze().enabled);
     menu->close();
     rail().flush();
     EXPECT_EQ(bell->detail(), QStringLiteral("Notifications off"));

@@ -3,6 +3,8 @@
 
 #include "ZezuzozRailFixture.h"
 
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Rail/RailTooltip.h>
 #include <TarvoZezuzoz/Views/Rail/ZezuzozRail.h>
 #include <TarvoZezuzoz/Views/Rail/ZezuzozRailTile.h>
@@ -82,7 +84,7 @@ TEST_F(ZezuzozRailTest, ShowsEverySavedFactoryInOrderWithTheCurrentOneRingedAndN
 
     render(QStringLiteral("zezuzoz-rail-wide"), {1400, 900});
     render(QStringLiteral("zezuzoz-rail-narrow"), {1000, 800});
-    state().toggleSidebar();
+    state().windowLayout().toggleSidebar();
     settle();
     ASSERT_SOON(shows(QStringLiteral("sidebar.floating")));
     render(QStringLiteral("zezuzoz-rail-narrow-sidebar"), {1000, 800});
@@ -99,7 +101,7 @@ TEST_F(ZezuzozRailTest, ATileStaysItsFactorysWhileOthersComeAndGo)
     std::vector<SavedZezuzoz> saved = client().savedFactories();
     saved.erase(saved.begin());
     client().setSavedFactories(saved);
-    state().setZezuzozRailPreference(true);
+    state().windowLayout().setZezuzozRailPreference(true);
     settle();
     ASSERT_EQ_SOON(rail()->tiles().size(), 2u);
     EXPECT_EQ_SOON(rail()->tiles().front(), acme) << "the same tile, now first";
@@ -125,7 +127,7 @@ TEST_F(ZezuzozRailTest, AClickOnAnotherFactorySwitchesToItAndTheCurrentOneChange
     QTest::mouseClick(tile(1), Qt::LeftButton);
     ASSERT_TRUE(switchedTo(other, before));
     settle();
-    EXPECT_EQ_SOON(state().destination(), Destination(Destination::Kind::inbox)) << "navigation starts afresh in the new factory";
+    EXPECT_EQ_SOON(state().navigation().destination(), Destination(Destination::Kind::inbox)) << "navigation starts afresh in the new factory";
     EXPECT_SOON(tile(1)->current());
     EXPECT_SOON(!tile(2)->current());
     EXPECT_EQ_SOON(menuTitles(1), QStringList{QStringLiteral("Sign out of beta")});
@@ -182,7 +184,7 @@ TEST_F(ZezuzozRailTest, AFactoryWithoutItsTokenOpensOnboardingAndStaysInTheRail)
 
 TEST_F(ZezuzozRailTest, WithTheRailForcedOnAndNothingSavedOnlyTheAddTileShows)
 {
-    state().setZezuzozRailPreference(true);
+    state().windowLayout().setZezuzozRailPreference(true);
     window({1400, 900});
     ASSERT_NE(rail(), nullptr);
     ASSERT_EQ(rail()->tiles().size(), 1u);

@@ -10,7 +10,10 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/GoalLists/GoalMenus.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskInspector.h>
 #include <TarvoZezuzoz/Views/Review/AutoReviewSection.h>
@@ -245,7 +248,7 @@ TEST_F(ReviewViews, AHandAnsweredAtTheFactorySendsOneMessageUntilTheHandGoes)
     settle();
     EXPECT_EQ_SOON(texts(*card, QStringLiteral("handRaise.droppedNote")).size(), 1);
     card->send();
-    EXPECT_EQ(state().confirmingCancel(), std::optional<std::string>("t1"));
+    EXPECT_EQ(state().popovers().confirmingCancel(), std::optional<std::string>("t1"));
     EXPECT_TRUE(sentSinceLast().empty()) << "nothing goes out before the person confirms";
 }
 
@@ -349,7 +352,7 @@ TEST_F(ReviewViews, APromptlessWaitShowsTheMessageAndOnlyOpensTheSession)
 
 TEST_F(ReviewViews, NeedsAHandListsEveryRaisedHandWithItsFiltersAndKeyboard)
 {
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     auto page = shown(std::make_unique<NeedsHandView>(state()), 1000);
     const auto everyone = state().inbox().handRaises();
     std::vector<std::string> expected;
@@ -358,12 +361,12 @@ TEST_F(ReviewViews, NeedsAHandListsEveryRaisedHandWithItsFiltersAndKeyboard)
     EXPECT_EQ(page->shownTasks(), expected) << "in the app's task order";
     EXPECT_EQ(expected.size(), 4u);
     EXPECT_EQ(page->findChildren<QWidget*>(QStringLiteral("needsHand.reasonCount")).size(), 4);
-    EXPECT_EQ(state().navLayout(), TaskKeyNav::Layout::list(expected));
+    EXPECT_EQ(state().navigation().navLayout(), TaskKeyNav::Layout::list(expected));
 
     // The cursor rings its card, and the primary action opens the task.
-    state().setKeyboardCursor(expected[1]);
+    state().navigation().setKeyboardCursor(expected[1]);
     settle();
-    ASSERT_SOON(bool(state().navPrimary));
+    ASSERT_SOON(bool(state().navigation().navPrimary));
 
     // A card asking someone else leaves with "Asking me" and takes its note with it.
     const auto other = std::ranges::find_if(everyone, [&](const ZezuzozTask& t) { return !isSameMember(t.hand->assignee, state().me()); });
@@ -380,8 +383,8 @@ TEST_F(ReviewViews, NeedsAHandListsEveryRaisedHandWithItsFiltersAndKeyboard)
     settle();
     EXPECT_EQ_SOON(page->shownTasks(), expected);
     EXPECT_EQ_SOON(page->card(other->id)->note(), QString());
-    state().navPrimary(expected[0]);
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>(expected[0]));
+    state().navigation().navPrimary(expected[0]);
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>(expected[0]));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("needs-hand-page"), [&] {
         auto view = shown(std::make_unique<NeedsHandView>(state()), 1000);
         view->resize(1000, 1600);
@@ -394,7 +397,7 @@ TEST_F(ReviewViews, NeedsAHandListsEveryRaisedHandWithItsFiltersAndKeyboard)
 // without it is cut with an ellipsis, the longest first, at widths from roomy to narrow.
 TEST_F(ReviewViews, NeedsAHandsReasonsAreWholeOrCutNeverClipped)
 {
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     for (const int width : {1400, 1000, 760}) {
         SCOPED_TRACE(width);
         auto page = shown(std::make_unique<NeedsHandView>(state()), width);
@@ -418,7 +421,7 @@ TEST_F(ReviewViews, NeedsAHandsReasonsAreWholeOrCutNeverClipped)
 TEST_F(ReviewViews, NeedsAHandCardsComeAndGoFromTheLeadingEdge)
 {
     Motion::shared().setReduced(false);
-    state().setGoalScope(AppState::GoalScope::all);
+    state().preferences().setGoalScope(Preferences::GoalScope::all);
     auto page = shown(std::make_unique<NeedsHandView>(state()), 1000);
     const std::vector<std::string> everyone = page->shownTasks();
     ASSERT_EQ(everyone.size(), 4u);
@@ -456,7 +459,7 @@ TEST_F(ReviewViews, NeedsAHandCardsComeAndGoFromTheLeadingEdge)
 // hands that other goals keep out, and its link and choices change the scope the page lists by.
 TEST_F(ReviewViews, NeedsAHandScopesByTheSharedGoalScopeMenu)
 {
-    state().setGoalScope(AppState::GoalScope::following);
+    state().preferences().setGoalScope(Preferences::GoalScope::following);
     for (const auto& goal : ZezuzozData::seedGoals())
         state().goals().setFollowing(goal, false);
     const auto raised = std::ranges::count_if(state().tasks(), [](const ZezuzozTask& t) { return t.hand.has_value(); });
@@ -473,7 +476,7 @@ TEST_F(ReviewViews, NeedsAHandScopesByTheSharedGoalScopeMenu)
 
     scope->link().click();
     QTRY_COMPARE_WITH_TIMEOUT(page->shownTasks().size(), std::size_t(raised), 5000);
-    EXPECT_EQ(state().goalScope(), AppState::GoalScope::all);
+    EXPECT_EQ(state().preferences().goalScope(), Preferences::GoalScope::all);
     EXPECT_EQ(scope->menuButton().text(), QStringLiteral("All goals"));
     EXPECT_FALSE(scope->link().isVisibleTo(page.get())) << "all goals hide nothing";
 
@@ -482,7 +485,7 @@ TEST_F(ReviewViews, NeedsAHandScopesByTheSharedGoalScopeMenu)
     EXPECT_TRUE(choices[1]->isChecked());
     choices[0]->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(page->shownTasks().size(), state().inbox().handRaises().size(), 5000);
-    EXPECT_EQ(state().goalScope(), AppState::GoalScope::following);
+    EXPECT_EQ(state().preferences().goalScope(), Preferences::GoalScope::following);
     EXPECT_TRUE(scope->link().isVisibleTo(page.get()));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("needs-hand-scope"), [&] { return shown(std::make_unique<NeedsHandView>(state()), 1000); }));
 }
@@ -504,7 +507,7 @@ TEST_F(ReviewViews, TheInspectorCalloutNamesTheAgentAndOpensTheTask)
     const ZezuzozTask& doc = taskNamed("DOC-6");
     EXPECT_EQ(texts(*callout, QStringLiteral("callout.title")), QStringList{QString::fromStdString(ReviewRules::calloutTitle(doc.agent))});
     click(button(*callout, QStringLiteral("callout.open")));
-    EXPECT_EQ(state().focusedTask(), std::optional<std::string>("DOC-6"));
+    EXPECT_EQ(state().navigation().focusedTask(), std::optional<std::string>("DOC-6"));
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("hand-callout"), [&] { return shown(std::make_unique<InspectorHandCallout>(state(), "BIL-91"), 360); }));
 }
 

@@ -3,6 +3,8 @@
 
 #include "LiveSessionFixture.h"
 
+#include <TarvoZezuzoz/State/LiveSessionShown.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
@@ -22,7 +24,7 @@ TEST_F(Route, OpensOverTheMachinesPageAndBackCloses)
 
     state().openLiveSession(machineId, sessionUuid);
     router.flush();
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::machines);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::machines);
     auto* shown = qobject_cast<LiveSessionScreen*>(router.page());
     ASSERT_TRUE(shown);
     settle();
@@ -32,18 +34,18 @@ TEST_F(Route, OpensOverTheMachinesPageAndBackCloses)
     ASSERT_TRUE(back);
     QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
     router.flush();
-    EXPECT_FALSE(state().liveSessionShown());
+    EXPECT_FALSE(state().navigation().liveSessionShown());
     EXPECT_FALSE(qobject_cast<LiveSessionScreen*>(router.page()));
-    EXPECT_EQ(state().destination().kind(), Destination::Kind::machines);
+    EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::machines);
 }
 
 TEST_F(Route, AnotherPageClosesTheSession)
 {
     state().openLiveSession(machineId, sessionUuid);
-    ASSERT_TRUE(state().liveSessionShown());
-    EXPECT_EQ(*state().liveSessionShown(), (AppState::LiveSessionShown{machineId, sessionUuid}));
+    ASSERT_TRUE(state().navigation().liveSessionShown());
+    EXPECT_EQ(*state().navigation().liveSessionShown(), (LiveSessionShown{machineId, sessionUuid}));
     state().setDestination(Destination(Destination::Kind::inbox));
-    EXPECT_FALSE(state().liveSessionShown());
+    EXPECT_FALSE(state().navigation().liveSessionShown());
 }
 
 } // namespace

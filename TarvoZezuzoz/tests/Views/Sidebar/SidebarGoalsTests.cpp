@@ -1,4 +1,5 @@
 #include "SidebarFixture.h"
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/GoalList.h>
@@ -228,7 +229,7 @@ TEST_F(SidebarGoalsTest, AllGoalsRowOpensTheGoalsPage)
     sidebar();
     ASSERT_TRUE(shows(sidebar().goals().allGoalsRow()));
     click(sidebar().goals().allGoalsRow());
-    EXPECT_EQ(state().destination(), Destination(Destination::Kind::allGoals));
+    EXPECT_EQ(state().navigation().destination(), Destination(Destination::Kind::allGoals));
     EXPECT_TRUE(sidebar().goals().allGoalsRow()->isSelected());
 }
 

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Components/LivePips.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Machines/SlotPips.h>
 
@@ -38,8 +39,8 @@ TEST_F(SidebarMachinesTest, DemoRowsLeadToTheMachinesPageAndSelectTheOneClicked)
     }
     state().openFocus(state().tasks().front().id);
     click(machineRow(listed.back().id));
-    EXPECT_EQ(state().destination(), Destination(Destination::Kind::machines));
-    EXPECT_FALSE(state().focusedTask()) << "the focused task is left";
+    EXPECT_EQ(state().navigation().destination(), Destination(Destination::Kind::machines));
+    EXPECT_FALSE(state().navigation().focusedTask()) << "the focused task is left";
     const auto selectedRows = [&] {
         std::vector<QWidget*> selected;
         for (SidebarRow* row : sidebar().machines().rows())
@@ -145,7 +146,7 @@ TEST_F(SidebarMachinesTest, ThePlusButtonOpensTheSetUpSheetInDemoAndThePageSigne
     state().sheets().setMachineSheet(std::nullopt);
     auto socket = liveSidebar();
     add->click();
-    EXPECT_EQ(state().destination(), Destination(Destination::Kind::machines));
+    EXPECT_EQ(state().navigation().destination(), Destination(Destination::Kind::machines));
     EXPECT_FALSE(state().sheets().machineSheet());
 }
 

@@ -1,8 +1,11 @@
 #include "SidebarFixture.h"
 
 #include <TarvoZezuzoz/Platform/Icons.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/NotesAndDocs.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/InboxState.h>
@@ -128,7 +131,7 @@ TEST_F(SidebarNavigationTest, AClickGoesThereAndOnlyThatRowIsSelected)
 {
     sidebar();
     click(navRow(Kind::docs));
-    EXPECT_EQ(state().destination(), Destination(Kind::docs));
+    EXPECT_EQ(state().navigation().destination(), Destination(Kind::docs));
     for (const Kind kind : SidebarRules::navigationKinds())
         EXPECT_EQ(navRow(kind)->isSelected(), kind == Kind::docs) << Destination(kind).encoded();
     state().setDestination(Destination::goal("goal-auth"));
@@ -139,9 +142,9 @@ TEST_F(SidebarNavigationTest, AClickGoesThereAndOnlyThatRowIsSelected)
 
 TEST_F(SidebarNavigationTest, TheCollapseButtonTogglesTheSidebar)
 {
-    const bool before = state().sidebarCollapsed();
+    const bool before = state().windowLayout().sidebarCollapsed();
     sidebar().collapseButton()->click();
-    EXPECT_NE(state().sidebarCollapsed(), before);
+    EXPECT_NE(state().windowLayout().sidebarCollapsed(), before);
     EXPECT_EQ(sidebar().collapseButton()->toolTip(), QStringLiteral("Collapse Sidebar (Ctrl+B)"));
 }
 
@@ -150,13 +153,13 @@ TEST_F(SidebarNavigationTest, SnoozedRowResumesNotificationsOnAClick)
     auto* status = find<SidebarNotificationRow>(QStringLiteral("sidebar.notificationStatus"));
     ASSERT_TRUE(status);
     EXPECT_FALSE(shows(status)) << "nothing paused: no row";
-    state().setNotificationSnooze(NotificationSnooze{false, clock.wallNow() + 1h});
+    state().preferences().setNotificationSnooze(NotificationSnooze{false, clock.wallNow() + 1h});
     settle();
     ASSERT_SOON(shows(status));
     EXPECT_SOON(status->findChild<QLabel*>(QStringLiteral("text"))->text().startsWith(QStringLiteral("Snoozed until ")));
     EXPECT_EQ_SOON(status->toolTip(), QStringLiteral("Resume notifications"));
     click(status);
-    EXPECT_EQ(state().notificationSnooze(), (NotificationSnooze{true, std::nullopt}));
+    EXPECT_EQ(state().preferences().notificationSnooze(), (NotificationSnooze{true, std::nullopt}));
     EXPECT_FALSE(shows(status));
 }
 
@@ -172,7 +175,7 @@ QMenu* SidebarNavigationTest::secondaryClick(SidebarNavigationRow& row)
 TEST_F(SidebarNavigationTest, TheInboxAndNeedsAHandRowsOfferTheNotificationMenu)
 {
     sidebar();
-    const Destination before = state().destination();
+    const Destination before = state().navigation().destination();
     for (const Kind kind : SidebarRules::navigationKinds()) {
         SidebarNavigationRow* row = navRow(kind);
         ASSERT_TRUE(row);
@@ -187,7 +190,7 @@ TEST_F(SidebarNavigationTest, TheInboxAndNeedsAHandRowsOfferTheNotificationMenu)
             << Destination(kind).encoded();
         delete menu;
     }
-    EXPECT_EQ(state().destination(), before) << "a secondary click goes nowhere";
+    EXPECT_EQ(state().navigation().destination(), before) << "a secondary click goes nowhere";
 }
 
 TEST_F(SidebarNavigationTest, TheRowsNotificationMenuActsAndReadsTheSwitchWhenItOpens)
@@ -215,7 +218,7 @@ TEST_F(SidebarNavigationTest, TheRowsNotificationMenuActsAndReadsTheSwitchWhenIt
         menu->close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !sidebar().findChild<QMenu*>(QStringLiteral("sidebar.notificationMenu")); }))
             << "the closed menu stays";
-        EXPECT_EQ(state().notificationSnooze(), step.after) << step.chosen.toStdString();
+        EXPECT_EQ(state().preferences().notificationSnooze(), step.after) << step.chosen.toStdString();
         QMenu* again = secondaryClick(*navRow(step.row));
         ASSERT_TRUE(again);
         EXPECT_EQ(titles(*again).back(), step.lastEntryAfter) << "after " << step.chosen.toStdString();
@@ -226,7 +229,7 @@ TEST_F(SidebarNavigationTest, TheRowsNotificationMenuActsAndReadsTheSwitchWhenIt
 TEST_F(SidebarNavigationTest, LastPageIsStoredWhenARowIsClickedAfterTheRestore)
 {
     auto socket = liveSidebar();
-    state().setPageRestored(true);
+    state().navigation().setPageRestored(true);
     click(navRow(Kind::activity));
     const std::string key = "lastPage." + client().serverKey();
     EXPECT_EQ(appDefaults().string(key), "activity");

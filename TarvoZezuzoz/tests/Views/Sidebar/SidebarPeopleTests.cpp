@@ -2,6 +2,8 @@
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
+#include <TarvoZezuzoz/State/Navigation.h>
+
 namespace sidebartest {
 namespace {
 
@@ -47,12 +49,12 @@ TEST_F(SidebarPeopleTest, ATapOpensTheTaskTheMemberViews)
     Wire::ServerToClientSnapshot first = livetest::snapshot();
     first.online = {Wire::Presence{"mira", "t2", 0, std::nullopt}};
     auto socket = liveSidebar(first);
-    const std::string selected = state().selectedTask();
+    const std::string selected = state().navigation().selectedTask();
     click(personRow("tester"));
-    EXPECT_FALSE(state().focusedTask()) << "no task open: a tap does nothing";
-    EXPECT_EQ(state().selectedTask(), selected);
+    EXPECT_FALSE(state().navigation().focusedTask()) << "no task open: a tap does nothing";
+    EXPECT_EQ(state().navigation().selectedTask(), selected);
     click(personRow("mira"));
-    EXPECT_TRUE(state().selectedTask() == "t2" || state().focusedTask() == std::optional<std::string>("t2"));
+    EXPECT_TRUE(state().navigation().selectedTask() == "t2" || state().navigation().focusedTask() == std::optional<std::string>("t2"));
 }
 
 TEST_F(SidebarPeopleTest, PresenceChangesRedrawTheRows)

@@ -1,5 +1,7 @@
 #include "SidebarFixture.h"
 
+#include <TarvoZezuzoz/State/Preferences.h>
+
 namespace sidebartest {
 namespace {
 
@@ -25,7 +27,7 @@ protected:
 TEST_F(SidebarRenderTest, DemoData)
 {
     state().setDestination(Destination::goal(ZezuzozData::activeGoals(liveData).front().id));
-    state().setNotificationSnooze(NotificationSnooze{true, clock.wallNow() + 2h});
+    state().preferences().setNotificationSnooze(NotificationSnooze{true, clock.wallNow() + 2h});
     EXPECT_TRUE(renderSidebar(QStringLiteral("sidebar-demo")));
 }
 

@@ -2,7 +2,9 @@
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Findings/FindingsView.h>
 #include <TarvoZezuzoz/Views/Findings/StatisticsFindings.h>
 #include <TarvoZezuzoz/Views/Statistics/StatisticsView.h>
@@ -302,7 +304,7 @@ TEST_F(StatisticsViewTest, ANewSummaryReachesTheOpenExplorerInPlace)
     EXPECT_EQ_SOON(find("stats.pickBarInset")->findChild<QLabel*>("pickBar.count")->text(), QStringLiteral("1 selected")) << "the pick stays";
     const auto top = [&](const char* name) { return explorer->findChild<QWidget*>(name)->mapTo(explorer, QPoint()).y(); };
     EXPECT_EQ(top("findings.grid"), top("findings.outcomes"));
-    state().windowResized(800);
+    state().windowLayout().windowResized(800);
     settle();
     EXPECT_SOON(top("findings.grid") < top("findings.outcomes")) << "narrow, the grid stands above the outcomes";
 
@@ -384,14 +386,14 @@ TEST_F(StatisticsViewTest, TopTasksOpenOnlyWhenSignedIn)
     auto* topTasks = find<TopTasksCard>("stats.topTasks");
     topTasks->grab();
     QTest::mouseClick(topTasks, Qt::LeftButton, {}, QPoint(100, 70));
-    EXPECT_FALSE(state().focusedTask().has_value());
+    EXPECT_FALSE(state().navigation().focusedTask().has_value());
     m_screen.reset();
     livetest::FakeSocket socket = liveAs("admin");
     answer(socket, 30);
     topTasks = find<TopTasksCard>("stats.topTasks");
     topTasks->grab();
     QTest::mouseClick(topTasks, Qt::LeftButton, {}, QPoint(100, 70));
-    EXPECT_EQ(state().focusedTask(), "ATL-147");
+    EXPECT_EQ(state().navigation().focusedTask(), "ATL-147");
 }
 
 TEST_F(StatisticsViewTest, DemoWordsDriveTheHeatMapAndTheFindingsPage)
@@ -477,7 +479,7 @@ TEST_F(StatisticsViewTest, NarrowWindowsStackTheCards)
     auto* hands = find<DailyBars>("stats.daily.hands");
     EXPECT_FALSE(screen().narrow());
     EXPECT_EQ(merges->mapTo(&screen(), QPoint()).y(), hands->mapTo(&screen(), QPoint()).y());
-    state().windowResized(800);
+    state().windowLayout().windowResized(800);
     settle();
     EXPECT_SOON(screen().narrow());
     EXPECT_EQ_SOON(find<DailyBars>("stats.daily.merges"), merges);
@@ -581,7 +583,7 @@ TEST_F(StatisticsViewTest, TheHeatMapsZoneAndNoteFollowEachBind)
 TEST_F(StatisticsViewTest, RendersTheDashboard)
 {
     for (const auto& [name, width] : {std::pair{"statistics-wide", 1300}, std::pair{"statistics-narrow", 700}}) {
-        state().windowResized(width < 1000 ? 800 : 1600);
+        state().windowLayout().windowResized(width < 1000 ? 800 : 1600);
         EXPECT_TRUE(renderBothSchemes(QString::fromLatin1(name), [&, width = width] {
             auto view = std::make_unique<StatisticsView>(state());
             view->resize(width, 3600);

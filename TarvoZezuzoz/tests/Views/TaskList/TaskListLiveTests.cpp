@@ -1,4 +1,5 @@
 #include "TaskListFixture.h"
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QSignalSpy>
@@ -46,7 +47,7 @@ TEST_F(TaskListLiveTest, FeedUpdatesChangeRowsNeverResetTheList)
     EXPECT_EQ(list().groups().headerOf(TS::building).data(TaskGroupsProxy::countRole).toInt(), 2);
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(QPersistentModelIndex(list().groups().rowOf("t3")), held);
-    EXPECT_EQ(state().navLayout().flat().size(), 3u);
+    EXPECT_EQ(state().navigation().navLayout().flat().size(), 3u);
 }
 
 TEST_F(TaskListLiveTest, TheYouFilterShowsTheMembersOwnTasksByLogin)

@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/Assignment/AssignPopover.h>
 #include <TarvoZezuzoz/Components/Task/TaskPresentations.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QLineEdit>
@@ -123,22 +124,22 @@ TEST_F(TaskListPresentationsTest, ScheduleOpensThePopoverBelowItsRowUntilItClose
 // the request once the popover closes.
 TEST_F(TaskListPresentationsTest, SchedulingAskedElsewhereOpensAtTheRowAndIsClearedOnClose)
 {
-    state().setSchedulingTask("D1");
+    state().popovers().setSchedulingTask("D1");
     settle();
     QWidget* popover = list().presentations().presented(TaskPresentation::scheduling);
     ASSERT_TRUE(popover);
     EXPECT_EQ(list().presentedFor(TaskPresentation::scheduling), std::optional<std::string>("D1"));
     popover->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state().schedulingTask(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state().popovers().schedulingTask(); }, 5000));
     EXPECT_FALSE(list().presentedFor(TaskPresentation::scheduling));
 }
 
 TEST_F(TaskListPresentationsTest, SchedulingATaskTheListDoesNotShowOpensNothing)
 {
-    state().setSchedulingTask("elsewhere");
+    state().popovers().setSchedulingTask("elsewhere");
     settle();
     EXPECT_SOON(!list().presentations().isOpen(TaskPresentation::scheduling));
-    EXPECT_EQ_SOON(state().schedulingTask(), std::optional<std::string>("elsewhere"));
+    EXPECT_EQ_SOON(state().popovers().schedulingTask(), std::optional<std::string>("elsewhere"));
 }
 
 } // namespace

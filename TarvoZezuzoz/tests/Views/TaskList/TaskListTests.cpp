@@ -3,6 +3,8 @@
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
@@ -29,7 +31,7 @@ TEST_F(TaskListTest, AGoalsTasksGroupByStateInTheGivenOrder)
 {
     goalList();
     EXPECT_EQ(lines(), (std::vector<std::string>{"# Building 1", "B1", "# Reviewing 2", "A1", "A2", "# Cancelled 1", "C1"}));
-    EXPECT_EQ(state().navLayout(), TaskKeyNav::Layout::list({"B1", "A1", "A2", "C1"}));
+    EXPECT_EQ(state().navigation().navLayout(), TaskKeyNav::Layout::list({"B1", "A1", "A2", "C1"}));
 }
 
 TEST_F(TaskListTest, AHeaderClickFoldsTheGroupAndTakesItsRowsFromTheKeyboard)
@@ -38,11 +40,11 @@ TEST_F(TaskListTest, AHeaderClickFoldsTheGroupAndTakesItsRowsFromTheKeyboard)
     clickAt(headerRect(TS::reviewing).center());
     EXPECT_EQ(lines(), (std::vector<std::string>{"# Building 1", "B1", "# Reviewing 2", "# Cancelled 1", "C1"}));
     EXPECT_TRUE(list().groups().headerOf(TS::reviewing).data(TaskGroupsProxy::foldedRole).toBool());
-    EXPECT_EQ(state().navLayout(), TaskKeyNav::Layout::list({"B1", "C1"}));
+    EXPECT_EQ(state().navigation().navLayout(), TaskKeyNav::Layout::list({"B1", "C1"}));
 
     clickAt(headerRect(TS::reviewing).center());
     EXPECT_EQ(lines(), (std::vector<std::string>{"# Building 1", "B1", "# Reviewing 2", "A1", "A2", "# Cancelled 1", "C1"}));
-    EXPECT_EQ(state().navLayout(), TaskKeyNav::Layout::list({"B1", "A1", "A2", "C1"}));
+    EXPECT_EQ(state().navigation().navLayout(), TaskKeyNav::Layout::list({"B1", "A1", "A2", "C1"}));
 }
 
 // The window's arrow keys walk the rows as drawn and pass over a folded group.
@@ -54,13 +56,13 @@ TEST_F(TaskListTest, TheArrowKeysWalkTheDrawnRowsAndSkipAFoldedGroup)
         std::vector<std::string> visited;
         for (int step = 0; step < steps; ++step) {
             commands.moveCursor(ShellCommands::Direction::down);
-            visited.push_back(state().keyboardCursor().value_or("-"));
+            visited.push_back(state().navigation().keyboardCursor().value_or("-"));
         }
         return visited;
     };
     EXPECT_EQ(walk(5), (std::vector<std::string>{"B1", "A1", "A2", "C1", "C1"}));
     list().toggleGroup(TS::reviewing);
-    state().setKeyboardCursor(std::nullopt);
+    state().navigation().setKeyboardCursor(std::nullopt);
     EXPECT_EQ(walk(3), (std::vector<std::string>{"B1", "C1", "C1"}));
 }
 
@@ -115,7 +117,7 @@ TEST_F(TaskListTest, AnotherGoalArrivesWholeAndAnotherFilterKeepsTheRowsThatStay
     EXPECT_EQ(removed.count(), 0);
     EXPECT_EQ(inserted.count(), 0);
     EXPECT_EQ(lines(), (std::vector<std::string>{"# Building 1", "X1"}));
-    EXPECT_EQ(state().navLayout(), TaskKeyNav::Layout::list({"X1"}));
+    EXPECT_EQ(state().navigation().navLayout(), TaskKeyNav::Layout::list({"X1"}));
 
     QSignalSpy changed(&list().groups(), &QAbstractItemModel::dataChanged);
     std::vector<ZezuzozTask> tasks = state().tasks();
@@ -236,12 +238,12 @@ TEST_F(TaskListTest, NoTasksShowTheEmptyStateOnlyWhenOneIsGiven)
     settle();
     EXPECT_SOON(list().showsEmptyState());
     EXPECT_SOON(!list().view().isVisible());
-    EXPECT_EQ_SOON(state().navLayout(), TaskKeyNav::Layout::empty());
+    EXPECT_EQ_SOON(state().navigation().navLayout(), TaskKeyNav::Layout::empty());
 }
 
 struct ClickCase {
     const char* name;
-    AppState::TaskOpening opening;
+    Navigation::TaskOpening opening;
     bool twice;
     bool focused;
     bool panel;
@@ -272,37 +274,37 @@ private:
 TEST_P(TaskListClicks, AClickSelectsOrOpensAsTheTaskOpeningSays)
 {
     const ClickCase& row = GetParam();
-    state().setTaskOpening(row.opening);
-    state().setShowInspector(false);
+    state().navigation().setTaskOpening(row.opening);
+    state().navigation().setShowInspector(false);
     goalList();
     if (row.twice)
         doubleClickRow("A2");
     else
         clickRow("A2");
-    EXPECT_EQ(state().keyboardCursor(), row.twice || row.opening == AppState::TaskOpening::fullView ? std::optional<std::string>("A2") : std::nullopt);
-    if (row.opening == AppState::TaskOpening::panel && !row.twice)
-        EXPECT_TRUE(QTest::qWaitFor([&] { return state().keyboardCursor().has_value(); }, 5000));
-    EXPECT_EQ(state().keyboardCursor(), std::optional<std::string>("A2"));
-    EXPECT_EQ(state().focusedTask().has_value(), row.focused);
-    EXPECT_EQ(state().showInspector(), row.panel);
-    EXPECT_EQ(state().selectedTask(), "A2");
+    EXPECT_EQ(state().navigation().keyboardCursor(), row.twice || row.opening == Navigation::TaskOpening::fullView ? std::optional<std::string>("A2") : std::nullopt);
+    if (row.opening == Navigation::TaskOpening::panel && !row.twice)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return state().navigation().keyboardCursor().has_value(); }, 5000));
+    EXPECT_EQ(state().navigation().keyboardCursor(), std::optional<std::string>("A2"));
+    EXPECT_EQ(state().navigation().focusedTask().has_value(), row.focused);
+    EXPECT_EQ(state().navigation().showInspector(), row.panel);
+    EXPECT_EQ(state().navigation().selectedTask(), "A2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Openings, TaskListClicks,
-                         testing::Values(ClickCase{"FullViewOpensThePage", AppState::TaskOpening::fullView, false, true, false},
-                                         ClickCase{"PanelSelectsIntoThePanel", AppState::TaskOpening::panel, false, false, true},
-                                         ClickCase{"PanelDoubleClickOpensThePage", AppState::TaskOpening::panel, true, true, false}),
+                         testing::Values(ClickCase{"FullViewOpensThePage", Navigation::TaskOpening::fullView, false, true, false},
+                                         ClickCase{"PanelSelectsIntoThePanel", Navigation::TaskOpening::panel, false, false, true},
+                                         ClickCase{"PanelDoubleClickOpensThePage", Navigation::TaskOpening::panel, true, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TaskListTest, AClickOnTheTaskInTheOpenPanelClosesIt)
 {
-    state().setTaskOpening(AppState::TaskOpening::panel);
-    state().setSelectedTask("A1");
-    state().setShowInspector(true);
+    state().navigation().setTaskOpening(Navigation::TaskOpening::panel);
+    state().navigation().setSelectedTask("A1");
+    state().navigation().setShowInspector(true);
     goalList();
     clickRow("A1");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !state().showInspector(); }, 5000));
-    EXPECT_FALSE(state().focusedTask());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !state().navigation().showInspector(); }, 5000));
+    EXPECT_FALSE(state().navigation().focusedTask());
 }
 
 // With motion allowed the list glides there along a spring; it ends where the jump would.
@@ -318,7 +320,7 @@ TEST_F(TaskListTest, TheKeyboardCursorScrollsItsRowIntoSightBelowThePinnedHeader
         SCOPED_TRACE(reduced ? "reduced" : "allowed");
         Motion::shared().setReduced(reduced);
         list().view().verticalScrollBar()->setValue(0);
-        state().setKeyboardCursor("T45");
+        state().navigation().setKeyboardCursor("T45");
         settle();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !SpringScroll::gliding(list().view()); }, 5000));
         const QRect row = list().rowRect("T45");
@@ -331,7 +333,7 @@ TEST_F(TaskListTest, TheKeyboardCursorScrollsItsRowIntoSightBelowThePinnedHeader
             EXPECT_EQ(list().view().verticalScrollBar()->value(), *jumped) << "the glide ends where the jump went";
         jumped = list().view().verticalScrollBar()->value();
 
-        state().setKeyboardCursor("T1");
+        state().navigation().setKeyboardCursor("T1");
         settle();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !SpringScroll::gliding(list().view()); }, 5000));
         EXPECT_SOON(list().rowRect("T1").top() >= 34);
@@ -346,9 +348,9 @@ TEST_F(TaskListTest, ACursorMovedAgainDuringTheGlideEndsAtTheNewestRow)
     state().setTasks(many);
     goalList("goal-auth", {1200, 300});
     Motion::shared().setReduced(false);
-    state().setKeyboardCursor("T55");
+    state().navigation().setKeyboardCursor("T55");
     settle();
-    state().setKeyboardCursor("T20");
+    state().navigation().setKeyboardCursor("T20");
     settle();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !SpringScroll::gliding(list().view()); }, 5000));
     const QRect row = list().rowRect("T20");
@@ -378,11 +380,11 @@ TEST_F(TaskListTest, ThePinnedHeaderFoldsItsGroupAndBringsItsHeaderBack)
 TEST_F(TaskListTest, CompactFollowsTheWindowSidebarAndPanel)
 {
     goalList();
-    state().windowResized(1300);
-    state().setShowInspector(false);
+    state().windowLayout().windowResized(1300);
+    state().navigation().setShowInspector(false);
     settle();
     EXPECT_SOON(!list().isCompact());
-    state().setShowInspector(true);
+    state().navigation().setShowInspector(true);
     settle();
     EXPECT_EQ_SOON(list().isCompact(), state().taskPanelVisible());
 }
@@ -399,7 +401,7 @@ TEST_F(TaskListRenderTest, RendersAGoalWideAndNarrowInBothSchemes)
 {
     for (const auto& [name, pageWidth] : {std::pair{"TaskList-wide", 1400}, std::pair{"TaskList-narrow", 820}}) {
         const int width = pageWidth;
-        state().windowResized(width);
+        state().windowLayout().windowResized(width);
         EXPECT_TRUE(renderBothSchemes(QString::fromLatin1(name), [&] {
             auto view = std::make_unique<TaskListView>(state());
             view->setScope(GoalTaskScope{std::string(AppState::startGoal), GoalTaskFilter::everyone, state().me()});
@@ -412,7 +414,7 @@ TEST_F(TaskListRenderTest, RendersAGoalWideAndNarrowInBothSchemes)
 // Scrolled into its first group, the list keeps that group's header pinned at the top.
 TEST_F(TaskListRenderTest, RendersThePinnedHeaderWhileItsGroupScrolls)
 {
-    state().windowResized(1400);
+    state().windowLayout().windowResized(1400);
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("TaskList-pinned"), [&] {
         auto view = std::make_unique<TaskListView>(state());
         view->setShown({[](const ZezuzozTask&) { return true; }, true, std::nullopt});
@@ -438,10 +440,10 @@ TEST_F(TaskListRenderTest, RendersTheRowMarksInBothSchemes)
     ZezuzozTask selected = sampleTask("R1", TaskState::reviewing);
     selected.viewers = {person("Mira Okafor", "mira")};
     state().setTasks({hand, scheduled, cancelled, selected, sampleTask("R2", TaskState::reviewing)});
-    state().windowResized(1400);
-    state().setSelectedTask("R1");
-    state().setShowInspector(true);
-    state().setKeyboardCursor("R2");
+    state().windowLayout().windowResized(1400);
+    state().navigation().setSelectedTask("R1");
+    state().navigation().setShowInspector(true);
+    state().navigation().setKeyboardCursor("R2");
     EXPECT_TRUE(renderBothSchemes(QStringLiteral("TaskList-marks"), [&] {
         auto view = std::make_unique<TaskListView>(state());
         view->setShown({[](const ZezuzozTask&) { return true; }, true, std::nullopt});

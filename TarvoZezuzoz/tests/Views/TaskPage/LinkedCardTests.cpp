@@ -2,6 +2,7 @@
 // row, its ticket rows, the footer's counts as tickets are toggled, and the way back to the request.
 
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/Views/Intake/IntakeParts.h>
 #include <TarvoZezuzoz/Views/TaskPage/LinkedCard.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
@@ -72,7 +73,7 @@ TEST_F(LinkedCardTest, TheOriginRowOpensTheRequest)
     QTest::mouseClick(origin, Qt::LeftButton, {}, QPoint(origin->width() - 4, origin->height() / 2));
     settle();
     EXPECT_EQ_SOON(state().demo().selectedIntake(), "req-sso");
-    EXPECT_EQ_SOON(state().destination().kind(), Destination::Kind::intake);
+    EXPECT_EQ_SOON(state().navigation().destination().kind(), Destination::Kind::intake);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <TarvoZezuzoz/Components/Assignment/BuildsOnPopover.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/TaskPage/StageTrack.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskDetailsGrid.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
@@ -207,7 +209,7 @@ TEST_F(BuildsOnDemo, ClickingAChipOpensThatTask)
     auto chips = std::make_unique<BuildsOnChips>(state(), "A-1", true);
     show(chips);
     click(chips->findChild<QLabel*>(QStringLiteral("dependency.id")));
-    EXPECT_TRUE(waitFor([&] { return state().focusedTask() == std::optional<std::string>("A-2"); }));
+    EXPECT_TRUE(waitFor([&] { return state().navigation().focusedTask() == std::optional<std::string>("A-2"); }));
 }
 
 TEST_F(BuildsOnDemo, LinkingTaskOpensThePickerAndClosingItClearsTheMark)
@@ -215,10 +217,10 @@ TEST_F(BuildsOnDemo, LinkingTaskOpensThePickerAndClosingItClearsTheMark)
     useTasks({cardTask("A-1", TaskState::backlog), cardTask("A-2", TaskState::building)});
     auto chips = std::make_unique<BuildsOnChips>(state(), "A-1", true);
     show(chips);
-    state().setLinkingTask("A-1");
+    state().popovers().setLinkingTask("A-1");
     ASSERT_TRUE(waitFor([&] { return chips->pickerOpen(); }));
     chips->findChild<BuildsOnPopover*>()->close();
-    EXPECT_TRUE(waitFor([&] { return !state().linkingTask().has_value() && !chips->pickerOpen(); }));
+    EXPECT_TRUE(waitFor([&] { return !state().popovers().linkingTask().has_value() && !chips->pickerOpen(); }));
 }
 
 TEST_F(BuildsOnDemo, HeadlessSnapshotsKnowWhereThePickerHangs)

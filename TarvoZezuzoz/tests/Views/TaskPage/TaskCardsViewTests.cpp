@@ -4,6 +4,8 @@
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/Assignment/EffortViews.h>
 #include <TarvoZezuzoz/Views/Inspector/TaskTimeCard.h>
 #include <TarvoZezuzoz/Views/TaskPage/StageTrack.h>
@@ -314,7 +316,7 @@ TEST_F(TaskCardsViews, EqualFollowUpsAndTagsStayApartByTheirPlace)
     EXPECT_EQ(second->findChild<QWidget*>(QStringLiteral("followUp.task")), nullptr);
     EXPECT_EQ(labelTexts(*second, {}).filter(QStringLiteral("once approved")).size(), 1);
     click(first->findChild<QWidget*>(QStringLiteral("followUp.task")));
-    EXPECT_TRUE(waitFor([&] { return state().focusedTask() == std::optional<std::string>("A-5"); }));
+    EXPECT_TRUE(waitFor([&] { return state().navigation().focusedTask() == std::optional<std::string>("A-5"); }));
     const QWidget* firstTag = grid->findChild<QWidget*>(QStringLiteral("tag.0"));
     const QWidget* secondTag = grid->findChild<QWidget*>(QStringLiteral("tag.1"));
     ASSERT_NE(firstTag, nullptr);
@@ -332,7 +334,7 @@ TEST_F(TaskCardsViews, BlockedTasksOpenOnClickAndSayWhatWaits)
     ASSERT_NE(chip, nullptr);
     EXPECT_EQ(chip->toolTip(), QStringLiteral("A-1 · Task A-1 builds once A-2 merges"));
     click(chip);
-    EXPECT_TRUE(waitFor([&] { return state().focusedTask() == std::optional<std::string>("A-1"); }));
+    EXPECT_TRUE(waitFor([&] { return state().navigation().focusedTask() == std::optional<std::string>("A-1"); }));
 }
 
 TEST_F(TaskCardsViews, AnOpenBuildsOnPickerSurvivesOtherTasksChanging)
@@ -341,7 +343,7 @@ TEST_F(TaskCardsViews, AnOpenBuildsOnPickerSurvivesOtherTasksChanging)
     show(grid);
     auto* chips = grid->findChild<BuildsOnChips*>();
     ASSERT_NE(chips, nullptr);
-    state().setLinkingTask("A-1");
+    state().popovers().setLinkingTask("A-1");
     ASSERT_TRUE(waitFor([&] { return chips->pickerOpen(); }));
     auto tasks = state().tasks();
     for (auto& task : tasks)

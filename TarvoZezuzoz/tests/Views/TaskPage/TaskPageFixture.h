@@ -3,6 +3,7 @@
 // A task page over sample tasks the test writes, or over the fake factory on a real socket, shown
 // offscreen in a window of a width the test picks.
 
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskPageSections.h>
 #include <TarvoZezuzoz/Views/TaskPage/TaskPageTabBar.h>
@@ -20,9 +21,9 @@ protected:
     TaskFocusView& open(const std::string& id, double width = 1600, int height = 900)
     {
         m_page.reset();
-        state().windowResized(width);
+        state().windowLayout().windowResized(width);
         m_page = std::make_unique<TaskFocusView>(state(), id);
-        m_page->resize(int(width - state().sidebarSpace()), height);
+        m_page->resize(int(width - state().windowLayout().sidebarSpace()), height);
         m_page->show();
         settle();
         return *m_page;

@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 #include <TarvoZezuzoz/Views/Proofs/DoneWhenSection.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofMeter.h>
@@ -271,11 +272,11 @@ TEST_F(TaskPageTest, TheScreenShowsThePageWholeOnceTheCriteriaAreMade)
     for (const QSize window : {QSize(1600, 1000), QSize(720, 620)})
         for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
             const QString name = QStringLiteral("taskpage-filled-%1x%2-%3").arg(window.width()).arg(window.height()).arg(QLatin1String(schemeName(scheme)));
-            state().windowResized(window.width());
+            state().windowLayout().windowResized(window.width());
             TaskFocusView shown(state(), "A-1");
             shown.setPalette(Theme::palette(scheme));
             shown.setAutoFillBackground(true);
-            shown.resize(int(window.width() - state().sidebarSpace()), window.height());
+            shown.resize(int(window.width() - state().windowLayout().sidebarSpace()), window.height());
             shown.show();
             DoneWhenSection& criteria = doneWhenOf(shown);
             ASSERT_SOON(!criteria.filling()) << name.toStdString();
@@ -300,8 +301,8 @@ class TaskPageWidths : public TaskPageFixture, public ::testing::WithParamInterf
 TEST_P(TaskPageWidths, TheRailNeedsElevenHundredOfRoom)
 {
     useTasks({fullTask("A-1", TaskState::building)});
-    state().windowResized(1600);
-    const double sidebar = state().sidebarSpace();
+    state().windowLayout().windowResized(1600);
+    const double sidebar = state().windowLayout().sidebarSpace();
     TaskFocusView& shown = open("A-1", GetParam().room + sidebar);
     EXPECT_EQ(shown.compact(), GetParam().compact);
     EXPECT_EQ(shown.findChild<QWidget*>("taskPage.rail") != nullptr, !GetParam().compact);
@@ -331,7 +332,7 @@ TEST_F(TaskPageTest, TheLayoutFollowsTheTabAndTheRoom)
     EXPECT_EQ(narrow.form(), TaskFocusView::Form::document);
     EXPECT_TRUE(narrow.findChild<QWidget*>("taskPage.compactChanges"));
     EXPECT_FALSE(narrow.mainColumn());
-    state().windowResized(1600);
+    state().windowLayout().windowResized(1600);
     narrow.resize(1300, 900);
     settle();
     EXPECT_EQ_SOON(narrow.form(), TaskFocusView::Form::changes) << "widening moves the changes to their own page";
@@ -658,9 +659,9 @@ TEST_F(TaskPageTest, EveryTaskOfTheDemoOrganisationOpensWithItsData)
         if (!state().task(id))
             continue;
         EXPECT_TRUE(renderBothSchemes(QStringLiteral("taskpage-demo-") + QString::fromLatin1(id), [&] {
-            state().windowResized(1500);
+            state().windowLayout().windowResized(1500);
             auto shown = std::make_unique<TaskFocusView>(state(), id);
-            shown->resize(int(1500 - state().sidebarSpace()), 1000);
+            shown->resize(int(1500 - state().windowLayout().sidebarSpace()), 1000);
             shown->show();
             settle();
             return std::unique_ptr<QWidget>(std::move(shown));
@@ -732,9 +733,9 @@ ZezuzozTask reviewedTaskWithStages()
 TEST_F(TaskPageTest, TheRailsCardsStandInTheirFirstPaintWhereTheyStayOnceThePageSettles)
 {
     useTasks({reviewedTaskWithStages()});
-    state().windowResized(1600);
+    state().windowLayout().windowResized(1600);
     TaskFocusView shown(state(), "A-1");
-    shown.resize(int(1600 - state().sidebarSpace()), 1000);
+    shown.resize(int(1600 - state().windowLayout().sidebarSpace()), 1000);
     QWidget* time = shown.infoCards()->findChild<QWidget*>(QStringLiteral("card.time"));
     QWidget* details = shown.infoCards()->findChild<QWidget*>(QStringLiteral("card.details"));
     ASSERT_TRUE(time && details);
@@ -768,9 +769,9 @@ TEST_F(TaskPageTest, RendersOfThePageInSeveralStates)
         task.viewers = {Agent{"Bea"}};
         useTasks({task});
         EXPECT_TRUE(renderBothSchemes(QStringLiteral("taskpage-") + QString::fromLatin1(row.name), [&] {
-            state().windowResized(row.width);
+            state().windowLayout().windowResized(row.width);
             auto shown = std::make_unique<TaskFocusView>(state(), "A-7");
-            shown->resize(int(row.width - state().sidebarSpace()), 1000);
+            shown->resize(int(row.width - state().windowLayout().sidebarSpace()), 1000);
             shown->show();
             settle();
             return std::unique_ptr<QWidget>(std::move(shown));

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/tests/Views/TaskParts/MergeGateFixture.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -111,7 +112,7 @@ TEST_F(ReviewActionsView, OverlapLinksOpenTheOtherTask)
     EXPECT_EQ(links[1]->text(), "A-3 (2 files)");
     EXPECT_EQ(text(QStringLiteral("gate.overlap.more")), "+1");
     click(links[1]);
-    EXPECT_EQ(state().selectedTask(), "A-3");
+    EXPECT_EQ(state().navigation().selectedTask(), "A-3");
 }
 
 TEST_F(ReviewActionsView, ConflictsCarryTheirPathsAsTooltip)

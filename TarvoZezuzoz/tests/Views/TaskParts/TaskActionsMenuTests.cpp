@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/Task/SchedulePopover.h>
 #include <TarvoZezuzoz/Models/CancelText.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace taskactionstest {
@@ -126,17 +127,17 @@ TEST_F(TaskActionsMenuTest, TheStatesRequestOpensAndClosingClearsBoth)
 {
     useTasks({ownTask("A-1", TS::building), ownTask("B-1", TS::building)});
     auto& menu = shown<TaskActionsMenu>(std::string("A-1"));
-    state().setRenamingTask("B-1");
+    state().popovers().setRenamingTask("B-1");
     settle();
     EXPECT_SOON(!menu.isPresenting(TaskPresentation::rename)) << "another task's request";
-    state().setRenamingTask("A-1");
+    state().popovers().setRenamingTask("A-1");
     ASSERT_TRUE(waitFor([&] { return menu.isPresenting(TaskPresentation::rename); }));
     auto* dialog = qobject_cast<RenameTaskDialog*>(menu.presentations().presented(TaskPresentation::rename));
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->titleField()->text(), QStringLiteral("Task A-1"));
     dialog->findChild<QPushButton*>(QStringLiteral("renameTask.cancel"))->click();
     ASSERT_TRUE(waitFor([&] { return !menu.isPresenting(TaskPresentation::rename); }));
-    EXPECT_FALSE(state().renamingTask());
+    EXPECT_FALSE(state().popovers().renamingTask());
     EXPECT_FALSE(menu.isRaised(TaskPresentation::rename));
     EXPECT_EQ(taskNamed("A-1").title, "Task A-1");
 }
@@ -146,7 +147,7 @@ TEST_F(TaskActionsMenuTest, TheStatesRequestOpensAndClosingClearsBoth)
 TEST_F(TaskActionsMenuTest, RenameAskedBeforeTheMenuExistsOpensEmptyThenRefills)
 {
     useTasks({ownTask("A-1", TS::building)});
-    state().setRenamingTask("A-1");
+    state().popovers().setRenamingTask("A-1");
     auto& menu = shown<TaskActionsMenu>(std::string("A-1"));
     ASSERT_TRUE(waitFor([&] { return menu.isPresenting(TaskPresentation::rename); }));
     auto* first = qobject_cast<RenameTaskDialog*>(menu.presentations().presented(TaskPresentation::rename));
@@ -154,7 +155,7 @@ TEST_F(TaskActionsMenuTest, RenameAskedBeforeTheMenuExistsOpensEmptyThenRefills)
     EXPECT_EQ(first->titleField()->text(), QString());
     first->findChild<QPushButton*>(QStringLiteral("renameTask.cancel"))->click();
     ASSERT_TRUE(waitFor([&] { return !menu.isPresenting(TaskPresentation::rename); }));
-    state().setRenamingTask("A-1");
+    state().popovers().setRenamingTask("A-1");
     ASSERT_TRUE(waitFor([&] { return menu.isPresenting(TaskPresentation::rename); }));
     auto* second = qobject_cast<RenameTaskDialog*>(menu.presentations().presented(TaskPresentation::rename));
     ASSERT_TRUE(second);
@@ -197,7 +198,7 @@ TEST_F(TaskActionsMenuTest, TwoMenusOfOneTaskOpenOneDialog)
     useTasks({ownTask("A-1", TS::building)});
     auto& page = shown<TaskActionsMenu>(std::string("A-1"));
     auto& inspector = shown<TaskActionsMenu>(std::string("A-1"), 24);
-    state().setConfirmingCancel("A-1");
+    state().popovers().setConfirmingCancel("A-1");
     ASSERT_TRUE(waitFor([&] { return !openDialogs<QMessageBox>().empty(); }));
     settle();
     EXPECT_EQ_SOON(openDialogs<QMessageBox>().size(), 1u);
@@ -205,7 +206,7 @@ TEST_F(TaskActionsMenuTest, TwoMenusOfOneTaskOpenOneDialog)
     openDialogs<QMessageBox>().front()->findChild<QPushButton*>(QStringLiteral("cancelTask.keep"))->click();
     ASSERT_TRUE(waitFor([&] { return openDialogs<QMessageBox>().empty(); }));
     settle();
-    EXPECT_SOON(!state().confirmingCancel());
+    EXPECT_SOON(!state().popovers().confirmingCancel());
     EXPECT_SOON(openDialogs<QMessageBox>().empty()) << "the other menu must not open it again";
     EXPECT_EQ_SOON(taskNamed("A-1").state, TS::building);
 }
@@ -221,7 +222,7 @@ TEST_F(TaskActionsMenuTest, ScheduleOpensThePopoverAndClosingClearsTheRequest)
         menu.presentations().close(TaskPresentation::scheduling);
         ASSERT_TRUE(waitFor([&] { return !menu.isPresenting(TaskPresentation::scheduling); }));
         EXPECT_FALSE(menu.isRaised(TaskPresentation::scheduling));
-        EXPECT_FALSE(state().schedulingTask());
+        EXPECT_FALSE(state().popovers().schedulingTask());
     }
 }
 

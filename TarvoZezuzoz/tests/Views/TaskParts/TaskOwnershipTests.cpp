@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Components/Avatar/AgentAvatar.h>
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -148,12 +149,12 @@ TEST_F(TaskOwnershipTest, TheStatesAssignRequestOpensTheListOnlyWithTheDemoAncho
     useTasks({ownedBy("A-1", TS::building, ZezuzozData::me()), ownedBy("B-1", TS::building, ZezuzozData::me())});
     OwnerMenu& anchored = ownerMenu("A-1");
     OwnerMenu& detailsRow = ownerMenu("A-1", false);
-    state().setAssigningTask("A-1");
+    state().popovers().setAssigningTask("A-1");
     ASSERT_TRUE(waitFor([&] { return anchored.picker() && anchored.picker()->isVisible(); }));
     EXPECT_FALSE(detailsRow.picker());
     anchored.picker()->close();
     ASSERT_TRUE(waitFor([&] { return !anchored.picker(); }));
-    EXPECT_FALSE(state().assigningTask());
+    EXPECT_FALSE(state().popovers().assigningTask());
     settle();
     EXPECT_SOON(!anchored.picker()) << "closing it must not bring it back";
 }
@@ -164,10 +165,10 @@ TEST_F(TaskOwnershipTest, ClosingAPressedListLeavesAnotherTasksRequestAlone)
     OwnerMenu& owner = ownerMenu("A-1");
     owner.pick();
     ASSERT_TRUE(waitFor([&] { return owner.picker() && owner.picker()->isVisible(); }));
-    state().setAssigningTask("B-1");
+    state().popovers().setAssigningTask("B-1");
     owner.picker()->close();
     ASSERT_TRUE(waitFor([&] { return !owner.picker(); }));
-    EXPECT_EQ(state().assigningTask(), std::optional<std::string>("B-1"));
+    EXPECT_EQ(state().popovers().assigningTask(), std::optional<std::string>("B-1"));
 }
 
 TEST_F(TaskOwnershipTest, DemoHandingOnChangesTheSampleOwner)

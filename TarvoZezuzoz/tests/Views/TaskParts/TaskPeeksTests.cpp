@@ -4,6 +4,8 @@
 
 #include "TaskBlocksFixture.h"
 
+#include <TarvoZezuzoz/State/Navigation.h>
+
 namespace taskblockstest {
 namespace {
 
@@ -305,14 +307,14 @@ TEST_F(TaskPeeksTest, ATaskReferenceInACommentOpensTheTask)
 {
     ASSERT_GE(state().tasks().size(), 2u);
     const std::string other = state().tasks()[1].id;
-    ASSERT_NE(state().selectedTask(), other);
+    ASSERT_NE(state().navigation().selectedTask(), other);
     DiscussionList list(state(), {comment(ZezuzozData::oskar(), "Blocked by " + other + " for now.")}, 24);
     showAt(list, {400, 200});
     auto* preview = list.rows().front()->findChild<MarkdownPreview*>(QStringLiteral("commentText"));
     ASSERT_TRUE(waitUntil([&] { return preview->isComplete(); }));
     EXPECT_TRUE(isLinkAt(*preview, QString::fromStdString(other)));
     ASSERT_TRUE(clickOnText(*preview, QString::fromStdString(other)));
-    EXPECT_EQ(state().selectedTask(), other);
+    EXPECT_EQ(state().navigation().selectedTask(), other);
 }
 
 TEST_F(TaskPeeksTest, RendersPeeksAndTheDiscussion)

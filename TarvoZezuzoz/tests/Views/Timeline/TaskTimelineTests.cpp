@@ -2,7 +2,9 @@
 // change in place while a reply is being typed, and the reply's exact message at the fake factory.
 
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/HoverCards/HoverPopover.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefHover.h>
 #include <TarvoZezuzoz/Views/HoverCards/TaskRefLayout.h>
@@ -437,9 +439,9 @@ TEST_F(TaskTimelineTest, TheMemoriesCardListsEachMemoryAndOpensItsGoalHighlighte
         state().setDestination(Destination(Destination::Kind::inbox));
         const QPoint at = shown.list()->visualRect(shown.rows().index(0)).topLeft() + lines[click.line]->rect.center().toPoint();
         QTest::mouseClick(shown.list()->viewport(), Qt::LeftButton, {}, at);
-        EXPECT_EQ(state().highlightedMemory(), click.memory);
-        EXPECT_EQ(state().destination().kind(), Destination::Kind::goal);
-        EXPECT_EQ(state().destination().payload(), click.goal);
+        EXPECT_EQ(state().popovers().highlightedMemory(), click.memory);
+        EXPECT_EQ(state().navigation().destination().kind(), Destination::Kind::goal);
+        EXPECT_EQ(state().navigation().destination().payload(), click.goal);
     }
 }
 

@@ -1,0 +1,77 @@
+#include <TarvoZezuzoz/State/Navigation.h>
+
+#include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/Told.h>
+
+#include <utility>
+
+Navigation::Navigation(AppState& state)
+    : m_state(state),
+      m_destination(Destination::goal(std::string(AppState::startGoal))),
+      m_selectedTask(AppState::startTask)
+{
+    DefaultsStore& board = state.boardDefaults();
+    m_taskOpening = board.string("taskOpening") == "panel" ? TaskOpening::panel : TaskOpening::fullView;
+    board.removeObject("taskPanel");
+    m_showInspector = m_taskOpening == TaskOpening::panel && board.boolValue("taskPanelOpen");
+}
+
+void Navigation::assignDestination(Destination destination)
+{
+    assignTelling(*this, m_destination, std::move(destination), &Navigation::changed);
+}
+
+void Navigation::setFocusedTask(std::optional<std::string> id)
+{
+    if (assignTelling(*this, m_focusedTask, std::move(id), &Navigation::changed) && m_focusedTask)
+        m_state.loadIfMissing(*m_focusedTask);
+}
+
+void Navigation::showLiveSession(LiveSessionShown session)
+{
+    assignTelling(*this, m_liveSessionShown, std::optional(std::move(session)), &Navigation::changed);
+}
+
+void Navigation::closeLiveSession()
+{
+    assignTelling(*this, m_liveSessionShown, std::nullopt, &Navigation::changed);
+}
+
+void Navigation::setSelectedTask(std::string id)
+{
+    if (assignTelling(*this, m_selectedTask, std::move(id), &Navigation::changed))
+        m_state.loadIfMissing(m_selectedTask);
+}
+
+void Navigation::setTaskOpening(TaskOpening opening)
+{
+    assignTelling(*this, m_taskOpening, opening, &Navigation::changed);
+    m_state.boardDefaults().setString("taskOpening", opening == TaskOpening::panel ? "panel" : "fullView");
+    if (opening == TaskOpening::fullView && m_showInspector)
+        m_state.closeTaskPanel();
+}
+
+void Navigation::setShowInspector(bool show)
+{
+    assignTelling(*this, m_showInspector, show, &Navigation::changed);
+}
+
+void Navigation::setKeyboardCursor(std::optional<std::string> id)
+{
+    assignTelling(*this, m_keyboardCursor, std::move(id), &Navigation::changed);
+}
+
+void Navigation::setNavLayout(TaskKeyNav::Layout layout)
+{
+    assignTelling(*this, m_navLayout, std::move(layout), &Navigation::changed);
+}
+
+void Navigation::setNavList(std::vector<std::string> ids)
+{
+    assignTelling(*this, m_navList, std::move(ids), &Navigation::changed);
+}
+
+void Navigation::setPageRestored(bool restored)
+{
+    assignTelling(*this, m_pageRestored, restored, &Navigation::changed);
+}

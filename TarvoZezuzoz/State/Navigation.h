@@ -1,0 +1,72 @@
+#pragma once
+
+// Where the person is: the page in front, the task open in full or in the side panel, the task
+// the keyboard cursor is on and the list it moves through, and a live session open in full. Views
+// follow `changed`; moving to another page goes through `AppState::setDestination`, which also
+// closes what a new page closes.
+
+#include <TarvoZezuzoz/Models/Destination.h>
+#include <TarvoZezuzoz/Models/KeyNav/TaskKeyNav.h>
+#include <TarvoZezuzoz/State/LiveSessionShown.h>
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class AppState;
+
+class Navigation final : public QObject {
+    Q_OBJECT
+
+public:
+    enum class TaskOpening { fullView, panel };
+
+    // Reads how tasks open and whether the side panel was left open, and forgets the panel key of
+    // earlier versions.
+    explicit Navigation(AppState& state);
+
+    const Destination& destination() const { return m_destination; }
+    // The page alone, for `AppState::setDestination`.
+    void assignDestination(Destination destination);
+    const std::optional<std::string>& focusedTask() const { return m_focusedTask; }
+    void setFocusedTask(std::optional<std::string> id);
+    // A live session open in full on the machines page; any new destination closes it.
+    const std::optional<LiveSessionShown>& liveSessionShown() const { return m_liveSessionShown; }
+    void showLiveSession(LiveSessionShown session);
+    void closeLiveSession();
+    const std::string& selectedTask() const { return m_selectedTask; }
+    void setSelectedTask(std::string id);
+    TaskOpening taskOpening() const { return m_taskOpening; }
+    void setTaskOpening(TaskOpening opening);
+    bool showInspector() const { return m_showInspector; }
+    void setShowInspector(bool show);
+    const std::optional<std::string>& keyboardCursor() const { return m_keyboardCursor; }
+    void setKeyboardCursor(std::optional<std::string> id);
+    const TaskKeyNav::Layout& navLayout() const { return m_navLayout; }
+    void setNavLayout(TaskKeyNav::Layout layout);
+    const std::vector<std::string>& navList() const { return m_navList; }
+    void setNavList(std::vector<std::string> ids);
+    // The primary action of the list or board on screen; plain storage.
+    std::function<void(const std::string&)> navPrimary;
+    bool pageRestored() const { return m_pageRestored; }
+    void setPageRestored(bool restored);
+
+signals:
+    void changed();
+
+private:
+    AppState& m_state;
+    Destination m_destination;
+    std::optional<std::string> m_keyboardCursor;
+    TaskKeyNav::Layout m_navLayout = TaskKeyNav::Layout::empty();
+    std::vector<std::string> m_navList;
+    bool m_pageRestored = false;
+    std::optional<std::string> m_focusedTask;
+    std::optional<LiveSessionShown> m_liveSessionShown;
+    bool m_showInspector = false;
+    std::string m_selectedTask;
+    TaskOpening m_taskOpening = TaskOpening::fullView;
+};

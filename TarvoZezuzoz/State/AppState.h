@@ -1,14 +1,16 @@
 #pragma once
 
-// What the person is looking at and doing: the page and task in front, the board preferences, the
-// composer, notes, the sidebar's goals, the window's layout, toasts and the actions under way.
-// One instance lives as long as the app, on the GUI thread. While signed in to a factory it reads
-// and changes the client's state; otherwise it keeps the sample organisation (the `mock` fields)
-// and imitates the factory with timed changes.
+// What the person is looking at and doing, held in families: each a class of its own in State/
+// with its fields and signals (`navigation()`, `preferences()`, `popovers()`, `windowLayout()`,
+// `composer()`, `sheets()`, `notesAndDocs()`, `palette()`, `inbox()`, `goals()`, `operations()`,
+// `demo()`, `script()`), reached through this one instance, which lives as long as the app, on
+// the GUI thread. It keeps what every family shares: the services, the tasks (the client's while
+// signed in, else the sample organisation's), the toasts, the lightbox, the actions under way, and
+// the actions that cross families. Views read tasks and the factory's records through `factory()`.
 //
-// Each observed field belongs to one group with one signal. Assigning a value equal to the stored
-// one tells nobody; a field's follow-up steps (storing a preference, resetting what depends on it)
-// still run after every assignment. The actions are split by family into AppState*.cpp files.
+// A family's header is included only where the family is used; this one only declares them.
+// Assigning a value equal to the stored one tells nobody; a field's follow-up steps (storing a
+// preference, resetting what depends on it) still run after every assignment.
 
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/CheckLog/CheckLog.h>

@@ -380,5 +380,7 @@ void FactoryReader::followClient(ZezuzozClient* client)
     };
     for (const auto& [signal, relay] : relays)
         m_connections.push_back(connect(client, signal, this, relay));
+    m_connections.push_back(
+        connect(&client->machines(), &ZezuzozMachines::runnerChecksChanged, this, &FactoryReader::runnerChecksChanged));
     m_connections.push_back(connect(&client->factoryIcon(), &ZezuzozIcon::iconChanged, this, &FactoryReader::factoryIconChanged));
 }

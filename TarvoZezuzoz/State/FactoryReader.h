@@ -131,6 +131,8 @@ public:
 
 signals:
     void draftsChanged();
+    // The update checks of the machines changed.
+    void runnerChecksChanged();
     void dayReportChanged();
     void statsChanged();
     void statusChanged();

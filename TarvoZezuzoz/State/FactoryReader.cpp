@@ -62,6 +62,56 @@ std::string FactoryReader::factoryKey() const
     return m_state.factoryKey();
 }
 
+bool FactoryReader::hasSnapshot() const
+{
+    return m_client && m_client->hasSnapshot();
+}
+
+std::vector<Wire::Member> FactoryReader::sidebarMembers() const
+{
+    return m_client ? m_client->sidebarMembers() : std::vector<Wire::Member>{};
+}
+
+std::uint64_t FactoryReader::clientSerial() const
+{
+    return m_clientSerial;
+}
+
+const std::vector<Wire::Memory>& FactoryReader::memories() const
+{
+    return m_client ? m_client->memories() : none<std::vector<Wire::Memory>>();
+}
+
+std::optional<std::vector<std::string>> FactoryReader::sidebarPicks() const
+{
+    return m_client ? m_client->sidebarPicks() : std::nullopt;
+}
+
+const std::optional<std::vector<Wire::McpConnector>>& FactoryReader::connectors() const
+{
+    return m_client ? m_client->connectors() : none<std::optional<std::vector<Wire::McpConnector>>>();
+}
+
+const std::optional<std::vector<Wire::Integration>>& FactoryReader::integrations() const
+{
+    return m_client ? m_client->integrations() : none<std::optional<std::vector<Wire::Integration>>>();
+}
+
+const std::optional<RiskPolicy>& FactoryReader::riskPolicy() const
+{
+    return m_client ? m_client->riskPolicy() : none<std::optional<RiskPolicy>>();
+}
+
+const std::optional<Wire::DayReport>& FactoryReader::dayReport() const
+{
+    return m_client ? m_client->dayReport() : none<std::optional<Wire::DayReport>>();
+}
+
+const std::optional<Wire::StatsSummary>& FactoryReader::stats() const
+{
+    return m_client ? m_client->stats() : none<std::optional<Wire::StatsSummary>>();
+}
+
 bool FactoryReader::hasClient() const
 {
     return m_client != nullptr;
@@ -192,6 +242,16 @@ const Wire::RepoWorktreeScripts* FactoryReader::scripts(std::string_view repo) c
     return m_client ? m_client->scripts(std::move(repo)) : nullptr;
 }
 
+ZezuzozRequests& FactoryReader::requests() const
+{
+    return m_client->requests();
+}
+
+ZezuzozReviewData& FactoryReader::review() const
+{
+    return m_client->review();
+}
+
 ZezuzozMachines& FactoryReader::machines() const
 {
     return m_client->machines();
@@ -205,6 +265,18 @@ ZezuzozAttachments& FactoryReader::attachments() const
 ZezuzozIcon& FactoryReader::factoryIcon() const
 {
     return m_client->factoryIcon();
+}
+
+void FactoryReader::setSidebarPicks(std::optional<std::vector<std::string>> picks)
+{
+    if (m_client)
+        m_client->setSidebarPicks(std::move(picks));
+}
+
+void FactoryReader::requestReport(std::chrono::system_clock::time_point day)
+{
+    if (m_client)
+        m_client->requestReport(day);
 }
 
 void FactoryReader::fetchTask(const std::string& id)
@@ -265,12 +337,17 @@ void FactoryReader::followClient(ZezuzozClient* client)
     for (const QMetaObject::Connection& connection : m_connections)
         disconnect(connection);
     m_connections.clear();
+    if (client != m_client)
+        ++m_clientSerial;
     m_client = client;
     if (!client)
         return;
     using Signal = void (ZezuzozClient::*)();
     using Relay = void (FactoryReader::*)();
     const std::pair<Signal, Relay> relays[] = {
+        {&ZezuzozClient::draftsChanged, &FactoryReader::draftsChanged},
+        {&ZezuzozClient::dayReportChanged, &FactoryReader::dayReportChanged},
+        {&ZezuzozClient::statsChanged, &FactoryReader::statsChanged},
         {&ZezuzozClient::statusChanged, &FactoryReader::statusChanged},
         {&ZezuzozClient::factoryChanged, &FactoryReader::factoryChanged},
         {&ZezuzozClient::savedFactoriesChanged, &FactoryReader::savedFactoriesChanged},
@@ -303,5 +380,7 @@ void FactoryReader::followClient(ZezuzozClient* client)
     };
     for (const auto& [signal, relay] : relays)
         m_connections.push_back(connect(client, signal, this, relay));
+    m_connections.push_back(
+        connect(&client->machines(), &ZezuzozMachines::runnerChecksChanged, this, &FactoryReader::runnerChecksChanged));
     m_connections.push_back(connect(&client->factoryIcon(), &ZezuzozIcon::iconChanged, this, &FactoryReader::factoryIconChanged));
 }

@@ -6,6 +6,7 @@
 // the client when the app state replaces it, so a view connects to it once for the app's life.
 
 #include <TarvoZezuzoz/Models/Agent.h>
+#include <TarvoZezuzoz/Models/RiskModel.h>
 #include <TarvoZezuzoz/Models/Settings/PolicyEditing.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
@@ -20,6 +21,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -33,6 +35,8 @@ class ZezuzozAttachments;
 class ZezuzozClient;
 class ZezuzozIcon;
 class ZezuzozMachines;
+class ZezuzozRequests;
+class ZezuzozReviewData;
 
 class FactoryReader final : public QObject {
     Q_OBJECT
@@ -62,6 +66,17 @@ public:
     // The factory's records -------------------------------------------------------------------
     // Each answers empty (nothing, false, none) while no client is set: the sample organisation
     // shows, or nobody has signed in.
+    // Changes whenever the app state replaces its client, so caches tell one client from the next.
+    std::uint64_t clientSerial() const;
+    bool hasSnapshot() const;
+    std::vector<Wire::Member> sidebarMembers() const;
+    const std::vector<Wire::Memory>& memories() const;
+    std::optional<std::vector<std::string>> sidebarPicks() const;
+    const std::optional<std::vector<Wire::McpConnector>>& connectors() const;
+    const std::optional<std::vector<Wire::Integration>>& integrations() const;
+    const std::optional<RiskPolicy>& riskPolicy() const;
+    const std::optional<Wire::DayReport>& dayReport() const;
+    const std::optional<Wire::StatsSummary>& stats() const;
     bool hasClient() const;
     const LiveConnection::Status& status() const;
     bool isSignedIn() const;
@@ -91,11 +106,15 @@ public:
     const Wire::RepoWorktreeScripts* scripts(std::string_view repo) const;
 
     // The client's parts (machines, attachments, the factory's icon): only while `hasClient()`.
+    ZezuzozRequests& requests() const;
+    ZezuzozReviewData& review() const;
     ZezuzozMachines& machines() const;
     ZezuzozAttachments& attachments() const;
     ZezuzozIcon& factoryIcon() const;
 
     // What the factory loads or does for this person; each does nothing while no client is set.
+    void setSidebarPicks(std::optional<std::vector<std::string>> picks);
+    void requestReport(std::chrono::system_clock::time_point day);
     void fetchTask(const std::string& id);
     void scout(const std::string& goalId);
     void releaseMerges(std::string repo);
@@ -111,6 +130,11 @@ public:
     void followClient(ZezuzozClient* client);
 
 signals:
+    void draftsChanged();
+    // The update checks of the machines changed.
+    void runnerChecksChanged();
+    void dayReportChanged();
+    void statsChanged();
     void statusChanged();
     void factoryChanged();
     void savedFactoriesChanged();
@@ -144,6 +168,7 @@ signals:
     void factoryIconChanged();
 
 private:
+    std::uint64_t m_clientSerial = 0;
     AppState& m_state;
     QPointer<ZezuzozClient> m_client;
     std::vector<QMetaObject::Connection> m_connections;

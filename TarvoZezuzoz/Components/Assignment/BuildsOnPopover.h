@@ -68,7 +68,7 @@ private:
     std::vector<Offered> m_matches;
     std::vector<Offered> m_candidates;
     // The tasks the candidates were worked out from: the mode, the client and the revision.
-    std::optional<std::tuple<bool, const void*, std::uint64_t>> m_candidatesOf;
+    std::optional<std::tuple<bool, std::uint64_t, std::uint64_t>> m_candidatesOf;
     // Closed, and the request it answered ended with it.
     bool m_closed = false;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};

@@ -8,7 +8,6 @@
 #include <TarvoZezuzoz/Components/SegmentedControl.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Activity/ActivityFeedRules.h>
 #include <TarvoZezuzoz/Models/Banners/ListChanges.h>
 #include <TarvoZezuzoz/Models/Inbox/Inbox.h>
@@ -159,19 +158,18 @@ QWidget* ActivityView::buildFooter()
 
 const ActivityLog& ActivityView::feed()
 {
-    const ZezuzozClient* client = m_state.client();
-    const bool live = client && client->isSignedIn();
+    const bool live = m_state.factory().isSignedIn();
     const ActivityLog& current = m_cache.read(
-        {static_cast<int>(m_state.factory().tasksRevision()), live}, [this, client](bool signedIn) { return wholeFeed(client, signedIn); },
-        [this, client, live](ActivityLog& stored) { return mendFeed(stored, client, live); });
+        {static_cast<int>(m_state.factory().tasksRevision()), live}, [this](bool signedIn) { return wholeFeed(signedIn); },
+        [this, live](ActivityLog& stored) { return mendFeed(stored, live); });
     m_changed = {};
     return current;
 }
 
-ActivityLog ActivityView::wholeFeed(const ZezuzozClient* client, bool live)
+ActivityLog ActivityView::wholeFeed(bool live)
 {
     if (live)
-        return ActivityLog::live(client->feed().tasks(), m_state.factory().tasks(), people(*client));
+        return ActivityLog::live(m_state.factory().feed().tasks(), m_state.factory().tasks(), people(m_state.factory()));
     m_sampleNow = m_state.clock().wallNow();
     return sampleFeed(m_state.factory().tasks());
 }
@@ -182,15 +180,15 @@ ActivityLog ActivityView::sampleFeed(const std::vector<ZezuzozTask>& tasks) cons
                              ZezuzozData::people(m_state.liveData()));
 }
 
-ActivityLog::PersonResolver ActivityView::people(const ZezuzozClient& client)
+ActivityLog::PersonResolver ActivityView::people(const FactoryReader& factory)
 {
-    const std::vector<Wire::Member>& members = client.feed().members();
+    const std::vector<Wire::Member>& members = factory.feed().members();
     return [&members](const std::string& login) { return LiveAdapter::person(login, members); };
 }
 
 // Only the changed tasks are read again; the sample feed keeps the clock of its whole build, so
 // that its entries' times stay comparable.
-bool ActivityView::mendFeed(ActivityLog& stored, const ZezuzozClient* client, bool live)
+bool ActivityView::mendFeed(ActivityLog& stored, bool live)
 {
     if (m_changed.whole || m_changed.ids.empty())
         return false;
@@ -198,12 +196,12 @@ bool ActivityView::mendFeed(ActivityLog& stored, const ZezuzozClient* client, bo
     std::vector<std::string_view> order;
     if (live) {
         std::vector<Wire::Task> touched;
-        for (const Wire::Task& task : client->feed().tasks()) {
+        for (const Wire::Task& task : m_state.factory().feed().tasks()) {
             order.push_back(task.id);
             if (m_changed.ids.contains(task.id))
                 touched.push_back(task);
         }
-        stored.replaceTasks(changed, ActivityLog::live(touched, m_state.factory().tasks(), people(*client)), order);
+        stored.replaceTasks(changed, ActivityLog::live(touched, m_state.factory().tasks(), people(m_state.factory())), order);
         return true;
     }
     std::vector<ZezuzozTask> touched;

@@ -19,7 +19,7 @@
 class ActivityRows;
 class AppState;
 struct ListChanges;
-class ZezuzozClient;
+class FactoryReader;
 class EmptyStateView;
 class GoalScopeMenu;
 class QAbstractButton;
@@ -55,10 +55,10 @@ private:
     QWidget* buildHeader();
     QWidget* buildFooter();
     const ActivityLog& feed();
-    ActivityLog wholeFeed(const ZezuzozClient* client, bool live);
+    ActivityLog wholeFeed(bool live);
     ActivityLog sampleFeed(const std::vector<ZezuzozTask>& tasks) const;
-    static ActivityLog::PersonResolver people(const ZezuzozClient& client);
-    bool mendFeed(ActivityLog& stored, const ZezuzozClient* client, bool live);
+    static ActivityLog::PersonResolver people(const FactoryReader& factory);
+    bool mendFeed(ActivityLog& stored, bool live);
     void tasksChanged(const ListChanges& changes);
     void refresh();
     void backToTop();

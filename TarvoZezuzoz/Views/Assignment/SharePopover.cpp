@@ -8,7 +8,6 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Assignment/ShareRules.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
@@ -141,27 +140,27 @@ SharePopover::SharePopover(AppState& state, QWidget* parent)
 
 bool SharePopover::signedIn() const
 {
-    return m_state.client() && m_state.client()->isSignedIn();
+    return m_state.factory().isSignedIn();
 }
 
 std::string SharePopover::workspace() const
 {
-    const ZezuzozClient* client = m_state.client();
-    if (!client)
+    const FactoryReader& factory = m_state.factory();
+    if (!factory.hasClient())
         return "Zezuzoz";
-    return client->displayName().value_or(client->orgName());
+    return factory.displayName().value_or(factory.orgName());
 }
 
 std::string SharePopover::org() const
 {
-    return ShareRules::org(signedIn(), signedIn() ? m_state.client()->org() : std::string(), workspace());
+    return ShareRules::org(signedIn(), signedIn() ? m_state.factory().org() : std::string(), workspace());
 }
 
 std::string SharePopover::signInLink() const
 {
     if (!signedIn())
         return productSite;
-    return std::string(m_state.client()->server()->buffer());
+    return std::string(m_state.factory().server()->buffer());
 }
 
 QString SharePopover::title() const
@@ -201,15 +200,15 @@ void SharePopover::refresh()
     const bool live = signedIn();
     m_title->setText(QString::fromStdString(ShareRules::title(live, workspace())));
     m_note->setText(QString::fromStdString(ShareRules::note(org())));
-    const ZezuzozClient* client = m_state.client();
+    const FactoryReader& factory = m_state.factory();
     std::vector<ShareRow> rows;
     if (live) {
-        const auto& members = client->feed().members();
-        rows = ShareRules::rows(members, client->feed().online(), [&](const std::string& login) { return LiveAdapter::person(login, members); });
+        const auto& members = factory.feed().members();
+        rows = ShareRules::rows(members, factory.feed().online(), [&](const std::string& login) { return LiveAdapter::person(login, members); });
     } else {
         rows = ShareRules::demoRows(m_state.liveData().presence().value_or(ZezuzozData::seedPresence()));
     }
-    const std::optional<std::string> myLogin = live && client->me() ? std::optional(client->me()->login) : std::nullopt;
+    const std::optional<std::string> myLogin = live && factory.member() ? std::optional(factory.member()->login) : std::nullopt;
     std::vector<std::string> keys;
     std::map<std::string, std::pair<const ShareRow*, bool>> rowOf;
     m_logins.clear();

@@ -7,7 +7,6 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Banners/ListChanges.h>
 #include <TarvoZezuzoz/Models/Banners/StrandedBannerRules.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
@@ -164,24 +163,14 @@ QWidget* StrandedTaskBanner::makePanel()
 LiveStrandedBanner::LiveStrandedBanner(AppState& state, std::string taskID, QWidget* parent) : StrandedBannerBase(state, std::move(taskID), parent)
 {
     setObjectName(QStringLiteral("LiveStrandedBanner"));
-    connect(&m_state, &AppState::clientChanged, this, &LiveStrandedBanner::followClient);
-    followClient();
+    // The machine's record decides the banner, and it comes with the client's machines, not its tasks.
+    connect(&m_state.factory(), &FactoryReader::machinesChanged, this, &LiveStrandedBanner::scheduleRefresh);
     refreshNow();
 }
 
 bool LiveStrandedBanner::concerns(const ListChanges& changes) const
 {
     return strandedBannerNames(changes, m_subject);
-}
-
-// The machine's record decides the banner, and it comes with the client's machines, not its tasks.
-void LiveStrandedBanner::followClient()
-{
-    for (const QMetaObject::Connection& connection : m_clientConnections)
-        disconnect(connection);
-    m_clientConnections.clear();
-    if (ZezuzozClient* client = m_state.client())
-        m_clientConnections.push_back(connect(client, &ZezuzozClient::machinesChanged, this, &LiveStrandedBanner::scheduleRefresh));
 }
 
 QWidget* LiveStrandedBanner::makePanel()

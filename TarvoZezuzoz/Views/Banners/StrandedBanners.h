@@ -84,9 +84,7 @@ public:
 private:
     QWidget* makePanel() override;
     bool concerns(const ListChanges& changes) const override;
-    void followClient();
     void refreshAgeLater();
 
-    std::vector<QMetaObject::Connection> m_clientConnections;
     bool m_ageRefreshDue = false;
 };

@@ -3,12 +3,13 @@
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Live/ZezuzozMachines.h>
 #include <TarvoZezuzoz/Models/Compose/AIDraftProgress.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/Views/Compose/DraftTranscriptView.h>
 
@@ -197,12 +198,11 @@ QVBoxLayout* cardColumn(QWidget* owner)
     return layout;
 }
 
-std::vector<std::string> factoryGoalNames(const ZezuzozClient* client)
+std::vector<std::string> factoryGoalNames(const FactoryReader& factory)
 {
     std::vector<std::string> names;
-    if (client)
-        for (const Wire::Goal& goal : client->feed().goals())
-            names.push_back(goal.name);
+    for (const Wire::Goal& goal : factory.feed().goals())
+        names.push_back(goal.name);
     return names;
 }
 
@@ -225,20 +225,13 @@ AIDraftCard::AIDraftCard(AppState& state, QWidget* parent)
     m_column->addWidget(m_transcript);
 
     connect(&m_state.composer(), &Composer::aiDraftChanged, this, &AIDraftCard::scheduleRefresh);
-    connect(&m_state, &AppState::clientChanged, this, &AIDraftCard::connectClient);
-    connectClient();
+    const FactoryReader& factory = m_state.factory();
+    connect(&factory, &FactoryReader::draftsChanged, this, &AIDraftCard::scheduleRefresh);
+    connect(&factory, &FactoryReader::machinesChanged, this, &AIDraftCard::scheduleRefresh);
+    connect(&factory, &FactoryReader::goalsChanged, this, &AIDraftCard::followGoalNames);
+    connect(&m_state, &AppState::clientChanged, this, [this] { m_goalNames = factoryGoalNames(m_state.factory()); });
+    m_goalNames = factoryGoalNames(factory);
     refresh();
-}
-
-void AIDraftCard::connectClient()
-{
-    ZezuzozClient* client = m_state.client();
-    m_goalNames = factoryGoalNames(client);
-    if (!client)
-        return;
-    connect(client, &ZezuzozClient::draftsChanged, this, &AIDraftCard::scheduleRefresh, Qt::UniqueConnection);
-    connect(client, &ZezuzozClient::machinesChanged, this, &AIDraftCard::scheduleRefresh, Qt::UniqueConnection);
-    connect(client, &ZezuzozClient::goalsChanged, this, &AIDraftCard::followGoalNames, Qt::UniqueConnection);
 }
 
 void AIDraftCard::flush()
@@ -275,11 +268,11 @@ void AIDraftCard::handOff(const Wire::Draft* draft)
 // A goal saved from the suggestion continues the draft without another click.
 void AIDraftCard::followGoalNames()
 {
-    std::vector<std::string> names = factoryGoalNames(m_state.client());
+    std::vector<std::string> names = factoryGoalNames(m_state.factory());
     if (names == m_goalNames)
         return;
     m_goalNames = std::move(names);
-    const auto goal = AIDraftProgress::suggestedGoalCreated(m_state.composer().aiDraft(), m_state.client()->feed().goals());
+    const auto goal = AIDraftProgress::suggestedGoalCreated(m_state.composer().aiDraft(), m_state.factory().feed().goals());
     if (!goal)
         return;
     m_state.sheets().setGoalPrefill(std::nullopt);
@@ -308,8 +301,8 @@ QWidget* AIDraftCard::working(const Wire::Draft* draft)
                                               Theme::font(cardTextSize, QFont::Medium), nullptr, QStringLiteral("aiDraftHeadline"));
     title->setWordWrap(false);
     top->addWidget(title);
-    if (draft && draft->machine && m_state.client()) {
-        ThemedLabel* machine = ThemedLabel::wrapped(QStringLiteral("on ") + cardText(m_state.client()->machines().machineName(*draft->machine)),
+    if (draft && draft->machine && m_state.factory().hasClient()) {
+        ThemedLabel* machine = ThemedLabel::wrapped(QStringLiteral("on ") + cardText(m_state.factory().machines().machineName(*draft->machine)),
                                                     Theme::textMuted, Theme::font(cardTextSize), nullptr, QStringLiteral("aiDraftMachine"));
         machine->setWordWrap(false);
         top->addWidget(machine);
@@ -394,8 +387,7 @@ QWidget* AIDraftCard::ready(const Wire::Draft& draft)
     connect(done, &QAbstractButton::clicked, &m_state.composer(), &Composer::cancelAIDraft);
     first->addWidget(done);
     lines->addWidget(top);
-    const std::vector<Wire::Goal> noGoals;
-    const auto chips = AIDraftProgress::alsoFits(draft, m_state.client() ? m_state.client()->feed().goals() : noGoals);
+    const auto chips = AIDraftProgress::alsoFits(draft, m_state.factory().feed().goals());
     if (chips.empty())
         return view;
     auto* also = new QWidget;

@@ -45,7 +45,6 @@ private:
     void refresh();
     void handOff(const Wire::Draft* draft);
     void followGoalNames();
-    void connectClient();
 
     QWidget* stateView(const Wire::Draft* draft);
     QWidget* working(const Wire::Draft* draft);

@@ -5,7 +5,6 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Components/WindowSheet.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Connectors/ConnectorDraft.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -160,26 +159,21 @@ ConnectorSettings::ConnectorSettings(AppState& state, QWidget* parent)
 
 ConnectorSettings::~ConnectorSettings() = default;
 
-ZezuzozClient* ConnectorSettings::client() const
-{
-    return m_state.client();
-}
-
 bool ConnectorSettings::isAdmin() const
 {
-    return client() && client()->isAdmin();
+    return m_state.factory().isAdmin();
 }
 
 const std::vector<Wire::McpConnector>& ConnectorSettings::connectors() const
 {
     static const std::vector<Wire::McpConnector> none;
-    return client() && client()->connectors() ? *client()->connectors() : none;
+    return m_state.factory().connectors() ? *m_state.factory().connectors() : none;
 }
 
 void ConnectorSettings::refresh()
 {
-    const bool signedIn = client() && client()->isSignedIn();
-    const bool known = signedIn && client()->connectors().has_value();
+    const bool signedIn = m_state.factory().isSignedIn();
+    const bool known = signedIn && m_state.factory().connectors().has_value();
     const bool admin = isAdmin();
     m_add->setVisible(known && admin);
     m_body->setCurrentWidget(!signedIn ? m_notConnected : !known ? m_tooOld : m_section);
@@ -242,7 +236,7 @@ void ConnectorSettings::edit(const ConnectorDraft& draft)
 
 bool ConnectorSettings::send(std::vector<Wire::McpConnector> connectors)
 {
-    return client() && client()->send(Wire::ClientMessageConnectorsSave{std::move(connectors)});
+    return m_state.send(Wire::ClientMessageConnectorsSave{std::move(connectors)});
 }
 
 bool ConnectorSettings::saveFromSheet(const std::optional<std::string>& original, const std::optional<Wire::McpConnector>& record)

@@ -22,7 +22,6 @@ class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 class ThemedLabel;
-class ZezuzozClient;
 struct ConnectorRow;
 
 class ConnectorSettings final : public QWidget {
@@ -38,7 +37,6 @@ public:
     void edit(const ConnectorDraft& draft);
 
 private:
-    ZezuzozClient* client() const;
     void refresh();
     bool send(std::vector<Wire::McpConnector> connectors);
     bool saveFromSheet(const std::optional<std::string>& original, const std::optional<Wire::McpConnector>& record);

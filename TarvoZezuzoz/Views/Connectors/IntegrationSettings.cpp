@@ -4,7 +4,6 @@
 #include <TarvoZezuzoz/Components/CardFrame.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Diff/DiffNoteRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -335,28 +334,23 @@ IntegrationSettings::IntegrationSettings(AppState& state, QWidget* parent)
 
 IntegrationSettings::~IntegrationSettings() = default;
 
-ZezuzozClient* IntegrationSettings::client() const
-{
-    return m_state.client();
-}
-
 bool IntegrationSettings::isAdmin() const
 {
-    return client() && client()->isAdmin();
+    return m_state.factory().isAdmin();
 }
 
 std::optional<std::string> IntegrationSettings::server() const
 {
-    if (!client() || !client()->server())
+    if (!m_state.factory().server())
         return std::nullopt;
-    return std::string(client()->server()->buffer());
+    return std::string(m_state.factory().server()->buffer());
 }
 
 const Wire::Integration* IntegrationSettings::integration(const std::string& kind) const
 {
-    if (!client() || !client()->integrations())
+    if (!m_state.factory().integrations())
         return nullptr;
-    for (const Wire::Integration& held : *client()->integrations())
+    for (const Wire::Integration& held : *m_state.factory().integrations())
         if (held.kind.rawValue() == kind)
             return &held;
     return nullptr;
@@ -391,7 +385,7 @@ void IntegrationSettings::save(const std::string& kind)
     const auto draft = m_drafts.find(kind);
     const IntegrationRules::Values values = draft == m_drafts.end() ? IntegrationRules::Values{} : draft->second;
     // A refused save keeps what was typed; one that went out gives way to the factory's answer.
-    if (client()->send(IntegrationRules::saveMessage(*held, values)))
+    if (m_state.send(IntegrationRules::saveMessage(*held, values)))
         m_sent.insert(kind);
     m_schedule->schedule();
 }
@@ -399,19 +393,19 @@ void IntegrationSettings::save(const std::string& kind)
 void IntegrationSettings::switchIntegration(const std::string& kind, bool enabled)
 {
     if (const Wire::Integration* held = integration(kind); held && isAdmin())
-        client()->send(IntegrationRules::switchedMessage(*held, enabled));
+        m_state.send(IntegrationRules::switchedMessage(*held, enabled));
 }
 
 void IntegrationSettings::refresh()
 {
-    const bool signedIn = client() && client()->isSignedIn();
-    const bool known = signedIn && client()->integrations().has_value();
+    const bool signedIn = m_state.factory().isSignedIn();
+    const bool known = signedIn && m_state.factory().integrations().has_value();
     m_body->setCurrentWidget(!signedIn ? m_notConnected : !known ? m_tooOld : m_section);
     if (!known)
         return;
     // The factory's list after a save: the drafts that went out gave their values and go.
-    if (m_seen != *client()->integrations()) {
-        m_seen = *client()->integrations();
+    if (m_seen != *m_state.factory().integrations()) {
+        m_seen = *m_state.factory().integrations();
         for (const std::string& kind : m_sent)
             m_drafts.erase(kind);
         m_sent.clear();
@@ -421,7 +415,7 @@ void IntegrationSettings::refresh()
     const auto now = std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(m_state.clock().wallNow().time_since_epoch()).count());
     std::map<std::string, IntegrationRow*> kept;
     int position = 0;
-    for (const Wire::Integration& held : *client()->integrations()) {
+    for (const Wire::Integration& held : *m_state.factory().integrations()) {
         const std::string kind(held.kind.rawValue());
         IntegrationRow*& row = m_rowsByKind[kind];
         if (!row)

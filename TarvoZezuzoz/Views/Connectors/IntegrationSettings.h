@@ -21,7 +21,6 @@ class IntegrationRow;
 class QStackedWidget;
 class QVBoxLayout;
 class ThemedLabel;
-class ZezuzozClient;
 
 class IntegrationSettings final : public QWidget {
     Q_OBJECT
@@ -41,7 +40,6 @@ public:
     std::optional<std::string> server() const;
 
 private:
-    ZezuzozClient* client() const;
     void refresh();
     const Wire::Integration* integration(const std::string& kind) const;
 

@@ -7,7 +7,6 @@
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/DayReport/DayReportRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
@@ -208,14 +207,24 @@ DayReportView::DayReportView(AppState& state, QWidget* parent)
     m_body->addWidget(m_report);
     layout->addWidget(m_body);
     layout->addStretch(1);
+    const FactoryReader& factory = m_state.factory();
+    connect(&factory, &FactoryReader::dayReportChanged, this, [this] { m_refresh.schedule(); });
+    connect(&factory, &FactoryReader::statusChanged, this, [this] {
+        // Back online: ask again, the request sent while offline went nowhere.
+        const bool live = factoryLive();
+        if (live && !m_wasLive)
+            ask();
+        m_wasLive = live;
+        m_refresh.schedule();
+    });
     connect(&m_state, &AppState::clientChanged, this, [this] {
-        follow(m_state.client());
+        m_wasLive = factoryLive();
         ask();
         m_refresh.schedule();
     });
     connect(&m_state, &AppState::tasksChanged, this, [this] { m_refresh.schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, &DayReportView::demoPosted);
-    follow(m_state.client());
+    m_wasLive = factoryLive();
     ask();
     refresh();
 }
@@ -295,37 +304,21 @@ QDate DayReportView::today() const
     return QDateTime::fromMSecsSinceEpoch(ms).date();
 }
 
-void DayReportView::follow(ZezuzozClient* client)
+bool DayReportView::factoryLive() const
 {
-    if (client == m_client)
-        return;
-    if (m_client)
-        disconnect(m_client, nullptr, this, nullptr);
-    m_client = client;
-    m_wasLive = client && client->status().phase == ZezuzozClient::Phase::live;
-    if (!client)
-        return;
-    connect(client, &ZezuzozClient::dayReportChanged, this, [this] { m_refresh.schedule(); });
-    connect(client, &ZezuzozClient::statusChanged, this, [this] {
-        // Back online: ask again, the request sent while offline went nowhere.
-        const bool live = m_client && m_client->status().phase == ZezuzozClient::Phase::live;
-        if (live && !m_wasLive)
-            ask();
-        m_wasLive = live;
-        m_refresh.schedule();
-    });
+    return m_state.factory().status().phase == LiveConnection::Phase::live;
 }
 
 const Wire::DayReport* DayReportView::shownReport() const
 {
-    return m_client ? DayReportRules::reportFor(m_client->dayReport(), m_day) : nullptr;
+    return m_state.factory().hasClient() ? DayReportRules::reportFor(m_state.factory().dayReport(), m_day) : nullptr;
 }
 
 void DayReportView::ask()
 {
-    if (!m_client || !m_client->isSignedIn() || m_client->status().phase != ZezuzozClient::Phase::live)
+    if (!m_state.factory().isSignedIn() || !factoryLive())
         return;
-    m_client->requestReport(std::chrono::system_clock::time_point(
+    m_state.factory().requestReport(std::chrono::system_clock::time_point(
         std::chrono::milliseconds(static_cast<std::int64_t>(DayReportRules::startOf(m_day)))));
 }
 
@@ -378,14 +371,14 @@ void DayReportView::refresh()
     m_date->setText(QString::fromStdString(DayReportRules::dateLine(m_day)));
     m_todayButton->setEnabled(!isToday);
     m_nextButton->setEnabled(!isToday);
-    if (!m_client || !m_client->isSignedIn()) {
+    if (!m_state.factory().isSignedIn()) {
         m_message->setText(QStringLiteral("Sign in to see your day report."));
         m_body->setCurrentWidget(m_message);
         return;
     }
     const Wire::DayReport* report = shownReport();
     if (!report) {
-        const bool live = m_client->status().phase == ZezuzozClient::Phase::live;
+        const bool live = factoryLive();
         m_message->setText(QStringLiteral("You're offline: the report shows once the factory is back."));
         m_body->setCurrentWidget(live ? m_loading : static_cast<QWidget*>(m_message));
         return;

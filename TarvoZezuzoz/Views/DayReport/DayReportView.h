@@ -11,7 +11,6 @@
 #include <TarvoKit/Wire/Statistics.h>
 
 #include <QDate>
-#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -23,7 +22,6 @@ class QAbstractButton;
 class QStackedWidget;
 class QVBoxLayout;
 class ThemedLabel;
-class ZezuzozClient;
 
 class DayReportView final : public QWidget {
     Q_OBJECT
@@ -46,7 +44,7 @@ private:
     QWidget* buildHeader();
     QWidget* buildFooter();
     QDate today() const;
-    void follow(ZezuzozClient* client);
+    bool factoryLive() const;
     // The client's report when it covers the day shown.
     const Wire::DayReport* shownReport() const;
     void ask();
@@ -58,7 +56,6 @@ private:
     QDate m_day;
     std::optional<QString> m_copied;
     std::string m_feedKey;
-    QPointer<ZezuzozClient> m_client;
     bool m_wasLive = false;
     ThemedLabel* m_date = nullptr;
     QAbstractButton* m_todayButton = nullptr;

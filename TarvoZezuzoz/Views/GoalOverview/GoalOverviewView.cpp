@@ -7,7 +7,6 @@
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Banners/ListChanges.h>
 #include <TarvoZezuzoz/Models/GoalOverview/OverviewRules.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
@@ -422,9 +421,7 @@ void GoalOverviewView::presentWorkArea(const OverviewCollapse& folds)
 void GoalOverviewView::presentMemory(const OverviewCollapse& folds)
 {
     const Wire::Goal* record = m_state.factory().factoryGoal(m_goalID);
-    const ZezuzozClient* client = m_state.client();
-    const std::vector<Wire::Memory> none;
-    const std::vector<Wire::Memory>& memories = client ? client->memories() : none;
+    const std::vector<Wire::Memory>& memories = m_state.factory().memories();
     const bool open = !folds.folds(OverviewSection::memory);
     m_memoryHeader->present(QStringLiteral("Memory"), int(OverviewRules::goalMemoryCount(record, memories)), open);
     const std::string goalName = ZezuzozData::goal(m_state.liveData(), m_goalID).name;

@@ -32,7 +32,6 @@ class QBoxLayout;
 class QLabel;
 class QVBoxLayout;
 class ThemedLabel;
-class ZezuzozClient;
 struct Goal;
 struct ListChanges;
 

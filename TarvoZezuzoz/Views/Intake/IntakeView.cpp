@@ -11,7 +11,6 @@
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Intake/IntakeRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -209,29 +208,18 @@ IntakeView::IntakeView(AppState& state, QWidget* parent) : QWidget(parent), m_st
     connect(&state.navigation(), &Navigation::changed, this, [this] { m_refresh.schedule(); });
     connect(&state.preferences(), &Preferences::changed, this, [this] { m_refresh.schedule(); });
     connect(&state.windowLayout(), &WindowLayout::changed, this, [this] { m_refresh.schedule(); });
-    connect(&state, &AppState::clientChanged, this, &IntakeView::followClient);
+    connect(&state.factory(), &FactoryReader::intakeChanged, this, [this] { m_refresh.schedule(); });
+    connect(&state, &AppState::clientChanged, this, [this] { m_refresh.schedule(); });
     connect(&state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) {
         if (name == viewText(demoName))
             onDemo(object);
     });
-    followClient();
+    m_refresh.schedule();
     selectionMoved();
     refresh();
 }
 
 IntakeView::~IntakeView() = default;
-
-void IntakeView::followClient()
-{
-    ZezuzozClient* client = m_state.client();
-    if (client != m_client) {
-        disconnect(m_clientIntake);
-        if (client)
-            m_clientIntake = connect(client, &ZezuzozClient::intakeChanged, this, [this] { m_refresh.schedule(); });
-    }
-    m_client = client;
-    m_refresh.schedule();
-}
 
 IntakePage::TaskStateOf IntakeView::taskState() const
 {

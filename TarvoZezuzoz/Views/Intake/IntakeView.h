@@ -25,7 +25,6 @@ class QStackedLayout;
 class QToolButton;
 class QVBoxLayout;
 class ThemedLabel;
-class ZezuzozClient;
 
 class IntakeView final : public QWidget {
     Q_OBJECT
@@ -49,7 +48,6 @@ public:
 
 private:
     void refresh();
-    void followClient();
     void selectionMoved();
     void showList(const std::vector<IntakeRequest>& visible);
     void showDetail(const std::vector<IntakeRequest>& visible);
@@ -72,7 +70,5 @@ private:
     QWidget* m_sideEmpty = nullptr;
     QString m_sideEmptyKey;
     QPointer<QWidget> m_howTo;
-    QPointer<ZezuzozClient> m_client;
-    QMetaObject::Connection m_clientIntake;
     CoalescedCall m_refresh;
 };

@@ -6,7 +6,6 @@
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
 #include <TarvoZezuzoz/Models/Sidebar/GitHubStatusNotice.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -186,9 +185,9 @@ RailItem* SidebarRail::githubItem()
                               tileSymbol("exclamationmark.triangle.fill"_symbol, Theme::warning, 13), m_state.clock(), this);
     item->tooltip().followDemo(m_state);
     connect(item, &RailItem::clicked, this, [this] {
-        const ZezuzozClient* client = m_state.client();
-        if (client && client->feed().githubStatus() && m_commands.openUrl)
-            m_commands.openUrl(QUrl(QString::fromStdString(GitHubStatusNotice::link(*client->feed().githubStatus()))));
+        const FactoryReader& factory = m_state.factory();
+        if (factory.feed().githubStatus() && m_commands.openUrl)
+            m_commands.openUrl(QUrl(QString::fromStdString(GitHubStatusNotice::link(*factory.feed().githubStatus()))));
     });
     return item;
 }
@@ -269,23 +268,23 @@ void SidebarRail::refresh()
 
 RailRules::Counts SidebarRail::counts() const
 {
-    const ZezuzozClient* client = m_state.client();
-    const bool signedIn = client && client->isSignedIn();
+    const FactoryReader& factory = m_state.factory();
+    const bool signedIn = factory.isSignedIn();
     RailRules::Counts counts;
     counts.signedIn = signedIn;
-    counts.isAdmin = signedIn && client->isAdmin();
+    counts.isAdmin = signedIn && factory.isAdmin();
     counts.inboxMine = RailRules::inboxBadge(*m_state.inbox().items(), m_state.factory().me());
     counts.newIntake = static_cast<int>(
         std::ranges::count_if(m_state.demo().intake(), [](const IntakeRequest& request) { return request.status == IntakeStatus::newRequest(); }));
     counts.handRaises = static_cast<int>(m_state.inbox().handRaises().size());
     counts.notes = m_state.notesAndDocs().notes().size();
-    counts.docs = signedIn ? client->feed().activeDocs().size() : 1;
+    counts.docs = signedIn ? factory.feed().activeDocs().size() : 1;
     if (!signedIn) {
         counts.usage = RailRules::demoUsage;
         return counts;
     }
-    const auto accounts = LiveAdapter::usageAccounts(client->feed().machines(), client->feed().members(), {}, m_state.clock().wallNow());
-    counts.usage = RailRules::usageDetail(accounts, client->me() ? std::optional(client->me()->login) : std::nullopt);
+    const auto accounts = LiveAdapter::usageAccounts(factory.feed().machines(), factory.feed().members(), {}, m_state.clock().wallNow());
+    counts.usage = RailRules::usageDetail(accounts, factory.member() ? std::optional(factory.member()->login) : std::nullopt);
     return counts;
 }
 
@@ -354,8 +353,8 @@ void SidebarRail::refreshUpdate()
 
 void SidebarRail::refreshGitHub()
 {
-    const ZezuzozClient* client = m_state.client();
-    const auto* status = client && client->isSignedIn() && client->feed().githubStatus() ? &*client->feed().githubStatus() : nullptr;
+    const FactoryReader& factory = m_state.factory();
+    const auto* status = factory.isSignedIn() && factory.feed().githubStatus() ? &*factory.feed().githubStatus() : nullptr;
     m_github->setVisible(status != nullptr);
     if (status)
         m_github->setDetail(QString::fromStdString(GitHubStatusNotice::detail(*status)));
@@ -370,13 +369,13 @@ QWidget* SidebarRail::factorySlot()
         slot->setFixedHeight(m_factoryPad);
         return slot;
     }
-    const ZezuzozClient* client = m_state.client();
-    const bool signedIn = client && client->isSignedIn();
+    const FactoryReader& factory = m_state.factory();
+    const bool signedIn = factory.isSignedIn();
     const QString name = QString::fromStdString(
-        RailRules::factoryName(signedIn, signedIn ? client->displayName() : std::nullopt, signedIn ? client->orgName() : std::string()));
+        RailRules::factoryName(signedIn, signedIn ? factory.displayName() : std::nullopt, signedIn ? factory.orgName() : std::string()));
     auto* stack = new QVBoxLayout(slot);
     stack->setContentsMargins(0, m_factoryPad, 0, factoryBelow);
-    auto* label = new FactoryLabel(name, signedIn ? client->factoryIcon().icon() : QImage());
+    auto* label = new FactoryLabel(name, signedIn ? factory.factoryIcon().icon() : QImage());
     auto* item = new RailItem(name, QStringLiteral("Switch or add factories"), label, m_state.clock(), slot);
     item->tooltip().followDemo(m_state);
     connect(item, &RailItem::clicked, this, &SidebarRail::openFactoryMenu);
@@ -386,12 +385,12 @@ QWidget* SidebarRail::factorySlot()
 
 void SidebarRail::refreshFactorySlot()
 {
-    const ZezuzozClient* client = m_state.client();
-    const bool signedIn = client && client->isSignedIn();
+    const FactoryReader& factory = m_state.factory();
+    const bool signedIn = factory.isSignedIn();
     QString key = m_state.windowLayout().showsZezuzozRail() ? QStringLiteral("rail") : QStringLiteral("button");
     if (signedIn) {
-        key += QLatin1Char('\n') + QString::fromStdString(client->displayName().value_or(client->orgName()));
-        key += QLatin1Char('\n') + QString::number(client->factoryIcon().icon().cacheKey());
+        key += QLatin1Char('\n') + QString::fromStdString(factory.displayName().value_or(factory.orgName()));
+        key += QLatin1Char('\n') + QString::number(factory.factoryIcon().icon().cacheKey());
     }
     if (m_factorySlot && key == m_factoryKey)
         return;

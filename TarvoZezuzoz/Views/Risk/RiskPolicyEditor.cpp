@@ -10,7 +10,6 @@
 #include <TarvoZezuzoz/Components/SegmentedControl.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/Risk/RiskBoxRules.h>
 #include <TarvoZezuzoz/Models/Risk/RiskPolicyRules.h>
@@ -488,10 +487,10 @@ std::optional<QString> RiskPolicyEditor::lockedReason() const
 {
     if (!m_state.factory().isLive())
         return std::nullopt;
-    ZezuzozClient* client = m_state.client();
-    if (!client->riskPolicy())
+    const FactoryReader& factory = m_state.factory();
+    if (!factory.riskPolicy())
         return tr("Waiting for the factory's policy\u2026");
-    if (!client->isAdmin())
+    if (!factory.isAdmin())
         return tr("Only an admin changes the risk policy.");
     return std::nullopt;
 }
@@ -608,13 +607,13 @@ void RiskPolicyEditor::refresh()
 // Signed in, what the last change sent is waiting for, or how it went.
 void RiskPolicyEditor::showMark()
 {
-    const ZezuzozClient* client = m_state.factory().isLive() ? m_state.client() : nullptr;
-    const auto text = client ? client->policyEditing().text() : std::nullopt;
+    const FactoryReader& factory = m_state.factory();
+    const auto text = factory.isLive() ? factory.policyEditing().text() : std::nullopt;
     m_mark->setVisible(text.has_value());
     if (!text)
         return;
     m_mark->setText(policyText(*text));
-    const bool refused = client->policyEditing().mark() == SettingsRules::PolicyEditing::Mark::refused;
+    const bool refused = factory.policyEditing().mark() == SettingsRules::PolicyEditing::Mark::refused;
     m_mark->setColor(refused ? Theme::warning : Theme::textMuted);
 }
 

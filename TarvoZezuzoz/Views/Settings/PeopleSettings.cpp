@@ -5,7 +5,6 @@
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/ListText.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -22,11 +21,11 @@
 
 namespace peoplesettingsparts {
 
-std::optional<std::string> meLoginOf(const ZezuzozClient* client)
+std::optional<std::string> meLoginOf(const FactoryReader& factory)
 {
-    if (!client || !client->me())
+    if (!factory.member())
         return std::nullopt;
-    return client->me()->login;
+    return factory.member()->login;
 }
 
 } // namespace peoplesettingsparts
@@ -46,8 +45,7 @@ PeopleSettings::PeopleSettings(AppState& state, QWidget* parent) : QWidget(paren
     m_backToTeams = new QPushButton(QStringLiteral("Go back to my teams"), m_section);
     m_backToTeams->setObjectName(QStringLiteral("people.backToTeams"));
     connect(m_backToTeams, &QPushButton::clicked, this, [this] {
-        if (ZezuzozClient* client = m_state.client())
-            client->setSidebarPicks(std::nullopt);
+        m_state.factory().setSidebarPicks(std::nullopt);
     });
     m_section->setAccessory(m_backToTeams);
     m_alone = new SettingsRow(QStringLiteral("Just you so far"), QStringLiteral("Members of the org show up here once they sign in."), m_section);
@@ -66,16 +64,16 @@ PeopleSettings::~PeopleSettings() = default;
 
 void PeopleSettings::refresh()
 {
-    const ZezuzozClient* client = m_state.client();
-    const bool signedIn = client && client->isSignedIn();
+    const FactoryReader& factory = m_state.factory();
+    const bool signedIn = factory.isSignedIn();
     m_admins->setVisible(signedIn);
-    const bool picked = client && client->sidebarPicks().has_value();
+    const bool picked = factory.sidebarPicks().has_value();
     m_section->setCaption(QString::fromStdString(SettingsRules::peopleCaption(picked)));
     m_backToTeams->setVisible(picked);
-    const auto me = meLoginOf(client);
-    const std::vector<Wire::Member> others = client ? SettingsRules::others(client->feed().members(), me) : std::vector<Wire::Member>();
+    const auto me = meLoginOf(factory);
+    const std::vector<Wire::Member> others = SettingsRules::others(factory.feed().members(), me);
     m_alone->setVisible(others.empty());
-    const std::vector<Wire::Member> sidebar = client ? client->sidebarMembers() : std::vector<Wire::Member>();
+    const std::vector<Wire::Member> sidebar = factory.sidebarMembers();
     std::vector<std::string> keys;
     for (const Wire::Member& member : others)
         keys.push_back(m_rows->versioned(member.login, member.login + "|" + member.name.value_or("") + "|" + commaJoined(member.teams)));
@@ -90,11 +88,9 @@ void PeopleSettings::refresh()
 
 QWidget* PeopleSettings::makeRow(const std::string& login)
 {
-    const ZezuzozClient* client = m_state.client();
-    if (!client)
-        return nullptr;
+    const FactoryReader& factory = m_state.factory();
     const Wire::Member* found = nullptr;
-    for (const Wire::Member& member : client->feed().members())
+    for (const Wire::Member& member : factory.feed().members())
         if (member.login == login)
             found = &member;
     if (!found)
@@ -104,7 +100,7 @@ QWidget* PeopleSettings::makeRow(const std::string& login)
     auto* line = new QHBoxLayout(row);
     settingsRowPadding(*row, *line);
     line->setSpacing(8);
-    line->addWidget(new AgentAvatar(LiveAdapter::person(login, client->feed().members()), 22, false, false, row));
+    line->addWidget(new AgentAvatar(LiveAdapter::person(login, factory.feed().members()), 22, false, false, row));
     const QString name = QString::fromStdString(found->name.value_or(login));
     line->addWidget(ThemedLabel::line(name, Theme::text, Theme::font(13), row));
     line->addWidget(ThemedLabel::line(QString::fromStdString("@" + login), Theme::textMuted, Theme::font(13), row));
@@ -121,8 +117,6 @@ QWidget* PeopleSettings::makeRow(const std::string& login)
 
 void PeopleSettings::setShown(const std::string& login, bool on)
 {
-    ZezuzozClient* client = m_state.client();
-    if (!client)
-        return;
-    client->setSidebarPicks(SettingsRules::picksAfter(client->sidebarMembers(), meLoginOf(client), login, on));
+    FactoryReader& factory = m_state.factory();
+    factory.setSidebarPicks(SettingsRules::picksAfter(factory.sidebarMembers(), meLoginOf(factory), login, on));
 }

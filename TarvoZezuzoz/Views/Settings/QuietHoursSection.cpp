@@ -2,12 +2,12 @@
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
 #include <TarvoZezuzoz/Models/Notify/QuietHoursEditing.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Notify/QuietDayChip.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsBlock.h>
 #include <TarvoZezuzoz/Views/Settings/Kit/SettingsKit.h>
@@ -98,22 +98,11 @@ QuietHoursSection::QuietHoursSection(AppState& state, QWidget* parent) : QWidget
     m_now = new SettingsValueRow(QStringLiteral("Now"), QString(), m_section);
     m_now->setObjectName(QStringLiteral("quiet.now"));
     m_section->addRow(m_now);
-    connect(&state, &AppState::clientChanged, this, &QuietHoursSection::followClient);
-    followClient();
-}
-
-void QuietHoursSection::followClient()
-{
-    ZezuzozClient* client = m_state.client();
-    if (client != m_client) {
-        disconnect(m_clientLink);
-        if (client)
-            m_clientLink = connect(client, &ZezuzozClient::quietHoursChanged, this, [this] {
-                m_sent.reset();
-                refresh();
-            });
-    }
-    m_client = client;
+    connect(&state.factory(), &FactoryReader::quietHoursChanged, this, [this] {
+        m_sent.reset();
+        refresh();
+    });
+    connect(&state, &AppState::clientChanged, this, &QuietHoursSection::refresh);
     refresh();
 }
 
@@ -121,7 +110,8 @@ std::optional<Wire::QuietHours> QuietHoursSection::shown() const
 {
     if (m_sent)
         return *m_sent;
-    return m_client && m_client->isSignedIn() ? m_client->quietHours() : std::nullopt;
+    const FactoryReader& factory = m_state.factory();
+    return factory.isSignedIn() ? factory.quietHours() : std::nullopt;
 }
 
 void QuietHoursSection::commit(std::optional<Wire::QuietHours> hours)

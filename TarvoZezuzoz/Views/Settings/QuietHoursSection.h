@@ -8,8 +8,6 @@
 
 #include <TarvoKit/Wire/Members.h>
 
-#include <QMetaObject>
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -23,7 +21,6 @@ class SettingsPicker;
 class SettingsSection;
 class SettingsToggle;
 class SettingsValueRow;
-class ZezuzozClient;
 
 class QuietHoursSection final : public QWidget {
     Q_OBJECT
@@ -37,7 +34,6 @@ public:
     void refresh();
 
 private:
-    void followClient();
     QWidget* windowRow(std::size_t index, const Wire::QuietWindow& window, bool canDelete);
 
     AppState& m_state;
@@ -50,6 +46,4 @@ private:
     SettingsPicker* m_zoneRow;
     QComboBox* m_zone;
     SettingsValueRow* m_now;
-    QPointer<ZezuzozClient> m_client;
-    QMetaObject::Connection m_clientLink;
 };

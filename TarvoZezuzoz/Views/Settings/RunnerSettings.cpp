@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Live/ZezuzozMachines.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/Machines/MachineSettingsSheet.h>
@@ -94,16 +94,16 @@ RunnerSettings::RunnerSettings(AppState& state, std::optional<QString> runner, Q
                                               std::vector<ClientFollow::Signal>{&FactoryReader::machinesChanged, &FactoryReader::factoryChanged,
                                                                                 &FactoryReader::versionsChanged, &FactoryReader::meChanged},
                                               [this] { m_refreshCall.schedule(); });
-    if (ZezuzozClient* client = m_state.client())
-        connect(&client->machines(), &ZezuzozMachines::runnerChecksChanged, this, [this] { m_refreshCall.schedule(); });
+    connect(&m_state.factory(), &FactoryReader::runnerChecksChanged, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }
 
 // A finished check's answer goes with the page; a pending one stays with the client.
 RunnerSettings::~RunnerSettings()
 {
-    if (m_checksOf && m_shownMachine)
-        m_checksOf->machines().clearRunnerCheck(*m_shownMachine);
+    const FactoryReader& factory = m_state.factory();
+    if (m_shownMachine && m_checksOf == factory.clientSerial() && factory.hasClient())
+        factory.machines().clearRunnerCheck(*m_shownMachine);
 }
 
 QWidget* RunnerSettings::buildThisComputer()
@@ -127,11 +127,11 @@ QWidget* RunnerSettings::buildThisComputer()
     m_whatsNew->setObjectName(QStringLiteral("runner.whatsNew"));
     m_whatsNew->setFlat(true);
     connect(m_whatsNew, &QPushButton::clicked, this, [this] {
-        const ZezuzozClient* client = m_state.client();
-        const auto machine = client ? client->machines().thisMac() : std::nullopt;
+        const FactoryReader& factory = m_state.factory();
+        const auto machine = factory.hasClient() ? factory.machines().thisMac() : std::nullopt;
         if (!machine)
             return;
-        auto* sheet = new RunnerChangesSheet(m_state, machine->id, RunnerChangesSheet::since(*machine, client->feed().runnerLatest()), {}, window());
+        auto* sheet = new RunnerChangesSheet(m_state, machine->id, RunnerChangesSheet::since(*machine, factory.feed().runnerLatest()), {}, window());
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->open();
     });
@@ -144,14 +144,14 @@ QWidget* RunnerSettings::buildThisComputer()
     m_update = new QPushButton(header);
     m_update->setObjectName(QStringLiteral("runner.update"));
     connect(m_update, &QPushButton::clicked, this, [this] {
-        ZezuzozClient* client = m_state.client();
-        const auto machine = client ? client->machines().thisMac() : std::nullopt;
+        const FactoryReader& factory = m_state.factory();
+        const auto machine = factory.hasClient() ? factory.machines().thisMac() : std::nullopt;
         if (!machine)
             return;
-        const auto action = client->machines().runnerAction(*machine);
+        const auto action = factory.machines().runnerAction(*machine);
         if (action.kind == ZezuzozMachines::RunnerAction::Kind::update)
-            client->machines().clearRunnerCheck(machine->id);
-        client->machines().perform(action, *machine);
+            factory.machines().clearRunnerCheck(machine->id);
+        factory.machines().perform(action, *machine);
     });
     auto* log = new QPushButton(QStringLiteral("Show Log"), header);
     log->setObjectName(QStringLiteral("runner.log"));
@@ -216,10 +216,10 @@ void RunnerSettings::showPage(QWidget& page)
 
 void RunnerSettings::refresh()
 {
-    ZezuzozClient* client = m_state.client();
-    const bool signedIn = client && client->isSignedIn();
-    const auto machine = signedIn ? client->machines().thisMac() : std::nullopt;
-    const auto enrolled = signedIn ? client->machines().enrolledWith() : std::nullopt;
+    const FactoryReader& factory = m_state.factory();
+    const bool signedIn = factory.isSignedIn();
+    const auto machine = signedIn ? factory.machines().thisMac() : std::nullopt;
+    const auto enrolled = signedIn ? factory.machines().enrolledWith() : std::nullopt;
     switch (SettingsRules::runnerPage(signedIn, machine.has_value(), enrolled.has_value())) {
     case SettingsRules::RunnerPage::unavailable:
         showPage(*m_notConnected);
@@ -247,7 +247,7 @@ void RunnerSettings::refresh()
 
 void RunnerSettings::refreshThisComputer(const Wire::Machine& machine)
 {
-    const ZezuzozClient& client = *m_state.client();
+    const FactoryReader& factory = m_state.factory();
     if (m_shownMachine != machine.id) {
         // Another machine gets a fresh name field and a fresh form.
         m_nickname->setText(QString::fromStdString(SettingsRules::nicknameFor(machine)));
@@ -257,7 +257,7 @@ void RunnerSettings::refreshThisComputer(const Wire::Machine& machine)
         m_formSlot->addWidget(m_form);
         m_form->show();
         m_shownMachine = machine.id;
-        m_checksOf = m_state.client();
+        m_checksOf = m_state.factory().clientSerial();
     }
     m_name->setText(QString::fromStdString(machine.name));
     QString status = machine.online ? QStringLiteral("\u25CF Online") : QStringLiteral("\u25CB Offline");
@@ -265,12 +265,12 @@ void RunnerSettings::refreshThisComputer(const Wire::Machine& machine)
         status += QStringLiteral(" \u00B7 runner ") + QString::fromStdString(*machine.version);
     m_status->setText(status + QStringLiteral(" \u00B7"));
     m_status->setColor(Theme::textMuted);
-    m_whatsNew->setEnabled(!client.runnerReleases().empty());
-    const auto& latest = client.feed().runnerLatest();
+    m_whatsNew->setEnabled(!factory.runnerReleases().empty());
+    const auto& latest = factory.feed().runnerLatest();
     const bool older = SettingsRules::isOlder(machine.version, latest);
     m_update->setText(older ? QStringLiteral("Update") : QStringLiteral("Check for Update"));
     const SettingsUpdatePhase phase = ZezuzozMachines::updatePhase(machine, latest);
-    const auto& checks = client.machines().runnerChecks();
+    const auto& checks = factory.machines().runnerChecks();
     const auto check = checks.find(machine.id);
     const bool pending = check != checks.end() && check->second.pending();
     m_update->setEnabled(!(older && !machine.online) && !inProgress(phase) && !pending);
@@ -282,9 +282,9 @@ void RunnerSettings::refreshThisComputer(const Wire::Machine& machine)
 
 void RunnerSettings::refreshUpdateArea(const Wire::Machine& machine)
 {
-    const ZezuzozClient& client = *m_state.client();
-    const SettingsUpdatePhase phase = ZezuzozMachines::updatePhase(machine, client.feed().runnerLatest());
-    const auto& checks = client.machines().runnerChecks();
+    const FactoryReader& factory = m_state.factory();
+    const SettingsUpdatePhase phase = ZezuzozMachines::updatePhase(machine, factory.feed().runnerLatest());
+    const auto& checks = factory.machines().runnerChecks();
     const auto check = checks.find(machine.id);
     const bool showsRow = inProgress(phase) || (check == checks.end() && hasOutcome(phase));
     if (showsRow && !m_updateRow) {
@@ -300,7 +300,7 @@ void RunnerSettings::refreshUpdateArea(const Wire::Machine& machine)
     if (showsCheck)
         m_checkRow->bind(check->second, machine);
     m_checkRow->setVisible(showsCheck);
-    const auto& latest = client.feed().runnerLatest();
+    const auto& latest = factory.feed().runnerLatest();
     const bool showsNewer = !showsRow && !showsCheck && SettingsRules::isOlder(machine.version, latest);
     if (showsNewer)
         m_updateNote->set(QString::fromStdString("Runner " + *latest + " is available."), "arrow.down.circle"_symbol, Theme::State::awaitingApproval);
@@ -310,23 +310,23 @@ void RunnerSettings::refreshUpdateArea(const Wire::Machine& machine)
 
 void RunnerSettings::rename()
 {
-    ZezuzozClient* client = m_state.client();
-    const auto machine = client ? client->machines().thisMac() : std::nullopt;
+    const FactoryReader& factory = m_state.factory();
+    const auto machine = factory.hasClient() ? factory.machines().thisMac() : std::nullopt;
     if (!machine)
         return;
     if (const auto name = SettingsRules::renameTo(*machine, m_nickname->text().toStdString()))
-        client->machines().rename(machine->id, *name);
+        factory.machines().rename(machine->id, *name);
 }
 
 void RunnerSettings::addThisComputer()
 {
-    ZezuzozClient* client = m_state.client();
-    if (!client || !client->server() || m_adding || !m_runner.program())
+    const FactoryReader& factory = m_state.factory();
+    if (!factory.server() || m_adding || !m_runner.program())
         return;
-    const QString server = QString::fromStdString(std::string(client->server()->buffer()));
+    const QString server = QString::fromStdString(std::string(factory.server()->buffer()));
     m_adding = QStringLiteral("Getting a code\u2026");
     m_addError.reset();
-    m_codes = std::make_unique<EnrolmentCodes>(client->requests());
+    m_codes = std::make_unique<EnrolmentCodes>(factory.requests());
     connect(m_codes.get(), &EnrolmentCodes::codeChanged, this, [this, server] {
         if (m_codes->error())
             return added(m_codes->error());

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,7 +29,6 @@ class SettingsNote;
 class SettingsRow;
 class SettingsSection;
 class ThemedLabel;
-class ZezuzozClient;
 class RunnerSettings final : public QWidget {
     Q_OBJECT
 
@@ -59,7 +59,8 @@ private:
     std::optional<QString> m_addError;
     std::optional<std::string> m_shownMachine;
     // The client whose check of the shown machine the page clears as it goes.
-    QPointer<ZezuzozClient> m_checksOf;
+    // The client that the page's update check went to, by the reader's serial.
+    std::optional<std::uint64_t> m_checksOf;
 
     QWidget* m_body;
     QWidget* m_notConnected;

@@ -1,9 +1,10 @@
 #include <TarvoZezuzoz/Views/Settings/ZezuzozNameCard.h>
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Live/ZezuzozRequests.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QLineEdit>
@@ -44,14 +45,15 @@ ZezuzozNameCard::ZezuzozNameCard(AppState& state, QWidget* parent) : QWidget(par
     m_section->addRow(m_problem);
     m_adminsOnly = adminsOnlyNote(m_section);
     m_section->addRow(m_adminsOnly);
-    if (const ZezuzozClient* client = m_state.client()) {
-        m_taken = client->displayName();
+    const FactoryReader& factory = m_state.factory();
+    if (factory.hasClient()) {
+        m_taken = factory.displayName();
         m_field->setText(QString::fromStdString(m_taken.value_or("")));
-        connect(client, &ZezuzozClient::factoryChanged, this, &ZezuzozNameCard::displayNameChanged);
-        connect(client, &ZezuzozClient::meChanged, this, &ZezuzozNameCard::refresh);
     }
+    connect(&factory, &FactoryReader::factoryChanged, this, &ZezuzozNameCard::displayNameChanged);
+    connect(&factory, &FactoryReader::meChanged, this, &ZezuzozNameCard::refresh);
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) {
-        if (name != QStringLiteral("ZezuzozNameCard.demo") || object.typeId() != QMetaType::QString || !m_state.client() || !m_state.client()->isAdmin())
+        if (name != QStringLiteral("ZezuzozNameCard.demo") || object.typeId() != QMetaType::QString || !m_state.factory().isAdmin())
             return;
         if (object.toString() == QStringLiteral("clear"))
             return clear();
@@ -63,8 +65,7 @@ ZezuzozNameCard::ZezuzozNameCard(AppState& state, QWidget* parent) : QWidget(par
 
 void ZezuzozNameCard::displayNameChanged()
 {
-    const ZezuzozClient* client = m_state.client();
-    const std::optional<std::string> announced = client ? client->displayName() : std::nullopt;
+    const std::optional<std::string> announced = m_state.factory().displayName();
     if (announced == m_taken)
         return refresh();
     // The field follows the factory unless it holds text of the person's own that is not the new name.
@@ -77,33 +78,33 @@ void ZezuzozNameCard::displayNameChanged()
 
 void ZezuzozNameCard::refresh()
 {
-    const ZezuzozClient* client = m_state.client();
-    if (!client)
+    const FactoryReader& factory = m_state.factory();
+    if (!factory.hasClient())
         return;
-    const bool admin = client->isAdmin();
-    const SettingsRules::NameCard card = SettingsRules::nameCard(m_field->text().toStdString(), client->displayName(), client->orgName(), admin, m_busy);
+    const bool admin = factory.isAdmin();
+    const SettingsRules::NameCard card = SettingsRules::nameCard(m_field->text().toStdString(), factory.displayName(), factory.orgName(), admin, m_busy);
     m_section->setCaption(card.caption ? std::optional(QString::fromStdString(*card.caption)) : std::nullopt);
-    m_field->setPlaceholderText(QString::fromStdString(client->orgName()));
+    m_field->setPlaceholderText(QString::fromStdString(factory.orgName()));
     m_field->setEnabled(admin && !m_busy);
     m_save->setVisible(admin);
     m_save->setEnabled(card.canSave);
     m_tooLong->setVisible(card.tooLong);
     m_orgRow->setVisible(admin);
-    m_orgRow->setValue(QString::fromStdString(client->orgName()));
-    m_orgRow->button().setEnabled(!m_busy && client->displayName().has_value());
+    m_orgRow->setValue(QString::fromStdString(factory.orgName()));
+    m_orgRow->button().setEnabled(!m_busy && factory.displayName().has_value());
     m_problem->setVisible(admin && !m_problem->text().isEmpty());
     m_adminsOnly->setVisible(!admin);
 }
 
 void ZezuzozNameCard::save()
 {
-    ZezuzozClient* client = m_state.client();
-    if (!client || !SettingsRules::nameCard(m_field->text().toStdString(), client->displayName(), client->orgName(), client->isAdmin(), m_busy).canSave)
+    const FactoryReader& factory = m_state.factory();
+    if (!factory.hasClient() || !SettingsRules::nameCard(m_field->text().toStdString(), factory.displayName(), factory.orgName(), factory.isAdmin(), m_busy).canSave)
         return;
     m_busy = true;
     m_problem->set(QString(), "exclamationmark.triangle"_symbol, Theme::State::cancelled);
     refresh();
-    client->requests().setName(SettingsRules::trimmed(m_field->text().toStdString()), [card = QPointer(this)](auto answer) {
+    factory.requests().setName(SettingsRules::trimmed(m_field->text().toStdString()), [card = QPointer(this)](auto answer) {
         if (card)
             card->finished(answer ? std::nullopt : std::optional(ZezuzozAPI::describe(answer.error())));
     });
@@ -111,13 +112,13 @@ void ZezuzozNameCard::save()
 
 void ZezuzozNameCard::clear()
 {
-    ZezuzozClient* client = m_state.client();
-    if (!client || !client->isAdmin() || m_busy)
+    const FactoryReader& factory = m_state.factory();
+    if (!factory.isAdmin() || m_busy)
         return;
     m_busy = true;
     m_problem->set(QString(), "exclamationmark.triangle"_symbol, Theme::State::cancelled);
     refresh();
-    client->requests().clearName([card = QPointer(this)](auto answer) {
+    factory.requests().clearName([card = QPointer(this)](auto answer) {
         if (!card)
             return;
         if (answer)

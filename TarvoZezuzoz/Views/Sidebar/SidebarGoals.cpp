@@ -8,7 +8,6 @@
 #include <TarvoZezuzoz/Components/GoalsSkeleton.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
@@ -128,8 +127,8 @@ void SidebarGoals::refresh()
     m_skeleton->setVisible(loading);
     m_allGoals->setVisible(sampleOrLiveGoalsExist(m_state.liveData()));
     m_allGoals->setSelected(m_state.navigation().destination() == Destination(Destination::Kind::allGoals));
-    const ZezuzozClient* client = m_state.client();
-    m_newGoal->setVisible(client && client->isSignedIn() && client->hasSnapshot() && client->feed().goals().empty());
+    const FactoryReader& factory = m_state.factory();
+    m_newGoal->setVisible(factory.isSignedIn() && factory.hasSnapshot() && factory.feed().goals().empty());
     for (SidebarGoalRow* row : m_rows)
         row->setSelected(m_state.navigation().destination() == Destination::goal(row->goal().id));
     showStats();

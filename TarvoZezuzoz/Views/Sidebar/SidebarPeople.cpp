@@ -8,7 +8,6 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/Views/HoverCards/HoverPopover.h>
@@ -63,13 +62,13 @@ void SidebarPeople::flush()
 
 std::vector<SidebarPerson> SidebarPeople::listed() const
 {
-    const ZezuzozClient* client = m_state.client();
-    if (client && client->isSignedIn()) {
+    const FactoryReader& factory = m_state.factory();
+    if (factory.isSignedIn()) {
         std::vector<SidebarMember> members;
-        for (const Wire::Member& member : client->sidebarMembers())
-            members.push_back({member.login, LiveAdapter::person(member.login, client->feed().members())});
-        const auto& me = client->me();
-        return SidebarRules::livePeople(members, client->feed().online(), me ? std::optional(me->login) : std::nullopt);
+        for (const Wire::Member& member : factory.sidebarMembers())
+            members.push_back({member.login, LiveAdapter::person(member.login, factory.feed().members())});
+        const auto& me = factory.member();
+        return SidebarRules::livePeople(members, factory.feed().online(), me ? std::optional(me->login) : std::nullopt);
     }
     const auto& presence = m_state.liveData().presence();
     return SidebarRules::demoPeople(presence ? *presence : ZezuzozData::seedPresence(), ZezuzozData::seedStatus(), ZezuzozData::me());

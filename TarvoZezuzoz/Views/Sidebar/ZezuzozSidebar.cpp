@@ -8,10 +8,10 @@
 #include "SidebarSectionHeader.h"
 
 #include <TarvoZezuzoz/Components/ChromeButton.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
@@ -76,20 +76,15 @@ ZezuzozSidebar::ZezuzozSidebar(AppState& state, QWidget* parent) : QWidget(paren
         if (name == QLatin1String("AppState.demoSettings") && m_state.palette().openSettings)
             m_state.palette().openSettings();
     });
-    connect(&state, &AppState::clientChanged, this, &ZezuzozSidebar::watchSignIn);
-    watchSignIn();
+    connect(&state.factory(), &FactoryReader::factoryChanged, this, &ZezuzozSidebar::followSignIn);
+    connect(&state, &AppState::clientChanged, this, &ZezuzozSidebar::followSignIn);
+    followSignIn();
 }
 
-void ZezuzozSidebar::watchSignIn()
+void ZezuzozSidebar::followSignIn()
 {
-    disconnect(m_signInWatch);
-    const auto follow = [this] {
-        m_addGoal->refresh();
-        m_invite->refresh();
-    };
-    if (ZezuzozClient* client = m_state.client())
-        m_signInWatch = connect(client, &ZezuzozClient::factoryChanged, this, follow);
-    follow();
+    m_addGoal->refresh();
+    m_invite->refresh();
 }
 
 QWidget* ZezuzozSidebar::makeSections(QWidget* parent)
@@ -159,8 +154,7 @@ void ZezuzozSidebar::resizeEvent(QResizeEvent* event)
 
 bool ZezuzozSidebar::signedIn() const
 {
-    const ZezuzozClient* client = m_state.client();
-    return client && client->isSignedIn();
+    return m_state.factory().isSignedIn();
 }
 
 void ZezuzozSidebar::openPeopleSettings()

@@ -52,7 +52,7 @@ private:
     void addMachine();
     bool signedIn() const;
     // The plus buttons that need a factory follow the sign-in.
-    void watchSignIn();
+    void followSignIn();
 
     AppState& m_state;
     QVBoxLayout* m_headerSlot;
@@ -65,5 +65,4 @@ private:
     SidebarSectionHeader* m_addGoal = nullptr;
     SidebarSectionHeader* m_invite = nullptr;
     QAbstractButton* m_collapse;
-    QMetaObject::Connection m_signInWatch;
 };

@@ -5,7 +5,6 @@
 #include <TarvoZezuzoz/Components/BottomAnchor.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/ReadingPanelLabels.h>
 #include <TarvoZezuzoz/Models/Statistics/StatsFormat.h>
 #include <TarvoZezuzoz/Models/Statistics/StatsSample.h>
@@ -14,6 +13,7 @@
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Statistics/MergeCalendar.h>
@@ -131,6 +131,22 @@ StatisticsView::StatisticsView(AppState& state, QWidget* parent)
     m_scroll->setWidget(page);
     BottomAnchor::attachIfAsked(*m_scroll, m_state.appDefaults());
 
+    const FactoryReader& factory = m_state.factory();
+    connect(&factory, &FactoryReader::statsChanged, this, &StatisticsView::takeAnswer);
+    connect(&factory, &FactoryReader::meChanged, this, [this] {
+        m_refresh->schedule();
+        request();
+    });
+    // A visit made offline asks again once the link is up.
+    connect(&factory, &FactoryReader::statusChanged, this, [this] {
+        if (m_state.factory().status().phase == LiveConnection::Phase::live && !m_answers.forRange(m_days))
+            request();
+        m_refresh->schedule();
+    });
+    connect(&factory, &FactoryReader::factoryChanged, this, [this] {
+        m_answers.clear();
+        m_refresh->schedule();
+    });
     connect(&m_state, &AppState::clientChanged, this, [this] {
         followClient();
         m_refresh->schedule();
@@ -256,44 +272,27 @@ QWidget* StatisticsView::buildDashboard()
 
 void StatisticsView::followClient()
 {
-    ZezuzozClient* client = m_state.client();
-    if (client == m_client)
+    const std::uint64_t serial = m_state.factory().clientSerial();
+    if (serial == m_followedClient)
         return;
-    if (m_client)
-        disconnect(m_client, nullptr, this, nullptr);
-    m_client = client;
+    m_followedClient = serial;
     m_answers.clear();
-    if (!client)
+    if (!m_state.factory().hasClient())
         return;
-    connect(client, &ZezuzozClient::statsChanged, this, &StatisticsView::takeAnswer);
-    connect(client, &ZezuzozClient::meChanged, this, [this] {
-        m_refresh->schedule();
-        request();
-    });
-    // A visit made offline asks again once the link is up.
-    connect(client, &ZezuzozClient::statusChanged, this, [this] {
-        if (m_client && m_client->status().phase == ZezuzozClient::Phase::live && !m_answers.forRange(m_days))
-            request();
-        m_refresh->schedule();
-    });
-    connect(client, &ZezuzozClient::factoryChanged, this, [this] {
-        m_answers.clear();
-        m_refresh->schedule();
-    });
     takeAnswer();
 }
 
 void StatisticsView::takeAnswer()
 {
-    if (m_client && m_client->stats())
-        m_answers.keep(*m_client->stats());
+    if (const auto& stats = m_state.factory().stats())
+        m_answers.keep(*stats);
     m_refresh->schedule();
 }
 
 bool StatisticsView::isAdmin() const
 {
-    const bool signedIn = m_client && m_client->isSignedIn();
-    return StatsScreenRules::isAdmin(signedIn, signedIn ? m_client->me() : std::nullopt);
+    const bool signedIn = m_state.factory().isSignedIn();
+    return StatsScreenRules::isAdmin(signedIn, signedIn ? m_state.factory().member() : std::nullopt);
 }
 
 bool StatisticsView::narrow() const
@@ -303,9 +302,9 @@ bool StatisticsView::narrow() const
 
 void StatisticsView::request()
 {
-    if (!m_client || !m_client->isSignedIn() || !isAdmin())
+    if (!m_state.factory().isSignedIn() || !isAdmin())
         return;
-    m_client->send(Wire::statsRequest(m_days, localZone()));
+    m_state.send(Wire::statsRequest(m_days, localZone()));
 }
 
 void StatisticsView::setDays(std::uint32_t days)
@@ -364,7 +363,7 @@ void StatisticsView::setBottomInset(QWidget* inset)
 
 void StatisticsView::refresh()
 {
-    const bool signedIn = m_client && m_client->isSignedIn();
+    const bool signedIn = m_state.factory().isSignedIn();
     const bool admin = isAdmin();
     m_ranges->setVisible(admin);
     // The summary is copied only when another one is to be shown: a year of statistics is large,
@@ -486,7 +485,7 @@ void StatisticsView::bindDashboard(const Wire::StatsSummary& summary)
 
 void StatisticsView::openTask(const std::string& id)
 {
-    if (m_client && m_client->isSignedIn())
+    if (m_state.factory().isSignedIn())
         m_state.openFocus(id);
 }
 

@@ -14,9 +14,9 @@
 
 #include <TarvoKit/Wire/Statistics.h>
 
-#include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,7 +42,6 @@ class StatsTable;
 class ThemedLabel;
 class TopTasksCard;
 class WhenWorkLands;
-class ZezuzozClient;
 
 class StatisticsView final : public QWidget {
     Q_OBJECT
@@ -100,7 +99,8 @@ private:
     QWidget* twoUp(QWidget* first, QWidget* second);
 
     AppState& m_state;
-    QPointer<ZezuzozClient> m_client;
+    // The client whose answers are kept, by the reader's serial.
+    std::uint64_t m_followedClient = 0;
     std::uint32_t m_days;
     std::optional<std::string> m_section;
     std::set<std::string> m_pickedFindings;

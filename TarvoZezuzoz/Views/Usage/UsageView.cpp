@@ -5,7 +5,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Live/ZezuzozReviewData.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -229,14 +229,9 @@ QWidget* UsageView::buildRouting()
     return card;
 }
 
-ZezuzozClient* UsageView::client() const
-{
-    return m_state.client();
-}
-
 bool UsageView::live() const
 {
-    return client() && client()->isSignedIn();
+    return m_state.factory().isSignedIn();
 }
 
 bool UsageView::narrow() const
@@ -250,7 +245,8 @@ std::vector<UsageAccount> UsageView::shownAccounts() const
 {
     if (!live())
         return m_accounts;
-    return LiveAdapter::usageAccounts(client()->feed().machines(), client()->feed().members(), client()->zezuzozTasks(), m_state.clock().wallNow());
+    const FactoryReader& factory = m_state.factory();
+    return LiveAdapter::usageAccounts(factory.feed().machines(), factory.feed().members(), factory.zezuzozTasks(), m_state.clock().wallNow());
 }
 
 void UsageView::askGoalTime()
@@ -258,7 +254,7 @@ void UsageView::askGoalTime()
     if (!live())
         return;
     m_goalTimeCall.cancel();
-    m_goalTimeCall = client()->review().goalTime([this](std::vector<ZezuzozReviewData::GoalTime> goals) {
+    m_goalTimeCall = m_state.factory().review().goalTime([this](std::vector<ZezuzozReviewData::GoalTime> goals) {
         m_goalTime.clear();
         for (const ZezuzozReviewData::GoalTime& goal : goals) {
             std::vector<std::string> tasks;

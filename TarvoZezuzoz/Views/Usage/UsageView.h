@@ -23,7 +23,6 @@ class QCheckBox;
 class QGridLayout;
 class ThemedLabel;
 class UsageAccountCard;
-class ZezuzozClient;
 
 class UsageView final : public QWidget {
     Q_OBJECT
@@ -44,7 +43,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    ZezuzozClient* client() const;
     void refresh();
     void askGoalTime();
     void placeCards(const std::vector<UsageAccount>& accounts);

@@ -9,8 +9,10 @@
 // same object.
 
 #include <TarvoZezuzoz/Live/GoalFollows.h>
+#include <TarvoZezuzoz/Live/GoalSaveAnswer.h>
 #include <TarvoZezuzoz/Live/LiveSocketDriver.h>
 #include <TarvoZezuzoz/Live/LiveTimers.h>
+#include <TarvoZezuzoz/Live/TaskChanges.h>
 #include <TarvoZezuzoz/Models/Sessions/NativeSessionStore.h>
 #include <TarvoZezuzoz/Live/UserNotifier.h>
 #include <TarvoZezuzoz/Live/ZezuzozAttachments.h>
@@ -74,15 +76,6 @@ public:
         std::optional<std::string> taskID;
         std::chrono::system_clock::time_point at;
         friend bool operator==(const Toast&, const Toast&) = default;
-    };
-
-    // The factory's answer to the goal editor's save, by the request id it echoed: the saved goal's
-    // id, or the refusal's text.
-    struct GoalSaveAnswer {
-        std::string requestID;
-        std::optional<std::string> goalID;
-        std::optional<std::string> refusal;
-        friend bool operator==(const GoalSaveAnswer&, const GoalSaveAnswer&) = default;
     };
 
     // A private note as the app keeps it. Its id is the factory's, kept as given.
@@ -357,18 +350,6 @@ public:
     ZezuzozMachines& machines() { return m_machines; }
     const ZezuzozMachines& machines() const { return m_machines; }
 
-    // A task's whole diff and its commits, loaded for one change set (the task's diff key). An
-    // entry for another key is not the task's current changes; an empty answer is stored as empty;
-    // a failed load is marked failed and tried again on the next load of the same key.
-    enum class ChangesLoad { loading, loaded, failed };
-    struct TaskChanges {
-        std::string diffKey;
-        ChangesLoad diff = ChangesLoad::loading;
-        DiffFileList files = std::make_shared<const std::vector<DiffFile>>();
-        std::string commitsKey;
-        ChangesLoad commits = ChangesLoad::loading;
-        std::vector<DiffCommit> commitList;
-    };
     // By task id.
     const std::map<std::string, TaskChanges>& taskChanges() const { return m_taskChanges; }
     // Each returns at once when the entry already holds, or is loading, this key.

@@ -332,6 +332,74 @@ void FactoryReader::archiveDoc(std::string id, bool archived)
         m_client->archiveDoc(std::move(id), archived);
 }
 
+const std::map<std::string, TaskChanges>& FactoryReader::taskChanges() const
+{
+    static const std::map<std::string, TaskChanges> none;
+    return m_client ? m_client->taskChanges() : none;
+}
+
+void FactoryReader::loadDiff(const std::string& task, const std::string& key)
+{
+    if (m_client)
+        m_client->loadDiff(task, key);
+}
+
+void FactoryReader::loadCommits(const std::string& task, const std::string& key)
+{
+    if (m_client)
+        m_client->loadCommits(task, key);
+}
+
+bool FactoryReader::promptResolved(const std::string& session) const
+{
+    return m_client && m_client->promptResolved(session);
+}
+
+const std::optional<std::string>& FactoryReader::notice() const
+{
+    static const std::optional<std::string> none;
+    return m_client ? m_client->notice() : none;
+}
+
+const std::optional<GoalSaveAnswer>& FactoryReader::goalSaveAnswer() const
+{
+    static const std::optional<GoalSaveAnswer> none;
+    return m_client ? m_client->goalSaveAnswer() : none;
+}
+
+int FactoryReader::goalUpdates() const
+{
+    return m_client ? m_client->goalUpdates() : 0;
+}
+
+bool FactoryReader::echoesRequestIds() const
+{
+    return m_client && m_client->echoesRequestIds();
+}
+
+void FactoryReader::awaitGoalSave(std::string requestID)
+{
+    if (m_client)
+        m_client->awaitGoalSave(std::move(requestID));
+}
+
+void FactoryReader::setSavingGoal(bool saving)
+{
+    if (m_client)
+        m_client->setSavingGoal(saving);
+}
+
+bool FactoryReader::noticeAnswersGoalSave() const
+{
+    return m_client && m_client->noticeAnswersGoalSave();
+}
+
+void FactoryReader::clearNotice()
+{
+    if (m_client)
+        m_client->clearNotice();
+}
+
 void FactoryReader::followClient(ZezuzozClient* client)
 {
     for (const QMetaObject::Connection& connection : m_connections)
@@ -377,10 +445,16 @@ void FactoryReader::followClient(ZezuzozClient* client)
         {&ZezuzozClient::settingsChanged, &FactoryReader::settingsChanged},
         {&ZezuzozClient::sidebarPicksChanged, &FactoryReader::sidebarPicksChanged},
         {&ZezuzozClient::goalOrderChanged, &FactoryReader::goalOrderChanged},
+        {&ZezuzozClient::taskChangesChanged, &FactoryReader::taskChangesChanged},
+        {&ZezuzozClient::sessionPromptsChanged, &FactoryReader::sessionPromptsChanged},
+        {&ZezuzozClient::noticeChanged, &FactoryReader::noticeChanged},
+        {&ZezuzozClient::goalSaveAnswered, &FactoryReader::goalSaveAnswered},
     };
     for (const auto& [signal, relay] : relays)
         m_connections.push_back(connect(client, signal, this, relay));
     m_connections.push_back(
         connect(&client->machines(), &ZezuzozMachines::runnerChecksChanged, this, &FactoryReader::runnerChecksChanged));
     m_connections.push_back(connect(&client->factoryIcon(), &ZezuzozIcon::iconChanged, this, &FactoryReader::factoryIconChanged));
+    m_connections.push_back(connect(&client->review(), &ZezuzozReviewData::commitDiffsChanged, this, &FactoryReader::commitDiffsChanged));
+    m_connections.push_back(connect(&client->review(), &ZezuzozReviewData::threadsChanged, this, &FactoryReader::threadsChanged));
 }

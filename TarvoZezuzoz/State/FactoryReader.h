@@ -5,6 +5,8 @@
 // are told again as this object's signals, after the app state has taken them in, and it follows
 // the client when the app state replaces it, so a view connects to it once for the app's life.
 
+#include <TarvoZezuzoz/Live/GoalSaveAnswer.h>
+#include <TarvoZezuzoz/Live/TaskChanges.h>
 #include <TarvoZezuzoz/Models/Agent.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
 #include <TarvoZezuzoz/Models/Settings/PolicyEditing.h>
@@ -104,6 +106,22 @@ public:
     const SettingsRules::PolicyEditing& policyEditing() const;
     const Wire::MergeHold* mergeHold(const std::optional<std::string>& repo) const;
     const Wire::RepoWorktreeScripts* scripts(std::string_view repo) const;
+    // The tasks' diffs and commits loaded so far, by task id; the loads ask the client for them.
+    const std::map<std::string, TaskChanges>& taskChanges() const;
+    void loadDiff(const std::string& task, const std::string& key);
+    void loadCommits(const std::string& task, const std::string& key);
+    // Whether the session's prompt was answered since its agent asked it.
+    bool promptResolved(const std::string& session) const;
+    const std::optional<std::string>& notice() const;
+    const std::optional<GoalSaveAnswer>& goalSaveAnswer() const;
+    // The goal editor's save: how many goal updates arrived, whether the factory echoes request ids,
+    // the wait for one request's answer, and whether a notice now answers the save.
+    int goalUpdates() const;
+    bool echoesRequestIds() const;
+    void awaitGoalSave(std::string requestID);
+    void setSavingGoal(bool saving);
+    bool noticeAnswersGoalSave() const;
+    void clearNotice();
 
     // The client's parts (machines, attachments, the factory's icon): only while `hasClient()`.
     ZezuzozRequests& requests() const;
@@ -166,6 +184,13 @@ signals:
     void goalOrderChanged();
     // The factory's icon was read again.
     void factoryIconChanged();
+    void taskChangesChanged();
+    void sessionPromptsChanged();
+    void noticeChanged();
+    void goalSaveAnswered();
+    // The review part's: a commit's diff or the threads on a change set arrived.
+    void commitDiffsChanged();
+    void threadsChanged();
 
 private:
     std::uint64_t m_clientSerial = 0;

@@ -1,11 +1,10 @@
-#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Diff/DiffView.h>
 
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Live/ZezuzozReviewData.h>
 #include <TarvoZezuzoz/Models/Diff/DiffNoteRules.h>
 #include <TarvoZezuzoz/Models/Diff/DiffReview.h>
 #include <TarvoZezuzoz/Models/Diff/DiffScreen.h>
@@ -15,6 +14,7 @@
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Diff/DiffFileTree.h>
 #include <TarvoZezuzoz/Views/Diff/DiffFilesView.h>
 #include <TarvoZezuzoz/Views/Diff/DiffToolbar.h>
@@ -106,11 +106,11 @@ DiffView::DiffView(AppState& state, std::string taskID, QWidget* parent)
     m_reviewBar = new ReviewBar(m_state, m_taskID, frame);
     stack->addWidget(m_reviewBar);
     connectParts();
-    watchClient();
-    connect(&m_state, &AppState::clientChanged, this, [this] {
-        watchClient();
-        scheduleRefresh();
-    });
+    // The client's caches feed the screen while signed in, whichever client that is.
+    connect(&m_state, &AppState::clientChanged, this, &DiffView::scheduleRefresh);
+    for (const auto signal : {&FactoryReader::taskChangesChanged, &FactoryReader::statusChanged,
+                              &FactoryReader::commitDiffsChanged, &FactoryReader::threadsChanged})
+        connect(&m_state.factory(), signal, this, &DiffView::scheduleRefresh);
     setTreeWidth(treeWidth());
     refresh();
 }
@@ -211,24 +211,11 @@ void DiffView::connectParts()
     connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, &DiffView::scheduleRefresh);
 }
 
-// The client's caches feed the screen while signed in; a client set later is watched from then on.
-void DiffView::watchClient()
-{
-    ZezuzozClient* client = m_state.client();
-    if (!client || client == m_watchedClient)
-        return;
-    m_watchedClient = client;
-    connect(client, &ZezuzozClient::taskChangesChanged, this, &DiffView::scheduleRefresh);
-    connect(client, &ZezuzozClient::statusChanged, this, &DiffView::scheduleRefresh);
-    connect(&client->review(), &ZezuzozReviewData::commitDiffsChanged, this, &DiffView::scheduleRefresh);
-    connect(&client->review(), &ZezuzozReviewData::threadsChanged, this, &DiffView::scheduleRefresh);
-}
-
 DiffView::~DiffView() = default;
 
 void DiffView::setVisible(bool visible) { QWidget::setVisible(visible && task()); }
 
-bool DiffView::signedIn() const { return m_state.client() && m_state.client()->isSignedIn(); }
+bool DiffView::signedIn() const { return m_state.factory().isSignedIn(); }
 
 const ZezuzozTask* DiffView::task() const { return m_state.factory().task(m_taskID); }
 
@@ -245,10 +232,10 @@ std::vector<DiffCommit> DiffView::commits() const
     if (!signedIn())
         return ZezuzozData::commits(m_taskID, m_state.clock().wallNow());
     const auto key = diffKey();
-    const auto& all = m_state.client()->taskChanges();
+    const auto& all = m_state.factory().taskChanges();
     const auto entry = all.find(m_taskID);
     if (!key || entry == all.end() || entry->second.commitsKey != *key ||
-        entry->second.commits != ZezuzozClient::ChangesLoad::loaded)
+        entry->second.commits != ChangesLoad::loaded)
         return {};
     return entry->second.commitList;
 }
@@ -258,7 +245,7 @@ std::vector<Wire::ReviewThread> DiffView::threads() const
     if (!signedIn())
         return ZezuzozData::reviewThreads(m_taskID, m_state.clock().wallNow());
     const auto key = diffKey();
-    const auto& all = m_state.client()->review().threads();
+    const auto& all = m_state.factory().review().threads();
     const auto entry = all.find(m_taskID);
     if (!key || entry == all.end() || entry->second.key != *key)
         return {};
@@ -275,16 +262,16 @@ DiffView::Status DiffView::loadStatus() const
     if (!key)
         return Status::empty;
     if (readOnly()) {
-        const ZezuzozReviewData& review = m_state.client()->review();
+        const ZezuzozReviewData& review = m_state.factory().review();
         if (review.commitDiffs().contains(commitKey(*m_commit)))
             return Status::files;
         return review.failedCommitDiffs().contains(commitKey(*m_commit)) ? Status::failed : Status::loading;
     }
-    const auto& all = m_state.client()->taskChanges();
+    const auto& all = m_state.factory().taskChanges();
     const auto entry = all.find(m_taskID);
-    if (entry == all.end() || entry->second.diffKey != *key || entry->second.diff == ZezuzozClient::ChangesLoad::loading)
+    if (entry == all.end() || entry->second.diffKey != *key || entry->second.diff == ChangesLoad::loading)
         return Status::loading;
-    if (entry->second.diff == ZezuzozClient::ChangesLoad::failed)
+    if (entry->second.diff == ChangesLoad::failed)
         return Status::failed;
     return Status::files;
 }
@@ -297,8 +284,8 @@ DiffFileList DiffView::shownList() const
     if (loadStatus() != Status::files)
         return none;
     if (readOnly())
-        return m_state.client()->review().commitDiffs().at(commitKey(*m_commit));
-    return m_state.client()->taskChanges().at(m_taskID).files;
+        return m_state.factory().review().commitDiffs().at(commitKey(*m_commit));
+    return m_state.factory().taskChanges().at(m_taskID).files;
 }
 
 // The list stays held by its owner (the client, or this screen for the sample files).
@@ -459,13 +446,13 @@ void DiffView::retry()
     const auto key = diffKey();
     if (!signedIn() || !key)
         return;
-    ZezuzozClient& client = *m_state.client();
+    FactoryReader& client = m_state.factory();
     if (readOnly())
         return client.review().loadCommitDiff(m_taskID, *m_commit);
     client.loadDiff(m_taskID, *key);
     const auto& all = client.taskChanges();
     if (const auto entry = all.find(m_taskID); entry != all.end() && entry->second.commitsKey == *key &&
-        entry->second.commits == ZezuzozClient::ChangesLoad::failed)
+        entry->second.commits == ChangesLoad::failed)
         client.loadCommits(m_taskID, *key);
 }
 
@@ -474,7 +461,7 @@ void DiffView::loadFor()
     const auto key = diffKey();
     if (!signedIn() || !key)
         return;
-    ZezuzozClient& client = *m_state.client();
+    FactoryReader& client = m_state.factory();
     // Each is asked for once per change set while the screen lives, like the task page does, so a
     // failed load waits for Retry instead of being asked for on every refresh.
     if (m_diffAskedFor != key) {
@@ -484,17 +471,17 @@ void DiffView::loadFor()
     const auto& all = client.taskChanges();
     const auto entry = all.find(m_taskID);
     if (m_commitsAskedFor != key && entry != all.end() && entry->second.diffKey == *key &&
-        entry->second.diff != ZezuzozClient::ChangesLoad::loading) {
+        entry->second.diff != ChangesLoad::loading) {
         m_commitsAskedFor = key;
         client.loadCommits(m_taskID, *key);
     }
     const ZezuzozTask* shown = task();
     if (shown->pr && m_threadsAskedFor != key) {
         m_threadsAskedFor = key;
-        m_state.client()->review().loadThreads(m_taskID, *key, false);
+        m_state.factory().review().loadThreads(m_taskID, *key, false);
     }
     if (readOnly() && loadStatus() == Status::loading)
-        m_state.client()->review().loadCommitDiff(m_taskID, *m_commit);
+        m_state.factory().review().loadCommitDiff(m_taskID, *m_commit);
 }
 
 void DiffView::scheduleRefresh()

@@ -13,7 +13,6 @@
 #include <TarvoKit/Client/DiffFile.h>
 #include <TarvoKit/Wire/ReviewThreads.h>
 
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -38,7 +37,6 @@ class QStackedWidget;
 class ReviewBar;
 class Spinner;
 class ThreadFolds;
-class ZezuzozClient;
 struct ZezuzozTask;
 
 class DiffView final : public QWidget {
@@ -127,7 +125,6 @@ private:
     QWidget* buildBody(QWidget* frame);
     QStackedWidget* buildPages(QWidget* parent);
     void connectParts();
-    void watchClient();
     bool signedIn() const;
     // The list on show, shared with the client (or the sample files' own).
     DiffFileList shownList() const;
@@ -184,7 +181,6 @@ private:
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
     bool m_hiddenForUnknownTask = false;
 
-    QPointer<ZezuzozClient> m_watchedClient;
     ThreadFolds* m_threadFolds;
     DiffToolbar* m_toolbar;
     DiffCommitStrip* m_strip;

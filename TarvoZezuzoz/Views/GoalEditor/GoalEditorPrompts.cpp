@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 
 #include <QGraphicsOpacityEffect>
@@ -189,7 +190,7 @@ void GoalEditorView::bindPrompts()
     using namespace GoalEditorPrompts;
     const bool editable = mayEditPrompts();
     const bool admin = me() && me()->role == "admin";
-    const std::vector<PromptLayers> all = PromptLayers::all(client() ? client()->prompts() : std::nullopt, m_form.prompts);
+    const std::vector<PromptLayers> all = PromptLayers::all(m_state.factory().prompts(), m_form.prompts);
     for (std::size_t i = 0; i < all.size(); ++i) {
         Fields::RoleCard& parts = m_fields->roles[i];
         const PromptLayers& layers = all[i];

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QButtonGroup>
 #include <QColorDialog>
@@ -359,7 +360,7 @@ void GoalEditorView::bindCode()
     using namespace GoalEditor;
     using namespace GoalEditorSections;
     const bool repoSource = m_form.source == Source::repo;
-    const std::vector<Wire::OrgRepo> orgRepos = client() ? client()->feed().repos() : std::vector<Wire::OrgRepo>{};
+    const std::vector<Wire::OrgRepo> orgRepos = m_state.factory().feed().repos();
     for (const Source source : {Source::folder, Source::repo}) {
         ChromeButton* segment = m_fields->sources[std::size_t(source)];
         segment->setChecked(source == m_form.source);
@@ -386,7 +387,7 @@ void GoalEditorView::bindRepoRows()
 {
     using namespace GoalEditor;
     using namespace GoalEditorSections;
-    const std::vector<Wire::OrgRepo> orgRepos = client() ? client()->feed().repos() : std::vector<Wire::OrgRepo>{};
+    const std::vector<Wire::OrgRepo> orgRepos = m_state.factory().feed().repos();
     EditorParts::show(*m_fields->repoFilter, m_form.repoFilter);
     m_fields->repoFilter->setPlaceholderText(QString::fromStdString(RepoList::searchPlaceholder(orgRepos.size())));
     m_fields->clearFilter->setVisible(!m_form.repoFilter.empty());
@@ -530,7 +531,7 @@ void GoalEditorView::offerTeams()
     menu->clear();
     connect(menu->addAction(QStringLiteral("No team")), &QAction::triggered, this, [this] { change([](Form& f) { f.team.clear(); }); });
     menu->addSeparator();
-    for (const std::string& name : client() ? client()->teams() : std::vector<std::string>{})
+    for (const std::string& name : m_state.factory().teams())
         connect(menu->addAction(QStringLiteral("@") + QString::fromStdString(name)), &QAction::triggered, this,
                 [this, name] { change([&](Form& f) { f.team = name; }); });
 }
@@ -573,7 +574,7 @@ void GoalEditorView::bindTeam()
     m_fields->leadLock->setVisible(!editable && editing());
     m_fields->leadLockText->setText(QStringLiteral("Only ") + QString::fromStdString(editing() ? editing()->lead : std::string())
                                     + QStringLiteral(" or an admin can hand it to someone else."));
-    const bool teamsKnown = client() && !client()->teams().empty();
+    const bool teamsKnown = !m_state.factory().teams().empty();
     m_fields->teamMenu->setVisible(teamsKnown);
     m_fields->teamInput->setVisible(!teamsKnown);
     m_fields->teamMenu->setText(m_form.team.empty() ? QStringLiteral("No team") : QStringLiteral("@") + QString::fromStdString(m_form.team));

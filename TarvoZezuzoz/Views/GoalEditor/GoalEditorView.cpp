@@ -6,7 +6,6 @@
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -106,52 +105,42 @@ GoalEditorView::GoalEditorView(AppState& state, std::optional<std::string> goalI
         std::vector<ClientFollow::Signal>{&FactoryReader::meChanged, &FactoryReader::membersChanged, &FactoryReader::reposChanged,
                                           &FactoryReader::settingsChanged},
         [this] { m_refresh.schedule(); });
-    connect(&m_state, &AppState::clientChanged, this, &GoalEditorView::watchClient);
-    watchClient();
+    connect(&m_state.factory(), &FactoryReader::goalsChanged, this, &GoalEditorView::goalsArrived);
+    connect(&m_state.factory(), &FactoryReader::noticeChanged, this, &GoalEditorView::noticeArrived);
+    connect(&m_state.factory(), &FactoryReader::goalSaveAnswered, this, &GoalEditorView::answerArrived);
     refresh();
 }
 
 GoalEditorView::~GoalEditorView()
 {
-    if (m_saving && m_savingOn)
-        m_savingOn->setSavingGoal(false);
+    if (m_saving)
+        stopSavingOnClient();
 }
 
-void GoalEditorView::watchClient()
+// The client the save went to is told the save is over, unless another client took its place.
+void GoalEditorView::stopSavingOnClient()
 {
-    using namespace GoalEditor;
-    ZezuzozClient* now = client();
-    if (!now)
-        return;
-    connect(now, &ZezuzozClient::goalsChanged, this, &GoalEditorView::goalsArrived, Qt::UniqueConnection);
-    connect(now, &ZezuzozClient::noticeChanged, this, &GoalEditorView::noticeArrived, Qt::UniqueConnection);
-    connect(now, &ZezuzozClient::goalSaveAnswered, this, &GoalEditorView::answerArrived, Qt::UniqueConnection);
-}
-
-ZezuzozClient* GoalEditorView::client() const
-{
-    using namespace GoalEditor;
-    return m_state.client();
+    if (m_reader && m_savingOn == m_reader->clientSerial())
+        m_reader->setSavingGoal(false);
+    m_savingOn.reset();
 }
 
 const Wire::Goal* GoalEditorView::editing() const
 {
     using namespace GoalEditor;
-    if (!m_goalID || !client())
-        return nullptr;
-    return client()->goal(*m_goalID);
+    return m_goalID ? m_state.factory().goal(*m_goalID) : nullptr;
 }
 
 std::optional<Wire::Member> GoalEditorView::me() const
 {
     using namespace GoalEditor;
-    return client() ? client()->me() : std::nullopt;
+    return m_state.factory().member();
 }
 
 std::vector<Wire::Member> GoalEditorView::members() const
 {
     using namespace GoalEditor;
-    return client() ? client()->feed().members() : std::vector<Wire::Member>{};
+    return m_state.factory().feed().members();
 }
 
 bool GoalEditorView::mayEditPrompts() const
@@ -338,22 +327,23 @@ void GoalEditorView::save()
     }
     m_sent = builtGoal(m_form, editing(), me(), QTimeZone::systemTimeZone());
     m_failure.reset();
-    ZezuzozClient* now = client();
-    if (!now) {
+    FactoryReader& now = m_state.factory();
+    if (!now.hasClient()) {
         m_failure = std::string(offlineFailure);
         refresh();
         return;
     }
     m_idsBefore.clear();
-    for (const Wire::Goal& goal : now->feed().goals())
+    for (const Wire::Goal& goal : now.feed().goals())
         m_idsBefore.insert(goal.id);
-    m_seenGoalUpdates = now->goalUpdates();
+    m_seenGoalUpdates = now.goalUpdates();
     m_requestID = saveRequestID(m_timedOut, m_sent, QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().toStdString());
     m_timedOut.reset();
     m_saving = true;
-    m_savingOn = now;
-    now->awaitGoalSave(m_requestID);
-    if (!now->send(Wire::ClientMessage(Wire::ClientMessageGoalSave{m_sent, m_requestID}))) {
+    m_savingOn = now.clientSerial();
+    m_reader = &now;
+    now.awaitGoalSave(m_requestID);
+    if (!m_state.send(Wire::ClientMessage(Wire::ClientMessageGoalSave{m_sent, m_requestID}))) {
         endWait();
         m_failure = std::string(offlineFailure);
     } else {
@@ -369,8 +359,7 @@ void GoalEditorView::endWait()
     m_saving = false;
     ++m_wait;
     if (m_savingOn)
-        m_savingOn->setSavingGoal(false);
-    m_savingOn = nullptr;
+        stopSavingOnClient();
 }
 
 // The wait is measured on the clock that runs through a suspend: a timer of the monotonic clock
@@ -394,21 +383,21 @@ void GoalEditorView::checkAnswerLimit(std::uint64_t wait)
 void GoalEditorView::goalsArrived()
 {
     using namespace GoalEditor;
-    ZezuzozClient* now = client();
-    if (!m_saving || !now || now->echoesRequestIds() || now->goalUpdates() == m_seenGoalUpdates)
+    const FactoryReader& now = m_state.factory();
+    if (!m_saving || !now.hasClient() || now.echoesRequestIds() || now.goalUpdates() == m_seenGoalUpdates)
         return;
-    m_seenGoalUpdates = now->goalUpdates();
-    if (const Wire::Goal* saved = savedGoal(now->feed().goals(), m_sent, editing(), m_idsBefore))
+    m_seenGoalUpdates = now.goalUpdates();
+    if (const Wire::Goal* saved = savedGoal(now.feed().goals(), m_sent, editing(), m_idsBefore))
         closeSaved(saved->id);
 }
 
 void GoalEditorView::answerArrived()
 {
     using namespace GoalEditor;
-    ZezuzozClient* now = client();
-    if (!m_saving || !now || !now->goalSaveAnswer() || now->goalSaveAnswer()->requestID != m_requestID)
+    const FactoryReader& now = m_state.factory();
+    if (!m_saving || !now.goalSaveAnswer() || now.goalSaveAnswer()->requestID != m_requestID)
         return;
-    const ZezuzozClient::GoalSaveAnswer answer = *now->goalSaveAnswer();
+    const GoalSaveAnswer answer = *now.goalSaveAnswer();
     if (answer.goalID)
         return closeSaved(*answer.goalID);
     endWait();
@@ -432,12 +421,12 @@ void GoalEditorView::closeSaved(const std::string& savedID)
 void GoalEditorView::noticeArrived()
 {
     using namespace GoalEditor;
-    ZezuzozClient* now = client();
-    if (!m_saving || !now || !now->notice() || !now->noticeAnswersGoalSave())
+    FactoryReader& now = m_state.factory();
+    if (!m_saving || !now.notice() || !now.noticeAnswersGoalSave())
         return;
-    const std::string text = *now->notice();
+    const std::string text = *now.notice();
     endWait();
-    now->clearNotice();
+    now.clearNotice();
     m_failure = text;
     refresh();
 }

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,6 +28,7 @@
 
 class AppState;
 class ClientFollow;
+class FactoryReader;
 class QAbstractButton;
 class QButtonGroup;
 class QDateEdit;
@@ -40,7 +42,6 @@ class QToolButton;
 class QVBoxLayout;
 class ThemedLabel;
 class AgentAvatar;
-class ZezuzozClient;
 struct Agent;
 
 namespace EditorParts {
@@ -90,7 +91,6 @@ protected:
 
 private:
 
-    ZezuzozClient* client() const;
     std::optional<Wire::Member> me() const;
     std::vector<Wire::Member> members() const;
     // A goal id the factory does not hold makes a new goal, as no id does.
@@ -130,7 +130,7 @@ private:
     void openPromptSettings();
 
     // The wait for the factory's answer.
-    void watchClient();
+    void stopSavingOnClient();
     void goalsArrived();
     void answerArrived();
     void closeSaved(const std::string& savedID);
@@ -152,7 +152,9 @@ private:
     int m_seenGoalUpdates = 0;
     std::uint64_t m_wait = 0;
     Clock::Monotonic::time_point m_deadline;
-    QPointer<ZezuzozClient> m_savingOn;
+    // The client a save went to, by the reader's count of clients; the reader may go before this view.
+    std::optional<std::uint64_t> m_savingOn;
+    QPointer<FactoryReader> m_reader;
 
     std::unique_ptr<Fields> m_fields;
     std::unique_ptr<ClientFollow> m_follow;

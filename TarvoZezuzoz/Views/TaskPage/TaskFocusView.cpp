@@ -10,7 +10,6 @@
 #include <TarvoZezuzoz/Components/Layout/BareBoxes.h>
 #include <TarvoZezuzoz/Components/RoundedDropShadow.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Diff/SampleDiffs.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -118,8 +117,10 @@ TaskFocusView::TaskFocusView(AppState& state, std::string taskID, QWidget* paren
     for (auto signal : {&DemoOrganisation::foldsChanged, &DemoOrganisation::machinesChanged,
                         &DemoOrganisation::sessionsChanged, &DemoOrganisation::changed})
         connect(&m_state.demo(), signal, this, &TaskFocusView::scheduleRefresh);
-    connect(&m_state, &AppState::clientChanged, this, &TaskFocusView::followClient);
-    followClient();
+    // The task's changes and its worker's machine come from the client of the moment.
+    for (const auto signal : {&FactoryReader::taskChangesChanged, &FactoryReader::machinesChanged,
+                              &FactoryReader::sessionPromptsChanged})
+        connect(&m_state.factory(), signal, this, &TaskFocusView::scheduleRefresh);
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { answerDemo(name, object); });
     loadChanges();
     build();
@@ -132,17 +133,6 @@ TaskFocusView::~TaskFocusView()
         markSeen();
 }
 
-// The task's changes and its worker's machine come from the client of the moment: one signed in
-// after the page opened is followed too.
-void TaskFocusView::followClient()
-{
-    ZezuzozClient* client = m_state.client();
-    if (!client)
-        return;
-    for (const auto signal : {&ZezuzozClient::taskChangesChanged, &ZezuzozClient::machinesChanged, &ZezuzozClient::sessionPromptsChanged})
-        connect(client, signal, this, &TaskFocusView::scheduleRefresh, Qt::UniqueConnection);
-}
-
 const ZezuzozTask* TaskFocusView::task() const
 {
     return m_state.factory().task(m_taskID);
@@ -150,7 +140,7 @@ const ZezuzozTask* TaskFocusView::task() const
 
 bool TaskFocusView::signedIn() const
 {
-    return m_state.client() && m_state.client()->isSignedIn();
+    return m_state.factory().isSignedIn();
 }
 
 void TaskFocusView::setTab(Tab tab)
@@ -173,12 +163,12 @@ std::vector<Comment> TaskFocusView::comments() const
     return all;
 }
 
-const ZezuzozClient::TaskChanges* TaskFocusView::currentChanges() const
+const TaskChanges* TaskFocusView::currentChanges() const
 {
     const ZezuzozTask* shown = task();
     if (!shown || !signedIn() || !shown->diffKey)
         return nullptr;
-    const auto& all = m_state.client()->taskChanges();
+    const auto& all = m_state.factory().taskChanges();
     const auto entry = all.find(m_taskID);
     return entry == all.end() ? nullptr : &entry->second;
 }
@@ -195,24 +185,24 @@ bool TaskFocusView::diffLoaded() const
 {
     if (!signedIn())
         return !ZezuzozData::sampleFiles(m_taskID).empty();
-    const ZezuzozClient::TaskChanges* changes = currentChanges();
-    return changes && changes->diffKey == *task()->diffKey && changes->diff == ZezuzozClient::ChangesLoad::loaded;
+    const TaskChanges* changes = currentChanges();
+    return changes && changes->diffKey == *task()->diffKey && changes->diff == ChangesLoad::loaded;
 }
 
 int TaskFocusView::commitCount() const
 {
     if (!signedIn())
         return int(ZezuzozData::commits(m_taskID, m_state.clock().wallNow()).size());
-    const ZezuzozClient::TaskChanges* changes = currentChanges();
-    if (!changes || changes->commitsKey != *task()->diffKey || changes->commits != ZezuzozClient::ChangesLoad::loaded)
+    const TaskChanges* changes = currentChanges();
+    if (!changes || changes->commitsKey != *task()->diffKey || changes->commits != ChangesLoad::loaded)
         return 0;
     return int(changes->commitList.size());
 }
 
 bool TaskFocusView::changesFailed() const
 {
-    const ZezuzozClient::TaskChanges* changes = currentChanges();
-    return changes && changes->diffKey == *task()->diffKey && changes->diff == ZezuzozClient::ChangesLoad::failed;
+    const TaskChanges* changes = currentChanges();
+    return changes && changes->diffKey == *task()->diffKey && changes->diff == ChangesLoad::failed;
 }
 
 // The diff first, then the commits of the same change set, one after the other; a new change set
@@ -223,14 +213,14 @@ void TaskFocusView::loadChanges()
     const ZezuzozTask* shown = task();
     if (!shown || !shown->diffKey || !signedIn())
         return;
-    ZezuzozClient& client = *m_state.client();
+    FactoryReader& client = m_state.factory();
     const std::string& key = *shown->diffKey;
     if (m_diffAskedFor != key) {
         m_diffAskedFor = key;
         client.loadDiff(m_taskID, key);
     }
-    const ZezuzozClient::TaskChanges* changes = currentChanges();
-    if (m_commitsAskedFor != key && changes && changes->diffKey == key && changes->diff != ZezuzozClient::ChangesLoad::loading) {
+    const TaskChanges* changes = currentChanges();
+    if (m_commitsAskedFor != key && changes && changes->diffKey == key && changes->diff != ChangesLoad::loading) {
         m_commitsAskedFor = key;
         client.loadCommits(m_taskID, key);
     }
@@ -258,12 +248,12 @@ std::optional<Wire::Activity> TaskFocusView::waiting() const
     if (!signedIn() || !shown || !shown->worker)
         return std::nullopt;
     std::optional<Wire::Activity> activity =
-        Wire::Machine::activity(shown->worker->machine, shown->worker->session, m_state.client()->feed().machines());
+        Wire::Machine::activity(shown->worker->machine, shown->worker->session, m_state.factory().feed().machines());
     if (!activity || activity->state != Wire::AgentState::waiting)
         return std::nullopt;
     // A prompt the session's events show answered leaves nothing to answer here, whatever question
     // the activity still carries.
-    if (activity->permission() && m_state.client()->promptResolved(shown->worker->session))
+    if (activity->permission() && m_state.factory().promptResolved(shown->worker->session))
         activity->question.reset();
     return activity;
 }

@@ -6,7 +6,7 @@
 // cards when there is room) above the composer bar. The window's router builds one page per task
 // id, so a page's tab and scroll belong to that task only.
 
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Live/TaskChanges.h>
 #include <TarvoZezuzoz/Models/TaskCompanions.h>
 #include <TarvoZezuzoz/Models/TaskPage/TaskPageLayout.h>
 #include <TarvoZezuzoz/Models/TaskParts/TaskComposerRules.h>
@@ -111,7 +111,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void followClient();
     void scheduleRefresh();
     void refresh();
     void build();
@@ -138,7 +137,7 @@ private:
     void markSeen();
     Form currentForm() const;
     void loadChanges();
-    const ZezuzozClient::TaskChanges* currentChanges() const;
+    const TaskChanges* currentChanges() const;
 
     AppState& m_state;
     // The state may end first when the whole window closes.

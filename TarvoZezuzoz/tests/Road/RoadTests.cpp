@@ -729,7 +729,7 @@ TEST_F(RoadLoop, ATaskGoesFromTheAppThroughTheRunnerToAMergeInTheRepository)
     client.loadDiff(taskId, "road");
     const auto diffShown = [&] {
         const auto found = client.taskChanges().find(taskId);
-        if (found == client.taskChanges().end() || found->second.diff != ZezuzozClient::ChangesLoad::loaded)
+        if (found == client.taskChanges().end() || found->second.diff != ChangesLoad::loaded)
             return false;
         return std::ranges::any_of(*found->second.files, [](const DiffFile& file) { return file.path() == agentsFile; });
     };

@@ -491,8 +491,8 @@ TEST_F(TaskPageLive, AnEmptyDiffIsStoredAsEmpty)
         settle();
         const auto& all = state().client()->taskChanges();
         const auto entry = all.find("t1");
-        return entry != all.end() && entry->second.diffKey == "+3-1" && entry->second.diff == ZezuzozClient::ChangesLoad::loaded &&
-               entry->second.commits == ZezuzozClient::ChangesLoad::loaded;
+        return entry != all.end() && entry->second.diffKey == "+3-1" && entry->second.diff == ChangesLoad::loaded &&
+               entry->second.commits == ChangesLoad::loaded;
     }));
     settle();
     EXPECT_SOON(shown.diffFiles()->empty());

@@ -7,7 +7,7 @@
 #include <TarvoZezuzoz/Platform/DeepLinks.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
-#include <TarvoZezuzoz/Views/Shell/OnboardingFlow.h>
+#include <TarvoZezuzoz/Live/OnboardingFlow.h>
 
 #include <TarvoKit/Client/ZezuzozAPI.h>
 

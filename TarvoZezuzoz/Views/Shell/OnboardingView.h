@@ -7,7 +7,7 @@
 // when there is one (its button and Escape). A person without a factory can look around the
 // sample workspace instead.
 
-#include "OnboardingFlow.h"
+#include <TarvoZezuzoz/Live/OnboardingFlow.h>
 
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 

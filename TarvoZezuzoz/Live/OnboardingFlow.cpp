@@ -1,4 +1,6 @@
-#include "OnboardingFlow.h"
+#include <TarvoZezuzoz/Live/OnboardingFlow.h>
+
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 
 #include <TarvoKit/Client/UnicodeText.h>
 #include <TarvoKit/Wire/Protocol.h>

@@ -6,8 +6,7 @@
 // rules are plain functions; the flow holds the step, the error to show and the calls under way,
 // and is driven without a window.
 
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
-
+#include <TarvoKit/Client/SavedZezuzoz.h>
 #include <TarvoKit/Client/ZezuzozAPI.h>
 
 #include <QObject>
@@ -19,6 +18,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+class ZezuzozClient;
 
 namespace OnboardingRules {
 

@@ -1,7 +1,7 @@
 #include <TarvoZezuzoz/Components/LivePips.h>
 
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QPainter>
 
@@ -31,12 +31,12 @@ QFont moreFont(double size)
 
 } // namespace LivePipsDrawing
 
-LivePips::LivePips(Wire::Machine machine, double size, bool sharedOnly, ZezuzozClient* client, QWidget* parent)
-    : QWidget(parent), m_machine(std::move(machine)), m_size(size), m_sharedOnly(sharedOnly), m_client(client)
+LivePips::LivePips(Wire::Machine machine, double size, bool sharedOnly, const FactoryReader* factory, QWidget* parent)
+    : QWidget(parent), m_machine(std::move(machine)), m_size(size), m_sharedOnly(sharedOnly), m_factory(factory)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    if (m_client)
-        connect(m_client, &ZezuzozClient::tasksChanged, this, &LivePips::recount);
+    if (m_factory)
+        connect(m_factory, &FactoryReader::tasksChanged, this, &LivePips::recount);
     recount();
 }
 
@@ -52,7 +52,7 @@ void LivePips::recount()
         m_row = LivePipRules::sessionRow(m_machine);
     } else {
         static const TaskList noTasks;
-        const LivePipRules::TaskOwner ownerOf = LivePipRules::ownersIn(m_client ? m_client->feed().tasks() : noTasks);
+        const LivePipRules::TaskOwner ownerOf = LivePipRules::ownersIn(m_factory ? m_factory->feed().tasks() : noTasks);
         m_row = LivePipRules::sharedRow(m_machine, ownerOf);
     }
     const std::size_t sessions = m_machine.sessions.size();

@@ -8,6 +8,7 @@
 // with one signal per field group. GUI thread only; switching factories empties and refills the
 // same object.
 
+#include <TarvoZezuzoz/Live/EndRecord.h>
 #include <TarvoZezuzoz/Live/GoalFollows.h>
 #include <TarvoZezuzoz/Live/GoalSaveAnswer.h>
 #include <TarvoZezuzoz/Live/LiveSocketDriver.h>
@@ -59,16 +60,6 @@ public:
     using Status = LiveConnection::Status;
     using Phase = LiveConnection::Phase;
     using SystemClock = std::function<std::chrono::system_clock::time_point()>;
-
-    // A recently ended agent session.
-    struct EndRecord {
-        std::string machine;
-        Wire::SessionEnd end;
-        // The task the session worked for, when the factory's machine record still named it.
-        std::optional<std::string> task;
-        const std::string& id() const { return end.id; }
-        friend bool operator==(const EndRecord&, const EndRecord&) = default;
-    };
 
     // A short message from the factory to show.
     struct Toast {

@@ -1,5 +1,6 @@
 #include "FactoryReader.h"
 
+#include <TarvoZezuzoz/Live/SessionEventHold.h>
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
 
@@ -400,6 +401,42 @@ void FactoryReader::clearNotice()
         m_client->clearNotice();
 }
 
+const std::vector<EndRecord>& FactoryReader::ends() const
+{
+    return m_client ? m_client->ends() : none<std::vector<EndRecord>>();
+}
+
+std::vector<Wire::Machine> FactoryReader::sidebarMachines() const
+{
+    return m_client ? m_client->sidebarMachines() : std::vector<Wire::Machine>{};
+}
+
+NativeSessionStore* FactoryReader::sessionStore(const std::string& session) const
+{
+    return m_client ? m_client->sessionStore(session) : nullptr;
+}
+
+void FactoryReader::holdEvents(SessionEventHold& hold, const std::string& machine, const std::string& session)
+{
+    hold.hold(m_client, machine, session);
+}
+
+ZezuzozClientLink& FactoryReader::link() const
+{
+    return *m_client;
+}
+
+void FactoryReader::openSession(std::string machine, std::string agent, std::string cwd)
+{
+    if (m_client)
+        m_client->openSession(std::move(machine), std::move(agent), std::move(cwd));
+}
+
+bool FactoryReader::sendInput(std::string machine, std::string id, Wire::SessionInput input)
+{
+    return m_client && m_client->sendInput(std::move(machine), std::move(id), std::move(input));
+}
+
 void FactoryReader::followClient(ZezuzozClient* client)
 {
     for (const QMetaObject::Connection& connection : m_connections)
@@ -449,6 +486,8 @@ void FactoryReader::followClient(ZezuzozClient* client)
         {&ZezuzozClient::sessionPromptsChanged, &FactoryReader::sessionPromptsChanged},
         {&ZezuzozClient::noticeChanged, &FactoryReader::noticeChanged},
         {&ZezuzozClient::goalSaveAnswered, &FactoryReader::goalSaveAnswered},
+        {&ZezuzozClient::endsChanged, &FactoryReader::endsChanged},
+        {&ZezuzozClient::sessionStoresChanged, &FactoryReader::sessionStoresChanged},
     };
     for (const auto& [signal, relay] : relays)
         m_connections.push_back(connect(client, signal, this, relay));
@@ -457,4 +496,6 @@ void FactoryReader::followClient(ZezuzozClient* client)
     m_connections.push_back(connect(&client->factoryIcon(), &ZezuzozIcon::iconChanged, this, &FactoryReader::factoryIconChanged));
     m_connections.push_back(connect(&client->review(), &ZezuzozReviewData::commitDiffsChanged, this, &FactoryReader::commitDiffsChanged));
     m_connections.push_back(connect(&client->review(), &ZezuzozReviewData::threadsChanged, this, &FactoryReader::threadsChanged));
+    m_connections.push_back(connect(&client->machines(), &ZezuzozMachines::agentLoginsChanged, this, &FactoryReader::agentLoginsChanged));
+    m_connections.push_back(connect(&client->machines(), &ZezuzozMachines::changesChanged, this, &FactoryReader::machineChangesChanged));
 }

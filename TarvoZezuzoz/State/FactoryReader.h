@@ -5,6 +5,7 @@
 // are told again as this object's signals, after the app state has taken them in, and it follows
 // the client when the app state replaces it, so a view connects to it once for the app's life.
 
+#include <TarvoZezuzoz/Live/EndRecord.h>
 #include <TarvoZezuzoz/Live/GoalSaveAnswer.h>
 #include <TarvoZezuzoz/Live/TaskChanges.h>
 #include <TarvoZezuzoz/Models/Agent.h>
@@ -16,6 +17,7 @@
 #include <TarvoKit/Client/LiveConnection.h>
 #include <TarvoKit/Client/SavedZezuzoz.h>
 #include <TarvoKit/Wire/ServerToClient.h>
+#include <TarvoKit/Wire/SessionEvents.h>
 
 #include <boost/url/url.hpp>
 
@@ -33,8 +35,11 @@
 
 class AppState;
 class ChangeStream;
+class NativeSessionStore;
+class SessionEventHold;
 class ZezuzozAttachments;
 class ZezuzozClient;
+class ZezuzozClientLink;
 class ZezuzozIcon;
 class ZezuzozMachines;
 class ZezuzozRequests;
@@ -144,6 +149,22 @@ public:
     void moveDoc(std::string id, std::optional<std::string> goal);
     void archiveDoc(std::string id, bool archived);
 
+    // The machines page and the live session screens ------------------------------------------
+    // Recently ended agent sessions, newest first.
+    const std::vector<EndRecord>& ends() const;
+    // The machines the sidebar lists for this member.
+    std::vector<Wire::Machine> sidebarMachines() const;
+    // The events read of a live session; none until the factory streams it.
+    NativeSessionStore* sessionStore(const std::string& session) const;
+    // Holds the event stream of a session for `hold`'s owner; with no client set it only gives back
+    // the hold taken before.
+    void holdEvents(SessionEventHold& hold, const std::string& machine, const std::string& session);
+    // The client's seam for the session terminal: only while `hasClient()`.
+    ZezuzozClientLink& link() const;
+    void openSession(std::string machine, std::string agent, std::string cwd);
+    // False when the input was not handed to the socket, or no client is set.
+    bool sendInput(std::string machine, std::string id, Wire::SessionInput input);
+
     // Follows the client's signals as this object's; none leaves them silent.
     void followClient(ZezuzozClient* client);
 
@@ -191,6 +212,12 @@ signals:
     // The review part's: a commit's diff or the threads on a change set arrived.
     void commitDiffsChanged();
     void threadsChanged();
+
+    void endsChanged();
+    void sessionStoresChanged();
+    // The machines part's sign-ins of agents and its changes under way.
+    void agentLoginsChanged();
+    void machineChangesChanged();
 
 private:
     std::uint64_t m_clientSerial = 0;

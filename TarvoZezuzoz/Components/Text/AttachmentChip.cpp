@@ -2,7 +2,7 @@
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Live/ZezuzozAttachments.h>
 #include <TarvoZezuzoz/Models/AttachmentLinks.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
@@ -16,8 +16,8 @@ constexpr double chipCornerRadius = 7;
 
 }  // namespace
 
-AttachmentChip::AttachmentChip(QString name, QString path, ZezuzozClient* client, QWidget* parent)
-    : QAbstractButton(parent), m_name(std::move(name)), m_path(std::move(path)), m_client(client)
+AttachmentChip::AttachmentChip(QString name, QString path, ZezuzozAttachments* attachments, QWidget* parent)
+    : QAbstractButton(parent), m_name(std::move(name)), m_path(std::move(path)), m_attachments(attachments)
 {
     setObjectName(QStringLiteral("AttachmentChip"));
     setText(m_name);
@@ -39,8 +39,8 @@ AttachmentChip::AttachmentChip(QString name, QString path, ZezuzozClient* client
 
 void AttachmentChip::openAttachment()
 {
-    if (m_client)
-        m_client->attachments().open(AttachmentLinks::attachmentPath(m_path).toStdString());
+    if (m_attachments)
+        m_attachments->open(AttachmentLinks::attachmentPath(m_path).toStdString());
 }
 
 QSize AttachmentChip::sizeHint() const

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QString>
 
-class ZezuzozClient;
+class ZezuzozAttachments;
 
 class AttachmentChip final : public QAbstractButton {
     Q_OBJECT
@@ -16,7 +16,7 @@ class AttachmentChip final : public QAbstractButton {
 public:
     static constexpr int chipHeight = 28;
 
-    AttachmentChip(QString name, QString path, ZezuzozClient* client, QWidget* parent = nullptr);
+    AttachmentChip(QString name, QString path, ZezuzozAttachments* attachments, QWidget* parent = nullptr);
 
     const QString& name() const { return m_name; }
     const QString& path() const { return m_path; }
@@ -30,5 +30,5 @@ private:
 
     QString m_name;
     QString m_path;
-    QPointer<ZezuzozClient> m_client;
+    QPointer<ZezuzozAttachments> m_attachments;
 };

@@ -5,9 +5,11 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Text/LinkedImageDownloads.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Live/ZezuzozAttachments.h>
 #include <TarvoZezuzoz/Models/BackgroundWork.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+
+#include <TarvoKit/Client/ZezuzozAPI.h>
 
 #include <QBuffer>
 #include <QFutureWatcher>
@@ -63,8 +65,8 @@ LinkedImage::Decoded LinkedImage::decode(const QByteArray& bytes)
     return {picture, {}};
 }
 
-LinkedImage::LinkedImage(QString alt, QString path, bool thumbnail, ZezuzozClient* client, QWidget* parent)
-    : QWidget(parent), m_alt(std::move(alt)), m_path(std::move(path)), m_thumbnail(thumbnail), m_client(client)
+LinkedImage::LinkedImage(QString alt, QString path, bool thumbnail, ZezuzozAttachments* attachments, QWidget* parent)
+    : QWidget(parent), m_alt(std::move(alt)), m_path(std::move(path)), m_thumbnail(thumbnail), m_attachments(attachments)
 {
     setObjectName(QStringLiteral("LinkedImage"));
     setToolTip(m_alt);
@@ -150,20 +152,20 @@ void LinkedImage::load()
 
 void LinkedImage::loadAttachment(std::uint64_t generation)
 {
-    if (!m_client) {
+    if (!m_attachments) {
         m_failure = imageNotSignedIn;
         return;
     }
     QPointer<LinkedImage> self(this);
-    m_client->attachments().attachment(AttachmentLinks::attachmentPath(m_path).toStdString(),
-                                       [self, generation](ZezuzozAttachments::Bytes bytes) {
-                                           if (!self)
-                                               return;
-                                           if (bytes)
-                                               self->received(generation, *bytes);
-                                           else
-                                               self->fail(generation, QString::fromStdString(ZezuzozAPI::describe(bytes.error())));
-                                       });
+    m_attachments->attachment(AttachmentLinks::attachmentPath(m_path).toStdString(),
+                              [self, generation](ZezuzozAttachments::Bytes bytes) {
+                                  if (!self)
+                                      return;
+                                  if (bytes)
+                                      self->received(generation, *bytes);
+                                  else
+                                      self->fail(generation, QString::fromStdString(ZezuzozAPI::describe(bytes.error())));
+                              });
 }
 
 void LinkedImage::loadFromWeb()

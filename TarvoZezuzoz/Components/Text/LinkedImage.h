@@ -20,7 +20,7 @@ class TextButton;
 class Spinner;
 class SymbolView;
 class ThemedLabel;
-class ZezuzozClient;
+class ZezuzozAttachments;
 
 class LinkedImage final : public QWidget {
     Q_OBJECT
@@ -38,7 +38,7 @@ public:
     };
     static Decoded decode(const QByteArray& bytes);
 
-    LinkedImage(QString alt, QString path, bool thumbnail, ZezuzozClient* client, QWidget* parent = nullptr);
+    LinkedImage(QString alt, QString path, bool thumbnail, ZezuzozAttachments* attachments, QWidget* parent = nullptr);
 
     // Another link loads afresh; a picture already shown stays until a new one arrives.
     void setPath(const QString& path);
@@ -80,7 +80,7 @@ private:
     QString m_alt;
     QString m_path;
     bool m_thumbnail;
-    QPointer<ZezuzozClient> m_client;
+    QPointer<ZezuzozAttachments> m_attachments;
     QImage m_picture;
     std::optional<QString> m_failure;
     bool m_webAllowed = false;

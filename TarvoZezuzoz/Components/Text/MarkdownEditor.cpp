@@ -6,7 +6,8 @@
 #include <TarvoZezuzoz/Components/Text/MentionPicker.h>
 #include <TarvoZezuzoz/Components/Text/TaskRefPicker.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Live/ZezuzozAttachments.h>
+#include <TarvoZezuzoz/Live/ZezuzozRequests.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -127,8 +128,8 @@ MarkdownEditor::MarkdownEditor(QString placeholder, double minHeight, std::funct
     column->addWidget(buildFooter());
     if (m_services.state)
         followDemo(*m_services.state);
-    if (m_services.client)
-        followSignIn(*m_services.client);
+    if (m_services.factory)
+        followSignIn(*m_services.factory);
     updateUpload();
     showTab();
 }
@@ -284,23 +285,23 @@ void MarkdownEditor::followDemo(AppState& state)
     });
 }
 
-void MarkdownEditor::followSignIn(ZezuzozClient& client)
+void MarkdownEditor::followSignIn(FactoryReader& factory)
 {
-    connect(&client, &ZezuzozClient::factoryChanged, this, &MarkdownEditor::updateUpload);
+    connect(&factory, &FactoryReader::factoryChanged, this, &MarkdownEditor::updateUpload);
 }
 
 void MarkdownEditor::updateUpload()
 {
-    ZezuzozClient* client = m_services.client;
-    if (!client || !client->isSignedIn()) {
+    FactoryReader* factory = m_services.factory;
+    if (!factory || !factory->isSignedIn()) {
         m_textView->setUpload({});
         return;
     }
-    QPointer<ZezuzozClient> guarded(client);
+    QPointer<ZezuzozAttachments> guarded(&factory->attachments());
     m_textView->setUpload([guarded](const PastedFile& file, std::function<void(MarkdownTextView::UploadResult)> done) {
         if (!guarded)
             return done(ZezuzozAPI::Failure(ZezuzozAPI::ClientError{std::string(ZezuzozRequests::notSignedIn)}));
-        guarded->attachments().upload(file.data, file.name.toStdString(), file.mime.toStdString(), std::move(done));
+        guarded->upload(file.data, file.name.toStdString(), file.mime.toStdString(), std::move(done));
     });
 }
 

@@ -26,7 +26,7 @@ class QAbstractButton;
 class QStackedWidget;
 class TaskRefPicker;
 class ThemedLabel;
-class ZezuzozClient;
+class FactoryReader;
 
 class MarkdownEditor final : public QWidget {
     Q_OBJECT
@@ -41,7 +41,7 @@ public:
         // Tasks for "#" and the demo's notices; none: no task picker.
         AppState* state = nullptr;
         // Uploads while signed in; none: files are not attached.
-        ZezuzozClient* client = nullptr;
+        FactoryReader* factory = nullptr;
         // The Preview tab's content; none: the tab shows nothing.
         MarkdownPreviewFactory makePreview;
     };
@@ -97,7 +97,7 @@ private:
     QAbstractButton* toolButton(Symbol symbol, const QString& tooltip, MarkdownFormat format);
 
     void followDemo(AppState& state);
-    void followSignIn(ZezuzozClient& client);
+    void followSignIn(FactoryReader& factory);
     void updateUpload();
     void edited(const QString& text);
     void selectionMoved(TextRange selection);

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Components/Text/LinkedImage.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreviewText.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/ZezuzozAttachments.h>
 #include <TarvoZezuzoz/Models/TaskRefQuery.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -352,13 +353,13 @@ void MarkdownPreview::addTextStretch(Stretch& pending)
 
 void MarkdownPreview::addBlockWidget(const MarkdownBlock& block)
 {
-    ZezuzozClient* client = m_state ? m_state->client() : nullptr;
+    ZezuzozAttachments* attachments = m_state && m_state->factory().hasClient() ? &m_state->factory().attachments() : nullptr;
     QWidget* item = nullptr;
     if (const auto* image = block.get<MarkdownBlock::Image>()) {
         item = new LinkedImage(QString::fromStdString(image->alt), QString::fromStdString(image->path),
-            m_thumbnails, client, this);
+            m_thumbnails, attachments, this);
     } else if (const auto* file = block.get<MarkdownBlock::File>()) {
-        item = new AttachmentChip(QString::fromStdString(file->name), QString::fromStdString(file->path), client, this);
+        item = new AttachmentChip(QString::fromStdString(file->name), QString::fromStdString(file->path), attachments, this);
     }
     if (!item)
         return;

@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Compose/AIDraftCard.h>
@@ -271,7 +272,7 @@ void ComposeView::buildEditor(QWidget* parent)
 {
     MarkdownEditor::Services services;
     services.state = &m_state;
-    services.client = m_state.client();
+    services.factory = &m_state.factory();
     services.makePreview = [this](QWidget* host) { return briefPreview(m_state, host); };
     m_editor = new MarkdownEditor(QStringLiteral("Describe the outcome, context and constraints.\n\nAdd a “## Done when” checklist: "
                                                  "each item becomes a check the builder has to prove."),

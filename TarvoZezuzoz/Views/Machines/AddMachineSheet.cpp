@@ -7,12 +7,14 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Terminal/Term.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Live/ZezuzozMachines.h>
+#include <TarvoZezuzoz/Live/ZezuzozRequests.h>
 #include <TarvoZezuzoz/Models/Machines/EnrolmentExpiry.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QButtonGroup>
 #include <QClipboard>
@@ -129,16 +131,16 @@ QString AddMachineSheet::raw(Method method)
     return method == Method::shell ? QStringLiteral("shell") : QStringLiteral("cloudInit");
 }
 
-AddMachineSheet::AddMachineSheet(Method method, ZezuzozClient* client, Clock& clock, std::optional<QString> runner,
+AddMachineSheet::AddMachineSheet(Method method, FactoryReader& factory, Clock& clock, std::optional<QString> runner,
                                  QWidget* parent)
-    : QDialog(parent), m_method(method), m_client(client), m_clock(clock), m_runner(std::move(runner))
+    : QDialog(parent), m_method(method), m_factory(factory), m_clock(clock), m_runner(std::move(runner))
 {
     setObjectName(QStringLiteral("AddMachineSheet"));
     setWindowTitle(QStringLiteral("Add a machine"));
     setWindowModality(Qt::WindowModal);
     setFixedWidth(addmachineparts::sheetWidth);
-    if (m_client && m_client->isSignedIn()) {
-        m_codes = std::make_unique<EnrolmentCodes>(m_client->requests());
+    if (m_factory.isSignedIn()) {
+        m_codes = std::make_unique<EnrolmentCodes>(m_factory.requests());
         connect(m_codes.get(), &EnrolmentCodes::codeChanged, this, [this] {
             syncCloudInit();
             rebuild();
@@ -157,7 +159,7 @@ AddMachineSheet::AddMachineSheet(Method method, ZezuzozClient* client, Clock& cl
 
 AddMachineSheet* AddMachineSheet::forApp(AppState& state, Method method, QWidget* parent)
 {
-    return new AddMachineSheet(method, state.client(), state.clock(), LocalRunner::forThisApp(), parent);
+    return new AddMachineSheet(method, state.factory(), state.clock(), LocalRunner::forThisApp(), parent);
 }
 
 AddMachineSheet::~AddMachineSheet() = default;
@@ -264,17 +266,15 @@ std::optional<QString> AddMachineSheet::shownError() const
 
 std::optional<QString> AddMachineSheet::server() const
 {
-    if (!m_client)
-        return std::nullopt;
-    const auto address = m_client->server();
+    const auto address = m_factory.server();
     return address ? std::optional(QString::fromStdString(std::string(address->buffer()))) : std::nullopt;
 }
 
 std::optional<QString> AddMachineSheet::enrolledRunnerId() const
 {
-    if (!m_client || !m_client->server())
+    if (!m_factory.server())
         return std::nullopt;
-    const auto machine = m_client->machines().thisMac();
+    const auto machine = m_factory.machines().thisMac();
     return machine ? std::optional(QString::fromStdString(machine->id)) : std::nullopt;
 }
 
@@ -301,7 +301,7 @@ void AddMachineSheet::rebuildThisComputer()
     QString subtitle;
     if (m_thisComputer)
         subtitle = *m_thisComputer;
-    else if (enrolledAs && m_client->machines().runnerStartsAtLogin())
+    else if (enrolledAs && m_factory.machines().runnerStartsAtLogin())
         subtitle = QStringLiteral("As %1. Its runner starts at login.").arg(*enrolledAs);
     else if (enrolledAs)
         subtitle = QStringLiteral("As %1.").arg(*enrolledAs);

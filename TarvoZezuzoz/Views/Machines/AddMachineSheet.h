@@ -16,12 +16,12 @@
 #include <optional>
 
 class AppState;
+class FactoryReader;
 class Clock;
 class QAbstractButton;
 class QButtonGroup;
 class QVBoxLayout;
 class ThemedLabel;
-class ZezuzozClient;
 
 class AddMachineSheet final : public QDialog {
     Q_OBJECT
@@ -32,11 +32,11 @@ public:
     static std::optional<Method> methodFromRaw(const QString& raw);
     static QString raw(Method method);
 
-    // `client` is the signed-in client, or none (demo mode): then nothing is asked of a factory.
+    // `factory` asks the signed-in factory; while it is not signed in (demo mode) nothing is asked.
     // `runner` is the runner program this computer is added with, none when the app has none.
-    AddMachineSheet(Method method, ZezuzozClient* client, Clock& clock, std::optional<QString> runner,
+    AddMachineSheet(Method method, FactoryReader& factory, Clock& clock, std::optional<QString> runner,
                     QWidget* parent = nullptr);
-    // The sheet over the app's own state: its client (none in demo mode), its clock, and the runner
+    // The sheet over the app's own state: its factory (none in demo mode), its clock, and the runner
     // beside the app's binary or in its install prefix.
     static AddMachineSheet* forApp(AppState& state, Method method, QWidget* parent);
     ~AddMachineSheet() override;
@@ -72,7 +72,7 @@ private:
     std::optional<QString> enrolledRunnerId() const;
 
     Method m_method;
-    ZezuzozClient* m_client;
+    FactoryReader& m_factory;
     Clock& m_clock;
     std::unique_ptr<EnrolmentCodes> m_codes;
     LocalRunner m_runner;

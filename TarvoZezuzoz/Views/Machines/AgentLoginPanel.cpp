@@ -8,10 +8,11 @@
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Live/ZezuzozMachines.h>
 #include <TarvoZezuzoz/Models/Machines/AgentLoginRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
 
@@ -62,16 +63,15 @@ QWidget* agentLoginSpinner(QWidget* parent)
 } // namespace
 
 AgentLoginPanel::AgentLoginPanel(AppState& state, std::string machineID, std::string agent, QWidget* parent)
-    : QWidget(parent), m_state(state), m_client(state.client()), m_machineID(std::move(machineID)), m_agent(std::move(agent))
+    : QWidget(parent), m_state(state), m_machineID(std::move(machineID)), m_agent(std::move(agent))
 {
     setObjectName(QStringLiteral("agentLogin.") + QString::fromStdString(m_agent));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(12, 12, 12, 12);
     m_column->setSpacing(10);
     m_parts = std::make_unique<KeyedWidgets>(*m_column);
-    if (m_client)
-        connect(&m_client->machines(), &ZezuzozMachines::agentLoginsChanged, this,
-                [this] { QTimer::singleShot(0, this, &AgentLoginPanel::refresh); });
+    connect(&m_state.factory(), &FactoryReader::agentLoginsChanged, this,
+            [this] { QTimer::singleShot(0, this, &AgentLoginPanel::refresh); });
     refresh();
 }
 
@@ -84,8 +84,8 @@ AgentLoginPanel::~AgentLoginPanel()
 void AgentLoginPanel::refresh()
 {
     std::optional<Wire::AgentLoginStatus> now;
-    if (m_client)
-        now = m_client->machines().agentLogin(m_machineID, m_agent);
+    if (m_state.factory().hasClient())
+        now = m_state.factory().machines().agentLogin(m_machineID, m_agent);
     if (sameAgentLoginStatus(now, m_status) && m_column->count() > 0)
         return;
     const bool stateMoved = !now || !m_status || !(now->state == m_status->state);
@@ -121,8 +121,8 @@ void AgentLoginPanel::codeChanged()
 
 void AgentLoginPanel::dismiss()
 {
-    if (m_client)
-        m_client->machines().dismissSignIn(m_machineID, m_agent);
+    if (m_state.factory().hasClient())
+        m_state.factory().machines().dismissSignIn(m_machineID, m_agent);
 }
 
 void AgentLoginPanel::rebuild()
@@ -299,8 +299,8 @@ QWidget* AgentLoginPanel::makeWarning()
 
 void AgentLoginPanel::cancelSignIn()
 {
-    if (m_client && m_status)
-        m_client->machines().cancelSignIn(m_machineID, m_agent);
+    if (m_state.factory().hasClient() && m_status)
+        m_state.factory().machines().cancelSignIn(m_machineID, m_agent);
 }
 
 void AgentLoginPanel::closeSignIn()

@@ -20,7 +20,6 @@ class AppState;
 class KeyedWidgets;
 class QAbstractButton;
 class QVBoxLayout;
-class ZezuzozClient;
 
 class AgentLoginPanel final : public QWidget {
     Q_OBJECT
@@ -59,7 +58,6 @@ private:
     QWidget* makeWarning();
 
     AppState& m_state;
-    QPointer<ZezuzozClient> m_client;
     std::string m_machineID;
     std::string m_agent;
     std::optional<Wire::AgentLoginStatus> m_status;

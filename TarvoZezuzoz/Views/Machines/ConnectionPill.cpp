@@ -3,12 +3,14 @@
 #include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/State/Updater.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePanel.h>
+
+#include <TarvoKit/Client/ZezuzozAPI.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -37,11 +39,12 @@ QFont connectionPillFont()
 }
 
 // The factory's host as its address writes it, percent-encoding kept; none without one.
-std::optional<std::string> connectionFactoryHost(const ZezuzozClient* client)
+std::optional<std::string> connectionFactoryHost(const FactoryReader& factory)
 {
-    if (!client || !client->server())
+    const std::optional<boost::urls::url> server = factory.server();
+    if (!server)
         return std::nullopt;
-    return std::string(client->server()->encoded_host());
+    return std::string(server->encoded_host());
 }
 
 } // namespace
@@ -50,10 +53,8 @@ ConnectionPill::ConnectionPill(AppState& state, QWidget* parent) : QWidget(paren
 {
     setObjectName(QStringLiteral("connectionPill"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    if (ZezuzozClient* client = m_state.client()) {
-        connect(client, &ZezuzozClient::statusChanged, this, &ConnectionPill::refresh);
-        connect(client, &ZezuzozClient::factoryChanged, this, &ConnectionPill::refresh);
-    }
+    connect(&m_state.factory(), &FactoryReader::statusChanged, this, &ConnectionPill::refresh);
+    connect(&m_state.factory(), &FactoryReader::factoryChanged, this, &ConnectionPill::refresh);
     refresh();
 }
 
@@ -82,8 +83,8 @@ ThemeColor ConnectionPill::color() const
 
 void ConnectionPill::refresh()
 {
-    const ZezuzozClient* client = m_state.client();
-    ConnectionPillRules::Pill shown = ConnectionPillRules::pill(client ? client->status() : LiveConnection::Status{}, connectionFactoryHost(client));
+    const FactoryReader& factory = m_state.factory();
+    ConnectionPillRules::Pill shown = ConnectionPillRules::pill(factory.status(), connectionFactoryHost(factory));
     if (shown == m_shown && !m_shown.text.empty())
         return;
     m_shown = std::move(shown);
@@ -127,7 +128,7 @@ TooNewBanner::TooNewBanner(AppState& state, QWidget* parent)
     row->addWidget(new SymbolView("arrow.down.app"_symbol, Theme::State::awaitingApproval, 18, this), 0, Qt::AlignVCenter);
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
-    auto* headline = ThemedLabel::wrapped(QString::fromUtf8(ZezuzozClient::tooNewMessage.data(), qsizetype(ZezuzozClient::tooNewMessage.size())),
+    auto* headline = ThemedLabel::wrapped(QString::fromUtf8(ZezuzozAPI::tooNewMessage.data(), qsizetype(ZezuzozAPI::tooNewMessage.size())),
                                           Theme::text, Theme::font(13, QFont::DemiBold), this, QStringLiteral("tooNewBanner.message"));
     words->addWidget(headline);
     auto* detail = ThemedLabel::wrapped(QString::fromUtf8(explanation), Theme::textMuted, Theme::font(12), this, QStringLiteral("tooNewBanner.detail"));

@@ -14,7 +14,7 @@
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Components/WindowSheet.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Live/ZezuzozMachines.h>
 #include <TarvoZezuzoz/Models/Machines/MachineCardRules.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -55,11 +55,10 @@ LiveMachineCard::LiveMachineCard(AppState& state, std::string machineID, QWidget
     setObjectName(QStringLiteral("machine.card"));
     build();
     new MachineCardRefresh(state,
-                           {&ZezuzozClient::machinesChanged, &ZezuzozClient::meChanged, &ZezuzozClient::membersChanged,
-                            &ZezuzozClient::versionsChanged, &ZezuzozClient::zezuzozTasksChanged, &ZezuzozClient::factoryChanged},
+                           {&FactoryReader::machinesChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged,
+                            &FactoryReader::versionsChanged, &FactoryReader::zezuzozTasksChanged, &FactoryReader::factoryChanged},
                            [this] { refresh(); }, this);
-    if (ZezuzozClient* client = state.client())
-        connect(&client->machines(), &ZezuzozMachines::changesChanged, this, &LiveMachineCard::refresh);
+    connect(&state.factory(), &FactoryReader::machineChangesChanged, this, &LiveMachineCard::refresh);
     refresh();
 }
 
@@ -118,22 +117,22 @@ void LiveMachineCard::refresh()
     m_header->refresh();
     m_tags->refresh();
     m_factory->refresh();
-    const ZezuzozClient& client = *m_state.client();
-    refreshChangeProblem(client, *machine);
-    const MachineCardRules::UpdateStage stage = MachineCardLive::stage(m_state.factory(), *machine);
-    m_update->setCanUpdate(managesMachine(client.me(), *machine));
+    const FactoryReader& factory = m_state.factory();
+    refreshChangeProblem(factory, *machine);
+    const MachineCardRules::UpdateStage stage = MachineCardLive::stage(factory, *machine);
+    m_update->setCanUpdate(managesMachine(factory.member(), *machine));
     m_updateBox->setVisible(stage != MachineCardRules::UpdateStage::current);
     const bool faded = MachineCardRules::isFaded(*machine, stage);
     m_opacity->setOpacity(faded ? offlineOpacity : 1.0);
 }
 
 // A rename or new settings the factory refused or never answered stays said until the next one.
-void LiveMachineCard::refreshChangeProblem(const ZezuzozClient& client, const Wire::Machine& machine)
+void LiveMachineCard::refreshChangeProblem(const FactoryReader& factory, const Wire::Machine& machine)
 {
     using Kind = ZezuzozMachines::MachineChange::Kind;
     std::optional<std::string> problem;
     for (const Kind kind : {Kind::rename, Kind::settings})
-        if (const auto* change = client.machines().change(m_machineID, kind); change && !problem)
+        if (const auto* change = factory.machines().change(m_machineID, kind); change && !problem)
             problem = change->problem(machine.name);
     m_changeProblem->setText(problem ? QString::fromStdString(*problem) : QString());
     m_changeProblem->setVisible(problem.has_value());
@@ -182,7 +181,7 @@ void LiveMachineCard::startRename()
     m_renameDialog = new MachineRenameDialog(*machine, QString::fromStdString(MachineCardRules::renameSeed(*machine)), this);
     m_renameDialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_renameDialog, &MachineRenameDialog::renamed, this, [this, id = m_machineID](const std::string& nickname) {
-        m_state.client()->machines().rename(id, nickname);
+        m_state.factory().machines().rename(id, nickname);
     });
     WindowSheet::present(*m_renameDialog, *window());
 }
@@ -197,7 +196,7 @@ void LiveMachineCard::confirmRemove()
     m_removeDialog->setAttribute(Qt::WA_DeleteOnClose);
     m_removeDialog->setWindowModality(Qt::WindowModal);
     m_removeDialog->setIcon(QMessageBox::Warning);
-    m_removeDialog->setText(QString::fromStdString(MachineCardRules::removeTitle(*machine, m_state.client()->org())));
+    m_removeDialog->setText(QString::fromStdString(MachineCardRules::removeTitle(*machine, m_state.factory().org())));
     m_removeDialog->setInformativeText(QString::fromStdString(std::string(MachineCardRules::removeExplanation)));
     QPushButton* remove = m_removeDialog->addButton(QStringLiteral("Remove Machine"), QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("machine.remove.confirm"));
@@ -209,8 +208,8 @@ void LiveMachineCard::confirmRemove()
 
 void LiveMachineCard::removeConfirmed(const std::string& machineID)
 {
-    if (ZezuzozClient* client = m_state.client())
-        client->machines().removeMachine(machineID);
+    if (m_state.factory().hasClient())
+        m_state.factory().machines().removeMachine(machineID);
 }
 
 void LiveMachineCard::paintEvent(QPaintEvent*)

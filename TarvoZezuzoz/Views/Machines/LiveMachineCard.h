@@ -20,6 +20,7 @@
 #include <string_view>
 
 class AppState;
+class FactoryReader;
 class LiveMachineCardHeader;
 class MachineCardMenu;
 class MachineFactoryRow;
@@ -28,7 +29,6 @@ class QGraphicsOpacityEffect;
 class QLabel;
 class RunnerChangesPresenter;
 class RunnerUpdateRow;
-class ZezuzozClient;
 
 class LiveMachineCard final : public QWidget {
     Q_OBJECT
@@ -70,7 +70,7 @@ private:
     QWidget* buildUpdateBox();
     void removeConfirmed(const std::string& machineID);
     void openSettingsAsked();
-    void refreshChangeProblem(const ZezuzozClient& client, const Wire::Machine& machine);
+    void refreshChangeProblem(const FactoryReader& factory, const Wire::Machine& machine);
 
     AppState& m_state;
     std::string m_machineID;

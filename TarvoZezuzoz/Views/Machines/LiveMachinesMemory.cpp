@@ -1,7 +1,7 @@
 #include <TarvoZezuzoz/Views/Machines/LiveMachinesMemory.h>
 
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 
 #include <algorithm>
@@ -15,44 +15,38 @@ LiveMachinesMemory& LiveMachinesMemory::of(AppState& state)
 
 LiveMachinesMemory::LiveMachinesMemory(AppState& state) : QObject(&state), m_state(state)
 {
-    connect(&m_state, &AppState::clientChanged, this, &LiveMachinesMemory::watchClient);
+    connect(&m_state, &AppState::clientChanged, this, &LiveMachinesMemory::forgetRequest);
     connect(&m_state.navigation(), &Navigation::changed, this, &LiveMachinesMemory::navigationChanged);
-    watchClient();
+    connect(&m_state.factory(), &FactoryReader::machinesChanged, this, &LiveMachinesMemory::machinesChanged);
 }
 
 void LiveMachinesMemory::awaitNewSession(const std::string& machine)
 {
     std::set<std::string> known;
-    if (const ZezuzozClient* client = m_state.client()) {
-        const auto& machines = client->feed().machines();
-        if (const auto found = std::ranges::find(machines, machine, &Wire::Machine::id); found != machines.end())
-            known = MachinesScreenRules::sessionIDs(*found);
-    }
+    const auto& machines = m_state.factory().feed().machines();
+    if (const auto found = std::ranges::find(machines, machine, &Wire::Machine::id); found != machines.end())
+        known = MachinesScreenRules::sessionIDs(*found);
     m_awaiting = Awaiting{machine, std::move(known)};
 }
 
 void LiveMachinesMemory::startSession(const std::string& machine, const std::string& agent)
 {
     awaitNewSession(machine);
-    if (ZezuzozClient* client = m_state.client())
-        client->openSession(machine, agent, newSessionFolder);
+    m_state.factory().openSession(machine, agent, newSessionFolder);
 }
 
-void LiveMachinesMemory::watchClient()
+void LiveMachinesMemory::forgetRequest()
 {
-    disconnect(m_machinesWatch);
     m_awaiting.reset();
-    if (ZezuzozClient* client = m_state.client())
-        m_machinesWatch = connect(client, &ZezuzozClient::machinesChanged, this, &LiveMachinesMemory::machinesChanged);
 }
 
 // Only a change of the machines looks for the session asked for, never the request itself: a
 // session that was there when it was asked is known.
 void LiveMachinesMemory::machinesChanged()
 {
-    if (!m_awaiting || !m_state.client())
+    if (!m_awaiting)
         return;
-    const auto& machines = m_state.client()->feed().machines();
+    const auto& machines = m_state.factory().feed().machines();
     const auto machine = std::ranges::find(machines, m_awaiting->machine, &Wire::Machine::id);
     if (machine == machines.end())
         return;

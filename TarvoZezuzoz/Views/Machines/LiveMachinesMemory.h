@@ -35,7 +35,8 @@ public:
 
 private:
     explicit LiveMachinesMemory(AppState& state);
-    void watchClient();
+    // A request belongs to the factory it was made of.
+    void forgetRequest();
     void machinesChanged();
     void navigationChanged();
 
@@ -43,5 +44,4 @@ private:
     std::optional<Awaiting> m_awaiting;
     // The working folder new sessions start in.
     static constexpr auto newSessionFolder = "~";
-    QMetaObject::Connection m_machinesWatch;
 };

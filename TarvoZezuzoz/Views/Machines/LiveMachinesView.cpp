@@ -11,7 +11,6 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Components/WindowSheet.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Machines/MachinesScreenRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
@@ -88,8 +87,9 @@ LiveMachinesView::LiveMachinesView(AppState& state, QWidget* parent)
     outer->addWidget(m_scroll);
 
     m_cards = new LazyCardGrid(*m_gridLayout, *m_scroll, [this](const std::string& id, QWidget* grid) { return new LiveMachineCard(m_state, id, grid); }, this);
-    followClient();
-    connect(&m_state, &AppState::clientChanged, this, &LiveMachinesView::followClient);
+    for (auto signal : {&FactoryReader::machinesChanged, &FactoryReader::tasksChanged, &FactoryReader::endsChanged,
+                        &FactoryReader::statusChanged, &FactoryReader::factoryChanged})
+        connect(&m_state.factory(), signal, this, &LiveMachinesView::scheduleRefresh);
     connect(&m_state, &AppState::clientChanged, this, &LiveMachinesView::scheduleRefresh);
     connect(&m_state.windowLayout(), &WindowLayout::changed, this, &LiveMachinesView::scheduleRefresh);
     connect(&m_state.navigation(), &Navigation::changed, this, &LiveMachinesView::scheduleRefresh);
@@ -100,17 +100,6 @@ LiveMachinesView::LiveMachinesView(AppState& state, QWidget* parent)
 }
 
 LiveMachinesView::~LiveMachinesView() = default;
-
-// The machines, queue and ends come from the client of the moment, also one signed in later.
-void LiveMachinesView::followClient()
-{
-    ZezuzozClient* client = m_state.client();
-    if (!client)
-        return;
-    for (auto signal : {&ZezuzozClient::machinesChanged, &ZezuzozClient::tasksChanged, &ZezuzozClient::endsChanged,
-                        &ZezuzozClient::statusChanged, &ZezuzozClient::factoryChanged})
-        connect(client, signal, this, &LiveMachinesView::scheduleRefresh, Qt::UniqueConnection);
-}
 
 void LiveMachinesView::resizeEvent(QResizeEvent* event)
 {
@@ -193,8 +182,7 @@ QWidget* LiveMachinesView::makeEmptyState()
 
 const std::vector<Wire::Machine>& LiveMachinesView::machines() const
 {
-    static const std::vector<Wire::Machine> none;
-    return m_state.client() ? m_state.client()->feed().machines() : none;
+    return m_state.factory().feed().machines();
 }
 
 bool LiveMachinesView::isNarrow() const
@@ -210,9 +198,9 @@ void LiveMachinesView::scheduleRefresh()
 void LiveMachinesView::refresh()
 {
     m_refreshCall.cancel();
-    const ZezuzozClient* client = m_state.client();
-    m_subtitle->setText(QString::fromStdString(ScreenRules::subtitle(client ? client->org() : std::string())));
-    m_tooNew->setVisible(client && client->status().phase == ZezuzozClient::Phase::tooNew);
+    const FactoryReader& factory = m_state.factory();
+    m_subtitle->setText(QString::fromStdString(ScreenRules::subtitle(factory.org())));
+    m_tooNew->setVisible(factory.hasClient() && factory.status().phase == LiveConnection::Phase::tooNew);
     const bool none = machines().empty();
     m_empty->setVisible(none);
     m_content->setVisible(!none);
@@ -234,7 +222,7 @@ void LiveMachinesView::refreshLayout()
 void LiveMachinesView::refreshStats()
 {
     std::vector<Wire::EndCause> causes;
-    for (const ZezuzozClient::EndRecord& record : m_state.client()->ends())
+    for (const EndRecord& record : m_state.factory().ends())
         causes.push_back(record.end.cause);
     Parts::showStats(*m_stats, machinesPrefix, ScreenRules::statPills(ScreenRules::stats(machines(), causes)), machinesStatColor);
 }
@@ -252,7 +240,7 @@ void LiveMachinesView::refreshCards()
 void LiveMachinesView::refreshQueue()
 {
     std::vector<const Wire::Task*> tasks;
-    for (const Wire::Task& task : m_state.client()->feed().tasks())
+    for (const Wire::Task& task : m_state.factory().feed().tasks())
         tasks.push_back(&task);
     const std::vector<const Wire::Task*> queue = ScreenRules::waitingQueue(tasks);
     m_queue->setVisible(!queue.empty());
@@ -302,7 +290,7 @@ QWidget* LiveMachinesView::makeQueueRow(const Wire::Task& task)
 
 void LiveMachinesView::refreshEnds()
 {
-    const bool any = !m_state.client()->ends().empty();
+    const bool any = !m_state.factory().ends().empty();
     if (any == (m_ends != nullptr))
         return;
     if (!any) {

@@ -65,7 +65,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void followClient();
     QWidget* makeColumn();
     QWidget* makeHeader();
     QWidget* makeEmptyState();

@@ -6,7 +6,6 @@
 #include <TarvoZezuzoz/Components/HeadlessAnchor.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Machines/MachineSectionRules.h>
 #include <TarvoZezuzoz/Models/Sessions/LiveSessionRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -70,8 +69,7 @@ LiveSessionRow::LiveSessionRow(AppState& state, std::string machineID, std::stri
     setObjectName(QStringLiteral("liveSessionRow.") + QString::fromStdString(m_sessionID));
     setAttribute(Qt::WA_Hover);
     buildLayout();
-    if (client())
-        connect(client(), &ZezuzozClient::zezuzozTasksChanged, this, &LiveSessionRow::scheduleRefresh);
+    connect(&factory(), &FactoryReader::zezuzozTasksChanged, this, &LiveSessionRow::scheduleRefresh);
     refresh();
 }
 
@@ -195,7 +193,7 @@ void LiveSessionRow::refresh()
         hide();
         return;
     }
-    const auto access = MachineSectionRules::sessionAccess(client()->me(), *shown, *session);
+    const auto access = MachineSectionRules::sessionAccess(factory().member(), *shown, *session);
     const ZezuzozTask* found = task(*session);
     const auto lines = headline(found, *session);
     const auto state = LiveSessionRowRules::state(*session);
@@ -207,7 +205,7 @@ void LiveSessionRow::refresh()
     const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
         MachineCardSection::state().clock().wallNow().time_since_epoch());
     m_age->setText(sessionRowText(LiveSessionRowRules::relative(session->session.startedAt, std::uint64_t(std::max<std::int64_t>(nowMs.count(), 0)))));
-    showShare(access.sharedWithMe, LiveSessionRules::canShare(client()->me(), shown), *session);
+    showShare(access.sharedWithMe, LiveSessionRules::canShare(factory().member(), shown), *session);
     m_end->setSymbol(m_openable ? "chevron.right"_symbol : "lock"_symbol);
     setCursor(m_openable ? Qt::PointingHandCursor : Qt::ArrowCursor);
     const auto tooltip = MachineSectionRules::sessionTooltip(access, *shown, *session, found != nullptr, QDir::homePath().toStdString());
@@ -288,7 +286,7 @@ void LiveSessionRow::openSharing()
 {
     const Wire::Machine* shown = machine();
     const Wire::LiveSession* session = shown ? live(*shown) : nullptr;
-    if (!session || !LiveSessionRules::canShare(client()->me(), shown))
+    if (!session || !LiveSessionRules::canShare(factory().member(), shown))
         return;
     if (m_sharePopover) {
         m_sharePopover->close();

@@ -1,6 +1,6 @@
 #pragma once
 
-// Runs a view's refresh once on the event loop's next pass however many of the client's changes it
+// Runs a view's refresh once on the event loop's next pass however many of the factory's changes it
 // follows arrive before then, so a burst of machine reports redraws a card once.
 
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
@@ -11,13 +11,13 @@
 #include <initializer_list>
 
 class AppState;
-class ZezuzozClient;
+class FactoryReader;
 
 class MachineCardRefresh final : public QObject {
     Q_OBJECT
 
 public:
-    using Signal = void (ZezuzozClient::*)();
+    using Signal = void (FactoryReader::*)();
 
     MachineCardRefresh(AppState& state, std::initializer_list<Signal> changes, std::function<void()> refresh, QObject* parent);
 

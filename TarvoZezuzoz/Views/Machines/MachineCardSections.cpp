@@ -4,11 +4,11 @@
 #include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/Layout/FlowLayout.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/MachineOwnership.h>
 #include <TarvoZezuzoz/Models/Machines/MachineSectionRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Machines/AgentLoginPanel.h>
 #include <TarvoZezuzoz/Views/Machines/LiveMachinesMemory.h>
 #include <TarvoZezuzoz/Views/Machines/LiveSessionRow.h>
@@ -109,19 +109,20 @@ QHBoxLayout* machinePillRow(QWidget* pill, int padding, int spacing)
 // MachineCardSection --------------------------------------------------------------------------------
 
 MachineCardSection::MachineCardSection(AppState& state, std::string machineID, QWidget* parent)
-    : QWidget(parent), m_state(state), m_client(state.client()), m_machineID(std::move(machineID))
+    : QWidget(parent), m_state(state), m_machineID(std::move(machineID))
 {
-    if (!m_client)
-        return;
-    for (auto signal : {&ZezuzozClient::machinesChanged, &ZezuzozClient::meChanged, &ZezuzozClient::factoryChanged})
-        connect(m_client, signal, this, &MachineCardSection::scheduleRefresh);
+    for (auto signal : {&FactoryReader::machinesChanged, &FactoryReader::meChanged, &FactoryReader::factoryChanged})
+        connect(&m_state.factory(), signal, this, &MachineCardSection::scheduleRefresh);
+}
+
+FactoryReader& MachineCardSection::factory() const
+{
+    return m_state.factory();
 }
 
 const Wire::Machine* MachineCardSection::machine() const
 {
-    if (!m_client)
-        return nullptr;
-    const auto& machines = m_client->feed().machines();
+    const auto& machines = factory().feed().machines();
     const auto found = std::find_if(machines.begin(), machines.end(),
                                     [&](const Wire::Machine& machine) { return machine.id == m_machineID; });
     return found == machines.end() ? nullptr : &*found;
@@ -177,8 +178,7 @@ MachineAgents::MachineAgents(AppState& state, std::string machineID, QWidget* pa
     flow->setContentsMargins(0, 0, 0, 0);
     flow->setSpacing(6);
     m_column->addWidget(m_pills);
-    if (client())
-        connect(&client()->machines(), &ZezuzozMachines::agentLoginsChanged, this, &MachineAgents::scheduleRefresh);
+    connect(&factory(), &FactoryReader::agentLoginsChanged, this, &MachineAgents::scheduleRefresh);
     refresh();
 }
 
@@ -205,8 +205,8 @@ void MachineAgents::rebuildPills(const Wire::Machine& machine)
 
 QWidget* MachineAgents::makePill(const Wire::Machine& machine, const Wire::AgentInstall& agent)
 {
-    const bool held = client()->machines().agentLogin(machine.id, agent.name).has_value();
-    const bool canSignIn = MachineSectionRules::canSignIn(client()->me(), machine, agent, held);
+    const bool held = factory().machines().agentLogin(machine.id, agent.name).has_value();
+    const bool canSignIn = MachineSectionRules::canSignIn(factory().member(), machine, agent, held);
     const QString title = QString::fromStdString(agentTitle(agent.name));
     auto* pill = new MachineFill(MachineFill::Look{.fill = Theme::fill, .radius = std::nullopt}, m_pills);
     pill->setObjectName(QStringLiteral("machineAgent.") + QString::fromStdString(agent.name));
@@ -229,7 +229,7 @@ QWidget* MachineAgents::makePill(const Wire::Machine& machine, const Wire::Agent
         signIn->setObjectName(pill->objectName() + QStringLiteral(".signIn"));
         signIn->setFont(Theme::font(11, QFont::DemiBold));
         connect(signIn, &QAbstractButton::clicked, this,
-                [this, machineID = machine.id, name = agent.name] { client()->machines().signIn(machineID, name); });
+                [this, machineID = machine.id, name = agent.name] { factory().machines().signIn(machineID, name); });
         row->addWidget(signIn);
     }
     return pill;
@@ -238,9 +238,9 @@ QWidget* MachineAgents::makePill(const Wire::Machine& machine, const Wire::Agent
 void MachineAgents::placePanels(const Wire::Machine& machine)
 {
     std::map<std::string, QPointer<AgentLoginPanel>> kept;
-    if (ownsMachine(client()->me(), machine)) {
+    if (ownsMachine(factory().member(), machine)) {
         for (const auto& agent : machine.health->agents) {
-            if (!client()->machines().agentLogin(machine.id, agent.name) || kept.contains(agent.name))
+            if (!factory().machines().agentLogin(machine.id, agent.name) || kept.contains(agent.name))
                 continue;
             auto found = m_panels.find(agent.name);
             if (found != m_panels.end() && found->second) {
@@ -362,7 +362,7 @@ std::vector<std::string> MachineNewSessionMenu::offeredAgents() const
 
 void MachineNewSessionMenu::choose(const std::string& agent)
 {
-    if (!client() || !machine())
+    if (!factory().hasClient() || !machine())
         return;
     LiveMachinesMemory::of(state()).startSession(machineID(), agent);
     emit sessionRequested(QString::fromStdString(agent));
@@ -371,7 +371,7 @@ void MachineNewSessionMenu::choose(const std::string& agent)
 void MachineNewSessionMenu::refresh()
 {
     const Wire::Machine* shown = machine();
-    if (!shown || !shown->online || !ownsMachine(client()->me(), *shown)) {
+    if (!shown || !shown->online || !ownsMachine(factory().member(), *shown)) {
         hide();
         return;
     }

@@ -20,12 +20,12 @@
 
 class AgentLoginPanel;
 class AppState;
+class FactoryReader;
 class LiveSessionRow;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 class ThemedLabel;
-class ZezuzozClient;
 
 // What the card's parts share: the machine they show and one coalesced refresh.
 class MachineCardSection : public QWidget {
@@ -37,9 +37,9 @@ public:
 protected:
     MachineCardSection(AppState& state, std::string machineID, QWidget* parent);
 
-    // The machine as the client reports it now; none when no machine has the id.
+    // The machine as the factory reports it now; none when no machine has the id.
     const Wire::Machine* machine() const;
-    ZezuzozClient* client() const { return m_client; }
+    FactoryReader& factory() const;
     AppState& state() const { return m_state; }
     // Refreshes once on the next turn of the event loop, however often it is asked before.
     void scheduleRefresh();
@@ -47,7 +47,6 @@ protected:
 
 private:
     AppState& m_state;
-    QPointer<ZezuzozClient> m_client;
     std::string m_machineID;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
 };

@@ -5,9 +5,9 @@
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -98,7 +98,7 @@ MachineFactoryRow::MachineFactoryRow(AppState& state, std::string machineID, QWi
     pause->addWidget(m_pauseText);
     row->addWidget(m_pause);
 
-    new MachineCardRefresh(state, {&ZezuzozClient::machinesChanged, &ZezuzozClient::zezuzozTasksChanged}, [this] { refresh(); }, this);
+    new MachineCardRefresh(state, {&FactoryReader::machinesChanged, &FactoryReader::zezuzozTasksChanged}, [this] { refresh(); }, this);
     refresh();
 }
 
@@ -119,7 +119,7 @@ void MachineFactoryRow::refresh()
     m_pause->setVisible(paused);
     if (!paused)
         return;
-    const std::uint64_t finishing = MachineCardRules::finishingTasks(m_state.client()->zezuzozTasks(), machine->id);
+    const std::uint64_t finishing = MachineCardRules::finishingTasks(m_state.factory().zezuzozTasks(), machine->id);
     const auto until = settings->pausedUntil ? std::optional(MachineCardRules::shortTime(*settings->pausedUntil)) : std::nullopt;
     m_pauseText->setText(QString::fromStdString(MachineCardRules::pauseLabel(*settings, finishing, until)));
 }

@@ -13,10 +13,11 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Live/ZezuzozMachines.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Usage/UsageBar.h>
 
 #include <QAbstractButton>
@@ -425,11 +426,9 @@ MachineSettingsSheet::MachineSettingsSheet(AppState& state, std::string machineI
     if (const auto* current = machine())
         m_draft = seed(*current);
     build();
-    if (auto* client = m_state.client()) {
-        connect(client, &ZezuzozClient::machinesChanged, this, &MachineSettingsSheet::refreshSoon);
-        connect(client, &ZezuzozClient::zezuzozTasksChanged, this, &MachineSettingsSheet::refreshSoon);
-        connect(&client->machines(), &ZezuzozMachines::changesChanged, this, &MachineSettingsSheet::followAnswer);
-    }
+    connect(&m_state.factory(), &FactoryReader::machinesChanged, this, &MachineSettingsSheet::refreshSoon);
+    connect(&m_state.factory(), &FactoryReader::zezuzozTasksChanged, this, &MachineSettingsSheet::refreshSoon);
+    connect(&m_state.factory(), &FactoryReader::machineChangesChanged, this, &MachineSettingsSheet::followAnswer);
     refresh();
     if (!embedded())
         fitToScreen();
@@ -449,10 +448,7 @@ void MachineSettingsSheet::fitToScreen()
 
 const Wire::Machine* MachineSettingsSheet::machine() const
 {
-    const auto* client = m_state.client();
-    if (!client)
-        return nullptr;
-    for (const auto& candidate : client->feed().machines())
+    for (const auto& candidate : m_state.factory().feed().machines())
         if (candidate.id == m_machineID)
             return &candidate;
     return nullptr;
@@ -488,9 +484,9 @@ bool MachineSettingsSheet::save()
         footer.show();
         return false;
     }
-    const bool hasTeammates = !teammatesTasks(m_state.client()->zezuzozTasks(), *current).empty();
+    const bool hasTeammates = !teammatesTasks(m_state.factory().zezuzozTasks(), *current).empty();
     const auto payload = message(m_draft, *current, hasTeammates, m_state.clock().wallNow(), QTimeZone::systemTimeZone());
-    if (!m_state.client()->machines().saveSettings(payload)) {
+    if (!m_state.factory().machines().saveSettings(payload)) {
         footer.setText(QStringLiteral("Not sent: you're offline. Your changes are still here; save again once "
                                       "you're back online."));
         footer.show();
@@ -512,7 +508,7 @@ void MachineSettingsSheet::followAnswer()
     const Wire::Machine* current = machine();
     if (!m_awaitingAnswer || !current)
         return;
-    const auto* change = m_state.client()->machines().change(m_machineID, ZezuzozMachines::MachineChange::Kind::settings);
+    const auto* change = m_state.factory().machines().change(m_machineID, ZezuzozMachines::MachineChange::Kind::settings);
     if (change && change->stage == ZezuzozMachines::MachineChange::Stage::pending)
         return;
     m_awaitingAnswer = false;
@@ -865,7 +861,7 @@ void MachineSettingsSheet::refreshPause(const Wire::Machine& machine)
     const auto& draft = m_draft;
     const QSignalBlocker pausedBlocker(parts.paused);
     const QSignalBlocker handOffBlocker(parts.handOff);
-    const auto teammates = teammatesTasks(m_state.client()->zezuzozTasks(), machine);
+    const auto teammates = teammatesTasks(m_state.factory().zezuzozTasks(), machine);
     parts.paused->setChecked(draft.paused);
     setShown(parts.pauseScope, draft.paused);
     parts.pauseScope->choose(draft.pauseScope == PauseScope::newWork ? 0 : 1);

@@ -4,10 +4,10 @@
 #include "MachineCardRefresh.h"
 
 #include <TarvoZezuzoz/Components/Layout/FlowLayout.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Machines/MachineCardRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -86,7 +86,7 @@ void MachineTagChip::paintEvent(QPaintEvent*)
 MachineTagChips::MachineTagChips(AppState& state, std::string machineID, QWidget* parent)
     : QWidget(parent), m_state(state), m_machineID(std::move(machineID)), m_flow(new FlowLayout(this))
 {
-    new MachineCardRefresh(state, {&ZezuzozClient::machinesChanged}, [this] { refresh(); }, this);
+    new MachineCardRefresh(state, {&FactoryReader::machinesChanged}, [this] { refresh(); }, this);
     setObjectName(QStringLiteral("machine.tags"));
     m_flow->setContentsMargins(0, 0, 0, 0);
     m_flow->setSpacing(MachineTagChipLook::chipSpacing);

@@ -48,10 +48,10 @@ ThemeColor endRowEndTone(const Wire::EndCause& cause)
 
 std::optional<std::string> endRowMyLogin(const AppState& state)
 {
-    const ZezuzozClient* client = state.client();
-    if (!client || !client->me())
+    const std::optional<Wire::Member>& me = state.factory().member();
+    if (!me)
         return std::nullopt;
-    return client->me()->login;
+    return me->login;
 }
 
 // The open row's chevron points up: the same symbol turned half a turn.
@@ -84,7 +84,7 @@ private:
 
 } // namespace
 
-EndRow::EndRow(AppState& state, ZezuzozClient::EndRecord record, bool expanded, QWidget* parent)
+EndRow::EndRow(AppState& state, EndRecord record, bool expanded, QWidget* parent)
     : QWidget(parent), m_state(state), m_record(std::move(record)), m_expanded(expanded)
 {
     setObjectName(QStringLiteral("endRow.") + QString::fromStdString(m_record.id()));
@@ -198,7 +198,7 @@ void EndRow::setExpanded(bool expanded)
     refresh();
 }
 
-void EndRow::setRecord(ZezuzozClient::EndRecord record)
+void EndRow::setRecord(EndRecord record)
 {
     m_record = std::move(record);
     refresh();
@@ -224,10 +224,8 @@ RecentEnds::RecentEnds(AppState& state, QWidget* parent) : QWidget(parent), m_st
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(0);
     column->addWidget(card);
-    if (ZezuzozClient* client = m_state.client()) {
-        connect(client, &ZezuzozClient::endsChanged, this, &RecentEnds::scheduleRefresh);
-        connect(client, &ZezuzozClient::meChanged, this, &RecentEnds::scheduleRefresh);
-    }
+    connect(&m_state.factory(), &FactoryReader::endsChanged, this, &RecentEnds::scheduleRefresh);
+    connect(&m_state.factory(), &FactoryReader::meChanged, this, &RecentEnds::scheduleRefresh);
     refresh();
 }
 
@@ -280,15 +278,12 @@ void RecentEnds::refresh()
         delete item;
     }
     m_rows.clear();
-    const ZezuzozClient* client = m_state.client();
-    if (!client)
-        return;
-    const auto& ends = client->ends();
+    const auto& ends = m_state.factory().ends();
     const std::size_t shown = std::min(ends.size(), RecentEndRules::shownEnds);
     for (std::size_t index = 0; index < shown; ++index) {
         if (index > 0)
             m_list->addWidget(new Hairline(false, m_list->parentWidget()));
-        const ZezuzozClient::EndRecord& record = ends[index];
+        const EndRecord& record = ends[index];
         auto* row = new EndRow(m_state, record, record.id() == m_expanded, m_list->parentWidget());
         const std::string id = record.id();
         connect(row, &EndRow::toggle, this, [this, id] { toggle(id); });

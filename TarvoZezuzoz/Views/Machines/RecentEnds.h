@@ -3,9 +3,9 @@
 // The "Recently ended" section of the machines screen: the newest ended sessions of every machine,
 // one row each saying how the session ended and who ended it, on which machine, why, and how long
 // ago. A click opens a row in place to the last lines that were on the session's screen; one row
-// at most is open. It only reads the client's ends and the signed-in member.
+// at most is open. It only reads the factory's ends and the signed-in member.
 
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Live/EndRecord.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
 
 #include <QWidget>
@@ -30,13 +30,13 @@ class EndRow final : public QWidget {
 public:
     static constexpr auto lastScreenLabel = "Last thing on screen";
 
-    EndRow(AppState& state, ZezuzozClient::EndRecord record, bool expanded, QWidget* parent = nullptr);
+    EndRow(AppState& state, EndRecord record, bool expanded, QWidget* parent = nullptr);
 
-    const ZezuzozClient::EndRecord& record() const { return m_record; }
+    const EndRecord& record() const { return m_record; }
     bool expanded() const { return m_expanded; }
     void setExpanded(bool expanded);
     // Follows a new record for the same end, or the signed-in member changing.
-    void setRecord(ZezuzozClient::EndRecord record);
+    void setRecord(EndRecord record);
     // Tells the age afresh from the app's clock.
     void refreshAge();
 
@@ -52,7 +52,7 @@ private:
     void refresh();
 
     AppState& m_state;
-    ZezuzozClient::EndRecord m_record;
+    EndRecord m_record;
     bool m_expanded = false;
 
     SymbolView* m_badge = nullptr;

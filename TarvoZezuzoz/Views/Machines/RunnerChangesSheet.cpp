@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/Live/ZezuzozMachines.h>
 #include <TarvoZezuzoz/Views/Machines/RunnerChangesSheet.h>
 
 #include <TarvoZezuzoz/Components/Buttons.h>
@@ -7,7 +8,6 @@
 #include <TarvoZezuzoz/Components/Hairline.h>
 #include <TarvoZezuzoz/Components/SecondaryButton.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/HandOff.h>
 #include <TarvoZezuzoz/Models/InlineMarkdown.h>
 #include <TarvoZezuzoz/Models/Machines/RunnerChanges.h>
@@ -15,6 +15,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
@@ -34,11 +35,9 @@ namespace runnerchangessheetparts {
 
 constexpr int columnWidth = 640;
 
-const Wire::Machine* machineWithID(const ZezuzozClient* client, const std::string& id)
+const Wire::Machine* machineWithID(const FactoryReader& factory, const std::string& id)
 {
-    if (!client)
-        return nullptr;
-    const auto& machines = client->feed().machines();
+    const auto& machines = factory.feed().machines();
     const auto found = std::ranges::find(machines, id, &Wire::Machine::id);
     return found == machines.end() ? nullptr : &*found;
 }
@@ -135,11 +134,9 @@ RunnerChangesSheet::RunnerChangesSheet(AppState& state, std::string machineID, s
     m_footer = new QWidget(this);
     new QHBoxLayout(m_footer);
     column->addWidget(m_footer);
-    if (ZezuzozClient* client = state.client()) {
-        connect(client, &ZezuzozClient::machinesChanged, this, &RunnerChangesSheet::scheduleRefresh);
-        connect(client, &ZezuzozClient::versionsChanged, this, &RunnerChangesSheet::scheduleRefresh);
-        connect(client, &ZezuzozClient::meChanged, this, &RunnerChangesSheet::scheduleRefresh);
-    }
+    connect(&state.factory(), &FactoryReader::machinesChanged, this, &RunnerChangesSheet::scheduleRefresh);
+    connect(&state.factory(), &FactoryReader::versionsChanged, this, &RunnerChangesSheet::scheduleRefresh);
+    connect(&state.factory(), &FactoryReader::meChanged, this, &RunnerChangesSheet::scheduleRefresh);
     connect(&state.script(), &ScriptPlayer::posted, this, &RunnerChangesSheet::answerDemo);
     refresh();
 }
@@ -193,17 +190,17 @@ void RunnerChangesSheet::buildHeader(QVBoxLayout& column)
 
 void RunnerChangesSheet::refresh()
 {
-    const Wire::Machine* machine = runnerchangessheetparts::machineWithID(m_state.client(), m_machineID);
+    const Wire::Machine* machine = runnerchangessheetparts::machineWithID(m_state.factory(), m_machineID);
     if (!machine) {
         runnerchangessheetparts::clear(*m_contentLayout);
         runnerchangessheetparts::clear(*m_footer->layout());
         m_versionLine->hide();
         return;
     }
-    const ZezuzozClient& client = *m_state.client();
-    const auto phase = ZezuzozMachines::updatePhase(*machine, client.feed().runnerLatest());
+    const FactoryReader& factory = m_state.factory();
+    const auto phase = ZezuzozMachines::updatePhase(*machine, factory.feed().runnerLatest());
     const auto target = phase.kind == ZezuzozMachines::RunnerUpdatePhase::Kind::updated ? phase.version
-                                                                                       : client.feed().runnerLatest();
+                                                                                       : factory.feed().runnerLatest();
     const auto line = RunnerChanges::versionLine(m_since, target);
     m_versionLine->setText(line.value_or(QString()));
     m_versionLine->setVisible(line.has_value());
@@ -217,8 +214,8 @@ void RunnerChangesSheet::buildContent(const Wire::Machine& machine)
 {
     using namespace runnerchangessheetparts;
     clear(*m_contentLayout);
-    const ZezuzozClient& client = *m_state.client();
-    const auto& feed = client.runnerReleases();
+    const FactoryReader& factory = m_state.factory();
+    const auto& feed = factory.runnerReleases();
     if (feed.empty()) {
         auto* empty = new EmptyStateView({QStringLiteral("No release notes"), "doc.text"_symbol,
                                           QStringLiteral("This factory's release feed has no runner changelog yet."),
@@ -228,7 +225,7 @@ void RunnerChangesSheet::buildContent(const Wire::Machine& machine)
         m_contentLayout->addWidget(empty, 1);
         return;
     }
-    const auto releases = listed(feed, m_since, client.feed().runnerLatest(), machine.version, m_showAll);
+    const auto releases = listed(feed, m_since, factory.feed().runnerLatest(), machine.version, m_showAll);
 
     auto* scroll = new QScrollArea(m_content);
     scroll->setObjectName(QStringLiteral("runnerChanges.scroll"));
@@ -287,7 +284,7 @@ QWidget* RunnerChangesSheet::releaseSection(const Wire::RunnerRelease& release, 
                                             QWidget* parent)
 {
     using namespace runnerchangessheetparts;
-    const auto& latest = m_state.client()->feed().runnerLatest();
+    const auto& latest = m_state.factory().feed().runnerLatest();
     auto* section = new QWidget(parent);
     section->setObjectName(QStringLiteral("runnerChanges.release.") + QString::fromStdString(release.version));
     auto* lines = new QVBoxLayout(section);
@@ -356,18 +353,18 @@ void RunnerChangesSheet::buildFooter(const Wire::Machine& machine)
     later->setObjectName(QStringLiteral("runnerChanges.later"));
     connect(later, &QAbstractButton::clicked, this, &QDialog::reject);
     line.addWidget(later);
-    const ZezuzozClient& client = *m_state.client();
-    const auto phase = ZezuzozMachines::updatePhase(machine, client.feed().runnerLatest());
-    const bool canUpdate = LiveSessionRules::canShare(client.me(), &machine);
+    const FactoryReader& factory = m_state.factory();
+    const auto phase = ZezuzozMachines::updatePhase(machine, factory.feed().runnerLatest());
+    const bool canUpdate = LiveSessionRules::canShare(factory.member(), &machine);
     if (phase.kind != ZezuzozMachines::RunnerUpdatePhase::Kind::outdated || !machine.online || !canUpdate)
         return;
     auto* update = new PrimaryButton(QStringLiteral("Update"), std::nullopt, m_footer);
     update->setObjectName(QStringLiteral("runnerChanges.update"));
     update->setToolTip(QStringLiteral("Download, verify and restart into the latest runner. Sessions in tmux keep running."));
     connect(update, &QAbstractButton::clicked, this, [this] {
-        ZezuzozClient* client = m_state.client();
-        if (const Wire::Machine* current = machineWithID(client, m_machineID))
-            client->machines().updateRunner(*current);
+        FactoryReader& factory = m_state.factory();
+        if (const Wire::Machine* current = machineWithID(factory, m_machineID))
+            factory.machines().updateRunner(*current);
         accept();
     });
     line.addWidget(update);
@@ -415,11 +412,11 @@ void RunnerChangesPresenter::open()
 {
     if (m_sheet)
         return;
-    const ZezuzozClient* client = m_state.client();
-    const Wire::Machine* machine = runnerchangessheetparts::machineWithID(client, m_machineID);
+    const FactoryReader& factory = m_state.factory();
+    const Wire::Machine* machine = runnerchangessheetparts::machineWithID(factory, m_machineID);
     if (!machine)
         return;
-    m_sheet = new RunnerChangesSheet(m_state, m_machineID, RunnerChangesSheet::since(*machine, client->feed().runnerLatest()),
+    m_sheet = new RunnerChangesSheet(m_state, m_machineID, RunnerChangesSheet::since(*machine, factory.feed().runnerLatest()),
                                      m_openUrl, m_host);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_sheet->open();

@@ -1,3 +1,4 @@
+#include <TarvoZezuzoz/Live/ZezuzozMachines.h>
 #include <TarvoZezuzoz/Views/Machines/RunnerUpdateRow.h>
 
 #include <TarvoZezuzoz/Components/Buttons.h>
@@ -5,11 +6,11 @@
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Sessions/LiveSessionRules.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -85,12 +86,10 @@ RunnerUpdateRow::RunnerUpdateRow(AppState& state, std::string machineID, QWidget
     setObjectName(QStringLiteral("runnerUpdateRow"));
     m_line->setContentsMargins(0, 0, 0, 0);
     m_line->setSpacing(runnerupdaterowparts::spacing);
-    if (ZezuzozClient* client = state.client()) {
-        connect(client, &ZezuzozClient::machinesChanged, this, &RunnerUpdateRow::scheduleRefresh);
-        connect(client, &ZezuzozClient::versionsChanged, this, &RunnerUpdateRow::scheduleRefresh);
-        connect(client, &ZezuzozClient::meChanged, this, &RunnerUpdateRow::scheduleRefresh);
-        connect(client, &ZezuzozClient::statusChanged, this, &RunnerUpdateRow::scheduleRefresh);
-    }
+    connect(&state.factory(), &FactoryReader::machinesChanged, this, &RunnerUpdateRow::scheduleRefresh);
+    connect(&state.factory(), &FactoryReader::versionsChanged, this, &RunnerUpdateRow::scheduleRefresh);
+    connect(&state.factory(), &FactoryReader::meChanged, this, &RunnerUpdateRow::scheduleRefresh);
+    connect(&state.factory(), &FactoryReader::statusChanged, this, &RunnerUpdateRow::scheduleRefresh);
     refresh();
 }
 
@@ -129,14 +128,14 @@ bool RunnerUpdateRow::canUpdate(const Wire::Machine& machine) const
     if (m_canUpdate)
         return *m_canUpdate;
     // Who manages a machine: its owner or an admin, the same people who may share its sessions.
-    return LiveSessionRules::canShare(m_state.client()->me(), &machine);
+    return LiveSessionRules::canShare(m_state.factory().member(), &machine);
 }
 
 void RunnerUpdateRow::refresh()
 {
-    ZezuzozClient* client = m_state.client();
+    FactoryReader& factory = m_state.factory();
     const Wire::Machine* machine =
-        client ? runnerupdaterowparts::machineWithID(client->feed().machines(), m_machineID) : nullptr;
+        runnerupdaterowparts::machineWithID(factory.feed().machines(), m_machineID);
     if (!machine) {
         clear();
         m_shown.reset();
@@ -144,7 +143,7 @@ void RunnerUpdateRow::refresh()
         hide();
         return;
     }
-    m_phase = ZezuzozMachines::updatePhase(*machine, client->feed().runnerLatest());
+    m_phase = ZezuzozMachines::updatePhase(*machine, factory.feed().runnerLatest());
     // Most news of a machine (its load, its sessions) leaves the line as it is: its parts are made
     // again only when what they show changes, so a hovered or pressed button and a selected failure
     // message stay under the person's hands.
@@ -160,8 +159,8 @@ void RunnerUpdateRow::refresh()
 
 RunnerUpdateRow::Shown RunnerUpdateRow::shownOf(const Wire::Machine& machine) const
 {
-    const auto here = m_state.client()->machines().thisMac();
-    return Shown{*m_phase, canUpdate(machine), machine.online, machine.name, !m_state.client()->runnerReleases().empty(),
+    const auto here = m_state.factory().machines().thisMac();
+    return Shown{*m_phase, canUpdate(machine), machine.online, machine.name, !m_state.factory().runnerReleases().empty(),
                  here && here->id == machine.id};
 }
 
@@ -235,7 +234,7 @@ void RunnerUpdateRow::addChangeListLink(const QString& title)
     auto* link = new TextButton(title, this);
     link->setObjectName(QStringLiteral("runnerUpdate.whatsNew"));
     link->setFont(Theme::font(fontSize));
-    const bool hasReleases = !m_state.client()->runnerReleases().empty();
+    const bool hasReleases = !m_state.factory().runnerReleases().empty();
     link->setEnabled(hasReleases);
     link->setToolTip(hasReleases ? releasesHelp : noReleasesHelp);
     connect(link, &QAbstractButton::clicked, this, &RunnerUpdateRow::whatsNewRequested);
@@ -290,7 +289,7 @@ void RunnerUpdateRow::addFailure(const Wire::Machine& machine, const Phase& phas
     m_line->addWidget(failure, 1, Qt::AlignVCenter);
     if (!canUpdate(machine))
         return;
-    const auto here = m_state.client()->machines().thisMac();
+    const auto here = m_state.factory().machines().thisMac();
     if (here && here->id == machine.id) {
         auto* log = addButton(QStringLiteral("Show Log"), QStringLiteral("runnerUpdate.showLog"));
         connect(log, &QAbstractButton::clicked, this, [this] { showLog(window()); });
@@ -300,8 +299,8 @@ void RunnerUpdateRow::addFailure(const Wire::Machine& machine, const Phase& phas
 
 void RunnerUpdateRow::updateRunner()
 {
-    ZezuzozClient* client = m_state.client();
-    const Wire::Machine* machine = client ? runnerupdaterowparts::machineWithID(client->feed().machines(), m_machineID) : nullptr;
+    FactoryReader& factory = m_state.factory();
+    const Wire::Machine* machine = runnerupdaterowparts::machineWithID(factory.feed().machines(), m_machineID);
     if (machine)
-        client->machines().updateRunner(*machine);
+        factory.machines().updateRunner(*machine);
 }

@@ -63,11 +63,11 @@ std::optional<ThemeColor> tintColor(const std::optional<RailRules::Tint>& tint)
     return std::nullopt;
 }
 
-QWidget* machinePips(const ShownMachine& shown, ZezuzozClient* client, QWidget* parent)
+QWidget* machinePips(const ShownMachine& shown, const FactoryReader* factory, QWidget* parent)
 {
     const bool sharedOnly = !shown.item.mine;
     if (const auto* live = std::get_if<Wire::Machine>(&shown.machine))
-        return new LivePips(*live, pipSide, sharedOnly, client, parent);
+        return new LivePips(*live, pipSide, sharedOnly, factory, parent);
     return new SlotPips(std::get<Machine>(shown.machine), pipSide, sharedOnly, parent);
 }
 
@@ -80,7 +80,7 @@ void updatePips(QWidget& pips, const ShownMachine& shown)
         local->setMachine(std::get<Machine>(shown.machine));
 }
 
-QWidget* machineContent(const ShownMachine& shown, ZezuzozClient* client, QWidget*& pips)
+QWidget* machineContent(const ShownMachine& shown, const FactoryReader* factory, QWidget*& pips)
 {
     const RailRules::MachineItem& machine = shown.item;
     auto* content = new QWidget;
@@ -90,7 +90,7 @@ QWidget* machineContent(const ShownMachine& shown, ZezuzozClient* client, QWidge
     const Symbol symbol = Icons::find(machine.icon).value_or(*Icons::find("desktopcomputer"));
     stack->addWidget(new SymbolView(symbol, machine.faint ? Theme::textFaint : railFaded(Theme::text, 0.75), 14, content), 0,
                      Qt::AlignHCenter);
-    pips = machinePips(shown, client, content);
+    pips = machinePips(shown, factory, content);
     pips->setObjectName(QStringLiteral("rail.pips"));
     stack->addWidget(pips, 0, Qt::AlignHCenter);
     return content;
@@ -199,7 +199,7 @@ void SidebarRailSection::rebuild(const Listed& listed)
     for (const ShownMachine& shown : shownMachines(m_state)) {
         const RailRules::MachineItem& machine = shown.item;
         QWidget* pips = nullptr;
-        QWidget* machineBox = machineContent(shown, m_state.client(), pips);
+        QWidget* machineBox = machineContent(shown, &m_state.factory(), pips);
         auto* item = new RailItem(QString::fromStdString(machine.title), QString::fromStdString(machine.detail), machineBox,
                                   m_state.clock(), content);
         item->setDot(tintColor(machine.dot));

@@ -341,7 +341,7 @@ QWidget* ScratchpadView::makeEditor(const QUuid& id)
     column->addWidget(privacy);
     MarkdownEditor::Services services;
     services.state = &m_state;
-    services.client = m_state.client();
+    services.factory = &m_state.factory();
     services.makePreview = [this](QWidget* host) { return new MarkdownPreviewTab(m_state, host); };
     m_body = new MarkdownEditor(QStringLiteral("Jot it down…"), 480, {}, std::move(services), editor);
     m_body->setObjectName(QStringLiteral("scratchpad.body"));

@@ -6,10 +6,12 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Terminal/Term.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/ZezuzozClientLink.h>
 #include <TarvoZezuzoz/Models/HoverCards/DemoClaim.h>
 #include <TarvoZezuzoz/Models/ReadingPanelLabels.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -101,7 +103,7 @@ Symbol endCauseSymbol(const Wire::EndCause& cause)
 } // namespace
 
 LiveSessionScreen::LiveSessionScreen(AppState& state, std::string machineID, std::string sessionID, QWidget* parent)
-    : QWidget(parent), m_state(state), m_client(state.client()), m_machineID(std::move(machineID)),
+    : QWidget(parent), m_state(state), m_machineID(std::move(machineID)),
       m_sessionID(std::move(sessionID)),
       m_mode(state.preferences().sessionViewMode())
 {
@@ -112,11 +114,9 @@ LiveSessionScreen::LiveSessionScreen(AppState& state, std::string machineID, std
     outer->addWidget(makeToolbar());
     outer->addWidget(makeMainArea(), 1);
     outer->addWidget(makeStatusBar());
-    if (m_client) {
-        for (auto signal : {&ZezuzozClient::machinesChanged, &ZezuzozClient::endsChanged, &ZezuzozClient::meChanged,
-                            &ZezuzozClient::factoryChanged})
-            connect(m_client, signal, this, &LiveSessionScreen::scheduleRefresh);
-    }
+    for (auto signal : {&FactoryReader::machinesChanged, &FactoryReader::endsChanged, &FactoryReader::meChanged,
+                        &FactoryReader::factoryChanged})
+        connect(&m_state.factory(), signal, this, &LiveSessionScreen::scheduleRefresh);
     connect(&m_state.preferences(), &Preferences::sessionViewModeChanged, this, &LiveSessionScreen::setMode);
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant&, const QVariantMap& details) {
         if (name != QLatin1String(SessionSharePopover::demoOpen))
@@ -326,9 +326,7 @@ QWidget* LiveSessionScreen::makeStatusBar()
 
 const Wire::Machine* LiveSessionScreen::machine() const
 {
-    if (!m_client)
-        return nullptr;
-    const auto& machines = m_client->feed().machines();
+    const auto& machines = m_state.factory().feed().machines();
     const auto found = std::find_if(machines.begin(), machines.end(), [&](const Wire::Machine& each) { return each.id == m_machineID; });
     return found == machines.end() ? nullptr : &*found;
 }
@@ -350,25 +348,24 @@ const Wire::LiveSession* LiveSessionScreen::shownSession() const
     return m_lastSeen ? &*m_lastSeen : nullptr;
 }
 
-const ZezuzozClient::EndRecord* LiveSessionScreen::ended() const
+const EndRecord* LiveSessionScreen::ended() const
 {
-    if (!m_client)
-        return nullptr;
-    const auto& ends = m_client->ends();
-    const auto found = std::find_if(ends.begin(), ends.end(), [&](const ZezuzozClient::EndRecord& each) { return each.id() == m_sessionID; });
+    const auto& ends = m_state.factory().ends();
+    const auto found = std::find_if(ends.begin(), ends.end(), [&](const EndRecord& each) { return each.id() == m_sessionID; });
     return found == ends.end() ? nullptr : &*found;
 }
 
 std::optional<std::string> LiveSessionScreen::factoryHost() const
 {
-    if (!m_client || !m_client->server())
+    const std::optional<boost::urls::url> server = m_state.factory().server();
+    if (!server)
         return std::nullopt;
-    return std::string(m_client->server()->encoded_host());
+    return std::string(server->encoded_host());
 }
 
 bool LiveSessionScreen::readOnlyIn(SessionViewMode mode) const
 {
-    const std::optional<Wire::Member> me = m_client ? m_client->me() : std::nullopt;
+    const std::optional<Wire::Member>& me = m_state.factory().member();
     return SessionRules::isReadOnly(mode, SessionRules::myShare(me, machine(), shownSession()), ended() != nullptr);
 }
 
@@ -416,7 +413,7 @@ void LiveSessionScreen::paintEvent(QPaintEvent*)
 void LiveSessionScreen::holdEvents(bool hold)
 {
     if (hold)
-        m_eventHold.hold(m_client, m_machineID, m_sessionID);
+        m_state.factory().holdEvents(m_eventHold, m_machineID, m_sessionID);
     else
         m_eventHold.release();
 }
@@ -464,7 +461,7 @@ void LiveSessionScreen::refreshControls()
 {
     const Wire::Machine* known = machine();
     const Wire::LiveSession* live = current();
-    const std::optional<Wire::Member> me = m_client ? m_client->me() : std::nullopt;
+    const std::optional<Wire::Member>& me = m_state.factory().member();
     const SessionRules::Controls offered = SessionRules::controls(me, known, live, false, ended() != nullptr);
 
     const std::optional<std::string> command = SessionRules::attachCommand(known ? known->tmuxSocket : std::nullopt, m_sessionID);
@@ -510,13 +507,14 @@ void LiveSessionScreen::showTerminal()
         delete m_chat;
         m_chat = nullptr;
     }
-    if (!m_client) {
+    FactoryReader& factory = m_state.factory();
+    if (!factory.hasClient()) {
         setLink(TerminalLink::State::closed(tr(TerminalLink::notSignedIn.data())));
         return;
     }
     if (!m_terminal) {
-        m_terminal = new LiveTerminal(LiveTerminal::requestFor(*m_client, m_machineID, m_sessionID),
-                                      LiveTerminal::Services{m_client->transport(), m_state.clock()}, readOnlyIn(SessionViewMode::terminal));
+        m_terminal = new LiveTerminal(LiveTerminal::requestFor(factory.link(), m_machineID, m_sessionID),
+                                      LiveTerminal::Services{factory.link().transport(), m_state.clock()}, readOnlyIn(SessionViewMode::terminal));
         m_terminal->setObjectName(QStringLiteral("liveTerminal"));
         m_terminal->setContentsMargins(12, 8, 0, 0);
         m_terminal->view().setLinkOpener([this](const QUrl& url) { m_state.operations().openInBrowser(url); });
@@ -548,12 +546,12 @@ void LiveSessionScreen::showChat()
 
 void LiveSessionScreen::refreshOverlay()
 {
-    const ZezuzozClient::EndRecord* end = ended();
+    const EndRecord* end = ended();
     m_banner->setVisible(end != nullptr);
     m_notice->setVisible(!end && m_link.kind() == TerminalLink::State::Kind::closed);
     if (end) {
         const ThemeColor color = themeOf(SessionRules::endColor(end->end.cause));
-        const std::optional<Wire::Member>& me = m_client->me();
+        const std::optional<Wire::Member>& me = m_state.factory().member();
         m_bannerTitle->setText(tr("Session ended \u00B7 ") + utf8Text(SessionRules::endTitle(end->end, me ? std::optional(me->login) : std::nullopt)));
         m_bannerDetail->setText(utf8Text(SessionRules::endExplanation(end->end)));
         m_bannerIcon->setSymbol(endCauseSymbol(end->end.cause));
@@ -569,7 +567,7 @@ void LiveSessionScreen::refreshOverlay()
 
 void LiveSessionScreen::refreshStatusBar()
 {
-    const std::optional<Wire::Member> me = m_client ? m_client->me() : std::nullopt;
+    const std::optional<Wire::Member>& me = m_state.factory().member();
     const std::optional<Wire::SessionShare> mine = SessionRules::myShare(me, machine(), shownSession());
     m_shareLine->setVisible(mine.has_value());
     if (mine) {
@@ -614,8 +612,7 @@ void LiveSessionScreen::copyAttachCommand()
 void LiveSessionScreen::kill()
 {
     if (m_confirmKill) {
-        if (m_client)
-            m_client->send(Wire::ClientMessageSessionKill{m_machineID, m_sessionID});
+        m_state.send(Wire::ClientMessageSessionKill{m_machineID, m_sessionID});
         m_confirmKill = false;
         refreshControls();
         return;

@@ -8,7 +8,7 @@
 // that says how it ended.
 
 #include <TarvoZezuzoz/Live/SessionEventHold.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Live/EndRecord.h>
 #include <TarvoZezuzoz/Models/Sessions/LiveSessionRules.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionViewMode.h>
 #include <TarvoZezuzoz/Platform/CoalescedCall.h>
@@ -83,7 +83,7 @@ private:
     const Wire::Machine* machine() const;
     const Wire::LiveSession* current() const;
     const Wire::LiveSession* shownSession() const;
-    const ZezuzozClient::EndRecord* ended() const;
+    const EndRecord* ended() const;
     std::optional<std::string> factoryHost() const;
     bool readOnlyIn(SessionViewMode mode) const;
 
@@ -104,7 +104,6 @@ private:
     void setSharing(bool sharing);
 
     AppState& m_state;
-    QPointer<ZezuzozClient> m_client;
     std::string m_machineID;
     std::string m_sessionID;
 

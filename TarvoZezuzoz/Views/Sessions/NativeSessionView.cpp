@@ -4,9 +4,9 @@
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Sessions/NativeComposer.h>
 #include <TarvoZezuzoz/Views/Sessions/NativePromptCard.h>
 #include <TarvoZezuzoz/Views/Sessions/NativeStatusBar.h>
@@ -22,7 +22,7 @@ using namespace SymbolLiterals;
 
 NativeSessionView::NativeSessionView(AppState& state, std::string machineID, std::string sessionID,
                                      std::optional<std::string> agent, bool readOnly, QWidget* parent)
-    : QWidget(parent), m_state(state), m_client(state.client()), m_machineID(std::move(machineID)),
+    : QWidget(parent), m_state(state), m_machineID(std::move(machineID)),
       m_sessionID(std::move(sessionID)), m_agent(std::move(agent)), m_readOnly(readOnly)
 {
     setObjectName(QStringLiteral("nativeSessionView"));
@@ -35,8 +35,7 @@ NativeSessionView::NativeSessionView(AppState& state, std::string machineID, std
         m_session = makeSession();
         m_pages->addWidget(m_session);
     }
-    if (m_client)
-        connect(m_client, &ZezuzozClient::sessionStoresChanged, this, &NativeSessionView::findStore);
+    connect(&m_state.factory(), &FactoryReader::sessionStoresChanged, this, &NativeSessionView::findStore);
     findStore();
 }
 
@@ -102,7 +101,7 @@ QWidget* NativeSessionView::makeSession()
 
 void NativeSessionView::findStore()
 {
-    NativeSessionStore* store = m_client ? m_client->sessionStore(m_sessionID) : nullptr;
+    NativeSessionStore* store = m_state.factory().sessionStore(m_sessionID);
     if (store != m_store.data())
         follow(store);
     showState();
@@ -204,7 +203,7 @@ void NativeSessionView::showTurn()
 
 bool NativeSessionView::sendInput(const Wire::SessionInput& input)
 {
-    return m_client && m_client->sendInput(m_machineID, m_sessionID, input);
+    return m_state.factory().sendInput(m_machineID, m_sessionID, input);
 }
 
 void NativeSessionView::paintEvent(QPaintEvent*)

@@ -22,7 +22,6 @@ class NativeTranscript;
 class QStackedLayout;
 class QVBoxLayout;
 class ThemedLabel;
-class ZezuzozClient;
 
 class NativeSessionView final : public QWidget {
     Q_OBJECT
@@ -72,7 +71,6 @@ private:
     bool sendInput(const Wire::SessionInput& input);
 
     AppState& m_state;
-    QPointer<ZezuzozClient> m_client;
     std::string m_machineID;
     std::string m_sessionID;
     std::optional<std::string> m_agent;

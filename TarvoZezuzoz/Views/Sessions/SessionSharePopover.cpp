@@ -7,10 +7,10 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Sessions/LiveSessionParts.h>
 
 #include <QClipboard>
@@ -50,15 +50,14 @@ std::vector<std::string> grantedBy(const Wire::LiveSession& live)
 using namespace SharePopoverParts;
 
 SessionSharePopover::SessionSharePopover(AppState& state, Wire::Machine machine, Wire::LiveSession live, QWidget* parent)
-    : QWidget(parent), m_state(state), m_client(state.client()), m_machine(std::move(machine)), m_live(std::move(live))
+    : QWidget(parent), m_state(state), m_machine(std::move(machine)), m_live(std::move(live))
 {
     setObjectName(QStringLiteral("SessionSharePopover"));
     setAutoFillBackground(true);
     setFixedWidth(panelWidth);
     build();
-    if (m_client)
-        for (auto signal : {&ZezuzozClient::membersChanged, &ZezuzozClient::meChanged, &ZezuzozClient::onlineChanged})
-            connect(m_client, signal, this, [this] { m_refreshCall.schedule(); });
+    for (auto signal : {&FactoryReader::membersChanged, &FactoryReader::meChanged, &FactoryReader::onlineChanged})
+        connect(&m_state.factory(), signal, this, [this] { m_refreshCall.schedule(); });
     refresh();
 }
 
@@ -108,7 +107,7 @@ void SessionSharePopover::sendNext()
         std::vector<Wire::ShareGrant> grants = Edits::applied(known, next);
         if (Edits::sameGrants(grants, known))
             continue;
-        if (!m_client || !m_client->send(Wire::ClientMessageSessionShare{m_machine.id, m_live.session.id, grants})) {
+        if (!m_state.send(Wire::ClientMessageSessionShare{m_machine.id, m_live.session.id, grants})) {
             m_held.clear();
             return;
         }
@@ -157,7 +156,7 @@ void SessionSharePopover::build()
 
 void SessionSharePopover::refresh()
 {
-    const std::optional<Wire::Member> me = m_client ? m_client->me() : std::nullopt;
+    const std::optional<Wire::Member>& me = m_state.factory().member();
     m_detail->setText(tr("Teammates you add can open its terminal from Machines. ") + shareText(Edits::ownerName(me, m_machine.owner)) +
                       tr(" and admins always can."));
     refreshGrants();
@@ -192,9 +191,8 @@ void SessionSharePopover::refreshOffers()
 // A row is made again only when what it shows of its grant changed; the others stay as they are.
 void SessionSharePopover::refreshGrants()
 {
-    const std::vector<Wire::Member> none;
-    const std::vector<Wire::Member>& members = m_client ? m_client->feed().members() : none;
-    const std::optional<Wire::Member> me = m_client ? m_client->me() : std::nullopt;
+    const std::vector<Wire::Member>& members = m_state.factory().feed().members();
+    const std::optional<Wire::Member>& me = m_state.factory().member();
     const std::vector<Wire::SessionShare> shares = m_live.shares.value_or(std::vector<Wire::SessionShare>{});
     std::vector<std::string> keys;
     std::map<std::string, const Wire::SessionShare*> byKey;
@@ -222,13 +220,12 @@ void SessionSharePopover::refreshGrants()
 
 bool SessionSharePopover::isOnline(const std::string& login) const
 {
-    return m_client && std::ranges::any_of(m_client->feed().online(), [&](const Wire::Presence& each) { return each.login == login; });
+    return std::ranges::any_of(m_state.factory().feed().online(), [&](const Wire::Presence& each) { return each.login == login; });
 }
 
 std::vector<Wire::Member> SessionSharePopover::addable() const
 {
-    const std::vector<Wire::Member> none;
-    return Edits::addable(m_client ? m_client->feed().members() : none, m_machine.owner, m_live.shares);
+    return Edits::addable(m_state.factory().feed().members(), m_machine.owner, m_live.shares);
 }
 
 QWidget* SessionSharePopover::makeHeader()
@@ -249,9 +246,8 @@ QWidget* SessionSharePopover::makeHeader()
 
 QWidget* SessionSharePopover::makeGrantRow(const Wire::SessionShare& share)
 {
-    const std::vector<Wire::Member> none;
-    const std::vector<Wire::Member>& members = m_client ? m_client->feed().members() : none;
-    const std::optional<Wire::Member> me = m_client ? m_client->me() : std::nullopt;
+    const std::vector<Wire::Member>& members = m_state.factory().feed().members();
+    const std::optional<Wire::Member>& me = m_state.factory().member();
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("shareRow-") + shareText(share.login));
     auto* layout = bareRow(row, 10);

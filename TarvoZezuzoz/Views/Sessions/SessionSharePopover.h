@@ -28,7 +28,6 @@ class KeyedWidgets;
 class QMenu;
 class QVBoxLayout;
 class ThemedLabel;
-class ZezuzozClient;
 
 class SessionSharePopover final : public QWidget {
     Q_OBJECT
@@ -72,7 +71,6 @@ private:
     void answerArrived();
 
     AppState& m_state;
-    QPointer<ZezuzozClient> m_client;
     Wire::Machine m_machine;
     Wire::LiveSession m_live;
     ThemedLabel* m_detail = nullptr;

@@ -7,7 +7,7 @@
 #include <TarvoZezuzoz/Components/Terminal/Term.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
+#include <TarvoZezuzoz/Live/ZezuzozClientLink.h>
 #include <TarvoZezuzoz/Models/Sessions/LiveSessionRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -83,7 +83,7 @@ protected:
 using namespace TaskLiveParts;
 
 TaskLiveTerminal::TaskLiveTerminal(AppState& state, std::string taskID, ZezuzozTask::Worker worker, QWidget* parent)
-    : QWidget(parent), m_state(state), m_client(state.client()), m_taskID(std::move(taskID)), m_worker(std::move(worker)),
+    : QWidget(parent), m_state(state), m_taskID(std::move(taskID)), m_worker(std::move(worker)),
       m_mode(state.preferences().sessionViewMode())
 {
     setObjectName(QStringLiteral("taskLiveTerminal"));
@@ -96,8 +96,7 @@ TaskLiveTerminal::TaskLiveTerminal(AppState& state, std::string taskID, ZezuzozT
     m_frame = new Frame(this);
     m_frame->setObjectName(QStringLiteral("taskLiveFrame"));
     connect(&m_state.preferences(), &Preferences::sessionViewModeChanged, this, &TaskLiveTerminal::setMode);
-    if (m_client)
-        connect(m_client, &ZezuzozClient::machinesChanged, this, &TaskLiveTerminal::scheduleRefresh);
+    connect(&m_state.factory(), &FactoryReader::machinesChanged, this, &TaskLiveTerminal::scheduleRefresh);
     connect(&m_state.factory().changes(), &ChangeStream::tasksChanged, this, [this](const ListChanges& changes) {
         const auto names = [this](const std::vector<std::string>& ids) { return std::ranges::find(ids, m_taskID) != ids.end(); };
         if (changes.reset || names(changes.updated) || names(changes.added) || names(changes.removed))
@@ -243,7 +242,7 @@ void TaskLiveTerminal::resizeEvent(QResizeEvent* event)
 void TaskLiveTerminal::holdEvents(bool hold)
 {
     if (hold)
-        m_eventHold.hold(m_client, m_worker.machine, m_worker.session);
+        m_state.factory().holdEvents(m_eventHold, m_worker.machine, m_worker.session);
     else
         m_eventHold.release();
 }
@@ -298,8 +297,7 @@ void TaskLiveTerminal::followWorker()
 void TaskLiveTerminal::refreshHeader()
 {
     m_name->setText(utf8(LiveAdapter::role(m_worker.role).name));
-    const std::vector<Wire::Machine> none;
-    const std::vector<Wire::Machine>& machines = m_client ? m_client->feed().machines() : none;
+    const std::vector<Wire::Machine>& machines = m_state.factory().feed().machines();
     const auto found = std::ranges::find_if(machines, [&](const Wire::Machine& each) { return each.id == m_worker.machine; });
     const std::string& machineName = found != machines.end() ? found->name : m_worker.machine;
     m_machineLine->setText(utf8(agentTitle(m_worker.agent)) + tr(" on ") + utf8(machineName));
@@ -335,12 +333,13 @@ void TaskLiveTerminal::showTerminal()
     m_chat = nullptr;
     if (m_terminal)
         return;
-    if (!m_client) {
+    FactoryReader& factory = m_state.factory();
+    if (!factory.hasClient()) {
         setLink(TerminalLink::State::closed(tr(TerminalLink::notSignedIn.data())));
         return;
     }
-    m_terminal = new LiveTerminal(LiveTerminal::requestFor(*m_client, m_worker.machine, m_worker.session),
-                                  LiveTerminal::Services{m_client->transport(), m_state.clock()}, false);
+    m_terminal = new LiveTerminal(LiveTerminal::requestFor(factory.link(), m_worker.machine, m_worker.session),
+                                  LiveTerminal::Services{factory.link().transport(), m_state.clock()}, false);
     m_terminal->setObjectName(QStringLiteral("taskLiveTerminalView"));
     m_terminal->setContentsMargins(12, 8, 0, 0);
     m_terminal->view().setLinkOpener([this](const QUrl& url) { m_state.operations().openInBrowser(url); });
@@ -387,9 +386,7 @@ void TaskLiveTerminal::refreshLink()
 
 std::optional<std::string> TaskLiveTerminal::offlineMachine() const
 {
-    if (!m_client)
-        return std::nullopt;
-    const std::vector<Wire::Machine>& machines = m_client->feed().machines();
+    const std::vector<Wire::Machine>& machines = m_state.factory().feed().machines();
     const auto found = std::ranges::find_if(machines, [&](const Wire::Machine& each) { return each.id == m_worker.machine; });
     if (found == machines.end() || found->online)
         return std::nullopt;

@@ -27,7 +27,6 @@ class NativeSessionView;
 class NativeTerminalToggle;
 class QVBoxLayout;
 class ThemedLabel;
-class ZezuzozClient;
 
 class TaskLiveTerminal final : public QWidget {
     Q_OBJECT
@@ -79,7 +78,6 @@ private:
     void holdEvents(bool hold);
 
     AppState& m_state;
-    QPointer<ZezuzozClient> m_client;
     std::string m_taskID;
     ZezuzozTask::Worker m_worker;
     SessionViewMode m_mode;

@@ -1,6 +1,7 @@
 #include "SidebarMachines.h"
 
 #include "SidebarRow.h"
+#include <TarvoZezuzoz/Live/ZezuzozMachines.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Shared/SidebarSchedule.h>
 #include "SidebarSymbols.h"
@@ -10,7 +11,6 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Sidebar/SidebarRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
@@ -61,9 +61,9 @@ void addSpacer(SidebarRow& row)
     row.content()->addStretch(1);
 }
 
-std::optional<std::string> myLogin(const ZezuzozClient& client)
+std::optional<std::string> myLogin(const FactoryReader& factory)
 {
-    return client.me() ? std::optional(client.me()->login) : std::nullopt;
+    return factory.member() ? std::optional(factory.member()->login) : std::nullopt;
 }
 
 } // namespace
@@ -102,12 +102,12 @@ void SidebarMachines::rebuild()
     std::vector<std::string> keys;
     std::map<std::string, std::string> machineOf;
     std::map<std::string, std::function<SidebarRow*()>> makeOf;
-    const ZezuzozClient* client = m_state.client();
-    if (client && client->isSignedIn()) {
-        for (const Wire::Machine& machine : client->sidebarMachines()) {
-            const Agent owner = LiveAdapter::person(machine.owner, client->feed().members());
-            const auto badge = machine.online ? ZezuzozMachines::sidebarBadge(machine, client->feed().runnerLatest()) : std::nullopt;
-            keys.push_back(m_rowParts.versioned(machine.id, std::make_tuple(machine, myLogin(*client), owner, badge)));
+    const FactoryReader& factory = m_state.factory();
+    if (factory.isSignedIn()) {
+        for (const Wire::Machine& machine : factory.sidebarMachines()) {
+            const Agent owner = LiveAdapter::person(machine.owner, factory.feed().members());
+            const auto badge = machine.online ? ZezuzozMachines::sidebarBadge(machine, factory.feed().runnerLatest()) : std::nullopt;
+            keys.push_back(m_rowParts.versioned(machine.id, std::make_tuple(machine, myLogin(factory), owner, badge)));
             machineOf.emplace(keys.back(), machine.id);
             makeOf.emplace(keys.back(), [this, machine] { return liveMachineRow(machine); });
         }
@@ -134,13 +134,13 @@ void SidebarMachines::rebuild()
 
 SidebarRow* SidebarMachines::liveMachineRow(const Wire::Machine& machine)
 {
-    const ZezuzozClient& client = *m_state.client();
-    const bool mine = SidebarRules::isMine(machine, myLogin(client));
-    const Agent owner = LiveAdapter::person(machine.owner, client.feed().members());
-    const auto badge = machine.online ? ZezuzozMachines::sidebarBadge(machine, client.feed().runnerLatest()) : std::nullopt;
+    const FactoryReader& factory = m_state.factory();
+    const bool mine = SidebarRules::isMine(machine, myLogin(factory));
+    const Agent owner = LiveAdapter::person(machine.owner, factory.feed().members());
+    const auto badge = machine.online ? ZezuzozMachines::sidebarBadge(machine, factory.feed().runnerLatest()) : std::nullopt;
     auto* row = new SidebarRow(this);
     row->setObjectName(QStringLiteral("sidebar.machine.") + QString::fromStdString(machine.id));
-    row->setToolTip(QString::fromStdString(SidebarRules::liveMachineTooltip(SidebarRules::liveMachineStatusLine(machine, mine, owner.firstName(), LivePipRules::ownersIn(client.feed().tasks())),
+    row->setToolTip(QString::fromStdString(SidebarRules::liveMachineTooltip(SidebarRules::liveMachineStatusLine(machine, mine, owner.firstName(), LivePipRules::ownersIn(factory.feed().tasks())),
                                                                               badge ? std::optional(badge->helpLine()) : std::nullopt)));
     addSymbol(*row, SidebarSymbols::of(SidebarRules::liveMachineSymbol(machine)),
               machine.online ? SidebarRow::faded(Theme::text, 0.75) : Theme::State::cancelled, 12, "kind", 16);
@@ -154,7 +154,7 @@ SidebarRow* SidebarMachines::liveMachineRow(const Wire::Machine& machine)
         addSymbol(*row, "arrow.up.circle.fill"_symbol, Theme::accent, 11, "updateAvailable");
     if (badge && badge->kind == ZezuzozMachines::SidebarUpdateBadge::Kind::updating)
         addSymbol(*row, "arrow.triangle.2.circlepath"_symbol, Theme::textMuted, 10, "updating")->setTurning(true);
-    row->content()->addWidget(new LivePips(machine, sidebarPipSize, !mine, m_state.client(), row));
+    row->content()->addWidget(new LivePips(machine, sidebarPipSize, !mine, &m_state.factory(), row));
     return row;
 }
 

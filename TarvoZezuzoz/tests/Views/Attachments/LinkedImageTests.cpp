@@ -15,7 +15,7 @@ class LinkedImageTest : public AttachmentsFixture {
 protected:
     std::unique_ptr<LinkedImage> image(const QString& path, bool thumbnail = false, bool withClient = true)
     {
-        auto view = std::make_unique<LinkedImage>(QStringLiteral("shot"), path, thumbnail, withClient ? &client() : nullptr);
+        auto view = std::make_unique<LinkedImage>(QStringLiteral("shot"), path, thumbnail, withClient ? &client().attachments() : nullptr);
         view->show();
         return view;
     }
@@ -183,7 +183,7 @@ TEST_F(AttachmentChipTest, AClickOpensSafeKindsAndOnlyRevealsOthers)
         factory.route("GET", attachmentLink(row.name), Reply::bytes(200, "content"));
         opener.opened.clear();
         opener.revealed.clear();
-        AttachmentChip chip(QString::fromStdString(row.name), QString::fromStdString(attachmentLink(row.name)), &client());
+        AttachmentChip chip(QString::fromStdString(row.name), QString::fromStdString(attachmentLink(row.name)), &client().attachments());
         EXPECT_EQ(chip.toolTip().toStdString(), "Open " + row.name);
         chip.show();
         QTest::mouseClick(&chip, Qt::LeftButton);
@@ -214,12 +214,12 @@ TEST_F(AttachmentChipTest, ChipsAndPicturesRenderInBothSchemes)
         auto* column = new QVBoxLayout(panel.get());
         column->setContentsMargins(16, 16, 16, 16);
         column->setSpacing(10);
-        auto* picture = new LinkedImage(QStringLiteral("shot"), QString::fromStdString(attachmentLink("shot.png")), false, &client());
+        auto* picture = new LinkedImage(QStringLiteral("shot"), QString::fromStdString(attachmentLink("shot.png")), false, &client().attachments());
         column->addWidget(picture);
-        column->addWidget(new LinkedImage(QStringLiteral("Uploading log.txt\u2026"), QString(), false, &client()));
-        column->addWidget(new LinkedImage(QStringLiteral("diagram"), QStringLiteral("http://example.com/d.png"), false, &client()));
-        column->addWidget(new LinkedImage(QStringLiteral("chart"), webAddress("/chart.png"), false, &client()));
-        column->addWidget(new AttachmentChip(QStringLiteral("build-log.txt"), QString::fromStdString(attachmentLink("build-log.txt")), &client()));
+        column->addWidget(new LinkedImage(QStringLiteral("Uploading log.txt\u2026"), QString(), false, &client().attachments()));
+        column->addWidget(new LinkedImage(QStringLiteral("diagram"), QStringLiteral("http://example.com/d.png"), false, &client().attachments()));
+        column->addWidget(new LinkedImage(QStringLiteral("chart"), webAddress("/chart.png"), false, &client().attachments()));
+        column->addWidget(new AttachmentChip(QStringLiteral("build-log.txt"), QString::fromStdString(attachmentLink("build-log.txt")), &client().attachments()));
         panel->resize(520, 360);
         panel->show();
         EXPECT_TRUE(waitUntil([picture] { return !picture->picture().isNull(); }));

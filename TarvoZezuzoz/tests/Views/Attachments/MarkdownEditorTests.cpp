@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Components/Text/MentionPicker.h>
 #include <TarvoZezuzoz/Components/Text/TaskRefPicker.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <QAbstractButton>
@@ -40,7 +41,11 @@ protected:
             m_window->resize(720, 640);
             auto* column = new QVBoxLayout(m_window.get());
             column->setContentsMargins(20, 20, 20, 20);
-            MarkdownEditor::Services services{&state(), withClient ? &client() : nullptr,
+            if (withClient) {
+                m_factory = std::make_unique<FactoryReader>(state());
+                m_factory->followClient(&client());
+            }
+            MarkdownEditor::Services services{&state(), m_factory.get(),
                                               [](QWidget* parent) { return new SourcePane(parent); }};
             m_editor = new MarkdownEditor(QStringLiteral("Describe the change"), 220, [this] { ++backtabs; }, services,
                                           m_window.get());
@@ -69,6 +74,8 @@ protected:
     int backtabs = 0;
 
 private:
+    // The factory as the editor reads it: the fixture's client, apart from the state's own.
+    std::unique_ptr<FactoryReader> m_factory;
     std::unique_ptr<QWidget> m_window;
     MarkdownEditor* m_editor = nullptr;
 };

@@ -84,7 +84,9 @@ protected:
     {
         if (signedIn && !client().isSignedIn())
             signIn();
-        m_sheet = std::make_unique<AddMachineSheet>(method, signedIn ? &client() : nullptr, clock, std::move(runner));
+        if (ZezuzozClient* shown = signedIn ? &client() : nullptr; state().client() != shown)
+            state().setClient(shown);
+        m_sheet = std::make_unique<AddMachineSheet>(method, state().factory(), clock, std::move(runner));
         m_sheet->setPalette(Theme::palette(scheme));
         m_sheet->show();
         return *m_sheet;

@@ -90,13 +90,14 @@ TEST_F(AddMachineSheetTest, OverTheWindowItsRowsAndTextsShowWhole)
 {
     factory.route("POST", enrollPath, fake::Reply::json(200, enrollment("ABCD-EFGH", 40min)));
     signIn();
+    state().setClient(&client());
     for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
         QWidget window;
         window.setPalette(Theme::palette(scheme));
         window.resize(1600, 1000);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        auto* sheet = new AddMachineSheet(Method::shell, &client(), clock, std::nullopt);
+        auto* sheet = new AddMachineSheet(Method::shell, state().factory(), clock, std::nullopt);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         WindowSheet::present(*sheet, window);
         ASSERT_TRUE(waitUntil([&] {

@@ -5,7 +5,8 @@
 #   - the app's folders (Models, Live, Platform, ...) in the layers their libraries link, each including
 #     only folders of the layers below it, and the view models' area folders (Models/<Area>/) forming no
 #     cycle, the records they share at Models/'s top including none of them;
-#   - the top of Models/ holding only what several areas share.
+#   - the top of Models/ holding only what several areas share;
+#   - no view or shared widget including the factory's client.
 # Only includes that name another folder of the same tree ("<folder>/File.h") count; tests and fuzz
 # targets are left out, as they may reach across the layers.
 #   cmake -DRUNNER=<folder of the runner's modules> -DKIT=<folder of the kit> -DAPP=<folder of the app>
@@ -327,8 +328,26 @@ function(check_models_top app)
   set(problems ${problems} PARENT_SCOPE)
 endfunction()
 
+# Views and the shared widgets read the factory through the app state's reader and send through the
+# app state: the client is the live layer's own, and a view that held it would follow it by hand.
+function(check_client_readers app)
+  file(GLOB_RECURSE sources RELATIVE ${app} ${app}/Views/*.h ${app}/Views/*.cpp ${app}/Components/*.h
+       ${app}/Components/*.cpp)
+  foreach(source ${sources})
+    if(source MATCHES "(^|/)(tests|fuzz)/")
+      continue()
+    endif()
+    file(STRINGS ${app}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]TarvoZezuzoz/Live/ZezuzozClient\\.h[>\"]")
+    if(lines)
+      problem("${source} includes Live/ZezuzozClient.h: views and shared widgets read the factory through state.factory() and send through the app state")
+    endif()
+  endforeach()
+  set(problems ${problems} PARENT_SCOPE)
+endfunction()
+
 if(DEFINED APP)
   check_models_top(${APP})
+  check_client_readers(${APP})
 endif()
 
 if(problems GREATER 0)

@@ -6,7 +6,6 @@
 #include <TarvoZezuzoz/Components/LivePips.h>
 #include <TarvoZezuzoz/Components/ProgressRing.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Rail/RailRules.h>
 #include <TarvoZezuzoz/Models/Sidebar/SidebarRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -106,10 +105,10 @@ std::string machineKey(const RailRules::MachineItem& machine)
 std::vector<ShownMachine> shownMachines(const AppState& state)
 {
     std::vector<ShownMachine> shown;
-    const ZezuzozClient* client = state.client();
-    if (client && client->isSignedIn()) {
-        const std::optional<std::string> me = client->me() ? std::optional(client->me()->login) : std::nullopt;
-        for (const Wire::Machine& machine : client->sidebarMachines())
+    const FactoryReader& factory = state.factory();
+    if (factory.isSignedIn()) {
+        const std::optional<std::string> me = factory.member() ? std::optional(factory.member()->login) : std::nullopt;
+        for (const Wire::Machine& machine : factory.sidebarMachines())
             shown.push_back({RailRules::liveMachine(machine, me), machine});
         return shown;
     }

@@ -1,1 +1,2 @@
 #include <TarvoZezuzoz/Views/Shell/Window.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>

@@ -167,8 +167,13 @@ asio::awaitable<Result<std::string>> create_with(Registry& registry, fs::path re
 asio::awaitable<Status> add(fs::path repo, fs::path path, std::string branch, std::string base, bool existed) {
     auto args = co_await task_arguments(repo, text::valid_utf8(path.native()), branch, std::move(base), existed);
     if (auto parent = make_parent(path); !parent) co_return parent;
-    if (auto added = co_await git(repo, std::move(args)); !added)
-        co_return Error("Couldn't create the worktree: " + added.error().message());
+    auto added = co_await git(repo, args);
+    // Another task's cleanup may prune the repository's last worktree at that moment, and git then removes
+    // the folder of worktree records this add was writing into. Nothing of the new worktree was made, so
+    // it is made again.
+    if (!added && added.error().message().find("could not create directory of") != std::string::npos)
+        added = co_await git(repo, std::move(args));
+    if (!added) co_return Error("Couldn't create the worktree: " + added.error().message());
     co_return Status();
 }
 

@@ -124,7 +124,7 @@ QWidget* actionBarDivider(QWidget* parent)
 
 bool composerSignedIn(const AppState& state)
 {
-    return state.client() && state.client()->isSignedIn();
+    return state.factory().isSignedIn();
 }
 
 bool composerAIBusy(const AppState& state)
@@ -175,24 +175,12 @@ ComposeView::ComposeView(AppState& state, double editorWidth, double panelWidth,
     for (auto signal : {&AppState::clientChanged})
         connect(&state, signal, m_refresh, &ShellRefresh::schedule);
     connect(&state.operations(), &TaskOperations::riskChanged, m_refresh, &ShellRefresh::schedule);
-    connect(&state, &AppState::clientChanged, this, &ComposeView::watchClient);
-    watchClient();
-    refresh();
-}
-
-void ComposeView::watchClient()
-{
-    for (auto& connection : m_clientConnections)
-        disconnect(connection);
-    ZezuzozClient* client = m_state.client();
-    if (!client)
-        return;
-    m_clientConnections[0] = connect(client, &ZezuzozClient::goalsChanged, m_refresh, &ShellRefresh::schedule);
-    m_clientConnections[1] = connect(client, &ZezuzozClient::zezuzozGoalsChanged, m_refresh, &ShellRefresh::schedule);
-    m_clientConnections[2] = connect(client, &ZezuzozClient::policyChanged, m_refresh, &ShellRefresh::schedule);
-    m_clientConnections[3] = connect(client, &ZezuzozClient::intakeChanged, m_refresh, &ShellRefresh::schedule);
+    const FactoryReader& factory = state.factory();
     // The factory's record of the draft decides whether "Draft with AI" is busy.
-    m_clientConnections[4] = connect(client, &ZezuzozClient::draftsChanged, m_refresh, &ShellRefresh::schedule);
+    for (auto signal : {&FactoryReader::goalsChanged, &FactoryReader::zezuzozGoalsChanged, &FactoryReader::policyChanged,
+                        &FactoryReader::intakeChanged, &FactoryReader::draftsChanged})
+        connect(&factory, signal, m_refresh, &ShellRefresh::schedule);
+    refresh();
 }
 
 QWidget* ComposeView::buildContent()

@@ -65,7 +65,6 @@ private:
     void refreshAIDraftCard();
     void refreshActionBar();
     void applyLayout();
-    void watchClient();
     ComposeButton* chip(const QString& title, const char* icon, std::function<void()> action, QWidget* parent);
     void writeTitle(const QString& title);
     void writeBody(const QString& body);
@@ -74,7 +73,6 @@ private:
     double m_editorWidth;
     double m_panelWidth;
     ShellRefresh* m_refresh = nullptr;
-    QMetaObject::Connection m_clientConnections[5];
     int m_seenFocusRequest = 0;
     bool m_stacked = false;
     std::optional<QString> m_templatesKey;

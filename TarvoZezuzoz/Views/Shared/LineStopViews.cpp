@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Models/Shell/LineStop.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 #include <TarvoZezuzoz/State/StopLineChoice.h>
 
@@ -190,8 +191,8 @@ StopTheLinePopover::StopTheLinePopover(AppState& state, QWidget* anchor)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
-    const ZezuzozClient* client = m_state.client();
-    const bool held = client && !client->feed().mergeHolds().empty();
+    const FactoryReader& factory = m_state.factory();
+    const bool held = !factory.feed().mergeHolds().empty();
     if (held)
         addHolds(*column);
     auto* heading = new ThemedLabel(held ? QStringLiteral("Stop another repo") : QStringLiteral("Stop the line"), Theme::text,
@@ -211,8 +212,8 @@ StopTheLinePopover::StopTheLinePopover(AppState& state, QWidget* anchor)
     addPicker(*column);
     connect(&m_state.sheets(), &Sheets::changed, this, &StopTheLinePopover::refresh);
     // A stop that went out part way reads each repository's result from the factory's holds.
-    if (client)
-        connect(client, &ZezuzozClient::reposChanged, this, &StopTheLinePopover::refresh);
+    if (factory.hasClient())
+        connect(&factory, &FactoryReader::reposChanged, this, &StopTheLinePopover::refresh);
     refresh();
 }
 
@@ -222,7 +223,7 @@ void StopTheLinePopover::addHolds(QLayout& column)
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(12);
     mono.setWeight(QFont::DemiBold);
-    for (const Wire::MergeHold& hold : m_state.client()->feed().mergeHolds()) {
+    for (const Wire::MergeHold& hold : m_state.factory().feed().mergeHolds()) {
         auto* entry = new QWidget(this);
         entry->setObjectName(QStringLiteral("stopLine.hold"));
         auto* lines = new QVBoxLayout(entry);

@@ -120,20 +120,11 @@ ReviewActions::ReviewActions(AppState& state, std::string taskID, QWidget* paren
         connect(&m_state, signal, this, &ReviewActions::scheduleRefresh);
     for (const auto signal : {&TaskOperations::autoMergeChanged, &TaskOperations::riskChanged})
         connect(&m_state.operations(), signal, this, &ReviewActions::scheduleRefresh);
-    connect(&m_state, &AppState::clientChanged, this, &ReviewActions::followClient);
-    followClient();
+    // The hold, the policy in force and who "you" are come from the factory while signed in.
+    for (const auto signal : {&FactoryReader::reposChanged, &FactoryReader::policyChanged, &FactoryReader::meChanged,
+                              &FactoryReader::membersChanged})
+        connect(&m_state.factory(), signal, this, &ReviewActions::scheduleRefresh);
     refresh();
-}
-
-void ReviewActions::followClient()
-{
-    // The hold, the policy in force and who "you" are come from the client while signed in.
-    ZezuzozClient* client = m_state.client();
-    if (!client)
-        return;
-    for (const auto signal : {&ZezuzozClient::reposChanged, &ZezuzozClient::policyChanged, &ZezuzozClient::meChanged,
-                              &ZezuzozClient::membersChanged})
-        connect(client, signal, this, &ReviewActions::scheduleRefresh, Qt::UniqueConnection);
 }
 
 void ReviewActions::scheduleRefresh()

@@ -45,7 +45,6 @@ signals:
     void requestChanges();
 
 private:
-    void followClient();
     void scheduleRefresh();
     void refresh();
     void rebuild(const MergeGateContext& context);

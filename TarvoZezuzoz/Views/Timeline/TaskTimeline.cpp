@@ -126,9 +126,8 @@ TaskTimeline::TaskTimeline(AppState& state, std::string taskID, QWidget* parent)
     connect(&m_state.demo(), &DemoOrganisation::changed, this, [this] { m_refreshCall.schedule(); });
     for (auto signal : {&AppState::tasksChanged, &AppState::clientChanged})
         connect(&m_state, signal, this, [this] { m_refreshCall.schedule(); });
-    connect(&m_state, &AppState::clientChanged, this, &TaskTimeline::followClient);
+    connect(&m_state.factory(), &FactoryReader::memoriesChanged, this, [this] { m_refreshCall.schedule(); });
     connect(&m_state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object, const QVariantMap&) { answerDemo(name, object); });
-    followClient();
     refresh();
 }
 
@@ -157,15 +156,6 @@ TaskRefHover::ShownDocument TaskTimeline::documentAt(std::optional<QPoint> at) c
         if (piece.kind == TimelinePiece::Kind::document && piece.document && piece.rect.translated(rowOrigin).contains(*at))
             return {piece.document, rowOrigin + piece.rect.topLeft()};
     return {};
-}
-
-void TaskTimeline::followClient()
-{
-    ZezuzozClient* client = m_state.client();
-    if (!client || client == m_followed)
-        return;
-    m_followed = client;
-    connect(client, &ZezuzozClient::memoriesChanged, this, [this] { m_refreshCall.schedule(); });
 }
 
 void TaskTimeline::followTasks(const ListChanges& changes)
@@ -202,8 +192,7 @@ std::vector<TimelineRowRef> TaskTimeline::build(Built& held) const
         held.joined = comments();
     const std::vector<Comment>& all = held.joined.empty() ? task->comments : held.joined;
     held.replies = TimelineEntries::replyRefs(all);
-    const ZezuzozClient* client = m_state.client();
-    const bool wrote = client && !TimelineEntries::written(client->memories(), m_taskID).empty();
+    const bool wrote = !TimelineEntries::written(m_state.factory().memories(), m_taskID).empty();
     held.requests = m_state.inbox().changeRequests(*task);
     held.entries = TimelineEntries::entryRefs(*task, all, held.requests, wrote, m_filter);
     std::vector<TimelineRowRef> rows;
@@ -232,8 +221,7 @@ void TaskTimeline::refresh()
     context.people = ZezuzozData::people(m_state.liveData());
     for (const ZezuzozTask& known : m_state.factory().tasks())
         context.knownTasks.insert(QString::fromStdString(known.id));
-    if (const ZezuzozClient* client = m_state.client())
-        context.written = TimelineEntries::written(client->memories(), m_taskID);
+    context.written = TimelineEntries::written(m_state.factory().memories(), m_taskID);
     m_delegate->setContext(std::move(context));
     m_delegate->setScheme(schemeOf(*this));
     Built held;
@@ -395,15 +383,15 @@ void TaskTimeline::changeEvent(QEvent* event)
 // The memory is highlighted first, so the goal page's memory list finds it as it opens.
 void TaskTimeline::showMemory(const std::string& memoryID)
 {
-    ZezuzozClient* client = m_state.client();
-    const ZezuzozTask* task = m_state.factory().task(m_taskID);
-    if (!client || !task)
+    const FactoryReader& factory = m_state.factory();
+    const ZezuzozTask* task = factory.task(m_taskID);
+    if (!task)
         return;
-    const auto& memories = client->memories();
+    const auto& memories = factory.memories();
     const auto memory = std::ranges::find(memories, memoryID, &Wire::Memory::id);
     if (memory == memories.end())
         return;
-    const auto goalWithID = [client](std::string_view id) { return client->goal(id); };
+    const auto goalWithID = [&factory](std::string_view id) { return factory.goal(id); };
     const std::string goal = MemoryCardRules::goalName(*memory, goalWithID, task->goalName);
     m_state.popovers().setHighlightedMemory(memoryID);
     m_state.setDestination(Destination::goal(goal));

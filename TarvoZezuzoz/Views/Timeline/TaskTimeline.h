@@ -66,7 +66,6 @@ private:
     void followWidth();
     // The text drawn under a point of the list's viewport, and where it lies there.
     TaskRefHover::ShownDocument documentAt(std::optional<QPoint> at) const;
-    void followClient();
     void followTasks(const ListChanges& changes);
     std::vector<Comment> comments() const;
     // What the rows of one refresh point into.
@@ -105,7 +104,6 @@ private:
     QPointer<ReplyBox> m_box;
     // The row whose reply box is open, followed as rows arrive and go.
     QPersistentModelIndex m_editorAt;
-    QPointer<QObject> m_followed;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};
     CoalescedCall m_fitCall{*this, [this] { fitHeight(); }};
 };

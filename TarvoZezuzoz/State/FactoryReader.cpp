@@ -333,6 +333,39 @@ void FactoryReader::archiveDoc(std::string id, bool archived)
         m_client->archiveDoc(std::move(id), archived);
 }
 
+std::optional<std::chrono::system_clock::time_point> FactoryReader::reconnectingSince() const
+{
+    return m_client ? m_client->reconnectingSince() : std::nullopt;
+}
+
+const std::vector<Goal>& FactoryReader::zezuzozGoals() const
+{
+    return m_client ? m_client->zezuzozGoals() : none<std::vector<Goal>>();
+}
+
+const std::map<std::string, std::string>& FactoryReader::goalRenames() const
+{
+    return m_client ? m_client->goalRenames() : none<std::map<std::string, std::string>>();
+}
+
+std::optional<std::string> FactoryReader::toastText() const
+{
+    if (!m_client || !m_client->toast())
+        return std::nullopt;
+    return m_client->toast()->text;
+}
+
+void FactoryReader::view(std::optional<std::string> task)
+{
+    if (m_client)
+        m_client->view(std::move(task));
+}
+
+std::function<ZezuzozClient*()> FactoryReader::clientSource() const
+{
+    return [&state = m_state] { return state.client(); };
+}
+
 const std::map<std::string, TaskChanges>& FactoryReader::taskChanges() const
 {
     static const std::map<std::string, TaskChanges> none;
@@ -488,6 +521,7 @@ void FactoryReader::followClient(ZezuzozClient* client)
         {&ZezuzozClient::goalSaveAnswered, &FactoryReader::goalSaveAnswered},
         {&ZezuzozClient::endsChanged, &FactoryReader::endsChanged},
         {&ZezuzozClient::sessionStoresChanged, &FactoryReader::sessionStoresChanged},
+        {&ZezuzozClient::toastChanged, &FactoryReader::toastChanged},
     };
     for (const auto& [signal, relay] : relays)
         m_connections.push_back(connect(client, signal, this, relay));

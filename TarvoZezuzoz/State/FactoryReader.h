@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Live/GoalSaveAnswer.h>
 #include <TarvoZezuzoz/Live/TaskChanges.h>
 #include <TarvoZezuzoz/Models/Agent.h>
+#include <TarvoZezuzoz/Models/Goal.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
 #include <TarvoZezuzoz/Models/Settings/PolicyEditing.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
@@ -27,6 +28,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -149,6 +151,16 @@ public:
     void moveDoc(std::string id, std::optional<std::string> goal);
     void archiveDoc(std::string id, bool archived);
 
+    // The window's follow-ups: the link's reconnecting since when, the factory's goals and their
+    // renames, the client's toast, and the task the person looks at told to the factory.
+    std::optional<std::chrono::system_clock::time_point> reconnectingSince() const;
+    const std::vector<Goal>& zezuzozGoals() const;
+    const std::map<std::string, std::string>& goalRenames() const;
+    std::optional<std::string> toastText() const;
+    void view(std::optional<std::string> task);
+    // Hands a sign-in flow the app state's client at each use, since the flow can outlive it.
+    std::function<ZezuzozClient*()> clientSource() const;
+
     // The machines page and the live session screens ------------------------------------------
     // Recently ended agent sessions, newest first.
     const std::vector<EndRecord>& ends() const;
@@ -218,6 +230,8 @@ signals:
     // The machines part's sign-ins of agents and its changes under way.
     void agentLoginsChanged();
     void machineChangesChanged();
+
+    void toastChanged();
 
 private:
     std::uint64_t m_clientSerial = 0;

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/Platform/Transition.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QPainter>
@@ -106,9 +107,9 @@ QString ConnectionBanner::reason(const LiveConnection::Status& status)
 
 // Only a reconnecting link turns into the offline pill as time passes; any other change arrives as
 // a change of the client, so the tick runs only while a signed-in client reconnects.
-void ConnectionBanner::followTime(const ZezuzozClient* client)
+void ConnectionBanner::followTime(const FactoryReader& factory)
 {
-    const bool waiting = client && client->isSignedIn() && client->status().phase == LiveConnection::Phase::reconnecting;
+    const bool waiting = factory.isSignedIn() && factory.status().phase == LiveConnection::Phase::reconnecting;
     if (!waiting)
         m_tick->stop();
     else if (!m_tick->isActive())
@@ -122,10 +123,10 @@ bool ConnectionBanner::ticking() const
 
 void ConnectionBanner::evaluate()
 {
-    const ZezuzozClient* client = m_state.client();
+    const FactoryReader& factory = m_state.factory();
     std::optional<Kind> kind;
-    if (client)
-        kind = kindAt(client->isSignedIn(), client->status(), client->reconnectingSince(), m_now());
+    if (factory.hasClient())
+        kind = kindAt(factory.isSignedIn(), factory.status(), factory.reconnectingSince(), m_now());
     const bool changed = kind != m_kind;
     // What the pill said goes as it drew: back up past the top edge, fading, when the trouble ends,
     // and fading under the new pill when the trouble changes.
@@ -135,9 +136,9 @@ void ConnectionBanner::evaluate()
     else if (changesShown)
         Transitions::leave(*this, Transition::fade(kindSpring), objectName() + QStringLiteral(".was"));
     m_kind = kind;
-    followTime(client);
-    if (client && kind)
-        setToolTip(reason(client->status()));
+    followTime(factory);
+    if (kind)
+        setToolTip(reason(factory.status()));
     setAccessibleName(label());
     const bool entering = kind && !isVisible();
     setVisible(kind.has_value());

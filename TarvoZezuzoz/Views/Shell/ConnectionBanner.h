@@ -13,12 +13,12 @@
 #include <optional>
 
 class AppState;
+class FactoryReader;
 class QPropertyAnimation;
 class QTimer;
 class Spinner;
 class ShellCommands;
 class ShellRefresh;
-class ZezuzozClient;
 
 class ConnectionBanner final : public QAbstractButton {
     Q_OBJECT
@@ -62,7 +62,7 @@ private:
     // The pill's own rectangle inside the room kept for its shadow.
     QRectF pillRect() const;
     void place(bool entering);
-    void followTime(const ZezuzozClient* client);
+    void followTime(const FactoryReader& factory);
 
     ShellCommands& m_commands;
     AppState& m_state;

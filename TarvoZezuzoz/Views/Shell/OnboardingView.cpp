@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/Sheets.h>
 
 #include <QClipboard>
@@ -70,7 +71,7 @@ QString savedTitle(const SavedZezuzoz& factory)
 } // namespace
 
 OnboardingView::OnboardingView(ShellCommands& commands, QWidget* parent)
-    : QWidget(parent), m_commands(commands), m_state(commands.state()), m_flow([&state = m_state] { return state.client(); })
+    : QWidget(parent), m_commands(commands), m_state(commands.state()), m_flow(m_state.factory().clientSource())
 {
     setObjectName(QStringLiteral("OnboardingView"));
     auto* outer = new QVBoxLayout(this);
@@ -90,6 +91,7 @@ OnboardingView::OnboardingView(ShellCommands& commands, QWidget* parent)
             [this](const QString& workspace) { m_state.sheets().finishOnboarding(workspace.toStdString()); });
     connect(&m_state.sheets(), &Sheets::onboardingChanged, this, &OnboardingView::stateChanged);
     connect(&m_state, &AppState::clientChanged, this, &OnboardingView::stateChanged);
+    connect(&m_state.factory(), &FactoryReader::savedFactoriesChanged, this, &OnboardingView::rebuildSaved);
     stateChanged();
 }
 
@@ -243,8 +245,6 @@ void OnboardingView::escape()
 
 void OnboardingView::stateChanged()
 {
-    if (ZezuzozClient* client = m_state.client())
-        connect(client, &ZezuzozClient::savedFactoriesChanged, this, &OnboardingView::rebuildSaved, Qt::UniqueConnection);
     if (!m_state.sheets().showOnboarding()) {
         m_flow.reset();
     } else if (m_state.sheets().takeOnboardingStart()) {
@@ -260,12 +260,11 @@ void OnboardingView::stateChanged()
 
 void OnboardingView::rebuildSaved()
 {
-    const ZezuzozClient* client = m_state.client();
+    const FactoryReader& reader = m_state.factory();
     std::vector<SavedZezuzoz> others;
-    if (client)
-        for (const SavedZezuzoz& factory : client->savedFactories())
-            if (factory.id() != client->serverKey())
-                others.push_back(factory);
+    for (const SavedZezuzoz& factory : reader.savedFactories())
+        if (factory.id() != reader.serverKey())
+            others.push_back(factory);
     m_saved->setVisible(!others.empty());
     // Rows are kept by factory id: a change of the list, even inside a row's own click, never
     // deletes a row under a person's press or hover.
@@ -293,10 +292,7 @@ QWidget* OnboardingView::savedRow(const std::string& factoryId)
     auto* row = new TextButton(QString());
     // The factory is looked up when the row is clicked, so the click uses what is saved then.
     connect(row, &QAbstractButton::clicked, this, [this, factoryId] {
-        const ZezuzozClient* client = m_state.client();
-        if (!client)
-            return;
-        for (const SavedZezuzoz& factory : client->savedFactories())
+        for (const SavedZezuzoz& factory : m_state.factory().savedFactories())
             if (factory.id() == factoryId)
                 return m_flow.useSaved(factory);
     });
@@ -310,7 +306,7 @@ void OnboardingView::refresh()
     setWrappedText(*m_subtitle, QStringLiteral("Sign in to your team's factory to follow its goals, tasks and agents."));
     m_back->setVisible(adding);
     const OnboardingFlow::Step step = m_flow.step();
-    m_sample->setVisible(!adding && step == OnboardingFlow::Step::address && !(m_state.client() && m_state.client()->isSignedIn()));
+    m_sample->setVisible(!adding && step == OnboardingFlow::Step::address && !m_state.factory().isSignedIn());
     // Only the step at hand shows, and the page takes only its room.
     for (std::size_t index = 0; index < m_steps.size(); ++index)
         m_steps[index]->setVisible(index == std::size_t(step));

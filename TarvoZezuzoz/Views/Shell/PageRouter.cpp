@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Activity/ActivityView.h>
 #include <TarvoZezuzoz/Views/DayReport/DayReportView.h>
 #include <TarvoZezuzoz/Views/Decisions/DecisionsView.h>
@@ -54,7 +55,7 @@ QWidget* destinationPage(const Destination& destination, AppState& app, QWidget*
     if (destination.kind() == Kind::scratchpad)
         return new ScratchpadView(app, parent);
     if (destination.kind() == Kind::machines) {
-        if (app.client() && app.client()->isSignedIn())
+        if (app.factory().isSignedIn())
             return new LiveMachinesView(app, parent);
         return new MachinesView(app, parent);
     }

@@ -29,14 +29,15 @@ WindowHandlers::WindowHandlers(AppState& state, DefaultsStore& appDefaults, QObj
     for (auto signal : {&AppState::tasksChanged, &AppState::clientChanged})
         connect(&state, signal, this, &WindowHandlers::stateChanged);
     connect(&state.navigation(), &Navigation::changed, this, &WindowHandlers::stateChanged);
-    connect(&state, &AppState::clientChanged, this, &WindowHandlers::watchClient);
+    connect(&state, &AppState::clientChanged, this, &WindowHandlers::clientReplaced);
+    followFactory();
     connect(&state.updater(), &Updater::phaseChanged, this, &WindowHandlers::updatePhaseChanged);
     // A demo script opens a task as a click on its banner would.
     connect(&state.script(), &ScriptPlayer::posted, this, [this](const QString& name, const QVariant& object) {
         if (name == QLatin1String("Notifier.demoOpen") && object.typeId() == QMetaType::QString)
             open(NotificationOpening{object.toString().toStdString(), false, true});
     });
-    watchClient();
+    clientReplaced();
     m_destination = state.navigation().destination().encoded();
     m_taskCount = state.factory().tasks().size();
     m_state.keepSelectionInGoal();
@@ -46,8 +47,7 @@ WindowHandlers::WindowHandlers(AppState& state, DefaultsStore& appDefaults, QObj
 
 std::optional<std::string> WindowHandlers::viewing(const AppState& state)
 {
-    const ZezuzozClient* client = state.client();
-    if (!client || !client->isSignedIn())
+    if (!state.factory().isSignedIn())
         return std::nullopt;
     if (state.navigation().focusedTask())
         return state.navigation().focusedTask();
@@ -61,8 +61,7 @@ std::optional<std::string> WindowHandlers::viewing(const AppState& state)
 
 void WindowHandlers::stateChanged()
 {
-    if (ZezuzozClient* client = m_state.client())
-        client->view(viewing(m_state));
+    m_state.factory().view(viewing(m_state));
     const std::string destination = m_state.navigation().destination().encoded();
     const bool moved = destination != m_destination;
     const std::size_t taskCount = m_state.factory().tasks().size();
@@ -76,31 +75,29 @@ void WindowHandlers::stateChanged()
         m_state.windowLayout().toggleSidebar();
 }
 
-void WindowHandlers::watchClient()
+void WindowHandlers::followFactory()
 {
-    disconnect(m_toastConnection);
-    disconnect(m_noticeConnection);
-    for (const QMetaObject::Connection& connection : m_goalConnections)
-        disconnect(connection);
-    m_goalConnections.clear();
-    m_watched = m_state.client();
-    if (!m_watched)
-        return;
-    m_toastConnection = connect(m_watched, &ZezuzozClient::toastChanged, this, &WindowHandlers::showClientToast);
-    m_noticeConnection = connect(m_watched, &ZezuzozClient::noticeChanged, this, &WindowHandlers::showNotice);
+    const FactoryReader& factory = m_state.factory();
+    connect(&factory, &FactoryReader::toastChanged, this, &WindowHandlers::showClientToast);
+    connect(&factory, &FactoryReader::noticeChanged, this, &WindowHandlers::showNotice);
     // The snapshot's arrival, a factory switch and a change of the goal list all change the names.
     // One message changes several of them: the names are read once it has been applied in full.
-    for (auto signal : {&ZezuzozClient::zezuzozGoalsChanged, &ZezuzozClient::statusChanged, &ZezuzozClient::factoryChanged})
-        m_goalConnections.push_back(connect(m_watched, signal, this, &WindowHandlers::scheduleGoals));
+    for (auto signal : {&FactoryReader::zezuzozGoalsChanged, &FactoryReader::statusChanged, &FactoryReader::factoryChanged})
+        connect(&factory, signal, this, &WindowHandlers::scheduleGoals);
+}
+
+void WindowHandlers::clientReplaced()
+{
+    if (!m_state.factory().hasClient())
+        return;
     showNotice();
     goalsMaybeChanged();
 }
 
 void WindowHandlers::showClientToast()
 {
-    if (!m_watched || !m_watched->toast())
-        return;
-    m_state.showToast(m_watched->toast()->text, "info.circle", Palette::accent);
+    if (const std::optional<std::string> text = m_state.factory().toastText())
+        m_state.showToast(*text, "info.circle", Palette::accent);
 }
 
 void WindowHandlers::updatePhaseChanged()
@@ -115,20 +112,21 @@ void WindowHandlers::updatePhaseChanged()
 // answer: it shows it in its own failure line, not as a toast.
 void WindowHandlers::showNotice()
 {
-    if (!m_watched || !m_watched->notice() || m_watched->noticeAnswersGoalSave())
+    FactoryReader& factory = m_state.factory();
+    if (!factory.hasClient() || !factory.notice() || factory.noticeAnswersGoalSave())
         return;
-    const std::string text = *m_watched->notice();
-    m_watched->clearNotice();
+    const std::string text = *factory.notice();
+    factory.clearNotice();
     m_state.serverRefused(text, std::nullopt);
 }
 
 std::optional<std::vector<std::string>> WindowHandlers::knownGoals() const
 {
-    const ZezuzozClient* client = m_state.client();
-    if (!client || !client->hasSnapshot())
+    const FactoryReader& factory = m_state.factory();
+    if (!factory.hasSnapshot())
         return std::nullopt;
     std::vector<std::string> ids;
-    for (const Goal& goal : client->zezuzozGoals())
+    for (const Goal& goal : factory.zezuzozGoals())
         ids.push_back(goal.id);
     return ids;
 }
@@ -151,8 +149,7 @@ void WindowHandlers::goalsMaybeChanged()
         return;
     m_goals = goals;
     m_state.composer().syncUnsentDraft();
-    const ZezuzozClient* client = m_state.client();
-    if (!client || !client->isSignedIn())
+    if (!m_state.factory().isSignedIn())
         return;
     if (!goals) {
         // A new factory, or the same one loading again: its next snapshot puts its page back.
@@ -164,12 +161,12 @@ void WindowHandlers::goalsMaybeChanged()
 
 void WindowHandlers::restorePage()
 {
-    const ZezuzozClient& client = *m_state.client();
+    const FactoryReader& factory = m_state.factory();
     const std::optional<std::string> focused = m_state.navigation().focusedTask();
     std::optional<Destination> remembered;
-    if (!m_state.navigation().pageRestored() && !m_state.demoLaunch() && client.server()) {
+    if (!m_state.navigation().pageRestored() && !m_state.demoLaunch() && factory.server()) {
         std::string key(lastPagePrefix);
-        key += SavedZezuzoz::key(*client.server());
+        key += SavedZezuzoz::key(*factory.server());
         if (const std::optional<std::string> stored = m_appDefaults.string(key))
             remembered = Destination::fromEncoded(*stored);
     }
@@ -178,7 +175,7 @@ void WindowHandlers::restorePage()
         if (const ZezuzozTask* task = m_state.factory().task(*focused))
             focusedGoal = task->goalID;
     const std::optional<Destination> page = PageRestore::destinationAfterSnapshot(
-        m_state.navigation().destination(), client.zezuzozGoals(), focusedGoal, remembered, client.goalRenames());
+        m_state.navigation().destination(), factory.zezuzozGoals(), focusedGoal, remembered, factory.goalRenames());
     if (page) {
         m_state.setDestination(*page);
         m_state.navigation().setFocusedTask(focused);

@@ -17,7 +17,6 @@ class AppState;
 class DefaultsStore;
 class HeadlessNotifier;
 struct NotificationOpening;
-class ZezuzozClient;
 
 class WindowHandlers final : public QObject {
     Q_OBJECT
@@ -39,7 +38,10 @@ public:
 
 private:
     void stateChanged();
-    void watchClient();
+    // Follows the factory's toasts, notices and goal names once, for the state's life.
+    void followFactory();
+    // A new client's waiting notice and goal names are taken in as it is set.
+    void clientReplaced();
     void showClientToast();
     void showNotice();
     void updatePhaseChanged();
@@ -52,11 +54,7 @@ private:
 
     AppState& m_state;
     DefaultsStore& m_appDefaults;
-    QPointer<ZezuzozClient> m_watched;
     QPointer<HeadlessNotifier> m_notifier;
-    QMetaObject::Connection m_toastConnection;
-    QMetaObject::Connection m_noticeConnection;
-    std::vector<QMetaObject::Connection> m_goalConnections;
     std::optional<std::string> m_destination;
     std::size_t m_taskCount = 0;
     // The goal names last handled; none before the first run.

@@ -333,6 +333,16 @@ void FactoryReader::archiveDoc(std::string id, bool archived)
         m_client->archiveDoc(std::move(id), archived);
 }
 
+std::optional<std::string> FactoryReader::docEmbedURL() const
+{
+    return m_client ? m_client->docEmbedURL() : std::nullopt;
+}
+
+bool FactoryReader::sendDocCommand(const std::string& json)
+{
+    return m_client && m_client->sendDocCommand(json);
+}
+
 std::optional<std::chrono::system_clock::time_point> FactoryReader::reconnectingSince() const
 {
     return m_client ? m_client->reconnectingSince() : std::nullopt;

@@ -150,6 +150,10 @@ public:
     void renameDoc(std::string id, std::string title);
     void moveDoc(std::string id, std::optional<std::string> goal);
     void archiveDoc(std::string id, bool archived);
+    // The address the doc editor loads a live doc from; none until the factory tells it.
+    std::optional<std::string> docEmbedURL() const;
+    // Hands the doc editor's command to the factory; false when it did not go out.
+    bool sendDocCommand(const std::string& json);
 
     // The window's follow-ups: the link's reconnecting since when, the factory's goals and their
     // renames, the client's toast, and the task the person looks at told to the factory.

@@ -141,11 +141,9 @@ void DecisionsView::fillPeople(const std::vector<std::string>& people)
 
 void DecisionsView::fillGoals()
 {
-    const ZezuzozClient* client = m_state.client();
     std::vector<std::pair<std::string, std::string>> goals;
-    if (client)
-        for (const Wire::Goal& goal : client->feed().goals())
-            goals.emplace_back(goal.id, goal.name);
+    for (const Wire::Goal& goal : m_state.factory().feed().goals())
+        goals.emplace_back(goal.id, goal.name);
     std::vector<std::pair<std::string, std::string>> offered;
     for (int index = 1; index < m_goal->count(); ++index)
         offered.emplace_back(m_goal->itemData(index).toString().toStdString(), m_goal->itemText(index).toStdString());
@@ -163,8 +161,8 @@ void DecisionsView::fillGoals()
 
 void DecisionsView::refresh()
 {
-    const ZezuzozClient* client = m_state.client();
-    const std::vector<Wire::Decision> all = client && client->isSignedIn() ? client->feed().decisions() : std::vector<Wire::Decision>{};
+    const FactoryReader& factory = m_state.factory();
+    const std::vector<Wire::Decision> all = factory.isSignedIn() ? factory.feed().decisions() : std::vector<Wire::Decision>{};
     fillPeople(DecisionRules::people(all));
     fillGoals();
     const std::optional<std::string> person = chosen(*m_person);

@@ -4,6 +4,7 @@
 #include "DocEditorView.h"
 #include "PeerAvatar.h"
 
+#include <TarvoKit/Wire/ClientMessageDocs.h>
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/EmptyState.h>
 #include <TarvoZezuzoz/Components/Hairline.h>
@@ -181,12 +182,12 @@ void DocPage::changeEvent(QEvent* event)
 
 std::optional<DocEditor::Inputs> DocPage::inputs() const
 {
-    const ZezuzozClient* client = m_state.client();
-    const bool signedIn = client && client->isSignedIn();
+    const FactoryReader& factory = m_state.factory();
+    const bool signedIn = factory.isSignedIn();
     DocEditor::Inputs inputs;
     inputs.docId = QString::fromStdString(m_id);
     if (signedIn) {
-        const std::optional<std::string> embed = client->docEmbedURL();
+        const std::optional<std::string> embed = factory.docEmbedURL();
         if (!embed)
             return std::nullopt;
         inputs.source = {DocEditor::Source::Kind::live, QUrl(QString::fromStdString(*embed)), {}};
@@ -195,9 +196,9 @@ std::optional<DocEditor::Inputs> DocPage::inputs() const
     } else {
         return std::nullopt;
     }
-    inputs.me = DocPayloads::me(client ? client->me() : std::nullopt);
-    if (client) {
-        const FeedState& feed = client->feed();
+    inputs.me = DocPayloads::me(factory.member());
+    if (factory.hasClient()) {
+        const FeedState& feed = factory.feed();
         inputs.members = DocPayloads::members(feed.members());
         inputs.goals = DocPayloads::goals(feed.goals());
         const auto threads = feed.docThreads().find(m_id);
@@ -206,17 +207,17 @@ std::optional<DocEditor::Inputs> DocPage::inputs() const
     }
     if (signedIn) {
         std::vector<const Wire::Task*> tasks;
-        for (const Wire::Task& task : client->feed().tasks())
+        for (const Wire::Task& task : factory.feed().tasks())
             tasks.push_back(&task);
         inputs.tasksJSON = DocPayloads::liveTasks(tasks);
-        for (const Wire::Doc& doc : client->feed().docs())
+        for (const Wire::Doc& doc : factory.feed().docs())
             if (doc.id == m_id) {
                 if (doc.goal)
                     inputs.docGoal = QString::fromStdString(*doc.goal);
                 break;
             }
     } else {
-        inputs.tasksJSON = DocPayloads::demoTasks(m_state.factory().tasks());
+        inputs.tasksJSON = DocPayloads::demoTasks(factory.tasks());
         if (DemoDoc::doc().goal)
             inputs.docGoal = QString::fromStdString(*DemoDoc::doc().goal);
     }
@@ -231,8 +232,7 @@ void DocPage::makeEditor()
     m_editor = new DocEditorView(m_status, this);
     m_editor->openTask = [this](const QString& id) { m_state.openFullView(id.toStdString()); };
     m_editor->onCommand = [this](const QJsonObject& command) {
-        if (ZezuzozClient* client = m_state.client())
-            client->sendDocCommand(QJsonDocument(command).toJson(QJsonDocument::Compact).toStdString());
+        m_state.factory().sendDocCommand(QJsonDocument(command).toJson(QJsonDocument::Compact).toStdString());
     };
     m_editor->onFocused = [this] {
         if (m_state.notesAndDocs().focusDoc() == m_id)
@@ -244,11 +244,11 @@ void DocPage::makeEditor()
 
 void DocPage::refresh()
 {
-    const ZezuzozClient* client = m_state.client();
-    const bool signedIn = client && client->isSignedIn();
+    const FactoryReader& factory = m_state.factory();
+    const bool signedIn = factory.isSignedIn();
     std::optional<Wire::Doc> doc;
     if (signedIn) {
-        for (const Wire::Doc& candidate : client->feed().docs())
+        for (const Wire::Doc& candidate : factory.feed().docs())
             if (candidate.id == m_id) {
                 doc = candidate;
                 break;
@@ -257,7 +257,7 @@ void DocPage::refresh()
         doc = DemoDoc::doc();
     }
     m_title->setText(doc ? QString::fromStdString(doc->title) : QStringLiteral("Doc"));
-    const DocsIndex::Goals goals{signedIn, client ? &client->feed().goals() : nullptr};
+    const DocsIndex::Goals goals{signedIn, factory.hasClient() ? &factory.feed().goals() : nullptr};
     const std::optional<std::string> goalName = doc ? DocsIndex::goalName(doc->goal, goals) : std::nullopt;
     m_goal->setText(goalName ? QString::fromStdString(*goalName) : QString());
     m_goal->setVisible(goalName.has_value());
@@ -280,14 +280,13 @@ void DocPage::refresh()
 
 void DocPage::requestThreads()
 {
-    ZezuzozClient* client = m_state.client();
-    const bool signedIn = client && client->isSignedIn();
+    const bool signedIn = m_state.factory().isSignedIn();
     const std::string key = m_id + (signedIn ? "-true" : "-false");
     if (m_threadsKey == key)
         return;
     m_threadsKey = key;
     if (signedIn)
-        client->send(Wire::ClientMessageDocThreads{m_id});
+        m_state.send(Wire::ClientMessageDocThreads{m_id});
 }
 
 void DocPage::showStatus()
@@ -298,7 +297,7 @@ void DocPage::showStatus()
     m_error->setVisible(m_status.error().has_value());
     m_errorText->setText(m_status.error().value_or(QString()));
 
-    const ZezuzozClient* client = m_state.client();
+    const FactoryReader& factory = m_state.factory();
     const auto& all = m_status.peers();
     const std::vector<DocEditor::Peer> peers(all.begin(), all.begin() + std::ptrdiff_t(std::min(all.size(), std::size_t(peersShown))));
     if (peers == m_shownPeers)
@@ -308,8 +307,8 @@ void DocPage::showStatus()
         KeyedWidgets::letGo(shown);
     int x = 0;
     for (DocEditor::Peer peer : peers) {
-        if (!peer.avatar && client)
-            for (const Wire::Member& member : client->feed().members())
+        if (!peer.avatar)
+            for (const Wire::Member& member : factory.feed().members())
                 if (QString::fromStdString(member.login) == peer.login && member.avatarUrl) {
                     peer.avatar = QString::fromStdString(*member.avatarUrl);
                     break;

@@ -93,8 +93,7 @@ DocRow* DocsView::row(const std::string& id) const
 
 void DocsView::openSheet()
 {
-    const ZezuzozClient* client = m_state.client();
-    if (!client || !client->isSignedIn() || m_sheet)
+    if (!m_state.factory().isSignedIn() || m_sheet)
         return;
     auto* sheet = new NewDocSheet(m_state, std::nullopt);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
@@ -113,9 +112,9 @@ void DocsView::takeRequest()
 void DocsView::refresh()
 {
     takeRequest();
-    const ZezuzozClient* client = m_state.client();
-    const bool signedIn = client && client->isSignedIn();
-    const std::vector<Wire::Doc> docs = signedIn ? FeedState::activeDocs(client->feed().docs()) : std::vector<Wire::Doc>{DemoDoc::doc()};
+    const FactoryReader& factory = m_state.factory();
+    const bool signedIn = factory.isSignedIn();
+    const std::vector<Wire::Doc> docs = signedIn ? FeedState::activeDocs(factory.feed().docs()) : std::vector<Wire::Doc>{DemoDoc::doc()};
     m_count->setText(QString::number(docs.size()));
     m_new->setEnabled(signedIn);
     m_new->setToolTip(signedIn ? QStringLiteral("New doc") : QStringLiteral("Sign in to make docs"));
@@ -127,7 +126,7 @@ void DocsView::refresh()
         KeyedWidgets::letGo(header);
     m_headers.clear();
     std::map<std::string, DocRow*> kept;
-    const DocsIndex::Goals goals{signedIn, client ? &client->feed().goals() : nullptr};
+    const DocsIndex::Goals goals{signedIn, factory.hasClient() ? &factory.feed().goals() : nullptr};
     for (const DocsIndex::Group& group : DocsIndex::grouped(docs, goals)) {
         auto* heading = new ThemedLabel(QString::fromStdString(group.title).toUpper(), Theme::textFaint, Theme::font(10.5, QFont::DemiBold),
                                         m_groups->parentWidget());

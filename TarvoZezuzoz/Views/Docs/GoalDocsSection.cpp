@@ -82,15 +82,13 @@ DocRow* GoalDocsSection::row(const std::string& id) const
 
 std::optional<std::string> GoalDocsSection::goalId() const
 {
-    const ZezuzozClient* client = m_state.client();
-    const bool signedIn = client && client->isSignedIn();
-    return DocsIndex::goalId(m_goalName, {signedIn, client ? &client->feed().goals() : nullptr});
+    const FactoryReader& factory = m_state.factory();
+    return DocsIndex::goalId(m_goalName, {factory.isSignedIn(), factory.hasClient() ? &factory.feed().goals() : nullptr});
 }
 
 void GoalDocsSection::openSheet()
 {
-    const ZezuzozClient* client = m_state.client();
-    if (!client || !client->isSignedIn() || m_sheet)
+    if (!m_state.factory().isSignedIn() || m_sheet)
         return;
     auto* sheet = new NewDocSheet(m_state, goalId());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
@@ -100,18 +98,18 @@ void GoalDocsSection::openSheet()
 
 void GoalDocsSection::refresh()
 {
-    const ZezuzozClient* client = m_state.client();
-    const bool signedIn = client && client->isSignedIn();
+    const FactoryReader& factory = m_state.factory();
+    const bool signedIn = factory.isSignedIn();
     const std::optional<std::string> goal = goalId();
     const std::vector<Wire::Doc> candidates =
-        signedIn ? FeedState::activeDocs(client->feed().docs()) : std::vector<Wire::Doc>{DemoDoc::doc()};
+        signedIn ? FeedState::activeDocs(factory.feed().docs()) : std::vector<Wire::Doc>{DemoDoc::doc()};
     std::vector<Wire::Doc> listed;
     for (const Wire::Doc& doc : candidates)
         if (goal && doc.goal == goal)
             listed.push_back(doc);
     m_count->setText(QString::number(listed.size()));
     m_threads->setCount(int(FeedState::openThreadTotal(listed)));
-    m_decisions->setCount(goal && client ? int(FeedState::openDecisionCount(client->feed().decisions(), *goal)) : 0);
+    m_decisions->setCount(goal ? int(FeedState::openDecisionCount(factory.feed().decisions(), *goal)) : 0);
     m_new->setVisible(signedIn);
     m_none->setVisible(listed.empty());
 

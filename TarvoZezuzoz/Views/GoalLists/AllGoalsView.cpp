@@ -53,7 +53,7 @@ const std::vector<Goal>& sourceGoals(const AppState& state)
 
 bool signedIn(const AppState& state)
 {
-    return state.client() && state.client()->isSignedIn();
+    return state.factory().isSignedIn();
 }
 
 ChromeButton::Face segmentLook(AllGoalsRules::Show show, bool selected)
@@ -427,7 +427,7 @@ QWidget* AllGoalsView::filters()
 std::vector<std::string> AllGoalsView::teams() const
 {
     if (signedIn(m_state))
-        return m_state.client()->teams();
+        return m_state.factory().teams();
     return AllGoalsRules::teams(sourceGoals(m_state));
 }
 

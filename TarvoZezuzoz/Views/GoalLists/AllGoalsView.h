@@ -25,7 +25,6 @@ class QLineEdit;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
-class ZezuzozClient;
 class AllGoalsRow;
 
 class AllGoalsView final : public QWidget {

@@ -26,7 +26,6 @@ class AppState;
 class ClientFollow;
 class QAbstractButton;
 class QScrollArea;
-class ZezuzozClient;
 
 class GoalTimeline final : public QWidget {
     Q_OBJECT

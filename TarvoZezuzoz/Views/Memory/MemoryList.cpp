@@ -33,8 +33,8 @@ QString raw(std::string_view value)
 const std::vector<Wire::Memory>& memoriesOf(const AppState& state)
 {
     static const std::vector<Wire::Memory> none;
-    const ZezuzozClient* client = state.client();
-    return client && client->isSignedIn() ? client->memories() : none;
+    const FactoryReader& factory = state.factory();
+    return factory.isSignedIn() ? factory.memories() : none;
 }
 
 } // namespace
@@ -305,8 +305,7 @@ void MemoryList::act(const std::string& id, MemoryRowRules::Action action)
     using Action = MemoryRowRules::Action;
     if (action == Action::edit)
         return startEditing(id);
-    if (ZezuzozClient* client = m_state.client())
-        client->send(Wire::ClientMessageMemoryStatus{id, action == Action::archive ? Wire::MemoryStatus::archived : Wire::MemoryStatus::active});
+    m_state.send(Wire::ClientMessageMemoryStatus{id, action == Action::archive ? Wire::MemoryStatus::archived : Wire::MemoryStatus::active});
 }
 
 void MemoryList::startEditing(const std::string& id)
@@ -328,9 +327,8 @@ void MemoryList::save(const std::string& id)
         return;
     const Wire::ClientMessageMemoryEdit edit{id, draft->second.text.toStdString(), draft->second.kind,
                                              MemoryRowRules::parseTags(draft->second.tags.toStdString()), std::nullopt};
-    ZezuzozClient* client = m_state.client();
     // An edit the factory never got stays in the editor, to send again.
-    if (!client || !client->send(edit))
+    if (!m_state.send(edit))
         return;
     m_drafts.erase(draft);
     m_editorRooms.erase(id);

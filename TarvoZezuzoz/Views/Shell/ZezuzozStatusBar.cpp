@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Models/UsageSummary.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
@@ -60,9 +61,9 @@ private:
     ThemeColor m_dot;
 };
 
-std::optional<QString> hostOf(const ZezuzozClient& client)
+std::optional<QString> hostOf(const FactoryReader& factory)
 {
-    const auto server = client.server();
+    const auto server = factory.server();
     if (!server || !server->has_authority())
         return std::nullopt;
     return QString::fromStdString(std::string(server->host()));
@@ -159,11 +160,11 @@ void ZezuzozStatusBar::rebuild()
 
 ZezuzozStatusBar::ConnectionShown ZezuzozStatusBar::connectionShown() const
 {
-    const ZezuzozClient* client = m_state.client();
-    if (!client || !client->isSignedIn())
+    const FactoryReader& factory = m_state.factory();
+    if (!factory.isSignedIn())
         return {};
-    const std::optional<QString> host = hostOf(*client);
-    return {true, client->status().phase == Phase::live, host.value_or(QString()), connectionHelp(client->status(), host)};
+    const std::optional<QString> host = hostOf(factory);
+    return {true, factory.status().phase == Phase::live, host.value_or(QString()), connectionHelp(factory.status(), host)};
 }
 
 QWidget* ZezuzozStatusBar::connectionItem(const ConnectionShown& shown)
@@ -194,11 +195,11 @@ ThemeColor ZezuzozStatusBar::usageColor(const UsageWindow& session)
     return Theme::textMuted;
 }
 
-std::optional<ZezuzozStatusBar::UsageShown> ZezuzozStatusBar::liveUsageShown(const ZezuzozClient& client) const
+std::optional<ZezuzozStatusBar::UsageShown> ZezuzozStatusBar::liveUsageShown(const FactoryReader& factory) const
 {
-    const FeedState& feed = client.feed();
+    const FeedState& feed = factory.feed();
     const std::vector<UsageAccount> accounts = LiveAdapter::usageAccounts(feed.machines(), feed.members(), {}, m_now());
-    const std::optional<std::string> me = client.me() ? std::optional<std::string>(client.me()->login) : std::nullopt;
+    const std::optional<std::string> me = factory.member() ? std::optional<std::string>(factory.member()->login) : std::nullopt;
     const std::optional<UsageAccount> busiest = UsageSummary::busiest(accounts, me);
     const UsageWindow* session = busiest ? UsageSummary::sessionWindow(*busiest) : nullptr;
     const std::optional<std::string> text = busiest ? UsageSummary::text(*busiest, !m_state.windowLayout().isWide()) : std::nullopt;
@@ -212,9 +213,8 @@ std::optional<ZezuzozStatusBar::UsageShown> ZezuzozStatusBar::liveUsageShown(con
 
 std::optional<ZezuzozStatusBar::UsageShown> ZezuzozStatusBar::usageShown() const
 {
-    const ZezuzozClient* client = m_state.client();
-    if (client && client->isSignedIn())
-        return liveUsageShown(*client);
+    if (m_state.factory().isSignedIn())
+        return liveUsageShown(m_state.factory());
     return UsageShown{demoUsage(m_state.windowLayout().windowWidth()), Theme::textMuted, QStringLiteral("Usage across all accounts")};
 }
 
@@ -242,10 +242,10 @@ QWidget* ZezuzozStatusBar::usageItem(const UsageShown& shown)
 
 std::optional<QString> ZezuzozStatusBar::wordShown() const
 {
-    const ZezuzozClient* client = m_state.client();
-    if (!client || !client->isSignedIn())
+    const FactoryReader& factory = m_state.factory();
+    if (!factory.isSignedIn())
         return std::nullopt;
-    return statusWord(client->status());
+    return statusWord(factory.status());
 }
 
 QWidget* ZezuzozStatusBar::wordItem(const QString& word)

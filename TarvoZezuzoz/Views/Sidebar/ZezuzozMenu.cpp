@@ -15,18 +15,18 @@ namespace {
 
 using Item = ZezuzozSwitching::MenuItem;
 
-std::vector<Item> itemsOf(const ZezuzozClient* client)
+std::vector<Item> itemsOf(const FactoryReader& reader)
 {
-    if (!client)
+    if (!reader.hasClient())
         return ZezuzozSwitching::menuItems({}, false, {}, std::string(ZezuzozSwitching::demoName));
-    const bool signedIn = client->isSignedIn();
-    const std::string name = ZezuzozSwitching::zezuzozName(signedIn, client->displayName(), client->orgName());
-    return ZezuzozSwitching::menuItems(client->savedFactories(), signedIn, client->serverKey(), name);
+    const bool signedIn = reader.isSignedIn();
+    const std::string name = ZezuzozSwitching::zezuzozName(signedIn, reader.displayName(), reader.orgName());
+    return ZezuzozSwitching::menuItems(reader.savedFactories(), signedIn, reader.serverKey(), name);
 }
 
-const SavedZezuzoz* savedWithKey(const ZezuzozClient& client, const std::string& key)
+const SavedZezuzoz* savedWithKey(const FactoryReader& reader, const std::string& key)
 {
-    for (const SavedZezuzoz& factory : client.savedFactories())
+    for (const SavedZezuzoz& factory : reader.savedFactories())
         if (factory.id() == key)
             return &factory;
     return nullptr;
@@ -37,10 +37,10 @@ const SavedZezuzoz* savedWithKey(const ZezuzozClient& client, const std::string&
 ZezuzozMenu::ZezuzozMenu(AppState& state, QWidget* parent) : QMenu(parent)
 {
     setObjectName(QStringLiteral("ZezuzozMenu"));
-    const ZezuzozClient* client = state.client();
+    const FactoryReader& reader = state.factory();
     const QColor accent = Theme::accent.in(parent ? *parent : *this);
     int number = 0;
-    for (const Item& entry : itemsOf(client)) {
+    for (const Item& entry : itemsOf(reader)) {
         const QString title = QString::fromStdString(entry.title);
         switch (entry.kind) {
         case Item::Kind::factory: {
@@ -48,9 +48,9 @@ ZezuzozMenu::ZezuzozMenu(AppState& state, QWidget* parent) : QMenu(parent)
             action->setObjectName(QStringLiteral("zezuzozMenu.factory.") + QString::number(++number));
             action->setCheckable(true);
             action->setChecked(entry.checked);
-            if (const SavedZezuzoz* factory = savedWithKey(*client, entry.key))
+            if (const SavedZezuzoz* factory = savedWithKey(reader, entry.key))
                 action->setIcon(ZezuzozIconView::menuImage(QString::fromStdString(entry.name),
-                                                           ZezuzozIconView::imageOf(state.factory(), *factory, entry.checked), accent));
+                                                           ZezuzozIconView::imageOf(reader, *factory, entry.checked), accent));
             connect(action, &QAction::triggered, &state, [&state, key = entry.key, wasCurrent = entry.checked] {
                 if (!wasCurrent)
                     state.switchToZezuzoz(key);

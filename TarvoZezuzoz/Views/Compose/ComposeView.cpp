@@ -177,8 +177,7 @@ ComposeView::ComposeView(AppState& state, double editorWidth, double panelWidth,
     connect(&state.operations(), &TaskOperations::riskChanged, m_refresh, &ShellRefresh::schedule);
     const FactoryReader& factory = state.factory();
     // The factory's record of the draft decides whether "Draft with AI" is busy.
-    for (auto signal : {&FactoryReader::goalsChanged, &FactoryReader::zezuzozGoalsChanged, &FactoryReader::policyChanged,
-                        &FactoryReader::intakeChanged, &FactoryReader::draftsChanged})
+    for (auto signal : {&FactoryReader::goalsChanged, &FactoryReader::zezuzozGoalsChanged, &FactoryReader::policyChanged, &FactoryReader::intakeChanged, &FactoryReader::draftsChanged})
         connect(&factory, signal, m_refresh, &ShellRefresh::schedule);
     refresh();
 }

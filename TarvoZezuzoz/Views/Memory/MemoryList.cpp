@@ -325,8 +325,7 @@ void MemoryList::save(const std::string& id)
     const auto draft = m_drafts.find(id);
     if (draft == m_drafts.end() || draft->second.text.trimmed().isEmpty())
         return;
-    const Wire::ClientMessageMemoryEdit edit{id, draft->second.text.toStdString(), draft->second.kind,
-                                             MemoryRowRules::parseTags(draft->second.tags.toStdString()), std::nullopt};
+    const Wire::ClientMessageMemoryEdit edit{id, draft->second.text.toStdString(), draft->second.kind, MemoryRowRules::parseTags(draft->second.tags.toStdString()), std::nullopt};
     // An edit the factory never got stays in the editor, to send again.
     if (!m_state.send(edit))
         return;

@@ -49,8 +49,7 @@ ZezuzozMenu::ZezuzozMenu(AppState& state, QWidget* parent) : QMenu(parent)
             action->setCheckable(true);
             action->setChecked(entry.checked);
             if (const SavedZezuzoz* factory = savedWithKey(reader, entry.key))
-                action->setIcon(ZezuzozIconView::menuImage(QString::fromStdString(entry.name),
-                                                           ZezuzozIconView::imageOf(reader, *factory, entry.checked), accent));
+                action->setIcon(ZezuzozIconView::menuImage(QString::fromStdString(entry.name), ZezuzozIconView::imageOf(reader, *factory, entry.checked), accent));
             connect(action, &QAction::triggered, &state, [&state, key = entry.key, wasCurrent = entry.checked] {
                 if (!wasCurrent)
                     state.switchToZezuzoz(key);

@@ -121,8 +121,7 @@ ReviewActions::ReviewActions(AppState& state, std::string taskID, QWidget* paren
     for (const auto signal : {&TaskOperations::autoMergeChanged, &TaskOperations::riskChanged})
         connect(&m_state.operations(), signal, this, &ReviewActions::scheduleRefresh);
     // The hold, the policy in force and who "you" are come from the factory while signed in.
-    for (const auto signal : {&FactoryReader::reposChanged, &FactoryReader::policyChanged, &FactoryReader::meChanged,
-                              &FactoryReader::membersChanged})
+    for (const auto signal : {&FactoryReader::reposChanged, &FactoryReader::policyChanged, &FactoryReader::meChanged, &FactoryReader::membersChanged})
         connect(&m_state.factory(), signal, this, &ReviewActions::scheduleRefresh);
     refresh();
 }

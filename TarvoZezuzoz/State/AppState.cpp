@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskList.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
@@ -501,6 +502,11 @@ bool AppState::sendAction(const Wire::ClientMessage& message)
         return false;
     }
     return m_client->send(message);
+}
+
+ZezuzozClient* AppState::client() const
+{
+    return m_client;
 }
 
 bool AppState::send(const Wire::ClientMessage& message)

@@ -12,7 +12,6 @@
 // Assigning a value equal to the stored one tells nobody; a field's follow-up steps (storing a
 // preference, resetting what depends on it) still run after every assignment.
 
-#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/CheckLog/CheckLog.h>
 #include <TarvoZezuzoz/Models/ColorPair.h>
 #include <TarvoZezuzoz/Models/Destination.h>
@@ -20,6 +19,7 @@
 #include <TarvoZezuzoz/Models/Goal/TaskRefs.h>
 #include <TarvoZezuzoz/Models/GoalTaskFilter.h>
 #include <TarvoZezuzoz/Models/KeyNav/TaskKeyNav.h>
+#include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/Models/Machines/MachineSheet.h>
 #include <TarvoZezuzoz/Models/Notify/NotificationSnooze.h>
 #include <TarvoZezuzoz/Models/RiskModel.h>
@@ -37,6 +37,9 @@
 #include <TarvoZezuzoz/State/Toast.h>
 #include <TarvoZezuzoz/State/Told.h>
 #include <TarvoZezuzoz/State/Updater.h>
+
+#include <TarvoKit/Wire/ClientMessage.h>
+#include <TarvoKit/Wire/Goals.h>
 
 #include <QObject>
 #include <QStringList>
@@ -73,6 +76,7 @@ class Sheets;
 class DemoOrganisation;
 class TaskOperations;
 class ScriptPlayer;
+class ZezuzozClient;
 
 class AppState final : public QObject {
     Q_OBJECT
@@ -113,7 +117,7 @@ public:
     Updater& updater() { return m_updater; }
 
     // Client and mode ---------------------------------------------------------------------------
-    ZezuzozClient* client() const { return m_client; }
+    ZezuzozClient* client() const;
     // Installs the client's callbacks, each of which does nothing once the state is gone.
     void setClient(ZezuzozClient* client);
     // Signed in to a factory: every two-form member reads and changes the client's state.

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/State/Navigation.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
 #include <TarvoZezuzoz/State/Composer.h>

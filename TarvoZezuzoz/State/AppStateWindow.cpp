@@ -1,6 +1,7 @@
 // Whether the task panel shows, the task the palette is about, and switching between the factories
 // a person has signed in to.
 
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/Sheets.h>

@@ -11,6 +11,7 @@
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Docs/DemoDoc.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/BackgroundWork.h>

@@ -1,6 +1,7 @@
 // A change asked of a task's mockup: signed in it goes to the factory, which answers with the task;
 // in demo mode the request joins the task's change requests and the mockup waits for a new version.
 
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 
 #include <TarvoZezuzoz/State/AppState.h>

@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Navigation.h>

@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Navigation.h>
 
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Assignment/FilterRules.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/State/DemoOrganisation.h>

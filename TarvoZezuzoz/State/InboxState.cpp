@@ -4,6 +4,7 @@
 
 #include <TarvoZezuzoz/State/InboxState.h>
 
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/GoalList.h>
 #include <TarvoZezuzoz/State/Preferences.h>

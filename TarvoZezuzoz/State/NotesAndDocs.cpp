@@ -7,6 +7,7 @@
 #include <TarvoZezuzoz/State/Navigation.h>
 
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/State/AppState.h>

@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/State/ScriptVerbs.h>
 
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Demo/DemoScript.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>

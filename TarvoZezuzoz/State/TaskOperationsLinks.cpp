@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/HandOff.h>
 #include <TarvoZezuzoz/Models/Palette.h>

@@ -1,5 +1,6 @@
 // Approving a plan, or sending a task (back) to planning.
 
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <TarvoZezuzoz/State/AppState.h>

@@ -4,6 +4,7 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/State/Composer.h>

@@ -5,6 +5,7 @@
 
 #include <TarvoZezuzoz/State/AppState.h>
 
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Models/CountText.h>
 #include <TarvoZezuzoz/Models/Demo/DemoTaskChanges.h>
 #include <TarvoZezuzoz/Models/Palette.h>

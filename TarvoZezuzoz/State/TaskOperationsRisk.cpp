@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/State/TaskOperations.h>
 
+#include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/Told.h>
 

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/Text/MarkdownPreview.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/ZezuzozAttachments.h>
 #include <TarvoZezuzoz/Models/Artifacts/ArtifactFiles.h>
 #include <TarvoZezuzoz/Models/Palette.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -17,6 +18,7 @@
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 
 #include <TarvoKit/Client/PrivateFolder.h>
+#include <TarvoKit/Client/ZezuzozAPI.h>
 
 
 #include <QBuffer>

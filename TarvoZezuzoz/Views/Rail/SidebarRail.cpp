@@ -6,6 +6,7 @@
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Live/ZezuzozIcon.h>
 #include <TarvoZezuzoz/Models/Notify/NotifierRules.h>
 #include <TarvoZezuzoz/Models/Sidebar/GitHubStatusNotice.h>
 #include <TarvoZezuzoz/Platform/Theme.h>

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Components/Spinner.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/ZezuzozIcon.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/Platform/TarvoIcon.h>
 #include <TarvoZezuzoz/State/AppState.h>

@@ -8,6 +8,7 @@
 #include <TarvoZezuzoz/Components/KeyedWidgets.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Live/LiveAdapter.h>
+#include <TarvoZezuzoz/Live/ZezuzozMachines.h>
 #include <TarvoZezuzoz/Models/Settings/SettingsRules.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>

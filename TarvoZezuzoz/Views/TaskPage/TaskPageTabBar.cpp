@@ -4,6 +4,7 @@
 
 #include <TarvoZezuzoz/Components/ColorDot.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/ZezuzozMachines.h>
 #include <TarvoZezuzoz/Models/Board/TaskProgress.h>
 #include <TarvoZezuzoz/Models/ChangeSize.h>
 #include <TarvoZezuzoz/Models/Machine.h>

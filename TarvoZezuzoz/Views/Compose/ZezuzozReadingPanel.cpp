@@ -19,6 +19,7 @@
 #include <TarvoZezuzoz/Views/Risk/RiskBadge.h>
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPainter>

@@ -2,6 +2,7 @@
 
 #include "MachineCardLive.h"
 
+#include <TarvoZezuzoz/Live/ZezuzozMachines.h>
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/Components/Buttons.h>
 #include <TarvoZezuzoz/Components/Layout/FlowLayout.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/ZezuzozMachines.h>
 #include <TarvoZezuzoz/Models/MachineOwnership.h>
 #include <TarvoZezuzoz/Models/Machines/MachineSectionRules.h>
 #include <TarvoZezuzoz/Platform/Theme.h>

@@ -10,6 +10,7 @@
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Live/ZezuzozMachines.h>
 #include <TarvoZezuzoz/Models/Sessions/SessionScript.h>
 #include <TarvoZezuzoz/Models/TaskPage/TaskPageCards.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>

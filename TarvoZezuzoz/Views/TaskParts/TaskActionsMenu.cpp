@@ -9,6 +9,8 @@
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 #include <TarvoZezuzoz/Views/TaskParts/MoveToGoal.h>
 
+#include <QEvent>
+
 #include <algorithm>
 #include <vector>
 

@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/TaskPopovers.h>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>

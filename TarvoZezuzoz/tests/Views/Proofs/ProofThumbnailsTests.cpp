@@ -105,7 +105,8 @@ TEST_F(ThumbnailsTest, AFailureIsNotKeptAndALeftFetchIsCancelledNotStuck)
     // anew instead of waiting for it.
     auto gone = std::make_unique<QObject>();
     Asked never;
-    thumbnails.ask(era, QStringLiteral("/c"), 1440, gone.get(), [](auto) { return HTTPCall(); }, into(never));
+    thumbnails.ask(
+        era, QStringLiteral("/c"), 1440, gone.get(), [](auto) { return HTTPCall(); }, into(never));
     gone.reset();
     ThumbnailSource fixed{0, thumbnailPng({10, 10}, Qt::blue)};
     Asked later;
@@ -127,10 +128,11 @@ TEST_F(ThumbnailsTest, AnotherErasAskFetchesAnewAndKeepsNothingOfTheEarlier)
     ASSERT_TRUE(waitFor([&kept] { return kept.answered; }));
     std::function<void(ProofThumbnails::Fetched)> lateAnswer;
     Asked late;
-    thumbnails.ask(era, QStringLiteral("/b"), 1440, &asker, [&lateAnswer](auto handBack) {
+    const ProofThumbnails::Fetch held = [&lateAnswer](auto handBack) {
         lateAnswer = std::move(handBack);
         return HTTPCall();
-    }, into(late));
+    };
+    thumbnails.ask(era, QStringLiteral("/b"), 1440, &asker, held, into(late));
 
     ThumbnailSource after{0, thumbnailPng({300, 100}, Qt::blue)};
     for (const char* key : {"/a", "/b"}) {

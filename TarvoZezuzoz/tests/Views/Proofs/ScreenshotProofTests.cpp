@@ -101,9 +101,10 @@ protected:
     // A proof whose fetch is under way and never answers: another asker of its address holds it.
     std::unique_ptr<ScreenshotProof> loadingProof(const std::string& path, const std::string& caption = "Login page")
     {
-        ProofThumbnails::shared().ask(state().factory().attachments().era(), QString::fromStdString(path), ProofImages::thumbnailWidth, &m_holder,
-                                      [](std::function<void(ProofThumbnails::Fetched)>) { return HTTPCall(); },
-                                      [](const QImage&, const QString&) {});
+        ProofThumbnails::shared().ask(
+            state().factory().attachments().era(), QString::fromStdString(path), ProofImages::thumbnailWidth, &m_holder,
+            [](std::function<void(ProofThumbnails::Fetched)>) { return HTTPCall(); },
+            [](const QImage&, const QString&) {});
         return std::make_unique<ScreenshotProof>(state(), caption, path);
     }
 

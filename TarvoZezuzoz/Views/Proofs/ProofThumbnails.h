@@ -6,8 +6,8 @@
 // past the budget, the least recently used go first.
 // An address names a file on one factory only, so each ask names the era of the downloads it
 // would come from (one client's one sign-in): an ask of another era never meets a thumbnail or a
-// fetch of an earlier one, and lets every kept thumbnail go, so nothing of a factory left or of a
-// client gone is shown again or held.
+// fetch of an earlier one, and lets every kept thumbnail go. Nothing of a factory left, or of a
+// client gone, is shown again, and its pictures are held no longer than the next ask.
 
 #include <TarvoKit/Client/HTTPTransport.h>
 

@@ -11,6 +11,8 @@
 
 #include <boost/url/url.hpp>
 
+#include <atomic>
+
 #include <sys/xattr.h>
 
 WIRE_CODING_INSTANTIATE(ZezuzozAttachment)
@@ -27,10 +29,17 @@ ZezuzozAPI::Failure clientError(std::string_view message)
     return ZezuzozAPI::ClientError{std::string(message)};
 }
 
+// Counted for the whole app, so no two clients ever name their downloads alike.
+std::uint64_t nextEra()
+{
+    static std::atomic<std::uint64_t> last = 0;
+    return ++last;
+}
+
 }  // namespace
 
 ZezuzozAttachments::ZezuzozAttachments(ZezuzozClientLink& link, ZezuzozFileOpener& opener, QString cacheFolder)
-    : m_requests(link), m_opener(opener), m_cacheFolder(std::move(cacheFolder))
+    : m_requests(link), m_opener(opener), m_cacheFolder(std::move(cacheFolder)), m_era(nextEra())
 {
 }
 
@@ -201,4 +210,5 @@ void ZezuzozAttachments::hand(const QString& file, const std::set<std::string>& 
 void ZezuzozAttachments::reset()
 {
     m_cache.clear();
+    m_era = nextEra();
 }

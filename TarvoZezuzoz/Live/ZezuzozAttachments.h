@@ -76,6 +76,10 @@ public:
 
     // Forgets every downloaded attachment: they belong to the factory signed in until now.
     void reset();
+    // Names the downloads made since this client was made or last forgot them, unlike any other
+    // client's or any earlier sign-in's, so that what is kept of them outside this cache (a
+    // proof's thumbnail) is kept under it and never shown for another factory.
+    std::uint64_t era() const { return m_era; }
 
 private:
     // The absolute address of an attachment link on the signed-in factory's host.
@@ -86,6 +90,7 @@ private:
     ZezuzozFileOpener& m_opener;
     QString m_cacheFolder;
     QCache<QString, QByteArray> m_cache{cacheLimit};
+    std::uint64_t m_era;
 };
 
 WIRE_CODING(ZezuzozAttachment)

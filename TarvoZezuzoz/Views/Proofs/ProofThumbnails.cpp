@@ -14,38 +14,49 @@ ProofThumbnails& ProofThumbnails::shared()
     return thumbnails;
 }
 
-std::optional<QImage> ProofThumbnails::kept(const QString& key)
+std::optional<QImage> ProofThumbnails::kept(Era era, const QString& key)
 {
+    enter(era);
     if (const QImage* image = m_kept.object(key))
         return *image;
     return std::nullopt;
 }
 
-void ProofThumbnails::ask(const QString& key, int width, QObject* asker, Fetch fetch, Done done)
+void ProofThumbnails::ask(Era era, const QString& key, int width, QObject* asker, Fetch fetch, Done done)
 {
+    enter(era);
     if (const QImage* image = m_kept.object(key)) {
         done(*image, {});
         return;
     }
-    Pending& pending = m_waiting[key];
+    const Asked asked{era, key};
+    Pending& pending = m_waiting[asked];
     pending.waiters.push_back({asker, asker, std::move(done)});
-    connect(asker, &QObject::destroyed, this, [this, key](QObject* gone) { askerGone(key, gone); });
+    connect(asker, &QObject::destroyed, this, [this, asked](QObject* gone) { askerGone(asked, gone); });
     // Only the first asker fetches; the others wait for its result.
     if (pending.waiters.size() > 1)
         return;
     QPointer<ProofThumbnails> self(this);
-    HTTPCall call = fetch([self, key, width](Fetched bytes) {
+    HTTPCall call = fetch([self, asked, width](Fetched bytes) {
         if (self)
-            self->fetched(key, width, std::move(bytes));
+            self->fetched(asked, width, std::move(bytes));
     });
     // The fetch may have answered at once and finished the key already.
-    if (const auto found = m_waiting.find(key); found != m_waiting.end())
+    if (const auto found = m_waiting.find(asked); found != m_waiting.end())
         found->second.call = std::move(call);
 }
 
-void ProofThumbnails::askerGone(const QString& key, const QObject* asker)
+void ProofThumbnails::enter(Era era)
 {
-    const auto found = m_waiting.find(key);
+    if (era == m_era)
+        return;
+    clear();
+    m_era = era;
+}
+
+void ProofThumbnails::askerGone(const Asked& asked, const QObject* asker)
+{
+    const auto found = m_waiting.find(asked);
     if (found == m_waiting.end())
         return;
     auto& waiters = found->second.waiters;
@@ -57,23 +68,27 @@ void ProofThumbnails::askerGone(const QString& key, const QObject* asker)
     m_waiting.erase(found);
 }
 
-void ProofThumbnails::fetched(const QString& key, int width, Fetched fetched)
+void ProofThumbnails::fetched(const Asked& asked, int width, Fetched fetched)
 {
     if (!fetched.bytes)
-        return finish(key, {}, fetched.problem);
-    if (const auto found = m_waiting.find(key); found != m_waiting.end())
+        return finish(asked, {}, fetched.problem);
+    if (const auto found = m_waiting.find(asked); found != m_waiting.end())
         found->second.decoding = true;
     ++m_decodes;
     // Decoding a large screenshot would stall the window, so it runs off the GUI thread.
-    ProofImages::decodeInBackground(*this, *fetched.bytes, width, [this, key](const ProofImages::Decoded& decoded) {
+    ProofImages::decodeInBackground(*this, *fetched.bytes, width, [this, asked](const ProofImages::Decoded& decoded) {
         if (!decoded.image.isNull())
-            keep(key, decoded.image);
-        finish(key, decoded.image, decoded.problem);
+            keep(asked, decoded.image);
+        finish(asked, decoded.image, decoded.problem);
     });
 }
 
-void ProofThumbnails::keep(const QString& key, const QImage& image)
+// A thumbnail of an era left still reaches its own askers, but is not kept.
+void ProofThumbnails::keep(const Asked& asked, const QImage& image)
 {
+    const auto& [era, key] = asked;
+    if (era != m_era)
+        return;
     m_kept.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
     m_held.insert_or_assign(key, image);
     std::vector<QImage> pushedOut;
@@ -96,9 +111,9 @@ void ProofThumbnails::letGo(std::vector<QImage> images)
     static_cast<void>(runInBackground([images = std::move(images)]() mutable { images.clear(); }));
 }
 
-void ProofThumbnails::finish(const QString& key, const QImage& image, const QString& problem)
+void ProofThumbnails::finish(const Asked& asked, const QImage& image, const QString& problem)
 {
-    const auto found = m_waiting.find(key);
+    const auto found = m_waiting.find(asked);
     if (found == m_waiting.end())
         return;
     std::vector<Waiter> waiters = std::move(found->second.waiters);

@@ -14,6 +14,7 @@
 #include <TarvoZezuzoz/Platform/Icons.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
 
@@ -308,11 +309,13 @@ ScreenshotProof::~ScreenshotProof()
 
 void ScreenshotProof::load()
 {
-    const QString key = QString::fromStdString(m_path);
-    if (const auto kept = ProofThumbnails::shared().kept(key))
-        return showThumbnail(*kept);
+    // Refused first: a thumbnail kept from a factory signed in before is not this one's to show.
     if (refused())
         return;
+    const QString key = QString::fromStdString(m_path);
+    const ProofThumbnails::Era era = m_state.factory().attachments().era();
+    if (const auto kept = ProofThumbnails::shared().kept(era, key))
+        return showThumbnail(*kept);
     auto fetch = [this](std::function<void(ProofThumbnails::Fetched)> handBack) {
         return ProofFetch::fetch(m_state, m_path, [handBack = std::move(handBack)](ZezuzozAttachments::Bytes bytes) {
             if (bytes)
@@ -321,7 +324,7 @@ void ScreenshotProof::load()
                 handBack({std::nullopt, QString::fromStdString(ZezuzozAPI::describe(bytes.error()))});
         });
     };
-    ProofThumbnails::shared().ask(key, ProofImages::thumbnailWidth, this, std::move(fetch), [this](const QImage& image, const QString& problem) {
+    ProofThumbnails::shared().ask(era, key, ProofImages::thumbnailWidth, this, std::move(fetch), [this](const QImage& image, const QString& problem) {
         if (image.isNull())
             fail(problem);
         else

@@ -640,6 +640,37 @@ TEST_F(Screenshot, OnlyTheFactorysAttachmentsAreFetched)
     EXPECT_FALSE(showsOpenOutside(*local));
 }
 
+// A link names a file on one factory only: after signing in to another, a proof of the same link
+// is that factory's picture, fetched from it, and after signing out it is none.
+TEST_F(Screenshot, AKeptThumbnailIsShownOnlyForTheFactoryItCameFrom)
+{
+    goLiveWith();
+    factory.route("GET", shotLink, Reply::bytes(200, png({640, 400}), "image/png"));
+    auto first = proof(shotLink);
+    ASSERT_TRUE(settles(*first));
+    ASSERT_EQ(first->thumbnail().size(), QSize(640, 400));
+
+    tarvo::fake::FakeFactory other;
+    other.addMemberToken(std::string(memberToken));
+    other.route("GET", shotLink, Reply::bytes(200, png({800, 500}), "image/png"));
+    ZezuzozAPI::SignInResult elsewhere = signInResult();
+    elsewhere.server = boost::urls::url(other.baseUrl());
+    bool stored = false;
+    client().signIn(elsewhere, [&stored](Keychain::Result<void> result) { stored = result.has_value(); });
+    ASSERT_TRUE(waitFor([&stored] { return stored; }));
+    auto there = proof(shotLink);
+    ASSERT_TRUE(settles(*there));
+    EXPECT_EQ(there->thumbnail().size(), QSize(800, 500));
+    const auto request = other.waitForRequest("GET", shotLink);
+    EXPECT_TRUE(request) << request.error();
+
+    client().signOut();
+    auto signedOut = proof(shotLink);
+    ASSERT_TRUE(settles(*signedOut));
+    EXPECT_TRUE(signedOut->thumbnail().isNull());
+    EXPECT_EQ(signedOut->failure(), QStringLiteral("Not signed in."));
+}
+
 TEST_F(Screenshot, WithoutASignedInFactoryItSaysSo)
 {
     auto view = proof("/attachments/0a1b2c3d-0000-4000-8000-00000000abcd/unsigned.png");

@@ -1,3 +1,5 @@
+#include <TarvoZezuzoz/Live/ZezuzozAttachments.h>
+#include <TarvoZezuzoz/State/FactoryReader.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofThumbnails.h>
 #include <TarvoZezuzoz/Views/Proofs/ScreenshotProof.h>
 #include <TarvoZezuzoz/Views/Proofs/ShownCopies.h>
@@ -96,18 +98,13 @@ std::string attachment(const char* id, const char* name)
 
 class ScreenshotLook : public ProofsFixture {
 protected:
-    void SetUp() override
-    {
-        ProofsFixture::SetUp();
-        ProofThumbnails::shared().clear();
-    }
-
     // A proof whose fetch is under way and never answers: another asker of its address holds it.
     std::unique_ptr<ScreenshotProof> loadingProof(const std::string& path, const std::string& caption = "Login page")
     {
-        ProofThumbnails::shared().ask(QString::fromStdString(path), ProofImages::thumbnailWidth, &m_holder,
-                                      [](std::function<void(ProofThumbnails::Fetched)>) { return HTTPCall(); },
-                                      [](const QImage&, const QString&) {});
+        ProofThumbnails::shared().ask(
+            state().factory().attachments().era(), QString::fromStdString(path), ProofImages::thumbnailWidth, &m_holder,
+            [](std::function<void(ProofThumbnails::Fetched)>) { return HTTPCall(); },
+            [](const QImage&, const QString&) {});
         return std::make_unique<ScreenshotProof>(state(), caption, path);
     }
 

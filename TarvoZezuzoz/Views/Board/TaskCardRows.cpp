@@ -119,7 +119,7 @@ void CardBuilder::title()
     const QFontMetricsF metrics(font);
     const double step = metrics.lineSpacing() + titleExtraLeading;
     if (m_measuring) {
-        row(double(wrappedLines(fromStd(m_task.title), font, m_content, 0).size()) * step - titleExtraLeading);
+        row(double(titleLineCount(fromStd(m_task.title), font, m_content)) * step - titleExtraLeading);
         return;
     }
     const std::vector<ShapedLine> lines = shapedTitle(fromStd(m_task.title), font, m_content);

@@ -56,17 +56,35 @@ const QString& keyOf(const QFont& font)
     return key;
 }
 
+QCache<QString, std::vector<ShapedLine>>& kept()
+{
+    static QCache<QString, std::vector<ShapedLine>> titles(keptTitles);
+    return titles;
+}
+
+QString keyFor(const QString& title, const QFont& font, double width, Qt::LayoutDirection direction)
+{
+    QString key = title;
+    key += QChar(0x1F) + keyOf(font) + QChar(0x1F) + QString::number(width) + QChar(0x1F) + QString::number(int(direction));
+    return key;
+}
+
 } // namespace
 
 std::vector<ShapedLine> shapedTitle(const QString& title, const QFont& font, double width)
 {
-    static QCache<QString, std::vector<ShapedLine>> kept(keptTitles);
     const Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
-    QString key = title;
-    key += QChar(0x1F) + keyOf(font) + QChar(0x1F) + QString::number(width) + QChar(0x1F) + QString::number(int(direction));
-    if (const std::vector<ShapedLine>* found = kept.object(key))
+    QString key = keyFor(title, font, width, direction);
+    if (const std::vector<ShapedLine>* found = kept().object(key))
         return *found;
     std::vector<ShapedLine> lines = shaped(title, font, width, direction);
-    kept.insert(key, new std::vector<ShapedLine>(lines));
+    kept().insert(key, new std::vector<ShapedLine>(lines));
     return lines;
+}
+
+std::size_t titleLineCount(const QString& title, const QFont& font, double width)
+{
+    if (const std::vector<ShapedLine>* found = kept().object(keyFor(title, font, width, QGuiApplication::layoutDirection())))
+        return found->size();
+    return wrappedLines(title, font, width, 0).size();
 }

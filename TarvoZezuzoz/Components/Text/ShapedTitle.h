@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
 #include <vector>
 
 // A title's line as it is drawn: its text and natural width, and its glyphs placed from the start of
@@ -23,3 +24,7 @@ struct ShapedLine {
 // The lines of `title` in `font` wrapped at `width`, shaped in the application's direction, which a
 // widget's painter takes; found again by text, font and width when shaped before.
 std::vector<ShapedLine> shapedTitle(const QString& title, const QFont& font, double width);
+
+// How many lines `title` takes in `font` at `width`, as `shapedTitle` has them: its kept lines' count
+// when shaped before, else the title wrapped without shaping its lines' glyphs.
+std::size_t titleLineCount(const QString& title, const QFont& font, double width);

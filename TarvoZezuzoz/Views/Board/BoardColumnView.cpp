@@ -64,15 +64,13 @@ protected:
 BoardColumnView::BoardColumnView(AppState& state, BoardScopeModel& tasks, Board::ColumnID column, BoardCardDelegate& delegate, QWidget* parent)
     : QWidget(parent), m_state(state), m_column(column),
       m_proxy(new BoardColumnProxy(tasks, column, this)),
-      m_page(new BoardPageModel(*m_proxy, this)), m_rail(new EmptyColumnRail(Board::look(column), this))
+      m_page(new BoardPageModel(*m_proxy, this)), m_delegate(delegate), m_rail(new EmptyColumnRail(Board::look(column), this))
 {
     setObjectName(QStringLiteral("BoardColumn.") + QString::fromStdString(Board::columnKey(column)));
     setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_shell = buildShell(delegate);
-    layout->addWidget(m_shell);
     layout->addWidget(m_rail);
     if (const double opacity = Board::look(column).opacity; opacity < 1) {
         auto* fade = new QGraphicsOpacityEffect(this);
@@ -81,14 +79,39 @@ BoardColumnView::BoardColumnView(AppState& state, BoardScopeModel& tasks, Board:
     }
     m_page->setDraggable(Board::isRanked(column));
     connect(m_page, &BoardPageModel::pageChanged, this, &BoardColumnView::follow);
+    follow();
+}
+
+ColumnCards& BoardColumnView::cards()
+{
+    makeShell();
+    return *m_cards;
+}
+
+ThemedLabel& BoardColumnView::countLabel()
+{
+    makeShell();
+    return *m_count;
+}
+
+// The shell comes in above the rail, hidden until the column shows it.
+void BoardColumnView::makeShell()
+{
+    if (m_shell)
+        return;
+    m_shell = buildShell();
+    m_shell->hide();
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_shell);
     connect(m_cards, &ColumnCards::more, this, &BoardColumnView::more);
     connect(m_cards, &ColumnCards::all, this, &BoardColumnView::all);
     connect(m_cards, &ColumnCards::columnTargeted, this, &BoardColumnView::setTargeted);
     m_cards->setColumnDrop([this](const std::string& id, bool perform) { return dropOnColumn(id, perform); });
-    follow();
+    m_count->setText(QString::number(total()));
+    if (m_placeholder)
+        m_placeholder->setVisible(total() == 0);
 }
 
-QWidget* BoardColumnView::buildShell(BoardCardDelegate& delegate)
+QWidget* BoardColumnView::buildShell()
 {
     auto* shell = new QWidget(this);
     shell->setObjectName(QStringLiteral("BoardColumn.shell"));
@@ -97,7 +120,7 @@ QWidget* BoardColumnView::buildShell(BoardCardDelegate& delegate)
     stack->setContentsMargins(padding, 8, padding, padding);
     stack->setSpacing(std::max(0, 8 - BoardCard::topMargin(0)));
     stack->addWidget(buildHeader());
-    m_cards = new ColumnCards(m_state, *m_page, delegate, shell);
+    m_cards = new ColumnCards(m_state, *m_page, m_delegate, shell);
     stack->addWidget(m_cards);
     if (m_column == Board::ColumnID::queued()) {
         auto* placeholderBox = new QWidget(shell);
@@ -185,16 +208,22 @@ bool BoardColumnView::dropOnColumn(const std::string& id, bool perform)
 
 void BoardColumnView::settle()
 {
-    m_cards->refresh();
-    m_shell->layout()->activate();
+    if (m_shell) {
+        m_cards->refresh();
+        m_shell->layout()->activate();
+    }
     layout()->activate();
 }
 
 void BoardColumnView::follow()
 {
-    m_count->setText(QString::number(total()));
     const bool rail = showsRail();
-    m_shell->setVisible(!rail);
+    if (!rail)
+        makeShell();
+    if (m_shell) {
+        m_count->setText(QString::number(total()));
+        m_shell->setVisible(!rail);
+    }
     m_rail->setVisible(rail);
     if (m_placeholder)
         m_placeholder->setVisible(total() == 0);
@@ -205,7 +234,7 @@ void BoardColumnView::follow()
 
 void BoardColumnView::paintEvent(QPaintEvent*)
 {
-    if (showsRail())
+    if (showsRail() || !m_shell)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

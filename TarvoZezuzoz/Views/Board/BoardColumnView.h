@@ -4,6 +4,10 @@
 // column's cards; without tasks the narrow empty rail. The drafts column (the drafting column while
 // it holds drafts) and the queue take drops and light their outline while a drag that they would
 // take hovers over them.
+//
+// A board opens with most of its columns empty, and a shell's header and card view take more to make
+// than the rest of the column: a column makes its shell the first time it shows it, or when asked
+// for its cards.
 
 #include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 
@@ -31,7 +35,10 @@ public:
     const Board::ColumnID& column() const { return m_column; }
     BoardColumnProxy& proxy() const { return *m_proxy; }
     BoardPageModel& page() const { return *m_page; }
-    ColumnCards& cards() const { return *m_cards; }
+    // The column's card view, made now when the column never showed its shell.
+    ColumnCards& cards();
+    // The card view when made; none while the column has only shown its rail.
+    ColumnCards* madeCards() const { return m_cards; }
     EmptyColumnRail& rail() const { return *m_rail; }
     std::size_t total() const;
     // The column with the tasks of the cards shown, top to bottom.
@@ -42,7 +49,7 @@ public:
     bool takesDrops() const;
     bool isTargeted() const { return m_targeted; }
     void setTargeted(bool targeted);
-    ThemedLabel& countLabel() const { return *m_count; }
+    ThemedLabel& countLabel();
     // Whether a drop of this id on the column is taken; performs it when `perform`.
     bool dropOnColumn(const std::string& id, bool perform);
     // Lays the cards out now, and the shell around them, so that the column has its final size.
@@ -62,7 +69,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    QWidget* buildShell(BoardCardDelegate& delegate);
+    void makeShell();
+    QWidget* buildShell();
     QWidget* buildHeader();
     void follow();
 
@@ -70,6 +78,7 @@ private:
     Board::ColumnID m_column;
     BoardColumnProxy* m_proxy;
     BoardPageModel* m_page;
+    BoardCardDelegate& m_delegate;
     QWidget* m_shell = nullptr;
     ColumnCards* m_cards = nullptr;
     ThemedLabel* m_count = nullptr;

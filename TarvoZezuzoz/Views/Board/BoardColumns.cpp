@@ -85,8 +85,8 @@ BoardColumns::BoardColumns(AppState& state, QWidget* parent)
       m_scroll(new QScrollArea(this)), m_row(new QWidget), m_fade(new TrailingFade(this)), m_fadeIn(new QVariantAnimation(this)),
       m_holds(std::make_unique<ClientFollow>(state, *this, std::vector<ClientFollow::Signal>{&FactoryReader::reposChanged}, [this] {
           for (BoardColumnView* view : m_columns)
-              if (view)
-                  view->cards().viewport()->update();
+              if (ColumnCards* cards = view ? view->madeCards() : nullptr)
+                  cards->viewport()->update();
       }))
 {
     setObjectName(QStringLiteral("BoardColumns"));
@@ -151,7 +151,8 @@ void BoardColumns::startOver()
     m_lastCursor = m_state.navigation().keyboardCursor();
     for (BoardColumnView* view : m_columns) {
         view->setTargeted(false);
-        view->cards().verticalScrollBar()->setValue(0);
+        if (ColumnCards* cards = view->madeCards())
+            cards->verticalScrollBar()->setValue(0);
     }
     applyLimits();
     m_scroll->horizontalScrollBar()->setValue(0);
@@ -175,7 +176,8 @@ void BoardColumns::flush()
 {
     m_refreshCall.flush();
     for (BoardColumnView* view : m_columns)
-        view->cards().refresh();
+        if (ColumnCards* cards = view->madeCards())
+            cards->refresh();
     followTrailingEdge();
 }
 
@@ -294,7 +296,8 @@ void BoardColumns::settle()
     // A column given its final height may gain or lose its scroll bar, and lays its cards out at
     // the width that leaves.
     for (BoardColumnView* view : shown)
-        view->cards().refresh();
+        if (ColumnCards* cards = view->madeCards())
+            cards->refresh();
 }
 
 void BoardColumns::showEvent(QShowEvent* event)

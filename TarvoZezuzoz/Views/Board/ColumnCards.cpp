@@ -144,8 +144,13 @@ void ColumnCards::doItemsLayout()
     QListView::doItemsLayout();
 }
 
+// Until a layout gives the view its place, its width is the one Qt gives every new widget: the cards
+// would be measured at a width they never show at, once for it and once more for the width the
+// scroll bar leaves, besides those they show at, and their kept heights hold only a few widths.
 bool ColumnCards::measureDownTo(int scrolled, int row)
 {
+    if (!testAttribute(Qt::WA_Resized))
+        return false;
     const int reach = scrolled + std::max(window()->height(), viewport()->height());
     const int width = viewport()->width();
     const int kept = m_measuredRows;

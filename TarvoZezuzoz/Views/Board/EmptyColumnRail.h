@@ -3,11 +3,19 @@
 // The narrow upright rail shown in place of a column that holds no task: its symbol, a zero count
 // and its title turned on its side, with the column's hint as the help text. Clicking it does
 // nothing.
+//
+// A rail is as tall as the board, and the raster engine hands a blend of more than a few dozen lines
+// to its thread pool: waking it for the background and the outline of each of a board's rails cost
+// the window's thread more than the board's cards took to draw. Each of the two is drawn once into a
+// picture kept for the rails' size, colours and pixel ratio, which every rail then blits in bands
+// that stay on the window's thread. A pixel of the picture is the shape's colour at that pixel's
+// coverage, blended over the page on its own, so the rail looks exactly as drawn in place.
 
 #include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 
 #include <QWidget>
 
+class QPainter;
 class Upright;
 
 class EmptyColumnRail final : public QWidget {
@@ -20,6 +28,9 @@ public:
     explicit EmptyColumnRail(const Board::ColumnLook& look, QWidget* parent = nullptr);
 
     Upright& title() const { return *m_title; }
+
+    // Draws the rail's background and outline in place over `rect`, in these colours.
+    static void drawShape(QPainter& painter, const QRect& rect, const QColor& background, const QColor& outline);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -110,15 +110,20 @@ void CardBuilder::add(QRectF rect, std::function<void(QPainter&, Scheme, const Q
     m_elements.push_back({rect, std::move(draw), std::move(help), {}, hit, std::move(text)});
 }
 
+// A measure needs only how many lines the title takes: the lines' glyphs are shaped when the card is
+// drawn, at the width it shows at. A new board measures its cards at two widths (with and without
+// its columns' scroll bars) before it first draws any.
 void CardBuilder::title()
 {
     const QFont font = Theme::font(titleTextSize, QFont::Medium);
     const QFontMetricsF metrics(font);
-    const std::vector<ShapedLine> lines = shapedTitle(fromStd(m_task.title), font, m_content);
     const double step = metrics.lineSpacing() + titleExtraLeading;
-    const double top = row(double(lines.size()) * step - titleExtraLeading);
-    if (m_measuring)
+    if (m_measuring) {
+        row(double(titleLineCount(fromStd(m_task.title), font, m_content)) * step - titleExtraLeading);
         return;
+    }
+    const std::vector<ShapedLine> lines = shapedTitle(fromStd(m_task.title), font, m_content);
+    const double top = row(double(lines.size()) * step - titleExtraLeading);
     const bool cancelled = m_task.state == TaskState::cancelled;
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const ShapedLine line = lines[index];

@@ -4,6 +4,11 @@
 #include <TarvoZezuzoz/State/DemoOrganisation.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
+#include <QImage>
+#include <QPainter>
+
+#include <vector>
+
 namespace boardtest {
 namespace {
 
@@ -22,6 +27,41 @@ TEST(BoardSymbols, EveryColumnsSymbolIsInTheIconMap)
 {
     for (const ColumnID& id : Board::orderedColumns())
         EXPECT_TRUE(Icons::find(Board::look(id).icon)) << Board::columnKey(id) << ": " << Board::look(id).icon;
+}
+
+// A rail blits kept pictures of its background and outline; after each change of what they show
+// (its size, its scheme, a size shown before) the rail must look exactly as its shape drawn in place
+// over the same page.
+TEST(BoardRailPicture, ARailLooksAsItsShapeDrawnInPlaceAfterEachChange)
+{
+    struct Step {
+        const char* what;
+        QSize size;
+        Scheme scheme;
+    };
+    const std::vector<Step> steps{{"first shown", {EmptyColumnRail::railWidth, EmptyColumnRail::railMinimumHeight}, Scheme::light},
+                                  {"as tall as a board", {EmptyColumnRail::railWidth, 731}, Scheme::light},
+                                  {"a line shorter", {EmptyColumnRail::railWidth, 730}, Scheme::light},
+                                  {"in the dark scheme", {EmptyColumnRail::railWidth, 730}, Scheme::dark},
+                                  {"back to its first size", {EmptyColumnRail::railWidth, EmptyColumnRail::railMinimumHeight}, Scheme::dark},
+                                  {"light again", {EmptyColumnRail::railWidth, 730}, Scheme::light}};
+    EmptyColumnRail rail(Board::look(ColumnID::of(TaskState::merged)));
+    for (const Step& step : steps) {
+        rail.setPalette(Theme::palette(step.scheme));
+        rail.resize(step.size);
+        const QColor pageColor = rail.palette().color(QPalette::Window);
+        QImage blitted(step.size, QImage::Format_ARGB32_Premultiplied);
+        blitted.fill(pageColor);
+        rail.render(&blitted, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        QImage inPlace(step.size, QImage::Format_ARGB32_Premultiplied);
+        inPlace.fill(pageColor);
+        QColor background = Theme::columnBG.in(rail);
+        background.setAlphaF(background.alphaF() * 0.5F);
+        QPainter painter(&inPlace);
+        EmptyColumnRail::drawShape(painter, QRect(QPoint(0, 0), step.size), background, Theme::stroke.in(rail));
+        painter.end();
+        EXPECT_EQ(blitted, inPlace) << step.what;
+    }
 }
 
 class BoardRailTest : public BoardFixture {};

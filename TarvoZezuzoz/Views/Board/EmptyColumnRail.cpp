@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,9 +76,9 @@ const RailPictures& railPictures(QSize size, qreal ratio, const QColor& backgrou
     if (kept.size() >= keptSizes)
         kept.erase(kept.begin());
     const QRect rect(QPoint(0, 0), size);
-    kept.push_back({size, ratio, background.rgba64(), outline.rgba64(),
-                    pictureOf(size, ratio, [&](QPainter& painter) { fillShape(painter, rect, background); }),
-                    pictureOf(size, ratio, [&](QPainter& painter) { strokeShape(painter, rect, outline); })});
+    QPixmap fill = pictureOf(size, ratio, [&](QPainter& painter) { fillShape(painter, rect, background); });
+    QPixmap stroke = pictureOf(size, ratio, [&](QPainter& painter) { strokeShape(painter, rect, outline); });
+    kept.push_back({size, ratio, background.rgba64(), outline.rgba64(), std::move(fill), std::move(stroke)});
     return kept.back();
 }
 

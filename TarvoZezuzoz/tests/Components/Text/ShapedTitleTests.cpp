@@ -13,9 +13,10 @@ namespace {
 TEST(ShapedTitle, TheLineCountIsTheShapedTitlesBeforeAndAfterItIsShaped)
 {
     const QFont font = Theme::font(13, QFont::Medium);
-    const std::vector<QString> titles{QStringLiteral("Fix the login"),
-                                      QStringLiteral("Move the nightly export to the new queue and keep its retries when a worker restarts"),
-                                      QStringLiteral("Supercalifragilisticexpialidociousandthensomemorewithoutanyspace"), QString()};
+    const std::vector<QString> titles{
+        QStringLiteral("Fix the login"),
+        QStringLiteral("Move the nightly export to the new queue and keep its retries when a worker restarts"),
+        QStringLiteral("Supercalifragilisticexpialidociousandthensomemorewithoutanyspace"), QString()};
     for (const double width : {60.0, 186.0, 400.5})
         for (const QString& title : titles) {
             const std::size_t before = titleLineCount(title, font, width);

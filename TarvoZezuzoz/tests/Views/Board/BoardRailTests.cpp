@@ -39,12 +39,13 @@ TEST(BoardRailPicture, ARailLooksAsItsShapeDrawnInPlaceAfterEachChange)
         QSize size;
         Scheme scheme;
     };
-    const std::vector<Step> steps{{"first shown", {EmptyColumnRail::railWidth, EmptyColumnRail::railMinimumHeight}, Scheme::light},
-                                  {"as tall as a board", {EmptyColumnRail::railWidth, 731}, Scheme::light},
-                                  {"a line shorter", {EmptyColumnRail::railWidth, 730}, Scheme::light},
-                                  {"in the dark scheme", {EmptyColumnRail::railWidth, 730}, Scheme::dark},
-                                  {"back to its first size", {EmptyColumnRail::railWidth, EmptyColumnRail::railMinimumHeight}, Scheme::dark},
-                                  {"light again", {EmptyColumnRail::railWidth, 730}, Scheme::light}};
+    const std::vector<Step> steps{
+        {"first shown", {EmptyColumnRail::railWidth, EmptyColumnRail::railMinimumHeight}, Scheme::light},
+        {"as tall as a board", {EmptyColumnRail::railWidth, 731}, Scheme::light},
+        {"a line shorter", {EmptyColumnRail::railWidth, 730}, Scheme::light},
+        {"in the dark scheme", {EmptyColumnRail::railWidth, 730}, Scheme::dark},
+        {"back to its first size", {EmptyColumnRail::railWidth, EmptyColumnRail::railMinimumHeight}, Scheme::dark},
+        {"light again", {EmptyColumnRail::railWidth, 730}, Scheme::light}};
     EmptyColumnRail rail(Board::look(ColumnID::of(TaskState::merged)));
     for (const Step& step : steps) {
         rail.setPalette(Theme::palette(step.scheme));

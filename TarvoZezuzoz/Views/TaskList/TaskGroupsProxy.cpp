@@ -226,27 +226,20 @@ void TaskGroupsProxy::followChanged(const QModelIndex& first, const QModelIndex&
         emit dataChanged(index(top, 0), index(bottom, 0));
 }
 
+// Arranged from the source's rows as last indexed, so that a new list walks the source once.
 std::vector<TaskGroupsProxy::Item> TaskGroupsProxy::arranged() const
 {
-    const int count = m_tasks.rowCount();
-    std::vector<const ZezuzozTask*> tasks;
     std::vector<TaskState> states;
-    tasks.reserve(static_cast<std::size_t>(count));
-    states.reserve(static_cast<std::size_t>(count));
-    for (int row = 0; row < count; ++row) {
-        const ZezuzozTask* task = m_tasks.task(m_tasks.index(row, 0));
-        tasks.push_back(task);
-        states.push_back(task ? task->state : TaskState{});
-    }
+    states.reserve(m_sourceRows.size());
+    for (const SourceRow& row : m_sourceRows)
+        states.push_back(row.state);
     std::vector<Item> items;
-    items.reserve(tasks.size() + allTaskStates.size());
+    items.reserve(m_sourceRows.size() + allTaskStates.size());
     for (const TaskListRules::Entry& entry : TaskListRules::entries(TaskListRules::groups(states), m_folded)) {
-        if (entry.kind == TaskListRules::Entry::Kind::header) {
+        if (entry.kind == TaskListRules::Entry::Kind::header)
             items.push_back({Kind::header, entry.state, {}, static_cast<int>(entry.value), -1});
-        } else {
-            const ZezuzozTask* task = tasks[entry.value];
-            items.push_back({Kind::row, entry.state, task ? task->id : std::string(), 0, static_cast<int>(entry.value)});
-        }
+        else
+            items.push_back({Kind::row, entry.state, m_sourceRows[entry.value].id, 0, static_cast<int>(entry.value)});
     }
     return items;
 }
@@ -351,13 +344,16 @@ void TaskGroupsProxy::indexItems()
     }
 }
 
+// Each row's id is written over the one its row held, in the room that one had: a goal's ids are
+// mostly longer than a short string's, and would otherwise each be allocated anew.
 void TaskGroupsProxy::indexSource()
 {
-    const int count = m_tasks.rowCount();
-    m_sourceRows.clear();
-    m_sourceRows.reserve(static_cast<std::size_t>(count));
-    for (int row = 0; row < count; ++row) {
-        const ZezuzozTask* task = m_tasks.task(m_tasks.index(row, 0));
-        m_sourceRows.push_back(task ? SourceRow{task->id, task->state} : SourceRow{});
+    const auto count = static_cast<std::size_t>(m_tasks.rowCount());
+    m_sourceRows.resize(count);
+    for (std::size_t row = 0; row < count; ++row) {
+        const ZezuzozTask* task = m_tasks.task(m_tasks.index(static_cast<int>(row), 0));
+        SourceRow& source = m_sourceRows[row];
+        source.id = task ? std::string_view(task->id) : std::string_view();
+        source.state = task ? task->state : TaskState{};
     }
 }

@@ -203,7 +203,7 @@ void TaskGroupsProxy::startOver()
 {
     beginResetModel();
     indexSource();
-    m_items = arranged();
+    arrangeInto(m_items);
     indexItems();
     endResetModel();
     emit arrangementChanged();
@@ -229,19 +229,36 @@ void TaskGroupsProxy::followChanged(const QModelIndex& first, const QModelIndex&
 // Arranged from the source's rows as last indexed, so that a new list walks the source once.
 std::vector<TaskGroupsProxy::Item> TaskGroupsProxy::arranged() const
 {
+    std::vector<Item> items;
+    arrangeInto(items);
+    return items;
+}
+
+// Each item is written over the one `items` held there, its id in the room that one's had.
+void TaskGroupsProxy::arrangeInto(std::vector<Item>& items) const
+{
     std::vector<TaskState> states;
     states.reserve(m_sourceRows.size());
     for (const SourceRow& row : m_sourceRows)
         states.push_back(row.state);
-    std::vector<Item> items;
-    items.reserve(m_sourceRows.size() + allTaskStates.size());
-    for (const TaskListRules::Entry& entry : TaskListRules::entries(TaskListRules::groups(states), m_folded)) {
-        if (entry.kind == TaskListRules::Entry::Kind::header)
-            items.push_back({Kind::header, entry.state, {}, static_cast<int>(entry.value), -1});
-        else
-            items.push_back({Kind::row, entry.state, m_sourceRows[entry.value].id, 0, static_cast<int>(entry.value)});
+    const std::vector<TaskListRules::Entry> entries = TaskListRules::entries(TaskListRules::groups(states), m_folded);
+    items.resize(entries.size());
+    for (std::size_t at = 0; at < entries.size(); ++at) {
+        const TaskListRules::Entry& entry = entries[at];
+        Item& item = items[at];
+        item.state = entry.state;
+        if (entry.kind == TaskListRules::Entry::Kind::header) {
+            item.kind = Kind::header;
+            item.id.clear();
+            item.count = static_cast<int>(entry.value);
+            item.sourceRow = -1;
+        } else {
+            item.kind = Kind::row;
+            item.id = m_sourceRows[entry.value].id;
+            item.count = 0;
+            item.sourceRow = static_cast<int>(entry.value);
+        }
     }
-    return items;
 }
 
 // Removals at the rows the views know, then insertions where the new items stand, then any other

@@ -75,24 +75,25 @@ void TaskKeyboardNav::registerView()
 void TaskKeyboardNav::setLayout(TaskKeyNav::Layout layout, Primary primary)
 {
     m_primary = std::move(primary);
-    if (layout == m_layout) {
+    if (layout == *m_layout) {
         if (isRegistered())
             m_state.navigation().navPrimary = m_primary;
         return;
     }
-    const TaskKeyNav::Layout before = std::exchange(m_layout, std::move(layout));
+    const std::shared_ptr<const TaskKeyNav::Layout> before =
+        std::exchange(m_layout, std::make_shared<const TaskKeyNav::Layout>(std::move(layout)));
     // A view that is not the registered one never takes over; an unclaimed keyboard goes to the view
     // on screen.
     if (isRegistered() || (!current() && m_view.isVisible()))
         registerView();
-    repairCursor(before);
+    repairCursor(*before);
 }
 
 // Only a cursor that was on this view's rows follows them: a cursor on another view's task stays.
 void TaskKeyboardNav::repairCursor(const TaskKeyNav::Layout& before)
 {
     const std::optional<std::string>& cursor = m_state.navigation().keyboardCursor();
-    if (!cursor || !before.contains(*cursor) || m_layout.contains(*cursor))
+    if (!cursor || !before.contains(*cursor) || m_layout->contains(*cursor))
         return;
-    m_state.navigation().setKeyboardCursor(TaskKeyNav::survivor(cursor, before.flat(), m_layout.flat()));
+    m_state.navigation().setKeyboardCursor(TaskKeyNav::survivor(cursor, before.flat(), m_layout->flat()));
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,7 +32,7 @@ public:
 
     // The rows the view shows now, with what A does on the cursor's task.
     void setLayout(TaskKeyNav::Layout layout, Primary primary = nullptr);
-    const TaskKeyNav::Layout& layout() const { return m_layout; }
+    const TaskKeyNav::Layout& layout() const { return *m_layout; }
     bool isRegistered() const;
 
     void shown();
@@ -48,6 +49,7 @@ private:
     AppState& m_state;
     QWidget& m_view;
     const std::uint64_t m_owner;
-    TaskKeyNav::Layout m_layout = TaskKeyNav::Layout::empty();
+    // Shared with the navigation while the view is the registered one.
+    std::shared_ptr<const TaskKeyNav::Layout> m_layout = std::make_shared<const TaskKeyNav::Layout>(TaskKeyNav::Layout::empty());
     Primary m_primary;
 };

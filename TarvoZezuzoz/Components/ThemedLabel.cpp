@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHashFunctions>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -217,9 +219,32 @@ void ThemedLabel::setElidedAtEnd(bool elided)
     update();
 }
 
+std::size_t ThemedLabel::HintInputsHash::operator()(const HintInputs& inputs) const
+{
+    return qHashMulti(0, inputs.shaping.text, inputs.shaping.font, inputs.maximumWidth, inputs.minimumWidth, inputs.alignment);
+}
+
+ThemedLabel::Hints ThemedLabel::plainHints() const
+{
+    // Bounded well above the labels of a few pages.
+    constexpr std::size_t keptTexts = 2'000;
+    static std::unordered_map<HintInputs, Hints, HintInputsHash> kept;
+    // QLabel polishes the label before it measures, which may give it its font.
+    ensurePolished();
+    HintInputs inputs{shaping(),    int(alignment()),   minimumWidth(),    maximumWidth(), frameWidth(),
+                      sizePolicy(), buddy() != nullptr, layoutDirection(), logicalDpiY()};
+    if (const auto found = kept.find(inputs); found != kept.end())
+        return found->second;
+    if (kept.size() >= keptTexts)
+        kept.clear();
+    const Hints hints{QLabel::sizeHint(), QLabel::minimumSizeHint()};
+    kept.emplace(std::move(inputs), hints);
+    return hints;
+}
+
 QSize ThemedLabel::sizeHint() const
 {
-    const QSize hint = LabelDocumentSizes::laysOutInDocument(*this) ? m_documentSizes.sizeHint(*this) : QLabel::sizeHint();
+    const QSize hint = LabelDocumentSizes::laysOutInDocument(*this) ? m_documentSizes.sizeHint(*this) : plainHints().size;
     if (!m_asksForOneLine || !wordWrap())
         return hint;
     const QMargins around = contentsMargins();
@@ -237,8 +262,7 @@ void ThemedLabel::setAsksForOneLine(bool asks)
 
 QSize ThemedLabel::minimumSizeHint() const
 {
-    const QSize whole = LabelDocumentSizes::laysOutInDocument(*this) ? m_documentSizes.minimumSizeHint(*this)
-                                                                     : QLabel::minimumSizeHint();
+    const QSize whole = LabelDocumentSizes::laysOutInDocument(*this) ? m_documentSizes.minimumSizeHint(*this) : plainHints().minimum;
     if (!m_elided)
         return whole;
     const QMargins around = contentsMargins();

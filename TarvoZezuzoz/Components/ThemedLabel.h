@@ -11,6 +11,8 @@
 #include <QFont>
 #include <QLabel>
 #include <QMargins>
+#include <QSize>
+#include <QSizePolicy>
 #include <QStringList>
 
 #include <optional>
@@ -103,10 +105,37 @@ private:
     };
     Shaping shaping() const;
 
+    // QLabel lays its text out again for its size hints each time the text changes (a wrapped one
+    // three times over); the rows and cards of a page shown again, for the same tasks, ask again
+    // for sizes they had. The labels share the hints of the texts measured last, kept with
+    // everything else QLabel reads for them.
+    struct HintInputs {
+        Shaping shaping;
+        int alignment = 0;
+        int minimumWidth = 0;
+        int maximumWidth = 0;
+        int frameWidth = 0;
+        QSizePolicy policy;
+        bool buddy = false;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        int dpi = 0;
+        friend bool operator==(const HintInputs&, const HintInputs&) = default;
+    };
+    struct HintInputsHash {
+        std::size_t operator()(const HintInputs& inputs) const;
+    };
+    struct Hints {
+        QSize size;
+        QSize minimum;
+    };
+    // QLabel's own hints of a text it lays out with the font's metrics.
+    Hints plainHints() const;
+
     ThemeColor m_color;
     mutable std::optional<Shaping> m_measuredShaping;
     mutable RecentHeights m_heights;
     mutable LabelDocumentSizes m_documentSizes;
+
     bool m_elided = false;
     bool m_asksForOneLine = false;
     int m_lineLimit = 0;

@@ -63,7 +63,15 @@ void Navigation::setKeyboardCursor(std::optional<std::string> id)
 
 void Navigation::setNavLayout(TaskKeyNav::Layout layout)
 {
-    assignTelling(*this, m_navLayout, std::move(layout), &Navigation::changed);
+    setNavLayout(std::make_shared<const TaskKeyNav::Layout>(std::move(layout)));
+}
+
+void Navigation::setNavLayout(std::shared_ptr<const TaskKeyNav::Layout> layout)
+{
+    if (layout == m_navLayout || *layout == *m_navLayout)
+        return;
+    m_navLayout = std::move(layout);
+    emit changed();
 }
 
 void Navigation::setNavList(std::vector<std::string> ids)

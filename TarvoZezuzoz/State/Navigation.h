@@ -12,6 +12,7 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,8 +46,10 @@ public:
     void setShowInspector(bool show);
     const std::optional<std::string>& keyboardCursor() const { return m_keyboardCursor; }
     void setKeyboardCursor(std::optional<std::string> id);
-    const TaskKeyNav::Layout& navLayout() const { return m_navLayout; }
+    const TaskKeyNav::Layout& navLayout() const { return *m_navLayout; }
     void setNavLayout(TaskKeyNav::Layout layout);
+    // A view's layout of thousands of ids is shared with the view that keeps it, not copied.
+    void setNavLayout(std::shared_ptr<const TaskKeyNav::Layout> layout);
     const std::vector<std::string>& navList() const { return m_navList; }
     void setNavList(std::vector<std::string> ids);
     // The primary action of the list or board on screen; plain storage.
@@ -61,7 +64,7 @@ private:
     AppState& m_state;
     Destination m_destination;
     std::optional<std::string> m_keyboardCursor;
-    TaskKeyNav::Layout m_navLayout = TaskKeyNav::Layout::empty();
+    std::shared_ptr<const TaskKeyNav::Layout> m_navLayout = std::make_shared<const TaskKeyNav::Layout>(TaskKeyNav::Layout::empty());
     std::vector<std::string> m_navList;
     bool m_pageRestored = false;
     std::optional<std::string> m_focusedTask;

@@ -48,6 +48,10 @@ int BoardCardHeights::cardHeight(const AppState& state, const ZezuzozTask& task,
     const TaskCard::TimePoint now = state.clock().wallNow();
     QString clocked = TaskCard::clockedText(task, now);
     auto found = m_measured.find(task.id);
+    // A card outside the queue draws its status line on one line, cut to fit, so a new status line,
+    // the change a live feed brings most, keeps its height: the kept task takes it before comparing.
+    if (found != m_measured.end() && !task.queued && found->second.task.detail != task.detail)
+        found->second.task.detail = task.detail;
     const bool same = found != m_measured.end() && found->second.sameCard(task, facts, selected, role, clocked);
     if (same)
         if (const std::optional<int> kept = found->second.heightAt(width))

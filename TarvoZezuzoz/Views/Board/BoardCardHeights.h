@@ -9,6 +9,8 @@
 // the clock: its height is kept only while what it reads there (the schedule badge's words, or the
 // detail in its place) stays the same.
 //
+// A card outside the queue shows its status line cut to one line: a new one alone keeps its height.
+//
 // A card not measured yet has an estimated height: what it measured last at that width, or else
 // what the cards measured at that width come to on average.
 //

@@ -203,7 +203,7 @@ void TaskGroupsProxy::startOver()
 {
     beginResetModel();
     indexSource();
-    m_items = arranged();
+    arrangeInto(m_items);
     indexItems();
     endResetModel();
     emit arrangementChanged();
@@ -226,29 +226,39 @@ void TaskGroupsProxy::followChanged(const QModelIndex& first, const QModelIndex&
         emit dataChanged(index(top, 0), index(bottom, 0));
 }
 
+// Arranged from the source's rows as last indexed, so that a new list walks the source once.
 std::vector<TaskGroupsProxy::Item> TaskGroupsProxy::arranged() const
 {
-    const int count = m_tasks.rowCount();
-    std::vector<const ZezuzozTask*> tasks;
-    std::vector<TaskState> states;
-    tasks.reserve(static_cast<std::size_t>(count));
-    states.reserve(static_cast<std::size_t>(count));
-    for (int row = 0; row < count; ++row) {
-        const ZezuzozTask* task = m_tasks.task(m_tasks.index(row, 0));
-        tasks.push_back(task);
-        states.push_back(task ? task->state : TaskState{});
-    }
     std::vector<Item> items;
-    items.reserve(tasks.size() + allTaskStates.size());
-    for (const TaskListRules::Entry& entry : TaskListRules::entries(TaskListRules::groups(states), m_folded)) {
+    arrangeInto(items);
+    return items;
+}
+
+// Each item is written over the one `items` held there, its id in the room that one's had.
+void TaskGroupsProxy::arrangeInto(std::vector<Item>& items) const
+{
+    std::vector<TaskState> states;
+    states.reserve(m_sourceRows.size());
+    for (const SourceRow& row : m_sourceRows)
+        states.push_back(row.state);
+    const std::vector<TaskListRules::Entry> entries = TaskListRules::entries(TaskListRules::groups(states), m_folded);
+    items.resize(entries.size());
+    for (std::size_t at = 0; at < entries.size(); ++at) {
+        const TaskListRules::Entry& entry = entries[at];
+        Item& item = items[at];
+        item.state = entry.state;
         if (entry.kind == TaskListRules::Entry::Kind::header) {
-            items.push_back({Kind::header, entry.state, {}, static_cast<int>(entry.value), -1});
+            item.kind = Kind::header;
+            item.id.clear();
+            item.count = static_cast<int>(entry.value);
+            item.sourceRow = -1;
         } else {
-            const ZezuzozTask* task = tasks[entry.value];
-            items.push_back({Kind::row, entry.state, task ? task->id : std::string(), 0, static_cast<int>(entry.value)});
+            item.kind = Kind::row;
+            item.id = m_sourceRows[entry.value].id;
+            item.count = 0;
+            item.sourceRow = static_cast<int>(entry.value);
         }
     }
-    return items;
 }
 
 // Removals at the rows the views know, then insertions where the new items stand, then any other
@@ -351,13 +361,16 @@ void TaskGroupsProxy::indexItems()
     }
 }
 
+// Each row's id is written over the one its row held, in the room that one had: a goal's ids are
+// mostly longer than a short string's, and would otherwise each be allocated anew.
 void TaskGroupsProxy::indexSource()
 {
-    const int count = m_tasks.rowCount();
-    m_sourceRows.clear();
-    m_sourceRows.reserve(static_cast<std::size_t>(count));
-    for (int row = 0; row < count; ++row) {
-        const ZezuzozTask* task = m_tasks.task(m_tasks.index(row, 0));
-        m_sourceRows.push_back(task ? SourceRow{task->id, task->state} : SourceRow{});
+    const auto count = static_cast<std::size_t>(m_tasks.rowCount());
+    m_sourceRows.resize(count);
+    for (std::size_t row = 0; row < count; ++row) {
+        const ZezuzozTask* task = m_tasks.task(m_tasks.index(static_cast<int>(row), 0));
+        SourceRow& source = m_sourceRows[row];
+        source.id = task ? std::string_view(task->id) : std::string_view();
+        source.state = task ? task->state : TaskState{};
     }
 }

@@ -85,6 +85,7 @@ private:
     void startOver();
     void followChanged(const QModelIndex& first, const QModelIndex& last);
     std::vector<Item> arranged() const;
+    void arrangeInto(std::vector<Item>& items) const;
     void apply(std::vector<Item> next);
     void removeMissing(const std::vector<Item>& next);
     void insertNew(const std::vector<Item>& next);

@@ -162,9 +162,10 @@ void TaskListView::showTasks(Shown shown, bool anotherList)
         m_pages->addWidget(m_empty);
     }
     m_groups->setFolded({});
-    m_filter->setShows(m_shown.shows, anotherList);
     followWindow();
-    followArrangement();
+    // The groups tell every new filter as an arrangement changed, which the list follows then: the
+    // goal's thousands of rows are handed to the keyboard once.
+    m_filter->setShows(m_shown.shows, anotherList);
 }
 
 const std::set<TaskState>& TaskListView::folded() const

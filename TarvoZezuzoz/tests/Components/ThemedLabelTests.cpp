@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace themedlabeltest {
@@ -61,6 +62,49 @@ TEST(ThemedLabelHeights, EachChangeOfWhatShapesTheTextIsMeasuredAgain)
         EXPECT_NE(after, before) << "the change shapes the text";
         for (std::size_t index = 0; index < widths.size(); ++index)
             EXPECT_EQ(after[index], made.heightForWidth(widths[index])) << widths[index];
+    }
+}
+
+// The labels share the size hints of texts measured before: after each change of what QLabel
+// reads for them, a label's hints are the ones a plain label made that way has.
+TEST(ThemedLabelHints, EachChangeOfWhatQLabelMeasuresGivesItsOwnHints)
+{
+    struct Row {
+        const char* name;
+        std::function<void(QLabel&)> change;
+    };
+    const QString other = heading + QStringLiteral(" to the person who asked for it");
+    const std::vector<Row> rows{
+        {"another text", [](QLabel& label) { label.setText(QStringLiteral("A short line")); }},
+        {"a larger font", [](QLabel& label) { label.setFont(Theme::font(20)); }},
+        {"wrapping turned off", [](QLabel& label) { label.setWordWrap(false); }},
+        {"a margin", [](QLabel& label) { label.setMargin(14); }},
+        {"an indent", [](QLabel& label) { label.setIndent(60); }},
+        {"contents margins", [](QLabel& label) { label.setContentsMargins(7, 9, 7, 9); }},
+        {"a minimum width", [](QLabel& label) { label.setMinimumWidth(420); }},
+        {"a maximum width", [](QLabel& label) { label.setMaximumWidth(150); }},
+        {"a frame", [](QLabel& label) { label.setFrameStyle(QFrame::Box | QFrame::Plain); label.setLineWidth(6); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ThemedLabel measured(heading, Theme::text, Theme::font(12));
+        measured.setWordWrap(true);
+        const std::pair before{measured.sizeHint(), measured.minimumSizeHint()};
+        // Measured once more with another text and back, so that the hints come from what is kept.
+        measured.setText(other);
+        measured.sizeHint();
+        measured.setText(heading);
+        ASSERT_EQ(std::pair(measured.sizeHint(), measured.minimumSizeHint()), before);
+        row.change(measured);
+        QLabel plain;
+        plain.setTextFormat(Qt::PlainText);
+        plain.setText(heading);
+        plain.setFont(Theme::font(12));
+        plain.setWordWrap(true);
+        row.change(plain);
+        const std::pair after{measured.sizeHint(), measured.minimumSizeHint()};
+        EXPECT_NE(after, before) << "the change moves the hints";
+        EXPECT_EQ(after, std::pair(plain.sizeHint(), plain.minimumSizeHint()));
     }
 }
 

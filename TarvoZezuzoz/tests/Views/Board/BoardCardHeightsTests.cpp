@@ -116,6 +116,45 @@ TEST_F(BoardCardHeightsTest, EachChangeAHeightFollowsIsMeasuredAgain)
     EXPECT_EQ(heights.cardHeight(state(), task, role, width), builtHeight(task, role, width)) << "the font back";
 }
 
+// A live feed changes tasks' status lines most: outside the queue the line is cut to one, so the
+// kept height stands; a queued card wraps its line, so a longer one is measured again.
+TEST_F(BoardCardHeightsTest, AStatusLineChangesTheHeightOfAQueuedCardAlone)
+{
+    ZezuzozTask task = cardTask("ATL-415", TaskState::planning, "Short");
+    task.detail = "Checked";
+    useTasks({task});
+    const Board::CardRole role{.position = 1};
+    const int width = 180;
+    const std::string longLine = "Waiting for the runner on the build machine to come back from its update";
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool heightChanges;
+    };
+    const std::vector<Step> steps{
+        {"a long status line outside the queue", [&] { task.detail = longLine; }, false},
+        {"queued with the long line", [&] { task.queued = true; }, true},
+        {"queued with a short line", [&] { task.detail = "Checked"; }, true},
+        {"out of the queue again", [&] { task.queued = false; }, true},
+        {"the long line once more, outside", [&] { task.detail = longLine; }, false},
+        {"the title wraps as the line changes", [&] {
+             task.title = "Make the export of every report finish under load, and say which one failed and why";
+             task.detail = "Checked again";
+         }, true},
+    };
+    BoardCardHeights heights;
+    int before = heights.cardHeight(state(), task, role, width);
+    ASSERT_EQ(before, builtHeight(task, role, width));
+    for (const Step& step : steps) {
+        step.change();
+        const int built = builtHeight(task, role, width);
+        EXPECT_EQ(built != before, step.heightChanges) << step.name;
+        EXPECT_EQ(heights.cardHeight(state(), task, role, width), built) << step.name;
+        EXPECT_EQ(heights.cardHeight(state(), task, role, width), built) << step.name << ", kept";
+        before = built;
+    }
+}
+
 // What a card's height reads of the clock: only a queued card's, the badge's words while its start
 // lies ahead, else whether it has a detail to show.
 TEST_F(BoardCardHeightsTest, OnlyAQueuedCardsHeightReadsTheClock)

@@ -231,8 +231,7 @@ ThemedLabel::Hints ThemedLabel::plainHints() const
     static std::unordered_map<HintInputs, Hints, HintInputsHash> kept;
     // QLabel polishes the label before it measures, which may give it its font.
     ensurePolished();
-    HintInputs inputs{shaping(),    int(alignment()),   minimumWidth(),    maximumWidth(), frameWidth(),
-                      sizePolicy(), buddy() != nullptr, layoutDirection(), logicalDpiY()};
+    HintInputs inputs{shaping(), int(alignment()), minimumWidth(), maximumWidth(), frameWidth(), sizePolicy(), buddy() != nullptr, layoutDirection(), logicalDpiY()};
     if (const auto found = kept.find(inputs); found != kept.end())
         return found->second;
     if (kept.size() >= keptTexts)

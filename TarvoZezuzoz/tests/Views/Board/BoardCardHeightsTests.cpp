@@ -131,16 +131,17 @@ TEST_F(BoardCardHeightsTest, AStatusLineChangesTheHeightOfAQueuedCardAlone)
         std::function<void()> change;
         bool heightChanges;
     };
+    const auto longTitleAndLine = [&] {
+        task.title = "Make the export of every report finish under load, and say which one failed and why";
+        task.detail = "Checked again";
+    };
     const std::vector<Step> steps{
         {"a long status line outside the queue", [&] { task.detail = longLine; }, false},
         {"queued with the long line", [&] { task.queued = true; }, true},
         {"queued with a short line", [&] { task.detail = "Checked"; }, true},
         {"out of the queue again", [&] { task.queued = false; }, true},
         {"the long line once more, outside", [&] { task.detail = longLine; }, false},
-        {"the title wraps as the line changes", [&] {
-             task.title = "Make the export of every report finish under load, and say which one failed and why";
-             task.detail = "Checked again";
-         }, true},
+        {"the title wraps as the line changes", longTitleAndLine, true},
     };
     BoardCardHeights heights;
     int before = heights.cardHeight(state(), task, role, width);

@@ -19,6 +19,28 @@ protected:
         return TaskCard(state(), TaskCard::Inputs{task, state().navigation().showInspector() && state().navigation().selectedTask() == task.id, role.position, role.mergeButton})
             .heightForWidth(width);
     }
+
+    struct HeightStep {
+        const char* name;
+        std::function<void()> change;
+        bool heightChanges = true;
+    };
+    // Measures the card, then takes each step: the kept height must be the one a card built anew
+    // has, and it must change exactly where the step says, or a stale height would go unseen. The
+    // steps change `task`, `role` and `width` in place.
+    void expectKeptHeightsFollow(BoardCardHeights& heights, const ZezuzozTask& task, const Board::CardRole& role, const int& width, const std::vector<HeightStep>& steps)
+    {
+        int before = heights.cardHeight(state(), task, role, width);
+        ASSERT_EQ(before, builtHeight(task, role, width));
+        for (const HeightStep& step : steps) {
+            step.change();
+            const int built = builtHeight(task, role, width);
+            EXPECT_EQ(built != before, step.heightChanges) << step.name;
+            EXPECT_EQ(heights.cardHeight(state(), task, role, width), built) << step.name;
+            EXPECT_EQ(heights.cardHeight(state(), task, role, width), built) << step.name << ", kept";
+            before = built;
+        }
+    }
 };
 
 // Measuring a card without building what it draws finds the height the built card has, for every
@@ -85,11 +107,7 @@ TEST_F(BoardCardHeightsTest, EachChangeAHeightFollowsIsMeasuredAgain)
     Board::CardRole role;
     int width = 300;
     const QFont appFont = QApplication::font();
-    struct Step {
-        const char* name;
-        std::function<void()> change;
-    };
-    const std::vector<Step> steps{
+    const std::vector<HeightStep> steps{
         {"a title that wraps", [&] { task.title = "Make the export of every report finish under load, and say which one failed and why"; }},
         {"a narrower card", [&] { width = 180; }},
         {"the merge button", [&] { role.mergeButton = true; }},
@@ -102,16 +120,7 @@ TEST_F(BoardCardHeightsTest, EachChangeAHeightFollowsIsMeasuredAgain)
         {"the merge button gone", [&] { role.mergeButton = false; }},
     };
     BoardCardHeights heights;
-    int before = heights.cardHeight(state(), task, role, width);
-    EXPECT_EQ(before, builtHeight(task, role, width));
-    for (const Step& step : steps) {
-        step.change();
-        const int built = builtHeight(task, role, width);
-        EXPECT_NE(built, before) << step.name << " changes no height";
-        EXPECT_EQ(heights.cardHeight(state(), task, role, width), built) << step.name;
-        EXPECT_EQ(heights.cardHeight(state(), task, role, width), built) << step.name << ", kept";
-        before = built;
-    }
+    expectKeptHeightsFollow(heights, task, role, width, steps);
     QApplication::setFont(appFont);
     EXPECT_EQ(heights.cardHeight(state(), task, role, width), builtHeight(task, role, width)) << "the font back";
 }
@@ -126,16 +135,11 @@ TEST_F(BoardCardHeightsTest, AStatusLineChangesTheHeightOfAQueuedCardAlone)
     const Board::CardRole role{.position = 1};
     const int width = 180;
     const std::string longLine = "Waiting for the runner on the build machine to come back from its update";
-    struct Step {
-        const char* name;
-        std::function<void()> change;
-        bool heightChanges;
-    };
     const auto longTitleAndLine = [&] {
         task.title = "Make the export of every report finish under load, and say which one failed and why";
         task.detail = "Checked again";
     };
-    const std::vector<Step> steps{
+    const std::vector<HeightStep> steps{
         {"a long status line outside the queue", [&] { task.detail = longLine; }, false},
         {"queued with the long line", [&] { task.queued = true; }, true},
         {"queued with a short line", [&] { task.detail = "Checked"; }, true},
@@ -144,16 +148,7 @@ TEST_F(BoardCardHeightsTest, AStatusLineChangesTheHeightOfAQueuedCardAlone)
         {"the title wraps as the line changes", longTitleAndLine, true},
     };
     BoardCardHeights heights;
-    int before = heights.cardHeight(state(), task, role, width);
-    ASSERT_EQ(before, builtHeight(task, role, width));
-    for (const Step& step : steps) {
-        step.change();
-        const int built = builtHeight(task, role, width);
-        EXPECT_EQ(built != before, step.heightChanges) << step.name;
-        EXPECT_EQ(heights.cardHeight(state(), task, role, width), built) << step.name;
-        EXPECT_EQ(heights.cardHeight(state(), task, role, width), built) << step.name << ", kept";
-        before = built;
-    }
+    expectKeptHeightsFollow(heights, task, role, width, steps);
 }
 
 // What a card's height reads of the clock: only a queued card's, the badge's words while its start

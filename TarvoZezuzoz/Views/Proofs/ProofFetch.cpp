@@ -19,8 +19,8 @@ std::optional<Refusal> refusal(AppState& state, const std::string& path)
             return Refusal{QObject::tr("It's stored outside the factory: %1").arg(QString::fromStdString(path)), true};
         return Refusal{QString::fromUtf8(ZezuzozAttachments::notAnAttachment.data()), false};
     }
-    FactoryReader& client = state.factory();
-    if (!client.isSignedIn())
+    const FactoryReader& factory = state.factory();
+    if (!factory.isSignedIn())
         return Refusal{QObject::tr("Not signed in."), false};
     return std::nullopt;
 }

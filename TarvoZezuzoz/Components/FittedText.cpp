@@ -1,6 +1,6 @@
 #include <TarvoZezuzoz/Components/FittedText.h>
 
-#include <QFontMetricsF>
+#include <TarvoZezuzoz/Components/Text/OneLineText.h>
 
 #include <algorithm>
 
@@ -15,14 +15,14 @@ constexpr qreal roundingSlack = 1;
 
 bool fits(const QFont& font, const QString& text, qreal room)
 {
-    return QFontMetricsF(font).horizontalAdvance(text) < room + roundingSlack;
+    return OneLineText::advance(font, text) < room + roundingSlack;
 }
 
 QString shown(const QFont& font, const QString& text, qreal room, Qt::TextElideMode mode)
 {
     if (fits(font, text, room))
         return text;
-    return QFontMetricsF(font).elidedText(text, mode, std::max<qreal>(0, room));
+    return OneLineText::elided(font, text, std::max<qreal>(0, room), mode);
 }
 
 } // namespace FittedText

@@ -2,9 +2,9 @@
 
 #include <TarvoZezuzoz/Components/Avatar/AvatarPair.h>
 #include <TarvoZezuzoz/Components/PresenceTag.h>
+#include <TarvoZezuzoz/Components/Text/OneLineText.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
-#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -81,7 +81,7 @@ void drawSymbol(QPainter& painter, const Symbol& which, const QColor& color, dou
 
 double chipWidth(const Chip& chip)
 {
-    double width = QFontMetricsF(chip.font).horizontalAdvance(chip.text) + 2 * chip.padding;
+    double width = OneLineText::advance(chip.font, chip.text) + 2 * chip.padding;
     if (chip.symbol)
         width += chip.symbolSize + (chip.text.isEmpty() ? 0 : chip.spacing);
     return width;
@@ -101,7 +101,7 @@ void paintChip(QPainter& painter, QPointF topLeft, const Chip& chip)
     }
     painter.setFont(chip.font);
     painter.setPen(chip.ink);
-    painter.drawText(QRectF(x, box.top(), box.right() - x, box.height()), Qt::AlignLeft | Qt::AlignVCenter, chip.text);
+    OneLineText::draw(painter, QRectF(x, box.top(), box.right() - x, box.height()), chip.text);
 }
 
 QColor faded(QColor color, double opacity)

@@ -3,6 +3,7 @@
 
 #include <TarvoZezuzoz/Components/FittedText.h>
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
+#include <TarvoZezuzoz/Components/Text/OneLineText.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/TaskOperations.h>
@@ -58,7 +59,7 @@ void drawLine(QPainter& painter, const QRectF& box, const QFont& font, const QCo
 {
     painter.setFont(font);
     painter.setPen(ink);
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, FittedText::shown(font, text, box.width()));
+    OneLineText::draw(painter, box, FittedText::shown(font, text, box.width()), false);
 }
 
 Symbol checksSymbol(TaskProgress::ChecksSummary::Icon icon)

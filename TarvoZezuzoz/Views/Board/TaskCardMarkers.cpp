@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Views/Board/TaskCardRows.h>
 
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
+#include <TarvoZezuzoz/Components/Text/OneLineText.h>
 #include <TarvoZezuzoz/Models/RiskLevel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
@@ -99,8 +100,8 @@ CardBuilder::HeaderItem CardBuilder::chipItem(std::function<TaskPaint::Chip(Sche
     item.height = measured.height;
     item.draw = [make](QPainter& painter, Scheme scheme, const QRectF& box) {
         TaskPaint::Chip chip = make(scheme);
-        const double room = box.width() - (TaskPaint::chipWidth(chip) - QFontMetricsF(chip.font).horizontalAdvance(chip.text));
-        chip.text = QFontMetricsF(chip.font).elidedText(chip.text, Qt::ElideRight, qMax(0.0, room) + 0.5);
+        const double room = box.width() - (TaskPaint::chipWidth(chip) - OneLineText::advance(chip.font, chip.text));
+        chip.text = OneLineText::elided(chip.font, chip.text, qMax(0.0, room) + 0.5);
         TaskPaint::paintChip(painter, box.topLeft(), chip);
     };
     item.help = std::move(help);
@@ -208,7 +209,7 @@ CardBuilder::HeaderItem CardBuilder::idItem() const
 {
     const QString id = fromStd(m_task.id);
     HeaderItem item;
-    item.width = QFontMetricsF(Theme::monospacedFont(idTextSize)).horizontalAdvance(id);
+    item.width = OneLineText::advance(Theme::monospacedFont(idTextSize), id);
     item.height = QFontMetricsF(Theme::monospacedFont(idTextSize)).height();
     item.draw = [id](QPainter& painter, Scheme scheme, const QRectF& box) {
         drawText(painter, box, Theme::monospacedFont(idTextSize), Theme::textFaint.in(scheme), id);

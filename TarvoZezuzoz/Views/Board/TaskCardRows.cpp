@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Components/Task/EffortChip.h>
 #include <TarvoZezuzoz/Components/Task/ScheduleBadge.h>
 #include <TarvoZezuzoz/Components/Task/TaskProgressFooter.h>
+#include <TarvoZezuzoz/Components/Text/OneLineText.h>
 #include <TarvoZezuzoz/Components/Text/ShapedTitle.h>
 #include <TarvoZezuzoz/Components/Text/WrappedLines.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -64,8 +65,7 @@ void drawText(QPainter& painter, const QRectF& box, const QFont& font, const QCo
 {
     painter.setFont(font);
     painter.setPen(ink);
-    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, qMax(0.0, box.width()) + 0.5);
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    OneLineText::draw(painter, box, OneLineText::elided(font, text, qMax(0.0, box.width()) + 0.5));
 }
 
 CardBuilder::CardBuilder(const TaskCard::Inputs& inputs, const TaskCardFacts& facts, TaskCard::TimePoint now, int width, Mode mode)

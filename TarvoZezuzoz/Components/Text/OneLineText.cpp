@@ -2,10 +2,15 @@
 
 #include <QCache>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <memory>
+#include <optional>
 
 namespace OneLineText {
 
@@ -14,6 +19,7 @@ namespace {
 // A board's screen draws a few hundred lines; two goals' worth and the lines that changed since stay.
 constexpr int keptLayouts = 2'000;
 constexpr int keptTexts = 4'000;
+constexpr std::size_t recentFonts = 4;
 // The width drawText gives a line it does not wrap.
 constexpr qreal unwrappedWidth = 0x01000000;
 
@@ -36,16 +42,47 @@ bool drawnAsIs(const QString& text)
     return !text.back().isSpace();
 }
 
-// The font's key, written out again only when the font is not the one asked for last: most lines ask
-// with the font of the line before, and writing out a key costs about what finding its line does.
-const QString& keyOf(const QFont& font)
+// Each font a line is asked in has a number for good, found by its key the first time: a line's key is
+// its text and a few characters more. The fonts asked for last are known without writing out their
+// keys, which costs about what finding a line does; a card's lines take turns among a few fonts.
+quint32 numberOf(const QFont& font)
 {
-    static QFont last;
-    static QString key;
-    if (key.isEmpty() || font != last) {
-        last = font;
-        key = font.key();
+    struct Recent {
+        QFont font;
+        quint32 number = 0;
+    };
+    static std::array<std::optional<Recent>, recentFonts> recent;
+    static QHash<QString, quint32> numbers;
+    const auto known = std::ranges::find_if(recent, [&font](const std::optional<Recent>& entry) { return entry && entry->font == font; });
+    if (known != recent.end()) {
+        std::rotate(recent.begin(), known, known + 1);
+        return recent.front()->number;
     }
+    const QString key = font.key();
+    auto named = numbers.constFind(key);
+    if (named == numbers.constEnd())
+        named = numbers.insert(key, quint32(numbers.size()));
+    std::rotate(recent.begin(), recent.end() - 1, recent.end());
+    recent.front() = Recent{font, *named};
+    return *named;
+}
+
+// Appends the value's bits as characters of the key.
+template <class Value>
+void appendBits(QString& key, Value value)
+{
+    const auto bits = std::bit_cast<std::array<char16_t, sizeof(Value) / 2>>(value);
+    for (const char16_t unit : bits)
+        key += QChar(unit);
+}
+
+QString keyOf(const QString& text, const QFont& font)
+{
+    QString key;
+    key.reserve(text.size() + 8);
+    key += text;
+    key += QChar(0x1F);
+    appendBits(key, numberOf(font));
     return key;
 }
 
@@ -79,8 +116,7 @@ Laid laidOut(const QString& text, const QFont& font)
 const Laid& kept(const QString& text, const QFont& font)
 {
     static QCache<QString, Laid> layouts(keptLayouts);
-    QString key = text;
-    key += QChar(0x1F) + keyOf(font);
+    const QString key = keyOf(text, font);
     if (const Laid* found = layouts.object(key))
         return *found;
     auto* made = new Laid(laidOut(text, font));
@@ -128,8 +164,9 @@ QString elided(const QFont& font, const QString& text, qreal room, Qt::TextElide
 {
     if (!keyed(font))
         return QFontMetricsF(font).elidedText(text, mode, room);
-    QString key = text;
-    key += QChar(0x1F) + keyOf(font) + QChar(0x1F) + QString::number(room, 'g', 17) + QChar(0x1F) + QString::number(int(mode));
+    QString key = keyOf(text, font);
+    appendBits(key, room);
+    appendBits(key, qint32(mode));
     if (const QString* found = keptCuts().object(key))
         return *found;
     QString shown = QFontMetricsF(font).elidedText(text, mode, room);
@@ -141,8 +178,7 @@ qreal advance(const QFont& font, const QString& text)
 {
     if (!keyed(font))
         return QFontMetricsF(font).horizontalAdvance(text);
-    QString key = text;
-    key += QChar(0x1F) + keyOf(font);
+    const QString key = keyOf(text, font);
     if (const qreal* found = keptAdvances().object(key))
         return *found;
     const qreal measured = QFontMetricsF(font).horizontalAdvance(text);

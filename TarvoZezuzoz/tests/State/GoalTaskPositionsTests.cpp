@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   }}},
                     PositionsCase{"WholeListReplacedThenOneMoved",
                                   {[](auto& tasks) {
-                                       tasks = {placedTask("x", "g2"), placedTask("a", "g4"), placedTask("y", "g2")};
+                                       tasks = {placedTask("x", "g2"), placedTask("a", "g4"), placedTask("y", "g2"), placedTask("z", "g1"),
+                                                placedTask("w", "g3")};
                                        return ListChanges::whole();
                                    },
                                    [](auto& tasks) { return moveTo(tasks, 2, "g1"); }}},

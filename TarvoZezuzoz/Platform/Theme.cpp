@@ -60,7 +60,9 @@ ThemeColor State::of(TaskState state)
     return ThemeColor::of(color(state));
 }
 
-QPalette palette(Scheme scheme)
+namespace {
+
+QPalette paletteMade(Scheme scheme)
 {
     const QColor background = editorBG.in(scheme);
     // Built from the scheme's button and window colours, so the light, mid, dark and shadow shades
@@ -82,6 +84,17 @@ QPalette palette(Scheme scheme)
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         result.setColor(QPalette::Disabled, role, textFaint.in(scheme));
     return result;
+}
+
+} // namespace
+
+// Made once per scheme from the fixed colours: every kept picture of a widget (avatars, presence
+// tags) sets one on the widget it draws, and making it cost more than a copy, which shares it.
+QPalette palette(Scheme scheme)
+{
+    static const QPalette light = paletteMade(Scheme::light);
+    static const QPalette dark = paletteMade(Scheme::dark);
+    return scheme == Scheme::dark ? dark : light;
 }
 
 namespace {

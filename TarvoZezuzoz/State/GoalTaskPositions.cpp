@@ -22,6 +22,13 @@ void GoalTaskPositions::follow(const ListChanges& changes, const std::vector<Zez
     if (m_builtFor == std::pair{revision, live})
         return;
     const bool inPlace = !changes.reset && !changes.reordered && changes.added.empty() && changes.removed.empty();
+    if (changes.reset) {
+        // A whole new list (a snapshot) is placed at once, in the pass that applied it, which is short;
+        // left to the first read, it lengthened the pass that builds the goal page a person waits on.
+        rebuild(tasks);
+        m_builtFor = std::pair{revision, live};
+        return;
+    }
     if (!inPlace || !m_builtFor || *m_builtFor != std::pair{revision - 1, live} || m_goalOf.size() != tasks.size()) {
         m_builtFor.reset();
         return;

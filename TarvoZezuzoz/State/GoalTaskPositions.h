@@ -3,7 +3,7 @@
 // The positions of each goal's tasks in the task list, found in one pass over the list and then kept
 // through the changes that update tasks in place: a goal's page asks for its tasks after every
 // update, and finding them walked every task of the organisation. A change that adds, removes or
-// moves tasks leaves the next read to find them all again.
+// moves tasks leaves the next read to find them all again; a whole new list is placed when told.
 
 #include <TarvoZezuzoz/Models/Banners/ListChanges.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>

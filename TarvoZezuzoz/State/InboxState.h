@@ -63,7 +63,7 @@ public:
     // arrived is counted a slice at a time, the count last told rather than the rest counted at once.
     WaitingOnMe toldWaitingOnMe() const;
     // How many tasks one pass of the event loop counts when every task is counted again.
-    static constexpr std::size_t waitingOnMeSlice = 400;
+    static constexpr std::size_t waitingOnMeSlice = 200;
     // Counts again on every change of what the count reads; once the state's own followers of the
     // task changes are in place.
     void followWaitingOnMe();

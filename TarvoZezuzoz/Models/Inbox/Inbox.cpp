@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -61,9 +63,18 @@ const QRegularExpression& mentionExpression(const std::string& login)
     return compiled->second;
 }
 
+// Eight bytes at a time: the inbox's count reads every comment of the organisation.
 bool isASCII(std::string_view text)
 {
-    return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    constexpr std::uint64_t highBits = 0x8080808080808080;
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, text.data() + at, sizeof eight);
+        if (eight & highBits)
+            return false;
+    }
+    return std::ranges::all_of(text.substr(at), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 char asciiLower(char c)
@@ -82,9 +93,12 @@ bool equalsIgnoringASCIICase(std::string_view a, std::string_view b)
 // letters alone; any other text keeps the expression's own rule.
 bool mayMention(std::string_view text, std::string_view login)
 {
+    const std::size_t first = text.find('@');
+    if (first == std::string_view::npos)
+        return false;
     if (!isASCII(text) || !isASCII(login))
-        return text.find('@') != std::string_view::npos;
-    for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1))
+        return true;
+    for (std::size_t at = first; at != std::string_view::npos; at = text.find('@', at + 1))
         if (equalsIgnoringASCIICase(text.substr(at + 1, login.size()), login))
             return true;
     return false;

@@ -74,9 +74,10 @@ TEST(Theme, TagAndAttributeKeepThePairsOfKeywordAndFunction)
     EXPECT_EQ(Theme::Syntax::attribute, Theme::Syntax::function);
 }
 
+// Asked again after the other scheme's, a palette is still its own scheme's.
 TEST(Theme, ASchemesPaletteReadsBackAsThatScheme)
 {
-    for (const Scheme scheme : {Scheme::light, Scheme::dark}) {
+    for (const Scheme scheme : {Scheme::light, Scheme::dark, Scheme::light, Scheme::dark}) {
         const QPalette palette = Theme::palette(scheme);
         EXPECT_EQ(schemeOf(palette), scheme);
         EXPECT_EQ(palette.color(QPalette::WindowText), Theme::text.in(scheme));

@@ -98,6 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
                                       tasks.insert(tasks.begin(), placedTask("f", "g3"));
                                       return ListChanges{.added = {"f"}};
                                   }}},
+                    PositionsCase{"WholeListReplacedThenOneMoved",
+                                  {[](auto& tasks) {
+                                       tasks = {placedTask("x", "g2"), placedTask("a", "g4"), placedTask("y", "g2"), placedTask("z", "g1"),
+                                                placedTask("w", "g3")};
+                                       return ListChanges::whole();
+                                   },
+                                   [](auto& tasks) { return moveTo(tasks, 2, "g1"); }}},
                     PositionsCase{"UpdateOfATaskNoLongerThere",
                                   {[](auto& tasks) {
                                       tasks.pop_back();

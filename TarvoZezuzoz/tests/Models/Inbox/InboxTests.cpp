@@ -180,12 +180,15 @@ INSTANTIATE_TEST_SUITE_P(Inbox, Mentions,
                       MentionRow{"ByNamesakeWithoutLogin", "@ada", std::nullopt, personWithLogin("Ada Lovelace"), true}),
     [](const auto& info) { return info.param.name; });
 
-// Case is ignored as Unicode ignores it: the Kelvin sign is a capital k.
+// Case is ignored as Unicode ignores it: the Kelvin sign is a capital k, near the start of a short
+// comment or deep in a long one.
 TEST(Mentions, ALetterOutsideASCIIMayWriteTheLogin)
 {
-    auto withComment = task("T", TaskState::building);
-    withComment.comments = {Comment{mira, "thanks @\u212Aai", "2m"}};
-    EXPECT_EQ(Inbox::mentionItems(withComment, personWithLogin("Kai Sato", "kai")).size(), 1u);
+    for (const char* text : {"thanks @\u212Aai", "Looked at the retry path again and it drains first, thanks @\u212Aai for the log"}) {
+        auto withComment = task("T", TaskState::building);
+        withComment.comments = {Comment{mira, text, "2m"}};
+        EXPECT_EQ(Inbox::mentionItems(withComment, personWithLogin("Kai Sato", "kai")).size(), 1u) << text;
+    }
 }
 
 TEST(Mentions, APersonWithoutALoginIsNeverMentioned)

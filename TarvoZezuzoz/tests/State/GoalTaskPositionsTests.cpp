@@ -98,13 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
                                       tasks.insert(tasks.begin(), placedTask("f", "g3"));
                                       return ListChanges{.added = {"f"}};
                                   }}},
-                    PositionsCase{"WholeListReplacedThenOneMoved",
-                                  {[](auto& tasks) {
-                                       tasks = {placedTask("x", "g2"), placedTask("a", "g4"), placedTask("y", "g2"), placedTask("z", "g1"),
-                                                placedTask("w", "g3")};
-                                       return ListChanges::whole();
-                                   },
-                                   [](auto& tasks) { return moveTo(tasks, 2, "g1"); }}},
                     PositionsCase{"UpdateOfATaskNoLongerThere",
                                   {[](auto& tasks) {
                                       tasks.pop_back();
@@ -114,5 +107,15 @@ INSTANTIATE_TEST_SUITE_P(
                                   {[](auto& tasks) { return moveTo(tasks, 0, "g3"); }, [](auto& tasks) { return moveTo(tasks, 4, "g1"); }},
                                   true}),
     [](const testing::TestParamInfo<PositionsCase>& info) { return std::string(info.param.name); });
+
+// A snapshot replaces the whole list, its goals' positions found as it is applied; the same number of
+// tasks, so that no count tells the kept positions apart from the new.
+ListChanges replacedByAnotherList(std::vector<ZezuzozTask>& tasks)
+{
+    tasks = {placedTask("x", "g2"), placedTask("a", "g4"), placedTask("y", "g2"), placedTask("z", "g1"), placedTask("w", "g3")};
+    return ListChanges::whole();
+}
+
+INSTANTIATE_TEST_SUITE_P(Snapshot, GoalTaskPositionsKept, testing::Values(PositionsCase{"WholeListReplacedThenOneMoved", {replacedByAnotherList, [](auto& tasks) { return moveTo(tasks, 2, "g1"); }}}), [](const testing::TestParamInfo<PositionsCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -229,6 +229,9 @@ ThemedLabel::Hints ThemedLabel::plainHints() const
     // Bounded well above the labels of a few pages.
     constexpr std::size_t keptTexts = 2'000;
     static std::unordered_map<HintInputs, Hints, HintInputsHash> kept;
+    // A label without text shows a picture, or nothing, which the kept hints do not tell apart.
+    if (text().isEmpty())
+        return {QLabel::sizeHint(), QLabel::minimumSizeHint()};
     // QLabel polishes the label before it measures, which may give it its font.
     ensurePolished();
     HintInputs inputs{shaping(), int(alignment()), minimumWidth(), maximumWidth(), frameWidth(), sizePolicy(), buddy() != nullptr, layoutDirection(), logicalDpiY()};

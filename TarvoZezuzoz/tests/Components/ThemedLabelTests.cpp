@@ -9,6 +9,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPixmap>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -105,6 +106,21 @@ TEST(ThemedLabelHints, EachChangeOfWhatQLabelMeasuresGivesItsOwnHints)
         const std::pair after{measured.sizeHint(), measured.minimumSizeHint()};
         EXPECT_NE(after, before) << "the change moves the hints";
         EXPECT_EQ(after, std::pair(plain.sizeHint(), plain.minimumSizeHint()));
+    }
+}
+
+// A label may show a picture in place of its text: its hints are its own picture's, whatever
+// picture another label showed before.
+TEST(ThemedLabelHints, APictureGivesTheHintsOfItsOwnSize)
+{
+    for (const QSize size : {QSize(40, 90), QSize(120, 16)}) {
+        ThemedLabel label(heading, Theme::text, Theme::font(12));
+        QPixmap picture(size);
+        picture.fill(Qt::red);
+        label.setPixmap(picture);
+        QLabel plain;
+        plain.setPixmap(picture);
+        EXPECT_EQ(std::pair(label.sizeHint(), label.minimumSizeHint()), std::pair(plain.sizeHint(), plain.minimumSizeHint())) << size.width();
     }
 }
 

@@ -4,8 +4,11 @@
 
 #include "ShellFixture.h"
 
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/Composer.h>
 #include <TarvoZezuzoz/State/Navigation.h>
+#include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Inbox/InboxView.h>
 #include <TarvoZezuzoz/Views/MyTasks/MyTasksView.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
@@ -115,6 +118,23 @@ TEST_F(PageChangeTest, FlushingShowsTheNewPageAtOnce)
     ASSERT_TRUE(qobject_cast<InboxView*>(router().page()));
     EXPECT_TRUE(router().page()->isVisible());
     EXPECT_EQ(router().findChildren<MyTasksView*>().size(), 0);
+}
+
+// A page made apart and shown a turn later is laid out at its place's size: the composer's
+// placeholder, fitted as its editor was resized, had wrapped at its writing page's width from before
+// the page's own layout gave it its place's.
+TEST_F(PageChangeTest, TheComposersPlaceholderWrapsInsideItsWritingPageInASmallWindow)
+{
+    window({720, 620});
+    // The rail of factories narrows the page area in the turn the composer is asked for.
+    state().windowLayout().setZezuzozRailPreference(true);
+    state().composer().startCompose();
+    settle();
+    ThemedLabel* placeholder = nullptr;
+    ASSERT_SOON((settle(), placeholder = find<ThemedLabel>(QStringLiteral("MarkdownEditorPlaceholder"))) && placeholder->isVisible());
+    const QWidget& page = *placeholder->parentWidget();
+    EXPECT_SOON(placeholder->geometry().right() < page.width()) << placeholder->geometry().right() << " against a page " << page.width() << " wide";
+    EXPECT_EQ(placeholder->height(), placeholder->heightForWidth(placeholder->width())) << "the placeholder is as tall as its wrapped lines";
 }
 
 } // namespace

@@ -43,10 +43,16 @@ void strokeShape(QPainter& painter, const QRect& rect, const QColor& outline)
     painter.drawPath(railShape(rect));
 }
 
-// The rails' kept pictures: a board's rails share one size, and a few sizes cover the boards open
-// at once in either scheme.
+// Rows from each end that a corner's arc reaches: every row between them holds the sides alone and
+// looks the same.
+constexpr int cornerRows = int(railRadius) + 1;
+
+// The rails' kept pictures: the shape of a rail just tall enough for both ends' corners and one row
+// of sides between them, which stands for every row between a taller rail's corners. The shape is
+// the same at any height, so the pictures are kept for the rails' width, colours and pixel ratio,
+// and a few cover the boards open at once in either scheme.
 struct RailPictures {
-    QSize size;
+    int width = 0;
     qreal ratio = 1;
     QRgba64 background{};
     QRgba64 outline{};
@@ -54,9 +60,11 @@ struct RailPictures {
     QPixmap stroke;
 };
 
-QPixmap pictureOf(QSize size, qreal ratio, const std::function<void(QPainter&)>& draw)
+constexpr int pictureRows = 2 * cornerRows + 1;
+
+QPixmap pictureOf(int width, qreal ratio, const std::function<void(QPainter&)>& draw)
 {
-    QPixmap picture(QSize(qRound(size.width() * ratio), qRound(size.height() * ratio)));
+    QPixmap picture(QSize(qRound(width * ratio), qRound(pictureRows * ratio)));
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
@@ -64,22 +72,46 @@ QPixmap pictureOf(QSize size, qreal ratio, const std::function<void(QPainter&)>&
     return picture;
 }
 
-const RailPictures& railPictures(QSize size, qreal ratio, const QColor& background, const QColor& outline)
+const RailPictures& railPictures(int width, qreal ratio, const QColor& background, const QColor& outline)
 {
     static constexpr std::size_t keptSizes = 4;
     static std::vector<RailPictures> kept;
     const auto same = [&](const RailPictures& pictures) {
-        return pictures.size == size && pictures.ratio == ratio && pictures.background == background.rgba64() && pictures.outline == outline.rgba64();
+        return pictures.width == width && pictures.ratio == ratio && pictures.background == background.rgba64() && pictures.outline == outline.rgba64();
     };
     if (const auto found = std::find_if(kept.begin(), kept.end(), same); found != kept.end())
         return *found;
     if (kept.size() >= keptSizes)
         kept.erase(kept.begin());
-    const QRect rect(QPoint(0, 0), size);
-    QPixmap fill = pictureOf(size, ratio, [&](QPainter& painter) { fillShape(painter, rect, background); });
-    QPixmap stroke = pictureOf(size, ratio, [&](QPainter& painter) { strokeShape(painter, rect, outline); });
-    kept.push_back({size, ratio, background.rgba64(), outline.rgba64(), std::move(fill), std::move(stroke)});
+    const QRect rect(0, 0, width, pictureRows);
+    QPixmap fill = pictureOf(width, ratio, [&](QPainter& painter) { fillShape(painter, rect, background); });
+    QPixmap stroke = pictureOf(width, ratio, [&](QPainter& painter) { strokeShape(painter, rect, outline); });
+    kept.push_back({width, ratio, background.rgba64(), outline.rgba64(), std::move(fill), std::move(stroke)});
     return kept.back();
+}
+
+// The picture's rows from `from` on, `lines` of them, drawn at `top`.
+void drawRows(QPainter& painter, const QPixmap& picture, int top, int from, int lines)
+{
+    const qreal ratio = picture.devicePixelRatio();
+    painter.drawPixmap(QRectF(0, top, picture.width() / ratio, lines), picture, QRectF(0, from * ratio, picture.width(), lines * ratio));
+}
+
+// The picture's row of sides repeated over the rows from `top` to `bottom`, in bands.
+void drawSides(QPainter& painter, const QPixmap& picture, int top, int bottom)
+{
+    const qreal ratio = picture.devicePixelRatio();
+    QPixmap sides = picture.copy(QRect(0, qRound(cornerRows * ratio), picture.width(), qRound(ratio)));
+    sides.setDevicePixelRatio(ratio);
+    for (int band = top; band < bottom; band += TaskCard::bandLines)
+        painter.drawTiledPixmap(QRectF(0, band, picture.width() / ratio, std::min(TaskCard::bandLines, bottom - band)), sides);
+}
+
+QColor backgroundIn(Scheme scheme)
+{
+    QColor background = Theme::columnBG.in(scheme);
+    background.setAlphaF(background.alphaF() * float(backgroundOpacity));
+    return background;
 }
 
 } // namespace
@@ -112,6 +144,11 @@ void EmptyColumnRail::drawShape(QPainter& painter, const QRect& rect, const QCol
     strokeShape(painter, rect, outline);
 }
 
+void EmptyColumnRail::prepare(Scheme scheme, qreal ratio)
+{
+    railPictures(railWidth, ratio, backgroundIn(scheme), Theme::stroke.in(scheme));
+}
+
 // The background is blitted, then the outline over it as it is drawn in place. The outline's thin
 // pen blends some pixels of its corners twice, where an arc meets a side, and a pixel blended twice
 // over the page comes out a shade apart from one blended over the page once from the picture: the
@@ -121,23 +158,22 @@ void EmptyColumnRail::drawShape(QPainter& painter, const QRect& rect, const QCol
 void EmptyColumnRail::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    QColor background = Theme::columnBG.in(*this);
-    background.setAlphaF(background.alphaF() * float(backgroundOpacity));
-    const QColor outline = Theme::stroke.in(*this);
+    const Scheme scheme = schemeOf(*this);
+    const QColor background = backgroundIn(scheme);
+    const QColor outline = Theme::stroke.in(scheme);
     const qreal ratio = devicePixelRatioF();
-    const int corners = int(std::ceil(railRadius)) + 1;
-    if (ratio != std::floor(ratio) || height() <= 2 * corners)
+    if (ratio != std::floor(ratio) || height() <= 2 * cornerRows)
         return drawShape(painter, rect(), background, outline);
-    const RailPictures& pictures = railPictures(size(), ratio, background, outline);
-    TaskCard::drawInBands(painter, QPointF(0, 0), pictures.fill);
-    for (const QRect& ends : {QRect(0, 0, width(), corners), QRect(0, height() - corners, width(), corners)}) {
+    const RailPictures& pictures = railPictures(width(), ratio, background, outline);
+    const int sidesEnd = height() - cornerRows;
+    drawRows(painter, pictures.fill, 0, 0, cornerRows);
+    drawSides(painter, pictures.fill, cornerRows, sidesEnd);
+    drawRows(painter, pictures.fill, sidesEnd, cornerRows + 1, cornerRows);
+    for (const QRect& ends : {QRect(0, 0, width(), cornerRows), QRect(0, sidesEnd, width(), cornerRows)}) {
         painter.save();
         painter.setClipRect(ends);
         strokeShape(painter, rect(), outline);
         painter.restore();
     }
-    for (int top = corners; top < height() - corners; top += TaskCard::bandLines) {
-        const int lines = std::min(TaskCard::bandLines, height() - corners - top);
-        painter.drawPixmap(QRectF(0, top, width(), lines), pictures.stroke, QRectF(0, top * ratio, width() * ratio, lines * ratio));
-    }
+    drawSides(painter, pictures.stroke, cornerRows, sidesEnd);
 }

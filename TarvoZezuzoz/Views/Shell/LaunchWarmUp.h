@@ -1,10 +1,11 @@
 #pragma once
 
 // What the app readies in the turns after its window first shows, while it signs in and waits for
-// the factory's snapshot: the task page's fonts and drawings, then what the goal page's task rows
-// draw with (their fonts, the group symbols and an avatar pair) in the window's scheme. The goal
-// page is made in the turn the snapshot comes, so its list's own preparations, which begin once it
-// shows, came after its first paint, and that paint found the fonts and symbols on the spot.
+// the factory's snapshot: the task page's fonts and drawings, then what the goal page's board draws
+// with (its rails' pictures, its cards' fonts and symbols) and what its task rows draw with (their
+// fonts, the group symbols and an avatar pair), in the window's scheme. The goal page is made as the
+// snapshot comes, so its own preparations, which begin once it shows, came after its first paint,
+// and that paint found the fonts and symbols on the spot.
 
 class QWidget;
 class TaskPageWarmUp;

@@ -30,6 +30,8 @@ Ended runApp(const QTemporaryDir& folder, const QStringList& arguments)
     Ended outcome;
     outcome.ended = app.waitForStarted(10000) && app.waitForFinished(60000);
     if (!outcome.ended) {
+        // Why it did not end, for the failure to name: it never started, or it ran past the deadline.
+        outcome.problems = app.errorString();
         app.kill();
         app.waitForFinished(10000);
         return outcome;
@@ -126,7 +128,7 @@ TEST(CommandLine, ArgumentsTheAppCannotUseAreNamedAndEndTheLaunchWithStatus2)
         SCOPED_TRACE(row.arguments.join(QLatin1Char(' ')).toStdString());
         QTemporaryDir folder;
         const Ended outcome = runApp(folder, row.arguments);
-        ASSERT_TRUE(outcome.ended) << "the app started as if it had been given nothing";
+        ASSERT_TRUE(outcome.ended) << "the app started as if it had been given nothing: " << outcome.problems.toStdString();
         EXPECT_EQ(outcome.status, 2);
         EXPECT_TRUE(outcome.problems.contains(row.problem)) << outcome.problems.toStdString();
     }
@@ -162,7 +164,7 @@ TEST(CommandLine, AHeadlessRunThatCannotWorkNamesTheProblemAndEndsAtOnce)
             arguments << QStringLiteral("-snapshot") << QStringLiteral("shots");
         arguments << QStringLiteral("-mock") << QStringLiteral("YES");
         const Ended outcome = runApp(folder, arguments);
-        ASSERT_TRUE(outcome.ended);
+        ASSERT_TRUE(outcome.ended) << outcome.problems.toStdString();
         EXPECT_NE(outcome.status, 0);
         EXPECT_TRUE(outcome.problems.contains(row.problem)) << outcome.problems.toStdString();
         EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("shots/window.png")))) << "it took its picture all the same";

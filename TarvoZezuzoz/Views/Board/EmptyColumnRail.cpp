@@ -47,10 +47,10 @@ void strokeShape(QPainter& painter, const QRect& rect, const QColor& outline)
 // looks the same.
 constexpr int cornerRows = int(railRadius) + 1;
 
-// The rails' kept pictures: the shape of a rail just tall enough for both ends' corners and one row
-// of sides between them, which stands for every row between a taller rail's corners. The shape is
-// the same at any height, so the pictures are kept for the rails' width, colours and pixel ratio,
-// and a few cover the boards open at once in either scheme.
+// The rails' kept pictures: the shape of a rail just tall enough for both ends' corners and a band of
+// sides between them, which stands for every band between a taller rail's corners. The shape is the
+// same at any height, so the pictures are kept for the rails' width, colours and pixel ratio, and a
+// few cover the boards open at once in either scheme.
 struct RailPictures {
     int width = 0;
     qreal ratio = 1;
@@ -60,7 +60,7 @@ struct RailPictures {
     QPixmap stroke;
 };
 
-constexpr int pictureRows = 2 * cornerRows + 1;
+constexpr int pictureRows = 2 * cornerRows + TaskCard::bandLines;
 
 QPixmap pictureOf(int width, qreal ratio, const std::function<void(QPainter&)>& draw)
 {
@@ -97,14 +97,11 @@ void drawRows(QPainter& painter, const QPixmap& picture, int top, int from, int 
     painter.drawPixmap(QRectF(0, top, picture.width() / ratio, lines), picture, QRectF(0, from * ratio, picture.width(), lines * ratio));
 }
 
-// The picture's row of sides repeated over the rows from `top` to `bottom`, in bands.
+// The picture's band of sides over the rows from `top` to `bottom`, a band at a time.
 void drawSides(QPainter& painter, const QPixmap& picture, int top, int bottom)
 {
-    const qreal ratio = picture.devicePixelRatio();
-    QPixmap sides = picture.copy(QRect(0, qRound(cornerRows * ratio), picture.width(), qRound(ratio)));
-    sides.setDevicePixelRatio(ratio);
     for (int band = top; band < bottom; band += TaskCard::bandLines)
-        painter.drawTiledPixmap(QRectF(0, band, picture.width() / ratio, std::min(TaskCard::bandLines, bottom - band)), sides);
+        drawRows(painter, picture, band, cornerRows, std::min(TaskCard::bandLines, bottom - band));
 }
 
 QColor backgroundIn(Scheme scheme)
@@ -168,7 +165,7 @@ void EmptyColumnRail::paintEvent(QPaintEvent*)
     const int sidesEnd = height() - cornerRows;
     drawRows(painter, pictures.fill, 0, 0, cornerRows);
     drawSides(painter, pictures.fill, cornerRows, sidesEnd);
-    drawRows(painter, pictures.fill, sidesEnd, cornerRows + 1, cornerRows);
+    drawRows(painter, pictures.fill, sidesEnd, pictureRows - cornerRows, cornerRows);
     for (const QRect& ends : {QRect(0, 0, width(), cornerRows), QRect(0, sidesEnd, width(), cornerRows)}) {
         painter.save();
         painter.setClipRect(ends);

@@ -226,7 +226,6 @@ QWidget* MarkdownEditor::buildWritingArea(const QString& placeholder, double min
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_placeholder->move(placeholderInset);
     m_placeholder->adjustSize();
-    writing->installEventFilter(this);
     m_pages->addWidget(writing);
 
     auto* scroller = new QScrollArea(m_pages);
@@ -540,15 +539,7 @@ void MarkdownEditor::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placePickers();
-}
-
-// The placeholder follows the writing page's own size: the editor is resized before its layout
-// gives the page its new width, so fitted then it wrapped at the page's old width.
-bool MarkdownEditor::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Resize && watched == m_placeholder->parentWidget())
-        fitPlaceholder();
-    return QWidget::eventFilter(watched, event);
+    fitPlaceholder();
 }
 
 // The placeholder wraps inside the writing page, however narrow the editor gets.

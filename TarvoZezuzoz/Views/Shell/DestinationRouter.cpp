@@ -26,8 +26,6 @@
 #include <QStackedLayout>
 #include <QTimer>
 
-#include <utility>
-
 namespace {
 
 bool signedIn(const AppState& state)
@@ -58,7 +56,6 @@ DestinationRouter::DestinationRouter(AppState& state, QWidget* parent)
 void DestinationRouter::flush()
 {
     m_refresh->flush();
-    presentComingPage();
 }
 
 QString DestinationRouter::pageKey() const
@@ -118,71 +115,39 @@ QWidget* DestinationRouter::makePage()
 void DestinationRouter::rebuild()
 {
     redirectWithoutGoals();
+    auto* layers = static_cast<QStackedLayout*>(layout());
     const QString key = pageKey();
-    if (key == m_pageKey && m_page) {
-        dropComingPage();
-    } else if (key != m_comingKey || !m_coming) {
-        dropComingPage();
-        m_coming = makePage();
-        m_comingKey = key;
-        if (m_page)
-            QTimer::singleShot(0, m_coming, [this] { presentComingPage(); });
-        else
-            presentComingPage();
+    if (key != m_pageKey || !m_page) {
+        if (m_page) {
+            if (m_pageKey == composeKey)
+                WorkspaceMotion::sinkOut(*m_page, *this, composerMotion);
+            layers->removeWidget(m_page);
+            delete m_page;
+        }
+        m_page = makePage();
+        m_pageKey = key;
+        layers->insertWidget(0, m_page);
+        m_page->show();
+        holdDrawingForLayout();
+        if (key == composeKey)
+            WorkspaceMotion::riseIn(*m_page, composerMotion);
     }
-    QWidget* const shown = m_coming ? m_coming : m_page;
-    if (auto* goalPage = qobject_cast<GoalView*>(shown); goalPage && m_state.navigation().destination().kind() == Destination::Kind::goal)
+    if (auto* goalPage = qobject_cast<GoalView*>(m_page); goalPage && m_state.navigation().destination().kind() == Destination::Kind::goal)
         goalPage->setGoal(m_state.navigation().destination().payload());
     // The loading view follows the connection's attempts while it shows.
-    if (auto* loading = qobject_cast<ZezuzozLoadingView*>(shown); loading && m_state.factory().hasClient())
+    if (auto* loading = qobject_cast<ZezuzozLoadingView*>(m_page); loading && m_state.factory().hasClient())
         loading->show(m_state.factory().status(), m_state.factory().server());
     placeEditor();
 }
 
-// A new page is made in one turn and takes the old one's place in the next: making a page (a board
-// with its columns) and showing it (polishing, laying out and measuring its parts) each cost about
-// as much as the turn that draws it, and in one turn they held the window twice as long. The old
-// page shows meanwhile; the window's first page has none to wait behind.
-void DestinationRouter::presentComingPage()
-{
-    if (!m_coming)
-        return;
-    // What shows changed again since (the rebuild that follows it is on its way): the page made for
-    // it is not shown for a moment on the way.
-    if (pageKey() != m_comingKey)
-        return dropComingPage();
-    auto* layers = static_cast<QStackedLayout*>(layout());
-    if (m_page) {
-        if (m_pageKey == composeKey)
-            WorkspaceMotion::sinkOut(*m_page, *this, composerMotion);
-        layers->removeWidget(m_page);
-        delete m_page;
-    }
-    m_page = std::exchange(m_coming, nullptr);
-    m_pageKey = std::exchange(m_comingKey, QString());
-    layers->insertWidget(0, m_page);
-    m_page->show();
-    holdDrawingForLayout();
-    if (m_pageKey == composeKey)
-        WorkspaceMotion::riseIn(*m_page, composerMotion);
-    placeEditor();
-}
-
-void DestinationRouter::dropComingPage()
-{
-    delete std::exchange(m_coming, nullptr);
-    m_comingKey.clear();
-}
-
 // Each part of a new page asks, as it shows, to be laid out and drawn in the next turn. A repaint
 // asked for before (the loading view's spinner asks one a frame) came ahead of those asks, in the
-// turn that showed the page, and drew it there, and they then had the window drawn whole again. The
-// page draws nothing until they are taken, then once. The hold is the page's: held on the router, a
-// router that is its own window (a test's, a benchmark's) lost the drawing asked for as it ended.
+// turn that made the page, and drew it there, and they then had the window drawn whole again. The
+// page area draws nothing until they are taken, then once.
 void DestinationRouter::holdDrawingForLayout()
 {
-    m_page->setUpdatesEnabled(false);
-    QTimer::singleShot(0, m_page, [page = m_page] { page->setUpdatesEnabled(true); });
+    setUpdatesEnabled(false);
+    QTimer::singleShot(0, this, [this] { setUpdatesEnabled(true); });
 }
 
 // A goal page in a factory without goals gives way to the list of all goals, once the factory's

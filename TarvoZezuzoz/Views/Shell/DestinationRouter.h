@@ -19,15 +19,12 @@ public:
     // The page shown now and the goal editor, when open.
     QWidget* page() const { return m_page; }
     QWidget* editor() const { return m_editor; }
-    // Rebuilds now if a rebuild is pending, and shows the page it made.
     void flush();
 
 private:
     void rebuild();
     QString pageKey() const;
     QWidget* makePage();
-    void presentComingPage();
-    void dropComingPage();
     void holdDrawingForLayout();
     void redirectWithoutGoals();
     void placeEditor();
@@ -36,9 +33,6 @@ private:
     ShellRefresh* m_refresh;
     QWidget* m_page = nullptr;
     QString m_pageKey;
-    // The page made for what is to show, until it takes the shown page's place.
-    QWidget* m_coming = nullptr;
-    QString m_comingKey;
     QWidget* m_editor = nullptr;
     QString m_editorKey;
 };

@@ -9,9 +9,9 @@
 // the window's thread more than the board's cards took to draw. Each of the two is drawn once into a
 // picture of a rail just tall enough for its corners and one band of sides, kept for the rails'
 // width, colours and pixel ratio; a rail of any height blits its ends from it and its band of sides
-// between them, as often as they need, in bands that stay on the window's thread. A pixel of the picture is the
-// shape's colour at that pixel's coverage, blended over the page on its own, so the rail looks
-// exactly as drawn in place.
+// between them as often as they need, in bands that stay on the window's thread. A pixel of the
+// picture is the shape's colour at that pixel's coverage, blended over the page on its own, so the
+// rail looks exactly as drawn in place.
 
 #include <TarvoZezuzoz/Models/Board/BoardColumnsModel.h>
 #include <TarvoZezuzoz/Platform/ThemeColor.h>

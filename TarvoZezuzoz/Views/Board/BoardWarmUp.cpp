@@ -8,6 +8,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <chrono>
+#include <utility>
+
 namespace BoardWarmUp {
 
 namespace {

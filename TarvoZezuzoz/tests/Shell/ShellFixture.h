@@ -4,18 +4,22 @@
 // with a client signed in to the fake factory. Views are found by object name.
 
 #include <TarvoZezuzoz/Platform/Appearance.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/ThemeSwitcher.h>
 #include <TarvoZezuzoz/Views/Shared/ShellCommands.h>
 #include <TarvoZezuzoz/Views/Shell/AppMenus.h>
 #include <TarvoZezuzoz/Views/Shell/AppWindows.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
 #include <TarvoZezuzoz/Views/Shell/MainWindow.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
+#include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/tests/Support/TextPrinting.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPalette>
 #include <QTest>
 
 #include <memory>
@@ -44,6 +48,8 @@ protected:
     {
         if (!m_window) {
             m_appearance = std::make_unique<AppearanceSetting>(appDefaults());
+            // As the app does: what draws in the application's palette draws in the scheme's.
+            m_theme = std::make_unique<ThemeSwitcher>(*m_appearance, nullptr);
             m_window = std::make_unique<MainWindow>(commands(), *m_appearance, appDefaults(), [this] { return wallClock; });
             m_window->resize(size);
             m_window->show();
@@ -60,11 +66,24 @@ protected:
         return *m_appWindows;
     }
 
-    // Lets queued rebuilds run, then rebuilds what is still pending.
+    // Lets queued rebuilds run, then rebuilds what is still pending, until the views have made every
+    // call they asked for and the page area draws again: what a test then reads or renders is what
+    // a person sees.
     void settle()
     {
         QCoreApplication::processEvents();
         window().flush();
+        EXPECT_SOON(settled());
+        // What those calls put in shows in the next pass, and its scroll areas fit it in the pass
+        // after: each pass takes the events the one before posted.
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
+    }
+
+    bool settled()
+    {
+        auto* router = find<DestinationRouter>(QStringLiteral("router"));
+        return CoalescedCall::dueAnywhere() == 0 && (!router || router->updatesEnabled());
     }
 
     template <class T = QWidget>
@@ -111,6 +130,8 @@ protected:
     {
         m_appWindows.reset();
         m_window.reset();
+        m_theme.reset();
+        QApplication::setPalette(QPalette());
         m_appearance.reset();
         m_commands.reset();
     }
@@ -120,6 +141,7 @@ protected:
 private:
     std::unique_ptr<ShellCommands> m_commands;
     std::unique_ptr<AppearanceSetting> m_appearance;
+    std::unique_ptr<ThemeSwitcher> m_theme;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<AppWindows> m_appWindows;
 };

@@ -1,5 +1,7 @@
 #include <TarvoZezuzoz/Platform/AppStyle.h>
 
+#include <TarvoZezuzoz/Platform/RasterBands.h>
+
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -106,6 +108,12 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
 void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
     const QWidget* widget) const
 {
+    // A scroll bar beside a page runs the page's height, and its groove and handle are gradients
+    // that long: drawn whole, each one woke Qt's pool and waited for it, 0.4 ms a bar.
+    if (control == CC_ScrollBar && option && painter && option->rect.height() > option->rect.width()) {
+        RasterBands::draw(*painter, option->rect, [&](QPainter& onBand) { QProxyStyle::drawComplexControl(control, option, &onBand, widget); });
+        return;
+    }
     const auto* button = control == CC_ToolButton ? qstyleoption_cast<const QStyleOptionToolButton*>(option) : nullptr;
     if (button && widget && widget->property(hidesMenuArrow).toBool()) {
         QStyleOptionToolButton plain(*button);

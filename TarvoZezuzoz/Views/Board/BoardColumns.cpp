@@ -6,10 +6,10 @@
 #include "BoardPageModel.h"
 #include "BoardScopeModel.h"
 #include "ColumnCards.h"
-#include "TaskCard.h"
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/RasterBands.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/FactoryReader.h>
@@ -64,8 +64,8 @@ protected:
         gradient.setColorAt(1, page);
         // The gradient runs across, so each band of lines is the same; bands short enough stay on
         // the window's thread, as the cards' frames do.
-        for (int top = 0; top < height(); top += TaskCard::bandLines)
-            painter.fillRect(QRect(0, top, width(), std::min(TaskCard::bandLines, height() - top)), gradient);
+        for (int top = 0; top < height(); top += RasterBands::bandLines)
+            painter.fillRect(QRect(0, top, width(), std::min(RasterBands::bandLines, height() - top)), gradient);
     }
 
 private:

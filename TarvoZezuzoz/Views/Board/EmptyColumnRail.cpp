@@ -1,10 +1,10 @@
 #include "EmptyColumnRail.h"
 
-#include "TaskCard.h"
 #include "Upright.h"
 
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/RasterBands.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QPainter>
@@ -60,7 +60,7 @@ struct RailPictures {
     QPixmap stroke;
 };
 
-constexpr int pictureRows = 2 * cornerRows + TaskCard::bandLines;
+constexpr int pictureRows = 2 * cornerRows + RasterBands::bandLines;
 
 QPixmap pictureOf(int width, qreal ratio, const std::function<void(QPainter&)>& draw)
 {
@@ -100,8 +100,8 @@ void drawRows(QPainter& painter, const QPixmap& picture, int top, int from, int 
 // The picture's band of sides over the rows from `top` to `bottom`, a band at a time.
 void drawSides(QPainter& painter, const QPixmap& picture, int top, int bottom)
 {
-    for (int band = top; band < bottom; band += TaskCard::bandLines)
-        drawRows(painter, picture, band, cornerRows, std::min(TaskCard::bandLines, bottom - band));
+    for (int band = top; band < bottom; band += RasterBands::bandLines)
+        drawRows(painter, picture, band, cornerRows, std::min(RasterBands::bandLines, bottom - band));
 }
 
 QColor backgroundIn(Scheme scheme)

@@ -3,6 +3,7 @@
 #include <TarvoZezuzoz/Components/Task/ScheduleBadge.h>
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
 #include <TarvoZezuzoz/Components/Task/TaskProgressFooter.h>
+#include <TarvoZezuzoz/Platform/RasterBands.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/InboxState.h>
@@ -12,9 +13,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
-
-#include <algorithm>
-#include <cmath>
 
 const std::chrono::milliseconds TaskCard::redrawInterval = TaskProgressFooter::redrawInterval;
 
@@ -117,21 +115,6 @@ QPointF local(QPoint point, const QRect& rect)
 
 } // namespace TaskCardDrawing
 
-// The raster engine hands a blend of more than a few dozen lines to its thread pool, and a board
-// draws a few dozen frames a screen: waking the pool and waiting for it costs the window's thread
-// more than the blend itself. Bands this tall stay on the window's thread; each pixel blends on its
-// own, so the bands draw exactly what one blit would. At a fractional pixel ratio a band would not
-// start on a whole pixel, so the picture goes whole.
-void TaskCard::drawInBands(QPainter& painter, QPointF at, const QPixmap& picture)
-{
-    const qreal ratio = picture.devicePixelRatio();
-    if (ratio != std::floor(ratio))
-        return painter.drawPixmap(at, picture);
-    const int band = bandLines * int(ratio);
-    for (int top = 0; top < picture.height(); top += band)
-        painter.drawPixmap(at + QPointF(0, top / ratio), picture, QRectF(0, top, picture.width(), std::min(band, picture.height() - top)));
-}
-
 TaskCard::TaskCard(const AppState& state, Inputs inputs)
     : m_inputs(std::move(inputs)), m_facts(TaskCardDrawing::readFacts(state, m_inputs.task)),
       m_now(state.clock().wallNow())
@@ -207,7 +190,7 @@ void TaskCard::paint(QPainter& painter, const QRect& rect, Scheme scheme) const
     const TaskCardDrawing::Frame frame{card.size(), TaskCardDrawing::borderColor(m_inputs.task, m_inputs.selected, scheme),
                                        TaskCardRules::borderWidth(m_inputs.task, m_inputs.selected), Theme::cardBG.in(scheme)};
     if (painter.transform().type() <= QTransform::TxTranslate)
-        drawInBands(painter, card.topLeft(), TaskCardDrawing::keptFrame(frame, TaskPaint::pixelRatio(painter)));
+        RasterBands::drawPixmap(painter, card.topLeft(), TaskCardDrawing::keptFrame(frame, TaskPaint::pixelRatio(painter)));
     else
         TaskCardDrawing::paintFrame(painter, card, frame);
 

@@ -62,9 +62,6 @@ public:
     // What the card's height reads of the clock at `now`: a queued card's choice between its
     // schedule badge and its detail, and the badge's words; empty for every other card.
     static QString clockedText(const ZezuzozTask& task, TimePoint now);
-    // Draws a kept picture at `at` as drawPixmap does, in bands of at most this many lines.
-    static constexpr int bandLines = 48;
-    static void drawInBands(QPainter& painter, QPointF at, const QPixmap& picture);
     ~TaskCard();
     TaskCard(TaskCard&&) noexcept;
     TaskCard& operator=(TaskCard&&) noexcept;

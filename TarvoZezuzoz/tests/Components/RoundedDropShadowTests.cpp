@@ -3,6 +3,7 @@
 // middle stretched, at each device pixel ratio.
 
 #include <TarvoZezuzoz/Components/RoundedDropShadow.h>
+#include <TarvoZezuzoz/tests/Support/ImageDifference.h>
 
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
@@ -12,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -54,18 +53,6 @@ QImage stood(QSize card, Cast cast, double ratio = 1)
     image.setDevicePixelRatio(ratio);
     stand.render(&image);
     return image;
-}
-
-int largestDifference(const QImage& one, const QImage& other)
-{
-    int largest = 0;
-    for (int y = 0; y < one.height(); ++y)
-        for (int x = 0; x < one.width(); ++x) {
-            const QRgb a = one.pixel(x, y);
-            const QRgb b = other.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-        }
-    return largest;
 }
 
 QGraphicsDropShadowEffect* qtShadow()
@@ -119,7 +106,7 @@ TEST(RoundedDropShadow, LooksAsQtsDropShadowOfTheCardAtEverySize)
         QWidget card;
         const std::unique_ptr<QGraphicsDropShadowEffect> measure(qtShadow());
         EXPECT_EQ(RoundedDropShadow(look, card).boundingRectFor(QRectF(QPointF(), row.card)), measure->boundingRectFor(QRectF(QPointF(), row.card)));
-        EXPECT_LE(largestDifference(qt, ours), row.largestDifference);
+        EXPECT_LE(largestChannelDifference(qt, ours), row.largestDifference);
     }
 }
 

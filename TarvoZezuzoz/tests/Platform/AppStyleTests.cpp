@@ -1,12 +1,16 @@
 #include <TarvoZezuzoz/Platform/AppStyle.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/tests/Support/ImageDifference.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -135,6 +139,48 @@ TEST(AppStyleMenuButton, KeepsItsArrowBesideItsText)
         for (int x = arrowStart; x < withoutText.width() - 2; ++x)
             arrowDrawn = arrowDrawn || contrast(withoutText.pixelColor(x, y), face) > 1.5;
     EXPECT_TRUE(arrowDrawn);
+}
+
+// A page-tall scroll bar is drawn a band at a time, to keep its fills on the window's thread; it
+// looks as the style it builds on draws it, within a level of each colour, wherever its handle is.
+TEST(AppStyleScrollBar, DrawsAsItsBaseStyleDoes)
+{
+    AppStyle style;
+    QScrollBar bar(Qt::Vertical);
+    bar.setStyle(&style);
+    bar.resize(14, 637);
+    bar.setRange(0, 5000);
+    bar.setPageStep(400);
+    for (const qreal ratio : {1.0, 2.0})
+        for (const int value : {0, 2300, 5000})
+            for (const bool pressed : {false, true}) {
+                bar.setValue(value);
+                bar.setSliderDown(pressed);
+                QStyleOptionSlider option;
+                option.initFrom(&bar);
+                option.orientation = Qt::Vertical;
+                option.minimum = bar.minimum();
+                option.maximum = bar.maximum();
+                option.sliderPosition = bar.sliderPosition();
+                option.sliderValue = bar.value();
+                option.pageStep = bar.pageStep();
+                option.singleStep = bar.singleStep();
+                option.subControls = QStyle::SC_All;
+                option.activeSubControls = pressed ? QStyle::SC_ScrollBarSlider : QStyle::SC_None;
+                if (pressed)
+                    option.state |= QStyle::State_Sunken;
+                const auto drawn = [&](const QStyle& drawing) {
+                    QImage page(QSize(30, 660) * ratio, QImage::Format_ARGB32_Premultiplied);
+                    page.setDevicePixelRatio(ratio);
+                    page.fill(QColor(250, 249, 247));
+                    QPainter painter(&page);
+                    painter.translate(8, 9);
+                    drawing.drawComplexControl(QStyle::CC_ScrollBar, &option, &painter);
+                    return page;
+                };
+                EXPECT_LE(largestChannelDifference(drawn(style), drawn(*style.baseStyle())), 1)
+                    << "ratio " << ratio << ", value " << value << (pressed ? ", pressed" : "");
+            }
 }
 
 } // namespace appstyletests

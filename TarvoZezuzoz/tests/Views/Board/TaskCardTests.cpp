@@ -2,10 +2,6 @@
 #include "TaskCardFixture.h"
 #include <TarvoZezuzoz/State/InboxState.h>
 
-#include <QImage>
-#include <QPainter>
-#include <QPixmap>
-
 namespace cardtest {
 
 namespace {
@@ -267,36 +263,6 @@ TEST_F(TaskCardBehaviour, TheCompactFooterIsOneLineAndTheWideBarStandsAboveTheDe
     task.progress.reset();
     EXPECT_EQ(TaskProgressFooter(task, false, false).heightForWidth(300), compact.heightForWidth(300));
     EXPECT_FALSE(TaskProgressFooter(task, false).animates());
-}
-
-// A picture drawn in bands lands exactly as one blit of it: every height around a band's edge, at
-// whole and fractional pixel ratios, translucent edges over an opaque page.
-TEST(TaskCardBands, APictureDrawnInBandsIsTheOneBlitOfIt)
-{
-    struct Case {
-        int lines;
-        qreal ratio;
-    };
-    const std::vector<Case> cases{{1, 1}, {TaskCard::bandLines - 1, 1}, {TaskCard::bandLines, 1}, {TaskCard::bandLines + 1, 1},
-                                  {3 * TaskCard::bandLines + 7, 1}, {2 * TaskCard::bandLines + 2, 2}, {131, 2}, {131, 1.5}};
-    for (const Case& sample : cases) {
-        QImage shades(40, sample.lines, QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < shades.height(); ++y)
-            for (int x = 0; x < shades.width(); ++x)
-                shades.setPixelColor(x, y, QColor((x * 7 + y) % 256, (y * 13) % 256, (x * y) % 256, (x * 31 + y * 5) % 256));
-        QPixmap picture = QPixmap::fromImage(shades);
-        picture.setDevicePixelRatio(sample.ratio);
-        const auto drawn = [&](const std::function<void(QPainter&)>& draw) {
-            QImage page(64, 400, QImage::Format_ARGB32_Premultiplied);
-            page.fill(QColor(30, 60, 90));
-            QPainter painter(&page);
-            draw(painter);
-            return page;
-        };
-        const QImage whole = drawn([&](QPainter& painter) { painter.drawPixmap(QPointF(5, 9), picture); });
-        const QImage banded = drawn([&](QPainter& painter) { TaskCard::drawInBands(painter, QPointF(5, 9), picture); });
-        EXPECT_EQ(banded, whole) << sample.lines << " lines at " << sample.ratio;
-    }
 }
 
 } // namespace

@@ -23,6 +23,8 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace shelltest {
 
@@ -67,17 +69,14 @@ protected:
     }
 
     // Lets queued rebuilds run, then rebuilds what is still pending, until the views have made every
-    // call they asked for and the page area draws again: what a test then reads or renders is what
-    // a person sees.
+    // call they asked for, the page area draws again and a pass of the event loop moves nothing:
+    // what a test then reads or renders is what a person sees.
     void settle()
     {
         QCoreApplication::processEvents();
         window().flush();
         EXPECT_SOON(settled());
-        // What those calls put in shows in the next pass, and its scroll areas fit it in the pass
-        // after: each pass takes the events the one before posted.
-        for (int pass = 0; pass < 3; ++pass)
-            QCoreApplication::processEvents();
+        EXPECT_SOON(aPassMovesNothing()) << "the window's layout comes to rest";
     }
 
     bool settled()
@@ -139,6 +138,23 @@ protected:
     std::vector<QUrl> opened;
 
 private:
+    // Where each of the window's widgets is and whether it shows.
+    std::vector<std::pair<QRect, bool>> widgetPlaces()
+    {
+        std::vector<std::pair<QRect, bool>> places;
+        for (const QWidget* widget : window().findChildren<QWidget*>())
+            places.emplace_back(widget->geometry(), widget->isVisible());
+        return places;
+    }
+
+    // What one pass posts is laid out in the next: a layout at rest is one a pass leaves as it was.
+    bool aPassMovesNothing()
+    {
+        const std::vector<std::pair<QRect, bool>> before = widgetPlaces();
+        QCoreApplication::processEvents();
+        return widgetPlaces() == before;
+    }
+
     std::unique_ptr<ShellCommands> m_commands;
     std::unique_ptr<AppearanceSetting> m_appearance;
     std::unique_ptr<ThemeSwitcher> m_theme;

@@ -12,14 +12,12 @@
 
 namespace RasterBands {
 
-namespace {
-
-// At a fractional pixel ratio a band would not start on a whole device pixel, or a drawing's lines
-// would fall on other pixels in a band than on the page.
 bool bandsAt(qreal ratio)
 {
     return ratio >= 1 && ratio == std::floor(ratio);
 }
+
+namespace {
 
 // The lines of the tallest band at a whole pixel ratio.
 int linesAt(qreal ratio)

@@ -6,6 +6,7 @@
 // shorter bands, each blend stays on the window's thread.
 
 #include <QPointF>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -19,6 +20,11 @@ namespace RasterBands {
 inline constexpr int deviceLines = 95;
 // A band of this many lines stays under it at a pixel ratio of one or two.
 inline constexpr int bandLines = deviceLines / 2;
+
+// Whether drawings at this pixel ratio can be cut into bands. At a fractional ratio a band would not
+// start on a whole device pixel, or a drawing's lines would fall on other pixels in a band than on
+// the page.
+bool bandsAt(qreal ratio);
 
 // Draws a picture at `at` as drawPixmap does, a band of lines at a time. Each pixel blends on its
 // own, so the bands draw exactly what one blit would.

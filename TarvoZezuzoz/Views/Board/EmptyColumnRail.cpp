@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -159,7 +158,7 @@ void EmptyColumnRail::paintEvent(QPaintEvent*)
     const QColor background = backgroundIn(scheme);
     const QColor outline = Theme::stroke.in(scheme);
     const qreal ratio = devicePixelRatioF();
-    if (ratio != std::floor(ratio) || height() <= 2 * cornerRows)
+    if (!RasterBands::bandsAt(ratio) || height() <= 2 * cornerRows)
         return drawShape(painter, rect(), background, outline);
     const RailPictures& pictures = railPictures(width(), ratio, background, outline);
     const int sidesEnd = height() - cornerRows;

@@ -67,12 +67,7 @@ std::optional<OverviewGrouping::Placed> OverviewGrouping::placed(const ZezuzozTa
 
 void OverviewGrouping::regroup(const std::vector<const ZezuzozTask*>& tasks, const Rules& rules)
 {
-    // The entries of the goal grouped before take this goal's tasks, so grouping another goal
-    // allocates nothing for the tasks the last one had room for.
-    std::vector<SeenMap::node_type> spare;
-    spare.reserve(m_seen.size());
-    while (!m_seen.empty())
-        spare.push_back(m_seen.extract(m_seen.begin()));
+    m_seen.clear();
     m_seen.reserve(tasks.size());
     // Each list's tasks in the task list's order, then sorted by the list's key; the order is the
     // last part of every key, so a list whose keys differ only by it is already sorted.
@@ -80,7 +75,8 @@ void OverviewGrouping::regroup(const std::vector<const ZezuzozTask*>& tasks, con
         entries.clear();
     for (std::size_t order = 0; order < tasks.size(); ++order) {
         const ZezuzozTask& task = *tasks[order];
-        Seen& seen = enter(task.id, order, spare);
+        // A task listed twice has one entry.
+        Seen& seen = m_seen.try_emplace(task.id, Seen{order, std::nullopt}).first->second;
         if (std::optional<Placed> found = placed(task, order, rules)) {
             m_listed[std::size_t(found->list)].emplace_back(found->key, &task.id);
             seen.placed = found;
@@ -102,21 +98,6 @@ void OverviewGrouping::regroup(const std::vector<const ZezuzozTask*>& tasks, con
         }
         entries.clear();
     }
-}
-
-// A task's entry, made in a spare one when there is one; a task listed twice has one entry.
-OverviewGrouping::Seen& OverviewGrouping::enter(const std::string& id, std::size_t order, std::vector<SeenMap::node_type>& spare)
-{
-    if (spare.empty())
-        return m_seen.try_emplace(id, Seen{order, std::nullopt}).first->second;
-    SeenMap::node_type entry = std::move(spare.back());
-    spare.pop_back();
-    entry.key() = id;
-    entry.mapped() = Seen{order, std::nullopt};
-    SeenMap::insert_return_type inserted = m_seen.insert(std::move(entry));
-    if (!inserted.inserted)
-        spare.push_back(std::move(inserted.node));
-    return inserted.position->second;
 }
 
 std::vector<OverviewGrouping::RowChange> OverviewGrouping::place(const std::vector<std::string>& ids, const Lookup& lookup, const Rules& rules)
@@ -189,7 +170,7 @@ int OverviewGrouping::insert(const std::string& id, const Placed& placed)
 
 std::optional<OverviewGrouping::List> OverviewGrouping::listOf(std::string_view id) const
 {
-    const auto found = m_seen.find(std::string(id));
+    const auto found = m_seen.find(id);
     if (found == m_seen.end() || !found->second.placed)
         return std::nullopt;
     return found->second.placed->list;
@@ -197,7 +178,7 @@ std::optional<OverviewGrouping::List> OverviewGrouping::listOf(std::string_view 
 
 const OverviewGrouping::Wait* OverviewGrouping::wait(std::string_view id) const
 {
-    const auto found = m_seen.find(std::string(id));
+    const auto found = m_seen.find(id);
     if (found == m_seen.end() || !found->second.placed || found->second.placed->list != List::needsYou)
         return nullptr;
     return &found->second.placed->wait;

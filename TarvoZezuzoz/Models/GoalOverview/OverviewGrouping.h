@@ -17,9 +17,10 @@
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <boost/unordered/unordered_flat_map.hpp>
 
 class OverviewGrouping {
 public:
@@ -92,11 +93,15 @@ private:
         std::optional<Placed> placed;
     };
 
-    using SeenMap = std::unordered_map<std::string, Seen>;
+    struct IDHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+    };
+    // One table of entries side by side, so that grouping a goal of thousands reads and writes
+    // little memory besides the ids.
+    using SeenMap = boost::unordered_flat_map<std::string, Seen, IDHash, std::equal_to<>>;
     // A list's tasks while a regroup gathers them: their keys and ids.
     using Listed = std::pair<Key, const std::string*>;
-
-    Seen& enter(const std::string& id, std::size_t order, std::vector<SeenMap::node_type>& spare);
 
     std::array<Rows, allLists.size()> m_lists;
     SeenMap m_seen;

@@ -318,10 +318,11 @@ void GoalOverviewView::regroup()
     m_regroup = false;
     m_orderStale = true;
     m_changed.clear();
-    const std::string goalID = ZezuzozData::goal(m_state.liveData(), m_goalID).id;
+    // The goal's own tasks, from the app state's index of them: a scan of every task of the
+    // organisation for its goal read each task again on every switch.
     std::vector<const ZezuzozTask*> tasks;
-    for (const ZezuzozTask& task : m_state.factory().tasks())
-        if (shows(task, goalID))
+    for (const ZezuzozTask& task : m_state.tasks(ZezuzozData::goal(m_state.liveData(), m_goalID)))
+        if (m_scope.passesFilter(task))
             tasks.push_back(&task);
     m_grouping.regroup(tasks, rules());
     const bool sameGoal = !std::exchange(m_goalChanged, false);

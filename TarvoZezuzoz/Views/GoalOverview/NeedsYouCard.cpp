@@ -55,7 +55,7 @@ void cardTwoLines(ThemedLabel& label)
 } // namespace
 
 NeedsYouCard::NeedsYouCard(AppState& state, GoalOverviewSections::Waiting waiting, QWidget* parent)
-    : QWidget(parent), m_state(state), m_waiting(std::move(waiting)), m_clicks(new TaskClicks(state, this)),
+    : QWidget(parent), m_state(state), m_clicks(new TaskClicks(state, this)),
       m_icon(new SymbolView("eye"_symbol, Theme::accent, 11, this)),
       m_id(new ThemedLabel({}, Theme::textFaint, Theme::monospacedFont(11), this)),
       m_stateName(new ThemedLabel({}, Theme::textMuted, Theme::font(11), this)),
@@ -88,7 +88,7 @@ NeedsYouCard::NeedsYouCard(AppState& state, GoalOverviewSections::Waiting waitin
     m_buttonRow->setContentsMargins(0, 0, 0, 0);
     m_buttonRow->addStretch(1);
     column->addLayout(m_buttonRow);
-    present(m_waiting);
+    present(std::move(waiting));
     rebuildButton();
     // Only a card whose selection the navigation changed is drawn again.
     connect(&state.navigation(), &Navigation::changed, this, [this] {
@@ -97,21 +97,24 @@ NeedsYouCard::NeedsYouCard(AppState& state, GoalOverviewSections::Waiting waitin
     });
 }
 
-void NeedsYouCard::present(const GoalOverviewSections::Waiting& waiting)
+// The waiting task moves in: a card is presented again on every change of its goal's waits, and a
+// copy of the task, its activity and plan cost more than the rest of it.
+void NeedsYouCard::present(GoalOverviewSections::Waiting waiting)
 {
     const bool peopleChanged = !m_people || waiting.task.owner != m_waiting.task.owner || waiting.task.agent != m_waiting.task.agent;
     const OverviewRules::CardLook before = OverviewRules::cardLook(m_waiting);
-    m_waiting = waiting;
     const OverviewRules::CardLook look = OverviewRules::cardLook(waiting);
+    m_waiting = std::move(waiting);
+    const ZezuzozTask& task = m_waiting.task;
     presentSymbol(*m_icon, cardSymbol(look.icon), ThemeColor::of(look.accent));
-    presentText(*m_id, QString::fromStdString(waiting.task.id));
-    presentText(*m_stateName, cardText(label(waiting.task.state)));
-    presentText(*m_updated, QString::fromStdString(waiting.task.updated));
-    presentText(*m_title, QString::fromStdString(waiting.task.title));
-    presentText(*m_why, QString::fromStdString(waiting.why));
+    presentText(*m_id, QString::fromStdString(task.id));
+    presentText(*m_stateName, cardText(label(task.state)));
+    presentText(*m_updated, QString::fromStdString(task.updated));
+    presentText(*m_title, QString::fromStdString(task.title));
+    presentText(*m_why, QString::fromStdString(m_waiting.why));
     if (peopleChanged) {
         delete m_people;
-        m_people = new AvatarPair(waiting.task.owner, waiting.task.agent, 18, this);
+        m_people = new AvatarPair(task.owner, task.agent, 18, this);
         m_headerRow->addWidget(m_people);
     }
     // The button and the card's own face show its look and whether it is selected; its texts

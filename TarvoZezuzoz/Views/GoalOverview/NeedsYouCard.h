@@ -24,7 +24,7 @@ public:
 
     NeedsYouCard(AppState& state, GoalOverviewSections::Waiting waiting, QWidget* parent = nullptr);
 
-    void present(const GoalOverviewSections::Waiting& waiting);
+    void present(GoalOverviewSections::Waiting waiting);
     const GoalOverviewSections::Waiting& waiting() const { return m_waiting; }
     PrimaryButton& button() const { return *m_button; }
 

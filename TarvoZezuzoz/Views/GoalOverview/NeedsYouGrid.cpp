@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -50,8 +52,10 @@ NeedsYouGrid::NeedsYouGrid(AppState& state, QScrollArea& scroll, QWidget* parent
 void NeedsYouGrid::present(const OverviewGrouping& grouping, bool sameGoal)
 {
     m_grouping = &grouping;
-    const std::vector<std::string> before = std::exchange(m_order, grouping.ids(OverviewGrouping::List::needsYou));
-    const bool animated = sameGoal && m_shownCards && isVisible() && before != m_order;
+    const std::vector<std::string>& now = grouping.ids(OverviewGrouping::List::needsYou);
+    const bool animated = sameGoal && m_shownCards && isVisible() && m_order != now;
+    if (animated)
+        noteComing(now);
     std::vector<std::pair<std::size_t, QPointer<NeedsYouCard>>> spare;
     for (auto card = m_cards.begin(); card != m_cards.end();) {
         if (card->second && grouping.wait(card->first)) {
@@ -62,18 +66,16 @@ void NeedsYouGrid::present(const OverviewGrouping& grouping, bool sameGoal)
         if (card->second && animated)
             retire(*card->second, card->first);
         else if (card->second)
-            spare.emplace_back(std::size_t(std::ranges::find(before, card->first) - before.begin()), card->second);
+            spare.emplace_back(std::size_t(std::ranges::find(m_order, card->first) - m_order.begin()), card->second);
         card = m_cards.erase(card);
     }
+    // Assigned over the ids shown before, in the room they had: thousands of ids on a goal switch.
+    m_order = now;
     // The spare cards go to the cells from the top down in the order they stood: a card shows the
     // task now in its cell, so where the two tasks look alike little of it changes.
     std::ranges::sort(spare, std::ranges::greater{}, &decltype(spare)::value_type::first);
     for (auto& [cell, card] : spare)
         m_spare.push_back(std::move(card));
-    if (animated)
-        for (const std::string& id : m_order)
-            if (std::ranges::find(before, id) == before.end())
-                m_coming.insert(id);
     m_moving = animated;
     fitHeight();
     layOut();
@@ -82,6 +84,16 @@ void NeedsYouGrid::present(const OverviewGrouping& grouping, bool sameGoal)
             retire(*spare, {});
     m_coming.clear();
     m_moving = false;
+}
+
+// The waiting tasks that were not shown before fade in; the ids shown are looked up in a table, as
+// a needs-you list of thousands, searched once for each id, took longer than a frame.
+void NeedsYouGrid::noteComing(const std::vector<std::string>& now)
+{
+    const std::unordered_set<std::string_view> shown(m_order.begin(), m_order.end());
+    for (const std::string& id : now)
+        if (!shown.contains(id))
+            m_coming.insert(id);
 }
 
 // A card whose task no longer waits goes; while the same goal's waits change, it fades out.

@@ -52,6 +52,7 @@ private:
     void fitHeight();
     QRect nearView() const;
     void presentCard(NeedsYouCard& card, const OverviewGrouping& grouping, const std::string& id);
+    void noteComing(const std::vector<std::string>& now);
     void retire(NeedsYouCard& card, const std::string& fadingID);
 
     AppState& m_state;

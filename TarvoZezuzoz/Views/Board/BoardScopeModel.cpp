@@ -143,7 +143,7 @@ void BoardScopeModel::rebuild()
     // 100,000 tasks compared every task's goal.
     if (const std::optional<std::vector<int>> goalRows = m_tasks.rowsOfGoal(m_scope->goalID)) {
         for (const int source : *goalRows)
-            if (const auto column = placeInScope(source))
+            if (const auto column = placeOfTheGoal(source))
                 m_rows.push_back({source, *column});
         return;
     }
@@ -157,6 +157,16 @@ std::optional<Board::ColumnID> BoardScopeModel::placeInScope(int source)
 {
     const ZezuzozTask* shown = m_tasks.task(source);
     if (!shown || !m_scope || !m_scope->shows(*shown))
+        return std::nullopt;
+    return placed(source, *shown);
+}
+
+// A row known to be of the goal is not asked its goal again: that read a part of each task nothing
+// else on a goal switch reads.
+std::optional<Board::ColumnID> BoardScopeModel::placeOfTheGoal(int source)
+{
+    const ZezuzozTask* shown = m_tasks.task(source);
+    if (!shown || !m_scope || !m_scope->passesFilter(*shown))
         return std::nullopt;
     return placed(source, *shown);
 }

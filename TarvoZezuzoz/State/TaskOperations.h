@@ -21,6 +21,8 @@
 #include <TarvoKit/Wire/ClientMessageTasks.h>
 #include <TarvoKit/Wire/OrgRepos.h>
 
+#include <boost/unordered/unordered_flat_map.hpp>
+
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -86,6 +88,20 @@ public:
     MergeGate mergeGate(const ZezuzozTask& task) const;
     // The task waits in Pending merge: the one test the board's columns and the goal's flow bar share.
     bool isPendingMerge(const ZezuzozTask& task) const;
+    // While one lives, each task's answer to isPendingMerge is worked out once: a goal page asks it
+    // of every task of the goal for its tally, then for its lists or columns, in one pass in which
+    // neither the tasks nor the policy change. Passes nest; the outermost one keeps the answers.
+    class ReadinessPass {
+    public:
+        explicit ReadinessPass(const TaskOperations& operations);
+        ~ReadinessPass();
+        ReadinessPass(const ReadinessPass&) = delete;
+        ReadinessPass& operator=(const ReadinessPass&) = delete;
+
+    private:
+        const TaskOperations& m_operations;
+        const bool m_outermost;
+    };
     // Sent to the factory while signed in, which holds it once it sends it back; else kept as the
     // demo policy.
     void setPolicy(RiskPolicy policy);
@@ -274,6 +290,8 @@ private:
     std::map<std::string, RiskAcceptance> m_mockAcceptances;
     std::set<std::string> m_keptWhole;
     std::set<std::string> m_autoMerging;
+    // The answers of the pass under way, by task; none outside a pass.
+    mutable std::optional<boost::unordered_flat_map<const ZezuzozTask*, bool>> m_readiness;
     std::set<std::string> m_heldMerges;
     std::chrono::milliseconds m_mergeGrace = defaultMergeGrace;
     std::map<std::string, std::shared_ptr<ReviewDraft>> m_reviewDrafts;

@@ -67,7 +67,29 @@ MergeGate TaskOperations::mergeGate(const ZezuzozTask& task) const
 
 bool TaskOperations::isPendingMerge(const ZezuzozTask& task) const
 {
-    return Board::isPendingMerge(task, m_autoMerging, [this](const ZezuzozTask& other) { return mergeGate(other); });
+    const auto answer = [this, &task] {
+        return Board::isPendingMerge(task, m_autoMerging, [this](const ZezuzozTask& other) { return mergeGate(other); });
+    };
+    // Only a review can wait for its merge; the others are told at once and not kept.
+    if (!m_readiness || task.state != TaskState::reviewing)
+        return answer();
+    const auto [kept, added] = m_readiness->try_emplace(&task, false);
+    if (added)
+        kept->second = answer();
+    return kept->second;
+}
+
+TaskOperations::ReadinessPass::ReadinessPass(const TaskOperations& operations)
+    : m_operations(operations), m_outermost(!operations.m_readiness)
+{
+    if (m_outermost)
+        m_operations.m_readiness.emplace();
+}
+
+TaskOperations::ReadinessPass::~ReadinessPass()
+{
+    if (m_outermost)
+        m_operations.m_readiness.reset();
 }
 
 void TaskOperations::setPolicy(RiskPolicy policy)

@@ -112,6 +112,7 @@ void GoalView::flush()
 void GoalView::refresh()
 {
     m_pending = false;
+    const TaskOperations::ReadinessPass pass(m_state.operations());
     const Goal goal = ZezuzozData::goal(m_state.liveData(), m_goalID);
     const GoalTally tally = GoalTally::of(m_state.tasks(goal), m_state.preferences().goalTaskScope(m_goalID),
                                           [this](const ZezuzozTask& task) { return m_state.operations().isPendingMerge(task); });

@@ -91,5 +91,31 @@ TEST_F(Risk, SignedInAPolicyGoesToTheFactory)
     EXPECT_EQ(message.at("policy").at("maxFiles"), boost::json::value(3));
 }
 
+// Answers kept for a pass are the test's own, an inner pass ends without ending the outer one, and
+// once the outermost ends a task is asked afresh.
+TEST_F(Risk, AReadinessPassAnswersAsAskingEachTimeDoesUntilItEnds)
+{
+    const TaskOperations& operations = state().operations();
+    ZezuzozTask waiting = sampleTask("A-1", TaskState::reviewing);
+    waiting.reviews = {Agent{"Mira", {}, true, "mira"}};
+    ZezuzozTask unreviewed = sampleTask("A-2", TaskState::reviewing);
+    const ZezuzozTask building = sampleTask("A-3", TaskState::building);
+    ASSERT_TRUE(operations.isPendingMerge(waiting));
+    ASSERT_FALSE(operations.isPendingMerge(unreviewed));
+    {
+        const TaskOperations::ReadinessPass pass(operations);
+        EXPECT_TRUE(operations.isPendingMerge(waiting));
+        EXPECT_FALSE(operations.isPendingMerge(unreviewed));
+        EXPECT_FALSE(operations.isPendingMerge(building));
+        {
+            const TaskOperations::ReadinessPass inner(operations);
+        }
+        waiting.doneWhen.push_back(DoneCriterion{"Refund emails go out", DoneCriterion::ProofKind::terminal, DoneCriterion::Status::pending});
+        EXPECT_TRUE(operations.isPendingMerge(waiting)) << "the outer pass keeps its answers";
+    }
+    EXPECT_FALSE(operations.isPendingMerge(waiting)) << "an unproven criterion holds the merge back once the pass ended";
+    unreviewed.reviews = {Agent{"Mira", {}, true, "mira"}};
+    EXPECT_TRUE(operations.isPendingMerge(unreviewed));
+}
 } // namespace
 } // namespace statetest

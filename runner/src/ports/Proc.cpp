@@ -258,6 +258,7 @@ Seen::Process read_process(std::uint32_t pid, const std::vector<std::uint64_t>& 
     const auto read =
         !process.inodes.empty() && (process.owned = owned(pid, source)) ? stat(pid, source) : std::nullopt;
     if (read) process.name = text::valid_utf8(read->name);
+    process.listened = process.owned && !process.inodes.empty();
     return process;
 }
 
@@ -295,22 +296,27 @@ std::vector<std::uint64_t> unheld(const std::vector<std::uint64_t>& inodes, cons
     return left;
 }
 
-// New sockets that no new process holds were opened by processes seen before: those are read again, the
-// latest first (the opener is most often a program started lately), until each of the sockets has its
-// holder; the ones not reached keep what they held. Where programs keep opening sockets, a round so reads
-// a few processes rather than every one.
+// New sockets that no new process holds were opened by processes seen before: those are read again until
+// each of the sockets has its holder, first the ones that listened before and then the rest, each the
+// latest first (the opener is most often a server or a program started lately); the ones not reached keep
+// what they held. Where programs keep opening sockets, a round so reads a few processes rather than every
+// one: reading the latest first alone, a test program starting its next server was found some sixty
+// processes in.
 std::vector<Holder> read_openers(Seen& seen, std::vector<std::uint64_t> left, std::vector<std::uint32_t> fresh,
                                  const Source& source) {
     std::sort(fresh.begin(), fresh.end());
-    for (auto known = seen.processes.rbegin(); known != seen.processes.rend() && !left.empty(); ++known) {
-        if (std::binary_search(fresh.begin(), fresh.end(), known->first)) continue;
-        known->second = read_process(known->first, seen.listening, source);
-        if (!known->second.owned) continue;
-        std::erase_if(left, [&](std::uint64_t inode) {
-            return std::find(known->second.inodes.begin(), known->second.inodes.end(), inode) !=
-                   known->second.inodes.end();
-        });
-    }
+    for (const bool listened : {true, false})
+        for (auto known = seen.processes.rbegin(); known != seen.processes.rend() && !left.empty(); ++known) {
+            if (known->second.listened != listened || std::binary_search(fresh.begin(), fresh.end(), known->first))
+                continue;
+            known->second = read_process(known->first, seen.listening, source);
+            known->second.listened = known->second.listened || listened;
+            if (!known->second.owned) continue;
+            std::erase_if(left, [&](std::uint64_t inode) {
+                return std::find(known->second.inodes.begin(), known->second.inodes.end(), inode) !=
+                       known->second.inodes.end();
+            });
+        }
     return holders_of(seen.processes);
 }
 
@@ -328,11 +334,14 @@ std::vector<Listener> listening(Seen& seen, const Source& source) {
     if (full) seen.processes.clear();
     seen.listening = std::move(inodes);
     ++seen.looks;
+    seen.unchanged = false;
     if (sockets.empty()) return {};
     if (!full && added.empty() && std::all_of(seen.holders.begin(), seen.holders.end(), [&](const Holder& holder) {
             return lives(holder.pid, source);
-        }))
+        })) {
+        seen.unchanged = true;
         return held_by(sockets, seen.holders);
+    }
     std::vector<std::uint32_t> fresh;
     auto holders = read_holders(seen, source, fresh);
     if (auto left = unheld(added, holders); !full && !left.empty())

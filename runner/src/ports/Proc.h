@@ -46,8 +46,9 @@ std::vector<std::uint64_t> socket_inodes(std::uint32_t pid, const Source& source
 // of those holders lives, they are the holders still, and no process is read: a socket outlives the
 // processes holding it only in a process they started or handed it to. Once a holder is gone or a socket
 // is new, the processes new since are read, a process seen before holding what it held; a new socket none
-// of them holds has the processes seen before read again, the latest first, until its holder is found (or
-// every one was read: it is no process of this user's). This spares a round the descriptors of every process on
+// of them holds has the processes seen before read again until its holder is found (or every one was
+// read: it is no process of this user's): first those that held a listening socket at any look since the
+// last full one, then the others, each the latest first. This spares a round the descriptors of every process on
 // the machine (most of a round, more so where programs come and go all the time). Every `full_every`-th
 // look (five minutes of the watcher's rounds) reads every process again, so that a socket handed to
 // another process, or inherited by a child while its parent still holds it, shows within that many looks:
@@ -58,12 +59,24 @@ struct Seen {
         bool owned = false;
         std::string name;
         std::vector<std::uint64_t> inodes;
+        // It held a listening socket at some look since the last full one: a server opening another port,
+        // or a test program starting its next server, opens most new sockets that no new process holds.
+        bool listened = false;
     };
     inline static constexpr unsigned full_every = 60;
     std::vector<std::uint64_t> listening;
     std::map<std::uint32_t, Process> processes;
     std::vector<Holder> holders;
     unsigned looks = 0;
+    // The last look read no process: its sockets and their holders were the ones of the look before.
+    bool unchanged = false;
+    // The holders' working folders and parents as the last look that read them found them, and the
+    // processes they are of. While the looks after find nothing changed they are not read again: on a
+    // busy machine a round spent half its time on them, each read waiting on the process it reads. A
+    // folder changed or a parent gone since shows within `full_every` looks, as a socket handed on does.
+    std::vector<std::uint32_t> placed;
+    std::map<std::uint32_t, std::string> cwds;
+    Parents parents;
     // The socket the kernel's socket monitoring answers on, opened by the first look that asks it and kept
     // for the later ones, which each opened and closed one for both of their questions; dropped after an
     // answer that did not come whole, whose rest may still be waiting on it.

@@ -32,8 +32,13 @@ Machine read_machine(proc::Seen& seen, const proc::Source& source) {
     for (const auto& listener : machine.listeners) pids.push_back(listener.pid);
     std::sort(pids.begin(), pids.end());
     pids.erase(std::unique(pids.begin(), pids.end()), pids.end());
-    machine.cwds = proc::working_folders(pids, source);
-    machine.parents = proc::ancestry(pids, source);
+    if (!seen.unchanged || pids != seen.placed) {
+        seen.cwds = proc::working_folders(pids, source);
+        seen.parents = proc::ancestry(pids, source);
+        seen.placed = std::move(pids);
+    }
+    machine.cwds = seen.cwds;
+    machine.parents = seen.parents;
     return machine;
 }
 

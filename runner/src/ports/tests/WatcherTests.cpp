@@ -153,10 +153,30 @@ TEST_F(Watcher, UnchangedSocketsWithLiveHoldersReadNoProcess) {
     EXPECT_EQ(holders(), (std::vector<std::uint32_t>{302, 303, 302}));
 }
 
-// A new socket that a process seen before opened is looked for among those, the latest first: once it is
-// found the earlier ones are not read again and keep what they held, here a socket one of them has let go
-// of since, as a round that reads no process keeps it.
-TEST_F(Watcher, ANewSocketOfAKnownProcessIsLookedForFromTheLatest) {
+// A new socket that a process seen before opened is looked for among those, first the ones that listened
+// and then the others, each the latest first: once it is found the rest are not read again and keep what
+// they held. Here the server is read first and is seen to have let go of its socket; the later of the two
+// others holds the new one, so the earlier one, which holds it as well, is not read.
+TEST_F(Watcher, ANewSocketOfAKnownProcessIsLookedForAmongListenersFirstThenFromTheLatest) {
+    constexpr std::uint32_t own = 4100;
+    runner_test::ProcFolder proc(root / "proc");
+    proc.process(301, 1, own, "devserver", "/home/me/app", {71});
+    proc.process(302, 1, own, "editor", "/home/me/app", {});
+    proc.process(303, 1, own, "shell", "/home/me/app", {});
+    proc.listening(8080, own, 71);
+    const ports::proc::Source source{root / "proc", own};
+    ports::proc::Seen seen;
+    const auto holders = [&] { return holders_of(seen, source); };
+    EXPECT_EQ(holders(), std::vector<std::uint32_t>{301});
+    std::filesystem::remove(root / "proc" / "301" / "fd" / "3");
+    std::filesystem::create_symlink("socket:[72]", root / "proc" / "302" / "fd" / "3");
+    std::filesystem::create_symlink("socket:[72]", root / "proc" / "303" / "fd" / "3");
+    proc.listening(8081, own, 72);
+    EXPECT_EQ(holders(), std::vector<std::uint32_t>{303});
+}
+
+// A server that opens another port is found at once, before the processes started after it.
+TEST_F(Watcher, AServersNewPortIsFoundWithoutReadingTheProcessesAfterIt) {
     constexpr std::uint32_t own = 4100;
     runner_test::ProcFolder proc(root / "proc");
     proc.process(301, 1, own, "devserver", "/home/me/app", {71});
@@ -166,10 +186,39 @@ TEST_F(Watcher, ANewSocketOfAKnownProcessIsLookedForFromTheLatest) {
     ports::proc::Seen seen;
     const auto holders = [&] { return holders_of(seen, source); };
     EXPECT_EQ(holders(), std::vector<std::uint32_t>{301});
-    std::filesystem::remove(root / "proc" / "301" / "fd" / "3");
+    std::filesystem::create_symlink("socket:[72]", root / "proc" / "301" / "fd" / "4");
+    // Were the editor read, it would be listed as well: it holds the socket too.
     std::filesystem::create_symlink("socket:[72]", root / "proc" / "302" / "fd" / "3");
     proc.listening(8081, own, 72);
-    EXPECT_EQ(holders(), (std::vector<std::uint32_t>{301, 302}));
+    EXPECT_EQ(holders(), (std::vector<std::uint32_t>{301, 301}));
+}
+
+// While no socket and no holder changes, a round reads neither the holders' folders nor their parents
+// again: a server's folder changed since shows once a socket changes, or at the next full look.
+TEST_F(Watcher, FoldersAreReadAgainOnceSomethingChanged) {
+    constexpr std::uint32_t own = 4100;
+    runner_test::ProcFolder proc(root / "proc");
+    proc.process(301, 1, own, "devserver", "/home/me/app", {71});
+    proc.listening(8080, own, 71);
+    const ports::proc::Source source{root / "proc", own};
+    ports::proc::Seen seen;
+    const auto folder = [&]() -> std::optional<std::string> {
+        const auto port = listed(runner_test::run_async(ports::scan(*table, std::nullopt, seen, source)), 8080);
+        return port ? port->cwd : std::optional<std::string>("not listed");
+    };
+    const auto move_to = [&](const std::string& cwd) {
+        std::filesystem::remove(root / "proc" / "301" / "cwd");
+        std::filesystem::create_symlink(cwd, root / "proc" / "301" / "cwd");
+    };
+    EXPECT_EQ(folder(), "/home/me/app");
+    move_to("/home/me/site");
+    EXPECT_EQ(folder(), "/home/me/app") << "nothing changed that a round looks at";
+    proc.process(302, 1, own, "another", "/home/me/other", {72});
+    proc.listening(8081, own, 72);
+    EXPECT_EQ(folder(), "/home/me/site");
+    move_to("/home/me/docs");
+    while (seen.looks % ports::proc::Seen::full_every != 0) EXPECT_EQ(folder(), "/home/me/site");
+    EXPECT_EQ(folder(), "/home/me/docs");
 }
 
 // The sockets are read from the kernel, not from an outside program: with nothing on PATH, servers on

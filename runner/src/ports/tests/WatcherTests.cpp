@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -91,6 +92,30 @@ protected:
     std::filesystem::path app_folder;
 };
 
+// Rounds over a folder laid out as /proc is, holding a server (301) that listens on 8080 (socket 71), all
+// of one user's, looked at by rounds that keep what they saw.
+class WatcherOverAFolder : public Watcher {
+protected:
+    static constexpr std::uint32_t own = 4100;
+
+    void SetUp() override {
+        Watcher::SetUp();
+        proc.emplace(root / "proc");
+        proc->process(301, 1, own, "devserver", "/home/me/app", {71});
+        proc->listening(8080, own, 71);
+    }
+
+    std::vector<std::uint32_t> holders() { return holders_of(seen, source()); }
+    ports::proc::Source source() const { return {root / "proc", own}; }
+    // The process holds the socket at descriptor `fd`.
+    void hold(std::uint32_t pid, int fd, std::uint64_t inode) const {
+        std::filesystem::create_symlink(fmt::format("socket:[{}]", inode), root / "proc" / std::to_string(pid) / "fd" / std::to_string(fd));
+    }
+
+    std::optional<runner_test::ProcFolder> proc;
+    ports::proc::Seen seen;
+};
+
 // A server in a session is reported with its session and folder, and the proxy may reach it.
 TEST_F(Watcher, SessionServer) {
     const auto port = free_port();
@@ -130,26 +155,19 @@ TEST_F(Watcher, LaterRoundsFindNewServersAndDropEndedOnes) {
 
 // While the same sockets listen and their holders live, a round reads no process; a child holding its
 // parent's socket shows once the parent is gone.
-TEST_F(Watcher, UnchangedSocketsWithLiveHoldersReadNoProcess) {
-    constexpr std::uint32_t own = 4100;
-    runner_test::ProcFolder proc(root / "proc");
-    proc.process(301, 1, own, "devserver", "/home/me/app", {71});
-    proc.listening(8080, own, 71);
-    const ports::proc::Source source{root / "proc", own};
-    ports::proc::Seen seen;
-    const auto holders = [&] { return holders_of(seen, source); };
+TEST_F(WatcherOverAFolder, UnchangedSocketsWithLiveHoldersReadNoProcess) {
     EXPECT_EQ(holders(), std::vector<std::uint32_t>{301});
-    proc.process(302, 301, own, "worker", "/home/me/app", {71});
+    proc->process(302, 301, own, "worker", "/home/me/app", {71});
     EXPECT_EQ(holders(), std::vector<std::uint32_t>{301});
     std::filesystem::remove_all(root / "proc" / "301");
     EXPECT_EQ(holders(), std::vector<std::uint32_t>{302});
     // A new socket of a new process is found among the new processes; one a process seen before opened,
     // by reading every process again.
-    proc.process(303, 1, own, "another", "/home/me/other", {72});
-    proc.listening(8081, own, 72);
+    proc->process(303, 1, own, "another", "/home/me/other", {72});
+    proc->listening(8081, own, 72);
     EXPECT_EQ(holders(), (std::vector<std::uint32_t>{302, 303}));
-    std::filesystem::create_symlink("socket:[73]", root / "proc" / "302" / "fd" / "9");
-    proc.listening(8082, own, 73);
+    hold(302, 9, 73);
+    proc->listening(8082, own, 73);
     EXPECT_EQ(holders(), (std::vector<std::uint32_t>{302, 303, 302}));
 }
 
@@ -157,53 +175,33 @@ TEST_F(Watcher, UnchangedSocketsWithLiveHoldersReadNoProcess) {
 // and then the others, each the latest first: once it is found the rest are not read again and keep what
 // they held. Here the server is read first and is seen to have let go of its socket; the later of the two
 // others holds the new one, so the earlier one, which holds it as well, is not read.
-TEST_F(Watcher, ANewSocketOfAKnownProcessIsLookedForAmongListenersFirstThenFromTheLatest) {
-    constexpr std::uint32_t own = 4100;
-    runner_test::ProcFolder proc(root / "proc");
-    proc.process(301, 1, own, "devserver", "/home/me/app", {71});
-    proc.process(302, 1, own, "editor", "/home/me/app", {});
-    proc.process(303, 1, own, "shell", "/home/me/app", {});
-    proc.listening(8080, own, 71);
-    const ports::proc::Source source{root / "proc", own};
-    ports::proc::Seen seen;
-    const auto holders = [&] { return holders_of(seen, source); };
+TEST_F(WatcherOverAFolder, ANewSocketOfAKnownProcessIsLookedForAmongListenersFirstThenFromTheLatest) {
+    proc->process(302, 1, own, "editor", "/home/me/app", {});
+    proc->process(303, 1, own, "shell", "/home/me/app", {});
     EXPECT_EQ(holders(), std::vector<std::uint32_t>{301});
     std::filesystem::remove(root / "proc" / "301" / "fd" / "3");
-    std::filesystem::create_symlink("socket:[72]", root / "proc" / "302" / "fd" / "3");
-    std::filesystem::create_symlink("socket:[72]", root / "proc" / "303" / "fd" / "3");
-    proc.listening(8081, own, 72);
+    hold(302, 3, 72);
+    hold(303, 3, 72);
+    proc->listening(8081, own, 72);
     EXPECT_EQ(holders(), std::vector<std::uint32_t>{303});
 }
 
 // A server that opens another port is found at once, before the processes started after it.
-TEST_F(Watcher, AServersNewPortIsFoundWithoutReadingTheProcessesAfterIt) {
-    constexpr std::uint32_t own = 4100;
-    runner_test::ProcFolder proc(root / "proc");
-    proc.process(301, 1, own, "devserver", "/home/me/app", {71});
-    proc.process(302, 1, own, "editor", "/home/me/app", {});
-    proc.listening(8080, own, 71);
-    const ports::proc::Source source{root / "proc", own};
-    ports::proc::Seen seen;
-    const auto holders = [&] { return holders_of(seen, source); };
+TEST_F(WatcherOverAFolder, AServersNewPortIsFoundWithoutReadingTheProcessesAfterIt) {
+    proc->process(302, 1, own, "editor", "/home/me/app", {});
     EXPECT_EQ(holders(), std::vector<std::uint32_t>{301});
-    std::filesystem::create_symlink("socket:[72]", root / "proc" / "301" / "fd" / "4");
+    hold(301, 4, 72);
     // Were the editor read, it would be listed as well: it holds the socket too.
-    std::filesystem::create_symlink("socket:[72]", root / "proc" / "302" / "fd" / "3");
-    proc.listening(8081, own, 72);
+    hold(302, 3, 72);
+    proc->listening(8081, own, 72);
     EXPECT_EQ(holders(), (std::vector<std::uint32_t>{301, 301}));
 }
 
 // While no socket and no holder changes, a round reads neither the holders' folders nor their parents
 // again: a server's folder changed since shows once a socket changes, or at the next full look.
-TEST_F(Watcher, FoldersAreReadAgainOnceSomethingChanged) {
-    constexpr std::uint32_t own = 4100;
-    runner_test::ProcFolder proc(root / "proc");
-    proc.process(301, 1, own, "devserver", "/home/me/app", {71});
-    proc.listening(8080, own, 71);
-    const ports::proc::Source source{root / "proc", own};
-    ports::proc::Seen seen;
+TEST_F(WatcherOverAFolder, FoldersAreReadAgainOnceSomethingChanged) {
     const auto folder = [&]() -> std::optional<std::string> {
-        const auto port = listed(runner_test::run_async(ports::scan(*table, std::nullopt, seen, source)), 8080);
+        const auto port = listed(runner_test::run_async(ports::scan(*table, std::nullopt, seen, source())), 8080);
         return port ? port->cwd : std::optional<std::string>("not listed");
     };
     const auto move_to = [&](const std::string& cwd) {
@@ -213,8 +211,8 @@ TEST_F(Watcher, FoldersAreReadAgainOnceSomethingChanged) {
     EXPECT_EQ(folder(), "/home/me/app");
     move_to("/home/me/site");
     EXPECT_EQ(folder(), "/home/me/app") << "nothing changed that a round looks at";
-    proc.process(302, 1, own, "another", "/home/me/other", {72});
-    proc.listening(8081, own, 72);
+    proc->process(302, 1, own, "another", "/home/me/other", {72});
+    proc->listening(8081, own, 72);
     EXPECT_EQ(folder(), "/home/me/site");
     move_to("/home/me/docs");
     while (seen.looks % ports::proc::Seen::full_every != 0) EXPECT_EQ(folder(), "/home/me/site");

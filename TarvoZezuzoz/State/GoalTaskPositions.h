@@ -8,7 +8,7 @@
 #include <TarvoZezuzoz/Models/Banners/ListChanges.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
-#include <boost/unordered/unordered_flat_map.hpp>
+#include <TarvoKit/Client/StringKeyTable.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -33,16 +33,11 @@ public:
                 const PositionOf& positionOf);
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
-    };
-
     void rebuild(const std::vector<ZezuzozTask>& tasks);
     std::uint32_t numberOf(const std::string& goalID);
 
     std::optional<std::pair<std::uint64_t, bool>> m_builtFor;
-    boost::unordered_flat_map<std::string, std::uint32_t, Hash, std::equal_to<>> m_goalNumbers;
+    StringKeyTable<std::uint32_t> m_goalNumbers;
     // Each task's goal, by its position, as a number of the table above.
     std::vector<std::uint32_t> m_goalOf;
     // Each goal's positions, by the goal's number, ascending.

@@ -10,7 +10,7 @@
 #include <TarvoZezuzoz/Models/InboxItem.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
-#include <boost/unordered/unordered_flat_map.hpp>
+#include <TarvoKit/Client/StringKeyTable.h>
 
 #include <cstdint>
 #include <functional>
@@ -88,15 +88,10 @@ private:
     bool replaceChangedItems(const std::vector<ZezuzozTask>& tasks, const ItemsOf& itemsOf, bool keepsRest = true);
     void numberMadeItems();
 
-    struct IDHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
-    };
-
     std::optional<std::pair<std::uint64_t, bool>> m_builtFor;
     // Ids and positions side by side in one table, looked up by a view of the id: the inbox asks
     // it once for every item it shows.
-    boost::unordered_flat_map<std::string, std::size_t, IDHash, std::equal_to<>> m_index;
+    StringKeyTable<std::size_t> m_index;
     // How many tasks the index was built over: more than it holds when ids are shared.
     std::size_t m_indexedTasks = 0;
     // Tasks came or went since the index was built: the positions it holds have moved.

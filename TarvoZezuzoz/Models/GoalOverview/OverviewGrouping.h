@@ -10,6 +10,8 @@
 #include <TarvoZezuzoz/Models/GoalOverview/GoalOverviewSections.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
+#include <TarvoKit/Client/StringKeyTable.h>
+
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -19,8 +21,6 @@
 #include <tuple>
 #include <utility>
 #include <vector>
-
-#include <boost/unordered/unordered_flat_map.hpp>
 
 class OverviewGrouping {
 public:
@@ -93,13 +93,7 @@ private:
         std::optional<Placed> placed;
     };
 
-    struct IDHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
-    };
-    // One table of entries side by side, so that grouping a goal of thousands reads and writes
-    // little memory besides the ids.
-    using SeenMap = boost::unordered_flat_map<std::string, Seen, IDHash, std::equal_to<>>;
+    using SeenMap = StringKeyTable<Seen>;
     // A list's tasks while a regroup gathers them: their keys and ids.
     using Listed = std::pair<Key, const std::string*>;
 

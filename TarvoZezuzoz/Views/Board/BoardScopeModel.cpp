@@ -140,11 +140,12 @@ void BoardScopeModel::rebuild()
     if (!m_scope)
         return;
     // Only the goal's own rows are looked at when the model can name them: a goal switch among
-    // 100,000 tasks compared every task's goal.
+    // 100,000 tasks compared every task's goal. They are asked only the filter: their goal was the
+    // one part of each task nothing else on a goal switch reads.
     if (const std::optional<std::vector<int>> goalRows = m_tasks.rowsOfGoal(m_scope->goalID)) {
         for (const int source : *goalRows)
-            if (const auto column = placeOfTheGoal(source))
-                m_rows.push_back({source, *column});
+            if (const ZezuzozTask* shown = m_tasks.task(source); shown && m_scope->passesFilter(*shown))
+                m_rows.push_back({source, placed(source, *shown)});
         return;
     }
     const int count = m_tasks.rowCount();
@@ -157,16 +158,6 @@ std::optional<Board::ColumnID> BoardScopeModel::placeInScope(int source)
 {
     const ZezuzozTask* shown = m_tasks.task(source);
     if (!shown || !m_scope || !m_scope->shows(*shown))
-        return std::nullopt;
-    return placed(source, *shown);
-}
-
-// A row known to be of the goal is not asked its goal again: that read a part of each task nothing
-// else on a goal switch reads.
-std::optional<Board::ColumnID> BoardScopeModel::placeOfTheGoal(int source)
-{
-    const ZezuzozTask* shown = m_tasks.task(source);
-    if (!shown || !m_scope || !m_scope->passesFilter(*shown))
         return std::nullopt;
     return placed(source, *shown);
 }

@@ -62,8 +62,6 @@ private:
     void rebuild();
     // The column of the source row's task while the scope shows it; none when it does not.
     std::optional<Board::ColumnID> placeInScope(int source);
-    // The same for a row of the scope's goal.
-    std::optional<Board::ColumnID> placeOfTheGoal(int source);
     // The column of the source row's task, as kept or else worked out and kept.
     Board::ColumnID placed(int source, const ZezuzozTask& task);
     // Where the first row of a source row at or after `source` stands.

@@ -10,11 +10,31 @@
 
 #include <TarvoKit/Wire/Coding.h>
 
+#include <concepts>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
 namespace Wire {
+
+template <class T>
+class Boxed;
+
+namespace detail {
+template <class U>
+struct IsBoxed : std::false_type {
+};
+template <class U>
+struct IsBoxed<Boxed<U>> : std::true_type {
+};
+} // namespace detail
+
+// A value a Boxed<T> takes as a std::optional<T> takes one: what makes a T, other than a box, an
+// optional or std::nullopt.
+template <class U, class T>
+concept ValueOf = !detail::IsBoxed<std::remove_cvref_t<U>>::value && !detail::IsOptional<std::remove_cvref_t<U>>::value &&
+                  !std::same_as<std::remove_cvref_t<U>, std::nullopt_t> && std::constructible_from<T, U&&>;
 
 template <class T>
 class Boxed {
@@ -22,6 +42,17 @@ public:
     using value_type = T;
 
     Boxed() noexcept = default;
+    Boxed(std::nullopt_t) noexcept {}
+    // Implicit, as an optional is made from its value or from another optional.
+    template <ValueOf<T> U>
+    Boxed(U&& value) : m_value(std::make_unique<T>(std::forward<U>(value)))
+    {
+    }
+    template <class U>
+    requires std::constructible_from<T, const U&>
+    Boxed(const std::optional<U>& value) : m_value(value ? std::make_unique<T>(*value) : nullptr)
+    {
+    }
     Boxed(const Boxed& other) : m_value(other ? std::make_unique<T>(*other) : nullptr) {}
     Boxed(Boxed&& other) noexcept = default;
     ~Boxed() = default;
@@ -45,7 +76,28 @@ public:
         assign(std::move(value));
         return *this;
     }
-
+    template <ValueOf<T> U>
+    Boxed& operator=(U&& value)
+    {
+        assign(std::forward<U>(value));
+        return *this;
+    }
+    Boxed& operator=(std::nullopt_t) noexcept
+    {
+        reset();
+        return *this;
+    }
+    // Taken from an optional as from another box: an absent one leaves this absent.
+    template <class U>
+    requires std::constructible_from<T, const U&>
+        Boxed& operator=(const std::optional<U>& value)
+    {
+        if (value)
+            assign(*value);
+        else
+            reset();
+        return *this;
+    }
     template <class... Args>
     T& emplace(Args&&... args)
     {
@@ -60,8 +112,37 @@ public:
     const T& operator*() const { return *m_value; }
     T* operator->() { return m_value.get(); }
     const T* operator->() const { return m_value.get(); }
+    template <class U>
+    T value_or(U&& fallback) const
+    {
+        return m_value ? *m_value : static_cast<T>(std::forward<U>(fallback));
+    }
 
     friend bool operator==(const Boxed& a, const Boxed& b) { return a && b ? *a == *b : a.has_value() == b.has_value(); }
+    // As two optionals compare: both absent, or both present with equal values.
+    template <class U>
+    requires requires(const T& value, const U& other)
+    {
+        {
+            value == other
+            } -> std::convertible_to<bool>;
+    }
+    friend bool operator==(const Boxed& a, const std::optional<U>& b)
+    {
+        return a && b ? *a == *b : a.has_value() == b.has_value();
+    }
+    friend bool operator==(const Boxed& a, std::nullopt_t) noexcept { return !a; }
+    // As an optional compares with a value: equal only when present and holding an equal one.
+    template <class U>
+    requires(ValueOf<const U&, T>&& requires(const T& value, const U& other) {
+        {
+            value == other
+            } -> std::convertible_to<bool>;
+    }) friend bool
+    operator==(const Boxed& a, const U& b)
+    {
+        return a && *a == b;
+    }
 
 private:
     // A value already there is assigned over, so that its own memory is reused.

@@ -249,4 +249,53 @@ TEST(Boxed, APartCodesExactlyAsItsOptionalDid)
     });
 }
 
+// Code that held a std::optional reads, compares and assigns a box the same way: each row is one
+// such use, done on an optional and on a box made from the same value.
+TEST(Boxed, ReadsComparesAndAssignsAsAnOptionalOfItsValue)
+{
+    using Optional = std::optional<std::string>;
+    using Box = Wire::Boxed<std::string>;
+    const struct {
+        const char* row;
+        bool (*onOptional)(const Optional&);
+        bool (*onBox)(const Box&);
+    } uses[] = {
+        {"equals a value", [](const Optional& o) { return o == "opus"; }, [](const Box& b) { return b == "opus"; }},
+        {"differs from a value", [](const Optional& o) { return o != "opus"; }, [](const Box& b) { return b != "opus"; }},
+        {"equals an absent optional", [](const Optional& o) { return o == Optional(); }, [](const Box& b) { return b == Optional(); }},
+        {"equals a present optional", [](const Optional& o) { return o == Optional("opus"); }, [](const Box& b) { return b == Optional("opus"); }},
+        {"equals nothing", [](const Optional& o) { return o == std::nullopt; }, [](const Box& b) { return b == std::nullopt; }},
+        {"falls back", [](const Optional& o) { return o.value_or("none") == "none"; }, [](const Box& b) { return b.value_or("none") == "none"; }},
+        {"made from it",
+            [](const Optional& o) { return Optional(o) == o; },
+            [](const Box& b) {
+                const Box made = b ? Box(*b) : Box(std::nullopt);
+                return made == b;
+            }},
+        {"taken from an optional of it, then one of nothing",
+            [](const Optional& o) {
+                Optional taken = "sonnet";
+                taken = o;
+                const bool same = taken == o;
+                taken = Optional();
+                return same && !taken;
+            },
+            [](const Box& b) {
+                Box taken = "sonnet";
+                taken = b ? Optional(*b) : Optional();
+                const bool same = taken == b;
+                taken = Optional();
+                return same && !taken;
+            }},
+    };
+    for (const char* value : {"opus", "sonnet", ""}) {
+        for (const bool present : {true, false}) {
+            const Optional optional = present ? Optional(value) : std::nullopt;
+            const Box box = present ? Box(value) : Box();
+            for (const auto& use : uses)
+                EXPECT_EQ(use.onBox(box), use.onOptional(optional)) << use.row << ", " << (present ? value : "absent");
+        }
+    }
+}
+
 } // namespace

@@ -59,9 +59,11 @@ struct FollowUpWork {
     friend bool operator==(const FollowUpWork&, const FollowUpWork&) = default;
 };
 
-// The parts most tasks never carry (a pull request, a worker, a raised hand, ...) are boxed: absent,
-// each takes a pointer where an optional took the whole value, two fifths of the record, paid by
-// every one of the thousands of tasks held.
+// The parts most tasks never carry (a pull request, a worker, a raised hand, a question, where the
+// task was split from, ...) are boxed: absent, each takes a pointer where an optional took the
+// whole value, over half of the record, paid by every one of the thousands of tasks held. The
+// factory's texts that most tasks do carry (the branch, the machine, the repository) are Texts,
+// which share the feed's characters and take half of an optional string.
 struct ZezuzozTask {
     // The live agent session working on the task.
     struct Worker {
@@ -97,7 +99,7 @@ struct ZezuzozTask {
     // The feed's own text, shared.
     Wire::Text brief;
     std::vector<PlanStep> plan;
-    std::optional<std::string> question;
+    Wire::Boxed<std::string> question;
     std::vector<std::string> questionOptions;
     // Newest first.
     std::vector<ActivityItem> activity;
@@ -109,7 +111,7 @@ struct ZezuzozTask {
     std::vector<ChangeRequest> changeRequests;
     std::vector<DoneCriterion> doneWhen;
     // The agent's current activity, or what the task waits for.
-    std::optional<std::string> liveLog;
+    Wire::Boxed<std::string> liveLog;
     std::optional<Footprint> footprint;
     // Names of the sensitive areas the change touches.
     std::vector<std::string> areas;
@@ -119,28 +121,28 @@ struct ZezuzozTask {
     Wire::Boxed<Worker> worker;
     // The agent command line that builds the task.
     std::string builder = "claude";
-    std::optional<std::string> model;
-    std::optional<std::string> machine;
+    Wire::Boxed<std::string> model;
+    std::optional<Wire::Text> machine;
     // Capabilities a machine must have to run the task.
     std::vector<std::string> requires_;
     Wire::Boxed<Wire::AppleChecks> appleChecks;
     std::vector<Wire::TaskNotRun> checksNotRun;
     // The head commit of the pushed branch.
-    std::optional<std::string> pushed;
-    std::optional<std::string> gitBranch;
+    std::optional<Wire::Text> pushed;
+    std::optional<Wire::Text> gitBranch;
     // Identity of the current change set; a screen that caches a loaded diff reloads when it changes.
-    std::optional<std::string> diffKey;
+    std::optional<Wire::Text> diffKey;
     RiskLevel plannedRisk = RiskLevel::low;
     std::vector<Agent> reviews;
     std::vector<Agent> requested;
     Wire::Boxed<PullRequest> pr;
-    std::optional<std::string> splitFrom;
-    std::optional<std::string> scoutedFrom;
-    std::optional<std::string> followUpOf;
-    std::optional<std::string> priority;
-    std::optional<std::string> suggestedTitle;
-    std::optional<std::string> effort;
-    std::optional<std::string> repo;
+    Wire::Boxed<std::string> splitFrom;
+    Wire::Boxed<std::string> scoutedFrom;
+    Wire::Boxed<std::string> followUpOf;
+    Wire::Boxed<std::string> priority;
+    Wire::Boxed<std::string> suggestedTitle;
+    Wire::Boxed<std::string> effort;
+    std::optional<Wire::Text> repo;
     // Ids of the tasks this one builds on.
     std::vector<std::string> after;
     std::vector<FollowUpWork> followUps;
@@ -151,7 +153,7 @@ struct ZezuzozTask {
     // May run on slots that other members share with the whole organisation.
     bool shareable = false;
     std::vector<TicketLink> tickets;
-    std::optional<std::string> intakeID;
+    Wire::Boxed<std::string> intakeID;
     std::vector<Mockup> mockups;
     std::vector<Wire::Diagram> diagrams;
     std::vector<Wire::Artifact> artifacts;

@@ -114,7 +114,7 @@ void TaskOperations::openBranch(const std::string& id)
         if (page && HandOff::isWebAddress(*page))
             return openInBrowser(*page);
     }
-    const std::string place = found->pushed ? std::string("origin") : found->machine.value_or("its machine");
+    const std::string place = found->pushed ? std::string("origin") : std::string(found->machine.value_or("its machine"));
     copyToClipboard("git switch " + HandOff::shellQuoted(branch));
     m_state.showToast("Copied git switch " + branch + ": it's on " + place, "arrow.triangle.branch", Palette::accent);
 }

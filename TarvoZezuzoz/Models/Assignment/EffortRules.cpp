@@ -6,7 +6,7 @@
 
 namespace EffortRules {
 
-std::vector<MenuEntry> menu(const std::vector<std::string>& efforts, const std::optional<std::string>& current)
+std::vector<MenuEntry> menu(const std::vector<std::string>& efforts, const Wire::Boxed<std::string>& current)
 {
     std::vector<MenuEntry> entries;
     for (const std::string& name : efforts)
@@ -19,7 +19,7 @@ std::vector<MenuEntry> menu(const std::vector<std::string>& efforts, const std::
     return entries;
 }
 
-std::string label(const std::optional<std::string>& effort)
+std::string label(const Wire::Boxed<std::string>& effort)
 {
     return effort.value_or("None");
 }

@@ -5,6 +5,8 @@
 
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
+#include <TarvoKit/Wire/Boxed.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,10 +24,10 @@ struct MenuEntry {
 
     friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
 };
-std::vector<MenuEntry> menu(const std::vector<std::string>& efforts, const std::optional<std::string>& current);
+std::vector<MenuEntry> menu(const std::vector<std::string>& efforts, const Wire::Boxed<std::string>& current);
 
 // The picker's closed label: the effort, or "None".
-std::string label(const std::optional<std::string>& effort);
+std::string label(const Wire::Boxed<std::string>& effort);
 std::string pickerHelp(const std::string& goalName);
 
 // "n of m merged": cancelled and closed tasks count in neither number.

@@ -41,15 +41,15 @@ std::optional<std::string> customModel(const ZezuzozTask& task)
     if (!task.model)
         return std::nullopt;
     const auto offered = modelOptions(task.builder);
-    return std::ranges::find(offered, *task.model) == offered.end() ? task.model : std::nullopt;
+    return std::ranges::find(offered, *task.model) == offered.end() ? std::optional(*task.model) : std::nullopt;
 }
 
-std::optional<std::string> modelAfterSwitch(const std::optional<std::string>& model, std::string_view agent)
+std::optional<std::string> modelAfterSwitch(const Wire::Boxed<std::string>& model, std::string_view agent)
 {
     if (!model)
         return std::nullopt;
     const auto offered = modelOptions(agent);
-    return std::ranges::find(offered, *model) != offered.end() ? model : std::nullopt;
+    return std::ranges::find(offered, *model) != offered.end() ? std::optional(*model) : std::nullopt;
 }
 
 std::string agentHelp(TaskState state)
@@ -61,7 +61,7 @@ std::string agentHelp(TaskState state)
     return "What builds it, from its next session";
 }
 
-std::string modelHelp(const std::string& builder, const std::optional<std::string>& model)
+std::string modelHelp(const std::string& builder, const Wire::Boxed<std::string>& model)
 {
     if (model)
         return "Its sessions run " + agentTitle(builder) + " with --model " + *model;

@@ -7,6 +7,8 @@
 #include <TarvoZezuzoz/Models/ReadingPanelLabels.h>
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 
+#include <TarvoKit/Wire/Boxed.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,11 +26,11 @@ std::vector<std::string> modelOptions(std::string_view builder);
 // The task's model when it is not one of those offered for its builder.
 std::optional<std::string> customModel(const ZezuzozTask& task);
 // The model kept when the task switches to `agent`: only one that agent offers too.
-std::optional<std::string> modelAfterSwitch(const std::optional<std::string>& model, std::string_view agent);
+std::optional<std::string> modelAfterSwitch(const Wire::Boxed<std::string>& model, std::string_view agent);
 
 using ReadingPanelLabels::agentTitle;
 std::string agentHelp(TaskState state);
-std::string modelHelp(const std::string& builder, const std::optional<std::string>& model);
+std::string modelHelp(const std::string& builder, const Wire::Boxed<std::string>& model);
 std::string modelPlaceholder(std::string_view builder);
 std::string customModelTitle(const std::string& taskID);
 std::string customModelMessage(const std::string& builder);

@@ -36,7 +36,7 @@ std::vector<Entry> entries(const ZezuzozTask& task)
     if (task.splitFrom && !task.splitFrom->empty())
         shown.push_back({"arrow.triangle.branch", "Split from", *task.splitFrom, std::nullopt, target(*task.splitFrom)});
     const struct {
-        const std::optional<std::string>& value;
+        const Wire::Boxed<std::string>& value;
         const char* symbol;
         const char* label;
     } cut[] = {

@@ -3,9 +3,10 @@
 #include <TarvoZezuzoz/Models/CountText.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
 
-#include <QDateTime>
-
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <ctime>
 #include <limits>
 #include <optional>
 #include <unordered_set>
@@ -196,9 +197,22 @@ std::optional<std::string> proofsLine(const std::vector<Wire::DoneItem>& doneWhe
     return std::nullopt;
 }
 
-std::int64_t millisecondsSinceEpoch(TimePoint moment)
+// The date of a moment in the local time zone. localtime_r keeps to the zone the C library holds,
+// which the app's QDateTime local conversions look up again each time they run; a QDateTime's own
+// conversion here checked the zone file on disk, and the four for each task's dates were a third
+// of the work of taking a snapshot's tasks in.
+std::optional<std::chrono::sys_days> localDate(TimePoint moment)
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
+    std::tm local{};
+    if (::localtime_r(&seconds, &local) == nullptr)
+        return std::nullopt;
+    const std::chrono::year_month_day date{std::chrono::year(local.tm_year + 1900),
+        std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
+        std::chrono::day(static_cast<unsigned>(local.tm_mday))};
+    if (!date.ok())
+        return std::nullopt;
+    return std::chrono::sys_days(date);
 }
 
 } // namespace
@@ -320,11 +334,11 @@ TimePoint date(std::uint64_t milliseconds)
 // before today whatever its hour, on either side of day 0.
 int day(std::uint64_t milliseconds, TimePoint now)
 {
-    const auto moment = QDateTime::fromMSecsSinceEpoch(millisecondsSinceEpoch(date(milliseconds))).toLocalTime();
-    const auto today = QDateTime::fromMSecsSinceEpoch(millisecondsSinceEpoch(now)).toLocalTime();
-    if (!moment.isValid() || !today.isValid())
+    const auto moment = localDate(date(milliseconds));
+    const auto today = localDate(now);
+    if (!moment || !today)
         return ZezuzozData::liveToday;
-    const qint64 days = today.date().daysTo(moment.date()) + ZezuzozData::liveToday;
+    const auto days = static_cast<std::int64_t>((*moment - *today).count()) + ZezuzozData::liveToday;
     if (days < std::numeric_limits<int>::min() || days > std::numeric_limits<int>::max())
         return ZezuzozData::liveToday;
     return static_cast<int>(days);

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -398,12 +402,49 @@ TEST_P(LiveAdapterDay, CountsCalendarDaysFromTheTimelineStart)
     EXPECT_EQ(LiveAdapter::day(localMs(row.daysFromToday, row.hour, row.minute), now), row.day);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterDay,
-    testing::Values(DayRow{"todayEarly", 0, 0, 0, 11}, DayRow{"todayLate", 0, 23, 59, 11},
-        DayRow{"tomorrow", 1, 0, 1, 12}, DayRow{"yesterdayLate", -1, 23, 30, 10}, DayRow{"timelineStart", -11, 0, 0, 0},
-        DayRow{"dayBeforeStartLate", -12, 23, 0, -1}, DayRow{"dayBeforeStartEarly", -12, 1, 0, -1},
-        DayRow{"twoDaysBefore", -13, 12, 0, -2}),
+const DayRow dayRows[] = {DayRow{"todayEarly", 0, 0, 0, 11}, DayRow{"todayLate", 0, 23, 59, 11},
+    DayRow{"tomorrow", 1, 0, 1, 12}, DayRow{"yesterdayLate", -1, 23, 30, 10}, DayRow{"timelineStart", -11, 0, 0, 0},
+    DayRow{"dayBeforeStartLate", -12, 23, 0, -1}, DayRow{"dayBeforeStartEarly", -12, 1, 0, -1},
+    DayRow{"twoDaysBefore", -13, 12, 0, -2}};
+
+INSTANTIATE_TEST_SUITE_P(Rows, LiveAdapterDay, testing::ValuesIn(dayRows),
     [](const auto& row) { return std::string(row.param.label); });
+
+// The process's time zone set to one zone for the test's time, and put back after.
+class InTimeZone {
+public:
+    explicit InTimeZone(const char* zone)
+    {
+        if (const char* before = std::getenv("TZ"))
+            m_before = before;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    InTimeZone(const InTimeZone&) = delete;
+    InTimeZone& operator=(const InTimeZone&) = delete;
+    ~InTimeZone()
+    {
+        if (m_before)
+            ::setenv("TZ", m_before->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    std::optional<std::string> m_before;
+};
+
+// A day is the local calendar's: far east and far west of Greenwich, the same local hours fall on
+// other UTC dates, and a count of UTC days would put the late and early rows on the wrong day.
+TEST(LiveAdapterDay, CountsTheLocalCalendarInEveryTimeZone)
+{
+    for (const char* zone : {"Pacific/Kiritimati", "Pacific/Pago_Pago", "Asia/Kathmandu", "America/Los_Angeles"}) {
+        const InTimeZone inZone(zone);
+        for (const DayRow& row : dayRows)
+            EXPECT_EQ(LiveAdapter::day(localMs(row.daysFromToday, row.hour, row.minute), now), row.day) << zone << ", " << row.label;
+    }
+}
 
 TEST(LiveAdapterDay, TimesBeyondTheClockStillGiveADay)
 {

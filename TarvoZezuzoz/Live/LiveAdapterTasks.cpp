@@ -5,6 +5,8 @@
 
 #include <TarvoZezuzoz/Models/DerivedID.h>
 
+#include <TarvoKit/Wire/Text.h>
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -261,13 +263,14 @@ std::optional<std::string> diffKey(const Wire::Task& task)
     return head + "+" + std::to_string(task.diff->added) + "-" + std::to_string(task.diff->removed);
 }
 
-// A repository is worth naming only where the goal spans several.
-std::optional<std::string> repo(const Wire::Task& task, const Wire::Goal* goal)
+// A repository is worth naming only where the goal spans several. The task's own is the feed's
+// text, shared rather than copied.
+std::optional<Wire::Text> repo(const Wire::Task& task, const Wire::Goal* goal)
 {
     if (!goal || goal->repos.size() < 2)
         return std::nullopt;
     if (task.repo)
-        return std::string(*task.repo);
+        return task.repo;
     return goal->repo;
 }
 

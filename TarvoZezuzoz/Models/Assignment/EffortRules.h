@@ -7,7 +7,6 @@
 
 #include <TarvoKit/Wire/Boxed.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 

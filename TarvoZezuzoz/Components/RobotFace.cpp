@@ -187,11 +187,13 @@ QSize RobotFace::sizeHint() const
 void RobotFace::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const RobotFaceLayout shapes = layout(m_size, m_bob);
-    const QColor body = m_color.in(*this);
-    const QColor cut = Theme::editorBG.in(*this);
+    draw(painter, layout(m_size, m_bob), m_color.in(*this), Theme::editorBG.in(*this), m_eyeScale);
+}
 
+void RobotFace::draw(QPainter& painter, const RobotFaceLayout& shapes, const QColor& body, const QColor& cut, double eyeScale)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     if (shapes.antennaStick)
         painter.fillPath(capsule(*shapes.antennaStick), body);
     if (shapes.antennaBall) {
@@ -205,7 +207,7 @@ void RobotFace::paintEvent(QPaintEvent*)
 
     painter.save();
     painter.translate(0, shapes.eyeLine);
-    painter.scale(1, m_eyeScale);
+    painter.scale(1, eyeScale);
     painter.translate(0, -shapes.eyeLine);
     painter.fillPath(capsule(shapes.leftEye), cut);
     painter.fillPath(capsule(shapes.rightEye), cut);
@@ -221,4 +223,5 @@ void RobotFace::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(smile);
     }
+    painter.restore();
 }

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QPainter;
 class QTimer;
 class QVariantAnimation;
 
@@ -52,6 +53,9 @@ public:
 
     // `bob` from 0 (antenna at rest) to 1 (raised).
     static RobotFaceLayout layout(double size, double bob);
+    // Draws the face laid out in `shapes` from the painter's origin, its eyes shut to `eyeScale`
+    // of their height.
+    static void draw(QPainter& painter, const RobotFaceLayout& shapes, const QColor& body, const QColor& cut, double eyeScale);
 
     void setOnline(bool online);
     // The desktop's wish for less motion, and the app's own (snapshots hold every robot still).

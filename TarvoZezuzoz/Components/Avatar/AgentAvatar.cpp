@@ -6,6 +6,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QPainter>
+#include <QPaintDevice>
 #include <QPainterPath>
 
 using namespace SymbolLiterals;
@@ -20,6 +21,59 @@ QString qText(const std::string& text)
     return QString::fromStdString(text);
 }
 
+QPainterPath shape(const QRectF& box, bool human)
+{
+    QPainterPath path;
+    if (human)
+        path.addRoundedRect(box, box.width() * AgentAvatar::cornerFactor, box.height() * AgentAvatar::cornerFactor);
+    else
+        path.addEllipse(box);
+    return path;
+}
+
+void paintPerson(QPainter& painter, const AgentAvatar::Drawing& drawing, const QRectF& face, Scheme scheme)
+{
+    painter.fillPath(shape(face, true), ThemeColor::of(drawing.agent.color).in(scheme));
+    painter.setPen(Qt::white);
+    painter.setFont(Theme::font(0.42 * drawing.size, QFont::DemiBold));
+    painter.drawText(face, Qt::AlignCenter, qText(drawing.agent.initials()));
+    const QPixmap& photo = drawing.photo;
+    if (photo.isNull())
+        return;
+    painter.save();
+    painter.setClipPath(shape(face, true));
+    const QSizeF scaled = photo.size().scaled(face.size().toSize(), Qt::KeepAspectRatioByExpanding);
+    const QRectF target(face.center().x() - scaled.width() / 2, face.center().y() - scaled.height() / 2,
+        scaled.width(), scaled.height());
+    painter.drawPixmap(target, photo, QRectF(photo.rect()));
+    painter.restore();
+}
+
+void paintPresence(QPainter& painter, const AgentAvatar::Drawing& drawing, const QRectF& face, Scheme scheme)
+{
+    const QColor merged = Theme::State::merged.in(scheme);
+    const QPen outline(Theme::editorBG.in(scheme), AgentAvatar::markOutline);
+    if (drawing.mobile) {
+        const double e = AgentAvatar::mobileMarkExtent(drawing.size);
+        const QRectF mark(face.right() - 0.78 * e + 2, face.bottom() - e + 2, 0.78 * e, e);
+        QPainterPath capsule;
+        capsule.addRoundedRect(mark, mark.width() / 2, mark.width() / 2);
+        painter.fillPath(capsule, merged);
+        painter.setPen(outline);
+        painter.drawPath(capsule);
+        const double glyph = 0.68 * e;
+        const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        painter.drawPixmap(QPointF(mark.center().x() - glyph / 2, mark.center().y() - glyph / 2),
+            Icons::pixmap("iphone"_symbol, Qt::white, glyph, ratio));
+        return;
+    }
+    const double d = AgentAvatar::presenceDotDiameter(drawing.size);
+    const QRectF dot(face.right() - d + 1, face.bottom() - d + 1, d, d);
+    painter.setPen(outline);
+    painter.setBrush(merged);
+    painter.drawEllipse(dot);
+}
+
 } // namespace
 
 AgentAvatar::AgentAvatar(Agent agent, double size, bool online, bool mobile, QWidget* parent)
@@ -28,8 +82,7 @@ AgentAvatar::AgentAvatar(Agent agent, double size, bool online, bool mobile, QWi
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setToolTip(qText(m_agent.name));
     setAccessibleName(qText(m_agent.name));
-    if (m_online)
-        m_margin = presenceRoom;
+    m_margin = marginFor(m_online, std::nullopt);
     if (!m_agent.isHuman) {
         m_face = new RobotFace(ThemeColor::of(m_agent.color), m_size, true, m_online, this);
         m_face->setObjectName(QStringLiteral("robotFace"));
@@ -45,8 +98,7 @@ AgentAvatar::AgentAvatar(Agent agent, double size, bool online, bool mobile, QWi
 void AgentAvatar::setRing(std::optional<Ring> ring)
 {
     m_ring = ring;
-    const double ringRoom = ring && ring->behind ? ring->width : 0;
-    m_margin = qMax(m_online ? presenceRoom : 0.0, ringRoom);
+    m_margin = marginFor(m_online, ring);
     if (m_face)
         m_face->setGeometry(faceRect().toAlignedRect());
     updateGeometry();
@@ -57,6 +109,17 @@ void AgentAvatar::setPhoto(const QPixmap& photo)
 {
     m_photo = photo;
     update();
+}
+
+double AgentAvatar::marginFor(bool online, const std::optional<Ring>& ring)
+{
+    const double ringRoom = ring && ring->behind ? ring->width : 0;
+    return qMax(online ? presenceRoom : 0.0, ringRoom);
+}
+
+int AgentAvatar::sideFor(double size, double margin)
+{
+    return qCeil(size + 2 * margin);
 }
 
 QRectF AgentAvatar::faceRect() const
@@ -76,82 +139,39 @@ double AgentAvatar::mobileMarkExtent(double size)
 
 QSize AgentAvatar::sizeHint() const
 {
-    const int side = qCeil(m_size + 2 * m_margin);
+    const int side = sideFor(m_size, m_margin);
     return {side, side};
-}
-
-QPainterPath AgentAvatar::shape(const QRectF& box) const
-{
-    QPainterPath path;
-    if (m_agent.isHuman)
-        path.addRoundedRect(box, box.width() * cornerFactor, box.height() * cornerFactor);
-    else
-        path.addEllipse(box);
-    return path;
 }
 
 void AgentAvatar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF face = faceRect();
-    if (m_ring && m_ring->behind) {
-        const double grow = m_ring->width;
-        painter.fillPath(shape(face.adjusted(-grow, -grow, grow, grow)), m_ring->color.in(*this));
-    }
-    if (m_agent.isHuman) {
-        paintPerson(painter, face);
-    } else {
-        QColor tint = ThemeColor::of(m_agent.color).in(*this);
-        tint.setAlphaF(float(agentTint));
-        painter.fillPath(shape(face), tint);
-    }
-    if (m_ring && !m_ring->behind) {
-        painter.setPen(QPen(m_ring->color.in(*this), m_ring->width));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(shape(face));
-    }
-    if (m_online)
-        paintPresence(painter, face);
+    draw(painter, Drawing{m_agent, m_size, m_margin, m_online, m_mobile, m_ring, m_photo}, schemeOf(*this));
 }
 
-void AgentAvatar::paintPerson(QPainter& painter, const QRectF& face)
+void AgentAvatar::draw(QPainter& painter, const Drawing& drawing, Scheme scheme)
 {
-    painter.fillPath(shape(face), ThemeColor::of(m_agent.color).in(*this));
-    painter.setPen(Qt::white);
-    painter.setFont(Theme::font(0.42 * m_size, QFont::DemiBold));
-    painter.drawText(face, Qt::AlignCenter, qText(m_agent.initials()));
-    if (m_photo.isNull())
-        return;
     painter.save();
-    painter.setClipPath(shape(face));
-    const QSizeF scaled = m_photo.size().scaled(face.size().toSize(), Qt::KeepAspectRatioByExpanding);
-    const QRectF target(face.center().x() - scaled.width() / 2, face.center().y() - scaled.height() / 2,
-                        scaled.width(), scaled.height());
-    painter.drawPixmap(target, m_photo, QRectF(m_photo.rect()));
-    painter.restore();
-}
-
-void AgentAvatar::paintPresence(QPainter& painter, const QRectF& face)
-{
-    const QColor merged = Theme::State::merged.in(*this);
-    const QPen outline(Theme::editorBG.in(*this), markOutline);
-    if (m_mobile) {
-        const double e = mobileMarkExtent(m_size);
-        const QRectF mark(face.right() - 0.78 * e + 2, face.bottom() - e + 2, 0.78 * e, e);
-        QPainterPath capsule;
-        capsule.addRoundedRect(mark, mark.width() / 2, mark.width() / 2);
-        painter.fillPath(capsule, merged);
-        painter.setPen(outline);
-        painter.drawPath(capsule);
-        const double glyph = 0.68 * e;
-        painter.drawPixmap(QPointF(mark.center().x() - glyph / 2, mark.center().y() - glyph / 2),
-                           Icons::pixmap("iphone"_symbol, Qt::white, glyph, devicePixelRatioF()));
-        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF face(drawing.margin, drawing.margin, drawing.size, drawing.size);
+    const bool human = drawing.agent.isHuman;
+    if (drawing.ring && drawing.ring->behind) {
+        const double grow = drawing.ring->width;
+        painter.fillPath(shape(face.adjusted(-grow, -grow, grow, grow), human), drawing.ring->color.in(scheme));
     }
-    const double d = presenceDotDiameter(m_size);
-    const QRectF dot(face.right() - d + 1, face.bottom() - d + 1, d, d);
-    painter.setPen(outline);
-    painter.setBrush(merged);
-    painter.drawEllipse(dot);
+    if (human) {
+        paintPerson(painter, drawing, face, scheme);
+    } else {
+        QColor tint = ThemeColor::of(drawing.agent.color).in(scheme);
+        tint.setAlphaF(float(agentTint));
+        painter.fillPath(shape(face, human), tint);
+    }
+    if (drawing.ring && !drawing.ring->behind) {
+        painter.setPen(QPen(drawing.ring->color.in(scheme), drawing.ring->width));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(shape(face, human));
+    }
+    if (drawing.online)
+        paintPresence(painter, drawing, face, scheme);
+    painter.restore();
 }

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-class QPainterPath;
+class QPainter;
 class RobotFace;
 
 class AgentAvatar final : public QWidget {
@@ -45,6 +45,25 @@ public:
     double margin() const { return m_margin; }
     QRectF faceRect() const;
 
+    // What an avatar draws: its face square sits `margin` in from the top left.
+    struct Drawing {
+        const Agent& agent;
+        double size = 0;
+        double margin = 0;
+        bool online = false;
+        bool mobile = false;
+        std::optional<Ring> ring;
+        QPixmap photo;
+    };
+    // Draws the avatar in `scheme` from the painter's origin, all but an agent's robot face, which
+    // is its `RobotFace`'s to draw.
+    static void draw(QPainter& painter, const Drawing& drawing, Scheme scheme);
+
+    // The room kept around the face: for the presence mark, or for a ring grown outwards.
+    static double marginFor(bool online, const std::optional<Ring>& ring);
+    // The side of the square an avatar of `size` takes with `margin` around its face.
+    static int sideFor(double size, double margin);
+
     static double presenceDotDiameter(double size);
     // The side e of the mobile mark: the glyph box is 0.78 e wide and e high.
     static double mobileMarkExtent(double size);
@@ -55,10 +74,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPainterPath shape(const QRectF& box) const;
-    void paintPerson(QPainter& painter, const QRectF& face);
-    void paintPresence(QPainter& painter, const QRectF& face);
-
     Agent m_agent;
     double m_size;
     bool m_online;

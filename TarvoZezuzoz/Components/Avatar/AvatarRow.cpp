@@ -16,13 +16,16 @@ void AvatarRow::add(AgentAvatar* avatar)
 
 void AvatarRow::place()
 {
-    const double step = m_size * (1 - m_overlap);
     for (std::size_t index = 0; index < m_avatars.size(); ++index) {
         AgentAvatar* avatar = m_avatars[index];
-        const QPointF faceOrigin(double(index) * step, 0);
-        avatar->setGeometry(QRect(QPoint(qRound(faceOrigin.x()), 0), avatar->sizeHint()));
+        avatar->setGeometry(QRect(QPoint(offsetOf(index, m_size, m_overlap), 0), avatar->sizeHint()));
     }
     updateGeometry();
+}
+
+int AvatarRow::offsetOf(std::size_t index, double size, double overlap)
+{
+    return qRound(double(index) * size * (1 - overlap));
 }
 
 QSize AvatarRow::sizeHint() const

@@ -16,6 +16,9 @@ public:
     const std::vector<AgentAvatar*>& avatars() const { return m_avatars; }
     QSize sizeHint() const override;
 
+    // How far from the row's left edge the avatar at `index` starts.
+    static int offsetOf(std::size_t index, double size, double overlap);
+
 protected:
     // `overlap` is the fraction of the size by which neighbours overlap.
     AvatarRow(double size, double overlap, QWidget* parent);

@@ -31,6 +31,14 @@ QString agentKey(const Agent& agent)
     return key;
 }
 
+QPixmap clearPicture(const QSize& size, qreal ratio)
+{
+    QPixmap picture(size * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    return picture;
+}
+
 // Draws the widget once, in the scheme's palette on a clear background, and keeps the picture.
 template <class Make>
 QPixmap keptWidgetPicture(const QString& key, Scheme scheme, qreal ratio, Make make)
@@ -43,9 +51,7 @@ QPixmap keptWidgetPicture(const QString& key, Scheme scheme, qreal ratio, Make m
     widget.setPalette(Theme::palette(scheme));
     widget.ensurePolished();
     widget.resize(widget.sizeHint());
-    QPixmap picture(widget.size() * ratio);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
+    QPixmap picture = clearPicture(widget.size(), ratio);
     widget.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
     QPixmapCache::insert(key, picture);
     return picture;
@@ -133,7 +139,16 @@ QPixmap avatarPair(const Agent& owner, const std::optional<Agent>& agent, double
                   (agent ? agentKey(*agent) : QString()) + QLatin1Char('|') + QString::number(size) +
                   QLatin1Char('|') + QLatin1String(scheme == Scheme::dark ? "dark" : "light") + QLatin1Char('|') +
                   QString::number(ratio);
-    return keptWidgetPicture(key, scheme, ratio, [&] { return std::make_unique<AvatarPair>(owner, agent, size); });
+    QPixmap kept;
+    if (QPixmapCache::find(key, &kept))
+        return kept;
+    // Drawn without making the pair: a board's first paint draws a picture for each pair it shows.
+    QPixmap picture = clearPicture(AvatarPair::sizeFor(size, agent.has_value()), ratio);
+    QPainter painter(&picture);
+    AvatarPair::draw(painter, owner, agent, size, scheme);
+    painter.end();
+    QPixmapCache::insert(key, picture);
+    return picture;
 }
 
 QPixmap presenceTag(const Agent& person, Scheme scheme, qreal ratio)

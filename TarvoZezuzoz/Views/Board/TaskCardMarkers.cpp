@@ -1,5 +1,6 @@
 #include <TarvoZezuzoz/Views/Board/TaskCardRows.h>
 
+#include <TarvoZezuzoz/Components/Avatar/AvatarPair.h>
 #include <TarvoZezuzoz/Components/CapsuleBadge.h>
 #include <TarvoZezuzoz/Components/Text/OneLineText.h>
 #include <TarvoZezuzoz/Models/RiskLevel.h>
@@ -268,8 +269,7 @@ void CardBuilder::header()
 {
     const std::optional<Agent>& agent = m_task.agent;
     const Agent owner = m_task.owner;
-    const QPixmap avatars = TaskPaint::avatarPair(owner, agent, avatarSize, Scheme::light, 1);
-    const QSizeF avatarBox = avatars.deviceIndependentSize();
+    const QSizeF avatarBox = AvatarPair::sizeFor(avatarSize, agent.has_value());
     if (m_measuring) {
         row(headerHeight(avatarBox));
         return;

@@ -2,6 +2,7 @@
 
 #include "OverviewRowsModel.h"
 
+#include <TarvoZezuzoz/Components/Avatar/AvatarPair.h>
 #include <TarvoZezuzoz/Components/Task/EffortChip.h>
 #include <TarvoZezuzoz/Components/Task/TaskPaint.h>
 #include <TarvoZezuzoz/Components/Task/TaskProgressFooter.h>
@@ -109,7 +110,7 @@ std::optional<QRectF> OverviewRowDelegate::effortChipRect(const QRect& rect, con
 {
     if (!task.effort || m_look.showsProgress)
         return std::nullopt;
-    const double people = TaskPaint::avatarPair(task.owner, task.agent, rowAvatarSize, Scheme::light, 1).deviceIndependentSize().width();
+    const double people = AvatarPair::sizeFor(rowAvatarSize, task.agent.has_value()).width();
     const double width = EffortChip(rowText(*task.effort)).sizeThatFits({}).width();
     const int right = rect.right() - overviewRowInset - int(people) - rowSpacing - qCeil(width);
     return QRectF(right, rect.center().y() - EffortChip::height / 2, width, EffortChip::height);

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Components/RobotFace.h>
 #include <TarvoZezuzoz/Components/SectionLabel.h>
 #include <TarvoZezuzoz/Components/SymbolView.h>
+#include <TarvoZezuzoz/Components/Task/TaskPaint.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -151,6 +152,45 @@ TEST(AvatarPair, TheAgentComesFirstAndTheOwnerOverIt)
     AvatarPair alone(samplePerson(), std::nullopt, 20);
     ASSERT_EQ(alone.avatars().size(), 1u);
     EXPECT_GT(alone.avatars()[0]->margin(), 0) << "the owner alone keeps its card-coloured ring";
+}
+
+// A card is measured with the pair's size found without making the pair: it must be the size the
+// pair takes when made, and the size of its picture on the card.
+TEST(AvatarPair, ItsSizeIsKnownWithoutMakingIt)
+{
+    for (const double size : {16.0, 18.0, 20.5, 24.0})
+        for (const std::optional<Agent>& agent : {std::optional<Agent>(sampleAgent()), std::optional<Agent>()}) {
+            SCOPED_TRACE(testing::Message() << "size " << size << (agent ? " with" : " without") << " an agent");
+            const AvatarPair pair(samplePerson(), agent, size);
+            EXPECT_EQ(AvatarPair::sizeFor(size, agent.has_value()), pair.sizeHint());
+            EXPECT_EQ(QSizeF(AvatarPair::sizeFor(size, agent.has_value())),
+                TaskPaint::avatarPair(samplePerson(), agent, size, Scheme::dark, 2).deviceIndependentSize());
+        }
+}
+
+// The pictures cards and rows keep of a pair are drawn without making the pair: they must be the
+// pair as it draws itself, pixel for pixel, in either scheme and at either pixel ratio.
+TEST(AvatarPair, ItsKeptPictureIsThePairAsItDrawsItself)
+{
+    for (const Scheme scheme : {Scheme::light, Scheme::dark})
+        for (const qreal ratio : {1.0, 2.0})
+            for (const double size : {16.0, 18.0})
+                for (const std::optional<Agent>& agent : {std::optional<Agent>(sampleAgent()), std::optional<Agent>()}) {
+                    SCOPED_TRACE(testing::Message() << (scheme == Scheme::dark ? "dark" : "light") << " at " << ratio << "x, size "
+                                                    << size << (agent ? " with" : " without") << " an agent");
+                    AvatarPair pair(samplePerson("Grace Hopper"), agent, size);
+                    pair.setPalette(Theme::palette(scheme));
+                    pair.ensurePolished();
+                    pair.resize(pair.sizeHint());
+                    QImage drawn(pair.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+                    drawn.setDevicePixelRatio(ratio);
+                    drawn.fill(Qt::transparent);
+                    pair.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+                    const QImage kept = TaskPaint::avatarPair(samplePerson("Grace Hopper"), agent, size, scheme, ratio)
+                                            .toImage()
+                                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                    EXPECT_EQ(kept, drawn);
+                }
 }
 
 TEST(Facepile, AnEmptyListDrawsNothing)

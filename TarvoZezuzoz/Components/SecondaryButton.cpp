@@ -2,6 +2,7 @@
 
 #include <TarvoZezuzoz/Components/FittedText.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
+#include <TarvoZezuzoz/Platform/RasterBands.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QEvent>
@@ -100,9 +101,18 @@ void SecondaryButton::paintEvent(QPaintEvent*)
     const int radius = decision ? decisionCornerRadius : cornerRadius;
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    painter.fillPath(shape, (isDown() && !decision ? Theme::fillSelected : Theme::fill).in(*this));
-    painter.setPen(QPen(Theme::stroke.in(*this), 1));
-    painter.drawPath(shape);
+    const QColor face = (isDown() && !decision ? Theme::fillSelected : Theme::fill).in(*this);
+    const QColor stroke = Theme::stroke.in(*this);
+    // Antialiased in one go, the rounded face's edges were enough spans to wake Qt's pool.
+    RasterBands::draw(
+        painter, rect(),
+        [&](QPainter& onBand) {
+            onBand.setRenderHint(QPainter::Antialiasing);
+            onBand.fillPath(shape, face);
+            onBand.setPen(QPen(stroke, 1));
+            onBand.drawPath(shape);
+        },
+        RasterBands::shapeDeviceLines);
     const QColor ink = Theme::text.in(*this);
     painter.setPen(ink);
     const int padding = decision ? decisionSidePadding : sidePadding;

@@ -1,6 +1,7 @@
 #include <TarvoZezuzoz/Components/Spinner.h>
 
 #include <TarvoZezuzoz/Components/TurnAnimation.h>
+#include <TarvoZezuzoz/Platform/RasterBands.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QPainter>
@@ -30,18 +31,22 @@ void Spinner::paintEvent(QPaintEvent*)
 
 void Spinner::paint(QPainter& painter, QPointF origin, double size, double degrees, const QColor& color)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
     const double line = qMax(1.5, size / 8);
     const QRectF circle(origin.x() + line / 2, origin.y() + line / 2, size - line, size - line);
     QColor track = color;
     track.setAlphaF(0.25f);
-    painter.setPen(QPen(track, line));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(circle);
-    QPen arc(color, line);
-    arc.setCapStyle(Qt::RoundCap);
-    painter.setPen(arc);
-    painter.drawArc(circle, qRound((90 - degrees) * 16), -100 * 16);
-    painter.restore();
+    // It turns a frame at a time while a page waits: drawn whole, each frame's ring woke Qt's pool.
+    RasterBands::draw(
+        painter, QRectF(origin, QSizeF(size, size)).toAlignedRect(),
+        [&](QPainter& onBand) {
+            onBand.setRenderHint(QPainter::Antialiasing);
+            onBand.setPen(QPen(track, line));
+            onBand.setBrush(Qt::NoBrush);
+            onBand.drawEllipse(circle);
+            QPen arc(color, line);
+            arc.setCapStyle(Qt::RoundCap);
+            onBand.setPen(arc);
+            onBand.drawArc(circle, qRound((90 - degrees) * 16), -100 * 16);
+        },
+        RasterBands::shapeDeviceLines);
 }

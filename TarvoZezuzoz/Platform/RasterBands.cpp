@@ -19,10 +19,10 @@ bool bandsAt(qreal ratio)
 
 namespace {
 
-// The lines of the tallest band at a whole pixel ratio.
-int linesAt(qreal ratio)
+// The lines of the tallest band of `bandDeviceLines` device lines at a whole pixel ratio.
+int linesAt(qreal ratio, int bandDeviceLines = deviceLines)
 {
-    return std::max(1, deviceLines / int(ratio));
+    return std::max(1, bandDeviceLines / int(ratio));
 }
 
 } // namespace
@@ -37,7 +37,7 @@ void drawPixmap(QPainter& painter, QPointF at, const QPixmap& picture)
         painter.drawPixmap(at + QPointF(0, top / ratio), picture, QRectF(0, top, picture.width(), std::min(band, picture.height() - top)));
 }
 
-void draw(QPainter& painter, const QRect& area, const std::function<void(QPainter&)>& drawing)
+void draw(QPainter& painter, const QRect& area, const std::function<void(QPainter&)>& drawing, int bandDeviceLines)
 {
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     // Under a scale, a turn or a shift by part of a pixel, a band's picture would be resampled;
@@ -45,14 +45,14 @@ void draw(QPainter& painter, const QRect& area, const std::function<void(QPainte
     const QTransform& transform = painter.transform();
     const bool shiftsWhole = transform.dx() == std::floor(transform.dx()) && transform.dy() == std::floor(transform.dy());
     const bool whole = transform.type() > QTransform::TxTranslate || !shiftsWhole;
-    if (!bandsAt(ratio) || area.height() <= linesAt(ratio) || whole) {
+    const int bandHeight = linesAt(ratio, bandDeviceLines);
+    if (!bandsAt(ratio) || area.height() <= bandHeight || whole) {
         drawing(painter);
         return;
     }
     // A drawing reaches a little past the rect it is given, as a style's outlines do.
     constexpr int reach = 2;
     const QRect covered = area.adjusted(-reach, -reach, reach, reach);
-    const int bandHeight = linesAt(ratio);
     QImage band(QSize(covered.width(), bandHeight) * ratio, QImage::Format_ARGB32_Premultiplied);
     band.setDevicePixelRatio(ratio);
     for (int top = covered.top(); top <= covered.bottom(); top += bandHeight) {

@@ -20,6 +20,12 @@ namespace RasterBands {
 inline constexpr int deviceLines = 95;
 // A band of this many lines stays under it at a pixel ratio of one or two.
 inline constexpr int bandLines = deviceLines / 2;
+// The most device lines of a band of outlines: a line drawn down each side of a rectangle leaves two
+// spans a line, and the blend counts spans.
+inline constexpr int outlineDeviceLines = deviceLines / 2;
+// The most device lines of a band of antialiased shapes: a curved edge leaves a span at each pixel of
+// differing cover, a dozen a line where a rounded corner flattens out.
+inline constexpr int shapeDeviceLines = 6;
 
 // Whether drawings at this pixel ratio can be cut into bands. At a fractional ratio a band would not
 // start on a whole device pixel, or a drawing's lines would fall on other pixels in a band than on
@@ -34,6 +40,7 @@ void drawPixmap(QPainter& painter, QPointF at, const QPixmap& picture);
 // lines at a time: the whole drawing is made into a picture one band tall, which keeps its fills
 // short, and the picture blitted. A drawing that sets its own clip (as Qt's styles do) could not be
 // cut into bands by clipping it. Each colour lands within one level of the drawing made in place.
-void draw(QPainter& painter, const QRect& area, const std::function<void(QPainter&)>& drawing);
+// A band has at most `bandDeviceLines` device lines.
+void draw(QPainter& painter, const QRect& area, const std::function<void(QPainter&)>& drawing, int bandDeviceLines = deviceLines);
 
 } // namespace RasterBands

@@ -88,12 +88,19 @@ QPixmap keptFrame(const Frame& frame, qreal ratio)
     QPixmap kept;
     if (QPixmapCache::find(key, &kept))
         return kept;
-    kept = QPixmap((frame.size + QSizeF(0, 1)).toSize() * ratio);
+    const QSize picture = (frame.size + QSizeF(0, 1)).toSize();
+    kept = QPixmap(picture * ratio);
     kept.setDevicePixelRatio(ratio);
     kept.fill(Qt::transparent);
     QPainter painter(&kept);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintFrame(painter, QRectF(QPointF(0, 0), frame.size), frame);
+    // Drawn in bands, so that the first board's new frames do not wake Qt's pool.
+    RasterBands::draw(
+        painter, QRect(QPoint(0, 0), picture),
+        [&](QPainter& onBand) {
+            onBand.setRenderHint(QPainter::Antialiasing);
+            paintFrame(onBand, QRectF(QPointF(0, 0), frame.size), frame);
+        },
+        RasterBands::shapeDeviceLines);
     painter.end();
     QPixmapCache::insert(key, kept);
     return kept;

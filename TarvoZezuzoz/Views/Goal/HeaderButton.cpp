@@ -1,6 +1,7 @@
 #include "HeaderButton.h"
 
 #include <TarvoZezuzoz/Components/Spinner.h>
+#include <TarvoZezuzoz/Platform/RasterBands.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
 
 #include <QFontMetricsF>
@@ -115,10 +116,18 @@ void HeaderButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled())
         painter.setOpacity(Theme::disabledOpacity);
-    const QRectF face = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(Theme::stroke.in(*this), 1));
-    painter.setBrush(Theme::fill.in(*this));
-    painter.drawRoundedRect(face, cornerRadius, cornerRadius);
+    // Antialiased in one go, the rounded face's edges were enough spans to wake Qt's pool.
+    const QColor stroke = Theme::stroke.in(*this);
+    const QColor fill = Theme::fill.in(*this);
+    RasterBands::draw(
+        painter, rect(),
+        [&](QPainter& onBand) {
+            onBand.setRenderHint(QPainter::Antialiasing);
+            onBand.setPen(QPen(stroke, 1));
+            onBand.setBrush(fill);
+            onBand.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+        },
+        RasterBands::shapeDeviceLines);
     double x = sidePadding;
     const double middle = height() / 2.0;
     for (const Item& item : m_items) {

@@ -24,8 +24,8 @@ inline constexpr int bandLines = deviceLines / 2;
 // spans a line, and the blend counts spans.
 inline constexpr int outlineDeviceLines = deviceLines / 2;
 // The most device lines of a band of antialiased shapes: a curved edge leaves a span at each pixel of
-// differing cover, a dozen a line where a rounded corner flattens out.
-inline constexpr int shapeDeviceLines = 6;
+// differing cover, a dozen or more a line where a rounded corner flattens out, fewer below it.
+inline constexpr int shapeDeviceLines = 12;
 
 // Whether drawings at this pixel ratio can be cut into bands. At a fractional ratio a band would not
 // start on a whole device pixel, or a drawing's lines would fall on other pixels in a band than on

@@ -124,7 +124,12 @@ int AgentAvatar::sideFor(double size, double margin)
 
 QRectF AgentAvatar::faceRect() const
 {
-    return {m_margin, m_margin, m_size, m_size};
+    return faceRectFor(m_size, m_margin);
+}
+
+QRectF AgentAvatar::faceRectFor(double size, double margin)
+{
+    return {margin, margin, size, size};
 }
 
 double AgentAvatar::presenceDotDiameter(double size)
@@ -153,7 +158,7 @@ void AgentAvatar::draw(QPainter& painter, const Drawing& drawing, Scheme scheme)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF face(drawing.margin, drawing.margin, drawing.size, drawing.size);
+    const QRectF face = faceRectFor(drawing.size, drawing.margin);
     const bool human = drawing.agent.isHuman;
     if (drawing.ring && drawing.ring->behind) {
         const double grow = drawing.ring->width;

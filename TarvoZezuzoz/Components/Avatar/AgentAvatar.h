@@ -44,6 +44,8 @@ public:
     // Where the face square sits inside the widget: room is left around it for rings and the mark.
     double margin() const { return m_margin; }
     QRectF faceRect() const;
+    // Where the face square of an avatar of `size` sits with `margin` around it.
+    static QRectF faceRectFor(double size, double margin);
 
     // What an avatar draws: its face square sits `margin` in from the top left.
     struct Drawing {

@@ -34,7 +34,7 @@ void drawRinged(QPainter& painter, const Agent& person, double size, int left, S
     AgentAvatar::draw(painter, AgentAvatar::Drawing{person, size, margin, false, false, separatingRing, keptPhoto(person)}, scheme);
     if (!person.isHuman) {
         // The face widget sits on the whole pixels around the face square.
-        const QRect face = QRectF(margin, margin, size, size).toAlignedRect();
+        const QRect face = AgentAvatar::faceRectFor(size, margin).toAlignedRect();
         painter.translate(face.topLeft());
         RobotFace::draw(painter, RobotFace::layout(size, 0), ThemeColor::of(person.color).in(scheme), Theme::editorBG.in(scheme), 1);
     }

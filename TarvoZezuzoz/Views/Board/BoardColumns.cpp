@@ -8,6 +8,7 @@
 #include "ColumnCards.h"
 
 #include <TarvoZezuzoz/Components/ClientFollow.h>
+#include <TarvoZezuzoz/Components/FirstDrawing.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/RasterBands.h>
 #include <TarvoZezuzoz/Platform/SpringScroll.h>
@@ -170,6 +171,20 @@ std::vector<BoardColumnView*> BoardColumns::shownColumns() const
         if (!view->isHidden())
             shown.push_back(view);
     return shown;
+}
+
+bool BoardColumns::readyNextColumn()
+{
+    const std::vector<BoardColumnView*> shown = shownColumns();
+    const QWidget* view = m_scroll->viewport();
+    while (m_readiedColumns < shown.size()) {
+        ColumnCards* cards = shown[m_readiedColumns++]->madeCards();
+        if (cards && cards->isVisibleTo(this) && !view->rect().intersected(QRect(cards->mapTo(view, QPoint()), cards->size())).isEmpty()) {
+            FirstDrawing::drawAside(*cards->viewport());
+            return true;
+        }
+    }
+    return false;
 }
 
 void BoardColumns::flush()

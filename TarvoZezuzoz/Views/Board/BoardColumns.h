@@ -53,6 +53,9 @@ public:
     bool fadesTrailingEdge() const { return m_moreTrailing; }
     // Runs the coalesced refresh of the keyboard grid, the hidden columns and the fade now.
     void flush();
+    // Draws the cards of the next column in view aside, before the board is first drawn, so that
+    // the frames and avatar pairs they keep are made a column a turn; whether one was left.
+    bool readyNextColumn();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -85,6 +88,7 @@ private:
     std::optional<GoalTaskScope> m_scope;
     Board::PageLimits m_limits;
     std::optional<std::string> m_lastCursor;
+    std::size_t m_readiedColumns = 0;
     // The keyboard grid this board last gave the state.
     bool m_moreTrailing = false;
     CoalescedCall m_refreshCall{*this, [this] { refresh(); }};

@@ -109,6 +109,11 @@ void GoalView::flush()
         refresh();
 }
 
+bool GoalView::readyNextPart()
+{
+    return m_board && m_board->readyNextColumn();
+}
+
 void GoalView::refresh()
 {
     m_pending = false;

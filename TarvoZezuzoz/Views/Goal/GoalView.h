@@ -5,6 +5,7 @@
 // reads everything from the app state and its client and follows their changes in place; opening
 // another goal or switching the filter hands the board or list a new scope, keeping the page.
 
+#include <TarvoZezuzoz/Components/FirstDrawing.h>
 #include <TarvoZezuzoz/Models/Goal/GoalContent.h>
 #include <TarvoZezuzoz/Models/Goal/GoalLayout.h>
 
@@ -23,7 +24,7 @@ class QVBoxLayout;
 class TaskListView;
 struct Goal;
 
-class GoalView final : public QWidget {
+class GoalView final : public QWidget, public ReadiesFirstDrawing {
     Q_OBJECT
 
 public:
@@ -34,6 +35,8 @@ public:
     void setGoal(std::string goalID);
     // Runs a pending refresh now.
     void flush();
+    // The board's columns in view, one a part.
+    bool readyNextPart() override;
 
     GoalPageHeader& header() const { return *m_header; }
     GoalPageControls& controls() const { return *m_controls; }

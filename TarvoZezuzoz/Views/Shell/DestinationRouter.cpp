@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Views/Shared/ShellRefresh.h>
 #include <TarvoZezuzoz/Views/Shared/WorkspaceLayers.h>
 
+#include <TarvoZezuzoz/Components/FirstDrawing.h>
 #include <TarvoZezuzoz/Components/ZezuzozLoadingView.h>
 #include <TarvoZezuzoz/Models/Compose/ComposeLayout.h>
 #include <TarvoZezuzoz/Platform/Transition.h>
@@ -24,7 +25,6 @@
 #include <TarvoZezuzoz/Views/TaskPage/TaskFocusView.h>
 
 #include <QStackedLayout>
-#include <QTimer>
 
 namespace {
 
@@ -50,12 +50,16 @@ DestinationRouter::DestinationRouter(AppState& state, QWidget* parent)
     setObjectName(QStringLiteral("router"));
     auto* layers = new QStackedLayout(this);
     layers->setStackingMode(QStackedLayout::StackAll);
+    m_steps.setInterval(0);
+    connect(&m_steps, &QTimer::timeout, this, &DestinationRouter::takeNextStep);
     rebuild();
 }
 
 void DestinationRouter::flush()
 {
     m_refresh->flush();
+    if (m_coming)
+        placeComingPage();
 }
 
 QString DestinationRouter::pageKey() const
@@ -115,39 +119,94 @@ QWidget* DestinationRouter::makePage()
 void DestinationRouter::rebuild()
 {
     redirectWithoutGoals();
-    auto* layers = static_cast<QStackedLayout*>(layout());
     const QString key = pageKey();
-    if (key != m_pageKey || !m_page) {
-        if (m_page) {
-            if (m_pageKey == composeKey)
-                WorkspaceMotion::sinkOut(*m_page, *this, composerMotion);
-            layers->removeWidget(m_page);
-            delete m_page;
-        }
-        m_page = makePage();
-        m_pageKey = key;
-        layers->insertWidget(0, m_page);
-        m_page->show();
-        holdDrawingForLayout();
-        if (key == composeKey)
-            WorkspaceMotion::riseIn(*m_page, composerMotion);
-    }
-    if (auto* goalPage = qobject_cast<GoalView*>(m_page); goalPage && m_state.navigation().destination().kind() == Destination::Kind::goal)
+    if (key != m_pageKey || !m_page)
+        bringPage(key);
+    else
+        // The page in view is the one to show again.
+        delete m_coming;
+    QWidget* page = pageForKey();
+    if (auto* goalPage = qobject_cast<GoalView*>(page); goalPage && m_state.navigation().destination().kind() == Destination::Kind::goal)
         goalPage->setGoal(m_state.navigation().destination().payload());
     // The loading view follows the connection's attempts while it shows.
-    if (auto* loading = qobject_cast<ZezuzozLoadingView*>(m_page); loading && m_state.factory().hasClient())
+    if (auto* loading = qobject_cast<ZezuzozLoadingView*>(page); loading && m_state.factory().hasClient())
         loading->show(m_state.factory().status(), m_state.factory().server());
     placeEditor();
 }
 
-// Each part of a new page asks, as it shows, to be laid out and drawn in the next turn. A repaint
-// asked for before (the loading view's spinner asks one a frame) came ahead of those asks, in the
-// turn that made the page, and drew it there, and they then had the window drawn whole again. The
-// page area draws nothing until they are taken, then once.
-void DestinationRouter::holdDrawingForLayout()
+QWidget* DestinationRouter::pageForKey() const
 {
+    return m_coming ? m_coming.data() : m_page;
+}
+
+// Making a page and showing it are each a long turn: they take one each. Before the first page
+// nothing is in view to keep: it takes its place at once, and the page area draws from the next
+// turn, once the asks its parts made as they showed have been taken.
+void DestinationRouter::bringPage(const QString& key)
+{
+    if (m_coming && m_comingKey == key)
+        return;
+    delete m_coming;
+    m_coming = makePage();
+    m_coming->hide();
+    m_comingKey = key;
+    m_steps.start();
+    if (m_page)
+        return;
+    placeComingPage();
     setUpdatesEnabled(false);
-    QTimer::singleShot(0, this, [this] { setUpdatesEnabled(true); });
+}
+
+void DestinationRouter::takeNextStep()
+{
+    setUpdatesEnabled(true);
+    if (!m_coming) {
+        m_steps.stop();
+        return;
+    }
+    if (m_coming->isHidden()) {
+        showUnderPage();
+        return;
+    }
+    if (auto* readies = dynamic_cast<ReadiesFirstDrawing*>(m_coming.data()); readies && readies->readyNextPart())
+        return;
+    m_steps.stop();
+    placeComingPage();
+}
+
+// The new page shows, polished and laid out at the page area's size, under the page in view, and
+// draws nothing while it readies its first drawing and the asks its parts made as they showed (to
+// be laid out again, to be drawn) are taken. Drawn then, with the page before, it was drawn again
+// once they were.
+void DestinationRouter::showUnderPage()
+{
+    m_coming->setGeometry(rect());
+    m_coming->setUpdatesEnabled(false);
+    m_coming->lower();
+    m_coming->show();
+}
+
+// The page before leaves the window's drawing of the page area to do, which the new page, once
+// drawing, joins: it is drawn once, whole.
+void DestinationRouter::placeComingPage()
+{
+    auto* layers = static_cast<QStackedLayout*>(layout());
+    if (m_page) {
+        if (m_pageKey == composeKey)
+            WorkspaceMotion::sinkOut(*m_page, *this, composerMotion);
+        layers->removeWidget(m_page);
+        m_page->hide();
+        delete m_page;
+    }
+    m_page = m_coming;
+    m_pageKey = m_comingKey;
+    m_coming = nullptr;
+    layers->insertWidget(0, m_page);
+    m_page->show();
+    m_page->setUpdatesEnabled(true);
+    coverPage();
+    if (m_pageKey == composeKey)
+        WorkspaceMotion::riseIn(*m_page, composerMotion);
 }
 
 // A goal page in a factory without goals gives way to the list of all goals, once the factory's
@@ -185,7 +244,12 @@ void DestinationRouter::placeEditor()
         Transitions::enter(*m_editor, editorMotion);
     }
     m_editorKey = key;
-    // The page stays in place under the editor, invisible and out of reach, keeping its state.
+    coverPage();
+}
+
+// The page stays in place under the editor, invisible and out of reach, keeping its state.
+void DestinationRouter::coverPage()
+{
     const bool covered = m_editor != nullptr;
     m_page->setEnabled(!covered);
     m_page->setVisible(!covered);

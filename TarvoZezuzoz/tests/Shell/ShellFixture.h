@@ -69,7 +69,7 @@ protected:
     }
 
     // Lets queued rebuilds run, then rebuilds what is still pending, until the views have made every
-    // call they asked for, the page area draws again and a pass of the event loop moves nothing:
+    // call they asked for, the page area has no page coming and a pass of the event loop moves nothing:
     // what a test then reads or renders is what a person sees.
     void settle()
     {
@@ -82,7 +82,7 @@ protected:
     bool settled()
     {
         auto* router = find<DestinationRouter>(QStringLiteral("router"));
-        return CoalescedCall::dueAnywhere() == 0 && (!router || router->updatesEnabled());
+        return CoalescedCall::dueAnywhere() == 0 && (!router || !router->bringsPage());
     }
 
     template <class T = QWidget>

@@ -4,6 +4,7 @@
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -94,6 +95,32 @@ TEST_F(BoardFirstFrameTest, ABoardComingOnScreenDrawsEachColumnOnce)
             EXPECT_EQ(counter.paints(*cards->viewport()), 1)
                 << sample.name << ": " << Board::columnKey(cards->page().column().column()) << " drawn more than once";
     }
+}
+
+// Before a new goal page is first drawn, the board draws the cards of each column in view aside, one
+// column a call, so that what they keep is made then; columns beyond the edge are left for their
+// first scroll into view.
+TEST_F(BoardFirstFrameTest, ReadyingDrawsEachColumnInViewOnceAColumnACall)
+{
+    BoardColumns& shown = board(narrow);
+    const std::vector<ColumnCards*> inView = shownCards(shown);
+    ASSERT_GE(inView.size(), 2u);
+    PaintCounter counter;
+    for (const ColumnID& id : Board::orderedColumns())
+        counter.watch(*shown.column(id).cards().viewport());
+    std::size_t readied = 0;
+    while (shown.readyNextColumn()) {
+        ++readied;
+        ASSERT_LE(readied, Board::columnCount) << "readying never ends";
+    }
+    EXPECT_EQ(readied, inView.size());
+    EXPECT_FALSE(shown.readyNextColumn()) << "a board readies once";
+    for (const ColumnID& id : Board::orderedColumns()) {
+        const ColumnCards& cards = shown.column(id).cards();
+        EXPECT_EQ(counter.paints(*cards.viewport()), std::ranges::count(inView, &cards) ? 1 : 0) << Board::columnKey(id);
+    }
+    ASSERT_LT(inView.size(), std::ranges::count_if(shown.shownColumns(), [](const BoardColumnView* view) { return !view->showsRail(); }))
+        << "a column with cards lies beyond the edge";
 }
 
 // The cards draw the keyboard cursor's ring and the selection: a change of either draws the column

@@ -1,8 +1,8 @@
 #pragma once
 
 // A page whose first drawing makes many kept pictures (card frames, avatar pairs) readies them
-// before it is first drawn, a part a turn, while the page area holds its drawing: made in the
-// drawing's own turn, they made it the longest turn of the page's coming.
+// before it is first drawn, a part a turn, while it waits under the page in view drawing nothing:
+// made in the drawing's own turn, they made it the longest turn of the page's coming.
 
 class ReadiesFirstDrawing {
 public:

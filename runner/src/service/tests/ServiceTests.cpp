@@ -251,17 +251,32 @@ TEST_F(ServiceCommands, InstallCopiesWritesAndLoads) {
         << out;
 }
 
-// A runner laid out as its package lays it out: PREFIX/bin/tarvo-runner, a copy of the real program, and
-// beside it PREFIX/lib/systemd/user/tarvo-runner.service, the package's unit for the program in `bindir`.
+// A runner laid out as its package lays it out: PREFIX/bin/tarvo-runner, and beside it
+// PREFIX/lib/systemd/user/tarvo-runner.service, the package's unit for the program in `bindir`.
 struct PackagedLayout {
     fs::path program;
     fs::path unit;
 };
 
-PackagedLayout lay_out_package(const fs::path& prefix, const fs::path& bindir) {
+// What PREFIX/bin/tarvo-runner holds: a copy of the real program, for a layout whose program is run, or a
+// few bytes, for one whose modes, owners and unit alone are judged. A sanitized runner is hundreds of
+// megabytes, and a copy in each of a test's sixteen layouts filled a small /tmp.
+enum class Program {
+    real,
+    stand_in,
+};
+
+void place_program(const fs::path& at, Program program) {
+    fs::create_directories(at.parent_path());
+    if (program == Program::real)
+        fs::copy_file(TARVO_RUNNER_BINARY, at);
+    else
+        write_file(at, "#!/bin/sh\nexit 1\n");
+}
+
+PackagedLayout lay_out_package(const fs::path& prefix, const fs::path& bindir, Program program = Program::real) {
     PackagedLayout layout{prefix / "bin/tarvo-runner", prefix / "lib/systemd/user/tarvo-runner.service"};
-    fs::create_directories(layout.program.parent_path());
-    fs::copy_file(TARVO_RUNNER_BINARY, layout.program);
+    place_program(layout.program, program);
     write_file(layout.unit, service::packaged_unit_text(bindir.string()));
     // The modes a package's files have, whatever this machine's umask.
     for (const char* folder : {"", "bin", "lib", "lib/systemd", "lib/systemd/user"})
@@ -271,7 +286,9 @@ PackagedLayout lay_out_package(const fs::path& prefix, const fs::path& bindir) {
     return layout;
 }
 
-PackagedLayout lay_out_package(const fs::path& prefix) { return lay_out_package(prefix, prefix / "bin"); }
+PackagedLayout lay_out_package(const fs::path& prefix, Program program = Program::real) {
+    return lay_out_package(prefix, prefix / "bin", program);
+}
 
 // Gives `path` an access ACL letting the user `uid` read and write it, as `setfacl -m u:UID:rw` does.
 void let_user_write(const fs::path& path, std::uint32_t uid) {
@@ -300,14 +317,14 @@ void own_tree(const fs::path& top, uid_t uid) {
 TEST_F(ServiceCommands, PackagedUnitIsTheOneBesideTheProgramThatStartsIt) {
     const uid_t packager = ::geteuid();
     const fs::path prefix = root / "usr";
-    const PackagedLayout layout = lay_out_package(prefix);
+    const PackagedLayout layout = lay_out_package(prefix, Program::stand_in);
     fs::create_directories(home / ".local/bin");
     fs::create_symlink(layout.program, home / ".local/bin/tarvo-runner");
-    const PackagedLayout other = lay_out_package(root / "other", "/usr/bin");
+    const PackagedLayout other = lay_out_package(root / "other", "/usr/bin", Program::stand_in);
     // Layouts that would start the program, but whose unit or program others could change later.
     const auto changed = [&](const std::string& name, const std::function<void(const fs::path&)>& change) {
         const fs::path at = root / name;
-        const PackagedLayout open = lay_out_package(at);
+        const PackagedLayout open = lay_out_package(at, Program::stand_in);
         change(at);
         return open.program;
     };
@@ -334,10 +351,10 @@ TEST_F(ServiceCommands, PackagedUnitIsTheOneBesideTheProgramThatStartsIt) {
         if (packager == 0) own_tree(at, 65534);
     });
     // A unit whose ExecStart names the program by a path with a space, which systemd splits there.
-    const PackagedLayout spaced = lay_out_package(root / "with space");
+    const PackagedLayout spaced = lay_out_package(root / "with space", Program::stand_in);
     // A unit that is a link to one in a folder anyone may write.
     const fs::path linked = root / "linked";
-    const PackagedLayout link_layout = lay_out_package(linked);
+    const PackagedLayout link_layout = lay_out_package(linked, Program::stand_in);
     fs::create_directories(root / "anyone");
     fs::permissions(root / "anyone", fs::perms(0777));
     fs::rename(link_layout.unit, root / "anyone/tarvo-runner.service");
@@ -345,7 +362,7 @@ TEST_F(ServiceCommands, PackagedUnitIsTheOneBesideTheProgramThatStartsIt) {
     // A lib reached through links kept in a folder anyone may write, to a safe folder: the unit is named
     // by its real path, so swapping a link later changes nothing that is enabled.
     const fs::path through = root / "through";
-    const PackagedLayout through_layout = lay_out_package(through);
+    const PackagedLayout through_layout = lay_out_package(through, Program::stand_in);
     fs::create_directories(root / "open/lib");
     fs::create_directories(root / "safe");
     fs::permissions(root / "safe", fs::perms(0755));
@@ -354,8 +371,7 @@ TEST_F(ServiceCommands, PackagedUnitIsTheOneBesideTheProgramThatStartsIt) {
     fs::create_symlink(root / "safe/systemd", root / "open/lib/systemd");
     fs::remove(through / "lib");
     fs::create_symlink(root / "open/lib", through / "lib");
-    fs::create_directories(root / "bare/bin");
-    fs::copy_file(TARVO_RUNNER_BINARY, root / "bare/bin/tarvo-runner");
+    place_program(root / "bare/bin/tarvo-runner", Program::stand_in);
     struct Case {
         const char* name;
         fs::path exe;

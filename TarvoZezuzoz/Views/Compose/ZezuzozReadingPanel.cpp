@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -155,6 +156,15 @@ protected:
         QTextBrowser::changeEvent(event);
         if (event->type() == QEvent::PaletteChange)
             write();
+    }
+    // The minimum is the text wrapped to the width it has, so a new width is a new minimum: a layout
+    // that kept the one from the width before (a new line's first, narrow width) left the composer
+    // room to scroll when everything fitted.
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QTextBrowser::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width())
+            updateGeometry();
     }
 
 private:

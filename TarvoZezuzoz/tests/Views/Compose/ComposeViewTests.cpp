@@ -10,6 +10,8 @@
 #include <TarvoZezuzoz/Views/Compose/ComposeTemplates.h>
 
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <functional>
@@ -225,6 +227,20 @@ TEST_F(Composer, TheEditorAndPanelStackWhenTheWindowLeavesTooLittleRoom)
     EXPECT_TRUE(view.isStacked());
     EXPECT_LE(view.readingPanel()->width(), 760);
     EXPECT_GT(view.readingPanel()->geometry().top(), view.briefEditor()->mapTo(view.readingPanel()->parentWidget(), QPoint()).y());
+}
+
+// The panel's lines are made at a new widget's narrow width and wrap to their own after: the
+// composer then fits, with nothing to scroll.
+TEST_F(Composer, AWideComposerThatFitsHasNothingToScroll)
+{
+    ComposeView& view = composer({1600, 1000});
+    find<ComposeButton>(QStringLiteral("compose.template.Example brief"))->click();
+    catchUp();
+    auto* scroll = view.findChild<QScrollArea*>(QStringLiteral("compose.scroll"));
+    ASSERT_TRUE(scroll);
+    ASSERT_LT(view.readingPanel()->height(), scroll->viewport()->height());
+    EXPECT_TRUE(waitUntil([&] { return scroll->verticalScrollBar()->maximum() == 0; }))
+        << "room to scroll: " << scroll->verticalScrollBar()->maximum() << " px";
 }
 
 TEST_F(Composer, RendersWideAndNarrowInBothSchemes)

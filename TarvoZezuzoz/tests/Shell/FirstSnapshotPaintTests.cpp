@@ -1,7 +1,7 @@
 // The goal page the factory's first snapshot brings, made while the loading view had a repaint
 // asked for, as its spinner asks one a frame: the page is drawn once, laid out at the page area's
 // size, not in the turn that made it and then the whole window again. A board's cards are drawn
-// aside before that, while the page area holds its drawing.
+// aside before that, while the new page waits under the page in view, drawing nothing.
 
 #include "ShellFixture.h"
 
@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/Board/ColumnCards.h>
 #include <TarvoZezuzoz/Views/Goal/GoalView.h>
+#include <TarvoZezuzoz/tests/Support/ApplicationEventWatch.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 #include <QCoreApplication>
@@ -28,13 +29,8 @@ namespace {
 // The size of every goal page at each paint of it whole. A part of the page that changes later
 // (a label the data fills in) draws only its own rectangle, in the first paint or, on a loaded
 // machine, in a later one: that is no second drawing of the page.
-class GoalPagePaints final : public QObject {
+class GoalPagePaints final : public ApplicationEventWatch {
 public:
-    GoalPagePaints() { QCoreApplication::instance()->installEventFilter(this); }
-    ~GoalPagePaints() override { QCoreApplication::instance()->removeEventFilter(this); }
-    GoalPagePaints(const GoalPagePaints&) = delete;
-    GoalPagePaints& operator=(const GoalPagePaints&) = delete;
-
     std::vector<QSize> sizes;
 
 protected:
@@ -50,13 +46,8 @@ protected:
 
 // The paints of the board's card lists: those while the lists draw nothing on screen are drawings
 // aside; the others are the cards on screen.
-class CardPaints final : public QObject {
+class CardPaints final : public ApplicationEventWatch {
 public:
-    CardPaints() { QCoreApplication::instance()->installEventFilter(this); }
-    ~CardPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
-    CardPaints(const CardPaints&) = delete;
-    CardPaints& operator=(const CardPaints&) = delete;
-
     int aside = 0;
     int asideAfterScreen = 0;
     std::map<const QObject*, int> onScreen;

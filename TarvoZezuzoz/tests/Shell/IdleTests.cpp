@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include <TarvoZezuzoz/tests/Support/ApplicationEventWatch.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
 namespace {
@@ -22,15 +23,13 @@ using namespace shelltest;
 
 // Counts, for the whole application, the timer ticks and repaints delivered, by the class of the
 // object they reach.
-class WorkCounter final : public QObject {
+class WorkCounter final : public ApplicationEventWatch {
 public:
     WorkCounter()
     {
         m_sinceWork.start();
         m_age.start();
-        QCoreApplication::instance()->installEventFilter(this);
     }
-    ~WorkCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
 
     // The repaints of the board's card lists, and the largest area one of them covered.
     int cardRepaints() const { return m_cardRepaints; }

@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 #include <string>
@@ -62,6 +65,10 @@ protected:
         name.resize(std::min<std::size_t>(name.size(), 32));
         root = fs::temp_directory_path() / ("tarvo-runner-test-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(root);
+        // The name can be foreseen in a folder anyone may write: the folder is made here, by this
+        // process, or the test stops, so that a link or a folder left there in its place is never
+        // written through. Others may enter it, as the tests that connect as another user need.
+        ASSERT_EQ(::mkdir(root.c_str(), 0755), 0) << root << ": " << std::strerror(errno);
         home = root / "home";
         bin = root / "bin";
         fs::create_directories(home);

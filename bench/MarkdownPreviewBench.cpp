@@ -176,15 +176,10 @@ public:
         return slowest;
     }
 
-    // Text views in the viewport that were painted before their text was there.
+    // Stretches in the viewport that were painted before their text was there.
     int blankOnScreen() const
     {
-        const QRect seen(m_preview->mapFrom(m_area.viewport(), QPoint(0, 0)), m_area.viewport()->size());
-        int blank = 0;
-        for (auto* view : m_preview->textViews())
-            if (!view->hasContent() && view->geometry().intersects(seen))
-                ++blank;
-        return blank;
+        return m_preview->unwrittenIn(QRect(m_preview->mapFrom(m_area.viewport(), QPoint(0, 0)), m_area.viewport()->size()));
     }
 
     std::size_t textViews() const { return m_preview->textViews().size(); }

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
@@ -43,6 +44,10 @@ constexpr std::size_t charactersPerStretch = 3000;
 // What one idle slice writes and lays out before it lets the event loop go on: one stretch, so
 // that a key pressed meanwhile waits no longer than a step of paging down does.
 constexpr std::size_t charactersPerSlice = charactersPerStretch;
+// Painting a widget and laying it out walk all its children, and showing a stretch does both. The
+// items of a long text, a few thousand of them, go into sections of this many: a step then walks
+// the sections and one section's items.
+constexpr int itemsPerSection = 48;
 
 bool isListItem(const MarkdownBlock& block)
 {
@@ -60,6 +65,24 @@ std::size_t groupTextSize(const std::vector<MarkdownBlock>& group)
     for (const auto& block : group)
         size += MarkdownPreviewDocument::textSize(block);
     return size;
+}
+
+// The room a stretch holds until it is written. It counts as an item, not as empty space: the
+// layout keeps the spacing around it that the text view made in its stead has.
+class Room final : public QSpacerItem {
+public:
+    explicit Room(int height) : QSpacerItem(0, height, QSizePolicy::Expanding, QSizePolicy::Fixed) {}
+    bool isEmpty() const override { return false; }
+};
+
+QList<QWidget*> itemsOf(const QWidget& section)
+{
+    QList<QWidget*> widgets;
+    const QLayout& layout = *section.layout();
+    for (int i = 0; i < layout.count(); ++i)
+        if (auto* widget = layout.itemAt(i)->widget())
+            widgets.push_back(widget);
+    return widgets;
 }
 
 // How far a stretch lies from a line across the preview; none when it crosses it.
@@ -215,9 +238,16 @@ std::vector<MarkdownPreviewText*> MarkdownPreview::textViews() const
 QList<QWidget*> MarkdownPreview::items() const
 {
     QList<QWidget*> widgets;
+    for (auto* section : sections())
+        widgets.append(itemsOf(*section));
+    return widgets;
+}
+
+QList<QWidget*> MarkdownPreview::sections() const
+{
+    QList<QWidget*> widgets;
     for (int i = 0; i < m_layout->count(); ++i)
-        if (auto* widget = m_layout->itemAt(i)->widget())
-            widgets.push_back(widget);
+        widgets.push_back(m_layout->itemAt(i)->widget());
     return widgets;
 }
 
@@ -261,9 +291,12 @@ void MarkdownPreview::rebuild()
     // The same text makes the same stretches: they keep the heights they have at the current width,
     // so new task links or a new scheme leave what is seen where it is.
     m_keptHeights.clear();
-    if (m_source == m_builtSource)
-        for (auto* view : textViews())
-            m_keptHeights.push_back(view->height());
+    if (m_source == m_builtSource) {
+        m_keptHeights.resize(m_written.size() + m_unwritten.size());
+        for (const auto* stretches : {&m_written, &m_unwritten})
+            for (const Stretch& stretch : *stretches)
+                m_keptHeights[stretch.index] = heightOf(stretch);
+    }
     m_builtSource = m_source;
     clearItems();
     followScrollArea();
@@ -297,58 +330,81 @@ void MarkdownPreview::rebuild()
         pending.groups.push_back(std::move(group));
     }
     addTextStretch(pending);
-    orderTabStops();
     m_completionDue = !m_unwritten.empty();
     writeIn(nearArea());
     emit rebuilt();
     finishWriting();
 }
 
-// The text views are made after the widgets around the preview; Tab reaches them where the
-// preview stands, in the order they show: after the last focusable widget before the preview.
-void MarkdownPreview::orderTabStops()
+// The text views are made after the widgets around the preview, as their stretches come near; Tab
+// reaches them where the preview stands, in the order they show: after the text view above, or
+// after the last focusable widget before the preview.
+void MarkdownPreview::placeInTabOrder(MarkdownPreviewText& view)
 {
-    QWidget* previous = previousInFocusChain();
-    while (previous != this && (previous->focusPolicy() == Qt::NoFocus || isAncestorOf(previous)))
-        previous = previous->previousInFocusChain();
-    if (previous == this)
-        return;
-    for (auto* view : textViews()) {
-        QWidget::setTabOrder(previous, view);
-        previous = view;
+    QWidget* previous = nullptr;
+    for (auto* item : items()) {
+        if (item == &view)
+            break;
+        if (qobject_cast<MarkdownPreviewText*>(item))
+            previous = item;
     }
+    if (!previous) {
+        previous = previousInFocusChain();
+        while (previous != this && (previous->focusPolicy() == Qt::NoFocus || isAncestorOf(previous)))
+            previous = previous->previousInFocusChain();
+        if (previous == this)
+            return;
+    }
+    QWidget::setTabOrder(previous, &view);
 }
 
 void MarkdownPreview::addEmptyText()
 {
-    auto* label = new ThemedLabel(QString::fromLatin1(emptyText), Theme::textFaint, Theme::font(m_baseSize), this);
+    auto* label =
+        new ThemedLabel(QString::fromLatin1(emptyText), Theme::textFaint, Theme::font(m_baseSize), nextSection());
     label->setObjectName(QStringLiteral("markdown.empty"));
-    m_layout->addWidget(label);
+    addWidgetItem(*label, label->sizeHint().height());
 }
 
-// One view for a whole run of text blocks, code and tables included: a long text makes a handful of
-// widgets, not one per block. A code line or table wider than the view scrolls the run sideways.
-// The view starts empty, as tall as its text is expected to be.
+// One view for a whole run of text blocks, code and tables included: a long text makes few widgets,
+// not one per block. Until it is written the stretch is only a room in its section's layout, as tall
+// as its text is expected to be: a text view is a widget tree of its own, and thousands of them made
+// at once would cost more than the whole first screen.
 void MarkdownPreview::addTextStretch(Stretch& pending)
 {
     if (pending.groups.empty())
         return;
-    auto* view = new MarkdownPreviewText(this);
+    pending.index = m_stretchesMade++;
+    const int height = pending.index < m_keptHeights.size() ? m_keptHeights[pending.index]
+                                                            : int(std::ceil(m_heights->of(pending.groups, width())));
+    pending.section = nextSection();
+    pending.room = new Room(height);
+    static_cast<QBoxLayout*>(pending.section->layout())->addItem(pending.room);
+    pending.room->setGeometry(nextPlace(*pending.section, height));
+    m_unwritten.push_back(std::move(pending));
+    pending = Stretch{};
+}
+
+// The view takes its room's place in the section. A code line or table wider than the view scrolls
+// the run sideways.
+MarkdownPreviewText& MarkdownPreview::makeTextView(Stretch& stretch)
+{
+    auto* view = new MarkdownPreviewText(stretch.section);
     view->setObjectName(QStringLiteral("markdown.text"));
     connect(view, &MarkdownPreviewText::linkActivated, this, [this](const QString& link) { open(link); });
     // After the scroll area has brought the focused view itself into sight.
     connect(view, &MarkdownPreviewText::linkFocused, this,
         [this, view](const QRect& area) { scrollToShow(*view, area); }, Qt::QueuedConnection);
-    const std::size_t index = m_stretchesMade++;
-    view->setExpectedHeight(index < m_keptHeights.size() ? m_keptHeights[index]
-                                                         : int(std::ceil(m_heights->of(pending.groups, width()))));
-    // Hidden until written: it holds its room in the layout and costs nothing to show.
-    view->hide();
-    m_layout->addWidget(view);
-    placeBelowLast(view, view->height());
-    pending.view = view;
-    m_unwritten.push_back(std::move(pending));
-    pending = Stretch{};
+    auto& layout = static_cast<QBoxLayout&>(*stretch.section->layout());
+    const int index = layout.indexOf(stretch.room);
+    view->setGeometry(stretch.room->geometry());
+    delete layout.takeAt(index);
+    layout.insertWidget(index, view);
+    stretch.room = nullptr;
+    stretch.view = view;
+    placeInTabOrder(*view);
+    emit textViewMade(view);
+    return *view;
 }
 
 void MarkdownPreview::addBlockWidget(const MarkdownBlock& block)
@@ -357,23 +413,70 @@ void MarkdownPreview::addBlockWidget(const MarkdownBlock& block)
     QWidget* item = nullptr;
     if (const auto* image = block.get<MarkdownBlock::Image>()) {
         item = new LinkedImage(QString::fromStdString(image->alt), QString::fromStdString(image->path),
-            m_thumbnails, attachments, this);
+            m_thumbnails, attachments, nextSection());
     } else if (const auto* file = block.get<MarkdownBlock::File>()) {
-        item = new AttachmentChip(QString::fromStdString(file->name), QString::fromStdString(file->path), attachments, this);
+        item = new AttachmentChip(
+            QString::fromStdString(file->name), QString::fromStdString(file->path), attachments, nextSection());
     }
-    if (!item)
-        return;
-    m_layout->addWidget(item, 0, Qt::AlignLeft);
-    placeBelowLast(item, item->sizeHint().height());
+    if (item)
+        addWidgetItem(*item, item->sizeHint().height(), Qt::AlignLeft);
 }
 
-// Where the layout is going to put the item, so that what lies near the visible part is known
-// before the layout has run.
-void MarkdownPreview::placeBelowLast(QWidget* item, int height)
+// The section the next item goes into: a new one when the last is full. It shows at once, so that a
+// stretch shown in it gets its width before its text is laid out.
+QWidget* MarkdownPreview::nextSection()
 {
-    item->setGeometry(0, m_nextTop, width(), height);
-    m_nextTop += height + spacingBetweenGroups;
+    if (m_layout->count() > 0) {
+        QWidget* last = m_layout->itemAt(m_layout->count() - 1)->widget();
+        if (last->layout()->count() < itemsPerSection)
+            return last;
+    }
+    auto* section = new QWidget(this);
+    section->setObjectName(QStringLiteral("markdown.section"));
+    section->setAttribute(Qt::WA_StaticContents);
+    auto* layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacingBetweenGroups);
+    section->setGeometry(0, m_nextTop, width(), 0);
+    m_layout->addWidget(section);
+    section->show();
+    return section;
 }
+
+void MarkdownPreview::addWidgetItem(QWidget& item, int height, Qt::Alignment alignment)
+{
+    QWidget& section = *item.parentWidget();
+    static_cast<QBoxLayout*>(section.layout())->addWidget(&item, 0, alignment);
+    item.setGeometry(nextPlace(section, height));
+}
+
+// Where the layout is going to put the next item of the section, in the section: so that what lies
+// near the visible part is known before the layout has run.
+QRect MarkdownPreview::nextPlace(QWidget& section, int height)
+{
+    const QRect place(0, m_nextTop - section.y(), width(), height);
+    section.resize(width(), place.bottom() + 1);
+    m_nextTop += height + spacingBetweenGroups;
+    return place;
+}
+
+QRect MarkdownPreview::placeOf(const Stretch& stretch)
+{
+    const QRect inSection = stretch.view ? stretch.view->geometry() : stretch.room->geometry();
+    return inSection.translated(stretch.section->pos());
+}
+
+int MarkdownPreview::heightOf(const Stretch& stretch)
+{
+    return stretch.view ? stretch.view->height() : stretch.room->sizeHint().height();
+}
+
+int MarkdownPreview::unwrittenIn(const QRect& area) const
+{
+    return int(std::count_if(m_unwritten.begin(), m_unwritten.end(),
+        [&area](const Stretch& stretch) { return placeOf(stretch).intersects(area); }));
+}
+
 
 void MarkdownPreview::showEvent(QShowEvent* event)
 {
@@ -401,7 +504,7 @@ void MarkdownPreview::widthChanging(int width)
         return;
     const QRect area = nearArea();
     for (auto stretch = m_written.begin(); stretch != m_written.end();) {
-        const QRect place = stretch->view->geometry();
+        const QRect place = placeOf(*stretch);
         if (place.bottom() >= area.top() && place.top() <= area.bottom()) {
             ++stretch;
             continue;
@@ -410,8 +513,15 @@ void MarkdownPreview::widthChanging(int width)
         m_unwritten.push_back(std::move(*stretch));
         stretch = m_written.erase(stretch);
     }
-    for (auto& stretch : m_unwritten)
-        stretch.view->setExpectedHeight(int(std::ceil(m_heights->of(stretch.groups, width))));
+    for (auto& stretch : m_unwritten) {
+        const int height = int(std::ceil(m_heights->of(stretch.groups, width)));
+        if (stretch.view) {
+            stretch.view->setExpectedHeight(height);
+        } else {
+            stretch.room->changeSize(0, height, QSizePolicy::Expanding, QSizePolicy::Fixed);
+            stretch.section->layout()->invalidate();
+        }
+    }
     if (!m_unwritten.empty()) {
         m_completionDue = true;
         QMetaObject::invokeMethod(this, &MarkdownPreview::writeNear, Qt::QueuedConnection);
@@ -457,7 +567,7 @@ QRect MarkdownPreview::nearArea() const
 void MarkdownPreview::writeIn(const QRect& area)
 {
     for (auto stretch = m_unwritten.begin(); stretch != m_unwritten.end();) {
-        const QRect place = stretch->view->geometry();
+        const QRect place = placeOf(*stretch);
         stretch = place.bottom() >= area.top() && place.top() <= area.bottom() ? write(stretch) : std::next(stretch);
     }
 }
@@ -482,7 +592,7 @@ void MarkdownPreview::writeSlice()
         while (!m_unwritten.empty() && written < charactersPerSlice) {
             const auto nearest = std::min_element(m_unwritten.begin(), m_unwritten.end(),
                 [middle](const Stretch& one, const Stretch& other) {
-                    return distanceToLine(one.view->geometry(), middle) < distanceToLine(other.view->geometry(), middle);
+                    return distanceToLine(placeOf(one), middle) < distanceToLine(placeOf(other), middle);
                 });
             written += nearest->size;
             write(nearest);
@@ -493,16 +603,17 @@ void MarkdownPreview::writeSlice()
 
 std::vector<MarkdownPreview::Stretch>::iterator MarkdownPreview::write(std::vector<Stretch>::iterator stretch)
 {
-    if (stretch->view->isAside()) {
+    if (stretch->view) {
         stretch->view->bringBack();
     } else {
         auto document = std::make_unique<QTextDocument>();
         MarkdownPreviewDocument::prepare(*document, m_builtStyle);
         auto decorations = MarkdownPreviewDocument::write(*document, stretch->groups, m_builtStyle);
-        // Shown first: the view takes its pending size while still empty, and the document is laid
+        MarkdownPreviewText& view = makeTextView(*stretch);
+        // Shown first: the view takes its room's size while still empty, and the document is laid
         // out once, at that size.
-        stretch->view->show();
-        stretch->view->setContent(std::move(document), std::move(decorations), m_builtStyle.scheme);
+        view.show();
+        view.setContent(std::move(document), std::move(decorations), m_builtStyle.scheme);
     }
     m_written.push_back(std::move(*stretch));
     return m_unwritten.erase(stretch);
@@ -529,29 +640,56 @@ void MarkdownPreview::keepingViewStill(const std::function<void()>& change)
     QWidget* viewport = m_scrollArea && isVisible() ? m_scrollArea->viewport() : nullptr;
     QScrollBar* bar = viewport ? m_scrollArea->verticalScrollBar() : nullptr;
     const bool atEnd = bar && bar->maximum() > 0 && bar->value() == bar->maximum();
-    QWidget* anchor = nullptr;
-    int before = 0;
-    if (viewport)
-        for (auto* item : items()) {
-            const int top = item->mapTo(viewport, QPoint(0, 0)).y();
-            if (top + item->height() > 0) {
-                anchor = item;
-                before = top;
-                break;
-            }
-        }
-    // Showing a stretch lays out the whole preview at once, every stretch of a long text: the layout
-    // waits until all the stretches written here are shown, then makes one pass. A hidden stretch
-    // keeps its place and width meanwhile, so its text is laid out at the width it gets.
-    m_layout->setEnabled(false);
+    const auto anchor = viewport ? firstReachingInto(*viewport) : std::nullopt;
+    const int before = anchor ? topOf(*anchor, *viewport) : 0;
+    // Showing a stretch lays out its section and the preview at once: the layouts wait until all the
+    // stretches written here are shown, then make one pass. A hidden stretch keeps its place and
+    // width meanwhile, so its text is laid out at the width it gets.
+    setLayoutsEnabled(false);
     change();
-    m_layout->setEnabled(true);
-    m_layout->activate();
+    setLayoutsEnabled(true);
     if (anchor) {
-        // The new heights reach the scroll area through posted layout requests.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        const int moved = anchor->mapTo(viewport, QPoint(0, 0)).y() - before;
+        // The new heights reach the scroll area through posted layout requests, one level of widgets
+        // a pass.
+        for (QWidget* level = this; level && level != viewport; level = level->parentWidget())
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const int moved = topOf(*anchor, *viewport) - before;
         bar->setValue(atEnd ? bar->maximum() : bar->value() + moved);
     }
     m_writing = false;
+}
+
+// The first item, written or only a room, whose bottom lies below the top of the viewport. A room
+// becomes a text view in the same place of its section.
+std::optional<MarkdownPreview::Place> MarkdownPreview::firstReachingInto(const QWidget& viewport) const
+{
+    for (auto* section : sections()) {
+        const int top = section->mapTo(&viewport, QPoint(0, 0)).y();
+        if (top + section->height() <= 0)
+            continue;
+        const QLayout& layout = *section->layout();
+        for (int index = 0; index < layout.count(); ++index)
+            if (top + layout.itemAt(index)->geometry().bottom() >= 0)
+                return Place{section, index};
+    }
+    return std::nullopt;
+}
+
+int MarkdownPreview::topOf(const Place& place, const QWidget& viewport)
+{
+    const QRect inSection = place.section->layout()->itemAt(place.index)->geometry();
+    return place.section->mapTo(&viewport, inSection.topLeft()).y();
+}
+
+// Each section's layout is made whole before the preview's, which places the sections.
+void MarkdownPreview::setLayoutsEnabled(bool enabled)
+{
+    for (auto* section : sections()) {
+        section->layout()->setEnabled(enabled);
+        if (enabled)
+            section->layout()->activate();
+    }
+    m_layout->setEnabled(enabled);
+    if (enabled)
+        m_layout->activate();
 }

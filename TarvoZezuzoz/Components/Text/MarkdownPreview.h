@@ -6,10 +6,12 @@
 // "tarvo-task://" anchors; pictures and attached files are widgets of their own in between.
 //
 // A long text is cut into stretches of a bounded size. The stretches in and near the visible part
-// of the enclosing scroll area are written and laid out at once; the others hold a height guessed
-// from their line counts and are written in short slices while the event loop is idle, nearest
-// first, or at once when they scroll near. A stretch above the visible part that changes its
-// height moves the scroll position along, so what the person looks at stays where it is.
+// of the enclosing scroll area are written and laid out at once; the others hold a room of a height
+// guessed from their line counts, with no widget yet, and are written in short slices while the
+// event loop is idle, nearest first, or at once when they scroll near. A stretch above the visible
+// part that changes its height moves the scroll position along, so what the person looks at stays
+// where it is. The items are grouped in sections of a few dozen, so that showing one walks its
+// section, not every item.
 //
 // The app state, when given, supplies the known tasks, the people to mention, the client for
 // attachments, the target of task links and the scripted demo's notices.
@@ -29,6 +31,7 @@
 
 class AppState;
 class QAbstractScrollArea;
+class QSpacerItem;
 class QTimer;
 class MarkdownPreviewText;
 class QVBoxLayout;
@@ -68,16 +71,21 @@ public:
     // The demo's request to open a task reference, when this preview's source holds it.
     void openReference(const QString& id);
 
-    // The text stretches in order, each showing one laid-out document.
+    // The text stretches written so far, in order, each showing one laid-out document.
     std::vector<MarkdownPreviewText*> textViews() const;
-    // The widgets of the groups in order: text stretches, pictures and file chips, or the empty text.
+    // The widgets of the groups in order: the text stretches written so far, pictures and file chips,
+    // or the empty text.
     QList<QWidget*> items() const;
-    // Whether every text view holds its written text, laid out at the preview's width.
+    // Whether every stretch holds its written text, laid out at the preview's width.
     bool isComplete() const { return m_unwritten.empty(); }
+    // How many stretches reaching into the area, in the preview's coordinates, wait for their text.
+    int unwrittenIn(const QRect& area) const;
 
 signals:
     // Rebuilt from the source: the text views are new.
     void rebuilt();
+    // A stretch coming near got its text view.
+    void textViewMade(MarkdownPreviewText* view);
     // The last text view waiting for its text got it.
     void completed();
 
@@ -87,11 +95,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A text view and the groups it shows once written.
+    // The groups of one text view, in its section: a room in the section's layout until written.
     struct Stretch {
+        QWidget* section = nullptr;
+        QSpacerItem* room = nullptr;
         MarkdownPreviewText* view = nullptr;
         std::vector<std::vector<MarkdownBlock>> groups;
         std::size_t size = 0;
+        std::size_t index = 0;
+    };
+    // An item of a section by its place in the section's layout, which a room and the view made in
+    // its stead share.
+    struct Place {
+        QWidget* section = nullptr;
+        int index = 0;
     };
 
     void rebuild();
@@ -99,9 +116,16 @@ private:
     void clearItems();
     void addEmptyText();
     void addTextStretch(Stretch& pending);
+    MarkdownPreviewText& makeTextView(Stretch& stretch);
     void addBlockWidget(const MarkdownBlock& block);
-    void placeBelowLast(QWidget* item, int height);
-    void orderTabStops();
+    QWidget* nextSection();
+    void addWidgetItem(QWidget& item, int height, Qt::Alignment alignment = {});
+    QRect nextPlace(QWidget& section, int height);
+    static QRect placeOf(const Stretch& stretch);
+    static int heightOf(const Stretch& stretch);
+    QList<QWidget*> sections() const;
+    void setLayoutsEnabled(bool enabled);
+    void placeInTabOrder(MarkdownPreviewText& view);
     void demoPosted(const QString& name, const QVariant& object, const QVariantMap& details);
     MarkdownPreviewStyle style() const;
 
@@ -115,6 +139,8 @@ private:
     void widthChanging(int width);
     void finishWriting();
     void keepingViewStill(const std::function<void()>& change);
+    std::optional<Place> firstReachingInto(const QWidget& viewport) const;
+    static int topOf(const Place& place, const QWidget& viewport);
 
     QPointer<AppState> m_state;
     QString m_source;

@@ -55,7 +55,7 @@ void MarkdownPreviewText::setContent(std::unique_ptr<QTextDocument> document,
 
 void MarkdownPreviewText::setExpectedHeight(int height)
 {
-    if (!m_document || m_aside)
+    if (m_aside)
         setFixedHeight(height);
 }
 

@@ -2,8 +2,8 @@
 
 // One laid-out stretch of a preview's text: a read-only, selectable view of a QTextDocument whose
 // links are real anchors, so a hover card can hit-test the document it shows. It is as tall as its
-// text at its width and scrolls sideways only when a code line or a table is wider than it. Until
-// its content is given it holds the room its text is expected to take, also while hidden.
+// text at its width and scrolls sideways only when a code line or a table is wider than it. Put
+// aside, hidden, it holds the room its text is expected to take at a new width.
 //
 // Links are reached from the keyboard too: Tab and Shift+Tab select the next or previous link of the
 // text, then leave for the next widget after the last one; Return activates the selected link.
@@ -25,7 +25,7 @@ public:
     void setContent(std::unique_ptr<QTextDocument> document, std::vector<MarkdownPreviewDecoration> decorations,
         Scheme scheme);
     bool hasContent() const { return m_document != nullptr; }
-    // The room held while there is no content yet, or while the view is put aside.
+    // The room held while the view is put aside.
     void setExpectedHeight(int height);
     // Put aside, hidden and holding a room, so that a new width does not lay its text out now.
     void putAside(int expectedHeight);

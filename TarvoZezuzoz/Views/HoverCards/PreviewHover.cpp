@@ -6,21 +6,13 @@
 
 namespace PreviewHover {
 
-namespace {
-
-// Each view is new after a rebuild, and its hover goes with it.
-void attachAll(MarkdownPreview& preview, AppState& state)
+// A text view is made when its stretch comes near, and its hover goes with it.
+void follow(MarkdownPreview& preview, AppState& state)
 {
     for (MarkdownPreviewText* view : preview.textViews())
         TaskRefHover::attach(view, state);
-}
-
-} // namespace
-
-void follow(MarkdownPreview& preview, AppState& state)
-{
-    attachAll(preview, state);
-    QObject::connect(&preview, &MarkdownPreview::rebuilt, &preview, [&preview, &state] { attachAll(preview, state); });
+    QObject::connect(&preview, &MarkdownPreview::textViewMade, &preview,
+        [&state](MarkdownPreviewText* view) { TaskRefHover::attach(view, state); });
 }
 
 void follow(MarkdownPreview& preview, AppState* state)

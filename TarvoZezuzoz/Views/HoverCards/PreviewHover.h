@@ -1,8 +1,8 @@
 #pragma once
 
-// Task cards over the task references of a Markdown preview: every text view the preview lays out,
-// now and after each rebuild, gets the task reference hover. The preview is a shared component
-// below the views, so the views that show one hand it to this.
+// Task cards over the task references of a Markdown preview: every text view the preview has, and
+// each it makes later as its text comes near, gets the task reference hover. The preview is a shared
+// component below the views, so the views that show one hand it to this.
 
 class AppState;
 class MarkdownPreview;

@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace markdowntest {
 namespace {
 
@@ -96,18 +98,21 @@ protected:
 TEST_F(MarkdownLongTextTest, WritesWhatIsSeenAtOnceAndTheRestWhileIdle)
 {
     MarkdownPreview& preview = shownInScrollArea(longText(120));
-    const auto views = preview.textViews();
-    ASSERT_GT(views.size(), 4U);
-    EXPECT_TRUE(views.front()->hasContent());
-    EXPECT_FALSE(views.back()->hasContent());
+    const auto written = preview.textViews();
+    ASSERT_FALSE(written.empty());
     EXPECT_FALSE(preview.isComplete());
+    EXPECT_GT(preview.unwrittenIn(preview.rect()), 0);
     EXPECT_TRUE(viewHolding(QStringLiteral("Paragraph 1 runs")));
+    EXPECT_FALSE(viewHolding(QStringLiteral("The last words")));
 
     int completions = 0;
     QObject::connect(&preview, &MarkdownPreview::completed, &preview, [&completions] { ++completions; });
     ASSERT_TRUE(waitUntil([&] { return preview.isComplete(); }));
     EXPECT_EQ(completions, 1);
-    EXPECT_EQ(preview.textViews(), views) << "the views stay; only their text comes in";
+    EXPECT_EQ(preview.unwrittenIn(preview.rect()), 0);
+    const auto all = preview.textViews();
+    ASSERT_GT(all.size(), 2 * written.size()) << "only what is near has a view at first";
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), all.begin())) << "the views written first stay, on top";
     for (int n : {1, 60, 120})
         EXPECT_TRUE(viewHolding(QStringLiteral("Paragraph %1 runs").arg(n))) << n;
     EXPECT_TRUE(viewHolding(QStringLiteral("The last words")));
@@ -191,6 +196,23 @@ TEST_F(MarkdownLongTextTest, ANewWidthLaysOutOnlyWhatIsNearAtOnce)
     }
 }
 
+// Taken to its end first, the preview makes the last view before those above it: Tab still goes
+// through the views in the order they show.
+TEST_F(MarkdownLongTextTest, TabGoesThroughViewsMadeLateInTheOrderTheyShow)
+{
+    MarkdownPreview& preview = shownInScrollArea(longText(120));
+    scrollBar().setValue(scrollBar().maximum());
+    ASSERT_TRUE(waitUntil([&] { return preview.isComplete(); }));
+    const auto views = preview.textViews();
+    ASSERT_GT(views.size(), 4U);
+    std::vector<MarkdownPreviewText*> tabbed;
+    QWidget* next = views.front();
+    for (std::size_t step = 0; step < 50 * views.size() && tabbed.size() < views.size(); ++step, next = next->nextInFocusChain())
+        if (auto* view = qobject_cast<MarkdownPreviewText*>(next))
+            tabbed.push_back(view);
+    EXPECT_EQ(tabbed, views);
+}
+
 TEST_F(MarkdownLongTextTest, LinksAndTaskCardsWorkInAStretchWrittenLate)
 {
     MarkdownPreview& preview = shownInScrollArea(longText(120));
@@ -218,7 +240,8 @@ TEST_F(MarkdownLongTextTest, AHiddenPreviewWritesItsFirstScreenAndTheRestOnceSho
     m_area->hide();
     preview.setSource(longText(120));
     // More rounds of the event loop than the text has stretches: idle slices would have finished.
-    for (std::size_t round = 0; round <= preview.textViews().size(); ++round)
+    const std::size_t stretches = preview.textViews().size() + std::size_t(preview.unwrittenIn(preview.rect()));
+    for (std::size_t round = 0; round <= stretches; ++round)
         QCoreApplication::processEvents();
     EXPECT_FALSE(preview.isComplete());
     EXPECT_TRUE(preview.textViews().front()->hasContent());

@@ -341,13 +341,7 @@ void MarkdownPreview::rebuild()
 // after the last focusable widget before the preview.
 void MarkdownPreview::placeInTabOrder(MarkdownPreviewText& view)
 {
-    QWidget* previous = nullptr;
-    for (auto* item : items()) {
-        if (item == &view)
-            break;
-        if (qobject_cast<MarkdownPreviewText*>(item))
-            previous = item;
-    }
+    QWidget* previous = textViewAbove(view);
     if (!previous) {
         previous = previousInFocusChain();
         while (previous != this && (previous->focusPolicy() == Qt::NoFocus || isAncestorOf(previous)))
@@ -356,6 +350,21 @@ void MarkdownPreview::placeInTabOrder(MarkdownPreviewText& view)
             return;
     }
     QWidget::setTabOrder(previous, &view);
+}
+
+// Sought upwards from the view, section by section: the views above are often near.
+MarkdownPreviewText* MarkdownPreview::textViewAbove(const MarkdownPreviewText& view) const
+{
+    const QList<QWidget*> all = sections();
+    auto section = std::find(all.rbegin(), all.rend(), view.parentWidget());
+    for (bool own = true; section != all.rend(); ++section, own = false) {
+        const QList<QWidget*> inSection = itemsOf(**section);
+        auto item = own ? std::find(inSection.rbegin(), inSection.rend(), &view) + 1 : inSection.rbegin();
+        for (; item < inSection.rend(); ++item)
+            if (auto* text = qobject_cast<MarkdownPreviewText*>(*item))
+                return text;
+    }
+    return nullptr;
 }
 
 void MarkdownPreview::addEmptyText()

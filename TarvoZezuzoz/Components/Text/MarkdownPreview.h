@@ -126,6 +126,7 @@ private:
     QList<QWidget*> sections() const;
     void setLayoutsEnabled(bool enabled);
     void placeInTabOrder(MarkdownPreviewText& view);
+    MarkdownPreviewText* textViewAbove(const MarkdownPreviewText& view) const;
     void demoPosted(const QString& name, const QVariant& object, const QVariantMap& details);
     MarkdownPreviewStyle style() const;
 

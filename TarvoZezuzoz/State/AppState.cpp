@@ -325,6 +325,8 @@ void AppState::tellSampleTasks(const ListChanges& changes)
 void AppState::followTaskPlaces(const ListChanges& changes)
 {
     m_taskCache.follow(changes, tasksRevision(), isLive());
+    if (changes.reset)
+        m_taskIndexCall.schedule();
     m_goalTaskPositions.follow(changes, tasks(), tasksRevision(), isLive(), [this](std::string_view id) {
         m_taskCache.sync(tasks(), tasksRevision(), isLive());
         return m_taskCache.index(id);

@@ -28,6 +28,7 @@
 #include <TarvoZezuzoz/Models/ZezuzozTask.h>
 #include <TarvoZezuzoz/Platform/Appearance.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/State/ChangeStream.h>
 #include <TarvoZezuzoz/State/GoalTaskPositions.h>
@@ -315,6 +316,10 @@ private:
     std::uint64_t m_mockRevision = 0;
     mutable TaskCache m_taskCache;
     mutable GoalTaskPositions m_goalTaskPositions;
+    // A new list's id index is built in a turn of its own: left to the first read, it lengthened the
+    // first update after a snapshot (7-16 ms at 100,000 tasks); in the pass that applied the list, it
+    // would lengthen the pass before the first drawing.
+    CoalescedCall m_taskIndexCall{*this, [this] { m_taskCache.sync(tasks(), tasksRevision(), isLive()); }};
     void followTaskPlaces(const ListChanges& changes);
 
     std::map<std::string, InFlight> m_inFlight;

@@ -52,6 +52,13 @@ const ZezuzozTask* TaskListModel::task(int row) const
 
 int TaskListModel::row(const std::string& id) const
 {
+    // Rows in step with the state's list are its positions: the state's id index answers, and the
+    // model builds none of its own.
+    const std::vector<ZezuzozTask>& tasks = m_state.tasks();
+    if (inStep(tasks)) {
+        const ZezuzozTask* found = m_state.task(id);
+        return found ? static_cast<int>(found - tasks.data()) : -1;
+    }
     if (!m_rows) {
         m_rows.emplace();
         m_rows->reserve(m_ids.size());

@@ -68,8 +68,8 @@ private:
     AppState& m_state;
     // The id of each row, as the rows stand for the views.
     std::vector<std::string> m_ids;
-    // Each id's first row, made when a row is first asked for: a whole new list is mostly shown
-    // before anyone asks, and the window's turn that takes it in need not index thousands of ids.
+    // Each id's first row, made when a row is first asked for while the rows are out of step with
+    // the state's list: the window's turn that takes in a whole new list need not index its ids.
     mutable std::optional<boost::unordered_flat_map<std::string, int>> m_rows;
     // While the list is still that one, a row's task is the task at its place, its id unchecked:
     // a board's columns read every row on a goal switch, and the ids' comparison was most of it.

@@ -18,9 +18,9 @@
 // The same open when it comes before that, in the turn after the tasks arrive (firstOpenBeforeSearch):
 // open_ms from the shortcut until the palette has painted, the aim under 50 ms; settle_ms the rest of
 // the window thread's work until the loop is idle, which copies the tasks for the workers a slice a
-// turn; prepared says whether the search was ready when it opened (0: it was not, as intended); and a
-// key typed then (key_ms), answered without the index. Run alone (--benchmark_filter), it is the
-// process's first open too.
+// turn and fills the answer in once they have indexed them; prepared says whether the search was
+// ready when it opened (0: it was not, as intended); and a key typed then (key_ms), answered from the
+// first tasks without the index. Run alone (--benchmark_filter), it is the process's first open too.
 
 #include <TarvoZezuzoz/Models/LiveData.h>
 #include <TarvoZezuzoz/Platform/Clock.h>

@@ -261,8 +261,9 @@ std::vector<PaletteSection> CommandPalette::paletteSections() const
     candidates.panes = PaletteSettingsPane::sidebarPanes();
     const std::vector<ZezuzozTask>& shown = m_state.tasks();
     // Until the workers have indexed a new list of tasks, the palette answers without the index: a
-    // query without words reads only the first tasks, one with words scores each task as the index
-    // would. Indexing them here would hold the window for as long as a worker takes.
+    // query without words reads only the first tasks, one with words scores the first thousands as
+    // the index would, and the rest fill in when the index is ready. Indexing them here would hold
+    // the window for as long as a worker takes.
     if (!m_paletteSearch.needsRebuild()) {
         m_paletteSearch.sync(shown, m_state.tasksRevision());
         candidates.rankTasks = m_paletteSearch.ranker();
@@ -327,8 +328,11 @@ void CommandPalette::buildPaletteSearch()
         watcher->deleteLater();
         m_paletteSearchBuilding = false;
         // Brought up to date with the tasks updated while it was built.
-        if (m_paletteSearch.adopt(std::move(*watcher->result()), m_state.tasksRevision()))
+        if (m_paletteSearch.adopt(std::move(*watcher->result()), m_state.tasksRevision())) {
             m_paletteSearch.sync(m_state.tasks(), m_state.tasksRevision());
+            if (m_showPalette)
+                emit tasksIndexed();
+        }
         schedulePaletteSearch();
     });
     watcher->setFuture(runInBackground(

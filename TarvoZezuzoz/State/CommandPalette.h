@@ -90,6 +90,9 @@ public:
 
 signals:
     void changed();
+    // The search indexed the tasks while the palette showed: an answer given without the index
+    // fills in.
+    void tasksIndexed();
     // Apart from `changed`, so that opening a task, which the recent items remember, repaints nothing.
     void recentsChanged();
 

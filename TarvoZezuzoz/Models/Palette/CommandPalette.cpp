@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -149,7 +150,8 @@ Scored taskCandidates(const Query& query, const std::vector<ZezuzozTask>& tasks,
     // Without words every task that passes scores alike, unfinished ones first: the first few of
     // each kind are all the section can show.
     std::array<std::size_t, 2> alike{};
-    for (const ZezuzozTask& task : tasks) {
+    const std::size_t read = query.words.empty() ? tasks.size() : std::min(tasks.size(), tasksScoredUnranked);
+    for (const ZezuzozTask& task : std::span(tasks).first(read)) {
         if (query.words.empty() && alike[0] == tasksShown && alike[1] == tasksShown)
             break;
         if (!filter.passes(task))

@@ -88,9 +88,14 @@ struct Candidates {
     std::vector<PaletteItem> recent;
     std::vector<PaletteZezuzoz> factories;
     std::vector<PaletteSettingsPane> panes;
-    // Ranks the tasks for a query with words; without one every task is scored afresh.
+    // Ranks the tasks for a query with words; without one the first `tasksScoredUnranked` tasks are
+    // scored afresh.
     TaskRanker rankTasks;
 };
+
+// A query with words and no ranker scores this many tasks, the first of the list: every task of an
+// organisation scored on the window's thread held a keystroke for 60 ms at 11,801 tasks.
+inline constexpr std::size_t tasksScoredUnranked = 2000;
 
 // With nothing typed: this task's actions, five recent items, eight tasks (those waiting on the
 // person first) and the main commands. Otherwise every kind ranked against the query; a filter

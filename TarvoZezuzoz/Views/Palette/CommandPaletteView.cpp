@@ -128,12 +128,14 @@ CommandPaletteView::CommandPaletteView(AppState& state, QWidget* parent)
     connect(m_list, &QListView::clicked, this, &CommandPaletteView::runRow);
     connect(m_list, &QListView::entered, this, &CommandPaletteView::hoverRow);
     connect(&m_state.palette(), &CommandPalette::changed, this, [this] { m_refresh.schedule(); });
-    connect(&m_state, &AppState::tasksChanged, this, [this] {
-        // New data: the lines are made again from it, not only the highlight.
+    // New data, or the tasks' index: the lines are made again from it, not only the highlight.
+    const auto remake = [this] {
         m_shownQuery.clear();
         m_shownSelection = -1;
         m_refresh.schedule();
-    });
+    };
+    connect(&m_state, &AppState::tasksChanged, this, remake);
+    connect(&m_state.palette(), &CommandPalette::tasksIndexed, this, remake);
     connect(&m_state.preferences(), &Preferences::appearanceChanged, m_list->viewport(), qOverload<>(&QWidget::update));
     parent->installEventFilter(this);
     setFocusProxy(m_field);

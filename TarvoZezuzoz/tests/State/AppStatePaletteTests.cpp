@@ -106,6 +106,27 @@ TEST_F(Palette, AnOpenBeforeTheSearchIsPreparedAnswersFromTheList)
     EXPECT_EQ(tasksFound(state(), "invoice"), expected);
 }
 
+// Opened before the worker is done, a long list is answered from its first tasks at once; the tasks
+// after them fill in when the worker's search is ready.
+TEST_F(Palette, AnOpenBeforeTheSearchIsPreparedFillsInTheRestOfALongList)
+{
+    std::vector<std::pair<std::string, std::string>> titles;
+    for (std::size_t i = 0; i <= CommandPaletteModel::tasksScoredUnranked; ++i)
+        titles.emplace_back("BILL-" + std::to_string(i), "Ledger row " + std::to_string(i));
+    titles.front().second = "Invoice totals";
+    titles.back().second = "Invoice rounding";
+    useTasks(namedTasks(titles));
+    state().palette().togglePalette();
+    int indexed = 0;
+    QObject::connect(&state().palette(), &CommandPalette::tasksIndexed, &state(), [&indexed] { ++indexed; });
+    const std::string first = PaletteItem::task("BILL-0").key();
+    const std::string last = PaletteItem::task(titles.back().first).key();
+    EXPECT_EQ(tasksFound(state(), "invoice"), std::vector<std::string>{first});
+    ASSERT_TRUE(livetest::waitUntil([&] { return state().palette().paletteSearchPrepared(); }));
+    EXPECT_EQ(indexed, 1);
+    EXPECT_EQ(tasksFound(state(), "invoice"), (std::vector<std::string>{first, last}));
+}
+
 // A list longer than a slice is copied for the worker over several passes of the event loop; a
 // change of a task already copied starts the copy again, so the search prepared is the list's as it is.
 TEST_F(Palette, AListCopiedInSlicesIsSearchedAsItIsAfterAChangeMidway)

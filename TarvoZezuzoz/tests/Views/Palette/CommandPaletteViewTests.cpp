@@ -90,6 +90,29 @@ TEST_F(CommandPaletteViewTest, EachKeystrokeChangesRowsAndNeverResetsTheList)
     EXPECT_TRUE(palette().list()->isVisible());
 }
 
+// Typed into before the tasks are indexed, the palette shows what the first tasks hold; the rest
+// comes into the rows when the index is ready, with no key pressed.
+TEST_F(CommandPaletteViewTest, RowsFillInWhenTheTasksAreIndexed)
+{
+    std::vector<ZezuzozTask> tasks;
+    for (std::size_t i = 0; i <= CommandPaletteModel::tasksScoredUnranked; ++i) {
+        ZezuzozTask task;
+        task.id = "BILL-" + std::to_string(i);
+        task.title = "Ledger row " + std::to_string(i);
+        task.goalID = "goal-1";
+        task.goalName = "Billing";
+        tasks.push_back(std::move(task));
+    }
+    tasks.back().title = "Invoice rounding";
+    const std::string last = PaletteItem::task(tasks.back().id).key();
+    state().setTasks(std::move(tasks));
+    palette();
+    type(QStringLiteral("invoice rounding"));
+    ASSERT_FALSE(state().palette().paletteSearchPrepared());
+    EXPECT_EQ(std::ranges::count(lines(), last), 0);
+    EXPECT_SOON(std::ranges::count(lines(), last) == 1);
+}
+
 TEST_F(CommandPaletteViewTest, TheArrowsWrapAndReturnRunsTheHighlightedRow)
 {
     palette();

@@ -11,13 +11,16 @@
 //
 // The same snapshot as the app takes it: the app state over the client, and with the argument 1
 // a goal's task list shown, with 2 the whole goal page (header, controls and its list) as the
-// window's page area shows it, with 3 that page in the app's default layout, the board. Its longest stall (stall_ms, under 16 the goal) from the frame sent
-// until the window's thread is idle again, beside the client alone in the same iteration
-// (client_stall_ms); vs_client is the one over the other. The first iteration draws the rows for
-// the first time in the process (fonts, member pictures): first_stall_ms is its stall and
-// later_stall_ms the longest of the others. The process starts as the app does: its widget style,
-// and the warm-up the app begins as its window first shows, run out before the first snapshot is
-// sent, as it is while the app signs in and waits for the factory.
+// window's page area shows it, with 3 that page in the app's default layout, the board. Its longest
+// stall (stall_ms, under 16 the goal) from the frame sent until the window's thread is idle again,
+// beside the client alone in the same iteration (client_stall_ms); vs_client is the one over the
+// other. The first iteration draws the rows for the first time in the process (fonts, member
+// pictures): first_stall_ms is its stall and later_stall_ms the longest of the others. Within the
+// longest stall, the window's thread was made to give its core away longest_switches times and read
+// pages from the disk longest_major_faults times: a stall with either was partly the machine's. The
+// process starts as the app does: its widget style, and the warm-up the app begins as its window
+// first shows, run out before the first snapshot is sent, as it is while the app signs in and waits
+// for the factory.
 
 #include <TarvoZezuzoz/Live/QtExecutor.h>
 #include <TarvoZezuzoz/Live/QtHTTPTransport.h>
@@ -280,12 +283,12 @@ struct AppHarness : LiveHarness {
 
 // The longest stall from the snapshot's frame sent until it is applied and a while after: what the
 // app state and the views do with it in the turns that follow lands in the stall too.
-double stallAfterApplied(LiveHarness& harness, const std::string& text, std::size_t taskCount)
+bench::Stall stallAfterApplied(LiveHarness& harness, const std::string& text, std::size_t taskCount)
 {
     constexpr qint64 settleMilliseconds = 500;
     harness.socket->sendText(text);
     QElapsedTimer sinceApplied;
-    return bench::longestStallMilliseconds([&] {
+    return bench::longestStall([&] {
         if (!sinceApplied.isValid() && harness.client.feed().tasks().size() == taskCount)
             sinceApplied.start();
         return sinceApplied.isValid() && sinceApplied.elapsed() > settleMilliseconds;
@@ -315,9 +318,8 @@ void snapshotStallInApp(benchmark::State& state)
     startAsTheAppStarts();
     std::size_t taskCount = 0;
     const std::string text = snapshotText(snapshotBytes, taskCount);
-    double stall = 0;
     double clientStall = 0;
-    std::vector<double> stalls;
+    std::vector<bench::Stall> stalls;
     for (auto _ : state) {
         {
             LiveHarness bare;
@@ -328,7 +330,7 @@ void snapshotStallInApp(benchmark::State& state)
             // From an idle loop, as the app's run starts: what the sign-in left to do is not the
             // snapshot's.
             bench::runUntilIdle();
-            clientStall = std::max(clientStall, stallAfterApplied(bare, text, taskCount));
+            clientStall = std::max(clientStall, stallAfterApplied(bare, text, taskCount).milliseconds);
         }
         AppHarness harness;
         if (!harness.connect()) {
@@ -338,11 +340,15 @@ void snapshotStallInApp(benchmark::State& state)
         harness.show(static_cast<Shown>(state.range(0)));
         bench::runUntilIdle();
         stalls.push_back(stallAfterApplied(harness, text, taskCount));
-        stall = std::max(stall, stalls.back());
     }
+    const auto byLength = [](const bench::Stall& one, const bench::Stall& other) { return one.milliseconds < other.milliseconds; };
+    const bench::Stall& longest = *std::max_element(stalls.begin(), stalls.end(), byLength);
+    const double stall = longest.milliseconds;
     state.counters["stall_ms"] = stall;
-    state.counters["first_stall_ms"] = stalls.front();
-    state.counters["later_stall_ms"] = *std::max_element(stalls.begin() + 1, stalls.end());
+    state.counters["longest_switches"] = static_cast<double>(longest.switches);
+    state.counters["longest_major_faults"] = static_cast<double>(longest.majorFaults);
+    state.counters["first_stall_ms"] = stalls.front().milliseconds;
+    state.counters["later_stall_ms"] = std::max_element(stalls.begin() + 1, stalls.end(), byLength)->milliseconds;
     state.counters["client_stall_ms"] = clientStall;
     state.counters["vs_client"] = stall / clientStall;
     state.counters["tasks"] = static_cast<double>(taskCount);

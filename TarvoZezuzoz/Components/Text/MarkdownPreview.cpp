@@ -486,7 +486,6 @@ int MarkdownPreview::unwrittenIn(const QRect& area) const
         [&area](const Stretch& stretch) { return placeOf(stretch).intersects(area); }));
 }
 
-
 void MarkdownPreview::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -652,8 +651,8 @@ void MarkdownPreview::keepingViewStill(const std::function<void()>& change)
     const auto anchor = viewport ? firstReachingInto(*viewport) : std::nullopt;
     const int before = anchor ? topOf(*anchor, *viewport) : 0;
     // Showing a stretch lays out its section and the preview at once: the layouts wait until all the
-    // stretches written here are shown, then make one pass. A hidden stretch keeps its place and
-    // width meanwhile, so its text is laid out at the width it gets.
+    // stretches written here are shown, then make one pass. A stretch not yet shown keeps its place
+    // and width meanwhile, so its text is laid out at the width it gets.
     setLayoutsEnabled(false);
     change();
     setLayoutsEnabled(true);

@@ -4,6 +4,8 @@
 // writes, or signed in to the fake factory. The test's clock decides when delayed clicks and page
 // requests run; columns are found by their identity.
 
+#include <TarvoZezuzoz/Components/ThemedLabel.h>
+#include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/Views/Board/BoardCard.h>
 #include <TarvoZezuzoz/Views/Board/BoardColumnProxy.h>
@@ -16,9 +18,8 @@
 #include <TarvoZezuzoz/Views/Board/EmptyColumnRail.h>
 #include <TarvoZezuzoz/Views/Board/TaskClicks.h>
 #include <TarvoZezuzoz/Views/Board/Upright.h>
-#include <TarvoZezuzoz/Components/ThemedLabel.h>
-#include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/tests/Support/DoubleClick.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QAbstractButton>
@@ -126,7 +127,7 @@ protected:
         const QPoint at = cardCentre(id, task);
         QWidget* viewport = cards(id).viewport();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
-        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        doubleClick(viewport, Qt::LeftButton, {}, at);
     }
 
     // A drag carrying `data` comes over `target` at `at`, moves there and drops; whether it was taken.

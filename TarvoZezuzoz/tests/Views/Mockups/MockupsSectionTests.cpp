@@ -4,15 +4,16 @@
 
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Models/Demo/ZezuzozData.h>
-#include <TarvoZezuzoz/State/DemoOrganisation.h>
-#include <TarvoZezuzoz/State/ProofLightbox.h>
-#include <TarvoZezuzoz/Views/Mockups/MockViews.h>
-#include <TarvoZezuzoz/Views/Artifacts/SandboxedPage.h>
-#include <TarvoZezuzoz/Views/Mockups/MockupTabs.h>
-#include <TarvoZezuzoz/Views/Mockups/MockupsSection.h>
 #include <TarvoZezuzoz/Platform/Motion.h>
 #include <TarvoZezuzoz/Platform/SpringAnimation.h>
+#include <TarvoZezuzoz/State/DemoOrganisation.h>
+#include <TarvoZezuzoz/State/ProofLightbox.h>
+#include <TarvoZezuzoz/Views/Artifacts/SandboxedPage.h>
+#include <TarvoZezuzoz/Views/Mockups/MockViews.h>
+#include <TarvoZezuzoz/Views/Mockups/MockupTabs.h>
+#include <TarvoZezuzoz/Views/Mockups/MockupsSection.h>
 #include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
+#include <TarvoZezuzoz/tests/Support/DoubleClick.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 
@@ -316,7 +317,7 @@ TEST_F(Mockups, ADoubleClickOnAnHtmlMockupOpensItLarge)
     QWidget* target = inside.back();
     QTest::mouseClick(target, Qt::LeftButton);
     EXPECT_FALSE(state().lightbox()) << "a single click stays on the page";
-    QTest::mouseDClick(target, Qt::LeftButton);
+    doubleClick(target);
     ASSERT_TRUE(state().lightbox());
     const auto* large = std::get_if<ProofLightbox::Page>(&state().lightbox()->proof);
     ASSERT_TRUE(large);

@@ -5,12 +5,13 @@
 #include <TarvoZezuzoz/State/ProofLightbox.h>
 #include <TarvoZezuzoz/State/ScriptHost.h>
 #include <TarvoZezuzoz/State/ScriptPlayer.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/Proofs/ProofLightboxView.h>
 #include <TarvoZezuzoz/Views/Proofs/ScreenshotProof.h>
-#include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
+#include <TarvoZezuzoz/tests/Support/DoubleClick.h>
 #include <TarvoZezuzoz/tests/Support/DrawnTexts.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
-#include <TarvoZezuzoz/State/TaskOperations.h>
+#include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
 
 #include <QBuffer>
 #include <QKeySequence>
@@ -113,7 +114,7 @@ TEST_F(Lightbox, FitsTheImageAndZoomsAboutThePointerWithCtrlAndTheWheel)
 TEST_F(Lightbox, DoubleClickTogglesFitAndTwiceAndDragPans)
 {
     ProofLightboxView& view = lightbox();
-    QTest::mouseDClick(&view.picture(), Qt::LeftButton, {}, view.picture().rect().center());
+    doubleClick(&view.picture(), Qt::LeftButton, {}, view.picture().rect().center());
     EXPECT_DOUBLE_EQ(view.zoomView().zoom, 2);
     const LightboxZoom::Size start = view.zoomView().pan;
     QWidget& picture = view.picture();
@@ -126,7 +127,7 @@ TEST_F(Lightbox, DoubleClickTogglesFitAndTwiceAndDragPans)
     send(QEvent::MouseButtonRelease, {500, 350}, Qt::NoButton);
     EXPECT_DOUBLE_EQ(view.zoomView().pan.width, start.width - 100);
     EXPECT_DOUBLE_EQ(view.zoomView().pan.height, start.height - 50);
-    QTest::mouseDClick(&view.picture(), Qt::LeftButton, {}, view.picture().rect().center());
+    doubleClick(&view.picture(), Qt::LeftButton, {}, view.picture().rect().center());
     EXPECT_EQ(view.zoomView(), (LightboxZoom::View{1, {0, 0}}));
 }
 
@@ -138,7 +139,7 @@ TEST_F(Lightbox, ADoubleClickZoomsAlongASpring)
     Motion::shared().setReduced(false);
     const auto restore = qScopeGuard([] { Motion::shared().setReduced(true); });
     const QString spring = QStringLiteral("lightbox.zoomSpring");
-    QTest::mouseDClick(&view.picture(), Qt::LeftButton, {}, view.picture().rect().center());
+    doubleClick(&view.picture(), Qt::LeftButton, {}, view.picture().rect().center());
     EXPECT_LT(view.zoomView().zoom, 2) << "it starts from the zoom shown";
     EXPECT_TRUE(SpringAnimation::running(view, spring));
     EXPECT_SOON(!SpringAnimation::running(view, spring));

@@ -2,13 +2,14 @@
 #include <TarvoZezuzoz/Components/SymbolView.h>
 #include <TarvoZezuzoz/Components/ThemedLabel.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
+#include <TarvoZezuzoz/State/Sheets.h>
+#include <TarvoZezuzoz/State/TaskOperations.h>
 #include <TarvoZezuzoz/Views/PullRequests/AppleChecksRow.h>
 #include <TarvoZezuzoz/Views/PullRequests/CheckRow.h>
 #include <TarvoZezuzoz/Views/PullRequests/PullRequestCard.h>
 #include <TarvoZezuzoz/Views/Shared/GitHubMarks.h>
+#include <TarvoZezuzoz/tests/Support/DoubleClick.h>
 #include <TarvoZezuzoz/tests/Views/Proofs/ProofsFixture.h>
-#include <TarvoZezuzoz/State/Sheets.h>
-#include <TarvoZezuzoz/State/TaskOperations.h>
 
 #include <QClipboard>
 #include <QMenu>
@@ -158,7 +159,7 @@ TEST_F(PullRequestCardTest, ActionsCallTheAppStateWithTheTasksId)
     EXPECT_EQ(toastText(), "Checking GitHub…");
     auto* row = card().findChild<CheckRow*>(QStringLiteral("CheckRow"));
     ASSERT_NE(row, nullptr);
-    QTest::mouseDClick(row, Qt::LeftButton);
+    doubleClick(row);
     ASSERT_TRUE(state().sheets().checkLogShown());
     EXPECT_EQ(state().sheets().checkLogShown()->check, "e2e");
 }

@@ -9,6 +9,7 @@
 #include <TarvoZezuzoz/Views/TaskList/TaskGroupsProxy.h>
 #include <TarvoZezuzoz/Views/TaskList/TaskList.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
+#include <TarvoZezuzoz/tests/Support/DoubleClick.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 
 #include <QApplication>
@@ -123,7 +124,7 @@ protected:
         QWidget* viewport = list().view().viewport();
         QTest::mousePress(viewport, Qt::LeftButton, {}, at);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
-        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        doubleClick(viewport, Qt::LeftButton, {}, at);
         settle();
     }
 

@@ -10,7 +10,7 @@
 #include <QWidget>
 
 inline void doubleClick(QWidget* widget, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {},
-                        QPoint position = QPoint())
+    QPoint position = QPoint())
 {
     const QPointer<QWidget> target = widget;
     QTest::mouseDClick(widget, button, modifiers, position);

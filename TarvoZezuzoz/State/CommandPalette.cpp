@@ -100,11 +100,26 @@ void CommandPalette::movePaletteSelection(int delta)
     setPaletteSelection(static_cast<int>(moved));
 }
 
-void CommandPalette::runPaletteSelection()
+std::optional<PaletteItem> CommandPalette::selectedItem() const
 {
     const auto items = CommandPaletteModel::flatten(paletteSections());
-    if (m_paletteSelection >= 0 && static_cast<std::size_t>(m_paletteSelection) < items.size())
-        perform(items[static_cast<std::size_t>(m_paletteSelection)]);
+    if (m_paletteSelection < 0 || static_cast<std::size_t>(m_paletteSelection) >= items.size())
+        return std::nullopt;
+    return items[static_cast<std::size_t>(m_paletteSelection)];
+}
+
+void CommandPalette::select(const PaletteItem& item)
+{
+    const auto items = CommandPaletteModel::flatten(paletteSections());
+    const auto found = std::ranges::find(items, item.key(), &PaletteItem::key);
+    if (found != items.end())
+        setPaletteSelection(static_cast<int>(found - items.begin()));
+}
+
+void CommandPalette::runPaletteSelection()
+{
+    if (const std::optional<PaletteItem> item = selectedItem())
+        perform(*item);
 }
 
 // Recent items -----------------------------------------------------------------------------------
@@ -327,11 +342,16 @@ void CommandPalette::buildPaletteSearch()
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
         m_paletteSearchBuilding = false;
+        // The rows fill in around the one the person has highlighted, which stays highlighted.
+        const std::optional<PaletteItem> held = m_showPalette ? selectedItem() : std::nullopt;
         // Brought up to date with the tasks updated while it was built.
         if (m_paletteSearch.adopt(std::move(*watcher->result()), m_state.tasksRevision())) {
             m_paletteSearch.sync(m_state.tasks(), m_state.tasksRevision());
-            if (m_showPalette)
+            if (m_showPalette) {
+                if (held)
+                    select(*held);
                 emit tasksIndexed();
+            }
         }
         schedulePaletteSearch();
     });

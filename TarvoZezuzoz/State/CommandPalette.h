@@ -105,6 +105,9 @@ private:
     std::optional<std::string> moveBlocked(const std::optional<std::string>& repository, const Wire::Goal* current,
                                            const Wire::Goal* goal) const;
     void runItem(const PaletteItem& item);
+    std::optional<PaletteItem> selectedItem() const;
+    // Highlights the item where it now stands; a highlight stays where it is when the item is gone.
+    void select(const PaletteItem& item);
     void runAction(PaletteAction action);
     void copyBranch(const std::string& id);
     void schedulePaletteSearch();

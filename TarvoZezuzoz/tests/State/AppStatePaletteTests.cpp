@@ -127,6 +127,37 @@ TEST_F(Palette, AnOpenBeforeTheSearchIsPreparedFillsInTheRestOfALongList)
     EXPECT_EQ(tasksFound(state(), "invoice"), (std::vector<std::string>{first, last}));
 }
 
+// The person highlighted a row before the rest filled in, and a task ranked above it came in: the
+// same row stays highlighted, so Return runs what the person chose.
+TEST_F(Palette, TheHighlightedRowStaysHighlightedWhenTheRestFillsIn)
+{
+    std::vector<std::pair<std::string, std::string>> titles;
+    for (std::size_t i = 0; i <= CommandPaletteModel::tasksScoredUnranked; ++i)
+        titles.emplace_back("BILL-" + std::to_string(i), "Ledger row " + std::to_string(i));
+    titles[0].second = "Invoice totals for the March ledger";
+    titles[1].second = "Invoice rounding in the yearly ledger";
+    titles.back().second = "Invoice";
+    useTasks(namedTasks(titles));
+    state().palette().togglePalette();
+    const std::string chosen = PaletteItem::task("BILL-1").key();
+    const std::string late = PaletteItem::task(titles.back().first).key();
+    const auto keys = [this] {
+        std::vector<std::string> shown;
+        for (const PaletteItem& item : CommandPaletteModel::flatten(state().palette().paletteSections()))
+            shown.push_back(item.key());
+        return shown;
+    };
+    state().palette().setPaletteQuery("invoice");
+    const auto before = keys();
+    const auto at = std::ranges::find(before, chosen);
+    ASSERT_NE(at, before.end());
+    state().palette().setPaletteSelection(static_cast<int>(at - before.begin()));
+    ASSERT_TRUE(livetest::waitUntil([&] { return state().palette().paletteSearchPrepared(); }));
+    const auto after = keys();
+    ASSERT_LT(std::ranges::find(after, late), std::ranges::find(after, chosen)) << "the late task ranks above the chosen one";
+    EXPECT_EQ(after.at(static_cast<std::size_t>(state().palette().paletteSelection())), chosen);
+}
+
 // A list longer than a slice is copied for the worker over several passes of the event loop; a
 // change of a task already copied starts the copy again, so the search prepared is the list's as it is.
 TEST_F(Palette, AListCopiedInSlicesIsSearchedAsItIsAfterAChangeMidway)

@@ -5,6 +5,7 @@
 #include <TarvoZezuzoz/Views/Palette/CommandPaletteView.h>
 #include <TarvoZezuzoz/Views/Palette/PaletteRows.h>
 #include <TarvoZezuzoz/tests/State/StateFixture.h>
+#include <TarvoZezuzoz/tests/State/TaskActionFixture.h>
 #include <TarvoZezuzoz/tests/Support/Renders.h>
 #include <TarvoZezuzoz/tests/Support/Soon.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
@@ -95,14 +96,8 @@ TEST_F(CommandPaletteViewTest, EachKeystrokeChangesRowsAndNeverResetsTheList)
 TEST_F(CommandPaletteViewTest, RowsFillInWhenTheTasksAreIndexed)
 {
     std::vector<ZezuzozTask> tasks;
-    for (std::size_t i = 0; i <= CommandPaletteModel::tasksScoredUnranked; ++i) {
-        ZezuzozTask task;
-        task.id = "BILL-" + std::to_string(i);
-        task.title = "Ledger row " + std::to_string(i);
-        task.goalID = "goal-1";
-        task.goalName = "Billing";
-        tasks.push_back(std::move(task));
-    }
+    for (std::size_t i = 0; i <= CommandPaletteModel::tasksScoredUnranked; ++i)
+        tasks.push_back(statetest::sampleTask("BILL-" + std::to_string(i), TaskState::drafting));
     tasks.back().title = "Invoice rounding";
     const std::string last = PaletteItem::task(tasks.back().id).key();
     state().setTasks(std::move(tasks));

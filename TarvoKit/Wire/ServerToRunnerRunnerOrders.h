@@ -57,9 +57,9 @@ BOOST_DESCRIBE_STRUCT(ServerToRunnerTaskFinish, (), (taskId, cwd, repoDir, branc
 
 } // namespace Wire
 
-// The runner reads a missing "cancel" or "fallback" as false.
-WIRE_STRICT_DEFAULTS(Wire::ServerToRunnerAgentLogin, cancel)
-WIRE_STRICT_DEFAULTS(Wire::ServerToRunnerTaskFinish, fallback)
+// A missing "cancel" or "fallback" reads as false, as the runner reads it.
+WIRE_DEFAULTS(Wire::ServerToRunnerAgentLogin, cancel)
+WIRE_DEFAULTS(Wire::ServerToRunnerTaskFinish, fallback)
 
 WIRE_CODING(Wire::ServerToRunnerRunnerUpdate)
 WIRE_CODING(Wire::ServerToRunnerRunnerRestart)

@@ -87,10 +87,10 @@ BOOST_DESCRIBE_STRUCT(ServerToRunnerSessionReplay, (), (id, nonce))
 // The runner reads the resume point under its own snake_case key.
 WIRE_KEYS(Wire::ServerToRunnerSessionOpen, (resumeFrom, "resume_from"))
 
-WIRE_DEFAULTS(Wire::ServerToRunnerSessionOpen, images)
+// A missing "resume" reads as false, as the runner reads it.
+WIRE_DEFAULTS(Wire::ServerToRunnerSessionOpen, resume, images)
 WIRE_OMIT_EMPTY(Wire::ServerToRunnerSessionOpen, images)
-// The runner reads a missing "resume" as false and does not know "taskId".
-WIRE_STRICT_DEFAULTS(Wire::ServerToRunnerSessionOpen, resume)
+// The runner does not know "taskId".
 WIRE_STRICT_UNREAD(Wire::ServerToRunnerSessionOpen, taskId)
 
 // The runner names sessions by UUID and acts on no order whose session id is not one.

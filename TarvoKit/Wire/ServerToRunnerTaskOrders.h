@@ -88,12 +88,12 @@ BOOST_DESCRIBE_STRUCT(ServerToRunnerTaskCleanup, (), (taskId, cwd, repoDir, bran
 
 } // namespace Wire
 
-WIRE_DEFAULTS(Wire::ServerToRunnerTaskCleanup, heads)
+// A missing "fallback" or "merged" reads as false, as the runner reads it.
+WIRE_DEFAULTS(Wire::ServerToRunnerTaskHandoff, fallback)
+WIRE_DEFAULTS(Wire::ServerToRunnerTaskMerge, fallback)
+WIRE_DEFAULTS(Wire::ServerToRunnerTaskCleanup, merged, heads)
 
-// The runner reads a missing "fallback" or "merged" as false, and refuses a null "deleteRemote".
-WIRE_STRICT_DEFAULTS(Wire::ServerToRunnerTaskHandoff, fallback)
-WIRE_STRICT_DEFAULTS(Wire::ServerToRunnerTaskMerge, fallback)
-WIRE_STRICT_DEFAULTS(Wire::ServerToRunnerTaskCleanup, merged)
+// The runner refuses a null "deleteRemote".
 WIRE_STRICT_NON_NULL(Wire::ServerToRunnerTaskCleanup, deleteRemote)
 
 WIRE_CODING(Wire::ServerToRunnerTaskProveChecks)

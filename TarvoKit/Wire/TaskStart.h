@@ -77,8 +77,9 @@ WIRE_DEFAULTS(Wire::TaskStart, projects)
 WIRE_OMIT_EMPTY(Wire::TaskStart, projects)
 WIRE_DEFAULTS(Wire::Unattended, commands)
 
-// The runner reads a missing "existing" as false, and the earlier session of a resume point as a UUID.
-WIRE_STRICT_DEFAULTS(Wire::WorktreeSpec, existing)
+// A missing "existing" reads as false, as the runner reads it.
+WIRE_DEFAULTS(Wire::WorktreeSpec, existing)
+// The runner reads the earlier session of a resume point as a UUID.
 WIRE_STRICT_UUID(Wire::ResumeFrom, session)
 
 WIRE_CODING(Wire::ResumeFrom)

@@ -210,27 +210,50 @@ TEST(RunnerMessage, PayloadErrorsNameKindAndKey)
 TEST(ServerToRunner, PayloadErrorsNameKindAndKey)
 {
     const ErrorCase cases[] = {
-        {"resume missing", R"({"type":"session.open","id":"s","agent":"claude","cwd":"~","cols":80,"rows":24})",
-         R"("session.open": resume: missing key)"},
-        {"cancel missing", R"({"type":"agent.login","agent":"codex"})", R"("agent.login": cancel: missing key)"},
-        {"fallback missing", R"({"type":"task.handoff","taskId":"t","cwd":"/w","repoDir":"/r","branch":"b","title":"x"})",
-         R"("task.handoff": fallback: missing key)"},
-        {"merged missing", R"({"type":"task.cleanup","taskId":"t","cwd":"/w","repoDir":"/r","branch":"b"})",
-         R"("task.cleanup": merged: missing key)"},
+        {"resume not a flag", R"({"type":"session.open","id":"s","agent":"claude","cwd":"~","cols":80,"rows":24,"resume":"no"})",
+            R"("session.open": resume: expected boolean)"},
         {"bad resume point", R"({"type":"session.open","id":"s","agent":"a","cwd":"~","cols":1,"rows":1,"resume":false,
             "resume_from":{"session":"s2"}})",
-         R"("session.open": resume_from.prompt: missing key)"},
+            R"("session.open": resume_from.prompt: missing key)"},
         {"bad connector", R"({"type":"session.open","id":"s","agent":"a","cwd":"~","cols":1,"rows":1,"resume":false,
             "connectors":[{"name":"n","transport":"stdio","enabled":true}]})",
-         R"("session.open": connectors[0].autoAllow: missing key)"},
+            R"("session.open": connectors[0].autoAllow: missing key)"},
         {"secret not text", R"({"type":"secrets.reply","reqId":"r","values":{"A":"x","PORT":5432}})",
-         R"("secrets.reply": values.PORT: expected string)"},
+            R"("secrets.reply": values.PORT: expected string)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto result = Wire::decodeJSON<ServerToRunner>(c.text);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().message(), c.error);
+    }
+}
+
+// An order the runner takes without one of its flags reads as the flag false here too, and is written
+// with it.
+TEST(ServerToRunner, AMissingFlagReadsAsFalseAsTheRunnerReadsIt)
+{
+    const struct {
+        const char* without;
+        const char* written;
+    } cases[] = {
+        {R"({"type":"task.merge","taskId":"t","cwd":"c","branch":"b","base":"m","title":"x"})",
+            R"({"type":"task.merge","taskId":"t","cwd":"c","branch":"b","base":"m","title":"x","fallback":false})"},
+        {R"({"type":"task.handoff","taskId":"t","cwd":"/w","repoDir":"/r","branch":"b","title":"x"})",
+            R"({"type":"task.handoff","taskId":"t","cwd":"/w","repoDir":"/r","branch":"b","title":"x","fallback":false})"},
+        {R"({"type":"task.finish","taskId":"t","cwd":"/w","repoDir":"/r","branch":"b","title":"x"})",
+            R"({"type":"task.finish","taskId":"t","cwd":"/w","repoDir":"/r","branch":"b","title":"x","fallback":false})"},
+        {R"({"type":"task.cleanup","taskId":"t","cwd":"/w","repoDir":"/r","branch":"b"})",
+            R"({"type":"task.cleanup","taskId":"t","cwd":"/w","repoDir":"/r","branch":"b","merged":false,"heads":[]})"},
+        {R"({"type":"agent.login","agent":"codex"})", R"({"type":"agent.login","agent":"codex","cancel":false})"},
+        {R"({"type":"session.open","id":"s","agent":"a","cwd":"~","cols":1,"rows":1,"worktree":{"name":"w"}})",
+            R"({"type":"session.open","id":"s","agent":"a","cwd":"~","cols":1,"rows":1,"resume":false,"worktree":{"name":"w","existing":false}})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.without);
+        auto order = Wire::decodeJSON<ServerToRunner>(c.without);
+        ASSERT_TRUE(order) << order.error().message();
+        EXPECT_EQ(Wire::encode(*order).value(), Wire::parseJSON(c.written).value());
     }
 }
 

@@ -3,9 +3,12 @@
 #include "cli/Verb.h"
 
 #include "base/Style.h"
+#include "base/Text.h"
 #include "base/Version.h"
+#include "service/Service.h"
 #include "update/Releases.h"
 
+#include <filesystem>
 #include <fmt/format.h>
 #include <iostream>
 
@@ -16,25 +19,32 @@ namespace runner {
 
 namespace {
 
-void say_up_to_date(const update::SemVer& running, const std::string& latest) {
-    std::cout << fmt::format("tarvo-runner {} is up to date (the latest release is {}).\n", running.text(), latest);
+void say_up_to_date() { std::cout << style::ok("tarvo-runner is up to date.") << "\n"; }
+
+// The two versions, lined up under each other.
+void say_versions(const update::SemVer& running, const update::Manifest& manifest) {
+    std::cout << style::dim("current:") << " " << style::accent(running.text()) << "\n";
+    std::cout << style::dim("latest:") << "  " << style::accent(manifest.version.text());
+    if (manifest.publishedAt) std::cout << style::dim(fmt::format(" (published {})", *manifest.publishedAt));
+    std::cout << "\n";
 }
 
-// The verdict of a check once the release has a build here: what the same command without --check would
-// do, and nothing is downloaded. A release that is not newer gets this far only with --force, which
-// installs it.
+// The verdict of a check once the release has a build here; nothing is downloaded. A release that is not
+// newer gets this far only with --force, and the line says what --force would do with it rather than
+// calling this binary up to date.
 void say_checked(const update::SemVer& running, const update::Manifest& manifest) {
-    const std::string latest = manifest.version.text();
     if (manifest.version > running) {
-        std::cout << fmt::format("tarvo-runner {} is out (this is {}); `tarvo-runner update` installs it.\n", latest,
-                                 running.text());
-        return;
+        std::cout << style::warn("An update is available:") << " run " << style::accent("tarvo-runner update") << ".\n";
+    } else {
+        const std::string against = manifest.version == running
+                                        ? "the same as this one"
+                                        : fmt::format("older than this one ({})", running.text());
+        std::cout << fmt::format(
+            "tarvo-runner {} is the latest release, {}; `tarvo-runner update --force` installs it over this one.\n",
+            manifest.version.text(), against);
     }
-    const std::string against = manifest.version == running ? "the same as this one"
-                                                             : fmt::format("older than this one ({})", running.text());
-    std::cout << fmt::format(
-        "tarvo-runner {} is the latest release, {}; `tarvo-runner update --force` installs it over this one.\n",
-        latest, against);
+    const std::string_view notes = manifest.notes ? text::trim(*manifest.notes) : std::string_view();
+    if (!notes.empty()) std::cout << fmt::format("\n{}\n", notes);
 }
 
 // A release without a build for this machine: a check says so, an update has nothing to install.
@@ -42,6 +52,20 @@ Status no_build(const std::string& latest, bool check) {
     if (!check) return Error(fmt::format("release {} has no build for this machine ({}); nothing to install", latest,
                                          version::target));
     std::cout << fmt::format("{} has no build for this machine ({}).\n", latest, version::target);
+    return {};
+}
+
+// What the update means for the service: it keeps its process, and so its version, until it restarts.
+Status say_what_the_service_runs(const std::filesystem::path& exe, const update::SemVer& running) {
+    auto installed = service::installed_exe();
+    if (!installed) return installed.error();
+    std::error_code absent;
+    if (service::is_installed_copy(exe, *installed))
+        std::cout << fmt::format(
+            "The service keeps running {} until it restarts; `tarvo-runner install` restarts it now.\n", running.text());
+    else if (std::filesystem::exists(*installed, absent))
+        std::cout << fmt::format("Note: the service runs {}, which updates itself; this updated a different copy.\n",
+                                 installed->string());
     return {};
 }
 
@@ -71,23 +95,26 @@ boost::asio::awaitable<Status> self_update(std::optional<std::string> url, bool 
     if (!manifest) co_return manifest.error();
     const std::string latest = manifest->version.text();
     if (!force && manifest->version <= running) {
-        say_up_to_date(running, latest);
+        say_versions(running, *manifest);
+        say_up_to_date();
         co_return Status{};
     }
     auto asset = manifest->asset(version::target);
     if (!asset) co_return asset.error();
+    say_versions(running, *manifest);
     if (*asset == nullptr) co_return no_build(latest, check);
     if (check) {
         say_checked(running, *manifest);
         co_return Status{};
     }
-    std::cout << fmt::format("Installing tarvo-runner {} over {}...\n", latest, exe->string()) << std::flush;
+    std::cout << style::dim("Downloading") << " " << style::accent(*base) << style::accent((*asset)->path) << " "
+              << style::dim(fmt::format("({} bytes)", (*asset)->size)) << "\n"
+              << std::flush;
     if (auto installed = co_await releases->install(**asset, manifest->version, *exe); !installed)
         co_return installed.error().context(fmt::format("installing {}", latest));
-    std::cout << fmt::format("Updated {} from {} to {}. A running runner keeps the old version until it restarts "
-                             "(`tarvo-runner restart`).\n",
-                             exe->string(), running.text(), latest);
-    co_return Status{};
+    std::cout << style::ok("Updated") << " " << style::accent(exe->string()) << " from " << running.text() << " to "
+              << style::bold(latest) << ".\n";
+    co_return say_what_the_service_runs(*exe, running);
 }
 
 namespace {

@@ -11,6 +11,8 @@ namespace {
 
 using namespace update_test;
 
+const std::string kNew = stand_in_binary("echo 'tarvo-runner 0.115.0'");
+
 class UpdateCommand : public Feed {
 public:
     void SetUp() override {
@@ -44,26 +46,30 @@ public:
 
     // The line that names the feed before anything is read from it.
     std::string checking() const { return "Checking " + base() + "\n"; }
+    // The feed's line and the two versions, lined up, that every run which reads a manifest begins with.
+    std::string looked(const std::string& latest) const {
+        return checking() + "current: 0.114.0\nlatest:  " + latest + "\n";
+    }
+    // The lines of an update to 0.115.0 (`kNew`) over the copy at `runner`.
+    std::string updated_to_new() const {
+        return looked("0.115.0") + fmt::format("Downloading {}{} ({} bytes)\n", base(), kAssetPath, kNew.size()) +
+               "Updated " + runner.string() + " from 0.114.0 to 0.115.0.\n";
+    }
 
     fs::path runner;
     std::string original;
 };
 
-const std::string kNew = stand_in_binary("echo 'tarvo-runner 0.115.0'");
-
 TEST_F(UpdateCommand, InstallsTheNewerReleaseOverItself) {
     offer(kNew);
     const auto checked = update({"--check"});
     EXPECT_EQ(checked.status, 0) << checked.err;
-    EXPECT_TRUE(checked.out.starts_with(checking())) << checked.out;
-    EXPECT_NE(checked.out.find("tarvo-runner 0.115.0 is out (this is 0.114.0)"), std::string::npos) << checked.out;
+    EXPECT_EQ(checked.out, looked("0.115.0") + "An update is available: run tarvo-runner update.\n");
     EXPECT_EQ(file_sha256_hex(runner), original);
 
     const auto updated = update();
     EXPECT_EQ(updated.status, 0) << updated.err;
-    EXPECT_TRUE(updated.out.starts_with(checking())) << updated.out;
-    EXPECT_NE(updated.out.find("Updated " + runner.string() + " from 0.114.0 to 0.115.0."), std::string::npos)
-        << updated.out;
+    EXPECT_EQ(updated.out, updated_to_new());
     EXPECT_EQ(contents(runner), kNew);
     EXPECT_EQ(file_sha256_hex(update::previous_copy(runner)), original);
 }
@@ -99,8 +105,50 @@ TEST_F(UpdateCommand, UpToDate) {
     publish(R"({"version":"0.114.0","targets":{}})");
     const auto same = update();
     EXPECT_EQ(same.status, 0) << same.err;
-    EXPECT_NE(same.out.find("tarvo-runner 0.114.0 is up to date"), std::string::npos) << same.out;
-    EXPECT_TRUE(same.out.starts_with(checking())) << same.out;
+    EXPECT_EQ(same.out, looked("0.114.0") + "tarvo-runner is up to date.\n");
+}
+
+// A check shows when the release was published and its notes, trimmed, after an empty line; notes of
+// white space alone show nothing.
+TEST_F(UpdateCommand, CheckShowsThePublishedDateAndTheNotes) {
+    const struct {
+        const char* notes;
+        std::string after;
+    } rows[] = {
+        {R"("\n  Faster starts.\n\n")", "\nFaster starts.\n"},
+        {R"(" \n ")", ""},
+        {"null", ""},
+    };
+    factory.setReleaseFile(kAssetPath, kNew);
+    for (const auto& row : rows) {
+        publish(fmt::format(R"({{"version":"0.115.0","publishedAt":"2027-01-01","notes":{},"targets":{{"{}":{{"path":"{}","size":{},"sha256":"{}"}}}}}})",
+                            row.notes, version::target, kAssetPath, kNew.size(), sha256_hex(kNew)));
+        const auto checked = update({"--check"});
+        EXPECT_EQ(checked.status, 0) << checked.err;
+        EXPECT_EQ(checked.out, looked("0.115.0 (published 2027-01-01)") +
+                                   "An update is available: run tarvo-runner update.\n" + row.after)
+            << row.notes;
+    }
+}
+
+// The service keeps the process it has: updating its own copy says which version it still runs, updating
+// another copy names the service's.
+TEST_F(UpdateCommand, SaysWhatTheServiceStillRuns) {
+    const fs::path installed = home / ".local/share/tarvo/bin/tarvo-runner";
+    fs::create_directories(installed.parent_path());
+    fs::copy_file(TARVO_RUNNER_BINARY, installed);
+
+    offer(kNew);
+    const auto other = update();
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(other.out, updated_to_new() + "Note: the service runs " + installed.string() +
+                             ", which updates itself; this updated a different copy.\n");
+
+    runner = installed;
+    const auto own = update();
+    EXPECT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(own.out, updated_to_new() +
+                           "The service keeps running 0.114.0 until it restarts; `tarvo-runner install` restarts it now.\n");
 }
 
 // --force installs the latest release even when it is not newer; with --check it says so and only looks.

@@ -33,7 +33,8 @@ struct Setting {
 inline constexpr std::array setting_rows{
     Setting{"url", "--url", "URL", "TARVO_URL", "", "control plane",
             "Control plane: a base URL (https://factory.example.com) or a full ws(s):// runner endpoint. Defaults "
-            "to runner.json's, or a local development server with an explicit token"},
+            "to runner.json's; needed with an explicit token, except in a development build, which then uses a "
+            "local development server"},
     Setting{"token", "--token", "TOKEN", "TARVO_TOKEN", "", "runner token",
             "Runner token. Defaults to the one saved by `tarvo-runner enroll`", Shown::secret},
     Setting{"runner_id", "--runner-id", "RUNNER_ID", "TARVO_RUNNER_ID", "", "runner id",

@@ -11,7 +11,16 @@ namespace runner {
 
 namespace {
 
-constexpr const char* development_endpoint = "ws://127.0.0.1:8787/runner/connect";
+// Where a token given without an address goes: a development server on this machine, in development builds
+// only. A release runner never guesses, or whatever listens on that port would be handed its token.
+#ifdef NDEBUG
+constexpr std::optional<std::string_view> development_endpoint;
+#else
+constexpr std::optional<std::string_view> development_endpoint = "ws://127.0.0.1:8787/runner/connect";
+#endif
+
+const char* const token_without_url_text =
+    "--token / TARVO_TOKEN needs the control plane's address too: pass --url or TARVO_URL";
 
 }  // namespace
 
@@ -35,7 +44,9 @@ Result<Settings> settings(const Args& args, const std::optional<config::Config>&
     std::string address, token, runner_id;
     bool test = args.test;
     if (args.token) {
-        address = args.url.value_or(development_endpoint);
+        if (args.url) address = *args.url;
+        else if (development_endpoint) address = *development_endpoint;
+        else return Error(token_without_url_text);
         token = *args.token;
         runner_id = args.runner_id.value_or(config::normalize_runner_id(hostname));
     } else if (!file) {

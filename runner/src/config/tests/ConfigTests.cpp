@@ -283,9 +283,10 @@ class DaemonSettings : public runner_test::TempHome {};
 TEST_F(DaemonSettings, ResolvesFromTokenOrFile) {
     runner::Args args;
     args.token = "tok";
+    args.url = "https://f.example";
     auto s = runner::settings(args, std::nullopt, "Studio.local");
     ASSERT_TRUE(s);
-    EXPECT_EQ(*s, (runner::Settings{"ws://127.0.0.1:8787/runner/connect", "tok", "studio", false}));
+    EXPECT_EQ(*s, (runner::Settings{"wss://f.example/runner/connect", "tok", "studio", false}));
 
     args = {};
     auto missing = runner::settings(args, std::nullopt, "h");
@@ -302,6 +303,23 @@ TEST_F(DaemonSettings, ResolvesFromTokenOrFile) {
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().message(),
               "runner id `Office_Mac` isn't valid: use lowercase letters, digits and dashes (e.g. `office-mac`)");
+}
+
+// A token given without an address is handed to no one in a release build: a development build alone falls
+// back to a development server on this machine.
+TEST_F(DaemonSettings, TokenWithoutAddress) {
+    runner::Args args;
+    args.token = "tok";
+    const auto s = runner::settings(args, std::nullopt, "Studio.local");
+#ifdef NDEBUG
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().message(), "--token / TARVO_TOKEN needs the control plane's address too: pass --url or TARVO_URL");
+    const Config file{"https://f.example", "box", "filetok", false, {}, {}};
+    EXPECT_FALSE(runner::settings(args, file, "h")) << "the settings file's address is not the token's";
+#else
+    ASSERT_TRUE(s);
+    EXPECT_EQ(*s, (runner::Settings{"ws://127.0.0.1:8787/runner/connect", "tok", "studio", false}));
+#endif
 }
 
 TEST_F(DaemonSettings, PlainTextOnlyToThisMachine) {

@@ -141,7 +141,7 @@ asio::awaitable<CommitOutcome> refused_commit(const std::filesystem::path& workt
     if (commit.status != kGitFatal)
         dry = co_await git(worktree, folder::words("commit", "--quiet", "--dry-run", "--no-verify", "-m", title));
     if (!dry)
-        co_return errors::Error(fmt::format("Couldn't commit: {}", failure_message(output, folder::words("commit"), std::nullopt)));
+        co_return errors::Error(fmt::format("Couldn't commit: {}", commit_failure_message(output)));
     (void)co_await git(worktree, folder::words("reset", "--quiet"));
     Wire::CheckRun hook;
     hook.command = std::string(kHookCommand);

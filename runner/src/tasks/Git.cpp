@@ -46,6 +46,17 @@ std::string subcommand(const std::vector<std::string>& args) {
     return {};
 }
 
+// git's lines without their "fatal: " and "error: " starts, the blank ones left out.
+std::vector<std::string> said(std::string_view text) {
+    std::vector<std::string> kept;
+    for (auto line : text::lines(text)) {
+        while (line.starts_with("fatal: ")) line.remove_prefix(7);
+        while (line.starts_with("error: ")) line.remove_prefix(7);
+        if (!text::trim(line).empty()) kept.emplace_back(line);
+    }
+    return kept;
+}
+
 }  // namespace
 
 std::vector<std::string> private_environment(const Privately& given) {
@@ -73,16 +84,16 @@ std::vector<std::string> private_environment(const Privately& given) {
 
 std::string failure_message(std::string_view stderr_text, const std::vector<std::string>& args,
                             const std::optional<std::string>& token) {
-    const std::string text = masked(stderr_text, token);
-    std::vector<std::string> kept;
-    for (auto line : text::lines(text)) {
-        while (line.starts_with("fatal: ")) line.remove_prefix(7);
-        while (line.starts_with("error: ")) line.remove_prefix(7);
-        if (!text::trim(line).empty()) kept.emplace_back(line);
-    }
-    std::string message(text::trim(text::join(kept, " ")));
+    std::string message(text::trim(text::join(said(masked(stderr_text, token)), " ")));
     if (message.empty()) return fmt::format("git {} failed", subcommand(args));
     return message;
+}
+
+std::string commit_failure_message(std::string_view output) {
+    std::vector<std::string> lines;
+    for (const auto& line : said(masked(output, std::nullopt))) lines.emplace_back(text::trim(line));
+    if (lines.empty()) return "git commit failed";
+    return text::join(lines, " ");
 }
 
 asio::awaitable<errors::Result<std::string>> git(fs::path dir, std::vector<std::string> args,

@@ -41,5 +41,7 @@ std::vector<std::string> private_environment(const Privately& given);
 // The message of a failed run from git's error output: secrets and the token masked, one line.
 std::string failure_message(std::string_view stderr_text, const std::vector<std::string>& args,
                             const std::optional<std::string>& token);
+// The same of a commit that git refused, each line trimmed: its indented hints then read as one sentence.
+std::string commit_failure_message(std::string_view output);
 
 }  // namespace tasks

@@ -115,6 +115,9 @@ TEST_F(TaskCommit, CommitsMadeRefusedByAHookOrFailingOtherwise) {
     EXPECT_NE(message.find("no email was given and auto-detection is disabled"), std::string::npos) << message;
     EXPECT_EQ(message.find("fatal: "), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    // git's hint "  git config --global user.email ..." is indented: its lines are joined trimmed.
+    EXPECT_EQ(message.find("  "), std::string::npos) << message;
+    EXPECT_NE(message.find("Run git config"), std::string::npos) << message;
     EXPECT_EQ(out(worktree, "diff --cached --name-only"), "b.txt");
 }
 

@@ -309,8 +309,8 @@ asio::awaitable<Result<std::string>> ask(const protocol::inbound::DraftRun& run,
     if (run.agent == "codex") heard.answer = answer_in(answer_file);
     if (heard.failure) co_return Error(*heard.failure);
     if (heard.answer) co_return *heard.answer;
-    if (status == 0) co_return Error(fmt::format("{} didn't answer.", label(run.agent)));
-    co_return Error(fmt::format("{} stopped: {}", label(run.agent), reason(text::valid_utf8(errors))));
+    if (status == 0) co_return Error(fmt::format("{} didn't answer.", agent->label));
+    co_return Error(fmt::format("{} stopped: {}", agent->label, reason(text::valid_utf8(errors))));
 }
 
 asio::awaitable<void> run(protocol::inbound::DraftRun request, std::shared_ptr<Running> running, Emit emit,

@@ -156,10 +156,4 @@ std::string worktree_name(std::string_view id) {
     return name;
 }
 
-std::string label(std::string_view agent) {
-    if (agent == "claude") return "Claude Code";
-    if (agent == "codex") return "Codex";
-    return std::string(agent);
-}
-
 }  // namespace drafts

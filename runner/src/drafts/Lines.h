@@ -34,7 +34,5 @@ std::optional<std::vector<std::string>> args(std::string_view agent, const std::
 std::vector<std::string> walled(const std::vector<std::string>& argv, const std::vector<std::filesystem::path>& hidden);
 // "draft-" and up to 8 letters and digits of the id.
 std::string worktree_name(std::string_view id);
-// What the agents are called.
-std::string label(std::string_view agent);
 
 }  // namespace drafts

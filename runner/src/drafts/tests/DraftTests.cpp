@@ -236,6 +236,13 @@ TEST_F(DraftTest, FailuresEndInOneDoneWithTheirError) {
     }
 }
 
+// A failure names the agent as its definition labels it, the person's own label from agents.toml included.
+TEST_F(DraftTest, FailuresNameTheAgentByItsLabel) {
+    write_file(home / ".config" / "tarvo" / "agents.toml", "[agents.claude]\nlabel = \"Claude at work\"\n");
+    stand_in("claude", "exit 3");
+    EXPECT_EQ(draft(request("l1", "claude")).error, "Claude at work stopped: no reason given");
+}
+
 TEST_F(DraftTest, AnAnswerCountsWhateverTheExitStatus) {
     stand_in("claude", R"(echo '{"type":"result","result":"the answer"}'; exit 1)");
     EXPECT_EQ(draft(request("a1", "claude")).output, "the answer");

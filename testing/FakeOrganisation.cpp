@@ -115,6 +115,21 @@ Wire::MachineSettings defaultSettings()
     return settings;
 }
 
+// The repository the sample goal works on, as the organisation's settings list it.
+Wire::OrgRepo sampleRepository()
+{
+    Wire::OrgRepo repo;
+    repo.name = std::string(kSampleRepo);
+    repo.defaultBranch = "main";
+    repo.description = "The trial's sample repository, a folder on this computer";
+    return repo;
+}
+
+Wire::ServerToClient toastOf(std::string text)
+{
+    return Wire::ServerToClient(Wire::ServerToClientToast{std::move(text), std::nullopt});
+}
+
 template <class Message>
 std::optional<std::string> encoded(const Message& message)
 {
@@ -217,6 +232,7 @@ struct FakeOrganisation::State {
         for (const auto& [id, runner] : runners)
             snapshot.machines.push_back(runner.machine);
         snapshot.ended = ended;
+        snapshot.repos = {sampleRepository()};
         snapshot.goals = loop->goals();
         snapshot.tasks = loop->tasks();
         snapshot.policy = samplePolicy();
@@ -241,13 +257,22 @@ struct FakeOrganisation::State {
         return found == runners.end() ? nullptr : &found->second;
     }
 
-    void toRunner(const std::string& machine, const Wire::ServerToRunner& order)
+    // False when the machine is not connected.
+    bool toRunner(const std::string& machine, const Wire::ServerToRunner& order)
     {
         Runner* runner = runnerOf(machine);
         if (!runner || !runner->socket)
-            return;
+            return false;
         if (const auto text = encoded(order))
             runner->socket->sendText(*text);
+        return true;
+    }
+
+    // A session order of an app; the app is told when the machine cannot be reached.
+    void toSessionOf(const FakeSocket& socket, const std::string& machine, const Wire::ServerToRunner& order)
+    {
+        if (!toRunner(machine, order))
+            send(socket, toastOf("Nothing was sent to the machine \"" + machine + "\": it is not online"));
     }
 
     // The runner's side -----------------------------------------------------------------------
@@ -382,20 +407,28 @@ struct FakeOrganisation::State {
 
     // The app's side --------------------------------------------------------------------------
 
+    // Every message is answered: the loop's and the organisation's kinds are played, and any other is
+    // answered with a toast that names it, so the app never waits on a silence.
     void clientFrame(const FakeSocket& socket, const Frame& frame)
     {
         if (!frame.isText())
             return;
         auto message = Wire::decodeJSON<Wire::ClientMessage>(frame.data);
         if (!message)
-            return;
+            return send(socket, Wire::ServerToClient(Wire::ServerToClientError{
+                                    "The trial's factory could not read that message: " + message.error().message(), std::nullopt}));
         std::lock_guard lock(mutex);
-        if (loop->fromApp(*message))
+        if (loop->fromApp(*message) || played(socket, *message))
             return;
-        if (message->get<Wire::ClientMessageSubscribe>()) {
+        send(socket, toastOf("The trial's factory does not play \"" + std::string(message->kind()) + "\", so nothing changed"));
+    }
+
+    bool played(const FakeSocket& socket, const Wire::ClientMessage& message)
+    {
+        if (message.get<Wire::ClientMessageSubscribe>()) {
             subscribers.insert_or_assign(socket.id(), socket);
             socket.sendText(snapshotText());
-        } else if (const auto* open = message->get<Wire::ClientMessageSessionOpen>()) {
+        } else if (const auto* open = message.get<Wire::ClientMessageSessionOpen>()) {
             Wire::ServerToRunnerSessionOpen order;
             order.id = newUuid();
             order.agent = open->agent;
@@ -403,51 +436,78 @@ struct FakeOrganisation::State {
             order.prompt = open->prompt;
             order.cols = open->cols;
             order.rows = open->rows;
-            toRunner(open->machine, Wire::ServerToRunner(std::move(order)));
-        } else if (const auto* kill = message->get<Wire::ClientMessageSessionKill>()) {
-            toRunner(kill->machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionKill{kill->id}));
-        } else if (const auto* resize = message->get<Wire::ClientMessageSessionResize>()) {
-            toRunner(resize->machine,
-                     Wire::ServerToRunner(Wire::ServerToRunnerSessionResize{resize->id, resize->cols, resize->rows}));
-        } else if (const auto* rename = message->get<Wire::ClientMessageMachineRename>()) {
-            renamed(*rename);
-        } else if (const auto* settings = message->get<Wire::ClientMessageMachineSettings>()) {
-            settingsSaved(*settings);
-        } else if (const auto* stats = message->get<Wire::ClientMessageStatsGet>()) {
+            toSessionOf(socket, open->machine, Wire::ServerToRunner(std::move(order)));
+        } else if (const auto* kill = message.get<Wire::ClientMessageSessionKill>()) {
+            toSessionOf(socket, kill->machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionKill{kill->id}));
+        } else if (const auto* resize = message.get<Wire::ClientMessageSessionResize>()) {
+            toSessionOf(socket, resize->machine,
+                Wire::ServerToRunner(Wire::ServerToRunnerSessionResize{resize->id, resize->cols, resize->rows}));
+        } else if (const auto* input = message.get<Wire::ClientMessageSessionSendInput>()) {
+            toSessionOf(socket, input->machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionInput{input->id, input->input, options.memberLogin}));
+        } else if (message.get<Wire::ClientMessageSessionUnsubscribeEvents>()) {
+            // Nothing to stop: the fake sends every app every event of its sessions.
+        } else if (const auto* rename = message.get<Wire::ClientMessageMachineRename>()) {
+            renamed(socket, *rename);
+        } else if (const auto* settings = message.get<Wire::ClientMessageMachineSettings>()) {
+            settingsSaved(socket, *settings);
+        } else if (const auto* stats = message.get<Wire::ClientMessageStatsGet>()) {
             const Wire::StatsSummary summary = statisticsOf(loop->tasks(), loop->goals(), loop->prompts(), stats->days, stats->goal, nowMilliseconds());
             send(socket, Wire::ServerToClient(Wire::ServerToClientStats{summary}));
-        } else if (const auto* report = message->get<Wire::ClientMessageReportGet>()) {
+        } else if (const auto* report = message.get<Wire::ClientMessageReportGet>()) {
             const Wire::DayReport day = dayReportOf(loop->tasks(), loop->goals(), options.memberLogin, report->since, report->until, baseUrl);
             send(socket, Wire::ServerToClient(Wire::ServerToClientReport{day}));
-        } else if (const auto* input = message->get<Wire::ClientMessageSessionSendInput>()) {
-            Wire::ServerToRunnerSessionInput order;
-            order.id = input->id;
-            order.input = input->input;
-            order.by = options.memberLogin;
-            toRunner(input->machine, Wire::ServerToRunner(std::move(order)));
+        } else if (const auto* presence = message.get<Wire::ClientMessagePresence>()) {
+            broadcast(Wire::ServerToClient(Wire::ServerToClientPresence{{Wire::Presence{options.memberLogin, presence->viewing, nowMilliseconds(), std::nullopt}}}));
+        } else if (const auto* get = message.get<Wire::ClientMessageTaskGet>()) {
+            taskAsked(socket, get->id);
+        } else if (const auto* older = message.get<Wire::ClientMessageTasksOlder>()) {
+            // The snapshot holds every task there is, so none is older.
+            send(socket, Wire::ServerToClient(Wire::ServerToClientTasksPage{older->goal, {}, false}));
+        } else if (message.get<Wire::ClientMessagePushDevices>()) {
+            send(socket, Wire::ServerToClient(Wire::ServerToClientPushDevices{}));
+        } else if (message.get<Wire::ClientMessageReposRefresh>()) {
+            send(socket, Wire::ServerToClient(Wire::ServerToClientReposUpdated{{sampleRepository()}, std::nullopt, std::nullopt}));
+        } else {
+            return false;
         }
+        return true;
+    }
+
+    void taskAsked(const FakeSocket& socket, const std::string& id)
+    {
+        const auto& tasks = loop->tasks();
+        const auto found = std::ranges::find(tasks, id, &Wire::Task::id);
+        if (found == tasks.end())
+            return send(socket, Wire::ServerToClient(Wire::ServerToClientError{"The trial has no task \"" + id + "\"", "task.get:" + id}));
+        send(socket, Wire::ServerToClient(Wire::ServerToClientTaskUpdated{*found}));
     }
 
     // A machine's new name and settings reach every app as the machine's next report.
-    void renamed(const Wire::ClientMessageMachineRename& rename)
+    void renamed(const FakeSocket& socket, const Wire::ClientMessageMachineRename& rename)
     {
         Runner* runner = runnerOf(rename.machine);
         if (!runner)
-            return;
+            return noMachine(socket, rename.machine);
         runner->nickname = rename.name;
         runner->name();
         machineChanged(runner->machine);
     }
 
-    void settingsSaved(const Wire::ClientMessageMachineSettings& saved)
+    void settingsSaved(const FakeSocket& socket, const Wire::ClientMessageMachineSettings& saved)
     {
         Runner* runner = runnerOf(saved.machine);
         if (!runner)
-            return;
+            return noMachine(socket, saved.machine);
         runner->machine.settings = saved.settings;
         runner->slots();
         machineChanged(runner->machine);
         loop->dispatch(machineList());
+    }
+
+    // A factory refuses a machine's change with an error that names no request.
+    static void noMachine(const FakeSocket& socket, const std::string& machine)
+    {
+        send(socket, Wire::ServerToClient(Wire::ServerToClientError{"The organisation has no machine \"" + machine + "\"", std::nullopt}));
     }
 
     static void send(const FakeSocket& socket, const Wire::ServerToClient& message)

@@ -14,9 +14,9 @@
 // (testing/SampleWork.h), answers statistics and day reports from them, makes the Add machine sheet's
 // enrolment codes (POST /api/machines/enroll), and carries a task of its sample goal out on a runner
 // (testing/TaskLoop.h) in the repository acme/sample, which runners reach as a testing/SampleRepository.
-// An app's connection is answered with the snapshot when it subscribes; what else it sends and the
-// loop does not take is not answered, so tests can still script the rest. The handlers it adds to the
-// factory keep its state alive, so it may go before the factory does.
+// An app's connection is answered with the snapshot when it subscribes; every other message is played
+// or, for what the trial does not do, answered with a toast that names its kind. The handlers it adds to
+// the factory keep its state alive, so it may go before the factory does.
 
 #include "testing/FakeFactory.h"
 

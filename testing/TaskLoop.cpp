@@ -16,6 +16,9 @@ namespace {
 // asks for none, but the runner asks the factory for one as it would for GitHub.
 constexpr std::string_view kSampleToken = "sample-repository-token";
 constexpr std::string_view kChecks = "sh checks.sh";
+// The ways forward a failed merge offers, by the titles the task page picks them by.
+constexpr std::string_view kSendBack = "Send it back to fix";
+constexpr std::string_view kRetryMerge = "Try the merge again";
 
 bool inLoop(const Wire::Task& task) { return task.goal == kSampleGoal; }
 
@@ -119,8 +122,8 @@ bool TaskLoop::fromApp(const Wire::ClientMessage& message)
         create(*made);
     else if (const auto* plan = message.get<Wire::ClientMessageTaskPlan>())
         start(plan->id);
-    else if (const auto* queue = message.get<Wire::ClientMessageTaskQueue>())
-        start(queue->id);
+    else if (const auto* queued = message.get<Wire::ClientMessageTaskQueue>())
+        queue(*queued);
     else if (const auto* answered = message.get<Wire::ClientMessageTaskAnswerPrompt>())
         answer(*answered);
     else if (const auto* replied = message.get<Wire::ClientMessageTaskAnswer>())
@@ -133,9 +136,12 @@ bool TaskLoop::fromApp(const Wire::ClientMessage& message)
         merge(merging->id);
     else if (const auto* cancelling = message.get<Wire::ClientMessageTaskCancel>())
         cancel(cancelling->id);
-    else if (const auto* follow = message.get<Wire::ClientMessageSessionSubscribeEvents>())
-        m_out.toRunner(follow->machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionEventsSubscribe{
-                                            follow->id, follow->since, follow->epoch, follow->limit, std::nullopt, std::nullopt}));
+    else if (const auto* retrying = message.get<Wire::ClientMessageTaskRetry>())
+        retry(retrying->id);
+    else if (const auto* resolving = message.get<Wire::ClientMessageTaskResolveHand>())
+        resolveHand(*resolving);
+    else if (const auto* following = message.get<Wire::ClientMessageSessionSubscribeEvents>())
+        follow(*following);
     else
         return false;
     return true;
@@ -145,7 +151,7 @@ void TaskLoop::create(const Wire::ClientMessageTaskCreate& made)
 {
     const auto goal = std::ranges::find(m_goals, made.goal, &Wire::Goal::id);
     if (goal == m_goals.end())
-        return;
+        return toast("", "Can't create the task: the trial has no goal \"" + made.goal + "\"");
     Wire::Task task;
     task.id = goal->prefix + "-" + std::to_string(++m_created + 100);
     task.goal = made.goal;
@@ -166,14 +172,36 @@ void TaskLoop::create(const Wire::ClientMessageTaskCreate& made)
 
 void TaskLoop::start(const std::string& id)
 {
-    Wire::Task* found = task(id);
-    if (!found || !inLoop(*found) || m_runs.contains(id) || std::ranges::find(m_waiting, id) != m_waiting.end())
+    Wire::Task* found = loopTask(id, "start");
+    if (!found)
         return;
+    if (const auto run = m_runs.find(id); run != m_runs.end())
+        return toast(id, "Can't start " + id + ": it already runs on " + machineName(run->second.machine));
+    if (waitsForSlot(id))
+        return toast(id, "Can't start " + id + " sooner: the trial gives waiting tasks a slot in the order they came");
     moveTo(*found, Wire::TaskState::building, Wire::StageWait::queued);
     found->waiting = whyWaiting();
     m_waiting.push_back(id);
     changed(*found);
     dispatch(m_machines);
+}
+
+// The trial keeps no order of its own among waiting tasks: a task is queued once, by being started.
+void TaskLoop::queue(const Wire::ClientMessageTaskQueue& queued)
+{
+    start(queued.id);
+}
+
+// A session's events are asked of its runner while the runner is connected; otherwise the app is told
+// at once that there are none to have.
+void TaskLoop::follow(const Wire::ClientMessageSessionSubscribeEvents& following)
+{
+    const auto machine = std::ranges::find(m_machines, following.machine, &Wire::Machine::id);
+    if (machine == m_machines.end() || !machine->online)
+        return m_out.toApps(Wire::ServerToClient(Wire::ServerToClientError{
+            "The session's events can't be had: its machine \"" + following.machine + "\" is not online", "events:" + following.id}));
+    m_out.toRunner(following.machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionEventsSubscribe{
+                                          following.id, following.since, following.epoch, following.limit, std::nullopt, std::nullopt}));
 }
 
 std::string TaskLoop::whyWaiting() const
@@ -249,7 +277,7 @@ void TaskLoop::answer(const Wire::ClientMessageTaskAnswerPrompt& answered)
 {
     const auto found = m_runs.find(answered.id);
     if (found == m_runs.end())
-        return;
+        return toast(answered.id, "Nothing was sent to the agent of " + answered.id + ": its agent is not running on a machine");
     found->second.answer = answered;
     deliverAnswer(found->first, found->second);
 }
@@ -261,14 +289,14 @@ void TaskLoop::reply(const Wire::ClientMessageTaskAnswer& replied)
     const auto found = m_runs.find(replied.id);
     const Wire::Task* asked = task(replied.id);
     if (found == m_runs.end() || !found->second.prompt || !found->second.activity || !asked || !asked->question)
-        return;
+        return toast(replied.id, "Nothing was sent to the agent of " + replied.id + ": it asks nothing now");
     const Run& run = found->second;
     const auto option = std::ranges::find(run.prompt->options, replied.text, &Wire::PromptOption::label);
     if (option == run.prompt->options.end() || !option->choice) {
         std::string labels;
         for (const std::string& label : asked->question->options)
             labels += (labels.empty() ? "" : " or ") + label;
-        return toast(*asked, "The agent of " + asked->id + " waits on a permission prompt: answer it with " + labels);
+        return toast(asked->id, "The agent of " + asked->id + " waits on a permission prompt: answer it with " + labels);
     }
     answer(Wire::ClientMessageTaskAnswerPrompt{replied.id, *option->choice, run.activity->at});
 }
@@ -282,10 +310,10 @@ void TaskLoop::deliverAnswer(const std::string& id, Run& run)
     const bool current = run.activity->state == Wire::AgentState::waiting && run.answer->promptAt == run.activity->at;
     const Wire::ClientMessageTaskAnswerPrompt answered = *std::exchange(run.answer, std::nullopt);
     if (!current)
-        return;
+        return toast(id, "Nothing was sent to the agent of " + id + ": the prompt answered is not the one it waits on now");
     const auto option = std::ranges::find(run.prompt->options, std::optional(answered.choice), &Wire::PromptOption::choice);
     if (option == run.prompt->options.end())
-        return;
+        return toast(id, "Nothing was sent to the agent of " + id + ": its prompt has no such answer");
     m_out.toRunner(run.machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionInput{
                                     run.session, Wire::SessionInputKey{run.prompt->id, option->key}, m_member}));
     const auto record = std::ranges::find_if(m_prompts, [&](const RelayedPrompt& prompt) { return prompt.task == id && prompt.id == run.prompt->id; });
@@ -302,7 +330,7 @@ void TaskLoop::steer(const Wire::ClientMessageTaskSteer& steering)
 {
     Wire::Task* found = task(steering.id);
     if (!found)
-        return;
+        return toast(steering.id, "Nothing was sent to the agent of \"" + steering.id + "\": the trial has no such task");
     const auto run = m_runs.find(steering.id);
     // Only an agent at work in its session takes a steer; a steer for any other reaches no one, and the
     // person is told so rather than left to wonder.
@@ -319,7 +347,7 @@ void TaskLoop::steer(const Wire::ClientMessageTaskSteer& steering)
     if (!why && text.empty())
         why = "the steer has no text";
     if (why)
-        return toast(*found, "Nothing was sent to the agent of " + found->id + ": " + *why);
+        return toast(found->id, "Nothing was sent to the agent of " + found->id + ": " + *why);
 
     Run& working = run->second;
     Wire::ChangeRequest change;
@@ -404,10 +432,13 @@ bool TaskLoop::relayed(const Wire::Task& task, const Wire::SessionEventPrompt& p
 
 void TaskLoop::approve(const std::string& id)
 {
-    Wire::Task* found = task(id);
-    if (!found || !inLoop(*found) || found->state != Wire::TaskState::reviewing ||
-        std::ranges::find(found->reviews, m_member) != found->reviews.end())
+    Wire::Task* found = loopTask(id, "approve");
+    if (!found)
         return;
+    if (found->state != Wire::TaskState::reviewing)
+        return toast(id, "Can't approve " + id + ": it is not in review");
+    if (std::ranges::find(found->reviews, m_member) != found->reviews.end())
+        return toast(id, "You approved " + id + " already");
     found->reviews.push_back(m_member);
     note(*found, "Approved the changes");
     changed(*found);
@@ -415,10 +446,17 @@ void TaskLoop::approve(const std::string& id)
 
 void TaskLoop::merge(const std::string& id)
 {
-    Wire::Task* found = task(id);
-    const auto run = m_runs.find(id);
-    if (!found || run == m_runs.end() || found->state != Wire::TaskState::reviewing)
+    Wire::Task* found = loopTask(id, "merge");
+    if (!found)
         return;
+    const auto run = m_runs.find(id);
+    if (found->state != Wire::TaskState::reviewing)
+        return toast(id, "Can't merge " + id + ": it is not in review");
+    if (run == m_runs.end())
+        return toast(id, "Can't merge " + id + ": its worktree is gone");
+    // Nothing merges a task again after a failed merge until someone picks a way forward.
+    if (found->hand)
+        return toast(id, "Can't merge " + id + ": its merge failed; send it back to fix or retry the merge");
     m_out.toRunner(run->second.machine, Wire::ServerToRunner(Wire::ServerToRunnerTaskMerge{
                                             id, run->second.worktree, run->second.branch, run->second.base, found->title, false}));
     found->waiting = "Merging into " + run->second.base;
@@ -481,6 +519,11 @@ void TaskLoop::fromRunner(const std::string& machine, const Wire::RunnerMessage&
     if (const auto* diff = message.get<Wire::RunnerMessageTaskDiff>()) {
         if (Wire::Task* found = task(diff->taskId))
             changes(*found, *diff);
+        return;
+    }
+    if (const auto* checked = message.get<Wire::RunnerMessageTaskMergeCheck>()) {
+        if (Wire::Task* found = task(checked->taskId); found && m_runs.contains(checked->taskId))
+            forecast(*found, m_runs[checked->taskId], *checked);
         return;
     }
     if (const auto* result = message.get<Wire::RunnerMessageTaskMerged>()) {
@@ -633,31 +676,144 @@ void TaskLoop::changes(Wire::Task& task, const Wire::RunnerMessageTaskDiff& diff
     moveTo(task, Wire::TaskState::reviewing);
     runnerNote(task, "Ready for review");
     changed(task);
+    if (const auto run = m_runs.find(task.id); run != m_runs.end())
+        checkMerge(task, run->second);
 }
 
 void TaskLoop::merged(Wire::Task& task, const Wire::RunnerMessageTaskMerged& result)
 {
+    const auto run = m_runs.find(task.id);
+    if (!result.ok && run != m_runs.end())
+        return mergeFailed(task, run->second, result.message.value_or("The merge failed"));
     if (!result.ok) {
-        task.waiting = result.message.value_or("The merge failed");
-        runnerNote(task, "Merge failed: " + *task.waiting);
-        toast(task, "Merging " + task.id + " failed: " + *task.waiting);
+        runnerNote(task, "Merge failed: " + result.message.value_or("The merge failed"));
         return changed(task);
     }
     task.waiting.reset();
     task.worker.reset();
+    task.mergeForecast.reset();
     moveTo(task, Wire::TaskState::merged);
     runnerNote(task, "Merged" + (result.commit ? " as " + result.commit->substr(0, 12) : std::string()));
     changed(task);
-    if (const auto run = m_runs.find(task.id); run != m_runs.end())
-        tidy(task.id, run->second, true);
+    if (run == m_runs.end())
+        return;
+    // The base moved: what else is in review may no longer merge as it did.
+    m_lastMerged[run->second.base] = task.id;
+    for (const auto& [id, other] : m_runs)
+        if (Wire::Task* reviewed = this->task(id);
+            reviewed && id != task.id && reviewed->state == Wire::TaskState::reviewing && other.base == run->second.base && !other.tidyMerged)
+            checkMerge(*reviewed, other);
+    tidy(task.id, run->second, true);
+}
+
+// A failed merge is a raised hand of the task's owner, with the two ways forward the task page offers;
+// the forecast is asked again, so the conflicts show.
+void TaskLoop::mergeFailed(Wire::Task& task, const Run& run, const std::string& why)
+{
+    task.waiting = why;
+    Wire::Hand hand;
+    hand.reason = Wire::HandReason::mergeFailed;
+    hand.summary = why;
+    hand.at = m_out.now();
+    hand.assignee = task.owner;
+    hand.options = {Wire::HandOption{std::string(kSendBack), "The agent brings " + run.base + " into its branch and resolves the conflicts", true},
+        Wire::HandOption{std::string(kRetryMerge), "Merge the branch as it stands once more", false}};
+    task.hand = std::move(hand);
+    runnerNote(task, "Merge failed: " + why);
+    toast(task.id, "Merging " + task.id + " failed: " + why);
+    changed(task);
+    checkMerge(task, run);
+}
+
+void TaskLoop::checkMerge(const Wire::Task& task, const Run& run)
+{
+    m_out.toRunner(run.machine, Wire::ServerToRunner(Wire::ServerToRunnerTaskMergeCheck{task.id, run.worktree, run.base}));
+}
+
+void TaskLoop::forecast(Wire::Task& task, const Run& run, const Wire::RunnerMessageTaskMergeCheck& checked)
+{
+    if (!checked.ok) {
+        runnerNote(task, "Couldn't check the merge into " + run.base + ": " + checked.message.value_or("no reason given"));
+        return changed(task);
+    }
+    Wire::MergeForecast forecast;
+    forecast.conflicts = checked.conflicts;
+    if (const auto since = m_lastMerged.find(run.base); since != m_lastMerged.end() && !checked.conflicts.empty())
+        forecast.since = since->second;
+    forecast.checkedAt = m_out.now();
+    forecast.base = run.base;
+    task.mergeForecast = std::move(forecast);
+    changed(task);
+}
+
+void TaskLoop::resolveHand(const Wire::ClientMessageTaskResolveHand& resolving)
+{
+    const std::string& id = resolving.id;
+    Wire::Task* found = loopTask(id, "resolve the hand of");
+    if (!found)
+        return;
+    if (!found->hand)
+        return toast(id, "Can't resolve the hand of " + id + ": it has none raised");
+    const std::string option = resolving.option.value_or("");
+    if (option != kSendBack && option != kRetryMerge)
+        return toast(id, "Can't resolve the hand of " + id + ": the trial plays \"" + std::string(kSendBack) + "\" and \"" +
+                             std::string(kRetryMerge) + "\"");
+    const auto run = m_runs.find(id);
+    if (run == m_runs.end())
+        return toast(id, "Can't resolve the hand of " + id + ": its worktree is gone");
+    found->hand.reset();
+    note(*found, "Chose: " + option);
+    if (option == kRetryMerge)
+        return merge(id);
+    sendBack(*found, run->second);
+}
+
+void TaskLoop::sendBack(Wire::Task& task, Run& run)
+{
+    moveTo(task, Wire::TaskState::building);
+    task.waiting.reset();
+    task.reviews.clear();
+    task.doneWhen.clear();
+    run.finishing = false;
+    steer(Wire::ClientMessageTaskSteer{task.id,
+        "The merge into " + run.base + " failed. Merge " + run.base +
+            " into your branch, resolve the conflicts, and commit.",
+        std::nullopt, std::nullopt});
+}
+
+// A cancelled task, or one whose agent never started, goes back into the loop; the runner carries its
+// branch on from the copy it pushed, and gives back a worktree the task left on it.
+void TaskLoop::retry(const std::string& id)
+{
+    Wire::Task* found = loopTask(id, "retry");
+    if (!found)
+        return;
+    const bool failed = found->state == Wire::TaskState::building && !m_runs.contains(id) && !waitsForSlot(id);
+    const bool ended = found->state == Wire::TaskState::cancelled || found->state == Wire::TaskState::closed;
+    if (!failed && !ended)
+        return toast(id, "Can't retry " + id + ": the trial retries a cancelled or failed task, and it is " +
+                             std::string(found->state.rawValue()));
+    if (m_runs.contains(id))
+        return toast(id, "Can't retry " + id + " yet: its worktree is still being cleaned up");
+    found->question.reset();
+    found->hand.reset();
+    found->reviews.clear();
+    found->doneWhen.clear();
+    found->diff.reset();
+    found->mergeForecast.reset();
+    note(*found, "Retried on its branch agent/" + worktreeName(id));
+    start(id);
 }
 
 void TaskLoop::cancel(const std::string& id)
 {
-    Wire::Task* found = task(id);
-    if (!found || !inLoop(*found) || found->state == Wire::TaskState::merged || found->state == Wire::TaskState::cancelled)
+    Wire::Task* found = loopTask(id, "cancel");
+    if (!found)
         return;
+    if (found->state == Wire::TaskState::merged || found->state == Wire::TaskState::cancelled)
+        return toast(id, "Can't cancel " + id + ": it is " + std::string(found->state.rawValue()) + " already");
     std::erase(m_waiting, id);
+    found->hand.reset();
     found->waiting.reset();
     found->worker.reset();
     // Nobody is left to answer what the agent asked, so the task no longer asks it.
@@ -719,15 +875,39 @@ void TaskLoop::cleaned(Wire::Task& task, const Wire::RunnerMessageTaskCleaned& r
     changed(task);
 }
 
+// A runner's hello lists only the sessions it holds: a run it lists is followed again (from the session
+// as it lists it, when its opening was never reported), and a run whose session never opened, whatever
+// step of the opening the runner stopped at, is sent again.
 void TaskLoop::reconnected(const std::string& machine, const std::vector<Wire::LiveSession>& sessions)
 {
-    for (const auto& entry : m_runs) {
-        const Run& run = entry.second;
+    std::vector<std::string> unopened;
+    for (auto& [id, run] : m_runs) {
         if (run.machine != machine || run.sessionEnded)
             continue;
-        if (std::ranges::any_of(sessions, [&](const Wire::LiveSession& live) { return live.session.id == run.session; }))
+        const auto live = std::ranges::find(sessions, run.session, [](const Wire::LiveSession& held) { return held.session.id; });
+        if (live != sessions.end() && run.worktree.empty())
+            opened(run, live->session);
+        else if (live != sessions.end())
             m_out.toRunner(machine, Wire::ServerToRunner(Wire::ServerToRunnerSessionEventsSubscribe{run.session}));
+        else if (run.worktree.empty() && !run.tidyMerged)
+            unopened.push_back(id);
     }
+    for (const std::string& id : unopened)
+        sendAgain(id);
+}
+
+void TaskLoop::sendAgain(const std::string& id)
+{
+    Wire::Task* found = task(id);
+    m_runs.erase(id);
+    if (!found)
+        return;
+    runnerNote(*found, "The runner restarted before the agent's session opened, so the task goes to a machine again");
+    found->worker.reset();
+    found->waiting = whyWaiting();
+    waitFor(*found, Wire::StageWait::queued);
+    m_waiting.insert(m_waiting.begin(), id);
+    changed(*found);
 }
 
 std::optional<std::string> TaskLoop::taskOf(const std::string& session) const
@@ -742,6 +922,26 @@ Wire::Task* TaskLoop::task(const std::string& id)
 {
     const auto found = std::ranges::find(m_tasks, id, &Wire::Task::id);
     return found == m_tasks.end() ? nullptr : &*found;
+}
+
+Wire::Task* TaskLoop::loopTask(const std::string& id, const std::string& verb)
+{
+    Wire::Task* found = task(id);
+    if (!found) {
+        toast(id, "Can't " + verb + " \"" + id + "\": the trial has no such task");
+        return nullptr;
+    }
+    if (inLoop(*found))
+        return found;
+    const auto goal = std::ranges::find(m_goals, kSampleGoal, &Wire::Goal::id);
+    toast(id, "Can't " + verb + " " + id + ": the trial carries out only the tasks of \"" +
+                  (goal == m_goals.end() ? std::string(kSampleGoal) : goal->name) + "\"; the others are samples to look at");
+    return nullptr;
+}
+
+bool TaskLoop::waitsForSlot(const std::string& id) const
+{
+    return std::ranges::find(m_waiting, id) != m_waiting.end();
 }
 
 std::pair<Wire::Task*, TaskLoop::Run*> TaskLoop::bySession(const std::string& session)
@@ -778,10 +978,13 @@ void TaskLoop::note(Wire::Task& task, std::string text)
 // What the runner did is the work of its machine, named as the apps list it.
 void TaskLoop::runnerNote(Wire::Task& task, std::string text)
 {
-    const std::string machine = task.machine.value_or(std::string());
+    task.events.push_back(Wire::TaskEvent{machineName(task.machine.value_or(std::string())), std::move(text), m_out.now(), {}});
+}
+
+std::string TaskLoop::machineName(const std::string& machine) const
+{
     const auto listed = std::ranges::find(m_machines, machine, &Wire::Machine::id);
-    const std::string who = listed == m_machines.end() ? machine : listed->name;
-    task.events.push_back(Wire::TaskEvent{who, std::move(text), m_out.now(), {}});
+    return listed == m_machines.end() ? machine : listed->name;
 }
 
 void TaskLoop::changed(Wire::Task& task)
@@ -790,9 +993,9 @@ void TaskLoop::changed(Wire::Task& task)
     m_out.toApps(Wire::ServerToClient(Wire::ServerToClientTaskUpdated{task}));
 }
 
-void TaskLoop::toast(const Wire::Task& task, std::string text)
+void TaskLoop::toast(const std::string& id, std::string text)
 {
-    m_out.toApps(Wire::ServerToClient(Wire::ServerToClientToast{std::move(text), task.id}));
+    m_out.toApps(Wire::ServerToClient(Wire::ServerToClientToast{std::move(text), id.empty() ? std::nullopt : std::optional(id)}));
 }
 
 }  // namespace tarvo::fake

@@ -54,7 +54,8 @@ public:
     // Every permission prompt relayed to people, oldest first.
     const std::vector<RelayedPrompt>& prompts() const { return m_prompts; }
 
-    // What an app sends; false for a message the loop does not take.
+    // What an app sends; false for a message the loop does not take. A message it takes and cannot
+    // carry out is answered with a toast that says why.
     bool fromApp(const Wire::ClientMessage& message);
     // What a runner sends about its tasks and their sessions.
     void fromRunner(const std::string& machine, const Wire::RunnerMessage& message);
@@ -62,7 +63,8 @@ public:
     std::optional<std::string> taskOf(const std::string& session) const;
     // The organisation's machines as they stand now: tasks waiting for a slot go to free ones.
     void dispatch(const std::vector<Wire::Machine>& machines);
-    // A runner said hello again: the sessions of its tasks that it still holds are followed again.
+    // A runner said hello again: the sessions of its tasks that it still holds are followed again, and a
+    // task whose session it never opened goes to a machine again.
     void reconnected(const std::string& machine, const std::vector<Wire::LiveSession>& sessions);
 
 private:
@@ -97,6 +99,14 @@ private:
 
     void create(const Wire::ClientMessageTaskCreate& create);
     void start(const std::string& id);
+    void queue(const Wire::ClientMessageTaskQueue& queue);
+    void follow(const Wire::ClientMessageSessionSubscribeEvents& follow);
+    void retry(const std::string& id);
+    void resolveHand(const Wire::ClientMessageTaskResolveHand& resolving);
+    // Back to building after a failed merge: the agent is asked in its session to bring the base in.
+    void sendBack(Wire::Task& task, Run& run);
+    // The run's session never opened: the task waits for a machine again.
+    void sendAgain(const std::string& id);
     void answer(const Wire::ClientMessageTaskAnswerPrompt& answer);
     void reply(const Wire::ClientMessageTaskAnswer& reply);
     void deliverAnswer(const std::string& id, Run& run);
@@ -121,8 +131,16 @@ private:
     void changes(Wire::Task& task, const Wire::RunnerMessageTaskDiff& diff);
     void finished(Wire::Task& task, Run& run, const Wire::RunnerMessageTaskFinished& finished);
     void merged(Wire::Task& task, const Wire::RunnerMessageTaskMerged& merged);
+    // The runner tests whether the task's branch merges into its base now; its answer is the task's forecast.
+    void checkMerge(const Wire::Task& task, const Run& run);
+    void forecast(Wire::Task& task, const Run& run, const Wire::RunnerMessageTaskMergeCheck& checked);
+    void mergeFailed(Wire::Task& task, const Run& run, const std::string& why);
 
     Wire::Task* task(const std::string& id);
+    // The task of the loop with that id; none, and the person told why, for any other.
+    Wire::Task* loopTask(const std::string& id, const std::string& verb);
+    bool waitsForSlot(const std::string& id) const;
+    std::string machineName(const std::string& machine) const;
     // The task and its run whose session that is.
     std::pair<Wire::Task*, Run*> bySession(const std::string& session);
     void moveTo(Wire::Task& task, Wire::TaskState state, std::optional<Wire::StageWait> wait = std::nullopt);
@@ -131,7 +149,7 @@ private:
     void note(Wire::Task& task, std::string text);
     void runnerNote(Wire::Task& task, std::string text);
     void changed(Wire::Task& task);
-    void toast(const Wire::Task& task, std::string text);
+    void toast(const std::string& id, std::string text);
 
     std::string m_member;
     std::vector<Wire::Goal> m_goals;
@@ -141,6 +159,8 @@ private:
     std::map<std::string, Run> m_runs;  // by task id
     std::vector<std::string> m_waiting;  // task ids waiting for a slot, oldest first
     std::vector<Wire::Machine> m_machines;
+    // The task merged last into each base branch, which brought any conflicts found since.
+    std::map<std::string, std::string> m_lastMerged;
     std::uint32_t m_created = 0;
 };
 

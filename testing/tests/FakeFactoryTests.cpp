@@ -5,6 +5,8 @@
 #include "testing/FakeOrganisation.h"
 #include "testing/ReleaseKey.h"
 
+#include <TarvoKit/Wire/ClientMessage.h>
+
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -13,6 +15,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <boost/json.hpp>
+#include <boost/mp11/algorithm.hpp>
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -852,6 +855,8 @@ TEST_F(FakeOrganisationTest, TheSnapshotHoldsGoalsWithTasksInSeveralStatesAndAnA
         EXPECT_TRUE(goals.contains(std::string(task.at("goal").as_string()))) << task;
     }
     EXPECT_EQ(states, (std::set<std::string>{"backlog", "building", "cancelled", "drafting", "merged", "reviewing"}));
+    ASSERT_EQ(snapshot.at("repos").as_array().size(), 1u) << "the organisation's repositories hold the one its sample goal works on";
+    EXPECT_EQ(snapshot.at("repos").at(0).at("name"), "acme/sample");
 }
 
 // Statistics and the day report count the fake's own tasks: one merged two hours ago, one waiting for
@@ -1289,6 +1294,107 @@ TEST_F(LoopTaskTest, ACancelledTaskAsksNothingMore)
     EXPECT_FALSE(cleaned.contains("waiting")) << cleaned;
 }
 
+// The loop's task up to review: the agent is done, the runner pushed the branch and read its diff.
+class ReviewedTaskTest : public LoopTaskTest {
+protected:
+    void SetUp() override
+    {
+        LoopTaskTest::SetUp();
+        send(R"({"type":"session.activity","id":")" + session + R"(","activity":{"state":"done","at":20}})");
+        nextToRunner("task.finish");
+        send(R"({"type":"task.finished","taskId":"SMP-101","ok":true,"branch":"agent/smp-101","commit":"0123456789abcdef"})");
+        nextToRunner("task.diff");
+        send(R"({"type":"task.diff","taskId":"SMP-101","ok":true,"files":[{"path":"NOTE.md","added":1,"removed":0}],"patch":"","truncated":false})");
+        EXPECT_EQ(nextToRunner("task.merge_check"), (json::object{{"type", "task.merge_check"}, {"taskId", "SMP-101"}, {"cwd", "/w/smp-101"}, {"base", "main"}}))
+            << "a task in review has its merge forecast asked of the runner";
+    }
+
+    json::object nextToast() { return next(*person.socket, "toast"); }
+};
+
+// The runner's merge check is the task's forecast; a failed merge raises the owner's hand with the two
+// ways forward, and nothing merges until one is picked: the merge again, or the task back to its agent.
+TEST_F(ReviewedTaskTest, AFailedMergeRaisesTheHandWhoseWaysForwardArePlayed)
+{
+    send(R"({"type":"task.merge_check","taskId":"SMP-101","ok":true,"clean":false,"conflicts":["NOTE.md"]})");
+    const json::object forecast = taskWhere([](const json::object& task) { return task.contains("mergeForecast"); });
+    EXPECT_EQ(forecast.at("mergeForecast").at("conflicts"), (json::array{"NOTE.md"}));
+    EXPECT_EQ(forecast.at("mergeForecast").at("base"), "main");
+
+    ask(R"({"type":"task.merge","id":"SMP-101"})");
+    nextToRunner("task.merge");
+    send(R"({"type":"task.merged","taskId":"SMP-101","ok":false,"message":"It doesn't merge cleanly into main: git merge failed"})");
+    const json::object failed = taskWhere([](const json::object& task) { return task.contains("hand"); });
+    EXPECT_EQ(failed.at("hand").at("reason"), "mergeFailed");
+    EXPECT_EQ(failed.at("hand").at("summary"), "It doesn't merge cleanly into main: git merge failed");
+    EXPECT_EQ(failed.at("hand").at("options").at(0).at("title"), "Send it back to fix");
+    EXPECT_EQ(failed.at("hand").at("options").at(1).at("title"), "Try the merge again");
+    nextToRunner("task.merge_check");
+    ask(R"({"type":"task.merge","id":"SMP-101"})");
+    EXPECT_EQ(nextToast().at("text"), "Can't merge SMP-101: its merge failed; send it back to fix or retry the merge");
+
+    ask(R"({"type":"task.resolveHand","id":"SMP-101","option":"Try the merge again","note":""})");
+    nextToRunner("task.merge");
+    send(R"({"type":"task.merged","taskId":"SMP-101","ok":false,"message":"It doesn't merge cleanly into main: git merge failed"})");
+    nextToRunner("task.merge_check");
+    ask(R"({"type":"task.resolveHand","id":"SMP-101","option":"Send it back to fix","note":""})");
+    const json::object input = nextToRunner("session.input").at("input").as_object();
+    EXPECT_EQ(input.at("text"), "The merge into main failed. Merge main into your branch, resolve the conflicts, and commit.");
+    const json::object back = taskWhere([](const json::object& task) { return task.at("state") == "building"; });
+    EXPECT_FALSE(back.contains("hand")) << back;
+}
+
+// Retry puts a cancelled task back into the loop: a new session of its agent on its branch.
+TEST_F(LoopTaskTest, RetryPutsACancelledTaskBackOnItsBranch)
+{
+    ask(R"({"type":"task.retry","id":"SMP-101"})");
+    EXPECT_EQ(next(*person.socket, "toast").at("text"), "Can't retry SMP-101: the trial retries a cancelled or failed task, and it is building");
+    ask(R"({"type":"task.cancel","id":"SMP-101"})");
+    nextToRunner("session.kill");
+    send(R"({"type":"session.ended","end":{"id":")" + session + R"(","cause":"killed","at":30,"lastOutput":[]}})");
+    nextToRunner("task.cleanup");
+    send(R"({"type":"task.cleaned","taskId":"SMP-101","ok":true,"branchDeleted":true,"message":"removed"})");
+    taskWhere([](const json::object& task) { return task.at("events").as_array().back().at("text") == "Cleaned up: removed"; });
+
+    ask(R"({"type":"task.retry","id":"SMP-101"})");
+    const json::object open = nextToRunner("session.open");
+    EXPECT_NE(open.at("id"), json::value(session));
+    EXPECT_EQ(open.at("worktree").at("name"), "smp-101");
+    const json::object again = taskWhere([](const json::object& task) { return task.at("state") == "building"; });
+    EXPECT_EQ(again.at("branch"), "agent/smp-101");
+}
+
+// The app's every kind of message is answered: played, or told in a toast that the trial does not do
+// it. The kinds are the message union's own, so a kind added to it is covered at once.
+TEST_F(FakeOrganisationTest, EveryKindOfTheAppsMessagesIsAnswered)
+{
+    auto person = app();
+    std::vector<std::string> unanswered;
+    boost::mp11::mp_for_each<Wire::ClientMessageKinds>([&](auto row) {
+        using Row = decltype(row);
+        const std::string kind(Row::kind);
+        // Leaving a session's events is the one kind that asks for nothing back.
+        if (kind == "session.unsubscribeEvents")
+            return;
+        const auto text = Wire::encodeJSON(Wire::ClientMessage(typename Row::PayloadType{}));
+        ASSERT_TRUE(text) << kind;
+        run(io, transmit(*person.socket, Frame::text(*text)));
+        // Answers come in order: what comes before the marker's answer answers the kind.
+        const bool reportAsked = kind == "report.get";
+        run(io, transmit(*person.socket, Frame::text(reportAsked ? R"({"type":"stats.get","days":1})" : R"({"type":"report.get","since":0,"until":1})")));
+        std::vector<json::object> answers;
+        for (json::object got = parsed(run(io, receive(*person.socket)).frame.value().data); got.at("type") != (reportAsked ? "stats" : "report");
+             got = parsed(run(io, receive(*person.socket)).frame.value().data))
+            answers.push_back(std::move(got));
+        if (answers.empty())
+            unanswered.push_back(kind);
+        for (const json::object& answer : answers)
+            if (answer.at("type") == "toast" && answer.at("text").as_string().starts_with("The trial's factory does not play"))
+                EXPECT_NE(std::string_view(answer.at("text").as_string()).find('"' + kind + '"'), std::string_view::npos) << answer;
+    });
+    EXPECT_EQ(unanswered, std::vector<std::string>{});
+}
+
 // The owner's rename and settings reach every app as the machine's next report, and a paused machine
 // gets no task: the task waits, says why, and goes to the machine once it resumes.
 TEST_F(FakeOrganisationTest, AMachineTakesItsNewNameAndSettingsAndAPausedOneGetsNoTask)
@@ -1400,6 +1506,32 @@ TEST_F(FakeOrganisationTest, ARunnerBackFromARestartIsFollowedAgainAndItsSession
         return;
     }
     ADD_FAILURE() << "the machine never came back online";
+}
+
+// A runner back from a restart without the session of a run it was given, which it stopped opening at
+// the task's token request, gets the run again as a new session, and the task says so.
+TEST_F(FakeOrganisationTest, ARunWhoseSessionNeverOpenedGoesToTheRunnerBackAgain)
+{
+    auto person = app();
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"subscribe"})")));
+    next(*person.socket, "snapshot");
+    const std::string hello = R"({"type":"hello","runnerId":"studio","hostname":"studio-box","os":"linux","arch":"x86_64","version":"1","ended":[],"sessions":[]})";
+    auto first = runner();
+    run(io, transmit(*first.socket, Frame::text(hello)));
+    run(io, transmit(*person.socket, Frame::text(
+                                         R"({"type":"task.create","goal":"goal-sample","title":"Add a note","brief":"","shareable":false,"plan":true,"tickets":[]})")));
+    const json::object given = next(*first.socket, "session.open");
+    run(io, transmit(*first.socket, Frame::text(R"({"type":"task.token_request","reqId":"r1","taskId":"SMP-101","owner":"acme","repo":"sample"})")));
+    next(*first.socket, "task.token");
+    run(io, closeFromClient(*first.socket, 1000, "killed"));
+    ASSERT_TRUE(eventually([&] { return !organisation.machines().at(0).online; }));
+
+    auto again = runner();
+    run(io, transmit(*again.socket, Frame::text(hello)));
+    const json::object sentAgain = next(*again.socket, "session.open");
+    EXPECT_NE(sentAgain.at("id"), given.at("id")) << "a new session for the run";
+    EXPECT_EQ(sentAgain.at("worktree"), given.at("worktree"));
+    EXPECT_EQ(sentAgain.at("task").at("id"), "SMP-101");
 }
 
 // A second runner connecting under the same id, and leaving again, leaves the machine online while the

@@ -61,6 +61,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <chrono>
 #include <initializer_list>
 #include <memory>
@@ -1207,6 +1209,124 @@ TEST_F(Road, TwoRunnersOnOneComputerShowTwoNamesAndARenameShows)
     EXPECT_TRUE(QTest::qWaitFor([&] { return names() == renamed; }, patience)) << "the machines show as: " << ::testing::PrintToString(names());
     state().client()->send(Wire::ClientMessage(Wire::ClientMessageMachineRename{id, ""}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return names() == two; }, patience)) << "an empty name does not bring the machine's own back";
+}
+
+// A visible button of the window by its name, once it shows.
+QAbstractButton* shownButton(MainWindow& window, const char* name)
+{
+    QAbstractButton* button = nullptr;
+    const auto shown = [&] {
+        button = window.findChild<QAbstractButton*>(QString::fromLatin1(name));
+        return button && button->isVisible();
+    };
+    return QTest::qWaitFor(shown, patience) ? button : nullptr;
+}
+
+// The runner killed as it asks for the task's token, before the answer reaches it: the task's session
+// never opened, and the runner back from its restart gets the task again, which goes on.
+TEST_F(RoadLoop, ARunnerKilledAtTheTasksTokenRequestComesBackToATaskThatGoesOn)
+{
+    const auto pid = static_cast<pid_t>(runner->process().processId());
+    auto killed = std::make_shared<std::atomic<bool>>(false);
+    // On the fake's own thread, as the request arrives and before its answer can go out.
+    factory.onFrame(tarvo::fake::Endpoint::Runner, [killed, pid](const tarvo::fake::FakeSocket& socket, const tarvo::fake::Frame& frame) {
+        if (!tarvo::fake::jsonType("task.token_request")(frame) || killed->exchange(true))
+            return;
+        ::kill(pid, SIGKILL);
+        socket.drop();
+    });
+    makeTask("Leave a note from the road");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return killed->load() && !machine().online; }, patience)) << "the runner was never killed: " << story();
+    runner->stopProgram();
+    runner->startProgram();
+
+    QAbstractButton* allow = promptButton(taskId, "permission.yes");
+    ASSERT_TRUE(allow) << "the task never went on after the restart: " << story() << "; the runner said: " << outputOf(runner->process());
+    allow->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inState(Wire::TaskState::reviewing); }, patience)) << story();
+}
+
+// Two tasks whose agents write the same file: once the first merged, the second's forecast shows the
+// conflict; its merge fails and the page offers the ways forward; Retry merge fails the same way, and
+// Send back to fix has its agent bring main in, after which the task merges.
+TEST_F(RoadLoop, TwoTasksWritingOneFileShowTheConflictAndTheSecondIsSentBackToFixIt)
+{
+    Wire::MachineSettings twoSlots = machine().settings.value_or(Wire::MachineSettings{});
+    twoSlots.capacity = 2;
+    state().client()->send(Wire::ClientMessage(Wire::ClientMessageMachineSettings{machine().id, twoSlots, std::nullopt}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return machine().capacity == std::optional<std::uint32_t>(2); }, patience));
+    const std::string second = "SMP-102";
+    makeTask("Leave a note from the road");
+    makeTask("Leave another note");
+    for (const std::string& id : {taskId, second}) {
+        QAbstractButton* allow = promptButton(id, "permission.yes");
+        ASSERT_TRUE(allow) << "no prompt: " << storyOf(id);
+        allow->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return task(id) && task(id)->state == Wire::TaskState::reviewing; }, patience)) << storyOf(id);
+    }
+    state().operations().merge(taskId, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inState(Wire::TaskState::merged); }, patience)) << story();
+
+    const auto conflicts = [&] {
+        const Wire::Task* shown = task(second);
+        return shown && shown->mergeForecast ? shown->mergeForecast->conflicts : std::vector<std::string>{};
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return conflicts() == std::vector<std::string>{agentsFile}; }, patience))
+        << "the forecast never showed the conflict: " << storyOf(second);
+    EXPECT_EQ(task(second)->mergeForecast->since, std::optional<std::string>(taskId));
+    state().openFocus(second);
+    snap(window(), QStringLiteral("merge-conflict-forecast"));
+
+    const auto failedMerges = [&] {
+        return std::ranges::count_if(task(second)->events, [](const Wire::TaskEvent& event) { return event.text.starts_with("Merge failed"); });
+    };
+    state().operations().merge(second, false);
+    QAbstractButton* retry = shownButton(window(), "gate.retryMerge");
+    ASSERT_TRUE(retry) << "the page never offered the ways forward: " << storyOf(second);
+    ASSERT_TRUE(shownButton(window(), "gate.sendBack"));
+    EXPECT_EQ(failedMerges(), 1);
+    snap(window(), QStringLiteral("merge-failed"));
+    retry->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failedMerges() == 2 && task(second)->hand; }, patience)) << storyOf(second);
+
+    QAbstractButton* sendBack = shownButton(window(), "gate.sendBack");
+    ASSERT_TRUE(sendBack) << storyOf(second);
+    sendBack->click();
+    QAbstractButton* allow = promptButton(second, "permission.yes");
+    ASSERT_TRUE(allow) << "the agent never asked again: " << storyOf(second);
+    allow->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return task(second)->state == Wire::TaskState::reviewing && conflicts().empty(); }, patience))
+        << storyOf(second) << "; the runner said: " << outputOf(runner->process());
+    state().operations().merge(second, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return task(second)->state == Wire::TaskState::merged; }, patience)) << storyOf(second);
+    EXPECT_NE(repository.files("main").find(agentsFile), std::string::npos);
+}
+
+// Retry of a cancelled task puts it back into the loop: its agent starts again and asks again.
+TEST_F(RoadLoop, RetryOfACancelledTaskStartsItsAgentAgain)
+{
+    makeTask("Leave a note from the road");
+    ASSERT_TRUE(promptButton(taskId, "permission.yes")) << story();
+    state().operations().cancel(taskId);
+    const auto tidied = [&] { return inState(Wire::TaskState::cancelled) && task()->events.back().text.starts_with("Cleaned up"); };
+    ASSERT_TRUE(QTest::qWaitFor(tidied, patience)) << story();
+    state().operations().retry(taskId);
+    QAbstractButton* allow = promptButton(taskId, "permission.yes");
+    ASSERT_TRUE(allow) << "the retried task's agent never asked: " << story();
+    allow->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inState(Wire::TaskState::reviewing); }, patience)) << story();
+}
+
+// Enter on the stand-in's menu takes the highlighted Yes, as the real menu does.
+TEST_F(RoadLoop, EnterOnTheStandInsMenuTakesTheHighlightedYes)
+{
+    makeTask("Leave a note from the road");
+    ASSERT_TRUE(promptButton(taskId, "permission.yes")) << story();
+    const auto session = sessionOf(taskId);
+    ASSERT_TRUE(session);
+    const QByteArray id = QUuid::fromString(QString::fromStdString(session->id)).toRfc4122();
+    factory.connections(tarvo::fake::Endpoint::Runner).back().sendBinary(id.toStdString() + "\r");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inState(Wire::TaskState::reviewing); }, patience)) << story();
 }
 
 } // namespace

@@ -122,8 +122,9 @@ bool TaskLoop::fromApp(const Wire::ClientMessage& message)
         create(*made);
     else if (const auto* plan = message.get<Wire::ClientMessageTaskPlan>())
         start(plan->id);
+    // The trial keeps no order of its own among waiting tasks: a task is queued once, by being started.
     else if (const auto* queued = message.get<Wire::ClientMessageTaskQueue>())
-        queue(*queued);
+        start(queued->id);
     else if (const auto* answered = message.get<Wire::ClientMessageTaskAnswerPrompt>())
         answer(*answered);
     else if (const auto* replied = message.get<Wire::ClientMessageTaskAnswer>())
@@ -184,12 +185,6 @@ void TaskLoop::start(const std::string& id)
     m_waiting.push_back(id);
     changed(*found);
     dispatch(m_machines);
-}
-
-// The trial keeps no order of its own among waiting tasks: a task is queued once, by being started.
-void TaskLoop::queue(const Wire::ClientMessageTaskQueue& queued)
-{
-    start(queued.id);
 }
 
 // A session's events are asked of its runner while the runner is connected; otherwise the app is told
@@ -436,9 +431,9 @@ void TaskLoop::approve(const std::string& id)
     if (!found)
         return;
     if (found->state != Wire::TaskState::reviewing)
-        return toast(id, "Can't approve " + id + ": it is not in review");
+        return refuse("Can't approve " + id + ": it is not in review");
     if (std::ranges::find(found->reviews, m_member) != found->reviews.end())
-        return toast(id, "You approved " + id + " already");
+        return refuse("You approved " + id + " already");
     found->reviews.push_back(m_member);
     note(*found, "Approved the changes");
     changed(*found);
@@ -451,12 +446,12 @@ void TaskLoop::merge(const std::string& id)
         return;
     const auto run = m_runs.find(id);
     if (found->state != Wire::TaskState::reviewing)
-        return toast(id, "Can't merge " + id + ": it is not in review");
+        return refuse("Can't merge " + id + ": it is not in review");
     if (run == m_runs.end())
-        return toast(id, "Can't merge " + id + ": its worktree is gone");
+        return refuse("Can't merge " + id + ": its worktree is gone");
     // Nothing merges a task again after a failed merge until someone picks a way forward.
     if (found->hand)
-        return toast(id, "Can't merge " + id + ": its merge failed; send it back to fix or retry the merge");
+        return refuse("Can't merge " + id + ": its merge failed; send it back to fix or retry the merge");
     m_out.toRunner(run->second.machine, Wire::ServerToRunner(Wire::ServerToRunnerTaskMerge{
                                             id, run->second.worktree, run->second.branch, run->second.base, found->title, false}));
     found->waiting = "Merging into " + run->second.base;
@@ -720,7 +715,7 @@ void TaskLoop::mergeFailed(Wire::Task& task, const Run& run, const std::string& 
         Wire::HandOption{std::string(kRetryMerge), "Merge the branch as it stands once more", false}};
     task.hand = std::move(hand);
     runnerNote(task, "Merge failed: " + why);
-    toast(task.id, "Merging " + task.id + " failed: " + why);
+    refuse("Merging " + task.id + " failed: " + why);
     changed(task);
     checkMerge(task, run);
 }
@@ -991,6 +986,12 @@ void TaskLoop::changed(Wire::Task& task)
 {
     task.updatedAt = m_out.now();
     m_out.toApps(Wire::ServerToClient(Wire::ServerToClientTaskUpdated{task}));
+}
+
+// A refused approval or merge: the apps stop showing it as under way at once.
+void TaskLoop::refuse(std::string text)
+{
+    m_out.toApps(Wire::ServerToClient(Wire::ServerToClientError{std::move(text), std::nullopt}));
 }
 
 void TaskLoop::toast(const std::string& id, std::string text)

@@ -99,7 +99,6 @@ private:
 
     void create(const Wire::ClientMessageTaskCreate& create);
     void start(const std::string& id);
-    void queue(const Wire::ClientMessageTaskQueue& queue);
     void follow(const Wire::ClientMessageSessionSubscribeEvents& follow);
     void retry(const std::string& id);
     void resolveHand(const Wire::ClientMessageTaskResolveHand& resolving);
@@ -150,6 +149,7 @@ private:
     void runnerNote(Wire::Task& task, std::string text);
     void changed(Wire::Task& task);
     void toast(const std::string& id, std::string text);
+    void refuse(std::string text);
 
     std::string m_member;
     std::vector<Wire::Goal> m_goals;

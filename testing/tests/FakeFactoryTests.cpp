@@ -1308,8 +1308,6 @@ protected:
         EXPECT_EQ(nextToRunner("task.merge_check"), (json::object{{"type", "task.merge_check"}, {"taskId", "SMP-101"}, {"cwd", "/w/smp-101"}, {"base", "main"}}))
             << "a task in review has its merge forecast asked of the runner";
     }
-
-    json::object nextToast() { return next(*person.socket, "toast"); }
 };
 
 // The runner's merge check is the task's forecast; a failed merge raises the owner's hand with the two
@@ -1331,7 +1329,8 @@ TEST_F(ReviewedTaskTest, AFailedMergeRaisesTheHandWhoseWaysForwardArePlayed)
     EXPECT_EQ(failed.at("hand").at("options").at(1).at("title"), "Try the merge again");
     nextToRunner("task.merge_check");
     ask(R"({"type":"task.merge","id":"SMP-101"})");
-    EXPECT_EQ(nextToast().at("text"), "Can't merge SMP-101: its merge failed; send it back to fix or retry the merge");
+    EXPECT_EQ(next(*person.socket, "error").at("message"), "Can't merge SMP-101: its merge failed; send it back to fix or retry the merge")
+        << "a refusal ends the app's merge under way";
 
     ask(R"({"type":"task.resolveHand","id":"SMP-101","option":"Try the merge again","note":""})");
     nextToRunner("task.merge");

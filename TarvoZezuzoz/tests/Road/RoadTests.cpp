@@ -1222,6 +1222,14 @@ QAbstractButton* shownButton(MainWindow& window, const char* name)
     return QTest::qWaitFor(shown, patience) ? button : nullptr;
 }
 
+// Settings → Repositories lists the repository the sample goal works on.
+TEST_F(Road, TheSampleRepositoryIsAmongTheOrganisationsRepositories)
+{
+    const auto& repos = state().client()->feed().repos();
+    ASSERT_EQ(repos.size(), 1u);
+    EXPECT_EQ(repos[0].name, "acme/sample");
+}
+
 // The runner killed as it asks for the task's token, before the answer reaches it: the task's session
 // never opened, and the runner back from its restart gets the task again, which goes on.
 TEST_F(RoadLoop, ARunnerKilledAtTheTasksTokenRequestComesBackToATaskThatGoesOn)

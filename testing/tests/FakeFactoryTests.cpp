@@ -1533,6 +1533,29 @@ TEST_F(FakeOrganisationTest, ARunWhoseSessionNeverOpenedGoesToTheRunnerBackAgain
     EXPECT_EQ(sentAgain.at("task").at("id"), "SMP-101");
 }
 
+// A runner back from a restart that lists the session of a run whose opening it never reported: the
+// session is the run's, so once its agent is done the task is finished in the session's worktree.
+TEST_F(FakeOrganisationTest, ARunWhoseSessionOpenedUnreportedIsTakenFromTheRunnerBack)
+{
+    auto person = app();
+    run(io, transmit(*person.socket, Frame::text(R"({"type":"subscribe"})")));
+    next(*person.socket, "snapshot");
+    const std::string hello = R"({"type":"hello","runnerId":"studio","hostname":"studio-box","os":"linux","arch":"x86_64","version":"1","ended":[],"sessions":)";
+    auto first = runner();
+    run(io, transmit(*first.socket, Frame::text(hello + "[]}")));
+    run(io, transmit(*person.socket, Frame::text(
+                                         R"({"type":"task.create","goal":"goal-sample","title":"Add a note","brief":"","shareable":false,"plan":true,"tickets":[]})")));
+    const std::string session(next(*first.socket, "session.open").at("id").as_string());
+    run(io, closeFromClient(*first.socket, 1000, "killed"));
+    ASSERT_TRUE(eventually([&] { return !organisation.machines().at(0).online; }));
+
+    auto again = runner();
+    run(io, transmit(*again.socket, Frame::text(hello + R"([{"session":{"id":")" + session + R"(","agent":"claude","cwd":"/w/smp","startedAt":1}}]})")));
+    EXPECT_EQ(next(*again.socket, "session.events.subscribe").at("id"), json::value(session));
+    run(io, transmit(*again.socket, Frame::text(R"({"type":"session.activity","id":")" + session + R"(","activity":{"state":"done","at":9}})")));
+    EXPECT_EQ(next(*again.socket, "task.finish").at("cwd"), "/w/smp");
+}
+
 // A second runner connecting under the same id, and leaving again, leaves the machine online while the
 // first one still runs; it goes offline once the last of them has gone.
 TEST_F(FakeOrganisationTest, AMachineStaysOnlineWhileAnyOfItsRunnersIsConnected)

@@ -1283,6 +1283,9 @@ TEST_F(RoadLoop, TwoTasksWritingOneFileShowTheConflictAndTheSecondIsSentBackToFi
         << "the forecast never showed the conflict: " << storyOf(second);
     EXPECT_EQ(task(second)->mergeForecast->since, std::optional<std::string>(taskId));
     state().openFocus(second);
+    const QString forecastShown = QStringLiteral("Conflicts in 1 file since ") + QString::fromStdString(taskId) + QStringLiteral(" merged");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return DrawnTexts::of(window()).contains(forecastShown); }, patience))
+        << "the merge card does not show the conflict";
     snap(window(), QStringLiteral("merge-conflict-forecast"));
 
     const auto failedMerges = [&] {

@@ -10,10 +10,13 @@
 // the agent's session as text once no permission prompt is open (an interrupt refuses the open one
 // first) and taken once the agent's stream shows it as the person's words; once the agent is done the
 // runner pushes the branch and runs the repository's checks, whose runs are the task's proof, and the
-// branch's diff and commits become the task's changes; a person's approval signs the change off; merging
-// has the runner merge into the base, and the task ends merged. A merged or cancelled task's session is
-// ended and its worktree cleaned up on the runner, which frees its slot; a cancelled task asks nothing
-// more. A paused machine gets no task. The task's stage spans count the time it waits for a slot or for
+// branch's diff and commits become the task's changes, and the runner's merge check, asked again each
+// time the base moves, its merge forecast; a person's approval signs the change off; merging has the
+// runner merge into the base, and the task ends merged, while a failed merge raises its owner's hand
+// until the merge is tried again or the task sent back to its agent to fix. A merged or cancelled task's
+// session is ended and its worktree cleaned up on the runner, which frees its slot; a cancelled task asks
+// nothing more, until it is retried on its branch. A runner back without the session of a task it never
+// opened gets the task again. A paused machine gets no task. The task's stage spans count the time it waits for a slot or for
 // a person as waiting. Not thread-safe: its owner serialises every call.
 
 #include "testing/SampleWork.h"

@@ -1363,6 +1363,17 @@ TEST_F(LoopTaskTest, RetryPutsACancelledTaskBackOnItsBranch)
     EXPECT_EQ(again.at("branch"), "agent/smp-101");
 }
 
+// Retry puts a task whose agent could not start back into the loop, as a new session.
+TEST_F(LoopTaskTest, RetryStartsATaskWhoseAgentCouldNotStartAgain)
+{
+    send(R"({"type":"session.error","id":")" + session + R"(","message":"tmux is not installed"})");
+    taskWhere([](const json::object& task) { return task.contains("waiting") && task.at("waiting") == "tmux is not installed"; });
+    ask(R"({"type":"task.retry","id":"SMP-101"})");
+    const json::object open = nextToRunner("session.open");
+    EXPECT_NE(open.at("id"), json::value(session));
+    EXPECT_EQ(open.at("task").at("id"), "SMP-101");
+}
+
 // The app's every kind of message is answered: played, or told in a toast that the trial does not do
 // it. The kinds are the message union's own, so a kind added to it is covered at once.
 TEST_F(FakeOrganisationTest, EveryKindOfTheAppsMessagesIsAnswered)

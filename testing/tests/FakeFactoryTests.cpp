@@ -1483,27 +1483,52 @@ TEST_F(FakeOrganisationTest, ACancelledTasksSessionAndWorktreeAreTidiedAwayAndIt
     EXPECT_EQ(next(*machine.socket, "session.open").at("task").at("id"), "SMP-102") << "the freed slot takes the next task";
 }
 
+// The runner "studio" greeted with the sessions it holds, as JSON text.
+std::string helloWith(const std::string& sessions)
+{
+    return R"({"type":"hello","runnerId":"studio","hostname":"studio-box","os":"linux","arch":"x86_64","version":"1","ended":[],"sessions":)" +
+           sessions + "}";
+}
+
+// An app that took its snapshot and the runner "studio", which restarts after it was given a task.
+class RestartTest : public FakeOrganisationTest {
+protected:
+    void SetUp() override
+    {
+        run(io, transmit(*person.socket, Frame::text(R"({"type":"subscribe"})")));
+        next(*person.socket, "snapshot");
+        run(io, transmit(*first.socket, Frame::text(helloWith("[]"))));
+        run(io, transmit(*person.socket, Frame::text(
+                                             R"({"type":"task.create","goal":"goal-sample","title":"Add a note","brief":"","shareable":false,"plan":true,"tickets":[]})")));
+        given = next(*first.socket, "session.open");
+        session = given.at("id").as_string();
+    }
+
+    // The first connection ends, and the runner connects again with that hello.
+    Opened<PlainSocket> restart(const std::string& hello)
+    {
+        run(io, closeFromClient(*first.socket, 1000, "restarting"));
+        EXPECT_TRUE(eventually([&] { return !organisation.machines().at(0).online; }));
+        auto again = runner();
+        run(io, transmit(*again.socket, Frame::text(hello)));
+        return again;
+    }
+    std::string listed() const { return R"([{"session":{"id":")" + session + R"(","agent":"claude","cwd":"/w/smp","startedAt":1}}])"; }
+
+    Opened<PlainSocket> person = app();
+    Opened<PlainSocket> first = runner();
+    json::object given;
+    std::string session;
+};
+
 // A runner that comes back after a restart and lists a task's session again: the factory follows the
 // session's events again, and every app still sees which task the session works for.
-TEST_F(FakeOrganisationTest, ARunnerBackFromARestartIsFollowedAgainAndItsSessionKeepsItsTask)
+TEST_F(RestartTest, ARunnerBackFromARestartIsFollowedAgainAndItsSessionKeepsItsTask)
 {
-    auto person = app();
-    run(io, transmit(*person.socket, Frame::text(R"({"type":"subscribe"})")));
-    next(*person.socket, "snapshot");
-    const std::string hello = R"({"type":"hello","runnerId":"studio","hostname":"studio-box","os":"linux","arch":"x86_64","version":"1","ended":[],"sessions":)";
-    auto first = runner();
-    run(io, transmit(*first.socket, Frame::text(hello + "[]}")));
-    run(io, transmit(*person.socket, Frame::text(
-        R"({"type":"task.create","goal":"goal-sample","title":"Add a note","brief":"","shareable":false,"plan":true,"tickets":[]})")));
-    const std::string session(next(*first.socket, "session.open").at("id").as_string());
     run(io, transmit(*first.socket, Frame::text(
         R"({"type":"session.opened","session":{"id":")" + session + R"(","agent":"claude","cwd":"/w/smp","startedAt":1}})")));
     next(*first.socket, "session.events.subscribe");
-    run(io, closeFromClient(*first.socket, 1000, "restarting"));
-    ASSERT_TRUE(eventually([&] { return !organisation.machines().at(0).online; }));
-
-    auto again = runner();
-    run(io, transmit(*again.socket, Frame::text(hello + R"([{"session":{"id":")" + session + R"(","agent":"claude","cwd":"/w/smp","startedAt":1}}]})")));
+    auto again = restart(helloWith(listed()));
     EXPECT_EQ(next(*again.socket, "session.events.subscribe").at("id"), json::value(session)) << "the session's events are followed again";
     bool wentOffline = false;
     for (int tries = 0; tries < 10; ++tries) {
@@ -1520,24 +1545,11 @@ TEST_F(FakeOrganisationTest, ARunnerBackFromARestartIsFollowedAgainAndItsSession
 
 // A runner back from a restart without the session of a run it was given, which it stopped opening at
 // the task's token request, gets the run again as a new session, and the task says so.
-TEST_F(FakeOrganisationTest, ARunWhoseSessionNeverOpenedGoesToTheRunnerBackAgain)
+TEST_F(RestartTest, ARunWhoseSessionNeverOpenedGoesToTheRunnerBackAgain)
 {
-    auto person = app();
-    run(io, transmit(*person.socket, Frame::text(R"({"type":"subscribe"})")));
-    next(*person.socket, "snapshot");
-    const std::string hello = R"({"type":"hello","runnerId":"studio","hostname":"studio-box","os":"linux","arch":"x86_64","version":"1","ended":[],"sessions":[]})";
-    auto first = runner();
-    run(io, transmit(*first.socket, Frame::text(hello)));
-    run(io, transmit(*person.socket, Frame::text(
-                                         R"({"type":"task.create","goal":"goal-sample","title":"Add a note","brief":"","shareable":false,"plan":true,"tickets":[]})")));
-    const json::object given = next(*first.socket, "session.open");
     run(io, transmit(*first.socket, Frame::text(R"({"type":"task.token_request","reqId":"r1","taskId":"SMP-101","owner":"acme","repo":"sample"})")));
     next(*first.socket, "task.token");
-    run(io, closeFromClient(*first.socket, 1000, "killed"));
-    ASSERT_TRUE(eventually([&] { return !organisation.machines().at(0).online; }));
-
-    auto again = runner();
-    run(io, transmit(*again.socket, Frame::text(hello)));
+    auto again = restart(helloWith("[]"));
     const json::object sentAgain = next(*again.socket, "session.open");
     EXPECT_NE(sentAgain.at("id"), given.at("id")) << "a new session for the run";
     EXPECT_EQ(sentAgain.at("worktree"), given.at("worktree"));
@@ -1546,22 +1558,9 @@ TEST_F(FakeOrganisationTest, ARunWhoseSessionNeverOpenedGoesToTheRunnerBackAgain
 
 // A runner back from a restart that lists the session of a run whose opening it never reported: the
 // session is the run's, so once its agent is done the task is finished in the session's worktree.
-TEST_F(FakeOrganisationTest, ARunWhoseSessionOpenedUnreportedIsTakenFromTheRunnerBack)
+TEST_F(RestartTest, ARunWhoseSessionOpenedUnreportedIsTakenFromTheRunnerBack)
 {
-    auto person = app();
-    run(io, transmit(*person.socket, Frame::text(R"({"type":"subscribe"})")));
-    next(*person.socket, "snapshot");
-    const std::string hello = R"({"type":"hello","runnerId":"studio","hostname":"studio-box","os":"linux","arch":"x86_64","version":"1","ended":[],"sessions":)";
-    auto first = runner();
-    run(io, transmit(*first.socket, Frame::text(hello + "[]}")));
-    run(io, transmit(*person.socket, Frame::text(
-                                         R"({"type":"task.create","goal":"goal-sample","title":"Add a note","brief":"","shareable":false,"plan":true,"tickets":[]})")));
-    const std::string session(next(*first.socket, "session.open").at("id").as_string());
-    run(io, closeFromClient(*first.socket, 1000, "killed"));
-    ASSERT_TRUE(eventually([&] { return !organisation.machines().at(0).online; }));
-
-    auto again = runner();
-    run(io, transmit(*again.socket, Frame::text(hello + R"([{"session":{"id":")" + session + R"(","agent":"claude","cwd":"/w/smp","startedAt":1}}]})")));
+    auto again = restart(helloWith(listed()));
     EXPECT_EQ(next(*again.socket, "session.events.subscribe").at("id"), json::value(session));
     run(io, transmit(*again.socket, Frame::text(R"({"type":"session.activity","id":")" + session + R"(","activity":{"state":"done","at":9}})")));
     EXPECT_EQ(next(*again.socket, "task.finish").at("cwd"), "/w/smp");

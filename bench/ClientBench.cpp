@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "GeneratedTasks.h"
+#include "RealisticSnapshot.h"
 
 #include <filesystem>
 #include <fstream>
@@ -193,6 +194,11 @@ std::string fixtureSnapshotText()
     return *Wire::encodeJSON(Wire::ServerToClient(std::move(snapshot)));
 }
 
+// A snapshot of about 20 MB whose tasks carry free text as people write it.
+std::string realisticSnapshotText()
+{
+    return bench::RealisticSnapshot(TARVOKIT_FIXTURES).text(20'000'000);
+}
 
 // Reading a snapshot into records as the live connection does, against Boost.JSON parsing the
 // same bytes into its own tree. vs_parse is parse time over reading time, each without freeing
@@ -228,9 +234,10 @@ void decodeAgainstParse(benchmark::State& state, std::string (*snapshotText)())
     state.counters["vs_parse_and_free"] = parseFreeSeconds / decodeFreeSeconds;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-// The generated discussed tasks, and the kit's fullest task fixture.
+// The generated discussed tasks, the kit's fullest task fixture, and the fixtures' tasks with free text.
 BENCHMARK_CAPTURE(decodeAgainstParse, generated, largeSnapshotText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK_CAPTURE(decodeAgainstParse, fixture, fixtureSnapshotText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK_CAPTURE(decodeAgainstParse, realistic, realisticSnapshotText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // The page faults this thread has taken: a feed that grows takes pages from the system that one
 // of steady size finds already in the process.

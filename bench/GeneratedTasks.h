@@ -3,8 +3,10 @@
 // The generated tasks the benchmarks measure with: a plain task, a discussed one as a busy
 // organisation's snapshot holds it, and such an organisation's snapshot.
 
+#include <TarvoKit/Client/LiveConnection.h>
 #include <TarvoKit/Wire/Members.h>
 #include <TarvoKit/Wire/Protocol.h>
+#include <TarvoKit/Wire/ServerToClient.h>
 #include <TarvoKit/Wire/ServerToClientSnapshot.h>
 #include <TarvoKit/Wire/Task.h>
 
@@ -75,6 +77,24 @@ inline Wire::ServerToClientSnapshot organisation(std::size_t taskCount)
         snapshot.tasks.push_back(discussedTask(i));
     snapshot.protocolVersion = Wire::protocolVersion;
     return snapshot;
+}
+
+// How many discussed tasks the largest organisation has whose snapshot one frame holds: its text is
+// just under the largest message the client takes (about 35,000 tasks). The factory cannot send a
+// larger one in one frame, so the app never holds more tasks than this from a snapshot.
+inline std::size_t tasksInLargestFrame()
+{
+    static const std::size_t count = [] {
+        std::size_t size = Wire::encodeJSON(Wire::ServerToClient(organisation(0)))->size();
+        for (std::size_t tasks = 0;; ++tasks) {
+            // Each task after the first brings a comma too.
+            const std::size_t next = Wire::encodeJSON(discussedTask(tasks))->size() + 1;
+            if (size + next >= LiveConnection::maximumMessageSize)
+                return tasks;
+            size += next;
+        }
+    }();
+    return count;
 }
 
 }  // namespace bench

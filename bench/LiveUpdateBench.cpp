@@ -1,4 +1,6 @@
-// One live task update as the window's thread meets it, at 10,000 and at 100,000 tasks: the client
+// One live task update as the window's thread meets it, at 10,000 and at 100,000 tasks, and at the
+// largest organisation whose snapshot one frame holds (tasks:0, about 35,000; the client takes no
+// larger message), its goal on the board and, with list:1, in the list: the client
 // signed in with the app state over it, the shown goal's page in the app's default layout (the
 // board) at 1500x900, and a task of that goal updated by the factory (a new title and one more
 // comment). Each step reads the message's text, as the window's thread reads a small frame, applies
@@ -10,7 +12,8 @@
 // 1 ms at 100,000 tasks, and within 2x from 10,000 to 100,000. Times are this thread's time on a
 // core.
 //
-// Typing in the palette while the feed streams, at 100,000 tasks with the same page shown: the
+// Typing in the palette while the feed streams, at 100,000 tasks and at the largest frame's
+// organisation (tasks:0), with the same page shown: the
 // query "export report", which every task matches, typed a key every 100 ms while task updates
 // arrive at `range(0)` a second (each applied as above, as many as are due whenever the loop turns).
 // longest_stall_ms is the longest gap between two turns of the event loop from the first key until
@@ -22,6 +25,7 @@
 #include <TarvoZezuzoz/Platform/Theme.h>
 #include <TarvoZezuzoz/State/AppState.h>
 #include <TarvoZezuzoz/State/CommandPalette.h>
+#include <TarvoZezuzoz/State/Preferences.h>
 #include <TarvoZezuzoz/State/WindowLayout.h>
 #include <TarvoZezuzoz/Views/Palette/CommandPaletteView.h>
 #include <TarvoZezuzoz/Views/Shell/DestinationRouter.h>
@@ -63,6 +67,8 @@ constexpr std::size_t goalCount = 40;
 constexpr std::size_t shownGoal = 1;
 constexpr std::size_t distinctUpdates = 4000;
 constexpr std::int64_t updatesTimed = 400;
+// In place of a number of tasks: the largest organisation whose snapshot one frame holds.
+constexpr std::int64_t largestFrame = 0;
 
 // Updates of tasks in the shown goal, each to a value the task has not had, spread over the goal.
 std::vector<std::string> updateFrames(std::size_t taskCount)
@@ -84,14 +90,17 @@ std::vector<std::string> updateFrames(std::size_t taskCount)
 // search prepared: the app at rest on a live feed.
 struct LiveApp {
     const std::size_t taskCount;
+    const GoalLayout layout;
     bench::SignedInApp app;
     DestinationRouter router{app.state};
     const std::vector<std::string> frames;
     std::size_t next = 0;
 
-    explicit LiveApp(std::size_t count) : taskCount(count), app(bench::organisation(count)), frames(updateFrames(count))
+    LiveApp(std::size_t count, GoalLayout shownAs)
+        : taskCount(count), layout(shownAs), app(bench::organisation(count)), frames(updateFrames(count))
     {
         app.state.windowLayout().windowResized(pageSize.width());
+        app.state.preferences().setLayout(layout);
         app.state.setDestination(Destination::goal("goal-" + std::to_string(shownGoal)));
         router.setPalette(Theme::palette(Scheme::light));
         router.resize(pageSize);
@@ -116,7 +125,7 @@ struct LiveApp {
 };
 
 // One live app at a time: 100,000 discussed tasks take gigabytes with their page and search.
-LiveApp& liveApp(std::size_t count)
+LiveApp& liveApp(std::size_t count, GoalLayout layout = GoalLayout::board)
 {
     static std::unique_ptr<LiveApp> live;
     static bool registered = false;
@@ -124,9 +133,9 @@ LiveApp& liveApp(std::size_t count)
         bench::sharedStateEnds().emplace_back([] { live.reset(); });
         registered = true;
     }
-    if (!live || live->taskCount != count) {
+    if (!live || live->taskCount != count || live->layout != layout) {
         live.reset();
-        live = std::make_unique<LiveApp>(count);
+        live = std::make_unique<LiveApp>(count, layout);
     }
     return *live;
 }
@@ -137,9 +146,16 @@ std::map<std::size_t, double>& updateSeconds()
     return seconds;
 }
 
+// The tasks the benchmarks at the largest organisation one frame holds run with (0 in their
+// arguments): that organisation's.
+std::size_t tasksOf(std::int64_t argument)
+{
+    return argument == largestFrame ? bench::tasksInLargestFrame() : static_cast<std::size_t>(argument);
+}
+
 void bareRowUpdate(benchmark::State& state)
 {
-    const auto count = static_cast<std::size_t>(state.range(0));
+    const std::size_t count = tasksOf(state.range(0));
     bench::BareList list(bench::numberedLines(static_cast<int>(count), QStringLiteral("Make the export of report ")), pageSize);
     int round = 0;
     bench::measure(state, "update/" + std::to_string(count), true, [&] {
@@ -148,12 +164,12 @@ void bareRowUpdate(benchmark::State& state)
         bench::runUntilIdle();
     });
 }
-BENCHMARK(bareRowUpdate)->ArgName("tasks")->Arg(10'000)->Arg(100'000)->UseManualTime()->Iterations(updatesTimed)->Unit(benchmark::kMillisecond);
+BENCHMARK(bareRowUpdate)->ArgName("tasks")->Arg(10'000)->Arg(100'000)->Arg(largestFrame)->UseManualTime()->Iterations(updatesTimed)->Unit(benchmark::kMillisecond);
 
 void liveTaskUpdate(benchmark::State& state)
 {
-    const auto count = static_cast<std::size_t>(state.range(0));
-    LiveApp& live = liveApp(count);
+    const std::size_t count = tasksOf(state.range(0));
+    LiveApp& live = liveApp(count, state.range(1) ? GoalLayout::list : GoalLayout::board);
     double slowest = 0;
     bench::measure(state, "update/" + std::to_string(count), false, [&] {
         const double start = bench::threadSeconds();
@@ -162,14 +178,23 @@ void liveTaskUpdate(benchmark::State& state)
         slowest = std::max(slowest, bench::threadSeconds() - start);
     });
     state.counters["slowest_ms"] = slowest * 1e3;
+    state.counters["tasks"] = static_cast<double>(count);
     const double mean = state.counters["ms"] / 1e3;
     updateSeconds()[count] = mean;
     if (const auto fewer = updateSeconds().find(10'000); count != 10'000 && fewer != updateSeconds().end() && fewer->second > 0)
         state.counters["vs_10k"] = mean / fewer->second;
 }
-BENCHMARK(liveTaskUpdate)->ArgName("tasks")->Arg(10'000)->Arg(100'000)->UseManualTime()->Iterations(updatesTimed)->Unit(benchmark::kMillisecond);
+BENCHMARK(liveTaskUpdate)
+    ->ArgNames({"tasks", "list"})
+    ->Args({10'000, 0})
+    ->Args({100'000, 0})
+    ->ArgsProduct({{largestFrame}, {0, 1}})
+    ->UseManualTime()
+    ->Iterations(updatesTimed)
+    ->Unit(benchmark::kMillisecond);
 
-double quietStall = 0;
+// The stall without updates, by the number of tasks.
+std::map<std::size_t, double> quietStalls;
 
 void paletteWhileStreaming(benchmark::State& state)
 {
@@ -177,7 +202,8 @@ void paletteWhileStreaming(benchmark::State& state)
     constexpr qint64 settleMilliseconds = 300;
     const QString query = QStringLiteral("export report");
     const auto perSecond = static_cast<qint64>(state.range(0));
-    LiveApp& live = liveApp(100'000);
+    const std::size_t count = tasksOf(state.range(1));
+    LiveApp& live = liveApp(count);
     AppState& app = live.app.state;
     double longest = 0;
     double slowestKey = 0;
@@ -232,12 +258,18 @@ void paletteWhileStreaming(benchmark::State& state)
     state.counters["longest_stall_ms"] = longest;
     state.counters["slowest_key_ms"] = slowestKey;
     state.counters["updates_per_s"] = arrivedPerSecond;
+    state.counters["tasks"] = static_cast<double>(count);
     if (perSecond == 0)
-        quietStall = longest;
-    else if (quietStall > 0)
-        state.counters["vs_quiet"] = longest / quietStall;
+        quietStalls[count] = longest;
+    else if (quietStalls[count] > 0)
+        state.counters["vs_quiet"] = longest / quietStalls[count];
 }
-BENCHMARK(paletteWhileStreaming)->ArgName("updates_per_s")->Arg(0)->Arg(500)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(paletteWhileStreaming)
+    ->ArgNames({"updates_per_s", "tasks"})
+    ->ArgsProduct({{0, 500}, {100'000, largestFrame}})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,9 +12,11 @@
 // The same snapshot as the app takes it: the app state over the client, and with the argument 1
 // a goal's task list shown, with 2 the whole goal page (header, controls and its list) as the
 // window's page area shows it, with 3 that page in the app's default layout, the board. Its longest
-// stall (stall_ms, under 16 the goal) from the frame sent until the window's thread is idle again,
-// beside the client alone in the same iteration (client_stall_ms); vs_client is the one over the
-// other. The first iteration draws the rows for the first time in the process (fonts, member
+// stall (stall_ms, under 16 the goal) from the frame sent until 500 ms after the snapshot is applied
+// and no coalesced call is due (every turn the app schedules after a new list, its id index's
+// among them), beside the client alone in the same iteration (client_stall_ms); vs_client is the
+// one over the other (3 at most the goal). With largest_frame 1 the snapshot is the largest one
+// frame holds, its text just under the client's largest message (about 35,000 tasks). The first iteration draws the rows for the first time in the process (fonts, member
 // pictures): first_stall_ms is its stall and later_stall_ms the longest of the others. Within the
 // longest stall, the window's thread was made to give its core away longest_switches times and read
 // pages from the disk longest_major_faults times: a stall with either was partly the machine's. The
@@ -27,6 +29,7 @@
 #include <TarvoZezuzoz/Live/ZezuzozClient.h>
 #include <TarvoZezuzoz/Platform/AppStyle.h>
 #include <TarvoZezuzoz/Platform/AvatarPhotos.h>
+#include <TarvoZezuzoz/Platform/CoalescedCall.h>
 #include <TarvoZezuzoz/Platform/Clock.h>
 #include <TarvoZezuzoz/Platform/DefaultsStore.h>
 #include <TarvoZezuzoz/Platform/Theme.h>
@@ -71,12 +74,17 @@ constexpr std::int64_t updatesPerRun = 100'000;
 // Distinct update frames, cycled through: every update changes a task the feed holds.
 constexpr std::size_t distinctUpdates = 1000;
 
+std::string organisationText(std::size_t taskCount)
+{
+    return *Wire::encodeJSON(Wire::ServerToClient(bench::organisation(taskCount)));
+}
+
 // The snapshot text of about `bytes`, from the size of one task's text.
 std::string snapshotText(std::size_t bytes, std::size_t& taskCount)
 {
     const std::size_t perTask = Wire::encodeJSON(bench::discussedTask(0))->size() + 1;
     taskCount = bytes / perTask;
-    return *Wire::encodeJSON(Wire::ServerToClient(bench::organisation(taskCount)));
+    return organisationText(taskCount);
 }
 
 std::vector<std::string> updateFrames(std::size_t taskCount)
@@ -291,7 +299,7 @@ bench::Stall stallAfterApplied(LiveHarness& harness, const std::string& text, st
     return bench::longestStall([&] {
         if (!sinceApplied.isValid() && harness.client.feed().tasks().size() == taskCount)
             sinceApplied.start();
-        return sinceApplied.isValid() && sinceApplied.elapsed() > settleMilliseconds;
+        return sinceApplied.isValid() && sinceApplied.elapsed() > settleMilliseconds && CoalescedCall::dueAnywhere() == 0;
     });
 }
 
@@ -316,8 +324,8 @@ void startAsTheAppStarts()
 void snapshotStallInApp(benchmark::State& state)
 {
     startAsTheAppStarts();
-    std::size_t taskCount = 0;
-    const std::string text = snapshotText(snapshotBytes, taskCount);
+    std::size_t taskCount = state.range(1) ? bench::tasksInLargestFrame() : 0;
+    const std::string text = taskCount ? organisationText(taskCount) : snapshotText(snapshotBytes, taskCount);
     double clientStall = 0;
     std::vector<bench::Stall> stalls;
     for (auto _ : state) {
@@ -352,8 +360,14 @@ void snapshotStallInApp(benchmark::State& state)
     state.counters["client_stall_ms"] = clientStall;
     state.counters["vs_client"] = stall / clientStall;
     state.counters["tasks"] = static_cast<double>(taskCount);
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
-BENCHMARK(snapshotStallInApp)->ArgName("shown")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(snapshotStallInApp)
+    ->ArgNames({"shown", "largest_frame"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0}})
+    ->ArgsProduct({{2, 3}, {1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 

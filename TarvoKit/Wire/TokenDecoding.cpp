@@ -42,6 +42,14 @@ public:
     static constexpr std::size_t max_string_size = boost::json::string::max_size();
 
     explicit TokenReader(Slot root) : m_next(root) {}
+    TokenReader(const TokenReader&) = delete;
+    TokenReader& operator=(const TokenReader&) = delete;
+    ~TokenReader()
+    {
+        for (auto frame = m_frames.rbegin(); frame != m_frames.rend(); ++frame)
+            if (frame->ops->abandon)
+                frame->ops->abandon(*frame);
+    }
 
     bool on_document_begin(boost::system::error_code&) { return true; }
     bool on_document_end(boost::system::error_code&) { return true; }

@@ -15,6 +15,8 @@
 #include <bitset>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -45,11 +47,13 @@ struct Slot {
     bool nullKeepsValue = false;
 };
 
-// What an open object or array does with its keys or elements and its end; false gives up.
+// What an open object or array does with its keys or elements and its end; false gives up. A
+// frame left open by a text given up on is abandoned, innermost first, when `abandon` is set.
 struct FrameOps {
     bool (*key)(Frame& frame, std::string_view key, Slot& slot);
     void (*element)(Frame& frame, Slot& slot);
     bool (*end)(const Frame& frame);
+    void (*abandon)(const Frame& frame) = nullptr;
 };
 
 // The key naming a tagged union's kind.
@@ -175,6 +179,7 @@ struct RecordFields {
             hasTypeField = hasTypeField || entry.key == unionTypeKey;
             fields.push_back(entry);
         });
+        buildSlots();
     }
 
     static const RecordFields& table()
@@ -183,19 +188,75 @@ struct RecordFields {
         return fields;
     }
 
-    // Looked for from the expected field on, then from the first: a writer that leaves out absent
-    // fields keeps the order of the rest, so the key is usually a few fields on.
+    // The expected field first: a writer that keeps the order of the fields, leaving out absent
+    // ones, usually names it, or one a few fields on. Other writers keep an order of their own, and
+    // a key is then looked up by its hash rather than compared with every field's.
     std::size_t find(std::string_view key, std::size_t expected) const
     {
         const std::size_t count = fields.size();
-        for (std::size_t i = std::min(expected, count); i < count; ++i)
-            if (fields[i].key == key)
+        for (std::size_t i = expected; i < std::min(expected + nearbyFields, count); ++i)
+            if (sameKey(fields[i].key, key))
                 return i;
-        for (std::size_t i = 0; i < std::min(expected, count); ++i)
-            if (fields[i].key == key)
-                return i;
-        return count;
+        for (std::size_t at = keyHash(key) & m_slotMask;; at = (at + 1) & m_slotMask) {
+            const std::uint8_t slot = m_slots[at];
+            if (slot == 0)
+                return count;
+            if (sameKey(fields[slot - 1].key, key))
+                return slot - 1;
+        }
     }
+
+private:
+    // Fields tried in order from the expected one before the hash is.
+    static constexpr std::size_t nearbyFields = 3;
+
+    // Keys are short: compared in place, eight characters at a time, rather than by a call.
+    static bool sameKey(std::string_view field, std::string_view key)
+    {
+        if (field.size() != key.size())
+            return false;
+        std::size_t at = 0;
+        for (; at + 8 <= key.size(); at += 8) {
+            std::uint64_t one;
+            std::uint64_t other;
+            std::memcpy(&one, field.data() + at, 8);
+            std::memcpy(&other, key.data() + at, 8);
+            if (one != other)
+                return false;
+        }
+        for (; at < key.size(); ++at)
+            if (field[at] != key[at])
+                return false;
+        return true;
+    }
+
+    // Mixes the length and three of the characters: cheap, and enough to tell a record's keys apart.
+    static std::size_t keyHash(std::string_view key)
+    {
+        if (key.empty())
+            return 0;
+        const auto at = [&key](std::size_t index) { return static_cast<std::size_t>(static_cast<unsigned char>(key[index])); };
+        return (key.size() * 0x9E3779B1u) ^ (at(0) * 0x85EBCA77u) ^ (at(key.size() / 2) * 0xC2B2AE3Du) ^ (at(key.size() - 1) * 0x27D4EB2Fu);
+    }
+
+    // An open-addressed table at most half full: each slot holds a field's index plus one, or 0.
+    void buildSlots()
+    {
+        std::size_t size = 4;
+        while (size < 2 * fields.size())
+            size *= 2;
+        m_slots.assign(size, 0);
+        m_slotMask = size - 1;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            std::size_t at = keyHash(fields[i].key) & m_slotMask;
+            while (m_slots[at] != 0)
+                at = (at + 1) & m_slotMask;
+            m_slots[at] = static_cast<std::uint8_t>(i + 1);
+        }
+    }
+
+    std::vector<std::uint8_t> m_slots;
+    std::size_t m_slotMask = 0;
 };
 
 template <class T>
@@ -227,22 +288,58 @@ struct RecordFrame {
     static constexpr FrameOps ops = {&key, nullptr, &end};
 };
 
+// A list's elements are read into a scratch list of their type and moved into the list at its end,
+// which then takes the room it needs once: grown as they came, a list of a few elements took
+// several allocations and moved its elements more than once, and as many again to give back the
+// room it did not use (records keep their lists for as long as the app holds them). The scratch
+// list serves one list of the type at a time: a list of the same type inside one of its elements
+// (whose element is still being read there) grows in place instead.
 template <class T>
 struct ListFrame {
-    static void element(Frame& frame, Slot& slot)
+    using Element = typename T::value_type;
+
+    // Room kept between lists; a scratch list grown past it for a long list gives its room back.
+    static constexpr std::size_t keptScratchBytes = 64 * 1024;
+
+    static std::vector<Element>& scratch()
     {
-        slot = slotOf(emplaceBlank(*static_cast<T*>(frame.target)));
+        thread_local std::vector<Element> elements;
+        return elements;
     }
-    // A list grows as its elements come, and ends holding no room it does not use: the records
-    // keep their lists for as long as the app holds them. Growing moves each element about twice
-    // more; counting every list's elements first, in a pass of its own over the whole text, cost
-    // several times that.
-    static bool end(const Frame& frame)
+
+    static void open(T& list, Frame& frame)
+    {
+        list.clear();
+        frame = Frame{&list, scratch().empty() ? &gatheredOps : &inPlaceOps, true};
+    }
+
+    static void gather(Frame&, Slot& slot) { slot = slotOf(emplaceBlank(scratch())); }
+    static bool endGathered(const Frame& frame)
+    {
+        std::vector<Element>& elements = scratch();
+        T& list = *static_cast<T*>(frame.target);
+        list.reserve(elements.size());
+        std::move(elements.begin(), elements.end(), std::back_inserter(list));
+        abandonGathered(frame);
+        return true;
+    }
+    static void abandonGathered(const Frame&)
+    {
+        std::vector<Element>& elements = scratch();
+        elements.clear();
+        if (elements.capacity() * sizeof(Element) > keptScratchBytes)
+            std::vector<Element>().swap(elements);
+    }
+
+    static void growInPlace(Frame& frame, Slot& slot) { slot = slotOf(emplaceBlank(*static_cast<T*>(frame.target))); }
+    static bool endInPlace(const Frame& frame)
     {
         static_cast<T*>(frame.target)->shrink_to_fit();
         return true;
     }
-    static constexpr FrameOps ops = {nullptr, &element, &end};
+
+    static constexpr FrameOps gatheredOps = {nullptr, &gather, &endGathered, &abandonGathered};
+    static constexpr FrameOps inPlaceOps = {nullptr, &growInPlace, &endInPlace};
 };
 
 template <class T>
@@ -372,8 +469,7 @@ struct Read {
         if constexpr (IsOptional<T>::value) {
             return Read<typename T::value_type>::array(&emplaceBlank(out(target)), frame);
         } else if constexpr (IsVector<T>::value) {
-            out(target).clear();
-            frame = Frame{target, &ListFrame<T>::ops, true};
+            ListFrame<T>::open(out(target), frame);
             return true;
         } else {
             return false;

@@ -36,7 +36,7 @@ public:
         boost::json::object snapshot = read("snapshot.json").as_object();
         const boost::json::array& fixtureTasks = snapshot["tasks"].as_array();
         const std::array<boost::json::value, 5> templates{read("task-full.json"), fixtureTasks.at(0), fixtureTasks.at(1),
-                                                         fixtureTasks.at(2), read("task-minimal.json")};
+            fixtureTasks.at(2), read("task-minimal.json")};
         std::discrete_distribution<std::size_t> mix{20, 25, 30, 15, 10};
         std::vector<std::string> goals;
         for (const boost::json::value& goal : snapshot["goals"].as_array())
@@ -69,12 +69,12 @@ private:
 
     std::string prose(std::size_t low, std::size_t high)
     {
-        static constexpr std::array<const char*, 24> words{"runner",  "tmux",    "socket", "reconnect", "board",   "review",
-                                                           "diff",    "parser",  "feed",   "timeline",  "merge",   "branch",
-                                                           "commit",  "proxy",   "token",  "session",   "palette", "inbox",
-                                                           "invoice", "billing", "retry",  "timeout",   "schema",  "migration"};
+        static constexpr std::array<const char*, 24> words{"runner", "tmux", "socket", "reconnect", "board", "review",
+            "diff", "parser", "feed", "timeline", "merge", "branch",
+            "commit", "proxy", "token", "session", "palette", "inbox",
+            "invoice", "billing", "retry", "timeout", "schema", "migration"};
         static constexpr std::array<const char*, 10> accented{"café", "naïve", "résumé", "Kovač", "Zürich",
-                                                              "façade", "✓ done", "→", "—", "日本語"};
+            "façade", "✓ done", "→", "—", "日本語"};
         const std::size_t length = between(low, high);
         std::string out;
         while (out.size() < length) {
@@ -99,12 +99,12 @@ private:
     void rewrite(boost::json::value& value, std::int64_t shift)
     {
         static const std::map<std::string_view, std::pair<std::size_t, std::size_t>> textLengths{
-            {"title", {18, 90}},    {"brief", {100, 900}},    {"text", {20, 160}},   {"summary", {30, 200}},
+            {"title", {18, 90}}, {"brief", {100, 900}}, {"text", {20, 160}}, {"summary", {30, 200}},
             {"planSummary", {40, 240}}, {"suggestedTitle", {18, 80}}, {"detail", {15, 160}}, {"note", {15, 160}},
-            {"reason", {15, 140}},  {"answer", {10, 160}},    {"excerpt", {40, 300}}, {"quote", {20, 160}},
-            {"waiting", {12, 60}},  {"liveLog", {40, 400}},   {"fix", {20, 200}},    {"notes", {20, 240}}};
-        static constexpr std::array<std::string_view, 10> stamps{"createdAt", "updatedAt", "at",      "from",    "to",
-                                                                 "startedAt", "checkedAt", "resolvedAt", "startAt", "mergeAt"};
+            {"reason", {15, 140}}, {"answer", {10, 160}}, {"excerpt", {40, 300}}, {"quote", {20, 160}},
+            {"waiting", {12, 60}}, {"liveLog", {40, 400}}, {"fix", {20, 200}}, {"notes", {20, 240}}};
+        static constexpr std::array<std::string_view, 10> stamps{"createdAt", "updatedAt", "at", "from", "to",
+            "startedAt", "checkedAt", "resolvedAt", "startAt", "mergeAt"};
         if (boost::json::array* list = value.if_array()) {
             for (boost::json::value& each : *list)
                 rewrite(each, shift);
@@ -129,10 +129,10 @@ private:
     {
         static constexpr std::array<const char*, 6> lists{"plan", "events", "comments", "stages", "doneWhen", "changes"};
         static constexpr std::array<const char*, 8> prefixes{"CHK", "WEB", "OPS", "API", "APP", "DOC", "PAY", "SRCH"};
-        static constexpr std::array<const char*, 12> owners{"mira", "jonas", "ana", "sam",  "lee",    "kofi",
-                                                            "ines", "hiro",  "dara", "eli", "fatima", "goran"};
+        static constexpr std::array<const char*, 12> owners{"mira", "jonas", "ana", "sam", "lee", "kofi",
+            "ines", "hiro", "dara", "eli", "fatima", "goran"};
         static constexpr std::array<const char*, 9> states{"drafting", "planning", "awaitingApproval", "backlog", "building",
-                                                           "reviewing", "merged", "cancelled", "closed"};
+            "reviewing", "merged", "cancelled", "closed"};
         // Most tasks a busy organisation holds are finished.
         std::discrete_distribution<std::size_t> stateMix{4, 4, 3, 10, 12, 8, 45, 8, 6};
         boost::json::value task = from;

@@ -1,11 +1,15 @@
 #include "WireRecordTesting.h"
 
 #include <TarvoKit/Wire/ServerToClient.h>
+#include <TarvoKit/Wire/TokenDecoding.h>
 
+#include <boost/describe/class.hpp>
 #include <boost/json/serialize.hpp>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -189,6 +193,61 @@ TEST(TokenDecoding, ListsHoldNoRoomBeyondTheirElements)
         EXPECT_EQ(read.requested.size(), 2u);
         EXPECT_EQ(read.requested.capacity(), read.requested.size());
     }
+}
+
+// A record holding a list of its own kind: a list read inside an element of a list of the same
+// type, while that element is still being read.
+struct Outline {
+    std::string name;
+    std::optional<std::vector<Outline>> parts;
+    std::optional<std::vector<std::string>> notes;
+    friend bool operator==(const Outline&, const Outline&) = default;
+    BOOST_DESCRIBE_CLASS(Outline, (), (name, parts, notes), (), ())
+};
+
+TEST(TokenDecoding, ListsInsideElementsOfListsOfTheSameType)
+{
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"two levels", R"({"name":"a","parts":[{"name":"b","parts":[{"name":"c"},{"name":"d"}]},{"name":"e"}]})"},
+        // Enough elements at each level that the lists must grow several times while their
+        // elements' own lists are read.
+        {"many elements at three levels", [] {
+             boost::json::array outer;
+             for (int i = 0; i < 40; ++i) {
+                 boost::json::array middle;
+                 for (int j = 0; j < 40; ++j)
+                     middle.push_back(boost::json::object{{"name", "leaf " + std::to_string(j) + " of part " + std::to_string(i) +
+                                                                       " with a name too long to be kept in place"},
+                         {"notes", {"one", "two", std::to_string(j)}},
+                         {"parts", boost::json::array{boost::json::object{{"name", "x"}}}}});
+                 outer.push_back(boost::json::object{{"name", "part " + std::to_string(i)}, {"parts", middle}, {"notes", {"n"}}});
+             }
+             return boost::json::serialize(boost::json::object{{"name", "root"}, {"parts", outer}});
+         }()},
+        {"keys out of order", R"({"parts":[{"parts":[{"notes":["x"],"name":"c"}],"name":"b"}],"notes":[],"name":"a"})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto fromTree = Wire::decodeJSON<Outline>(c.text);
+        ASSERT_TRUE(fromTree);
+        const auto fromTokens = Wire::detail::tokens::tokenDecode<Outline>(c.text);
+        ASSERT_TRUE(fromTokens);
+        EXPECT_EQ(*fromTokens, *fromTree);
+    }
+}
+
+// A text given up on in the middle of its lists leaves nothing behind for the next one.
+TEST(TokenDecoding, ATextGivenUpInsideItsListsLeavesTheNextWhole)
+{
+    const std::string givenUp = R"({"name":"a","parts":[{"name":"b","notes":["one","two"]},{"name":"c","notes":["three",4]}]})";
+    EXPECT_FALSE(Wire::detail::tokens::tokenDecode<Outline>(givenUp));
+    const std::string text = R"({"name":"a","parts":[{"name":"b","notes":["five"]}],"notes":["six","seven"]})";
+    const auto read = Wire::detail::tokens::tokenDecode<Outline>(text);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, *Wire::decodeJSON<Outline>(text));
 }
 
 } // namespace

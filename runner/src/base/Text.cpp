@@ -83,6 +83,16 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
     return out;
 }
 
+std::string shell_quoted(std::string_view text) {
+    std::string out = "'";
+    for (const char c : text) {
+        if (c == '\'') out += "'\\''";
+        else out += c;
+    }
+    out += '\'';
+    return out;
+}
+
 bool parse_u32(std::string_view text, unsigned& out) {
     if (starts_with(text, "+")) text.remove_prefix(1);
     if (text.empty()) return false;

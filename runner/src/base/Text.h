@@ -23,6 +23,9 @@ std::string lower(std::string_view text);
 std::vector<std::string_view> lines(std::string_view text);
 std::string join(const std::vector<std::string>& parts, std::string_view separator);
 
+// The text in single quotes for a POSIX shell, each single quote inside written as '\''.
+std::string shell_quoted(std::string_view text);
+
 // An unsigned 32-bit decimal number, an optional leading "+" accepted.
 bool parse_u32(std::string_view text, unsigned& out);
 

@@ -25,15 +25,6 @@ namespace doctor {
 
 namespace {
 
-std::string shell_quote(const std::string& word) {
-    std::string out = "'";
-    for (const char c : word) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
-    }
-    return out + "'";
-}
-
 std::string install_command(const std::optional<std::string>& manager, const std::string& sudo, const std::string& tool) {
     const std::string package = tool == "node" || tool == "npx" ? "nodejs npm" : tool;
     if (!manager) return fmt::format("install {} with your package manager", package);
@@ -59,7 +50,7 @@ Check Check::make(std::string name, bool present, std::string detail, std::vecto
 }
 
 std::optional<std::string> which(const std::string& command) {
-    auto output = process::capture({agents::login_shell(), "-lc", "command -v " + shell_quote(command)});
+    auto output = process::capture({agents::login_shell(), "-lc", "command -v " + text::shell_quoted(command)});
     if (!output || output->status != 0) return std::nullopt;
     // The lines are views into this text, so it must outlive them.
     const std::string printed = text::valid_utf8(output->out);

@@ -120,16 +120,6 @@ std::string pretty_json(const json::value& value) {
     return out;
 }
 
-std::string shell_quote(std::string_view text) {
-    std::string out = "'";
-    for (const char c : text) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
-    }
-    out += '\'';
-    return out;
-}
-
 errors::Result<Hooks> Hooks::prepare(const fs::path& dir, std::string_view name) {
     std::error_code failed;
     const fs::path exe = fs::read_symlink("/proc/self/exe", failed);
@@ -144,7 +134,7 @@ errors::Result<Hooks> Hooks::prepare_for(std::string exe, const fs::path& dir, s
     hooks.settings = dir / fmt::format("claude-settings-{}.json", name);
     hooks.mcp_config = dir / fmt::format("mcp-{}.json", name);
     hooks.dir = dir;
-    if (auto written = write_document(hooks.settings, claude_settings(shell_quote(hooks.exe))); !written)
+    if (auto written = write_document(hooks.settings, claude_settings(text::shell_quoted(hooks.exe))); !written)
         return written.error();
     if (auto written = write_document(hooks.mcp_config, runner_mcp_config(hooks.exe)); !written)
         return written.error();

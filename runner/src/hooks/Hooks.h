@@ -51,9 +51,6 @@ struct Hooks {
 // The `mcpServers` object of a session's connector configuration.
 boost::json::object connectors_config(const std::vector<Wire::McpConnector>& connectors);
 
-// The text in single quotes for a POSIX shell, each single quote inside written as '\''.
-std::string shell_quote(std::string_view text);
-
 // A JSON document with two-space indentation and every object's keys in ascending byte order.
 std::string pretty_json(const boost::json::value& value);
 

@@ -68,16 +68,6 @@ bool holds_any(std::string_view text, std::initializer_list<std::string_view> ne
 
 bool found_no_browser(std::string_view tail) { return holds_any(tail, {kNoBrowserMarkers[0], kNoBrowserMarkers[1]}); }
 
-std::string shell_quoted(std::string_view text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
-    }
-    out += '\'';
-    return out;
-}
-
 std::vector<std::string> git_lines(const fs::path& worktree, std::vector<std::string> args) {
     std::vector<std::string> command = {"env", "GIT_OPTIONAL_LOCKS=0", "git", "-C", worktree.string()};
     command.insert(command.end(), std::make_move_iterator(args.begin()), std::make_move_iterator(args.end()));
@@ -159,7 +149,7 @@ errors::Result<child::Child> start_dev(const CaptureInputs& inputs, const fs::pa
                                        std::uint16_t api_port, const asio::any_io_executor& executor) {
     // The server's own output goes to the dev log; the runner reads only the log's end.
     std::string script = "exec >>";
-    script += shell_quoted(log.string());
+    script += text::shell_quoted(log.string());
     script += " 2>&1\n";
     script += *inputs.dev;
     child::Spec spec;
@@ -325,9 +315,10 @@ std::string slug(std::string_view route) {
 }
 
 std::string playwright(std::string_view url, std::uint32_t width, std::uint32_t height, const fs::path& file) {
-    return fmt::format("npx --no playwright@{} screenshot --browser=chromium --full-page --wait-for-timeout=1000 "
-                       "--viewport-size={},{} {} {}",
-                       kPlaywrightVersion, width, height, shell_quoted(url), shell_quoted(file.string()));
+    return fmt::format(
+        "npx --no playwright@{} screenshot --browser=chromium --full-page --wait-for-timeout=1000 "
+        "--viewport-size={},{} {} {}",
+        kPlaywrightVersion, width, height, text::shell_quoted(url), text::shell_quoted(file.string()));
 }
 
 std::string install_command() { return fmt::format("npx playwright@{} install chromium", kPlaywrightVersion); }

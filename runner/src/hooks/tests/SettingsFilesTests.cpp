@@ -30,12 +30,6 @@ unsigned mode_of(const fs::path& path) {
     return info.st_mode & 0777;
 }
 
-TEST(ShellQuote, AlwaysQuotesAndEscapesSingleQuotes) {
-    EXPECT_EQ(hooks::shell_quote(""), "''");
-    EXPECT_EQ(hooks::shell_quote("/usr/bin/tarvo-runner"), "'/usr/bin/tarvo-runner'");
-    EXPECT_EQ(hooks::shell_quote("/home/it's/bin"), "'/home/it'\\''s/bin'");
-}
-
 TEST_F(SettingsFiles, ClaudeSettingsAndToolServerConfiguration) {
     const auto hooks = prepared("/opt/it's/tarvo-runner");
     EXPECT_EQ(hooks.socket, dir() / "runner-tarvo.sock");

@@ -63,6 +63,12 @@ std::vector<Agent> builtins() {
     };
 }
 
+WordsBy words_by(const Agent& agent) {
+    if (!agent.takes_prompt() || agent.command.empty()) return WordsBy::nothing;
+    if (agent.id == "claude" || agent.id == "codex") return WordsBy::paste;
+    return WordsBy::command_line;
+}
+
 Advertised advertised(const Agent& agent) { return {agent.id, agent.label, agent.takes_prompt()}; }
 
 std::string login_shell() {

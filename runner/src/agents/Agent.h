@@ -39,6 +39,14 @@ struct Agent {
     bool operator==(const Agent&) const = default;
 };
 
+// How a task's words reach an agent: pasted into its terminal once it shows it is ready (the built-in claude
+// and codex, the only agents known to take a bracketed paste as text), on its command line as its prompt mode
+// says (the person's own agents), or not at all.
+enum class WordsBy { nothing,
+                     paste,
+                     command_line };
+WordsBy words_by(const Agent& agent);
+
 // claude, codex and the plain shell, in that order.
 std::vector<Agent> builtins();
 

@@ -1,6 +1,7 @@
 #include "agents/Command.h"
 
 #include "agent_sessions/AgentSessions.h"
+#include "base/Text.h"
 #include "base/TextSpace.h"
 
 #include <iterator>
@@ -11,6 +12,11 @@ namespace {
 
 // The shell's script: it replaces itself with the agent, the command as $0 and every later word in "$@".
 constexpr std::string_view kExecScript = R"sh(exec "$0" "$@")sh";
+
+// The prompt file's script: the words read whole (the "." keeps their trailing line feeds), the file deleted,
+// then the agent started with them last. F stands for the flag, quoted, and a space.
+constexpr std::string_view kPromptFileScript =
+    R"sh(p="$(cat -- "$TARVO_PROMPT_FILE"; printf .)"; p="${p%.}"; rm -f -- "$TARVO_PROMPT_FILE"; exec "$0" "$@" F"$p")sh";
 
 bool is_claude_or_codex(const Agent& agent) { return agent.id == "claude" || agent.id == "codex"; }
 
@@ -68,6 +74,20 @@ std::vector<std::string> argv(const std::string& shell, const Agent& agent, cons
     append(out, own_args(agent, model));
     if (unattended) append(out, permission_args(agent.id, *unattended));
     append(out, image_args(agent, images));
+    return out;
+}
+
+std::vector<std::string> argv_with_prompt_file(const std::string& shell, const Agent& agent, const Resume& resume,
+                                               std::vector<std::string> extra, const std::optional<std::string>& model,
+                                               const std::optional<Unattended>& unattended,
+                                               const std::vector<std::string>& images) {
+    auto out = argv(shell, agent, resume, std::move(extra), model, unattended, images);
+    if (agent.command.empty() || !agent.takes_prompt()) return out;
+    const std::string flag =
+        agent.prompt.kind == PromptMode::Kind::flag ? text::shell_quoted(agent.prompt.flag) + " " : std::string();
+    std::string script(kPromptFileScript);
+    script.replace(script.rfind("F\"$p\""), 1, flag);
+    out[4] = std::move(script);
     return out;
 }
 

@@ -56,7 +56,8 @@ struct Line {
     Args expected;
 };
 
-// No line holds a prompt: the task's words reach the agent through its terminal.
+// No line holds a prompt: the task's words reach a built-in agent through its terminal, and another agent
+// through its prompt file.
 TEST(AgentCommandLine, EveryAgentAndModeExactly) {
     const Args extra{"--settings", "/h/s.json"};
     const Line lines[] = {
@@ -108,6 +109,44 @@ TEST(AgentCommandLine, EveryAgentAndModeExactly) {
     }
 }
 
+// The prompt file's script takes the place of the plain one, the flag quoted before the words; an agent that
+// takes no words, and the plain shell, keep their line.
+TEST(AgentCommandLine, WordsFromThePromptFile) {
+    const std::string read = R"sh(p="$(cat -- "$TARVO_PROMPT_FILE"; printf .)"; p="${p%.}"; rm -f -- "$TARVO_PROMPT_FILE"; )sh";
+    struct Row {
+        const char* name;
+        Agent agent;
+        Args expected;
+    };
+    const Row rows[] = {
+        {"positional", user_agent("mine", "mine-cli", {"--x"}, PromptMode::positional()), {"/bin/zsh", "-l", "-i", "-c", read + R"sh(exec "$0" "$@" "$p")sh", "mine-cli", "--x"}},
+        {"flag", user_agent("scribe", "scribe-cli", {}, PromptMode::with_flag("--message")), {"/bin/zsh", "-l", "-i", "-c", read + R"sh(exec "$0" "$@" '--message' "$p")sh", "scribe-cli"}},
+        {"a flag with a quote", user_agent("odd", "odd-cli", {}, PromptMode::with_flag("--it's")), {"/bin/zsh", "-l", "-i", "-c", read + R"sh(exec "$0" "$@" '--it'\''s' "$p")sh", "odd-cli"}},
+        {"no words", user_agent("quiet", "quiet-cli", {}, PromptMode::none()), lead("quiet-cli")},
+        {"the plain shell", builtin("shell"), {"/bin/zsh", "-l"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(agents::argv_with_prompt_file("/bin/zsh", row.agent, agents::resume::Fresh{}, {}, std::nullopt,
+                                                std::nullopt, {}),
+                  row.expected);
+    }
+}
+
+// Pasted into its terminal: the built-in agents; on its command line: the person's own; the plain shell and
+// an agent of no prompt mode get no words.
+TEST(AgentCommandLine, HowTheWordsReachEachAgent) {
+    using agents::WordsBy;
+    EXPECT_EQ(agents::words_by(builtin("claude")), WordsBy::paste);
+    EXPECT_EQ(agents::words_by(builtin("codex")), WordsBy::paste);
+    EXPECT_EQ(agents::words_by(builtin("shell")), WordsBy::nothing);
+    EXPECT_EQ(agents::words_by(user_agent("claude", "my-claude", {}, PromptMode::with_flag("-p"))), WordsBy::paste);
+    EXPECT_EQ(agents::words_by(user_agent("mine", "claude", {}, PromptMode::positional())), WordsBy::command_line);
+    EXPECT_EQ(agents::words_by(user_agent("mine", "mine", {}, PromptMode::with_flag("--message"))), WordsBy::command_line);
+    EXPECT_EQ(agents::words_by(user_agent("mine", "mine", {}, PromptMode::none())), WordsBy::nothing);
+    EXPECT_EQ(agents::words_by(user_agent("mine", "", {}, PromptMode::positional())), WordsBy::nothing);
+}
+
 TEST(AgentCommandLine, ModelReplacesTheAgentsOwnChoices) {
     auto claude = builtin("claude");
     claude.args = {"--model", "x", "-m", "y", "--model=z", "--verbose"};
@@ -153,6 +192,27 @@ TEST_F(RunningCommandLine, EachWordReachesTheAgentAsItIs) {
                                    std::nullopt, {});
     EXPECT_EQ(run(args).status, 0);
     EXPECT_EQ(read_file(home / "words"), "[a b][" + hostile + "][--x]");
+    EXPECT_FALSE(fs::exists(home / "pwned"));
+}
+
+// The words reach the agent whole from its prompt file, trailing line feeds and all, after its flag; the file
+// is gone once the agent runs.
+TEST_F(RunningCommandLine, WordsFromThePromptFileReachTheAgentAsTheyAre) {
+    const std::string words = "-rf ' \"x\" $(touch pwned); `id` $HOME\nnext\n\n";
+    const auto file = home / "prompt.txt";
+    for (const auto& mode : {PromptMode::positional(), PromptMode::with_flag("--message")}) {
+        write_file(file, words);
+        ::setenv("TARVO_PROMPT_FILE", file.c_str(), 1);
+        auto flagged = agent();
+        flagged.prompt = mode;
+        const auto args = agents::argv_with_prompt_file("/bin/sh", flagged, agents::resume::Fresh{}, {"a b"},
+                                                        std::nullopt, std::nullopt, {});
+        EXPECT_EQ(run(args).status, 0);
+        ::unsetenv("TARVO_PROMPT_FILE");
+        const std::string flag = mode.kind == PromptMode::Kind::flag ? "[--message]" : "";
+        EXPECT_EQ(read_file(home / "words"), "[a b][--x]" + flag + "[" + words + "]");
+        EXPECT_FALSE(fs::exists(file));
+    }
     EXPECT_FALSE(fs::exists(home / "pwned"));
 }
 
